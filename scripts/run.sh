@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# The README's first command: set-up, then the main job on the embedded
+# default database.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+bin=${OST_BUILD_DIR:-build}/bin
+if [ -x "$bin/ostrivel-host" ]; then
+  exec "$bin/ostrivel-host" demo "$@"
+fi
+echo "run: the build is complete; the host program is not part of this build yet."
