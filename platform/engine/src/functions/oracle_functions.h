@@ -1,0 +1,140 @@
+// Oracle's built-in functions and value rules, implemented for SQLite.
+//
+// The engine translates Oracle SQL into SQLite SQL; whatever SQLite cannot do
+// itself with Oracle's result is a call to one of the functions registered
+// here ("ora_" + name). This unit also gives the engine's other parts the same
+// conversions in C++ (the SQL shell prints through FormatNumber/FormatDate).
+//
+// Value encoding inside SQLite (every part of the engine relies on it):
+//   NULL      SQL NULL. Oracle has no empty text: every function here that
+//             would return '' returns NULL, and '' given to one counts as NULL.
+//   NUMBER    INTEGER when the value is integral and fits 64 bits, else REAL
+//             (functions return INTEGER for integral results: ROUND(2.5) = 3).
+//   DATE      REAL: days since 30/12/1899 00:00:00 plus the time as a fraction
+//             of a day, always a whole number of seconds (DateFromParts and
+//             every function round to the second). Date arithmetic is then
+//             plain arithmetic: date + 1, date - date in days, comparisons,
+//             MIN/MAX and ORDER BY. The engine knows from its catalog and its
+//             typing of expressions which values are dates; the functions
+//             named *_date take a date where a number could also be meant.
+//   VARCHAR2, CHAR, CLOB   TEXT (UTF-8; lengths count characters).
+//   BLOB      BLOB.
+//
+// Errors: a function that fails sets the SQLite error message
+// "ORA-nnnnn: text" with Oracle's code and text (errors.h), e.g.
+// "ORA-01722: invalid number", "ORA-01476: divisor is equal to zero",
+// "ORA-01843: not a valid month". Values never appear in error texts.
+//
+// Registered SQL functions (arguments in Oracle's order; [x] optional;
+// `nlsparam` is Oracle's third TO_CHAR/TO_DATE/TO_NUMBER argument):
+//   ora_concat(a, b)                 a || b: NULL parts ignored, numbers as
+//                                    NumberToText, NULL when the result is ''.
+//   ora_num_text(n)                  NumberToText (12 -> '12', 0.5 -> '.5').
+//   ora_div(a, b)                    exact division; ORA-01476 for b = 0.
+//   ora_mod(a, b), ora_power(a, b), ora_sign(n), ora_ceil(n), ora_floor(n)
+//   ora_round(n [, digits]), ora_trunc(n [, digits])      numbers
+//   ora_round_date(d [, fmt]), ora_trunc_date(d [, fmt])  dates ('DD', 'MM',
+//                                    'MON', 'YYYY', 'YEAR', 'Q', 'HH', 'MI', ...)
+//   ora_add_months(d, n), ora_months_between(d1, d2), ora_last_day(d),
+//   ora_sysdate()                    the connection's server clock (Clock).
+//   ora_to_char(x [, fmt [, nlsparam]])        x a number (or text: returned)
+//   ora_to_char_date(d [, fmt [, nlsparam]])   d a date; no fmt: NLS_DATE_FORMAT
+//   ora_to_date(text [, fmt [, nlsparam]])     no fmt: NLS_DATE_FORMAT; a date
+//                                              given instead of text is returned
+//   ora_to_number(x [, fmt [, nlsparam]])      text -> number; a number is returned
+//   ora_upper(s), ora_lower(s), ora_initcap(s)  with accented letters
+//   ora_substr(s, start [, length])  negative start counts from the end
+//   ora_instr(s, sub [, position [, occurrence]])
+//   ora_length(s), ora_lpad(s, n [, pad]), ora_rpad(s, n [, pad])
+//   ora_ltrim(s [, set]), ora_rtrim(s [, set])
+//   ora_trim(s, mode, ch)            TRIM([LEADING|TRAILING|BOTH] [ch] FROM s):
+//                                    mode 'L', 'T' or 'B'; ch NULL = blank
+//   ora_replace(s, from [, to]), ora_translate(s, from, to)
+//   ora_chr(n), ora_ascii(s)
+//   ora_like(s, pattern [, escape])  case-sensitive LIKE (1, 0 or NULL)
+//   Coercions applied when a value is stored into or compared with a column:
+//   ora_coerce_number(v)             text read with NLS_NUMERIC_CHARACTERS
+//   ora_coerce_date(v)               text read with NLS_DATE_FORMAT
+//   ora_coerce_text(v, max_chars, 'SCHEMA.TABLE.COLUMN')
+//                                    numbers and dates to text as TO_CHAR does,
+//                                    '' -> NULL, ORA-12899 when too long:
+//                                    value too large for column
+//                                    "SCHEMA"."TABLE"."COLUMN" (actual: 12, maximum: 10)
+//   ora_coerce_char(v, size, 'SCHEMA.TABLE.COLUMN')  as text, padded with blanks
+//   Aggregates:
+//   ora_listagg(value, separator [, directions, key1, key2, ...])
+//                                    LISTAGG ... WITHIN GROUP (ORDER BY keys):
+//                                    `directions` holds one letter per key,
+//                                    'A' or 'D', Oracle's NULL ordering (NULLs
+//                                    last ascending, first descending);
+//                                    WM_CONCAT(x) is ora_listagg(x, ',').
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+
+struct sqlite3;
+
+namespace engine {
+
+// A connection's NLS settings, changed by ALTER SESSION.
+struct NlsSettings {
+  std::string date_format = "DD/MM/YYYY HH24:MI:SS";
+  char decimal_char = '.';  // NLS_NUMERIC_CHARACTERS, first character
+  char group_char = ',';    // NLS_NUMERIC_CHARACTERS, second character
+  std::string date_language = "AMERICAN";  // month and day names (MON, MONTH, DY, DAY)
+};
+
+// The server clock: the real time unless a test or the shell's --now set it.
+// Returns a DATE value (see the encoding above).
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual double Now() const = 0;
+};
+
+// What the functions read from their connection: its NLS and its clock. The
+// context must outlive the registration (it is the connection's own).
+struct FunctionContext {
+  const NlsSettings* nls = nullptr;
+  const Clock* clock = nullptr;
+};
+
+// Registers every ora_ function on `db`.
+void RegisterOracleFunctions(sqlite3* db, const FunctionContext* context);
+
+// A NUMBER as SQLite holds it.
+using Number = std::variant<std::int64_t, double>;
+
+// The clock of the machine, as a DATE value in local time.
+double SystemNow();
+
+// DATE value from its parts; throws OraError for an impossible date.
+double DateFromParts(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
+struct DateParts {
+  int year, month, day, hour, minute, second;
+};
+DateParts PartsFromDate(double date);
+
+// Oracle's text of a number without a format (TO_CHAR(n), n || ''):
+// 12 -> "12", 0.5 -> ".5", -0.5 -> "-.5", 1e20 -> "100000000000000000000",
+// at most 15 significant digits for a REAL, no trailing zeros.
+std::string NumberToText(const Number& n, const NlsSettings& nls);
+
+// TO_CHAR(n, fmt [, nlsparam]) and TO_CHAR(d, fmt [, nlsparam]).
+std::string FormatNumber(const Number& n, std::string_view fmt, const NlsSettings& nls,
+                         std::string_view nlsparam = {});
+std::string FormatDate(double date, std::string_view fmt, const NlsSettings& nls,
+                       std::string_view nlsparam = {});
+
+// TO_NUMBER(text [, fmt [, nlsparam]]) and TO_DATE(text [, fmt [, nlsparam]]);
+// throw OraError (ORA-01722, ORA-01843, ORA-01858, ORA-01861, ...). An empty
+// fmt means the session's default.
+Number ParseNumber(std::string_view text, const NlsSettings& nls, std::string_view fmt = {},
+                   std::string_view nlsparam = {});
+double ParseDate(std::string_view text, const NlsSettings& nls, const Clock& clock,
+                 std::string_view fmt = {}, std::string_view nlsparam = {});
+
+}  // namespace engine
