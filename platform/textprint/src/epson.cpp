@@ -2,6 +2,8 @@
 // spacing and form length, moves down line by line, puts every text at its
 // absolute horizontal position (ESC $, 1/60 inch from the page grid) in its
 // pitch and styles, and ends with a form feed.
+#include <cstdint>
+#include <initializer_list>
 #include <string>
 
 #include "layout.h"
@@ -12,9 +14,16 @@ namespace {
 
 constexpr char kEsc = 0x1B;
 
-// The printer's state as far as the stream has set it.
-struct Head {
-  FontSet font;  // ESC @ leaves 10 cpi without styles
+// The ESC/P command of each pitch bit, with condensed mode on (SI) or off
+// (DC2): condensed 10 cpi is the 17 cpi pitch, condensed 12 cpi is 20 cpi.
+struct PitchCommand {
+  std::uint16_t bit;
+  char pitch;
+  char condensed;
+};
+constexpr PitchCommand kPitchCommands[] = {
+    {font::k10cpi, 'P', 0x12}, {font::k12cpi, 'M', 0x12}, {font::k15cpi, 'g', 0x12},
+    {font::k17cpi, 'P', 0x0F}, {font::k20cpi, 'M', 0x0F},
 };
 
 void Command(std::string& out, std::initializer_list<char> bytes) { out.append(bytes); }
@@ -23,31 +32,19 @@ void Switch(std::string& out, bool from, bool to, char on_off_command) {
   if (from != to) Command(out, {kEsc, on_off_command, static_cast<char>(to ? '1' : '0')});
 }
 
-void SelectFont(std::string& out, Head& head, const FontSet& want) {
-  if (head.font.pitch_bit != want.pitch_bit) {
-    switch (want.pitch_bit) {
-      case font::k10cpi:
-        Command(out, {kEsc, 'P', 0x12});
-        break;
-      case font::k12cpi:
-        Command(out, {kEsc, 'M', 0x12});
-        break;
-      case font::k15cpi:
-        Command(out, {kEsc, 'g', 0x12});
-        break;
-      case font::k17cpi:
-        Command(out, {kEsc, 'P', 0x0F});
-        break;
-      case font::k20cpi:
-        Command(out, {kEsc, 'M', 0x0F});
-        break;
+// Emits what moves the printer from font `head` to `want`; `head` is the
+// printer's state as far as the stream has set it.
+void SelectFont(std::string& out, FontSet& head, const FontSet& want) {
+  for (const PitchCommand& c : kPitchCommands) {
+    if (c.bit == want.pitch_bit && head.pitch_bit != want.pitch_bit) {
+      Command(out, {kEsc, c.pitch, c.condensed});
     }
   }
-  if (head.font.bold != want.bold) Command(out, {kEsc, want.bold ? 'E' : 'F'});
-  if (head.font.italic != want.italic) Command(out, {kEsc, want.italic ? '4' : '5'});
-  Switch(out, head.font.underline, want.underline, '-');
-  Switch(out, head.font.double_width, want.double_width, 'W');
-  head.font = want;
+  if (head.bold != want.bold) Command(out, {kEsc, want.bold ? 'E' : 'F'});
+  if (head.italic != want.italic) Command(out, {kEsc, want.italic ? '4' : '5'});
+  Switch(out, head.underline, want.underline, '-');
+  Switch(out, head.double_width, want.double_width, 'W');
+  head = want;
 }
 
 void PageFormat(std::string& out, const PageSettings& s) {
@@ -68,7 +65,7 @@ void PageFormat(std::string& out, const PageSettings& s) {
 std::string EpsonStream(const PageStore& store) {
   std::string out;
   Command(out, {kEsc, '@'});
-  Head head;
+  FontSet head;  // ESC @ leaves 10 cpi without styles
   const PageSettings* format = nullptr;
   for (const Page& page : store.pages) {
     if (format == nullptr || !(*format == page.settings)) {
