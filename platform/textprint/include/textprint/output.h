@@ -20,9 +20,9 @@ namespace textprint {
 
 std::string PageDump(const PageStore& store);
 
-// The lines of one page, trailing blanks cut. The grid has the page's line
-// count and column count, more where texts reach further; later texts cover
-// earlier ones; control characters show as blanks.
+// The lines of one page, trailing blanks cut: the page's line count, more
+// where texts reach further down. Each character takes one column whatever its
+// pitch; later texts cover earlier ones; control characters show as blanks.
 std::vector<std::string> PreviewLines(const Page& page);
 // All pages, each line ended by "\n", pages separated by a form feed line.
 std::string PreviewText(const PageStore& store);
