@@ -1,6 +1,6 @@
 // The HP model's output: each page drawn with cairo and pango in Liberation
 // Mono, whose advance (1229/2048 em) is that of Courier New, so a font size of
-// width / 0.6 gives every pitch its exact character width.
+// width / advance gives every pitch its exact character width.
 #include "hp_render.h"
 
 #include <cairo-pdf.h>
@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "layout.h"
 #include "rtl/utf8.h"
@@ -35,26 +36,29 @@ using FontDescription = std::unique_ptr<PangoFontDescription,
 using Surface = std::unique_ptr<cairo_surface_t, Deleter<cairo_surface_t, cairo_surface_destroy>>;
 using Context = std::unique_ptr<cairo_t, Deleter<cairo_t, cairo_destroy>>;
 
+// Points of a width in 1/120 inch.
+constexpr double Points(int width) { return width * 72.0 / 120.0; }
+
 HpPage PlanPage(const Page& page) {
-  const double column = ColumnWidth(page.settings.pitch) * 72.0 / 120.0;
+  const double column = Points(ColumnWidth(page.settings.pitch));
   const double line_height = 72.0 / LinesPerInchValue(page.settings.lines_per_inch);
+  const std::vector<const PlacedText*> texts = detail::PlacedInPrintOrder(page);
   double grid_width = page.settings.columns * column;
-  for (const PlacedText* t : detail::PlacedInPrintOrder(page)) {
-    const double end = (t->column - 1) * column + static_cast<double>(rtl::Utf8Length(t->text)) *
-                                                      DecodeFontSet(t->font).char_width * 72.0 /
-                                                      120.0;
-    grid_width = std::max(grid_width, end);
+  for (const PlacedText* t : texts) {
+    const double length = static_cast<double>(rtl::Utf8Length(t->text));
+    grid_width = std::max(
+        grid_width, (t->column - 1) * column + length * Points(DecodeFontSet(t->font).char_width));
   }
   const double grid_height = detail::PageLineCount(page) * line_height;
   const double scale = std::min(
       {1.0, (kA4Width - 2 * kMargin) / grid_width, (kA4Height - 2 * kMargin) / grid_height});
   HpPage out{kA4Width, kA4Height, {}};
-  for (const PlacedText* t : detail::PlacedInPrintOrder(page)) {
+  for (const PlacedText* t : texts) {
     const FontSet set = DecodeFontSet(t->font);
     HpRun run;
     run.x = kMargin + (t->column - 1) * column * scale;
     run.baseline = kMargin + ((t->line - 1) + kBaseline) * line_height * scale;
-    const double width = set.char_width * 72.0 / 120.0;  // doubled for double width
+    const double width = Points(set.char_width);  // doubled for double width
     run.size = (set.double_width ? width / 2 : width) / kAdvanceEm;
     run.scale = scale;
     run.bold = set.bold;
