@@ -126,25 +126,36 @@ class DateTimeFormatter {
       }
       switch (letter ? token : starter) {
         case 'Y':
-          if (count <= 2) AppendNumber(out_, p_.year % 100, 2);
-          else AppendNumber(out_, p_.year, 4);
+          if (count <= 2)
+            AppendNumber(out_, p_.year % 100, 2);
+          else
+            AppendNumber(out_, p_.year, 4);
           break;
         case 'M':
-          if (count <= 2) AppendNumber(out_, p_.month, static_cast<int>(count));
-          else if (count == 3) out_ += s_.ShortMonthNames[p_.month - 1];
-          else out_ += s_.LongMonthNames[p_.month - 1];
+          if (count <= 2)
+            AppendNumber(out_, p_.month, static_cast<int>(count));
+          else if (count == 3)
+            out_ += s_.ShortMonthNames[p_.month - 1];
+          else
+            out_ += s_.LongMonthNames[p_.month - 1];
           break;
         case 'D':
-          if (count <= 2) AppendNumber(out_, p_.day, static_cast<int>(count));
-          else if (count == 3) out_ += s_.ShortDayNames[p_.day_of_week - 1];
-          else if (count == 4) out_ += s_.LongDayNames[p_.day_of_week - 1];
-          else Nested(count == 5 ? s_.ShortDateFormat : s_.LongDateFormat, level);
+          if (count <= 2)
+            AppendNumber(out_, p_.day, static_cast<int>(count));
+          else if (count == 3)
+            out_ += s_.ShortDayNames[p_.day_of_week - 1];
+          else if (count == 4)
+            out_ += s_.LongDayNames[p_.day_of_week - 1];
+          else
+            Nested(count == 5 ? s_.ShortDateFormat : s_.LongDateFormat, level);
           break;
         case 'H': {
           int hour = p_.hour;
           if (HasAmPmAfter(format, i + count)) {
-            if (hour == 0) hour = 12;
-            else if (hour > 12) hour -= 12;
+            if (hour == 0)
+              hour = 12;
+            else if (hour > 12)
+              hour -= 12;
           }
           AppendNumber(out_, hour, count >= 2 ? 2 : 1);
           break;
@@ -207,7 +218,7 @@ class DateTimeFormatter {
     const bool pm = p_.hour >= 12;
     auto cased = [&](std::size_t at, std::string_view upper, std::string_view lower) {
       return std::islower(static_cast<unsigned char>(format[at])) ? std::string(lower)
-                                                                   : std::string(upper);
+                                                                  : std::string(upper);
     };
     if (StartsWithNoCase(format, i, "AM/PM")) {
       out_ += pm ? cased(i + 3, "PM", "pm") : cased(i, "AM", "am");
@@ -313,8 +324,10 @@ std::optional<TDateTime> ScanDate(Scanner& in, const TFormatSettings& s) {
       if (three) year = n3, year_length = l3;
       break;
     case DateOrder::YMD:
-      if (three) year = n1, year_length = l1, month = n2, day = n3;
-      else month = n1, day = n2;
+      if (three)
+        year = n1, year_length = l1, month = n2, day = n3;
+      else
+        month = n1, day = n2;
       break;
   }
   if (year_length <= 2) {

@@ -63,8 +63,8 @@ FloatDigits FloatToDecimal(double value, int precision, int decimals) {
 FloatDigits CurrencyToDecimal(long long scaled, int decimals) {
   FloatDigits d;
   d.negative = scaled < 0;
-  unsigned long long magnitude =
-      d.negative ? 0ULL - static_cast<unsigned long long>(scaled) : static_cast<unsigned long long>(scaled);
+  unsigned long long magnitude = d.negative ? 0ULL - static_cast<unsigned long long>(scaled)
+                                            : static_cast<unsigned long long>(scaled);
   if (magnitude == 0) return d;
   d.digits = std::to_string(magnitude);
   d.exponent = static_cast<int>(d.digits.size()) - 4;

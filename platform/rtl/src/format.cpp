@@ -41,8 +41,10 @@ class Formatter {
       std::string text = Convert(spec, NextArg());
       const int pad = spec.width - Length(text);
       if (pad > 0) {
-        if (spec.left) text.append(static_cast<std::size_t>(pad), ' ');
-        else text.insert(0, static_cast<std::size_t>(pad), ' ');
+        if (spec.left)
+          text.append(static_cast<std::size_t>(pad), ' ');
+        else
+          text.insert(0, static_cast<std::size_t>(pad), ' ');
       }
       out += text;
     }
@@ -51,7 +53,8 @@ class Formatter {
 
  private:
   [[noreturn]] void Invalid() const {
-    throw EConvertError("Format '" + std::string(format_) + "' invalid or incompatible with argument");
+    throw EConvertError("Format '" + std::string(format_) +
+                        "' invalid or incompatible with argument");
   }
 
   const Variant& NextArg() {
@@ -113,7 +116,8 @@ class Formatter {
         if (spec.type == 'd') {
           const std::int64_t v = arg.AsInt64();
           negative = v < 0;
-          digits = std::to_string(negative ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v));
+          digits = std::to_string(negative ? 0 - static_cast<std::uint64_t>(v)
+                                           : static_cast<std::uint64_t>(v));
         } else {
           std::uint64_t v = static_cast<std::uint64_t>(arg.AsInt64());
           if (arg.Type() != varInt64 && arg.Type() != varUInt64) v &= 0xFFFFFFFFu;

@@ -157,8 +157,9 @@ SectionInfo ScanSection(std::string_view section) {
   }
   info.decimal_index = decimal_index < 0 ? info.digit_count : decimal_index;
   info.last_digit = std::max(0, last_zero - info.decimal_index);
-  info.first_digit =
-      first_zero == std::numeric_limits<int>::max() ? 0 : std::max(0, info.decimal_index - first_zero);
+  info.first_digit = first_zero == std::numeric_limits<int>::max()
+                         ? 0
+                         : std::max(0, info.decimal_index - first_zero);
   return info;
 }
 
@@ -241,7 +242,8 @@ class SectionWriter {
     }
     FlushInteger();
     const int q = k - info_.decimal_index + 1;
-    if (q <= info_.last_digit || q <= significant_decimals_) out_.push_back(DigitAt(d_, base_ + q - 1));
+    if (q <= info_.last_digit || q <= significant_decimals_)
+      out_.push_back(DigitAt(d_, base_ + q - 1));
   }
 
   std::size_t WriteExponent(std::string_view section, std::size_t i) {
@@ -300,8 +302,8 @@ std::optional<std::int64_t> ParseInteger(std::string_view text, std::int64_t lo,
   std::uint64_t magnitude = 0;
   auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude, base);
   if (ec != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
-  const std::uint64_t limit = negative ? static_cast<std::uint64_t>(-(lo + 1)) + 1
-                                       : static_cast<std::uint64_t>(hi);
+  const std::uint64_t limit =
+      negative ? static_cast<std::uint64_t>(-(lo + 1)) + 1 : static_cast<std::uint64_t>(hi);
   if (magnitude > limit) return std::nullopt;
   return negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
 }

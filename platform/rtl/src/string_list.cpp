@@ -204,9 +204,8 @@ void TStringList::SetCaseSensitive(bool value) {
 }
 
 void TStringList::Sort() {
-  std::stable_sort(items_.begin(), items_.end(), [this](const Item& a, const Item& b) {
-    return Compare(a.text, b.text) < 0;
-  });
+  std::stable_sort(items_.begin(), items_.end(),
+                   [this](const Item& a, const Item& b) { return Compare(a.text, b.text) < 0; });
 }
 
 const std::vector<std::string> TStringList::Lines() const {

@@ -12,25 +12,44 @@ namespace {
 
 std::string TypeName(TVarType type) {
   switch (type) {
-    case varEmpty: return "Empty";
-    case varNull: return "Null";
-    case varSmallint: return "Smallint";
-    case varInteger: return "Integer";
-    case varSingle: return "Single";
-    case varDouble: return "Double";
-    case varCurrency: return "Currency";
-    case varDate: return "Date";
-    case varOleStr: return "OleStr";
-    case varBoolean: return "Boolean";
-    case varShortInt: return "ShortInt";
-    case varByte: return "Byte";
-    case varWord: return "Word";
-    case varLongWord: return "LongWord";
-    case varInt64: return "Int64";
-    case varUInt64: return "UInt64";
-    case varString: return "String";
-    case varUString: return "UnicodeString";
-    default: return "$" + std::to_string(type);
+    case varEmpty:
+      return "Empty";
+    case varNull:
+      return "Null";
+    case varSmallint:
+      return "Smallint";
+    case varInteger:
+      return "Integer";
+    case varSingle:
+      return "Single";
+    case varDouble:
+      return "Double";
+    case varCurrency:
+      return "Currency";
+    case varDate:
+      return "Date";
+    case varOleStr:
+      return "OleStr";
+    case varBoolean:
+      return "Boolean";
+    case varShortInt:
+      return "ShortInt";
+    case varByte:
+      return "Byte";
+    case varWord:
+      return "Word";
+    case varLongWord:
+      return "LongWord";
+    case varInt64:
+      return "Int64";
+    case varUInt64:
+      return "UInt64";
+    case varString:
+      return "String";
+    case varUString:
+      return "UnicodeString";
+    default:
+      return "$" + std::to_string(type);
   }
 }
 
@@ -65,8 +84,14 @@ bool Variant::IsText() const {
 
 bool Variant::IsInteger() const {
   switch (type_) {
-    case varSmallint: case varInteger: case varShortInt: case varByte:
-    case varWord: case varLongWord: case varInt64: case varUInt64:
+    case varSmallint:
+    case varInteger:
+    case varShortInt:
+    case varByte:
+    case varWord:
+    case varLongWord:
+    case varInt64:
+    case varUInt64:
       return true;
     default:
       return false;
@@ -100,10 +125,14 @@ std::string Variant::AsString() const {
 std::int64_t Variant::AsInt64() const {
   if (IsInteger()) return IntegerValue(varInt64);
   switch (type_) {
-    case varEmpty: return 0;
-    case varBoolean: return int_ != 0 ? -1 : 0;
-    case varCurrency: return static_cast<std::int64_t>(std::nearbyint(int_ / 10000.0));
-    default: break;
+    case varEmpty:
+      return 0;
+    case varBoolean:
+      return int_ != 0 ? -1 : 0;
+    case varCurrency:
+      return static_cast<std::int64_t>(std::nearbyint(int_ / 10000.0));
+    default:
+      break;
   }
   if (IsText()) {
     if (auto i = TryStrToInt64(text_)) return *i;
@@ -131,14 +160,22 @@ int Variant::AsInteger() const {
 
 double Variant::AsDouble() const {
   if (IsInteger()) {
-    return type_ == varUInt64 ? static_cast<double>(uint_) : static_cast<double>(IntegerValue(varDouble));
+    return type_ == varUInt64 ? static_cast<double>(uint_)
+                              : static_cast<double>(IntegerValue(varDouble));
   }
   switch (type_) {
-    case varEmpty: return 0;
-    case varBoolean: return int_ != 0 ? -1 : 0;
-    case varSingle: case varDouble: case varDate: return real_;
-    case varCurrency: return int_ / 10000.0;
-    default: break;
+    case varEmpty:
+      return 0;
+    case varBoolean:
+      return int_ != 0 ? -1 : 0;
+    case varSingle:
+    case varDouble:
+    case varDate:
+      return real_;
+    case varCurrency:
+      return int_ / 10000.0;
+    default:
+      break;
   }
   if (IsText()) {
     if (auto f = TryStrToFloat(text_)) return *f;
@@ -188,12 +225,18 @@ std::string Variant::ToText() const {
   if (type_ == varUInt64) return std::to_string(uint_);
   if (IsInteger()) return IntToStr(IntegerValue(varInt64));
   switch (type_) {
-    case varBoolean: return int_ != 0 ? "True" : "False";
-    case varSingle: return FloatToStrF(real_, TFloatFormat::General, 7, 0);
-    case varDouble: return FloatToStr(real_);
-    case varCurrency: return CurrToStr(Currency{int_});
-    case varDate: return DateTimeToStr(TDateTime(real_));
-    default: return {};
+    case varBoolean:
+      return int_ != 0 ? "True" : "False";
+    case varSingle:
+      return FloatToStrF(real_, TFloatFormat::General, 7, 0);
+    case varDouble:
+      return FloatToStr(real_);
+    case varCurrency:
+      return CurrToStr(Currency{int_});
+    case varDate:
+      return DateTimeToStr(TDateTime(real_));
+    default:
+      return {};
   }
 }
 

@@ -139,8 +139,8 @@ TEST_F(Numbers, StrToFloatReadsTheLibraryForm) {
     const char* text;
     double value;
   };
-  const Case cases[] = {{"1,5", 1.5},   {" -2,25 ", -2.25}, {"+3", 3},     {",5", 0.5},
-                        {"7,", 7},      {"1,5E3", 1500},    {"2e-2", 0.02}, {"0", 0}};
+  const Case cases[] = {{"1,5", 1.5}, {" -2,25 ", -2.25}, {"+3", 3},      {",5", 0.5},
+                        {"7,", 7},    {"1,5E3", 1500},    {"2e-2", 0.02}, {"0", 0}};
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(StrToFloat(c.text), c.value) << c.text;
   TFormatSettings dot;
   dot.DecimalSeparator = ".";

@@ -31,8 +31,12 @@ class TDateTime {
   constexpr double Value() const { return days_; }
 
   friend constexpr auto operator<=>(TDateTime, TDateTime) = default;
-  friend constexpr TDateTime operator+(TDateTime t, double days) { return TDateTime(t.days_ + days); }
-  friend constexpr TDateTime operator-(TDateTime t, double days) { return TDateTime(t.days_ - days); }
+  friend constexpr TDateTime operator+(TDateTime t, double days) {
+    return TDateTime(t.days_ + days);
+  }
+  friend constexpr TDateTime operator-(TDateTime t, double days) {
+    return TDateTime(t.days_ - days);
+  }
   friend constexpr double operator-(TDateTime a, TDateTime b) { return a.days_ - b.days_; }
   TDateTime& operator+=(double days) {
     days_ += days;

@@ -23,10 +23,10 @@ class Exception : public std::exception {
 };
 
 // Declares a derived exception class with the class-library name `Name`.
-#define RTL_EXCEPTION_CLASS(Name, Base)                       \
-  class Name : public Base {                                  \
-   public:                                                    \
-    using Base::Base;                                         \
+#define RTL_EXCEPTION_CLASS(Name, Base)                      \
+  class Name : public Base {                                 \
+   public:                                                   \
+    using Base::Base;                                        \
     const char* ClassName() const override { return #Name; } \
   }
 

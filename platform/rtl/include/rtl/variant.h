@@ -46,8 +46,7 @@ class Variant {
   // Empty.
   Variant() = default;
   template <std::integral T>
-    requires(!std::same_as<T, bool>)
-  Variant(T value) : type_(IntegerType<T>()) {
+  requires(!std::same_as<T, bool>) Variant(T value) : type_(IntegerType<T>()) {
     if constexpr (std::is_signed_v<T>) {
       int_ = value;
     } else {
@@ -92,12 +91,12 @@ class Variant {
   template <typename T>
   static constexpr TVarType IntegerType() {
     if constexpr (std::is_signed_v<T>) {
-      return sizeof(T) == 1 ? varShortInt
+      return sizeof(T) == 1   ? varShortInt
              : sizeof(T) == 2 ? varSmallint
              : sizeof(T) == 4 ? varInteger
                               : varInt64;
     } else {
-      return sizeof(T) == 1 ? varByte
+      return sizeof(T) == 1   ? varByte
              : sizeof(T) == 2 ? varWord
              : sizeof(T) == 4 ? varLongWord
                               : varUInt64;
