@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "conversion_error.h"
 #include "rtl/exceptions.h"
 
 namespace rtl {
@@ -503,8 +504,7 @@ std::optional<TDateTime> TryStrToDate(std::string_view text) {
 }
 
 TDateTime StrToDate(std::string_view text, const TFormatSettings& s) {
-  if (auto v = TryStrToDate(text, s)) return *v;
-  throw EConvertError("'" + std::string(text) + "' is not a valid date");
+  return detail::ValueOrConvertError(TryStrToDate(text, s), text, "date");
 }
 TDateTime StrToDate(std::string_view text) { return StrToDate(text, FormatSettings()); }
 
@@ -513,8 +513,7 @@ std::optional<TDateTime> TryStrToTime(std::string_view text, const TFormatSettin
 }
 
 TDateTime StrToTime(std::string_view text, const TFormatSettings& s) {
-  if (auto v = TryStrToTime(text, s)) return *v;
-  throw EConvertError("'" + std::string(text) + "' is not a valid time");
+  return detail::ValueOrConvertError(TryStrToTime(text, s), text, "time");
 }
 TDateTime StrToTime(std::string_view text) { return StrToTime(text, FormatSettings()); }
 
@@ -538,8 +537,7 @@ std::optional<TDateTime> TryStrToDateTime(std::string_view text) {
 }
 
 TDateTime StrToDateTime(std::string_view text, const TFormatSettings& s) {
-  if (auto v = TryStrToDateTime(text, s)) return *v;
-  throw EConvertError("'" + std::string(text) + "' is not a valid date and time");
+  return detail::ValueOrConvertError(TryStrToDateTime(text, s), text, "date and time");
 }
 TDateTime StrToDateTime(std::string_view text) { return StrToDateTime(text, FormatSettings()); }
 

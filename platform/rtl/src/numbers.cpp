@@ -8,6 +8,7 @@
 #include <limits>
 #include <vector>
 
+#include "conversion_error.h"
 #include "float_digits.h"
 #include "rtl/exceptions.h"
 
@@ -308,10 +309,6 @@ std::optional<std::int64_t> ParseInteger(std::string_view text, std::int64_t lo,
   return negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
 }
 
-[[noreturn]] void InvalidInteger(std::string_view text) {
-  throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
-}
-
 }  // namespace
 
 Currency Currency::FromDouble(double value) {
@@ -449,8 +446,7 @@ std::optional<double> TryStrToFloat(std::string_view text) {
 }
 
 double StrToFloat(std::string_view text, const TFormatSettings& settings) {
-  if (auto v = TryStrToFloat(text, settings)) return *v;
-  throw EConvertError("'" + std::string(text) + "' is not a valid floating point value");
+  return detail::ValueOrConvertError(TryStrToFloat(text, settings), text, "floating point value");
 }
 
 double StrToFloat(std::string_view text) { return StrToFloat(text, FormatSettings()); }
@@ -462,8 +458,7 @@ std::optional<int> TryStrToInt(std::string_view text) {
 }
 
 int StrToInt(std::string_view text) {
-  if (auto v = TryStrToInt(text)) return *v;
-  InvalidInteger(text);
+  return detail::ValueOrConvertError(TryStrToInt(text), text, "integer value");
 }
 
 std::optional<std::int64_t> TryStrToInt64(std::string_view text) {
@@ -472,8 +467,7 @@ std::optional<std::int64_t> TryStrToInt64(std::string_view text) {
 }
 
 std::int64_t StrToInt64(std::string_view text) {
-  if (auto v = TryStrToInt64(text)) return *v;
-  InvalidInteger(text);
+  return detail::ValueOrConvertError(TryStrToInt64(text), text, "integer value");
 }
 
 }  // namespace rtl

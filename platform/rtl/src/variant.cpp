@@ -122,36 +122,38 @@ std::string Variant::AsString() const {
   return ToText();
 }
 
-std::int64_t Variant::AsInt64() const {
-  if (IsInteger()) return IntegerValue(varInt64);
+std::int64_t Variant::AsInt64() const { return Int64Value(varInt64); }
+
+std::int64_t Variant::Int64Value(TVarType target) const {
+  // Floats round to the nearest integer, halves to even, as the library rounds.
+  auto rounded = [&](double value) {
+    if (!(std::fabs(value) < 9.2233720368547758e18)) Overflow(type_, target);
+    return static_cast<std::int64_t>(std::nearbyint(value));
+  };
+  if (IsInteger()) return IntegerValue(target);
   switch (type_) {
     case varEmpty:
       return 0;
     case varBoolean:
       return int_ != 0 ? -1 : 0;
     case varCurrency:
-      return static_cast<std::int64_t>(std::nearbyint(int_ / 10000.0));
+      return rounded(int_ / 10000.0);
+    case varSingle:
+    case varDouble:
+    case varDate:
+      return rounded(real_);
     default:
       break;
   }
   if (IsText()) {
     if (auto i = TryStrToInt64(text_)) return *i;
-    if (auto f = TryStrToFloat(text_)) {
-      if (std::fabs(*f) >= 9.2233720368547758e18) Overflow(type_, varInt64);
-      return static_cast<std::int64_t>(std::nearbyint(*f));
-    }
-    CastError(varInt64);
+    if (auto f = TryStrToFloat(text_)) return rounded(*f);
   }
-  if (IsFloat()) {
-    if (!(std::fabs(real_) < 9.2233720368547758e18)) Overflow(type_, varInt64);
-    return static_cast<std::int64_t>(std::nearbyint(real_));
-  }
-  CastError(varInt64);
+  CastError(target);
 }
 
 int Variant::AsInteger() const {
-  if (type_ == varNull || (IsText() && !TryStrToFloat(text_))) CastError(varInteger);
-  const std::int64_t v = AsInt64();
+  const std::int64_t v = Int64Value(varInteger);
   if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
     Overflow(type_, varInteger);
   }

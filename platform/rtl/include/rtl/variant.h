@@ -105,6 +105,8 @@ class Variant {
   [[noreturn]] void CastError(TVarType target) const;
   // An integer held as signed 64 bits (varUInt64 above the range fails).
   std::int64_t IntegerValue(TVarType target) const;
+  // AsInt64, naming `target` in its errors.
+  std::int64_t Int64Value(TVarType target) const;
 
   TVarType type_ = varEmpty;
   std::int64_t int_ = 0;
