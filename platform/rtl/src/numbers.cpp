@@ -74,7 +74,9 @@ std::string SignedText(const FloatDigits& d, std::string body) {
 std::string GeneralText(const FloatDigits& d, int precision, int exponent_digits,
                         const TFormatSettings& s) {
   if (d.digits.empty()) return "0";
-  if (d.exponent > precision || d.exponent < -3) {
+  // Fixed while the value is at least 0.00001 (0.1 x 10^-4) and its integer
+  // digits fit the precision.
+  if (d.exponent > precision || d.exponent < -4) {
     std::string body(1, d.digits[0]);
     if (d.digits.size() > 1) body += s.DecimalSeparator + d.digits.substr(1);
     body += "E" + ExponentText(d.exponent - 1, false, exponent_digits);
@@ -359,7 +361,6 @@ std::string FloatToStr(double value, const TFormatSettings& settings) {
 std::string FloatToStr(double value) { return FloatToStr(value, FormatSettings()); }
 
 std::string FormatFloat(std::string_view mask, double value, const TFormatSettings& s) {
-  if (mask.empty()) return FloatToStr(value, s);
   if (std::isnan(value) || std::isinf(value)) {
     return detail::SpecialText(detail::FloatToDecimal(value, 1, 0));
   }
@@ -372,6 +373,8 @@ std::string FormatFloat(std::string_view mask, double value, const TFormatSettin
                            : detail::FloatToDecimal(value, detail::kMaxPrecision,
                                                     info.digit_count - info.decimal_index);
   };
+  // An empty first section means the general format, as an empty mask does.
+  if (sections[0].empty()) return FloatToStr(value, s);
   std::size_t index = usable(value == 0 ? 2 : (value < 0 ? 1 : 0));
   SectionInfo info = ScanSection(sections[index]);
   FloatDigits d = round_for(info);

@@ -68,6 +68,8 @@ TEST_F(Numbers, FormatFloatMasks) {
       {"0.0E-0", 1234.5, "1,2E3"},
       // An empty mask is the general format.
       {"", 2.5, "2,5"},
+      {";(0)", 2.5, "2,5"},
+      {";(0)", -2.5, "-2,5"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FormatFloat(c.mask, c.value), c.expected) << c.mask << " " << c.value;
@@ -95,7 +97,8 @@ TEST_F(Numbers, FloatToStrIsTheGeneralFormat) {
       {1.0 / 3, "0,333333333333333"},
       {1234567.5, "1234567,5"},
       {0.0001, "0,0001"},
-      {0.00001, "1E-5"},
+      {0.00001, "0,00001"},
+      {0.000001, "1E-6"},
       {1.5e-7, "1,5E-7"},
       {1e14, "100000000000000"},
       {1e15, "1E15"},

@@ -7,7 +7,8 @@
 // placeholders '0' (always a digit) and '#' (a digit only where the value
 // has one), the first '.' as the decimal separator, ',' anywhere meaning
 // thousands separators, "E+00" / "E-00" exponents, and literals in double or
-// single quotes or as plain characters (" KG", " %"). Rounding is half away
+// single quotes or as plain characters (" KG", " %"); an empty mask or
+// first section means FloatToStr. Rounding is half away
 // from zero on the value's 18 significant digits (see float_digits.h); a
 // value that rounds to zero is written by the zero section (else the first),
 // without a sign.
@@ -35,7 +36,7 @@ enum class TFloatFormat { General, Exponent, Fixed, Number };
 
 // General: shortest text of at most `precision` significant digits, in
 // scientific form when the exponent exceeds the precision or the value is
-// below 0.0001 (`digits` = least exponent digits). Exponent: `precision`
+// below 0.00001 (`digits` = least exponent digits). Exponent: `precision`
 // significant digits and a signed exponent of at least `digits` digits.
 // Fixed / Number: `digits` decimals (Number with thousands separators); a
 // value with more than `precision` integer digits falls back to General.
