@@ -89,6 +89,12 @@ TEST_F(VariantTest, ConversionErrorsNameBothTypes) {
   } catch (const EVariantOverflowError& e) {
     EXPECT_EQ(e.Message(), "Overflow while converting variant of type (Int64) into type (Integer)");
   }
+  try {
+    Variant("12 kg").AsInteger();
+    FAIL();
+  } catch (const EVariantTypeCastError& e) {
+    EXPECT_EQ(e.Message(), "Could not convert variant of type (UnicodeString) into type (Integer)");
+  }
   EXPECT_THROW(Variant::Null().AsString(), EVariantTypeCastError);
   EXPECT_THROW(Variant("31/02/2024").AsDateTime(), EVariantTypeCastError);
   EXPECT_THROW(Variant("talvez").AsBoolean(), EVariantTypeCastError);
@@ -98,6 +104,7 @@ TEST_F(VariantTest, ConversionErrorsNameBothTypes) {
 TEST_F(VariantTest, Conversions) {
   EXPECT_DOUBLE_EQ(Variant("1,5").AsDouble(), 1.5);
   EXPECT_EQ(Variant(" 42").AsInteger(), 42);
+  EXPECT_EQ(Variant("$FF").AsInteger(), 255);
   EXPECT_EQ(Variant("2,5").AsInteger(), 2);  // halves to even, as the library rounds
   EXPECT_EQ(Variant(3.5).AsInteger(), 4);
   EXPECT_EQ(Variant(Currency{25000}).AsInteger(), 2);
