@@ -138,8 +138,13 @@ class Formatter {
         if (!arg.IsFloat()) Invalid();
         const double v = arg.AsDouble();
         if (spec.type == 'f' || spec.type == 'n') {
-          return FloatToStrF(v, spec.type == 'f' ? TFloatFormat::Fixed : TFloatFormat::Number, 18,
-                             spec.precision < 0 ? 2 : spec.precision, s_);
+          const auto layout = spec.type == 'f' ? TFloatFormat::Fixed : TFloatFormat::Number;
+          const int decimals = spec.precision < 0 ? 2 : spec.precision;
+          // Currency keeps its exact decimal digits.
+          if (arg.Type() == varCurrency && decimals <= 4) {
+            return CurrToStrF(arg.AsCurrency(), layout, decimals, s_);
+          }
+          return FloatToStrF(v, layout, 18, decimals, s_);
         }
         const int precision = spec.precision < 0 ? 15 : std::clamp(spec.precision, 1, 18);
         if (spec.type == 'e') return FloatToStrF(v, TFloatFormat::Exponent, precision, 3, s_);

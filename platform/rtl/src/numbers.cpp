@@ -314,7 +314,8 @@ std::optional<std::int64_t> ParseInteger(std::string_view text, std::int64_t lo,
 }  // namespace
 
 Currency Currency::FromDouble(double value) {
-  return Currency{static_cast<std::int64_t>(std::nearbyint(value * 10000.0))};
+  const long double scaled = static_cast<long double>(value) * 10000.0L;
+  return Currency{static_cast<std::int64_t>(std::nearbyintl(scaled))};
 }
 
 std::string FloatToStrF(double value, TFloatFormat format, int precision, int digits,
@@ -400,6 +401,13 @@ std::string CurrToStr(Currency value, const TFormatSettings& s) {
 }
 
 std::string CurrToStr(Currency value) { return CurrToStr(value, FormatSettings()); }
+
+std::string CurrToStrF(Currency value, TFloatFormat format, int digits, const TFormatSettings& s) {
+  if (format != TFloatFormat::Fixed && format != TFloatFormat::Number) return CurrToStr(value, s);
+  digits = std::clamp(digits, 0, 4);
+  FloatDigits d = detail::CurrencyToDecimal(value.scaled, digits);
+  return SignedText(d, FixedText(d, digits, format == TFloatFormat::Number, s));
+}
 
 std::string IntToStr(std::int64_t value) { return std::to_string(value); }
 

@@ -119,7 +119,16 @@ TEST_F(Numbers, FloatToStrFFixedAndExponent) {
 }
 
 TEST_F(Numbers, CurrencyIsExact) {
+  // 0.00035 is stored just below a half and 0.00025 just above one; the
+  // extended product keeps that, where a double product would give exact
+  // halves (and 4 and 2).
+  EXPECT_EQ(Currency::FromDouble(0.00035).scaled, 3);
+  EXPECT_EQ(Currency::FromDouble(0.00025).scaled, 3);
   EXPECT_EQ(Currency::FromDouble(1.23455).scaled, 12346);
+  EXPECT_EQ(Currency::FromDouble(-2.5).scaled, -25000);
+  EXPECT_EQ(CurrToStrF(Currency{10050}, TFloatFormat::Fixed, 2, TFormatSettings{}), "1,01");
+  EXPECT_EQ(CurrToStrF(Currency{-12345678}, TFloatFormat::Number, 2, TFormatSettings{}),
+            "-1.234,57");
   EXPECT_EQ(CurrToStr(Currency{12345678}), "1234,5678");
   EXPECT_EQ(CurrToStr(Currency{-25000}), "-2,5");
   EXPECT_EQ(CurrToStr(Currency{0}), "0");

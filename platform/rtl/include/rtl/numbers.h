@@ -26,7 +26,8 @@ namespace rtl {
 // The class library's fixed-point money type: an integer count of 1/10000.
 struct Currency {
   std::int64_t scaled = 0;
-  // Rounds to four decimals, halves to even as the class library converts.
+  // Rounds to four decimals: the product by 10000 in extended precision,
+  // halves to even, as the class library's floating-point unit converts.
   static Currency FromDouble(double value);
   double ToDouble() const { return static_cast<double>(scaled) / 10000.0; }
   friend bool operator==(Currency a, Currency b) = default;
@@ -53,6 +54,11 @@ std::string FormatFloat(std::string_view mask, double value);
 
 std::string CurrToStr(Currency value, const TFormatSettings& settings);
 std::string CurrToStr(Currency value);
+// Currency in the Fixed or Number layout with `digits` decimals (at most 4),
+// rounded half away from zero on its exact decimal digits; General as
+// CurrToStr.
+std::string CurrToStrF(Currency value, TFloatFormat format, int digits,
+                       const TFormatSettings& settings);
 
 std::string IntToStr(std::int64_t value);
 
