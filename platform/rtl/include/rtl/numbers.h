@@ -8,10 +8,9 @@
 // has one), the first '.' as the decimal separator, ',' anywhere meaning
 // thousands separators, "E+00" / "E-00" exponents, and literals in double or
 // single quotes or as plain characters (" KG", " %"); an empty mask or
-// first section means FloatToStr. Rounding is half away
-// from zero on the value's 18 significant digits (see float_digits.h); a
-// value that rounds to zero is written by the zero section (else the first),
-// without a sign.
+// first section means FloatToStr. Rounding is half away from zero on the
+// value's 18 significant digits (see float_digits.h); a value that rounds to
+// zero is written by the zero section (else the first), without a sign.
 #pragma once
 
 #include <cstdint>
