@@ -1,0 +1,22 @@
+#include "soap/registries.h"
+
+namespace soap {
+
+namespace {
+struct ModuleRegistries {
+  CallLog log;
+  TInvokableRegistry invocation{&log};
+  TRemotableClassRegistry remotable{&log};
+};
+
+ModuleRegistries& Module() {
+  static ModuleRegistries registries;
+  return registries;
+}
+}  // namespace
+
+TInvokableRegistry& InvRegistry() { return Module().invocation; }
+TRemotableClassRegistry& RemClassRegistry() { return Module().remotable; }
+CallLog& RegistryLog() { return Module().log; }
+
+}  // namespace soap
