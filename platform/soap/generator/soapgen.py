@@ -763,9 +763,8 @@ class Emitter:
                         used.append(text)
             if c.name == "type" and c.decl.ns.text not in used:
                 used.append(c.decl.ns.text)
-        w("void Register(soap::TInvokableRegistry& inv, soap::TRemotableClassRegistry& rem) {")
-        if not b.calls:
-            w("  (void)inv;\n  (void)rem;")
+        w("void Register([[maybe_unused]] soap::TInvokableRegistry& inv,")
+        w("              [[maybe_unused]] soap::TRemotableClassRegistry& rem) {")
         for name in used:
             w("  const std::string ns_%s = %s;" % (name, self.ns_expr(b.namespaces[name])))
         for c in b.calls:

@@ -19,4 +19,12 @@ TInvokableRegistry& InvRegistry() { return Module().invocation; }
 TRemotableClassRegistry& RemClassRegistry() { return Module().remotable; }
 CallLog& RegistryLog() { return Module().log; }
 
+std::vector<std::string> RecordedCalls(Registration registration) {
+  CallLog log;
+  TInvokableRegistry invocation(&log);
+  TRemotableClassRegistry remotable(&log);
+  registration(invocation, remotable);
+  return log.Lines();
+}
+
 }  // namespace soap

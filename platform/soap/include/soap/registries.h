@@ -14,6 +14,11 @@ TRemotableClassRegistry& RemClassRegistry();
 // The calls that reached this module's two registries.
 CallLog& RegistryLog();
 
+// Runs a binding's registration against a fresh pair of registries and
+// returns the calls it made, in order.
+using Registration = void (*)(TInvokableRegistry&, TRemotableClassRegistry&);
+std::vector<std::string> RecordedCalls(Registration registration);
+
 // A binding's guard counter, 0 at load. Enter decrements it and answers true
 // only when it was 0 before; Leave increments it and does nothing else.
 class TBindingGuard {
