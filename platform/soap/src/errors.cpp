@@ -23,8 +23,4 @@ std::string QuoteInAttribute(std::string_view key) {
   return "The value of attribute " + std::string(key) + " contains a double quote";
 }
 
-std::string UnitNotBound(std::string_view slot) {
-  return "No initialization is bound to unit slot " + std::string(slot);
-}
-
 }  // namespace soap::errors

@@ -20,7 +20,6 @@ std::string InvalidDateTime(std::string_view text);
 std::string InvalidDecimal(std::string_view text);
 std::string IndexOutOfRange(int index, int length);
 std::string QuoteInAttribute(std::string_view key);
-std::string UnitNotBound(std::string_view slot);
 }  // namespace errors
 
 }  // namespace soap

@@ -1,0 +1,63 @@
+// A module standing in for one library: its unit table with the bindings
+// that exist bound to their slots, reached through a few C entry points.
+#include <string>
+
+#include "InvoiceCareServices1.h"
+#include "U_AverbacaoSeguroATM.h"
+#include "U_RoterizacaoVisilogWS.h"
+#include "WSIntegracaoSafeTrace.h"
+#include "WS_CEP.h"
+#include "WS_MDE.h"
+#include "WS_PamCard.h"
+#include "soap/namespace_roots.h"
+#include "unit_order/unit_table.h"
+
+namespace {
+
+void Nothing() {}
+
+unit_order::UnitTable& Table() {
+  static unit_order::UnitTable table = [] {
+    unit_order::UnitTable t(OST_MODULE_LIBRARY);
+    for (const char* slot : {"RouteMonitoring", "WSCargas", "NFe", "CTe", "MDFe",
+                             "UDeDadosParaJSON"}) {
+      t.Bind(slot, Nothing, Nothing);
+    }
+    t.Bind("WSIntegracaoSafeTrace", WSIntegracaoSafeTrace::Initialization,
+           WSIntegracaoSafeTrace::Finalization);
+    t.Bind("WS_CEP", WS_CEP::Initialization, WS_CEP::Finalization);
+    t.Bind("InvoiceCareServices1", InvoiceCareServices1::Initialization,
+           InvoiceCareServices1::Finalization);
+    t.Bind("WS_MDE", WS_MDE::Initialization, WS_MDE::Finalization);
+    t.Bind("U_RoterizacaoVisilogWS", U_RoterizacaoVisilogWS::Initialization,
+           U_RoterizacaoVisilogWS::Finalization);
+    t.Bind("WS_PamCard", WS_PamCard::Initialization, WS_PamCard::Finalization);
+    if (OST_MODULE_LIBRARY == unit_order::Library::kOstrivel) {
+      t.Bind("U_AverbacaoSeguroATM", U_AverbacaoSeguroATM::Initialization,
+             U_AverbacaoSeguroATM::Finalization);
+    }
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace
+
+extern "C" {
+
+__attribute__((visibility("default"))) void ost_test_load() { Table().Initialize(); }
+__attribute__((visibility("default"))) void ost_test_unload() { Table().Finalize(); }
+__attribute__((visibility("default"))) int ost_test_log_size() {
+  return static_cast<int>(soap::RegistryLog().Size());
+}
+// 1 when this module's registry answers the freight-payment request with this
+// module's own class, 0 when it has no such class.
+__attribute__((visibility("default"))) int ost_test_finds_own_request() {
+  const soap::TClassInfo* found =
+      soap::RemClassRegistry().FindClass(soap::kPamcardNamespace, "requestTO");
+  return found == nullptr ? 0 : found == &WS_PamCard::requestTO::ClassInfo() ? 1 : -1;
+}
+__attribute__((visibility("default"))) int ost_test_interfaces() {
+  return static_cast<int>(soap::InvRegistry().Interfaces().size());
+}
+}
