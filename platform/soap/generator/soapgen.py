@@ -24,9 +24,10 @@ The data language (whitespace and line breaks are free; "#" starts a comment):
   text ObterDadosNFeResult ns svc;                  # a text type of its own name
   operations provider { op AS_GetProviderNames(): variant; }
   port WSTransacional guid "{...}" {
-    op execute(arg0: requestTO): responseTO;        # params: name: type [var|out]
+    op execute(arg0: requestTO): responseTO;        # params: name: type [var|out] [options]
     use provider;                                   # splices a group of operations
   }
+  pairing all;              # every contract has an element class; every type is registered
   register {
     interface WSTransacional ns pam encoding "";
     action WSTransacional "";                       # any namespace expression
@@ -34,6 +35,7 @@ The data language (whitespace and line breaks are free; "#" starts a comment):
     method WSTransacional.execute return "return" options [optional, unqualified];
     param WSTransacional.execute arg0 options [unqualified];   # ns expr, items "x" optional
     type responseTO;                                # XSInfo, or XSClass plus its item names
+    methods ICargas;        # a transport-management port's method and parameter information
   }
 """
 
@@ -78,7 +80,8 @@ requires return short signed sizeof static static_assert static_cast struct swit
 thread_local throw true try typedef typeid typename union unsigned using virtual void volatile
 wchar_t while xor xor_eq""".split())
 
-KEYWORDS = {"namespace", "contract", "array", "enum", "text", "operations", "port", "register"}
+KEYWORDS = {"namespace", "contract", "array", "enum", "text", "operations", "port", "register",
+            "pairing"}
 
 
 class DataError(Exception):
@@ -197,6 +200,13 @@ class Parser:
                 raise DataError("%s: unknown declaration '%s'" % (tok.where(), tok.text))
             handler(tok)
 
+    def p_pairing(self, tok):
+        what = self.ident()
+        if what.text != "all":
+            raise DataError("%s: 'all' expected, found '%s'" % (what.where(), what.text))
+        self.expect(";")
+        self.b.pairing_all = True
+
     def p_namespace(self, tok):
         name = self.ident()
         self.expect("=")
@@ -281,7 +291,9 @@ class Parser:
                 kind = "in"
                 if self.peek("var") or self.peek("out"):
                     kind = self.next().text
-                params.append(Decl("param", pname.text, pname, type=ptype, mode=kind))
+                opts = self.flags() if self.peek("[") else 0
+                params.append(Decl("param", pname.text, pname, type=ptype, mode=kind,
+                                   options=opts))
                 if not self.peek(")"):
                     self.expect(",")
             result = self.ident() if self.accept(":") else None
@@ -337,6 +349,8 @@ class Parser:
                 c.options = self.flags()
             elif call.text == "type":
                 c.type = self.ident()
+            elif call.text == "methods":
+                c.port = self.ident()
             else:
                 raise DataError("%s: unknown registration '%s'" % (call.where(), call.text))
             self.expect(";")
@@ -351,6 +365,7 @@ class Binding:
         self.by_name = {}
         self.groups = {}
         self.calls = []
+        self.pairing_all = False
 
     def add(self, decl):
         if decl.name in self.by_name:
@@ -439,7 +454,55 @@ class Binding:
                         op.resolved = self.type_of(op.result) if op.result else None
         self.check_calls()
 
+    def expand_methods(self, c):
+        """The method and parameter registrations of a transport-management port:
+        each operation in declaration order with its result element "<op>Result"."""
+        port = self.by_name.get(c.port.text)
+        if port is None or port.kind != "port":
+            raise DataError("%s: unresolved port type '%s'" % (c.port.where(), c.port.text))
+        tok = c.tok
+
+        def ns_of(decl):
+            return [("name", decl.ns.text, tok)]
+
+        calls = []
+        for op in port.ops:
+            result = op.name + "Result"
+            calls.append(Decl("call", "method", tok, port=c.port, op=op.tok, return_name=result,
+                              options=FLAGS["optional"] | FLAGS["nillable"]))
+            for p in op.params:
+                t = p.resolved
+                ns, items, options = None, None, None
+                if isinstance(t, Decl) and t.kind in ("contract", "element"):
+                    ns, options = ns_of(t), FLAGS["nillable"]
+                elif isinstance(t, Decl) and t.kind == "array":
+                    if t.resolved == "unsignedByte":  # the byte stream
+                        ns, options = ns_of(t), 0
+                    else:
+                        ns, options = ns_of(t), FLAGS["nillable"]
+                        items = t.resolved.xml if isinstance(t.resolved, Decl) else t.resolved
+                elif isinstance(t, Decl) and t.kind == "enum":
+                    ns, options = ns_of(t), 0
+                elif t == "string" or isinstance(t, Decl) and t.kind == "text":
+                    options = FLAGS["nillable"]
+                elif p.options & FLAGS["nillable"]:
+                    options = FLAGS["nillable"]
+                if options is None:
+                    continue
+                calls.append(Decl("call", "param", tok, port=c.port, op=op.tok, param=p.tok,
+                                  ns=ns, items=items, options=options))
+            calls.append(Decl("call", "param", tok, port=c.port, op=op.tok,
+                              param=Token("id", result, tok.file, tok.line),
+                              ns=[("name", "DataContractRoot", tok),
+                                  ("lit", "2004/07/ZEZ.WebService", tok)],
+                              items=None, options=FLAGS["nillable"]))
+        return calls
+
     def check_calls(self):
+        expanded = []
+        for c in self.calls:
+            expanded.extend(self.expand_methods(c) if c.name == "methods" else [c])
+        self.calls = expanded
         ports_done, types_done, methods = set(), set(), {}
         for c in self.calls:
             if c.name in ("interface", "action", "option", "method", "param"):
@@ -486,6 +549,13 @@ class Binding:
                                     % (c.tok.where(), d.name, d.base.name))
                 types_done.add(d.name)
                 c.decl = d
+        if self.pairing_all:
+            for d in self.decls:
+                if d.kind == "contract" and d.element is None:
+                    raise DataError("%s: contract '%s' has no element class" % (d.tok.where(),
+                                                                              d.name))
+                if d.kind != "port" and d.name not in types_done:
+                    raise DataError("%s: type '%s' is never registered" % (d.tok.where(), d.name))
 
 
 # ---- C++ emission ----------------------------------------------------------
@@ -593,7 +663,10 @@ class Emitter:
             if d.kind == "array":
                 if isinstance(d.resolved, Decl) and d.resolved.kind == "array":
                     alias(d.resolved)
-                w("using %s = soap::TArray<%s>;" % (d.name, self.field_cpp(d.resolved)))
+                if d.resolved == "unsignedByte":  # the byte stream
+                    w("using %s = soap::TByteDynArray;" % d.name)
+                else:
+                    w("using %s = soap::TArray<%s>;" % (d.name, self.field_cpp(d.resolved)))
             else:
                 w("using %s = std::string;" % d.name)
         for d in b.decls:

@@ -64,6 +64,13 @@ class Faults(unittest.TestCase):
         ("bad GUID",
          [HEAD + 'port P guid "{1234}" {}'],
          "part1.binding:2: '{1234}' is not a GUID"),
+        ("contract without element where every contract is paired",
+         ["pairing all;\n" + HEAD + "contract A ns n {}\nregister { type A; }"],
+         "part1.binding:3: contract 'A' has no element class"),
+        ("type never registered where every type is",
+         ["pairing all;\n" + HEAD + "contract A2 xml \"A\" ns n element A {}\n"
+          "register { type A2; }"],
+         "part1.binding:3: type 'A' is never registered"),
         ("items on a non-array",
          [HEAD + 'contract A ns n { x: string items "s"; }'],
          "part1.binding:2: item name given for 'x', which is not an array"),
@@ -83,6 +90,52 @@ class Faults(unittest.TestCase):
         self.assertIn('rem.RegisterXSInfo(typeinfo::ArrayOfA2, ns_n, "ArrayOfA2", "ArrayOfA");',
                       source)
         self.assertIn('rem.RegisterXSInfo(typeinfo::ArrayOfA, ns_n, "ArrayOfA", "");', source)
+
+    def test_transport_port_methods(self):
+        _, source = generate(
+            HEAD + 'namespace m = SerializationRoot + "Message";\n'
+            'contract C2 xml "C" ns n element C {}\n'
+            'array ArrayOfC ns n of C2;\narray ArrayOfint ns n of int;\n'
+            'array StreamBody ns m of unsignedByte;\nenum E ns n { "A" }\n'
+            'port P guid "{00000000-0000-0000-0000-000000000000}" {\n'
+            '  op Tudo(c: C2, a: ArrayOfC, i: ArrayOfint, e: E, s: string, n: int [nillable],\n'
+            '          k: int, b: boolean, d: dateTime [nillable]): C2;\n'
+            '  op Arquivo(stream: StreamBody): C2;\n  op Nada(): C2;\n}\n'
+            'register { interface P ns ServiceRoot encoding "utf-8"; methods P; }')
+        body = source[source.index("void Register("):source.index("namespace {")]
+        calls = [line.strip() for line in body.splitlines() if line.startswith("  inv.")]
+        zez = 'std::string(soap::kDataContractRoot) + "2004/07/ZEZ.WebService"'
+
+        def param(op, name, attrs, options):
+            return 'inv.RegisterParamInfo(typeinfo::P, "%s", "%s", "", %s, %d);' % (
+                op, name, attrs, options)
+
+        def method(op):
+            return ('inv.RegisterMethodInfo(typeinfo::P, "%s", "", soap::AttributeList('
+                    '{{"ReturnName", "%sResult"}}), 5);' % (op, op))
+
+        def result(op):
+            return param(op, op + "Result", 'soap::AttributeList({{"Namespace", %s}})' % zez, 4)
+
+        self.assertEqual(calls, [
+            'inv.RegisterInterface(typeinfo::P, std::string(soap::kServiceRoot), "utf-8", "", "");',
+            method("Tudo"),
+            param("Tudo", "c", 'soap::AttributeList({{"Namespace", ns_n}})', 4),
+            param("Tudo", "a",
+                  'soap::AttributeList({{"Namespace", ns_n}, {"ArrayItemName", "C"}})', 4),
+            param("Tudo", "i",
+                  'soap::AttributeList({{"Namespace", ns_n}, {"ArrayItemName", "int"}})', 4),
+            param("Tudo", "e", 'soap::AttributeList({{"Namespace", ns_n}})', 0),
+            param("Tudo", "s", '""', 4),
+            param("Tudo", "n", '""', 4),
+            param("Tudo", "d", '""', 4),
+            result("Tudo"),
+            method("Arquivo"),
+            param("Arquivo", "stream", 'soap::AttributeList({{"Namespace", ns_m}})', 0),
+            result("Arquivo"),
+            method("Nada"),
+            result("Nada"),
+        ])
 
     def test_command_line_fails_the_build(self):
         with tempfile.TemporaryDirectory() as tmp:

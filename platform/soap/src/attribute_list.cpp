@@ -32,8 +32,6 @@ std::optional<std::string> AttributeValue(std::string_view text, std::string_vie
   return std::nullopt;
 }
 
-std::string_view WithoutAttributes(std::string_view text) {
-  return text.substr(0, text.find('['));
-}
+std::string_view WithoutAttributes(std::string_view text) { return text.substr(0, text.find('[')); }
 
 }  // namespace soap

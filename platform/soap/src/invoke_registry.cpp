@@ -21,8 +21,7 @@ std::string_view InvokeOptionName(TIntfInvokeOption option) {
   return "";
 }
 
-void TInvokableRegistry::RegisterInterface(const TInterfaceInfo& info,
-                                           std::string_view name_space,
+void TInvokableRegistry::RegisterInterface(const TInterfaceInfo& info, std::string_view name_space,
                                            std::string_view wsdl_encoding, std::string_view doc,
                                            std::string_view ext_name) {
   std::lock_guard lock(mutex_);
@@ -31,8 +30,14 @@ void TInvokableRegistry::RegisterInterface(const TInterfaceInfo& info,
               Quoted(wsdl_encoding) + ", " + Quoted(doc) + ", " + Quoted(ext_name) + ")");
   }
   if (FindOrNull(info)) return;
-  Entry entry{&info, std::string(name_space), std::string(wsdl_encoding), std::string(doc),
-              std::string(ext_name), {}, {}, {}};
+  Entry entry{&info,
+              std::string(name_space),
+              std::string(wsdl_encoding),
+              std::string(doc),
+              std::string(ext_name),
+              {},
+              {},
+              {}};
   entries_.push_back(std::move(entry));
 }
 
@@ -62,8 +67,8 @@ void TInvokableRegistry::RegisterMethodInfo(const TInterfaceInfo& info,
                                             std::string_view return_name, int xml_options) {
   std::lock_guard lock(mutex_);
   if (log_) {
-    log_->Add("RegisterMethodInfo(" + std::string(info.name) + ", " + Quoted(internal_name) +
-              ", " + Quoted(external_name) + ", " + Quoted(return_name) + ", " +
+    log_->Add("RegisterMethodInfo(" + std::string(info.name) + ", " + Quoted(internal_name) + ", " +
+              Quoted(external_name) + ", " + Quoted(return_name) + ", " +
               std::to_string(xml_options) + ")");
   }
   TMethodRegistration& method = MethodOf(Find(info), internal_name);
@@ -74,8 +79,7 @@ void TInvokableRegistry::RegisterMethodInfo(const TInterfaceInfo& info,
   method.xml_options = xml_options;
 }
 
-void TInvokableRegistry::RegisterParamInfo(const TInterfaceInfo& info,
-                                           std::string_view method_name,
+void TInvokableRegistry::RegisterParamInfo(const TInterfaceInfo& info, std::string_view method_name,
                                            std::string_view internal_param_name,
                                            std::string_view external_param_name,
                                            std::string_view name_space, int xml_options) {
@@ -112,8 +116,7 @@ std::optional<std::string> TInvokableRegistry::WSDLEncoding(const TInterfaceInfo
   return entry->wsdl_encoding;
 }
 
-std::optional<std::string> TInvokableRegistry::DefaultSOAPAction(
-    const TInterfaceInfo& info) const {
+std::optional<std::string> TInvokableRegistry::DefaultSOAPAction(const TInterfaceInfo& info) const {
   std::lock_guard lock(mutex_);
   const Entry* entry = FindOrNull(info);
   if (!entry) return std::nullopt;

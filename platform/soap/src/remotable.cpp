@@ -87,8 +87,8 @@ void TXSDateTime::XSToNative(std::string_view text) {
 
 std::string TXSDateTime::NativeToXS() const {
   char buffer[40];
-  int n = std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d", year_, month_,
-                        day_, hour_, minute_, second_);
+  int n = std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d", year_, month_, day_,
+                        hour_, minute_, second_);
   std::string text(buffer, static_cast<std::size_t>(n));
   if (millisecond_ != 0) {
     std::snprintf(buffer, sizeof buffer, ".%03d", millisecond_);

@@ -27,8 +27,7 @@ TRemotableClassRegistry::TRemotableClassRegistry(CallLog* log) : log_(log) {
 
 void TRemotableClassRegistry::RegisterXSClass(const TClassInfo& cls, std::string_view uri,
                                               std::string_view name, std::string_view ext_name,
-                                              bool is_scalar,
-                                              TObjectMultiReference multi_ref_opt) {
+                                              bool is_scalar, TObjectMultiReference multi_ref_opt) {
   std::lock_guard lock(mutex_);
   if (log_) {
     log_->Add("RegisterXSClass(" + std::string(cls.name) + ", " + Quoted(uri) + ", " +
@@ -36,8 +35,7 @@ void TRemotableClassRegistry::RegisterXSClass(const TClassInfo& cls, std::string
               ", " + std::string(MultiRefName(multi_ref_opt)) + ")");
   }
   if (FindOrNull(cls)) return;
-  Add({&cls, std::string(uri), std::string(name), std::string(ext_name), is_scalar,
-       multi_ref_opt});
+  Add({&cls, std::string(uri), std::string(name), std::string(ext_name), is_scalar, multi_ref_opt});
 }
 
 void TRemotableClassRegistry::RegisterXSInfo(const TTypeInfo& info, std::string_view uri,
@@ -57,8 +55,8 @@ void TRemotableClassRegistry::RegisterExternalPropName(const TTypeInfo& info,
                                                        std::string_view external_name) {
   std::lock_guard lock(mutex_);
   if (log_) {
-    log_->Add("RegisterExternalPropName(" + std::string(info.name) + ", " +
-              Quoted(internal_name) + ", " + Quoted(external_name) + ")");
+    log_->Add("RegisterExternalPropName(" + std::string(info.name) + ", " + Quoted(internal_name) +
+              ", " + Quoted(external_name) + ")");
   }
   if (!FindOrNull(info)) return;
   for (const auto& prop : prop_names_) {

@@ -14,8 +14,8 @@ constinit const TTypeInfo kBooleanInfo{TypeKind::kBoolean, "Boolean"};
 constinit const TTypeInfo kDoubleInfo{TypeKind::kDouble, "Double"};
 constinit const TTypeInfo kVariantInfo{TypeKind::kVariant, "Variant"};
 constinit const TTypeInfo kXMLDocumentInfo{TypeKind::kXMLDocument, "IXMLDocument"};
-constinit const TArrayInfo kByteDynArrayInfo{{TypeKind::kDynArray, "TByteDynArray"}, &kByteInfo};
-constinit const TInterfaceInfo kIInvokableInfo{{TypeKind::kInterface, "IInvokable"}, nullptr, "", {}};
+constinit const TInterfaceInfo kIInvokableInfo{
+    {TypeKind::kInterface, "IInvokable"}, nullptr, "", {}};
 
 constinit const TClassInfo kTRemotableInfo{{TypeKind::kClass, "TRemotable"}, nullptr, {}};
 constinit const TClassInfo kTXSDateTimeInfo{

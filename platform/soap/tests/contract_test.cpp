@@ -80,9 +80,9 @@ TEST(Contract, MetadataListsMembersInOrder) {
   const auto props = Pedido2::ClassInfo().props;
   std::vector<std::string> names;
   for (const auto& prop : props) names.emplace_back(prop.name);
-  EXPECT_EQ(names, (std::vector<std::string>{"Numero", "Ativo", "Observacao", "Valor", "Data",
-                                             "Conta", "Itens", "Codigos", "Destino", "Origem",
-                                             "Extra"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"Numero", "Ativo", "Observacao", "Valor", "Data", "Conta",
+                                      "Itens", "Codigos", "Destino", "Origem", "Extra"}));
   EXPECT_EQ(props[3].type, &soap::kTXSDecimalInfo);
   EXPECT_EQ(props[3].xml_options, soap::kOptional | soap::kNillable);
   EXPECT_EQ(props[3].field, "FValor");
@@ -184,6 +184,18 @@ TEST(GeneratedRegistration, CallsInTheDeclaredOrder) {
           "\", ArrayItemName=\"Item\"]\", 4)",
       "RegisterParamInfo(IPedidos, \"Enviar\", \"EnviarResult\", \"\", \"[Namespace=\"" +
           Dc("ZEZ.WebService") + "\"]\", 4)",
+      "RegisterInterface(IEnvios, " + q(service) + ", \"utf-8\", \"\", \"\")",
+      R"(RegisterMethodInfo(IEnvios, "EnviarArquivo", "", "[ReturnName="EnviarArquivoResult"]", 5))",
+      "RegisterParamInfo(IEnvios, \"EnviarArquivo\", \"arquivo\", \"\", \"[Namespace=\"" +
+          std::string(soap::kSerializationRoot) + "Message\"]\", 0)",
+      "RegisterParamInfo(IEnvios, \"EnviarArquivo\", \"codigos\", \"\", \"[Namespace=\"" + arrays +
+          "\", ArrayItemName=\"int\"]\", 4)",
+      "RegisterParamInfo(IEnvios, \"EnviarArquivo\", \"conta\", \"\", \"[Namespace=\"" + carga +
+          "\"]\", 0)",
+      R"(RegisterParamInfo(IEnvios, "EnviarArquivo", "ativo", "", "", 4))",
+      "RegisterParamInfo(IEnvios, \"EnviarArquivo\", \"EnviarArquivoResult\", \"\", "
+      "\"[Namespace=\"" +
+          Dc("ZEZ.WebService") + "\"]\", 4)",
       "RegisterXSInfo(ArrayOfItem, " + q(carga) + ", \"ArrayOfItem\", \"\")",
       "RegisterXSClass(Pedido2, " + q(carga) + ", \"Pedido2\", \"Pedido\", false, ocDefault)",
       "RegisterExternalPropName(Pedido2, \"Itens\", \"[ArrayItemName=\"Item\"]\")",
@@ -198,6 +210,8 @@ TEST(GeneratedRegistration, CallsInTheDeclaredOrder) {
       "RegisterXSClass(Local, " + q(carga) + ", \"Local\", \"\", false, ocDefault)",
       "RegisterXSClass(Pedido, " + q(carga) + ", \"Pedido\", \"\", false, ocDefault)",
       "RegisterXSInfo(CodigoResult, " + q(carga) + ", \"CodigoResult\", \"\")",
+      "RegisterXSInfo(StreamBody, " + q(std::string(soap::kSerializationRoot) + "Message") +
+          ", \"StreamBody\", \"\")",
   };
   EXPECT_EQ(log.Lines(), expected);
   // Type class first: the look-up yields it; the element finds its item names.
@@ -206,6 +220,9 @@ TEST(GeneratedRegistration, CallsInTheDeclaredOrder) {
   EXPECT_EQ(rem.XSDInfo(Pedido::ClassInfo())->xml_name, "Pedido");
   EXPECT_EQ(rem.ArrayItemName(Pedido::ClassInfo(), "Itens"), "Item");
   EXPECT_EQ(inv.SOAPAction(IPedidos::InterfaceInfo(), "Buscar"), service + "IPedidos/Buscar");
+  // The byte stream is an array of bytes in its own namespace.
+  EXPECT_EQ(typeinfo::StreamBody.item, &soap::kByteInfo);
+  EXPECT_EQ(inv.ReturnName(IEnvios::InterfaceInfo(), "EnviarArquivo"), "EnviarArquivoResult");
 }
 
 TEST(BindingGuard, Sequences) {
@@ -228,7 +245,7 @@ TEST(BindingGuard, GeneratedEntryPointsUseTheModuleRegistries) {
   const std::size_t before = soap::RegistryLog().Size();
   Initialization();
   const std::size_t once = soap::RegistryLog().Size() - before;
-  EXPECT_EQ(once, 21u);
+  EXPECT_EQ(once, 29u);
   Initialization();
   Finalization();
   Initialization();

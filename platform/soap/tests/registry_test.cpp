@@ -28,12 +28,13 @@ TEST(RemotableRegistry, RegisteringTheSameTypeObjectAgainDoesNothing) {
   EXPECT_EQ(reg.XSDInfo(kVeiculoA)->xml_name, "Veiculo");
   EXPECT_EQ(reg.XSDInfo(kArray)->xml_name, "ArrayOfVeiculo");
   // Every call is logged, including the ignored ones.
-  EXPECT_EQ(log.Lines(), (std::vector<std::string>{
-                             R"(RegisterXSClass(Veiculo2, "urn:a", "Veiculo2", "Veiculo", false, ocDefault))",
-                             R"(RegisterXSClass(Veiculo2, "urn:b", "Other", "", false, ocDefault))",
-                             R"(RegisterXSInfo(ArrayOfVeiculo, "urn:a", "ArrayOfVeiculo", ""))",
-                             R"(RegisterXSInfo(ArrayOfVeiculo, "urn:c", "ArrayOfVeiculo", "X"))",
-                         }));
+  EXPECT_EQ(log.Lines(),
+            (std::vector<std::string>{
+                R"(RegisterXSClass(Veiculo2, "urn:a", "Veiculo2", "Veiculo", false, ocDefault))",
+                R"(RegisterXSClass(Veiculo2, "urn:b", "Other", "", false, ocDefault))",
+                R"(RegisterXSInfo(ArrayOfVeiculo, "urn:a", "ArrayOfVeiculo", ""))",
+                R"(RegisterXSInfo(ArrayOfVeiculo, "urn:c", "ArrayOfVeiculo", "X"))",
+            }));
 }
 
 TEST(RemotableRegistry, SameNamesOnTwoTypeObjectsKeepBothAndTheFirstWins) {
@@ -137,7 +138,8 @@ TEST(InvokableRegistry, InterfaceAgainDoesNothingAndMethodsKeepTheirOrder) {
   EXPECT_EQ(method->params[0].internal_name, "a");
   EXPECT_EQ(method->params[0].namespace_attributes, "[Namespace=\"n\"]");
   EXPECT_EQ(method->params[1].internal_name, "b");
-  EXPECT_EQ(log.Lines()[3], R"(RegisterMethodInfo(ICargas, "Op", "", "[ReturnName="OpResult"]", 5))");
+  EXPECT_EQ(log.Lines()[3],
+            R"(RegisterMethodInfo(ICargas, "Op", "", "[ReturnName="OpResult"]", 5))");
 }
 
 TEST(InvokableRegistry, CallsOnAnUnregisteredPortTypeFailWithItsName) {

@@ -20,8 +20,9 @@ TEST(XSDateTime, ReadsAndWritesTheSchemaForm) {
   TXSDateTime d;
   d.XSToNative("2023-12-31T10:20:30+05:30");
   EXPECT_EQ(d.ZoneOffset(), 330);
-  for (const char* bad : {"", "2023-02-29T00:00:00", "2023-01-01", "2023-01-01T24:00:00",
-                          "2023-01-01T00:00:00.", "2023-01-01T00:00:00+3", "x2023-01-01T00:00:00"}) {
+  for (const char* bad :
+       {"", "2023-02-29T00:00:00", "2023-01-01", "2023-01-01T24:00:00", "2023-01-01T00:00:00.",
+        "2023-01-01T00:00:00+3", "x2023-01-01T00:00:00"}) {
     try {
       d.XSToNative(bad);
       ADD_FAILURE() << bad;

@@ -62,8 +62,7 @@ TEST(PortTypes, OperationsInSlotOrder) {
       {WSIntegracaoSafeTrace::LeitorCarnesWS::InterfaceInfo(),
        "{A48CE8A4-A109-2C0F-7C19-6F8A7CD753CD}",
        {"xml(xml:string, codigoEmpresa:string, senha:string):string"}},
-      {WS_CEP::IVQZCep::InterfaceInfo(),
-       "{FBC15975-7967-BAC4-3087-4AD43087F34B}",
+      {WS_CEP::IVQZCep::InterfaceInfo(), "{FBC15975-7967-BAC4-3087-4AD43087F34B}",
        WithProvider({"ConsultaCep(pHashAut:string, cep:string, pInfo:string):CepStructArray",
                      "ConsultaEndereco(pHashAut:string, endereco:string, bairro:string, "
                      "nome_munic:string, uf:string, limit:Integer, pInfo:string):CepStructArray"})},
@@ -72,8 +71,7 @@ TEST(PortTypes, OperationsInSlotOrder) {
        {"ObterDadosNFe(userName:string, Password:string, chaveNFe:string):ObterDadosNFeResult",
         "ObterListagemNFe(userName:string, Password:string, tipoNfe:Integer, "
         "PeriodoMesAno:string):ObterListagemNFeResult"}},
-      {WS_MDE::IVQZ::InterfaceInfo(),
-       "{6607CE3B-B9F4-6F4A-23F9-A2B5F01AC181}",
+      {WS_MDE::IVQZ::InterfaceInfo(), "{6607CE3B-B9F4-6F4A-23F9-A2B5F01AC181}",
        WithProvider({"XmlArmazenado(grupo:string, chave:string):Byte",
                      "ConsultaNotasDestinadas(grupo:string, cnpj:string, datainicial:string, "
                      "datafinal:string, limit:Integer, customwhere:string):NFeStructArray"})},

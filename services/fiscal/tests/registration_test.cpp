@@ -59,8 +59,7 @@ TEST(Registration, EveryUnitCallForCall) {
        InvoiceCareServices1::Register,
        {
            "RegisterInterface(InvoiceCareServicesSoap, " + Q(svc) + ", \"utf-8\", \"\", \"\")",
-           "RegisterDefaultSOAPAction(InvoiceCareServicesSoap, " + Q(svc + "%operationName%") +
-               ")",
+           "RegisterDefaultSOAPAction(InvoiceCareServicesSoap, " + Q(svc + "%operationName%") + ")",
            "RegisterInvokeOptions(InvoiceCareServicesSoap, ioDocument)",
            "RegisterXSInfo(ObterDadosNFeResult, " + Q(svc) + ", \"ObterDadosNFeResult\", \"\")",
            "RegisterXSInfo(ObterListagemNFeResult, " + Q(svc) +
@@ -78,8 +77,8 @@ TEST(Registration, EveryUnitCallForCall) {
        U_RoterizacaoVisilogWS::Register,
        {
            "RegisterInterface(VisiLog_Rotas_PRO_WSSoap, " + Q(svc) + ", \"utf-8\", \"\", \"\")",
-           "RegisterDefaultSOAPAction(VisiLog_Rotas_PRO_WSSoap, " +
-               Q(svc + "%operationName%") + ")",
+           "RegisterDefaultSOAPAction(VisiLog_Rotas_PRO_WSSoap, " + Q(svc + "%operationName%") +
+               ")",
            "RegisterInvokeOptions(VisiLog_Rotas_PRO_WSSoap, ioDocument)",
        }},
   };
@@ -91,9 +90,9 @@ TEST(Registration, EveryUnitCallForCall) {
 TEST(Registration, LookUpsAfterTheRegistration) {
   soap::TInvokableRegistry inv;
   soap::TRemotableClassRegistry rem;
-  for (soap::Registration r : {WS_PamCard::Register, WSIntegracaoSafeTrace::Register,
-                               WS_CEP::Register, InvoiceCareServices1::Register, WS_MDE::Register,
-                               U_RoterizacaoVisilogWS::Register}) {
+  for (soap::Registration r :
+       {WS_PamCard::Register, WSIntegracaoSafeTrace::Register, WS_CEP::Register,
+        InvoiceCareServices1::Register, WS_MDE::Register, U_RoterizacaoVisilogWS::Register}) {
     r(inv, rem);
   }
   using soap::TIntfInvokeOption;
@@ -123,15 +122,13 @@ TEST(Registration, GuardOfEachUnit) {
   };
   // At load each runs once; a second initialization in the same load is
   // ignored, and the finalization only re-arms the guard.
-  for (const Unit& u : {Unit{WS_PamCard::Initialization, WS_PamCard::Finalization, 10},
-                        Unit{WSIntegracaoSafeTrace::Initialization,
-                             WSIntegracaoSafeTrace::Finalization, 3},
-                        Unit{WS_CEP::Initialization, WS_CEP::Finalization, 4},
-                        Unit{InvoiceCareServices1::Initialization,
-                             InvoiceCareServices1::Finalization, 5},
-                        Unit{WS_MDE::Initialization, WS_MDE::Finalization, 4},
-                        Unit{U_RoterizacaoVisilogWS::Initialization,
-                             U_RoterizacaoVisilogWS::Finalization, 3}}) {
+  for (const Unit& u :
+       {Unit{WS_PamCard::Initialization, WS_PamCard::Finalization, 10},
+        Unit{WSIntegracaoSafeTrace::Initialization, WSIntegracaoSafeTrace::Finalization, 3},
+        Unit{WS_CEP::Initialization, WS_CEP::Finalization, 4},
+        Unit{InvoiceCareServices1::Initialization, InvoiceCareServices1::Finalization, 5},
+        Unit{WS_MDE::Initialization, WS_MDE::Finalization, 4},
+        Unit{U_RoterizacaoVisilogWS::Initialization, U_RoterizacaoVisilogWS::Finalization, 3}}) {
     const std::size_t start = soap::RegistryLog().Size();
     u.init();
     u.init();

@@ -19,8 +19,8 @@ void Nothing() {}
 unit_order::UnitTable& Table() {
   static unit_order::UnitTable table = [] {
     unit_order::UnitTable t(OST_MODULE_LIBRARY);
-    for (const char* slot : {"RouteMonitoring", "WSCargas", "NFe", "CTe", "MDFe",
-                             "UDeDadosParaJSON"}) {
+    for (const char* slot :
+         {"RouteMonitoring", "WSCargas", "NFe", "CTe", "MDFe", "UDeDadosParaJSON"}) {
       t.Bind(slot, Nothing, Nothing);
     }
     t.Bind("WSIntegracaoSafeTrace", WSIntegracaoSafeTrace::Initialization,

@@ -26,10 +26,10 @@ void Fini() {
 void Failing() { throw rtl::Exception("boom"); }
 
 using Entries = std::pair<UnitTable::Entry, UnitTable::Entry>;
-const Entries kEntries[] = {{Init<0>, Fini<0>},   {Init<1>, Fini<1>},   {Init<2>, Fini<2>},
-                            {Init<3>, Fini<3>},   {Init<4>, Fini<4>},   {Init<5>, Fini<5>},
-                            {Init<6>, Fini<6>},   {Init<7>, Fini<7>},   {Init<8>, Fini<8>},
-                            {Init<9>, Fini<9>},   {Init<10>, Fini<10>}, {Init<11>, Fini<11>},
+const Entries kEntries[] = {{Init<0>, Fini<0>},  {Init<1>, Fini<1>},   {Init<2>, Fini<2>},
+                            {Init<3>, Fini<3>},  {Init<4>, Fini<4>},   {Init<5>, Fini<5>},
+                            {Init<6>, Fini<6>},  {Init<7>, Fini<7>},   {Init<8>, Fini<8>},
+                            {Init<9>, Fini<9>},  {Init<10>, Fini<10>}, {Init<11>, Fini<11>},
                             {Init<12>, Fini<12>}};
 
 // Binds the i-th slot of the library to Init<i> and Fini<i>.
@@ -41,11 +41,19 @@ void BindAll(UnitTable& table, Library library) {
 }
 
 TEST(UnitOrder, SlotsOfBothLibraries) {
-  const std::vector<std::string_view> ostrivel = {
-      "RouteMonitoring", "WSIntegracaoSafeTrace",  "WS_CEP",     "WSCargas",
-      "NFe",             "CTe",                    "MDFe",       "InvoiceCareServices1",
-      "WS_MDE",          "U_RoterizacaoVisilogWS", "WS_PamCard", "U_AverbacaoSeguroATM",
-      "UDeDadosParaJSON"};
+  const std::vector<std::string_view> ostrivel = {"RouteMonitoring",
+                                                  "WSIntegracaoSafeTrace",
+                                                  "WS_CEP",
+                                                  "WSCargas",
+                                                  "NFe",
+                                                  "CTe",
+                                                  "MDFe",
+                                                  "InvoiceCareServices1",
+                                                  "WS_MDE",
+                                                  "U_RoterizacaoVisilogWS",
+                                                  "WS_PamCard",
+                                                  "U_AverbacaoSeguroATM",
+                                                  "UDeDadosParaJSON"};
   EXPECT_EQ(SlotsOf(Library::kOstrivel), ostrivel);
   std::vector<std::string_view> ostrivel_2 = ostrivel;
   ostrivel_2.erase(ostrivel_2.begin() + 11);
@@ -135,9 +143,8 @@ TEST(UnitTable, PilotsRegisterInTheTablesOrder) {
   for (const soap::TInterfaceInfo* info : soap::InvRegistry().Interfaces()) {
     ports.emplace_back(info->name);
   }
-  EXPECT_EQ(ports, (std::vector<std::string>{"LeitorCarnesWS", "IVQZCep",
-                                             "InvoiceCareServicesSoap", "IVQZ",
-                                             "VisiLog_Rotas_PRO_WSSoap", "WSTransacional",
+  EXPECT_EQ(ports, (std::vector<std::string>{"LeitorCarnesWS", "IVQZCep", "InvoiceCareServicesSoap",
+                                             "IVQZ", "VisiLog_Rotas_PRO_WSSoap", "WSTransacional",
                                              "ATMWebSvrPortType"}));
   EXPECT_EQ(soap::RegistryLog().Size(), 31u);
   table.Finalize();

@@ -66,9 +66,8 @@ class TInvokableRegistry {
                           std::string_view external_name, std::string_view return_name,
                           int xml_options);
   void RegisterParamInfo(const TInterfaceInfo& info, std::string_view method_name,
-                         std::string_view internal_param_name,
-                         std::string_view external_param_name, std::string_view name_space,
-                         int xml_options);
+                         std::string_view internal_param_name, std::string_view external_param_name,
+                         std::string_view name_space, int xml_options);
 
   bool Registered(const TInterfaceInfo& info) const;
   std::optional<std::string> Namespace(const TInterfaceInfo& info) const;

@@ -109,7 +109,7 @@ class TArray {
 using Variant = std::variant<std::monostate, bool, std::int32_t, std::int64_t, double, std::string>;
 
 // The byte stream: a sequence of bytes, a value.
-using TByteDynArray = std::vector<std::uint8_t>;
+using TByteDynArray = TArray<std::uint8_t>;
 
 // A document reached through a counted reference.
 class IXMLDocument {

@@ -52,10 +52,10 @@ struct TPropInfo {
   std::string_view name;
   const TTypeInfo* type;
   int xml_options;
-  std::string_view field;            // "F" + name
-  std::string_view specified_field;  // field + "_Specified", empty when required
-  std::string_view write;            // "Set" + name, or the field when required
-  std::string_view stored;           // "Is" + name + "Stored", empty when always stored
+  std::string_view field;                // "F" + name
+  std::string_view specified_field;      // field + "_Specified", empty when required
+  std::string_view write;                // "Set" + name, or the field when required
+  std::string_view stored;               // "Is" + name + "Stored", empty when always stored
   bool (*is_stored)(const TRemotable&);  // the presence test, null when required
 
   bool Optional() const { return (xml_options & 1) != 0; }
@@ -104,8 +104,6 @@ extern const TTypeInfo kBooleanInfo;
 extern const TTypeInfo kDoubleInfo;
 extern const TTypeInfo kVariantInfo;
 extern const TTypeInfo kXMLDocumentInfo;
-// The byte stream: an array of bytes.
-extern const TArrayInfo kByteDynArrayInfo;
 extern const TInterfaceInfo kIInvokableInfo;
 // The remotable base class and the XML Schema dateTime and decimal classes.
 extern const TClassInfo kTRemotableInfo;
