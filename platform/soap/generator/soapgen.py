@@ -430,28 +430,10 @@ class Binding:
                         raise DataError("%s: operation '%s' declared twice in %s"
                                         % (op.tok.where(), op.name, d.name))
                     names.add(op.name)
-        for ops in self.groups.values():
-            for op in ops:
-                pnames = set()
-                for p in op.params:
-                    if p.name in pnames:
-                        raise DataError("%s: parameter '%s' declared twice in %s"
-                                        % (p.tok.where(), p.name, op.name))
-                    pnames.add(p.name)
-                    p.resolved = self.type_of(p.type)
-                op.resolved = self.type_of(op.result) if op.result else None
-        for d in self.decls:
-            if d.kind == "port":
-                for kind, op in d.body:
-                    if kind == "op":
-                        pnames = set()
-                        for p in op.params:
-                            if p.name in pnames:
-                                raise DataError("%s: parameter '%s' declared twice in %s"
-                                                % (p.tok.where(), p.name, op.name))
-                            pnames.add(p.name)
-                            p.resolved = self.type_of(p.type)
-                        op.resolved = self.type_of(op.result) if op.result else None
+        ops = [op for group in self.groups.values() for op in group]
+        ops += [op for d in self.decls if d.kind == "port" for kind, op in d.body if kind == "op"]
+        for op in ops:
+            self.resolve_op(op)
         self.check_calls()
 
     def expand_methods(self, c):
@@ -497,6 +479,16 @@ class Binding:
                                   ("lit", "2004/07/ZEZ.WebService", tok)],
                               items=None, options=FLAGS["nillable"]))
         return calls
+
+    def resolve_op(self, op):
+        names = set()
+        for p in op.params:
+            if p.name in names:
+                raise DataError("%s: parameter '%s' declared twice in %s"
+                                % (p.tok.where(), p.name, op.name))
+            names.add(p.name)
+            p.resolved = self.type_of(p.type)
+        op.resolved = self.type_of(op.result) if op.result else None
 
     def check_calls(self):
         expanded = []

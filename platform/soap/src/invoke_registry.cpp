@@ -103,24 +103,23 @@ bool TInvokableRegistry::Registered(const TInterfaceInfo& info) const {
 }
 
 std::optional<std::string> TInvokableRegistry::Namespace(const TInterfaceInfo& info) const {
-  std::lock_guard lock(mutex_);
-  const Entry* entry = FindOrNull(info);
-  if (!entry) return std::nullopt;
-  return entry->name_space;
+  return Text(info, &Entry::name_space);
 }
 
 std::optional<std::string> TInvokableRegistry::WSDLEncoding(const TInterfaceInfo& info) const {
-  std::lock_guard lock(mutex_);
-  const Entry* entry = FindOrNull(info);
-  if (!entry) return std::nullopt;
-  return entry->wsdl_encoding;
+  return Text(info, &Entry::wsdl_encoding);
 }
 
 std::optional<std::string> TInvokableRegistry::DefaultSOAPAction(const TInterfaceInfo& info) const {
+  return Text(info, &Entry::def_soap_action);
+}
+
+std::optional<std::string> TInvokableRegistry::Text(const TInterfaceInfo& info,
+                                                    std::string Entry::*field) const {
   std::lock_guard lock(mutex_);
   const Entry* entry = FindOrNull(info);
   if (!entry) return std::nullopt;
-  return entry->def_soap_action;
+  return entry->*field;
 }
 
 std::optional<std::string> TInvokableRegistry::SOAPAction(const TInterfaceInfo& info,

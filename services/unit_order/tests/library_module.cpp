@@ -1,41 +1,16 @@
 // A module standing in for one library: its unit table with the bindings
 // that exist bound to their slots, reached through a few C entry points.
-#include <string>
-
-#include "InvoiceCareServices1.h"
-#include "U_AverbacaoSeguroATM.h"
-#include "U_RoterizacaoVisilogWS.h"
-#include "WSIntegracaoSafeTrace.h"
-#include "WS_CEP.h"
-#include "WS_MDE.h"
 #include "WS_PamCard.h"
+#include "pilot_units.h"
 #include "soap/namespace_roots.h"
 #include "unit_order/unit_table.h"
 
 namespace {
 
-void Nothing() {}
-
 unit_order::UnitTable& Table() {
   static unit_order::UnitTable table = [] {
     unit_order::UnitTable t(OST_MODULE_LIBRARY);
-    for (const char* slot :
-         {"RouteMonitoring", "WSCargas", "NFe", "CTe", "MDFe", "UDeDadosParaJSON"}) {
-      t.Bind(slot, Nothing, Nothing);
-    }
-    t.Bind("WSIntegracaoSafeTrace", WSIntegracaoSafeTrace::Initialization,
-           WSIntegracaoSafeTrace::Finalization);
-    t.Bind("WS_CEP", WS_CEP::Initialization, WS_CEP::Finalization);
-    t.Bind("InvoiceCareServices1", InvoiceCareServices1::Initialization,
-           InvoiceCareServices1::Finalization);
-    t.Bind("WS_MDE", WS_MDE::Initialization, WS_MDE::Finalization);
-    t.Bind("U_RoterizacaoVisilogWS", U_RoterizacaoVisilogWS::Initialization,
-           U_RoterizacaoVisilogWS::Finalization);
-    t.Bind("WS_PamCard", WS_PamCard::Initialization, WS_PamCard::Finalization);
-    if (OST_MODULE_LIBRARY == unit_order::Library::kOstrivel) {
-      t.Bind("U_AverbacaoSeguroATM", U_AverbacaoSeguroATM::Initialization,
-             U_AverbacaoSeguroATM::Finalization);
-    }
+    unit_order::testing::BindPilots(t, OST_MODULE_LIBRARY);
     return t;
   }();
   return table;

@@ -2,13 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "InvoiceCareServices1.h"
-#include "U_AverbacaoSeguroATM.h"
-#include "U_RoterizacaoVisilogWS.h"
-#include "WSIntegracaoSafeTrace.h"
-#include "WS_CEP.h"
-#include "WS_MDE.h"
-#include "WS_PamCard.h"
+#include "pilot_units.h"
+#include "soap/registries.h"
 
 namespace unit_order {
 namespace {
@@ -117,27 +112,11 @@ TEST(UnitTable, BindingErrors) {
   EXPECT_TRUE(events.empty());
 }
 
-void Nothing() {}
-
 // The pilot bindings in their slots: the registration-only interfaces sit in
 // two places of the order, freight payment and the endorsement interface after.
 TEST(UnitTable, PilotsRegisterInTheTablesOrder) {
   UnitTable table(Library::kOstrivel);
-  for (const char* slot :
-       {"RouteMonitoring", "WSCargas", "NFe", "CTe", "MDFe", "UDeDadosParaJSON"}) {
-    table.Bind(slot, Nothing, Nothing);
-  }
-  table.Bind("WSIntegracaoSafeTrace", WSIntegracaoSafeTrace::Initialization,
-             WSIntegracaoSafeTrace::Finalization);
-  table.Bind("WS_CEP", WS_CEP::Initialization, WS_CEP::Finalization);
-  table.Bind("InvoiceCareServices1", InvoiceCareServices1::Initialization,
-             InvoiceCareServices1::Finalization);
-  table.Bind("WS_MDE", WS_MDE::Initialization, WS_MDE::Finalization);
-  table.Bind("U_RoterizacaoVisilogWS", U_RoterizacaoVisilogWS::Initialization,
-             U_RoterizacaoVisilogWS::Finalization);
-  table.Bind("WS_PamCard", WS_PamCard::Initialization, WS_PamCard::Finalization);
-  table.Bind("U_AverbacaoSeguroATM", U_AverbacaoSeguroATM::Initialization,
-             U_AverbacaoSeguroATM::Finalization);
+  testing::BindPilots(table, Library::kOstrivel);
   table.Initialize();
   std::vector<std::string> ports;
   for (const soap::TInterfaceInfo* info : soap::InvRegistry().Interfaces()) {

@@ -95,6 +95,8 @@ class TInvokableRegistry {
   };
   Entry& Find(const TInterfaceInfo& info);
   const Entry* FindOrNull(const TInterfaceInfo& info) const;
+  // A text of the port type's entry; none when it is not registered.
+  std::optional<std::string> Text(const TInterfaceInfo& info, std::string Entry::*field) const;
   TMethodRegistration& MethodOf(Entry& entry, std::string_view name);
 
   CallLog* log_;
