@@ -357,6 +357,16 @@ class Parser:
             self.b.calls.append(c)
 
 
+def unique(decls, what, owner):
+    """Fails on the second of two declarations of one name in `owner`."""
+    names = set()
+    for d in decls:
+        if d.name in names:
+            raise DataError("%s: %s '%s' declared twice in %s" % (d.tok.where(), what, d.name,
+                                                                 owner))
+        names.add(d.name)
+
+
 class Binding:
     def __init__(self, unit):
         self.unit = unit
@@ -401,12 +411,8 @@ class Binding:
                 if d.ns.text not in self.namespaces:
                     raise DataError("%s: unknown namespace '%s'" % (d.ns.where(), d.ns.text))
             if d.kind == "contract":
-                seen = set()
+                unique(d.members, "member", d.name)
                 for m in d.members:
-                    if m.name in seen:
-                        raise DataError("%s: member '%s' declared twice in %s"
-                                        % (m.tok.where(), m.name, d.name))
-                    seen.add(m.name)
                     m.resolved = self.type_of(m.type)
                     if m.items is not None and not (isinstance(m.resolved, Decl) and
                                                     m.resolved.kind == "array"):
@@ -424,12 +430,7 @@ class Binding:
                         d.ops.extend(self.groups[x.text])
                     else:
                         d.ops.append(x)
-                names = set()
-                for op in d.ops:
-                    if op.name in names:
-                        raise DataError("%s: operation '%s' declared twice in %s"
-                                        % (op.tok.where(), op.name, d.name))
-                    names.add(op.name)
+                unique(d.ops, "operation", d.name)
         ops = [op for group in self.groups.values() for op in group]
         ops += [op for d in self.decls if d.kind == "port" for kind, op in d.body if kind == "op"]
         for op in ops:
@@ -481,12 +482,8 @@ class Binding:
         return calls
 
     def resolve_op(self, op):
-        names = set()
+        unique(op.params, "parameter", op.name)
         for p in op.params:
-            if p.name in names:
-                raise DataError("%s: parameter '%s' declared twice in %s"
-                                % (p.tok.where(), p.name, op.name))
-            names.add(p.name)
             p.resolved = self.type_of(p.type)
         op.resolved = self.type_of(op.result) if op.result else None
 

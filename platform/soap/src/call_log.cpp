@@ -19,4 +19,14 @@ std::size_t CallLog::Size() const {
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
+std::string CallLine(std::string_view call, const std::vector<std::string>& args) {
+  std::string line(call);
+  line += '(';
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (i > 0) line += ", ";
+    line += args[i];
+  }
+  return line + ')';
+}
+
 }  // namespace soap

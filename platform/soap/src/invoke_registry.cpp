@@ -26,8 +26,9 @@ void TInvokableRegistry::RegisterInterface(const TInterfaceInfo& info, std::stri
                                            std::string_view ext_name) {
   std::lock_guard lock(mutex_);
   if (log_) {
-    log_->Add("RegisterInterface(" + std::string(info.name) + ", " + Quoted(name_space) + ", " +
-              Quoted(wsdl_encoding) + ", " + Quoted(doc) + ", " + Quoted(ext_name) + ")");
+    log_->Add(
+        CallLine("RegisterInterface", {std::string(info.name), Quoted(name_space),
+                                       Quoted(wsdl_encoding), Quoted(doc), Quoted(ext_name)}));
   }
   if (FindOrNull(info)) return;
   Entry entry{&info,
@@ -45,8 +46,8 @@ void TInvokableRegistry::RegisterDefaultSOAPAction(const TInterfaceInfo& info,
                                                    std::string_view def_soap_action) {
   std::lock_guard lock(mutex_);
   if (log_) {
-    log_->Add("RegisterDefaultSOAPAction(" + std::string(info.name) + ", " +
-              Quoted(def_soap_action) + ")");
+    log_->Add(
+        CallLine("RegisterDefaultSOAPAction", {std::string(info.name), Quoted(def_soap_action)}));
   }
   Find(info).def_soap_action = std::string(def_soap_action);
 }
@@ -55,8 +56,8 @@ void TInvokableRegistry::RegisterInvokeOptions(const TInterfaceInfo& info,
                                                TIntfInvokeOption option) {
   std::lock_guard lock(mutex_);
   if (log_) {
-    log_->Add("RegisterInvokeOptions(" + std::string(info.name) + ", " +
-              std::string(InvokeOptionName(option)) + ")");
+    log_->Add(CallLine("RegisterInvokeOptions",
+                       {std::string(info.name), std::string(InvokeOptionName(option))}));
   }
   Find(info).options.Include(option);
 }
@@ -67,9 +68,9 @@ void TInvokableRegistry::RegisterMethodInfo(const TInterfaceInfo& info,
                                             std::string_view return_name, int xml_options) {
   std::lock_guard lock(mutex_);
   if (log_) {
-    log_->Add("RegisterMethodInfo(" + std::string(info.name) + ", " + Quoted(internal_name) + ", " +
-              Quoted(external_name) + ", " + Quoted(return_name) + ", " +
-              std::to_string(xml_options) + ")");
+    log_->Add(CallLine("RegisterMethodInfo",
+                       {std::string(info.name), Quoted(internal_name), Quoted(external_name),
+                        Quoted(return_name), std::to_string(xml_options)}));
   }
   TMethodRegistration& method = MethodOf(Find(info), internal_name);
   if (method.registered) return;
@@ -85,9 +86,10 @@ void TInvokableRegistry::RegisterParamInfo(const TInterfaceInfo& info, std::stri
                                            std::string_view name_space, int xml_options) {
   std::lock_guard lock(mutex_);
   if (log_) {
-    log_->Add("RegisterParamInfo(" + std::string(info.name) + ", " + Quoted(method_name) + ", " +
-              Quoted(internal_param_name) + ", " + Quoted(external_param_name) + ", " +
-              Quoted(name_space) + ", " + std::to_string(xml_options) + ")");
+    log_->Add(
+        CallLine("RegisterParamInfo",
+                 {std::string(info.name), Quoted(method_name), Quoted(internal_param_name),
+                  Quoted(external_param_name), Quoted(name_space), std::to_string(xml_options)}));
   }
   TMethodRegistration& method = MethodOf(Find(info), method_name);
   for (const auto& param : method.params) {

@@ -30,9 +30,9 @@ void TRemotableClassRegistry::RegisterXSClass(const TClassInfo& cls, std::string
                                               bool is_scalar, TObjectMultiReference multi_ref_opt) {
   std::lock_guard lock(mutex_);
   if (log_) {
-    log_->Add("RegisterXSClass(" + std::string(cls.name) + ", " + Quoted(uri) + ", " +
-              Quoted(name) + ", " + Quoted(ext_name) + ", " + (is_scalar ? "true" : "false") +
-              ", " + std::string(MultiRefName(multi_ref_opt)) + ")");
+    log_->Add(CallLine("RegisterXSClass",
+                       {std::string(cls.name), Quoted(uri), Quoted(name), Quoted(ext_name),
+                        (is_scalar ? "true" : "false"), std::string(MultiRefName(multi_ref_opt))}));
   }
   if (FindOrNull(cls)) return;
   Add({&cls, std::string(uri), std::string(name), std::string(ext_name), is_scalar, multi_ref_opt});
@@ -42,8 +42,8 @@ void TRemotableClassRegistry::RegisterXSInfo(const TTypeInfo& info, std::string_
                                              std::string_view name, std::string_view ext_name) {
   std::lock_guard lock(mutex_);
   if (log_) {
-    log_->Add("RegisterXSInfo(" + std::string(info.name) + ", " + Quoted(uri) + ", " +
-              Quoted(name) + ", " + Quoted(ext_name) + ")");
+    log_->Add(CallLine("RegisterXSInfo",
+                       {std::string(info.name), Quoted(uri), Quoted(name), Quoted(ext_name)}));
   }
   if (FindOrNull(info)) return;
   Add({&info, std::string(uri), std::string(name), std::string(ext_name), false,
@@ -55,8 +55,8 @@ void TRemotableClassRegistry::RegisterExternalPropName(const TTypeInfo& info,
                                                        std::string_view external_name) {
   std::lock_guard lock(mutex_);
   if (log_) {
-    log_->Add("RegisterExternalPropName(" + std::string(info.name) + ", " + Quoted(internal_name) +
-              ", " + Quoted(external_name) + ")");
+    log_->Add(CallLine("RegisterExternalPropName",
+                       {std::string(info.name), Quoted(internal_name), Quoted(external_name)}));
   }
   if (!FindOrNull(info)) return;
   for (const auto& prop : prop_names_) {

@@ -5,6 +5,7 @@
 
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace soap {
@@ -24,5 +25,7 @@ class CallLog {
 
 // Text of a string argument in a log line.
 std::string Quoted(std::string_view text);
+// A log line: call(arg, arg, ...).
+std::string CallLine(std::string_view call, const std::vector<std::string>& args);
 
 }  // namespace soap
