@@ -222,6 +222,12 @@ TModalResult TCustomForm::ShowModal() {
       }
     }
     HideQuietly();
+    try {
+      throw;
+    } catch (const EUiError& e) {
+      driver->ReportFailure(e.Message());
+    } catch (...) {
+    }
     throw;
   }
   modal_ = false;

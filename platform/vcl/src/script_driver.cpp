@@ -2,6 +2,7 @@
 // script-file reader and the log.
 #include "vcl/script_driver.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "vcl/dump.h"
@@ -174,10 +175,16 @@ std::optional<UiAction> ScriptedDriver::NextAction(TCustomForm& form) {
     Fail("actions asked for " + FormLabel(form) + ", which is not the innermost modal form");
   }
   auto& actions = frames_.back().expectation->actions;
-  if (actions.empty()) return std::nullopt;
+  if (actions.empty()) Fail(FormLabel(form) + " is still open after its last scripted action");
   UiAction action = std::move(actions.front());
   actions.pop_front();
   return action;
+}
+
+void ScriptedDriver::ReportFailure(const std::string& message) {
+  if (std::find(failures_.begin(), failures_.end(), message) != failures_.end()) return;
+  failures_.push_back(message);
+  Log("fail " + message);
 }
 
 void ScriptedDriver::EndModal(TCustomForm& form, bool completed) {

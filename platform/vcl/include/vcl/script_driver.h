@@ -86,6 +86,7 @@ class ScriptedDriver : public UiDriver {
   void BeginModal(TCustomForm& form) override;
   std::optional<UiAction> NextAction(TCustomForm& form) override;
   void EndModal(TCustomForm& form, bool completed) override;
+  void ReportFailure(const std::string& message) override;
   DialogAnswer ShowDialog(const DialogRequest& request) override;
 
  private:

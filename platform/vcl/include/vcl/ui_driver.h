@@ -98,6 +98,9 @@ class UiDriver {
   virtual std::optional<UiAction> NextAction(TCustomForm& form) = 0;
   // The modal form closed (`completed`) or its loop was abandoned by an error.
   virtual void EndModal(TCustomForm& form, bool completed) = 0;
+  // A failure (EUiError) ended the modal loop of a form; drivers that keep
+  // a report add it there.
+  virtual void ReportFailure(const std::string& /*message*/) {}
   // A message dialog, message box, file or print dialog; returns the answer.
   virtual DialogAnswer ShowDialog(const DialogRequest& request) = 0;
 };
