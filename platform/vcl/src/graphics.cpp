@@ -54,6 +54,12 @@ void JpegErrorExit(j_common_ptr info) {
   std::longjmp(error->jump, 1);
 }
 
+// A corrupt-data warning (level -1) ends the decoding too: a damaged picture
+// is refused rather than shown with made-up rows. Trace messages are dropped.
+void JpegEmitMessage(j_common_ptr info, int level) {
+  if (level < 0) JpegErrorExit(info);
+}
+
 // ---- PNG ----
 
 struct PngReader {
@@ -164,6 +170,7 @@ void TJPEGImage::LoadFromBytes(std::string_view bytes) {
   JpegError error{};
   info.err = jpeg_std_error(&error.manager);
   error.manager.error_exit = JpegErrorExit;
+  error.manager.emit_message = JpegEmitMessage;
   // Everything the decoder fills lives on the heap, set up before setjmp.
   std::vector<std::uint8_t> rgba;
   std::vector<unsigned char> row;
