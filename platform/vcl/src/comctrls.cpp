@@ -7,11 +7,15 @@
 
 #include "rtl/exceptions.h"
 #include "rtl/utf8.h"
+#include "text_detail.h"
 #include "vcl/dump.h"
 #include "vcl/errors.h"
 #include "vcl/forms.h"
 
 namespace vcl {
+
+using detail::FromChars;
+using detail::ToChars;
 
 // ---- tab sheets ----
 
@@ -198,29 +202,90 @@ bool TextToDayCount(const std::string& text, double& date) {
 
 // ---- date picker ----
 
-TDateTimePicker::TDateTimePicker() { SetMask("!99/99/9999;1;_"); }
+TDateTimePicker::TDateTimePicker() : mask_("!99/99/9999;1;_"), text_(mask_.EmptyText()) {
+  SetTabStop(true);
+  SetColor(clWindow);
+}
+
+std::string TDateTimePicker::Text() const { return rtl::Utf8Encode(text_); }
 
 double TDateTimePicker::Date() const {
   double date = 0;
-  return TextToDayCount(EditText(), date) ? date : 0;
+  return TextToDayCount(Text(), date) ? date : 0;
 }
 
 void TDateTimePicker::SetDate(double date) {
-  SetText(date > 0 ? DayCountToText(date) : std::string());
+  std::u32string text = date > 0 ? mask_.Format(ToChars(DayCountToText(date))) : mask_.EmptyText();
+  caret_ = 0;
+  modified_ = false;
+  if (text == text_) return;
+  text_ = std::move(text);
+  Change();
+}
+
+void TDateTimePicker::Change() {
+  if (OnChange) OnChange(this);
+}
+
+void TDateTimePicker::Edit(std::u32string text, int caret) {
+  caret_ = caret;
+  if (text == text_) return;
+  text_ = std::move(text);
+  modified_ = true;
+  Change();
+}
+
+void TDateTimePicker::KeyDown(Word& key, TShiftState shift) {
+  TWinControl::KeyDown(key, shift);
+  switch (key) {
+    case VK_LEFT:
+      caret_ = std::max(0, mask_.PreviousEditable(caret_));
+      break;
+    case VK_RIGHT:
+      caret_ = mask_.NextEditable(std::min(caret_ + 1, mask_.Length()));
+      break;
+    case VK_HOME:
+      caret_ = 0;
+      break;
+    case VK_END:
+      caret_ = mask_.Length();
+      break;
+    case VK_DELETE: {
+      std::u32string text = text_;
+      int caret = caret_;
+      mask_.Delete(text, caret);
+      Edit(std::move(text), caret);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void TDateTimePicker::KeyPress(char32_t& key) {
+  TWinControl::KeyPress(key);
+  if (key == 0 || key == U'\r' || key == 0x1B || key == U'\t') return;
+  std::u32string text = text_;
+  int caret = caret_;
+  if (key == 8) {
+    mask_.Backspace(text, caret);
+  } else if (!mask_.TypeChar(text, caret, 0, key)) {
+    Application().Beep();
+    return;
+  }
+  Edit(std::move(text), caret);
 }
 
 void TDateTimePicker::DoExit() {
-  std::string text = EditText();
   double date = 0;
-  bool empty = text == rtl::Utf8Encode(ParsedMask().EmptyText());
-  if (Modified() && !empty && !TextToDayCount(text, date)) {
+  if (modified_ && text_ != mask_.EmptyText() && !TextToDayCount(Text(), date)) {
     throw rtl::EConvertError("'" + Text() + "' is not a valid date");
   }
-  TCustomEdit::DoExit();
+  TWinControl::DoExit();
 }
 
 void TDateTimePicker::DumpProperties(DumpWriter& out) const {
-  out.Value("text", EditText());
+  out.Value("text", Text());
   if (show_checkbox_ && !checked_) out.Flag("unchecked");
 }
 

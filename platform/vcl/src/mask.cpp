@@ -4,18 +4,16 @@
 #include <algorithm>
 
 #include "rtl/utf8.h"
-#include "text_case.h"
+#include "text_detail.h"
 #include "vcl/dump.h"
 #include "vcl/errors.h"
 #include "vcl/forms.h"
 
 namespace vcl {
-namespace {
 
-std::u32string ToChars(std::string_view text) {
-  std::vector<char32_t> decoded = rtl::Utf8Decode(text);
-  return std::u32string(decoded.begin(), decoded.end());
-}
+using detail::FromChars;
+using detail::ToChars;
+namespace {
 
 bool IsMaskChar(char32_t ch) {
   return std::u32string_view(U"LlAaCc09#").find(ch) != std::u32string_view::npos;
@@ -157,6 +155,34 @@ bool EditMask::Complete(const std::u32string& edit_text) const {
   return true;
 }
 
+bool EditMask::TypeChar(std::u32string& edit_text, int& caret, int selection, char32_t ch) const {
+  std::u32string text = edit_text;
+  text.resize(slots_.size(), blank_);
+  for (int pos = caret; pos < caret + selection && pos < Length(); ++pos) {
+    if (!IsLiteral(pos)) text[static_cast<std::size_t>(pos)] = blank_;
+  }
+  int pos = NextEditable(caret);
+  if (pos >= Length() || !Accepts(pos, ch)) return false;
+  text[static_cast<std::size_t>(pos)] = ch;
+  edit_text = std::move(text);
+  caret = NextEditable(pos + 1);
+  return true;
+}
+
+void EditMask::Backspace(std::u32string& edit_text, int& caret) const {
+  int pos = PreviousEditable(caret);
+  if (pos < 0 || pos >= static_cast<int>(edit_text.size())) return;
+  edit_text[static_cast<std::size_t>(pos)] = blank_;
+  caret = pos;
+}
+
+void EditMask::Delete(std::u32string& edit_text, int& caret) const {
+  int pos = NextEditable(caret);
+  if (pos >= Length() || pos >= static_cast<int>(edit_text.size())) return;
+  edit_text[static_cast<std::size_t>(pos)] = blank_;
+  caret = pos;
+}
+
 void TCustomMaskEdit::SetMask(const std::string& mask) {
   std::string value = Text();
   mask_text_ = mask;
@@ -198,43 +224,36 @@ void TCustomMaskEdit::DoExit() {
 bool TCustomMaskEdit::InsertTypedChar(char32_t ch) {
   if (!IsMasked()) return TCustomEdit::InsertTypedChar(ch);
   std::u32string chars = Chars();
-  int start = SelStart();
-  for (int pos = start; pos < start + SelLength(); ++pos) {
-    if (!mask_.IsLiteral(pos)) chars[static_cast<std::size_t>(pos)] = mask_.Blank();
-  }
-  int pos = mask_.NextEditable(start);
-  char32_t typed = ch;
-  if (pos >= mask_.Length() || !mask_.Accepts(pos, typed)) {
+  int caret = SelStart();
+  if (!mask_.TypeChar(chars, caret, SelLength(), ch)) {
     Application().Beep();
     return false;
   }
-  chars[static_cast<std::size_t>(pos)] = typed;
-  EditChars(std::move(chars), mask_.NextEditable(pos + 1));
+  EditChars(std::move(chars), caret);
   return true;
 }
 
-void TCustomMaskEdit::DeleteBackward() {
-  if (!IsMasked()) {
-    TCustomEdit::DeleteBackward();
-    return;
-  }
+void TCustomMaskEdit::MaskedDelete(void (EditMask::*blank)(std::u32string&, int&) const) {
   std::u32string chars = Chars();
-  int pos = mask_.PreviousEditable(SelStart());
-  if (pos < 0) return;
-  chars[static_cast<std::size_t>(pos)] = mask_.Blank();
-  EditChars(std::move(chars), pos);
+  int caret = SelStart();
+  (mask_.*blank)(chars, caret);
+  EditChars(std::move(chars), caret);
+}
+
+void TCustomMaskEdit::DeleteBackward() {
+  if (IsMasked()) {
+    MaskedDelete(&EditMask::Backspace);
+  } else {
+    TCustomEdit::DeleteBackward();
+  }
 }
 
 void TCustomMaskEdit::DeleteForward() {
-  if (!IsMasked()) {
+  if (IsMasked()) {
+    MaskedDelete(&EditMask::Delete);
+  } else {
     TCustomEdit::DeleteForward();
-    return;
   }
-  std::u32string chars = Chars();
-  int pos = mask_.NextEditable(SelStart());
-  if (pos >= mask_.Length()) return;
-  chars[static_cast<std::size_t>(pos)] = mask_.Blank();
-  EditChars(std::move(chars), pos);
 }
 
 void TCustomMaskEdit::DumpProperties(DumpWriter& out) const {

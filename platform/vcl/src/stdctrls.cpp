@@ -4,20 +4,16 @@
 #include <algorithm>
 
 #include "rtl/utf8.h"
-#include "text_case.h"
+#include "text_detail.h"
 #include "vcl/dump.h"
 #include "vcl/errors.h"
 #include "vcl/forms.h"
 
 namespace vcl {
+
+using detail::FromChars;
+using detail::ToChars;
 namespace {
-
-std::u32string ToChars(std::string_view text) {
-  std::vector<char32_t> decoded = rtl::Utf8Decode(text);
-  return std::u32string(decoded.begin(), decoded.end());
-}
-
-std::string FromChars(const std::u32string& chars) { return rtl::Utf8Encode(chars); }
 
 constexpr char32_t kCtrlC = 3, kCtrlV = 22, kCtrlX = 24;
 
@@ -131,6 +127,8 @@ void TCustomEdit::EditChars(std::u32string chars, int caret) {
   }
 }
 
+bool TCustomEdit::EditCanModify() { return !read_only_; }
+
 void TCustomEdit::Change() {
   if (OnChange) OnChange(this);
 }
@@ -188,7 +186,7 @@ void TCustomEdit::KeyDown(Word& key, TShiftState shift) {
       SetSelStart(size);
       break;
     case VK_DELETE:
-      if (!read_only_) DeleteForward();
+      if (EditCanModify()) DeleteForward();
       break;
     default:
       break;
@@ -199,7 +197,7 @@ void TCustomEdit::KeyPress(char32_t& key) {
   TWinControl::KeyPress(key);
   if (key == 0 || key == U'\r' || key == 0x1B || key == U'\t') return;
   if (key == kCtrlC || key == kCtrlV || key == kCtrlX) return;
-  if (read_only_) {
+  if (!EditCanModify()) {
     if (key >= U' ' || key == 8) Application().Beep();
     return;
   }
@@ -260,7 +258,7 @@ const rtl::TStringList& TMemo::Lines() const {
 void TMemo::KeyPress(char32_t& key) {
   if (key == U'\r' && want_returns_) {
     TWinControl::KeyPress(key);
-    if (key == 0 || ReadOnly()) return;
+    if (key == 0 || !EditCanModify()) return;
     std::u32string chars = Chars();
     int start = SelStart();
     chars.replace(static_cast<std::size_t>(start), static_cast<std::size_t>(SelLength()), 1, U'\n');

@@ -185,6 +185,24 @@ TEST_F(FocusAndKeys, AnExitStepCanKeepTheFocus) {
   EXPECT_EQ(log_, (std::vector<std::string>{"exit Range1", "enter Edit1"}));
 }
 
+TEST_F(FocusAndKeys, AnExitHandlerCanKeepTheFocusWithSetFocus) {
+  TEdit* code = form->edits[0];
+  code->OnExit = [&](TObject*) {
+    log_.push_back("exit Edit1");
+    if (code->Text().empty()) code->SetFocus();
+  };
+  log_.clear();
+  Press("Enter");
+  EXPECT_EQ(Focus(), "Edit1");
+  Application().Perform(*form, ui::Click("B_OK"));  // a button click is refused the same way
+  EXPECT_EQ(Focus(), "Edit1");
+  Application().Perform(*form, ui::Type("7"));
+  Press("Enter");
+  EXPECT_EQ(Focus(), "Edit2");
+  EXPECT_EQ(log_,
+            (std::vector<std::string>{"exit Edit1", "exit Edit1", "exit Edit1", "enter Edit2"}));
+}
+
 TEST_F(FocusAndKeys, SetFocusOnAControlThatCannotTakeItRaisesThePlatformError) {
   form->edits[3]->SetEnabled(false);
   form->Panel1->SetVisible(false);

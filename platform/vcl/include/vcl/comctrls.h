@@ -100,23 +100,41 @@ class TToolButton : public TGraphicControl {
   bool down_ = false;
 };
 
-// A date entry control. Date is a day count from 30/12/1899 (0: empty);
-// the text reads "dd/mm/yyyy" and is typed through the mask "!99/99/9999".
-class TDateTimePicker : public TCustomMaskEdit {
+// A date entry control (not an edit box). Date is a day count from
+// 30/12/1899 (0: empty); the text reads "dd/mm/yyyy" and is typed through
+// the mask "!99/99/9999;1;_".
+class TDateTimePicker : public TWinControl {
  public:
   TDateTimePicker();
   const char* ClassName() const override { return "TDateTimePicker"; }
   double Date() const;
+  // Sets the date from code (0 empties it); OnChange fires when it changed.
   void SetDate(double date);
+  // The text as shown, with blanks where nothing was typed.
+  std::string Text() const override;
   bool ShowCheckbox() const { return show_checkbox_; }
   void SetShowCheckbox(bool value) { show_checkbox_ = value; }
   bool Checked() const { return checked_; }
   void SetChecked(bool value) { checked_ = value; }
-  // Leaving with a text that is not a date raises EConvertError and keeps the focus.
+
+  void KeyDown(Word& key, TShiftState shift) override;
+  void KeyPress(char32_t& key) override;
+  // Leaving with a typed text that is not a date raises EConvertError and
+  // keeps the focus.
   void DoExit() override;
   void DumpProperties(DumpWriter& out) const override;
 
+  TNotifyEvent OnChange;
+
+ protected:
+  virtual void Change();
+
  private:
+  void Edit(std::u32string text, int caret);
+  EditMask mask_;
+  std::u32string text_;
+  int caret_ = 0;
+  bool modified_ = false;
   bool show_checkbox_ = false;
   bool checked_ = true;
 };

@@ -50,6 +50,15 @@ class EditMask {
   // Every required position filled.
   bool Complete(const std::u32string& edit_text) const;
 
+  // Typing into an edit text at `caret`, the selection [caret, caret +
+  // selection) blanked first: the character goes to the next editable
+  // position when it fits there (false otherwise, text unchanged) and the
+  // caret moves past it. Backspace and Delete blank the editable position
+  // before or at the caret.
+  bool TypeChar(std::u32string& edit_text, int& caret, int selection, char32_t ch) const;
+  void Backspace(std::u32string& edit_text, int& caret) const;
+  void Delete(std::u32string& edit_text, int& caret) const;
+
  private:
   enum class Case { None, Upper, Lower };
   struct Slot {
@@ -89,6 +98,7 @@ class TCustomMaskEdit : public TCustomEdit {
   void DeleteForward() override;
 
  private:
+  void MaskedDelete(void (EditMask::*blank)(std::u32string&, int&) const);
   std::string mask_text_;
   EditMask mask_;
 };

@@ -81,6 +81,9 @@ class TCustomEdit : public TWinControl {
  protected:
   // Fires OnChange; data-aware descendants also mark their field modified.
   virtual void Change();
+  // Asked before a key changes the text: the base allows it unless
+  // read-only; data-aware descendants put their dataset into edit here.
+  virtual bool EditCanModify();
   // The text as characters, and storing it back (memo keeps lines).
   virtual std::u32string Chars() const;
   virtual void StoreChars(std::u32string chars);

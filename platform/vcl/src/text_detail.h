@@ -1,8 +1,22 @@
-// Private: upper and lower case of single characters for the edit boxes'
-// character case and the masks (ASCII and Latin-1, which covers the system's languages).
+// Private text helpers of the edit controls: UTF-8 to characters and back,
+// and the case of single characters for character case and masks (ASCII and
+// Latin-1, which covers the system's languages).
 #pragma once
 
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "rtl/utf8.h"
+
 namespace vcl::detail {
+
+inline std::u32string ToChars(std::string_view text) {
+  std::vector<char32_t> decoded = rtl::Utf8Decode(text);
+  return std::u32string(decoded.begin(), decoded.end());
+}
+
+inline std::string FromChars(const std::u32string& chars) { return rtl::Utf8Encode(chars); }
 
 inline char32_t UpperChar(char32_t ch) {
   if (ch >= U'a' && ch <= U'z') return ch - 32;
