@@ -473,10 +473,8 @@ void TComboBox::SetText(std::string text) {
     if (index >= 0) SetItemIndex(index);
     return;
   }
-  if (text == text_) return;
   text_ = std::move(text);
   item_index_ = index;
-  Change();
 }
 
 void TComboBox::Change() {
@@ -523,7 +521,10 @@ void TComboBox::KeyPress(char32_t& key) {
     }
     chars.push_back(key);
   }
-  SetText(FromChars(chars));
+  std::string typed = FromChars(chars);
+  if (typed == text_) return;
+  SetText(std::move(typed));
+  Change();
 }
 
 void TComboBox::DumpProperties(DumpWriter& out) const {
@@ -539,7 +540,7 @@ TListBox::TListBox() {
 int TListBox::ItemIndex() const { return item_index_ < Items().Count() ? item_index_ : -1; }
 
 void TListBox::SetItemIndex(int index) {
-  if (index < -1 || index >= Items().Count()) throw EListError(text::ListIndexError(index));
+  if (index < -1 || index >= Items().Count()) index = -1;
   item_index_ = index;
   if (!multi_select_) selected_.assign(index >= 0 ? 1 : 0, index);
 }

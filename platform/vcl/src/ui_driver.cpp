@@ -90,7 +90,7 @@ UiAction Run(std::function<void(TCustomForm&)> code) {
 }
 }  // namespace ui
 
-ScopedUiDriver::ScopedUiDriver(UiDriver& driver) : previous_(Application().Driver()) {
+ScopedUiDriver::ScopedUiDriver(UiDriver& driver) : previous_(Application().InstalledDriver()) {
   Application().SetDriver(&driver);
 }
 

@@ -116,6 +116,8 @@ TEST_F(Controls, ChecksRadiosAndItemListsFireAsThePlatformDoes) {
   EXPECT_EQ(radio_clicks, 2);
   combo->SetItemIndex(2);  // code: no OnChange
   EXPECT_EQ(combo->Text(), "Contendo");
+  combo->SetText("Finalizado");
+  EXPECT_EQ(combo->ItemIndex(), 1);
   Do(ui::Pick("ComboBox1", "Iniciado"));
   Do(ui::Type("f"));  // a letter picks the next item starting with it
   EXPECT_EQ(combo->Text(), "Finalizado");

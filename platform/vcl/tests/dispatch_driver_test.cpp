@@ -142,7 +142,8 @@ TEST_F(Dispatch, TwoNestedModalFormsDrivenFromAScriptFile) {
                            "  type \"7\"\n"
                            "  click B_OK\n"
                            "dialog confirmation \"Confirma a quantidade?\"\n"
-                           "  answer Yes\n";
+                           "  answer Yes\n"
+                           "dialog warning \"Nunca\"\n";
   Application().SetDriver(nullptr);
   ::setenv("OSTRIVEL_UI_SCRIPT", script.c_str(), 1);
   ::unsetenv("OSTRIVEL_UI_LOG");
@@ -152,7 +153,7 @@ TEST_F(Dispatch, TwoNestedModalFormsDrivenFromAScriptFile) {
   EXPECT_EQ(parent->result, "7");
   auto* file_driver = dynamic_cast<ScriptedDriver*>(Application().Driver());
   ASSERT_NE(file_driver, nullptr);
-  EXPECT_EQ(file_driver->Verify(), "");
+  EXPECT_EQ(file_driver->Verify(), "expected warning dialog \"Nunca\" (line 12) never came\n");
   Application().ResetScriptDriver();
   ::unsetenv("OSTRIVEL_UI_SCRIPT");
   std::ifstream log(dir / "pedido.ui.log");
@@ -161,7 +162,8 @@ TEST_F(Dispatch, TwoNestedModalFormsDrivenFromAScriptFile) {
   EXPECT_EQ(text.str(),
             "form F_Pedido TF_Pedido \"Pedido\"\n"
             "form F_Item TForm \"Item\"\n"
-            "dialog confirmation \"Confirm\" \"Confirma a quantidade?\" [&Yes|&No] -> Yes\n");
+            "dialog confirmation \"Confirm\" \"Confirma a quantidade?\" [&Yes|&No] -> Yes\n"
+            "unused warning dialog \"Nunca\" (line 12)\n");
   fs::remove_all(dir);
 }
 
@@ -185,6 +187,7 @@ TEST_F(Dispatch, AMessageDialogIsCapturedWithItsTextAndButtons) {
 }
 
 TEST_F(Dispatch, UnexpectedOrMissingFormsAndDialogsFailWithTheirTexts) {
+  verify_driver_ = false;
   driver_.ExpectDialog(DialogKind::Warning, "Informe a senha e confirme!");
   try {
     MessageDlg("Senha incorreta", TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
@@ -211,6 +214,7 @@ TEST_F(Dispatch, UnexpectedOrMissingFormsAndDialogsFailWithTheirTexts) {
 }
 
 TEST_F(Dispatch, ScriptMistakesFailLoudly) {
+  verify_driver_ = false;
   // An answer the dialog does not offer.
   driver_.ExpectDialog(DialogKind::Information, "Ok").Answer(mrYes);
   EXPECT_THROW(MessageDlg("Ok", TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK}), EUiError);

@@ -12,6 +12,9 @@ void VclTest::SetUp() {
 }
 
 void VclTest::TearDown() {
+  if (verify_driver_) {
+    EXPECT_EQ(driver_.Verify(), "");
+  }
   Application().DestroyComponents();
   Application().OnException = nullptr;
   scoped_.reset();

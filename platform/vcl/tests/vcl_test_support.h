@@ -19,6 +19,9 @@ class VclTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
   ScriptedDriver driver_;
+  // Whether TearDown checks that the script went as expected (tests of the
+  // driver's own failures turn it off).
+  bool verify_driver_ = true;
   std::vector<std::string> log_;
 
  private:

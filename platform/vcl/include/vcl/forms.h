@@ -202,6 +202,8 @@ class TApplication : public TComponent {
   // OSTRIVEL_UI_SCRIPT (loaded on first use), else none.
   UiDriver* Driver();
   void SetDriver(UiDriver* driver) { driver_ = driver; }
+  // The driver set with SetDriver (no script is loaded), or nullptr.
+  UiDriver* InstalledDriver() const { return driver_; }
   // Forgets the script driver loaded from OSTRIVEL_UI_SCRIPT (writing its
   // closing log lines), so the next use reads the variable again.
   void ResetScriptDriver();

@@ -69,7 +69,8 @@ class TCustomEdit : public TWinControl {
   void Clear() { SetText(""); }
 
   // The text as shown: the password character in place of each character.
-  std::string DisplayText() const;
+  // A control that shows its value formatted while unfocused overrides it.
+  virtual std::string DisplayText() const;
 
   void KeyDown(Word& key, TShiftState shift) override;
   void KeyPress(char32_t& key) override;
@@ -279,6 +280,8 @@ class TComboBox : public TWinControl, public TItemsOwner {
   // Selects an item from code (no OnChange, as on the platform); -1 clears.
   void SetItemIndex(int index);
   std::string Text() const override;
+  // Sets the text from code (no OnChange, as on the platform); a text equal
+  // to an item selects it.
   void SetText(std::string text) override;
   int MaxLength() const { return max_length_; }
   void SetMaxLength(int length) { max_length_ = length; }
@@ -310,6 +313,7 @@ class TListBox : public TWinControl, public TItemsOwner {
   TListBox();
   const char* ClassName() const override { return "TListBox"; }
   int ItemIndex() const;
+  // An index outside the items clears the choice.
   void SetItemIndex(int index);
   bool MultiSelect() const { return multi_select_; }
   void SetMultiSelect(bool value) { multi_select_ = value; }
