@@ -169,7 +169,7 @@ void TApplication::ProcessMessages() {
   while (!posted_.empty()) {
     std::function<void()> message = std::move(posted_.front());
     posted_.pop_front();
-    Dispatch(nullptr, message);
+    Dispatch(this, message);
   }
   FreeReleasedForms();
 }

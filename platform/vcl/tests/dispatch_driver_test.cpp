@@ -63,15 +63,15 @@ TEST_F(Dispatch, PostedMessagesAndTimersRunInTheDispatch) {
     Application().PostMessage([] { throw rtl::Exception("posted"); });
   };
   std::vector<std::string> handled;
-  Application().OnException = [&](TObject*, const rtl::Exception& e) {
-    handled.push_back(e.Message());
+  Application().OnException = [&](TObject* sender, const rtl::Exception& e) {
+    handled.push_back(std::string(sender->ClassName()) + " " + e.Message());
   };
   form->Show();
   Application().Perform(*form, ui::Timer("Timer1"));
   timer->SetEnabled(false);
   Application().Perform(*form, ui::Timer("Timer1"));
   EXPECT_EQ(ticks, 1);
-  EXPECT_EQ(handled, std::vector<std::string>{"posted"});
+  EXPECT_EQ(handled, std::vector<std::string>{"TApplication posted"});
 }
 
 // A parent form that opens a child modally and reads the child's edit.

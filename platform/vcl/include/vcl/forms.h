@@ -188,8 +188,8 @@ class TApplication : public TComponent {
   void ShowException(const rtl::Exception& error);
   TExceptionEvent OnException;
 
-  // Runs posted messages (each in Dispatch) and frees released forms whose
-  // handlers have returned.
+  // Runs posted messages (each in Dispatch, the application as sender) and
+  // frees released forms whose handlers have returned.
   void ProcessMessages();
   void PostMessage(std::function<void()> message);
 
