@@ -63,6 +63,20 @@ TEST_F(Components, OwnerKeepsCreationOrderAndFreesWhatItOwns) {
   EXPECT_FALSE(panel_ref);
 }
 
+TEST_F(Components, FreeingTheFocusedControlClearsTheFocusWithoutEvents) {
+  TForm* form = Create<TForm>(Application(), "F_Focus");
+  auto* edit = Create<TEdit>(*form, "Edit1");
+  edit->SetParent(form);
+  int exits = 0;
+  edit->OnExit = [&](TObject*) { ++exits; };
+  form->Show();
+  ASSERT_EQ(form->ActiveControl(), edit);
+  edit->Free();
+  EXPECT_EQ(form->ActiveControl(), nullptr);
+  EXPECT_EQ(exits, 0);
+  EXPECT_EQ(Screen().ActiveControl(), nullptr);
+}
+
 TEST_F(Components, ClassNamesAreThePlatformsOwn) {
   TForm* form = Create<TForm>(Application(), "F_Classes");
   const std::vector<std::pair<TComponent*, std::string>> cases = {

@@ -134,6 +134,27 @@ TEST_F(Controls, ChecksRadiosAndItemListsFireAsThePlatformDoes) {
   }
 }
 
+TEST_F(Controls, ButtonKindsAndSpeedButtonGroups) {
+  auto* ok = Add<TBitBtn>("B_OK");
+  ok->SetKind(TBitBtnKind::bkOK);
+  EXPECT_EQ(ok->Caption(), "OK");
+  EXPECT_EQ(ok->ModalResult(), mrOk);
+  EXPECT_TRUE(ok->Default());
+  auto* bar = Add<TToolBar>("ToolBar1");
+  auto* left = Add<TSpeedButton>("SB_Left", bar);
+  auto* right = Add<TSpeedButton>("SB_Right", bar);
+  for (TSpeedButton* b : {left, right}) b->SetGroupIndex(1);
+  form->Show();
+  ASSERT_EQ(form->ActiveControl(), ok);
+  Do(ui::Click("SB_Left"));
+  Do(ui::Click("SB_Right"));
+  EXPECT_FALSE(left->Down());
+  EXPECT_TRUE(right->Down());
+  Do(ui::Click("SB_Right"));  // without AllowAllUp one button stays down
+  EXPECT_TRUE(right->Down());
+  EXPECT_EQ(form->ActiveControl(), ok);  // speed buttons never take the focus
+}
+
 TEST_F(Controls, PageControlShowsOnlyItsActivePage) {
   auto* pages = Add<TPageControl>("PageControl1");
   auto* geral = Create<TTabSheet>(*form, "TS_Geral");
