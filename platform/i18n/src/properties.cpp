@@ -21,6 +21,19 @@ bool WriteItems(vcl::TComponent& component, const std::string& text) {
   return true;
 }
 
+// Controls and menu items share the names of these two.
+template <class T>
+bool WriteCaptionOrHint(T& component, std::string_view property, const std::string& text) {
+  if (property == "Caption") {
+    component.SetCaption(text);
+  } else if (property == "Hint") {
+    component.SetHint(text);
+  } else {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool WriteProperty(vcl::TComponent& component, std::string_view property, const std::string& text) {
@@ -32,25 +45,14 @@ bool WriteProperty(vcl::TComponent& component, std::string_view property, const 
     return true;
   }
   if (auto* control = dynamic_cast<vcl::TControl*>(&component)) {
-    if (property == "Caption" || property == "Text") {
+    if (property == "Text") {
       control->SetText(text);
       return true;
     }
-    if (property == "Hint") {
-      control->SetHint(text);
-      return true;
-    }
-    return false;
+    return WriteCaptionOrHint(*control, property, text);
   }
   if (auto* item = dynamic_cast<vcl::TMenuItem*>(&component)) {
-    if (property == "Caption") {
-      item->SetCaption(text);
-      return true;
-    }
-    if (property == "Hint") {
-      item->SetHint(text);
-      return true;
-    }
+    return WriteCaptionOrHint(*item, property, text);
   }
   return false;
 }
