@@ -370,6 +370,7 @@ class Parser {
   std::unique_ptr<TReport> Run() {
     try {
       Next();
+      mark_line_ = tok_line_;
       ExpectWord("object");
       std::string name = TakeIdent("a report name");
       Expect(':');
@@ -382,7 +383,8 @@ class Parser {
       if (tok_ != Tok::End) Fail("text after the report's final \"end\"");
       ResolveLinks();
     } catch (const rtl::Exception& e) {
-      throw rtl::Exception("Report definition, line " + std::to_string(line_) + ": " + e.Message());
+      int line = mark_line_ ? mark_line_ : tok_line_;
+      throw rtl::Exception("Report definition, line " + std::to_string(line) + ": " + e.Message());
     }
     return std::move(report_);
   }
@@ -403,6 +405,7 @@ class Parser {
       break;
     }
     value_.clear();
+    tok_line_ = line_;
     if (pos_ >= text_.size()) {
       tok_ = Tok::End;
       return;
@@ -536,6 +539,7 @@ class Parser {
   void Contents(const Props& props,
                 const std::function<void(const std::string&, const std::string&)>& child) {
     for (;;) {
+      mark_line_ = tok_line_;
       if (tok_ == Tok::End) Fail("\"end\" is missing");
       if (IsWord("end")) {
         Next();
@@ -599,7 +603,7 @@ class Parser {
     if (!ec) Fail("a " + cls + " cannot be placed in a band or region");
     TElement& e = ec->add(container, name);
     auto links = std::make_unique<Links>();
-    links->line = line_;
+    links->line = mark_line_;
     Props props = ElementProps(e, links.get());
     Contents(props, [&](const std::string& n, const std::string& c) {
       if (auto* region = dynamic_cast<TRegion*>(&e)) {
@@ -615,7 +619,7 @@ class Parser {
 
   void ResolveLinks() {
     for (auto& [element, links] : links_) {
-      line_ = links->line;
+      mark_line_ = links->line;
       if (!links->shift_to.empty()) {
         TElement* other = report_->FindElement(links->shift_to);
         if (!other) Fail("ShiftRelativeTo: no element '" + links->shift_to + "'");
@@ -632,6 +636,8 @@ class Parser {
   std::string_view text_;
   size_t pos_ = 0;
   int line_ = 1;
+  int tok_line_ = 1;   // where the current token starts
+  int mark_line_ = 0;  // where the statement being read starts
   Tok tok_ = Tok::End;
   std::string value_;
   double number_ = 0;

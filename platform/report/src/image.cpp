@@ -113,6 +113,7 @@ std::shared_ptr<const TBitmap> DecodeJpeg(std::string_view s) {
   std::vector<unsigned char> row;
   cinfo.err = jpeg_std_error(&err.mgr);
   err.mgr.error_exit = JpegErrorExit;
+  err.mgr.output_message = [](j_common_ptr) {};  // warnings (a short file) are not printed
   if (setjmp(err.jump)) {
     jpeg_destroy_decompress(&cinfo);
     Invalid(std::string("JPEG: ") + err.message);
