@@ -217,7 +217,8 @@ class Paginator : public TBandSink {
  public:
   Paginator(TEngine& engine, TPageSet& set, const std::vector<int>* run_counts)
       : engine_(engine), report_(engine.Report()), set_(set), run_counts_(run_counts) {
-    const TMargins& m = report_.Margins();
+    margins_ = report_.Margins();
+    const TMargins& m = margins_;
     page_w_ = report_.PageWidth();
     page_h_ = report_.PageHeight();
     double printable = page_w_ - m.left - m.right;
@@ -326,7 +327,7 @@ class Paginator : public TBandSink {
   }
 
   double ColumnX(bool full) const {
-    return report_.Margins().left + (full ? 0 : column_ * (column_w_ + spacing_));
+    return margins_.left + (full ? 0 : column_ * (column_w_ + spacing_));
   }
 
   void PlaceFlow(Block& block, bool full) {
@@ -424,7 +425,7 @@ class Paginator : public TBandSink {
     column_ = 0;
     column_started_ = false;
     column_has_content_ = false;
-    y_ = report_.Margins().top;
+    y_ = margins_.top;
     if (TBand* band = report_.FindBand(TBandKind::PageHeader)) {
       if (std::optional<Block> block = engine_.LayoutBand(*band)) {
         Emit(*block, 0, block->height, true, ColumnX(true));
@@ -439,7 +440,7 @@ class Paginator : public TBandSink {
   void EndPage() {
     if (TBand* band = report_.FindBand(TBandKind::PageFooter)) {
       if (std::optional<Block> block = engine_.LayoutBand(*band)) {
-        y_ = page_h_ - report_.Margins().bottom - block->height;
+        y_ = page_h_ - margins_.bottom - block->height;
         Emit(*block, 0, block->height, true, ColumnX(true));
         if (band->AfterPrint) band->AfterPrint();
       }
@@ -451,6 +452,7 @@ class Paginator : public TBandSink {
   TReport& report_;
   TPageSet& set_;
   const std::vector<int>* run_counts_;
+  TMargins margins_;
   double page_w_ = 0, page_h_ = 0, limit_ = 0;
   int columns_ = 1;
   double spacing_ = 0, column_w_ = 0;

@@ -326,6 +326,16 @@ void TReport::SetCustomPaper(double width, double height) {
   paper_height_ = ConvertUnits(height, units_, TUnits::Millimeters);
 }
 
+TMargins TReport::Margins() const {
+  auto to = [&](double mm) { return ConvertUnits(mm, TUnits::Millimeters, units_); };
+  return {to(margins_mm_.left), to(margins_mm_.top), to(margins_mm_.right), to(margins_mm_.bottom)};
+}
+
+void TReport::SetMargins(TMargins m) {
+  auto from = [&](double v) { return ConvertUnits(v, units_, TUnits::Millimeters); };
+  margins_mm_ = {from(m.left), from(m.top), from(m.right), from(m.bottom)};
+}
+
 double TReport::PageWidth() const {
   double mm = orientation_ == TOrientation::Portrait ? paper_width_ : paper_height_;
   return ConvertUnits(mm, TUnits::Millimeters, units_);

@@ -538,7 +538,8 @@ class TReport : public TReportBody {
   const std::string& Name() const { return name_; }
   void SetName(std::string name) { name_ = std::move(name); }
 
-  // Changing the units keeps figures as they are (they are read anew).
+  // Element and band figures are numbers in the current units; the paper
+  // and the margins keep their physical size when the units change.
   TUnits Units() const { return units_; }
   void SetUnits(TUnits units) { units_ = units; }
   TPaperSize PaperSize() const { return paper_; }
@@ -550,8 +551,8 @@ class TReport : public TReportBody {
   // The sheet as printed (orientation applied), in the report's units.
   double PageWidth() const;
   double PageHeight() const;
-  const TMargins& Margins() const { return margins_; }
-  void SetMargins(TMargins m) { margins_ = m; }
+  TMargins Margins() const;
+  void SetMargins(TMargins m);
 
   // Two passes count the pages first; a report with "page n of m" or a page
   // count always takes two.
@@ -605,7 +606,7 @@ class TReport : public TReportBody {
   TPaperSize paper_ = TPaperSize::A4;
   double paper_width_ = 210, paper_height_ = 297;
   TOrientation orientation_ = TOrientation::Portrait;
-  TMargins margins_{6.35, 6.35, 6.35, 6.35};
+  TMargins margins_mm_{6.35, 6.35, 6.35, 6.35};
   TPassSetting pass_setting_ = TPassSetting::OnePass;
   TPipelineOwner* owner_ = nullptr;
   std::string device_type_ = "Screen";
