@@ -18,8 +18,8 @@ struct Listing {
         "rbpl_Itens", "Itens",
         std::vector<std::string>{"CODIGO", "DESCRICAO", "QUANTIDADE", "VALOR", "DATA"});
     for (int i = 1; i <= 1000; ++i) {
-      data->AddRow({i, "Corte bovino resfriado nº " + std::to_string(i), i % 37 * 12.5,
-                    i * 3.75, rtl::EncodeDate(2024, 1, 1) + i % 300});
+      data->AddRow({i, "Corte bovino resfriado nº " + std::to_string(i), i % 37 * 12.5, i * 3.75,
+                    rtl::EncodeDate(2024, 1, 1) + i % 300});
     }
     data->SetOpensItself(true);
     TPipeline& p = pipelines.Add(std::move(data));

@@ -58,8 +58,8 @@ void NumberProp(Props& p, std::string name, std::function<double()> get,
 }
 void BoolProp(Props& p, std::string name, std::function<bool()> get,
               std::function<void(bool)> set) {
-  p.push_back({std::move(name), [get] { return Bool(get()); },
-               [set](const Value& v) { set(AsBool(v)); }});
+  p.push_back(
+      {std::move(name), [get] { return Bool(get()); }, [set](const Value& v) { set(AsBool(v)); }});
 }
 void StringProp(Props& p, std::string name, std::function<std::string()> get,
                 std::function<void(const std::string&)> set) {
@@ -77,7 +77,8 @@ void EnumProp(Props& p, std::string name, std::span<const char* const> names,
                    }
                  }
                  std::string allowed;
-                 for (const char* n : names) allowed += (allowed.empty() ? "" : ", ") + std::string(n);
+                 for (const char* n : names)
+                   allowed += (allowed.empty() ? "" : ", ") + std::string(n);
                  Fail("one of " + allowed + " is expected");
                }});
 }
@@ -95,8 +96,8 @@ constexpr const char* kShapeKind[] = {"Rectangle", "RoundRect", "Ellipse"};
 constexpr const char* kVarType[] = {"PrintDate",  "PrintTime", "PrintDateTime",
                                     "PageNumber", "PageCount", "PageSetDesc"};
 constexpr const char* kCalcType[] = {"Sum", "Count", "Minimum", "Maximum", "Average"};
-constexpr const char* kBandClasses[] = {"TTitleBand",       "TPageHeaderBand",  "TColumnHeaderBand",
-                                        "TGroupHeaderBand", "TDetailBand",      "TGroupFooterBand",
+constexpr const char* kBandClasses[] = {"TTitleBand",       "TPageHeaderBand", "TColumnHeaderBand",
+                                        "TGroupHeaderBand", "TDetailBand",     "TGroupFooterBand",
                                         "TPageFooterBand",  "TSummaryBand"};
 
 // Names of other components, resolved once the whole definition is read.
@@ -109,78 +110,101 @@ struct Links {
 
 Props ReportProps(TReport& r) {
   Props p;
-  EnumProp<TUnits>(p, "Units", kUnits, [&] { return r.Units(); }, [&](TUnits u) { r.SetUnits(u); });
-  EnumProp<TPaperSize>(p, "PaperSize", kPaper, [&] { return r.PaperSize(); },
-                       [&](TPaperSize s) { r.SetPaperSize(s); });
-  EnumProp<TOrientation>(p, "Orientation", kOrientation, [&] { return r.Orientation(); },
-                         [&](TOrientation o) { r.SetOrientation(o); });
+  EnumProp<TUnits>(
+      p, "Units", kUnits, [&] { return r.Units(); }, [&](TUnits u) { r.SetUnits(u); });
+  EnumProp<TPaperSize>(
+      p, "PaperSize", kPaper, [&] { return r.PaperSize(); },
+      [&](TPaperSize s) { r.SetPaperSize(s); });
+  EnumProp<TOrientation>(
+      p, "Orientation", kOrientation, [&] { return r.Orientation(); },
+      [&](TOrientation o) { r.SetOrientation(o); });
   auto portrait = [&](bool width) {
     bool swap = r.Orientation() == TOrientation::Landscape;
     return (width != swap) ? r.PageWidth() : r.PageHeight();
   };
-  NumberProp(p, "PageWidth", [=] { return portrait(true); },
-             [&, portrait](double v) { r.SetCustomPaper(v, portrait(false)); });
-  NumberProp(p, "PageHeight", [=] { return portrait(false); },
-             [&, portrait](double v) { r.SetCustomPaper(portrait(true), v); });
+  NumberProp(
+      p, "PageWidth", [=] { return portrait(true); },
+      [&, portrait](double v) { r.SetCustomPaper(v, portrait(false)); });
+  NumberProp(
+      p, "PageHeight", [=] { return portrait(false); },
+      [&, portrait](double v) { r.SetCustomPaper(portrait(true), v); });
   auto margin = [&](std::string name, double TMargins::*field) {
-    NumberProp(p, std::move(name), [&r, field] { return r.Margins().*field; },
-               [&r, field](double v) {
-                 TMargins m = r.Margins();
-                 m.*field = v;
-                 r.SetMargins(m);
-               });
+    NumberProp(
+        p, std::move(name), [&r, field] { return r.Margins().*field; },
+        [&r, field](double v) {
+          TMargins m = r.Margins();
+          m.*field = v;
+          r.SetMargins(m);
+        });
   };
   margin("MarginLeft", &TMargins::left);
   margin("MarginTop", &TMargins::top);
   margin("MarginRight", &TMargins::right);
   margin("MarginBottom", &TMargins::bottom);
-  EnumProp<TPassSetting>(p, "PassSetting", kPasses, [&] { return r.PassSetting(); },
-                         [&](TPassSetting s) { r.SetPassSetting(s); });
-  StringProp(p, "DataPipeline", [&] { return r.DataBinding().pipeline_name; },
-             [&](const std::string& v) { r.SetDataPipeline(v); });
-  NumberProp(p, "Columns", [&] { return r.Columns(); },
-             [&](double v) { r.SetColumns(static_cast<int>(v)); });
-  NumberProp(p, "ColumnSpacing", [&] { return r.ColumnSpacing(); },
-             [&](double v) { r.SetColumnSpacing(v); });
-  StringProp(p, "DeviceType", [&] { return r.DeviceType(); },
-             [&](const std::string& v) { r.SetDeviceType(v); });
+  EnumProp<TPassSetting>(
+      p, "PassSetting", kPasses, [&] { return r.PassSetting(); },
+      [&](TPassSetting s) { r.SetPassSetting(s); });
+  StringProp(
+      p, "DataPipeline", [&] { return r.DataBinding().pipeline_name; },
+      [&](const std::string& v) { r.SetDataPipeline(v); });
+  NumberProp(
+      p, "Columns", [&] { return r.Columns(); },
+      [&](double v) { r.SetColumns(static_cast<int>(v)); });
+  NumberProp(
+      p, "ColumnSpacing", [&] { return r.ColumnSpacing(); },
+      [&](double v) { r.SetColumnSpacing(v); });
+  StringProp(
+      p, "DeviceType", [&] { return r.DeviceType(); },
+      [&](const std::string& v) { r.SetDeviceType(v); });
   return p;
 }
 
 Props BandProps(TBand& b) {
   Props p;
-  NumberProp(p, "Height", [&] { return b.Height(); }, [&](double v) { b.SetHeight(v); });
-  BoolProp(p, "Visible", [&] { return b.Visible(); }, [&](bool v) { b.SetVisible(v); });
-  BoolProp(p, "KeepTogether", [&] { return b.KeepTogether(); },
-           [&](bool v) { b.SetKeepTogether(v); });
-  EnumProp<TPrintHeight>(p, "PrintHeight", kPrintHeight, [&] { return b.PrintHeight(); },
-                         [&](TPrintHeight h) { b.SetPrintHeight(h); });
+  NumberProp(
+      p, "Height", [&] { return b.Height(); }, [&](double v) { b.SetHeight(v); });
+  BoolProp(
+      p, "Visible", [&] { return b.Visible(); }, [&](bool v) { b.SetVisible(v); });
+  BoolProp(
+      p, "KeepTogether", [&] { return b.KeepTogether(); }, [&](bool v) { b.SetKeepTogether(v); });
+  EnumProp<TPrintHeight>(
+      p, "PrintHeight", kPrintHeight, [&] { return b.PrintHeight(); },
+      [&](TPrintHeight h) { b.SetPrintHeight(h); });
   return p;
 }
 
 Props GroupProps(TGroup& g) {
   Props p;
-  StringProp(p, "BreakField", [&] { return g.BreakField(); },
-             [&](const std::string& v) { g.SetBreakField(v); });
-  BoolProp(p, "NewPage", [&] { return g.NewPage(); }, [&](bool v) { g.SetNewPage(v); });
-  BoolProp(p, "ResetPageNumber", [&] { return g.ResetPageNumber(); },
-           [&](bool v) { g.SetResetPageNumber(v); });
-  BoolProp(p, "KeepTogether", [&] { return g.KeepTogether(); },
-           [&](bool v) { g.SetKeepTogether(v); });
+  StringProp(
+      p, "BreakField", [&] { return g.BreakField(); },
+      [&](const std::string& v) { g.SetBreakField(v); });
+  BoolProp(
+      p, "NewPage", [&] { return g.NewPage(); }, [&](bool v) { g.SetNewPage(v); });
+  BoolProp(
+      p, "ResetPageNumber", [&] { return g.ResetPageNumber(); },
+      [&](bool v) { g.SetResetPageNumber(v); });
+  BoolProp(
+      p, "KeepTogether", [&] { return g.KeepTogether(); }, [&](bool v) { g.SetKeepTogether(v); });
   return p;
 }
 
-
 Props ElementProps(TElement& e, Links* links) {
   Props p;
-  NumberProp(p, "Left", [&] { return e.Left(); }, [&](double v) { e.SetLeft(v); });
-  NumberProp(p, "Top", [&] { return e.Top(); }, [&](double v) { e.SetTop(v); });
-  NumberProp(p, "Width", [&] { return e.Width(); }, [&](double v) { e.SetWidth(v); });
-  NumberProp(p, "Height", [&] { return e.Height(); }, [&](double v) { e.SetHeight(v); });
-  BoolProp(p, "Visible", [&] { return e.Visible(); }, [&](bool v) { e.SetVisible(v); });
-  StringProp(p, "Font.Name", [&] { return e.Font().name; },
-             [&](const std::string& v) { e.Font().name = v; });
-  NumberProp(p, "Font.Size", [&] { return e.Font().size; }, [&](double v) { e.Font().size = v; });
+  NumberProp(
+      p, "Left", [&] { return e.Left(); }, [&](double v) { e.SetLeft(v); });
+  NumberProp(
+      p, "Top", [&] { return e.Top(); }, [&](double v) { e.SetTop(v); });
+  NumberProp(
+      p, "Width", [&] { return e.Width(); }, [&](double v) { e.SetWidth(v); });
+  NumberProp(
+      p, "Height", [&] { return e.Height(); }, [&](double v) { e.SetHeight(v); });
+  BoolProp(
+      p, "Visible", [&] { return e.Visible(); }, [&](bool v) { e.SetVisible(v); });
+  StringProp(
+      p, "Font.Name", [&] { return e.Font().name; },
+      [&](const std::string& v) { e.Font().name = v; });
+  NumberProp(
+      p, "Font.Size", [&] { return e.Font().size; }, [&](double v) { e.Font().size = v; });
   p.push_back({"Font.Style",
                [&] {
                  Value v{Value::Kind::Set, 0, {}, {}};
@@ -205,10 +229,12 @@ Props ElementProps(TElement& e, Links* links) {
                    }
                  }
                }});
-  NumberProp(p, "Font.Color", [&] { return e.Font().color; },
-             [&](double v) { e.Font().color = static_cast<std::uint32_t>(v); });
-  EnumProp<TAlignment>(p, "Alignment", kAlignment, [&] { return e.Alignment(); },
-                       [&](TAlignment a) { e.SetAlignment(a); });
+  NumberProp(
+      p, "Font.Color", [&] { return e.Font().color; },
+      [&](double v) { e.Font().color = static_cast<std::uint32_t>(v); });
+  EnumProp<TAlignment>(
+      p, "Alignment", kAlignment, [&] { return e.Alignment(); },
+      [&](TAlignment a) { e.SetAlignment(a); });
   p.push_back({"ShiftRelativeTo",
                [&] { return String(e.ShiftRelativeTo() ? e.ShiftRelativeTo()->Name() : ""); },
                [=](const Value& v) { links->shift_to = AsString(v); }});
@@ -216,73 +242,92 @@ Props ElementProps(TElement& e, Links* links) {
       p, "ShiftMode", kShiftMode, [&] { return e.ShiftMode(); },
       [=](TShiftMode m) { links->shift_mode = m; });
   if (TDataBinding* b = e.Binding()) {
-    StringProp(p, "DataPipeline", [=] { return b->pipeline_name; },
-               [&](const std::string& v) { e.SetDataPipeline(v); });
-    StringProp(p, "DataField", [=] { return b->field; },
-               [=](const std::string& v) { b->field = v; });
+    StringProp(
+        p, "DataPipeline", [=] { return b->pipeline_name; },
+        [&](const std::string& v) { e.SetDataPipeline(v); });
+    StringProp(
+        p, "DataField", [=] { return b->field; }, [=](const std::string& v) { b->field = v; });
   }
   if (auto* f = dynamic_cast<TFormattedElement*>(&e)) {
-    StringProp(p, "DisplayFormat", [=] { return f->DisplayFormat(); },
-               [=](const std::string& v) { f->SetDisplayFormat(v); });
+    StringProp(
+        p, "DisplayFormat", [=] { return f->DisplayFormat(); },
+        [=](const std::string& v) { f->SetDisplayFormat(v); });
   }
   switch (e.Kind()) {
     case TElementKind::Label: {
       auto& l = static_cast<TLabel&>(e);
-      StringProp(p, "Caption", [&] { return l.Caption(); },
-                 [&](const std::string& v) { l.SetCaption(v); });
+      StringProp(
+          p, "Caption", [&] { return l.Caption(); },
+          [&](const std::string& v) { l.SetCaption(v); });
       break;
     }
     case TElementKind::DBCheckBox: {
       auto& c = static_cast<TDBCheckBox&>(e);
-      StringProp(p, "CheckedValue", [&] { return c.CheckedValue(); },
-                 [&](const std::string& v) { c.SetCheckedValue(v); });
-      StringProp(p, "UncheckedValue", [&] { return c.UncheckedValue(); },
-                 [&](const std::string& v) { c.SetUncheckedValue(v); });
+      StringProp(
+          p, "CheckedValue", [&] { return c.CheckedValue(); },
+          [&](const std::string& v) { c.SetCheckedValue(v); });
+      StringProp(
+          p, "UncheckedValue", [&] { return c.UncheckedValue(); },
+          [&](const std::string& v) { c.SetUncheckedValue(v); });
       break;
     }
     case TElementKind::Memo:
     case TElementKind::DBMemo: {
       auto& m = static_cast<TMemo&>(e);
       if (e.Kind() == TElementKind::Memo) {
-        StringProp(p, "Text", [&] { return m.Text(); }, [&](const std::string& v) { m.SetText(v); });
+        StringProp(
+            p, "Text", [&] { return m.Text(); }, [&](const std::string& v) { m.SetText(v); });
       }
-      BoolProp(p, "Stretch", [&] { return m.Stretch(); }, [&](bool v) { m.SetStretch(v); });
+      BoolProp(
+          p, "Stretch", [&] { return m.Stretch(); }, [&](bool v) { m.SetStretch(v); });
       break;
     }
     case TElementKind::Image:
     case TElementKind::DBImage: {
       auto& i = static_cast<TImage&>(e);
-      EnumProp<TPictureType>(p, "PictureType", kPictureType, [&] { return i.PictureType(); },
-                             [&](TPictureType t) { i.SetPictureType(t); });
+      EnumProp<TPictureType>(
+          p, "PictureType", kPictureType, [&] { return i.PictureType(); },
+          [&](TPictureType t) { i.SetPictureType(t); });
       if (e.Kind() == TElementKind::Image) {
-        p.push_back({"Picture", [&] { return Value{Value::Kind::Bytes, 0, i.PictureBytes(), {}}; },
+        p.push_back({"Picture",
+                     [&] {
+                       return Value{Value::Kind::Bytes, 0, i.PictureBytes(), {}};
+                     },
                      [&](const Value& v) {
                        if (v.kind != Value::Kind::Bytes) Fail("bytes in braces are expected");
                        i.LoadPicture(v.text, i.PictureType());
                      }});
       }
-      BoolProp(p, "Stretch", [&] { return i.Stretch(); }, [&](bool v) { i.SetStretch(v); });
-      BoolProp(p, "MaintainAspectRatio", [&] { return i.MaintainAspectRatio(); },
-               [&](bool v) { i.SetMaintainAspectRatio(v); });
-      BoolProp(p, "Center", [&] { return i.Center(); }, [&](bool v) { i.SetCenter(v); });
+      BoolProp(
+          p, "Stretch", [&] { return i.Stretch(); }, [&](bool v) { i.SetStretch(v); });
+      BoolProp(
+          p, "MaintainAspectRatio", [&] { return i.MaintainAspectRatio(); },
+          [&](bool v) { i.SetMaintainAspectRatio(v); });
+      BoolProp(
+          p, "Center", [&] { return i.Center(); }, [&](bool v) { i.SetCenter(v); });
       break;
     }
     case TElementKind::Line: {
       auto& l = static_cast<TLine&>(e);
-      EnumProp<TLinePosition>(p, "Position", kLinePosition, [&] { return l.Position(); },
-                              [&](TLinePosition v) { l.SetPosition(v); });
-      NumberProp(p, "Weight", [&] { return l.Weight(); }, [&](double v) { l.SetWeight(v); });
-      NumberProp(p, "Color", [&] { return l.Color(); },
-                 [&](double v) { l.SetColor(static_cast<std::uint32_t>(v)); });
+      EnumProp<TLinePosition>(
+          p, "Position", kLinePosition, [&] { return l.Position(); },
+          [&](TLinePosition v) { l.SetPosition(v); });
+      NumberProp(
+          p, "Weight", [&] { return l.Weight(); }, [&](double v) { l.SetWeight(v); });
+      NumberProp(
+          p, "Color", [&] { return l.Color(); },
+          [&](double v) { l.SetColor(static_cast<std::uint32_t>(v)); });
       break;
     }
     case TElementKind::Shape: {
       auto& s = static_cast<TShape&>(e);
-      EnumProp<TShapeKind>(p, "Shape", kShapeKind, [&] { return s.Shape(); },
-                           [&](TShapeKind k) { s.SetShape(k); });
-      NumberProp(p, "PenWidth", [&] { return s.PenWidth(); }, [&](double v) { s.SetPenWidth(v); });
-      NumberProp(p, "PenColor", [&] { return s.PenColor(); },
-                 [&](double v) { s.SetPenColor(static_cast<std::uint32_t>(v)); });
+      EnumProp<TShapeKind>(
+          p, "Shape", kShapeKind, [&] { return s.Shape(); }, [&](TShapeKind k) { s.SetShape(k); });
+      NumberProp(
+          p, "PenWidth", [&] { return s.PenWidth(); }, [&](double v) { s.SetPenWidth(v); });
+      NumberProp(
+          p, "PenColor", [&] { return s.PenColor(); },
+          [&](double v) { s.SetPenColor(static_cast<std::uint32_t>(v)); });
       p.push_back({"BrushColor",
                    [&] { return s.Filled() ? Number(s.BrushColor()) : Ident("None"); },
                    [&](const Value& v) {
@@ -296,24 +341,30 @@ Props ElementProps(TElement& e, Links* links) {
     }
     case TElementKind::SystemVariable: {
       auto& s = static_cast<TSystemVariable&>(e);
-      EnumProp<TSystemVariableKind>(p, "VarType", kVarType, [&] { return s.VarType(); },
-                                    [&](TSystemVariableKind k) { s.SetVarType(k); });
-      StringProp(p, "DisplayFormat", [&] { return s.DisplayFormat(); },
-                 [&](const std::string& v) { s.SetDisplayFormat(v); });
+      EnumProp<TSystemVariableKind>(
+          p, "VarType", kVarType, [&] { return s.VarType(); },
+          [&](TSystemVariableKind k) { s.SetVarType(k); });
+      StringProp(
+          p, "DisplayFormat", [&] { return s.DisplayFormat(); },
+          [&](const std::string& v) { s.SetDisplayFormat(v); });
       break;
     }
     case TElementKind::DBCalc: {
       auto& c = static_cast<TDBCalc&>(e);
-      EnumProp<TCalcType>(p, "CalcType", kCalcType, [&] { return c.CalcType(); },
-                          [&](TCalcType t) { c.SetCalcType(t); });
-      p.push_back({"ResetGroup", [&] { return String(c.ResetGroup() ? c.ResetGroup()->Name() : ""); },
+      EnumProp<TCalcType>(
+          p, "CalcType", kCalcType, [&] { return c.CalcType(); },
+          [&](TCalcType t) { c.SetCalcType(t); });
+      p.push_back({"ResetGroup",
+                   [&] { return String(c.ResetGroup() ? c.ResetGroup()->Name() : ""); },
                    [=](const Value& v) { links->reset_group = AsString(v); }});
       break;
     }
     case TElementKind::Region: {
       auto& r = static_cast<TRegion&>(e);
-      BoolProp(p, "Stretch", [&] { return r.Stretch(); }, [&](bool v) { r.SetStretch(v); });
-      NumberProp(p, "PenWidth", [&] { return r.PenWidth(); }, [&](double v) { r.SetPenWidth(v); });
+      BoolProp(
+          p, "Stretch", [&] { return r.Stretch(); }, [&](bool v) { r.SetStretch(v); });
+      NumberProp(
+          p, "PenWidth", [&] { return r.PenWidth(); }, [&](double v) { r.SetPenWidth(v); });
       break;
     }
     case TElementKind::DBText:
@@ -336,14 +387,15 @@ struct ElementClass {
   std::unique_ptr<TElement> (*make)();
 };
 
-#define OST_ELEMENT_CLASS(T, K) {#T, TElementKind::K, &Maker<T>::Add, &Maker<T>::New}
+#define OST_ELEMENT_CLASS(T, K) \
+  { #T, TElementKind::K, &Maker < T> ::Add, &Maker < T> ::New }
 const ElementClass kElementClasses[] = {
-    OST_ELEMENT_CLASS(TLabel, Label),         OST_ELEMENT_CLASS(TDBText, DBText),
+    OST_ELEMENT_CLASS(TLabel, Label),           OST_ELEMENT_CLASS(TDBText, DBText),
     OST_ELEMENT_CLASS(TDBCheckBox, DBCheckBox), OST_ELEMENT_CLASS(TMemo, Memo),
-    OST_ELEMENT_CLASS(TDBMemo, DBMemo),       OST_ELEMENT_CLASS(TImage, Image),
-    OST_ELEMENT_CLASS(TDBImage, DBImage),     OST_ELEMENT_CLASS(TLine, Line),
-    OST_ELEMENT_CLASS(TShape, Shape),         OST_ELEMENT_CLASS(TSystemVariable, SystemVariable),
-    OST_ELEMENT_CLASS(TDBCalc, DBCalc),       OST_ELEMENT_CLASS(TRegion, Region),
+    OST_ELEMENT_CLASS(TDBMemo, DBMemo),         OST_ELEMENT_CLASS(TImage, Image),
+    OST_ELEMENT_CLASS(TDBImage, DBImage),       OST_ELEMENT_CLASS(TLine, Line),
+    OST_ELEMENT_CLASS(TShape, Shape),           OST_ELEMENT_CLASS(TSystemVariable, SystemVariable),
+    OST_ELEMENT_CLASS(TDBCalc, DBCalc),         OST_ELEMENT_CLASS(TRegion, Region),
     OST_ELEMENT_CLASS(TSubReport, SubReport)};
 #undef OST_ELEMENT_CLASS
 
@@ -421,8 +473,8 @@ class Parser {
       value_ = std::string(text_.substr(start, pos_ - start));
     } else if (std::isdigit(static_cast<unsigned char>(c)) || c == '-') {
       size_t start = pos_++;
-      while (pos_ < text_.size() && (std::isdigit(static_cast<unsigned char>(text_[pos_])) ||
-                                     text_[pos_] == '.')) {
+      while (pos_ < text_.size() &&
+             (std::isdigit(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '.')) {
         ++pos_;
       }
       tok_ = Tok::Number;
@@ -436,10 +488,12 @@ class Parser {
       while (pos_ < text_.size() && (text_[pos_] == '\'' || text_[pos_] == '#')) {
         if (text_[pos_] == '#') {
           size_t start = ++pos_;
-          while (pos_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[pos_]))) ++pos_;
+          while (pos_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[pos_])))
+            ++pos_;
           int code = 0;
           std::from_chars(text_.data() + start, text_.data() + pos_, code);
-          if (start == pos_ || code < 1 || code > 127) Fail("a character code #1 to #127 is expected");
+          if (start == pos_ || code < 1 || code > 127)
+            Fail("a character code #1 to #127 is expected");
           value_ += static_cast<char>(code);
           continue;
         }
@@ -573,7 +627,7 @@ class Parser {
       Contents(GroupProps(group), [&](const std::string& n, const std::string& c) {
         TBand* band = rtl::SameText(c, "TGroupHeaderBand")   ? &group.Header()
                       : rtl::SameText(c, "TGroupFooterBand") ? &group.Footer()
-                                                              : nullptr;
+                                                             : nullptr;
         if (!band) Fail("a TGroup holds only a TGroupHeaderBand and a TGroupFooterBand");
         band->SetName(n);
         BandContents(*band);

@@ -1,6 +1,8 @@
 // The Screen and Printer devices and TReport::Print. The printer hands its
 // PDF to CUPS through `lp`, started with fork and execvp (never a shell); a
 // pipe closed on exec tells the parent whether the program could be started.
+#include "report/devices.h"
+
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,7 +13,6 @@
 #include <cstring>
 #include <vector>
 
-#include "report/devices.h"
 #include "report/report.h"
 #include "rtl/config.h"
 #include "rtl/exceptions.h"
@@ -72,8 +73,8 @@ std::string TempPdfPath() {
   std::string path = std::string(dir && *dir ? dir : "/tmp") + "/ostrivel-report-XXXXXX.pdf";
   int fd = mkstemps(path.data(), 4);
   if (fd < 0) {
-    throw rtl::Exception("Cannot create a temporary file in '" + path + "': " +
-                         std::strerror(errno));
+    throw rtl::Exception("Cannot create a temporary file in '" + path +
+                         "': " + std::strerror(errno));
   }
   close(fd);
   return path;

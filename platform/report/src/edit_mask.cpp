@@ -4,11 +4,12 @@
 #include <string>
 #include <vector>
 
-
 namespace report::detail {
 namespace {
 
-bool IsPlaceholder(char c) { return std::string_view("09#LlAaCc").find(c) != std::string_view::npos; }
+bool IsPlaceholder(char c) {
+  return std::string_view("09#LlAaCc").find(c) != std::string_view::npos;
+}
 
 // Splits UTF-8 text into its characters.
 std::vector<std::string> Characters(std::string_view text) {
@@ -27,7 +28,8 @@ enum class CaseMode { Keep, Upper, Lower };
 std::string ApplyCase(const std::string& ch, CaseMode mode) {
   if (ch.size() != 1 || mode == CaseMode::Keep) return ch;
   char c = ch[0];
-  return std::string(1, static_cast<char>(mode == CaseMode::Upper ? std::toupper(c) : std::tolower(c)));
+  return std::string(
+      1, static_cast<char>(mode == CaseMode::Upper ? std::toupper(c) : std::tolower(c)));
 }
 
 }  // namespace

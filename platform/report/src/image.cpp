@@ -81,7 +81,7 @@ std::shared_ptr<const TBitmap> DecodeBmp(std::string_view s) {
         const unsigned char* p = row + x * (bpp / 8);
         out[x] = Pixel(p[2], p[1], p[0]);
       } else {
-        unsigned index = bpp == 8 ? row[x]
+        unsigned index = bpp == 8   ? row[x]
                          : bpp == 4 ? (row[x / 2] >> (x % 2 ? 0 : 4)) & 0xF
                                     : (row[x / 8] >> (7 - x % 8)) & 1;
         if (index >= colors) Invalid("bitmap colour index outside its palette");

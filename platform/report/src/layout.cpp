@@ -714,10 +714,16 @@ double TEngine::LayoutElement(TElement& e, double top, Block& out) {
       frame.source = e.Name();
       out.Add(frame, top, top + height);
       if (checked) {
-        TPageLine a{left + side * 0.2, top + side * 0.55, left + side * 0.42, top + side * 0.78,
-                    1.0, 0, e.Name()};
-        TPageLine b{left + side * 0.42, top + side * 0.78, left + side * 0.82, top + side * 0.22,
-                    1.0, 0, e.Name()};
+        TPageLine a{
+            left + side * 0.2, top + side * 0.55, left + side * 0.42, top + side * 0.78, 1.0, 0,
+            e.Name()};
+        TPageLine b{left + side * 0.42,
+                    top + side * 0.78,
+                    left + side * 0.82,
+                    top + side * 0.22,
+                    1.0,
+                    0,
+                    e.Name()};
         out.Add(a, top, top + height);
         out.Add(b, top, top + height);
       }

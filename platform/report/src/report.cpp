@@ -6,11 +6,11 @@
 #include <cmath>
 
 #include "edit_mask.h"
-#include "walk.h"
 #include "rtl/datetime.h"
 #include "rtl/exceptions.h"
 #include "rtl/numbers.h"
 #include "rtl/text.h"
+#include "walk.h"
 
 namespace report {
 
@@ -148,7 +148,8 @@ std::string TFormattedElement::FormatValue(const rtl::Variant& value) const {
   if (value.IsNull() || value.IsEmpty()) return "";
   if (display_format_.empty()) return rtl::VarToStr(value);
   if (value.Type() == rtl::varDate) return rtl::FormatDateTime(display_format_, value.AsDateTime());
-  if (value.IsFloat() || value.IsInteger()) return rtl::FormatFloat(display_format_, value.AsDouble());
+  if (value.IsFloat() || value.IsInteger())
+    return rtl::FormatFloat(display_format_, value.AsDouble());
   if (value.Type() == rtl::varBoolean) return rtl::VarToStr(value);
   if (detail::LooksLikeEditMask(display_format_)) {
     return detail::FormatMaskText(display_format_, rtl::VarToStr(value));
@@ -265,8 +266,8 @@ TBand& TReportBody::Band(TBandKind kind, std::string name) {
   }
   if (TBand* band = FindBand(kind)) return *band;
   if (name.empty()) {
-    static const char* const kNames[] = {"Title",       "Header", "ColumnHeader", "GroupHeader",
-                                         "Detail",      "GroupFooter", "Footer",  "Summary"};
+    static const char* const kNames[] = {"Title",  "Header",      "ColumnHeader", "GroupHeader",
+                                         "Detail", "GroupFooter", "Footer",       "Summary"};
     name = kNames[static_cast<int>(kind)];
     if (report_ && report_ != this) name += std::to_string(bands_.size() + 1);
   }
@@ -387,8 +388,7 @@ TGroup* TReport::FindGroup(std::string_view name) const {
 }
 
 bool TReport::NameInUse(std::string_view name) const {
-  return rtl::SameText(name, name_) || FindElement(name) || FindBandByName(name) ||
-         FindGroup(name);
+  return rtl::SameText(name, name_) || FindElement(name) || FindBandByName(name) || FindGroup(name);
 }
 
 }  // namespace report

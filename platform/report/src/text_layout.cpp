@@ -14,10 +14,10 @@ template <typename T, void (*F)(T*)>
 struct Deleter {
   void operator()(T* p) const { F(p); }
 };
-using FontDescription =
-    std::unique_ptr<PangoFontDescription, Deleter<PangoFontDescription, pango_font_description_free>>;
-using FontOptions =
-    std::unique_ptr<cairo_font_options_t, Deleter<cairo_font_options_t, cairo_font_options_destroy>>;
+using FontDescription = std::unique_ptr<PangoFontDescription,
+                                        Deleter<PangoFontDescription, pango_font_description_free>>;
+using FontOptions = std::unique_ptr<cairo_font_options_t,
+                                    Deleter<cairo_font_options_t, cairo_font_options_destroy>>;
 
 void Unref(void* object) { g_object_unref(object); }
 using GObject = std::unique_ptr<void, decltype(&Unref)>;
@@ -26,8 +26,10 @@ FontDescription Describe(const TFont& font) {
   FontDescription desc(pango_font_description_new());
   pango_font_description_set_family(desc.get(), font.name.c_str());
   pango_font_description_set_absolute_size(desc.get(), font.size * PANGO_SCALE);
-  pango_font_description_set_weight(desc.get(), font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-  pango_font_description_set_style(desc.get(), font.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+  pango_font_description_set_weight(desc.get(),
+                                    font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+  pango_font_description_set_style(desc.get(),
+                                   font.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
   return desc;
 }
 
@@ -75,9 +77,9 @@ double LineHeight(const TFont& font) {
   if (auto it = cache.find(key); it != cache.end()) return it->second;
   FontDescription desc = Describe(font);
   PangoFontMetrics* metrics = pango_context_get_metrics(MeasureContext(), desc.get(), nullptr);
-  double height = double(pango_font_metrics_get_ascent(metrics) +
-                         pango_font_metrics_get_descent(metrics)) /
-                  PANGO_SCALE;
+  double height =
+      double(pango_font_metrics_get_ascent(metrics) + pango_font_metrics_get_descent(metrics)) /
+      PANGO_SCALE;
   pango_font_metrics_unref(metrics);
   cache.emplace(key, height);
   return height;

@@ -1,10 +1,11 @@
 // Report definitions as text: a report loaded from its definition lays out
 // as built, writing and reading again keeps every property, and errors name
 // their line.
+#include "report/definition.h"
+
 #include <gtest/gtest.h>
 
 #include "fixture.h"
-#include "report/definition.h"
 #include "rtl/exceptions.h"
 
 namespace report {
@@ -147,8 +148,8 @@ TEST(Definition, ReportLoadedFromTextLaysOut) {
   EXPECT_EQ(Values(set, "Numero"), (std::vector<std::string>{"000017", "000018", "000019"}));
   EXPECT_EQ(Values(set, "Soma"), (std::vector<std::string>{"12,50", "1.000,00"}));
   EXPECT_EQ(Values(set, "Paginas"), (std::vector<std::string>{"Página 1 de 2", "Página 2 de 2"}));
-  EXPECT_EQ(Values(set, "Nota"), (std::vector<std::string>{"linha 1", "linha 2", "linha 1",
-                                                            "linha 2"}));
+  EXPECT_EQ(Values(set, "Nota"),
+            (std::vector<std::string>{"linha 1", "linha 2", "linha 1", "linha 2"}));
   EXPECT_EQ(Values(set, "Cliente")[1], "Frigorífico São João");
   const TPage& page = set.pages[0];
   const TPageText* title = page.FindText("Titulo");
@@ -165,9 +166,10 @@ TEST(Definition, ReportLoadedFromTextLaysOut) {
 TEST(Definition, WritingAndReadingKeepsEveryProperty) {
   std::unique_ptr<TReport> report = ReportFromText(kDefinition);
   TImage& logo = report->FindBandByName("Cabecalho")->Add<TImage>("Logo");
-  const std::string gif("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\x00,\x00\x00\x00"
-                        "\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;",
-                        35);
+  const std::string gif(
+      "GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\x00,\x00\x00\x00"
+      "\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;",
+      35);
   logo.LoadPicture(gif);
   logo.SetMaintainAspectRatio(true);
   TSubReport& sub = report->FindBandByName("Detalhe")->Add<TSubReport>("Itens");
@@ -194,11 +196,13 @@ TEST(Definition, ErrorsNameTheLine) {
   };
   const Case cases[] = {
       {"", "Report definition, line 1: \"object\" is expected"},
-      {"object R: TBand\nend", "Report definition, line 1: the definition must start with a"
-                               " TReport object"},
+      {"object R: TBand\nend",
+       "Report definition, line 1: the definition must start with a"
+       " TReport object"},
       {"object R: TReport\n  Units = Furlongs\nend",
        "Report definition, line 2: Units: one of Millimeters, Inches, ScreenPixels is expected"},
-      {"object R: TReport\n  Colour = 1\nend", "Report definition, line 2: unknown property 'Colour'"},
+      {"object R: TReport\n  Colour = 1\nend",
+       "Report definition, line 2: unknown property 'Colour'"},
       {"object R: TReport\n  object D: TDetailBand\n    object X: TButton\n    end\n  end\nend",
        "Report definition, line 3: a TButton cannot be placed in a band or region"},
       {"object R: TReport\n  object D: TDetailBand\n    Height = 'alto'\n  end\nend",
@@ -211,7 +215,8 @@ TEST(Definition, ErrorsNameTheLine) {
       {"object R: TReport\n  object D: TDetailBand\n    object A: TLabel\n"
        "    end\n    object A: TLabel\n    end\n  end\nend",
        "Report definition, line 5: A component named 'A' already exists in report 'R'"},
-      {"object R: TReport\n  DeviceType = 'PDF\nend", "Report definition, line 2: a text is not closed"},
+      {"object R: TReport\n  DeviceType = 'PDF\nend",
+       "Report definition, line 2: a text is not closed"},
       {"object R: TReport\n", "Report definition, line 2: \"end\" is missing"},
   };
   for (const Case& c : cases) {

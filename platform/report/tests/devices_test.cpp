@@ -1,6 +1,8 @@
 // Devices: a PDF written and read back with pdftotext, a PNG page drawn by
 // the same code, the printer's queue through lp (a stand-in lp on PATH) and
 // its errors, the screen device's pages and TReport::Print.
+#include "report/devices.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,7 +13,6 @@
 #include <fstream>
 
 #include "fixture.h"
-#include "report/devices.h"
 #include "report/report.h"
 #include "rtl/config.h"
 #include "rtl/exceptions.h"
@@ -109,7 +110,7 @@ TEST_F(Devices, PngPageIsDrawnByTheSameCode) {
   };
   EXPECT_EQ(pixel(6.35 + 160, 6.35 + 4), 0x000000u);  // inside the filled box
   EXPECT_EQ(pixel(6.35 + 140, 6.35 + 4), 0xFFFFFFu);  // beside it
-  int dark = 0;  // the title's letters
+  int dark = 0;                                       // the title's letters
   for (double x = 6.35; x < 6.35 + 50; x += 0.2) {
     for (double y = 6.35; y < 6.35 + 5; y += 0.2) dark += pixel(x, y) != 0xFFFFFF;
   }
@@ -173,8 +174,9 @@ TEST_F(Devices, PrinterErrorsAreClear) {
   };
   const Case cases[] = {
       {"PDFFile", "", "Report 'Clientes': the PDF device needs an output file name"},
-      {"Screen", "", "Report 'Clientes': the Screen device shows its pages in the preview"
-                     " (TScreenDevice)"},
+      {"Screen", "",
+       "Report 'Clientes': the Screen device shows its pages in the preview"
+       " (TScreenDevice)"},
       {"Plotter", "", "Report 'Clientes': unknown device type 'Plotter'"},
       {"PDF", "/nonexistent/dir/x.pdf",
        "Cannot write the file '/nonexistent/dir/x.pdf': No such file or directory"},

@@ -1,14 +1,15 @@
 // Picture decoding: each supported type from bytes made in the test, the
 // type chosen by extension or signature, and bad data refused.
+#include "report/image.h"
+
 #include <cairo.h>
 #include <gif_lib.h>
 #include <gtest/gtest.h>
+#include <jpeglib.h>
 
 #include <cstdio>
 #include <cstring>
-#include <jpeglib.h>
 
-#include "report/image.h"
 #include "rtl/exceptions.h"
 
 namespace report {

@@ -14,9 +14,9 @@ namespace {
 using testing::AddLabel;
 using testing::AddText;
 using testing::Dump;
+using ::testing::ElementsAre;
 using testing::Rows;
 using testing::Values;
-using ::testing::ElementsAre;
 
 // A4 in millimetres, margins 10, page header and footer 10 high: detail
 // bands of 10 fit 25 to a page (from 20 to 270; the footer starts at 277).
@@ -65,10 +65,10 @@ TEST(Layout, BandsComeInTheirOrder) {
 
   TPageSet set = r.report.Generate();
   ASSERT_EQ(set.pages.size(), 1u);
-  EXPECT_THAT(Dump(set.pages[0]),
-              ElementsAre("Titulo=Listagem de Itens", "Capa=Relatório", "Colunas=Número",
-                          "Grupo=A", "N=1", "FimGrupo=fim", "Grupo=B", "N=2", "FimGrupo=fim",
-                          "Resumo=total", "Pagina=1"));
+  EXPECT_THAT(
+      Dump(set.pages[0]),
+      ElementsAre("Titulo=Listagem de Itens", "Capa=Relatório", "Colunas=Número", "Grupo=A", "N=1",
+                  "FimGrupo=fim", "Grupo=B", "N=2", "FimGrupo=fim", "Resumo=total", "Pagina=1"));
   const TPage& page = set.pages[0];
   EXPECT_DOUBLE_EQ(page.FindText("Titulo")->top, 10);
   EXPECT_DOUBLE_EQ(page.FindText("Capa")->top, 20);
@@ -193,7 +193,7 @@ TEST(Layout, ShiftRelativePlacementChangedByAnEvent) {
   TPageSet set = r.report.Generate();
   auto tops = set.pages[0].TextsOf("Depois");
   ASSERT_EQ(tops.size(), 2u);
-  EXPECT_DOUBLE_EQ(tops[0]->top, 20 + 5);           // under the collapsed region
+  EXPECT_DOUBLE_EQ(tops[0]->top, 20 + 5);        // under the collapsed region
   EXPECT_DOUBLE_EQ(tops[1]->top, 20 + 10 + 20);  // back at its own place
   EXPECT_EQ(set.pages[0].TextsOf("DentroRegiao").size(), 1u);
 }
@@ -377,13 +377,13 @@ TEST(Layout, EventsReopenDataThatSubreportsRead) {
     items.Close();
     items.ClearRows();
     int code = products.FieldValue("CODIGO").AsInteger();
-    for (int i = 0; i < code * 2; ++i) items.AddRow({"item " + std::to_string(code) + "." + std::to_string(i)});
+    for (int i = 0; i < code * 2; ++i)
+      items.AddRow({"item " + std::to_string(code) + "." + std::to_string(i)});
     items.Open();
   };
   TPageSet set = report.Generate();
-  EXPECT_EQ(Values(set, "Nome"),
-            (std::vector<std::string>{"item 1.0", "item 1.1", "item 2.0", "item 2.1", "item 2.2",
-                                      "item 2.3"}));
+  EXPECT_EQ(Values(set, "Nome"), (std::vector<std::string>{"item 1.0", "item 1.1", "item 2.0",
+                                                           "item 2.1", "item 2.2", "item 2.3"}));
   const TPage& page = set.pages[0];
   EXPECT_DOUBLE_EQ(page.TextsOf("Nome")[1]->left, 6.35 + 10);
   EXPECT_DOUBLE_EQ(page.TextsOf("Nome")[1]->top, 6.35 + 5 + 4);

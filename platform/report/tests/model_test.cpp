@@ -52,7 +52,8 @@ TEST(Model, PipelinesAreFoundByUserOrComponentName) {
   EXPECT_EQ(ErrorOf([&] { list.Add(Rows("Produto", {"X"}, {})); }),
             "A pipeline named 'rbpl_Produto' already exists");
   b.SetMaster(&a, {{"X", "X"}});
-  EXPECT_EQ(ErrorOf([&] { a.SetMaster(&b, {}); }), "Pipeline 'rbpl_Produto' cannot be its own master");
+  EXPECT_EQ(ErrorOf([&] { a.SetMaster(&b, {}); }),
+            "Pipeline 'rbpl_Produto' cannot be its own master");
   // Removing a master frees its details, and the name can be used again.
   EXPECT_TRUE(list.Remove("rbpl_Produto"));
   EXPECT_EQ(b.Master(), nullptr);
