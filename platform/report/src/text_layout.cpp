@@ -108,6 +108,8 @@ std::vector<std::string> WrapText(const std::string& text, const TFont& font, do
     }
     lines.push_back(std::move(part));
   }
+  // A closing line break ends the last line; it does not open another.
+  if (!lines.empty() && lines.back().empty() && text.back() == '\n') lines.pop_back();
   return lines;
 }
 

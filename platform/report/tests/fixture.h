@@ -36,6 +36,25 @@ inline TDBText& AddText(TContainer& c, std::string name, TPipeline& p, std::stri
   return t;
 }
 
+// A 24-bit bitmap file of one grey colour.
+inline std::string SolidBmp(int width, int height) {
+  auto put = [](std::string& s, std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) s += char((v >> (8 * i)) & 0xFF);
+  };
+  int stride = (width * 3 + 3) / 4 * 4;
+  std::string s = "BM";
+  put(s, 54 + stride * height, 4);
+  put(s, 0, 4);
+  put(s, 54, 4);
+  put(s, 40, 4);
+  put(s, width, 4);
+  put(s, height, 4);
+  put(s, 1, 2);
+  put(s, 24, 2);
+  for (int i = 0; i < 6; ++i) put(s, 0, 4);
+  return s + std::string(size_t(stride) * height, '\x80');
+}
+
 // The texts of a page as "source=text" in drawing order.
 inline std::vector<std::string> Dump(const TPage& page) {
   std::vector<std::string> out;

@@ -420,6 +420,91 @@ TEST(Layout, MasterDetailSubreportSplitsAcrossPages) {
   EXPECT_EQ(Values(set, "Pedido"), (std::vector<std::string>{"1", "2"}));
 }
 
+TEST(Layout, LongMemoSplitsBetweenLinesAndKeptBandsMoveWhole) {
+  ListingReport r(1);
+  TBand& detail = r.report.Band(TBandKind::Detail);
+  detail.Remove("N");
+  TDBMemo& memo = detail.Add<TDBMemo>("Texto");
+  memo.SetBounds(0, 0, 150, 5);
+  memo.SetStretch(true);
+  std::string text;
+  for (int i = 1; i <= 100; ++i) text += "linha " + std::to_string(i) + "\n";
+  TMemoryPipeline notes("rbpl_Notas", "Notas", {"T"});
+  notes.AddRow({text});
+  notes.SetOpensItself(true);
+  r.pipelines.AddReference(&notes);
+  r.report.SetDataPipeline(notes);
+  memo.SetDataPipeline(notes);
+  memo.SetDataField("T");
+  TPageSet set = r.report.Generate();
+  double line = detail::LineHeight(memo.Font()) / PointsPerUnit(TUnits::Millimeters);
+  ASSERT_GE(set.pages.size(), 2u);
+  size_t lines = 0;
+  for (const TPage& page : set.pages) {
+    for (const TPageText* t : page.TextsOf("Texto")) {
+      EXPECT_LE(t->top + line, 277 + 1e-9) << t->text;  // never into the footer
+      ++lines;
+    }
+  }
+  EXPECT_EQ(lines, 100u);
+  EXPECT_DOUBLE_EQ(set.pages[1].TextsOf("Texto")[0]->top, 20);
+  EXPECT_EQ(set.pages[1].TextsOf("Texto")[0]->text,
+            "linha " + std::to_string(set.pages[0].TextsOf("Texto").size() + 1));
+
+  // A band that keeps together goes to the next page whole.
+  ListingReport filler(24);  // 24 rows leave 17 mm on the first page
+  TBand& keep = filler.report.Band(TBandKind::Summary);
+  keep.SetHeight(30);
+  keep.SetKeepTogether(true);
+  AddLabel(keep, "Bloco", "bloco", 25);
+  set = filler.report.Generate();
+  ASSERT_EQ(set.pages.size(), 2u);
+  EXPECT_DOUBLE_EQ(set.pages[1].FindText("Bloco")->top, 20 + 25);
+}
+
+TEST(Layout, PicturesFitTheirBox) {
+  struct Case {
+    bool stretch, aspect, center;
+    double left, top, width, height;
+  };
+  // A 96 x 48 pixel picture (25.4 x 12.7 mm) in a 40 x 40 mm box.
+  const Case cases[] = {
+      {false, false, false, 0, 0, 25.4, 12.7},      // natural size
+      {true, false, false, 0, 0, 40, 40},           // stretched
+      {true, true, false, 0, 0, 40, 20},            // stretched, aspect kept
+      {true, true, true, 0, 10, 40, 20},            // and centred
+      {false, true, true, 7.3, 13.65, 25.4, 12.7},  // aspect kept never enlarges
+  };
+  for (const Case& c : cases) {
+    TPipelineList pipelines;
+    TPipeline& photos = pipelines.Add(
+        Rows("Fotos", {"ARQUIVO", "NOME_ARQUIVO"}, {{testing::SolidBmp(96, 48), "foto.BMP"}}));
+    TReport report;
+    report.SetPipelineOwner(&pipelines);
+    report.SetDataPipeline(photos);
+    report.SetMargins({0, 0, 0, 0});
+    TDBImage& image = report.Band(TBandKind::Detail).Add<TDBImage>("Foto");
+    image.SetDataPipeline(photos);
+    image.SetDataField("ARQUIVO");
+    image.SetBounds(0, 0, 40, 40);
+    image.SetStretch(c.stretch);
+    image.SetMaintainAspectRatio(c.aspect);
+    image.SetCenter(c.center);
+    image.OnPrint = [&] {
+      image.SetPictureType(PictureTypeFromExtension(photos.FieldValue("NOME_ARQUIVO").AsString()));
+    };
+    TPageSet set = report.Generate();
+    ASSERT_EQ(set.pages[0].items.size(), 1u);
+    const auto& item = std::get<TPageImage>(set.pages[0].items[0]);
+    EXPECT_NEAR(item.left, c.left, 1e-9);
+    EXPECT_NEAR(item.top, c.top, 1e-9);
+    EXPECT_NEAR(item.width, c.width, 1e-9);
+    EXPECT_NEAR(item.height, c.height, 1e-9);
+    EXPECT_EQ(item.bitmap->width, 96);
+    EXPECT_EQ(image.PictureType(), TPictureType::Bitmap);
+  }
+}
+
 TEST(Layout, UnitsAndOrientation) {
   TReport report;
   report.SetUnits(TUnits::Inches);
