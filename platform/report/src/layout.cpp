@@ -5,7 +5,7 @@
 // block of items with the spans that must not be cut by a page break (a
 // text line, a picture, a band that keeps together). The paginator places
 // blocks on pages and columns, cutting a block only between such spans, and
-// fills page numbers in when an item lands on its page. Subreports lay their
+// fills page numbers in when a page is complete. Subreports lay their
 // own body out into one block inside the band that holds them.
 //
 // "Page n of m" needs the page counts: such reports run twice, the first pass
@@ -284,7 +284,17 @@ class Paginator : public TBandSink {
       EndPage();
       reset_pending_ = reset;
       StartPage();
+    } else if (page_open_ && reset && page_->page_number != 1) {
+      // The page holds no body yet: it becomes the first of the new run.
+      page_runs_.back() = ++runs_;
+      page_->page_number = 1;
+      page_->page_count = RunCount(runs_);
+      TEngine::SetPageState(report_, *page_);
     }
+  }
+
+  int RunCount(int run) const {
+    return run_counts_ && run < int(run_counts_->size()) ? (*run_counts_)[run] : 0;
   }
 
   void Flush() {
@@ -374,10 +384,7 @@ class Paginator : public TBandSink {
       if (top < from - kEpsilon || (last ? top > to + kEpsilon : top >= to - kEpsilon)) continue;
       TPageItem item = p.item;
       Offset(item, x, y_ - from);
-      if (p.sysvar) {
-        std::get<TPageText>(item).text =
-            p.sysvar->Text(page_->page_number, page_->page_count, report_.PrintDateTime());
-      }
+      if (p.sysvar) pending_.emplace_back(page_->items.size(), p.sysvar);
       page_->items.push_back(std::move(item));
     }
   }
@@ -413,7 +420,7 @@ class Paginator : public TBandSink {
     TPage page;
     page.absolute_number = static_cast<int>(set_.pages.size()) + 1;
     page.page_number = number;
-    page.page_count = run_counts_ && runs_ < int(run_counts_->size()) ? (*run_counts_)[runs_] : 0;
+    page.page_count = RunCount(runs_);
     page.width = page_w_;
     page.height = page_h_;
     set_.pages.push_back(std::move(page));
@@ -445,6 +452,13 @@ class Paginator : public TBandSink {
         if (band->AfterPrint) band->AfterPrint();
       }
     }
+    // Page numbers are filled in last: the page may have become the first
+    // of a new numbering run after its header was placed.
+    for (const auto& [index, sysvar] : pending_) {
+      std::get<TPageText>(page_->items[index]).text =
+          sysvar->Text(page_->page_number, page_->page_count, report_.PrintDateTime());
+    }
+    pending_.clear();
     page_open_ = false;
   }
 
@@ -468,6 +482,7 @@ class Paginator : public TBandSink {
   bool column_started_ = false;
   bool column_has_content_ = false;
 
+  std::vector<std::pair<size_t, const TSystemVariable*>> pending_;  // on the open page
   bool buffering_ = false;
   TGroup* buffer_owner_ = nullptr;
   std::vector<Entry> buffer_;

@@ -8,7 +8,14 @@
 // to its user name (n), the name report definitions use.
 //
 // TMemoryPipeline keeps rows in memory (data built in code); the dataset
-// layer's datasets get an adapter deriving from TPipeline.
+// layer's datasets get an adapter deriving from TPipeline. What the engine
+// relies on, and so what an adapter must give: Open/Close/Active map to the
+// dataset's; First, Next and Prior move its cursor (Prior is needed because a
+// group footer is laid out on the group's last record after the engine has
+// looked at the next one); Next at the last record sets Eof and stays there;
+// IsEmpty for an open dataset without records; FieldValue by field name
+// (case ignored) as the field's Variant: Null for a null field, varDate for
+// dates, numbers as numbers, BLOB fields as their bytes in a string.
 #pragma once
 
 #include <memory>
