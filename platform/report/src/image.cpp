@@ -38,8 +38,15 @@ std::uint32_t Read32(std::string_view s, size_t at) {
   return Read16(s, at) | std::uint32_t(Read16(s, at + 2)) << 16;
 }
 
+// Refuses sizes a report picture never has, so that a damaged header
+// cannot ask for gigabytes.
+bool SizeAllowed(long width, long height) {
+  return width > 0 && height > 0 && width <= 20000 && height <= 20000 &&
+         width * height <= 50'000'000L;
+}
+
 std::shared_ptr<TBitmap> NewBitmap(long width, long height) {
-  if (width <= 0 || height <= 0 || width > 20000 || height > 20000) {
+  if (!SizeAllowed(width, height)) {
     Invalid("size " + std::to_string(width) + " x " + std::to_string(height));
   }
   auto bitmap = std::make_shared<TBitmap>();
@@ -106,41 +113,47 @@ void JpegErrorExit(j_common_ptr cinfo) {
   std::longjmp(err->jump, 1);
 }
 
-std::shared_ptr<const TBitmap> DecodeJpeg(std::string_view s) {
+// What the decoder fills; on the heap, so that a longjmp out of libjpeg
+// leaves no automatic C++ object changed after setjmp.
+struct JpegJob {
   jpeg_decompress_struct cinfo;
   JpegError err;
   std::shared_ptr<TBitmap> bitmap;
   std::vector<unsigned char> row;
-  cinfo.err = jpeg_std_error(&err.mgr);
-  err.mgr.error_exit = JpegErrorExit;
-  err.mgr.output_message = [](j_common_ptr) {};  // warnings (a short file) are not printed
-  if (setjmp(err.jump)) {
+};
+
+std::shared_ptr<const TBitmap> DecodeJpeg(std::string_view s) {
+  const std::unique_ptr<JpegJob> job = std::make_unique<JpegJob>();
+  jpeg_decompress_struct& cinfo = job->cinfo;
+  cinfo.err = jpeg_std_error(&job->err.mgr);
+  job->err.mgr.error_exit = JpegErrorExit;
+  job->err.mgr.output_message = [](j_common_ptr) {};  // warnings (a short file) are not printed
+  if (setjmp(job->err.jump)) {
     jpeg_destroy_decompress(&cinfo);
-    Invalid(std::string("JPEG: ") + err.message);
+    Invalid(std::string("JPEG: ") + job->err.message);
   }
   jpeg_create_decompress(&cinfo);
   jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(s.data()),
                static_cast<unsigned long>(s.size()));
   jpeg_read_header(&cinfo, TRUE);
-  bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+  const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
   cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
   jpeg_start_decompress(&cinfo);
-  if (cinfo.output_width > 20000 || cinfo.output_height > 20000) {
+  if (!SizeAllowed(cinfo.output_width, cinfo.output_height)) {
     jpeg_destroy_decompress(&cinfo);
-    Invalid("JPEG too large");
+    Invalid("size " + std::to_string(cinfo.output_width) + " x " +
+            std::to_string(cinfo.output_height));
   }
-  bitmap = std::make_shared<TBitmap>();
-  bitmap->width = static_cast<int>(cinfo.output_width);
-  bitmap->height = static_cast<int>(cinfo.output_height);
-  bitmap->pixels.assign(size_t(bitmap->width) * bitmap->height, 0);
-  row.resize(size_t(cinfo.output_width) * cinfo.output_components);
+  job->bitmap = NewBitmap(cinfo.output_width, cinfo.output_height);
+  job->row.resize(size_t(cinfo.output_width) * cinfo.output_components);
+  TBitmap& bitmap = *job->bitmap;
   while (cinfo.output_scanline < cinfo.output_height) {
-    unsigned char* rows[1] = {row.data()};
+    unsigned char* rows[1] = {job->row.data()};
     unsigned y = cinfo.output_scanline;
     jpeg_read_scanlines(&cinfo, rows, 1);
-    std::uint32_t* out = &bitmap->pixels[size_t(y) * bitmap->width];
-    for (int x = 0; x < bitmap->width; ++x) {
-      const unsigned char* p = &row[size_t(x) * cinfo.output_components];
+    std::uint32_t* out = &bitmap.pixels[size_t(y) * bitmap.width];
+    for (int x = 0; x < bitmap.width; ++x) {
+      const unsigned char* p = &job->row[size_t(x) * cinfo.output_components];
       if (cmyk) {  // Adobe writes inverted CMYK
         out[x] = Pixel(p[0] * p[3] / 255, p[1] * p[3] / 255, p[2] * p[3] / 255);
       } else {
@@ -150,7 +163,7 @@ std::shared_ptr<const TBitmap> DecodeJpeg(std::string_view s) {
   }
   jpeg_finish_decompress(&cinfo);
   jpeg_destroy_decompress(&cinfo);
-  return bitmap;
+  return std::move(job->bitmap);
 }
 
 std::shared_ptr<const TBitmap> DecodePng(std::string_view s) {
