@@ -11,6 +11,7 @@
 namespace report {
 namespace {
 
+using testing::ErrorOf;
 using testing::Rows;
 using testing::Values;
 
@@ -220,12 +221,7 @@ TEST(Definition, ErrorsNameTheLine) {
       {"object R: TReport\n", "Report definition, line 2: \"end\" is missing"},
   };
   for (const Case& c : cases) {
-    try {
-      ReportFromText(c.text);
-      ADD_FAILURE() << c.message;
-    } catch (const rtl::Exception& e) {
-      EXPECT_EQ(e.Message(), c.message);
-    }
+    EXPECT_EQ(ErrorOf([&] { ReportFromText(c.text); }), c.message);
   }
 }
 

@@ -22,6 +22,7 @@ namespace {
 
 using testing::AddLabel;
 using testing::AddText;
+using testing::ErrorOf;
 using testing::Rows;
 namespace fs = std::filesystem;
 
@@ -143,14 +144,9 @@ TEST_F(Devices, PrinterHandsThePdfToLpWithoutAShell) {
 
 TEST_F(Devices, PrinterErrorsAreClear) {
   report_.SetDeviceType("Printer");
-  try {
-    report_.Print();
-    ADD_FAILURE();
-  } catch (const rtl::Exception& e) {
-    EXPECT_EQ(e.Message(),
-              "Cannot print: no printer queue is configured ([Report] PrinterQueue) and no output"
-              " file is given");
-  }
+  EXPECT_EQ(ErrorOf([&] { report_.Print(); }),
+            "Cannot print: no printer queue is configured ([Report] PrinterQueue) and no output"
+            " file is given");
   // Without a queue the printer writes its file.
   report_.SetTextFileName((dir_ / "impresso.pdf").string());
   report_.Print();
@@ -161,12 +157,8 @@ TEST_F(Devices, PrinterErrorsAreClear) {
   std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
   setenv("PATH", empty.string().c_str(), 1);
   TPrinterDevice printer("fila");
-  try {
-    printer.Print(report_.Generate(), "x", "");
-    ADD_FAILURE();
-  } catch (const rtl::Exception& e) {
-    EXPECT_EQ(e.Message(), "Cannot print: the program 'lp' was not found");
-  }
+  EXPECT_EQ(ErrorOf([&] { printer.Print(report_.Generate(), "x", ""); }),
+            "Cannot print: the program 'lp' was not found");
   setenv("PATH", old_path.c_str(), 1);
 
   struct Case {
@@ -184,12 +176,7 @@ TEST_F(Devices, PrinterErrorsAreClear) {
   for (const Case& c : cases) {
     report_.SetDeviceType(c.device);
     report_.SetTextFileName(c.file);
-    try {
-      report_.Print();
-      ADD_FAILURE() << c.message;
-    } catch (const rtl::Exception& e) {
-      EXPECT_EQ(e.Message(), c.message);
-    }
+    EXPECT_EQ(ErrorOf([&] { report_.Print(); }), c.message);
   }
 }
 
@@ -203,12 +190,7 @@ TEST_F(Devices, ScreenDeviceKeepsItsPagesUntilInvalidated) {
   EXPECT_EQ(screen.Page(2).FindText("Nome")->text, "Exportação Ltda");
   EXPECT_EQ(screen.Page(0).absolute_number, 1);
   EXPECT_EQ(runs, 2);
-  try {
-    screen.Page(3);
-    ADD_FAILURE();
-  } catch (const rtl::Exception& e) {
-    EXPECT_EQ(e.Message(), "Page 4 does not exist (the report has 3 pages)");
-  }
+  EXPECT_EQ(ErrorOf([&] { screen.Page(3); }), "Page 4 does not exist (the report has 3 pages)");
   screen.Invalidate();
   EXPECT_EQ(screen.PageCount(), 3);
   EXPECT_EQ(runs, 4);

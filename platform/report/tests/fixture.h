@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "report/report.h"
+#include "rtl/exceptions.h"
 
 namespace report::testing {
 
@@ -53,6 +54,17 @@ inline std::string SolidBmp(int width, int height) {
   put(s, 24, 2);
   for (int i = 0; i < 6; ++i) put(s, 0, 4);
   return s + std::string(size_t(stride) * height, '\x80');
+}
+
+// The message of the rtl::Exception `f` raises, "(no error)" when none.
+template <typename F>
+std::string ErrorOf(F&& f) {
+  try {
+    f();
+  } catch (const rtl::Exception& e) {
+    return e.Message();
+  }
+  return "(no error)";
 }
 
 // The texts of a page as "source=text" in drawing order.

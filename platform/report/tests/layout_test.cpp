@@ -15,6 +15,7 @@ using testing::AddLabel;
 using testing::AddText;
 using testing::Dump;
 using ::testing::ElementsAre;
+using testing::ErrorOf;
 using testing::Rows;
 using testing::Values;
 
@@ -539,24 +540,14 @@ TEST(Layout, ErrorsNameWhatIsMissing) {
     TReport report("R");
     report.SetPipelineOwner(&pipelines);
     report.SetDataPipeline(c.pipeline);
-    try {
-      report.Generate();
-      ADD_FAILURE() << c.message;
-    } catch (const rtl::Exception& e) {
-      EXPECT_EQ(e.Message(), c.message);
-    }
+    EXPECT_EQ(ErrorOf([&] { report.Generate(); }), c.message);
   }
   closed.Open();
   TReport report("R");
   report.SetPipelineOwner(&pipelines);
   report.SetDataPipeline("Fechado");
   AddText(report.Band(TBandKind::Detail), "T", closed, "B", 0);
-  try {
-    report.Generate();
-    ADD_FAILURE();
-  } catch (const rtl::Exception& e) {
-    EXPECT_EQ(e.Message(), "Field 'B' not found in pipeline 'rbpl_Fechado'");
-  }
+  EXPECT_EQ(ErrorOf([&] { report.Generate(); }), "Field 'B' not found in pipeline 'rbpl_Fechado'");
   EXPECT_EQ(report.Pass(), 0);
 }
 

@@ -9,17 +9,8 @@
 namespace report {
 namespace {
 
+using testing::ErrorOf;
 using testing::Rows;
-
-template <typename F>
-std::string ErrorOf(F&& f) {
-  try {
-    f();
-  } catch (const rtl::Exception& e) {
-    return e.Message();
-  }
-  return "(no error)";
-}
 
 TEST(Model, MemoryPipelineWalksAsADataset) {
   auto p = Rows("P", {"A", "B"}, {{1, "um"}, {2, "dois"}});
