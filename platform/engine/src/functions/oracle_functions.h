@@ -40,7 +40,9 @@
 //   ora_to_char(x [, fmt [, nlsparam]])        x a number (or text: returned)
 //   ora_to_char_date(d [, fmt [, nlsparam]])   d a date; no fmt: NLS_DATE_FORMAT
 //   ora_to_date(text [, fmt [, nlsparam]])     no fmt: NLS_DATE_FORMAT; a date
-//                                              given instead of text is returned
+//                                              (REAL) given instead of text is
+//                                              returned; an INTEGER is read as
+//                                              its text (TO_DATE(20240115, 'YYYYMMDD'))
 //   ora_to_number(x [, fmt [, nlsparam]])      text -> number; a number is returned
 //   ora_upper(s), ora_lower(s), ora_initcap(s)  with accented letters
 //   ora_substr(s, start [, length])  negative start counts from the end
@@ -50,17 +52,23 @@
 //   ora_trim(s, mode, ch)            TRIM([LEADING|TRAILING|BOTH] [ch] FROM s):
 //                                    mode 'L', 'T' or 'B'; ch NULL = blank
 //   ora_replace(s, from [, to]), ora_translate(s, from, to)
-//   ora_chr(n), ora_ascii(s)
+//   ora_chr(n), ora_ascii(s)         0..255 are Latin-1 code points (CHR(231)
+//                                    = 'ç'); larger numbers are UTF-8 bytes
+//                                    (CHR(50087) = 'ç'); ASCII is the inverse
 //   ora_like(s, pattern [, escape])  case-sensitive LIKE (1, 0 or NULL)
 //   Coercions applied when a value is stored into or compared with a column:
 //   ora_coerce_number(v)             text read with NLS_NUMERIC_CHARACTERS
 //   ora_coerce_date(v)               text read with NLS_DATE_FORMAT
 //   ora_coerce_text(v, max_chars, 'SCHEMA.TABLE.COLUMN')
-//                                    numbers and dates to text as TO_CHAR does,
+//                                    numbers to text as TO_CHAR does (a date
+//                                    must arrive as ora_to_char_date(d): its
+//                                    REAL cannot be told from a number),
+//                                    max_chars NULL = no limit,
 //                                    '' -> NULL, ORA-12899 when too long:
 //                                    value too large for column
 //                                    "SCHEMA"."TABLE"."COLUMN" (actual: 12, maximum: 10)
 //   ora_coerce_char(v, size, 'SCHEMA.TABLE.COLUMN')  as text, padded with blanks
+//                                    (trailing blanks beyond size are cut)
 //   Aggregates:
 //   ora_listagg(value, separator [, directions, key1, key2, ...])
 //                                    LISTAGG ... WITHIN GROUP (ORDER BY keys):
@@ -68,6 +76,9 @@
 //                                    'A' or 'D', Oracle's NULL ordering (NULLs
 //                                    last ascending, first descending);
 //                                    WM_CONCAT(x) is ora_listagg(x, ',').
+//   ora_wm_concat(x)                 WM_CONCAT with one argument, so that
+//                                    SQLite accepts ora_wm_concat(DISTINCT x).
+//   Both also work as window functions (LISTAGG(...) OVER (...)).
 #pragma once
 
 #include <cstdint>
@@ -102,7 +113,14 @@ struct FunctionContext {
   const Clock* clock = nullptr;
 };
 
-// Registers every ora_ function on `db`.
+// ALTER SESSION SET name = value for NLS_DATE_FORMAT, NLS_NUMERIC_CHARACTERS
+// and NLS_DATE_LANGUAGE; `value` without its quotes. Throws OraError:
+// ORA-01821 for a bad date format, ORA-12705 for a bad value, ORA-02248 for
+// another name. `nls` is unchanged on error.
+void SetNlsParameter(NlsSettings& nls, std::string_view name, std::string_view value);
+
+// Registers every ora_ function on `db` (throws std::runtime_error when
+// SQLite refuses one).
 void RegisterOracleFunctions(sqlite3* db, const FunctionContext* context);
 
 // A NUMBER as SQLite holds it.
