@@ -2,12 +2,13 @@
 // including the lenient reading of TO_DATE (any punctuation for any other,
 // punctuation left out, time fields left off at the end, MM read as a month
 // name, two-digit elements given four digits) and its ORA- errors.
+#include "date_format.h"
+
 #include <array>
 #include <cctype>
 #include <cstring>
 #include <optional>
 
-#include "date_format.h"
 #include "internal.h"
 
 namespace engine {
@@ -461,16 +462,16 @@ std::vector<DateToken> ParseDateFormat(std::string_view fmt) {
   };
   // Longer names first where one is the start of another.
   static const Keyword kKeywords[] = {
-      {"SYYYY", DateElement::kSYYYY}, {"YYYY", DateElement::kYYYY}, {"YYY", DateElement::kYYY},
-      {"YY", DateElement::kYY},       {"Y", DateElement::kY},       {"RRRR", DateElement::kRRRR},
+      {"SYYYY", DateElement::kSYYYY}, {"YYYY", DateElement::kYYYY},   {"YYY", DateElement::kYYY},
+      {"YY", DateElement::kYY},       {"Y", DateElement::kY},         {"RRRR", DateElement::kRRRR},
       {"RR", DateElement::kRR},       {"MONTH", DateElement::kMONTH}, {"MON", DateElement::kMON},
-      {"MM", DateElement::kMM},       {"MI", DateElement::kMI},     {"DDD", DateElement::kDDD},
-      {"DAY", DateElement::kDAY},     {"DY", DateElement::kDY},     {"DD", DateElement::kDD},
-      {"D", DateElement::kD},         {"HH24", DateElement::kHH24}, {"HH12", DateElement::kHH12},
+      {"MM", DateElement::kMM},       {"MI", DateElement::kMI},       {"DDD", DateElement::kDDD},
+      {"DAY", DateElement::kDAY},     {"DY", DateElement::kDY},       {"DD", DateElement::kDD},
+      {"D", DateElement::kD},         {"HH24", DateElement::kHH24},   {"HH12", DateElement::kHH12},
       {"HH", DateElement::kHH},       {"SSSSS", DateElement::kSSSSS}, {"SS", DateElement::kSS},
       {"A.M.", DateElement::kAMDots}, {"P.M.", DateElement::kAMDots}, {"AM", DateElement::kAM},
-      {"PM", DateElement::kAM},       {"Q", DateElement::kQ},       {"WW", DateElement::kWW},
-      {"W", DateElement::kW},         {"IW", DateElement::kIW},     {"J", DateElement::kJ},
+      {"PM", DateElement::kAM},       {"Q", DateElement::kQ},         {"WW", DateElement::kWW},
+      {"W", DateElement::kW},         {"IW", DateElement::kIW},       {"J", DateElement::kJ},
       {"FM", DateElement::kFM},       {"FX", DateElement::kFX},
   };
   std::vector<DateToken> tokens;
@@ -480,8 +481,8 @@ std::vector<DateToken> ParseDateFormat(std::string_view fmt) {
     if (c == '"') {
       std::size_t close = fmt.find('"', pos + 1);
       if (close == std::string_view::npos) ThrowOra(1821);
-      tokens.push_back({DateElement::kLiteral, std::string(fmt.substr(pos + 1, close - pos - 1)),
-                        true});
+      tokens.push_back(
+          {DateElement::kLiteral, std::string(fmt.substr(pos + 1, close - pos - 1)), true});
       pos = close + 1;
       continue;
     }
@@ -516,8 +517,7 @@ std::string FormatDate(double date, std::string_view fmt, const NlsSettings& nls
       detail::ParseDateFormat(fmt.empty() ? std::string_view(settings.date_format) : fmt);
   DateParts p = PartsFromDate(date);
   std::int64_t day_number = detail::DaysFromCivil(p.year, p.month, p.day);
-  int day_of_year =
-      static_cast<int>(day_number - detail::DaysFromCivil(p.year, 1, 1)) + 1;
+  int day_of_year = static_cast<int>(day_number - detail::DaysFromCivil(p.year, 1, 1)) + 1;
   int weekday = detail::DayOfWeek(day_number);
   int hour12 = p.hour % 12 == 0 ? 12 : p.hour % 12;
   bool fm = false;
@@ -528,46 +528,97 @@ std::string FormatDate(double date, std::string_view fmt, const NlsSettings& nls
     out += text;
   };
   for (const detail::DateToken& t : tokens) {
-    auto number = [&](std::int64_t value) { out += detail::Padded(value, detail::Width(t.element), fm); };
+    auto number = [&](std::int64_t value) {
+      out += detail::Padded(value, detail::Width(t.element), fm);
+    };
     switch (t.element) {
-      case DateElement::kLiteral: out += t.literal; break;
-      case DateElement::kFM: fm = !fm; break;
-      case DateElement::kFX: break;
+      case DateElement::kLiteral:
+        out += t.literal;
+        break;
+      case DateElement::kFM:
+        fm = !fm;
+        break;
+      case DateElement::kFX:
+        break;
       case DateElement::kSYYYY:
         if (!fm || p.year < 0) out += p.year < 0 ? '-' : ' ';
         number(p.year < 0 ? -p.year : p.year);
         break;
       case DateElement::kYYYY:
-      case DateElement::kRRRR: number(p.year); break;
-      case DateElement::kYYY: number(p.year % 1000); break;
+      case DateElement::kRRRR:
+        number(p.year);
+        break;
+      case DateElement::kYYY:
+        number(p.year % 1000);
+        break;
       case DateElement::kYY:
-      case DateElement::kRR: number(p.year % 100); break;
-      case DateElement::kY: number(p.year % 10); break;
-      case DateElement::kMM: number(p.month); break;
-      case DateElement::kMON: name(language.month_abbrs[p.month - 1], 0, t.name_case); break;
+      case DateElement::kRR:
+        number(p.year % 100);
+        break;
+      case DateElement::kY:
+        number(p.year % 10);
+        break;
+      case DateElement::kMM:
+        number(p.month);
+        break;
+      case DateElement::kMON:
+        name(language.month_abbrs[p.month - 1], 0, t.name_case);
+        break;
       case DateElement::kMONTH:
         name(language.months[p.month - 1], detail::LongestName(language.months, 12), t.name_case);
         break;
-      case DateElement::kDDD: number(day_of_year); break;
-      case DateElement::kDD: number(p.day); break;
-      case DateElement::kD: number(weekday); break;
-      case DateElement::kDY: name(language.day_abbrs[weekday - 1], 0, t.name_case); break;
+      case DateElement::kDDD:
+        number(day_of_year);
+        break;
+      case DateElement::kDD:
+        number(p.day);
+        break;
+      case DateElement::kD:
+        number(weekday);
+        break;
+      case DateElement::kDY:
+        name(language.day_abbrs[weekday - 1], 0, t.name_case);
+        break;
       case DateElement::kDAY:
         name(language.days[weekday - 1], detail::LongestName(language.days, 7), t.name_case);
         break;
       case DateElement::kHH:
-      case DateElement::kHH12: number(hour12); break;
-      case DateElement::kHH24: number(p.hour); break;
-      case DateElement::kMI: number(p.minute); break;
-      case DateElement::kSS: number(p.second); break;
-      case DateElement::kSSSSS: number(p.hour * 3600 + p.minute * 60 + p.second); break;
-      case DateElement::kAM: name(p.hour < 12 ? "AM" : "PM", 0, t.name_case); break;
-      case DateElement::kAMDots: name(p.hour < 12 ? "A.M." : "P.M.", 0, t.name_case); break;
-      case DateElement::kQ: number((p.month + 2) / 3); break;
-      case DateElement::kWW: number((day_of_year - 1) / 7 + 1); break;
-      case DateElement::kW: number((p.day - 1) / 7 + 1); break;
-      case DateElement::kIW: number(detail::IsoWeek(day_number)); break;
-      case DateElement::kJ: number(day_number + detail::kJulianOfDayZero); break;
+      case DateElement::kHH12:
+        number(hour12);
+        break;
+      case DateElement::kHH24:
+        number(p.hour);
+        break;
+      case DateElement::kMI:
+        number(p.minute);
+        break;
+      case DateElement::kSS:
+        number(p.second);
+        break;
+      case DateElement::kSSSSS:
+        number(p.hour * 3600 + p.minute * 60 + p.second);
+        break;
+      case DateElement::kAM:
+        name(p.hour < 12 ? "AM" : "PM", 0, t.name_case);
+        break;
+      case DateElement::kAMDots:
+        name(p.hour < 12 ? "A.M." : "P.M.", 0, t.name_case);
+        break;
+      case DateElement::kQ:
+        number((p.month + 2) / 3);
+        break;
+      case DateElement::kWW:
+        number((day_of_year - 1) / 7 + 1);
+        break;
+      case DateElement::kW:
+        number((p.day - 1) / 7 + 1);
+        break;
+      case DateElement::kIW:
+        number(detail::IsoWeek(day_number));
+        break;
+      case DateElement::kJ:
+        number(day_number + detail::kJulianOfDayZero);
+        break;
     }
   }
   return out;

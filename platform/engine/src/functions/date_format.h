@@ -10,13 +10,36 @@ namespace engine::detail {
 
 enum class DateElement {
   kLiteral,  // punctuation, blanks or "quoted text"
-  kFM, kFX,
-  kSYYYY, kYYYY, kYYY, kYY, kY, kRRRR, kRR,
-  kMM, kMON, kMONTH,
-  kDDD, kDD, kD, kDY, kDAY,
-  kHH, kHH12, kHH24, kMI, kSS, kSSSSS,
-  kAM, kAMDots,  // AM / PM and A.M. / P.M.
-  kQ, kWW, kW, kIW, kJ,
+  kFM,
+  kFX,
+  kSYYYY,
+  kYYYY,
+  kYYY,
+  kYY,
+  kY,
+  kRRRR,
+  kRR,
+  kMM,
+  kMON,
+  kMONTH,
+  kDDD,
+  kDD,
+  kD,
+  kDY,
+  kDAY,
+  kHH,
+  kHH12,
+  kHH24,
+  kMI,
+  kSS,
+  kSSSSS,
+  kAM,
+  kAMDots,  // AM / PM and A.M. / P.M.
+  kQ,
+  kWW,
+  kW,
+  kIW,
+  kJ,
 };
 
 // How the format spells a name element: MONTH, Month or month.

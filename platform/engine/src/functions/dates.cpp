@@ -23,8 +23,20 @@ std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
 }
 
 // The units TRUNC and ROUND accept, by the names Oracle gives them.
-enum class Unit { kCentury, kYear, kIsoYear, kQuarter, kMonth, kWeek, kIsoWeek, kMonthWeek,
-                  kDay, kWeekStart, kHour, kMinute };
+enum class Unit {
+  kCentury,
+  kYear,
+  kIsoYear,
+  kQuarter,
+  kMonth,
+  kWeek,
+  kIsoWeek,
+  kMonthWeek,
+  kDay,
+  kWeekStart,
+  kHour,
+  kMinute
+};
 
 Unit ParseUnit(std::string_view fmt) {
   std::string name;
@@ -34,16 +46,16 @@ Unit ParseUnit(std::string_view fmt) {
     Unit unit;
   };
   static const Entry kUnits[] = {
-      {"CC", Unit::kCentury},    {"SCC", Unit::kCentury},   {"SYYYY", Unit::kYear},
-      {"YYYY", Unit::kYear},     {"YEAR", Unit::kYear},     {"SYEAR", Unit::kYear},
-      {"YYY", Unit::kYear},      {"YY", Unit::kYear},       {"Y", Unit::kYear},
-      {"IYYY", Unit::kIsoYear},  {"IYY", Unit::kIsoYear},   {"IY", Unit::kIsoYear},
-      {"I", Unit::kIsoYear},     {"Q", Unit::kQuarter},     {"MONTH", Unit::kMonth},
-      {"MON", Unit::kMonth},     {"MM", Unit::kMonth},      {"RM", Unit::kMonth},
-      {"WW", Unit::kWeek},       {"IW", Unit::kIsoWeek},    {"W", Unit::kMonthWeek},
-      {"DDD", Unit::kDay},       {"DD", Unit::kDay},        {"J", Unit::kDay},
-      {"DAY", Unit::kWeekStart}, {"DY", Unit::kWeekStart},  {"D", Unit::kWeekStart},
-      {"HH", Unit::kHour},       {"HH12", Unit::kHour},     {"HH24", Unit::kHour},
+      {"CC", Unit::kCentury},    {"SCC", Unit::kCentury},  {"SYYYY", Unit::kYear},
+      {"YYYY", Unit::kYear},     {"YEAR", Unit::kYear},    {"SYEAR", Unit::kYear},
+      {"YYY", Unit::kYear},      {"YY", Unit::kYear},      {"Y", Unit::kYear},
+      {"IYYY", Unit::kIsoYear},  {"IYY", Unit::kIsoYear},  {"IY", Unit::kIsoYear},
+      {"I", Unit::kIsoYear},     {"Q", Unit::kQuarter},    {"MONTH", Unit::kMonth},
+      {"MON", Unit::kMonth},     {"MM", Unit::kMonth},     {"RM", Unit::kMonth},
+      {"WW", Unit::kWeek},       {"IW", Unit::kIsoWeek},   {"W", Unit::kMonthWeek},
+      {"DDD", Unit::kDay},       {"DD", Unit::kDay},       {"J", Unit::kDay},
+      {"DAY", Unit::kWeekStart}, {"DY", Unit::kWeekStart}, {"D", Unit::kWeekStart},
+      {"HH", Unit::kHour},       {"HH12", Unit::kHour},    {"HH24", Unit::kHour},
       {"MI", Unit::kMinute},
   };
   for (const Entry& e : kUnits) {
@@ -166,9 +178,7 @@ double DateFromSeconds(std::int64_t seconds) {
   return static_cast<double>(seconds) / kSecondsPerDay;
 }
 
-int DayOfWeek(std::int64_t days) {
-  return static_cast<int>(((days + 6) % 7 + 7) % 7) + 1;
-}
+int DayOfWeek(std::int64_t days) { return static_cast<int>(((days + 6) % 7 + 7) % 7) + 1; }
 
 int IsoWeek(std::int64_t days) {
   int y, m, d;

@@ -10,9 +10,9 @@ namespace engine {
 namespace detail {
 namespace {
 
-constexpr const char* kEnglishMonths[] = {"JANUARY", "FEBRUARY", "MARCH",     "APRIL",
-                                          "MAY",     "JUNE",     "JULY",      "AUGUST",
-                                          "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
+constexpr const char* kEnglishMonths[] = {"JANUARY",   "FEBRUARY", "MARCH",    "APRIL",
+                                          "MAY",       "JUNE",     "JULY",     "AUGUST",
+                                          "SEPTEMBER", "OCTOBER",  "NOVEMBER", "DECEMBER"};
 constexpr const char* kEnglishMonthAbbrs[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                               "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
 constexpr const char* kEnglishDays[] = {"SUNDAY",   "MONDAY", "TUESDAY", "WEDNESDAY",

@@ -33,8 +33,8 @@ struct NumberModel {
   // Characters of the output without FM.
   int Width() const {
     int sign_width = sign == Sign::kBrackets ? 2 : 1;
-    return static_cast<int>(integer.size() + fraction.size()) + (has_point ? 1 : 0) +
-           sign_width + (dollar ? 1 : 0);
+    return static_cast<int>(integer.size() + fraction.size()) + (has_point ? 1 : 0) + sign_width +
+           (dollar ? 1 : 0);
   }
 };
 
@@ -155,8 +155,8 @@ Number BuildNumber(bool negative, const std::string& integer, const std::string&
                    long exponent) {
   if (exponent > 400) ThrowOra(1426);
   if (exponent < -400) return std::int64_t{0};
-  return FromDecimal(MakeDecimal(negative, integer + fraction,
-                                 static_cast<int>(integer.size() + exponent)));
+  return FromDecimal(
+      MakeDecimal(negative, integer + fraction, static_cast<int>(integer.size() + exponent)));
 }
 
 // Text without a model: [blanks][+|-]digits[<decimal>digits][E[+|-]digits][blanks].
@@ -273,8 +273,7 @@ std::string FormatNumber(const Number& n, std::string_view fmt, const NlsSetting
     fraction.resize(keep);
   }
   std::string integer = detail::LayInteger(m, integer_digits, settings.group_char);
-  if (fraction.empty() && integer.find_first_not_of(' ') == std::string::npos &&
-      !integer.empty()) {
+  if (fraction.empty() && integer.find_first_not_of(' ') == std::string::npos && !integer.empty()) {
     integer.back() = '0';  // a value with no digit shown prints as 0
   }
   std::string core = integer;
@@ -287,11 +286,21 @@ std::string FormatNumber(const Number& n, std::string_view fmt, const NlsSetting
   bool negative = d.negative;
   std::string out;
   switch (m.sign) {
-    case Sign::kDefault: out = lead + (negative ? "-" : " ") + body; break;
-    case Sign::kLeadingS: out = lead + (negative ? "-" : "+") + body; break;
-    case Sign::kTrailingS: out = lead + body + (negative ? "-" : "+"); break;
-    case Sign::kMinus: out = lead + body + (negative ? "-" : " "); break;
-    case Sign::kBrackets: out = negative ? lead + "<" + body + ">" : lead + " " + body + " "; break;
+    case Sign::kDefault:
+      out = lead + (negative ? "-" : " ") + body;
+      break;
+    case Sign::kLeadingS:
+      out = lead + (negative ? "-" : "+") + body;
+      break;
+    case Sign::kTrailingS:
+      out = lead + body + (negative ? "-" : "+");
+      break;
+    case Sign::kMinus:
+      out = lead + body + (negative ? "-" : " ");
+      break;
+    case Sign::kBrackets:
+      out = negative ? lead + "<" + body + ">" : lead + " " + body + " ";
+      break;
   }
   if (m.fill_mode) {
     std::string_view trimmed = detail::TrimBlanks(out);

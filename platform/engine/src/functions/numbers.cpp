@@ -2,13 +2,13 @@
 // decimal view of a value (15 significant digits for a REAL), rounding half
 // away from zero, exact division, MOD, POWER, and the text of a number
 // without a format (TO_CHAR(n), n || '').
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <optional>
-#include <algorithm>
 
 #include "internal.h"
 
@@ -30,9 +30,7 @@ void StripZeros(Decimal& d) {
 }
 
 // Number of digits kept when cutting `d` at `places` after the point.
-long KeptDigits(const Decimal& d, int places) {
-  return static_cast<long>(d.exponent) + places;
-}
+long KeptDigits(const Decimal& d, int places) { return static_cast<long>(d.exponent) + places; }
 
 }  // namespace
 
@@ -197,8 +195,7 @@ Number Mod(const Number& a, const Number& b) {
   if (sa && sb) {
     std::int64_t rest = *sa % *sb;
     std::string digits = std::to_string(rest < 0 ? -rest : rest);
-    return FromDecimal(
-        MakeDecimal(rest < 0, digits, static_cast<int>(digits.size()) - scale));
+    return FromDecimal(MakeDecimal(rest < 0, digits, static_cast<int>(digits.size()) - scale));
   }
   return NumberFromDouble(std::fmod(ToDouble(a), ToDouble(b)));
 }

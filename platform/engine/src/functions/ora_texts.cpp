@@ -21,6 +21,7 @@ constexpr OraText kTexts[] = {
     {1428, "argument is out of range"},
     {1476, "divisor is equal to zero"},
     {1481, "invalid number format model"},
+    {1489, "result of string concatenation is too long"},
     {1722, "invalid number"},
     {1810, "format code appears twice"},
     {1818, "'HH24' precludes use of meridian indicator"},

@@ -37,8 +37,7 @@ const Clock& DefaultClock() {
 // One call of a scalar function: its arguments read the Oracle way.
 class Call {
  public:
-  Call(sqlite3_context* ctx, int argc, sqlite3_value** argv)
-      : ctx_(ctx), argc_(argc), argv_(argv) {
+  Call(sqlite3_context* ctx, int argc, sqlite3_value** argv) : ctx_(ctx), argc_(argc), argv_(argv) {
     const auto* fc = static_cast<const FunctionContext*>(sqlite3_user_data(ctx));
     nls_ = fc && fc->nls ? fc->nls : &DefaultNls();
     clock_ = fc && fc->clock ? fc->clock : &DefaultClock();
@@ -73,10 +72,14 @@ class Call {
   Number Num(int i) const {
     sqlite3_value* v = argv_[i];
     switch (sqlite3_value_type(v)) {
-      case SQLITE_INTEGER: return static_cast<std::int64_t>(sqlite3_value_int64(v));
-      case SQLITE_FLOAT: return sqlite3_value_double(v);
-      case SQLITE_TEXT: return ParseNumber(RawText(i), *nls_);
-      default: ThrowInconsistentTypes("NUMBER", "BLOB");
+      case SQLITE_INTEGER:
+        return static_cast<std::int64_t>(sqlite3_value_int64(v));
+      case SQLITE_FLOAT:
+        return sqlite3_value_double(v);
+      case SQLITE_TEXT:
+        return ParseNumber(RawText(i), *nls_);
+      default:
+        ThrowInconsistentTypes("NUMBER", "BLOB");
     }
   }
 
@@ -91,19 +94,26 @@ class Call {
   std::string Text(int i) const {
     switch (sqlite3_value_type(argv_[i])) {
       case SQLITE_INTEGER:
-      case SQLITE_FLOAT: return NumberToText(Num(i), *nls_);
-      case SQLITE_TEXT: return std::string(RawText(i));
-      default: ThrowInconsistentTypes("CHAR", "BLOB");
+      case SQLITE_FLOAT:
+        return NumberToText(Num(i), *nls_);
+      case SQLITE_TEXT:
+        return std::string(RawText(i));
+      default:
+        ThrowInconsistentTypes("CHAR", "BLOB");
     }
   }
 
   // Argument i as a DATE: text is read with NLS_DATE_FORMAT.
   double Date(int i) const {
     switch (sqlite3_value_type(argv_[i])) {
-      case SQLITE_INTEGER: return static_cast<double>(sqlite3_value_int64(argv_[i]));
-      case SQLITE_FLOAT: return sqlite3_value_double(argv_[i]);
-      case SQLITE_TEXT: return ParseDate(RawText(i), *nls_, *clock_);
-      default: ThrowInconsistentTypes("DATE", "BLOB");
+      case SQLITE_INTEGER:
+        return static_cast<double>(sqlite3_value_int64(argv_[i]));
+      case SQLITE_FLOAT:
+        return sqlite3_value_double(argv_[i]);
+      case SQLITE_TEXT:
+        return ParseDate(RawText(i), *nls_, *clock_);
+      default:
+        ThrowInconsistentTypes("DATE", "BLOB");
     }
   }
 
@@ -365,7 +375,7 @@ void TrimFn(Call& c) {
   std::string ch = c.IsNull(2) ? " " : c.Text(2);
   if (rtl::Utf8Length(ch) != 1) ThrowOra(30001);
   std::string mode = c.IsNull(1) ? "B" : Upper(c.Text(1));
-  TrimSide side = mode == "L" ? TrimSide::kLeading
+  TrimSide side = mode == "L"   ? TrimSide::kLeading
                   : mode == "T" ? TrimSide::kTrailing
                                 : TrimSide::kBoth;
   c.ResultText(TrimSet(c.Text(0), ch, side));
@@ -455,6 +465,7 @@ struct ListState {
   std::string separator;
   std::string directions;
   bool configured = false;
+  bool limited = false;  // LISTAGG gives VARCHAR2 (4000 bytes); WM_CONCAT a CLOB
 };
 
 ListState* State(sqlite3_context* ctx, bool create) {
@@ -466,14 +477,16 @@ ListState* State(sqlite3_context* ctx, bool create) {
 }
 
 // ora_listagg(value, separator [, directions, key...]) and ora_wm_concat(value).
+template <bool kWmConcat>
 void ListStep(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   try {
     Call call(ctx, argc, argv);
     ListState* state = State(ctx, true);
     if (state == nullptr) return sqlite3_result_error_nomem(ctx);
     if (!state->configured) {
-      state->separator = argc > 1 && !call.IsNull(1) ? call.Text(1) : (argc == 1 ? "," : "");
+      state->separator = kWmConcat ? "," : argc > 1 && !call.IsNull(1) ? call.Text(1) : "";
       state->directions = argc > 2 && !call.IsNull(2) ? Upper(call.Text(2)) : "";
+      state->limited = !kWmConcat;
       state->configured = true;
     }
     ListRow row;
@@ -513,6 +526,7 @@ void ListResult(sqlite3_context* ctx, ListState* state) {
     out += *rows[i]->value;
   }
   if (out.empty()) return sqlite3_result_null(ctx);
+  if (state->limited && out.size() > 4000) ThrowOra(1489);
   sqlite3_result_text(ctx, out.data(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
 }
 
@@ -521,6 +535,8 @@ void ListValue(sqlite3_context* ctx) {
     ListResult(ctx, State(ctx, false));
   } catch (const std::bad_alloc&) {
     sqlite3_result_error_nomem(ctx);
+  } catch (const std::exception& e) {
+    ReportError(ctx, e);
   }
 }
 
@@ -530,6 +546,8 @@ void ListFinal(sqlite3_context* ctx) {
     ListResult(ctx, state);
   } catch (const std::bad_alloc&) {
     sqlite3_result_error_nomem(ctx);
+  } catch (const std::exception& e) {
+    ReportError(ctx, e);
   }
   delete state;
 }
@@ -603,16 +621,19 @@ void RegisterOracleFunctions(sqlite3* db, const FunctionContext* context) {
   for (const ScalarEntry& e : kScalars) {
     int flags = SQLITE_UTF8 | (e.deterministic ? SQLITE_DETERMINISTIC : 0);
     for (int n = e.min_args; n <= e.max_args; ++n) {
-      Check(db, sqlite3_create_function_v2(db, e.name, n, flags, data, e.function, nullptr,
-                                           nullptr, nullptr),
+      Check(db,
+            sqlite3_create_function_v2(db, e.name, n, flags, data, e.function, nullptr, nullptr,
+                                       nullptr),
             e.name);
     }
   }
-  Check(db, sqlite3_create_window_function(db, "ora_listagg", -1, SQLITE_UTF8, data, ListStep,
-                                           ListFinal, ListValue, ListInverse, nullptr),
+  Check(db,
+        sqlite3_create_window_function(db, "ora_listagg", -1, SQLITE_UTF8, data, ListStep<false>,
+                                       ListFinal, ListValue, ListInverse, nullptr),
         "ora_listagg");
-  Check(db, sqlite3_create_window_function(db, "ora_wm_concat", 1, SQLITE_UTF8, data, ListStep,
-                                           ListFinal, ListValue, ListInverse, nullptr),
+  Check(db,
+        sqlite3_create_window_function(db, "ora_wm_concat", 1, SQLITE_UTF8, data, ListStep<true>,
+                                       ListFinal, ListValue, ListInverse, nullptr),
         "ora_wm_concat");
 }
 

@@ -82,9 +82,9 @@ std::optional<std::string> Substr(std::string_view s, std::int64_t start,
   std::int64_t begin = start > 0 ? start - 1 : start == 0 ? 0 : count + start;
   if (begin < 0 || begin >= count) return std::nullopt;
   if (length && *length < 1) return std::nullopt;
-  std::string out = rtl::Utf8Substr(s, static_cast<std::size_t>(begin),
-                                    length ? static_cast<std::size_t>(*length)
-                                           : std::string_view::npos);
+  std::string out =
+      rtl::Utf8Substr(s, static_cast<std::size_t>(begin),
+                      length ? static_cast<std::size_t>(*length) : std::string_view::npos);
   if (out.empty()) return std::nullopt;
   return out;
 }

@@ -36,8 +36,10 @@ TEST(ParseDate, Errors) {
     std::string text, fmt, expected;
   };
   const std::vector<Case> cases = {
-      {"32/01/2024", "DD/MM/YYYY", "ORA-01847: day of month must be between 1 and last day of month"},
-      {"00/01/2024", "DD/MM/YYYY", "ORA-01847: day of month must be between 1 and last day of month"},
+      {"32/01/2024", "DD/MM/YYYY",
+       "ORA-01847: day of month must be between 1 and last day of month"},
+      {"00/01/2024", "DD/MM/YYYY",
+       "ORA-01847: day of month must be between 1 and last day of month"},
       {"31/02/2024", "DD/MM/YYYY", "ORA-01839: date not valid for month specified"},
       {"29/02/2023", "DD/MM/YYYY", "ORA-01839: date not valid for month specified"},
       {"15/13/2024", "DD/MM/YYYY", "ORA-01843: not a valid month"},
@@ -55,7 +57,8 @@ TEST(ParseDate, Errors) {
       {"10:10:61", "HH24:MI:SS", "ORA-01852: seconds must be between 0 and 59"},
       {"13:00", "HH:MI", "ORA-01849: hour must be between 1 and 12"},
       {"10:00 XM", "HH:MI AM", "ORA-01855: AM/A.M. or PM/P.M. required"},
-      {"15/01/2024", "DD/MM/YYYY HH24:MI AM", "ORA-01818: 'HH24' precludes use of meridian indicator"},
+      {"15/01/2024", "DD/MM/YYYY HH24:MI AM",
+       "ORA-01818: 'HH24' precludes use of meridian indicator"},
       {"15/01/01", "DD/MM/MM", "ORA-01810: format code appears twice"},
       {"15/01/2024 1", "DD/MM/YYYY Q", "ORA-01820: format code cannot appear in date input format"},
       {"15/01/0000", "DD/MM/YYYY",
@@ -251,8 +254,7 @@ TEST_F(DateSql, MonthFunctions) {
 
 TEST_F(DateSql, ConversionsAndArithmetic) {
   ExpectAll({
-      {"ora_to_date('31/02/2024', 'DD/MM/YYYY')",
-       "ORA-01839: date not valid for month specified"},
+      {"ora_to_date('31/02/2024', 'DD/MM/YYYY')", "ORA-01839: date not valid for month specified"},
       {"ora_to_char_date('garbage')",
        "ORA-01858: a non-numeric character was found where a numeric was expected"},
       {Show("ora_sysdate()"), "'15/03/2024 10:20:30'"},
@@ -294,7 +296,8 @@ TEST_F(DateSql, SessionDateFormat) {
     SetNlsParameter(nls_, "NLS_NUMERIC_CHARACTERS", "..");
     ADD_FAILURE() << "'..' accepted";
   } catch (const OraError& e) {
-    EXPECT_EQ(e.Message(), "ORA-12705: Cannot access NLS data files or invalid environment specified");
+    EXPECT_EQ(e.Message(),
+              "ORA-12705: Cannot access NLS data files or invalid environment specified");
   }
 }
 

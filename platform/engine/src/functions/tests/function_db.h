@@ -88,8 +88,7 @@ class FunctionDb : public ::testing::Test {
       case SQLITE_NULL:
         return "NULL";
       default:
-        return "'" + std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))) +
-               "'";
+        return "'" + std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))) + "'";
     }
   }
 };

@@ -53,6 +53,18 @@ TEST_F(AggregateSql, ListaggOrdersByKeysWithOracleNullOrdering) {
   EXPECT_EQ(Query("SELECT ora_listagg(v, ',') FROM t WHERE g = 'zz'"), "NULL");
 }
 
+TEST_F(AggregateSql, ListaggIsLimitedToVarchar2) {
+  // 401 values of 9 bytes and 400 separators: 4009 bytes, one row fewer 3999.
+  const std::string rows =
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 401) ";
+  EXPECT_EQ(Query(rows + "SELECT ora_listagg('abcdefghi', ',') FROM n"),
+            "ORA-01489: result of string concatenation is too long");
+  EXPECT_EQ(Query(rows + "SELECT length(ora_listagg('abcdefghi', ',')) FROM n WHERE i <= 400"),
+            "3999");
+  EXPECT_EQ(Query(rows + "SELECT length(ora_wm_concat('abcdefghi')) FROM n"), "4009");
+  EXPECT_EQ(Query("SELECT ora_listagg(v) FROM t WHERE g = 'b'"), "'pp.5'");
+}
+
 TEST_F(AggregateSql, WmConcatAndDistinct) {
   EXPECT_EQ(Query("SELECT ora_wm_concat(v) FROM (SELECT v FROM t WHERE g = 'b' ORDER BY k)"),
             "'p,p,.5'");
