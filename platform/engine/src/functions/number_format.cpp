@@ -153,10 +153,12 @@ std::string_view TrimBlanks(std::string_view s) {
 // Decimal from a mantissa's digits (integer and fraction) and a power of ten.
 Number BuildNumber(bool negative, const std::string& integer, const std::string& fraction,
                    long exponent) {
-  if (exponent > 400) ThrowOra(1426);
-  if (exponent < -400) return std::int64_t{0};
-  return FromDecimal(
-      MakeDecimal(negative, integer + fraction, static_cast<int>(integer.size() + exponent)));
+  Decimal d =
+      MakeDecimal(negative, integer + fraction, static_cast<int>(integer.size() + exponent));
+  // NUMBER's range: below 1E126, down to 1E-130.
+  if (d.exponent > 126) ThrowOra(1426);
+  if (d.exponent < -129) return std::int64_t{0};
+  return FromDecimal(d);
 }
 
 // Text without a model: [blanks][+|-]digits[<decimal>digits][E[+|-]digits][blanks].

@@ -70,13 +70,19 @@ Decimal ToDecimal(const Number& n) {
   double v = std::get<double>(n);
   if (!std::isfinite(v)) ThrowOra(1426);
   if (v == 0) return {};
+  // d.dddddddddddddde+XX, independent of the process locale.
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%.14e", std::fabs(v));  // d.dddddddddddddde+XX
+  auto [end, ec] =
+      std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 14);
+  (void)ec;
   std::string digits;
   digits.push_back(buf[0]);
   digits.append(buf + 2, 14);
-  int exponent = std::atoi(buf + 17) + 1;
-  return MakeDecimal(v < 0, digits, exponent);
+  int exponent = 0;
+  const char* e = buf + 17;
+  if (*e == '+') ++e;
+  std::from_chars(e, end, exponent);
+  return MakeDecimal(v < 0, digits, exponent + 1);
 }
 
 Number FromDecimal(const Decimal& d) {
@@ -93,7 +99,14 @@ Number FromDecimal(const Decimal& d) {
     }
   }
   std::string text = (d.negative ? "-0." : "0.") + d.digits + "e" + std::to_string(d.exponent);
-  return std::strtod(text.c_str(), nullptr);
+  double value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  (void)end;
+  if (ec == std::errc::result_out_of_range) {
+    if (d.exponent > 0) ThrowOra(1426);
+    return std::int64_t{0};
+  }
+  return value;
 }
 
 Decimal RoundDecimal(Decimal d, int places) {

@@ -121,12 +121,12 @@ class Call {
   std::string Optional(int i) const { return Has(i) ? Text(i) : std::string(); }
 
   void Null() { sqlite3_result_null(ctx_); }
+  // An integral REAL leaves as INTEGER, as every NUMBER does.
   void Result(const Number& n) {
-    if (const auto* i = std::get_if<std::int64_t>(&n)) {
-      sqlite3_result_int64(ctx_, *i);
-    } else {
-      sqlite3_result_double(ctx_, std::get<double>(n));
-    }
+    if (const auto* i = std::get_if<std::int64_t>(&n)) return sqlite3_result_int64(ctx_, *i);
+    Number normal = NumberFromDouble(std::get<double>(n));
+    if (const auto* i = std::get_if<std::int64_t>(&normal)) return sqlite3_result_int64(ctx_, *i);
+    sqlite3_result_double(ctx_, std::get<double>(normal));
   }
   void Result(std::int64_t n) { sqlite3_result_int64(ctx_, n); }
   void ResultDate(double date) { sqlite3_result_double(ctx_, DateFromSeconds(DateSeconds(date))); }

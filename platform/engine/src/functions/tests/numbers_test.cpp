@@ -53,6 +53,9 @@ TEST_F(NumberSql, Arithmetic) {
       {"ora_sign(-3.2)", "-1"},      {"ora_sign(0)", "0"},         {"ora_ceil(2.1)", "3"},
       {"ora_ceil(-2.1)", "-2"},      {"ora_floor(-2.1)", "-3"},    {"ora_floor(2.9)", "2"},
       {"ora_floor(0.3 / 0.1)", "3"},
+      {"ora_coerce_number(5.0)", "5"},
+      {"ora_to_number(7.0)", "7"},
+      {"ora_coerce_number(1e20)", "1e+20r"},
   });
 }
 
@@ -193,6 +196,7 @@ TEST(ParseNumber, TextWithAndWithoutModel) {
       {".", "", "", "ORA-01722: invalid number"},
       {"1e", "", "", "ORA-01722: invalid number"},
       {"1 2", "", "", "ORA-01722: invalid number"},
+      {"1e200", "", "", "ORA-01426: numeric overflow"},
       {"1,234", "", "", "ORA-01722: invalid number"},
       {"12345", "999", "", "ORA-01722: invalid number"},
       {"1.234", "9.99", "", "ORA-01722: invalid number"},
@@ -202,6 +206,8 @@ TEST(ParseNumber, TextWithAndWithoutModel) {
       {"5.", "", "", "5"},
       {".5", "", "", ".5r"},
       {"-1e3", "", "", "-1000"},
+      {"0001e-200", "", "", "0"},
+      {"00000000000000000000000000000000000000000000012", "", "", "12"},
       {"2.5E-1", "", "", ".25r"},
       {"99999999999999999999", "", "", "100000000000000000000r"},
       {"1,234.50", "9G999D99", "", "1234.5r"},
