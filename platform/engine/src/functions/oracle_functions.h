@@ -32,6 +32,11 @@
 //   ora_num_text(n)                  NumberToText (12 -> '12', 0.5 -> '.5').
 //   ora_div(a, b)                    exact division; ORA-01476 for b = 0.
 //   ora_mod(a, b), ora_power(a, b), ora_sign(n), ora_ceil(n), ora_floor(n)
+//   ora_abs(n)                       ABS, text read as a number (ORA-01722)
+//   ora_greatest(a, ...), ora_least(a, ...)   NULL when any argument is NULL;
+//                                    a text first argument compares all as
+//                                    texts, else all as numbers (dates too:
+//                                    text meant as a date needs ora_coerce_date)
 //   ora_round(n [, digits]), ora_trunc(n [, digits])      numbers
 //   ora_round_date(d [, fmt]), ora_trunc_date(d [, fmt])  dates ('DD', 'MM',
 //                                    'MON', 'YYYY', 'YEAR', 'Q', 'HH', 'MI', ...)

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -128,7 +129,6 @@ class Call {
     if (const auto* i = std::get_if<std::int64_t>(&normal)) return sqlite3_result_int64(ctx_, *i);
     sqlite3_result_double(ctx_, std::get<double>(normal));
   }
-  void Result(std::int64_t n) { sqlite3_result_int64(ctx_, n); }
   void ResultDate(double date) { sqlite3_result_double(ctx_, DateFromSeconds(DateSeconds(date))); }
   void ResultText(const std::string& text) {
     if (text.empty()) {
@@ -205,6 +205,39 @@ void SignFn(Call& c) {
   if (c.IsNull(0)) return c.Null();
   double v = ToDouble(c.Num(0));
   c.Result(std::int64_t{v > 0 ? 1 : v < 0 ? -1 : 0});
+}
+
+void AbsFn(Call& c) {
+  if (c.IsNull(0)) return c.Null();
+  Number n = c.Num(0);
+  if (const auto* i = std::get_if<std::int64_t>(&n)) {
+    if (*i == INT64_MIN) return c.Result(-static_cast<double>(*i));
+    return c.Result(*i < 0 ? -*i : *i);
+  }
+  c.Result(std::fabs(std::get<double>(n)));
+}
+
+// GREATEST / LEAST: NULL when any argument is; the first argument's type
+// (text, or else number) decides how all are compared and what is returned.
+template <bool kGreatest>
+void ExtremeFn(Call& c) {
+  if (c.AnyNull()) return c.Null();
+  if (c.IsText(0)) {
+    std::string best = c.Text(0);
+    for (int i = 1; i < c.Count(); ++i) {
+      std::string text = c.Text(i);
+      if (kGreatest ? text > best : text < best) best = std::move(text);
+    }
+    return c.ResultText(best);
+  }
+  int best_index = 0;
+  double best = ToDouble(c.Num(0));
+  for (int i = 1; i < c.Count(); ++i) {
+    double value = ToDouble(c.Num(i));
+    if (kGreatest ? value > best : value < best) best = value, best_index = i;
+  }
+  if (c.IsText(best_index)) return c.Result(c.Num(best_index));
+  c.Forward(best_index);  // a DATE stays REAL
 }
 
 void CeilFn(Call& c) {
@@ -569,6 +602,9 @@ constexpr ScalarEntry kScalars[] = {
     {"ora_mod", 2, 2, Scalar<ModFn>, true},
     {"ora_power", 2, 2, Scalar<PowerFn>, true},
     {"ora_sign", 1, 1, Scalar<SignFn>, true},
+    {"ora_abs", 1, 1, Scalar<AbsFn>, true},
+    {"ora_greatest", 1, 64, Scalar<ExtremeFn<true>>, true},
+    {"ora_least", 1, 64, Scalar<ExtremeFn<false>>, true},
     {"ora_ceil", 1, 1, Scalar<CeilFn>, true},
     {"ora_floor", 1, 1, Scalar<FloorFn>, true},
     {"ora_round", 1, 2, Scalar<RoundFn>, true},

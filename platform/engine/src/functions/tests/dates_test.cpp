@@ -124,6 +124,9 @@ TEST(ParseDate, LenientReading) {
   }
   EXPECT_EQ(Read("10-AUG-2016", "DD-MON-YYYY", "NLS_DATE_LANGUAGE = AMERICAN"),
             "10/08/2016 00:00:00");
+  EXPECT_EQ(Read("January 15, 1989, 11:00 A.M.", "Month dd, YYYY, HH:MI A.M.",
+                 "NLS_DATE_LANGUAGE = American"),
+            "15/01/1989 11:00:00");
 }
 
 TEST(FormatDate, Elements) {
@@ -272,6 +275,9 @@ TEST_F(DateSql, ConversionsAndArithmetic) {
       {Show("ora_to_date(ora_sysdate())"), "'15/03/2024 10:20:30'"},
       {Show("ora_to_date('15/03/2024 10:00:00')"), "'15/03/2024 10:00:00'"},
       {Show("ora_coerce_date('15/03/2024')"), "'15/03/2024 00:00:00'"},
+      {Show("ora_greatest(ora_sysdate(), ora_coerce_date('16/03/2024 08:00:00'))"),
+       "'16/03/2024 08:00:00'"},
+      {Show("ora_least(ora_sysdate(), ora_sysdate() + 1)"), "'15/03/2024 10:20:30'"},
       {"ora_coerce_date('xx')",
        "ORA-01858: a non-numeric character was found where a numeric was expected"},
       {"ora_to_date('', 'DD/MM/YYYY')", "NULL"},
