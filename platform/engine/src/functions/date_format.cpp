@@ -47,66 +47,47 @@ std::string Cased(std::string_view upper, NameCase name_case) {
   return out;
 }
 
-bool IsNumericElement(DateElement e) {
-  switch (e) {
-    case DateElement::kLiteral:
-    case DateElement::kFM:
-    case DateElement::kFX:
-    case DateElement::kMON:
-    case DateElement::kMONTH:
-    case DateElement::kDY:
-    case DateElement::kDAY:
-    case DateElement::kAM:
-    case DateElement::kAMDots:
-      return false;
-    default:
-      return true;
+// What each element of a model is: its name, the digits it reads and writes
+// (0 for names and modifiers), the field it sets in TO_DATE (-1: none; two
+// elements of one field are ORA-01810) and whether a TO_DATE input may end
+// before it. Longer names come first where one is the start of another.
+struct ElementInfo {
+  const char* name;
+  DateElement element;
+  int width;
+  int slot;
+  bool optional;
+};
+
+constexpr ElementInfo kElements[] = {
+    {"SYYYY", DateElement::kSYYYY, 4, 0, false}, {"YYYY", DateElement::kYYYY, 4, 0, false},
+    {"YYY", DateElement::kYYY, 3, 0, false},     {"YY", DateElement::kYY, 2, 0, false},
+    {"Y", DateElement::kY, 1, 0, false},         {"RRRR", DateElement::kRRRR, 4, 0, false},
+    {"RR", DateElement::kRR, 2, 0, false},       {"MONTH", DateElement::kMONTH, 0, 1, false},
+    {"MON", DateElement::kMON, 0, 1, false},     {"MM", DateElement::kMM, 2, 1, false},
+    {"MI", DateElement::kMI, 2, 4, true},        {"DDD", DateElement::kDDD, 3, 7, false},
+    {"DAY", DateElement::kDAY, 0, 10, false},    {"DY", DateElement::kDY, 0, 10, false},
+    {"DD", DateElement::kDD, 2, 2, false},       {"D", DateElement::kD, 1, 10, false},
+    {"HH24", DateElement::kHH24, 2, 3, true},    {"HH12", DateElement::kHH12, 2, 3, true},
+    {"HH", DateElement::kHH, 2, 3, true},        {"SSSSS", DateElement::kSSSSS, 5, 9, true},
+    {"SS", DateElement::kSS, 2, 5, true},        {"A.M.", DateElement::kAMDots, 0, 6, true},
+    {"P.M.", DateElement::kAMDots, 0, 6, true},  {"AM", DateElement::kAM, 0, 6, true},
+    {"PM", DateElement::kAM, 0, 6, true},        {"Q", DateElement::kQ, 1, -1, false},
+    {"WW", DateElement::kWW, 2, -1, false},      {"W", DateElement::kW, 1, -1, false},
+    {"IW", DateElement::kIW, 2, -1, false},      {"J", DateElement::kJ, 7, 8, false},
+    {"FM", DateElement::kFM, 0, -1, true},       {"FX", DateElement::kFX, 0, -1, true},
+};
+constexpr int kSlots = 11;
+
+const ElementInfo& InfoOf(DateElement e) {
+  static constexpr ElementInfo kLiteralInfo = {"", DateElement::kLiteral, 0, -1, true};
+  for (const ElementInfo& info : kElements) {
+    if (info.element == e) return info;
   }
+  return kLiteralInfo;
 }
 
-// Time elements may be left off at the end of a TO_DATE input.
-bool MayBeOmitted(DateElement e) {
-  switch (e) {
-    case DateElement::kLiteral:
-    case DateElement::kFM:
-    case DateElement::kFX:
-    case DateElement::kHH:
-    case DateElement::kHH12:
-    case DateElement::kHH24:
-    case DateElement::kMI:
-    case DateElement::kSS:
-    case DateElement::kSSSSS:
-    case DateElement::kAM:
-    case DateElement::kAMDots:
-      return true;
-    default:
-      return false;
-  }
-}
-
-// Widest input a numeric element reads.
-int Width(DateElement e) {
-  switch (e) {
-    case DateElement::kSYYYY:
-    case DateElement::kYYYY:
-    case DateElement::kRRRR:
-      return 4;
-    case DateElement::kYYY:
-    case DateElement::kDDD:
-      return 3;
-    case DateElement::kY:
-    case DateElement::kD:
-    case DateElement::kQ:
-    case DateElement::kW:
-      return 1;
-    case DateElement::kSSSSS:
-      return 5;
-    case DateElement::kJ:
-      return 7;
-    default:
-      return 2;
-  }
-}
+int Width(DateElement e) { return InfoOf(e).width; }
 
 std::string Padded(std::int64_t value, int width, bool fill_mode) {
   std::string digits = std::to_string(value);
@@ -120,49 +101,6 @@ std::size_t LongestName(const char* const* names, int count) {
   std::size_t longest = 0;
   for (int i = 0; i < count; ++i) longest = std::max(longest, std::strlen(names[i]));
   return longest;
-}
-
-// The slot an input element fills; two elements of one slot are ORA-01810.
-int Slot(DateElement e) {
-  switch (e) {
-    case DateElement::kSYYYY:
-    case DateElement::kYYYY:
-    case DateElement::kYYY:
-    case DateElement::kYY:
-    case DateElement::kY:
-    case DateElement::kRRRR:
-    case DateElement::kRR:
-      return 0;
-    case DateElement::kMM:
-    case DateElement::kMON:
-    case DateElement::kMONTH:
-      return 1;
-    case DateElement::kDD:
-      return 2;
-    case DateElement::kHH:
-    case DateElement::kHH12:
-    case DateElement::kHH24:
-      return 3;
-    case DateElement::kMI:
-      return 4;
-    case DateElement::kSS:
-      return 5;
-    case DateElement::kAM:
-    case DateElement::kAMDots:
-      return 6;
-    case DateElement::kDDD:
-      return 7;
-    case DateElement::kJ:
-      return 8;
-    case DateElement::kSSSSS:
-      return 9;
-    case DateElement::kD:
-    case DateElement::kDY:
-    case DateElement::kDAY:
-      return 10;
-    default:
-      return -1;
-  }
 }
 
 // Reads TO_DATE input against a model.
@@ -202,7 +140,7 @@ class DateReader {
 
  private:
   void CheckModel() {
-    std::array<bool, 11> seen{};
+    std::array<bool, kSlots> seen{};
     bool hh24 = false, meridian = false;
     for (const DateToken& t : tokens_) {
       switch (t.element) {
@@ -214,7 +152,7 @@ class DateReader {
         default:
           break;
       }
-      int slot = Slot(t.element);
+      int slot = InfoOf(t.element).slot;
       if (slot >= 0) {
         if (seen[slot]) ThrowOra(1810);
         seen[slot] = true;
@@ -232,7 +170,7 @@ class DateReader {
   // The input ended: what is left of the model must be optional.
   void EndOfInput() {
     for (std::size_t i = index_; i < tokens_.size(); ++i) {
-      if (!MayBeOmitted(tokens_[i].element)) ThrowOra(1840);
+      if (!InfoOf(tokens_[i].element).optional) ThrowOra(1840);
     }
   }
 
@@ -265,7 +203,7 @@ class DateReader {
     bool two_digit_year = token.element == DateElement::kYY || token.element == DateElement::kRR;
     if (two_digit_year) {
       const DateToken* next = NextToken();
-      if (next == nullptr || !IsNumericElement(next->element)) width = 4;
+      if (next == nullptr || Width(next->element) == 0) width = 4;
     }
     bool negative = false;
     if (token.element == DateElement::kSYYYY && pos_ < text_.size() &&
@@ -456,24 +394,6 @@ class DateReader {
 }  // namespace
 
 std::vector<DateToken> ParseDateFormat(std::string_view fmt) {
-  struct Keyword {
-    const char* name;
-    DateElement element;
-  };
-  // Longer names first where one is the start of another.
-  static const Keyword kKeywords[] = {
-      {"SYYYY", DateElement::kSYYYY}, {"YYYY", DateElement::kYYYY},   {"YYY", DateElement::kYYY},
-      {"YY", DateElement::kYY},       {"Y", DateElement::kY},         {"RRRR", DateElement::kRRRR},
-      {"RR", DateElement::kRR},       {"MONTH", DateElement::kMONTH}, {"MON", DateElement::kMON},
-      {"MM", DateElement::kMM},       {"MI", DateElement::kMI},       {"DDD", DateElement::kDDD},
-      {"DAY", DateElement::kDAY},     {"DY", DateElement::kDY},       {"DD", DateElement::kDD},
-      {"D", DateElement::kD},         {"HH24", DateElement::kHH24},   {"HH12", DateElement::kHH12},
-      {"HH", DateElement::kHH},       {"SSSSS", DateElement::kSSSSS}, {"SS", DateElement::kSS},
-      {"A.M.", DateElement::kAMDots}, {"P.M.", DateElement::kAMDots}, {"AM", DateElement::kAM},
-      {"PM", DateElement::kAM},       {"Q", DateElement::kQ},         {"WW", DateElement::kWW},
-      {"W", DateElement::kW},         {"IW", DateElement::kIW},       {"J", DateElement::kJ},
-      {"FM", DateElement::kFM},       {"FX", DateElement::kFX},
-  };
   std::vector<DateToken> tokens;
   std::size_t pos = 0;
   while (pos < fmt.size()) {
@@ -492,7 +412,7 @@ std::vector<DateToken> ParseDateFormat(std::string_view fmt) {
       continue;
     }
     bool found = false;
-    for (const Keyword& k : kKeywords) {
+    for (const ElementInfo& k : kElements) {
       if (StartsWithNoCase(fmt.substr(pos), k.name)) {
         std::size_t length = std::strlen(k.name);
         tokens.push_back({k.element, {}, false, CaseOf(fmt.substr(pos, length))});

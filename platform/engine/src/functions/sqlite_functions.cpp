@@ -357,19 +357,11 @@ void CoerceChar(Call& c) { CoerceTextTo(c, true); }
 
 // ---- text ----------------------------------------------------------------
 
-void UpperFn(Call& c) {
+// UPPER, LOWER, INITCAP.
+template <std::string (*F)(std::string_view)>
+void MapTextFn(Call& c) {
   if (c.IsNull(0)) return c.Null();
-  c.ResultText(Upper(c.Text(0)));
-}
-
-void LowerFn(Call& c) {
-  if (c.IsNull(0)) return c.Null();
-  c.ResultText(Lower(c.Text(0)));
-}
-
-void InitCapFn(Call& c) {
-  if (c.IsNull(0)) return c.Null();
-  c.ResultText(InitCap(c.Text(0)));
+  c.ResultText(F(c.Text(0)));
 }
 
 void SubstrFn(Call& c) {
@@ -619,9 +611,9 @@ constexpr ScalarEntry kScalars[] = {
     {"ora_to_char_date", 1, 3, Scalar<ToCharDateFn>, true},
     {"ora_to_date", 1, 3, Scalar<ToDateFn>, true},
     {"ora_to_number", 1, 3, Scalar<ToNumberFn>, true},
-    {"ora_upper", 1, 1, Scalar<UpperFn>, true},
-    {"ora_lower", 1, 1, Scalar<LowerFn>, true},
-    {"ora_initcap", 1, 1, Scalar<InitCapFn>, true},
+    {"ora_upper", 1, 1, Scalar<MapTextFn<Upper>>, true},
+    {"ora_lower", 1, 1, Scalar<MapTextFn<Lower>>, true},
+    {"ora_initcap", 1, 1, Scalar<MapTextFn<InitCap>>, true},
     {"ora_substr", 2, 3, Scalar<SubstrFn>, true},
     {"ora_instr", 2, 4, Scalar<InstrFn>, true},
     {"ora_length", 1, 1, Scalar<LengthFn>, true},
