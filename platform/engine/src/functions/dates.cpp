@@ -172,7 +172,11 @@ void CivilFromDays(std::int64_t days, int& year, int& month, int& day) {
   year = static_cast<int>(yoe + era * 400 + (month <= 2 ? 1 : 0));
 }
 
-std::int64_t DateSeconds(double date) { return std::llround(date * kSecondsPerDay); }
+std::int64_t DateSeconds(double date) {
+  // Days of the years 1 to 9999 (and NaN) only: anything else is no DATE.
+  if (!(date > -693600.0 && date < 2958470.0)) ThrowOra(1841);
+  return std::llround(date * kSecondsPerDay);
+}
 
 double DateFromSeconds(std::int64_t seconds) {
   return static_cast<double>(seconds) / kSecondsPerDay;

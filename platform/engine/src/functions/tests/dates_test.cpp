@@ -281,6 +281,8 @@ TEST_F(DateSql, ConversionsAndArithmetic) {
       {"ora_coerce_date('xx')",
        "ORA-01858: a non-numeric character was found where a numeric was expected"},
       {"ora_to_date('', 'DD/MM/YYYY')", "NULL"},
+      {"ora_last_day(1e300)",
+       "ORA-01841: (full) year must be between -4713 and +9999, and not be 0"},
   });
 }
 
