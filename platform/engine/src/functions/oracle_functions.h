@@ -41,7 +41,8 @@
 //   ora_round_date(d [, fmt]), ora_trunc_date(d [, fmt])  dates ('DD', 'MM',
 //                                    'MON', 'YYYY', 'YEAR', 'Q', 'HH', 'MI', ...)
 //   ora_add_months(d, n), ora_months_between(d1, d2), ora_last_day(d),
-//   ora_sysdate()                    the connection's server clock (Clock).
+//   ora_sysdate()                    the connection's server clock (Clock),
+//                                    read once per statement run
 //   ora_to_char(x [, fmt [, nlsparam]])        x a number (or text: returned)
 //   ora_to_char_date(d [, fmt [, nlsparam]])   d a date; no fmt: NLS_DATE_FORMAT
 //   ora_to_date(text [, fmt [, nlsparam]])     no fmt: NLS_DATE_FORMAT; a date

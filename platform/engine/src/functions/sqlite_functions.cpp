@@ -606,7 +606,9 @@ constexpr ScalarEntry kScalars[] = {
     {"ora_add_months", 2, 2, Scalar<AddMonthsFn>, true},
     {"ora_months_between", 2, 2, Scalar<MonthsBetweenFn>, true},
     {"ora_last_day", 1, 1, Scalar<LastDayFn>, true},
-    {"ora_sysdate", 0, 0, Scalar<SysdateFn>, false},
+    // Deterministic so that SQLite reads the clock once per statement run, as
+    // Oracle gives one SYSDATE to a whole statement.
+    {"ora_sysdate", 0, 0, Scalar<SysdateFn>, true},
     {"ora_to_char", 1, 3, Scalar<ToCharFn>, true},
     {"ora_to_char_date", 1, 3, Scalar<ToCharDateFn>, true},
     {"ora_to_date", 1, 3, Scalar<ToDateFn>, true},

@@ -286,6 +286,14 @@ TEST_F(DateSql, ConversionsAndArithmetic) {
   });
 }
 
+TEST_F(DateSql, SysdateIsOneValuePerStatement) {
+  clock_.Tick();
+  EXPECT_EQ(Query("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3) "
+                  "SELECT ora_to_char_date(ora_sysdate(), 'HH24:MI:SS') FROM n"),
+            "'10:20:31'|'10:20:31'|'10:20:31'");
+  EXPECT_EQ(Eval("ora_to_char_date(ora_sysdate(), 'HH24:MI:SS')"), "'10:20:32'");
+}
+
 TEST_F(DateSql, SessionDateFormat) {
   EXPECT_THROW(SetNlsParameter(nls_, "NLS_DATE_FORMAT", "DD/XX"), OraError);
   EXPECT_EQ(nls_.date_format, "DD/MM/YYYY HH24:MI:SS");

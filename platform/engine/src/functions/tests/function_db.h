@@ -16,11 +16,18 @@ namespace engine::testing {
 
 class FixedClock : public Clock {
  public:
-  double Now() const override { return now_; }
+  double Now() const override {
+    ++reads_;
+    return now_ + (ticking_ ? reads_ / 86400.0 : 0);
+  }
+  // Each reading one second later than the one before.
+  void Tick() { ticking_ = true; }
   void Set(double now) { now_ = now; }
 
  private:
   double now_ = DateFromParts(2024, 3, 15, 10, 20, 30);
+  bool ticking_ = false;
+  mutable int reads_ = 0;
 };
 
 // Expected text of a result: INTEGER as digits ("3"), REAL with a marker
