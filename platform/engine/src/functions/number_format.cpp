@@ -259,6 +259,7 @@ std::string FormatNumber(const Number& n, std::string_view fmt, const NlsSetting
                          std::string_view nlsparam) {
   using detail::Sign;
   NlsSettings settings = detail::WithNlsParam(nls, nlsparam);
+  if (fmt.empty()) return NumberToText(n, settings);
   detail::NumberModel m = detail::ParseModel(fmt);
   if (m.text_minimum) return NumberToText(n, settings);
   detail::Decimal d =

@@ -147,7 +147,10 @@ DateParts PartsFromDate(double date);
 // at most 15 significant digits for a REAL, no trailing zeros.
 std::string NumberToText(const Number& n, const NlsSettings& nls);
 
-// TO_CHAR(n, fmt [, nlsparam]) and TO_CHAR(d, fmt [, nlsparam]).
+// TO_CHAR(n, fmt [, nlsparam]) and TO_CHAR(d, fmt [, nlsparam]); an empty
+// fmt means TO_CHAR(n) (NumberToText) and NLS_DATE_FORMAT. Throw OraError
+// (ORA-01481 for a number model this engine does not know: EEEE, V, X, L,
+// C, U, RN; ORA-01821 for a date model).
 std::string FormatNumber(const Number& n, std::string_view fmt, const NlsSettings& nls,
                          std::string_view nlsparam = {});
 std::string FormatDate(double date, std::string_view fmt, const NlsSettings& nls,

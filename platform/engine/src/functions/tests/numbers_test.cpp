@@ -181,6 +181,8 @@ TEST(FormatNumber, Models) {
       {std::int64_t{5}, "99PR", "'  5 '"},
       {std::int64_t{0}, "B999", "'    '"},
       {0.5, "TM", "'.5'"},
+      {0.5, "", "'.5'"},
+      {1234.5, "9.9EEEE", "ORA-01481: invalid number format model"},
       {std::int64_t{7}, "fm00", "'07'"},
   };
   for (const Case& c : cases) {
