@@ -82,8 +82,11 @@
 //                                    'A' or 'D', Oracle's NULL ordering (NULLs
 //                                    last ascending, first descending);
 //                                    WM_CONCAT(x) is ora_listagg(x, ',').
+//                                    A result over 4000 bytes is ORA-01489
+//                                    (LISTAGG returns a VARCHAR2).
 //   ora_wm_concat(x)                 WM_CONCAT with one argument, so that
-//                                    SQLite accepts ora_wm_concat(DISTINCT x).
+//                                    SQLite accepts ora_wm_concat(DISTINCT x);
+//                                    no length limit (a CLOB).
 //   Both also work as window functions (LISTAGG(...) OVER (...)).
 #pragma once
 
