@@ -584,55 +584,52 @@ struct ScalarEntry {
   int min_args;
   int max_args;
   void (*function)(sqlite3_context*, int, sqlite3_value**);
-  bool deterministic;
 };
 
 constexpr ScalarEntry kScalars[] = {
-    {"ora_concat", 2, 2, Scalar<Concat>, true},
-    {"ora_num_text", 1, 1, Scalar<NumText>, true},
-    {"ora_div", 2, 2, Scalar<Div>, true},
-    {"ora_mod", 2, 2, Scalar<ModFn>, true},
-    {"ora_power", 2, 2, Scalar<PowerFn>, true},
-    {"ora_sign", 1, 1, Scalar<SignFn>, true},
-    {"ora_abs", 1, 1, Scalar<AbsFn>, true},
-    {"ora_greatest", 1, 64, Scalar<ExtremeFn<true>>, true},
-    {"ora_least", 1, 64, Scalar<ExtremeFn<false>>, true},
-    {"ora_ceil", 1, 1, Scalar<CeilFn>, true},
-    {"ora_floor", 1, 1, Scalar<FloorFn>, true},
-    {"ora_round", 1, 2, Scalar<RoundFn>, true},
-    {"ora_trunc", 1, 2, Scalar<TruncFn>, true},
-    {"ora_round_date", 1, 2, Scalar<RoundDateFn>, true},
-    {"ora_trunc_date", 1, 2, Scalar<TruncDateFn>, true},
-    {"ora_add_months", 2, 2, Scalar<AddMonthsFn>, true},
-    {"ora_months_between", 2, 2, Scalar<MonthsBetweenFn>, true},
-    {"ora_last_day", 1, 1, Scalar<LastDayFn>, true},
-    // Deterministic so that SQLite reads the clock once per statement run, as
-    // Oracle gives one SYSDATE to a whole statement.
-    {"ora_sysdate", 0, 0, Scalar<SysdateFn>, true},
-    {"ora_to_char", 1, 3, Scalar<ToCharFn>, true},
-    {"ora_to_char_date", 1, 3, Scalar<ToCharDateFn>, true},
-    {"ora_to_date", 1, 3, Scalar<ToDateFn>, true},
-    {"ora_to_number", 1, 3, Scalar<ToNumberFn>, true},
-    {"ora_upper", 1, 1, Scalar<MapTextFn<Upper>>, true},
-    {"ora_lower", 1, 1, Scalar<MapTextFn<Lower>>, true},
-    {"ora_initcap", 1, 1, Scalar<MapTextFn<InitCap>>, true},
-    {"ora_substr", 2, 3, Scalar<SubstrFn>, true},
-    {"ora_instr", 2, 4, Scalar<InstrFn>, true},
-    {"ora_length", 1, 1, Scalar<LengthFn>, true},
-    {"ora_lpad", 2, 3, Scalar<LpadFn>, true},
-    {"ora_rpad", 2, 3, Scalar<RpadFn>, true},
-    {"ora_ltrim", 1, 2, Scalar<LtrimFn>, true},
-    {"ora_rtrim", 1, 2, Scalar<RtrimFn>, true},
-    {"ora_trim", 3, 3, Scalar<TrimFn>, true},
-    {"ora_replace", 2, 3, Scalar<ReplaceFn>, true},
-    {"ora_translate", 3, 3, Scalar<TranslateFn>, true},
-    {"ora_chr", 1, 1, Scalar<ChrFn>, true},
-    {"ora_ascii", 1, 1, Scalar<AsciiFn>, true},
-    {"ora_like", 2, 3, Scalar<LikeFn>, true},
-    {"ora_coerce_number", 1, 1, Scalar<CoerceNumber>, true},
-    {"ora_coerce_date", 1, 1, Scalar<CoerceDate>, true},
-    {"ora_coerce_text", 3, 3, Scalar<CoerceText>, true},
-    {"ora_coerce_char", 3, 3, Scalar<CoerceChar>, true},
+    {"ora_concat", 2, 2, Scalar<Concat>},
+    {"ora_num_text", 1, 1, Scalar<NumText>},
+    {"ora_div", 2, 2, Scalar<Div>},
+    {"ora_mod", 2, 2, Scalar<ModFn>},
+    {"ora_power", 2, 2, Scalar<PowerFn>},
+    {"ora_sign", 1, 1, Scalar<SignFn>},
+    {"ora_abs", 1, 1, Scalar<AbsFn>},
+    {"ora_greatest", 1, 64, Scalar<ExtremeFn<true>>},
+    {"ora_least", 1, 64, Scalar<ExtremeFn<false>>},
+    {"ora_ceil", 1, 1, Scalar<CeilFn>},
+    {"ora_floor", 1, 1, Scalar<FloorFn>},
+    {"ora_round", 1, 2, Scalar<RoundFn>},
+    {"ora_trunc", 1, 2, Scalar<TruncFn>},
+    {"ora_round_date", 1, 2, Scalar<RoundDateFn>},
+    {"ora_trunc_date", 1, 2, Scalar<TruncDateFn>},
+    {"ora_add_months", 2, 2, Scalar<AddMonthsFn>},
+    {"ora_months_between", 2, 2, Scalar<MonthsBetweenFn>},
+    {"ora_last_day", 1, 1, Scalar<LastDayFn>},
+    {"ora_sysdate", 0, 0, Scalar<SysdateFn>},
+    {"ora_to_char", 1, 3, Scalar<ToCharFn>},
+    {"ora_to_char_date", 1, 3, Scalar<ToCharDateFn>},
+    {"ora_to_date", 1, 3, Scalar<ToDateFn>},
+    {"ora_to_number", 1, 3, Scalar<ToNumberFn>},
+    {"ora_upper", 1, 1, Scalar<MapTextFn<Upper>>},
+    {"ora_lower", 1, 1, Scalar<MapTextFn<Lower>>},
+    {"ora_initcap", 1, 1, Scalar<MapTextFn<InitCap>>},
+    {"ora_substr", 2, 3, Scalar<SubstrFn>},
+    {"ora_instr", 2, 4, Scalar<InstrFn>},
+    {"ora_length", 1, 1, Scalar<LengthFn>},
+    {"ora_lpad", 2, 3, Scalar<LpadFn>},
+    {"ora_rpad", 2, 3, Scalar<RpadFn>},
+    {"ora_ltrim", 1, 2, Scalar<LtrimFn>},
+    {"ora_rtrim", 1, 2, Scalar<RtrimFn>},
+    {"ora_trim", 3, 3, Scalar<TrimFn>},
+    {"ora_replace", 2, 3, Scalar<ReplaceFn>},
+    {"ora_translate", 3, 3, Scalar<TranslateFn>},
+    {"ora_chr", 1, 1, Scalar<ChrFn>},
+    {"ora_ascii", 1, 1, Scalar<AsciiFn>},
+    {"ora_like", 2, 3, Scalar<LikeFn>},
+    {"ora_coerce_number", 1, 1, Scalar<CoerceNumber>},
+    {"ora_coerce_date", 1, 1, Scalar<CoerceDate>},
+    {"ora_coerce_text", 3, 3, Scalar<CoerceText>},
+    {"ora_coerce_char", 3, 3, Scalar<CoerceChar>},
 };
 
 void Check(sqlite3* db, int rc, const char* name) {
@@ -649,7 +646,10 @@ void RegisterOracleFunctions(sqlite3* db, const FunctionContext* context) {
   using namespace detail;
   void* data = const_cast<FunctionContext*>(context);
   for (const ScalarEntry& e : kScalars) {
-    int flags = SQLITE_UTF8 | (e.deterministic ? SQLITE_DETERMINISTIC : 0);
+    // All are deterministic within a statement run, ora_sysdate too: SQLite
+    // then reads the clock once per run, as Oracle gives one SYSDATE to a
+    // whole statement.
+    int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     for (int n = e.min_args; n <= e.max_args; ++n) {
       Check(db,
             sqlite3_create_function_v2(db, e.name, n, flags, data, e.function, nullptr, nullptr,
