@@ -350,7 +350,7 @@ std::optional<Tx> Translator::FindColumn(const std::string& qualifier_schema,
       }
       if (!qualifier.empty() && !found && column == "ROWID" && item.has_rowid) {
         Tx t;
-        t.type = TextType(18, OraType::kRowid);
+        t.type = Computed(TextType(18, OraType::kRowid), false);
         t.sql = QuoteIdent(item.sql_alias) + ".rowid";
         found = t;
         found_item = static_cast<int>(i);
