@@ -154,9 +154,15 @@ std::string DeriveColumnName(std::string_view source) {
     }
     char c = source[i];
     if (c == '\'' || c == '"') {
+      // Literals are upper-cased as the rest ('abc' gives 'ABC'); quoted
+      // identifiers keep their case.
       std::size_t close = source.find(c, i + 1);
       if (close == std::string_view::npos) close = source.size() - 1;
-      out.append(source.substr(i, close - i + 1));
+      std::string part(source.substr(i, close - i + 1));
+      if (c == '\'') {
+        for (char& ch : part) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+      }
+      out += part;
       i = close + 1;
       continue;
     }

@@ -32,7 +32,7 @@ Statement Parse(std::string_view sql);
 ExprPtr ParseExpression(std::string_view sql);
 
 // The column name Oracle gives an unaliased select-list expression: its
-// source text without blanks and comments, upper case outside quotes.
+// source text without blanks and comments, upper case except quoted names.
 std::string DeriveColumnName(std::string_view source);
 
 }  // namespace engine::sql
