@@ -625,6 +625,11 @@ void Statement::Impl::Ready() {
 
 void Statement::Impl::BindAll() {
   sqlite3_reset(stmt);
+  BindTo(stmt);
+}
+
+void Statement::Impl::BindTo(sqlite3_stmt* target) {
+  sqlite3_stmt* stmt = target;
   int count = sqlite3_bind_parameter_count(stmt);
   for (int i = 1; i <= count && i <= static_cast<int>(binds.size()); ++i) {
     const Value& v = binds[static_cast<std::size_t>(i - 1)];
@@ -731,20 +736,43 @@ std::int64_t Statement::Execute() {
     c.RunOther(*impl_->prepared);
     return 0;
   }
-  if (impl_->prepared->ast.kind == sql::StmtKind::kMerge) throw ora::Unimplemented("MERGE");
   impl_->Ready();
   impl_->BindAll();
-  c.BeginWrite(impl_->translation->temp_target);
+  const Translation& t = *impl_->translation;
+  c.BeginWrite(t.temp_target);
+  // A MERGE is two steps; in an explicit transaction a savepoint keeps it one
+  // statement (outside one, the failure rolls the whole write back anyway).
+  bool two_steps = !t.second_sql.empty();
+  if (two_steps) internal::Exec(c.db, "SAVEPOINT ost_merge");
+  auto fail = [&](int rc, const std::string& message) {
+    OraError error = c.MapError(rc, message, &t);
+    if (two_steps) {
+      sqlite3_exec(c.db, "ROLLBACK TO ost_merge; RELEASE ost_merge", nullptr, nullptr, nullptr);
+    }
+    c.EndWrite(false);
+    return error;
+  };
   int rc = sqlite3_step(impl_->stmt);
   if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
     std::string message = sqlite3_errmsg(c.db);
     sqlite3_reset(impl_->stmt);
-    OraError error = c.MapError(rc, message, impl_->translation.get());
-    c.EndWrite(false);
-    throw error;
+    throw fail(rc, message);
   }
   std::int64_t changes = sqlite3_changes64(c.db);
   sqlite3_reset(impl_->stmt);
+  if (two_steps) {
+    sqlite3_stmt* second = nullptr;
+    rc = sqlite3_prepare_v2(c.db, t.second_sql.c_str(), -1, &second, nullptr);
+    if (rc == SQLITE_OK) {
+      impl_->BindTo(second);
+      rc = sqlite3_step(second);
+    }
+    std::string message = sqlite3_errmsg(c.db);
+    sqlite3_finalize(second);
+    if (rc != SQLITE_DONE) throw fail(rc, message);
+    changes += sqlite3_changes64(c.db);
+    internal::Exec(c.db, "RELEASE ost_merge");
+  }
   c.EndWrite(true);
   return changes;
 }

@@ -73,6 +73,7 @@ struct Statement::Impl {
   // The translation for the current bind types, with `stmt` prepared for it.
   void Ready();
   void BindAll();
+  void BindTo(sqlite3_stmt* target);
   void Release();
 };
 

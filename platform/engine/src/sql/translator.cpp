@@ -262,7 +262,6 @@ class Translator {
 
   std::vector<Cte> ctes_;
 
- private:
   QueryResult Block(const sql::SelectBlock& b, const std::vector<sql::OrderItem>* order, Scope* outer,
                     bool positional);
   std::string FromItem(const sql::TableRef& ref, Scope& scope, int top_index);
@@ -1460,7 +1459,54 @@ Translation TranslateDml(const sql::Statement& stmt, TranslateEnv& env) {
     if (stmt.where) out.sql += " WHERE " + tr.Condition(*stmt.where, scope);
     return out;
   }
-  throw ora::Unimplemented("MERGE");
+  // MERGE: an UPDATE ... FROM of the matched rows, then an INSERT of the
+  // source rows that match none (Oracle forbids updating the ON columns, so
+  // the second step sees the same matches).
+  const sql::MergeStmt& m = *stmt.merge;
+  const TableInfo& t = DmlTarget(tr, m.target, out);
+  Scope scope = TableScope(t, m.target_alias, false);
+  std::string source = tr.FromItem(*m.source, scope, 1);
+  std::string on = tr.Condition(*m.on, scope);
+  std::string target = QuoteIdent(t.SqliteName()) + " AS " + QuoteIdent(scope.items[0].sql_alias);
+  if (!m.update_sets.empty()) {
+    std::string sets;
+    for (const sql::SetClause& set : m.update_sets) {
+      if (set.columns.size() != 1) throw ora::Unimplemented("MERGE SET (a, b) = ...");
+      const ColumnInfo& c = TargetColumn(t, set.columns[0]);
+      sets += (sets.empty() ? "" : ", ") + QuoteIdent(c.name) + " = " +
+              StoreValue(tr.Expression(*set.value, scope), c, t);
+    }
+    std::string where = on;
+    if (m.update_where) where += " AND " + tr.Condition(*m.update_where, scope);
+    out.sql = "UPDATE " + target + " SET " + sets + " FROM " + source + " WHERE " + where;
+  }
+  if (!m.insert_values.empty()) {
+    std::vector<const ColumnInfo*> targets;
+    if (m.insert_columns.empty()) {
+      for (const ColumnInfo& c : t.columns) targets.push_back(&c);
+    } else {
+      for (const std::string& name : m.insert_columns) targets.push_back(&TargetColumn(t, name));
+    }
+    if (m.insert_values.size() > targets.size()) throw ora::TooManyValues();
+    if (m.insert_values.size() < targets.size()) throw ora::NotEnoughValues();
+    Scope source_only = scope;
+    source_only.items.erase(source_only.items.begin());
+    std::string cols, values;
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+      cols += (i ? ", " : "") + QuoteIdent(targets[i]->name);
+      values += (i ? ", " : "") +
+                StoreValue(tr.Expression(*m.insert_values[i], source_only), *targets[i], t);
+    }
+    std::string insert = "INSERT INTO " + QuoteIdent(t.SqliteName()) + " (" + cols + ") SELECT " +
+                         values + " FROM " + source + " WHERE NOT EXISTS (SELECT 1 FROM " + target +
+                         " WHERE " + on + ")";
+    if (out.sql.empty()) {
+      out.sql = std::move(insert);
+    } else {
+      out.second_sql = std::move(insert);
+    }
+  }
+  return out;
 }
 
 std::string TranslateTableExpr(const sql::Expr& expr, const TableInfo& table, TranslateEnv& env) {

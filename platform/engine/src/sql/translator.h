@@ -38,6 +38,8 @@ struct TranslateEnv {
 
 struct Translation {
   std::string sql;
+  // MERGE: the INSERT of unmatched rows, run after `sql` (the UPDATE).
+  std::string second_sql;
   std::vector<ColumnDesc> columns;  // queries
   bool is_query = false;
   // DML: the target, for the texts of constraint errors.
