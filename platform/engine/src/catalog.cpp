@@ -72,14 +72,21 @@ void Catalog::EnsureCreated() {
        "INSERT OR IGNORE INTO ost_users VALUES('SYS', NULL, NULL), ('SYSTEM', NULL, NULL);");
 }
 
-void Catalog::Refresh() {
-  Stmt version(db_, "PRAGMA schema_version");
-  version.Step();
-  long long v = version.Int(0);
-  if (v != schema_version_) {
-    schema_version_ = v;
-    loaded_ = false;
+Catalog::~Catalog() { sqlite3_finalize(version_); }
+
+bool Catalog::Refresh() {
+  if (!version_) {
+    int rc = sqlite3_prepare_v2(db_, "PRAGMA schema_version", -1, &version_, nullptr);
+    if (rc != SQLITE_OK) throw MapSqliteError(db_, rc, sqlite3_errmsg(db_));
   }
+  int rc = sqlite3_step(version_);
+  long long v = rc == SQLITE_ROW ? sqlite3_column_int64(version_, 0) : -1;
+  sqlite3_reset(version_);
+  if (v == schema_version_) return false;
+  bool changed = schema_version_ != -1;
+  schema_version_ = v;
+  loaded_ = false;
+  return changed;
 }
 
 void Catalog::Invalidate() {

@@ -18,6 +18,7 @@
 #include "engine/engine.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace engine::internal {
 
@@ -67,11 +68,15 @@ std::string QuoteString(const std::string& text);
 class Catalog {
  public:
   explicit Catalog(sqlite3* db) : db_(db) {}
+  ~Catalog();
+  Catalog(const Catalog&) = delete;
+  Catalog& operator=(const Catalog&) = delete;
 
   // Creates the ost_ tables and the users SYS and SYSTEM in a new file.
   void EnsureCreated();
-  // Forgets what was read when the file's schema changed since the last call.
-  void Refresh();
+  // Forgets what was read when the file's schema changed since the last
+  // call (another connection's DDL); true when it did.
+  bool Refresh();
   // Forgets everything (after DDL of this connection).
   void Invalidate();
 
@@ -92,6 +97,7 @@ class Catalog {
  private:
   void Load();
   sqlite3* db_;
+  sqlite3_stmt* version_ = nullptr;  // PRAGMA schema_version, kept prepared
   bool loaded_ = false;
   long long schema_version_ = -1;
   std::map<std::pair<std::string, std::string>, TableInfo> objects_;

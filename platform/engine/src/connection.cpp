@@ -253,6 +253,22 @@ void UserFunction(sqlite3_context* ctx, int, sqlite3_value**) {
   sqlite3_result_text(ctx, c->user.c_str(), static_cast<int>(c->user.size()), SQLITE_TRANSIENT);
 }
 
+// ost_precision(n, precision, scale): n (already rounded to the scale) when it
+// fits NUMBER(precision, scale), else ORA-01438.
+void PrecisionFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  sqlite3_value* v = argv[0];
+  int type = sqlite3_value_type(v);
+  if (type == SQLITE_NULL) return sqlite3_result_null(ctx);
+  double limit = std::pow(10.0, sqlite3_value_int(argv[1]) - sqlite3_value_int(argv[2]));
+  if (std::fabs(sqlite3_value_double(v)) >= limit) {
+    return sqlite3_result_error(
+        ctx, FormatOraMessage(1438, "value larger than specified precision allowed for this column")
+                 .c_str(),
+        -1);
+  }
+  sqlite3_result_value(ctx, v);
+}
+
 void SequenceFunction(sqlite3_context* ctx, sqlite3_value** argv, bool next) {
   auto* c = static_cast<Connection::Impl*>(sqlite3_user_data(ctx));
   auto text = [&](int i) {
@@ -298,6 +314,8 @@ void Connection::Impl::Open(const std::string& file, bool create) {
   functions.clock = &clock;
   RegisterOracleFunctions(db, &functions);
   sqlite3_create_function(db, "ost_user", 0, SQLITE_UTF8, this, UserFunction, nullptr, nullptr);
+  sqlite3_create_function(db, "ost_precision", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                          PrecisionFunction, nullptr, nullptr);
   sqlite3_create_function(
       db, "ost_nextval", 2, SQLITE_UTF8, this,
       [](sqlite3_context* ctx, int, sqlite3_value** argv) { SequenceFunction(ctx, argv, true); },
@@ -329,7 +347,7 @@ void Connection::Impl::UseTempTable(const internal::TableInfo& t) {
 }
 
 std::shared_ptr<Prepared> Connection::Impl::Parse(std::string_view text) {
-  catalog->Refresh();
+  if (catalog->Refresh()) cache.clear();  // another connection changed the schema
   auto it = cache.find(text);
   if (it != cache.end()) return it->second;
   auto p = std::make_shared<Prepared>();

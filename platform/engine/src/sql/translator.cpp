@@ -1318,6 +1318,10 @@ std::string StoreValue(const Tx& value, const ColumnInfo& column, const TableInf
       if (column.precision > 0 || column.scale != -127) {
         v = "ora_round(" + v + ", " + std::to_string(column.scale) + ")";
       }
+      if (column.precision > 0) {
+        v = "ost_precision(" + v + ", " + std::to_string(column.precision) + ", " +
+            std::to_string(column.scale) + ")";
+      }
       return v;
     }
     case OraType::kDate:
