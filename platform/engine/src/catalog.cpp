@@ -121,7 +121,8 @@ std::vector<std::string> SplitList(const std::string& s) {
 void Catalog::Load() {
   if (loaded_) return;
   objects_.clear();
-  Stmt objects(db_, "SELECT schema, name, kind, on_commit_delete, temp_ddl, table_name FROM ost_objects");
+  Stmt objects(
+      db_, "SELECT schema, name, kind, on_commit_delete, temp_ddl, table_name FROM ost_objects");
   while (objects.Step()) {
     TableInfo t;
     t.schema = objects.Text(0);

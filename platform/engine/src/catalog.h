@@ -39,7 +39,7 @@ struct TableInfo {
   std::string name;
   ObjectKind kind = ObjectKind::kTable;
   bool on_commit_delete = false;
-  std::string temp_ddl;  // kTempTable: the SQLite CREATE TABLE for each connection
+  std::string temp_ddl;        // kTempTable: the SQLite CREATE TABLE for each connection
   std::string table_of_index;  // kIndex: the table it belongs to
   std::vector<ColumnInfo> columns;
 

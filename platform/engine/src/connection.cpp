@@ -60,8 +60,8 @@ namespace {
 
 std::int64_t Value::AsInteger() const {
   if (auto* i = std::get_if<std::int64_t>(&data_)) return *i;
-  if (auto* d = std::get_if<double>(&data_); d && type_ == ValueType::kFloat &&
-                                             std::floor(*d) == *d && std::fabs(*d) < 9.2e18) {
+  if (auto* d = std::get_if<double>(&data_);
+      d && type_ == ValueType::kFloat && std::floor(*d) == *d && std::fabs(*d) < 9.2e18) {
     return static_cast<std::int64_t>(*d);
   }
   WrongKind();
@@ -158,8 +158,8 @@ double ServerTime() {
     case ClockState::Mode::kFixed:
       return c.base;
     case ClockState::Mode::kRunning: {
-      double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - c.started)
-                           .count();
+      double seconds =
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - c.started).count();
       return c.base + std::floor(seconds) / 86400.0;
     }
     default:
@@ -262,8 +262,9 @@ void PrecisionFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
   double limit = std::pow(10.0, sqlite3_value_int(argv[1]) - sqlite3_value_int(argv[2]));
   if (std::fabs(sqlite3_value_double(v)) >= limit) {
     return sqlite3_result_error(
-        ctx, FormatOraMessage(1438, "value larger than specified precision allowed for this column")
-                 .c_str(),
+        ctx,
+        FormatOraMessage(1438, "value larger than specified precision allowed for this column")
+            .c_str(),
         -1);
   }
   sqlite3_result_value(ctx, v);
@@ -561,7 +562,8 @@ std::unique_ptr<Statement> Connection::Prepare(std::string_view sql) {
   impl->conn = impl_.get();
   impl->prepared = impl_->Parse(sql);
   impl->binds.assign(impl->prepared->bind_names.size(), Value());
-  if (impl->prepared->kind == StatementKind::kQuery || impl->prepared->kind == StatementKind::kDml) {
+  if (impl->prepared->kind == StatementKind::kQuery ||
+      impl->prepared->kind == StatementKind::kDml) {
     // Names are checked now, as Oracle checks them when it parses.
     impl->Ready();
   }
@@ -633,8 +635,8 @@ void Statement::Impl::Ready() {
   if (t == translation && stmt) return;
   Release();
   translation = t;
-  int rc = sqlite3_prepare_v2(c.db, t->sql.c_str(), static_cast<int>(t->sql.size()), &stmt,
-                              nullptr);
+  int rc =
+      sqlite3_prepare_v2(c.db, t->sql.c_str(), static_cast<int>(t->sql.size()), &stmt, nullptr);
   if (rc != SQLITE_OK) {
     stmt = nullptr;
     throw c.MapError(rc, sqlite3_errmsg(c.db), t.get());

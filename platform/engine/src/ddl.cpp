@@ -18,7 +18,8 @@ namespace {
 
 std::string Join(const std::vector<std::string>& names, const std::string& prefix = "") {
   std::string s;
-  for (std::size_t i = 0; i < names.size(); ++i) s += (i ? ", " : "") + prefix + QuoteIdent(names[i]);
+  for (std::size_t i = 0; i < names.size(); ++i)
+    s += (i ? ", " : "") + prefix + QuoteIdent(names[i]);
   return s;
 }
 std::string JoinPlain(const std::vector<std::string>& names) {
@@ -63,8 +64,14 @@ void InsertObject(Connection::Impl& c, const std::string& schema, const std::str
   s.Bind(2, name);
   s.Bind(3, std::string(kind));
   s.Bind(4, std::int64_t{on_commit_delete ? 1 : 0});
-  if (temp_ddl.empty()) s.BindNull(5); else s.Bind(5, temp_ddl);
-  if (table_name.empty()) s.BindNull(6); else s.Bind(6, table_name);
+  if (temp_ddl.empty())
+    s.BindNull(5);
+  else
+    s.Bind(5, temp_ddl);
+  if (table_name.empty())
+    s.BindNull(6);
+  else
+    s.Bind(6, table_name);
   s.Step();
 }
 
@@ -83,7 +90,10 @@ void InsertColumns(Connection::Impl& c, const std::string& schema, const std::st
     s.Bind(7, std::int64_t{col.precision});
     s.Bind(8, std::int64_t{col.scale});
     s.Bind(9, std::int64_t{col.nullable ? 1 : 0});
-    if (col.default_text.empty()) s.BindNull(10); else s.Bind(10, col.default_text);
+    if (col.default_text.empty())
+      s.BindNull(10);
+    else
+      s.Bind(10, col.default_text);
     s.Step();
   }
 }
@@ -117,10 +127,9 @@ void CreateForeignKeyTriggers(Connection::Impl& c, const ConstraintInfo& k, bool
     match_old += (i ? " AND " : "") + cc + " = OLD." + pc;
     changed += (i ? " OR " : "") + std::string("OLD.") + pc + " IS NOT NEW." + pc;
   }
-  std::string parent_missing = "SELECT RAISE(ABORT, " +
-                               QuoteString(ora::ParentKeyNotFoundText(qualified)) +
-                               ") WHERE NOT EXISTS (SELECT 1 FROM " + parent + " WHERE " +
-                               match_new + ");";
+  std::string parent_missing =
+      "SELECT RAISE(ABORT, " + QuoteString(ora::ParentKeyNotFoundText(qualified)) +
+      ") WHERE NOT EXISTS (SELECT 1 FROM " + parent + " WHERE " + match_new + ");";
   std::string child_found = "SELECT RAISE(ABORT, " +
                             QuoteString(ora::ChildRecordFoundText(qualified)) +
                             ") WHERE EXISTS (SELECT 1 FROM " + child + " WHERE " + match_old + ");";
@@ -349,8 +358,8 @@ void CreateIndex(Connection::Impl& c, const sql::Statement& st) {
   }
   bool temp = table->kind == ObjectKind::kTempTable;
   std::string ddl = std::string("CREATE ") + (st.unique ? "UNIQUE " : "") + "INDEX " +
-                    (temp ? "IF NOT EXISTS temp." : "") + QuoteIdent(schema + "." + name) +
-                    " ON " + QuoteIdent(table->SqliteName()) + " (" + Join(st.columns) + ")";
+                    (temp ? "IF NOT EXISTS temp." : "") + QuoteIdent(schema + "." + name) + " ON " +
+                    QuoteIdent(table->SqliteName()) + " (" + Join(st.columns) + ")";
   std::string temp_ddl = table->temp_ddl;
   std::string table_key = table->SqliteName();
   AsDdl(c, [&] {
@@ -468,7 +477,8 @@ void DropUser(Connection::Impl& c, const std::string& user, bool cascade) {
   if (!c.catalog->UserExists(user)) throw ora::UserNotFound(user);
   std::vector<std::pair<std::string, ObjectKind>> objects;
   {
-    Stmt s(c.db, "SELECT name, kind FROM ost_objects WHERE schema = ?1 ORDER BY kind = 'VIEW' DESC");
+    Stmt s(c.db,
+           "SELECT name, kind FROM ost_objects WHERE schema = ?1 ORDER BY kind = 'VIEW' DESC");
     s.Bind(1, user);
     while (s.Step()) {
       std::string kind = s.Text(1);
@@ -608,8 +618,8 @@ void RunSetRole(Connection::Impl& c, const sql::Statement& st) {
     const std::string& role = st.role_names[i];
     if (!c.catalog->RoleExists(role)) throw ora::RoleNotFound(role);
     auto credentials = c.catalog->Credentials("ost_roles", role);
-    if (credentials && !CheckPassword(st.role_passwords[i], credentials->first,
-                                      credentials->second)) {
+    if (credentials &&
+        !CheckPassword(st.role_passwords[i], credentials->first, credentials->second)) {
       throw ora::InvalidRolePassword();
     }
     roles.push_back(role);

@@ -48,8 +48,8 @@ std::string ParentKeyNotFoundText(std::string_view constraint) {
                                     ") violated - parent key not found");
 }
 std::string ChildRecordFoundText(std::string_view constraint) {
-  return FormatOraMessage(2292, "integrity constraint (" + std::string(constraint) +
-                                    ") violated - child record found");
+  return FormatOraMessage(
+      2292, "integrity constraint (" + std::string(constraint) + ") violated - child record found");
 }
 OraError ResourceBusy() {
   return OraError(54, "resource busy and acquire with NOWAIT specified or timeout expired");
@@ -66,10 +66,12 @@ OraError UserNotFound(std::string_view user) {
   return OraError(1918, "user '" + std::string(user) + "' does not exist");
 }
 OraError UserExists(std::string_view user) {
-  return OraError(1920, "user name '" + std::string(user) + "' conflicts with another user or role name");
+  return OraError(1920,
+                  "user name '" + std::string(user) + "' conflicts with another user or role name");
 }
 OraError RoleExists(std::string_view role) {
-  return OraError(1921, "role name '" + std::string(role) + "' conflicts with another user or role name");
+  return OraError(1921,
+                  "role name '" + std::string(role) + "' conflicts with another user or role name");
 }
 OraError InvalidAlterSessionOption() { return OraError(2248, "invalid option for ALTER SESSION"); }
 OraError Unimplemented(std::string_view what) {
@@ -80,8 +82,8 @@ OraError SequenceExhausted(std::string_view name) {
                             ".NEXTVAL exceeds MAXVALUE and cannot be instantiated");
 }
 OraError CurrvalNotDefined(std::string_view name) {
-  return OraError(8002, "sequence " + std::string(name) +
-                            ".CURRVAL is not yet defined in this session");
+  return OraError(8002,
+                  "sequence " + std::string(name) + ".CURRVAL is not yet defined in this session");
 }
 OraError TooManyValues() { return OraError(913, "too many values"); }
 OraError NotEnoughValues() { return OraError(947, "not enough values"); }
@@ -115,8 +117,9 @@ OraError InvalidNlsValue() {
   return OraError(12705, "Cannot access NLS data files or invalid environment specified");
 }
 OraError PlsqlUnsupported() {
-  return OraError(6550, "line 1, column 1:\nPLS-00103: PL/SQL blocks and stored program units "
-                        "are not available in this engine yet");
+  return OraError(6550,
+                  "line 1, column 1:\nPLS-00103: PL/SQL blocks and stored program units "
+                  "are not available in this engine yet");
 }
 
 }  // namespace engine::ora

@@ -9,9 +9,9 @@
 namespace engine::internal {
 
 SequenceStore::SequenceStore(const std::string& path) {
-  int rc = sqlite3_open_v2(path.c_str(), &db_,
-                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                           nullptr);
+  int rc =
+      sqlite3_open_v2(path.c_str(), &db_,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) throw Error("Cannot open the sequence file " + path);
   sqlite3_busy_timeout(db_, 2000);
   Exec(db_,

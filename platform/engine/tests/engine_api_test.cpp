@@ -116,7 +116,8 @@ TEST_F(EngineTest, BindsByNameAndNumber) {
   EXPECT_EQ("Bind variable not found: NADA", ErrorOf([&] { ins->Bind("NADA", Value()); }));
 
   // A name used twice is one bind; a text bind meets a number column.
-  auto q = a_->Prepare("SELECT ID, NOME, DATA FROM NAVIR.T WHERE ID = :1 OR ID = :1 + 1 ORDER BY ID");
+  auto q =
+      a_->Prepare("SELECT ID, NOME, DATA FROM NAVIR.T WHERE ID = :1 OR ID = :1 + 1 ORDER BY ID");
   ASSERT_EQ(1u, q->ParamNames().size());
   q->Bind(1, Value::Text("1"));
   auto cur = q->Open();
@@ -143,8 +144,9 @@ TEST_F(EngineTest, ErrorsNeverShowBoundValues) {
   ins->Bind("id", Value::Integer(1));
   ins->Bind("nome", Value::Text("segredo-muito-longo-demais"));
   std::string e = ErrorOf([&] { ins->Execute(); });
-  EXPECT_EQ("ORA-12899: value too large for column \"NAVIR\".\"T\".\"NOME\" (actual: 26, maximum: 20)",
-            e);
+  EXPECT_EQ(
+      "ORA-12899: value too large for column \"NAVIR\".\"T\".\"NOME\" (actual: 26, maximum: 20)",
+      e);
   EXPECT_EQ(std::string::npos, e.find("segredo"));
 }
 
@@ -225,14 +227,16 @@ TEST_F(EngineTest, OpenCursorDuringWritesAndCommit) {
   a_->Execute("INSERT INTO NAVIR.T (ID, NOME) VALUES (4, 'new')");
   a_->Commit();
   std::vector<std::string> seen;
-  while (cur->Next()) seen.push_back(std::to_string(cur->Get(0).AsInteger()) + cur->Get(1).AsText());
+  while (cur->Next())
+    seen.push_back(std::to_string(cur->Get(0).AsInteger()) + cur->Get(1).AsText());
   EXPECT_EQ((std::vector<std::string>{"2old", "3old"}), seen);
   EXPECT_EQ(4, Count(*b_, "NOME = 'new'"));
 }
 
 TEST_F(EngineTest, TemporaryTablesArePrivateAndFreeOfTheLock) {
   a_->Execute(
-      "CREATE GLOBAL TEMPORARY TABLE NAVIR.SEL (CHAVE NUMBER, NUMERO NUMBER) ON COMMIT PRESERVE ROWS");
+      "CREATE GLOBAL TEMPORARY TABLE NAVIR.SEL (CHAVE NUMBER, NUMERO NUMBER) ON COMMIT PRESERVE "
+      "ROWS");
   auto b2 = engine::Session::Default().OpenTrusted(path_, "SYSTEM");
   a_->StartTransaction();
   a_->Execute("INSERT INTO NAVIR.T (ID) VALUES (1)");

@@ -108,8 +108,8 @@ TEST_P(SqlLogicTest, Script) {
     }
     if (head.rfind("now ", 0) == 0) {
       MachineClock clock;
-      engine::SetServerTime(engine::ParseDate(head.substr(4), engine::NlsSettings{}, clock,
-                                              "DD/MM/YYYY HH24:MI:SS"));
+      engine::SetServerTime(
+          engine::ParseDate(head.substr(4), engine::NlsSettings{}, clock, "DD/MM/YYYY HH24:MI:SS"));
       continue;
     }
     if (head.rfind("connection ", 0) == 0) {

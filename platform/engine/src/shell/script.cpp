@@ -29,7 +29,8 @@ std::vector<std::string> FirstWords(std::string_view text, std::size_t count) {
       i = close == std::string_view::npos ? text.size() : close + 2;
     } else if (std::isalpha(static_cast<unsigned char>(c))) {
       std::string w;
-      while (i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '_')) {
+      while (i < text.size() &&
+             (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '_')) {
         w += static_cast<char>(std::toupper(static_cast<unsigned char>(text[i++])));
       }
       words.push_back(w);

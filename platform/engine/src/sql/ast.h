@@ -46,17 +46,17 @@ enum class ExprKind {
   kBinary,       // text: "+", "-", "*", "/", "||", "=", "<>", "<", ">", "<=", ">="
   kAnd,          // args[0] AND args[1]
   kOr,
-  kNot,          // args[0]
-  kIsNull,       // args[0] IS [NOT] NULL
-  kIn,           // args[0] [NOT] IN (args[1..]) or (query)
-  kBetween,      // args[0] [NOT] BETWEEN args[1] AND args[2]
-  kLike,         // args[0] [NOT] LIKE args[1] [ESCAPE args[2]]
-  kExists,       // EXISTS (query)
-  kSubquery,     // (query) as a value
-  kCase,         // CASE [operand] WHEN .. THEN .. [ELSE ..] END
-  kFunction,     // names: the function's name; args; distinct; star; over; within_group
-  kTrim,         // TRIM([LEADING|TRAILING|BOTH] [ch] FROM s): text "L","T","B"; args s[, ch]
-  kList,         // (a, b): a row value
+  kNot,       // args[0]
+  kIsNull,    // args[0] IS [NOT] NULL
+  kIn,        // args[0] [NOT] IN (args[1..]) or (query)
+  kBetween,   // args[0] [NOT] BETWEEN args[1] AND args[2]
+  kLike,      // args[0] [NOT] LIKE args[1] [ESCAPE args[2]]
+  kExists,    // EXISTS (query)
+  kSubquery,  // (query) as a value
+  kCase,      // CASE [operand] WHEN .. THEN .. [ELSE ..] END
+  kFunction,  // names: the function's name; args; distinct; star; over; within_group
+  kTrim,      // TRIM([LEADING|TRAILING|BOTH] [ch] FROM s): text "L","T","B"; args s[, ch]
+  kList,      // (a, b): a row value
 };
 
 struct Expr {
@@ -67,10 +67,10 @@ struct Expr {
   QueryPtr query;
   bool negated = false;
   bool distinct = false;
-  bool star = false;        // COUNT(*)
-  bool outer_mark = false;  // column(+)
-  bool has_operand = false; // CASE x WHEN ...: args[0] is x
-  bool has_else = false;    // CASE ... ELSE: the last arg
+  bool star = false;         // COUNT(*)
+  bool outer_mark = false;   // column(+)
+  bool has_operand = false;  // CASE x WHEN ...: args[0] is x
+  bool has_else = false;     // CASE ... ELSE: the last arg
   std::unique_ptr<WindowSpec> over;
   std::vector<OrderItem> within_group;
   // The source text of the expression (for the column names Oracle derives).
@@ -81,9 +81,9 @@ enum class JoinType { kNone, kInner, kLeft, kRight, kFull, kCross };
 
 struct TableRef {
   enum class Kind { kTable, kSubquery, kJoin } kind = Kind::kTable;
-  Name name;         // kTable: [schema.]table
-  QueryPtr query;    // kSubquery
-  std::string alias; // empty when none
+  Name name;          // kTable: [schema.]table
+  QueryPtr query;     // kSubquery
+  std::string alias;  // empty when none
   JoinType join = JoinType::kNone;
   std::unique_ptr<TableRef> left, right;  // kJoin
   ExprPtr on;
@@ -121,9 +121,9 @@ struct Query {
 // Statements
 
 struct TypeSpec {
-  std::string name;  // VARCHAR2, CHAR, NUMBER, DATE, BLOB, CLOB, INTEGER, ...
-  int size = 0;      // VARCHAR2(n), CHAR(n)
-  int precision = 0; // NUMBER(p, s); 0 = unconstrained
+  std::string name;   // VARCHAR2, CHAR, NUMBER, DATE, BLOB, CLOB, INTEGER, ...
+  int size = 0;       // VARCHAR2(n), CHAR(n)
+  int precision = 0;  // NUMBER(p, s); 0 = unconstrained
   int scale = 0;
   bool has_scale = false;
 };
@@ -204,9 +204,9 @@ struct Statement {
   bool temporary = false;
   bool on_commit_delete = false;
   bool or_replace = false;
-  bool unique = false;      // CREATE UNIQUE INDEX
-  Name index_table;         // CREATE INDEX ... ON table
-  std::string drop_kind;    // DROP TABLE / VIEW / SEQUENCE / INDEX / USER / ROLE
+  bool unique = false;    // CREATE UNIQUE INDEX
+  Name index_table;       // CREATE INDEX ... ON table
+  std::string drop_kind;  // DROP TABLE / VIEW / SEQUENCE / INDEX / USER / ROLE
   bool cascade = false;
 
   // CREATE SEQUENCE

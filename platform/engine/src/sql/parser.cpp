@@ -63,7 +63,8 @@ std::vector<Token> Tokenize(std::string_view sql) {
       i = j;
     } else if (c == '"') {
       std::size_t close = sql.find('"', i + 1);
-      if (close == std::string_view::npos) throw OraError(1740, "missing double quote in identifier");
+      if (close == std::string_view::npos)
+        throw OraError(1740, "missing double quote in identifier");
       t.kind = Token::Kind::kQuotedIdent;
       t.text = std::string(sql.substr(i + 1, close - i - 1));
       if (t.text.empty()) throw OraError(1741, "illegal zero-length identifier");
@@ -107,12 +108,12 @@ std::vector<Token> Tokenize(std::string_view sql) {
       t.kind = Token::Kind::kNumber;
       t.text = std::string(sql.substr(i, j - i));
       i = j;
-    } else if (c == ':' && i + 1 < sql.size() &&
-               (IsIdentChar(sql[i + 1]) || sql[i + 1] == '"')) {
+    } else if (c == ':' && i + 1 < sql.size() && (IsIdentChar(sql[i + 1]) || sql[i + 1] == '"')) {
       std::size_t j = i + 1;
       if (sql[j] == '"') {
         std::size_t close = sql.find('"', j + 1);
-        if (close == std::string_view::npos) throw OraError(1740, "missing double quote in identifier");
+        if (close == std::string_view::npos)
+          throw OraError(1740, "missing double quote in identifier");
         t.text = Upper(sql.substr(j + 1, close - j - 1));
         j = close + 1;
       } else {
@@ -122,8 +123,8 @@ std::vector<Token> Tokenize(std::string_view sql) {
       t.kind = Token::Kind::kBind;
       i = j;
     } else {
-      static const char* const kOps[] = {"(+)", "||", "<>", "!=", "^=", "<=", ">=", ":=",
-                                         "=>",  "..", "**"};
+      static const char* const kOps[] = {
+          "(+)", "||", "<>", "!=", "^=", "<=", ">=", ":=", "=>", "..", "**"};
       t.kind = Token::Kind::kOp;
       for (const char* op : kOps) {
         std::string_view o(op);
@@ -177,14 +178,14 @@ namespace {
 // Words that end an expression or a FROM item, so they never read as aliases.
 const std::set<std::string>& Reserved() {
   static const std::set<std::string> words = {
-      "ALL",     "AND",    "AS",       "ASC",       "BETWEEN", "BY",      "CONNECT", "CROSS",
-      "DESC",    "DISTINCT", "ELSE",   "END",       "EXCEPT",  "EXISTS",  "FETCH",   "FOR",
-      "FROM",    "FULL",   "GROUP",    "HAVING",    "IN",      "INNER",   "INTERSECT", "INTO",
-      "IS",      "JOIN",   "LEFT",     "LIKE",      "MINUS",   "NATURAL", "NOT",     "NULL",
-      "NULLS",   "ON",     "OR",       "ORDER",     "OUTER",   "RIGHT",   "SELECT",  "SET",
-      "START",   "THEN",   "UNION",    "USING",     "VALUES",  "WHEN",    "WHERE",   "WITH",
-      "OFFSET",  "RETURNING", "LOG",   "PARTITION", "WITHIN",  "OVER",    "KEEP",    "ESCAPE",
-      "MODEL",   "PIVOT",  "UNPIVOT",  "SAMPLE",    "NOWAIT",  "WAIT",    "OF",      "SKIP"};
+      "ALL",    "AND",       "AS",      "ASC",       "BETWEEN", "BY",      "CONNECT",   "CROSS",
+      "DESC",   "DISTINCT",  "ELSE",    "END",       "EXCEPT",  "EXISTS",  "FETCH",     "FOR",
+      "FROM",   "FULL",      "GROUP",   "HAVING",    "IN",      "INNER",   "INTERSECT", "INTO",
+      "IS",     "JOIN",      "LEFT",    "LIKE",      "MINUS",   "NATURAL", "NOT",       "NULL",
+      "NULLS",  "ON",        "OR",      "ORDER",     "OUTER",   "RIGHT",   "SELECT",    "SET",
+      "START",  "THEN",      "UNION",   "USING",     "VALUES",  "WHEN",    "WHERE",     "WITH",
+      "OFFSET", "RETURNING", "LOG",     "PARTITION", "WITHIN",  "OVER",    "KEEP",      "ESCAPE",
+      "MODEL",  "PIVOT",     "UNPIVOT", "SAMPLE",    "NOWAIT",  "WAIT",    "OF",        "SKIP"};
   return words;
 }
 
@@ -256,8 +257,8 @@ class Parser {
   }
   Name ParseDottedName() {
     Name name{ExpectIdent()};
-    while (IsOp(".") && (Peek(1).kind == Token::Kind::kIdent ||
-                         Peek(1).kind == Token::Kind::kQuotedIdent)) {
+    while (IsOp(".") &&
+           (Peek(1).kind == Token::Kind::kIdent || Peek(1).kind == Token::Kind::kQuotedIdent)) {
       ++pos_;
       name.push_back(ExpectIdent());
     }
@@ -542,8 +543,7 @@ TypeSpec Parser::ParseType() {
       t.precision = 0;
     } else {
       int first = ParseInt();
-      if (t.name == "NUMBER" || t.name == "NUMERIC" || t.name == "DECIMAL" ||
-          t.name == "FLOAT") {
+      if (t.name == "NUMBER" || t.name == "NUMERIC" || t.name == "DECIMAL" || t.name == "FLOAT") {
         t.precision = first;
       } else {
         t.size = first;
@@ -570,9 +570,9 @@ TypeSpec Parser::ParseType() {
   }
   if (t.name == "CHAR" && t.size == 0) t.size = 1;
   if (t.name == "VARCHAR2" && t.size == 0) throw ora::MissingLeftParenthesis();
-  static const std::set<std::string> known = {"VARCHAR2", "CHAR", "NUMBER", "DATE", "BLOB",
-                                              "CLOB",     "NVARCHAR2", "NCHAR", "TIMESTAMP",
-                                              "RAW",      "LONG"};
+  static const std::set<std::string> known = {"VARCHAR2",  "CHAR", "NUMBER",    "DATE",
+                                              "BLOB",      "CLOB", "NVARCHAR2", "NCHAR",
+                                              "TIMESTAMP", "RAW",  "LONG"};
   if (!known.count(t.name)) throw OraError(902, "invalid datatype");
   if (t.name == "NVARCHAR2") t.name = "VARCHAR2";
   if (t.name == "NCHAR") t.name = "CHAR";
@@ -664,8 +664,7 @@ Statement Parser::ParseCreateTable(bool temporary) {
         ExpectWord("NULL");
         col.not_null = true;
       } else if (AcceptWord("NULL")) {
-      } else if (IsWord("PRIMARY") || IsWord("UNIQUE") || IsWord("CHECK") ||
-                 IsWord("REFERENCES")) {
+      } else if (IsWord("PRIMARY") || IsWord("UNIQUE") || IsWord("CHECK") || IsWord("REFERENCES")) {
         ConstraintDef c;
         if (AcceptWord("REFERENCES")) {
           c.name = cname;
@@ -830,8 +829,7 @@ Statement Parser::ParseDrop() {
   const Token& t = Peek();
   if (t.kind != Token::Kind::kIdent) throw ora::InvalidSql();
   st.drop_kind = t.text;
-  static const std::set<std::string> kinds = {"TABLE", "VIEW", "SEQUENCE", "INDEX",
-                                              "USER",  "ROLE"};
+  static const std::set<std::string> kinds = {"TABLE", "VIEW", "SEQUENCE", "INDEX", "USER", "ROLE"};
   if (st.drop_kind == "PACKAGE" || st.drop_kind == "PROCEDURE" || st.drop_kind == "FUNCTION" ||
       st.drop_kind == "TRIGGER") {
     st.kind = StmtKind::kBlock;

@@ -176,12 +176,12 @@ std::string ConvertTo(const Tx& v, const ColumnDesc& target) {
 // --- scopes -----------------------------------------------------------------
 
 struct ScopeItem {
-  std::string exposed;    // the name Oracle qualifies columns with
-  std::string schema;     // for SCHEMA.TABLE.COLUMN
-  std::string sql_alias;  // the alias in the SQLite text
+  std::string exposed;              // the name Oracle qualifies columns with
+  std::string schema;               // for SCHEMA.TABLE.COLUMN
+  std::string sql_alias;            // the alias in the SQLite text
   std::vector<ColumnDesc> columns;  // name = column name
   bool has_rowid = false;
-  int top_index = 0;  // index of the comma-separated FROM entry it belongs to
+  int top_index = 0;      // index of the comma-separated FROM entry it belongs to
   bool remapped = false;  // columns read through the ROWNUM wrapper
   int item_number = 0;
 };
@@ -262,8 +262,8 @@ class Translator {
 
   std::vector<Cte> ctes_;
 
-  QueryResult Block(const sql::SelectBlock& b, const std::vector<sql::OrderItem>* order, Scope* outer,
-                    bool positional);
+  QueryResult Block(const sql::SelectBlock& b, const std::vector<sql::OrderItem>* order,
+                    Scope* outer, bool positional);
   std::string FromItem(const sql::TableRef& ref, Scope& scope, int top_index);
   std::string OrderList(const std::vector<sql::OrderItem>& items, Scope& scope,
                         const std::vector<ColumnDesc>* outputs);
@@ -483,8 +483,8 @@ Tx Translator::Expression(const Expr& e, Scope& scope) {
       const std::string& op = e.text;
       if (op == "||") {
         t.sql = "ora_concat(" + ToTextSql(a) + ", " + ToTextSql(b) + ")";
-        t.type = Computed(TextType(std::min(4000, std::max(a.type.size, 1) +
-                                                      std::max(b.type.size, 1))));
+        t.type =
+            Computed(TextType(std::min(4000, std::max(a.type.size, 1) + std::max(b.type.size, 1))));
         return t;
       }
       if (op == "+" || op == "-") {
@@ -524,8 +524,8 @@ Tx Translator::Expression(const Expr& e, Scope& scope) {
     }
     case ExprKind::kAnd:
     case ExprKind::kOr:
-      t.sql = "(" + Condition(*e.args[0], scope) +
-              (e.kind == ExprKind::kAnd ? " AND " : " OR ") + Condition(*e.args[1], scope) + ")";
+      t.sql = "(" + Condition(*e.args[0], scope) + (e.kind == ExprKind::kAnd ? " AND " : " OR ") +
+              Condition(*e.args[1], scope) + ")";
       t.type = Computed(NumberType());
       return t;
     case ExprKind::kNot:
@@ -702,8 +702,8 @@ Tx Translator::Function(const Expr& e, Scope& scope) {
   }
   if (f == "SUM" || f == "AVG" || f == "MIN" || f == "MAX") {
     need(1, 1);
-    std::string arg = (e.distinct ? "DISTINCT " : "") +
-                      (f == "MIN" || f == "MAX" ? a[0].sql : ToNumberSql(a[0]));
+    std::string arg =
+        (e.distinct ? "DISTINCT " : "") + (f == "MIN" || f == "MAX" ? a[0].sql : ToNumberSql(a[0]));
     std::string fn = f == "SUM" ? "sum" : f == "AVG" ? "avg" : f == "MIN" ? "min" : "max";
     t.sql = fn + "(" + arg + ")" + over;
     t.type = Computed(f == "MIN" || f == "MAX" ? a[0].type : NumberType());
@@ -711,8 +711,10 @@ Tx Translator::Function(const Expr& e, Scope& scope) {
   }
   if (f == "ROW_NUMBER" || f == "RANK" || f == "DENSE_RANK" || f == "NTILE") {
     if (!e.over) throw OraError(30484, "missing window specification for this function");
-    std::string fn = f == "ROW_NUMBER" ? "row_number" : f == "RANK" ? "rank"
-                     : f == "DENSE_RANK" ? "dense_rank" : "ntile";
+    std::string fn = f == "ROW_NUMBER"   ? "row_number"
+                     : f == "RANK"       ? "rank"
+                     : f == "DENSE_RANK" ? "dense_rank"
+                                         : "ntile";
     t.sql = fn + "(" + (a.empty() ? "" : a[0].sql) + ")" + over;
     t.type = Computed(NumberType(), false);
     return t;
@@ -722,8 +724,10 @@ Tx Translator::Function(const Expr& e, Scope& scope) {
     need(1, 3);
     std::string args = a[0].sql;
     for (std::size_t i = 1; i < a.size(); ++i) args += ", " + ConvertTo(a[i], a[0].type);
-    std::string fn = f == "LAG" ? "lag" : f == "LEAD" ? "lead"
-                     : f == "FIRST_VALUE" ? "first_value" : "last_value";
+    std::string fn = f == "LAG"           ? "lag"
+                     : f == "LEAD"        ? "lead"
+                     : f == "FIRST_VALUE" ? "first_value"
+                                          : "last_value";
     t.sql = fn + "(" + args + ")" + over;
     t.type = Computed(a[0].type);
     return t;
@@ -920,8 +924,10 @@ Tx Translator::Function(const Expr& e, Scope& scope) {
   }
   if (f == "SIGN" || f == "CEIL" || f == "FLOOR" || f == "ABS") {
     need(1, 1);
-    std::string fn = f == "SIGN" ? "ora_sign" : f == "CEIL" ? "ora_ceil"
-                     : f == "FLOOR" ? "ora_floor" : "abs";
+    std::string fn = f == "SIGN"    ? "ora_sign"
+                     : f == "CEIL"  ? "ora_ceil"
+                     : f == "FLOOR" ? "ora_floor"
+                                    : "abs";
     return call(fn, num(a[0]), NumberType());
   }
   throw ora::InvalidIdentifier(f);
@@ -990,7 +996,8 @@ std::string Translator::FromItem(const sql::TableRef& ref, Scope& scope, int top
         item.columns.push_back(d);
       }
       for (const ScopeItem& other : scope.items) {
-        if (other.sql_alias == item.sql_alias) item.sql_alias += "#" + std::to_string(item.item_number);
+        if (other.sql_alias == item.sql_alias)
+          item.sql_alias += "#" + std::to_string(item.item_number);
       }
       scope.items.push_back(item);
       return QuoteIdent(t.SqliteName()) + " AS " + QuoteIdent(item.sql_alias);
@@ -1062,7 +1069,7 @@ Translator::QueryResult Translator::Block(const sql::SelectBlock& b,
       }
       Scope empty;
       std::string n = ToNumberSql(Expression(*other, empty));
-      std::string this_limit = op == "<=" ? "(" + n + ")"
+      std::string this_limit = op == "<="  ? "(" + n + ")"
                                : op == "<" ? "(" + n + ") - 1"
                                            : "CASE WHEN " + n + " = 1 THEN 1 ELSE 0 END";
       limit = limit.empty() ? this_limit : "min(" + limit + ", " + this_limit + ")";
@@ -1421,11 +1428,12 @@ Translation TranslateDml(const sql::Statement& stmt, TranslateEnv& env) {
       if (stmt.values.size() < targets.size()) throw ora::NotEnoughValues();
       Scope empty;
       for (std::size_t i = 0; i < targets.size(); ++i) {
-        values += (i ? ", " : "") + StoreValue(tr.Expression(*stmt.values[i], empty), *targets[i], t);
+        values +=
+            (i ? ", " : "") + StoreValue(tr.Expression(*stmt.values[i], empty), *targets[i], t);
       }
       for (const ColumnInfo* c : defaults) values += ", " + StoreValue(DefaultValue(tr, *c), *c, t);
-      out.sql = "INSERT INTO " + QuoteIdent(t.SqliteName()) + " (" + cols + ") VALUES (" + values +
-                ")";
+      out.sql =
+          "INSERT INTO " + QuoteIdent(t.SqliteName()) + " (" + cols + ") VALUES (" + values + ")";
     }
     return out;
   }
@@ -1458,8 +1466,8 @@ Translation TranslateDml(const sql::Statement& stmt, TranslateEnv& env) {
   if (stmt.kind == sql::StmtKind::kDelete) {
     const TableInfo& t = DmlTarget(tr, stmt.object, out);
     Scope scope = TableScope(t, stmt.alias, false);
-    out.sql = "DELETE FROM " + QuoteIdent(t.SqliteName()) + " AS " +
-              QuoteIdent(scope.items[0].sql_alias);
+    out.sql =
+        "DELETE FROM " + QuoteIdent(t.SqliteName()) + " AS " + QuoteIdent(scope.items[0].sql_alias);
     if (stmt.where) out.sql += " WHERE " + tr.Condition(*stmt.where, scope);
     return out;
   }
