@@ -518,6 +518,11 @@ Tx Translator::Expression(const Expr& e, Scope& scope) {
         throw ora::InconsistentTypes();
       }
       CoercePair(a, b);
+      if (a.type.type == OraType::kChar && b.type.type == OraType::kChar) {
+        // Two CHAR values (columns or literals) compare blank-padded.
+        a.sql = "rtrim(" + a.sql + ", ' ')";
+        b.sql = "rtrim(" + b.sql + ", ' ')";
+      }
       t.sql = "(" + a.sql + " " + op + " " + b.sql + ")";
       t.type = Computed(NumberType());
       return t;
@@ -1152,6 +1157,12 @@ Translator::QueryResult Translator::Block(const sql::SelectBlock& b,
   bool wrap = !limit.empty() && (grouped || b.distinct || (order && !order->empty()));
   std::string inner_sql;
   if (wrap) {
+    // SQLite may read a LIMIT without ORDER BY in any order; over one table
+    // the rows are taken in the order they were stored, as a full scan does.
+    std::string scan_order;
+    if (scope.items.size() == 1 && scope.items[0].has_rowid) {
+      scan_order = " ORDER BY " + QuoteIdent(scope.items[0].sql_alias) + ".rowid";
+    }
     std::string cols;
     for (ScopeItem& item : scope.items) {
       for (const ColumnDesc& c : item.columns) {
@@ -1162,7 +1173,7 @@ Translator::QueryResult Translator::Block(const sql::SelectBlock& b,
       item.has_rowid = false;
     }
     inner_sql = "SELECT " + cols + " FROM " + from + (where.empty() ? "" : " WHERE " + where) +
-                " LIMIT " + limit;
+                scan_order + " LIMIT " + limit;
   }
 
   // The select list.
@@ -1454,8 +1465,17 @@ Translation TranslateDml(const sql::Statement& stmt, TranslateEnv& env) {
         for (const std::string& name : set.columns) {
           cols += (cols.empty() ? "" : ", ") + QuoteIdent(TargetColumn(t, name).name);
         }
-        Tx v = tr.Expression(*set.value, scope);
-        sets += "(" + cols + ") = " + v.sql;
+        Translator::QueryResult q = tr.Query(*set.value->query, &scope, true);
+        if (q.columns.size() > set.columns.size()) throw ora::TooManyValues();
+        if (q.columns.size() < set.columns.size()) throw ora::NotEnoughValues();
+        std::string stored;
+        for (std::size_t i = 0; i < q.columns.size(); ++i) {
+          Tx v;
+          v.sql = QuoteIdent("c" + std::to_string(i + 1));
+          v.type = q.columns[i];
+          stored += (i ? ", " : "") + StoreValue(v, TargetColumn(t, set.columns[i]), t);
+        }
+        sets += "(" + cols + ") = (SELECT " + stored + " FROM (" + q.sql + "))";
       }
     }
     out.sql = "UPDATE " + QuoteIdent(t.SqliteName()) + " AS " +
