@@ -153,7 +153,6 @@ void TDBGrid::GridLink::DataSetChanged() {
 
 void TDBGrid::GridLink::DataSetScrolled(int) {
   grid_.DiscardEditor();
-  if (!grid_.rows_valid_) return;
   db::TBookmark here = DataSet()->GetBookmark();
   auto found = std::find(grid_.row_marks_.begin(), grid_.row_marks_.end(), here);
   if (found == grid_.row_marks_.end()) {
@@ -233,7 +232,17 @@ void TDBGrid::EnsureRows() const {
   }
   std::vector<detail::DataRow> rows;
   int current = -1;
-  if (!detail::ReadDataRows(*ds, FieldNames(), rows, current)) return;  // keeps the last rows
+  if (!detail::ReadDataRows(*ds, FieldNames(), rows, current)) {
+    // An edited record cannot be walked away from: the last rows stay, or,
+    // when none were read yet, the edited record is the one row.
+    if (row_marks_.empty() && ds->State() == db::dsEdit) {
+      detail::DataRow row = detail::ReadCurrentRow(*ds, FieldNames());
+      row_marks_.push_back(row.bookmark);
+      row_texts_.push_back(std::move(row.texts));
+      current_row_ = 0;
+    }
+    return;
+  }
   row_texts_.clear();
   row_marks_.clear();
   for (detail::DataRow& row : rows) {
