@@ -216,12 +216,15 @@ void TcxGridDBTableView::ViewLink::ActiveChanged() {
   view_.selected_.clear();
   view_.Invalidate();
   view_.InvalidateDetails();
+  view_.SyncFocusFromDataSet();
 }
 
 void TcxGridDBTableView::ViewLink::DataSetChanged() {
   if (detail::ReadingRows(DataSet())) return;
   view_.Invalidate();
   view_.InvalidateDetails();
+  // The record may have moved with the change (Last, GotoBookmark, Delete).
+  view_.SyncFocusFromDataSet();
 }
 
 void TcxGridDBTableView::ViewLink::DataSetScrolled(int) { view_.SyncFocusFromDataSet(); }
@@ -703,24 +706,33 @@ void TcxGridDBTableView::FocusRow(int index) {
   }
   TcxCustomGridRecord* previous = data_->focused;
   data_->focused = row;
+  focus_mark_ = {};
   if (OnFocusedRecordChanged) OnFocusedRecordChanged(this, previous, row);
   InvalidateDetails();
 }
 
 void TcxGridDBTableView::SyncFocusFromDataSet() {
-  if (!data_->valid) return;  // the next build finds the focus
+  // Rows rebuilt since the last focus are new objects: the previous one is
+  // told only while it still exists.
+  bool rebuilt = !data_->valid;
+  TcxCustomGridRecord* previous = rebuilt ? nullptr : data_->focused;
+  EnsureRows();
   db::TDataSet* ds = DataSet();
   TcxCustomGridRecord* now = nullptr;
+  db::TBookmark now_mark;
   if (ds != nullptr && ds->Active() && !ds->IsEmpty() && ds->State() != db::dsInsert) {
     db::TBookmark here = ds->GetBookmark();
     for (std::size_t r = 0; r < data_->records.size(); ++r) {
       if (data_->all[static_cast<std::size_t>(data_->records[r])].bookmark == here) {
         now = data_->by_record[r];
+        now_mark = here;
         break;
       }
     }
   }
-  if (now == data_->focused) return;
+  data_->focused = now;
+  if (now_mark == focus_mark_ && (rebuilt || now == previous)) return;
+  focus_mark_ = now_mark;
   // A record under collapsed groups shows them expanded.
   if (now != nullptr && now->Index() < 0) {
     for (auto& row : data_->rows) {
@@ -732,8 +744,6 @@ void TcxGridDBTableView::SyncFocusFromDataSet() {
     }
     data_->Relayout();
   }
-  TcxCustomGridRecord* previous = data_->focused;
-  data_->focused = now;
   if (OnFocusedRecordChanged) OnFocusedRecordChanged(this, previous, now);
   InvalidateDetails();
 }

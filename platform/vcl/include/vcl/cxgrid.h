@@ -408,6 +408,8 @@ class TcxGridDBTableView : public TComponent {
   // Group rows' expanded state by their key; kept across rebuilds.
   std::map<std::string, bool> expanded_;
   std::vector<db::TBookmark> selected_;
+  // The focused data record's bookmark (id 0: none or a group row).
+  db::TBookmark focus_mark_;
 };
 
 class TcxGridDBBandedTableView : public TcxGridDBTableView {
