@@ -820,16 +820,21 @@ void TcxGridDBTableView::UserCellClick(int row, TcxGridDBColumn* column, TShiftS
     grid->SetFocusedView(this);
   }
   CheckRow(row);
+  // Focusing may rebuild the rows: what the click needs is taken first.
   TcxCustomGridRecord* record = data_->visible[static_cast<std::size_t>(row)];
+  bool is_data = record->IsData();
+  db::TBookmark mark;
+  if (is_data) {
+    mark = data_->all[static_cast<std::size_t>(
+                          data_->records[static_cast<std::size_t>(record->RecordIndex())])]
+               .bookmark;
+  }
   if (record != data_->focused) {
     if (!CanFocusRecord(record)) return;
     FocusRow(row);
   }
   if (column != nullptr) SetFocusedColumn(column);
-  if (options_.multi_select && record->IsData()) {
-    const db::TBookmark& mark =
-        data_->all[static_cast<std::size_t>(data_->records[static_cast<std::size_t>(record->RecordIndex())])]
-            .bookmark;
+  if (options_.multi_select && is_data) {
     bool was = std::find(selected_.begin(), selected_.end(), mark) != selected_.end();
     if (HasShift(shift, TShiftState::Ctrl)) {
       std::erase(selected_, mark);

@@ -158,7 +158,7 @@ TEST_F(GridPack, AMasterViewWithADetailLevel) {
   std::vector<std::string> focus;
   inv->OnFocusedRecordChanged = [&](TcxGridDBTableView*, TcxCustomGridRecord*,
                                     TcxCustomGridRecord* now) {
-    focus.push_back(now->DisplayTexts(0));
+    focus.push_back(now != nullptr ? now->DisplayTexts(0) : "(none)");
   };
   inv->UserCellClick(1, inv->Columns(0));
   EXPECT_EQ(focus, std::vector<std::string>{"INV-2"});

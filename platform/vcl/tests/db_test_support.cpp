@@ -12,6 +12,8 @@ void DbTest::SetUp() {
 }
 
 void DbTest::TearDown() {
+  // The forms go first: their handlers name the test's locals.
+  Application().DestroyComponents();
   queries_.clear();
   updates_.clear();
   database_.reset();
