@@ -9,7 +9,7 @@
 namespace vcl {
 
 namespace {
-constexpr const char* kDateMask = "!99/99/0000;1;_";
+constexpr const char* kDateMask = "!99/99/9999;1;_";
 
 bool BlankText(const std::string& text) {
   return text.find_first_not_of(" /") == std::string::npos;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "db_test_support.h"
+#include "vcl/cxeditors.h"
 #include "vcl/dbctrls.h"
 #include "vcl/errors.h"
 #include "vcl/ui_driver.h"
@@ -62,9 +63,12 @@ class DataControls : public testing::DbTest {
   void SetUp() override {
     DbTest::SetUp();
     Exec("CREATE TABLE NAVIR.CLIENTE (ID NUMBER PRIMARY KEY, NOME VARCHAR2(20), VALOR NUMBER, "
-         "CEP VARCHAR2(9), OBS VARCHAR2(200), ATIVO CHAR(1), TIPO CHAR(1), CODIGO_EMPRESA NUMBER)");
-    Exec("INSERT INTO NAVIR.CLIENTE VALUES (1, 'Alfa', 1234.5, NULL, 'linha', 'S', 'T', 1)");
-    Exec("INSERT INTO NAVIR.CLIENTE VALUES (2, 'Beta', NULL, NULL, NULL, NULL, NULL, NULL)");
+         "CEP VARCHAR2(9), OBS VARCHAR2(200), ATIVO CHAR(1), TIPO CHAR(1), CODIGO_EMPRESA NUMBER, "
+         "DATA DATE, FOTO BLOB)");
+    Exec("INSERT INTO NAVIR.CLIENTE VALUES (1, 'Alfa', 1234.5, NULL, 'linha', 'S', 'T', 1, "
+         "TO_DATE('01/02/2020', 'DD/MM/YYYY'), NULL)");
+    Exec("INSERT INTO NAVIR.CLIENTE VALUES (2, 'Beta', NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+         "NULL)");
     Exec("CREATE TABLE NAVIR.EMPRESA (CODIGO_EMPRESA NUMBER, RAZAO_SOCIAL VARCHAR2(40))");
     Exec("INSERT INTO NAVIR.EMPRESA VALUES (1, 'Alfa Ltda')");
     Exec("INSERT INTO NAVIR.EMPRESA VALUES (2, 'Beta S.A.')");
@@ -215,6 +219,50 @@ TEST_F(DataControls, NavigatorButtonsFollowTheStateAndDeleteAsksFirst) {
   Do(ui::Pick("Nav", "Insert"));
   EXPECT_EQ(clientes->State(), db::dsInsert);
   EXPECT_EQ(form->E_Nome->Text(), "");
+}
+
+TEST_F(DataControls, ThePacksDateEditAndRadioGroupStoreDatesAndItemValues) {
+  auto* date = form->Add<TcxDBDateEdit>("E_Data", "DATA");
+  date->SetDataSource(&source);
+  auto* tipo = form->Add<TcxDBRadioGroup>("RG_Estufagem", "TIPO");
+  tipo->AddItem("Local", "L");
+  tipo->AddItem("Armazem", "T");
+  tipo->AddItem("Ambos", "A");
+  tipo->SetDataSource(&source);
+  EXPECT_EQ(tipo->ItemIndex(), 1);
+  EXPECT_EQ(date->Text(), "01/02/2020");
+
+  std::vector<std::string> errors;
+  Application().OnException = [&](TObject*, const rtl::Exception& e) {
+    errors.push_back(e.Message());
+  };
+  Do(ui::Focus("E_Data"));
+  EXPECT_EQ(date->EditText(), "01/02/2020");
+  Do(ui::Type("31022021"));
+  Do(ui::Key("Tab"));
+  EXPECT_EQ(errors, std::vector<std::string>{"'31/02/2021' is not a valid date"});
+  EXPECT_EQ(form->ActiveControl(), date);
+  Do(ui::Type("15032021"));
+  Do(ui::Key("Tab"));
+  EXPECT_EQ(clientes->FieldByName("DATA").AsString(), "15/03/2021");
+  Do(ui::Pick("RG_Estufagem", "Ambos"));
+  Do(ui::Focus("E_Data"));
+  Do(ui::Key("End"));
+  for (int i = 0; i < 8; ++i) Do(ui::Key("BkSp"));  // a blanked date empties the field
+  Do(ui::Key("Tab"));
+  clientes->Post();
+  EXPECT_TRUE(clientes->FieldByName("DATA").IsNull());
+  EXPECT_EQ(clientes->FieldByName("TIPO").AsString(), "A");
+}
+
+TEST_F(DataControls, AnImageFieldThatIsNoPictureFailsWhereItIsShown) {
+  auto* image = Create<TDBImage>(*form, "I_Foto");
+  image->SetParent(form);
+  image->SetDataSource(&source);
+  image->SetDataField("FOTO");
+  EXPECT_EQ(image->Picture().Graphic(), nullptr);  // Null: no picture
+  clientes->Edit();
+  EXPECT_THROW(clientes->FieldByName("FOTO").SetAsString("not a picture"), EInvalidGraphic);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The grid pack's editors used on forms: the data-aware date edit, check
 // box and radio group, and the pack's button. They behave as the plain
 // data-aware controls (dbctrls.h) with the pack's settings: the date edit
-// types a date through "!99/99/0000;1;_" and stores a date (an empty text
+// types a date through "!99/99/9999;1;_" and stores a date (an empty text
 // empties the field); the check box's ValueChecked / ValueUnchecked; the
 // radio group's items each carry their stored value.
 #pragma once
