@@ -303,9 +303,8 @@ std::vector<TcxGridDBColumn*> TcxGridDBTableView::GroupedColumns() const {
   for (const auto& column : columns_) {
     if (column->GroupIndex() >= 0) grouped.push_back(column.get());
   }
-  std::stable_sort(grouped.begin(), grouped.end(), [](auto* a, auto* b) {
-    return a->GroupIndex() < b->GroupIndex();
-  });
+  std::stable_sort(grouped.begin(), grouped.end(),
+                   [](auto* a, auto* b) { return a->GroupIndex() < b->GroupIndex(); });
   return grouped;
 }
 
@@ -380,10 +379,11 @@ void TcxGridDBTableView::BuildRows() const {
     TcxCustomGridRecord* focus = master->FocusedRecord();
     std::vector<std::string> master_keys = SplitNames(master_key_field_names_);
     if (focus != nullptr && focus->IsData() && master_keys.size() == detail_keys.size()) {
-      const auto& values = master->data_->all[static_cast<std::size_t>(
-                                                   master->data_->records[static_cast<std::size_t>(
-                                                       focus->RecordIndex())])]
-                               .values;
+      const auto& values =
+          master->data_
+              ->all[static_cast<std::size_t>(
+                  master->data_->records[static_cast<std::size_t>(focus->RecordIndex())])]
+              .values;
       for (const std::string& key : master_keys) {
         int slot = master->FieldSlot(key);
         wanted.push_back(slot >= 0 ? values[static_cast<std::size_t>(slot)] : TcxVariant::Null());
@@ -413,8 +413,8 @@ void TcxGridDBTableView::BuildRows() const {
   std::vector<TcxGridDBColumn*> grouped = GroupedColumns();
   std::vector<std::pair<int, bool>> order;  // slot, descending
   for (TcxGridDBColumn* column : grouped) {
-    order.push_back({FieldSlot(column->FieldName()),
-                     column->SortOrder() == TcxDataSortOrder::soDescending});
+    order.push_back(
+        {FieldSlot(column->FieldName()), column->SortOrder() == TcxDataSortOrder::soDescending});
   }
   std::vector<TcxGridDBColumn*> sorted;
   for (const auto& column : columns_) {
@@ -425,16 +425,17 @@ void TcxGridDBTableView::BuildRows() const {
   std::stable_sort(sorted.begin(), sorted.end(),
                    [](auto* a, auto* b) { return a->sort_serial_ < b->sort_serial_; });
   for (TcxGridDBColumn* column : sorted) {
-    order.push_back({FieldSlot(column->FieldName()),
-                     column->SortOrder() == TcxDataSortOrder::soDescending});
+    order.push_back(
+        {FieldSlot(column->FieldName()), column->SortOrder() == TcxDataSortOrder::soDescending});
   }
   // The records are numbered in the view's order.
   std::vector<int> positions = data.records;
   std::stable_sort(positions.begin(), positions.end(), [&](int a, int b) {
     for (auto [slot, descending] : order) {
       if (slot < 0) continue;
-      int c = CompareValues(data.all[static_cast<std::size_t>(a)].values[static_cast<std::size_t>(slot)],
-                            data.all[static_cast<std::size_t>(b)].values[static_cast<std::size_t>(slot)]);
+      int c = CompareValues(
+          data.all[static_cast<std::size_t>(a)].values[static_cast<std::size_t>(slot)],
+          data.all[static_cast<std::size_t>(b)].values[static_cast<std::size_t>(slot)]);
       if (c != 0) return descending ? c > 0 : c < 0;
     }
     return false;
@@ -456,22 +457,24 @@ void TcxGridDBTableView::BuildRows() const {
           while (start < last) {
             auto value_of = [&](int r) {
               return slot < 0 ? TcxVariant::Null()
-                              : data.all[static_cast<std::size_t>(data.records[static_cast<std::size_t>(r)])]
+                              : data.all[static_cast<std::size_t>(
+                                             data.records[static_cast<std::size_t>(r)])]
                                     .values[static_cast<std::size_t>(slot)];
             };
             TcxVariant value = value_of(start);
             int end = start + 1;
             while (end < last && CompareValues(value_of(end), value) == 0) ++end;
-            auto row = std::unique_ptr<TcxCustomGridRecord>(
-                new TcxCustomGridRecord(*self, -1, depth));
+            auto row =
+                std::unique_ptr<TcxCustomGridRecord>(new TcxCustomGridRecord(*self, -1, depth));
             TcxCustomGridRecord* group = row.get();
             data.rows.push_back(std::move(row));
             group->group_column_ = grouped[static_cast<std::size_t>(depth)];
             group->group_value_ = value;
-            std::string text =
-                slot < 0 ? std::string()
-                         : data.all[static_cast<std::size_t>(data.records[static_cast<std::size_t>(start)])]
-                               .texts[static_cast<std::size_t>(slot)];
+            std::string text = slot < 0
+                                   ? std::string()
+                                   : data.all[static_cast<std::size_t>(
+                                                  data.records[static_cast<std::size_t>(start)])]
+                                         .texts[static_cast<std::size_t>(slot)];
             group->group_text_ = group->group_column_->FormatValue(value, text);
             group->group_key_ = prefix + "\x1f" + group->group_text_;
             for (int r = start; r < end; ++r) group->data_records_.push_back(r);
@@ -482,12 +485,12 @@ void TcxGridDBTableView::BuildRows() const {
           return out;
         }
         for (int r = first; r < last; ++r) {
-          auto row =
-              std::unique_ptr<TcxCustomGridRecord>(new TcxCustomGridRecord(*self, r, depth));
+          auto row = std::unique_ptr<TcxCustomGridRecord>(new TcxCustomGridRecord(*self, r, depth));
           row->group_key_ =
-              "#" + std::to_string(
-                        data.all[static_cast<std::size_t>(data.records[static_cast<std::size_t>(r)])]
-                            .bookmark.id);
+              "#" +
+              std::to_string(
+                  data.all[static_cast<std::size_t>(data.records[static_cast<std::size_t>(r)])]
+                      .bookmark.id);
           data.by_record[static_cast<std::size_t>(r)] = row.get();
           out.push_back(row.get());
           data.rows.push_back(std::move(row));
@@ -522,7 +525,8 @@ TcxVariant TcxGridDBTableView::DataValue(int record_index, int column_index) con
   }
   int slot = FieldSlot(Columns(column_index)->FieldName());
   if (slot < 0) return TcxVariant::Null();
-  return data_->all[static_cast<std::size_t>(data_->records[static_cast<std::size_t>(record_index)])]
+  return data_
+      ->all[static_cast<std::size_t>(data_->records[static_cast<std::size_t>(record_index)])]
       .values[static_cast<std::size_t>(slot)];
 }
 
@@ -597,13 +601,17 @@ TcxVariant TcxGridDBTableView::SummaryValue(const TcxSummaryItem& item,
     }
   }
   switch (item.kind) {
-    case TcxSummaryKind::skSum: return TcxVariant(sum);
-    case TcxSummaryKind::skCount: return TcxVariant(count);
+    case TcxSummaryKind::skSum:
+      return TcxVariant(sum);
+    case TcxSummaryKind::skCount:
+      return TcxVariant(count);
     case TcxSummaryKind::skAverage:
       return count > 0 ? TcxVariant(sum / static_cast<double>(count)) : TcxVariant::Null();
     case TcxSummaryKind::skMin:
-    case TcxSummaryKind::skMax: return best;
-    case TcxSummaryKind::skNone: break;
+    case TcxSummaryKind::skMax:
+      return best;
+    case TcxSummaryKind::skNone:
+      break;
   }
   return TcxVariant::Null();
 }
@@ -697,7 +705,9 @@ void TcxGridDBTableView::FocusRow(int index) {
   TcxCustomGridRecord* row = data_->visible[static_cast<std::size_t>(index)];
   if (row->IsData()) {
     const db::TBookmark& mark =
-        data_->all[static_cast<std::size_t>(data_->records[static_cast<std::size_t>(row->RecordIndex())])]
+        data_
+            ->all[static_cast<std::size_t>(
+                data_->records[static_cast<std::size_t>(row->RecordIndex())])]
             .bookmark;
     db::TDataSet* ds = DataSet();
     if (ds->State() == db::dsInsert || ds->GetBookmark() != mark) ds->GotoBookmark(mark);
@@ -736,9 +746,8 @@ void TcxGridDBTableView::SyncFocusFromDataSet() {
   // A record under collapsed groups shows them expanded.
   if (now != nullptr && now->Index() < 0) {
     for (auto& row : data_->rows) {
-      if (!row->IsData() &&
-          std::find(row->data_records_.begin(), row->data_records_.end(), now->RecordIndex()) !=
-              row->data_records_.end()) {
+      if (!row->IsData() && std::find(row->data_records_.begin(), row->data_records_.end(),
+                                      now->RecordIndex()) != row->data_records_.end()) {
         expanded_[row->group_key_] = true;
       }
     }
@@ -791,16 +800,17 @@ void TcxGridDBTableView::DeleteSelection() {
   for (int i = 0; i < SelectedRecordCount(); ++i) {
     TcxCustomGridRecord* row = SelectedRecords(i);
     if (row != nullptr && row->IsData()) {
-      marks.push_back(
-          data_->all[static_cast<std::size_t>(data_->records[static_cast<std::size_t>(row->RecordIndex())])]
-              .bookmark);
+      marks.push_back(data_
+                          ->all[static_cast<std::size_t>(
+                              data_->records[static_cast<std::size_t>(row->RecordIndex())])]
+                          .bookmark);
     }
   }
   if (marks.empty()) return;
   if (options_.deleting_confirmation) {
-    std::string question = cxGetResourceString(marks.size() > 1
-                                                   ? "GridDeletingSelectedConfirmationText"
-                                                   : "GridDeletingFocusedConfirmationText");
+    std::string question =
+        cxGetResourceString(marks.size() > 1 ? "GridDeletingSelectedConfirmationText"
+                                             : "GridDeletingFocusedConfirmationText");
     if (MessageDlg(question, TMsgDlgType::mtConfirmation, mbOKCancel) != mrOk) return;
   }
   selected_.clear();
@@ -825,8 +835,9 @@ void TcxGridDBTableView::UserCellClick(int row, TcxGridDBColumn* column, TShiftS
   bool is_data = record->IsData();
   db::TBookmark mark;
   if (is_data) {
-    mark = data_->all[static_cast<std::size_t>(
-                          data_->records[static_cast<std::size_t>(record->RecordIndex())])]
+    mark = data_
+               ->all[static_cast<std::size_t>(
+                   data_->records[static_cast<std::size_t>(record->RecordIndex())])]
                .bookmark;
   }
   if (record != data_->focused) {

@@ -82,8 +82,10 @@ void TcxLocalizer::SetLanguageIndex(int index) {
 
 void TcxLocalizer::SetActive(bool value) {
   active_ = value;
-  if (value) g_active = this;
-  else if (g_active == this) g_active = nullptr;
+  if (value)
+    g_active = this;
+  else if (g_active == this)
+    g_active = nullptr;
 }
 
 const std::string* TcxLocalizer::Find(std::string_view name) const {

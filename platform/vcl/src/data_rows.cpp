@@ -13,8 +13,7 @@ const db::TDataSet* g_reading = nullptr;
 // everything back (the position first) however the walk ends.
 class SilentWalk {
  public:
-  explicit SilentWalk(db::TDataSet& ds)
-      : ds_(ds), here_(ds.GetBookmark()), previous_(g_reading) {
+  explicit SilentWalk(db::TDataSet& ds) : ds_(ds), here_(ds.GetBookmark()), previous_(g_reading) {
     before_ = std::exchange(ds_.BeforeScroll, nullptr);
     after_ = std::exchange(ds_.AfterScroll, nullptr);
     ds_.DisableControls();
@@ -75,9 +74,7 @@ bool ReadDataRows(db::TDataSet& dataset, const std::vector<std::string>& fields,
   return true;
 }
 
-bool ReadingRows(const db::TDataSet* dataset) {
-  return dataset != nullptr && g_reading == dataset;
-}
+bool ReadingRows(const db::TDataSet* dataset) { return dataset != nullptr && g_reading == dataset; }
 
 }  // namespace vcl::detail
 

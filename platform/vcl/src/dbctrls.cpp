@@ -253,8 +253,10 @@ void TDBCheckBox::DataChange() {
         return std::any_of(values.begin(), values.end(),
                            [&](const std::string& v) { return SameTextIgnoringCase(v, text); });
       };
-      if (in(value_checked_)) state = TCheckBoxState::cbChecked;
-      else if (in(value_unchecked_)) state = TCheckBoxState::cbUnchecked;
+      if (in(value_checked_))
+        state = TCheckBoxState::cbChecked;
+      else if (in(value_unchecked_))
+        state = TCheckBoxState::cbUnchecked;
     }
   }
   SetState(state);
@@ -295,8 +297,10 @@ TDBComboBox::TDBComboBox() {
 void TDBComboBox::DataChange() {
   db::TField* field = binding_.Field();
   std::string text = field != nullptr ? field->Text() : std::string();
-  if (Style() == TComboBoxStyle::csDropDownList) SetItemIndex(Items().IndexOf(text));
-  else SetText(text);
+  if (Style() == TComboBoxStyle::csDropDownList)
+    SetItemIndex(Items().IndexOf(text));
+  else
+    SetText(text);
 }
 
 void TDBComboBox::Change() {
@@ -392,9 +396,7 @@ void TDBLookupComboBox::DataChange() {
   if (db::TField* field = binding_.Field()) key_value_ = field->Value();
 }
 
-void TDBLookupComboBox::SetKeyValue(const Variant& value) {
-  key_value_ = value;
-}
+void TDBLookupComboBox::SetKeyValue(const Variant& value) { key_value_ = value; }
 
 std::string TDBLookupComboBox::Text() const {
   db::TDataSet* list = list_link_.DataSet();
@@ -447,9 +449,7 @@ void TDBLookupComboBox::DoExit() {
   TWinControl::DoExit();
 }
 
-void TDBLookupComboBox::DumpProperties(DumpWriter& out) const {
-  out.Value("text", Text());
-}
+void TDBLookupComboBox::DumpProperties(DumpWriter& out) const { out.Value("text", Text()); }
 
 // ---- label ----
 
@@ -540,23 +540,40 @@ void TDBNavigator::BtnClick(TNavigateBtn button) {
   if (BeforeAction) BeforeAction(this, button);
   db::TDataSet& ds = *link_.DataSet();
   switch (button) {
-    case TNavigateBtn::nbFirst: ds.First(); break;
-    case TNavigateBtn::nbPrior: ds.Prior(); break;
-    case TNavigateBtn::nbNext: ds.Next(); break;
-    case TNavigateBtn::nbLast: ds.Last(); break;
-    case TNavigateBtn::nbInsert: ds.Insert(); break;
+    case TNavigateBtn::nbFirst:
+      ds.First();
+      break;
+    case TNavigateBtn::nbPrior:
+      ds.Prior();
+      break;
+    case TNavigateBtn::nbNext:
+      ds.Next();
+      break;
+    case TNavigateBtn::nbLast:
+      ds.Last();
+      break;
+    case TNavigateBtn::nbInsert:
+      ds.Insert();
+      break;
     case TNavigateBtn::nbDelete:
-      if (confirm_delete_ &&
-          MessageDlg(text::DeleteRecordQuestion(), TMsgDlgType::mtConfirmation, mbOKCancel) ==
-              mrCancel) {
+      if (confirm_delete_ && MessageDlg(text::DeleteRecordQuestion(), TMsgDlgType::mtConfirmation,
+                                        mbOKCancel) == mrCancel) {
         return;
       }
       ds.Delete();
       break;
-    case TNavigateBtn::nbEdit: ds.Edit(); break;
-    case TNavigateBtn::nbPost: ds.Post(); break;
-    case TNavigateBtn::nbCancel: ds.Cancel(); break;
-    case TNavigateBtn::nbRefresh: ds.Refresh(); break;
+    case TNavigateBtn::nbEdit:
+      ds.Edit();
+      break;
+    case TNavigateBtn::nbPost:
+      ds.Post();
+      break;
+    case TNavigateBtn::nbCancel:
+      ds.Cancel();
+      break;
+    case TNavigateBtn::nbRefresh:
+      ds.Refresh();
+      break;
   }
   if (OnNavClick) OnNavClick(this, button);
 }

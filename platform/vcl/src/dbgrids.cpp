@@ -185,11 +185,10 @@ void TDBGrid::GridLink::EditingChanged() {
 TDBGrid::TDBGrid() {
   SetTabStop(true);
   SetColor(clWindow);
-  options_ = {TDBGridOption::dgEditing,      TDBGridOption::dgTitles,
-              TDBGridOption::dgIndicator,    TDBGridOption::dgColumnResize,
-              TDBGridOption::dgColLines,     TDBGridOption::dgRowLines,
-              TDBGridOption::dgTabs,         TDBGridOption::dgConfirmDelete,
-              TDBGridOption::dgCancelOnExit};
+  options_ = {
+      TDBGridOption::dgEditing,      TDBGridOption::dgTitles,        TDBGridOption::dgIndicator,
+      TDBGridOption::dgColumnResize, TDBGridOption::dgColLines,      TDBGridOption::dgRowLines,
+      TDBGridOption::dgTabs,         TDBGridOption::dgConfirmDelete, TDBGridOption::dgCancelOnExit};
 }
 
 TDBGrid::~TDBGrid() = default;
@@ -498,8 +497,10 @@ void TDBGrid::KeyPress(char32_t& key) {
     return;
   }
   if (key == 0x1B) {
-    if (editor_modified_) DiscardEditor();
-    else if (link_.Editing()) DataSet()->Cancel();
+    if (editor_modified_)
+      DiscardEditor();
+    else if (link_.Editing())
+      DataSet()->Cancel();
     key = 0;
     return;
   }

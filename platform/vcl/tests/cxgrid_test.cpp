@@ -3,6 +3,8 @@
 // a detail level; per-cell editability refusing an edit; header-click
 // sorting; multi-select deletion; the new-item row; and the localizer file
 // loaded for language 1.
+#include "vcl/cxgrid.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,7 +13,6 @@
 
 #include "db_test_support.h"
 #include "vcl/cxeditors.h"
-#include "vcl/cxgrid.h"
 #include "vcl/cxlocalizer.h"
 #include "vcl/errors.h"
 
@@ -46,11 +47,13 @@ class GridPack : public testing::DbTest {
     Exec("CREATE TABLE NAVIR.INVOICE (ID NUMBER PRIMARY KEY, NUMERO_INVOICE VARCHAR2(10))");
     Exec("INSERT INTO NAVIR.INVOICE VALUES (1, 'INV-1')");
     Exec("INSERT INTO NAVIR.INVOICE VALUES (2, 'INV-2')");
-    Exec("CREATE TABLE NAVIR.CONTAINER (ID NUMBER PRIMARY KEY, ID_INVOICE NUMBER, "
-         "NUMERO VARCHAR2(11), SITUACAO CHAR(1), FRETE NUMBER)");
+    Exec(
+        "CREATE TABLE NAVIR.CONTAINER (ID NUMBER PRIMARY KEY, ID_INVOICE NUMBER, "
+        "NUMERO VARCHAR2(11), SITUACAO CHAR(1), FRETE NUMBER)");
     const char* rows[] = {"1, 1, 'MSKU1', 'A', 1500.25", "2, 1, 'MSKU2', 'F', 300",
                           "3, 2, 'TGHU3', 'A', 2499.75", "4, 1, 'MSKU4', 'A', 0.5"};
-    for (const char* row : rows) Exec(std::string("INSERT INTO NAVIR.CONTAINER VALUES (") + row + ")");
+    for (const char* row : rows)
+      Exec(std::string("INSERT INTO NAVIR.CONTAINER VALUES (") + row + ")");
     invoices = &Query("SELECT * FROM NAVIR.INVOICE ORDER BY ID", "NAVIR.INVOICE");
     containers = &Query("SELECT * FROM NAVIR.CONTAINER ORDER BY ID", "NAVIR.CONTAINER");
     invoices->Open();
@@ -120,8 +123,8 @@ TEST_F(GridPack, BandedViewWithFooterSumsAGroupAndAPerRecordStyle) {
   EXPECT_EQ(cnt->Records(0)->DisplayTexts(2), "1.500,250");
 
   // Records of invoiced containers show grey.
-  cnt->OnGetContentStyle = [&](TcxGridDBTableView*, TcxCustomGridRecord* record,
-                               TcxGridDBColumn*, TcxStyle*& style) {
+  cnt->OnGetContentStyle = [&](TcxGridDBTableView*, TcxCustomGridRecord* record, TcxGridDBColumn*,
+                               TcxStyle*& style) {
     if (record->IsData() && record->Values(situacao->Index()).AsString() == "F") {
       style = form->Cinza;
     }
@@ -131,8 +134,8 @@ TEST_F(GridPack, BandedViewWithFooterSumsAGroupAndAPerRecordStyle) {
 
   cnt->DefaultGroupSummaryItems().push_back({frete, TcxSummaryKind::skSum, ",0.00"});
   situacao->SetGroupIndex(0);  // groups start collapsed
-  EXPECT_EQ(Rows(cnt), (std::vector<std::string>{"[Situação : A (4.000,50)]",
-                                                 "[Situação : F (300,00)]"}));
+  EXPECT_EQ(Rows(cnt),
+            (std::vector<std::string>{"[Situação : A (4.000,50)]", "[Situação : F (300,00)]"}));
   cnt->Records(1)->Expand(false);
   EXPECT_EQ(Rows(cnt), (std::vector<std::string>{"[Situação : A (4.000,50)]",
                                                  "[Situação : F (300,00)]", "MSKU2"}));

@@ -58,9 +58,12 @@ std::string DbTest::Scalar(const std::string& sql) {
   engine::Value v = cursor->Get(0);
   if (v.IsNull()) return "(null)";
   switch (v.Type()) {
-    case engine::ValueType::kInteger: return std::to_string(v.AsInteger());
-    case engine::ValueType::kText: return v.AsText();
-    default: return std::to_string(v.AsFloat());
+    case engine::ValueType::kInteger:
+      return std::to_string(v.AsInteger());
+    case engine::ValueType::kText:
+      return v.AsText();
+    default:
+      return std::to_string(v.AsFloat());
   }
 }
 

@@ -2,11 +2,12 @@
 // their field changing each other (AutoEdit, a pending text written by Post,
 // leaving a control, formats and masks from the field), check box, radio
 // group and lookup combo box values, and the navigator's buttons.
+#include "vcl/dbctrls.h"
+
 #include <gtest/gtest.h>
 
 #include "db_test_support.h"
 #include "vcl/cxeditors.h"
-#include "vcl/dbctrls.h"
 #include "vcl/errors.h"
 #include "vcl/ui_driver.h"
 
@@ -62,13 +63,16 @@ class DataControls : public testing::DbTest {
  protected:
   void SetUp() override {
     DbTest::SetUp();
-    Exec("CREATE TABLE NAVIR.CLIENTE (ID NUMBER PRIMARY KEY, NOME VARCHAR2(20), VALOR NUMBER, "
-         "CEP VARCHAR2(9), OBS VARCHAR2(200), ATIVO CHAR(1), TIPO CHAR(1), CODIGO_EMPRESA NUMBER, "
-         "DATA DATE, FOTO BLOB)");
-    Exec("INSERT INTO NAVIR.CLIENTE VALUES (1, 'Alfa', 1234.5, NULL, 'linha', 'S', 'T', 1, "
-         "TO_DATE('01/02/2020', 'DD/MM/YYYY'), NULL)");
-    Exec("INSERT INTO NAVIR.CLIENTE VALUES (2, 'Beta', NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
-         "NULL)");
+    Exec(
+        "CREATE TABLE NAVIR.CLIENTE (ID NUMBER PRIMARY KEY, NOME VARCHAR2(20), VALOR NUMBER, "
+        "CEP VARCHAR2(9), OBS VARCHAR2(200), ATIVO CHAR(1), TIPO CHAR(1), CODIGO_EMPRESA NUMBER, "
+        "DATA DATE, FOTO BLOB)");
+    Exec(
+        "INSERT INTO NAVIR.CLIENTE VALUES (1, 'Alfa', 1234.5, NULL, 'linha', 'S', 'T', 1, "
+        "TO_DATE('01/02/2020', 'DD/MM/YYYY'), NULL)");
+    Exec(
+        "INSERT INTO NAVIR.CLIENTE VALUES (2, 'Beta', NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+        "NULL)");
     Exec("CREATE TABLE NAVIR.EMPRESA (CODIGO_EMPRESA NUMBER, RAZAO_SOCIAL VARCHAR2(40))");
     Exec("INSERT INTO NAVIR.EMPRESA VALUES (1, 'Alfa Ltda')");
     Exec("INSERT INTO NAVIR.EMPRESA VALUES (2, 'Beta S.A.')");

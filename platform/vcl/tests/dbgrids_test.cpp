@@ -3,12 +3,13 @@
 // moving one column right and wrapping through the test base form, typing
 // in cells, the drawing hook on a row that is not current, and the control
 // grid's rows of panels.
+#include "vcl/dbgrids.h"
+
 #include <gtest/gtest.h>
 
 #include "db_test_support.h"
 #include "vcl/dbcgrids.h"
 #include "vcl/dbctrls.h"
-#include "vcl/dbgrids.h"
 #include "vcl/ui_driver.h"
 
 namespace vcl {
@@ -30,8 +31,9 @@ class DataGrid : public testing::DbTest {
  protected:
   void SetUp() override {
     DbTest::SetUp();
-    Exec("CREATE TABLE NAVIR.ITEM (ID NUMBER PRIMARY KEY, PRODUTO VARCHAR2(20), "
-         "QUANTIDADE NUMBER, VALOR NUMBER)");
+    Exec(
+        "CREATE TABLE NAVIR.ITEM (ID NUMBER PRIMARY KEY, PRODUTO VARCHAR2(20), "
+        "QUANTIDADE NUMBER, VALOR NUMBER)");
     Exec("INSERT INTO NAVIR.ITEM VALUES (1, 'Alcatra', 10, 1234.5)");
     Exec("INSERT INTO NAVIR.ITEM VALUES (2, 'Fraldinha', 5, 999)");
     Exec("INSERT INTO NAVIR.ITEM VALUES (3, 'Picanha', 2, 2000)");

@@ -32,8 +32,8 @@ void TestBaseForm::FormKeyPress(char32_t& key) {
   if (key != U'\r') return;
   if (auto* grid = dynamic_cast<TDBGrid*>(ActiveControl())) {
     key = 0;
-    grid->SetSelectedIndex(grid->SelectedIndex() < grid->FieldCount() - 1 ? grid->SelectedIndex() + 1
-                                                                         : 0);
+    grid->SetSelectedIndex(
+        grid->SelectedIndex() < grid->FieldCount() - 1 ? grid->SelectedIndex() + 1 : 0);
     return;
   }
   if (dynamic_cast<TMemo*>(ActiveControl()) != nullptr) return;

@@ -71,9 +71,9 @@ class TcxColumnProperties {
   rtl::TStringList items_;
 };
 
-using TcxGetContentStyleEvent = std::function<void(
-    TcxGridDBTableView* sender, TcxCustomGridRecord* record, TcxGridDBColumn* item,
-    TcxStyle*& style)>;
+using TcxGetContentStyleEvent =
+    std::function<void(TcxGridDBTableView* sender, TcxCustomGridRecord* record,
+                       TcxGridDBColumn* item, TcxStyle*& style)>;
 
 class TcxGridDBColumn {
  public:
@@ -212,17 +212,15 @@ class TcxCustomGridRecord {
   std::vector<int> data_records_;  // every data record under a group row
 };
 
-using TcxCellClickEvent = std::function<void(TcxGridDBTableView* sender,
-                                             TcxCustomGridRecord* record,
-                                             TcxGridDBColumn* item, TShiftState shift,
-                                             bool& handled)>;
+using TcxCellClickEvent =
+    std::function<void(TcxGridDBTableView* sender, TcxCustomGridRecord* record,
+                       TcxGridDBColumn* item, TShiftState shift, bool& handled)>;
 using TcxEditingEvent =
     std::function<void(TcxGridDBTableView* sender, TcxGridDBColumn* item, bool& allow)>;
-using TcxFocusedRecordChangedEvent =
-    std::function<void(TcxGridDBTableView* sender, TcxCustomGridRecord* previous,
-                       TcxCustomGridRecord* focused)>;
-using TcxCanFocusRecordEvent = std::function<void(
-    TcxGridDBTableView* sender, TcxCustomGridRecord* record, bool& allow)>;
+using TcxFocusedRecordChangedEvent = std::function<void(
+    TcxGridDBTableView* sender, TcxCustomGridRecord* previous, TcxCustomGridRecord* focused)>;
+using TcxCanFocusRecordEvent =
+    std::function<void(TcxGridDBTableView* sender, TcxCustomGridRecord* record, bool& allow)>;
 using TcxColumnHeaderClickEvent =
     std::function<void(TcxGridDBTableView* sender, TcxGridDBColumn* column)>;
 
