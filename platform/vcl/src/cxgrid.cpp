@@ -558,18 +558,14 @@ void TcxGridDBTableView::CheckRow(int row) const {
   if (row < 0 || row >= RecordCount()) throw EInvalidOperation(text::GridIndexError());
 }
 
-void TcxGridDBTableView::FullExpand() {
-  EnsureRows();
-  for (auto& row : data_->rows) {
-    if (!row->IsData()) expanded_[row->group_key_] = true;
-  }
-  data_->Relayout();
-}
+void TcxGridDBTableView::FullExpand() { SetGroupsExpanded(true); }
 
-void TcxGridDBTableView::FullCollapse() {
+void TcxGridDBTableView::FullCollapse() { SetGroupsExpanded(false); }
+
+void TcxGridDBTableView::SetGroupsExpanded(bool expanded) {
   EnsureRows();
   for (auto& row : data_->rows) {
-    if (!row->IsData()) expanded_[row->group_key_] = false;
+    if (!row->IsData()) expanded_[row->group_key_] = expanded;
   }
   data_->Relayout();
 }
@@ -885,39 +881,41 @@ void TcxGridDBTableView::UserHeaderClick(TcxGridDBColumn* column) {
   if (OnColumnHeaderClick) OnColumnHeaderClick(this, column);
 }
 
-bool TcxGridDBTableView::UserEditValue(TcxGridDBColumn* column, const std::string& text) {
+bool TcxGridDBTableView::AllowsEdit(TcxGridDBColumn* column, bool new_item) {
   db::TDataSet* ds = DataSet();
   db::TField* field = column != nullptr ? column->Field() : nullptr;
-  if (ds == nullptr || field == nullptr || !options_.editing || !column->Editing() ||
-      column->Properties().ReadOnly() || field->ReadOnly() || !ds->CanModify()) {
+  if (ds == nullptr || field == nullptr || !column->Editing() || column->Properties().ReadOnly() ||
+      field->ReadOnly() || !ds->CanModify()) {
     return false;
   }
-  if (ds->State() != db::dsInsert && FocusedRecord() == nullptr) return false;
+  if (new_item ? !options_.new_item_row || !options_.inserting
+               : !options_.editing || (ds->State() != db::dsInsert && FocusedRecord() == nullptr)) {
+    return false;
+  }
   bool allow = true;
   if (OnEditing) OnEditing(this, column, allow);
-  if (!allow) return false;
-  SetFocusedColumn(column);
-  if (ds->State() == db::dsBrowse) ds->Edit();
-  field->SetText(text);
+  return allow;
+}
+
+void TcxGridDBTableView::StoreEdit(TcxGridDBColumn* column, const std::string& text) {
+  column->Field()->SetText(text);
   if (column->Properties().OnChange) column->Properties().OnChange(this);
+}
+
+bool TcxGridDBTableView::UserEditValue(TcxGridDBColumn* column, const std::string& text) {
+  if (!AllowsEdit(column, false)) return false;
+  SetFocusedColumn(column);
+  db::TDataSet* ds = DataSet();
+  if (ds->State() == db::dsBrowse) ds->Edit();
+  StoreEdit(column, text);
   if (column->Properties().ImmediatePost()) ds->Post();
   return true;
 }
 
 bool TcxGridDBTableView::UserEditNewItemRow(TcxGridDBColumn* column, const std::string& text) {
-  db::TDataSet* ds = DataSet();
-  db::TField* field = column != nullptr ? column->Field() : nullptr;
-  if (ds == nullptr || field == nullptr || !options_.new_item_row || !options_.inserting ||
-      !column->Editing() || column->Properties().ReadOnly() || field->ReadOnly() ||
-      !ds->CanModify()) {
-    return false;
-  }
-  bool allow = true;
-  if (OnEditing) OnEditing(this, column, allow);
-  if (!allow) return false;
-  if (ds->State() != db::dsInsert) ds->Append();
-  field->SetText(text);
-  if (column->Properties().OnChange) column->Properties().OnChange(this);
+  if (!AllowsEdit(column, true)) return false;
+  if (DataSet()->State() != db::dsInsert) DataSet()->Append();
+  StoreEdit(column, text);
   return true;
 }
 

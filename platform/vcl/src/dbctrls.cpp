@@ -40,6 +40,14 @@ void UpdateRecordAtExit(TWinControl& control, FieldBinding& binding) {
   }
 }
 
+// Esc gives a changed control the field's value back; true when it did.
+bool ResetOnEscape(FieldBinding& binding, char32_t& key) {
+  if (key != 0x1B || !binding.IsModified()) return false;
+  binding.Reset();
+  key = 0;
+  return true;
+}
+
 bool SameTextIgnoringCase(const std::string& a, const std::string& b) {
   std::u32string x = detail::ToChars(a), y = detail::ToChars(b);
   if (x.size() != y.size()) return false;
@@ -145,21 +153,9 @@ void TDBEdit::Change() {
 
 bool TDBEdit::EditCanModify() { return !TCustomEdit::ReadOnly() && binding_.Edit(); }
 
-void TDBEdit::KeyDown(Word& key, TShiftState shift) {
-  if (key == VK_ESCAPE && binding_.IsModified()) {
-    binding_.Reset();
-    SelectAll();
-    key = 0;
-    return;
-  }
-  TCustomMaskEdit::KeyDown(key, shift);
-}
-
 void TDBEdit::KeyPress(char32_t& key) {
-  if (key == 0x1B && binding_.IsModified()) {
-    binding_.Reset();
+  if (ResetOnEscape(binding_, key)) {
     SelectAll();
-    key = 0;
     return;
   }
   TCustomMaskEdit::KeyPress(key);
@@ -209,12 +205,7 @@ void TDBMemo::Change() {
 bool TDBMemo::EditCanModify() { return !TCustomEdit::ReadOnly() && binding_.Edit(); }
 
 void TDBMemo::KeyPress(char32_t& key) {
-  if (key == 0x1B && binding_.IsModified()) {
-    binding_.Reset();
-    key = 0;
-    return;
-  }
-  TMemo::KeyPress(key);
+  if (!ResetOnEscape(binding_, key)) TMemo::KeyPress(key);
 }
 
 void TDBMemo::DoExit() {

@@ -388,6 +388,10 @@ class TcxGridDBTableView : public TComponent {
   std::string SummaryText(const TcxSummaryItem& item, const std::vector<int>& records) const;
   TcxVariant SummaryValue(const TcxSummaryItem& item, const std::vector<int>& records) const;
   void CheckRow(int row) const;
+  void SetGroupsExpanded(bool expanded);
+  // Whether a user may type into `column` now (OnEditing asked last).
+  bool AllowsEdit(TcxGridDBColumn* column, bool new_item);
+  void StoreEdit(TcxGridDBColumn* column, const std::string& text);
 
   TcxGridLevel* level_ = nullptr;
   ViewLink link_{*this};

@@ -69,21 +69,31 @@ class FieldBinding {
   int loading_ = 0;
 };
 
-// An edit box over a field: edit mask, max length and alignment from the
-// field; Esc gives the field's value back.
-class TDBEdit : public TCustomMaskEdit {
+// DataSource, DataField, Field and ReadOnly of a control that follows one
+// field, and the binding that does it.
+class FieldBound {
  public:
-  TDBEdit();
-  const char* ClassName() const override { return "TDBEdit"; }
   db::TDataSource* DataSource() const { return binding_.DataSource(); }
   void SetDataSource(db::TDataSource* source) { binding_.SetDataSource(source); }
   const std::string& DataField() const { return binding_.DataField(); }
   void SetDataField(std::string name) { binding_.SetDataField(std::move(name)); }
   db::TField* Field() const { return binding_.Field(); }
   bool ReadOnly() const { return binding_.ReadOnly(); }
+  void SetReadOnly(bool value) { binding_.SetReadOnly(value); }
+
+ protected:
+  FieldBinding binding_;
+};
+
+// An edit box over a field: edit mask, max length and alignment from the
+// field; Esc gives the field's value back.
+class TDBEdit : public TCustomMaskEdit, public FieldBound {
+ public:
+  TDBEdit();
+  const char* ClassName() const override { return "TDBEdit"; }
+  bool ReadOnly() const { return binding_.ReadOnly(); }
   void SetReadOnly(bool value);
 
-  void KeyDown(Word& key, TShiftState shift) override;
   void KeyPress(char32_t& key) override;
   void DoEnter() override;
   // Writes the content to the field first; on an error the focus stays.
@@ -99,22 +109,16 @@ class TDBEdit : public TCustomMaskEdit {
   // The mask typed through while focused: the field's edit mask.
   virtual std::string FieldEditMask(const db::TField& field) const { return field.EditMask(); }
   void DataChange();
-  FieldBinding binding_;
 
  private:
   void UpdateData();
   bool has_focus_ = false;
 };
 
-class TDBMemo : public TMemo {
+class TDBMemo : public TMemo, public FieldBound {
  public:
   TDBMemo();
   const char* ClassName() const override { return "TDBMemo"; }
-  db::TDataSource* DataSource() const { return binding_.DataSource(); }
-  void SetDataSource(db::TDataSource* source) { binding_.SetDataSource(source); }
-  const std::string& DataField() const { return binding_.DataField(); }
-  void SetDataField(std::string name) { binding_.SetDataField(std::move(name)); }
-  db::TField* Field() const { return binding_.Field(); }
   bool ReadOnly() const { return binding_.ReadOnly(); }
   void SetReadOnly(bool value);
   void KeyPress(char32_t& key) override;
@@ -126,24 +130,16 @@ class TDBMemo : public TMemo {
 
  private:
   void DataChange();
-  FieldBinding binding_;
 };
 
 // A check box over a field. A Boolean field is checked when true; any other
 // field when its text equals one of ValueChecked's ';'-separated values
 // (case ignored), unchecked for ValueUnchecked's, grayed otherwise (Null
 // included). Writing stores the first value of the list.
-class TDBCheckBox : public TCheckBox {
+class TDBCheckBox : public TCheckBox, public FieldBound {
  public:
   TDBCheckBox();
   const char* ClassName() const override { return "TDBCheckBox"; }
-  db::TDataSource* DataSource() const { return binding_.DataSource(); }
-  void SetDataSource(db::TDataSource* source) { binding_.SetDataSource(source); }
-  const std::string& DataField() const { return binding_.DataField(); }
-  void SetDataField(std::string name) { binding_.SetDataField(std::move(name)); }
-  db::TField* Field() const { return binding_.Field(); }
-  bool ReadOnly() const { return binding_.ReadOnly(); }
-  void SetReadOnly(bool value) { binding_.SetReadOnly(value); }
   const std::string& ValueChecked() const { return value_checked_; }
   void SetValueChecked(std::string value);
   const std::string& ValueUnchecked() const { return value_unchecked_; }
@@ -155,23 +151,15 @@ class TDBCheckBox : public TCheckBox {
  private:
   void DataChange();
   void UpdateData();
-  FieldBinding binding_;
   std::string value_checked_ = "True";
   std::string value_unchecked_ = "False";
 };
 
 // A combo box whose text is the field's text.
-class TDBComboBox : public TComboBox {
+class TDBComboBox : public TComboBox, public FieldBound {
  public:
   TDBComboBox();
   const char* ClassName() const override { return "TDBComboBox"; }
-  db::TDataSource* DataSource() const { return binding_.DataSource(); }
-  void SetDataSource(db::TDataSource* source) { binding_.SetDataSource(source); }
-  const std::string& DataField() const { return binding_.DataField(); }
-  void SetDataField(std::string name) { binding_.SetDataField(std::move(name)); }
-  db::TField* Field() const { return binding_.Field(); }
-  bool ReadOnly() const { return binding_.ReadOnly(); }
-  void SetReadOnly(bool value) { binding_.SetReadOnly(value); }
   void UserPick(const std::string& item) override;
   void KeyPress(char32_t& key) override;
   void DoExit() override;
@@ -181,22 +169,14 @@ class TDBComboBox : public TComboBox {
 
  private:
   void DataChange();
-  FieldBinding binding_;
 };
 
 // A radio group over a field: item i stands for Values[i] (or for its own
 // caption when Values has no line i).
-class TDBRadioGroup : public TRadioGroup {
+class TDBRadioGroup : public TRadioGroup, public FieldBound {
  public:
   TDBRadioGroup();
   const char* ClassName() const override { return "TDBRadioGroup"; }
-  db::TDataSource* DataSource() const { return binding_.DataSource(); }
-  void SetDataSource(db::TDataSource* source) { binding_.SetDataSource(source); }
-  const std::string& DataField() const { return binding_.DataField(); }
-  void SetDataField(std::string name) { binding_.SetDataField(std::move(name)); }
-  db::TField* Field() const { return binding_.Field(); }
-  bool ReadOnly() const { return binding_.ReadOnly(); }
-  void SetReadOnly(bool value) { binding_.SetReadOnly(value); }
   rtl::TStringList& Values() { return values_; }
   const rtl::TStringList& Values() const { return values_; }
   // The value of the chosen item ("" when none).
@@ -209,24 +189,16 @@ class TDBRadioGroup : public TRadioGroup {
  private:
   std::string ItemValue(int index) const;
   void DataChange();
-  FieldBinding binding_;
   rtl::TStringList values_;
 };
 
 // A lookup combo box: its items are the rows of ListSource's dataset, shown
 // by ListField and identified by KeyField. KeyValue is the chosen key; bound
 // to a data field, choosing an item writes the key to the field at once.
-class TDBLookupComboBox : public TWinControl {
+class TDBLookupComboBox : public TWinControl, public FieldBound {
  public:
   TDBLookupComboBox();
   const char* ClassName() const override { return "TDBLookupComboBox"; }
-  db::TDataSource* DataSource() const { return binding_.DataSource(); }
-  void SetDataSource(db::TDataSource* source) { binding_.SetDataSource(source); }
-  const std::string& DataField() const { return binding_.DataField(); }
-  void SetDataField(std::string name) { binding_.SetDataField(std::move(name)); }
-  db::TField* Field() const { return binding_.Field(); }
-  bool ReadOnly() const { return binding_.ReadOnly(); }
-  void SetReadOnly(bool value) { binding_.SetReadOnly(value); }
   db::TDataSource* ListSource() const { return list_link_.DataSource(); }
   void SetListSource(db::TDataSource* source) { list_link_.SetDataSource(source); }
   const std::string& KeyField() const { return key_field_; }
@@ -266,7 +238,6 @@ class TDBLookupComboBox : public TWinControl {
   };
   void DataChange();
   std::string ListFieldName() const;
-  FieldBinding binding_;
   ListLink list_link_{*this};
   std::string key_field_;
   std::string list_field_;
@@ -274,33 +245,18 @@ class TDBLookupComboBox : public TWinControl {
 };
 
 // A label that shows a field's display text.
-class TDBText : public TLabel {
+class TDBText : public TLabel, public FieldBound {
  public:
   TDBText();
   const char* ClassName() const override { return "TDBText"; }
-  db::TDataSource* DataSource() const { return binding_.DataSource(); }
-  void SetDataSource(db::TDataSource* source) { binding_.SetDataSource(source); }
-  const std::string& DataField() const { return binding_.DataField(); }
-  void SetDataField(std::string name) { binding_.SetDataField(std::move(name)); }
-  db::TField* Field() const { return binding_.Field(); }
-
- private:
-  FieldBinding binding_;
 };
 
 // An image that shows a blob field's picture; an empty field shows none.
 // A value that is no picture raises EInvalidGraphic where it is shown.
-class TDBImage : public TWinControl {
+class TDBImage : public TWinControl, public FieldBound {
  public:
   TDBImage();
   const char* ClassName() const override { return "TDBImage"; }
-  db::TDataSource* DataSource() const { return binding_.DataSource(); }
-  void SetDataSource(db::TDataSource* source) { binding_.SetDataSource(source); }
-  const std::string& DataField() const { return binding_.DataField(); }
-  void SetDataField(std::string name) { binding_.SetDataField(std::move(name)); }
-  db::TField* Field() const { return binding_.Field(); }
-  bool ReadOnly() const { return binding_.ReadOnly(); }
-  void SetReadOnly(bool value) { binding_.SetReadOnly(value); }
   TPicture& Picture() { return picture_; }
   const TPicture& Picture() const { return picture_; }
   bool Stretch() const { return stretch_; }
@@ -309,7 +265,6 @@ class TDBImage : public TWinControl {
 
  private:
   void DataChange();
-  FieldBinding binding_;
   TPicture picture_;
   bool stretch_ = false;
 };
