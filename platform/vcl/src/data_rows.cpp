@@ -13,7 +13,8 @@ const db::TDataSet* g_reading = nullptr;
 // everything back (the position first) however the walk ends.
 class SilentWalk {
  public:
-  explicit SilentWalk(db::TDataSet& ds) : ds_(ds), here_(ds.GetBookmark()), previous_(g_reading) {
+  explicit SilentWalk(db::TDataSet& ds)
+      : ds_(ds), here_(ds.GetBookmark()), bof_(ds.Bof()), eof_(ds.Eof()), previous_(g_reading) {
     before_ = std::exchange(ds_.BeforeScroll, nullptr);
     after_ = std::exchange(ds_.AfterScroll, nullptr);
     ds_.DisableControls();
@@ -21,7 +22,16 @@ class SilentWalk {
   }
   ~SilentWalk() {
     try {
-      if (ds_.BookmarkValid(here_)) ds_.GotoBookmark(here_);
+      // Back on the record, with Bof and Eof as they were (Bof is on the
+      // first record, Eof on the last).
+      if (bof_) {
+        ds_.First();
+      } else if (eof_) {
+        ds_.Last();
+        ds_.Next();
+      } else if (ds_.BookmarkValid(here_)) {
+        ds_.GotoBookmark(here_);
+      }
     } catch (...) {
       // The walk only moved; the record it started from cannot be gone.
     }
@@ -37,6 +47,7 @@ class SilentWalk {
  private:
   db::TDataSet& ds_;
   db::TBookmark here_;
+  bool bof_, eof_;
   const db::TDataSet* previous_;
   db::TDataSet::TDataSetNotifyEvent before_, after_;
 };

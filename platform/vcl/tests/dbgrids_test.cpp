@@ -69,6 +69,7 @@ TEST_F(DataGrid, RowsWithDisplayFormatsTitleClicksAndMultiSelect) {
   EXPECT_EQ(Column(2), (std::vector<std::string>{"1.234,50", "999,00", "2.000,00"}));
   EXPECT_EQ(grid->Columns()[2].Title().Caption(), "VALOR");  // the field's label
   EXPECT_EQ(scrolls, 0);  // reading the rows is no scroll of the form's
+  EXPECT_TRUE(itens->Bof());
   EXPECT_EQ(grid->CurrentRow(), 0);
 
   std::vector<std::string> clicked;
