@@ -195,6 +195,17 @@ TEST_F(DataControls, CheckBoxRadioGroupAndLookupStoreTheirValues) {
   EXPECT_EQ(clientes->FieldByName("TIPO").AsString(), "L");
   EXPECT_FALSE(form->CB_Ativo->Checked());
 
+  // Without a data field the box only chooses a key (a search's company).
+  auto* empresa = Create<TDBLookupComboBox>(*form, "DBLookupComboBox1");
+  empresa->SetParent(form);
+  empresa->SetListSource(&list_source);
+  empresa->SetKeyField("CODIGO_EMPRESA");
+  empresa->SetListField("RAZAO_SOCIAL");
+  empresa->SetKeyValue(2);
+  EXPECT_EQ(empresa->Text(), "Beta S.A.");
+  Do(ui::Pick("DBLookupComboBox1", "Alfa Ltda"));
+  EXPECT_EQ(empresa->KeyValue().AsInteger(), 1);
+
   clientes->Next();  // Null: grayed, no item, no key
   EXPECT_EQ(form->CB_Ativo->State(), TCheckBoxState::cbGrayed);
   EXPECT_EQ(form->RG_Tipo->ItemIndex(), -1);

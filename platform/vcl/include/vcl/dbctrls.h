@@ -85,8 +85,8 @@ class FieldBound {
   FieldBinding binding_;
 };
 
-// An edit box over a field: edit mask, max length and alignment from the
-// field; Esc gives the field's value back.
+// An edit box over a field: edit mask and max length from the field; Esc
+// gives the field's value back.
 class TDBEdit : public TCustomMaskEdit, public FieldBound {
  public:
   TDBEdit();
