@@ -130,6 +130,11 @@ TEST_F(DataGrid, TypingInACellEditsTheRecordAndReadOnlyCellsRefuse) {
   itens->ApplyUpdates();
   EXPECT_EQ(Scalar("SELECT QUANTIDADE FROM NAVIR.ITEM WHERE ID = 1"), "7");
   EXPECT_EQ(Column(1), (std::vector<std::string>{"7", "5", "2"}));
+
+  grid->SetSelectedIndex(1);
+  Do(ui::Type("9"));
+  itens->Post();  // a text pending in the cell is written first
+  EXPECT_EQ(Column(1), (std::vector<std::string>{"7", "9", "2"}));
 }
 
 TEST_F(DataGrid, TheDrawingHookPaintsAnotherRowWithThatRowsRecord) {
