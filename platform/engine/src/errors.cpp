@@ -12,7 +12,7 @@ std::string FormatOraMessage(int code, std::string_view text) {
 }
 
 OraError::OraError(int code, std::string text)
-    : std::runtime_error(FormatOraMessage(code, text)), code_(code), text_(std::move(text)) {}
+    : Error(FormatOraMessage(code, text)), code_(code), text_(std::move(text)) {}
 
 std::optional<OraError> ParseOraMessage(std::string_view message) {
   if (message.size() < 11 || message.substr(0, 4) != "ORA-" || message.substr(9, 2) != ": ") {

@@ -19,6 +19,15 @@ std::string UnknownShortCut(std::string_view text) {
   return "\"" + std::string(text) + "\" is not a valid shortcut";
 }
 std::string UnknownGraphicFormat() { return "Unknown picture file extension"; }
+std::string DeleteRecordQuestion() { return "Delete record?"; }
+std::string DeleteSelectedRecordsQuestion() { return "Delete all selected records?"; }
+std::string GridIndexError() { return "Grid index out of range"; }
+std::string CannotOpenFile(std::string_view path) {
+  return "Cannot open file \"" + std::string(path) + "\"";
+}
+std::string LocalizerFileError(std::string_view path, int line, std::string_view reason) {
+  return std::string(path) + " (line " + std::to_string(line) + "): " + std::string(reason);
+}
 std::string NoDriver(std::string_view what) {
   return "No user interface to show " + std::string(what);
 }

@@ -1,5 +1,7 @@
 #include "vcl_test_support.h"
 
+#include "vcl/dbgrids.h"
+
 namespace vcl::testing {
 
 void VclTest::SetUp() {
@@ -27,7 +29,14 @@ TestBaseForm::TestBaseForm() {
 }
 
 void TestBaseForm::FormKeyPress(char32_t& key) {
-  if (key != U'\r' || dynamic_cast<TMemo*>(ActiveControl()) != nullptr) return;
+  if (key != U'\r') return;
+  if (auto* grid = dynamic_cast<TDBGrid*>(ActiveControl())) {
+    key = 0;
+    grid->SetSelectedIndex(
+        grid->SelectedIndex() < grid->FieldCount() - 1 ? grid->SelectedIndex() + 1 : 0);
+    return;
+  }
+  if (dynamic_cast<TMemo*>(ActiveControl()) != nullptr) return;
   key = 0;
   SelectNext(ActiveControl(), true, true);
 }

@@ -29,7 +29,8 @@ class VclTest : public ::testing::Test {
 };
 
 // Like the system's single-form base: previews keys, Enter moves on
-// (memos keep it as a line break).
+// (memos keep it as a line break; a data grid moves to its next column and
+// wraps to the first).
 class TestBaseForm : public TForm {
  public:
   TestBaseForm();

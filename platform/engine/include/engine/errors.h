@@ -16,7 +16,14 @@
 
 namespace engine {
 
-class __attribute__((visibility("default"))) OraError : public std::runtime_error {
+// An error of the engine that is not Oracle's (a misuse of the interface,
+// a file that cannot be opened): its text is the platform's own.
+class __attribute__((visibility("default"))) Error : public std::runtime_error {
+ public:
+  explicit Error(const std::string& text) : std::runtime_error(text) {}
+};
+
+class __attribute__((visibility("default"))) OraError : public Error {
  public:
   // `text` is Oracle's text without the "ORA-nnnnn: " prefix.
   OraError(int code, std::string text);

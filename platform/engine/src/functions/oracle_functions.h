@@ -32,15 +32,23 @@
 //   ora_num_text(n)                  NumberToText (12 -> '12', 0.5 -> '.5').
 //   ora_div(a, b)                    exact division; ORA-01476 for b = 0.
 //   ora_mod(a, b), ora_power(a, b), ora_sign(n), ora_ceil(n), ora_floor(n)
+//   ora_abs(n)                       ABS, text read as a number (ORA-01722)
+//   ora_greatest(a, ...), ora_least(a, ...)   NULL when any argument is NULL;
+//                                    a text first argument compares all as
+//                                    texts, else all as numbers (dates too:
+//                                    text meant as a date needs ora_coerce_date)
 //   ora_round(n [, digits]), ora_trunc(n [, digits])      numbers
 //   ora_round_date(d [, fmt]), ora_trunc_date(d [, fmt])  dates ('DD', 'MM',
 //                                    'MON', 'YYYY', 'YEAR', 'Q', 'HH', 'MI', ...)
 //   ora_add_months(d, n), ora_months_between(d1, d2), ora_last_day(d),
-//   ora_sysdate()                    the connection's server clock (Clock).
+//   ora_sysdate()                    the connection's server clock (Clock),
+//                                    read once per statement run
 //   ora_to_char(x [, fmt [, nlsparam]])        x a number (or text: returned)
 //   ora_to_char_date(d [, fmt [, nlsparam]])   d a date; no fmt: NLS_DATE_FORMAT
 //   ora_to_date(text [, fmt [, nlsparam]])     no fmt: NLS_DATE_FORMAT; a date
-//                                              given instead of text is returned
+//                                              (REAL) given instead of text is
+//                                              returned; an INTEGER is read as
+//                                              its text (TO_DATE(20240115, 'YYYYMMDD'))
 //   ora_to_number(x [, fmt [, nlsparam]])      text -> number; a number is returned
 //   ora_upper(s), ora_lower(s), ora_initcap(s)  with accented letters
 //   ora_substr(s, start [, length])  negative start counts from the end
@@ -50,17 +58,23 @@
 //   ora_trim(s, mode, ch)            TRIM([LEADING|TRAILING|BOTH] [ch] FROM s):
 //                                    mode 'L', 'T' or 'B'; ch NULL = blank
 //   ora_replace(s, from [, to]), ora_translate(s, from, to)
-//   ora_chr(n), ora_ascii(s)
+//   ora_chr(n), ora_ascii(s)         0..255 are Latin-1 code points (CHR(231)
+//                                    = 'ç'); larger numbers are UTF-8 bytes
+//                                    (CHR(50087) = 'ç'); ASCII is the inverse
 //   ora_like(s, pattern [, escape])  case-sensitive LIKE (1, 0 or NULL)
 //   Coercions applied when a value is stored into or compared with a column:
 //   ora_coerce_number(v)             text read with NLS_NUMERIC_CHARACTERS
 //   ora_coerce_date(v)               text read with NLS_DATE_FORMAT
 //   ora_coerce_text(v, max_chars, 'SCHEMA.TABLE.COLUMN')
-//                                    numbers and dates to text as TO_CHAR does,
+//                                    numbers to text as TO_CHAR does (a date
+//                                    must arrive as ora_to_char_date(d): its
+//                                    REAL cannot be told from a number),
+//                                    max_chars NULL = no limit,
 //                                    '' -> NULL, ORA-12899 when too long:
 //                                    value too large for column
 //                                    "SCHEMA"."TABLE"."COLUMN" (actual: 12, maximum: 10)
 //   ora_coerce_char(v, size, 'SCHEMA.TABLE.COLUMN')  as text, padded with blanks
+//                                    (trailing blanks beyond size are cut)
 //   Aggregates:
 //   ora_listagg(value, separator [, directions, key1, key2, ...])
 //                                    LISTAGG ... WITHIN GROUP (ORDER BY keys):
@@ -68,6 +82,12 @@
 //                                    'A' or 'D', Oracle's NULL ordering (NULLs
 //                                    last ascending, first descending);
 //                                    WM_CONCAT(x) is ora_listagg(x, ',').
+//                                    A result over 4000 bytes is ORA-01489
+//                                    (LISTAGG returns a VARCHAR2).
+//   ora_wm_concat(x)                 WM_CONCAT with one argument, so that
+//                                    SQLite accepts ora_wm_concat(DISTINCT x);
+//                                    no length limit (a CLOB).
+//   Both also work as window functions (LISTAGG(...) OVER (...)).
 #pragma once
 
 #include <cstdint>
@@ -102,7 +122,14 @@ struct FunctionContext {
   const Clock* clock = nullptr;
 };
 
-// Registers every ora_ function on `db`.
+// ALTER SESSION SET name = value for NLS_DATE_FORMAT, NLS_NUMERIC_CHARACTERS
+// and NLS_DATE_LANGUAGE; `value` without its quotes. Throws OraError:
+// ORA-01821 for a bad date format, ORA-12705 for a bad value, ORA-02248 for
+// another name. `nls` is unchanged on error.
+void SetNlsParameter(NlsSettings& nls, std::string_view name, std::string_view value);
+
+// Registers every ora_ function on `db` (throws std::runtime_error when
+// SQLite refuses one).
 void RegisterOracleFunctions(sqlite3* db, const FunctionContext* context);
 
 // A NUMBER as SQLite holds it.
@@ -123,7 +150,10 @@ DateParts PartsFromDate(double date);
 // at most 15 significant digits for a REAL, no trailing zeros.
 std::string NumberToText(const Number& n, const NlsSettings& nls);
 
-// TO_CHAR(n, fmt [, nlsparam]) and TO_CHAR(d, fmt [, nlsparam]).
+// TO_CHAR(n, fmt [, nlsparam]) and TO_CHAR(d, fmt [, nlsparam]); an empty
+// fmt means TO_CHAR(n) (NumberToText) and NLS_DATE_FORMAT. Throw OraError
+// (ORA-01481 for a number model this engine does not know: EEEE, V, X, L,
+// C, U, RN; ORA-01821 for a date model).
 std::string FormatNumber(const Number& n, std::string_view fmt, const NlsSettings& nls,
                          std::string_view nlsparam = {});
 std::string FormatDate(double date, std::string_view fmt, const NlsSettings& nls,

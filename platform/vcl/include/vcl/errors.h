@@ -23,6 +23,7 @@ VCL_EXCEPTION_CLASS(EMenuError);
 VCL_EXCEPTION_CLASS(EInvalidGraphic);
 VCL_EXCEPTION_CLASS(EDBEditError);
 VCL_EXCEPTION_CLASS(EListError);
+VCL_EXCEPTION_CLASS(EFOpenError);
 
 // A failure of the user-interface driver: an unexpected or missing form or
 // dialog, a script action that cannot be done, or no driver at all. The
@@ -40,6 +41,14 @@ std::string ListIndexError(int index);
 std::string MaskEditError();
 std::string UnknownShortCut(std::string_view text);
 std::string UnknownGraphicFormat();
+// The navigator's and the data grid's delete question: "Delete record?".
+std::string DeleteRecordQuestion();
+// The data grid's question for several selected rows.
+std::string DeleteSelectedRecordsQuestion();
+// "Grid index out of range" and the localizer's file errors.
+std::string GridIndexError();
+std::string CannotOpenFile(std::string_view path);
+std::string LocalizerFileError(std::string_view path, int line, std::string_view reason);
 // "No user interface to show the form F_X (TF_X) "caption"" and the dialog twin.
 std::string NoDriver(std::string_view what);
 

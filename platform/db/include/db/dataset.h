@@ -1,0 +1,318 @@
+// TDataSet: the record set behind every query, client dataset and data
+// source. It holds its records in memory, keeps the current record, the
+// states of the class library (dsInactive, dsBrowse, dsEdit, dsInsert, ...)
+// and their events, navigation, editing, searching, bookmarks, filtering,
+// and the cache of cached updates with its change log. Subclasses supply the
+// rows (InternalOpen) and write them (ApplyRecord, WriteRecord).
+//
+// Events run synchronously on the calling thread; an exception thrown by a
+// Before event (including the silent abort) stops the action and leaves the
+// dataset as it was. The dataset owns its fields; data sources and lookup
+// datasets are named, not owned.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "db/detail/variant.h"
+#include "db/fields.h"
+#include "db/types.h"
+#include "rtl/exceptions.h"
+
+namespace db {
+
+class TDataSource;
+
+// A column as the dataset's source describes it.
+struct TFieldDef {
+  std::string name;
+  TFieldType data_type = ftUnknown;
+  int size = 0;
+  bool required = false;
+  int precision = 0;
+  int scale = 0;
+  std::string origin;  // "TABLE.COLUMN", "" for an expression
+};
+
+class TFieldDefs {
+ public:
+  void Add(std::string name, TFieldType type, int size = 0, bool required = false);
+  void Add(TFieldDef def) { defs_.push_back(std::move(def)); }
+  void Clear() { defs_.clear(); }
+  int Count() const { return static_cast<int>(defs_.size()); }
+  const TFieldDef& operator[](int i) const { return defs_.at(static_cast<std::size_t>(i)); }
+  // Index of the def named `name` (ASCII case ignored), or -1.
+  int IndexOf(std::string_view name) const;
+
+ private:
+  std::vector<TFieldDef> defs_;
+};
+
+// A record's identity, valid while the record exists in the dataset.
+struct TBookmark {
+  std::uint64_t id = 0;
+  bool operator==(const TBookmark&) const = default;
+};
+
+class TDataSet {
+ public:
+  using TDataSetNotifyEvent = std::function<void(TDataSet&)>;
+  using TDataSetErrorEvent = std::function<void(TDataSet&, const rtl::Exception&, TDataAction&)>;
+  using TUpdateErrorEvent =
+      std::function<void(TDataSet&, const rtl::Exception&, TUpdateKind, TUpdateAction&)>;
+  using TUpdateRecordEvent = std::function<void(TDataSet&, TUpdateKind, TUpdateAction&)>;
+  using TFilterRecordEvent = std::function<void(TDataSet&, bool& accept)>;
+
+  TDataSet();
+  virtual ~TDataSet();
+  TDataSet(const TDataSet&) = delete;
+  TDataSet& operator=(const TDataSet&) = delete;
+
+  const std::string& Name() const { return name_; }
+  void SetName(std::string name) { name_ = std::move(name); }
+
+  // Opening and closing. Open on an open dataset and Close on a closed one
+  // do nothing.
+  void Open();
+  void Close();
+  bool Active() const { return state_ != dsInactive; }
+  void SetActive(bool active) { active ? Open() : Close(); }
+  TDataSetState State() const { return state_; }
+  // Close and Open, keeping the position by record number.
+  void Refresh();
+
+  // Fields.
+  int FieldCount() const { return static_cast<int>(fields_.size()); }
+  TField& Fields(int index) const;
+  TField& FieldByName(std::string_view name) const;
+  TField* FindField(std::string_view name) const;
+  // The fields named in "A;B;C", in that order (field-not-found for a miss).
+  std::vector<TField*> GetFieldList(std::string_view names) const;
+  Variant FieldValues(std::string_view name) const { return FieldByName(name).Value(); }
+  void SetFieldValues(std::string_view name, const Variant& v) { FieldByName(name).SetValue(v); }
+  TFieldDefs& FieldDefs() { return field_defs_; }
+  const TFieldDefs& FieldDefs() const { return field_defs_; }
+  // Adds a persistent field (data, calculated or lookup) owned by the
+  // dataset; only while the dataset is closed.
+  TField& AddField(std::unique_ptr<TField> field);
+  template <typename F>
+  F& AddField(std::string name, TFieldKind kind = fkData) {
+    auto field = std::make_unique<F>();
+    field->SetFieldName(std::move(name));
+    field->SetFieldKind(kind);
+    return static_cast<F&>(AddField(std::move(field)));
+  }
+
+  // Navigation.
+  void First();
+  void Last();
+  void Next() { MoveBy(1); }
+  void Prior() { MoveBy(-1); }
+  // Moves up to `distance` records; returns how many it moved (signed).
+  int MoveBy(int distance);
+  bool Eof() const { return eof_; }
+  bool Bof() const { return bof_; }
+  bool IsEmpty() const { return view_.empty(); }
+  // Records visible through the filter; a new record not yet posted is not counted.
+  int RecordCount() const;
+  // 1-based number of the current record; -1 while inserting or when empty.
+  int RecNo() const;
+  void SetRecNo(int rec_no);
+
+  // Editing.
+  void Append();
+  void Insert();
+  void Edit();
+  void Post();
+  void Cancel();
+  void Delete();
+  // Posts a modified record in edit or insert state, cancels an unmodified one.
+  void CheckBrowseMode();
+  // Asks the data sources to write their controls' contents to the fields.
+  void UpdateRecord();
+  bool Modified() const { return modified_; }
+  virtual bool CanModify() const;
+  bool ReadOnly() const { return read_only_; }
+  void SetReadOnly(bool v) { read_only_ = v; }
+
+  // Searching. `key_fields` is "A;B"; one value per key field.
+  bool Locate(std::string_view key_fields, const std::vector<Variant>& values,
+              TLocateOptions options = {});
+  bool Locate(std::string_view key_fields, const Variant& value, TLocateOptions options = {}) {
+    return Locate(key_fields, std::vector<Variant>{value}, options);
+  }
+  // The value of `result_field` in the first record matching, or Null; the
+  // current record does not change.
+  Variant Lookup(std::string_view key_fields, const std::vector<Variant>& values,
+                 std::string_view result_field);
+
+  // Bookmarks.
+  TBookmark GetBookmark() const;
+  void GotoBookmark(const TBookmark& bookmark);
+  bool BookmarkValid(const TBookmark& bookmark) const;
+  void FreeBookmark(const TBookmark&) {}
+
+  // Controls: while disabled, data sources hear nothing; EnableControls
+  // tells them the dataset changed.
+  void DisableControls();
+  void EnableControls();
+  bool ControlsDisabled() const { return disable_count_ > 0; }
+
+  // Filtering: a record is visible when the filter expression accepts it and
+  // OnFilterRecord accepts it, while Filtered is set.
+  const std::string& Filter() const { return filter_text_; }
+  void SetFilter(std::string text);
+  bool Filtered() const { return filtered_; }
+  void SetFiltered(bool filtered);
+
+  // Cached updates.
+  bool CachedUpdates() const { return cached_updates_; }
+  void SetCachedUpdates(bool v);
+  bool UpdatesPending() const;
+  TUpdateStatus UpdateStatus() const;
+  // Writes every changed record through ApplyRecord (OnUpdateRecord first
+  // when assigned), in cache order. The first failure raises its error;
+  // the cache stays as it was, so a caller's rollback loses nothing.
+  void ApplyUpdates();
+  // Empties the change log: deleted records go, the others become unmodified.
+  void CommitUpdates();
+  // Brings back the records as last fetched or committed: deleted records
+  // return, inserted ones go, changes revert.
+  void CancelUpdates();
+  // Reverts the current record's cached change.
+  void RevertRecord();
+
+  // Events, as the class library names them.
+  TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose;
+  TDataSetNotifyEvent BeforeInsert, AfterInsert, BeforeEdit, AfterEdit;
+  TDataSetNotifyEvent BeforePost, AfterPost, BeforeCancel, AfterCancel;
+  TDataSetNotifyEvent BeforeDelete, AfterDelete, BeforeScroll, AfterScroll;
+  TDataSetNotifyEvent BeforeRefresh, AfterRefresh;
+  TDataSetNotifyEvent OnNewRecord, OnCalcFields;
+  TFilterRecordEvent OnFilterRecord;
+  TDataSetErrorEvent OnPostError, OnEditError, OnDeleteError;
+  TUpdateErrorEvent OnUpdateError;
+  TUpdateRecordEvent OnUpdateRecord;
+
+  // Data sources register themselves here (TDataSource::SetDataSet).
+  void AddDataSource(TDataSource* source);
+  void RemoveDataSource(TDataSource* source);
+  // Sends `event` to the data sources (unless controls are disabled).
+  void DataEvent(TDataEvent event, const TField* field = nullptr, int info = 0);
+
+ protected:
+  // Subclass contract for opening: describe the columns (SetFieldDefs or the
+  // FieldDefs already set), then add the fetched rows in order.
+  virtual void InternalOpen() = 0;
+  virtual void InternalClose() {}
+  // Reserves room for `count` rows.
+  void ReserveRows(std::size_t count) { rows_.reserve(count); }
+  // Adds a fetched row; values in FieldDefs order, already in stored form.
+  void AddFetchedRow(std::vector<Variant> values);
+  // Makes the field object for a column; by default the library's class
+  // for the def's type.
+  virtual std::unique_ptr<TField> CreateField(const TFieldDef& def);
+  // Writes one cached change of the record being applied (fields read it).
+  // By default there is nothing to write to: read-only error.
+  virtual void ApplyRecord(TUpdateKind kind);
+  // Writes a change at once (datasets without cached updates that write
+  // through); by default the change stays in memory.
+  virtual void WriteRecord(TUpdateKind) {}
+  // Whether a Post without cached updates writes through WriteRecord.
+  virtual bool WritesThrough() const { return false; }
+  // Whether the subclass allows editing at all (update object present ...).
+  virtual bool CanModifyData() const { return true; }
+  // The layer's error with this dataset's name.
+  rtl::EDatabaseError Error(std::string message) const;
+  void CheckActive() const;
+  void CheckInactive() const;
+  // Drops the rows and the fields made at Open.
+  void ClearData();
+  // Drops every row without events (an emptied in-memory dataset).
+  void RemoveAllRows();
+
+ private:
+  friend class TField;
+  struct Row {
+    std::vector<Variant> values;    // current data and calculated values
+    std::vector<Variant> original;  // data values as fetched or committed; empty when new
+    TUpdateStatus status = usUnmodified;
+    std::uint64_t id = 0;
+    bool pending = false;  // inserted, not yet posted
+  };
+
+  // Buffers fields read and write.
+  const std::vector<Variant>* ActiveValues() const;
+  const std::vector<Variant>* ActiveOriginal() const;
+  void SetFieldData(TField& field, const Variant& stored);
+  const Variant& FieldData(const TField& field) const;
+  bool FieldIsValidating(const TField& field) const { return validating_field_ == &field; }
+
+  void BindFields();
+  void RebuildView(const Row* keep);
+  bool Accepts(Row& row);
+  void CalculateRow(std::vector<Variant>& values);
+  bool HasCalcFields() const { return calc_field_count_ > 0; }
+  void CheckCanModify() const;
+  void DoInsert(bool append);
+  void FinishEdit();
+  Row* Current() const;
+  int IndexInView(const Row* row) const;
+  bool MatchesKeys(const std::vector<Variant>& values, const std::vector<TField*>& keys,
+                   const std::vector<Variant>& wanted, TLocateOptions options) const;
+  Row* FindRecord(std::string_view key_fields, const std::vector<Variant>& values,
+                  TLocateOptions options, std::vector<TField*>* keys_out = nullptr);
+  // Runs `op`; on an error consults `handler` (daFail: raise, daAbort:
+  // silent abort, daRetry: run again).
+  void CheckOperation(const std::function<void()>& op, const TDataSetErrorEvent& handler);
+  void Fire(const TDataSetNotifyEvent& event) {
+    if (event) event(*this);
+  }
+  void SetState(TDataSetState state);
+  void ResetBlobFlags();
+  // Applies or writes `row` with the fields reading it.
+  void WithRecord(Row* row, const std::function<void()>& op);
+
+  std::string name_;
+  TDataSetState state_ = dsInactive;
+  std::vector<std::unique_ptr<TField>> fields_;
+  TFieldDefs field_defs_;
+  bool defs_from_code_ = false;
+  int data_slot_count_ = 0;
+  int calc_field_count_ = 0;
+
+  std::vector<std::unique_ptr<Row>> rows_;  // cache order, deleted rows included
+  std::vector<Row*> view_;                  // what navigation sees
+  int cur_ = -1;
+  bool bof_ = true, eof_ = true;
+  std::uint64_t next_id_ = 1;
+
+  std::vector<Variant> edit_buffer_;
+  bool modified_ = false;
+  Row* insert_return_ = nullptr;  // the record current before Insert
+  bool read_only_ = false;
+
+  // A record the fields read instead of the current one (apply, filter,
+  // search, calculation).
+  Row* record_override_ = nullptr;
+  std::vector<Variant>* calc_buffer_ = nullptr;
+  const TField* validating_field_ = nullptr;
+  const Variant* validating_value_ = nullptr;
+
+  std::string filter_text_;
+  bool filtered_ = false;
+  struct FilterExpr;
+  std::unique_ptr<FilterExpr> filter_expr_;
+
+  bool cached_updates_ = false;
+  int disable_count_ = 0;
+  bool state_changed_while_disabled_ = false;
+  std::vector<TDataSource*> sources_;
+};
+
+}  // namespace db

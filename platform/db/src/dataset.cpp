@@ -1,0 +1,955 @@
+// The dataset core: records, states, events, navigation, editing, search,
+// bookmarks, filters and the cached-updates log.
+#include "db/dataset.h"
+
+#include <algorithm>
+
+#include "db/data_source.h"
+#include "db/errors.h"
+#include "filter.h"
+#include "text_util.h"
+
+namespace db {
+
+struct TDataSet::FilterExpr {
+  std::unique_ptr<detail::FilterExpression> expression;
+};
+
+namespace {
+
+const Variant kNullValue = Variant::Null();
+
+// Field types that may bind to one another (a persistent field and the
+// column it names).
+int TypeFamily(TFieldType t) {
+  switch (t) {
+    case ftString: return 1;
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftLargeint:
+    case ftShortint: return 2;
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+    case ftFMTBcd: return 3;
+    case ftDate:
+    case ftTime:
+    case ftDateTime:
+    case ftTimeStamp: return 4;
+    case ftBlob: return 5;
+    case ftMemo: return 6;
+    case ftBoolean: return 7;
+    case ftUnknown: return 0;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void TFieldDefs::Add(std::string name, TFieldType type, int size, bool required) {
+  TFieldDef def;
+  def.name = std::move(name);
+  def.data_type = type;
+  def.size = size;
+  def.required = required;
+  defs_.push_back(std::move(def));
+}
+
+int TFieldDefs::IndexOf(std::string_view name) const {
+  for (std::size_t i = 0; i < defs_.size(); ++i) {
+    if (detail::SameText(defs_[i].name, name)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+TDataSet::TDataSet() = default;
+
+TDataSet::~TDataSet() {
+  for (TDataSource* s : sources_) s->DetachFromDataSet();
+}
+
+rtl::EDatabaseError TDataSet::Error(std::string message) const {
+  return errors::Error(name_, std::move(message));
+}
+
+void TDataSet::CheckActive() const {
+  if (!Active()) throw errors::DataSetClosed(name_);
+}
+
+void TDataSet::CheckInactive() const {
+  if (Active()) throw errors::DataSetOpen(name_);
+}
+
+// ---------------------------------------------------------------------------
+// Fields
+
+TField& TDataSet::Fields(int index) const {
+  if (index < 0 || index >= FieldCount()) {
+    throw Error("List index out of bounds (" + std::to_string(index) + ")");
+  }
+  return *fields_[static_cast<std::size_t>(index)];
+}
+
+TField* TDataSet::FindField(std::string_view name) const {
+  for (const auto& f : fields_) {
+    if (detail::SameText(f->FieldName(), name)) return f.get();
+  }
+  return nullptr;
+}
+
+TField& TDataSet::FieldByName(std::string_view name) const {
+  TField* f = FindField(name);
+  if (f == nullptr) throw errors::FieldNotFound(name_, name);
+  return *f;
+}
+
+std::vector<TField*> TDataSet::GetFieldList(std::string_view names) const {
+  std::vector<TField*> out;
+  for (const std::string& n : detail::SplitFieldNames(names)) out.push_back(&FieldByName(n));
+  return out;
+}
+
+TField& TDataSet::AddField(std::unique_ptr<TField> field) {
+  CheckInactive();
+  if (FindField(field->FieldName()) != nullptr) {
+    throw errors::DuplicateFieldName(name_, field->FieldName());
+  }
+  field->dataset_ = this;
+  field->persistent_ = true;
+  field->index_ = FieldCount();
+  fields_.push_back(std::move(field));
+  return *fields_.back();
+}
+
+std::unique_ptr<TField> TDataSet::CreateField(const TFieldDef& def) {
+  return CreateFieldOfType(def.data_type, def.size);
+}
+
+void TDataSet::BindFields() {
+  const int def_count = field_defs_.Count();
+  if (fields_.empty()) {
+    for (int i = 0; i < def_count; ++i) {
+      const TFieldDef& def = field_defs_[i];
+      std::unique_ptr<TField> f = CreateField(def);
+      f->SetFieldName(def.name);
+      f->SetRequired(def.required);
+      f->SetOrigin(def.origin);
+      f->dataset_ = this;
+      fields_.push_back(std::move(f));
+    }
+  }
+  int calc_slot = def_count;
+  calc_field_count_ = 0;
+  for (std::size_t i = 0; i < fields_.size(); ++i) {
+    TField& f = *fields_[i];
+    f.index_ = static_cast<int>(i);
+    if (f.FieldKind() == fkData) {
+      int def_index = field_defs_.IndexOf(f.FieldName());
+      if (def_index < 0) throw errors::FieldNotFound(name_, f.FieldName());
+      const TFieldDef& def = field_defs_[def_index];
+      if (TypeFamily(f.DataType()) != TypeFamily(def.data_type)) {
+        throw errors::FieldTypeMismatch(name_, f.FieldName(), FieldTypeName(f.DataType()),
+                                        FieldTypeName(def.data_type));
+      }
+      f.slot_ = def_index;
+      f.field_no_ = def_index + 1;
+    } else {
+      f.slot_ = calc_slot++;
+      f.field_no_ = 0;
+      ++calc_field_count_;
+    }
+  }
+  data_slot_count_ = def_count;
+}
+
+const std::vector<Variant>* TDataSet::ActiveValues() const {
+  if (calc_buffer_ != nullptr) return calc_buffer_;
+  if (record_override_ != nullptr) return &record_override_->values;
+  if (state_ == dsEdit || state_ == dsInsert) return &edit_buffer_;
+  Row* row = Current();
+  return row != nullptr ? &row->values : nullptr;
+}
+
+const std::vector<Variant>* TDataSet::ActiveOriginal() const {
+  Row* row = record_override_ != nullptr ? record_override_ : Current();
+  if (row == nullptr || row->pending || row->status == usInserted) return nullptr;
+  return row->status == usUnmodified ? &row->values : &row->original;
+}
+
+const Variant& TDataSet::FieldData(const TField& field) const {
+  if (validating_field_ == &field) return *validating_value_;
+  const std::vector<Variant>* values = ActiveValues();
+  if (values == nullptr || field.slot_ < 0 || static_cast<std::size_t>(field.slot_) >= values->size()) {
+    return kNullValue;
+  }
+  return (*values)[static_cast<std::size_t>(field.slot_)];
+}
+
+void TDataSet::SetFieldData(TField& field, const Variant& stored) {
+  if (state_ == dsCalcFields) {
+    if (field.FieldKind() == fkData) throw errors::NotEditing(name_);
+    (*calc_buffer_)[static_cast<std::size_t>(field.slot_)] = stored;
+    return;
+  }
+  if (state_ != dsEdit && state_ != dsInsert) throw errors::NotEditing(name_);
+  if (field.ReadOnly()) throw errors::FieldReadOnly(name_, field.DisplayName());
+  if (field.OnValidate) {
+    validating_field_ = &field;
+    validating_value_ = &stored;
+    detail::ScopeExit reset([this] {
+      validating_field_ = nullptr;
+      validating_value_ = nullptr;
+    });
+    field.OnValidate(field);
+  }
+  edit_buffer_[static_cast<std::size_t>(field.slot_)] = stored;
+  if (field.FieldKind() == fkData) modified_ = true;
+  if (field.IsBlob()) static_cast<TBlobField&>(field).SetModified(true);
+  if (HasCalcFields() && field.FieldKind() == fkData) CalculateRow(edit_buffer_);
+  DataEvent(deFieldChange, &field);
+  if (field.OnChange) field.OnChange(field);
+}
+
+void TDataSet::CalculateRow(std::vector<Variant>& values) {
+  if (!HasCalcFields()) return;
+  if (values.size() < static_cast<std::size_t>(data_slot_count_ + calc_field_count_)) {
+    values.resize(static_cast<std::size_t>(data_slot_count_ + calc_field_count_));
+  }
+  TDataSetState saved_state = state_;
+  std::vector<Variant>* saved_buffer = calc_buffer_;
+  state_ = dsCalcFields;
+  calc_buffer_ = &values;
+  detail::ScopeExit restore([&] {
+    state_ = saved_state;
+    calc_buffer_ = saved_buffer;
+  });
+  for (auto& f : fields_) {
+    if (f->FieldKind() == fkData) continue;
+    values[static_cast<std::size_t>(f->slot_)] = Variant::Null();
+    if (f->FieldKind() == fkLookup && f->LookupDataSet() != nullptr &&
+        f->LookupDataSet()->Active()) {
+      std::vector<Variant> keys;
+      for (TField* k : GetFieldList(f->KeyFields())) keys.push_back(k->Value());
+      Variant found =
+          f->LookupDataSet()->Lookup(f->LookupKeyFields(), keys, f->LookupResultField());
+      values[static_cast<std::size_t>(f->slot_)] = found.IsNull() ? found : f->ToStored(found);
+    }
+  }
+  if (OnCalcFields) OnCalcFields(*this);
+}
+
+void TDataSet::ResetBlobFlags() {
+  for (auto& f : fields_) {
+    if (f->IsBlob()) static_cast<TBlobField&>(*f).SetModified(false);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Opening and closing
+
+void TDataSet::AddFetchedRow(std::vector<Variant> values) {
+  auto row = std::make_unique<Row>();
+  row->values = std::move(values);
+  row->id = next_id_++;
+  rows_.push_back(std::move(row));
+}
+
+void TDataSet::SetState(TDataSetState state) {
+  if (state_ == state) return;
+  state_ = state;
+  DataEvent(deUpdateState);
+}
+
+void TDataSet::Open() {
+  if (Active()) return;
+  Fire(BeforeOpen);
+  try {
+    InternalOpen();
+    BindFields();
+    if (HasCalcFields()) {
+      for (auto& row : rows_) CalculateRow(row->values);
+    }
+    RebuildView(nullptr);
+  } catch (...) {
+    ClearData();
+    InternalClose();
+    throw;
+  }
+  cur_ = view_.empty() ? -1 : 0;
+  bof_ = true;
+  eof_ = view_.empty();
+  SetState(dsBrowse);
+  Fire(AfterOpen);
+  if (!IsEmpty()) Fire(AfterScroll);
+}
+
+void TDataSet::ClearData() {
+  rows_.clear();
+  view_.clear();
+  edit_buffer_.clear();
+  cur_ = -1;
+  bof_ = eof_ = true;
+  modified_ = false;
+  std::erase_if(fields_, [](const std::unique_ptr<TField>& f) { return !f->persistent_; });
+  for (std::size_t i = 0; i < fields_.size(); ++i) {
+    fields_[i]->index_ = static_cast<int>(i);
+    fields_[i]->slot_ = -1;
+  }
+  calc_field_count_ = 0;
+  data_slot_count_ = 0;
+}
+
+void TDataSet::RemoveAllRows() {
+  CheckActive();
+  if (state_ == dsEdit || state_ == dsInsert) Cancel();
+  rows_.clear();
+  view_.clear();
+  cur_ = -1;
+  bof_ = eof_ = true;
+  DataEvent(deDataSetChange);
+}
+
+void TDataSet::Close() {
+  if (!Active()) return;
+  Fire(BeforeClose);
+  InternalClose();
+  ClearData();
+  ResetBlobFlags();
+  SetState(dsInactive);
+  Fire(AfterClose);
+}
+
+void TDataSet::Refresh() {
+  CheckActive();
+  CheckBrowseMode();
+  Fire(BeforeRefresh);
+  int rec_no = cur_;
+  rows_.clear();
+  view_.clear();
+  InternalOpen();
+  BindFields();
+  if (HasCalcFields()) {
+    for (auto& row : rows_) CalculateRow(row->values);
+  }
+  RebuildView(nullptr);
+  cur_ = view_.empty() ? -1 : std::min<int>(std::max(rec_no, 0), static_cast<int>(view_.size()) - 1);
+  bof_ = cur_ <= 0;
+  eof_ = view_.empty();
+  DataEvent(deDataSetChange);
+  Fire(AfterRefresh);
+}
+
+// ---------------------------------------------------------------------------
+// The view: what navigation sees
+
+bool TDataSet::Accepts(Row& row) {
+  if (!filtered_ || (filter_expr_ == nullptr && !OnFilterRecord)) return true;
+  Row* saved_override = record_override_;
+  TDataSetState saved_state = state_;
+  record_override_ = &row;
+  state_ = dsFilter;
+  detail::ScopeExit restore([&] {
+    record_override_ = saved_override;
+    state_ = saved_state;
+  });
+  bool accept = true;
+  if (filter_expr_ != nullptr) accept = filter_expr_->expression->Test(*this);
+  if (accept && OnFilterRecord) OnFilterRecord(*this, accept);
+  return accept;
+}
+
+void TDataSet::RebuildView(const Row* keep) {
+  std::vector<Row*> view;
+  view.reserve(rows_.size());
+  for (auto& row : rows_) {
+    if (row->status == usDeleted) continue;
+    if (row->pending || Accepts(*row)) view.push_back(row.get());
+  }
+  view_ = std::move(view);
+  int index = IndexInView(keep);
+  if (index >= 0) {
+    cur_ = index;
+  } else {
+    cur_ = std::min(cur_, static_cast<int>(view_.size()) - 1);
+    if (cur_ < 0 && !view_.empty()) cur_ = 0;
+  }
+  if (view_.empty()) {
+    cur_ = -1;
+    bof_ = eof_ = true;
+  }
+}
+
+int TDataSet::IndexInView(const Row* row) const {
+  if (row == nullptr) return -1;
+  if (cur_ >= 0 && cur_ < static_cast<int>(view_.size()) && view_[static_cast<std::size_t>(cur_)] == row) {
+    return cur_;
+  }
+  auto it = std::find(view_.begin(), view_.end(), row);
+  return it == view_.end() ? -1 : static_cast<int>(it - view_.begin());
+}
+
+TDataSet::Row* TDataSet::Current() const {
+  if (cur_ < 0 || cur_ >= static_cast<int>(view_.size())) return nullptr;
+  return view_[static_cast<std::size_t>(cur_)];
+}
+
+// ---------------------------------------------------------------------------
+// Navigation
+
+void TDataSet::First() {
+  CheckBrowseMode();
+  Fire(BeforeScroll);
+  cur_ = view_.empty() ? -1 : 0;
+  bof_ = true;
+  eof_ = view_.empty();
+  DataEvent(deDataSetChange);
+  Fire(AfterScroll);
+}
+
+void TDataSet::Last() {
+  CheckBrowseMode();
+  Fire(BeforeScroll);
+  cur_ = static_cast<int>(view_.size()) - 1;
+  eof_ = true;
+  bof_ = view_.empty();
+  DataEvent(deDataSetChange);
+  Fire(AfterScroll);
+}
+
+int TDataSet::MoveBy(int distance) {
+  CheckBrowseMode();
+  Fire(BeforeScroll);
+  int moved = 0;
+  if ((distance > 0 && !eof_) || (distance < 0 && !bof_)) {
+    const int last = static_cast<int>(view_.size()) - 1;
+    int target = cur_ + distance;
+    if (distance > 0) {
+      bof_ = false;
+      if (target > last) {
+        target = last;
+        eof_ = true;
+      }
+    } else {
+      eof_ = false;
+      if (target < 0) {
+        target = 0;
+        bof_ = true;
+      }
+    }
+    moved = target - cur_;
+    cur_ = target;
+    if (moved != 0) DataEvent(deDataSetScroll, nullptr, moved);
+  }
+  Fire(AfterScroll);
+  return moved;
+}
+
+int TDataSet::RecordCount() const {
+  CheckActive();
+  int count = static_cast<int>(view_.size());
+  if (state_ == dsInsert) --count;
+  return count;
+}
+
+int TDataSet::RecNo() const {
+  if (!Active() || state_ == dsInsert || cur_ < 0) return -1;
+  return cur_ + 1;
+}
+
+void TDataSet::SetRecNo(int rec_no) {
+  CheckBrowseMode();
+  if (rec_no < 1 || rec_no > static_cast<int>(view_.size()) || rec_no == cur_ + 1) return;
+  MoveBy(rec_no - (cur_ + 1));
+}
+
+// ---------------------------------------------------------------------------
+// Editing
+
+bool TDataSet::CanModify() const { return !read_only_ && CanModifyData(); }
+
+void TDataSet::CheckCanModify() const {
+  if (!CanModify()) throw errors::DataSetReadOnly(name_);
+}
+
+void TDataSet::CheckBrowseMode() {
+  CheckActive();
+  DataEvent(deCheckBrowseMode);
+  if (state_ == dsEdit || state_ == dsInsert) {
+    UpdateRecord();
+    if (modified_) {
+      Post();
+    } else {
+      Cancel();
+    }
+  }
+}
+
+void TDataSet::UpdateRecord() {
+  if (state_ != dsEdit && state_ != dsInsert) throw errors::NotEditing(name_);
+  DataEvent(deUpdateRecord);
+}
+
+void TDataSet::Append() { DoInsert(true); }
+void TDataSet::Insert() { DoInsert(false); }
+
+void TDataSet::DoInsert(bool append) {
+  CheckBrowseMode();
+  CheckCanModify();
+  Fire(BeforeInsert);
+  Fire(BeforeScroll);
+  auto row = std::make_unique<Row>();
+  row->id = next_id_++;
+  row->pending = true;
+  row->values.assign(static_cast<std::size_t>(data_slot_count_ + calc_field_count_),
+                     Variant::Null());
+  Row* before = Current();
+  insert_return_ = before;
+  Row* raw = row.get();
+  if (append || before == nullptr) {
+    rows_.push_back(std::move(row));
+    view_.push_back(raw);
+    cur_ = static_cast<int>(view_.size()) - 1;
+  } else {
+    auto it = std::find_if(rows_.begin(), rows_.end(),
+                           [before](const std::unique_ptr<Row>& r) { return r.get() == before; });
+    rows_.insert(it, std::move(row));
+    view_.insert(view_.begin() + cur_, raw);
+  }
+  bof_ = eof_ = false;
+  edit_buffer_ = raw->values;
+  modified_ = false;
+  SetState(dsInsert);
+  try {
+    Fire(OnNewRecord);
+  } catch (...) {
+    std::erase_if(rows_, [raw](const std::unique_ptr<Row>& r) { return r.get() == raw; });
+    RebuildView(insert_return_);
+    edit_buffer_.clear();
+    SetState(dsBrowse);
+    throw;
+  }
+  modified_ = false;
+  CalculateRow(edit_buffer_);
+  DataEvent(deDataSetChange);
+  Fire(AfterInsert);
+  Fire(AfterScroll);
+}
+
+void TDataSet::Edit() {
+  CheckActive();
+  if (state_ == dsEdit || state_ == dsInsert) return;
+  if (view_.empty()) {
+    Insert();
+    return;
+  }
+  CheckCanModify();
+  Fire(BeforeEdit);
+  CheckOperation([this] { edit_buffer_ = Current()->values; }, OnEditError);
+  modified_ = false;
+  SetState(dsEdit);
+  DataEvent(deRecordChange);
+  Fire(AfterEdit);
+}
+
+void TDataSet::Post() {
+  CheckActive();
+  if (state_ != dsEdit && state_ != dsInsert) throw errors::NotEditing(name_);
+  UpdateRecord();
+  DataEvent(deCheckBrowseMode);
+  Fire(BeforePost);
+  Row* row = Current();
+  CheckOperation(
+      [&] {
+        for (auto& f : fields_) {
+          if (f->FieldKind() == fkData && f->Required() && !f->ReadOnly() &&
+              edit_buffer_[static_cast<std::size_t>(f->slot_)].IsNull()) {
+            f->FocusControl();
+            throw errors::FieldRequired(name_, f->DisplayName());
+          }
+        }
+        const bool inserting = state_ == dsInsert;
+        if (!cached_updates_ && WritesThrough()) WriteRecord(inserting ? ukInsert : ukModify);
+        if (inserting) {
+          row->pending = false;
+          row->status = cached_updates_ ? usInserted : usUnmodified;
+        } else if (cached_updates_ && row->status == usUnmodified) {
+          row->original.assign(row->values.begin(), row->values.begin() + data_slot_count_);
+          row->status = usModified;
+        }
+        row->values = edit_buffer_;
+      },
+      OnPostError);
+  FinishEdit();
+  RebuildView(row);
+  DataEvent(deDataSetChange);
+  Fire(AfterPost);
+}
+
+void TDataSet::FinishEdit() {
+  edit_buffer_.clear();
+  modified_ = false;
+  insert_return_ = nullptr;
+  ResetBlobFlags();
+  SetState(dsBrowse);
+}
+
+void TDataSet::Cancel() {
+  if (state_ != dsEdit && state_ != dsInsert) return;
+  Fire(BeforeCancel);
+  Row* keep = Current();
+  if (state_ == dsInsert) {
+    Row* pending = keep;
+    keep = insert_return_;
+    std::erase_if(rows_, [pending](const std::unique_ptr<Row>& r) { return r.get() == pending; });
+    std::erase(view_, pending);
+  }
+  FinishEdit();
+  RebuildView(keep);
+  DataEvent(deDataSetChange);
+  Fire(AfterCancel);
+}
+
+void TDataSet::Delete() {
+  CheckActive();
+  if (state_ == dsInsert) {
+    Cancel();
+    return;
+  }
+  if (view_.empty()) throw errors::DataSetEmpty(name_);
+  DataEvent(deCheckBrowseMode);
+  CheckCanModify();
+  Fire(BeforeDelete);
+  Fire(BeforeScroll);
+  Row* row = Current();
+  CheckOperation(
+      [&] {
+        if (!cached_updates_ && WritesThrough()) {
+          TDataSetState saved = state_;
+          state_ = dsBrowse;
+          detail::ScopeExit restore([&] { state_ = saved; });
+          WithRecord(row, [&] { WriteRecord(ukDelete); });
+        }
+        if (cached_updates_ && row->status != usInserted) {
+          if (row->status == usUnmodified) {
+            row->original.assign(row->values.begin(), row->values.begin() + data_slot_count_);
+          }
+          row->status = usDeleted;
+        } else {
+          std::erase_if(rows_, [row](const std::unique_ptr<Row>& r) { return r.get() == row; });
+        }
+      },
+      OnDeleteError);
+  int index = cur_;
+  std::erase(view_, row);
+  edit_buffer_.clear();
+  modified_ = false;
+  cur_ = std::min(index, static_cast<int>(view_.size()) - 1);
+  if (view_.empty()) bof_ = eof_ = true;
+  SetState(dsBrowse);
+  DataEvent(deDataSetChange);
+  Fire(AfterDelete);
+  Fire(AfterScroll);
+}
+
+void TDataSet::CheckOperation(const std::function<void()>& op, const TDataSetErrorEvent& handler) {
+  for (;;) {
+    try {
+      op();
+      return;
+    } catch (const rtl::EAbort&) {
+      throw;
+    } catch (const rtl::Exception& e) {
+      if (!handler) throw;
+      TDataAction action = daFail;
+      handler(*this, e, action);
+      if (action == daFail) throw;
+      if (action == daAbort) rtl::Abort();
+    }
+  }
+}
+
+void TDataSet::WithRecord(Row* row, const std::function<void()>& op) {
+  Row* saved = record_override_;
+  record_override_ = row;
+  detail::ScopeExit restore([&] { record_override_ = saved; });
+  op();
+}
+
+// ---------------------------------------------------------------------------
+// Searching and bookmarks
+
+bool TDataSet::MatchesKeys(const std::vector<Variant>& values, const std::vector<TField*>& keys,
+                           const std::vector<Variant>& wanted, TLocateOptions options) const {
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const TField& f = *keys[i];
+    const Variant& have = values[static_cast<std::size_t>(f.slot_)];
+    const Variant& want = wanted[i];
+    if (want.IsNull() || have.IsNull()) {
+      if (want.IsNull() != have.IsNull()) return false;
+      continue;
+    }
+    if (f.DataType() == ftString || f.DataType() == ftMemo) {
+      std::string a = have.AsString();
+      std::string b = want.AsString();
+      if (options.Contains(loCaseInsensitive)) {
+        a = detail::UpperText(a);
+        b = detail::UpperText(b);
+      }
+      if (options.Contains(loPartialKey) ? a.compare(0, b.size(), b) != 0 : a != b) return false;
+    } else if (f.DataType() == ftBoolean) {
+      if (have.AsBoolean() != want.AsBoolean()) return false;
+    } else if (f.IsBlob()) {
+      if (have.Bytes() != want.Bytes()) return false;
+    } else if (have.AsFloat() != want.AsFloat()) {
+      return false;
+    }
+  }
+  return true;
+}
+
+TDataSet::Row* TDataSet::FindRecord(std::string_view key_fields, const std::vector<Variant>& values,
+                                    TLocateOptions options, std::vector<TField*>* keys_out) {
+  CheckActive();
+  std::vector<TField*> keys = GetFieldList(key_fields);
+  if (keys.size() != values.size()) {
+    throw Error("The number of key values does not match the key fields (" +
+                std::to_string(values.size()) + " for " + std::to_string(keys.size()) + ")");
+  }
+  // Key values in the fields' own form, so that "12" finds the number 12.
+  std::vector<Variant> wanted;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    bool textual = keys[i]->DataType() == ftString || keys[i]->DataType() == ftMemo;
+    wanted.push_back(values[i].IsNull() || textual ? values[i] : keys[i]->ToStored(values[i]));
+  }
+  if (keys_out != nullptr) *keys_out = keys;
+  for (Row* row : view_) {
+    if (row->pending) continue;
+    if (MatchesKeys(row->values, keys, wanted, options)) return row;
+  }
+  return nullptr;
+}
+
+bool TDataSet::Locate(std::string_view key_fields, const std::vector<Variant>& values,
+                      TLocateOptions options) {
+  CheckBrowseMode();
+  Fire(BeforeScroll);
+  Row* found = FindRecord(key_fields, values, options);
+  if (found == nullptr) return false;
+  cur_ = IndexInView(found);
+  bof_ = eof_ = false;
+  DataEvent(deDataSetChange);
+  Fire(AfterScroll);
+  return true;
+}
+
+Variant TDataSet::Lookup(std::string_view key_fields, const std::vector<Variant>& values,
+                         std::string_view result_field) {
+  std::vector<TField*> results = GetFieldList(result_field);
+  if (results.size() != 1) throw errors::NotSupported(name_, "Lookup of several result fields");
+  Row* found = FindRecord(key_fields, values, {});
+  if (found == nullptr) return Variant::Null();
+  return found->values[static_cast<std::size_t>(results[0]->slot_)];
+}
+
+TBookmark TDataSet::GetBookmark() const {
+  Row* row = Current();
+  return row == nullptr ? TBookmark{} : TBookmark{row->id};
+}
+
+bool TDataSet::BookmarkValid(const TBookmark& bookmark) const {
+  return bookmark.id != 0 && std::any_of(view_.begin(), view_.end(), [&](const Row* r) {
+           return r->id == bookmark.id;
+         });
+}
+
+void TDataSet::GotoBookmark(const TBookmark& bookmark) {
+  CheckBrowseMode();
+  auto it = std::find_if(view_.begin(), view_.end(),
+                         [&](const Row* r) { return bookmark.id != 0 && r->id == bookmark.id; });
+  if (it == view_.end()) throw errors::RecordNotFound(name_);
+  Fire(BeforeScroll);
+  cur_ = static_cast<int>(it - view_.begin());
+  bof_ = eof_ = false;
+  DataEvent(deDataSetChange);
+  Fire(AfterScroll);
+}
+
+// ---------------------------------------------------------------------------
+// Controls and data sources
+
+void TDataSet::DisableControls() {
+  if (disable_count_++ == 0) state_changed_while_disabled_ = false;
+}
+
+void TDataSet::EnableControls() {
+  if (disable_count_ == 0) return;
+  if (--disable_count_ == 0) {
+    if (state_changed_while_disabled_) DataEvent(deUpdateState);
+    DataEvent(deDataSetChange);
+  }
+}
+
+void TDataSet::AddDataSource(TDataSource* source) {
+  if (std::find(sources_.begin(), sources_.end(), source) == sources_.end()) {
+    sources_.push_back(source);
+  }
+}
+
+void TDataSet::RemoveDataSource(TDataSource* source) { std::erase(sources_, source); }
+
+void TDataSet::DataEvent(TDataEvent event, const TField* field, int info) {
+  if (disable_count_ > 0) {
+    if (event == deUpdateState) state_changed_while_disabled_ = true;
+    return;
+  }
+  std::vector<TDataSource*> sources = sources_;
+  for (TDataSource* s : sources) {
+    if (std::find(sources_.begin(), sources_.end(), s) != sources_.end()) {
+      s->DataEvent(event, field, info);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Filtering
+
+void TDataSet::SetFilter(std::string text) {
+  std::unique_ptr<FilterExpr> expr;
+  if (!detail::Trim(text).empty()) {
+    expr = std::make_unique<FilterExpr>();
+    expr->expression = detail::FilterExpression::Parse(text);
+  }
+  filter_text_ = std::move(text);
+  filter_expr_ = std::move(expr);
+  if (Active() && filtered_) SetFiltered(true);
+}
+
+void TDataSet::SetFiltered(bool filtered) {
+  if (Active()) CheckBrowseMode();
+  filtered_ = filtered;
+  if (!Active()) return;
+  RebuildView(nullptr);
+  cur_ = view_.empty() ? -1 : 0;
+  bof_ = true;
+  eof_ = view_.empty();
+  DataEvent(deDataSetChange);
+}
+
+// ---------------------------------------------------------------------------
+// Cached updates
+
+void TDataSet::SetCachedUpdates(bool v) {
+  if (v == cached_updates_) return;
+  if (Active() && !v && UpdatesPending()) CancelUpdates();
+  cached_updates_ = v;
+}
+
+bool TDataSet::UpdatesPending() const {
+  return std::any_of(rows_.begin(), rows_.end(), [](const std::unique_ptr<Row>& r) {
+    return !r->pending && r->status != usUnmodified;
+  });
+}
+
+TUpdateStatus TDataSet::UpdateStatus() const {
+  if (state_ == dsInsert) return usInserted;
+  Row* row = Current();
+  return row == nullptr ? usUnmodified : row->status;
+}
+
+void TDataSet::ApplyRecord(TUpdateKind) { throw errors::DataSetReadOnly(name_); }
+
+void TDataSet::ApplyUpdates() {
+  CheckActive();
+  if (!cached_updates_) throw errors::NoCachedUpdates(name_);
+  CheckBrowseMode();
+  std::vector<Row*> changed;
+  for (auto& r : rows_) {
+    if (!r->pending && r->status != usUnmodified) changed.push_back(r.get());
+  }
+  for (Row* row : changed) {
+    const TUpdateKind kind =
+        row->status == usModified ? ukModify : (row->status == usInserted ? ukInsert : ukDelete);
+    for (bool retry = true; retry;) {
+      retry = false;
+      try {
+        WithRecord(row, [&] {
+          if (OnUpdateRecord) {
+            TUpdateAction action = uaFail;
+            OnUpdateRecord(*this, kind, action);
+            if (action == uaAbort) rtl::Abort();
+            if (action == uaFail) throw errors::UpdateFailed(name_);
+            retry = action == uaRetry;
+          } else {
+            ApplyRecord(kind);
+          }
+        });
+      } catch (const rtl::EAbort&) {
+        throw;
+      } catch (const rtl::Exception& e) {
+        if (!OnUpdateError) throw;
+        TUpdateAction action = uaFail;
+        WithRecord(row, [&] { OnUpdateError(*this, e, kind, action); });
+        if (action == uaFail) throw;
+        if (action == uaAbort) rtl::Abort();
+        retry = action == uaRetry;
+      }
+    }
+  }
+}
+
+void TDataSet::CommitUpdates() {
+  CheckActive();
+  if (!cached_updates_) throw errors::NoCachedUpdates(name_);
+  std::erase_if(rows_, [](const std::unique_ptr<Row>& r) { return r->status == usDeleted; });
+  for (auto& r : rows_) {
+    r->status = usUnmodified;
+    r->original.clear();
+  }
+}
+
+void TDataSet::CancelUpdates() {
+  CheckActive();
+  if (!cached_updates_) throw errors::NoCachedUpdates(name_);
+  if (state_ == dsEdit || state_ == dsInsert) Cancel();
+  Row* keep = Current();
+  std::erase_if(rows_, [](const std::unique_ptr<Row>& r) { return r->status == usInserted; });
+  if (keep != nullptr && keep->status == usInserted) keep = nullptr;
+  for (auto& r : rows_) {
+    if (r->status == usModified || r->status == usDeleted) {
+      std::copy(r->original.begin(), r->original.end(), r->values.begin());
+      r->original.clear();
+      CalculateRow(r->values);
+    }
+    r->status = usUnmodified;
+  }
+  RebuildView(keep);
+  if (keep == nullptr) {
+    cur_ = view_.empty() ? -1 : 0;
+    bof_ = true;
+  }
+  eof_ = view_.empty();
+  DataEvent(deDataSetChange);
+}
+
+void TDataSet::RevertRecord() {
+  CheckActive();
+  if (!cached_updates_) throw errors::NoCachedUpdates(name_);
+  if (state_ == dsEdit || state_ == dsInsert) Cancel();
+  Row* row = Current();
+  if (row == nullptr) return;
+  if (row->status == usInserted) {
+    int index = cur_;
+    std::erase(view_, row);
+    std::erase_if(rows_, [row](const std::unique_ptr<Row>& r) { return r.get() == row; });
+    cur_ = std::min(index, static_cast<int>(view_.size()) - 1);
+  } else if (row->status == usModified) {
+    std::copy(row->original.begin(), row->original.end(), row->values.begin());
+    row->original.clear();
+    row->status = usUnmodified;
+    CalculateRow(row->values);
+  }
+  DataEvent(deDataSetChange);
+}
+
+}  // namespace db

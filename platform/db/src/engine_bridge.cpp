@@ -1,0 +1,112 @@
+// Value conversions between the dataset layer and the engine.
+#include "engine_bridge.h"
+
+#include <cmath>
+
+namespace db::detail {
+namespace {
+
+engine::ValueType EngineType(TFieldType type) {
+  switch (type) {
+    case ftString:
+    case ftMemo: return engine::ValueType::kText;
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftLargeint:
+    case ftShortint:
+    case ftBoolean: return engine::ValueType::kInteger;
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+    case ftFMTBcd: return engine::ValueType::kFloat;
+    case ftDate:
+    case ftTime:
+    case ftDateTime:
+    case ftTimeStamp: return engine::ValueType::kDate;
+    case ftBlob: return engine::ValueType::kBlob;
+    case ftUnknown: break;
+  }
+  return engine::ValueType::kNull;
+}
+
+engine::Value ByKind(const Variant& value) {
+  switch (value.Type()) {
+    case VarType::kBoolean: return engine::Value::Integer(value.AsBoolean() ? 1 : 0);
+    case VarType::kInteger: return engine::Value::Integer(value.AsInteger());
+    case VarType::kFloat: return engine::Value::Float(value.AsFloat());
+    case VarType::kString: return engine::Value::Text(value.AsString());
+    case VarType::kDate: return engine::Value::Date(value.AsFloat());
+    case VarType::kBlob: {
+      const std::string& bytes = value.Bytes();
+      return engine::Value::BlobOf(engine::Blob(bytes.begin(), bytes.end()));
+    }
+    default: return engine::Value::Null();
+  }
+}
+
+}  // namespace
+
+engine::Value ToEngineValue(const Variant& value, TFieldType type) {
+  if (value.IsNull()) return engine::Value::Null(EngineType(type));
+  switch (EngineType(type)) {
+    case engine::ValueType::kText: return engine::Value::Text(value.AsString());
+    case engine::ValueType::kInteger:
+      return engine::Value::Integer(type == ftBoolean ? (value.AsBoolean() ? 1 : 0)
+                                                      : value.AsInteger());
+    case engine::ValueType::kFloat: return engine::Value::Float(value.AsFloat());
+    case engine::ValueType::kDate: return engine::Value::Date(value.AsDateTime());
+    case engine::ValueType::kBlob: {
+      std::string bytes = value.Type() == VarType::kBlob ? value.Bytes() : value.AsString();
+      return engine::Value::BlobOf(engine::Blob(bytes.begin(), bytes.end()));
+    }
+    case engine::ValueType::kNull: break;
+  }
+  return ByKind(value);
+}
+
+Variant FromEngineValue(const engine::Value& value, TFieldType type) {
+  if (value.IsNull()) return Variant::Null();
+  switch (type) {
+    case ftString:
+    case ftMemo:
+      if (value.Type() == engine::ValueType::kText) return Variant(value.AsText());
+      break;
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftLargeint:
+    case ftShortint:
+      if (value.Type() == engine::ValueType::kInteger) return Variant(value.AsInteger());
+      return Variant(static_cast<std::int64_t>(std::llround(value.AsFloat())));
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+    case ftFMTBcd: return Variant(value.AsFloat());
+    case ftDate:
+    case ftTime:
+    case ftDateTime:
+    case ftTimeStamp: return Variant::Date(value.AsDate());
+    case ftBlob:
+      if (value.Type() == engine::ValueType::kBlob) {
+        const engine::Blob& b = value.AsBlob();
+        return Variant::Blob(std::string(b.begin(), b.end()));
+      }
+      break;
+    default: break;
+  }
+  switch (value.Type()) {
+    case engine::ValueType::kInteger: return Variant(value.AsInteger());
+    case engine::ValueType::kFloat: return Variant(value.AsFloat());
+    case engine::ValueType::kText: return Variant(value.AsText());
+    case engine::ValueType::kDate: return Variant::Date(value.AsDate());
+    case engine::ValueType::kBlob: {
+      const engine::Blob& b = value.AsBlob();
+      return Variant::Blob(std::string(b.begin(), b.end()));
+    }
+    case engine::ValueType::kNull: break;
+  }
+  return Variant::Null();
+}
+
+}  // namespace db::detail

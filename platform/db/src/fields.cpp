@@ -1,0 +1,295 @@
+// Field conversions and value access.
+#include "db/fields.h"
+
+#include <cmath>
+
+#include "db/dataset.h"
+#include "db/detail/format.h"
+#include "db/errors.h"
+#include "rtl/utf8.h"
+
+namespace db {
+
+const char* FieldTypeName(TFieldType type) {
+  switch (type) {
+    case ftUnknown: return "Unknown";
+    case ftString: return "String";
+    case ftSmallint: return "SmallInt";
+    case ftInteger: return "Integer";
+    case ftWord: return "Word";
+    case ftBoolean: return "Boolean";
+    case ftFloat: return "Float";
+    case ftCurrency: return "Currency";
+    case ftBCD: return "BCD";
+    case ftDate: return "Date";
+    case ftTime: return "Time";
+    case ftDateTime: return "DateTime";
+    case ftBlob: return "Blob";
+    case ftMemo: return "Memo";
+    case ftLargeint: return "LargeInt";
+    case ftTimeStamp: return "TimeStamp";
+    case ftFMTBcd: return "FMTBcd";
+    case ftShortint: return "Shortint";
+  }
+  return "Unknown";
+}
+
+TField::TField(TFieldType type, int size) : data_type_(type), size_(size) {}
+
+TField::~TField() = default;
+
+const Variant& TField::Stored() const {
+  static const Variant kNull = Variant::Null();
+  if (dataset_ == nullptr) return kNull;
+  return dataset_->FieldData(*this);
+}
+
+Variant TField::Value() const {
+  const Variant& v = Stored();
+  return v.IsNull() ? Variant::Null() : v;
+}
+
+void TField::SetValue(const Variant& value) {
+  if (dataset_ == nullptr) throw errors::Error("", "Field '" + field_name_ + "' has no dataset");
+  Variant stored = value.IsNull() ? Variant::Null() : ToStored(value);
+  dataset_->SetFieldData(*this, stored);
+}
+
+bool TField::IsNull() const { return Stored().IsNull(); }
+
+Variant TField::OldValue() const {
+  if (dataset_ == nullptr || field_kind_ != fkData) return Variant::Null();
+  const std::vector<Variant>* original = dataset_->ActiveOriginal();
+  if (original == nullptr || slot_ < 0 || static_cast<std::size_t>(slot_) >= original->size()) {
+    return Variant::Null();
+  }
+  const Variant& v = (*original)[static_cast<std::size_t>(slot_)];
+  return v.IsNull() ? Variant::Null() : v;
+}
+
+std::string TField::AsString() const { return FormatValue(Stored()); }
+
+void TField::SetAsString(std::string_view text) {
+  if (text.empty() && data_type_ != ftString && data_type_ != ftMemo) {
+    SetValue(Variant::Null());
+    return;
+  }
+  SetValue(ToStored(Variant(std::string(text))));
+}
+
+void TField::AccessError(const char* type_name) const {
+  throw errors::FieldAccess(dataset_ != nullptr ? dataset_->Name() : "", DisplayName(), type_name);
+}
+
+double TField::AsFloat() const {
+  const Variant& v = Stored();
+  return v.IsNull() ? 0 : v.AsFloat();
+}
+
+std::int64_t TField::AsInteger() const {
+  const Variant& v = Stored();
+  return v.IsNull() ? 0 : v.AsInteger();
+}
+
+double TField::AsDateTime() const {
+  const Variant& v = Stored();
+  return v.IsNull() ? 0 : v.AsDateTime();
+}
+
+bool TField::AsBoolean() const {
+  const Variant& v = Stored();
+  return v.IsNull() ? false : v.AsBoolean();
+}
+
+Variant TField::ToStored(const Variant& value) const { return value; }
+
+std::string TField::FormatWith(const std::string&, const Variant& stored) const {
+  return FormatValue(stored);
+}
+
+std::string TField::DisplayText() const {
+  std::string text;
+  const Variant& v = Stored();
+  if (!v.IsNull()) text = display_format_.empty() ? FormatValue(v) : FormatWith(display_format_, v);
+  if (OnGetText) {
+    TField& self = const_cast<TField&>(*this);
+    OnGetText(self, text, true);
+  }
+  return text;
+}
+
+std::string TField::Text() const {
+  std::string text;
+  const Variant& v = Stored();
+  if (!v.IsNull()) text = edit_format_.empty() ? FormatValue(v) : FormatWith(edit_format_, v);
+  if (OnGetText) {
+    TField& self = const_cast<TField&>(*this);
+    OnGetText(self, text, false);
+  }
+  return text;
+}
+
+void TField::SetText(std::string_view text) {
+  if (OnSetText) {
+    OnSetText(*this, text);
+  } else {
+    SetAsString(text);
+  }
+}
+
+void TField::FocusControl() {
+  if (dataset_ != nullptr) dataset_->DataEvent(deFocusControl, this);
+}
+
+// ---------------------------------------------------------------------------
+
+Variant TStringField::ToStored(const Variant& value) const {
+  if (value.IsNull()) return Variant::Null();
+  std::string text = value.AsString();
+  if (Size() > 0 && rtl::Utf8Length(text) > static_cast<std::size_t>(Size())) {
+    text = rtl::Utf8Substr(text, 0, static_cast<std::size_t>(Size()));
+  }
+  // An empty text is no value, as the database takes it.
+  if (text.empty()) return Variant::Null();
+  return Variant(std::move(text));
+}
+
+double TStringField::AsFloat() const {
+  std::string text = AsString();
+  return text.empty() ? 0 : detail::StrToFloat(text);
+}
+
+std::int64_t TStringField::AsInteger() const {
+  std::string text = AsString();
+  return text.empty() ? 0 : detail::StrToInt(text);
+}
+
+double TStringField::AsDateTime() const {
+  std::string text = AsString();
+  return text.empty() ? 0 : detail::StrToDateTime(text);
+}
+
+bool TStringField::AsBoolean() const {
+  std::string text = AsString();
+  return !text.empty() && (text[0] == 'T' || text[0] == 't' || text[0] == 'Y' || text[0] == 'y');
+}
+
+// ---------------------------------------------------------------------------
+
+TNumericField::TNumericField(TFieldType type, int size) : TField(type, size) {
+  SetAlignment(taRightJustify);
+}
+
+bool TNumericField::AsBoolean() const { AccessError("Boolean"); }
+
+double TNumericField::AsDateTime() const { AccessError("DateTime"); }
+
+std::string TNumericField::FormatWith(const std::string& format, const Variant& stored) const {
+  return detail::FormatFloat(format, stored.AsFloat());
+}
+
+Variant TFloatField::ToStored(const Variant& value) const {
+  if (value.Type() == detail::VarType::kString) {
+    return Variant(detail::StrToFloat(value.AsString()));
+  }
+  if (value.Type() == detail::VarType::kBlob) AccessError("Float");
+  return Variant(value.AsFloat());
+}
+
+Variant TIntegerField::ToStored(const Variant& value) const {
+  std::int64_t v = 0;
+  if (value.Type() == detail::VarType::kString) {
+    v = detail::StrToInt(value.AsString());
+  } else if (value.Type() == detail::VarType::kBlob) {
+    AccessError("Integer");
+  } else {
+    v = value.AsInteger();
+  }
+  if (v < min_ || v > max_) {
+    throw errors::Error(DataSet() != nullptr ? DataSet()->Name() : "",
+                        "'" + std::to_string(v) + "' is not a valid value for field '" +
+                            DisplayName() + "'. The allowed range is " + std::to_string(min_) +
+                            " to " + std::to_string(max_));
+  }
+  return Variant(v);
+}
+
+Variant TBooleanField::ToStored(const Variant& value) const {
+  if (value.Type() == detail::VarType::kString) {
+    std::string text = value.AsString();
+    std::string upper;
+    for (char c : text) upper += static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    if (upper == "TRUE" || upper == "T" || upper == "Y" || upper == "YES") return Variant(true);
+    if (upper == "FALSE" || upper == "F" || upper == "N" || upper == "NO") return Variant(false);
+    throw errors::Error(DataSet() != nullptr ? DataSet()->Name() : "",
+                        "'" + text + "' is not a valid boolean value for field '" + DisplayName() +
+                            "'");
+  }
+  return Variant(value.AsBoolean());
+}
+
+double TBooleanField::AsFloat() const { AccessError("Float"); }
+
+std::string TBooleanField::FormatValue(const Variant& stored) const {
+  if (stored.IsNull()) return "";
+  return stored.AsBoolean() ? "True" : "False";
+}
+
+Variant TDateTimeField::ToStored(const Variant& value) const {
+  if (value.Type() == detail::VarType::kString) {
+    return Variant::Date(detail::StrToDateTime(value.AsString()));
+  }
+  if (value.Type() == detail::VarType::kBlob || value.Type() == detail::VarType::kBoolean) {
+    AccessError("DateTime");
+  }
+  return Variant::Date(value.AsFloat());
+}
+
+std::int64_t TDateTimeField::AsInteger() const { AccessError("Integer"); }
+
+std::string TDateTimeField::FormatWith(const std::string& format, const Variant& stored) const {
+  return detail::FormatDateTime(format, stored.AsFloat());
+}
+
+Variant TBlobField::ToStored(const Variant& value) const {
+  return Variant::Blob(value.Type() == detail::VarType::kBlob ? value.Bytes() : value.AsString());
+}
+
+double TBlobField::AsFloat() const { AccessError("Float"); }
+std::int64_t TBlobField::AsInteger() const { AccessError("Integer"); }
+double TBlobField::AsDateTime() const { AccessError("DateTime"); }
+bool TBlobField::AsBoolean() const { AccessError("Boolean"); }
+
+Variant TMemoField::ToStored(const Variant& value) const {
+  std::string text = value.Type() == detail::VarType::kBlob ? value.Bytes() : value.AsString();
+  if (text.empty()) return Variant::Null();
+  return Variant(std::move(text));
+}
+
+std::unique_ptr<TField> CreateFieldOfType(TFieldType type, int size) {
+  std::unique_ptr<TField> field;
+  switch (type) {
+    case ftString: field = std::make_unique<TStringField>(size); break;
+    case ftSmallint: field = std::make_unique<TSmallintField>(); break;
+    case ftShortint: field = std::make_unique<TShortintField>(); break;
+    case ftInteger:
+    case ftWord: field = std::make_unique<TIntegerField>(); break;
+    case ftLargeint: field = std::make_unique<TLargeintField>(); break;
+    case ftBoolean: field = std::make_unique<TBooleanField>(); break;
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD: field = std::make_unique<TFloatField>(); break;
+    case ftFMTBcd: field = std::make_unique<TFMTBCDField>(18, size); break;
+    case ftDate:
+    case ftTime:
+    case ftDateTime: field = std::make_unique<TDateTimeField>(); break;
+    case ftTimeStamp: field = std::make_unique<TSQLTimeStampField>(); break;
+    case ftBlob: field = std::make_unique<TBlobField>(); break;
+    case ftMemo: field = std::make_unique<TMemoField>(); break;
+    case ftUnknown:
+      throw errors::Error("", "Field type Unknown has no field class");
+  }
+  return field;
+}
+
+}  // namespace db

@@ -1,0 +1,203 @@
+// The second generation's connection, query and generated update commands.
+#include "db/firedac.h"
+
+#include "db/errors.h"
+#include "engine_bridge.h"
+#include "text_util.h"
+
+namespace db {
+namespace {
+
+engine::Session& FireDacSession() {
+  if (engine::Session* s = engine::Session::Find("FireDAC")) return *s;
+  return engine::Session::Create("FireDAC");
+}
+
+bool IsPlainName(std::string_view name) {
+  if (name.empty() || !(name[0] >= 'A' && name[0] <= 'Z')) return false;
+  for (char c : name) {
+    if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$' || c == '#')) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string ColumnSql(std::string_view name) {
+  return IsPlainName(name) ? std::string(name) : "\"" + std::string(name) + "\"";
+}
+
+// One bind of a generated command.
+struct Bind {
+  std::string name;
+  Variant value;
+  TFieldType type;
+};
+
+}  // namespace
+
+TFDConnection::~TFDConnection() { Close(); }
+
+std::unique_ptr<engine::Connection> TFDConnection::DoLogon() {
+  return FireDacSession().Logon(params_.Values("Database"), params_.Values("User_Name"),
+                                params_.Values("Password"));
+}
+
+bool TFDConnection::IsOpenOn(std::string_view database, std::string_view user) const {
+  return Connected() && detail::SameText(params_.Values("Database"), database) &&
+         detail::SameText(params_.Values("User_Name"), user);
+}
+
+TFDQuery::~TFDQuery() = default;
+
+void TFDQuery::SetConnection(TFDConnection* connection) {
+  if (connection == connection_) return;
+  Unprepare();
+  connection_ = connection;
+}
+
+TCustomConnection& TFDQuery::Connection() {
+  if (connection_ == nullptr) throw errors::MissingConnection(Name());
+  connection_->Open();
+  return *connection_;
+}
+
+int TFDQuery::ApplyUpdates(int) {
+  TDataSet::ApplyUpdates();
+  return 0;
+}
+
+TFieldDef TFDQuery::DescribeColumn(const engine::ColumnDesc& column) const {
+  TFieldDef def;
+  def.name = column.name;
+  def.precision = column.precision;
+  def.scale = column.scale;
+  def.required = !column.nullable && !column.table_name.empty();
+  if (!column.table_name.empty()) {
+    def.origin = (column.schema_name.empty() ? "" : column.schema_name + ".") + column.table_name +
+                 "." + column.column_name;
+  }
+  switch (column.type) {
+    case engine::OraType::kVarchar2:
+    case engine::OraType::kChar:
+    case engine::OraType::kRowid:
+      def.data_type = ftString;
+      def.size = column.size;
+      break;
+    case engine::OraType::kNumber:
+      if (column.scale != 0) {
+        // Scales 1-38 and the unconstrained NUMBER (scale -127) map to double.
+        def.data_type = ftFloat;
+      } else if (column.precision <= 2) {
+        def.data_type = ftShortint;
+      } else if (column.precision <= 4) {
+        def.data_type = ftSmallint;
+      } else if (column.precision <= 8) {
+        def.data_type = ftInteger;
+      } else {
+        def.data_type = ftFMTBcd;
+        def.size = 0;
+      }
+      break;
+    case engine::OraType::kDate: def.data_type = ftTimeStamp; break;
+    case engine::OraType::kBlob: def.data_type = ftBlob; break;
+    case engine::OraType::kClob: def.data_type = ftMemo; break;
+  }
+  return def;
+}
+
+std::string TFDQuery::UpdateTable() const {
+  if (!update_options_.UpdateTableName.empty()) return update_options_.UpdateTableName;
+  // Without a name, the table of the first column that comes from one.
+  for (int i = 0; i < FieldCount(); ++i) {
+    const std::string& origin = Fields(i).Origin();
+    std::size_t dot = origin.rfind('.');
+    if (dot != std::string::npos) return origin.substr(0, dot);
+  }
+  throw errors::NoUpdateTable(Name());
+}
+
+void TFDQuery::WriteRecord(TUpdateKind kind) {
+  const std::string table = UpdateTable();
+  std::vector<std::string> extra_keys = detail::SplitFieldNames(update_options_.KeyFields);
+  auto is_key = [&](const TField& f) {
+    if (f.ProviderFlags().Contains(pfInKey)) return true;
+    for (const std::string& k : extra_keys) {
+      if (detail::SameText(k, f.FieldName())) return true;
+    }
+    return false;
+  };
+  std::vector<Bind> binds;
+  std::string sql;
+
+  auto where_clause = [&]() {
+    std::vector<const TField*> finders;
+    for (int i = 0; i < FieldCount(); ++i) {
+      const TField& f = Fields(i);
+      if (f.FieldKind() == fkData && is_key(f)) finders.push_back(&f);
+    }
+    if (finders.empty()) {
+      for (int i = 0; i < FieldCount(); ++i) {
+        const TField& f = Fields(i);
+        if (f.FieldKind() == fkData && !f.IsBlob() && f.ProviderFlags().Contains(pfInWhere)) {
+          finders.push_back(&f);
+        }
+      }
+    }
+    if (finders.empty()) throw errors::NoKeyFields(Name());
+    std::string where;
+    int n = 0;
+    for (const TField* f : finders) {
+      where += where.empty() ? " WHERE " : " AND ";
+      Variant old = f->OldValue();
+      if (old.IsNull()) {
+        where += ColumnSql(f->FieldName()) + " IS NULL";
+      } else {
+        std::string bind = "OLD_" + std::to_string(++n);
+        where += ColumnSql(f->FieldName()) + " = :" + bind;
+        binds.push_back({bind, old, f->DataType()});
+      }
+    }
+    return where;
+  };
+
+  int n = 0;
+  if (kind == ukInsert) {
+    std::string columns, values;
+    for (int i = 0; i < FieldCount(); ++i) {
+      const TField& f = Fields(i);
+      if (f.FieldKind() != fkData || !f.ProviderFlags().Contains(pfInUpdate) || f.IsNull()) continue;
+      std::string bind = "NEW_" + std::to_string(++n);
+      columns += (columns.empty() ? "" : ", ") + ColumnSql(f.FieldName());
+      values += (values.empty() ? ":" : ", :") + bind;
+      binds.push_back({bind, f.Value(), f.DataType()});
+    }
+    if (columns.empty()) throw errors::Error(Name(), "Cannot insert a record without values");
+    sql = "INSERT INTO " + table + " (" + columns + ") VALUES (" + values + ")";
+  } else if (kind == ukModify) {
+    std::string set;
+    for (int i = 0; i < FieldCount(); ++i) {
+      const TField& f = Fields(i);
+      if (f.FieldKind() != fkData || !f.ProviderFlags().Contains(pfInUpdate)) continue;
+      if (f.Value() == f.OldValue()) continue;
+      std::string bind = "NEW_" + std::to_string(++n);
+      set += (set.empty() ? "" : ", ") + ColumnSql(f.FieldName()) + " = :" + bind;
+      binds.push_back({bind, f.Value(), f.DataType()});
+    }
+    // Nothing changed: nothing to write.
+    if (set.empty()) return;
+    sql = "UPDATE " + table + " SET " + set + where_clause();
+  } else {
+    sql = "DELETE FROM " + table + where_clause();
+  }
+
+  TCustomConnection& connection = Connection();
+  std::int64_t rows = connection.Guard([&] {
+    std::unique_ptr<engine::Statement> statement = connection.Handle()->Prepare(sql);
+    for (const Bind& b : binds) statement->Bind(b.name, detail::ToEngineValue(b.value, b.type));
+    return statement->Execute();
+  });
+  if (rows != 1) throw errors::RowCountMismatch(Name(), rows);
+}
+
+}  // namespace db

@@ -1,0 +1,144 @@
+// The layer's Variant: conversions between the held kinds.
+#include "db/detail/variant.h"
+
+#include <cmath>
+
+#include "db/detail/format.h"
+#include "db/errors.h"
+
+namespace db::detail {
+namespace {
+
+const std::string kNoBytes;
+
+}  // namespace
+
+Variant Variant::Null() {
+  Variant v;
+  v.type_ = VarType::kNull;
+  return v;
+}
+
+Variant Variant::Date(double days) {
+  Variant v(days);
+  v.type_ = VarType::kDate;
+  return v;
+}
+
+Variant Variant::Blob(std::string bytes) {
+  Variant v(std::move(bytes));
+  v.type_ = VarType::kBlob;
+  return v;
+}
+
+const char* Variant::TypeName() const {
+  switch (type_) {
+    case VarType::kEmpty: return "Empty";
+    case VarType::kNull: return "Null";
+    case VarType::kBoolean: return "Boolean";
+    case VarType::kInteger: return "Int64";
+    case VarType::kFloat: return "Double";
+    case VarType::kString: return "String";
+    case VarType::kDate: return "Date";
+    case VarType::kBlob: return "Array Byte";
+  }
+  return "Unknown";
+}
+
+const std::string& Variant::Bytes() const {
+  if (const auto* s = std::get_if<std::string>(&data_)) return *s;
+  return kNoBytes;
+}
+
+std::string Variant::AsString() const {
+  switch (type_) {
+    case VarType::kEmpty:
+    case VarType::kNull: return "";
+    case VarType::kBoolean: return std::get<bool>(data_) ? "True" : "False";
+    case VarType::kInteger: return std::to_string(std::get<std::int64_t>(data_));
+    case VarType::kFloat: return FloatToStr(std::get<double>(data_));
+    case VarType::kDate: return DateTimeToStr(std::get<double>(data_));
+    case VarType::kString:
+    case VarType::kBlob: return std::get<std::string>(data_);
+  }
+  return "";
+}
+
+double Variant::AsFloat() const {
+  switch (type_) {
+    case VarType::kEmpty:
+    case VarType::kNull: return 0;
+    case VarType::kBoolean: return std::get<bool>(data_) ? -1 : 0;
+    case VarType::kInteger: return static_cast<double>(std::get<std::int64_t>(data_));
+    case VarType::kFloat:
+    case VarType::kDate: return std::get<double>(data_);
+    case VarType::kString:
+      try {
+        return StrToFloat(std::get<std::string>(data_));
+      } catch (const rtl::EConvertError&) {
+        throw errors::VariantCast("String", "Double");
+      }
+    case VarType::kBlob: break;
+  }
+  throw errors::VariantCast(TypeName(), "Double");
+}
+
+std::int64_t Variant::AsInteger() const {
+  switch (type_) {
+    case VarType::kInteger: return std::get<std::int64_t>(data_);
+    case VarType::kString: {
+      const std::string& s = std::get<std::string>(data_);
+      try {
+        return StrToInt(s);
+      } catch (const rtl::EConvertError&) {
+      }
+      // The class library reads a decimal text into an integer by rounding.
+      try {
+        return static_cast<std::int64_t>(std::nearbyint(StrToFloat(s)));
+      } catch (const rtl::EConvertError&) {
+        throw errors::VariantCast("String", "Int64");
+      }
+    }
+    default:
+      // Round half to even, as the class library's Round.
+      return static_cast<std::int64_t>(std::nearbyint(AsFloat()));
+  }
+}
+
+bool Variant::AsBoolean() const {
+  switch (type_) {
+    case VarType::kEmpty:
+    case VarType::kNull: return false;
+    case VarType::kBoolean: return std::get<bool>(data_);
+    case VarType::kString: {
+      const std::string& s = std::get<std::string>(data_);
+      std::string upper;
+      for (char c : s) upper += static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+      if (upper == "TRUE") return true;
+      if (upper == "FALSE") return false;
+      try {
+        return StrToFloat(s) != 0;
+      } catch (const rtl::EConvertError&) {
+        throw errors::VariantCast("String", "Boolean");
+      }
+    }
+    case VarType::kBlob: throw errors::VariantCast(TypeName(), "Boolean");
+    default: return AsFloat() != 0;
+  }
+}
+
+double Variant::AsDateTime() const {
+  if (type_ == VarType::kString) {
+    try {
+      return StrToDateTime(std::get<std::string>(data_));
+    } catch (const rtl::EConvertError&) {
+      throw errors::VariantCast("String", "Date");
+    }
+  }
+  if (type_ == VarType::kBlob || type_ == VarType::kBoolean) {
+    throw errors::VariantCast(TypeName(), "Date");
+  }
+  return AsFloat();
+}
+
+}  // namespace db::detail

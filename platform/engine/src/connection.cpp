@@ -1,0 +1,920 @@
+// Sessions, connections, statements, cursors and transactions (engine.h).
+#include <chrono>
+#include <cmath>
+#include <mutex>
+
+#include "impl.h"
+#include "ora_errors.h"
+#include "password.h"
+#include "rtl/config.h"
+#include "sql/parser.h"
+#include "sqlite_util.h"
+
+namespace engine {
+
+using internal::Prepared;
+using internal::Translation;
+
+// ---------------------------------------------------------------------------
+// Values
+
+Value Value::Null(ValueType type) {
+  Value v;
+  v.type_ = type;
+  return v;
+}
+Value Value::Integer(std::int64_t x) {
+  Value v;
+  v.type_ = ValueType::kInteger;
+  v.data_ = x;
+  return v;
+}
+Value Value::Float(double x) {
+  Value v;
+  v.type_ = ValueType::kFloat;
+  v.data_ = x;
+  return v;
+}
+Value Value::Text(std::string x) {
+  Value v;
+  v.type_ = ValueType::kText;
+  if (!x.empty()) v.data_ = std::move(x);
+  return v;
+}
+Value Value::Date(double days) {
+  Value v;
+  v.type_ = ValueType::kDate;
+  v.data_ = days;
+  return v;
+}
+Value Value::BlobOf(Blob x) {
+  Value v;
+  v.type_ = ValueType::kBlob;
+  v.data_ = std::move(x);
+  return v;
+}
+
+namespace {
+[[noreturn]] void WrongKind() { throw Error("Value is NULL or of another type"); }
+}  // namespace
+
+std::int64_t Value::AsInteger() const {
+  if (auto* i = std::get_if<std::int64_t>(&data_)) return *i;
+  if (auto* d = std::get_if<double>(&data_);
+      d && type_ == ValueType::kFloat && std::floor(*d) == *d && std::fabs(*d) < 9.2e18) {
+    return static_cast<std::int64_t>(*d);
+  }
+  WrongKind();
+}
+double Value::AsFloat() const {
+  if (auto* i = std::get_if<std::int64_t>(&data_)) return static_cast<double>(*i);
+  if (auto* d = std::get_if<double>(&data_); d && type_ == ValueType::kFloat) return *d;
+  WrongKind();
+}
+const std::string& Value::AsText() const {
+  if (auto* s = std::get_if<std::string>(&data_)) return *s;
+  WrongKind();
+}
+double Value::AsDate() const {
+  if (auto* d = std::get_if<double>(&data_); d && type_ == ValueType::kDate) return *d;
+  WrongKind();
+}
+const Blob& Value::AsBlob() const {
+  if (auto* b = std::get_if<Blob>(&data_)) return *b;
+  WrongKind();
+}
+
+const char* OraTypeName(OraType type) {
+  switch (type) {
+    case OraType::kVarchar2:
+      return "VARCHAR2";
+    case OraType::kChar:
+      return "CHAR";
+    case OraType::kNumber:
+      return "NUMBER";
+    case OraType::kDate:
+      return "DATE";
+    case OraType::kBlob:
+      return "BLOB";
+    case OraType::kClob:
+      return "CLOB";
+    case OraType::kRowid:
+      return "ROWID";
+  }
+  return "";
+}
+
+std::string ValueToText(const Value& value, const NlsSettings& nls) {
+  if (value.IsNull()) return {};
+  switch (value.Type()) {
+    case ValueType::kInteger:
+      return NumberToText(Number(value.AsInteger()), nls);
+    case ValueType::kFloat:
+      return NumberToText(Number(value.AsFloat()), nls);
+    case ValueType::kDate:
+      return FormatDate(value.AsDate(), nls.date_format, nls);
+    case ValueType::kBlob: {
+      static const char* digits = "0123456789ABCDEF";
+      std::string out;
+      for (std::uint8_t b : value.AsBlob()) {
+        out += digits[b >> 4];
+        out += digits[b & 15];
+      }
+      return out;
+    }
+    default:
+      return value.AsText();
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The server clock
+
+namespace {
+struct ClockState {
+  enum class Mode { kMachine, kFixed, kRunning } mode = Mode::kMachine;
+  double base = 0;
+  std::chrono::steady_clock::time_point started;
+};
+ClockState& TheClock() {
+  static ClockState state;
+  return state;
+}
+}  // namespace
+
+void SetServerTime(double date) {
+  TheClock().mode = ClockState::Mode::kFixed;
+  TheClock().base = date;
+}
+void SetServerTimeRunning(double date) {
+  TheClock().mode = ClockState::Mode::kRunning;
+  TheClock().base = date;
+  TheClock().started = std::chrono::steady_clock::now();
+}
+void ResetServerTime() { TheClock().mode = ClockState::Mode::kMachine; }
+double ServerTime() {
+  const ClockState& c = TheClock();
+  switch (c.mode) {
+    case ClockState::Mode::kFixed:
+      return c.base;
+    case ClockState::Mode::kRunning: {
+      double seconds =
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - c.started).count();
+      return c.base + std::floor(seconds) / 86400.0;
+    }
+    default:
+      return SystemNow();
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Sessions
+
+namespace {
+std::map<std::string, std::unique_ptr<Session>, std::less<>>& Sessions() {
+  static std::map<std::string, std::unique_ptr<Session>, std::less<>> sessions;
+  return sessions;
+}
+}  // namespace
+
+Session& Session::Default() {
+  auto& sessions = Sessions();
+  auto it = sessions.find("Default");
+  if (it == sessions.end()) {
+    it = sessions.emplace("Default", std::unique_ptr<Session>(new Session("Default"))).first;
+  }
+  return *it->second;
+}
+
+Session& Session::Create(std::string name) {
+  Default();
+  auto& sessions = Sessions();
+  if (sessions.count(name)) throw Error("Session name " + name + " already exists");
+  std::string key = name;
+  return *sessions.emplace(key, std::unique_ptr<Session>(new Session(std::move(name))))
+              .first->second;
+}
+
+Session* Session::Find(std::string_view name) {
+  Default();
+  auto it = Sessions().find(name);
+  return it == Sessions().end() ? nullptr : it->second.get();
+}
+
+bool Session::Owns(const Connection& connection) const { return connection.session_ == this; }
+
+const char* Session::ForeignHandleMessage() {
+  return "Database handle owned by a different session";
+}
+
+namespace {
+std::string UpperAscii(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+}  // namespace
+
+std::unique_ptr<Connection> Session::OpenTrusted(const std::string& path, std::string_view user) {
+  auto impl = std::make_unique<Connection::Impl>();
+  impl->session = this;
+  impl->user = UpperAscii(user);
+  impl->Open(path, true);
+  if (!impl->catalog->UserExists(impl->user)) throw ora::InvalidLogon();
+  return std::unique_ptr<Connection>(new Connection(*this, std::move(impl)));
+}
+
+std::unique_ptr<Connection> Session::Logon(std::string_view server, std::string_view user,
+                                           std::string_view password) {
+  const rtl::Configuration& config = rtl::Configuration::Current();
+  std::optional<std::string> path;
+  for (const std::string& key : config.Keys("databases")) {
+    if (UpperAscii(key) == UpperAscii(server)) path = config.Value("databases", key);
+  }
+  if (!path || path->empty()) throw ora::UnknownService();
+  auto impl = std::make_unique<Connection::Impl>();
+  impl->session = this;
+  impl->user = UpperAscii(user);
+  impl->Open(*path, false);
+  auto credentials = impl->catalog->Credentials("ost_users", impl->user);
+  if (!credentials || !internal::CheckPassword(password, credentials->first, credentials->second)) {
+    throw ora::InvalidLogon();
+  }
+  return std::unique_ptr<Connection>(new Connection(*this, std::move(impl)));
+}
+
+// ---------------------------------------------------------------------------
+// Connection::Impl
+
+namespace {
+
+void UserFunction(sqlite3_context* ctx, int, sqlite3_value**) {
+  auto* c = static_cast<Connection::Impl*>(sqlite3_user_data(ctx));
+  sqlite3_result_text(ctx, c->user.c_str(), static_cast<int>(c->user.size()), SQLITE_TRANSIENT);
+}
+
+// ost_precision(n, precision, scale): n (already rounded to the scale) when it
+// fits NUMBER(precision, scale), else ORA-01438.
+void PrecisionFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  sqlite3_value* v = argv[0];
+  int type = sqlite3_value_type(v);
+  if (type == SQLITE_NULL) return sqlite3_result_null(ctx);
+  double limit = std::pow(10.0, sqlite3_value_int(argv[1]) - sqlite3_value_int(argv[2]));
+  if (std::fabs(sqlite3_value_double(v)) >= limit) {
+    return sqlite3_result_error(
+        ctx,
+        FormatOraMessage(1438, "value larger than specified precision allowed for this column")
+            .c_str(),
+        -1);
+  }
+  sqlite3_result_value(ctx, v);
+}
+
+void SequenceFunction(sqlite3_context* ctx, sqlite3_value** argv, bool next) {
+  auto* c = static_cast<Connection::Impl*>(sqlite3_user_data(ctx));
+  auto text = [&](int i) {
+    const unsigned char* t = sqlite3_value_text(argv[i]);
+    return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
+  };
+  std::pair<std::string, std::string> key{text(0), text(1)};
+  try {
+    std::int64_t value;
+    if (next) {
+      value = c->sequences->Next(key.first, key.second);
+      c->currval[key] = value;
+    } else {
+      auto it = c->currval.find(key);
+      if (it == c->currval.end()) throw ora::CurrvalNotDefined(key.second);
+      value = it->second;
+    }
+    sqlite3_result_int64(ctx, value);
+  } catch (const OraError& e) {
+    sqlite3_result_error(ctx, e.what(), -1);
+  }
+}
+
+}  // namespace
+
+void Connection::Impl::Open(const std::string& file, bool create) {
+  bool memory = file == ":memory:" || file.empty();
+  path = memory ? "" : file;
+  int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
+  int rc = sqlite3_open_v2(memory ? ":memory:" : file.c_str(), &db, flags, nullptr);
+  if (rc != SQLITE_OK) {
+    if (!create) throw ora::NotAvailable();
+    throw Error("Cannot open the database file " + file);
+  }
+  sqlite3_busy_timeout(db, 0);
+  sqlite3_extended_result_codes(db, 1);
+  if (!memory) {
+    internal::Stmt wal(db, "PRAGMA journal_mode=WAL");
+    wal.Step();
+  }
+  internal::Exec(db, "PRAGMA foreign_keys=OFF; PRAGMA recursive_triggers=OFF");
+  functions.nls = &nls;
+  functions.clock = &clock;
+  RegisterOracleFunctions(db, &functions);
+  sqlite3_create_function(db, "ost_user", 0, SQLITE_UTF8, this, UserFunction, nullptr, nullptr);
+  sqlite3_create_function(db, "ost_precision", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                          PrecisionFunction, nullptr, nullptr);
+  sqlite3_create_function(
+      db, "ost_nextval", 2, SQLITE_UTF8, this,
+      [](sqlite3_context* ctx, int, sqlite3_value** argv) { SequenceFunction(ctx, argv, true); },
+      nullptr, nullptr);
+  sqlite3_create_function(
+      db, "ost_currval", 2, SQLITE_UTF8, this,
+      [](sqlite3_context* ctx, int, sqlite3_value** argv) { SequenceFunction(ctx, argv, false); },
+      nullptr, nullptr);
+  catalog = std::make_unique<internal::Catalog>(db);
+  if (create) catalog->EnsureCreated();
+  sequences = std::make_unique<internal::SequenceStore>(memory ? ":memory:" : file + "-seq");
+  for (const internal::TableInfo* t : catalog->TempTables()) UseTempTable(*t);
+}
+
+Connection::Impl::~Impl() {
+  for (Cursor::Impl* c : std::set<Cursor::Impl*>(cursors)) c->Detach();
+  for (Statement::Impl* s : std::set<Statement::Impl*>(statements)) s->Release(), s->conn = nullptr;
+  if (db && sqlite_tx) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  sequences.reset();
+  catalog.reset();
+  if (db) sqlite3_close_v2(db);
+}
+
+void Connection::Impl::UseTempTable(const internal::TableInfo& t) {
+  std::string key = t.SqliteName();
+  if (temp_tables.count(key)) return;
+  internal::Exec(db, t.temp_ddl);
+  temp_tables.insert(key);
+}
+
+std::shared_ptr<Prepared> Connection::Impl::Parse(std::string_view text) {
+  if (catalog->Refresh()) cache.clear();  // another connection changed the schema
+  auto it = cache.find(text);
+  if (it != cache.end()) return it->second;
+  auto p = std::make_shared<Prepared>();
+  p->text = std::string(text);
+  p->ast = sql::Parse(p->text);
+  for (const sql::Token& t : sql::Tokenize(p->text)) {
+    if (t.kind != sql::Token::Kind::kBind) continue;
+    bool seen = false;
+    for (const std::string& n : p->bind_names) seen = seen || n == t.text;
+    if (!seen) p->bind_names.push_back(t.text);
+  }
+  using K = sql::StmtKind;
+  switch (p->ast.kind) {
+    case K::kQuery:
+      p->kind = StatementKind::kQuery;
+      break;
+    case K::kInsert:
+    case K::kUpdate:
+    case K::kDelete:
+    case K::kMerge:
+      p->kind = StatementKind::kDml;
+      break;
+    case K::kCommit:
+    case K::kRollback:
+    case K::kSavepoint:
+      p->kind = StatementKind::kTransaction;
+      break;
+    case K::kAlterSession:
+    case K::kSetRole:
+      p->kind = StatementKind::kSession;
+      break;
+    case K::kBlock:
+      p->kind = StatementKind::kBlock;
+      break;
+    default:
+      p->kind = StatementKind::kDdl;
+  }
+  bool secret = p->ast.has_password || !p->ast.role_passwords.empty();
+  if (!secret) cache.emplace(p->text, p);
+  return p;
+}
+
+internal::TranslateEnv Connection::Impl::Env(const Prepared& p,
+                                             const std::vector<ValueType>& types) {
+  internal::TranslateEnv env;
+  env.catalog = catalog.get();
+  env.source = p.text;
+  env.current_schema = user;
+  env.bind_names = p.bind_names;
+  env.bind_types = types;
+  env.use_temp_table = [this](const internal::TableInfo& t) { UseTempTable(t); };
+  env.sequence_exists = [this](const std::string& schema, const std::string& name) {
+    return sequences->Exists(schema, name);
+  };
+  return env;
+}
+
+void Connection::Impl::DrainCursors() {
+  for (Cursor::Impl* c : std::set<Cursor::Impl*>(cursors)) c->Drain();
+}
+
+void Connection::Impl::BeginWrite(bool temp_only) {
+  DrainCursors();
+  if (sqlite_tx) return;
+  int rc = sqlite3_exec(db, temp_only ? "BEGIN" : "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) throw MapError(rc, sqlite3_errmsg(db), nullptr);
+  sqlite_tx = true;
+}
+
+void Connection::Impl::EndWrite(bool ok) {
+  if (sqlite_tx && sqlite3_get_autocommit(db)) sqlite_tx = false;  // SQLite undid it all
+  if (explicit_tx || !sqlite_tx) return;
+  if (ok) {
+    CommitWork();
+  } else {
+    RollbackWork();
+  }
+}
+
+void Connection::Impl::CommitWork() {
+  DrainCursors();
+  if (sqlite_tx) {
+    int rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) throw MapError(rc, sqlite3_errmsg(db), nullptr);
+    sqlite_tx = false;
+  }
+  for (const internal::TableInfo* t : catalog->TempTables()) {
+    if (t->on_commit_delete && temp_tables.count(t->SqliteName())) {
+      internal::Exec(db, "DELETE FROM temp." + internal::QuoteIdent(t->SqliteName()));
+    }
+  }
+}
+
+void Connection::Impl::RollbackWork() {
+  DrainCursors();
+  if (sqlite_tx) {
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite_tx = false;
+    // Temporary tables made inside the transaction went with it.
+    temp_tables.clear();
+    for (const internal::TableInfo* t : catalog->TempTables()) UseTempTable(*t);
+  }
+}
+
+void Connection::Impl::SettleForDdl() { CommitWork(); }
+
+void Connection::Impl::SchemaChanged() {
+  catalog->Invalidate();
+  cache.clear();
+}
+
+OraError Connection::Impl::MapError(int rc, const std::string& message, const Translation* t) {
+  auto table_column = [](const std::string& text) {
+    // "S.T.C" → schema, table, column
+    std::size_t last = text.rfind('.');
+    std::size_t first = text.find('.');
+    struct Parts {
+      std::string schema, table, column;
+    } parts;
+    if (first != std::string::npos && last != first) {
+      parts.schema = text.substr(0, first);
+      parts.table = text.substr(first + 1, last - first - 1);
+      parts.column = text.substr(last + 1);
+    }
+    return parts;
+  };
+  const std::string not_null = "NOT NULL constraint failed: ";
+  const std::string unique = "UNIQUE constraint failed: ";
+  const std::string check = "CHECK constraint failed: ";
+  if (message.rfind(not_null, 0) == 0) {
+    auto p = table_column(message.substr(not_null.size()));
+    if (t && t->is_update) return ora::CannotUpdateToNull(p.schema, p.table, p.column);
+    return ora::CannotInsertNull(p.schema, p.table, p.column);
+  }
+  if (message.rfind(unique, 0) == 0) {
+    std::vector<std::string> cols;
+    std::string schema, table;
+    std::string rest = message.substr(unique.size());
+    std::size_t start = 0;
+    while (start < rest.size()) {
+      std::size_t comma = rest.find(", ", start);
+      auto p = table_column(rest.substr(start, comma == std::string::npos ? comma : comma - start));
+      schema = p.schema;
+      table = p.table;
+      cols.push_back(p.column);
+      if (comma == std::string::npos) break;
+      start = comma + 2;
+    }
+    for (const internal::ConstraintInfo& c : catalog->Constraints(schema, table)) {
+      if ((c.kind == 'P' || c.kind == 'U' || c.kind == 'I') && c.columns == cols) {
+        return ora::UniqueViolated(c.schema + "." + c.name);
+      }
+    }
+    return ora::UniqueViolated(schema + ".UNKNOWN");
+  }
+  if (message.rfind(check, 0) == 0) return ora::CheckViolated(message.substr(check.size()));
+  return internal::MapSqliteError(db, rc, message);
+}
+
+void Connection::Impl::RunOther(const Prepared& p) {
+  const sql::Statement& st = p.ast;
+  switch (st.kind) {
+    case sql::StmtKind::kCommit:
+      CommitWork();
+      return;
+    case sql::StmtKind::kRollback:
+      if (!st.savepoint.empty()) {
+        if (!sqlite_tx) throw ora::SavepointNeverEstablished(st.savepoint);
+        DrainCursors();
+        int rc = sqlite3_exec(db, ("ROLLBACK TO " + internal::QuoteIdent(st.savepoint)).c_str(),
+                              nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) throw ora::SavepointNeverEstablished(st.savepoint);
+        return;
+      }
+      RollbackWork();
+      return;
+    case sql::StmtKind::kSavepoint:
+      if (!explicit_tx) return;  // autocommit: every statement is its own transaction
+      BeginWrite(false);
+      internal::Exec(db, "SAVEPOINT " + internal::QuoteIdent(st.savepoint));
+      return;
+    case sql::StmtKind::kAlterSession:
+      internal::RunAlterSession(*this, st);
+      return;
+    case sql::StmtKind::kSetRole:
+      internal::RunSetRole(*this, st);
+      return;
+    case sql::StmtKind::kBlock:
+      throw ora::PlsqlUnsupported();
+    default:
+      internal::RunDdl(*this, p);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Connection
+
+Connection::Connection(Session& session, std::unique_ptr<Impl> impl)
+    : session_(&session), impl_(std::move(impl)) {}
+Connection::~Connection() = default;
+
+const std::string& Connection::Path() const { return impl_->path; }
+const std::string& Connection::User() const { return impl_->user; }
+const std::vector<std::string>& Connection::EnabledRoles() const { return impl_->roles; }
+const NlsSettings& Connection::Nls() const { return impl_->nls; }
+void Connection::SetNls(const NlsSettings& nls) { impl_->nls = nls; }
+Connection::PackageState& Connection::Packages() { return impl_->packages; }
+
+std::unique_ptr<Statement> Connection::Prepare(std::string_view sql) {
+  auto impl = std::make_unique<Statement::Impl>();
+  impl->conn = impl_.get();
+  impl->prepared = impl_->Parse(sql);
+  impl->binds.assign(impl->prepared->bind_names.size(), Value());
+  if (impl->prepared->kind == StatementKind::kQuery ||
+      impl->prepared->kind == StatementKind::kDml) {
+    // Names are checked now, as Oracle checks them when it parses.
+    impl->Ready();
+  }
+  impl_->statements.insert(impl.get());
+  return std::unique_ptr<Statement>(new Statement(std::move(impl)));
+}
+
+std::int64_t Connection::Execute(std::string_view sql) { return Prepare(sql)->Execute(); }
+
+std::unique_ptr<Cursor> Connection::Query(std::string_view sql) { return Prepare(sql)->Open(); }
+
+bool Connection::InTransaction() const { return impl_->explicit_tx; }
+
+void Connection::StartTransaction() {
+  if (impl_->explicit_tx) throw Error("Transaction already active");
+  impl_->explicit_tx = true;
+}
+
+void Connection::Commit() {
+  impl_->CommitWork();
+  impl_->explicit_tx = false;
+}
+
+void Connection::Rollback() {
+  impl_->RollbackWork();
+  impl_->explicit_tx = false;
+}
+
+// ---------------------------------------------------------------------------
+// Statements
+
+Statement::Statement(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Statement::~Statement() = default;
+
+Statement::Impl::~Impl() {
+  Release();
+  if (conn) conn->statements.erase(this);
+}
+
+void Statement::Impl::Release() {
+  if (cursor) cursor->Drain();
+  if (stmt) sqlite3_finalize(stmt);
+  stmt = nullptr;
+}
+
+namespace {
+Connection::Impl& Live(Connection::Impl* c) {
+  if (!c) throw Error("The connection of this statement is closed");
+  return *c;
+}
+}  // namespace
+
+void Statement::Impl::Ready() {
+  Connection::Impl& c = Live(conn);
+  std::vector<ValueType> types;
+  for (const Value& v : binds) types.push_back(v.Type());
+  auto& translations = prepared->translations;
+  auto it = translations.find(types);
+  std::shared_ptr<Translation> t;
+  if (it != translations.end()) {
+    t = it->second;
+  } else {
+    internal::TranslateEnv env = c.Env(*prepared, types);
+    t = std::make_shared<Translation>(prepared->kind == StatementKind::kQuery
+                                          ? internal::TranslateQuery(*prepared->ast.query, env)
+                                          : internal::TranslateDml(prepared->ast, env));
+    translations.emplace(types, t);
+  }
+  if (t == translation && stmt) return;
+  Release();
+  translation = t;
+  int rc =
+      sqlite3_prepare_v2(c.db, t->sql.c_str(), static_cast<int>(t->sql.size()), &stmt, nullptr);
+  if (rc != SQLITE_OK) {
+    stmt = nullptr;
+    throw c.MapError(rc, sqlite3_errmsg(c.db), t.get());
+  }
+}
+
+void Statement::Impl::BindAll() {
+  sqlite3_reset(stmt);
+  BindTo(stmt);
+}
+
+void Statement::Impl::BindTo(sqlite3_stmt* target) {
+  sqlite3_stmt* stmt = target;
+  int count = sqlite3_bind_parameter_count(stmt);
+  for (int i = 1; i <= count && i <= static_cast<int>(binds.size()); ++i) {
+    const Value& v = binds[static_cast<std::size_t>(i - 1)];
+    if (v.IsNull()) {
+      sqlite3_bind_null(stmt, i);
+      continue;
+    }
+    switch (v.Type()) {
+      case ValueType::kInteger:
+        sqlite3_bind_int64(stmt, i, v.AsInteger());
+        break;
+      case ValueType::kFloat:
+        sqlite3_bind_double(stmt, i, v.AsFloat());
+        break;
+      case ValueType::kDate:
+        sqlite3_bind_double(stmt, i, v.AsDate());
+        break;
+      case ValueType::kBlob:
+        sqlite3_bind_blob(stmt, i, v.AsBlob().data(), static_cast<int>(v.AsBlob().size()),
+                          SQLITE_TRANSIENT);
+        break;
+      default:
+        sqlite3_bind_text(stmt, i, v.AsText().data(), static_cast<int>(v.AsText().size()),
+                          SQLITE_TRANSIENT);
+    }
+  }
+}
+
+StatementKind Statement::Kind() const { return impl_->prepared->kind; }
+const std::vector<std::string>& Statement::ParamNames() const {
+  return impl_->prepared->bind_names;
+}
+
+void Statement::Bind(std::string_view name, Value value) {
+  std::string upper = UpperAscii(name);
+  if (!upper.empty() && upper[0] == ':') upper.erase(0, 1);
+  const auto& names = impl_->prepared->bind_names;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (names[i] == upper) {
+      impl_->binds[i] = std::move(value);
+      return;
+    }
+  }
+  throw Error("Bind variable not found: " + upper);
+}
+
+void Statement::Bind(int index, Value value) {
+  if (index < 1 || index > static_cast<int>(impl_->binds.size())) {
+    throw Error("Bind variable not found: " + std::to_string(index));
+  }
+  impl_->binds[static_cast<std::size_t>(index - 1)] = std::move(value);
+}
+
+void Statement::ClearBinds() {
+  for (Value& v : impl_->binds) v = Value();
+}
+
+const Value& Statement::BindValue(std::string_view name) const {
+  std::string upper = UpperAscii(name);
+  const auto& names = impl_->prepared->bind_names;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (names[i] == upper) return impl_->binds[i];
+  }
+  throw Error("Bind variable not found: " + upper);
+}
+
+std::vector<ColumnDesc> Statement::Describe() {
+  if (impl_->prepared->kind != StatementKind::kQuery) return {};
+  impl_->Ready();
+  return impl_->translation->columns;
+}
+
+std::unique_ptr<Cursor> Statement::Open() {
+  if (impl_->prepared->kind != StatementKind::kQuery) {
+    throw Error("The statement is not a query");
+  }
+  Connection::Impl& c = Live(impl_->conn);
+  if (impl_->cursor) impl_->cursor->Drain();
+  impl_->Ready();
+  impl_->BindAll();
+  auto cursor = std::make_unique<Cursor::Impl>();
+  cursor->conn = &c;
+  cursor->owner = impl_.get();
+  cursor->stmt = impl_->stmt;
+  cursor->columns = impl_->translation->columns;
+  impl_->cursor = cursor.get();
+  c.cursors.insert(cursor.get());
+  // The first row is read now so that errors of the query surface at Open.
+  std::vector<Value> first;
+  if (cursor->StepInto(first)) cursor->buffered.push_back(std::move(first));
+  return std::unique_ptr<Cursor>(new Cursor(std::move(cursor)));
+}
+
+std::int64_t Statement::Execute() {
+  Connection::Impl& c = Live(impl_->conn);
+  StatementKind kind = impl_->prepared->kind;
+  if (kind == StatementKind::kQuery) {
+    auto cursor = Open();
+    while (cursor->Next()) {
+    }
+    return 0;
+  }
+  if (kind != StatementKind::kDml) {
+    c.RunOther(*impl_->prepared);
+    return 0;
+  }
+  impl_->Ready();
+  impl_->BindAll();
+  const Translation& t = *impl_->translation;
+  c.BeginWrite(t.temp_target);
+  // A MERGE is two steps; in an explicit transaction a savepoint keeps it one
+  // statement (outside one, the failure rolls the whole write back anyway).
+  bool two_steps = !t.second_sql.empty();
+  if (two_steps) internal::Exec(c.db, "SAVEPOINT ost_merge");
+  auto fail = [&](int rc, const std::string& message) {
+    OraError error = c.MapError(rc, message, &t);
+    if (two_steps) {
+      sqlite3_exec(c.db, "ROLLBACK TO ost_merge; RELEASE ost_merge", nullptr, nullptr, nullptr);
+    }
+    c.EndWrite(false);
+    return error;
+  };
+  int rc = sqlite3_step(impl_->stmt);
+  if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+    std::string message = sqlite3_errmsg(c.db);
+    sqlite3_reset(impl_->stmt);
+    throw fail(rc, message);
+  }
+  std::int64_t changes = sqlite3_changes64(c.db);
+  sqlite3_reset(impl_->stmt);
+  if (two_steps) {
+    sqlite3_stmt* second = nullptr;
+    rc = sqlite3_prepare_v2(c.db, t.second_sql.c_str(), -1, &second, nullptr);
+    if (rc == SQLITE_OK) {
+      impl_->BindTo(second);
+      rc = sqlite3_step(second);
+    }
+    std::string message = sqlite3_errmsg(c.db);
+    sqlite3_finalize(second);
+    if (rc != SQLITE_DONE) throw fail(rc, message);
+    changes += sqlite3_changes64(c.db);
+    internal::Exec(c.db, "RELEASE ost_merge");
+  }
+  c.EndWrite(true);
+  return changes;
+}
+
+// ---------------------------------------------------------------------------
+// Cursors
+
+Cursor::Cursor(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Cursor::~Cursor() = default;
+
+Cursor::Impl::~Impl() { Detach(); }
+
+void Cursor::Impl::Detach() {
+  if (stmt) sqlite3_reset(stmt);
+  stmt = nullptr;
+  if (owner && owner->cursor == this) owner->cursor = nullptr;
+  owner = nullptr;
+  if (conn) conn->cursors.erase(this);
+  conn = nullptr;
+}
+
+namespace {
+Value ColumnValue(sqlite3_stmt* stmt, int i, const ColumnDesc& desc, const NlsSettings& nls) {
+  int type = sqlite3_column_type(stmt, i);
+  auto text = [&]() {
+    const unsigned char* t = sqlite3_column_text(stmt, i);
+    return std::string(reinterpret_cast<const char*>(t),
+                       static_cast<std::size_t>(sqlite3_column_bytes(stmt, i)));
+  };
+  switch (desc.type) {
+    case OraType::kNumber:
+      if (type == SQLITE_NULL) return Value::Null(ValueType::kFloat);
+      if (type == SQLITE_INTEGER) return Value::Integer(sqlite3_column_int64(stmt, i));
+      if (type == SQLITE_FLOAT) {
+        double d = sqlite3_column_double(stmt, i);
+        if (std::floor(d) == d && std::fabs(d) < 9.2e18) {
+          return Value::Integer(static_cast<std::int64_t>(d));
+        }
+        return Value::Float(d);
+      }
+      {
+        Number n = ParseNumber(text(), nls);
+        if (auto* v = std::get_if<std::int64_t>(&n)) return Value::Integer(*v);
+        return Value::Float(std::get<double>(n));
+      }
+    case OraType::kDate:
+      if (type == SQLITE_NULL) return Value::Null(ValueType::kDate);
+      if (type == SQLITE_TEXT) return Value::Text(text());
+      return Value::Date(sqlite3_column_double(stmt, i));
+    case OraType::kBlob: {
+      if (type == SQLITE_NULL) return Value::Null(ValueType::kBlob);
+      const auto* p = static_cast<const std::uint8_t*>(sqlite3_column_blob(stmt, i));
+      return Value::BlobOf(Blob(p, p + sqlite3_column_bytes(stmt, i)));
+    }
+    default:
+      if (type == SQLITE_NULL) return Value::Null(ValueType::kText);
+      if (type == SQLITE_INTEGER) {
+        return Value::Text(NumberToText(Number(sqlite3_column_int64(stmt, i)), nls));
+      }
+      if (type == SQLITE_FLOAT) {
+        return Value::Text(NumberToText(Number(sqlite3_column_double(stmt, i)), nls));
+      }
+      return Value::Text(text());
+  }
+}
+}  // namespace
+
+bool Cursor::Impl::StepInto(std::vector<Value>& out) {
+  if (!stmt) return false;
+  int rc = sqlite3_step(stmt);
+  if (rc == SQLITE_ROW) {
+    out.clear();
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      out.push_back(ColumnValue(stmt, static_cast<int>(i), columns[i], conn->nls));
+    }
+    return true;
+  }
+  std::string message = rc == SQLITE_DONE ? "" : sqlite3_errmsg(conn->db);
+  Connection::Impl* c = conn;
+  const Translation* t = owner ? owner->translation.get() : nullptr;
+  sqlite3_reset(stmt);
+  stmt = nullptr;
+  if (owner && owner->cursor == this) owner->cursor = nullptr;
+  owner = nullptr;
+  if (rc != SQLITE_DONE) throw c->MapError(rc, message, t);
+  return false;
+}
+
+void Cursor::Impl::Drain() {
+  std::vector<Value> r;
+  while (stmt && StepInto(r)) buffered.push_back(r);
+}
+
+const std::vector<ColumnDesc>& Cursor::Columns() const { return impl_->columns; }
+
+bool Cursor::Next() {
+  Impl& c = *impl_;
+  if (!c.buffered.empty()) {
+    c.row = std::move(c.buffered.front());
+    c.buffered.pop_front();
+    c.has_row = true;
+    return true;
+  }
+  c.has_row = c.StepInto(c.row);
+  return c.has_row;
+}
+
+const Value& Cursor::Get(std::size_t index) const {
+  if (!impl_->has_row) throw Error("No current row");
+  if (index >= impl_->row.size()) throw Error("Column index out of range");
+  return impl_->row[index];
+}
+
+const std::vector<Value>& Cursor::Row() const {
+  if (!impl_->has_row) throw Error("No current row");
+  return impl_->row;
+}
+
+void Cursor::Close() {
+  impl_->buffered.clear();
+  impl_->has_row = false;
+  impl_->Detach();
+}
+
+}  // namespace engine

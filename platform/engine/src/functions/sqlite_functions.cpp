@@ -1,0 +1,670 @@
+// Registration of the ora_ functions on a SQLite connection. Each binding
+// reads its arguments under Oracle's rules ('' is NULL, text where a number
+// or date is expected is converted with the connection's NLS settings),
+// calls the C++ function and reports failures as "ORA-nnnnn: text".
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <new>
+#include <stdexcept>
+#include <vector>
+
+#include "internal.h"
+#include "rtl/utf8.h"
+
+namespace engine {
+namespace detail {
+namespace {
+
+class MachineClock : public Clock {
+ public:
+  double Now() const override { return SystemNow(); }
+};
+
+const NlsSettings& DefaultNls() {
+  static const NlsSettings nls;
+  return nls;
+}
+
+const Clock& DefaultClock() {
+  static const MachineClock clock;
+  return clock;
+}
+
+// One call of a scalar function: its arguments read the Oracle way.
+class Call {
+ public:
+  Call(sqlite3_context* ctx, int argc, sqlite3_value** argv) : ctx_(ctx), argc_(argc), argv_(argv) {
+    const auto* fc = static_cast<const FunctionContext*>(sqlite3_user_data(ctx));
+    nls_ = fc && fc->nls ? fc->nls : &DefaultNls();
+    clock_ = fc && fc->clock ? fc->clock : &DefaultClock();
+  }
+
+  int Count() const { return argc_; }
+  bool Has(int i) const { return i < argc_; }
+  const NlsSettings& Nls() const { return *nls_; }
+  const engine::Clock& ServerClock() const { return *clock_; }
+
+  bool IsNull(int i) const {
+    sqlite3_value* v = argv_[i];
+    int type = sqlite3_value_type(v);
+    return type == SQLITE_NULL || (type == SQLITE_TEXT && sqlite3_value_bytes(v) == 0);
+  }
+  bool AnyNull() const {
+    for (int i = 0; i < argc_; ++i) {
+      if (IsNull(i)) return true;
+    }
+    return false;
+  }
+  bool IsText(int i) const { return sqlite3_value_type(argv_[i]) == SQLITE_TEXT; }
+  bool IsReal(int i) const { return sqlite3_value_type(argv_[i]) == SQLITE_FLOAT; }
+  bool IsBlob(int i) const { return sqlite3_value_type(argv_[i]) == SQLITE_BLOB; }
+
+  std::string_view RawText(int i) const {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv_[i]));
+    return text ? std::string_view(text, sqlite3_value_bytes(argv_[i])) : std::string_view();
+  }
+
+  // Argument i as a NUMBER (not NULL: check IsNull first).
+  Number Num(int i) const {
+    sqlite3_value* v = argv_[i];
+    switch (sqlite3_value_type(v)) {
+      case SQLITE_INTEGER:
+        return static_cast<std::int64_t>(sqlite3_value_int64(v));
+      case SQLITE_FLOAT:
+        return sqlite3_value_double(v);
+      case SQLITE_TEXT:
+        return ParseNumber(RawText(i), *nls_);
+      default:
+        ThrowInconsistentTypes("NUMBER", "BLOB");
+    }
+  }
+
+  // A whole-number argument (positions, lengths, counts): the NUMBER truncated.
+  std::int64_t Int(int i) const {
+    Number n = TruncNumber(Num(i), 0);
+    if (const auto* v = std::get_if<std::int64_t>(&n)) return *v;
+    return std::get<double>(n) < 0 ? INT64_MIN / 2 : INT64_MAX / 2;
+  }
+
+  // Argument i as text: numbers as Oracle writes them.
+  std::string Text(int i) const {
+    switch (sqlite3_value_type(argv_[i])) {
+      case SQLITE_INTEGER:
+      case SQLITE_FLOAT:
+        return NumberToText(Num(i), *nls_);
+      case SQLITE_TEXT:
+        return std::string(RawText(i));
+      default:
+        ThrowInconsistentTypes("CHAR", "BLOB");
+    }
+  }
+
+  // Argument i as a DATE: text is read with NLS_DATE_FORMAT.
+  double Date(int i) const {
+    switch (sqlite3_value_type(argv_[i])) {
+      case SQLITE_INTEGER:
+        return static_cast<double>(sqlite3_value_int64(argv_[i]));
+      case SQLITE_FLOAT:
+        return sqlite3_value_double(argv_[i]);
+      case SQLITE_TEXT:
+        return ParseDate(RawText(i), *nls_, *clock_);
+      default:
+        ThrowInconsistentTypes("DATE", "BLOB");
+    }
+  }
+
+  // Optional text argument i (a format, an nlsparam): empty when not given.
+  std::string Optional(int i) const { return Has(i) ? Text(i) : std::string(); }
+
+  void Null() { sqlite3_result_null(ctx_); }
+  // An integral REAL leaves as INTEGER, as every NUMBER does.
+  void Result(const Number& n) {
+    if (const auto* i = std::get_if<std::int64_t>(&n)) return sqlite3_result_int64(ctx_, *i);
+    Number normal = NumberFromDouble(std::get<double>(n));
+    if (const auto* i = std::get_if<std::int64_t>(&normal)) return sqlite3_result_int64(ctx_, *i);
+    sqlite3_result_double(ctx_, std::get<double>(normal));
+  }
+  void ResultDate(double date) { sqlite3_result_double(ctx_, DateFromSeconds(DateSeconds(date))); }
+  void ResultText(const std::string& text) {
+    if (text.empty()) {
+      sqlite3_result_null(ctx_);
+    } else {
+      sqlite3_result_text(ctx_, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    }
+  }
+  void ResultText(const std::optional<std::string>& text) {
+    if (text) {
+      ResultText(*text);
+    } else {
+      Null();
+    }
+  }
+  void Forward(int i) { sqlite3_result_value(ctx_, argv_[i]); }
+
+ private:
+  sqlite3_context* ctx_;
+  int argc_;
+  sqlite3_value** argv_;
+  const NlsSettings* nls_;
+  const engine::Clock* clock_;
+};
+
+void ReportError(sqlite3_context* ctx, const std::exception& e) {
+  sqlite3_result_error(ctx, e.what(), -1);
+}
+
+template <void (*F)(Call&)>
+void Scalar(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  try {
+    Call call(ctx, argc, argv);
+    F(call);
+  } catch (const std::bad_alloc&) {
+    sqlite3_result_error_nomem(ctx);
+  } catch (const std::exception& e) {
+    ReportError(ctx, e);
+  }
+}
+
+// ---- numbers -------------------------------------------------------------
+
+void NumText(Call& c) {
+  if (c.IsNull(0)) return c.Null();
+  if (c.IsText(0)) return c.Forward(0);
+  c.ResultText(NumberToText(c.Num(0), c.Nls()));
+}
+
+void Concat(Call& c) {
+  std::string out;
+  for (int i = 0; i < c.Count(); ++i) {
+    if (!c.IsNull(i)) out += c.Text(i);
+  }
+  c.ResultText(out);
+}
+
+void Div(Call& c) {
+  if (c.AnyNull()) return c.Null();
+  c.Result(Divide(c.Num(0), c.Num(1)));
+}
+
+void ModFn(Call& c) {
+  if (c.AnyNull()) return c.Null();
+  c.Result(Mod(c.Num(0), c.Num(1)));
+}
+
+void PowerFn(Call& c) {
+  if (c.AnyNull()) return c.Null();
+  c.Result(Power(c.Num(0), c.Num(1)));
+}
+
+void SignFn(Call& c) {
+  if (c.IsNull(0)) return c.Null();
+  double v = ToDouble(c.Num(0));
+  c.Result(std::int64_t{v > 0 ? 1 : v < 0 ? -1 : 0});
+}
+
+void AbsFn(Call& c) {
+  if (c.IsNull(0)) return c.Null();
+  Number n = c.Num(0);
+  if (const auto* i = std::get_if<std::int64_t>(&n)) {
+    if (*i == INT64_MIN) return c.Result(-static_cast<double>(*i));
+    return c.Result(*i < 0 ? -*i : *i);
+  }
+  c.Result(std::fabs(std::get<double>(n)));
+}
+
+// GREATEST / LEAST: NULL when any argument is; the first argument's type
+// (text, or else number) decides how all are compared and what is returned.
+template <bool kGreatest>
+void ExtremeFn(Call& c) {
+  if (c.AnyNull()) return c.Null();
+  if (c.IsText(0)) {
+    std::string best = c.Text(0);
+    for (int i = 1; i < c.Count(); ++i) {
+      std::string text = c.Text(i);
+      if (kGreatest ? text > best : text < best) best = std::move(text);
+    }
+    return c.ResultText(best);
+  }
+  int best_index = 0;
+  double best = ToDouble(c.Num(0));
+  for (int i = 1; i < c.Count(); ++i) {
+    double value = ToDouble(c.Num(i));
+    if (kGreatest ? value > best : value < best) best = value, best_index = i;
+  }
+  if (c.IsText(best_index)) return c.Result(c.Num(best_index));
+  c.Forward(best_index);  // a DATE stays REAL
+}
+
+void CeilFn(Call& c) {
+  if (c.IsNull(0)) return c.Null();
+  c.Result(Ceil(c.Num(0)));
+}
+
+void FloorFn(Call& c) {
+  if (c.IsNull(0)) return c.Null();
+  c.Result(Floor(c.Num(0)));
+}
+
+int Places(const Call& c) {
+  return c.Has(1) ? static_cast<int>(std::clamp<std::int64_t>(c.Int(1), -1000, 1000)) : 0;
+}
+
+void RoundFn(Call& c) {
+  if (c.AnyNull()) return c.Null();
+  c.Result(RoundNumber(c.Num(0), Places(c)));
+}
+
+void TruncFn(Call& c) {
+  if (c.AnyNull()) return c.Null();
+  c.Result(TruncNumber(c.Num(0), Places(c)));
+}
+
+// ---- dates ---------------------------------------------------------------
+
+void RoundDateFn(Call& c) {
+  if (c.AnyNull()) return c.Null();
+  c.ResultDate(RoundDate(c.Date(0), c.Has(1) ? c.Text(1) : "DD"));
+}
+
+void TruncDateFn(Call& c) {
+  if (c.AnyNull()) return c.Null();
+  c.ResultDate(TruncDate(c.Date(0), c.Has(1) ? c.Text(1) : "DD"));
+}
+
+void AddMonthsFn(Call& c) {
+  if (c.AnyNull()) return c.Null();
+  c.ResultDate(AddMonths(c.Date(0), c.Int(1)));
+}
+
+void MonthsBetweenFn(Call& c) {
+  if (c.AnyNull()) return c.Null();
+  c.Result(NumberFromDouble(MonthsBetween(c.Date(0), c.Date(1))));
+}
+
+void LastDayFn(Call& c) {
+  if (c.IsNull(0)) return c.Null();
+  c.ResultDate(LastDay(c.Date(0)));
+}
+
+void SysdateFn(Call& c) { c.ResultDate(c.ServerClock().Now()); }
+
+// ---- conversions ---------------------------------------------------------
+
+void ToCharFn(Call& c) {
+  if (c.AnyNull()) return c.Null();
+  if (!c.Has(1)) {
+    if (c.IsText(0)) return c.Forward(0);
+    return c.ResultText(NumberToText(c.Num(0), c.Nls()));
+  }
+  c.ResultText(FormatNumber(c.Num(0), c.Text(1), c.Nls(), c.Optional(2)));
+}
+
+void ToCharDateFn(Call& c) {
+  if (c.AnyNull()) return c.Null();
+  c.ResultText(FormatDate(c.Date(0), c.Optional(1), c.Nls(), c.Optional(2)));
+}
+
+void ToDateFn(Call& c) {
+  if (c.AnyNull()) return c.Null();
+  if (c.IsReal(0)) return c.ResultDate(c.Date(0));
+  c.ResultDate(ParseDate(c.Text(0), c.Nls(), c.ServerClock(), c.Optional(1), c.Optional(2)));
+}
+
+void ToNumberFn(Call& c) {
+  if (c.AnyNull()) return c.Null();
+  if (!c.IsText(0)) return c.Result(c.Num(0));
+  c.Result(ParseNumber(c.RawText(0), c.Nls(), c.Optional(1), c.Optional(2)));
+}
+
+void CoerceNumber(Call& c) {
+  if (c.IsNull(0)) return c.Null();
+  c.Result(c.Num(0));
+}
+
+void CoerceDate(Call& c) {
+  if (c.IsNull(0)) return c.Null();
+  c.ResultDate(c.Date(0));
+}
+
+// Text for a column of at most `max` characters (NULL: no limit); CHAR
+// columns are padded, and for them only trailing blanks may be cut.
+void CoerceTextTo(Call& c, bool fixed) {
+  if (c.IsNull(0)) return c.Null();
+  if (c.IsBlob(0)) return c.Forward(0);
+  std::string text = c.Text(0);
+  if (c.IsNull(1)) return c.ResultText(text);
+  std::int64_t max = c.Int(1);
+  auto length = static_cast<std::int64_t>(rtl::Utf8Length(text));
+  if (fixed && length > max) {
+    std::string kept = rtl::Utf8Substr(text, 0, static_cast<std::size_t>(max));
+    if (TrimSet(text.substr(kept.size()), " ", TrimSide::kBoth).empty()) {
+      text = kept;
+      length = max;
+    }
+  }
+  if (length > max) ThrowValueTooLarge(c.IsNull(2) ? "" : c.Text(2), length, max);
+  if (fixed) text.append(static_cast<std::size_t>(max - length), ' ');
+  c.ResultText(text);
+}
+
+void CoerceText(Call& c) { CoerceTextTo(c, false); }
+void CoerceChar(Call& c) { CoerceTextTo(c, true); }
+
+// ---- text ----------------------------------------------------------------
+
+// UPPER, LOWER, INITCAP.
+template <std::string (*F)(std::string_view)>
+void MapTextFn(Call& c) {
+  if (c.IsNull(0)) return c.Null();
+  c.ResultText(F(c.Text(0)));
+}
+
+void SubstrFn(Call& c) {
+  if (c.AnyNull()) return c.Null();
+  std::optional<std::int64_t> length;
+  if (c.Has(2)) length = c.Int(2);
+  c.ResultText(Substr(c.Text(0), c.Int(1), length));
+}
+
+void InstrFn(Call& c) {
+  if (c.AnyNull()) return c.Null();
+  c.Result(Instr(c.Text(0), c.Text(1), c.Has(2) ? c.Int(2) : 1, c.Has(3) ? c.Int(3) : 1));
+}
+
+void LengthFn(Call& c) {
+  if (c.IsNull(0)) return c.Null();
+  c.Result(static_cast<std::int64_t>(rtl::Utf8Length(c.Text(0))));
+}
+
+void PadFn(Call& c, PadSide side) {
+  if (c.AnyNull()) return c.Null();
+  c.ResultText(Pad(c.Text(0), c.Int(1), c.Has(2) ? c.Text(2) : " ", side));
+}
+void LpadFn(Call& c) { PadFn(c, PadSide::kLeft); }
+void RpadFn(Call& c) { PadFn(c, PadSide::kRight); }
+
+void TrimSetFn(Call& c, TrimSide side) {
+  if (c.AnyNull()) return c.Null();
+  c.ResultText(TrimSet(c.Text(0), c.Has(1) ? c.Text(1) : " ", side));
+}
+void LtrimFn(Call& c) { TrimSetFn(c, TrimSide::kLeading); }
+void RtrimFn(Call& c) { TrimSetFn(c, TrimSide::kTrailing); }
+
+void TrimFn(Call& c) {
+  if (c.IsNull(0)) return c.Null();
+  std::string ch = c.IsNull(2) ? " " : c.Text(2);
+  if (rtl::Utf8Length(ch) != 1) ThrowOra(30001);
+  std::string mode = c.IsNull(1) ? "B" : Upper(c.Text(1));
+  TrimSide side = mode == "L"   ? TrimSide::kLeading
+                  : mode == "T" ? TrimSide::kTrailing
+                                : TrimSide::kBoth;
+  c.ResultText(TrimSet(c.Text(0), ch, side));
+}
+
+void ReplaceFn(Call& c) {
+  if (c.IsNull(0)) return c.Null();
+  if (c.IsNull(1)) return c.ResultText(c.Text(0));
+  c.ResultText(Replace(c.Text(0), c.Text(1), c.Has(2) && !c.IsNull(2) ? c.Text(2) : ""));
+}
+
+void TranslateFn(Call& c) {
+  if (c.AnyNull()) return c.Null();
+  c.ResultText(Translate(c.Text(0), c.Text(1), c.Text(2)));
+}
+
+void ChrFn(Call& c) {
+  if (c.IsNull(0)) return c.Null();
+  c.ResultText(Chr(c.Int(0)));
+}
+
+void AsciiFn(Call& c) {
+  if (c.IsNull(0)) return c.Null();
+  c.Result(Ascii(c.Text(0)));
+}
+
+void LikeFn(Call& c) {
+  if (c.AnyNull()) return c.Null();
+  c.Result(std::int64_t{Like(c.Text(0), c.Text(1), c.Has(2) ? c.Text(2) : "") ? 1 : 0});
+}
+
+// ---- aggregates ----------------------------------------------------------
+
+// An ORDER BY key of LISTAGG: NULL, a NUMBER or a text.
+struct SortKey {
+  int kind = 0;  // 0 NULL, 1 number, 2 text
+  double number = 0;
+  std::string text;
+};
+
+SortKey ReadKey(sqlite3_value* v) {
+  SortKey key;
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+      key.kind = 1;
+      key.number = sqlite3_value_double(v);
+      break;
+    case SQLITE_TEXT:
+    case SQLITE_BLOB:
+      if (sqlite3_value_bytes(v) > 0) {
+        key.kind = 2;
+        key.text.assign(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
+      }
+      break;
+    default:
+      break;
+  }
+  return key;
+}
+
+// -1, 0, 1 for a before, equal to, after b, NULLs last when ascending and
+// first when descending (Oracle's default for each direction).
+int CompareKeys(const SortKey& a, const SortKey& b, bool descending) {
+  if (a.kind == 0 || b.kind == 0) {
+    if (a.kind == b.kind) return 0;
+    return (a.kind == 0) != descending ? 1 : -1;
+  }
+  int order = 0;
+  if (a.kind != b.kind) {
+    order = a.kind < b.kind ? -1 : 1;
+  } else if (a.kind == 1) {
+    order = a.number < b.number ? -1 : a.number > b.number ? 1 : 0;
+  } else {
+    order = a.text.compare(b.text) < 0 ? -1 : a.text.compare(b.text) > 0 ? 1 : 0;
+  }
+  return descending ? -order : order;
+}
+
+struct ListRow {
+  std::optional<std::string> value;
+  std::vector<SortKey> keys;
+};
+
+struct ListState {
+  std::deque<ListRow> rows;  // in arrival order, for the window's inverse step
+  std::string separator;
+  std::string directions;
+  bool configured = false;
+  bool limited = false;  // LISTAGG gives VARCHAR2 (4000 bytes); WM_CONCAT a CLOB
+};
+
+ListState* State(sqlite3_context* ctx, bool create) {
+  auto** slot =
+      static_cast<ListState**>(sqlite3_aggregate_context(ctx, create ? sizeof(ListState*) : 0));
+  if (slot == nullptr) return nullptr;
+  if (*slot == nullptr && create) *slot = new ListState;
+  return *slot;
+}
+
+// ora_listagg(value, separator [, directions, key...]) and ora_wm_concat(value).
+template <bool kWmConcat>
+void ListStep(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  try {
+    Call call(ctx, argc, argv);
+    ListState* state = State(ctx, true);
+    if (state == nullptr) return sqlite3_result_error_nomem(ctx);
+    if (!state->configured) {
+      state->separator = kWmConcat ? "," : argc > 1 && !call.IsNull(1) ? call.Text(1) : "";
+      state->directions = argc > 2 && !call.IsNull(2) ? Upper(call.Text(2)) : "";
+      state->limited = !kWmConcat;
+      state->configured = true;
+    }
+    ListRow row;
+    if (!call.IsNull(0)) row.value = call.Text(0);
+    for (int i = 3; i < argc; ++i) row.keys.push_back(ReadKey(argv[i]));
+    state->rows.push_back(std::move(row));
+  } catch (const std::bad_alloc&) {
+    sqlite3_result_error_nomem(ctx);
+  } catch (const std::exception& e) {
+    ReportError(ctx, e);
+  }
+}
+
+void ListInverse(sqlite3_context* ctx, int, sqlite3_value**) {
+  ListState* state = State(ctx, false);
+  if (state != nullptr && !state->rows.empty()) state->rows.pop_front();
+}
+
+void ListResult(sqlite3_context* ctx, ListState* state) {
+  if (state == nullptr) return sqlite3_result_null(ctx);
+  std::vector<const ListRow*> rows;
+  for (const ListRow& row : state->rows) {
+    if (row.value) rows.push_back(&row);
+  }
+  const std::string& directions = state->directions;
+  std::stable_sort(rows.begin(), rows.end(), [&directions](const ListRow* a, const ListRow* b) {
+    for (std::size_t k = 0; k < a->keys.size() && k < b->keys.size(); ++k) {
+      bool descending = k < directions.size() && directions[k] == 'D';
+      int order = CompareKeys(a->keys[k], b->keys[k], descending);
+      if (order != 0) return order < 0;
+    }
+    return false;
+  });
+  std::string out;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (i > 0) out += state->separator;
+    out += *rows[i]->value;
+  }
+  if (out.empty()) return sqlite3_result_null(ctx);
+  if (state->limited && out.size() > 4000) ThrowOra(1489);
+  sqlite3_result_text(ctx, out.data(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
+}
+
+void ListValue(sqlite3_context* ctx) {
+  try {
+    ListResult(ctx, State(ctx, false));
+  } catch (const std::bad_alloc&) {
+    sqlite3_result_error_nomem(ctx);
+  } catch (const std::exception& e) {
+    ReportError(ctx, e);
+  }
+}
+
+void ListFinal(sqlite3_context* ctx) {
+  ListState* state = State(ctx, false);
+  try {
+    ListResult(ctx, state);
+  } catch (const std::bad_alloc&) {
+    sqlite3_result_error_nomem(ctx);
+  } catch (const std::exception& e) {
+    ReportError(ctx, e);
+  }
+  delete state;
+}
+
+// ---- registration --------------------------------------------------------
+
+struct ScalarEntry {
+  const char* name;
+  int min_args;
+  int max_args;
+  void (*function)(sqlite3_context*, int, sqlite3_value**);
+};
+
+constexpr ScalarEntry kScalars[] = {
+    {"ora_concat", 2, 2, Scalar<Concat>},
+    {"ora_num_text", 1, 1, Scalar<NumText>},
+    {"ora_div", 2, 2, Scalar<Div>},
+    {"ora_mod", 2, 2, Scalar<ModFn>},
+    {"ora_power", 2, 2, Scalar<PowerFn>},
+    {"ora_sign", 1, 1, Scalar<SignFn>},
+    {"ora_abs", 1, 1, Scalar<AbsFn>},
+    {"ora_greatest", 1, 64, Scalar<ExtremeFn<true>>},
+    {"ora_least", 1, 64, Scalar<ExtremeFn<false>>},
+    {"ora_ceil", 1, 1, Scalar<CeilFn>},
+    {"ora_floor", 1, 1, Scalar<FloorFn>},
+    {"ora_round", 1, 2, Scalar<RoundFn>},
+    {"ora_trunc", 1, 2, Scalar<TruncFn>},
+    {"ora_round_date", 1, 2, Scalar<RoundDateFn>},
+    {"ora_trunc_date", 1, 2, Scalar<TruncDateFn>},
+    {"ora_add_months", 2, 2, Scalar<AddMonthsFn>},
+    {"ora_months_between", 2, 2, Scalar<MonthsBetweenFn>},
+    {"ora_last_day", 1, 1, Scalar<LastDayFn>},
+    {"ora_sysdate", 0, 0, Scalar<SysdateFn>},
+    {"ora_to_char", 1, 3, Scalar<ToCharFn>},
+    {"ora_to_char_date", 1, 3, Scalar<ToCharDateFn>},
+    {"ora_to_date", 1, 3, Scalar<ToDateFn>},
+    {"ora_to_number", 1, 3, Scalar<ToNumberFn>},
+    {"ora_upper", 1, 1, Scalar<MapTextFn<Upper>>},
+    {"ora_lower", 1, 1, Scalar<MapTextFn<Lower>>},
+    {"ora_initcap", 1, 1, Scalar<MapTextFn<InitCap>>},
+    {"ora_substr", 2, 3, Scalar<SubstrFn>},
+    {"ora_instr", 2, 4, Scalar<InstrFn>},
+    {"ora_length", 1, 1, Scalar<LengthFn>},
+    {"ora_lpad", 2, 3, Scalar<LpadFn>},
+    {"ora_rpad", 2, 3, Scalar<RpadFn>},
+    {"ora_ltrim", 1, 2, Scalar<LtrimFn>},
+    {"ora_rtrim", 1, 2, Scalar<RtrimFn>},
+    {"ora_trim", 3, 3, Scalar<TrimFn>},
+    {"ora_replace", 2, 3, Scalar<ReplaceFn>},
+    {"ora_translate", 3, 3, Scalar<TranslateFn>},
+    {"ora_chr", 1, 1, Scalar<ChrFn>},
+    {"ora_ascii", 1, 1, Scalar<AsciiFn>},
+    {"ora_like", 2, 3, Scalar<LikeFn>},
+    {"ora_coerce_number", 1, 1, Scalar<CoerceNumber>},
+    {"ora_coerce_date", 1, 1, Scalar<CoerceDate>},
+    {"ora_coerce_text", 3, 3, Scalar<CoerceText>},
+    {"ora_coerce_char", 3, 3, Scalar<CoerceChar>},
+};
+
+void Check(sqlite3* db, int rc, const char* name) {
+  if (rc != SQLITE_OK) {
+    throw std::runtime_error(std::string("cannot register SQL function ") + name + ": " +
+                             sqlite3_errmsg(db));
+  }
+}
+
+}  // namespace
+}  // namespace detail
+
+void RegisterOracleFunctions(sqlite3* db, const FunctionContext* context) {
+  using namespace detail;
+  void* data = const_cast<FunctionContext*>(context);
+  for (const ScalarEntry& e : kScalars) {
+    // All are deterministic within a statement run, ora_sysdate too: SQLite
+    // then reads the clock once per run, as Oracle gives one SYSDATE to a
+    // whole statement.
+    int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    for (int n = e.min_args; n <= e.max_args; ++n) {
+      Check(db,
+            sqlite3_create_function_v2(db, e.name, n, flags, data, e.function, nullptr, nullptr,
+                                       nullptr),
+            e.name);
+    }
+  }
+  Check(db,
+        sqlite3_create_window_function(db, "ora_listagg", -1, SQLITE_UTF8, data, ListStep<false>,
+                                       ListFinal, ListValue, ListInverse, nullptr),
+        "ora_listagg");
+  Check(db,
+        sqlite3_create_window_function(db, "ora_wm_concat", 1, SQLITE_UTF8, data, ListStep<true>,
+                                       ListFinal, ListValue, ListInverse, nullptr),
+        "ora_wm_concat");
+}
+
+}  // namespace engine

@@ -1,0 +1,271 @@
+// NUMBER behaviour: errors, arithmetic, rounding, the text of a number,
+// TO_CHAR number formats and TO_NUMBER, through SQL and through the C++ API.
+#include <gtest/gtest.h>
+
+#include "engine/errors.h"
+#include "function_db.h"
+#include "oracle_functions.h"
+
+namespace engine::testing {
+namespace {
+
+std::string Formatted(const Number& n, const std::string& fmt, const std::string& nlsparam = {}) {
+  try {
+    return "'" + FormatNumber(n, fmt, NlsSettings{}, nlsparam) + "'";
+  } catch (const OraError& e) {
+    return e.Message();
+  }
+}
+
+std::string Parsed(const std::string& text, const std::string& fmt = {},
+                   const std::string& nlsparam = {}, const NlsSettings& nls = {}) {
+  try {
+    Number n = ParseNumber(text, nls, fmt, nlsparam);
+    if (const auto* i = std::get_if<std::int64_t>(&n)) return std::to_string(*i);
+    return NumberToText(n, NlsSettings{}) + "r";
+  } catch (const OraError& e) {
+    return e.Message();
+  }
+}
+
+using NumberSql = FunctionDb;
+
+TEST_F(NumberSql, ErrorsFirst) {
+  ExpectAll({
+      {"ora_div(1, 0)", "ORA-01476: divisor is equal to zero"},
+      {"ora_div(1.5, 0.0)", "ORA-01476: divisor is equal to zero"},
+      {"ora_div('abc', 1)", "ORA-01722: invalid number"},
+      {"ora_round('1.2.3')", "ORA-01722: invalid number"},
+      {"ora_coerce_number('12a')", "ORA-01722: invalid number"},
+      {"ora_power(-8, 0.5)", "ORA-01428: argument is out of range"},
+      {"ora_to_char(5, '9X9')", "ORA-01481: invalid number format model"},
+      {"ora_div(1)", "wrong number of arguments to function ora_div()"},
+  });
+}
+
+TEST_F(NumberSql, Arithmetic) {
+  ExpectAll({
+      {"ora_div(7, 2)", "3.5r"},
+      {"ora_div(6, 2)", "3"},
+      {"ora_div(7.5, 2.5)", "3"},
+      {"ora_div('7', 2)", "3.5r"},
+      {"ora_div(NULL, 2)", "NULL"},
+      {"ora_div('', 2)", "NULL"},
+      {"ora_mod(11, 4)", "3"},
+      {"ora_mod(-11, 4)", "-3"},
+      {"ora_mod(11, -4)", "3"},
+      {"ora_mod(5, 0)", "5"},
+      {"ora_mod(5.5, 1.1)", "0"},
+      {"ora_mod(7.5, 2)", "1.5r"},
+      {"ora_power(2, 10)", "1024"},
+      {"ora_power(2, -1)", "0.5r"},
+      {"ora_power(10, 20)", "1e+20r"},
+      {"ora_sign(-3.2)", "-1"},
+      {"ora_sign(0)", "0"},
+      {"ora_ceil(2.1)", "3"},
+      {"ora_ceil(-2.1)", "-2"},
+      {"ora_floor(-2.1)", "-3"},
+      {"ora_floor(2.9)", "2"},
+      {"ora_floor(0.3 / 0.1)", "3"},
+      {"ora_abs(-2.5)", "2.5r"},
+      {"ora_abs('-3')", "3"},
+      {"ora_abs('x')", "ORA-01722: invalid number"},
+      {"ora_greatest(1, '12', 3)", "12"},
+      {"ora_greatest('9', 10)", "'9'"},
+      {"ora_least(2.5, 1, 3)", "1"},
+      {"ora_least('b', 'a', 'c')", "'a'"},
+      {"ora_greatest(1, NULL)", "NULL"},
+      {"ora_greatest(1, 'x')", "ORA-01722: invalid number"},
+      {"ora_coerce_number(5.0)", "5"},
+      {"ora_to_number(7.0)", "7"},
+      {"ora_coerce_number(1e20)", "1e+20r"},
+  });
+}
+
+TEST_F(NumberSql, RoundHalfAwayFromZeroAndTrunc) {
+  ExpectAll({
+      {"ora_round(2.5)", "3"},
+      {"ora_round(-2.5)", "-3"},
+      {"ora_round(0.5)", "1"},
+      {"ora_round(-0.4)", "0"},
+      {"ora_round(2.675, 2)", "2.68r"},
+      {"ora_round(1.005, 2)", "1.01r"},
+      {"ora_round(1234.5678, -2)", "1200"},
+      {"ora_round(125, -1)", "130"},
+      {"ora_round(5, NULL)", "NULL"},
+      {"ora_round(2.567, 1.9)", "2.6r"},
+      {"ora_trunc(2.79)", "2"},
+      {"ora_trunc(-2.79)", "-2"},
+      {"ora_trunc(2.789, 2)", "2.78r"},
+      {"ora_trunc(1289, -2)", "1200"},
+      {"ora_trunc(0.3 / 0.1)", "3"},
+  });
+}
+
+TEST_F(NumberSql, NumberToTextAndConcatenation) {
+  ExpectAll({
+      {"ora_num_text(12)", "'12'"},
+      {"ora_num_text(12.0)", "'12'"},
+      {"ora_num_text(0.5)", "'.5'"},
+      {"ora_num_text(-0.5)", "'-.5'"},
+      {"ora_num_text(1e20)", "'100000000000000000000'"},
+      {"ora_num_text(0.1 + 0.2)", "'.3'"},
+      {"ora_num_text(1 / 3.0)", "'.333333333333333'"},
+      {"ora_num_text(123456789.123)", "'123456789.123'"},
+      {"ora_num_text(0.00001)", "'.00001'"},
+      {"ora_num_text(NULL)", "NULL"},
+      {"ora_concat('a', NULL)", "'a'"},
+      {"ora_concat(NULL, 'b')", "'b'"},
+      {"ora_concat(NULL, NULL)", "NULL"},
+      {"ora_concat('', '')", "NULL"},
+      {"ora_concat('x', 0.5)", "'x.5'"},
+      {"ora_concat(1, 2)", "'12'"},
+  });
+}
+
+TEST_F(NumberSql, SessionDecimalCharacter) {
+  SetNlsParameter(nls_, "NLS_NUMERIC_CHARACTERS", ",.");
+  ExpectAll({
+      {"ora_num_text(0.5)", "',5'"},
+      {"ora_concat('v=', 1.25)", "'v=1,25'"},
+      {"ora_coerce_number('1,5')", "1.5r"},
+      {"ora_coerce_number('1.5')", "ORA-01722: invalid number"},
+      {"ora_to_char(1234.5, 'FM9G990D00')", "'1.234,50'"},
+      {"ora_to_char(1234.5, 'FM9,990.00')", "'1,234.50'"},
+  });
+}
+
+TEST(FormatNumber, Models) {
+  struct Case {
+    Number n;
+    std::string fmt, expected;
+  };
+  const std::vector<Case> cases = {
+      {std::int64_t{5}, "9X9", "ORA-01481: invalid number format model"},
+      {std::int64_t{5}, "99D99G", "ORA-01481: invalid number format model"},
+      {std::int64_t{5}, "9G99.9", "ORA-01481: invalid number format model"},
+      {std::int64_t{5}, ",99", "ORA-01481: invalid number format model"},
+      {std::int64_t{5}, "FM", "ORA-01481: invalid number format model"},
+      {std::int64_t{5}, "09", "' 05'"},
+      {std::int64_t{-5}, "09", "'-05'"},
+      {std::int64_t{123}, "00000000", "' 00000123'"},
+      {1234567.891, "FM999G999G990D00", "'1,234,567.89'"},
+      {0.5, "FM999G999G990D00", "'0.50'"},
+      {1234.5, "9G999G990D99", "'     1,234.50'"},
+      {-1234.5, "9G999G990D99", "'    -1,234.50'"},
+      {std::int64_t{5}, "9G999G990D99", "'         5.00'"},
+      {12345.678, "FM9999999999999990.00", "'12345.68'"},
+      {std::int64_t{0}, "FM9999999999999990.00", "'0.00'"},
+      {std::int64_t{123}, "99", "'###'"},
+      {std::int64_t{12345}, "FM9G999", "'######'"},
+      {9.996, "9.99", "'#####'"},
+      {std::int64_t{5}, "99", "'  5'"},
+      {std::int64_t{0}, "99", "'  0'"},
+      {0.5, "99.99", "'   .50'"},
+      {0.5, "90.99", "'  0.50'"},
+      {1.5, "9.99", "' 1.50'"},
+      {1.5, "FM999.99", "'1.5'"},
+      {std::int64_t{1}, "FM999.99", "'1.'"},
+      {1.5, "FM90.0099", "'1.50'"},
+      {2.5, "9", "' 3'"},
+      {-2.5, "9", "'-3'"},
+      {-0.001, "90.99", "'  0.00'"},
+      {0.125, "FM0.00", "'0.13'"},
+      {std::int64_t{-5}, "S99", "' -5'"},
+      {std::int64_t{5}, "S99", "' +5'"},
+      {std::int64_t{5}, "99S", "' 5+'"},
+      {std::int64_t{-5}, "99MI", "' 5-'"},
+      {std::int64_t{5}, "99MI", "' 5 '"},
+      {std::int64_t{5}, "FM99MI", "'5'"},
+      {std::int64_t{-5}, "99PR", "' <5>'"},
+      {std::int64_t{5}, "99PR", "'  5 '"},
+      {std::int64_t{0}, "B999", "'    '"},
+      {0.5, "TM", "'.5'"},
+      {0.5, "", "'.5'"},
+      {1234.5, "9.9EEEE", "ORA-01481: invalid number format model"},
+      {std::int64_t{7}, "fm00", "'07'"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Formatted(c.n, c.fmt), c.expected) << c.fmt;
+  }
+}
+
+TEST(FormatNumber, NlsParamArgument) {
+  EXPECT_EQ(Formatted(1234.5, "FM999G999G990D00", "NLS_NUMERIC_CHARACTERS=',.'"), "'1.234,50'");
+  EXPECT_EQ(Formatted(1234.5, "9G990D0", " nls_numeric_characters = ',.' "), "' 1.234,5'");
+  EXPECT_EQ(Formatted(1234.5, "9G990D0", "NLS_NUMERIC_CHARACTERS='..'"),
+            "ORA-12702: invalid NLS parameter string used in SQL function");
+  EXPECT_EQ(Formatted(1234.5, "9G990D0", "NLS_SORT=BINARY"),
+            "ORA-12702: invalid NLS parameter string used in SQL function");
+}
+
+TEST(NumberToText, Values) {
+  NlsSettings nls;
+  EXPECT_EQ(NumberToText(std::int64_t{-9223372036854775807 - 1}, nls), "-9223372036854775808");
+  EXPECT_EQ(NumberToText(-0.000123, nls), "-.000123");
+  EXPECT_EQ(NumberToText(123456789012345678.0, nls), "123456789012346000");
+  EXPECT_EQ(NumberToText(1e70, nls), "1E+70");
+  EXPECT_EQ(NumberToText(1.5e-70, nls), "1.5E-70");
+}
+
+TEST(ParseNumber, TextWithAndWithoutModel) {
+  NlsSettings comma;
+  comma.decimal_char = ',';
+  comma.group_char = '.';
+  struct Case {
+    std::string text, fmt, nlsparam, expected;
+  };
+  const std::vector<Case> cases = {
+      {"abc", "", "", "ORA-01722: invalid number"},
+      {"-", "", "", "ORA-01722: invalid number"},
+      {".", "", "", "ORA-01722: invalid number"},
+      {"1e", "", "", "ORA-01722: invalid number"},
+      {"1 2", "", "", "ORA-01722: invalid number"},
+      {"1e200", "", "", "ORA-01426: numeric overflow"},
+      {"1,234", "", "", "ORA-01722: invalid number"},
+      {"12345", "999", "", "ORA-01722: invalid number"},
+      {"1.234", "9.99", "", "ORA-01722: invalid number"},
+      {"5", "", "", "5"},
+      {" 12.5 ", "", "", "12.5r"},
+      {"+5", "", "", "5"},
+      {"5.", "", "", "5"},
+      {".5", "", "", ".5r"},
+      {"-1e3", "", "", "-1000"},
+      {"0001e-200", "", "", "0"},
+      {"00000000000000000000000000000000000000000000012", "", "", "12"},
+      {"2.5E-1", "", "", ".25r"},
+      {"99999999999999999999", "", "", "100000000000000000000r"},
+      {"1,234.50", "9G999D99", "", "1234.5r"},
+      {"1.234,50", "9G999D99", "NLS_NUMERIC_CHARACTERS=',.'", "1234.5r"},
+      {"-5", "99", "", "-5"},
+      {"5-", "99MI", "", "-5"},
+      {"<5>", "99PR", "", "-5"},
+      {"$12", "$99", "", "12"},
+      {"12.5", "99.9", "", "12.5r"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Parsed(c.text, c.fmt, c.nlsparam), c.expected) << c.text << " / " << c.fmt;
+  }
+  EXPECT_EQ(Parsed("1,5", "", "", comma), "1.5r");
+  EXPECT_EQ(Parsed("1.5", "", "", comma), "ORA-01722: invalid number");
+}
+
+TEST_F(NumberSql, ToCharAndToNumber) {
+  ExpectAll({
+      {"ora_to_char(5, '09')", "' 05'"},
+      {"ora_to_char('5', '09')", "' 05'"},
+      {"ora_to_char('abc', '09')", "ORA-01722: invalid number"},
+      {"ora_to_char(0.5)", "'.5'"},
+      {"ora_to_char('abc')", "'abc'"},
+      {"ora_to_char(5, NULL)", "NULL"},
+      {"ora_to_char(NULL, '09')", "NULL"},
+      {"ora_to_char(1234.5, 'FM999G990D00', 'NLS_NUMERIC_CHARACTERS='',.''')", "'1.234,50'"},
+      {"ora_to_number('12.5')", "12.5r"},
+      {"ora_to_number(7)", "7"},
+      {"ora_to_number('')", "NULL"},
+      {"ora_to_number('1.234,5', '9G999D9', 'NLS_NUMERIC_CHARACTERS='',.''')", "1234.5r"},
+  });
+}
+
+}  // namespace
+}  // namespace engine::testing

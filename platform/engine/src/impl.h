@@ -1,0 +1,149 @@
+// The inside of a connection, a statement and a cursor (engine.h), shared by
+// connection.cpp (sessions, statements, cursors, transactions), ddl.cpp
+// (CREATE / DROP / ALTER, users and roles) and sequences.cpp (the sequence
+// store). A connection owns its SQLite handles, its catalog view, its parse
+// cache and its per-connection state; statements and cursors point back to it
+// without owning it.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "catalog.h"
+#include "engine/engine.h"
+#include "oracle_functions.h"
+#include "sql/ast.h"
+#include "sql/translator.h"
+
+namespace engine {
+
+struct Connection::PackageState {};
+
+namespace internal {
+
+// The server clock as the function library reads it.
+class ServerClock : public Clock {
+ public:
+  double Now() const override { return ServerTime(); }
+};
+
+// A parsed statement text with its translations per set of bind types.
+struct Prepared {
+  std::string text;
+  sql::Statement ast;
+  std::vector<std::string> bind_names;
+  StatementKind kind = StatementKind::kQuery;
+  std::map<std::vector<ValueType>, std::shared_ptr<Translation>> translations;
+};
+
+// The sequences of one database: a second SQLite file ("<database>-seq")
+// written outside every transaction of the database itself, so that NEXTVAL
+// never takes the database's write lock and a rollback never gives a value back.
+class SequenceStore {
+ public:
+  explicit SequenceStore(const std::string& database_path);
+  ~SequenceStore();
+  bool Exists(const std::string& schema, const std::string& name);
+  void Create(const sql::Statement& st, const std::string& schema, const std::string& name);
+  void Drop(const std::string& schema, const std::string& name);
+  void DropSchema(const std::string& schema);
+  std::int64_t Next(const std::string& schema, const std::string& name);
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+}  // namespace internal
+
+struct Statement::Impl {
+  Connection::Impl* conn = nullptr;  // null once the connection is gone
+  std::shared_ptr<internal::Prepared> prepared;
+  std::vector<Value> binds;
+  std::shared_ptr<internal::Translation> translation;
+  sqlite3_stmt* stmt = nullptr;
+  Cursor::Impl* cursor = nullptr;  // the cursor reading `stmt`
+
+  ~Impl();
+  // The translation for the current bind types, with `stmt` prepared for it.
+  void Ready();
+  void BindAll();
+  void BindTo(sqlite3_stmt* target);
+  void Release();
+};
+
+struct Cursor::Impl {
+  Connection::Impl* conn = nullptr;
+  Statement::Impl* owner = nullptr;
+  sqlite3_stmt* stmt = nullptr;  // null once drained or done
+  std::vector<ColumnDesc> columns;
+  std::deque<std::vector<Value>> buffered;
+  std::vector<Value> row;
+  bool has_row = false;
+
+  ~Impl();
+  // Reads the rows still in SQLite into memory and lets the statement go, so
+  // that the connection may write and commit while the cursor stays open.
+  void Drain();
+  bool StepInto(std::vector<Value>& out);
+  void Detach();
+};
+
+struct Connection::Impl {
+  Session* session = nullptr;
+  sqlite3* db = nullptr;
+  std::string path;  // "" for :memory:
+  std::string user;
+  std::vector<std::string> roles;
+  NlsSettings nls;
+  internal::ServerClock clock;
+  FunctionContext functions;
+  std::unique_ptr<internal::Catalog> catalog;
+  std::unique_ptr<internal::SequenceStore> sequences;
+  std::map<std::pair<std::string, std::string>, std::int64_t> currval;
+  Connection::PackageState packages;
+
+  bool explicit_tx = false;  // StartTransaction was called
+  bool sqlite_tx = false;    // a SQLite transaction is open
+  std::set<Cursor::Impl*> cursors;
+  std::set<Statement::Impl*> statements;
+  std::map<std::string, std::shared_ptr<internal::Prepared>, std::less<>> cache;
+  std::set<std::string> temp_tables;  // global temporary tables made here
+
+  ~Impl();
+  void Open(const std::string& file, bool create);
+  std::shared_ptr<internal::Prepared> Parse(std::string_view sql);
+  internal::TranslateEnv Env(const internal::Prepared& p, const std::vector<ValueType>& types);
+
+  // Every open cursor reads its rows into memory.
+  void DrainCursors();
+  // Before a write: a SQLite transaction (ORA-00054 when the file is locked).
+  void BeginWrite(bool temp_only);
+  // After a write: commits or rolls back when no explicit transaction runs.
+  void EndWrite(bool ok);
+  void CommitWork();
+  void RollbackWork();
+  // Settles open work before DDL (which commits in Oracle).
+  void SettleForDdl();
+  void UseTempTable(const internal::TableInfo& t);
+  // After a change of the catalog: cached translations are stale.
+  void SchemaChanged();
+  OraError MapError(int rc, const std::string& message, const internal::Translation* t);
+
+  // Statements that are not queries or DML.
+  void RunOther(const internal::Prepared& p);
+};
+
+namespace internal {
+// DDL, users, roles and session statements (ddl.cpp).
+void RunDdl(Connection::Impl& c, const Prepared& p);
+void RunSetRole(Connection::Impl& c, const sql::Statement& st);
+void RunAlterSession(Connection::Impl& c, const sql::Statement& st);
+}  // namespace internal
+
+}  // namespace engine

@@ -1,0 +1,19 @@
+// Salted password hashes for users and roles (PBKDF2-HMAC-SHA-256). The
+// catalog keeps only the salt and the hash; a password itself is never
+// stored, logged or put in an error text.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace engine::internal {
+
+// A fresh random salt and the hash of `password` with it, both hexadecimal.
+std::pair<std::string, std::string> HashPassword(std::string_view password);
+// Whether `password` hashes with `salt` to `hash`.
+bool CheckPassword(std::string_view password, const std::string& salt, const std::string& hash);
+// SHA-256 of `data`, as 32 raw bytes (exposed for its test vectors).
+std::string Sha256(std::string_view data);
+
+}  // namespace engine::internal

@@ -1,0 +1,94 @@
+// The sequence store (impl.h): one small SQLite file beside the database,
+// written in its own short transactions. Both connections of a process (and
+// other processes) share it; its busy timeout is short but not zero, because
+// its transactions never stay open beyond one NEXTVAL.
+#include "impl.h"
+#include "ora_errors.h"
+#include "sqlite_util.h"
+
+namespace engine::internal {
+
+SequenceStore::SequenceStore(const std::string& path) {
+  int rc =
+      sqlite3_open_v2(path.c_str(), &db_,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) throw Error("Cannot open the sequence file " + path);
+  sqlite3_busy_timeout(db_, 2000);
+  Exec(db_,
+       "CREATE TABLE IF NOT EXISTS ost_sequences(schema TEXT, name TEXT, next_value INTEGER,"
+       " increment INTEGER, min_value INTEGER, max_value INTEGER, cycle INTEGER,"
+       " PRIMARY KEY(schema, name))");
+}
+
+SequenceStore::~SequenceStore() { sqlite3_close_v2(db_); }
+
+bool SequenceStore::Exists(const std::string& schema, const std::string& name) {
+  Stmt s(db_, "SELECT 1 FROM ost_sequences WHERE schema = ?1 AND name = ?2");
+  s.Bind(1, schema);
+  s.Bind(2, name);
+  return s.Step();
+}
+
+void SequenceStore::Create(const sql::Statement& st, const std::string& schema,
+                           const std::string& name) {
+  if (Exists(schema, name)) throw ora::NameInUse();
+  long long min = st.seq_has_min ? st.seq_min : (st.seq_increment > 0 ? 1 : -999999999999999999LL);
+  long long max = st.seq_has_max ? st.seq_max : (st.seq_increment > 0 ? 999999999999999999LL : -1);
+  if (min >= max) throw OraError(4004, "MINVALUE must be less than MAXVALUE");
+  long long start = st.seq_has_start ? st.seq_start : (st.seq_increment > 0 ? min : max);
+  if (start < min) throw OraError(4006, "START WITH cannot be less than MINVALUE");
+  if (start > max) throw OraError(4008, "START WITH cannot be more than MAXVALUE");
+  Stmt s(db_, "INSERT INTO ost_sequences VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+  s.Bind(1, schema);
+  s.Bind(2, name);
+  s.Bind(3, static_cast<std::int64_t>(start));
+  s.Bind(4, static_cast<std::int64_t>(st.seq_increment));
+  s.Bind(5, static_cast<std::int64_t>(min));
+  s.Bind(6, static_cast<std::int64_t>(max));
+  s.Bind(7, static_cast<std::int64_t>(st.seq_cycle ? 1 : 0));
+  s.Step();
+}
+
+void SequenceStore::Drop(const std::string& schema, const std::string& name) {
+  if (!Exists(schema, name)) throw ora::SequenceNotFound();
+  Stmt s(db_, "DELETE FROM ost_sequences WHERE schema = ?1 AND name = ?2");
+  s.Bind(1, schema);
+  s.Bind(2, name);
+  s.Step();
+}
+
+void SequenceStore::DropSchema(const std::string& schema) {
+  Stmt s(db_, "DELETE FROM ost_sequences WHERE schema = ?1");
+  s.Bind(1, schema);
+  s.Step();
+}
+
+std::int64_t SequenceStore::Next(const std::string& schema, const std::string& name) {
+  Exec(db_, "BEGIN IMMEDIATE");
+  try {
+    Stmt s(db_,
+           "SELECT next_value, increment, min_value, max_value, cycle FROM ost_sequences"
+           " WHERE schema = ?1 AND name = ?2");
+    s.Bind(1, schema);
+    s.Bind(2, name);
+    if (!s.Step()) throw ora::SequenceNotFound();
+    std::int64_t value = s.Int(0), increment = s.Int(1), min = s.Int(2), max = s.Int(3);
+    bool cycle = s.Int(4) != 0;
+    if (value > max || value < min) {
+      if (!cycle) throw ora::SequenceExhausted(name);
+      value = increment > 0 ? min : max;
+    }
+    Stmt u(db_, "UPDATE ost_sequences SET next_value = ?3 WHERE schema = ?1 AND name = ?2");
+    u.Bind(1, schema);
+    u.Bind(2, name);
+    u.Bind(3, value + increment);
+    u.Step();
+    Exec(db_, "COMMIT");
+    return value;
+  } catch (...) {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+}
+
+}  // namespace engine::internal

@@ -1,0 +1,38 @@
+// The Oracle SQL parser: a hand-written recursive-descent parser over the
+// tokens of one statement, building the tree of ast.h. Called by the
+// connection when a statement text is prepared (its result is cached per
+// text). Bad SQL raises OraError with Oracle's code (ORA-00900, ORA-00933,
+// ORA-00936, ORA-00907, ...). Comments ("--" to the end of the line and
+// "/* ... */", also right after the first keyword) are skipped anywhere.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sql/ast.h"
+
+namespace engine::sql {
+
+struct Token {
+  enum class Kind { kIdent, kQuotedIdent, kString, kNumber, kBind, kOp, kEnd };
+  Kind kind = Kind::kEnd;
+  std::string text;  // identifiers: upper case unless quoted; strings: the value
+  std::size_t begin = 0, end = 0;
+};
+
+// Splits `sql` into tokens (the last one kEnd). ORA-01756 for a string
+// without its closing quote.
+std::vector<Token> Tokenize(std::string_view sql);
+
+// Parses one statement.
+Statement Parse(std::string_view sql);
+
+// Parses a stand-alone expression (a column DEFAULT kept in the catalog).
+ExprPtr ParseExpression(std::string_view sql);
+
+// The column name Oracle gives an unaliased select-list expression: its
+// source text without blanks and comments, upper case except quoted names.
+std::string DeriveColumnName(std::string_view source);
+
+}  // namespace engine::sql

@@ -1,0 +1,65 @@
+// The translator: turns a parsed Oracle statement (ast.h) into the SQLite
+// statement that gives Oracle's answer, and types every expression on the way
+// so that the select list is described as Oracle describes it and implicit
+// conversions happen where Oracle makes them (a number meeting a text, a date
+// meeting a text). Called by the connection on the first run of a statement
+// text with a given set of bind types; the result is cached.
+//
+// What SQLite cannot do itself becomes a call to an ora_ function of the
+// function library (oracle_functions.h) or to one of the connection's own
+// functions: ost_user(), ost_nextval(schema, name), ost_currval(schema, name).
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "catalog.h"
+#include "engine/engine.h"
+#include "sql/ast.h"
+
+namespace engine::internal {
+
+struct TranslateEnv {
+  Catalog* catalog = nullptr;
+  // The statement's text (select-list names are derived from it).
+  std::string_view source;
+  // The schema of unqualified names (the connected user).
+  std::string current_schema;
+  // Distinct bind names in order; `?N` in the output is bind_names[N - 1].
+  std::vector<std::string> bind_names;
+  std::vector<ValueType> bind_types;
+  // Makes sure this connection has its copy of a global temporary table.
+  std::function<void(const TableInfo&)> use_temp_table;
+  // Whether the sequence exists.
+  std::function<bool(const std::string& schema, const std::string& name)> sequence_exists;
+};
+
+struct Translation {
+  std::string sql;
+  // MERGE: the INSERT of unmatched rows, run after `sql` (the UPDATE).
+  std::string second_sql;
+  std::vector<ColumnDesc> columns;  // queries
+  bool is_query = false;
+  // DML: the target, for the texts of constraint errors.
+  std::string target_schema, target_table;
+  bool is_update = false;
+  bool temp_target = false;  // the target is a global temporary table
+};
+
+Translation TranslateQuery(const sql::Query& query, TranslateEnv& env);
+Translation TranslateDml(const sql::Statement& stmt, TranslateEnv& env);
+
+// A CHECK condition or DEFAULT expression over the columns of `table`,
+// written with bare column names (SQLite's CHECK context).
+std::string TranslateTableExpr(const sql::Expr& expr, const TableInfo& table, TranslateEnv& env);
+
+// The column of a CREATE TABLE as the catalog keeps it, and its SQLite type.
+ColumnInfo ColumnFromSpec(const sql::ColumnDef& def);
+const char* SqliteAffinity(OraType type);
+
+// `sql` rendered as a DATE literal for SQLite ("45123.5").
+std::string DoubleLiteral(double value);
+
+}  // namespace engine::internal

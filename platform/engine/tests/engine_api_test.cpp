@@ -1,0 +1,270 @@
+// The engine's interface: sessions, logon, binds, typed values, transactions
+// (the COMMIT-inside-transaction rule, DDL commits), two connections on one
+// file (isolation, ORA-00054 without waiting, shared sequences), cursors left
+// open while their connection writes and commits.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/engine.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Value;
+
+std::string ErrorOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "no error";
+}
+
+// A database file of its own per test, with the alias TESTDB in the
+// configuration the engine reads.
+class EngineTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = fs::temp_directory_path() / ("ost_engine_api_" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+    std::string config = (dir_ / "ostrivel.conf").string();
+    std::ofstream(config) << "[databases]\nTESTDB = " << (dir_ / "test.db").string() << "\n";
+    ::chmod(config.c_str(), 0600);
+    ::setenv("OSTRIVEL_CONFIG", config.c_str(), 1);
+  }
+  static void TearDownTestSuite() { fs::remove_all(dir_); }
+
+  void SetUp() override {
+    path_ = (dir_ / "test.db").string();
+    for (const char* suffix : {"", "-wal", "-shm", "-seq"}) fs::remove(path_ + suffix);
+    a_ = engine::Session::Default().OpenTrusted(path_, "SYSTEM");
+    a_->Execute("CREATE USER NAVIR IDENTIFIED BY Navir#1");
+    a_->Execute("CREATE TABLE NAVIR.T (ID NUMBER PRIMARY KEY, NOME VARCHAR2(20), DATA DATE)");
+    a_->Execute("CREATE SEQUENCE NAVIR.SQ");
+    b_ = engine::Session::Default().OpenTrusted(path_, "SYSTEM");
+  }
+  void TearDown() override {
+    b_.reset();
+    a_.reset();
+    engine::ResetServerTime();
+  }
+
+  static std::int64_t Count(engine::Connection& c, const std::string& where = "1 = 1") {
+    auto cur = c.Query("SELECT COUNT(*) FROM NAVIR.T WHERE " + where);
+    cur->Next();
+    return cur->Get(0).AsInteger();
+  }
+  static std::int64_t NextVal(engine::Connection& c) {
+    auto cur = c.Query("SELECT NAVIR.SQ.NEXTVAL FROM DUAL");
+    cur->Next();
+    return cur->Get(0).AsInteger();
+  }
+
+  static inline fs::path dir_;
+  std::string path_;
+  std::unique_ptr<engine::Connection> a_, b_;
+};
+
+TEST_F(EngineTest, LogonErrors) {
+  engine::Session& s = engine::Session::Default();
+  EXPECT_EQ("ORA-12154: TNS:could not resolve the connect identifier specified",
+            ErrorOf([&] { s.Logon("NOWHERE", "NAVIR", "Navir#1"); }));
+  EXPECT_EQ("ORA-01017: invalid username/password; logon denied",
+            ErrorOf([&] { s.Logon("TESTDB", "NAVIR", "wrong"); }));
+  EXPECT_EQ("ORA-01017: invalid username/password; logon denied",
+            ErrorOf([&] { s.Logon("TESTDB", "NOBODY", "Navir#1"); }));
+  // SYSTEM has no password until one is given.
+  EXPECT_EQ("ORA-01017: invalid username/password; logon denied",
+            ErrorOf([&] { s.Logon("TESTDB", "SYSTEM", ""); }));
+  auto c = s.Logon("testdb", "navir", "Navir#1");
+  EXPECT_EQ("NAVIR", c->User());
+  auto cur = c->Query("SELECT USER \"USER\" FROM DUAL");
+  ASSERT_TRUE(cur->Next());
+  EXPECT_EQ("NAVIR", cur->Get(0).AsText());
+  EXPECT_EQ("USER", cur->Columns()[0].name);
+}
+
+TEST_F(EngineTest, SessionsOwnTheirHandles) {
+  EXPECT_EQ("Default", engine::Session::Default().Name());
+  engine::Session& other = engine::Session::Create("Second");
+  EXPECT_EQ(&other, engine::Session::Find("Second"));
+  auto c = other.OpenTrusted(path_, "SYSTEM");
+  EXPECT_TRUE(other.Owns(*c));
+  EXPECT_FALSE(engine::Session::Default().Owns(*c));
+  EXPECT_TRUE(engine::Session::Default().Owns(*a_));
+  EXPECT_EQ(&other, &c->GetSession());
+  EXPECT_STREQ("Database handle owned by a different session",
+               engine::Session::ForeignHandleMessage());
+}
+
+TEST_F(EngineTest, BindsByNameAndNumber) {
+  auto ins = a_->Prepare("INSERT INTO NAVIR.T (ID, NOME, DATA) VALUES (:Id, :nome, :DATA)");
+  EXPECT_EQ((std::vector<std::string>{"ID", "NOME", "DATA"}), ins->ParamNames());
+  ins->Bind("id", Value::Integer(1));
+  ins->Bind("NOME", Value::Text(""));  // '' is NULL
+  ins->Bind(3, Value::Date(engine::DateFromParts(2024, 2, 29, 10, 30, 0)));
+  EXPECT_EQ(1, ins->Execute());
+  ins->Bind("ID", Value::Float(2));
+  ins->Bind("NOME", Value::Text("dois"));
+  EXPECT_EQ(1, ins->Execute());
+  EXPECT_EQ("Bind variable not found: NADA", ErrorOf([&] { ins->Bind("NADA", Value()); }));
+
+  // A name used twice is one bind; a text bind meets a number column.
+  auto q =
+      a_->Prepare("SELECT ID, NOME, DATA FROM NAVIR.T WHERE ID = :1 OR ID = :1 + 1 ORDER BY ID");
+  ASSERT_EQ(1u, q->ParamNames().size());
+  q->Bind(1, Value::Text("1"));
+  auto cur = q->Open();
+  ASSERT_TRUE(cur->Next());
+  EXPECT_EQ(engine::ValueType::kInteger, cur->Get(0).Type());
+  EXPECT_TRUE(cur->Get(1).IsNull());
+  EXPECT_EQ(engine::ValueType::kText, cur->Get(1).Type());
+  EXPECT_EQ(engine::ValueType::kDate, cur->Get(2).Type());
+  EXPECT_EQ(engine::DateFromParts(2024, 2, 29, 10, 30, 0), cur->Get(2).AsDate());
+  ASSERT_TRUE(cur->Next());
+  EXPECT_EQ("dois", cur->Get(1).AsText());
+  EXPECT_FALSE(cur->Next());
+
+  // A date bound as text is read with the session's NLS_DATE_FORMAT.
+  auto d = a_->Prepare("SELECT COUNT(*) FROM NAVIR.T WHERE TRUNC(DATA) = :d");
+  d->Bind("d", Value::Text("29/02/2024"));
+  auto dc = d->Open();
+  dc->Next();
+  EXPECT_EQ(2, dc->Get(0).AsInteger());  // both rows: binds keep their values
+}
+
+TEST_F(EngineTest, ErrorsNeverShowBoundValues) {
+  auto ins = a_->Prepare("INSERT INTO NAVIR.T (ID, NOME) VALUES (:id, :nome)");
+  ins->Bind("id", Value::Integer(1));
+  ins->Bind("nome", Value::Text("segredo-muito-longo-demais"));
+  std::string e = ErrorOf([&] { ins->Execute(); });
+  EXPECT_EQ(
+      "ORA-12899: value too large for column \"NAVIR\".\"T\".\"NOME\" (actual: 26, maximum: 20)",
+      e);
+  EXPECT_EQ(std::string::npos, e.find("segredo"));
+}
+
+TEST_F(EngineTest, CommitInsideTransactionGoesOn) {
+  a_->StartTransaction();
+  EXPECT_EQ("Transaction already active", ErrorOf([&] { a_->StartTransaction(); }));
+  a_->Execute("INSERT INTO NAVIR.T (ID) VALUES (1)");
+  a_->Execute("COMMIT");
+  EXPECT_TRUE(a_->InTransaction());
+  EXPECT_EQ(1, Count(*b_));  // settled
+  a_->Execute("INSERT INTO NAVIR.T (ID) VALUES (2)");
+  EXPECT_EQ(1, Count(*b_));
+  a_->Rollback();
+  EXPECT_FALSE(a_->InTransaction());
+  EXPECT_EQ(1, Count(*a_));
+
+  // ROLLBACK inside the transaction undoes the work so far and goes on.
+  a_->StartTransaction();
+  a_->Execute("INSERT INTO NAVIR.T (ID) VALUES (3)");
+  a_->Execute("ROLLBACK");
+  EXPECT_TRUE(a_->InTransaction());
+  a_->Execute("INSERT INTO NAVIR.T (ID) VALUES (4)");
+  a_->Commit();
+  EXPECT_EQ(0, Count(*b_, "ID = 3"));
+  EXPECT_EQ(1, Count(*b_, "ID = 4"));
+}
+
+TEST_F(EngineTest, DdlCommitsTheWorkSoFar) {
+  a_->StartTransaction();
+  a_->Execute("INSERT INTO NAVIR.T (ID) VALUES (1)");
+  a_->Execute("CREATE TABLE NAVIR.U (A NUMBER)");
+  a_->Rollback();
+  EXPECT_EQ(1, Count(*a_));
+}
+
+TEST_F(EngineTest, IsolationAndResourceBusyWithoutWaiting) {
+  a_->StartTransaction();
+  a_->Execute("INSERT INTO NAVIR.T (ID) VALUES (1)");
+  EXPECT_EQ(1, Count(*a_));
+  EXPECT_EQ(0, Count(*b_));  // never sees uncommitted work
+  auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ("ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired",
+            ErrorOf([&] { b_->Execute("INSERT INTO NAVIR.T (ID) VALUES (2)"); }));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(500));
+  b_->StartTransaction();
+  EXPECT_EQ("ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired",
+            ErrorOf([&] { b_->Execute("UPDATE NAVIR.T SET NOME = 'x'"); }));
+  b_->Rollback();
+  a_->Commit();
+  EXPECT_EQ(1, Count(*b_));
+  b_->Execute("INSERT INTO NAVIR.T (ID) VALUES (2)");
+  EXPECT_EQ(2, Count(*a_));
+}
+
+TEST_F(EngineTest, SequencesAreSharedAndNeverRolledBack) {
+  a_->StartTransaction();
+  a_->Execute("INSERT INTO NAVIR.T (ID) VALUES (NAVIR.SQ.NEXTVAL)");
+  // NEXTVAL takes no lock of the database: b gets a value while a writes.
+  EXPECT_EQ(2, NextVal(*b_));
+  a_->Rollback();
+  EXPECT_EQ(3, NextVal(*a_));
+  auto cur = b_->Query("SELECT NAVIR.SQ.CURRVAL FROM DUAL");
+  cur->Next();
+  EXPECT_EQ(2, cur->Get(0).AsInteger());
+  auto fresh = engine::Session::Default().OpenTrusted(path_, "SYSTEM");
+  EXPECT_EQ("ORA-08002: sequence SQ.CURRVAL is not yet defined in this session",
+            ErrorOf([&] { fresh->Query("SELECT NAVIR.SQ.CURRVAL FROM DUAL"); }));
+}
+
+TEST_F(EngineTest, OpenCursorDuringWritesAndCommit) {
+  for (int i = 1; i <= 3; ++i) {
+    a_->Execute("INSERT INTO NAVIR.T (ID, NOME) VALUES (" + std::to_string(i) + ", 'old')");
+  }
+  auto cur = a_->Query("SELECT ID, NOME FROM NAVIR.T ORDER BY ID");
+  ASSERT_TRUE(cur->Next());
+  a_->StartTransaction();
+  a_->Execute("UPDATE NAVIR.T SET NOME = 'new'");
+  a_->Execute("INSERT INTO NAVIR.T (ID, NOME) VALUES (4, 'new')");
+  a_->Commit();
+  std::vector<std::string> seen;
+  while (cur->Next())
+    seen.push_back(std::to_string(cur->Get(0).AsInteger()) + cur->Get(1).AsText());
+  EXPECT_EQ((std::vector<std::string>{"2old", "3old"}), seen);
+  EXPECT_EQ(4, Count(*b_, "NOME = 'new'"));
+}
+
+TEST_F(EngineTest, TemporaryTablesArePrivateAndFreeOfTheLock) {
+  a_->Execute(
+      "CREATE GLOBAL TEMPORARY TABLE NAVIR.SEL (CHAVE NUMBER, NUMERO NUMBER) ON COMMIT PRESERVE "
+      "ROWS");
+  auto b2 = engine::Session::Default().OpenTrusted(path_, "SYSTEM");
+  a_->StartTransaction();
+  a_->Execute("INSERT INTO NAVIR.T (ID) VALUES (1)");
+  // b2 writes its own rows while a holds the write lock of the file.
+  b2->Execute("INSERT INTO NAVIR.SEL VALUES (1, 10)");
+  a_->Execute("INSERT INTO NAVIR.SEL VALUES (1, 20)");
+  a_->Commit();
+  auto cur = b2->Query("SELECT NUMERO FROM NAVIR.SEL");
+  ASSERT_TRUE(cur->Next());
+  EXPECT_EQ(10, cur->Get(0).AsInteger());
+  EXPECT_FALSE(cur->Next());
+}
+
+TEST_F(EngineTest, ServerClockIsSettable) {
+  engine::SetServerTime(engine::DateFromParts(2024, 5, 1, 8, 0, 0));
+  auto cur = b_->Query("SELECT SYSDATE \"Data\" FROM DUAL");
+  ASSERT_TRUE(cur->Next());
+  EXPECT_EQ("Data", cur->Columns()[0].name);
+  EXPECT_EQ(engine::OraType::kDate, cur->Columns()[0].type);
+  EXPECT_EQ(engine::DateFromParts(2024, 5, 1, 8, 0, 0), cur->Get(0).AsDate());
+}
+
+TEST_F(EngineTest, StatementsOutliveTheirConnectionSafely) {
+  auto st = b_->Prepare("SELECT ID FROM NAVIR.T");
+  auto cur = st->Open();
+  b_.reset();
+  EXPECT_FALSE(cur->Next());
+  EXPECT_EQ("The connection of this statement is closed", ErrorOf([&] { st->Open(); }));
+}
+
+}  // namespace

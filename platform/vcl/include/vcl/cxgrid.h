@@ -1,0 +1,481 @@
+// The grid pack's grid and its views. A TcxGrid holds a tree of levels;
+// each level shows one view, and a level under another is its detail: the
+// detail view lists the rows of its dataset whose DetailKeyFieldNames equal
+// the MasterKeyFieldNames of the master view's focused record.
+//
+// A table view (TcxGridDBTableView) shows the rows of a data source's
+// dataset in columns (caption, field, width, visibility, editing and
+// focusing options, sort order set by a header click, group index); the
+// banded view (TcxGridDBBandedTableView) puts its columns under bands
+// (caption, width, visibility). The view keeps the rows in its own order
+// (grouping first, then sorting), with group rows that expand and collapse,
+// footer and group summaries with their formats, multi-select, the focused
+// record (which is the dataset's current record), per-cell editability (the
+// OnEditing event) and per-record and per-cell styles, answered as values.
+// A new-item row appends a record.
+//
+// Views and styles are components of the form; levels belong to the grid,
+// columns and bands to their view. Records handed out (ViewData) stay valid
+// until the view's rows change.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "db/data_source.h"
+#include "db/dataset.h"
+#include "rtl/string_list.h"
+#include "vcl/controls.h"
+#include "vcl/cxstyles.h"
+
+namespace vcl {
+
+class TcxGrid;
+class TcxGridLevel;
+class TcxGridDBTableView;
+class TcxGridDBColumn;
+class TcxCustomGridRecord;
+
+using TcxVariant = db::detail::Variant;
+
+enum class TcxDataSortOrder { soNone, soAscending, soDescending };
+enum class TcxSummaryKind { skNone, skSum, skMin, skMax, skCount, skAverage };
+
+// What a column's editor shows and how it edits.
+class TcxColumnProperties {
+ public:
+  // FormatFloat / FormatDateTime format of numbers and dates; empty: the
+  // field's display text.
+  const std::string& DisplayFormat() const { return display_format_; }
+  void SetDisplayFormat(std::string format) { display_format_ = std::move(format); }
+  bool ReadOnly() const { return read_only_; }
+  void SetReadOnly(bool value) { read_only_ = value; }
+  // A changed value posts the record at once.
+  bool ImmediatePost() const { return immediate_post_; }
+  void SetImmediatePost(bool value) { immediate_post_ = value; }
+  // The drop-down list of a combo cell.
+  rtl::TStringList& Items() { return items_; }
+  const rtl::TStringList& Items() const { return items_; }
+
+  TNotifyEvent OnChange;
+  // The editor's button (a search): the column is the sender.
+  std::function<void(TObject* sender, int button_index)> OnButtonClick;
+
+ private:
+  std::string display_format_;
+  bool read_only_ = false;
+  bool immediate_post_ = false;
+  rtl::TStringList items_;
+};
+
+using TcxGetContentStyleEvent =
+    std::function<void(TcxGridDBTableView* sender, TcxCustomGridRecord* record,
+                       TcxGridDBColumn* item, TcxStyle*& style)>;
+
+class TcxGridDBColumn {
+ public:
+  TcxGridDBColumn(TcxGridDBTableView& view, std::string name);
+  TcxGridDBColumn(const TcxGridDBColumn&) = delete;
+  TcxGridDBColumn& operator=(const TcxGridDBColumn&) = delete;
+
+  TcxGridDBTableView& GridView() const { return view_; }
+  const std::string& Name() const { return name_; }
+  int Index() const;
+  // The caption set, else the field's display label, else the field name.
+  std::string Caption() const;
+  void SetCaption(std::string caption) { caption_ = std::move(caption); }
+  const std::string& FieldName() const { return field_name_; }
+  void SetFieldName(std::string name);
+  db::TField* Field() const;
+  int Width() const { return width_; }
+  void SetWidth(int width) { width_ = width; }
+  bool Visible() const { return visible_; }
+  void SetVisible(bool value) { visible_ = value; }
+  // Options.Editing and Options.Focusing.
+  bool Editing() const { return editing_; }
+  void SetEditing(bool value) { editing_ = value; }
+  bool Focusing() const { return focusing_; }
+  void SetFocusing(bool value) { focusing_ = value; }
+  bool Sorting() const { return sorting_; }
+  void SetSorting(bool value) { sorting_ = value; }
+  TcxDataSortOrder SortOrder() const { return sort_order_; }
+  void SetSortOrder(TcxDataSortOrder order);
+  // -1: not grouped; groups nest in GroupIndex order.
+  int GroupIndex() const { return group_index_; }
+  void SetGroupIndex(int index);
+  // The band of a banded view's column (Position.BandIndex).
+  int BandIndex() const { return band_index_; }
+  void SetBandIndex(int index) { band_index_ = index; }
+  TcxColumnProperties& Properties() { return properties_; }
+  const TcxColumnProperties& Properties() const { return properties_; }
+
+  // Styles.Content and Styles.OnGetContentStyle.
+  TcxStyle* ContentStyle() const { return content_style_.Get(); }
+  void SetContentStyle(TcxStyle* style) { content_style_ = style; }
+  TcxGetContentStyleEvent OnGetContentStyle;
+
+  // The text of a value as this column shows it.
+  std::string FormatValue(const TcxVariant& value, const std::string& field_text) const;
+
+ private:
+  friend class TcxGridDBTableView;
+  TcxGridDBTableView& view_;
+  std::string name_;
+  std::string caption_;
+  std::string field_name_;
+  int width_ = 64;
+  bool visible_ = true;
+  bool editing_ = true;
+  bool focusing_ = true;
+  bool sorting_ = true;
+  TcxDataSortOrder sort_order_ = TcxDataSortOrder::soNone;
+  int sort_serial_ = 0;
+  int group_index_ = -1;
+  int band_index_ = 0;
+  TcxColumnProperties properties_;
+  ComponentRef<TcxStyle> content_style_;
+};
+
+class TcxGridBand {
+ public:
+  std::string Caption() const { return caption_; }
+  void SetCaption(std::string caption) { caption_ = std::move(caption); }
+  int Width() const { return width_; }
+  void SetWidth(int width) { width_ = width; }
+  bool Visible() const { return visible_; }
+  void SetVisible(bool value) { visible_ = value; }
+  int Index() const { return index_; }
+
+ private:
+  friend class TcxGridDBBandedTableView;
+  std::string caption_;
+  int width_ = 0;
+  bool visible_ = true;
+  int index_ = 0;
+};
+
+// One summary of a view: a kind over a column's values, shown with a
+// format (FormatFloat; "Total:,0" for a count).
+struct TcxSummaryItem {
+  TcxGridDBColumn* column = nullptr;
+  TcxSummaryKind kind = TcxSummaryKind::skSum;
+  std::string format;
+};
+
+// A row of the view: a data record (IsData) or a group row.
+class TcxCustomGridRecord {
+ public:
+  virtual ~TcxCustomGridRecord() = default;
+  TcxGridDBTableView& GridView() const { return view_; }
+  // Position among the view's visible rows (ViewData), -1 when hidden
+  // under a collapsed group.
+  int Index() const { return index_; }
+  // The data record's number in the view's data (-1 for a group row).
+  int RecordIndex() const { return record_index_; }
+  bool IsData() const { return record_index_ >= 0; }
+  // Grouping depth: 0 for the outer groups (and data rows of an ungrouped view).
+  int Level() const { return level_; }
+  bool Expanded() const;
+  bool Expandable() const;
+  // Expands (with all levels below when `recursive`), or collapses.
+  void Expand(bool recursive);
+  void Collapse(bool recursive);
+  void SetExpanded(bool value) { value ? Expand(false) : Collapse(false); }
+  // A data row's value of a column; a group row's grouped value.
+  TcxVariant Values(int column_index) const;
+  std::string DisplayTexts(int column_index) const;
+  // The group row's text: "Caption : value", then its summaries in brackets.
+  std::string GroupText() const;
+  // Rows directly under a group row.
+  int ChildCount() const { return static_cast<int>(children_.size()); }
+  TcxCustomGridRecord* Children(int index) const;
+  bool Focused() const;
+  bool Selected() const;
+  void Focus();
+
+ private:
+  friend class TcxGridDBTableView;
+  TcxCustomGridRecord(TcxGridDBTableView& view, int record_index, int level)
+      : view_(view), record_index_(record_index), level_(level) {}
+  TcxGridDBTableView& view_;
+  int record_index_;
+  int level_;
+  int index_ = -1;
+  std::string group_key_;
+  TcxVariant group_value_;
+  std::string group_text_;
+  TcxGridDBColumn* group_column_ = nullptr;
+  std::vector<TcxCustomGridRecord*> children_;
+  std::vector<int> data_records_;  // every data record under a group row
+};
+
+using TcxCellClickEvent =
+    std::function<void(TcxGridDBTableView* sender, TcxCustomGridRecord* record,
+                       TcxGridDBColumn* item, TShiftState shift, bool& handled)>;
+using TcxEditingEvent =
+    std::function<void(TcxGridDBTableView* sender, TcxGridDBColumn* item, bool& allow)>;
+using TcxFocusedRecordChangedEvent = std::function<void(
+    TcxGridDBTableView* sender, TcxCustomGridRecord* previous, TcxCustomGridRecord* focused)>;
+using TcxCanFocusRecordEvent =
+    std::function<void(TcxGridDBTableView* sender, TcxCustomGridRecord* record, bool& allow)>;
+using TcxColumnHeaderClickEvent =
+    std::function<void(TcxGridDBTableView* sender, TcxGridDBColumn* column)>;
+
+class TcxGridDBTableView : public TComponent {
+ public:
+  TcxGridDBTableView();
+  ~TcxGridDBTableView() override;
+  const char* ClassName() const override { return "TcxGridDBTableView"; }
+
+  // The grid and level that show this view (nullptr until a level takes it).
+  TcxGrid* Grid() const;
+  TcxGridLevel* Level() const { return level_; }
+  // The view of the level above, for a detail view.
+  TcxGridDBTableView* MasterView() const;
+
+  // DataController.
+  db::TDataSource* DataSource() const { return link_.DataSource(); }
+  void SetDataSource(db::TDataSource* source);
+  db::TDataSet* DataSet() const { return link_.DataSet(); }
+  const std::string& KeyFieldNames() const { return key_field_names_; }
+  void SetKeyFieldNames(std::string names) { key_field_names_ = std::move(names); }
+  const std::string& MasterKeyFieldNames() const { return master_key_field_names_; }
+  void SetMasterKeyFieldNames(std::string names);
+  const std::string& DetailKeyFieldNames() const { return detail_key_field_names_; }
+  void SetDetailKeyFieldNames(std::string names);
+
+  // Columns.
+  TcxGridDBColumn* CreateColumn(std::string name = "");
+  int ColumnCount() const { return static_cast<int>(columns_.size()); }
+  TcxGridDBColumn* Columns(int index) const;
+  TcxGridDBColumn* GetColumnByFieldName(const std::string& field_name) const;
+  TcxGridDBColumn* ColumnByName(const std::string& name) const;
+  // Columns by GroupIndex.
+  std::vector<TcxGridDBColumn*> GroupedColumns() const;
+
+  // Options.
+  struct Options {
+    bool editing = true;
+    bool inserting = true;
+    bool deleting = true;
+    bool deleting_confirmation = true;
+    bool multi_select = false;
+    bool cell_select = true;
+    bool footer = false;
+    bool new_item_row = false;
+    bool column_sorting = true;
+  };
+  Options& OptionsData() { return options_; }
+  const Options& OptionsData() const { return options_; }
+
+  // Summaries (DataController.Summary).
+  std::vector<TcxSummaryItem>& FooterSummaryItems() { return footer_items_; }
+  std::vector<TcxSummaryItem>& DefaultGroupSummaryItems() { return group_items_; }
+  TcxVariant FooterSummaryValues(int index) const;
+  std::string FooterSummaryTexts(int index) const;
+
+  // Styles.
+  TcxStyle* ContentStyle() const { return content_style_.Get(); }
+  void SetContentStyle(TcxStyle* style) { content_style_ = style; }
+  TcxStyle* ContentEvenStyle() const { return content_even_.Get(); }
+  void SetContentEvenStyle(TcxStyle* style) { content_even_ = style; }
+  TcxStyle* ContentOddStyle() const { return content_odd_.Get(); }
+  void SetContentOddStyle(TcxStyle* style) { content_odd_ = style; }
+  TcxGridTableViewStyleSheet* StyleSheet() const { return style_sheet_.Get(); }
+  void SetStyleSheet(TcxGridTableViewStyleSheet* sheet) { style_sheet_ = sheet; }
+  TcxGetContentStyleEvent OnGetContentStyle;
+  // The style of a cell: the column's event, the view's event, the
+  // column's style, the even/odd style, the view's style, the sheet's; or
+  // nullptr for the pack's default look.
+  TcxStyle* CellStyle(TcxCustomGridRecord* record, TcxGridDBColumn* column);
+  // The colours a view paints a cell with (the default look: window colours).
+  TColor CellColor(TcxCustomGridRecord* record, TcxGridDBColumn* column);
+  TColor CellTextColor(TcxCustomGridRecord* record, TcxGridDBColumn* column);
+
+  // The data: every record the view lists (a detail view: its master's).
+  int DataRecordCount() const;
+  TcxVariant DataValue(int record_index, int column_index) const;
+  std::string DataDisplayText(int record_index, int column_index) const;
+
+  // The rows on show (ViewData).
+  int RecordCount() const;
+  TcxCustomGridRecord* Records(int index) const;
+  // Expands or collapses every group row.
+  void FullExpand();
+  void FullCollapse();
+  // The text shown when the view has no rows (the localizer's).
+  std::string NoDataInfoText() const;
+
+  // Controller.
+  TcxCustomGridRecord* FocusedRecord() const;
+  int FocusedRecordIndex() const;
+  // Focuses a row; a data row moves the dataset to its record.
+  void SetFocusedRecordIndex(int index);
+  TcxGridDBColumn* FocusedColumn() const { return focused_column_; }
+  void SetFocusedColumn(TcxGridDBColumn* column);
+  int SelectedRecordCount() const;
+  TcxCustomGridRecord* SelectedRecords(int index) const;
+  void ClearSelection();
+  // Deletes the selected data records (or the focused one) through the
+  // dataset, after the confirmation when DeletingConfirmation is set.
+  void DeleteSelection();
+
+  // What the user does. A click focuses the row and the cell (Ctrl
+  // toggles a row's selection in a multi-select view) and fires
+  // OnCellClick; a double click then fires OnCellDblClick and OnDblClick.
+  void UserCellClick(int row, TcxGridDBColumn* column, TShiftState shift = TShiftState::None);
+  void UserCellDblClick(int row, TcxGridDBColumn* column);
+  // A header click: the sort of the column turns (none or descending to
+  // ascending, ascending to descending; other columns lose theirs), then
+  // OnColumnHeaderClick fires.
+  void UserHeaderClick(TcxGridDBColumn* column);
+  // Typing a value into the focused record's cell of `column`. Refused
+  // (false, nothing changes) when the view, the column or the field does
+  // not allow editing or OnEditing says no; otherwise the dataset edits,
+  // the field takes the text, and ImmediatePost posts it.
+  bool UserEditValue(TcxGridDBColumn* column, const std::string& text);
+  // Typing into the new-item row: the dataset appends a record (once) and
+  // the field takes the text; the record posts when another row is focused
+  // or the dataset posts.
+  bool UserEditNewItemRow(TcxGridDBColumn* column, const std::string& text);
+  void KeyDown(Word& key, TShiftState shift);
+
+  TcxCellClickEvent OnCellClick;
+  TcxCellClickEvent OnCellDblClick;
+  TNotifyEvent OnDblClick;
+  TcxEditingEvent OnEditing;
+  TcxFocusedRecordChangedEvent OnFocusedRecordChanged;
+  TcxCanFocusRecordEvent OnCanFocusRecord;
+  TcxColumnHeaderClickEvent OnColumnHeaderClick;
+  std::function<void(TObject* sender, Word& key, TShiftState shift)> OnKeyDown;
+
+  // Rebuilds the rows on next use (data, grouping or sorting changed).
+  void Invalidate();
+
+ protected:
+  void BeforeDestruction() override;
+
+ private:
+  friend class TcxGridLevel;
+  friend class TcxGridDBColumn;
+  friend class TcxCustomGridRecord;
+  class ViewLink : public db::TDataLink {
+   public:
+    explicit ViewLink(TcxGridDBTableView& view) : view_(view) {}
+
+   protected:
+    void ActiveChanged() override;
+    void DataSetChanged() override;
+    void DataSetScrolled(int distance) override;
+    void RecordChanged(const db::TField* field) override;
+
+   private:
+    TcxGridDBTableView& view_;
+  };
+  struct Data;
+
+  void EnsureRows() const;
+  void BuildRows() const;
+  void InvalidateDetails();
+  std::vector<std::string> ReadFieldNames() const;
+  int FieldSlot(const std::string& name) const;
+  bool CanFocusRecord(TcxCustomGridRecord* record);
+  void FocusRow(int index);
+  void SyncFocusFromDataSet();
+  std::string SummaryText(const TcxSummaryItem& item, const std::vector<int>& records) const;
+  TcxVariant SummaryValue(const TcxSummaryItem& item, const std::vector<int>& records) const;
+  void CheckRow(int row) const;
+  void SetGroupsExpanded(bool expanded);
+  // Whether a user may type into `column` now (OnEditing asked last).
+  bool AllowsEdit(TcxGridDBColumn* column, bool new_item);
+  void StoreEdit(TcxGridDBColumn* column, const std::string& text);
+
+  TcxGridLevel* level_ = nullptr;
+  ViewLink link_{*this};
+  std::string key_field_names_;
+  std::string master_key_field_names_;
+  std::string detail_key_field_names_;
+  std::vector<std::unique_ptr<TcxGridDBColumn>> columns_;
+  Options options_;
+  std::vector<TcxSummaryItem> footer_items_;
+  std::vector<TcxSummaryItem> group_items_;
+  ComponentRef<TcxStyle> content_style_, content_even_, content_odd_;
+  ComponentRef<TcxGridTableViewStyleSheet> style_sheet_;
+  TcxGridDBColumn* focused_column_ = nullptr;
+  int sort_serial_ = 0;
+  std::unique_ptr<Data> data_;
+  // Group rows' expanded state by their key; kept across rebuilds.
+  std::map<std::string, bool> expanded_;
+  std::vector<db::TBookmark> selected_;
+  // The focused data record's bookmark (id 0: none or a group row).
+  db::TBookmark focus_mark_;
+};
+
+class TcxGridDBBandedTableView : public TcxGridDBTableView {
+ public:
+  TcxGridDBBandedTableView();
+  ~TcxGridDBBandedTableView() override;
+  const char* ClassName() const override { return "TcxGridDBBandedTableView"; }
+  TcxGridBand& AddBand(std::string caption = "");
+  int BandCount() const { return static_cast<int>(bands_.size()); }
+  // Raises EListError outside the bands.
+  TcxGridBand& Bands(int index) const;
+  // The visible columns of a band, in column order.
+  std::vector<TcxGridDBColumn*> BandColumns(int band_index) const;
+
+ private:
+  std::vector<std::unique_ptr<TcxGridBand>> bands_;
+};
+
+// A level of the grid: one view, and detail levels under it.
+class TcxGridLevel {
+ public:
+  TcxGridLevel(TcxGrid& grid, TcxGridLevel* parent) : grid_(grid), parent_(parent) {}
+  ~TcxGridLevel();
+  TcxGridLevel(const TcxGridLevel&) = delete;
+  TcxGridLevel& operator=(const TcxGridLevel&) = delete;
+  TcxGrid& Grid() const { return grid_; }
+  TcxGridLevel* Parent() const { return parent_; }
+  TcxGridDBTableView* GridView() const { return view_.Get(); }
+  void SetGridView(TcxGridDBTableView* view);
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(std::string caption) { caption_ = std::move(caption); }
+  bool Visible() const { return visible_; }
+  void SetVisible(bool value) { visible_ = value; }
+  TcxGridLevel& Add();
+  int Count() const { return static_cast<int>(levels_.size()); }
+  TcxGridLevel& Items(int index) const;
+
+ private:
+  friend class TcxGridDBTableView;
+  TcxGrid& grid_;
+  TcxGridLevel* parent_;
+  ComponentRef<TcxGridDBTableView> view_;
+  std::string caption_;
+  bool visible_ = true;
+  std::vector<std::unique_ptr<TcxGridLevel>> levels_;
+};
+
+class TcxGrid : public TWinControl {
+ public:
+  TcxGrid();
+  ~TcxGrid() override;
+  const char* ClassName() const override { return "TcxGrid"; }
+  // The root level; the grid's top levels are its children.
+  TcxGridLevel& Levels() { return *root_; }
+  // The view that has the user's focus (the first top level's at start).
+  TcxGridDBTableView* FocusedView() const;
+  void SetFocusedView(TcxGridDBTableView* view);
+  // Keys go to the focused view (OnKeyDown first).
+  void KeyDown(Word& key, TShiftState shift) override;
+  void DumpProperties(DumpWriter& out) const override;
+
+ private:
+  std::unique_ptr<TcxGridLevel> root_;
+  ComponentRef<TcxGridDBTableView> focused_view_;
+};
+
+}  // namespace vcl

@@ -1,0 +1,48 @@
+// The grid pack's editors.
+#include "vcl/cxeditors.h"
+
+#include "db/detail/format.h"
+#include "db/errors.h"
+#include "rtl/exceptions.h"
+#include "vcl/comctrls.h"
+
+namespace vcl {
+
+namespace {
+constexpr const char* kDateMask = "!99/99/9999;1;_";
+
+bool BlankText(const std::string& text) {
+  return text.find_first_not_of(" /") == std::string::npos;
+}
+}  // namespace
+
+double TcxDBDateEdit::Date() const {
+  db::TField* field = Field();
+  return field != nullptr && !field->IsNull() ? field->AsDateTime() : 0;
+}
+
+std::string TcxDBDateEdit::FieldText(const db::TField& field, bool editing) const {
+  if (!editing || field.IsNull()) return TDBEdit::FieldText(field, editing);
+  return DayCountToText(field.AsDateTime());
+}
+
+void TcxDBDateEdit::StoreFieldText(db::TField& field, const std::string& text) {
+  if (BlankText(text)) {
+    field.Clear();
+    return;
+  }
+  double date = 0;
+  if (!TextToDayCount(text, date)) throw db::errors::InvalidDateTime(text, false);
+  field.SetAsDateTime(date);
+}
+
+std::string TcxDBDateEdit::FieldEditMask(const db::TField&) const { return kDateMask; }
+
+void TcxDBRadioGroup::AddItem(const std::string& caption, const std::string& value) {
+  // Values line up with the items: fill the values of items added earlier.
+  while (Values().Count() < Items().Count()) Values().Add(Items()[Values().Count()]);
+  Items().Add(caption);
+  Values().Add(value);
+}
+
+}  // namespace vcl

@@ -1,0 +1,1031 @@
+// The grid pack's grid, levels and table views.
+#include "vcl/cxgrid.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "data_rows.h"
+#include "db/detail/format.h"
+#include "text_detail.h"
+#include "vcl/cxlocalizer.h"
+#include "vcl/dialogs.h"
+#include "vcl/dump.h"
+#include "vcl/errors.h"
+#include "vcl/forms.h"
+
+namespace vcl {
+
+namespace {
+
+using db::detail::VarType;
+
+std::vector<std::string> SplitNames(const std::string& names) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  while (start <= names.size()) {
+    std::size_t end = names.find(';', start);
+    std::string name = names.substr(start, end == std::string::npos ? end : end - start);
+    if (!name.empty()) out.push_back(name);
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return out;
+}
+
+bool SameName(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::toupper(static_cast<unsigned char>(a[i])) !=
+        std::toupper(static_cast<unsigned char>(b[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool IsDate(const TcxVariant& v) { return v.Type() == VarType::kDate; }
+
+// Orders values as the view sorts them: Null first, then numbers and dates
+// by value, texts by their characters.
+int CompareValues(const TcxVariant& a, const TcxVariant& b) {
+  if (a.IsNull() || b.IsNull()) return a.IsNull() == b.IsNull() ? 0 : (a.IsNull() ? -1 : 1);
+  bool numeric_a = a.IsNumeric() || IsDate(a) || a.Type() == VarType::kBoolean;
+  bool numeric_b = b.IsNumeric() || IsDate(b) || b.Type() == VarType::kBoolean;
+  if (numeric_a && numeric_b) {
+    double x = a.AsFloat(), y = b.AsFloat();
+    return x < y ? -1 : (x > y ? 1 : 0);
+  }
+  std::string x = a.AsString(), y = b.AsString();
+  return x < y ? -1 : (x > y ? 1 : 0);
+}
+
+}  // namespace
+
+struct TcxGridDBTableView::Data {
+  bool valid = false;
+  std::vector<std::string> fields;
+  std::vector<detail::DataRow> all;  // the dataset's records, in dataset order
+  std::vector<int> records;          // the view's data records: indices into `all`
+  std::vector<std::unique_ptr<TcxCustomGridRecord>> rows;
+  std::vector<TcxCustomGridRecord*> top;
+  std::vector<TcxCustomGridRecord*> visible;
+  std::vector<TcxCustomGridRecord*> by_record;  // the data row of each data record
+  TcxCustomGridRecord* focused = nullptr;
+  TcxCustomGridRecord* new_item = nullptr;
+
+  void Relayout() {
+    visible.clear();
+    for (auto& row : rows) row->index_ = -1;
+    std::function<void(TcxCustomGridRecord*)> show = [&](TcxCustomGridRecord* row) {
+      row->index_ = static_cast<int>(visible.size());
+      visible.push_back(row);
+      if (!row->IsData() && row->Expanded()) {
+        for (TcxCustomGridRecord* child : row->children_) show(child);
+      }
+    };
+    for (TcxCustomGridRecord* row : top) show(row);
+  }
+};
+
+// ---- column ----
+
+TcxGridDBColumn::TcxGridDBColumn(TcxGridDBTableView& view, std::string name)
+    : view_(view), name_(std::move(name)) {}
+
+int TcxGridDBColumn::Index() const {
+  for (int i = 0; i < view_.ColumnCount(); ++i) {
+    if (view_.Columns(i) == this) return i;
+  }
+  return -1;
+}
+
+std::string TcxGridDBColumn::Caption() const {
+  if (!caption_.empty()) return caption_;
+  if (db::TField* field = Field()) return field->DisplayLabel();
+  return field_name_;
+}
+
+void TcxGridDBColumn::SetFieldName(std::string name) {
+  field_name_ = std::move(name);
+  view_.Invalidate();
+}
+
+db::TField* TcxGridDBColumn::Field() const {
+  db::TDataSet* ds = view_.DataSet();
+  if (ds == nullptr || !ds->Active() || field_name_.empty()) return nullptr;
+  return ds->FindField(field_name_);
+}
+
+void TcxGridDBColumn::SetSortOrder(TcxDataSortOrder order) {
+  sort_order_ = order;
+  sort_serial_ = ++view_.sort_serial_;
+  view_.Invalidate();
+}
+
+void TcxGridDBColumn::SetGroupIndex(int index) {
+  group_index_ = index;
+  view_.Invalidate();
+}
+
+std::string TcxGridDBColumn::FormatValue(const TcxVariant& value,
+                                         const std::string& field_text) const {
+  const std::string& format = properties_.DisplayFormat();
+  if (format.empty() || value.IsNull()) return field_text;
+  if (IsDate(value)) return db::detail::FormatDateTime(format, value.AsDateTime());
+  if (value.IsNumeric()) return db::detail::FormatFloat(format, value.AsFloat());
+  return field_text;
+}
+
+// ---- records ----
+
+bool TcxCustomGridRecord::Expandable() const {
+  if (!IsData()) return true;
+  return view_.Level() != nullptr && view_.Level()->Count() > 0;
+}
+
+bool TcxCustomGridRecord::Expanded() const {
+  if (!Expandable()) return false;
+  auto found = view_.expanded_.find(group_key_);
+  return found != view_.expanded_.end() && found->second;
+}
+
+void TcxCustomGridRecord::Expand(bool recursive) {
+  if (Expandable()) view_.expanded_[group_key_] = true;
+  if (recursive) {
+    for (TcxCustomGridRecord* child : children_) child->Expand(true);
+  }
+  if (view_.data_ && view_.data_->valid) view_.data_->Relayout();
+}
+
+void TcxCustomGridRecord::Collapse(bool recursive) {
+  if (Expandable()) view_.expanded_[group_key_] = false;
+  if (recursive) {
+    for (TcxCustomGridRecord* child : children_) child->Collapse(true);
+  }
+  if (view_.data_ && view_.data_->valid) view_.data_->Relayout();
+}
+
+TcxVariant TcxCustomGridRecord::Values(int column_index) const {
+  if (!IsData()) {
+    return group_column_ != nullptr && group_column_->Index() == column_index ? group_value_
+                                                                              : TcxVariant::Null();
+  }
+  return view_.DataValue(record_index_, column_index);
+}
+
+std::string TcxCustomGridRecord::DisplayTexts(int column_index) const {
+  if (!IsData()) {
+    return group_column_ != nullptr && group_column_->Index() == column_index ? group_text_ : "";
+  }
+  return view_.DataDisplayText(record_index_, column_index);
+}
+
+std::string TcxCustomGridRecord::GroupText() const {
+  if (IsData() || group_column_ == nullptr) return "";
+  std::string text = group_column_->Caption() + " : " + group_text_;
+  std::string summaries;
+  for (const TcxSummaryItem& item : view_.group_items_) {
+    if (!summaries.empty()) summaries += ", ";
+    summaries += view_.SummaryText(item, data_records_);
+  }
+  if (!summaries.empty()) text += " (" + summaries + ")";
+  return text;
+}
+
+TcxCustomGridRecord* TcxCustomGridRecord::Children(int index) const {
+  if (index < 0 || index >= ChildCount()) throw EListError(text::ListIndexError(index));
+  return children_[static_cast<std::size_t>(index)];
+}
+
+bool TcxCustomGridRecord::Focused() const { return view_.FocusedRecord() == this; }
+
+bool TcxCustomGridRecord::Selected() const {
+  for (int i = 0; i < view_.SelectedRecordCount(); ++i) {
+    if (view_.SelectedRecords(i) == this) return true;
+  }
+  return false;
+}
+
+void TcxCustomGridRecord::Focus() {
+  if (index_ >= 0) view_.SetFocusedRecordIndex(index_);
+}
+
+// ---- view: data ----
+
+void TcxGridDBTableView::ViewLink::ActiveChanged() {
+  view_.selected_.clear();
+  view_.Invalidate();
+  view_.InvalidateDetails();
+  view_.SyncFocusFromDataSet();
+}
+
+void TcxGridDBTableView::ViewLink::DataSetChanged() {
+  if (detail::ReadingRows(DataSet())) return;
+  view_.Invalidate();
+  view_.InvalidateDetails();
+  // The record may have moved with the change (Last, GotoBookmark, Delete).
+  view_.SyncFocusFromDataSet();
+}
+
+void TcxGridDBTableView::ViewLink::DataSetScrolled(int) { view_.SyncFocusFromDataSet(); }
+
+void TcxGridDBTableView::ViewLink::RecordChanged(const db::TField*) {
+  Data& data = *view_.data_;
+  if (!data.valid || DataSet()->State() == db::dsInsert) return;
+  db::TBookmark here = DataSet()->GetBookmark();
+  for (detail::DataRow& row : data.all) {
+    if (row.bookmark == here) {
+      row = detail::ReadCurrentRow(*DataSet(), data.fields);
+      break;
+    }
+  }
+}
+
+TcxGridDBTableView::TcxGridDBTableView() : data_(std::make_unique<Data>()) {}
+
+TcxGridDBTableView::~TcxGridDBTableView() = default;
+
+void TcxGridDBTableView::BeforeDestruction() {
+  if (level_ != nullptr) level_->view_ = nullptr;
+  level_ = nullptr;
+  TComponent::BeforeDestruction();
+}
+
+TcxGrid* TcxGridDBTableView::Grid() const { return level_ != nullptr ? &level_->Grid() : nullptr; }
+
+TcxGridDBTableView* TcxGridDBTableView::MasterView() const {
+  if (level_ == nullptr || level_->Parent() == nullptr) return nullptr;
+  return level_->Parent()->GridView();
+}
+
+void TcxGridDBTableView::SetDataSource(db::TDataSource* source) {
+  link_.SetDataSource(source);
+  Invalidate();
+}
+
+void TcxGridDBTableView::SetMasterKeyFieldNames(std::string names) {
+  master_key_field_names_ = std::move(names);
+  Invalidate();
+}
+
+void TcxGridDBTableView::SetDetailKeyFieldNames(std::string names) {
+  detail_key_field_names_ = std::move(names);
+  Invalidate();
+}
+
+TcxGridDBColumn* TcxGridDBTableView::CreateColumn(std::string name) {
+  columns_.push_back(std::make_unique<TcxGridDBColumn>(*this, std::move(name)));
+  Invalidate();
+  return columns_.back().get();
+}
+
+TcxGridDBColumn* TcxGridDBTableView::Columns(int index) const {
+  if (index < 0 || index >= ColumnCount()) throw EListError(text::ListIndexError(index));
+  return columns_[static_cast<std::size_t>(index)].get();
+}
+
+TcxGridDBColumn* TcxGridDBTableView::GetColumnByFieldName(const std::string& field_name) const {
+  for (const auto& column : columns_) {
+    if (SameName(column->FieldName(), field_name)) return column.get();
+  }
+  return nullptr;
+}
+
+TcxGridDBColumn* TcxGridDBTableView::ColumnByName(const std::string& name) const {
+  for (const auto& column : columns_) {
+    if (SameName(column->Name(), name) || column->Caption() == name) return column.get();
+  }
+  return nullptr;
+}
+
+std::vector<TcxGridDBColumn*> TcxGridDBTableView::GroupedColumns() const {
+  std::vector<TcxGridDBColumn*> grouped;
+  for (const auto& column : columns_) {
+    if (column->GroupIndex() >= 0) grouped.push_back(column.get());
+  }
+  std::stable_sort(grouped.begin(), grouped.end(),
+                   [](auto* a, auto* b) { return a->GroupIndex() < b->GroupIndex(); });
+  return grouped;
+}
+
+void TcxGridDBTableView::Invalidate() { data_->valid = false; }
+
+void TcxGridDBTableView::InvalidateDetails() {
+  if (level_ == nullptr) return;
+  for (int i = 0; i < level_->Count(); ++i) {
+    if (TcxGridDBTableView* detail = level_->Items(i).GridView()) {
+      detail->Invalidate();
+      detail->InvalidateDetails();
+    }
+  }
+}
+
+std::vector<std::string> TcxGridDBTableView::ReadFieldNames() const {
+  std::vector<std::string> names;
+  auto add = [&](const std::string& name) {
+    if (name.empty()) return;
+    for (const std::string& have : names) {
+      if (SameName(have, name)) return;
+    }
+    names.push_back(name);
+  };
+  for (const auto& column : columns_) add(column->FieldName());
+  for (const std::string& name : SplitNames(key_field_names_)) add(name);
+  for (const std::string& name : SplitNames(detail_key_field_names_)) add(name);
+  for (const std::string& name : SplitNames(master_key_field_names_)) add(name);
+  return names;
+}
+
+int TcxGridDBTableView::FieldSlot(const std::string& name) const {
+  const auto& fields = data_->fields;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (SameName(fields[i], name)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void TcxGridDBTableView::EnsureRows() const {
+  if (!data_->valid) BuildRows();
+}
+
+void TcxGridDBTableView::BuildRows() const {
+  Data& data = *data_;
+  auto* self = const_cast<TcxGridDBTableView*>(this);
+  db::TDataSet* ds = DataSet();
+  data.fields = ReadFieldNames();
+  if (ds == nullptr || !link_.Active()) {
+    data.all.clear();
+  } else {
+    std::vector<detail::DataRow> rows;
+    int current = -1;
+    if (detail::ReadDataRows(*ds, data.fields, rows, current)) {
+      data.all = std::move(rows);
+    } else if (ds->State() == db::dsEdit) {
+      // The edited record is read as it is now; the others as last read.
+      db::TBookmark here = ds->GetBookmark();
+      for (detail::DataRow& row : data.all) {
+        if (row.bookmark == here) row = detail::ReadCurrentRow(*ds, data.fields);
+      }
+    }
+  }
+
+  // A detail view lists the records that belong to its master's focused one.
+  data.records.clear();
+  TcxGridDBTableView* master = MasterView();
+  std::vector<std::string> detail_keys = SplitNames(detail_key_field_names_);
+  std::vector<TcxVariant> wanted;
+  bool filtered = master != nullptr && !detail_keys.empty();
+  if (filtered) {
+    TcxCustomGridRecord* focus = master->FocusedRecord();
+    std::vector<std::string> master_keys = SplitNames(master_key_field_names_);
+    if (focus != nullptr && focus->IsData() && master_keys.size() == detail_keys.size()) {
+      const auto& values =
+          master->data_
+              ->all[static_cast<std::size_t>(
+                  master->data_->records[static_cast<std::size_t>(focus->RecordIndex())])]
+              .values;
+      for (const std::string& key : master_keys) {
+        int slot = master->FieldSlot(key);
+        wanted.push_back(slot >= 0 ? values[static_cast<std::size_t>(slot)] : TcxVariant::Null());
+      }
+    }
+  }
+  std::vector<int> key_slots;
+  for (const std::string& key : detail_keys) key_slots.push_back(FieldSlot(key));
+  for (int i = 0; i < static_cast<int>(data.all.size()); ++i) {
+    if (filtered) {
+      if (wanted.empty()) continue;
+      bool match = true;
+      for (std::size_t k = 0; k < key_slots.size() && match; ++k) {
+        match = key_slots[k] >= 0 &&
+                CompareValues(data.all[static_cast<std::size_t>(i)]
+                                  .values[static_cast<std::size_t>(key_slots[k])],
+                              wanted[k]) == 0 &&
+                !wanted[k].IsNull();
+      }
+      if (!match) continue;
+    }
+    data.records.push_back(i);
+  }
+
+  // Order: the grouped columns, then the sorted ones in the order they
+  // were sorted.
+  std::vector<TcxGridDBColumn*> grouped = GroupedColumns();
+  std::vector<std::pair<int, bool>> order;  // slot, descending
+  for (TcxGridDBColumn* column : grouped) {
+    order.push_back(
+        {FieldSlot(column->FieldName()), column->SortOrder() == TcxDataSortOrder::soDescending});
+  }
+  std::vector<TcxGridDBColumn*> sorted;
+  for (const auto& column : columns_) {
+    if (column->SortOrder() != TcxDataSortOrder::soNone && column->GroupIndex() < 0) {
+      sorted.push_back(column.get());
+    }
+  }
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](auto* a, auto* b) { return a->sort_serial_ < b->sort_serial_; });
+  for (TcxGridDBColumn* column : sorted) {
+    order.push_back(
+        {FieldSlot(column->FieldName()), column->SortOrder() == TcxDataSortOrder::soDescending});
+  }
+  // The records are numbered in the view's order.
+  std::vector<int> positions = data.records;
+  std::stable_sort(positions.begin(), positions.end(), [&](int a, int b) {
+    for (auto [slot, descending] : order) {
+      if (slot < 0) continue;
+      int c = CompareValues(
+          data.all[static_cast<std::size_t>(a)].values[static_cast<std::size_t>(slot)],
+          data.all[static_cast<std::size_t>(b)].values[static_cast<std::size_t>(slot)]);
+      if (c != 0) return descending ? c > 0 : c < 0;
+    }
+    return false;
+  });
+  data.records = positions;
+
+  // Rows: group rows by the grouped columns' values, data rows under them.
+  data.rows.clear();
+  data.top.clear();
+  data.by_record.assign(data.records.size(), nullptr);
+  data.focused = nullptr;
+  data.new_item = nullptr;
+  std::function<std::vector<TcxCustomGridRecord*>(int, int, int, const std::string&)> build =
+      [&](int first, int last, int depth, const std::string& prefix) {
+        std::vector<TcxCustomGridRecord*> out;
+        if (depth < static_cast<int>(grouped.size())) {
+          int slot = FieldSlot(grouped[static_cast<std::size_t>(depth)]->FieldName());
+          int start = first;
+          while (start < last) {
+            auto value_of = [&](int r) {
+              return slot < 0 ? TcxVariant::Null()
+                              : data.all[static_cast<std::size_t>(
+                                             data.records[static_cast<std::size_t>(r)])]
+                                    .values[static_cast<std::size_t>(slot)];
+            };
+            TcxVariant value = value_of(start);
+            int end = start + 1;
+            while (end < last && CompareValues(value_of(end), value) == 0) ++end;
+            auto row =
+                std::unique_ptr<TcxCustomGridRecord>(new TcxCustomGridRecord(*self, -1, depth));
+            TcxCustomGridRecord* group = row.get();
+            data.rows.push_back(std::move(row));
+            group->group_column_ = grouped[static_cast<std::size_t>(depth)];
+            group->group_value_ = value;
+            std::string text = slot < 0
+                                   ? std::string()
+                                   : data.all[static_cast<std::size_t>(
+                                                  data.records[static_cast<std::size_t>(start)])]
+                                         .texts[static_cast<std::size_t>(slot)];
+            group->group_text_ = group->group_column_->FormatValue(value, text);
+            group->group_key_ = prefix + "\x1f" + group->group_text_;
+            for (int r = start; r < end; ++r) group->data_records_.push_back(r);
+            group->children_ = build(start, end, depth + 1, group->group_key_);
+            out.push_back(group);
+            start = end;
+          }
+          return out;
+        }
+        for (int r = first; r < last; ++r) {
+          auto row = std::unique_ptr<TcxCustomGridRecord>(new TcxCustomGridRecord(*self, r, depth));
+          row->group_key_ =
+              "#" +
+              std::to_string(
+                  data.all[static_cast<std::size_t>(data.records[static_cast<std::size_t>(r)])]
+                      .bookmark.id);
+          data.by_record[static_cast<std::size_t>(r)] = row.get();
+          out.push_back(row.get());
+          data.rows.push_back(std::move(row));
+        }
+        return out;
+      };
+  data.top = build(0, static_cast<int>(data.records.size()), 0, "");
+  data.valid = true;
+  data.Relayout();
+
+  // The focus is the dataset's current record when the view lists it.
+  if (ds != nullptr && link_.Active() && !ds->IsEmpty() && ds->State() != db::dsInsert) {
+    db::TBookmark here = ds->GetBookmark();
+    for (std::size_t r = 0; r < data.records.size(); ++r) {
+      if (data.all[static_cast<std::size_t>(data.records[r])].bookmark == here) {
+        data.focused = data.by_record[r];
+        break;
+      }
+    }
+  }
+}
+
+int TcxGridDBTableView::DataRecordCount() const {
+  EnsureRows();
+  return static_cast<int>(data_->records.size());
+}
+
+TcxVariant TcxGridDBTableView::DataValue(int record_index, int column_index) const {
+  EnsureRows();
+  if (record_index < 0 || record_index >= DataRecordCount()) {
+    throw EListError(text::ListIndexError(record_index));
+  }
+  int slot = FieldSlot(Columns(column_index)->FieldName());
+  if (slot < 0) return TcxVariant::Null();
+  return data_
+      ->all[static_cast<std::size_t>(data_->records[static_cast<std::size_t>(record_index)])]
+      .values[static_cast<std::size_t>(slot)];
+}
+
+std::string TcxGridDBTableView::DataDisplayText(int record_index, int column_index) const {
+  EnsureRows();
+  if (record_index < 0 || record_index >= DataRecordCount()) {
+    throw EListError(text::ListIndexError(record_index));
+  }
+  TcxGridDBColumn* column = Columns(column_index);
+  int slot = FieldSlot(column->FieldName());
+  if (slot < 0) return "";
+  const detail::DataRow& row =
+      data_->all[static_cast<std::size_t>(data_->records[static_cast<std::size_t>(record_index)])];
+  return column->FormatValue(row.values[static_cast<std::size_t>(slot)],
+                             row.texts[static_cast<std::size_t>(slot)]);
+}
+
+int TcxGridDBTableView::RecordCount() const {
+  EnsureRows();
+  return static_cast<int>(data_->visible.size());
+}
+
+TcxCustomGridRecord* TcxGridDBTableView::Records(int index) const {
+  CheckRow(index);
+  return data_->visible[static_cast<std::size_t>(index)];
+}
+
+void TcxGridDBTableView::CheckRow(int row) const {
+  if (row < 0 || row >= RecordCount()) throw EInvalidOperation(text::GridIndexError());
+}
+
+void TcxGridDBTableView::FullExpand() { SetGroupsExpanded(true); }
+
+void TcxGridDBTableView::FullCollapse() { SetGroupsExpanded(false); }
+
+void TcxGridDBTableView::SetGroupsExpanded(bool expanded) {
+  EnsureRows();
+  for (auto& row : data_->rows) {
+    if (!row->IsData()) expanded_[row->group_key_] = expanded;
+  }
+  data_->Relayout();
+}
+
+std::string TcxGridDBTableView::NoDataInfoText() const {
+  return cxGetResourceString("GridNoDataInfoText");
+}
+
+// ---- view: summaries ----
+
+TcxVariant TcxGridDBTableView::SummaryValue(const TcxSummaryItem& item,
+                                            const std::vector<int>& records) const {
+  if (item.column == nullptr) return TcxVariant::Null();
+  int slot = FieldSlot(item.column->FieldName());
+  double sum = 0;
+  std::int64_t count = 0;
+  TcxVariant best = TcxVariant::Null();
+  for (int r : records) {
+    if (slot < 0) break;
+    const TcxVariant& v =
+        data_->all[static_cast<std::size_t>(data_->records[static_cast<std::size_t>(r)])]
+            .values[static_cast<std::size_t>(slot)];
+    if (v.IsNull()) continue;
+    ++count;
+    if (v.IsNumeric()) sum += v.AsFloat();
+    if (best.IsNull() || (item.kind == TcxSummaryKind::skMin && CompareValues(v, best) < 0) ||
+        (item.kind == TcxSummaryKind::skMax && CompareValues(v, best) > 0)) {
+      best = v;
+    }
+  }
+  switch (item.kind) {
+    case TcxSummaryKind::skSum:
+      return TcxVariant(sum);
+    case TcxSummaryKind::skCount:
+      return TcxVariant(count);
+    case TcxSummaryKind::skAverage:
+      return count > 0 ? TcxVariant(sum / static_cast<double>(count)) : TcxVariant::Null();
+    case TcxSummaryKind::skMin:
+    case TcxSummaryKind::skMax:
+      return best;
+    case TcxSummaryKind::skNone:
+      break;
+  }
+  return TcxVariant::Null();
+}
+
+std::string TcxGridDBTableView::SummaryText(const TcxSummaryItem& item,
+                                            const std::vector<int>& records) const {
+  TcxVariant value = SummaryValue(item, records);
+  if (value.IsNull()) return "";
+  if (IsDate(value)) {
+    return item.format.empty() ? db::detail::DateTimeToStr(value.AsDateTime())
+                               : db::detail::FormatDateTime(item.format, value.AsDateTime());
+  }
+  if (!value.IsNumeric()) return value.AsString();
+  return item.format.empty() ? db::detail::FloatToStr(value.AsFloat())
+                             : db::detail::FormatFloat(item.format, value.AsFloat());
+}
+
+TcxVariant TcxGridDBTableView::FooterSummaryValues(int index) const {
+  if (index < 0 || index >= static_cast<int>(footer_items_.size())) {
+    throw EListError(text::ListIndexError(index));
+  }
+  EnsureRows();
+  std::vector<int> all(data_->records.size());
+  for (std::size_t i = 0; i < all.size(); ++i) all[i] = static_cast<int>(i);
+  return SummaryValue(footer_items_[static_cast<std::size_t>(index)], all);
+}
+
+std::string TcxGridDBTableView::FooterSummaryTexts(int index) const {
+  if (index < 0 || index >= static_cast<int>(footer_items_.size())) {
+    throw EListError(text::ListIndexError(index));
+  }
+  EnsureRows();
+  std::vector<int> all(data_->records.size());
+  for (std::size_t i = 0; i < all.size(); ++i) all[i] = static_cast<int>(i);
+  return SummaryText(footer_items_[static_cast<std::size_t>(index)], all);
+}
+
+// ---- view: styles ----
+
+TcxStyle* TcxGridDBTableView::CellStyle(TcxCustomGridRecord* record, TcxGridDBColumn* column) {
+  TcxStyle* style = nullptr;
+  if (column != nullptr && column->OnGetContentStyle) {
+    column->OnGetContentStyle(this, record, column, style);
+  }
+  if (style == nullptr && OnGetContentStyle) OnGetContentStyle(this, record, column, style);
+  if (style == nullptr && column != nullptr) style = column->ContentStyle();
+  if (style == nullptr && record != nullptr && record->Index() >= 0) {
+    style = record->Index() % 2 == 0 ? ContentEvenStyle() : ContentOddStyle();
+  }
+  if (style == nullptr) style = ContentStyle();
+  if (style == nullptr && StyleSheet() != nullptr) style = StyleSheet()->Content();
+  return style;
+}
+
+TColor TcxGridDBTableView::CellColor(TcxCustomGridRecord* record, TcxGridDBColumn* column) {
+  TcxStyle* style = CellStyle(record, column);
+  return style != nullptr && style->Color() != clDefault ? style->Color() : clWindow;
+}
+
+TColor TcxGridDBTableView::CellTextColor(TcxCustomGridRecord* record, TcxGridDBColumn* column) {
+  TcxStyle* style = CellStyle(record, column);
+  return style != nullptr && style->TextColor() != clDefault ? style->TextColor() : clWindowText;
+}
+
+// ---- view: focus and selection ----
+
+TcxCustomGridRecord* TcxGridDBTableView::FocusedRecord() const {
+  EnsureRows();
+  return data_->focused;
+}
+
+int TcxGridDBTableView::FocusedRecordIndex() const {
+  TcxCustomGridRecord* focused = FocusedRecord();
+  return focused != nullptr ? focused->Index() : -1;
+}
+
+bool TcxGridDBTableView::CanFocusRecord(TcxCustomGridRecord* record) {
+  bool allow = true;
+  if (OnCanFocusRecord) OnCanFocusRecord(this, record, allow);
+  return allow;
+}
+
+void TcxGridDBTableView::SetFocusedRecordIndex(int index) {
+  CheckRow(index);
+  TcxCustomGridRecord* row = data_->visible[static_cast<std::size_t>(index)];
+  if (row == data_->focused || !CanFocusRecord(row)) return;
+  FocusRow(index);
+}
+
+void TcxGridDBTableView::FocusRow(int index) {
+  TcxCustomGridRecord* row = data_->visible[static_cast<std::size_t>(index)];
+  if (row->IsData()) {
+    const db::TBookmark& mark =
+        data_
+            ->all[static_cast<std::size_t>(
+                data_->records[static_cast<std::size_t>(row->RecordIndex())])]
+            .bookmark;
+    db::TDataSet* ds = DataSet();
+    if (ds->State() == db::dsInsert || ds->GetBookmark() != mark) ds->GotoBookmark(mark);
+    SyncFocusFromDataSet();
+    return;
+  }
+  TcxCustomGridRecord* previous = data_->focused;
+  data_->focused = row;
+  focus_mark_ = {};
+  if (OnFocusedRecordChanged) OnFocusedRecordChanged(this, previous, row);
+  InvalidateDetails();
+}
+
+void TcxGridDBTableView::SyncFocusFromDataSet() {
+  // Rows rebuilt since the last focus are new objects: the previous one is
+  // told only while it still exists.
+  bool rebuilt = !data_->valid;
+  TcxCustomGridRecord* previous = rebuilt ? nullptr : data_->focused;
+  EnsureRows();
+  db::TDataSet* ds = DataSet();
+  TcxCustomGridRecord* now = nullptr;
+  db::TBookmark now_mark;
+  if (ds != nullptr && ds->Active() && !ds->IsEmpty() && ds->State() != db::dsInsert) {
+    db::TBookmark here = ds->GetBookmark();
+    for (std::size_t r = 0; r < data_->records.size(); ++r) {
+      if (data_->all[static_cast<std::size_t>(data_->records[r])].bookmark == here) {
+        now = data_->by_record[r];
+        now_mark = here;
+        break;
+      }
+    }
+  }
+  data_->focused = now;
+  if (now_mark == focus_mark_ && (rebuilt || now == previous)) return;
+  focus_mark_ = now_mark;
+  // A record under collapsed groups shows them expanded.
+  if (now != nullptr && now->Index() < 0) {
+    for (auto& row : data_->rows) {
+      if (!row->IsData() && std::find(row->data_records_.begin(), row->data_records_.end(),
+                                      now->RecordIndex()) != row->data_records_.end()) {
+        expanded_[row->group_key_] = true;
+      }
+    }
+    data_->Relayout();
+  }
+  if (OnFocusedRecordChanged) OnFocusedRecordChanged(this, previous, now);
+  InvalidateDetails();
+}
+
+void TcxGridDBTableView::SetFocusedColumn(TcxGridDBColumn* column) {
+  if (column != nullptr && (!column->Focusing() || !column->Visible())) return;
+  focused_column_ = column;
+}
+
+int TcxGridDBTableView::SelectedRecordCount() const {
+  if (!options_.multi_select) {
+    TcxCustomGridRecord* focused = FocusedRecord();
+    return focused != nullptr ? 1 : 0;
+  }
+  EnsureRows();
+  int count = 0;
+  for (int i = 0; i < static_cast<int>(selected_.size()); ++i) {
+    count += SelectedRecords(i) != nullptr ? 1 : 0;
+  }
+  return count;
+}
+
+TcxCustomGridRecord* TcxGridDBTableView::SelectedRecords(int index) const {
+  if (!options_.multi_select) return index == 0 ? FocusedRecord() : nullptr;
+  EnsureRows();
+  int seen = 0;
+  for (const db::TBookmark& mark : selected_) {
+    for (std::size_t r = 0; r < data_->records.size(); ++r) {
+      if (data_->all[static_cast<std::size_t>(data_->records[r])].bookmark == mark) {
+        if (seen++ == index) return data_->by_record[r];
+        break;
+      }
+    }
+  }
+  return nullptr;
+}
+
+void TcxGridDBTableView::ClearSelection() { selected_.clear(); }
+
+void TcxGridDBTableView::DeleteSelection() {
+  if (!options_.deleting) return;
+  db::TDataSet* ds = DataSet();
+  if (ds == nullptr || !link_.Active()) return;
+  std::vector<db::TBookmark> marks;
+  for (int i = 0; i < SelectedRecordCount(); ++i) {
+    TcxCustomGridRecord* row = SelectedRecords(i);
+    if (row != nullptr && row->IsData()) {
+      marks.push_back(data_
+                          ->all[static_cast<std::size_t>(
+                              data_->records[static_cast<std::size_t>(row->RecordIndex())])]
+                          .bookmark);
+    }
+  }
+  if (marks.empty()) return;
+  if (options_.deleting_confirmation) {
+    std::string question =
+        cxGetResourceString(marks.size() > 1 ? "GridDeletingSelectedConfirmationText"
+                                             : "GridDeletingFocusedConfirmationText");
+    if (MessageDlg(question, TMsgDlgType::mtConfirmation, mbOKCancel) != mrOk) return;
+  }
+  selected_.clear();
+  for (const db::TBookmark& mark : marks) {
+    if (!ds->BookmarkValid(mark)) continue;
+    ds->GotoBookmark(mark);
+    ds->Delete();
+  }
+}
+
+// ---- view: the user ----
+
+void TcxGridDBTableView::UserCellClick(int row, TcxGridDBColumn* column, TShiftState shift) {
+  if (TcxGrid* grid = Grid()) {
+    grid->CheckUserCanUse("click");
+    if (!grid->TakeUserFocus()) return;
+    grid->SetFocusedView(this);
+  }
+  CheckRow(row);
+  // Focusing may rebuild the rows: what the click needs is taken first.
+  TcxCustomGridRecord* record = data_->visible[static_cast<std::size_t>(row)];
+  bool is_data = record->IsData();
+  db::TBookmark mark;
+  if (is_data) {
+    mark = data_
+               ->all[static_cast<std::size_t>(
+                   data_->records[static_cast<std::size_t>(record->RecordIndex())])]
+               .bookmark;
+  }
+  if (record != data_->focused) {
+    if (!CanFocusRecord(record)) return;
+    FocusRow(row);
+  }
+  if (column != nullptr) SetFocusedColumn(column);
+  if (options_.multi_select && is_data) {
+    bool was = std::find(selected_.begin(), selected_.end(), mark) != selected_.end();
+    if (HasShift(shift, TShiftState::Ctrl)) {
+      std::erase(selected_, mark);
+      if (!was) selected_.push_back(mark);
+    } else {
+      selected_ = {mark};
+    }
+  }
+  bool handled = false;
+  if (OnCellClick) OnCellClick(this, data_->focused, column, shift, handled);
+}
+
+void TcxGridDBTableView::UserCellDblClick(int row, TcxGridDBColumn* column) {
+  UserCellClick(row, column);
+  bool handled = false;
+  if (OnCellDblClick) OnCellDblClick(this, data_->focused, column, TShiftState::None, handled);
+  if (!handled && OnDblClick) OnDblClick(this);
+}
+
+void TcxGridDBTableView::UserHeaderClick(TcxGridDBColumn* column) {
+  if (TcxGrid* grid = Grid()) {
+    grid->CheckUserCanUse("click");
+    if (!grid->TakeUserFocus()) return;
+  }
+  if (options_.column_sorting && column->Sorting()) {
+    TcxDataSortOrder next = column->SortOrder() == TcxDataSortOrder::soAscending
+                                ? TcxDataSortOrder::soDescending
+                                : TcxDataSortOrder::soAscending;
+    for (const auto& other : columns_) {
+      if (other.get() != column && other->GroupIndex() < 0) {
+        other->sort_order_ = TcxDataSortOrder::soNone;
+      }
+    }
+    column->SetSortOrder(next);
+    EnsureRows();
+  }
+  if (OnColumnHeaderClick) OnColumnHeaderClick(this, column);
+}
+
+bool TcxGridDBTableView::AllowsEdit(TcxGridDBColumn* column, bool new_item) {
+  db::TDataSet* ds = DataSet();
+  db::TField* field = column != nullptr ? column->Field() : nullptr;
+  if (ds == nullptr || field == nullptr || !column->Editing() || column->Properties().ReadOnly() ||
+      field->ReadOnly() || !ds->CanModify()) {
+    return false;
+  }
+  if (new_item ? !options_.new_item_row || !options_.inserting
+               : !options_.editing || (ds->State() != db::dsInsert && FocusedRecord() == nullptr)) {
+    return false;
+  }
+  bool allow = true;
+  if (OnEditing) OnEditing(this, column, allow);
+  return allow;
+}
+
+void TcxGridDBTableView::StoreEdit(TcxGridDBColumn* column, const std::string& text) {
+  column->Field()->SetText(text);
+  if (column->Properties().OnChange) column->Properties().OnChange(this);
+}
+
+bool TcxGridDBTableView::UserEditValue(TcxGridDBColumn* column, const std::string& text) {
+  if (!AllowsEdit(column, false)) return false;
+  SetFocusedColumn(column);
+  db::TDataSet* ds = DataSet();
+  if (ds->State() == db::dsBrowse) ds->Edit();
+  StoreEdit(column, text);
+  if (column->Properties().ImmediatePost()) ds->Post();
+  return true;
+}
+
+bool TcxGridDBTableView::UserEditNewItemRow(TcxGridDBColumn* column, const std::string& text) {
+  if (!AllowsEdit(column, true)) return false;
+  if (DataSet()->State() != db::dsInsert) DataSet()->Append();
+  StoreEdit(column, text);
+  return true;
+}
+
+void TcxGridDBTableView::KeyDown(Word& key, TShiftState shift) {
+  if (OnKeyDown) OnKeyDown(this, key, shift);
+  if (key == 0) return;
+  int focused = FocusedRecordIndex();
+  switch (key) {
+    case VK_UP:
+      if (focused > 0) SetFocusedRecordIndex(focused - 1);
+      break;
+    case VK_DOWN:
+      if (focused + 1 < RecordCount()) SetFocusedRecordIndex(focused + 1);
+      break;
+    case VK_LEFT:
+    case VK_RIGHT:
+      if (TcxCustomGridRecord* record = FocusedRecord(); record != nullptr && !record->IsData()) {
+        record->SetExpanded(key == VK_RIGHT);
+      } else {
+        return;
+      }
+      break;
+    case VK_DELETE:
+      if (!HasShift(shift, TShiftState::Ctrl)) return;
+      DeleteSelection();
+      break;
+    default:
+      return;
+  }
+  key = 0;
+}
+
+// ---- banded view ----
+
+TcxGridDBBandedTableView::TcxGridDBBandedTableView() = default;
+TcxGridDBBandedTableView::~TcxGridDBBandedTableView() = default;
+
+TcxGridBand& TcxGridDBBandedTableView::AddBand(std::string caption) {
+  bands_.push_back(std::make_unique<TcxGridBand>());
+  bands_.back()->caption_ = std::move(caption);
+  bands_.back()->index_ = BandCount() - 1;
+  return *bands_.back();
+}
+
+TcxGridBand& TcxGridDBBandedTableView::Bands(int index) const {
+  if (index < 0 || index >= BandCount()) throw EListError(text::ListIndexError(index));
+  return *bands_[static_cast<std::size_t>(index)];
+}
+
+std::vector<TcxGridDBColumn*> TcxGridDBBandedTableView::BandColumns(int band_index) const {
+  std::vector<TcxGridDBColumn*> out;
+  for (int i = 0; i < ColumnCount(); ++i) {
+    if (Columns(i)->BandIndex() == band_index && Columns(i)->Visible()) out.push_back(Columns(i));
+  }
+  return out;
+}
+
+// ---- levels and grid ----
+
+TcxGridLevel::~TcxGridLevel() {
+  if (TcxGridDBTableView* view = view_.Get()) view->level_ = nullptr;
+}
+
+void TcxGridLevel::SetGridView(TcxGridDBTableView* view) {
+  if (TcxGridDBTableView* old = view_.Get()) old->level_ = nullptr;
+  view_ = view;
+  if (view != nullptr) {
+    if (view->level_ != nullptr) view->level_->view_ = nullptr;
+    view->level_ = this;
+    view->Invalidate();
+  }
+}
+
+TcxGridLevel& TcxGridLevel::Add() {
+  levels_.push_back(std::make_unique<TcxGridLevel>(grid_, this));
+  return *levels_.back();
+}
+
+TcxGridLevel& TcxGridLevel::Items(int index) const {
+  if (index < 0 || index >= Count()) throw EListError(text::ListIndexError(index));
+  return *levels_[static_cast<std::size_t>(index)];
+}
+
+TcxGrid::TcxGrid() : root_(std::make_unique<TcxGridLevel>(*this, nullptr)) {
+  SetTabStop(true);
+  SetColor(clWindow);
+}
+
+TcxGrid::~TcxGrid() = default;
+
+TcxGridDBTableView* TcxGrid::FocusedView() const {
+  if (TcxGridDBTableView* view = focused_view_.Get()) return view;
+  return root_->Count() > 0 ? root_->Items(0).GridView() : nullptr;
+}
+
+void TcxGrid::SetFocusedView(TcxGridDBTableView* view) { focused_view_ = view; }
+
+void TcxGrid::KeyDown(Word& key, TShiftState shift) {
+  TWinControl::KeyDown(key, shift);
+  if (key == 0) return;
+  if (TcxGridDBTableView* view = FocusedView()) view->KeyDown(key, shift);
+}
+
+void TcxGrid::DumpProperties(DumpWriter& out) const {
+  TControl::DumpProperties(out);
+  if (TcxGridDBTableView* view = FocusedView()) {
+    out.Value("view", view->Name());
+    out.Number("rows", view->RecordCount());
+    out.Number("focused", view->FocusedRecordIndex());
+  }
+}
+
+}  // namespace vcl

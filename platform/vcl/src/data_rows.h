@@ -1,0 +1,47 @@
+// Private to the grids: reading every visible record of a dataset for a
+// grid's rows. The dataset layer gives its records only through the current
+// record, so the reader walks the records with the data sources muted and
+// the scroll events parked, and comes back to the record it started from;
+// no handler of the form sees the walk. It reads only while the dataset
+// browses (a walk would post an edited record); grids keep their last rows
+// meanwhile and read the current record directly.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "db/dataset.h"
+
+namespace vcl::detail {
+
+struct DataRow {
+  db::TBookmark bookmark;
+  std::vector<db::detail::Variant> values;  // per field asked for; Null when missing
+  std::vector<std::string> texts;           // the fields' display texts
+};
+
+// Reads the records in dataset order into `rows`; `current` is the index of
+// the current record (-1 when empty). False, with `rows` untouched, when the
+// dataset is closed or does not browse.
+bool ReadDataRows(db::TDataSet& dataset, const std::vector<std::string>& fields,
+                  std::vector<DataRow>& rows, int& current);
+
+// The values of the current record, as ReadDataRows reads one row.
+DataRow ReadCurrentRow(db::TDataSet& dataset, const std::vector<std::string>& fields);
+
+// Whether a walk of `dataset` is running now: the data change that ends it
+// is the reader's own, and grids over that dataset ignore it.
+bool ReadingRows(const db::TDataSet* dataset);
+
+}  // namespace vcl::detail
+
+namespace vcl::detail {
+
+// Runs `visit` with the dataset on the record of `bookmark`, muted as a
+// walk is, and comes back. Runs it in place when that is the current record
+// (or the dataset does not browse).
+void AtRecord(db::TDataSet& dataset, const db::TBookmark& bookmark,
+              const std::function<void()>& visit);
+
+}  // namespace vcl::detail

@@ -1,0 +1,294 @@
+// The grid pack's views over queries of the in-memory database: a banded
+// view with footer sums, a group and a per-record style; a master view with
+// a detail level; per-cell editability refusing an edit; header-click
+// sorting; multi-select deletion; the new-item row; and the localizer file
+// loaded for language 1.
+#include "vcl/cxgrid.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "db_test_support.h"
+#include "vcl/cxeditors.h"
+#include "vcl/cxlocalizer.h"
+#include "vcl/errors.h"
+
+namespace vcl {
+namespace {
+
+class InvoiceForm : public testing::TestBaseForm {
+ public:
+  InvoiceForm() {
+    cxGrid1 = Create<TcxGrid>(*this, "cxGrid1");
+    cxGrid1->SetParent(this);
+    DTVInvoice = Create<TcxGridDBTableView>(*this, "DTVInvoice");
+    DTVContainer = Create<TcxGridDBBandedTableView>(*this, "DTVContainer");
+    TcxGridLevel& invoices = cxGrid1->Levels().Add();
+    invoices.SetGridView(DTVInvoice);
+    invoices.Add().SetGridView(DTVContainer);
+    Repository = Create<TcxStyleRepository>(*this, "Main_StyleRepository");
+    Cinza = Create<TcxStyle>(*Repository, "cxStyle1");
+    Cinza->SetColor(RGB(207, 207, 207));
+  }
+  TcxGrid* cxGrid1;
+  TcxGridDBTableView* DTVInvoice;
+  TcxGridDBBandedTableView* DTVContainer;
+  TcxStyleRepository* Repository;
+  TcxStyle* Cinza;
+};
+
+class GridPack : public testing::DbTest {
+ protected:
+  void SetUp() override {
+    DbTest::SetUp();
+    Exec("CREATE TABLE NAVIR.INVOICE (ID NUMBER PRIMARY KEY, NUMERO_INVOICE VARCHAR2(10))");
+    Exec("INSERT INTO NAVIR.INVOICE VALUES (1, 'INV-1')");
+    Exec("INSERT INTO NAVIR.INVOICE VALUES (2, 'INV-2')");
+    Exec(
+        "CREATE TABLE NAVIR.CONTAINER (ID NUMBER PRIMARY KEY, ID_INVOICE NUMBER, "
+        "NUMERO VARCHAR2(11), SITUACAO CHAR(1), FRETE NUMBER)");
+    const char* rows[] = {"1, 1, 'MSKU1', 'A', 1500.25", "2, 1, 'MSKU2', 'F', 300",
+                          "3, 2, 'TGHU3', 'A', 2499.75", "4, 1, 'MSKU4', 'A', 0.5"};
+    for (const char* row : rows)
+      Exec(std::string("INSERT INTO NAVIR.CONTAINER VALUES (") + row + ")");
+    invoices = &Query("SELECT * FROM NAVIR.INVOICE ORDER BY ID", "NAVIR.INVOICE");
+    containers = &Query("SELECT * FROM NAVIR.CONTAINER ORDER BY ID", "NAVIR.CONTAINER");
+    invoices->Open();
+    containers->Open();
+    ds_invoice.SetDataSet(invoices);
+    ds_container.SetDataSet(containers);
+
+    form = Create<InvoiceForm>(Application(), "F_Invoice");
+    inv = form->DTVInvoice;
+    inv->SetDataSource(&ds_invoice);
+    inv->SetKeyFieldNames("ID");
+    inv->CreateColumn("DTVInvoiceNUMERO")->SetFieldName("NUMERO_INVOICE");
+    inv->Columns(0)->SetCaption("Invoice");
+
+    cnt = form->DTVContainer;
+    cnt->SetDataSource(&ds_container);
+    cnt->SetKeyFieldNames("ID");
+    cnt->AddBand("Container");
+    cnt->AddBand("Valores");
+    numero = AddColumn("NUMERO", "No. Container", 0);
+    situacao = AddColumn("SITUACAO", "Situação", 0);
+    frete = AddColumn("FRETE", "Frete", 1);
+    frete->Properties().SetDisplayFormat(",0.000");
+    form->Show();
+  }
+  TcxGridDBColumn* AddColumn(const char* field, const char* caption, int band) {
+    TcxGridDBColumn* column = cnt->CreateColumn(std::string("DTVContainer") + field);
+    column->SetFieldName(field);
+    column->SetCaption(caption);
+    column->SetBandIndex(band);
+    return column;
+  }
+  // The view's rows as their texts: group rows by their text, data rows by
+  // the first column's.
+  static std::vector<std::string> Rows(TcxGridDBTableView* view) {
+    std::vector<std::string> out;
+    for (int i = 0; i < view->RecordCount(); ++i) {
+      TcxCustomGridRecord* r = view->Records(i);
+      out.push_back(r->IsData() ? r->DisplayTexts(0) : "[" + r->GroupText() + "]");
+    }
+    return out;
+  }
+  void DetailByInvoice() {
+    cnt->SetMasterKeyFieldNames("ID");
+    cnt->SetDetailKeyFieldNames("ID_INVOICE");
+  }
+
+  db::TQuery* invoices = nullptr;
+  db::TQuery* containers = nullptr;
+  db::TDataSource ds_invoice, ds_container;
+  InvoiceForm* form = nullptr;
+  TcxGridDBTableView* inv = nullptr;
+  TcxGridDBBandedTableView* cnt = nullptr;
+  TcxGridDBColumn *numero = nullptr, *situacao = nullptr, *frete = nullptr;
+};
+
+TEST_F(GridPack, BandedViewWithFooterSumsAGroupAndAPerRecordStyle) {
+  EXPECT_EQ(cnt->BandCount(), 2);
+  EXPECT_EQ(cnt->Bands(1).Caption(), "Valores");
+  EXPECT_EQ(cnt->BandColumns(0), (std::vector<TcxGridDBColumn*>{numero, situacao}));
+  cnt->FooterSummaryItems().push_back({frete, TcxSummaryKind::skSum, ",0.000"});
+  cnt->FooterSummaryItems().push_back({numero, TcxSummaryKind::skCount, "Total:,0"});
+  EXPECT_EQ(cnt->FooterSummaryTexts(0), "4.300,500");
+  EXPECT_EQ(cnt->FooterSummaryTexts(1), "Total:4");
+  EXPECT_EQ(cnt->FooterSummaryValues(0).AsFloat(), 4300.5);
+  EXPECT_EQ(Rows(cnt), (std::vector<std::string>{"MSKU1", "MSKU2", "TGHU3", "MSKU4"}));
+  EXPECT_EQ(cnt->Records(0)->DisplayTexts(2), "1.500,250");
+
+  // Records of invoiced containers show grey.
+  cnt->OnGetContentStyle = [&](TcxGridDBTableView*, TcxCustomGridRecord* record, TcxGridDBColumn*,
+                               TcxStyle*& style) {
+    if (record->IsData() && record->Values(situacao->Index()).AsString() == "F") {
+      style = form->Cinza;
+    }
+  };
+  EXPECT_EQ(cnt->CellColor(cnt->Records(1), frete), RGB(207, 207, 207));
+  EXPECT_EQ(cnt->CellColor(cnt->Records(0), frete), clWindow);
+
+  cnt->DefaultGroupSummaryItems().push_back({frete, TcxSummaryKind::skSum, ",0.00"});
+  situacao->SetGroupIndex(0);  // groups start collapsed
+  EXPECT_EQ(Rows(cnt),
+            (std::vector<std::string>{"[Situação : A (4.000,50)]", "[Situação : F (300,00)]"}));
+  cnt->Records(1)->Expand(false);
+  EXPECT_EQ(Rows(cnt), (std::vector<std::string>{"[Situação : A (4.000,50)]",
+                                                 "[Situação : F (300,00)]", "MSKU2"}));
+  EXPECT_EQ(cnt->CellColor(cnt->Records(2), numero), RGB(207, 207, 207));
+  cnt->FullExpand();
+  EXPECT_EQ(cnt->RecordCount(), 6);
+  cnt->Records(0)->Collapse(false);
+  EXPECT_EQ(Rows(cnt), (std::vector<std::string>{"[Situação : A (4.000,50)]",
+                                                 "[Situação : F (300,00)]", "MSKU2"}));
+  EXPECT_EQ(cnt->FooterSummaryTexts(1), "Total:4");  // the footer counts every record
+
+  containers->Last();  // focusing a record in a collapsed group opens it
+  EXPECT_EQ(cnt->FocusedRecord()->DisplayTexts(0), "MSKU4");
+  EXPECT_TRUE(cnt->Records(0)->Expanded());
+}
+
+TEST_F(GridPack, AMasterViewWithADetailLevel) {
+  DetailByInvoice();
+  EXPECT_EQ(cnt->MasterView(), inv);
+  EXPECT_TRUE(inv->Records(0)->Expandable());
+  EXPECT_EQ(Rows(cnt), (std::vector<std::string>{"MSKU1", "MSKU2", "MSKU4"}));
+
+  std::vector<std::string> focus;
+  inv->OnFocusedRecordChanged = [&](TcxGridDBTableView*, TcxCustomGridRecord*,
+                                    TcxCustomGridRecord* now) {
+    focus.push_back(now != nullptr ? now->DisplayTexts(0) : "(none)");
+  };
+  inv->UserCellClick(1, inv->Columns(0));
+  EXPECT_EQ(focus, std::vector<std::string>{"INV-2"});
+  EXPECT_EQ(invoices->FieldByName("ID").AsInteger(), 2);
+  EXPECT_EQ(Rows(cnt), std::vector<std::string>{"TGHU3"});
+  EXPECT_EQ(cnt->FocusedRecord(), nullptr);  // the container query is on another invoice's row
+  EXPECT_EQ(form->cxGrid1->FocusedView(), inv);
+
+  cnt->UserCellClick(0, numero);
+  EXPECT_EQ(form->cxGrid1->FocusedView(), cnt);
+  EXPECT_EQ(containers->FieldByName("NUMERO").AsString(), "TGHU3");
+  EXPECT_EQ(cnt->FooterSummaryItems().size(), 0u);
+
+  invoices->First();  // the master's dataset moving moves the detail's rows
+  EXPECT_EQ(Rows(cnt), (std::vector<std::string>{"MSKU1", "MSKU2", "MSKU4"}));
+  EXPECT_EQ(focus, (std::vector<std::string>{"INV-2", "INV-1"}));
+}
+
+TEST_F(GridPack, PerCellEditabilityRefusesAnEdit) {
+  // The freight of an invoiced container cannot change.
+  cnt->OnEditing = [&](TcxGridDBTableView* view, TcxGridDBColumn* item, bool& allow) {
+    if (item == frete && view->FocusedRecord()->Values(situacao->Index()).AsString() == "F") {
+      allow = false;
+    }
+  };
+  frete->Properties().SetImmediatePost(true);
+  cnt->SetFocusedRecordIndex(1);
+  EXPECT_FALSE(cnt->UserEditValue(frete, "999"));
+  EXPECT_EQ(containers->State(), db::dsBrowse);
+  EXPECT_EQ(cnt->Records(1)->DisplayTexts(2), "300,000");
+
+  cnt->SetFocusedRecordIndex(0);
+  EXPECT_TRUE(cnt->UserEditValue(frete, "1000"));
+  EXPECT_EQ(containers->State(), db::dsBrowse);  // posted at once
+  EXPECT_EQ(cnt->Records(0)->DisplayTexts(2), "1.000,000");
+
+  numero->SetEditing(false);
+  EXPECT_FALSE(cnt->UserEditValue(numero, "X"));
+  cnt->OptionsData().editing = false;
+  EXPECT_FALSE(cnt->UserEditValue(situacao, "F"));
+  containers->ApplyUpdates();
+  EXPECT_EQ(Scalar("SELECT FRETE FROM NAVIR.CONTAINER WHERE ID = 1"), "1000");
+}
+
+TEST_F(GridPack, HeaderClicksTurnTheSortAndTheEventSeesTheNewOrder) {
+  std::vector<std::string> clicks;
+  cnt->OnColumnHeaderClick = [&](TcxGridDBTableView*, TcxGridDBColumn* column) {
+    clicks.push_back(column->FieldName() +
+                     (column->SortOrder() == TcxDataSortOrder::soAscending ? " ASC" : " DESC"));
+  };
+  cnt->UserHeaderClick(frete);
+  EXPECT_EQ(Rows(cnt), (std::vector<std::string>{"MSKU4", "MSKU2", "MSKU1", "TGHU3"}));
+  cnt->UserHeaderClick(frete);
+  EXPECT_EQ(Rows(cnt), (std::vector<std::string>{"TGHU3", "MSKU1", "MSKU2", "MSKU4"}));
+  cnt->UserHeaderClick(numero);
+  EXPECT_EQ(frete->SortOrder(), TcxDataSortOrder::soNone);
+  EXPECT_EQ(Rows(cnt), (std::vector<std::string>{"MSKU1", "MSKU2", "MSKU4", "TGHU3"}));
+  EXPECT_EQ(clicks, (std::vector<std::string>{"FRETE ASC", "FRETE DESC", "NUMERO ASC"}));
+}
+
+TEST_F(GridPack, MultiSelectDeletesTheSelectedRecordsAndTheNewItemRowAppends) {
+  cnt->OptionsData().multi_select = true;
+  cnt->UserCellClick(0, numero);
+  cnt->UserCellClick(2, numero, TShiftState::Ctrl);
+  EXPECT_EQ(cnt->SelectedRecordCount(), 2);
+  EXPECT_TRUE(cnt->Records(2)->Selected());
+  driver_.ExpectDialog(DialogKind::Confirmation, "Delete all selected records?").Answer(mrOk);
+  cnt->DeleteSelection();
+  EXPECT_EQ(Rows(cnt), (std::vector<std::string>{"MSKU2", "MSKU4"}));
+
+  EXPECT_FALSE(cnt->UserEditNewItemRow(numero, "NEW1"));  // not shown
+  cnt->OptionsData().new_item_row = true;
+  EXPECT_TRUE(cnt->UserEditNewItemRow(numero, "NEW1"));
+  EXPECT_TRUE(cnt->UserEditNewItemRow(frete, "10"));
+  EXPECT_EQ(containers->State(), db::dsInsert);
+  containers->FieldByName("ID").SetAsInteger(9);
+  containers->Post();
+  EXPECT_EQ(Rows(cnt), (std::vector<std::string>{"MSKU2", "MSKU4", "NEW1"}));
+}
+
+TEST_F(GridPack, TheLocalizerFileIsLoadedForLanguageOne) {
+  namespace fs = std::filesystem;
+  std::string path = (fs::temp_directory_path() / "ost_vcl_traducao.ini").string();
+  std::ofstream(path) << "; translation of the grid pack\n"
+                         "[English]\n"
+                         "GridNoDataInfoText=<No data to display>\n"
+                         "\n"
+                         "[Português]\n"
+                         "GridNoDataInfoText=<Sem dados para exibir>\n"
+                         "GridDeletingFocusedConfirmationText=Excluir registro?\n";
+  auto* localizer = Create<TcxLocalizer>(*form, "cxLocalizer");
+  localizer->LoadFromFile(path);
+  EXPECT_EQ(localizer->LanguageCount(), 2);
+  EXPECT_EQ(localizer->LanguageNames(1), "Português");
+  localizer->SetLanguageIndex(1);
+  localizer->SetActive(true);
+  containers->Close();
+  EXPECT_EQ(cnt->RecordCount(), 0);
+  EXPECT_EQ(cnt->NoDataInfoText(), "<Sem dados para exibir>");
+  containers->Open();
+  driver_.ExpectDialog(DialogKind::Confirmation, "Excluir registro?").Answer(mrCancel);
+  cnt->DeleteSelection();
+  EXPECT_EQ(cnt->RecordCount(), 4);
+  // A text the file lacks stays built in.
+  EXPECT_EQ(cxGetResourceString("GridDeletingSelectedConfirmationText"),
+            "Delete all selected records?");
+  localizer->SetActive(false);
+  EXPECT_EQ(cnt->NoDataInfoText(), "<No data to display>");
+
+  auto error_of = [&](const std::function<void()>& f) -> std::string {
+    try {
+      f();
+    } catch (const rtl::Exception& e) {
+      return e.ClassName() + std::string(": ") + e.Message();
+    }
+    return "no error";
+  };
+  EXPECT_EQ(error_of([&] { localizer->SetLanguageIndex(2); }),
+            "EListError: List index out of bounds (2)");
+  std::ofstream(path) << "GridNoDataInfoText=x\n";
+  EXPECT_EQ(error_of([&] { localizer->LoadFromFile(path); }),
+            "EConfigError: " + path + " (line 1): text outside a language");
+  EXPECT_EQ(localizer->LanguageCount(), 2);  // a failed load changes nothing
+  fs::remove(path);
+  EXPECT_EQ(error_of([&] { localizer->LoadFromFile(path); }),
+            "EFOpenError: Cannot open file \"" + path + "\"");
+}
+
+}  // namespace
+}  // namespace vcl
