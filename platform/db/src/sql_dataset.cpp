@@ -113,6 +113,7 @@ TCustomSQLDataSet::TCustomSQLDataSet() {
 }
 
 TCustomSQLDataSet::~TCustomSQLDataSet() {
+  destroying_ = true;
   master_link_.SetDataSource(nullptr);
   ReleaseStatement();
 }
@@ -264,6 +265,7 @@ void TCustomSQLDataSet::InternalOpen() {
 }
 
 void TCustomSQLDataSet::RefreshFromMaster() {
+  if (destroying_) return;
   DisableControls();
   detail::ScopeExit enable([this] { EnableControls(); });
   Close();
