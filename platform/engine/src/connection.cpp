@@ -599,6 +599,13 @@ Statement::Statement(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Statement::~Statement() = default;
 
 Statement::Impl::~Impl() {
+  if (cursor) {
+    // The open cursor keeps reading: it takes the SQLite statement over.
+    cursor->owns_stmt = true;
+    cursor->owner = nullptr;
+    cursor = nullptr;
+    stmt = nullptr;
+  }
   Release();
   if (conn) conn->statements.erase(this);
 }
@@ -734,6 +741,7 @@ std::unique_ptr<Cursor> Statement::Open() {
   cursor->conn = &c;
   cursor->owner = impl_.get();
   cursor->stmt = impl_->stmt;
+  cursor->translation = impl_->translation;
   cursor->columns = impl_->translation->columns;
   impl_->cursor = cursor.get();
   c.cursors.insert(cursor.get());
@@ -805,9 +813,19 @@ Cursor::~Cursor() = default;
 
 Cursor::Impl::~Impl() { Detach(); }
 
-void Cursor::Impl::Detach() {
-  if (stmt) sqlite3_reset(stmt);
+void Cursor::Impl::ReleaseStmt() {
+  if (stmt) {
+    if (owns_stmt) {
+      sqlite3_finalize(stmt);
+    } else {
+      sqlite3_reset(stmt);
+    }
+  }
   stmt = nullptr;
+}
+
+void Cursor::Impl::Detach() {
+  ReleaseStmt();
   if (owner && owner->cursor == this) owner->cursor = nullptr;
   owner = nullptr;
   if (conn) conn->cursors.erase(this);
@@ -864,20 +882,18 @@ bool Cursor::Impl::StepInto(std::vector<Value>& out) {
   if (!stmt) return false;
   int rc = sqlite3_step(stmt);
   if (rc == SQLITE_ROW) {
-    out.clear();
+    out.resize(columns.size());
     for (std::size_t i = 0; i < columns.size(); ++i) {
-      out.push_back(ColumnValue(stmt, static_cast<int>(i), columns[i], conn->nls));
+      out[i] = ColumnValue(stmt, static_cast<int>(i), columns[i], conn->nls);
     }
     return true;
   }
   std::string message = rc == SQLITE_DONE ? "" : sqlite3_errmsg(conn->db);
   Connection::Impl* c = conn;
-  const Translation* t = owner ? owner->translation.get() : nullptr;
-  sqlite3_reset(stmt);
-  stmt = nullptr;
+  ReleaseStmt();
   if (owner && owner->cursor == this) owner->cursor = nullptr;
   owner = nullptr;
-  if (rc != SQLITE_DONE) throw c->MapError(rc, message, t);
+  if (rc != SQLITE_DONE) throw c->MapError(rc, message, translation.get());
   return false;
 }
 

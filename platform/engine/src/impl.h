@@ -81,6 +81,10 @@ struct Cursor::Impl {
   Connection::Impl* conn = nullptr;
   Statement::Impl* owner = nullptr;
   sqlite3_stmt* stmt = nullptr;  // null once drained or done
+  // The cursor finalizes `stmt` itself once its statement is gone (a cursor
+  // of Connection::Query outlives the statement it came from).
+  bool owns_stmt = false;
+  std::shared_ptr<internal::Translation> translation;
   std::vector<ColumnDesc> columns;
   std::deque<std::vector<Value>> buffered;
   std::vector<Value> row;
@@ -92,6 +96,7 @@ struct Cursor::Impl {
   void Drain();
   bool StepInto(std::vector<Value>& out);
   void Detach();
+  void ReleaseStmt();
 };
 
 struct Connection::Impl {
