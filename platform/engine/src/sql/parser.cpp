@@ -238,7 +238,9 @@ class Parser {
     throw ora::MissingExpression();
   }
   void ExpectEnd() {
-    if (!AtEnd()) throw ora::NotProperlyEnded();
+    if (AtEnd()) return;
+    if (IsOp(";")) throw OraError(911, "invalid character");
+    throw ora::NotProperlyEnded();
   }
   bool IsName() const {
     const Token& t = Peek();
@@ -1400,7 +1402,12 @@ ExprPtr Parser::ParseNameOrFunction() {
   if (!IsOp("(")) {
     auto e = Make(ExprKind::kName, begin);
     e->names = std::move(name);
-    if (AcceptOp("(+)")) e->outer_mark = true;
+    if (AcceptOp("(+)")) {
+      e->outer_mark = true;
+    } else if (IsOp("(") && IsOp("+", 1) && IsOp(")", 2)) {  // "( + )"
+      pos_ += 3;
+      e->outer_mark = true;
+    }
     Finish(*e);
     return e;
   }
