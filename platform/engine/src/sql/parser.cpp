@@ -1399,12 +1399,13 @@ ExprPtr Parser::ParseCase() {
 ExprPtr Parser::ParseNameOrFunction() {
   std::size_t begin = Peek().begin;
   Name name = ParseDottedName();
-  if (!IsOp("(")) {
+  bool spaced_outer_mark = IsOp("(") && IsOp("+", 1) && IsOp(")", 2);  // "( + )"
+  if (!IsOp("(") || spaced_outer_mark) {
     auto e = Make(ExprKind::kName, begin);
     e->names = std::move(name);
     if (AcceptOp("(+)")) {
       e->outer_mark = true;
-    } else if (IsOp("(") && IsOp("+", 1) && IsOp(")", 2)) {  // "( + )"
+    } else if (spaced_outer_mark) {
       pos_ += 3;
       e->outer_mark = true;
     }
