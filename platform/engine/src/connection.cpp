@@ -333,7 +333,13 @@ void Connection::Impl::Open(const std::string& file, bool create) {
 
 Connection::Impl::~Impl() {
   for (Cursor::Impl* c : std::set<Cursor::Impl*>(cursors)) c->Detach();
-  for (Statement::Impl* s : std::set<Statement::Impl*>(statements)) s->Release(), s->conn = nullptr;
+  for (Statement::Impl* s : std::set<Statement::Impl*>(statements)) {
+    if (s->cursor) s->cursor->Drain();
+    if (s->stmt) sqlite3_finalize(s->stmt);
+    s->stmt = nullptr;
+    s->conn = nullptr;
+  }
+  ClearIdle();
   if (db && sqlite_tx) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
   sequences.reset();
   catalog.reset();
@@ -348,7 +354,10 @@ void Connection::Impl::UseTempTable(const internal::TableInfo& t) {
 }
 
 std::shared_ptr<Prepared> Connection::Impl::Parse(std::string_view text) {
-  if (catalog->Refresh()) cache.clear();  // another connection changed the schema
+  if (catalog->Refresh()) {  // another connection changed the schema
+    cache.clear();
+    ClearIdle();
+  }
   auto it = cache.find(text);
   if (it != cache.end()) return it->second;
   auto p = std::make_shared<Prepared>();
@@ -458,6 +467,34 @@ void Connection::Impl::SettleForDdl() { CommitWork(); }
 void Connection::Impl::SchemaChanged() {
   catalog->Invalidate();
   cache.clear();
+  ClearIdle();
+}
+
+sqlite3_stmt* Connection::Impl::TakeIdle(const std::shared_ptr<Translation>& t) {
+  for (auto it = idle_stmts.begin(); it != idle_stmts.end(); ++it) {
+    if (it->first == t) {
+      sqlite3_stmt* s = it->second;
+      idle_stmts.erase(it);
+      return s;
+    }
+  }
+  return nullptr;
+}
+
+void Connection::Impl::GiveIdle(std::shared_ptr<Translation> t, sqlite3_stmt* s) {
+  constexpr std::size_t kKept = 32;
+  sqlite3_reset(s);
+  sqlite3_clear_bindings(s);
+  if (idle_stmts.size() >= kKept) {
+    sqlite3_finalize(idle_stmts.front().second);
+    idle_stmts.erase(idle_stmts.begin());
+  }
+  idle_stmts.emplace_back(std::move(t), s);
+}
+
+void Connection::Impl::ClearIdle() {
+  for (auto& entry : idle_stmts) sqlite3_finalize(entry.second);
+  idle_stmts.clear();
 }
 
 OraError Connection::Impl::MapError(int rc, const std::string& message, const Translation* t) {
@@ -612,7 +649,13 @@ Statement::Impl::~Impl() {
 
 void Statement::Impl::Release() {
   if (cursor) cursor->Drain();
-  if (stmt) sqlite3_finalize(stmt);
+  if (stmt) {
+    if (conn) {
+      conn->GiveIdle(translation, stmt);
+    } else {
+      sqlite3_finalize(stmt);
+    }
+  }
   stmt = nullptr;
 }
 
@@ -642,6 +685,8 @@ void Statement::Impl::Ready() {
   if (t == translation && stmt) return;
   Release();
   translation = t;
+  stmt = c.TakeIdle(t);
+  if (stmt) return;
   int rc =
       sqlite3_prepare_v2(c.db, t->sql.c_str(), static_cast<int>(t->sql.size()), &stmt, nullptr);
   if (rc != SQLITE_OK) {

@@ -23,7 +23,16 @@
 
 namespace engine {
 
-struct Connection::PackageState {};
+namespace plsql {
+class Runtime;
+}
+
+// The PL/SQL runtime of the connection, made on first use: its package
+// state, parsed blocks and stored units (plsql/runtime.h).
+struct Connection::PackageState {
+  std::unique_ptr<plsql::Runtime> runtime;
+  ~PackageState();
+};
 
 namespace internal {
 
@@ -101,6 +110,7 @@ struct Cursor::Impl {
 
 struct Connection::Impl {
   Session* session = nullptr;
+  Connection* owner = nullptr;  // the public object (the PL/SQL runtime prepares through it)
   sqlite3* db = nullptr;
   std::string path;  // "" for :memory:
   std::string user;
@@ -119,6 +129,14 @@ struct Connection::Impl {
   std::set<Statement::Impl*> statements;
   std::map<std::string, std::shared_ptr<internal::Prepared>, std::less<>> cache;
   std::set<std::string> temp_tables;  // global temporary tables made here
+  // Prepared SQLite statements of released Statements, kept for the next
+  // Statement of the same translation (preparing again costs more than running).
+  std::vector<std::pair<std::shared_ptr<internal::Translation>, sqlite3_stmt*>> idle_stmts;
+
+  // An idle SQLite statement of `t`, or nullptr.
+  sqlite3_stmt* TakeIdle(const std::shared_ptr<internal::Translation>& t);
+  void GiveIdle(std::shared_ptr<internal::Translation> t, sqlite3_stmt* stmt);
+  void ClearIdle();
 
   ~Impl();
   void Open(const std::string& file, bool create);
