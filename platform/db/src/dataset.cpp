@@ -249,10 +249,10 @@ void TDataSet::ResetBlobFlags() {
 // Opening and closing
 
 void TDataSet::AddFetchedRow(std::vector<Variant> values) {
-  auto row = std::make_unique<Row>();
-  row->values = std::move(values);
-  row->id = next_id_++;
-  rows_.push_back(std::move(row));
+  Row& row = storage_.emplace_back();
+  row.values = std::move(values);
+  row.id = next_id_++;
+  rows_.push_back(&row);
 }
 
 void TDataSet::SetState(TDataSetState state) {
@@ -286,6 +286,8 @@ void TDataSet::Open() {
 
 void TDataSet::ClearData() {
   rows_.clear();
+  storage_.clear();
+  deleted_count_ = 0;
   view_.clear();
   edit_buffer_.clear();
   cur_ = -1;
@@ -304,6 +306,8 @@ void TDataSet::RemoveAllRows() {
   CheckActive();
   if (state_ == dsEdit || state_ == dsInsert) Cancel();
   rows_.clear();
+  storage_.clear();
+  deleted_count_ = 0;
   view_.clear();
   cur_ = -1;
   bof_ = eof_ = true;
@@ -326,6 +330,8 @@ void TDataSet::Refresh() {
   Fire(BeforeRefresh);
   int rec_no = cur_;
   rows_.clear();
+  storage_.clear();
+  deleted_count_ = 0;
   view_.clear();
   InternalOpen();
   BindFields();
@@ -360,13 +366,11 @@ bool TDataSet::Accepts(Row& row) {
 }
 
 void TDataSet::RebuildView(const Row* keep) {
-  std::vector<Row*> view;
-  view.reserve(rows_.size());
-  for (auto& row : rows_) {
-    if (row->status == usDeleted) continue;
-    if (row->pending || Accepts(*row)) view.push_back(row.get());
+  if (!filtered_ && deleted_count_ == 0) {
+    view_ = rows_;
+  } else {
+    RebuildFilteredView();
   }
-  view_ = std::move(view);
   int index = IndexInView(keep);
   if (index >= 0) {
     cur_ = index;
@@ -378,6 +382,16 @@ void TDataSet::RebuildView(const Row* keep) {
     cur_ = -1;
     bof_ = eof_ = true;
   }
+}
+
+void TDataSet::RebuildFilteredView() {
+  std::vector<Row*> view;
+  view.reserve(rows_.size());
+  for (auto& row : rows_) {
+    if (row->status == usDeleted) continue;
+    if (row->pending || Accepts(*row)) view.push_back(row);
+  }
+  view_ = std::move(view);
 }
 
 int TDataSet::IndexInView(const Row* row) const {
@@ -498,22 +512,21 @@ void TDataSet::DoInsert(bool append) {
   CheckCanModify();
   Fire(BeforeInsert);
   Fire(BeforeScroll);
-  auto row = std::make_unique<Row>();
-  row->id = next_id_++;
-  row->pending = true;
-  row->values.assign(static_cast<std::size_t>(data_slot_count_ + calc_field_count_),
+  Row* raw = &storage_.emplace_back();
+  raw->id = next_id_++;
+  raw->pending = true;
+  raw->values.assign(static_cast<std::size_t>(data_slot_count_ + calc_field_count_),
                      Variant::Null());
   Row* before = Current();
   insert_return_ = before;
-  Row* raw = row.get();
   if (append || before == nullptr) {
-    rows_.push_back(std::move(row));
+    rows_.push_back(raw);
     view_.push_back(raw);
     cur_ = static_cast<int>(view_.size()) - 1;
   } else {
     auto it = std::find_if(rows_.begin(), rows_.end(),
-                           [before](const std::unique_ptr<Row>& r) { return r.get() == before; });
-    rows_.insert(it, std::move(row));
+                           [before](Row* r) { return r == before; });
+    rows_.insert(it, raw);
     view_.insert(view_.begin() + cur_, raw);
   }
   bof_ = eof_ = false;
@@ -523,7 +536,7 @@ void TDataSet::DoInsert(bool append) {
   try {
     Fire(OnNewRecord);
   } catch (...) {
-    std::erase_if(rows_, [raw](const std::unique_ptr<Row>& r) { return r.get() == raw; });
+    std::erase_if(rows_, [raw](Row* r) { return r == raw; });
     RebuildView(insert_return_);
     edit_buffer_.clear();
     SetState(dsBrowse);
@@ -601,7 +614,7 @@ void TDataSet::Cancel() {
   if (state_ == dsInsert) {
     Row* pending = keep;
     keep = insert_return_;
-    std::erase_if(rows_, [pending](const std::unique_ptr<Row>& r) { return r.get() == pending; });
+    std::erase_if(rows_, [pending](Row* r) { return r == pending; });
     std::erase(view_, pending);
   }
   FinishEdit();
@@ -635,8 +648,9 @@ void TDataSet::Delete() {
             row->original.assign(row->values.begin(), row->values.begin() + data_slot_count_);
           }
           row->status = usDeleted;
+          ++deleted_count_;
         } else {
-          std::erase_if(rows_, [row](const std::unique_ptr<Row>& r) { return r.get() == row; });
+          std::erase_if(rows_, [row](Row* r) { return r == row; });
         }
       },
       OnDeleteError);
@@ -846,7 +860,7 @@ void TDataSet::SetCachedUpdates(bool v) {
 }
 
 bool TDataSet::UpdatesPending() const {
-  return std::any_of(rows_.begin(), rows_.end(), [](const std::unique_ptr<Row>& r) {
+  return std::any_of(rows_.begin(), rows_.end(), [](Row* r) {
     return !r->pending && r->status != usUnmodified;
   });
 }
@@ -865,7 +879,7 @@ void TDataSet::ApplyUpdates() {
   CheckBrowseMode();
   std::vector<Row*> changed;
   for (auto& r : rows_) {
-    if (!r->pending && r->status != usUnmodified) changed.push_back(r.get());
+    if (!r->pending && r->status != usUnmodified) changed.push_back(r);
   }
   for (Row* row : changed) {
     const TUpdateKind kind =
@@ -901,7 +915,8 @@ void TDataSet::ApplyUpdates() {
 void TDataSet::CommitUpdates() {
   CheckActive();
   if (!cached_updates_) throw errors::NoCachedUpdates(name_);
-  std::erase_if(rows_, [](const std::unique_ptr<Row>& r) { return r->status == usDeleted; });
+  std::erase_if(rows_, [](Row* r) { return r->status == usDeleted; });
+  deleted_count_ = 0;
   for (auto& r : rows_) {
     r->status = usUnmodified;
     r->original.clear();
@@ -913,7 +928,7 @@ void TDataSet::CancelUpdates() {
   if (!cached_updates_) throw errors::NoCachedUpdates(name_);
   if (state_ == dsEdit || state_ == dsInsert) Cancel();
   Row* keep = Current();
-  std::erase_if(rows_, [](const std::unique_ptr<Row>& r) { return r->status == usInserted; });
+  std::erase_if(rows_, [](Row* r) { return r->status == usInserted; });
   if (keep != nullptr && keep->status == usInserted) keep = nullptr;
   for (auto& r : rows_) {
     if (r->status == usModified || r->status == usDeleted) {
@@ -923,6 +938,7 @@ void TDataSet::CancelUpdates() {
     }
     r->status = usUnmodified;
   }
+  deleted_count_ = 0;
   RebuildView(keep);
   if (keep == nullptr) {
     cur_ = view_.empty() ? -1 : 0;
@@ -941,7 +957,7 @@ void TDataSet::RevertRecord() {
   if (row->status == usInserted) {
     int index = cur_;
     std::erase(view_, row);
-    std::erase_if(rows_, [row](const std::unique_ptr<Row>& r) { return r.get() == row; });
+    std::erase_if(rows_, [row](Row* r) { return r == row; });
     cur_ = std::min(index, static_cast<int>(view_.size()) - 1);
   } else if (row->status == usModified) {
     std::copy(row->original.begin(), row->original.end(), row->values.begin());

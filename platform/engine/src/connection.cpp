@@ -7,6 +7,7 @@
 #include "ora_errors.h"
 #include "password.h"
 #include "rtl/config.h"
+#include "plsql/runtime.h"
 #include "sql/parser.h"
 #include "sqlite_util.h"
 
@@ -412,6 +413,7 @@ internal::TranslateEnv Connection::Impl::Env(const Prepared& p,
   env.sequence_exists = [this](const std::string& schema, const std::string& name) {
     return sequences->Exists(schema, name);
   };
+  plsql::AttachStoredFunctions(*this, env);
   return env;
 }
 
@@ -584,7 +586,9 @@ void Connection::Impl::RunOther(const Prepared& p) {
 // Connection
 
 Connection::Connection(Session& session, std::unique_ptr<Impl> impl)
-    : session_(&session), impl_(std::move(impl)) {}
+    : session_(&session), impl_(std::move(impl)) {
+  impl_->owner = this;
+}
 Connection::~Connection() = default;
 
 const std::string& Connection::Path() const { return impl_->path; }
@@ -803,6 +807,10 @@ std::int64_t Statement::Execute() {
     auto cursor = Open();
     while (cursor->Next()) {
     }
+    return 0;
+  }
+  if (kind == StatementKind::kBlock) {
+    plsql::RunBlockStatement(c, *impl_->prepared, impl_->binds);
     return 0;
   }
   if (kind != StatementKind::kDml) {

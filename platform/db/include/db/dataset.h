@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -255,6 +256,7 @@ class TDataSet {
 
   void BindFields();
   void RebuildView(const Row* keep);
+  void RebuildFilteredView();
   bool Accepts(Row& row);
   void CalculateRow(std::vector<Variant>& values);
   bool HasCalcFields() const { return calc_field_count_ > 0; }
@@ -286,7 +288,9 @@ class TDataSet {
   int data_slot_count_ = 0;
   int calc_field_count_ = 0;
 
-  std::vector<std::unique_ptr<Row>> rows_;  // cache order, deleted rows included
+  std::deque<Row> storage_;  // every record of this opening, at a fixed address
+  std::vector<Row*> rows_;   // cache order, deleted records included
+  int deleted_count_ = 0;    // records marked deleted in rows_
   std::vector<Row*> view_;                  // what navigation sees
   int cur_ = -1;
   bool bof_ = true, eof_ = true;

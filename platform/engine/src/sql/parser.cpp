@@ -192,11 +192,18 @@ const std::set<std::string>& Reserved() {
 class Parser {
  public:
   explicit Parser(std::string_view sql) : sql_(sql), tokens_(Tokenize(sql)) {}
+  // Over tokens of `sql` already read (the PL/SQL parser's).
+  Parser(std::string_view sql, std::vector<Token> tokens) : sql_(sql), tokens_(std::move(tokens)) {}
 
   Statement ParseStatement();
   ExprPtr ParseStandaloneExpr() {
     ExprPtr e = ParseExpr();
     ExpectEnd();
+    return e;
+  }
+  ExprPtr ParseLeadingExpr(std::size_t* consumed) {
+    ExprPtr e = ParseExpr();
+    *consumed = pos_;
     return e;
   }
 
@@ -1519,6 +1526,12 @@ Statement Parse(std::string_view sql) {
 ExprPtr ParseExpression(std::string_view sql) {
   Parser parser(sql);
   return parser.ParseStandaloneExpr();
+}
+
+ExprPtr ParseExpressionTokens(std::string_view sql, std::vector<Token> tokens,
+                              std::size_t* consumed) {
+  Parser parser(sql, std::move(tokens));
+  return parser.ParseLeadingExpr(consumed);
 }
 
 }  // namespace engine::sql

@@ -132,6 +132,10 @@ struct Tx {
   bool null_literal = false;
 };
 
+// A call of a stored function, or nullopt when there is none of that name.
+std::optional<Tx> StoredCall(TranslateEnv& env, const sql::Name& name,
+                             const std::vector<Tx>& args);
+
 std::string ToNumberSql(const Tx& t) {
   if (IsNumber(t.type) || t.null_literal) return t.sql;
   if (IsDate(t.type)) throw ora::InconsistentTypes();
@@ -405,6 +409,7 @@ Tx Translator::Name(const Expr& e, Scope& scope) {
       t.type = TextType(0);
       return t;
     }
+    if (auto call = StoredCall(env_, n, {})) return *call;
     throw ora::InvalidIdentifier(w);
   }
   const std::string& last = n.back();
@@ -429,7 +434,8 @@ Tx Translator::Name(const Expr& e, Scope& scope) {
     if (auto c = FindColumn(n[0], n[1], n[2], scope)) return *c;
   }
   // A qualified name that names no column: a stored function without
-  // arguments (NAVIR.PKG.F) reaches here until stored units exist.
+  // arguments (NAVIR.PKG.F).
+  if (auto call = StoredCall(env_, n, {})) return *call;
   std::string shown;
   for (std::size_t i = 0; i < n.size(); ++i) shown += (i ? "\".\"" : "") + n[i];
   throw ora::InvalidIdentifier(shown);
@@ -669,6 +675,9 @@ std::string Translator::Over(const sql::WindowSpec& w, Scope& scope) {
 
 Tx Translator::Function(const Expr& e, Scope& scope) {
   if (e.names.size() != 1) {
+    std::vector<Tx> args;
+    for (const auto& arg : e.args) args.push_back(Expression(*arg, scope));
+    if (auto call = StoredCall(env_, e.names, args)) return *call;
     std::string shown;
     for (std::size_t i = 0; i < e.names.size(); ++i) shown += (i ? "\".\"" : "") + e.names[i];
     throw ora::InvalidIdentifier(shown);
@@ -935,7 +944,21 @@ Tx Translator::Function(const Expr& e, Scope& scope) {
                                     : "abs";
     return call(fn, num(a[0]), NumberType());
   }
+  if (auto stored = StoredCall(env_, e.names, a)) return *stored;
   throw ora::InvalidIdentifier(f);
+}
+
+std::optional<Tx> StoredCall(TranslateEnv& env, const sql::Name& name,
+                             const std::vector<Tx>& args) {
+  if (!env.stored_function) return std::nullopt;
+  std::vector<std::string> sql;
+  for (const Tx& a : args) sql.push_back(a.sql);
+  auto call = env.stored_function(name, sql);
+  if (!call) return std::nullopt;
+  Tx t;
+  t.sql = call->first;
+  t.type = Computed(call->second);
+  return t;
 }
 
 std::string Translator::OrderList(const std::vector<sql::OrderItem>& items, Scope& scope,
