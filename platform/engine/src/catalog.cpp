@@ -46,13 +46,22 @@ void Exec(sqlite3* db, const std::string& sql) {
   int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message);
   std::string text = message ? message : "";
   sqlite3_free(message);
-  if (rc != SQLITE_OK) throw MapSqliteError(db, rc, text);
+  if (rc != SQLITE_OK) {
+    if (!sqlite3_get_autocommit(db) && sql.rfind("BEGIN", 0) == 0) {
+      sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    throw MapSqliteError(db, rc, text);
+  }
 }
 
 void Catalog::EnsureCreated() {
-  Stmt probe(db_, "SELECT 1 FROM sqlite_master WHERE name = 'ost_users'");
-  if (probe.Step()) return;
+  {
+    Stmt probe(db_, "SELECT 1 FROM sqlite_master WHERE name = 'ost_users'");
+    if (probe.Step()) return;
+  }
+  // One transaction, so that a file is either new or complete.
   Exec(db_,
+       "BEGIN IMMEDIATE;"
        "CREATE TABLE IF NOT EXISTS ost_objects(schema TEXT, name TEXT, kind TEXT,"
        " on_commit_delete INTEGER, temp_ddl TEXT, table_name TEXT, PRIMARY KEY(schema, name));"
        "CREATE TABLE IF NOT EXISTS ost_columns(schema TEXT, table_name TEXT, position INTEGER,"
@@ -63,13 +72,14 @@ void Catalog::EnsureCreated() {
        " PRIMARY KEY(schema, name));"
        "CREATE TABLE IF NOT EXISTS ost_roles(name TEXT PRIMARY KEY, salt TEXT, hash TEXT);"
        "CREATE TABLE IF NOT EXISTS ost_counters(name TEXT PRIMARY KEY, value INTEGER);"
-       "CREATE TABLE IF NOT EXISTS \"SYS.DUAL\"(\"DUMMY\" TEXT);"
+       "CREATE TABLE \"SYS.DUAL\"(\"DUMMY\" TEXT);"
        "INSERT INTO \"SYS.DUAL\" VALUES('X');"
        "INSERT OR IGNORE INTO ost_objects VALUES('SYS', 'DUAL', 'TABLE', 0, NULL, NULL);"
        "INSERT OR IGNORE INTO ost_columns VALUES('SYS', 'DUAL', 1, 'DUMMY', 'VARCHAR2', 1, 0,"
        " 0, 1, NULL);"
        "CREATE TABLE IF NOT EXISTS ost_users(name TEXT PRIMARY KEY, salt TEXT, hash TEXT);"
-       "INSERT OR IGNORE INTO ost_users VALUES('SYS', NULL, NULL), ('SYSTEM', NULL, NULL);");
+       "INSERT OR IGNORE INTO ost_users VALUES('SYS', NULL, NULL), ('SYSTEM', NULL, NULL);"
+       "COMMIT;");
 }
 
 Catalog::~Catalog() { sqlite3_finalize(version_); }
