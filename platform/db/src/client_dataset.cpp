@@ -59,9 +59,7 @@ void TClientDataSet::CreateDataSet() {
   Open();
 }
 
-void TClientDataSet::EmptyDataSet() {
-  RemoveAllRows();
-}
+void TClientDataSet::EmptyDataSet() { RemoveAllRows(); }
 
 void TClientDataSet::InternalOpen() {
   if (creating_) return;

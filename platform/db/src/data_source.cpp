@@ -21,7 +21,8 @@ void TDataSource::SetDataSet(TDataSet* dataset) {
   dataset_ = dataset;
   if (dataset_ != nullptr) dataset_->AddDataSource(this);
   NotifyState();
-  for (TDataLink* link : std::vector<TDataLink*>(links_)) link->Dispatch(deDataSetChange, nullptr, 0);
+  for (TDataLink* link : std::vector<TDataLink*>(links_))
+    link->Dispatch(deDataSetChange, nullptr, 0);
 }
 
 void TDataSource::SetEnabled(bool enabled) {
@@ -73,13 +74,12 @@ void TDataSource::DataEvent(TDataEvent event, const TField* field, int info) {
     case deUpdateRecord:
       if (OnUpdateData) OnUpdateData(*this);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
-void TDataSource::AddLink(TDataLink* link) {
-  links_.push_back(link);
-}
+void TDataSource::AddLink(TDataLink* link) { links_.push_back(link); }
 
 void TDataSource::RemoveLink(TDataLink* link) { std::erase(links_, link); }
 
@@ -137,13 +137,26 @@ void TDataLink::Dispatch(TDataEvent event, const TField* field, int info) {
     case deRecordChange:
       if (!updating_) RecordChanged(field);
       break;
-    case deDataSetChange: DataSetChanged(); break;
-    case deDataSetScroll: DataSetScrolled(info); break;
-    case deLayoutChange: LayoutChanged(); break;
-    case deUpdateRecord: UpdateRecord(); break;
-    case deCheckBrowseMode: CheckBrowseMode(); break;
-    case deFocusControl: FocusControl(field); break;
-    case deUpdateState: break;
+    case deDataSetChange:
+      DataSetChanged();
+      break;
+    case deDataSetScroll:
+      DataSetScrolled(info);
+      break;
+    case deLayoutChange:
+      LayoutChanged();
+      break;
+    case deUpdateRecord:
+      UpdateRecord();
+      break;
+    case deCheckBrowseMode:
+      CheckBrowseMode();
+      break;
+    case deFocusControl:
+      FocusControl(field);
+      break;
+    case deUpdateState:
+      break;
   }
 }
 

@@ -23,24 +23,32 @@ const Variant kNullValue = Variant::Null();
 // column it names).
 int TypeFamily(TFieldType t) {
   switch (t) {
-    case ftString: return 1;
+    case ftString:
+      return 1;
     case ftSmallint:
     case ftInteger:
     case ftWord:
     case ftLargeint:
-    case ftShortint: return 2;
+    case ftShortint:
+      return 2;
     case ftFloat:
     case ftCurrency:
     case ftBCD:
-    case ftFMTBcd: return 3;
+    case ftFMTBcd:
+      return 3;
     case ftDate:
     case ftTime:
     case ftDateTime:
-    case ftTimeStamp: return 4;
-    case ftBlob: return 5;
-    case ftMemo: return 6;
-    case ftBoolean: return 7;
-    case ftUnknown: return 0;
+    case ftTimeStamp:
+      return 4;
+    case ftBlob:
+      return 5;
+    case ftMemo:
+      return 6;
+    case ftBoolean:
+      return 7;
+    case ftUnknown:
+      return 0;
   }
   return 0;
 }
@@ -180,7 +188,8 @@ const std::vector<Variant>* TDataSet::ActiveOriginal() const {
 const Variant& TDataSet::FieldData(const TField& field) const {
   if (validating_field_ == &field) return *validating_value_;
   const std::vector<Variant>* values = ActiveValues();
-  if (values == nullptr || field.slot_ < 0 || static_cast<std::size_t>(field.slot_) >= values->size()) {
+  if (values == nullptr || field.slot_ < 0 ||
+      static_cast<std::size_t>(field.slot_) >= values->size()) {
     return kNullValue;
   }
   return (*values)[static_cast<std::size_t>(field.slot_)];
@@ -339,7 +348,8 @@ void TDataSet::Refresh() {
     for (auto& row : rows_) CalculateRow(row->values);
   }
   RebuildView(nullptr);
-  cur_ = view_.empty() ? -1 : std::min<int>(std::max(rec_no, 0), static_cast<int>(view_.size()) - 1);
+  cur_ =
+      view_.empty() ? -1 : std::min<int>(std::max(rec_no, 0), static_cast<int>(view_.size()) - 1);
   bof_ = cur_ <= 0;
   eof_ = view_.empty();
   DataEvent(deDataSetChange);
@@ -396,7 +406,8 @@ void TDataSet::RebuildFilteredView() {
 
 int TDataSet::IndexInView(const Row* row) const {
   if (row == nullptr) return -1;
-  if (cur_ >= 0 && cur_ < static_cast<int>(view_.size()) && view_[static_cast<std::size_t>(cur_)] == row) {
+  if (cur_ >= 0 && cur_ < static_cast<int>(view_.size()) &&
+      view_[static_cast<std::size_t>(cur_)] == row) {
     return cur_;
   }
   auto it = std::find(view_.begin(), view_.end(), row);
@@ -524,8 +535,7 @@ void TDataSet::DoInsert(bool append) {
     view_.push_back(raw);
     cur_ = static_cast<int>(view_.size()) - 1;
   } else {
-    auto it = std::find_if(rows_.begin(), rows_.end(),
-                           [before](Row* r) { return r == before; });
+    auto it = std::find_if(rows_.begin(), rows_.end(), [before](Row* r) { return r == before; });
     rows_.insert(it, raw);
     view_.insert(view_.begin() + cur_, raw);
   }
@@ -772,9 +782,8 @@ TBookmark TDataSet::GetBookmark() const {
 }
 
 bool TDataSet::BookmarkValid(const TBookmark& bookmark) const {
-  return bookmark.id != 0 && std::any_of(view_.begin(), view_.end(), [&](const Row* r) {
-           return r->id == bookmark.id;
-         });
+  return bookmark.id != 0 && std::any_of(view_.begin(), view_.end(),
+                                         [&](const Row* r) { return r->id == bookmark.id; });
 }
 
 void TDataSet::GotoBookmark(const TBookmark& bookmark) {
@@ -860,9 +869,8 @@ void TDataSet::SetCachedUpdates(bool v) {
 }
 
 bool TDataSet::UpdatesPending() const {
-  return std::any_of(rows_.begin(), rows_.end(), [](Row* r) {
-    return !r->pending && r->status != usUnmodified;
-  });
+  return std::any_of(rows_.begin(), rows_.end(),
+                     [](Row* r) { return !r->pending && r->status != usUnmodified; });
 }
 
 TUpdateStatus TDataSet::UpdateStatus() const {

@@ -2,6 +2,7 @@
 #include "db/query.h"
 
 #include "db/errors.h"
+#include "engine_bridge.h"
 #include "text_util.h"
 
 namespace db {
@@ -55,25 +56,8 @@ void TQuery::ApplyRecord(TUpdateKind kind) {
 }
 
 TFieldDef TQuery::DescribeColumn(const engine::ColumnDesc& column) const {
-  TFieldDef def;
-  def.name = column.name;
-  def.precision = column.precision;
-  def.scale = column.scale;
-  def.required = !column.nullable && !column.table_name.empty();
-  if (!column.table_name.empty()) def.origin = column.table_name + "." + column.column_name;
-  switch (column.type) {
-    case engine::OraType::kVarchar2:
-    case engine::OraType::kChar:
-    case engine::OraType::kRowid:
-      def.data_type = ftString;
-      def.size = column.size;
-      break;
-    case engine::OraType::kNumber: def.data_type = ftFloat; break;
-    case engine::OraType::kDate: def.data_type = ftDateTime; break;
-    case engine::OraType::kBlob: def.data_type = ftBlob; break;
-    case engine::OraType::kClob: def.data_type = ftMemo; break;
-  }
-  return def;
+  // Integers and BCD off: every NUMBER is a float.
+  return detail::ColumnDef(column, ftFloat, ftDateTime);
 }
 
 // ---------------------------------------------------------------------------

@@ -33,14 +33,22 @@ Variant Variant::Blob(std::string bytes) {
 
 const char* Variant::TypeName() const {
   switch (type_) {
-    case VarType::kEmpty: return "Empty";
-    case VarType::kNull: return "Null";
-    case VarType::kBoolean: return "Boolean";
-    case VarType::kInteger: return "Int64";
-    case VarType::kFloat: return "Double";
-    case VarType::kString: return "String";
-    case VarType::kDate: return "Date";
-    case VarType::kBlob: return "Array Byte";
+    case VarType::kEmpty:
+      return "Empty";
+    case VarType::kNull:
+      return "Null";
+    case VarType::kBoolean:
+      return "Boolean";
+    case VarType::kInteger:
+      return "Int64";
+    case VarType::kFloat:
+      return "Double";
+    case VarType::kString:
+      return "String";
+    case VarType::kDate:
+      return "Date";
+    case VarType::kBlob:
+      return "Array Byte";
   }
   return "Unknown";
 }
@@ -53,13 +61,19 @@ const std::string& Variant::Bytes() const {
 std::string Variant::AsString() const {
   switch (type_) {
     case VarType::kEmpty:
-    case VarType::kNull: return "";
-    case VarType::kBoolean: return std::get<bool>(data_) ? "True" : "False";
-    case VarType::kInteger: return std::to_string(std::get<std::int64_t>(data_));
-    case VarType::kFloat: return FloatToStr(std::get<double>(data_));
-    case VarType::kDate: return DateTimeToStr(std::get<double>(data_));
+    case VarType::kNull:
+      return "";
+    case VarType::kBoolean:
+      return std::get<bool>(data_) ? "True" : "False";
+    case VarType::kInteger:
+      return std::to_string(std::get<std::int64_t>(data_));
+    case VarType::kFloat:
+      return FloatToStr(std::get<double>(data_));
+    case VarType::kDate:
+      return DateTimeToStr(std::get<double>(data_));
     case VarType::kString:
-    case VarType::kBlob: return std::get<std::string>(data_);
+    case VarType::kBlob:
+      return std::get<std::string>(data_);
   }
   return "";
 }
@@ -67,25 +81,31 @@ std::string Variant::AsString() const {
 double Variant::AsFloat() const {
   switch (type_) {
     case VarType::kEmpty:
-    case VarType::kNull: return 0;
-    case VarType::kBoolean: return std::get<bool>(data_) ? -1 : 0;
-    case VarType::kInteger: return static_cast<double>(std::get<std::int64_t>(data_));
+    case VarType::kNull:
+      return 0;
+    case VarType::kBoolean:
+      return std::get<bool>(data_) ? -1 : 0;
+    case VarType::kInteger:
+      return static_cast<double>(std::get<std::int64_t>(data_));
     case VarType::kFloat:
-    case VarType::kDate: return std::get<double>(data_);
+    case VarType::kDate:
+      return std::get<double>(data_);
     case VarType::kString:
       try {
         return StrToFloat(std::get<std::string>(data_));
       } catch (const rtl::EConvertError&) {
         throw errors::VariantCast("String", "Double");
       }
-    case VarType::kBlob: break;
+    case VarType::kBlob:
+      break;
   }
   throw errors::VariantCast(TypeName(), "Double");
 }
 
 std::int64_t Variant::AsInteger() const {
   switch (type_) {
-    case VarType::kInteger: return std::get<std::int64_t>(data_);
+    case VarType::kInteger:
+      return std::get<std::int64_t>(data_);
     case VarType::kString: {
       const std::string& s = std::get<std::string>(data_);
       try {
@@ -108,8 +128,10 @@ std::int64_t Variant::AsInteger() const {
 bool Variant::AsBoolean() const {
   switch (type_) {
     case VarType::kEmpty:
-    case VarType::kNull: return false;
-    case VarType::kBoolean: return std::get<bool>(data_);
+    case VarType::kNull:
+      return false;
+    case VarType::kBoolean:
+      return std::get<bool>(data_);
     case VarType::kString: {
       const std::string& s = std::get<std::string>(data_);
       std::string upper;
@@ -122,8 +144,10 @@ bool Variant::AsBoolean() const {
         throw errors::VariantCast("String", "Boolean");
       }
     }
-    case VarType::kBlob: throw errors::VariantCast(TypeName(), "Boolean");
-    default: return AsFloat() != 0;
+    case VarType::kBlob:
+      throw errors::VariantCast(TypeName(), "Boolean");
+    default:
+      return AsFloat() != 0;
   }
 }
 

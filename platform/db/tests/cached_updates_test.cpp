@@ -15,7 +15,8 @@ class CachedUpdatesTest : public testing::EngineFixture {
     EngineFixture::SetUp();
     query = NewQuery("SELECT ID, NOME, VALOR FROM NAVIR.T ORDER BY ID", "MainTable");
     update.SetName("UPD_MainTable");
-    update.InsertSQL().SetText("INSERT INTO NAVIR.T (ID, NOME, VALOR)\nVALUES (:ID, :NOME, :VALOR)");
+    update.InsertSQL().SetText(
+        "INSERT INTO NAVIR.T (ID, NOME, VALOR)\nVALUES (:ID, :NOME, :VALOR)");
     update.ModifySQL().SetText(
         "UPDATE NAVIR.T SET ID = :ID, NOME = :NOME, VALOR = :VALOR\nWHERE ID = :OLD_ID");
     update.DeleteSQL().SetText("DELETE FROM NAVIR.T WHERE ID = :OLD_ID");

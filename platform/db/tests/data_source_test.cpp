@@ -1,8 +1,9 @@
 // Data sources and links: what data-aware controls and detail datasets hear.
+#include "db/data_source.h"
+
 #include <gtest/gtest.h>
 
 #include "db/client_dataset.h"
-#include "db/data_source.h"
 
 namespace db {
 namespace {
@@ -14,7 +15,9 @@ class RecordingLink : public TDataLink {
  protected:
   void ActiveChanged() override { log.push_back(Active() ? "active" : "inactive"); }
   void DataSetChanged() override { log.push_back("dataset"); }
-  void DataSetScrolled(int distance) override { log.push_back("scroll " + std::to_string(distance)); }
+  void DataSetScrolled(int distance) override {
+    log.push_back("scroll " + std::to_string(distance));
+  }
   void RecordChanged(const TField* field) override {
     log.push_back("record " + (field != nullptr ? field->FieldName() : std::string("-")));
   }
@@ -43,12 +46,15 @@ class DataSourceTest : public ::testing::Test {
 TEST_F(DataSourceTest, LinksFollowStateScrollAndFieldChanges) {
   RecordingLink link;
   link.SetDataSource(&source);
+  std::vector<TDataSetState> states;
+  source.OnStateChange = [&](TDataSource& s) { states.push_back(s.State()); };
   ds.Next();
   ds.Edit();
   ds.FieldByName("NOME").SetAsString("x");
   ds.Post();
   EXPECT_EQ(link.log, (std::vector<std::string>{"active", "scroll 1", "editing", "record -",
                                                 "record NOME", "update", "browsing", "dataset"}));
+  EXPECT_EQ(states, (std::vector<TDataSetState>{dsEdit, dsBrowse}));
   link.log.clear();
   ds.Close();
   EXPECT_EQ(link.log, (std::vector<std::string>{"inactive"}));

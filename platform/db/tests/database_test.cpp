@@ -42,12 +42,44 @@ TEST_F(DatabaseTest, AQueryConnectsTheDatabaseFromItsParamsAndAfterConnectRuns) 
   EXPECT_EQ(after_connect, 2);
 }
 
+TEST_F(DatabaseTest, AfterConnectRunsItsStatementsOnTheNewConnection) {
+  // The handler's own query reaches the database being connected; its
+  // error reaches the code whose open triggered the connect.
+  bool fail = false;
+  database->AfterConnect = [&](TCustomConnection&) {
+    auto q = NewQuery(fail ? "SET ROLE NAVIR_NADA IDENTIFIED BY x"
+                           : "ALTER SESSION SET NLS_DATE_FORMAT = 'DD/MM/YYYY'");
+    q->ExecSQL();
+  };
+  auto q = NewQuery("SELECT TO_CHAR(TO_DATE('03/04/2021', 'DD/MM/YYYY')) D FROM DUAL");
+  q->Open();
+  EXPECT_EQ(q->FieldByName("D").AsString(), "03/04/2021");
+  database->Close();
+  fail = true;
+  std::string error = ErrorOf([&] { q->Open(); });
+  EXPECT_EQ(error.substr(0, 4), "ORA-") << error;
+  EXPECT_FALSE(q->Active());
+}
+
+TEST_F(DatabaseTest, BlocksTakeTheirParamsAndGiveBackOutputs) {
+  try {
+    host->Execute("BEGIN NULL; END;");
+  } catch (const engine::Error&) {
+    GTEST_SKIP() << "engine: PL/SQL blocks are not available yet";
+  }
+  auto q = NewQuery("BEGIN :dobro := :empresa * 2; END;");
+  q->ParamByName("empresa").SetAsFloat(1.5);
+  q->ParamByName("dobro").SetDataType(ftFloat);
+  q->ParamByName("dobro").SetParamType(ptOutput);
+  q->ExecSQL();
+  EXPECT_EQ(q->ParamByName("dobro").AsFloat(), 3);
+}
+
 TEST_F(DatabaseTest, AttachingAHandleOfTheSessionRunsNoAfterConnect) {
   int after_connect = 0;
   database->AfterConnect = [&](TCustomConnection&) { ++after_connect; };
-  engine::Session& foreign =
-      engine::Session::Find("Other") ? *engine::Session::Find("Other")
-                                     : engine::Session::Create("Other");
+  engine::Session& foreign = engine::Session::Find("Other") ? *engine::Session::Find("Other")
+                                                            : engine::Session::Create("Other");
   auto stranger = foreign.Logon("TESTDB", "NAVIR", kPassword);
   EXPECT_EQ(ErrorOf([&] { database->SetHandle(stranger.get()); }),
             "Database handle owned by a different session");

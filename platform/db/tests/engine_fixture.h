@@ -19,21 +19,11 @@
 #include "db/database.h"
 #include "db/query.h"
 #include "engine/engine.h"
+#include "test_util.h"
 
 namespace db::testing {
 
 inline constexpr const char* kPassword = "Segredo#1";
-
-inline std::string ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const rtl::Exception& e) {
-    return e.Message();
-  } catch (const std::exception& e) {
-    return std::string("other: ") + e.what();
-  }
-  return "no error";
-}
 
 class EngineFixture : public ::testing::Test {
  protected:

@@ -4,6 +4,7 @@
 // update table and the provider flags.
 #include "db/firedac.h"
 
+#include "db/client_dataset.h"
 #include "engine_fixture.h"
 
 namespace db {
@@ -110,8 +111,8 @@ TEST_F(FireDacTest, NumbersMapByPrecisionAndScaleAndDatesAreTimeStamps) {
   TFDQuery& q = Query("SELECT T.*, SUM(A) OVER () S FROM NAVIR.TIPOS T");
   q.Open();
   const std::pair<const char*, TFieldType> expected[] = {
-      {"A", ftShortint}, {"B", ftSmallint}, {"C", ftInteger},   {"D", ftFMTBcd}, {"E", ftFloat},
-      {"F", ftFloat},    {"G", ftTimeStamp}, {"H", ftString},   {"S", ftFloat}};
+      {"A", ftShortint}, {"B", ftSmallint},  {"C", ftInteger}, {"D", ftFMTBcd}, {"E", ftFloat},
+      {"F", ftFloat},    {"G", ftTimeStamp}, {"H", ftString},  {"S", ftFloat}};
   for (auto [name, type] : expected) {
     EXPECT_EQ(q.FieldByName(name).DataType(), type) << name;
   }
@@ -123,8 +124,8 @@ TEST_F(FireDacTest, NumbersMapByPrecisionAndScaleAndDatesAreTimeStamps) {
 }
 
 TEST_F(FireDacTest, GeneratedStatementsFollowTheProviderFlags) {
-  TFDQuery& q = Query(
-      "SELECT T.ID, T.NOME, T.VALOR, 'Nº ' || T.ID DESCRICAO FROM NAVIR.T T ORDER BY T.ID");
+  TFDQuery& q =
+      Query("SELECT T.ID, T.NOME, T.VALOR, 'Nº ' || T.ID DESCRICAO FROM NAVIR.T T ORDER BY T.ID");
   q.SetCachedUpdates(true);
   q.UpdateOptions().UpdateTableName = "NAVIR.T";
   q.AfterOpen = [](TDataSet& ds) { SetFlags(ds, {"ID"}, {"DESCRICAO"}); };
@@ -195,8 +196,27 @@ TEST_F(FireDacTest, WithoutCachedUpdatesAPostWritesAtOnceFoundByAllWhereFields) 
   q.Append();
   q.FieldByName("ID").SetAsInteger(8);
   q.FieldByName("NOME").SetAsString("Oito");
-  EXPECT_EQ(ErrorOf([&] { q.Post(); }), "ORA-01400: cannot insert NULL into (\"NAVIR\".\"T\".\"ID\")");
+  EXPECT_EQ(ErrorOf([&] { q.Post(); }),
+            "ORA-01400: cannot insert NULL into (\"NAVIR\".\"T\".\"ID\")");
   EXPECT_EQ(q.State(), dsInsert);
+}
+
+TEST_F(FireDacTest, AClientDataSetReadsEveryRowThroughAProvider) {
+  // As the search dialog reads: each open fetches the rows anew.
+  TFDQuery& q = Query("SELECT ID, NOME, ROWID FROM NAVIR.T ORDER BY ID");
+  TDataSetProvider provider(&q);
+  TClientDataSet rows;
+  rows.SetProvider(&provider);
+  rows.Open();
+  EXPECT_EQ(rows.RecordCount(), 2);
+  EXPECT_FALSE(q.Active());
+  EXPECT_EQ(rows.FieldByName("ID").DataType(), ftFMTBcd);
+  EXPECT_EQ(rows.Fields(2).FieldName(), "ROWID");
+  rows.Close();
+  host->Execute("INSERT INTO NAVIR.T (ID, NOME) VALUES (3, 'Tres')");
+  rows.Open();
+  rows.Last();
+  EXPECT_EQ(rows.FieldByName("NOME").AsString(), "Tres");
 }
 
 }  // namespace

@@ -70,7 +70,8 @@ TEST_F(QueryTest, ParamsOfEachTypeReachTheDatabase) {
   EXPECT_EQ(q->FieldByName("VALOR").AsString(), "7,25");
   EXPECT_EQ(q->FieldByName("DATA").AsString(), "04/03/2021 05:06:07");
   EXPECT_EQ(q->FieldByName("OBS").AsString(), "linha 1\nlinha 2");
-  EXPECT_EQ(static_cast<TBlobField&>(q->FieldByName("FOTO")).AsBlob(), std::string("\x01\x00\x02", 3));
+  EXPECT_EQ(static_cast<TBlobField&>(q->FieldByName("FOTO")).AsBlob(),
+            std::string("\x01\x00\x02", 3));
   // A Null param matches nothing (and '' is Null).
   q->Close();
   q->ParamByName("NOME").SetAsString("");
@@ -91,10 +92,10 @@ TEST_F(QueryTest, FieldTypesOfASelectWithExpressionsAndOfAnEmptyOne) {
     bool required;
   };
   const Expect expected[] = {
-      {"ID", ftFloat, 0, true},       {"NOME", ftString, 30, false},
-      {"VALOR", ftFloat, 0, false},   {"DATA", ftDateTime, 0, false},
-      {"OBS", ftMemo, 0, false},      {"FOTO", ftBlob, 0, false},
-      {"DOBRO", ftFloat, 0, false},   {"TXT", ftString, 3, false},
+      {"ID", ftFloat, 0, true},        {"NOME", ftString, 30, false},
+      {"VALOR", ftFloat, 0, false},    {"DATA", ftDateTime, 0, false},
+      {"OBS", ftMemo, 0, false},       {"FOTO", ftBlob, 0, false},
+      {"DOBRO", ftFloat, 0, false},    {"TXT", ftString, 3, false},
       {"AGORA", ftDateTime, 0, false}, {"ROWID", ftString, 18, false},
   };
   ASSERT_EQ(q->FieldCount(), 10);

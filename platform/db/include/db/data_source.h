@@ -50,7 +50,10 @@ class TDataSource {
 
   // Called by the dataset.
   void DataEvent(TDataEvent event, const TField* field, int info);
-  void DetachFromDataSet() { dataset_ = nullptr; NotifyState(); }
+  void DetachFromDataSet() {
+    dataset_ = nullptr;
+    NotifyState();
+  }
 
  private:
   friend class TDataLink;

@@ -291,7 +291,7 @@ class TDataSet {
   std::deque<Row> storage_;  // every record of this opening, at a fixed address
   std::vector<Row*> rows_;   // cache order, deleted records included
   int deleted_count_ = 0;    // records marked deleted in rows_
-  std::vector<Row*> view_;                  // what navigation sees
+  std::vector<Row*> view_;   // what navigation sees
   int cur_ = -1;
   bool bof_ = true, eof_ = true;
   std::uint64_t next_id_ = 1;
