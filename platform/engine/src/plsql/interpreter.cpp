@@ -1040,7 +1040,11 @@ std::optional<Datum> Interpreter::CallInExpression(const sql::Expr& e, PExpr& pe
                                   : static_cast<std::int64_t>(std::get<double>(n)));
     if (c == 0) return Datum{Value::Text("ORA-0000: normal, successful completion")};
     if (c == 100) c = -1403;
-    return Datum{Value::Text(FormatOraMessage(-c, ""))};
+    std::string text;
+    for (const Predefined& p : kPredefined) {
+      if (p.code == -c) text = p.text;
+    }
+    return Datum{Value::Text(FormatOraMessage(-c, text))};
   }
   std::optional<Callee> callee = ResolveCallee(e.names, f, pe.pos);
   if (!callee) return std::nullopt;

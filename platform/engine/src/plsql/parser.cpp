@@ -71,13 +71,13 @@ class Parser {
   std::unique_ptr<Unit> ParseUnit() {
     auto unit = std::make_unique<Unit>();
     unit->source = source_;
-    if (AcceptWord("PROCEDURE") || IsWord("FUNCTION")) {
-      bool function = pos_ > 0 && tokens_[pos_ - 1].text != "PROCEDURE";
-      if (function) ++pos_;
+    if (IsWord("PROCEDURE") || IsWord("FUNCTION")) {
+      bool function = IsWord("FUNCTION");
+      ++pos_;
       unit->kind = function ? UnitKind::kFunction : UnitKind::kProcedure;
       sql::Name name = DottedName();
       SplitName(name, *unit);
-      unit->subprogram = SubprogramRest(unit->name, function, true);
+      unit->subprogram = SubprogramRest(unit->name, function, true, PosOf(tokens_[0]));
     } else if (AcceptWord("PACKAGE")) {
       bool body = AcceptWord("BODY");
       unit->kind = body ? UnitKind::kPackageBody : UnitKind::kPackage;
@@ -396,12 +396,13 @@ class Parser {
 
   // PROCEDURE/FUNCTION after the name: parameters, RETURN, then ';' (a
   // declaration) or IS/AS and the body.
-  std::unique_ptr<Subprogram> SubprogramRest(std::string name, bool function, bool stored) {
+  std::unique_ptr<Subprogram> SubprogramRest(std::string name, bool function, bool stored,
+                                             Pos pos) {
     DepthGuard guard(*this);
     auto s = std::make_unique<Subprogram>();
     s->name = std::move(name);
     s->is_function = function;
-    s->pos = Here();
+    s->pos = pos;
     s->params = Params();
     if (function) {
       ExpectWord("RETURN");
@@ -461,9 +462,10 @@ class Parser {
       }
       if (IsWord("PROCEDURE") || IsWord("FUNCTION")) {
         bool function = IsWord("FUNCTION");
+        Pos pos = Here();
         ++pos_;
         std::string name = Ident();
-        auto sub = SubprogramRest(std::move(name), function, false);
+        auto sub = SubprogramRest(std::move(name), function, false, pos);
         if (place == DeclPlace::kSpec && sub->body) throw Unexpected();
         decls.subprograms.push_back(std::move(sub));
         continue;

@@ -230,7 +230,9 @@ Datum Conversions::Arith(const std::string& op, const Datum& a, const Datum& b) 
   }
   if (a_date || b_date) {
     if (a_date && b_date && op == "-") {
-      return Datum{FromNumber(Number(a.value.AsDate() - b.value.AsDate()))};
+      // Dates hold whole seconds: the difference is a number of seconds in days.
+      double seconds = std::round((a.value.AsDate() - b.value.AsDate()) * 86400.0);
+      return Datum{FromNumber(Number(seconds / 86400.0))};
     }
     if (op != "+" && op != "-") throw ValueError();
     if (b_date && op == "-") throw ValueError();
