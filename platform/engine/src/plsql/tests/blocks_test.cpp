@@ -1,0 +1,262 @@
+// The blocks the system sends, run on small schemas with the effect they are
+// meant to have: the lot stamp of the print editions, the distribution update
+// of the export order, the invoice counter and the accounting inconsistency
+// package of the error dialog.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/engine.h"
+
+namespace {
+
+using engine::Connection;
+using engine::Value;
+
+std::string Rows(Connection& c, const std::string& sql) {
+  auto cursor = c.Query(sql);
+  std::string out;
+  while (cursor->Next()) {
+    for (std::size_t i = 0; i < cursor->Row().size(); ++i) {
+      out += (i ? "|" : "") + engine::ValueToText(cursor->Get(i), c.Nls());
+    }
+    out += "\n";
+  }
+  return out;
+}
+
+class BlocksTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* user : {"NAVIR", "NAVIR_FIS", "NAVIR_VEN", "NAVIR_PCP"}) {
+      c_->Execute(std::string("CREATE USER ") + user + " IDENTIFIED BY x");
+    }
+  }
+  void Run(const std::string& sql) {
+    for (std::size_t start = 0; start < sql.size();) {
+      std::size_t end = sql.find(";\n", start);
+      if (end == std::string::npos) end = sql.size();
+      c_->Execute(sql.substr(start, end - start));
+      start = end + 2;
+    }
+  }
+  std::unique_ptr<Connection> c_ = engine::Session::Default().OpenTrusted(":memory:", "SYSTEM");
+};
+
+const char* kLotSchema =
+    "CREATE TABLE NAVIR_FIS.EMPRESA (CODIGO_EMPRESA NUMBER, SIF NUMBER);\n"
+    "CREATE TABLE NAVIR_VEN.PEDIDO (SEQUENCIAL_PEDIDO NUMBER, CODIGO_EMPRESA NUMBER);\n"
+    "CREATE TABLE NAVIR_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO NUMBER, SEQUENCIAL_PEDIDO NUMBER, "
+    "SEQUENCIAL_PRODUTO NUMBER);\n"
+    "CREATE TABLE NAVIR_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE NUMBER, SEQUENCIAL_ITEM_PEDIDO "
+    "NUMBER);\n"
+    "CREATE TABLE NAVIR_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA NUMBER, ID_ITEM_PEDIDO_LOTE NUMBER, "
+    "CODIGO_SIF VARCHAR2(10), TIPO_DOCUMENTO VARCHAR2(1), NUMERO_DOCUMENTO NUMBER);\n"
+    "CREATE GLOBAL TEMPORARY TABLE NAVIR.CLAUSULA_IN (CHAVE NUMBER, NUMERO NUMBER, DATA DATE, "
+    "CARACTER VARCHAR2(4000)) ON COMMIT PRESERVE ROWS;\n"
+    "INSERT INTO NAVIR_FIS.EMPRESA VALUES (1, 123);\n"
+    "INSERT INTO NAVIR_VEN.PEDIDO VALUES (10, 1);\n"
+    "INSERT INTO NAVIR_VEN.PEDIDO VALUES (11, 1);\n"
+    "INSERT INTO NAVIR_VEN.ITEM_PEDIDO VALUES (100, 10, 5);\n"
+    "INSERT INTO NAVIR_VEN.ITEM_PEDIDO VALUES (101, 10, 6);\n"
+    "INSERT INTO NAVIR_VEN.ITEM_PEDIDO VALUES (110, 11, 5);\n"
+    "INSERT INTO NAVIR_VEN.ITEM_PEDIDO_LOTE VALUES (1000, 100);\n"
+    "INSERT INTO NAVIR_VEN.ITEM_PEDIDO_LOTE VALUES (1001, 101);\n"
+    "INSERT INTO NAVIR_VEN.ITEM_PEDIDO_LOTE VALUES (1100, 110);\n"
+    "INSERT INTO NAVIR_PCP.LOTE_ENTRADA VALUES (1, 1000, '123', NULL, NULL);\n"
+    "INSERT INTO NAVIR_PCP.LOTE_ENTRADA VALUES (2, 1000, '999', NULL, NULL);\n"
+    "INSERT INTO NAVIR_PCP.LOTE_ENTRADA VALUES (3, 1001, '123', NULL, NULL);\n"
+    "INSERT INTO NAVIR_PCP.LOTE_ENTRADA VALUES (4, 1100, '123', NULL, NULL)";
+
+TEST_F(BlocksTest, TheLotStampOfOneOrderAndProduct) {
+  Run(kLotSchema);
+  const char* lines[] = {"BEGIN",
+                         "FOR REG IN (SELECT /*PRG# 6111*/ LE.ID_LOTE_ENTRADA",
+                         "FROM NAVIR_FIS.EMPRESA E,",
+                         "NAVIR_VEN.PEDIDO P,",
+                         "NAVIR_VEN.ITEM_PEDIDO IP,",
+                         "NAVIR_VEN.ITEM_PEDIDO_LOTE IPL,",
+                         "NAVIR_PCP.LOTE_ENTRADA LE",
+                         "WHERE E.CODIGO_EMPRESA = P.CODIGO_EMPRESA",
+                         "AND P.SEQUENCIAL_PEDIDO = IP.SEQUENCIAL_PEDIDO",
+                         "AND IP.SEQUENCIAL_ITEM_PEDIDO = IPL.SEQUENCIAL_ITEM_PEDIDO",
+                         "AND IPL.ID_ITEM_PEDIDO_LOTE = LE.ID_ITEM_PEDIDO_LOTE",
+                         "AND TO_CHAR(E.SIF) = LE.CODIGO_SIF",
+                         "AND IP.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO",
+                         "AND IP.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO)",
+                         "LOOP",
+                         "UPDATE /*PRG# 8274*/ NAVIR_PCP.LOTE_ENTRADA",
+                         "SET TIPO_DOCUMENTO = :TIPO_DOCUMENTO,",
+                         "NUMERO_DOCUMENTO = :NUMERO_DOCUMENTO",
+                         "WHERE ID_LOTE_ENTRADA = REG.ID_LOTE_ENTRADA;",
+                         "END LOOP;",
+                         "END;"};
+  std::string block;
+  for (const char* line : lines) block += std::string(line) + "\r\n";
+  auto st = c_->Prepare(block);
+  st->Bind("SEQUENCIAL_PEDIDO", Value::Integer(10));
+  st->Bind("SEQUENCIAL_PRODUTO", Value::Integer(5));
+  st->Bind("TIPO_DOCUMENTO", Value::Text("G"));
+  st->Bind("NUMERO_DOCUMENTO", Value::Integer(4711));
+  st->Execute();
+  EXPECT_EQ(Rows(*c_, "SELECT ID_LOTE_ENTRADA, TIPO_DOCUMENTO, NUMERO_DOCUMENTO FROM "
+                      "NAVIR_PCP.LOTE_ENTRADA ORDER BY 1"),
+            "1|G|4711\n2||\n3||\n4||\n");
+}
+
+TEST_F(BlocksTest, TheLotStampOfTheOrdersUnderAKeyRunsInTheCurrentTransaction) {
+  Run(kLotSchema);
+  c_->Execute("INSERT INTO NAVIR.CLAUSULA_IN (CHAVE, NUMERO) VALUES (0, 10)");
+  c_->Execute("INSERT INTO NAVIR.CLAUSULA_IN (CHAVE, NUMERO) VALUES (0, 11)");
+  c_->Execute("INSERT INTO NAVIR.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 99)");
+  std::string block =
+      "BEGIN\n"
+      "FOR REG IN (SELECT LE.ID_LOTE_ENTRADA\n"
+      "              FROM NAVIR_FIS.EMPRESA E,\n"
+      "                   NAVIR_VEN.PEDIDO P,\n"
+      "                   NAVIR_VEN.ITEM_PEDIDO IP,\n"
+      "                   NAVIR_VEN.ITEM_PEDIDO_LOTE IPL,\n"
+      "                   NAVIR_PCP.LOTE_ENTRADA LE\n"
+      "             WHERE E.CODIGO_EMPRESA = P.CODIGO_EMPRESA\n"
+      "               AND P.SEQUENCIAL_PEDIDO = IP.SEQUENCIAL_PEDIDO\n"
+      "               AND IP.SEQUENCIAL_ITEM_PEDIDO = IPL.SEQUENCIAL_ITEM_PEDIDO\n"
+      "               AND IPL.ID_ITEM_PEDIDO_LOTE = LE.ID_ITEM_PEDIDO_LOTE\n"
+      "               AND TO_CHAR(E.SIF) = LE.CODIGO_SIF\n"
+      "               AND IP.SEQUENCIAL_PEDIDO IN (select numero from navir.clausula_in where "
+      "chave = 0))\n"
+      " LOOP\n"
+      "   UPDATE NAVIR_PCP.LOTE_ENTRADA\n"
+      "      SET TIPO_DOCUMENTO = :TIPO_DOCUMENTO,\n"
+      "          NUMERO_DOCUMENTO = :NUMERO_DOCUMENTO\n"
+      "    WHERE ID_LOTE_ENTRADA = REG.ID_LOTE_ENTRADA;\n"
+      " END LOOP;\n"
+      "END;";
+  c_->StartTransaction();
+  auto st = c_->Prepare(block);
+  st->Bind("TIPO_DOCUMENTO", Value::Text("C"));
+  st->Bind("NUMERO_DOCUMENTO", Value::Integer(77));
+  st->Execute();
+  EXPECT_TRUE(c_->InTransaction());
+  EXPECT_EQ(Rows(*c_, "SELECT ID_LOTE_ENTRADA, TIPO_DOCUMENTO, NUMERO_DOCUMENTO FROM "
+                      "NAVIR_PCP.LOTE_ENTRADA ORDER BY 1"),
+            "1|C|77\n2||\n3|C|77\n4|C|77\n");
+  c_->Rollback();
+  EXPECT_EQ(Rows(*c_, "SELECT COUNT(TIPO_DOCUMENTO) FROM NAVIR_PCP.LOTE_ENTRADA"), "0\n");
+}
+
+TEST_F(BlocksTest, TheDistributionUpdateCommitsEachProduct) {
+  Run("CREATE TABLE NAVIR_VEN.ORDEM_VENDA_ITEM (ID_ORDEM_VENDA NUMBER, SEQUENCIAL_PRODUTO NUMBER, "
+      "QUANTIDADE NUMBER);\n"
+      "CREATE TABLE NAVIR_VEN.ORDEM_VENDA_LINHA_PRODUCAO (ID_ORDEM_VENDA NUMBER, CODIGO_EMPRESA "
+      "NUMBER);\n"
+      "CREATE TABLE NAVIR_VEN.ITEM_DISTRIBUICAO_PRODUCAO (ID_ITEM_DISTRIBUICAO_PRODUCAO NUMBER, "
+      "ID_ORDEM_VENDA NUMBER, SEQUENCIAL_PRODUTO NUMBER, QUANTIDADE NUMBER, CODIGO_EMPRESA "
+      "NUMBER);\n"
+      "CREATE SEQUENCE NAVIR_VEN.SQ_ITEM_DISTRIBUICAO_PRODUCAO START WITH 500;\n"
+      "INSERT INTO NAVIR_VEN.ORDEM_VENDA_ITEM VALUES (7, 1, 10);\n"
+      "INSERT INTO NAVIR_VEN.ORDEM_VENDA_ITEM VALUES (7, 1, 5);\n"
+      "INSERT INTO NAVIR_VEN.ORDEM_VENDA_ITEM VALUES (7, 2, 0);\n"
+      "INSERT INTO NAVIR_VEN.ORDEM_VENDA_ITEM VALUES (7, 3, 8);\n"
+      "INSERT INTO NAVIR_VEN.ORDEM_VENDA_LINHA_PRODUCAO VALUES (7, 4);\n"
+      "INSERT INTO NAVIR_VEN.ITEM_DISTRIBUICAO_PRODUCAO VALUES (1, 7, 1, 3, 4);\n"
+      "INSERT INTO NAVIR_VEN.ITEM_DISTRIBUICAO_PRODUCAO VALUES (2, 7, 2, 9, 4)");
+  const char* block =
+      "DECLARE\n"
+      "  v_empresa NAVIR_VEN.ORDEM_VENDA_LINHA_PRODUCAO.CODIGO_EMPRESA%TYPE;\n"
+      "  v_linhas NUMBER;\n"
+      "BEGIN\n"
+      "  SELECT COUNT(*) INTO v_linhas FROM NAVIR_VEN.ORDEM_VENDA_LINHA_PRODUCAO\n"
+      "   WHERE ID_ORDEM_VENDA = :ID_ORDEM_VENDA;\n"
+      "  IF v_linhas > 0 THEN\n"
+      "    SELECT CODIGO_EMPRESA INTO v_empresa FROM NAVIR_VEN.ORDEM_VENDA_LINHA_PRODUCAO\n"
+      "     WHERE ID_ORDEM_VENDA = :ID_ORDEM_VENDA AND ROWNUM = 1;\n"
+      "  END IF;\n"
+      "  FOR r IN (SELECT SEQUENCIAL_PRODUTO, SUM(QUANTIDADE) QUANTIDADE\n"
+      "              FROM NAVIR_VEN.ORDEM_VENDA_ITEM\n"
+      "             WHERE ID_ORDEM_VENDA = :ID_ORDEM_VENDA\n"
+      "             GROUP BY SEQUENCIAL_PRODUTO) LOOP\n"
+      "    IF v_linhas = 1 AND r.QUANTIDADE = 0 THEN\n"
+      "      DELETE NAVIR_VEN.ITEM_DISTRIBUICAO_PRODUCAO\n"
+      "       WHERE CODIGO_EMPRESA = v_empresa AND ID_ORDEM_VENDA = :ID_ORDEM_VENDA\n"
+      "         AND SEQUENCIAL_PRODUTO = r.SEQUENCIAL_PRODUTO;\n"
+      "    ELSE\n"
+      "      UPDATE NAVIR_VEN.ITEM_DISTRIBUICAO_PRODUCAO SET QUANTIDADE = r.QUANTIDADE\n"
+      "       WHERE CODIGO_EMPRESA = v_empresa AND ID_ORDEM_VENDA = :ID_ORDEM_VENDA\n"
+      "         AND SEQUENCIAL_PRODUTO = r.SEQUENCIAL_PRODUTO;\n"
+      "      IF SQL%ROWCOUNT = 0 THEN\n"
+      "        INSERT INTO NAVIR_VEN.ITEM_DISTRIBUICAO_PRODUCAO\n"
+      "          (ID_ITEM_DISTRIBUICAO_PRODUCAO, ID_ORDEM_VENDA, SEQUENCIAL_PRODUTO, QUANTIDADE,\n"
+      "           CODIGO_EMPRESA)\n"
+      "        VALUES (NAVIR_VEN.SQ_ITEM_DISTRIBUICAO_PRODUCAO.NEXTVAL, :ID_ORDEM_VENDA,\n"
+      "                r.SEQUENCIAL_PRODUTO, r.QUANTIDADE, v_empresa);\n"
+      "      END IF;\n"
+      "    END IF;\n"
+      "    COMMIT;\n"
+      "  END LOOP;\n"
+      "END;";
+  // The save runs in a transaction; the block's commits settle it as they go.
+  c_->StartTransaction();
+  auto st = c_->Prepare(block);
+  st->Bind("ID_ORDEM_VENDA", Value::Float(7));
+  st->Execute();
+  EXPECT_TRUE(c_->InTransaction());
+  c_->Rollback();
+  EXPECT_EQ(Rows(*c_, "SELECT ID_ITEM_DISTRIBUICAO_PRODUCAO, SEQUENCIAL_PRODUTO, QUANTIDADE, "
+                      "CODIGO_EMPRESA FROM NAVIR_VEN.ITEM_DISTRIBUICAO_PRODUCAO ORDER BY 2"),
+            "1|1|15|4\n500|3|8|4\n");
+  EXPECT_EQ(Rows(*c_, "SELECT SUM(i.QUANTIDADE) - (SELECT SUM(d.QUANTIDADE) FROM "
+                      "NAVIR_VEN.ITEM_DISTRIBUICAO_PRODUCAO d WHERE d.ID_ORDEM_VENDA = 7) "
+                      "QUANTIDADE FROM NAVIR_VEN.ORDEM_VENDA_ITEM i WHERE i.ID_ORDEM_VENDA = 7"),
+            "0\n");
+}
+
+TEST_F(BlocksTest, TheInvoiceCounterStaysTakenWhenTheSaveRollsBack) {
+  Run("CREATE TABLE NAVIR_VEN.PARAMETRO_EXPORTACAO (CODIGO_EMPRESA NUMBER, ULTIMO_NUMERO_INVOICE "
+      "NUMBER);\n"
+      "INSERT INTO NAVIR_VEN.PARAMETRO_EXPORTACAO VALUES (1, NULL)");
+  c_->StartTransaction();
+  auto st = c_->Prepare(
+      "BEGIN UPDATE NAVIR_VEN.PARAMETRO_EXPORTACAO SET ULTIMO_NUMERO_INVOICE = "
+      "NVL(ULTIMO_NUMERO_INVOICE, 0) + 1 WHERE CODIGO_EMPRESA = :H; COMMIT; END;");
+  st->Bind("H", Value::Float(1));
+  st->Execute();
+  st->Execute();
+  c_->Rollback();
+  EXPECT_EQ(Rows(*c_, "SELECT ULTIMO_NUMERO_INVOICE FROM NAVIR_VEN.PARAMETRO_EXPORTACAO"), "2\n");
+}
+
+TEST_F(BlocksTest, ThePackageOfAccountingInconsistencies) {
+  Run("CREATE GLOBAL TEMPORARY TABLE NAVIR_FIS.INCONSISTENCIA_CONTABILIZACAO (MENSAGEM "
+      "VARCHAR2(200)) ON COMMIT PRESERVE ROWS");
+  c_->Execute(
+      "CREATE OR REPLACE PACKAGE NAVIR_FIS.PKG_INCONSISTENCIA_CONTABIL IS\n"
+      "  PROCEDURE grava_inconsistencia;\n"
+      "  PROCEDURE zera_inconsistencia;\n"
+      "  quantidade NUMBER := 0;\n"
+      "END;");
+  c_->Execute(
+      "CREATE OR REPLACE PACKAGE BODY NAVIR_FIS.PKG_INCONSISTENCIA_CONTABIL IS\n"
+      "  PROCEDURE grava_inconsistencia IS\n"
+      "  BEGIN\n"
+      "    quantidade := quantidade + 1;\n"
+      "    INSERT INTO NAVIR_FIS.INCONSISTENCIA_CONTABILIZACAO VALUES ('Conta ' || quantidade);\n"
+      "  END;\n"
+      "  PROCEDURE zera_inconsistencia IS\n"
+      "  BEGIN\n"
+      "    quantidade := 0;\n"
+      "  END;\n"
+      "END;");
+  c_->Execute("BEGIN  NAVIR_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;END;");
+  c_->Execute("BEGIN  NAVIR_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;END;");
+  EXPECT_EQ(Rows(*c_, "SELECT MENSAGEM FROM NAVIR_FIS.INCONSISTENCIA_CONTABILIZACAO ORDER BY 1"),
+            "Conta 1\nConta 2\n");
+  c_->Execute(
+      "BEGIN  NAVIR_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  DELETE "
+      "NAVIR_FIS.INCONSISTENCIA_CONTABILIZACAO;END;");
+  EXPECT_EQ(Rows(*c_, "SELECT COUNT(*) FROM NAVIR_FIS.INCONSISTENCIA_CONTABILIZACAO"), "0\n");
+  auto st = c_->Prepare("BEGIN :q := NAVIR_FIS.PKG_INCONSISTENCIA_CONTABIL.quantidade; END;");
+  st->Execute();
+  EXPECT_EQ(st->BindValue("Q"), Value::Integer(0));
+}
+
+}  // namespace
