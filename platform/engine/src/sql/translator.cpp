@@ -188,6 +188,9 @@ struct ScopeItem {
   int top_index = 0;      // index of the comma-separated FROM entry it belongs to
   bool remapped = false;  // columns read through the ROWNUM wrapper
   int item_number = 0;
+  // Columns of a JOIN ... USING that an unqualified name or * reads from the
+  // left side only.
+  std::set<std::string> using_hidden;
 };
 
 struct Scope {
@@ -339,6 +342,7 @@ std::optional<Tx> Translator::FindColumn(const std::string& qualifier_schema,
       }
       for (const ColumnDesc& c : item.columns) {
         if (c.name != column) continue;
+        if (qualifier.empty() && item.using_hidden.count(c.name)) continue;
         if (found) throw ora::AmbiguousColumn();
         Tx t;
         t.type = c;
@@ -1043,7 +1047,11 @@ std::string Translator::FromItem(const sql::TableRef& ref, Scope& scope, int top
     }
     case sql::TableRef::Kind::kJoin: {
       std::string left = FromItem(*ref.left, scope, top_index);
+      std::size_t right_first = scope.items.size();
       std::string right = FromItem(*ref.right, scope, top_index);
+      for (std::size_t i = right_first; i < scope.items.size(); ++i) {
+        for (const std::string& col : ref.using_columns) scope.items[i].using_hidden.insert(col);
+      }
       const char* op = ref.join == sql::JoinType::kLeft    ? " LEFT JOIN "
                        : ref.join == sql::JoinType::kRight ? " RIGHT JOIN "
                        : ref.join == sql::JoinType::kFull  ? " FULL JOIN "
@@ -1218,6 +1226,7 @@ Translator::QueryResult Translator::Block(const sql::SelectBlock& b,
         if (e.names.size() == 2 && si.schema != e.names[0]) continue;
         any = true;
         for (const ColumnDesc& c : si.columns) {
+          if (e.names.empty() && si.using_hidden.count(c.name)) continue;
           std::string col_sql =
               si.remapped ? "\"ost$w\"." + QuoteIdent(std::to_string(si.item_number) + "$" + c.name)
                           : QuoteIdent(si.sql_alias) + "." + QuoteIdent(c.name);
