@@ -70,7 +70,7 @@ void TClientDataSet::InternalOpen() {
   std::vector<std::vector<Variant>> rows;
   provider_->GetRecords(FieldDefs(), rows);
   ReserveRows(rows.size());
-  for (auto& row : rows) AddFetchedRow(std::move(row));
+  for (const auto& row : rows) AddFetchedRow(row);
 }
 
 }  // namespace db

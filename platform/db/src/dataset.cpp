@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "block_cache.h"
 #include "db/data_source.h"
 #include "db/errors.h"
 #include "filter.h"
@@ -71,7 +72,18 @@ int TFieldDefs::IndexOf(std::string_view name) const {
   return -1;
 }
 
-TDataSet::TDataSet() = default;
+TDataSet::TDataSet()
+    : block_cache_(std::make_unique<detail::BlockCache>()), arena_(block_cache_.get()) {
+  storage_.emplace(&arena_);
+}
+
+void TDataSet::ResetStorage() {
+  rows_.clear();
+  view_.clear();
+  storage_.reset();
+  arena_.release();
+  storage_.emplace(&arena_);
+}
 
 TDataSet::~TDataSet() {
   for (TDataSource* s : sources_) s->DetachFromDataSet();
@@ -171,7 +183,7 @@ void TDataSet::BindFields() {
   data_slot_count_ = def_count;
 }
 
-const std::vector<Variant>* TDataSet::ActiveValues() const {
+const TDataSet::TRecordValues* TDataSet::ActiveValues() const {
   if (calc_buffer_ != nullptr) return calc_buffer_;
   if (record_override_ != nullptr) return &record_override_->values;
   if (state_ == dsEdit || state_ == dsInsert) return &edit_buffer_;
@@ -179,7 +191,7 @@ const std::vector<Variant>* TDataSet::ActiveValues() const {
   return row != nullptr ? &row->values : nullptr;
 }
 
-const std::vector<Variant>* TDataSet::ActiveOriginal() const {
+const TDataSet::TRecordValues* TDataSet::ActiveOriginal() const {
   Row* row = record_override_ != nullptr ? record_override_ : Current();
   if (row == nullptr || row->pending || row->status == usInserted) return nullptr;
   return row->status == usUnmodified ? &row->values : &row->original;
@@ -187,7 +199,7 @@ const std::vector<Variant>* TDataSet::ActiveOriginal() const {
 
 const Variant& TDataSet::FieldData(const TField& field) const {
   if (validating_field_ == &field) return *validating_value_;
-  const std::vector<Variant>* values = ActiveValues();
+  const TRecordValues* values = ActiveValues();
   if (values == nullptr || field.slot_ < 0 ||
       static_cast<std::size_t>(field.slot_) >= values->size()) {
     return kNullValue;
@@ -220,13 +232,13 @@ void TDataSet::SetFieldData(TField& field, const Variant& stored) {
   if (field.OnChange) field.OnChange(field);
 }
 
-void TDataSet::CalculateRow(std::vector<Variant>& values) {
+void TDataSet::CalculateRow(TRecordValues& values) {
   if (!HasCalcFields()) return;
   if (values.size() < static_cast<std::size_t>(data_slot_count_ + calc_field_count_)) {
     values.resize(static_cast<std::size_t>(data_slot_count_ + calc_field_count_));
   }
   TDataSetState saved_state = state_;
-  std::vector<Variant>* saved_buffer = calc_buffer_;
+  TRecordValues* saved_buffer = calc_buffer_;
   state_ = dsCalcFields;
   calc_buffer_ = &values;
   detail::ScopeExit restore([&] {
@@ -257,11 +269,17 @@ void TDataSet::ResetBlobFlags() {
 // ---------------------------------------------------------------------------
 // Opening and closing
 
-void TDataSet::AddFetchedRow(std::vector<Variant> values) {
-  Row& row = storage_.emplace_back();
-  row.values = std::move(values);
+void TDataSet::AddFetchedRow(const std::vector<Variant>& values) {
+  TRecordValues& row = NewFetchedRow(values.size());
+  row.assign(values.begin(), values.end());
+}
+
+TDataSet::TRecordValues& TDataSet::NewFetchedRow(std::size_t width) {
+  Row& row = storage_->emplace_back(&arena_);
+  row.values.reserve(width);
   row.id = next_id_++;
   rows_.push_back(&row);
+  return row.values;
 }
 
 void TDataSet::SetState(TDataSetState state) {
@@ -295,7 +313,7 @@ void TDataSet::Open() {
 
 void TDataSet::ClearData() {
   rows_.clear();
-  storage_.clear();
+  ResetStorage();
   deleted_count_ = 0;
   view_.clear();
   edit_buffer_.clear();
@@ -315,7 +333,7 @@ void TDataSet::RemoveAllRows() {
   CheckActive();
   if (state_ == dsEdit || state_ == dsInsert) Cancel();
   rows_.clear();
-  storage_.clear();
+  ResetStorage();
   deleted_count_ = 0;
   view_.clear();
   cur_ = -1;
@@ -339,7 +357,7 @@ void TDataSet::Refresh() {
   Fire(BeforeRefresh);
   int rec_no = cur_;
   rows_.clear();
-  storage_.clear();
+  ResetStorage();
   deleted_count_ = 0;
   view_.clear();
   InternalOpen();
@@ -523,7 +541,7 @@ void TDataSet::DoInsert(bool append) {
   CheckCanModify();
   Fire(BeforeInsert);
   Fire(BeforeScroll);
-  Row* raw = &storage_.emplace_back();
+  Row* raw = &storage_->emplace_back(&arena_);
   raw->id = next_id_++;
   raw->pending = true;
   raw->values.assign(static_cast<std::size_t>(data_slot_count_ + calc_field_count_),
@@ -703,7 +721,7 @@ void TDataSet::WithRecord(Row* row, const std::function<void()>& op) {
 // ---------------------------------------------------------------------------
 // Searching and bookmarks
 
-bool TDataSet::MatchesKeys(const std::vector<Variant>& values, const std::vector<TField*>& keys,
+bool TDataSet::MatchesKeys(const TRecordValues& values, const std::vector<TField*>& keys,
                            const std::vector<Variant>& wanted, TLocateOptions options) const {
   for (std::size_t i = 0; i < keys.size(); ++i) {
     const TField& f = *keys[i];

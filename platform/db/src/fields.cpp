@@ -77,7 +77,7 @@ bool TField::IsNull() const { return Stored().IsNull(); }
 
 Variant TField::OldValue() const {
   if (dataset_ == nullptr || field_kind_ != fkData) return Variant::Null();
-  const std::vector<Variant>* original = dataset_->ActiveOriginal();
+  const auto* original = dataset_->ActiveOriginal();
   if (original == nullptr || slot_ < 0 || static_cast<std::size_t>(slot_) >= original->size()) {
     return Variant::Null();
   }

@@ -253,12 +253,10 @@ void TCustomSQLDataSet::InternalOpen() {
     const std::size_t width = types.size();
     while (cursor->Next()) {
       const std::vector<engine::Value>& source = cursor->Row();
-      std::vector<Variant> row;
-      row.reserve(width);
+      TRecordValues& row = NewFetchedRow(width);
       for (std::size_t i = 0; i < width; ++i) {
         row.push_back(detail::FromEngineValue(source[i], types[i]));
       }
-      AddFetchedRow(std::move(row));
     }
     cursor->Close();
   });

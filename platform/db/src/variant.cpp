@@ -15,24 +15,24 @@ const std::string kNoBytes;
 
 Variant Variant::Null() {
   Variant v;
-  v.type_ = VarType::kNull;
+  v.data_ = NullTag{};
   return v;
 }
 
 Variant Variant::Date(double days) {
-  Variant v(days);
-  v.type_ = VarType::kDate;
+  Variant v;
+  v.data_ = DateValue{days};
   return v;
 }
 
 Variant Variant::Blob(std::string bytes) {
-  Variant v(std::move(bytes));
-  v.type_ = VarType::kBlob;
+  Variant v;
+  v.data_ = BlobValue{std::move(bytes)};
   return v;
 }
 
 const char* Variant::TypeName() const {
-  switch (type_) {
+  switch (Type()) {
     case VarType::kEmpty:
       return "Empty";
     case VarType::kNull:
@@ -55,11 +55,12 @@ const char* Variant::TypeName() const {
 
 const std::string& Variant::Bytes() const {
   if (const auto* s = std::get_if<std::string>(&data_)) return *s;
+  if (const auto* b = std::get_if<BlobValue>(&data_)) return b->bytes;
   return kNoBytes;
 }
 
 std::string Variant::AsString() const {
-  switch (type_) {
+  switch (Type()) {
     case VarType::kEmpty:
     case VarType::kNull:
       return "";
@@ -70,16 +71,17 @@ std::string Variant::AsString() const {
     case VarType::kFloat:
       return FloatToStr(std::get<double>(data_));
     case VarType::kDate:
-      return DateTimeToStr(std::get<double>(data_));
+      return DateTimeToStr(std::get<DateValue>(data_).days);
     case VarType::kString:
-    case VarType::kBlob:
       return std::get<std::string>(data_);
+    case VarType::kBlob:
+      return std::get<BlobValue>(data_).bytes;
   }
   return "";
 }
 
 double Variant::AsFloat() const {
-  switch (type_) {
+  switch (Type()) {
     case VarType::kEmpty:
     case VarType::kNull:
       return 0;
@@ -88,8 +90,9 @@ double Variant::AsFloat() const {
     case VarType::kInteger:
       return static_cast<double>(std::get<std::int64_t>(data_));
     case VarType::kFloat:
-    case VarType::kDate:
       return std::get<double>(data_);
+    case VarType::kDate:
+      return std::get<DateValue>(data_).days;
     case VarType::kString:
       try {
         return StrToFloat(std::get<std::string>(data_));
@@ -103,7 +106,7 @@ double Variant::AsFloat() const {
 }
 
 std::int64_t Variant::AsInteger() const {
-  switch (type_) {
+  switch (Type()) {
     case VarType::kInteger:
       return std::get<std::int64_t>(data_);
     case VarType::kString: {
@@ -126,7 +129,7 @@ std::int64_t Variant::AsInteger() const {
 }
 
 bool Variant::AsBoolean() const {
-  switch (type_) {
+  switch (Type()) {
     case VarType::kEmpty:
     case VarType::kNull:
       return false;
@@ -152,14 +155,14 @@ bool Variant::AsBoolean() const {
 }
 
 double Variant::AsDateTime() const {
-  if (type_ == VarType::kString) {
+  if (Type() == VarType::kString) {
     try {
       return StrToDateTime(std::get<std::string>(data_));
     } catch (const rtl::EConvertError&) {
       throw errors::VariantCast("String", "Date");
     }
   }
-  if (type_ == VarType::kBlob || type_ == VarType::kBoolean) {
+  if (Type() == VarType::kBlob || Type() == VarType::kBoolean) {
     throw errors::VariantCast(TypeName(), "Date");
   }
   return AsFloat();

@@ -15,6 +15,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <memory_resource>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -213,8 +214,14 @@ class TDataSet {
   virtual void InternalClose() {}
   // Reserves room for `count` rows.
   void ReserveRows(std::size_t count) { rows_.reserve(count); }
+  // The values of one record: data values in FieldDefs order, then the
+  // calculated ones.
+  using TRecordValues = std::pmr::vector<Variant>;
   // Adds a fetched row; values in FieldDefs order, already in stored form.
-  void AddFetchedRow(std::vector<Variant> values);
+  void AddFetchedRow(const std::vector<Variant>& values);
+  // Adds an empty fetched row with room for `width` values and returns its
+  // values for the caller to fill (the fast path of the queries).
+  TRecordValues& NewFetchedRow(std::size_t width);
   // Makes the field object for a column; by default the library's class
   // for the def's type.
   virtual std::unique_ptr<TField> CreateField(const TFieldDef& def);
@@ -240,16 +247,17 @@ class TDataSet {
  private:
   friend class TField;
   struct Row {
-    std::vector<Variant> values;    // current data and calculated values
-    std::vector<Variant> original;  // data values as fetched or committed; empty when new
+    explicit Row(std::pmr::memory_resource* arena) : values(arena), original(arena) {}
+    TRecordValues values;    // current data and calculated values
+    TRecordValues original;  // data values as fetched or committed; empty when new
     TUpdateStatus status = usUnmodified;
     std::uint64_t id = 0;
     bool pending = false;  // inserted, not yet posted
   };
 
   // Buffers fields read and write.
-  const std::vector<Variant>* ActiveValues() const;
-  const std::vector<Variant>* ActiveOriginal() const;
+  const TRecordValues* ActiveValues() const;
+  const TRecordValues* ActiveOriginal() const;
   void SetFieldData(TField& field, const Variant& stored);
   const Variant& FieldData(const TField& field) const;
   bool FieldIsValidating(const TField& field) const { return validating_field_ == &field; }
@@ -258,14 +266,14 @@ class TDataSet {
   void RebuildView(const Row* keep);
   void RebuildFilteredView();
   bool Accepts(Row& row);
-  void CalculateRow(std::vector<Variant>& values);
+  void CalculateRow(TRecordValues& values);
   bool HasCalcFields() const { return calc_field_count_ > 0; }
   void CheckCanModify() const;
   void DoInsert(bool append);
   void FinishEdit();
   Row* Current() const;
   int IndexInView(const Row* row) const;
-  bool MatchesKeys(const std::vector<Variant>& values, const std::vector<TField*>& keys,
+  bool MatchesKeys(const TRecordValues& values, const std::vector<TField*>& keys,
                    const std::vector<Variant>& wanted, TLocateOptions options) const;
   Row* FindRecord(std::string_view key_fields, const std::vector<Variant>& values,
                   TLocateOptions options, std::vector<TField*>* keys_out = nullptr);
@@ -276,6 +284,8 @@ class TDataSet {
     if (event) event(*this);
   }
   void SetState(TDataSetState state);
+  // Drops every record and gives their memory back to the arena.
+  void ResetStorage();
   void ResetBlobFlags();
   // Applies or writes `row` with the fields reading it.
   void WithRecord(Row* row, const std::function<void()>& op);
@@ -288,15 +298,19 @@ class TDataSet {
   int data_slot_count_ = 0;
   int calc_field_count_ = 0;
 
-  std::deque<Row> storage_;  // every record of this opening, at a fixed address
-  std::vector<Row*> rows_;   // cache order, deleted records included
-  int deleted_count_ = 0;    // records marked deleted in rows_
-  std::vector<Row*> view_;   // what navigation sees
+  // Every record of this opening, at a fixed address, their values in one
+  // arena released at Close.
+  std::unique_ptr<std::pmr::memory_resource> block_cache_;
+  std::pmr::monotonic_buffer_resource arena_;
+  std::optional<std::pmr::deque<Row>> storage_;
+  std::vector<Row*> rows_;  // cache order, deleted records included
+  int deleted_count_ = 0;   // records marked deleted in rows_
+  std::vector<Row*> view_;  // what navigation sees
   int cur_ = -1;
   bool bof_ = true, eof_ = true;
   std::uint64_t next_id_ = 1;
 
-  std::vector<Variant> edit_buffer_;
+  TRecordValues edit_buffer_;
   bool modified_ = false;
   Row* insert_return_ = nullptr;  // the record current before Insert
   bool read_only_ = false;
@@ -304,7 +318,7 @@ class TDataSet {
   // A record the fields read instead of the current one (apply, filter,
   // search, calculation).
   Row* record_override_ = nullptr;
-  std::vector<Variant>* calc_buffer_ = nullptr;
+  TRecordValues* calc_buffer_ = nullptr;
   const TField* validating_field_ = nullptr;
   const Variant* validating_value_ = nullptr;
 
