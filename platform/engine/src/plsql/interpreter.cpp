@@ -1748,6 +1748,7 @@ void SqlCallFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 
 std::optional<std::pair<std::string, ColumnDesc>> Interpreter::SqlFunction(
     const sql::Name& name, const std::vector<std::string>& args) {
+  if (run_depth_ == 0 && sql_call_depth_ == 0) CheckFreshness();
   std::string schema, package, function;
   const Subprogram* sub = nullptr;
   auto in_package = [&](const std::string& s, const std::string& p, const std::string& fn) {

@@ -401,6 +401,7 @@ TEST_F(PlsqlPackageTest, EachConnectionHasItsOwnPackageState) {
   a_->Execute(kPkgBody);
   EXPECT_EQ(Rows(*a_, "select NAVIR.PKG_NAVIR.Get_Empresa from dual"), "1\n");
   // Another connection sees the new code once it is committed.
+  EXPECT_EQ(ErrorOf(*b_, "SELECT NAVIR.F_NOVA FROM DUAL"), "ORA-00904: \"NAVIR\".\"F_NOVA\": invalid identifier");
   a_->Execute("CREATE OR REPLACE FUNCTION NAVIR.F_NOVA RETURN VARCHAR2 IS BEGIN RETURN 'nova'; END;");
   EXPECT_EQ(Rows(*b_, "SELECT NAVIR.F_NOVA FROM DUAL"), "nova\n");
 }
