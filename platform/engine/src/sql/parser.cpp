@@ -2,6 +2,7 @@
 #include "sql/parser.h"
 
 #include <cctype>
+#include <limits>
 #include <set>
 
 #include "ora_errors.h"
@@ -19,6 +20,16 @@ std::string Upper(std::string_view s) {
   std::string out(s);
   for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return out;
+}
+
+// The value of an integer literal; ORA-01426 when it does not fit `max`.
+long long IntegerLiteral(const std::string& text, long long max) {
+  try {
+    long long v = std::stoll(text);
+    if (v <= max) return v;
+  } catch (const std::logic_error&) {
+  }
+  throw OraError(1426, "numeric overflow");
 }
 
 // Skips blanks and comments from `i`; returns the new position.
@@ -279,14 +290,14 @@ class Parser {
     const Token& t = Peek();
     if (t.kind != Token::Kind::kNumber) throw ora::MissingExpression();
     ++pos_;
-    long long v = std::stoll(t.text);
+    long long v = IntegerLiteral(t.text, std::numeric_limits<long long>::max());
     return negative ? -v : v;
   }
   int ParseInt() {
     const Token& t = Peek();
     if (t.kind != Token::Kind::kNumber) throw ora::MissingExpression();
     ++pos_;
-    return std::stoi(t.text);
+    return static_cast<int>(IntegerLiteral(t.text, std::numeric_limits<int>::max()));
   }
 
   // --- queries
