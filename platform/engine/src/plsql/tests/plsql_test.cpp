@@ -461,3 +461,19 @@ TEST_F(PlsqlPackageTest, ExecuteImmediateChangesTheSessionFromAProcedure) {
 }
 
 }  // namespace
+
+namespace {
+
+// Inputs the fuzz targets (fuzz/) found crashing: each now ends in an ORA- error.
+TEST(PlsqlFuzzFindings, GiveOraErrors) {
+  struct Case {
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {"CREATE TABLE NAVIR.T (ID NUMBER(3333333333333333))", "ORA-01426: numeric overflow"},
+  };
+  auto c = Memory();
+  for (const Case& k : cases) EXPECT_EQ(ErrorOf(*c, k.text), k.error) << k.text;
+}
+
+}  // namespace
