@@ -809,16 +809,19 @@ Tx Translator::Function(const Expr& e, Scope& scope) {
   }
   if (f == "DECODE") {
     need(3, 255);
-    std::optional<ColumnDesc> rt;
-    for (std::size_t i = 2; i < a.size(); i += 2) {
-      if (!a[i].null_literal) {
-        rt = a[i].type;
-        break;
+    // Oracle types DECODE by its first result; a first result that is NULL
+    // or CHAR makes it VARCHAR2 (DECODE(x, 1, NULL, 5) gives '5').
+    ColumnDesc result = a[2].type;
+    if (a[2].null_literal || IsText(result)) {
+      int size = 0;
+      for (std::size_t i = 2; i < a.size(); i += 2) {
+        if (!a[i].null_literal) size = std::max(size, IsText(a[i].type) ? a[i].type.size : 40);
       }
+      if (a.size() % 2 == 0 && !a.back().null_literal) {
+        size = std::max(size, IsText(a.back().type) ? a.back().type.size : 40);
+      }
+      result = TextType(size);
     }
-    if (a.size() % 2 == 0 && !rt && !a.back().null_literal) rt = a.back().type;
-    ColumnDesc result = rt ? *rt : TextType(0);
-    if (IsText(result)) result.type = OraType::kVarchar2;
     std::string s = "CASE";
     for (std::size_t i = 1; i + 1 < a.size(); i += 2) {
       Tx x = a[0], search = a[i];
