@@ -174,6 +174,34 @@ TEST_F(EngineTest, CommitInsideTransactionGoesOn) {
   EXPECT_EQ(1, Count(*b_, "ID = 4"));
 }
 
+TEST_F(EngineTest, AFailedStatementUndoesOnlyItself) {
+  a_->Execute("INSERT INTO NAVIR.T (ID, NOME) VALUES (1, 'a')");
+  a_->Execute("INSERT INTO NAVIR.T (ID, NOME) VALUES (2, 'b')");
+  a_->StartTransaction();
+  a_->Execute("UPDATE NAVIR.T SET NOME = 'z' WHERE ID = 1");
+  // The second row fails: the first row's change of this statement goes back.
+  EXPECT_EQ("ORA-01722: invalid number",
+            ErrorOf([&] { a_->Execute("UPDATE NAVIR.T SET ID = DECODE(ID, 1, 5, 'x')"); }));
+  EXPECT_TRUE(a_->InTransaction());
+  a_->Commit();
+  EXPECT_EQ(1, Count(*b_, "ID = 1 AND NOME = 'z'"));
+  EXPECT_EQ(0, Count(*b_, "ID = 5"));
+}
+
+TEST_F(EngineTest, OnCommitDeleteRows) {
+  a_->Execute("CREATE GLOBAL TEMPORARY TABLE NAVIR.TMP (N NUMBER)");  // ON COMMIT DELETE ROWS
+  a_->StartTransaction();
+  a_->Execute("INSERT INTO NAVIR.TMP VALUES (1)");
+  auto count = [&] {
+    auto cur = a_->Query("SELECT COUNT(*) FROM NAVIR.TMP");
+    cur->Next();
+    return cur->Get(0).AsInteger();
+  };
+  EXPECT_EQ(1, count());
+  a_->Commit();
+  EXPECT_EQ(0, count());
+}
+
 TEST_F(EngineTest, DdlCommitsTheWorkSoFar) {
   a_->StartTransaction();
   a_->Execute("INSERT INTO NAVIR.T (ID) VALUES (1)");
