@@ -271,6 +271,16 @@ void PrecisionFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
   sqlite3_result_value(ctx, v);
 }
 
+// ost_one(count, value): the value of a scalar sub-query that found `count`
+// rows; ORA-01427 for more than one.
+void SingleRowFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (sqlite3_value_int64(argv[0]) > 1) {
+    return sqlite3_result_error(
+        ctx, FormatOraMessage(1427, "single-row subquery returns more than one row").c_str(), -1);
+  }
+  sqlite3_result_value(ctx, argv[1]);
+}
+
 void SequenceFunction(sqlite3_context* ctx, sqlite3_value** argv, bool next) {
   auto* c = static_cast<Connection::Impl*>(sqlite3_user_data(ctx));
   auto text = [&](int i) {
@@ -316,6 +326,8 @@ void Connection::Impl::Open(const std::string& file, bool create) {
   functions.clock = &clock;
   RegisterOracleFunctions(db, &functions);
   sqlite3_create_function(db, "ost_user", 0, SQLITE_UTF8, this, UserFunction, nullptr, nullptr);
+  sqlite3_create_function(db, "ost_one", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                          SingleRowFunction, nullptr, nullptr);
   sqlite3_create_function(db, "ost_precision", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                           PrecisionFunction, nullptr, nullptr);
   sqlite3_create_function(

@@ -222,6 +222,32 @@ bool HasAggregate(const Expr& e) {
   return false;
 }
 
+bool HasWindow(const Expr& e) {
+  if (e.over) return true;
+  for (const auto& a : e.args) {
+    if (a && HasWindow(*a)) return true;
+  }
+  return false;
+}
+
+bool MentionsRownum(const Expr& e);
+
+// A scalar sub-query that may return several rows: SQLite would take the
+// first, Oracle raises ORA-01427. Such a query is run as an aggregate over
+// its own rows (count and value), which keeps it correlated. Queries that
+// group, sort, limit or aggregate already are left as they are.
+bool NeedsSingleRowCheck(const sql::Query& q) {
+  if (!q.block || !q.order_by.empty() || !q.with.empty()) return false;
+  const sql::SelectBlock& b = *q.block;
+  if (b.distinct || !b.group_by.empty() || b.having || b.items.size() != 1) return false;
+  const Expr& item = *b.items[0].expr;
+  if (item.kind == ExprKind::kStar || HasAggregate(item) || HasWindow(item) ||
+      MentionsRownum(item)) {
+    return false;
+  }
+  return !(b.where && MentionsRownum(*b.where));
+}
+
 bool IsRownum(const Expr& e) {
   return e.kind == ExprKind::kName && e.names.size() == 1 && e.names[0] == "ROWNUM";
 }
@@ -268,6 +294,8 @@ class Translator {
   const TableInfo& ResolveTable(const sql::Name& name, std::string* exposed);
 
   std::vector<Cte> ctes_;
+  // The next Block is a scalar sub-query checked for a single row.
+  bool single_row_next_ = false;
 
   QueryResult Block(const sql::SelectBlock& b, const std::vector<sql::OrderItem>* order,
                     Scope* outer, bool positional);
@@ -598,7 +626,9 @@ Tx Translator::Expression(const Expr& e, Scope& scope) {
       t.type = Computed(NumberType());
       return t;
     case ExprKind::kSubquery: {
+      single_row_next_ = NeedsSingleRowCheck(*e.query);
       QueryResult r = Query(*e.query, &scope);
+      single_row_next_ = false;
       if (r.columns.size() != 1) throw ora::TooManyValues();
       t.sql = "(" + r.sql + ")";
       t.type = Computed(r.columns[0]);
@@ -1079,6 +1109,8 @@ std::string Translator::FromItem(const sql::TableRef& ref, Scope& scope, int top
 Translator::QueryResult Translator::Block(const sql::SelectBlock& b,
                                           const std::vector<sql::OrderItem>* order, Scope* outer,
                                           bool positional) {
+  bool single_row = single_row_next_;
+  single_row_next_ = false;
   Scope scope;
   scope.outer = outer;
   std::vector<std::string> from_sql;
@@ -1214,7 +1246,8 @@ Translator::QueryResult Translator::Block(const sql::SelectBlock& b,
   QueryResult r;
   std::string items;
   scope.allow_rownum = true;
-  auto add = [&](const std::string& sql, ColumnDesc type, const std::string& name) {
+  auto add = [&](std::string sql, ColumnDesc type, const std::string& name) {
+    if (single_row) sql = "ost_one(count(*), max(" + sql + "))";
     type.name = name;
     std::string alias = positional ? "c" + std::to_string(r.columns.size() + 1) : name;
     items += (items.empty() ? "" : ", ") + sql + " AS " + QuoteIdent(alias);
