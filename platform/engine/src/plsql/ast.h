@@ -174,13 +174,13 @@ struct Stmt {
   Pos pos;
   std::string label;  // <<label>> before a loop
 
-  Target target;              // kAssign
-  PExprPtr expr;              // value, condition, bound, dynamic text
-  PExprPtr expr2;             // upper bound of kForRange
+  Target target;                                        // kAssign
+  PExprPtr expr;                                        // value, condition, bound, dynamic text
+  PExprPtr expr2;                                       // upper bound of kForRange
   std::vector<std::pair<PExprPtr, StmtList>> branches;  // kIf
   StmtList else_body;
-  StmtList body;              // loops
-  std::string var;            // loop variable
+  StmtList body;    // loops
+  std::string var;  // loop variable
   bool reverse = false;
   std::unique_ptr<SqlPiece> sql;  // kSql, kSelectInto, kForQuery over a query
   std::vector<Target> into;       // kSelectInto, kExecImmediate, kFetch

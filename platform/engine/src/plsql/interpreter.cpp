@@ -15,9 +15,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <exception>
 #include <functional>
 #include <set>
-#include <exception>
 #include <unordered_map>
 
 #include "ora_errors.h"
@@ -191,8 +191,8 @@ class Interpreter {
 
   void Run(const std::string& text, const std::vector<std::string>& names,
            std::vector<Value>& binds);
-  std::optional<std::pair<std::string, ColumnDesc>> SqlFunction(const sql::Name& name,
-                                                                const std::vector<std::string>& args);
+  std::optional<std::pair<std::string, ColumnDesc>> SqlFunction(
+      const sql::Name& name, const std::vector<std::string>& args);
   Value CallFromSql(const std::string& schema, const std::string& package, const std::string& name,
                     std::vector<Value> args);
 
@@ -246,8 +246,7 @@ class Interpreter {
     }
     return nullptr;
   }
-  std::optional<Callee> Member(const std::shared_ptr<Package>& p, const std::string& name,
-                               Pos pos);
+  std::optional<Callee> Member(const std::shared_ptr<Package>& p, const std::string& name, Pos pos);
   std::optional<Callee> ResolveCallee(const sql::Name& name, Frame& f, Pos pos);
   std::optional<Callee> Standalone(const std::string& schema, const std::string& name);
 
@@ -390,7 +389,8 @@ void Interpreter::Run(const std::string& text, const std::vector<std::string>& n
   if (blocks_.count(text)) return RunAnonymous(text, names, binds, level.top);
   std::string first = FirstWord(text);
   if (first == "DECLARE" || first == "BEGIN") return RunAnonymous(text, names, binds, level.top);
-  if (sql_call_depth_ > 0) throw OraError(14552, "cannot perform a DDL, commit or rollback inside a query or DML ");
+  if (sql_call_depth_ > 0)
+    throw OraError(14552, "cannot perform a DDL, commit or rollback inside a query or DML ");
   if (first == "CREATE") return CreateUnitFrom(text);
   if (first == "DROP") return DropUnitFrom(text);
   throw ora::InvalidSql();
@@ -477,8 +477,8 @@ void Interpreter::CreateUnitFrom(const std::string& text) {
   if (u.kind == UnitKind::kPackageBody) {
     auto spec = GetUnit(schema, u.name, UnitKind::kPackage);
     if (!spec) {
-      throw CompileError(Pos{}, "PLS-00304: cannot compile body of '" + u.name +
-                                    "' without its specification");
+      throw CompileError(
+          Pos{}, "PLS-00304: cannot compile body of '" + u.name + "' without its specification");
     }
     for (const auto& s : spec->decls.subprograms) {
       if (!FindIn(u.decls, s->name, true)) {
@@ -533,8 +533,8 @@ void Interpreter::CheckFreshness() {
 }
 
 void Interpreter::Invalidate(const std::string& schema, const std::string& name) {
-  for (UnitKind k : {UnitKind::kProcedure, UnitKind::kFunction, UnitKind::kPackage,
-                     UnitKind::kPackageBody}) {
+  for (UnitKind k :
+       {UnitKind::kProcedure, UnitKind::kFunction, UnitKind::kPackage, UnitKind::kPackageBody}) {
     units_.erase(std::make_tuple(schema, name, k));
   }
   // A package whose code changed loses its state, as in Oracle.
@@ -592,8 +592,8 @@ std::optional<Callee> Interpreter::Member(const std::shared_ptr<Package>& p,
   if (!declared && !sub) return std::nullopt;
   if (!sub) {
     (void)pos;
-    throw OraError(6508, "PL/SQL: could not find program unit being called: \"" + p->schema +
-                             "." + p->name + "\"");
+    throw OraError(6508, "PL/SQL: could not find program unit being called: \"" + p->schema + "." +
+                             p->name + "\"");
   }
   Initialize(*p);
   Callee c;
@@ -635,8 +635,10 @@ std::optional<Callee> Interpreter::ResolveCallee(const sql::Name& name, Frame& f
         declared = declared || FindIn(*d, name[0], false);
       }
       if (declared) {
-        throw CompileError(pos, "PLS-00328: A subprogram body must be defined for the forward "
-                                "declaration of " + name[0] + ".");
+        throw CompileError(pos,
+                           "PLS-00328: A subprogram body must be defined for the forward "
+                           "declaration of " +
+                               name[0] + ".");
       }
     }
     for (const std::string& schema : SchemasFor(f)) {
@@ -717,8 +719,7 @@ Var Interpreter::MakeVar(const TypeRef& type, Frame& f, Pos pos) {
       }
     }
     if (a.size() == 2 || a.size() == 3) {
-      const internal::TableInfo* t =
-          a.size() == 2 ? table(c_.user, a[0]) : table(a[0], a[1]);
+      const internal::TableInfo* t = a.size() == 2 ? table(c_.user, a[0]) : table(a[0], a[1]);
       if (t) {
         int i = t->FindColumn(a.back());
         if (i >= 0) {
@@ -739,8 +740,9 @@ Var Interpreter::MakeVar(const TypeRef& type, Frame& f, Pos pos) {
       return v;
     }
   }
-  const internal::TableInfo* t =
-      a.size() == 1 ? table(c_.user, a[0]) : a.size() == 2 ? table(a[0], a[1]) : nullptr;
+  const internal::TableInfo* t = a.size() == 1   ? table(c_.user, a[0])
+                                 : a.size() == 2 ? table(a[0], a[1])
+                                                 : nullptr;
   if (!t) throw NotDeclared(pos, a);
   auto r = std::make_shared<RecordType>();
   for (const internal::ColumnInfo& c : t->columns) {
@@ -949,8 +951,8 @@ bool IsCondition(const sql::Expr& e) {
     case K::kIsNull:
       return true;
     case K::kBinary:
-      return e.text == "=" || e.text == "<>" || e.text == "<" || e.text == ">" ||
-             e.text == "<=" || e.text == ">=";
+      return e.text == "=" || e.text == "<>" || e.text == "<" || e.text == ">" || e.text == "<=" ||
+             e.text == ">=";
     default:
       return false;
   }
@@ -1074,21 +1076,20 @@ Datum Interpreter::Fallback(const sql::Expr& e, PExpr& pe, Frame& f) {
   return Datum{std::move(v)};
 }
 
-Datum Interpreter::Call(const Callee& callee, std::vector<ActualArg>& args, Frame& caller,
-                        Pos pos, bool function) {
+Datum Interpreter::Call(const Callee& callee, std::vector<ActualArg>& args, Frame& caller, Pos pos,
+                        bool function) {
   const Subprogram& sp = *callee.sub;
   if (function && !sp.is_function) {
-    throw CompileError(pos, "PLS-00222: no function with name '" + callee.shown +
-                                "' exists in this scope");
+    throw CompileError(
+        pos, "PLS-00222: no function with name '" + callee.shown + "' exists in this scope");
   }
   if (!function && sp.is_function) {
-    throw CompileError(pos, "PLS-00221: '" + callee.shown +
-                                "' is not a procedure or is undefined");
+    throw CompileError(pos, "PLS-00221: '" + callee.shown + "' is not a procedure or is undefined");
   }
   if (call_depth_ >= kMaxCallDepth) throw Uncatchable(6500, "PL/SQL: storage error");
   auto wrong_arguments = [&] {
-    return CompileError(pos, "PLS-00306: wrong number or types of arguments in call to '" +
-                                 sp.name + "'");
+    return CompileError(
+        pos, "PLS-00306: wrong number or types of arguments in call to '" + sp.name + "'");
   };
   // Each parameter's actual argument, positional ones first.
   std::vector<ActualArg*> actual(sp.params.size(), nullptr);
@@ -1138,8 +1139,9 @@ Datum Interpreter::Call(const Callee& callee, std::vector<ActualArg>& args, Fram
     } else if (!a) {
       throw wrong_arguments();
     }
-    if (p.mode != Mode::kIn && (!a || a->value || (a->expr->kind != sql::ExprKind::kName &&
-                                                    a->expr->kind != sql::ExprKind::kBind))) {
+    if (p.mode != Mode::kIn &&
+        (!a || a->value ||
+         (a->expr->kind != sql::ExprKind::kName && a->expr->kind != sql::ExprKind::kBind))) {
       throw CompileError(pos, "PLS-00363: expression cannot be used as an assignment target");
     }
     params.vars.insert_or_assign(p.name, std::move(v));
@@ -1202,7 +1204,8 @@ void Interpreter::Resolve(SqlPiece& p, Frame& f, Wrap wrap) {
   using TK = sql::Token::Kind;
   const auto& tokens = p.tokens;
   auto is_ident = [&](std::size_t i) {
-    return i < tokens.size() && (tokens[i].kind == TK::kIdent || tokens[i].kind == TK::kQuotedIdent);
+    return i < tokens.size() &&
+           (tokens[i].kind == TK::kIdent || tokens[i].kind == TK::kQuotedIdent);
   };
   auto is_op = [&](std::size_t i, const char* op) {
     return i < tokens.size() && tokens[i].kind == TK::kOp && tokens[i].text == op;
@@ -1311,8 +1314,9 @@ void Interpreter::AssignRow(const std::vector<Target>& into, const std::vector<V
     if (slot && slot->var && slot->var->record) {
       Var& v = *slot->var;
       if (v.fields.size() != row.size()) {
-        throw CompileError(pos, v.fields.size() < row.size() ? "PL/SQL: ORA-00913: too many values"
-                                                             : "PL/SQL: ORA-00947: not enough values");
+        throw CompileError(pos, v.fields.size() < row.size()
+                                    ? "PL/SQL: ORA-00913: too many values"
+                                    : "PL/SQL: ORA-00947: not enough values");
       }
       for (std::size_t i = 0; i < row.size(); ++i) {
         v.fields[i] = conv_.Convert(Datum{row[i]}, v.record->types[i]);
@@ -1378,8 +1382,9 @@ const Handler* Interpreter::Match(const std::vector<Handler>& handlers, const Or
 void Interpreter::Raise(const Stmt& s, Frame& f) {
   if (s.name.empty()) {
     if (!f.error) {
-      throw CompileError(s.pos, "PLS-00367: a RAISE statement with no exception name must be "
-                                "inside an exception handler");
+      throw CompileError(s.pos,
+                         "PLS-00367: a RAISE statement with no exception name must be "
+                         "inside an exception handler");
     }
     std::rethrow_exception(f.error);
   }
@@ -1397,12 +1402,14 @@ void Interpreter::Raise(const Stmt& s, Frame& f) {
 Flow Interpreter::CallStatement(const Stmt& s, Frame& f) {
   if (s.name.size() == 1 && s.name[0] == "RAISE_APPLICATION_ERROR") {
     if (s.args.size() < 2 || s.args.size() > 3) {
-      throw CompileError(s.pos, "PLS-00306: wrong number or types of arguments in call to "
-                                "'RAISE_APPLICATION_ERROR'");
+      throw CompileError(s.pos,
+                         "PLS-00306: wrong number or types of arguments in call to "
+                         "'RAISE_APPLICATION_ERROR'");
     }
     Number n = conv_.ToNumber(Eval(*s.args[0].expr, f));
-    double code = std::holds_alternative<std::int64_t>(n) ? static_cast<double>(std::get<std::int64_t>(n))
-                                                          : std::get<double>(n);
+    double code = std::holds_alternative<std::int64_t>(n)
+                      ? static_cast<double>(std::get<std::int64_t>(n))
+                      : std::get<double>(n);
     std::string text = conv_.ToText(Eval(*s.args[1].expr, f));
     if (code < -20999 || code > -20000) {
       throw OraError(21000, "error number argument to raise_application_error of " +
@@ -1427,8 +1434,8 @@ void Interpreter::OpenCursor(CursorState& state, const CursorDecl& decl, Scope* 
   params->parent = owner;
   params->package = owner->package;
   if (args.size() > decl.params.size()) {
-    throw CompileError(pos, "PLS-00306: wrong number or types of arguments in call to '" +
-                                decl.name + "'");
+    throw CompileError(
+        pos, "PLS-00306: wrong number or types of arguments in call to '" + decl.name + "'");
   }
   Frame pf = f;
   pf.scope = params.get();
@@ -1440,8 +1447,8 @@ void Interpreter::OpenCursor(CursorState& state, const CursorDecl& decl, Scope* 
     } else if (p.default_value) {
       Store(v, Eval(*p.default_value, pf));
     } else {
-      throw CompileError(pos, "PLS-00306: wrong number or types of arguments in call to '" +
-                                  decl.name + "'");
+      throw CompileError(
+          pos, "PLS-00306: wrong number or types of arguments in call to '" + decl.name + "'");
     }
     params->vars.insert_or_assign(p.name, std::move(v));
   }
@@ -1586,8 +1593,9 @@ Flow Interpreter::Exec(const Stmt& s, Frame& f) {
     case StmtKind::kReturn:
       if (s.expr) {
         if (!f.return_value) {
-          throw CompileError(s.pos, "PLS-00372: In a procedure, RETURN statement cannot contain "
-                                    "an expression");
+          throw CompileError(s.pos,
+                             "PLS-00372: In a procedure, RETURN statement cannot contain "
+                             "an expression");
         }
         *f.return_value = Eval(*s.expr, f);
       }
@@ -1692,39 +1700,28 @@ void ToSqlite(sqlite3_context* ctx, const Value& v) {
 }
 
 ColumnDesc DescribeReturn(const TypeRef& t) {
-  ColumnDesc d;
   using B = TypeRef::Base;
-  switch (t.base) {
-    case B::kNumber:
-      d.type = OraType::kNumber;
-      d.size = 22;
+  struct Kind {
+    B base;
+    OraType type;
+    int size;
+  };
+  static const Kind kinds[] = {
+      {B::kNumber, OraType::kNumber, 22}, {B::kDate, OraType::kDate, 7},
+      {B::kChar, OraType::kChar, 4000},   {B::kClob, OraType::kClob, 4000},
+      {B::kBlob, OraType::kBlob, 4000},   {B::kVarchar2, OraType::kVarchar2, 4000}};
+  for (const Kind& k : kinds) {
+    if (k.base != t.base) continue;
+    ColumnDesc d;
+    d.type = k.type;
+    d.size = k.size;
+    if (k.base == B::kNumber) {
       d.precision = t.precision;
       d.scale = t.has_scale ? t.scale : -127;
-      break;
-    case B::kDate:
-      d.type = OraType::kDate;
-      d.size = 7;
-      break;
-    case B::kChar:
-      d.type = OraType::kChar;
-      d.size = 4000;
-      break;
-    case B::kClob:
-      d.type = OraType::kClob;
-      d.size = 4000;
-      break;
-    case B::kBlob:
-      d.type = OraType::kBlob;
-      d.size = 4000;
-      break;
-    case B::kVarchar2:
-      d.type = OraType::kVarchar2;
-      d.size = 4000;
-      break;
-    default:
-      throw OraError(6553, "PLS-382: expression is of wrong type");
+    }
+    return d;
   }
-  return d;
+  throw OraError(6553, "PLS-382: expression is of wrong type");
 }
 }  // namespace
 
@@ -1737,7 +1734,8 @@ void SqlCallFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     };
     std::vector<Value> args;
     for (int i = 3; i < argc; ++i) args.push_back(FromSqlite(argv[i]));
-    Value r = RuntimeOf(*c).GetInterpreter().CallFromSql(text(0), text(1), text(2), std::move(args));
+    Value r =
+        RuntimeOf(*c).GetInterpreter().CallFromSql(text(0), text(1), text(2), std::move(args));
     ToSqlite(ctx, r);
   } catch (const OraError& e) {
     sqlite3_result_error(ctx, e.what(), -1);
@@ -1766,8 +1764,8 @@ std::optional<std::pair<std::string, ColumnDesc>> Interpreter::SqlFunction(
     return true;
   };
   bool found = (name.size() == 1 && standalone(c_.user, name[0])) ||
-               (name.size() == 2 && (in_package(c_.user, name[0], name[1]) ||
-                                     standalone(name[0], name[1]))) ||
+               (name.size() == 2 &&
+                (in_package(c_.user, name[0], name[1]) || standalone(name[0], name[1]))) ||
                (name.size() == 3 && in_package(name[0], name[1], name[2]));
   if (!found || !sub->is_function) return std::nullopt;
   std::size_t required = 0;
@@ -1778,12 +1776,12 @@ std::optional<std::pair<std::string, ColumnDesc>> Interpreter::SqlFunction(
     if (!p.default_value) ++required;
   }
   if (args.size() < required || args.size() > sub->params.size()) {
-    throw OraError(6553, "PLS-306: wrong number or types of arguments in call to '" + function +
-                             "'");
+    throw OraError(6553,
+                   "PLS-306: wrong number or types of arguments in call to '" + function + "'");
   }
   if (!function_registered_) {
-    int rc = sqlite3_create_function(c_.db, "ost_plsql_call", -1, SQLITE_UTF8, &c_,
-                                     SqlCallFunction, nullptr, nullptr);
+    int rc = sqlite3_create_function(c_.db, "ost_plsql_call", -1, SQLITE_UTF8, &c_, SqlCallFunction,
+                                     nullptr, nullptr);
     if (rc != SQLITE_OK) throw internal::MapSqliteError(c_.db, rc, sqlite3_errmsg(c_.db));
     function_registered_ = true;
   }

@@ -169,7 +169,8 @@ class Parser {
   Pos Here() const { return PosOf(Peek()); }
   OraError Unexpected() const {
     const Token& t = Peek();
-    if (t.kind == TK::kEnd) return CompileError(Here(), "PLS-00103: Encountered the symbol \"end-of-file\"");
+    if (t.kind == TK::kEnd)
+      return CompileError(Here(), "PLS-00103: Encountered the symbol \"end-of-file\"");
     std::string shown = t.kind == TK::kString ? "'" + t.text + "'" : t.text;
     if (t.kind == TK::kBind) shown = ":" + shown;
     return CompileError(Here(), "PLS-00103: Encountered the symbol \"" + shown + "\"");
@@ -435,7 +436,9 @@ class Parser {
           ExpectOp(";");
           auto it = std::find_if(decls.exceptions.begin(), decls.exceptions.end(),
                                  [&](const ExceptionDecl& e) { return e.name == name; });
-          if (it == decls.exceptions.end()) throw CompileError(Here(), "PLS-00109: unknown exception name \"" + name + "\" in PRAGMA EXCEPTION_INIT");
+          if (it == decls.exceptions.end())
+            throw CompileError(Here(), "PLS-00109: unknown exception name \"" + name +
+                                           "\" in PRAGMA EXCEPTION_INIT");
           it->code = negative ? code : -code;
           continue;
         }
@@ -487,7 +490,9 @@ class Parser {
       }
       if (AcceptOp(":=") || AcceptWord("DEFAULT")) v.init = Expression();
       if ((v.constant || v.not_null) && !v.init) {
-        throw CompileError(v.pos, "PLS-00218: a variable declared NOT NULL must have an initialization assignment");
+        throw CompileError(
+            v.pos,
+            "PLS-00218: a variable declared NOT NULL must have an initialization assignment");
       }
       ExpectOp(";");
       decls.vars.push_back(std::move(v));
@@ -528,8 +533,8 @@ class Parser {
   }
 
   bool AtListEnd() const {
-    return AtEnd() || IsWord("END") || IsWord("ELSE") || IsWord("ELSIF") ||
-           IsWord("EXCEPTION") || (IsWord("WHEN") && !IsWord("THEN", 1));
+    return AtEnd() || IsWord("END") || IsWord("ELSE") || IsWord("ELSIF") || IsWord("EXCEPTION") ||
+           (IsWord("WHEN") && !IsWord("THEN", 1));
   }
 
   StmtList Statements() {
@@ -635,8 +640,8 @@ class Parser {
         if (i >= tokens_.size() || tokens_[i].kind == TK::kEnd) throw Unexpected();
         s->sql = Piece(open + 1, i);
         pos_ = i + 1;
-      } else if ((Peek().kind == TK::kIdent || Peek().kind == TK::kQuotedIdent) &&
-                 !IsOp("..", 1) && (IsWord("LOOP", 1) || IsOp("(", 1))) {
+      } else if ((Peek().kind == TK::kIdent || Peek().kind == TK::kQuotedIdent) && !IsOp("..", 1) &&
+                 (IsWord("LOOP", 1) || IsOp("(", 1))) {
         s->kind = StmtKind::kForQuery;
         s->name = {Ident()};
         if (IsOp("(")) s->args = Arguments();
@@ -717,8 +722,8 @@ class Parser {
       return s;
     }
     if (w == "SELECT" || w == "WITH") return SqlStatement(pos, StmtKind::kSelectInto);
-    static const std::set<std::string> sql_words = {"INSERT", "UPDATE",    "DELETE", "MERGE",
-                                                    "COMMIT", "ROLLBACK",  "SAVEPOINT", "LOCK"};
+    static const std::set<std::string> sql_words = {"INSERT", "UPDATE",   "DELETE",    "MERGE",
+                                                    "COMMIT", "ROLLBACK", "SAVEPOINT", "LOCK"};
     if (sql_words.count(w) && !IsOp(":=", 1) && !IsOp(".", 1)) {
       return SqlStatement(pos, StmtKind::kSql);
     }

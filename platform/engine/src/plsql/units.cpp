@@ -12,7 +12,8 @@ const char* KindKey(UnitKind kind) { return UnitKindName(kind); }
 
 bool UnitStore::TableExists() {
   if (table_exists_) return true;
-  internal::Stmt st(db_, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'ost_plsql_units'");
+  internal::Stmt st(
+      db_, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'ost_plsql_units'");
   table_exists_ = st.Step();
   return table_exists_;
 }
@@ -32,9 +33,10 @@ std::optional<std::string> UnitStore::Source(const std::string& schema, const st
 
 void UnitStore::Save(const std::string& schema, const std::string& name, UnitKind kind,
                      const std::string& source, bool or_replace) {
-  internal::Exec(db_,
-                 "CREATE TABLE IF NOT EXISTS ost_plsql_units (schema TEXT NOT NULL, name TEXT NOT "
-                 "NULL, kind TEXT NOT NULL, source TEXT NOT NULL, PRIMARY KEY (schema, name, kind))");
+  internal::Exec(
+      db_,
+      "CREATE TABLE IF NOT EXISTS ost_plsql_units (schema TEXT NOT NULL, name TEXT NOT "
+      "NULL, kind TEXT NOT NULL, source TEXT NOT NULL, PRIMARY KEY (schema, name, kind))");
   table_exists_ = true;
   if (!or_replace && Source(schema, name, kind)) {
     throw OraError(955, "name is already used by an existing object");
@@ -52,7 +54,8 @@ void UnitStore::Drop(const std::string& schema, const std::string& name, UnitKin
     throw OraError(4043, "object " + schema + "." + name + " does not exist");
   }
   auto remove = [&](UnitKind k) {
-    internal::Stmt st(db_, "DELETE FROM ost_plsql_units WHERE schema = ?1 AND name = ?2 AND kind = ?3");
+    internal::Stmt st(db_,
+                      "DELETE FROM ost_plsql_units WHERE schema = ?1 AND name = ?2 AND kind = ?3");
     st.Bind(1, schema);
     st.Bind(2, name);
     st.Bind(3, std::string(KindKey(k)));

@@ -98,7 +98,8 @@ Number RoundToScale(const Number& n, int scale) {
   if (negative) text.erase(0, 1);
   std::size_t e = text.find('e');
   int exponent = std::atoi(text.c_str() + e + 1);
-  std::string digits = text.substr(0, 1) + text.substr(2, e - 2);  // 15 digits, point after the first
+  std::string digits =
+      text.substr(0, 1) + text.substr(2, e - 2);  // 15 digits, point after the first
   // Keep the digits up to position `scale` after the point.
   int keep = exponent + 1 + scale;
   if (keep < 0) return std::int64_t{0};
@@ -210,7 +211,8 @@ Datum Conversions::Convert(const Datum& d, const ScalarType& type) const {
 Datum Conversions::Negate(const Datum& a) const {
   if (a.IsNull()) return Datum{Value::Null(ValueType::kFloat)};
   Number n = ToNumber(a);
-  if (auto* i = std::get_if<std::int64_t>(&n); i && *i != std::numeric_limits<std::int64_t>::min()) {
+  if (auto* i = std::get_if<std::int64_t>(&n);
+      i && *i != std::numeric_limits<std::int64_t>::min()) {
     return Datum{Value::Integer(-*i)};
   }
   return Datum{FromNumber(-AsDouble(n))};

@@ -7,23 +7,13 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "plsql/tests/plsql_fixture.h"
 
 namespace {
 
 using engine::Connection;
 using engine::Value;
-
-std::string Rows(Connection& c, const std::string& sql) {
-  auto cursor = c.Query(sql);
-  std::string out;
-  while (cursor->Next()) {
-    for (std::size_t i = 0; i < cursor->Row().size(); ++i) {
-      out += (i ? "|" : "") + engine::ValueToText(cursor->Get(i), c.Nls());
-    }
-    out += "\n";
-  }
-  return out;
-}
+using plsql_test::Rows;
 
 class BlocksTest : public ::testing::Test {
  protected:
@@ -99,8 +89,9 @@ TEST_F(BlocksTest, TheLotStampOfOneOrderAndProduct) {
   st->Bind("TIPO_DOCUMENTO", Value::Text("G"));
   st->Bind("NUMERO_DOCUMENTO", Value::Integer(4711));
   st->Execute();
-  EXPECT_EQ(Rows(*c_, "SELECT ID_LOTE_ENTRADA, TIPO_DOCUMENTO, NUMERO_DOCUMENTO FROM "
-                      "NAVIR_PCP.LOTE_ENTRADA ORDER BY 1"),
+  EXPECT_EQ(Rows(*c_,
+                 "SELECT ID_LOTE_ENTRADA, TIPO_DOCUMENTO, NUMERO_DOCUMENTO FROM "
+                 "NAVIR_PCP.LOTE_ENTRADA ORDER BY 1"),
             "1|G|4711\n2||\n3||\n4||\n");
 }
 
@@ -137,8 +128,9 @@ TEST_F(BlocksTest, TheLotStampOfTheOrdersUnderAKeyRunsInTheCurrentTransaction) {
   st->Bind("NUMERO_DOCUMENTO", Value::Integer(77));
   st->Execute();
   EXPECT_TRUE(c_->InTransaction());
-  EXPECT_EQ(Rows(*c_, "SELECT ID_LOTE_ENTRADA, TIPO_DOCUMENTO, NUMERO_DOCUMENTO FROM "
-                      "NAVIR_PCP.LOTE_ENTRADA ORDER BY 1"),
+  EXPECT_EQ(Rows(*c_,
+                 "SELECT ID_LOTE_ENTRADA, TIPO_DOCUMENTO, NUMERO_DOCUMENTO FROM "
+                 "NAVIR_PCP.LOTE_ENTRADA ORDER BY 1"),
             "1|C|77\n2||\n3|C|77\n4|C|77\n");
   c_->Rollback();
   EXPECT_EQ(Rows(*c_, "SELECT COUNT(TIPO_DOCUMENTO) FROM NAVIR_PCP.LOTE_ENTRADA"), "0\n");
@@ -201,12 +193,14 @@ TEST_F(BlocksTest, TheDistributionUpdateCommitsEachProduct) {
   st->Execute();
   EXPECT_TRUE(c_->InTransaction());
   c_->Rollback();
-  EXPECT_EQ(Rows(*c_, "SELECT ID_ITEM_DISTRIBUICAO_PRODUCAO, SEQUENCIAL_PRODUTO, QUANTIDADE, "
-                      "CODIGO_EMPRESA FROM NAVIR_VEN.ITEM_DISTRIBUICAO_PRODUCAO ORDER BY 2"),
+  EXPECT_EQ(Rows(*c_,
+                 "SELECT ID_ITEM_DISTRIBUICAO_PRODUCAO, SEQUENCIAL_PRODUTO, QUANTIDADE, "
+                 "CODIGO_EMPRESA FROM NAVIR_VEN.ITEM_DISTRIBUICAO_PRODUCAO ORDER BY 2"),
             "1|1|15|4\n500|3|8|4\n");
-  EXPECT_EQ(Rows(*c_, "SELECT SUM(i.QUANTIDADE) - (SELECT SUM(d.QUANTIDADE) FROM "
-                      "NAVIR_VEN.ITEM_DISTRIBUICAO_PRODUCAO d WHERE d.ID_ORDEM_VENDA = 7) "
-                      "QUANTIDADE FROM NAVIR_VEN.ORDEM_VENDA_ITEM i WHERE i.ID_ORDEM_VENDA = 7"),
+  EXPECT_EQ(Rows(*c_,
+                 "SELECT SUM(i.QUANTIDADE) - (SELECT SUM(d.QUANTIDADE) FROM "
+                 "NAVIR_VEN.ITEM_DISTRIBUICAO_PRODUCAO d WHERE d.ID_ORDEM_VENDA = 7) "
+                 "QUANTIDADE FROM NAVIR_VEN.ORDEM_VENDA_ITEM i WHERE i.ID_ORDEM_VENDA = 7"),
             "0\n");
 }
 

@@ -2,53 +2,23 @@
 // what a block computes, what it writes, how its errors end, and the state of
 // packages per connection.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "engine/engine.h"
+#include "plsql/tests/plsql_fixture.h"
 #include "rtl/config.h"
 
 namespace {
 
 using engine::Connection;
 using engine::Value;
-
-std::unique_ptr<Connection> Memory() {
-  return engine::Session::Default().OpenTrusted(":memory:", "SYSTEM");
-}
-
-// The text of the first column of every row, one per line.
-std::string Rows(Connection& c, const std::string& sql) {
-  auto cursor = c.Query(sql);
-  std::string out;
-  while (cursor->Next()) {
-    std::string line;
-    for (std::size_t i = 0; i < cursor->Row().size(); ++i) {
-      line += (i ? "|" : "") + engine::ValueToText(cursor->Get(i), c.Nls());
-    }
-    out += line + "\n";
-  }
-  return out;
-}
-
-// The error text of running `sql`, or "ok".
-std::string ErrorOf(Connection& c, const std::string& sql) {
-  try {
-    c.Execute(sql);
-  } catch (const engine::OraError& e) {
-    return e.Message();
-  }
-  return "ok";
-}
-
-// Runs a block whose result is the OUT bind :R; returns it as text.
-std::string Result(Connection& c, const std::string& block) {
-  auto st = c.Prepare(block);
-  st->Execute();
-  return engine::ValueToText(st->BindValue("R"), c.Nls());
-}
+using plsql_test::ErrorOf;
+using plsql_test::Memory;
+using plsql_test::Result;
+using plsql_test::Rows;
 
 class PlsqlTest : public ::testing::Test {
  protected:
@@ -60,8 +30,7 @@ TEST_F(PlsqlTest, ErrorsOfTheParserNameTheLineAndColumn) {
     const char* block;
     const char* error;
   } cases[] = {
-      {"BEGIN x := ; END;",
-       "ORA-06550: line 1, column 12:\nPL/SQL: ORA-00936: missing expression"},
+      {"BEGIN x := ; END;", "ORA-06550: line 1, column 12:\nPL/SQL: ORA-00936: missing expression"},
       {"BEGIN\n  IF 1 = 1 THEN NULL; END;\nEND;",
        "ORA-06550: line 2, column 26:\nPLS-00103: Encountered the symbol \";\""},
       {"DECLARE\n  TYPE t IS RECORD (a NUMBER);\nBEGIN NULL; END;",
@@ -75,8 +44,9 @@ TEST_F(PlsqlTest, ErrorsOfTheParserNameTheLineAndColumn) {
        "statement"},
       {"BEGIN missing_proc(1); END;",
        "ORA-06550: line 1, column 7:\nPLS-00201: identifier 'MISSING_PROC' must be declared"},
-      {"BEGIN NULL; END; extra", "ORA-06550: line 1, column 18:\nPLS-00103: Encountered the "
-                                 "symbol \"EXTRA\""},
+      {"BEGIN NULL; END; extra",
+       "ORA-06550: line 1, column 18:\nPLS-00103: Encountered the "
+       "symbol \"EXTRA\""},
       {"BEGIN END;", "ORA-06550: line 1, column 7:\nPLS-00103: Encountered the symbol \"END\""},
   };
   for (const Case& k : cases) EXPECT_EQ(ErrorOf(*c_, k.block), k.error) << k.block;
@@ -159,7 +129,8 @@ TEST_F(PlsqlTest, AssignmentsCheckTheirTarget) {
 class PlsqlDataTest : public PlsqlTest {
  protected:
   void SetUp() override {
-    c_->Execute("CREATE TABLE T (ID NUMBER CONSTRAINT PK_T PRIMARY KEY, NOME VARCHAR2(20), VALOR NUMBER)");
+    c_->Execute(
+        "CREATE TABLE T (ID NUMBER CONSTRAINT PK_T PRIMARY KEY, NOME VARCHAR2(20), VALOR NUMBER)");
     c_->Execute("INSERT INTO T VALUES (1, 'um', 10)");
     c_->Execute("INSERT INTO T VALUES (2, 'dois', 20)");
     c_->Execute("INSERT INTO T VALUES (3, 'tres', NULL)");
@@ -220,12 +191,14 @@ TEST_F(PlsqlDataTest, DmlWithVariablesBindsAndRecordFields) {
   st->Bind("FATOR", Value::Integer(3));
   st->Execute();
   EXPECT_EQ(engine::ValueToText(st->BindValue("R"), c_->Nls()), "2 1 found");
-  EXPECT_EQ(Rows(*c_, "SELECT ID, NOME, VALOR FROM T ORDER BY ID"), "1|um|30\n2|dois|60\n12|novo|\n");
+  EXPECT_EQ(Rows(*c_, "SELECT ID, NOME, VALOR FROM T ORDER BY ID"),
+            "1|um|30\n2|dois|60\n12|novo|\n");
 }
 
 TEST_F(PlsqlDataTest, ColumnsWinOverVariablesOfTheSameName) {
-  EXPECT_EQ(Result(*c_, "DECLARE valor NUMBER := 999; BEGIN SELECT COUNT(*) INTO :r FROM T WHERE "
-                        "VALOR = valor; END;"),
+  EXPECT_EQ(Result(*c_,
+                   "DECLARE valor NUMBER := 999; BEGIN SELECT COUNT(*) INTO :r FROM T WHERE "
+                   "VALOR = valor; END;"),
             "2");
 }
 
@@ -235,8 +208,9 @@ TEST_F(PlsqlDataTest, ABlockIsOneUnitOfWork) {
             "ORA-00001: unique constraint (SYSTEM.PK_T) violated");
   EXPECT_EQ(Rows(*c_, "SELECT SUM(VALOR) FROM T"), "30\n");
   // ...but what it committed stays.
-  EXPECT_EQ(ErrorOf(*c_, "BEGIN UPDATE T SET VALOR = 1 WHERE ID = 1; COMMIT; UPDATE T SET VALOR "
-                         "= 0; RAISE_APPLICATION_ERROR(-20001, 'parou'); END;"),
+  EXPECT_EQ(ErrorOf(*c_,
+                    "BEGIN UPDATE T SET VALOR = 1 WHERE ID = 1; COMMIT; UPDATE T SET VALOR "
+                    "= 0; RAISE_APPLICATION_ERROR(-20001, 'parou'); END;"),
             "ORA-20001: parou");
   EXPECT_EQ(Rows(*c_, "SELECT SUM(VALOR) FROM T"), "21\n");
   // Inside an explicit transaction the failing block is undone to where it began.
@@ -284,18 +258,21 @@ TEST_F(PlsqlTest, ExceptionsAndHandlers) {
 }
 
 TEST_F(PlsqlTest, TheStepBudgetEndsARunawayBlock) {
-  rtl::Configuration config = rtl::Configuration::Parse("[engine]\nplsql_step_budget=1000\n", "test");
+  rtl::Configuration config =
+      rtl::Configuration::Parse("[engine]\nplsql_step_budget=1000\n", "test");
   rtl::Configuration::SetCurrent(config);
   const char* expected =
       "ORA-02393: exceeded call limit on CPU usage (PL/SQL step budget of 1000 steps)";
   EXPECT_EQ(ErrorOf(*c_, "BEGIN LOOP NULL; END LOOP; END;"), expected);
   // No handler catches it, so it cannot be swallowed inside the loop.
-  EXPECT_EQ(ErrorOf(*c_, "BEGIN LOOP BEGIN NULL; EXCEPTION WHEN OTHERS THEN NULL; END; END LOOP; "
-                         "END;"),
+  EXPECT_EQ(ErrorOf(*c_,
+                    "BEGIN LOOP BEGIN NULL; EXCEPTION WHEN OTHERS THEN NULL; END; END LOOP; "
+                    "END;"),
             expected);
   // The budget is per call: a block within it runs.
-  EXPECT_EQ(Result(*c_, "DECLARE n NUMBER := 0; BEGIN FOR i IN 1..100 LOOP n := n + 1; END LOOP; "
-                        ":r := n; END;"),
+  EXPECT_EQ(Result(*c_,
+                   "DECLARE n NUMBER := 0; BEGIN FOR i IN 1..100 LOOP n := n + 1; END LOOP; "
+                   ":r := n; END;"),
             "100");
   rtl::Configuration::Reset();
 }
@@ -304,11 +281,13 @@ TEST_F(PlsqlTest, StoredProceduresWithOutParametersAndNamedArguments) {
   c_->Execute(
       "CREATE OR REPLACE PROCEDURE DIVIDE(a IN NUMBER, b IN NUMBER, q OUT NUMBER, r IN OUT "
       "NUMBER) IS\nBEGIN\n  q := TRUNC(a / b);\n  r := r + MOD(a, b);\nEND DIVIDE;");
-  EXPECT_EQ(Result(*c_, "DECLARE q NUMBER; r NUMBER := 100; BEGIN DIVIDE(17, 5, q, r); :r := q || "
-                        "'/' || r; END;"),
+  EXPECT_EQ(Result(*c_,
+                   "DECLARE q NUMBER; r NUMBER := 100; BEGIN DIVIDE(17, 5, q, r); :r := q || "
+                   "'/' || r; END;"),
             "3/102");
-  EXPECT_EQ(Result(*c_, "DECLARE q NUMBER; x NUMBER := 0; BEGIN DIVIDE(b => 4, a => 9, r => x, q "
-                        "=> q); :r := q || '/' || x; END;"),
+  EXPECT_EQ(Result(*c_,
+                   "DECLARE q NUMBER; x NUMBER := 0; BEGIN DIVIDE(b => 4, a => 9, r => x, q "
+                   "=> q); :r := q || '/' || x; END;"),
             "2/1");
   // An OUT bind of the caller.
   auto st = c_->Prepare("BEGIN DIVIDE(:a, 2, :q, :rest); END;");
@@ -326,7 +305,8 @@ TEST_F(PlsqlTest, StoredProceduresWithOutParametersAndNamedArguments) {
   EXPECT_EQ(ErrorOf(*c_, "CREATE PROCEDURE DIVIDE IS BEGIN NULL; END;"),
             "ORA-00955: name is already used by an existing object");
   c_->Execute("DROP PROCEDURE DIVIDE");
-  EXPECT_EQ(ErrorOf(*c_, "DROP PROCEDURE DIVIDE"), "ORA-04043: object SYSTEM.DIVIDE does not exist");
+  EXPECT_EQ(ErrorOf(*c_, "DROP PROCEDURE DIVIDE"),
+            "ORA-04043: object SYSTEM.DIVIDE does not exist");
 }
 
 // A package with state, as the host's packages are written.
@@ -401,8 +381,10 @@ TEST_F(PlsqlPackageTest, EachConnectionHasItsOwnPackageState) {
   a_->Execute(kPkgBody);
   EXPECT_EQ(Rows(*a_, "select NAVIR.PKG_NAVIR.Get_Empresa from dual"), "1\n");
   // Another connection sees the new code once it is committed.
-  EXPECT_EQ(ErrorOf(*b_, "SELECT NAVIR.F_NOVA FROM DUAL"), "ORA-00904: \"NAVIR\".\"F_NOVA\": invalid identifier");
-  a_->Execute("CREATE OR REPLACE FUNCTION NAVIR.F_NOVA RETURN VARCHAR2 IS BEGIN RETURN 'nova'; END;");
+  EXPECT_EQ(ErrorOf(*b_, "SELECT NAVIR.F_NOVA FROM DUAL"),
+            "ORA-00904: \"NAVIR\".\"F_NOVA\": invalid identifier");
+  a_->Execute(
+      "CREATE OR REPLACE FUNCTION NAVIR.F_NOVA RETURN VARCHAR2 IS BEGIN RETURN 'nova'; END;");
   EXPECT_EQ(Rows(*b_, "SELECT NAVIR.F_NOVA FROM DUAL"), "nova\n");
 }
 
@@ -410,12 +392,14 @@ TEST_F(PlsqlPackageTest, StoredFunctionsInASelectListAndAWhere) {
   a_->Execute("CREATE TABLE NAVIR_FIS.EMPRESA (CODIGO_EMPRESA NUMBER, RAZAO_SOCIAL VARCHAR2(30))");
   a_->Execute("INSERT INTO NAVIR_FIS.EMPRESA VALUES (1, 'Matriz')");
   a_->Execute("INSERT INTO NAVIR_FIS.EMPRESA VALUES (2, 'Filial')");
-  EXPECT_EQ(Rows(*a_, "SELECT RAZAO_SOCIAL FROM NAVIR_FIS.EMPRESA\n WHERE CODIGO_EMPRESA = "
-                      "NAVIR.PKG_NAVIR.GET_EMPRESA"),
+  EXPECT_EQ(Rows(*a_,
+                 "SELECT RAZAO_SOCIAL FROM NAVIR_FIS.EMPRESA\n WHERE CODIGO_EMPRESA = "
+                 "NAVIR.PKG_NAVIR.GET_EMPRESA"),
             "Matriz\n");
-  EXPECT_EQ(Rows(*a_, "SELECT CODIGO_EMPRESA, NAVIR.PKG_NAVIR.DOBRO(CODIGO_EMPRESA), "
-                      "NAVIR.PKG_NAVIR.DOBRO(CODIGO_EMPRESA, 10) FROM NAVIR_FIS.EMPRESA WHERE "
-                      "NAVIR.PKG_NAVIR.DOBRO(CODIGO_EMPRESA) > 2"),
+  EXPECT_EQ(Rows(*a_,
+                 "SELECT CODIGO_EMPRESA, NAVIR.PKG_NAVIR.DOBRO(CODIGO_EMPRESA), "
+                 "NAVIR.PKG_NAVIR.DOBRO(CODIGO_EMPRESA, 10) FROM NAVIR_FIS.EMPRESA WHERE "
+                 "NAVIR.PKG_NAVIR.DOBRO(CODIGO_EMPRESA) > 2"),
             "2|4|20\n");
   auto described = a_->Prepare("select NAVIR.PKG_NAVIR.Get_Empresa EMPRESA from dual")->Describe();
   ASSERT_EQ(described.size(), 1u);
@@ -424,8 +408,9 @@ TEST_F(PlsqlPackageTest, StoredFunctionsInASelectListAndAWhere) {
   EXPECT_EQ(ErrorOf(*a_, "SELECT NAVIR.PKG_NAVIR.DOBRO() FROM DUAL"),
             "ORA-06553: PLS-306: wrong number or types of arguments in call to 'DOBRO'");
   // A function that writes cannot run inside a query.
-  a_->Execute("CREATE FUNCTION NAVIR.GRAVA RETURN NUMBER IS BEGIN DELETE NAVIR_FIS.EMPRESA; "
-              "RETURN 1; END;");
+  a_->Execute(
+      "CREATE FUNCTION NAVIR.GRAVA RETURN NUMBER IS BEGIN DELETE NAVIR_FIS.EMPRESA; "
+      "RETURN 1; END;");
   EXPECT_EQ(ErrorOf(*a_, "SELECT NAVIR.GRAVA FROM DUAL"),
             "ORA-14551: cannot perform a DML operation inside a query ");
 }
@@ -455,8 +440,9 @@ TEST_F(PlsqlPackageTest, ExecuteImmediateChangesTheSessionFromAProcedure) {
   EXPECT_EQ(b_->Nls().date_format, "DD/MM/YYYY HH24:MI:SS");
   EXPECT_EQ(Rows(*a_, "SELECT TO_CHAR(TO_DATE('05/03/2024', 'DD/MM/YYYY')) FROM DUAL"),
             "05-03-2024\n");
-  EXPECT_EQ(Result(*a_, "DECLARE n NUMBER; BEGIN EXECUTE IMMEDIATE 'SELECT :a * 2 FROM DUAL' INTO "
-                        "n USING 21; :r := n; END;"),
+  EXPECT_EQ(Result(*a_,
+                   "DECLARE n NUMBER; BEGIN EXECUTE IMMEDIATE 'SELECT :a * 2 FROM DUAL' INTO "
+                   "n USING 21; :r := n; END;"),
             "42");
 }
 
