@@ -141,8 +141,12 @@ class ENGINE_API Session {
   const std::string& Name() const { return name_; }
 
   // Logon(server, user, password): `server` is an alias in the [databases]
-  // section of rtl::Configuration::Current() naming the database file.
-  // ORA-12154 for an unknown alias, ORA-01017 for a wrong user or password.
+  // section of the shared configuration file ("ALIAS = path", the alias
+  // matched without regard to case) naming the database file. The engine
+  // reads that file itself ($OSTRIVEL_CONFIG, see rtl/config.h), since it
+  // holds its own copy of the runtime. ORA-12154 for an unknown alias,
+  // ORA-01034 when its file cannot be opened, ORA-01017 for a wrong user or
+  // password.
   std::unique_ptr<Connection> Logon(std::string_view server, std::string_view user,
                                     std::string_view password);
 
