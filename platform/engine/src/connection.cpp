@@ -236,8 +236,13 @@ std::unique_ptr<Connection> Session::Logon(std::string_view server, std::string_
   auto impl = std::make_unique<Connection::Impl>();
   impl->session = this;
   impl->user = UpperAscii(user);
-  impl->Open(*path, false);
-  auto credentials = impl->catalog->Credentials("ost_users", impl->user);
+  std::optional<std::pair<std::string, std::string>> credentials;
+  try {
+    impl->Open(*path, false);
+    credentials = impl->catalog->Credentials("ost_users", impl->user);
+  } catch (const Error&) {
+    throw ora::NotAvailable();  // missing, or not a database of this engine
+  }
   if (!credentials || !internal::CheckPassword(password, credentials->first, credentials->second)) {
     throw ora::InvalidLogon();
   }

@@ -34,7 +34,9 @@ class EngineTest : public ::testing::Test {
     dir_ = fs::temp_directory_path() / ("ost_engine_api_" + std::to_string(::getpid()));
     fs::create_directories(dir_);
     std::string config = (dir_ / "ostrivel.conf").string();
-    std::ofstream(config) << "[databases]\nTESTDB = " << (dir_ / "test.db").string() << "\n";
+    std::ofstream(config) << "[databases]\nTESTDB = " << (dir_ / "test.db").string()
+                          << "\nNOFILE = " << (dir_ / "missing" / "x.db").string()
+                          << "\nNOTADB = " << config << "\n";
     ::chmod(config.c_str(), 0600);
     ::setenv("OSTRIVEL_CONFIG", config.c_str(), 1);
   }
@@ -79,6 +81,10 @@ TEST_F(EngineTest, LogonErrors) {
             ErrorOf([&] { s.Logon("TESTDB", "NAVIR", "wrong"); }));
   EXPECT_EQ("ORA-01017: invalid username/password; logon denied",
             ErrorOf([&] { s.Logon("TESTDB", "NOBODY", "Navir#1"); }));
+  for (const char* alias : {"NOFILE", "NOTADB"}) {
+    EXPECT_EQ("ORA-01034: ORACLE not available",
+              ErrorOf([&] { s.Logon(alias, "NAVIR", "Navir#1"); }));
+  }
   // SYSTEM has no password until one is given.
   EXPECT_EQ("ORA-01017: invalid username/password; logon denied",
             ErrorOf([&] { s.Logon("TESTDB", "SYSTEM", ""); }));
