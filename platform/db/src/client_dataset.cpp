@@ -61,6 +61,11 @@ void TClientDataSet::CreateDataSet() {
 
 void TClientDataSet::EmptyDataSet() { RemoveAllRows(); }
 
+void TClientDataSet::CheckRefresh() const {
+  // Rows made in memory have nowhere to be read again from.
+  if (provider_ == nullptr) throw errors::Error(Name(), "Missing data provider or data packet");
+}
+
 void TClientDataSet::InternalOpen() {
   if (creating_) return;
   if (provider_ == nullptr) {

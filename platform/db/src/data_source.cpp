@@ -21,8 +21,10 @@ void TDataSource::SetDataSet(TDataSet* dataset) {
   dataset_ = dataset;
   if (dataset_ != nullptr) dataset_->AddDataSource(this);
   NotifyState();
-  for (TDataLink* link : std::vector<TDataLink*>(links_))
-    link->Dispatch(deDataSetChange, nullptr, 0);
+  // Another dataset in the same state: the links look up their fields again.
+  for (TDataLink* link : std::vector<TDataLink*>(links_)) {
+    link->Dispatch(deLayoutChange, nullptr, 0);
+  }
 }
 
 void TDataSource::SetEnabled(bool enabled) {

@@ -354,16 +354,23 @@ void TDataSet::Close() {
 void TDataSet::Refresh() {
   CheckActive();
   CheckBrowseMode();
+  CheckRefresh();
   Fire(BeforeRefresh);
   int rec_no = cur_;
-  rows_.clear();
   ResetStorage();
   deleted_count_ = 0;
-  view_.clear();
-  InternalOpen();
-  BindFields();
-  if (HasCalcFields()) {
-    for (auto& row : rows_) CalculateRow(row->values);
+  try {
+    InternalOpen();
+    BindFields();
+    if (HasCalcFields()) {
+      for (auto& row : rows_) CalculateRow(row->values);
+    }
+  } catch (...) {
+    // The old records are gone: a failed refresh leaves the dataset closed.
+    InternalClose();
+    ClearData();
+    SetState(dsInactive);
+    throw;
   }
   RebuildView(nullptr);
   cur_ =

@@ -96,6 +96,17 @@ TEST_F(DataSourceTest, FieldLinkWritesTheControlOnPostAndAutoEdits) {
   link.Modified();
   ds.Post();
   EXPECT_EQ(ds.FieldByName("ID").AsInteger(), 20);
+  // Another open dataset behind the same source: the link finds its field there.
+  TClientDataSet other;
+  other.FieldDefs().Add("ID", ftInteger);
+  other.CreateDataSet();
+  other.Append();
+  other.FieldByName("ID").SetAsInteger(77);
+  other.Post();
+  source.SetDataSet(&other);
+  EXPECT_EQ(link.Field(), &other.FieldByName("ID"));
+  EXPECT_EQ(control_text, "77");
+  source.SetDataSet(&ds);
   source.SetAutoEdit(false);
   EXPECT_FALSE(link.Edit());
   EXPECT_EQ(ds.State(), dsBrowse);

@@ -547,6 +547,10 @@ TEST_F(DataSetTest, ProviderFillsAClientDataSetWithEveryRow) {
   ds.Post();
   copy.Open();
   EXPECT_TRUE(copy.Locate("NOME", Variant("Mudou")));
+  copy.Refresh();
+  EXPECT_EQ(copy.RecordCount(), 3);
+  EXPECT_EQ(ErrorOf([&] { ds.Refresh(); }), "cds: Missing data provider or data packet");
+  EXPECT_EQ(ds.RecordCount(), 3);
   TClientDataSet orphan;
   orphan.SetName("orphan");
   EXPECT_EQ(ErrorOf([&] { orphan.Open(); }), "orphan: Missing data provider or data packet");

@@ -212,6 +212,8 @@ class TDataSet {
   // FieldDefs already set), then add the fetched rows in order.
   virtual void InternalOpen() = 0;
   virtual void InternalClose() {}
+  // Raises when the records could not be read again (Refresh).
+  virtual void CheckRefresh() const {}
   // Reserves room for `count` rows.
   void ReserveRows(std::size_t count) { rows_.reserve(count); }
   // The values of one record: data values in FieldDefs order, then the
