@@ -109,6 +109,41 @@ TEST_F(CachedUpdatesTest, DeleteAppliesAndCancelUpdatesBringsTheRowBack) {
   EXPECT_FALSE(query->UpdatesPending());
 }
 
+TEST_F(CachedUpdatesTest, AChildDatasetCommitsEachRowInItsAfterPostAndAfterDelete) {
+  auto commit_now = [](TDataSet& d) {
+    d.ApplyUpdates();
+    d.CommitUpdates();
+  };
+  query->AfterPost = commit_now;
+  query->AfterDelete = commit_now;
+  query->Append();
+  query->FieldByName("ID").SetAsInteger(3);
+  query->FieldByName("NOME").SetAsString("Tres");
+  query->Post();
+  EXPECT_FALSE(query->UpdatesPending());
+  EXPECT_EQ(HostValue("SELECT NOME FROM NAVIR.T WHERE ID = 3"), "Tres");
+  // Inside the dialog's save transaction the rows go with it.
+  database->StartTransaction();
+  query->First();
+  query->Delete();
+  auto count = NewQuery("SELECT COUNT(*) N FROM NAVIR.T WHERE ID = 1", "Count");
+  count->Open();
+  EXPECT_EQ(count->FieldByName("N").AsInteger(), 0);  // written, not yet committed
+  EXPECT_EQ(HostValue("SELECT COUNT(*) FROM NAVIR.T WHERE ID = 1"), "1");
+  database->Rollback();
+  EXPECT_EQ(HostValue("SELECT COUNT(*) FROM NAVIR.T WHERE ID = 1"), "1");
+}
+
+TEST_F(CachedUpdatesTest, TheUpdateObjectAppliesOneKindForTheCurrentRecord) {
+  query->Last();
+  query->Edit();
+  query->FieldByName("NOME").SetAsString("Dois direto");
+  update.Apply(ukModify);  // the record being edited, its key from OldValue
+  EXPECT_EQ(HostValue("SELECT NOME FROM NAVIR.T WHERE ID = 2"), "Dois direto");
+  EXPECT_EQ(update.Query(ukModify).ParamByName("OLD_ID").AsInteger(), 2);
+  query->Cancel();
+}
+
 TEST_F(CachedUpdatesTest, CommentOnlyStatementsEditInMemory) {
   TUpdateSQL comments;
   comments.InsertSQL().SetText("/* inserido para permitir inserir */");
