@@ -368,6 +368,20 @@ class Parser {
   std::string_view sql_;
   std::vector<Token> tokens_;
   std::size_t pos_ = 0;
+  // Nesting of expressions: deeper than kMaxNesting is refused before the
+  // recursion could exhaust the stack.
+  static constexpr int kMaxNesting = 200;
+  int nesting_ = 0;
+  struct Nested {
+    explicit Nested(Parser& p) : p_(p) {
+      if (++p_.nesting_ > kMaxNesting) {
+        --p_.nesting_;
+        throw ora::Unimplemented("expressions nested more than 200 deep");
+      }
+    }
+    ~Nested() { --p_.nesting_; }
+    Parser& p_;
+  };
 };
 
 // ---------------------------------------------------------------------------
@@ -1181,6 +1195,7 @@ ExprPtr Parser::ParseAnd() {
 }
 
 ExprPtr Parser::ParseNot() {
+  Nested nested(*this);
   if (IsWord("NOT")) {
     std::size_t begin = Peek().begin;
     ++pos_;
@@ -1292,6 +1307,7 @@ ExprPtr Parser::ParseMultiplicative() {
 }
 
 ExprPtr Parser::ParseUnary() {
+  Nested nested(*this);
   if (IsOp("-") || IsOp("+")) {
     std::size_t begin = Peek().begin;
     auto e = Make(ExprKind::kUnary, begin);
