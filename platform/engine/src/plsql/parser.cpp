@@ -31,7 +31,7 @@ OraError CompileError(Pos pos, std::string_view message) {
 namespace {
 
 // Deeper nesting than this is refused rather than risking the stack.
-constexpr int kMaxDepth = 64;
+constexpr int kMaxDepth = 128;
 
 // Joins "A" "%" "B" into the one identifier "A%B", so that SQL%ROWCOUNT and
 // t.col%TYPE read as names.
@@ -225,7 +225,7 @@ class Parser {
 
   struct DepthGuard {
     explicit DepthGuard(Parser& p) : p_(p) {
-      if (++p_.depth_ > kMaxDepth) throw p_.Restriction("nesting deeper than 64 levels");
+      if (++p_.depth_ > kMaxDepth) throw p_.Restriction("nesting deeper than 128 levels");
     }
     ~DepthGuard() { --p_.depth_; }
     Parser& p_;

@@ -460,6 +460,20 @@ TEST(PlsqlFuzzFindings, GiveOraErrors) {
   };
   auto c = Memory();
   for (const Case& k : cases) EXPECT_EQ(ErrorOf(*c, k.text), k.error) << k.text;
+  // Nesting deep enough to exhaust the stack of a recursive parser.
+  std::string nots = "SELECT ";
+  for (int i = 0; i < 20000; ++i) nots += "NOT ";
+  std::string parens = "BEGIN :r := " + std::string(5000, '(') + "1" + std::string(5000, ')') + "; END;";
+  std::string blocks;
+  for (int i = 0; i < 5000; ++i) blocks += "BEGIN ";
+  EXPECT_EQ(ErrorOf(*c, nots + "1 FROM DUAL"),
+            "ORA-03001: unimplemented feature: expressions nested more than 200 deep");
+  EXPECT_EQ(ErrorOf(*c, parens),
+            "ORA-06550: line 1, column 13:\nPL/SQL: ORA-03001: unimplemented feature: expressions "
+            "nested more than 200 deep");
+  EXPECT_EQ(ErrorOf(*c, blocks),
+            "ORA-06550: line 1, column 385:\nPLS-00999: implementation restriction (may be "
+            "temporary) nesting deeper than 128 levels");
 }
 
 }  // namespace
