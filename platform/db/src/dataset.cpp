@@ -106,7 +106,7 @@ void TDataSet::CheckInactive() const {
 
 TField& TDataSet::Fields(int index) const {
   if (index < 0 || index >= FieldCount()) {
-    throw Error("List index out of bounds (" + std::to_string(index) + ")");
+    throw errors::ListIndex(name_, index);
   }
   return *fields_[static_cast<std::size_t>(index)];
 }

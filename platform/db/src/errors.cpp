@@ -107,6 +107,9 @@ rtl::EDatabaseError RowCountMismatch(std::string_view component, long long rows)
 rtl::EDatabaseError CircularDataLink(std::string_view component) {
   return Error(component, "Circular datalinks are not allowed");
 }
+rtl::EDatabaseError ListIndex(std::string_view component, int index) {
+  return Error(component, "List index out of bounds (" + std::to_string(index) + ")");
+}
 rtl::EDatabaseError NotSupported(std::string_view component, std::string_view what) {
   return Error(component, "Not supported by this dataset layer: " + std::string(what));
 }

@@ -138,7 +138,7 @@ TParams& TParams::operator=(const TParams& other) {
 
 TParam& TParams::Items(int index) const {
   if (index < 0 || index >= Count()) {
-    throw errors::Error(owner_, "List index out of bounds (" + std::to_string(index) + ")");
+    throw errors::ListIndex(owner_, index);
   }
   return *items_[static_cast<std::size_t>(index)];
 }

@@ -73,7 +73,7 @@ void TCustomConnection::CloseDataSets() {
 
 TDataSet* TCustomConnection::DataSets(int index) const {
   if (index < 0 || index >= DataSetCount()) {
-    throw errors::Error(name_, "List index out of bounds (" + std::to_string(index) + ")");
+    throw errors::ListIndex(name_, index);
   }
   return datasets_[static_cast<std::size_t>(index)];
 }
