@@ -54,6 +54,12 @@ struct Prepared {
 // The sequences of one database: a second SQLite file ("<database>-seq")
 // written outside every transaction of the database itself, so that NEXTVAL
 // never takes the database's write lock and a rollback never gives a value back.
+//
+// Values are handed out from blocks of CACHE values reserved in the file,
+// shared by every connection of the process to the same database (the engine
+// is one per process), as Oracle's cache in the server: the values stay in
+// order for the connections of one process, and a process that ends loses the
+// rest of its blocks (gaps, never a value twice).
 class SequenceStore {
  public:
   explicit SequenceStore(const std::string& database_path);
@@ -65,7 +71,9 @@ class SequenceStore {
   std::int64_t Next(const std::string& schema, const std::string& name);
 
  private:
+  std::string Key(const std::string& schema, const std::string& name) const;
   sqlite3* db_ = nullptr;
+  std::string cache_key_;  // the database file, or this store for ":memory:"
 };
 
 }  // namespace internal

@@ -808,9 +808,13 @@ Statement Parser::ParseCreate() {
       } else if (AcceptWord("CYCLE")) {
         st.seq_cycle = true;
       } else if (AcceptWord("CACHE")) {
-        ParseInt();
+        st.seq_cache = ParseInt();
+        if (st.seq_cache < 2)
+          throw OraError(4010, "the number of values to CACHE must be greater than 1");
+      } else if (AcceptWord("NOCACHE")) {
+        st.seq_cache = 1;
       } else if (AcceptWord("NOMINVALUE") || AcceptWord("NOMAXVALUE") || AcceptWord("NOCYCLE") ||
-                 AcceptWord("NOCACHE") || AcceptWord("ORDER") || AcceptWord("NOORDER")) {
+                 AcceptWord("ORDER") || AcceptWord("NOORDER")) {
       } else {
         throw ora::NotProperlyEnded();
       }
