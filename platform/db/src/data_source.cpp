@@ -132,6 +132,21 @@ void TDataLink::UpdateRecord() {
   UpdateData();
 }
 
+int TDataLink::RecordCount() const {
+  TDataSet* ds = DataSet();
+  return active_ && ds != nullptr && !ds->IsEmpty() ? ds->RecordCount() : 0;
+}
+
+int TDataLink::ActiveRecord() const {
+  TDataSet* ds = DataSet();
+  if (!active_ || ds == nullptr) return -1;
+  return ds->DisplayRecord() >= 0 ? ds->DisplayRecord() : ds->CurrentIndex();
+}
+
+void TDataLink::SetActiveRecord(int index) {
+  if (TDataSet* ds = DataSet(); active_ && ds != nullptr) ds->SetDisplayRecord(index);
+}
+
 void TDataLink::Dispatch(TDataEvent event, const TField* field, int info) {
   if (!active_) return;
   switch (event) {

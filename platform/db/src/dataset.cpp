@@ -186,13 +186,21 @@ void TDataSet::BindFields() {
 const TDataSet::TRecordValues* TDataSet::ActiveValues() const {
   if (calc_buffer_ != nullptr) return calc_buffer_;
   if (record_override_ != nullptr) return &record_override_->values;
+  Row* current = Current();
+  Row* display = DisplayRow();
+  if (display != nullptr && display != current) return &display->values;
   if (state_ == dsEdit || state_ == dsInsert) return &edit_buffer_;
-  Row* row = Current();
-  return row != nullptr ? &row->values : nullptr;
+  return current != nullptr ? &current->values : nullptr;
+}
+
+TDataSet::Row* TDataSet::DisplayRow() const {
+  if (display_index_ < 0 || display_index_ >= static_cast<int>(view_.size())) return nullptr;
+  return view_[static_cast<std::size_t>(display_index_)];
 }
 
 const TDataSet::TRecordValues* TDataSet::ActiveOriginal() const {
-  Row* row = record_override_ != nullptr ? record_override_ : Current();
+  Row* row = record_override_ != nullptr ? record_override_ : DisplayRow();
+  if (row == nullptr) row = Current();
   if (row == nullptr || row->pending || row->status == usInserted) return nullptr;
   return row->status == usUnmodified ? &row->values : &row->original;
 }
@@ -284,6 +292,7 @@ TDataSet::TRecordValues& TDataSet::NewFetchedRow(std::size_t width) {
 
 void TDataSet::SetState(TDataSetState state) {
   if (state_ == state) return;
+  display_index_ = -1;
   state_ = state;
   DataEvent(deUpdateState);
 }
@@ -524,6 +533,8 @@ void TDataSet::CheckCanModify() const {
 
 void TDataSet::CheckBrowseMode() {
   CheckActive();
+  // Moving on ends any grid's reading of other records.
+  display_index_ = -1;
   DataEvent(deCheckBrowseMode);
   if (state_ == dsEdit || state_ == dsInsert) {
     UpdateRecord();

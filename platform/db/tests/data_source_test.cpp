@@ -115,6 +115,29 @@ TEST_F(DataSourceTest, FieldLinkWritesTheControlOnPostAndAutoEdits) {
   EXPECT_EQ(link.Field(), nullptr);
 }
 
+TEST_F(DataSourceTest, AGridReadsEveryRowWithoutScrolling) {
+  RecordingLink grid;
+  grid.SetDataSource(&source);
+  int scrolls = 0;
+  ds.AfterScroll = [&](TDataSet&) { ++scrolls; };
+  ds.Next();
+  scrolls = 0;
+  ds.Edit();
+  ds.FieldByName("NOME").SetAsString("editado");
+  std::vector<std::string> shown;
+  for (int i = 0; i < grid.RecordCount(); ++i) {
+    grid.SetActiveRecord(i);
+    shown.push_back(ds.FieldByName("ID").AsString() + ":" + ds.FieldByName("NOME").AsString());
+  }
+  grid.SetActiveRecord(-1);
+  EXPECT_EQ(shown, (std::vector<std::string>{"1:", "2:editado", "3:"}));
+  EXPECT_EQ(scrolls, 0);
+  EXPECT_EQ(grid.ActiveRecord(), 1);
+  EXPECT_EQ(ds.State(), dsEdit);
+  ds.Post();
+  EXPECT_EQ(ds.FieldByName("NOME").AsString(), "editado");
+}
+
 TEST_F(DataSourceTest, EitherSideMayGoFirst) {
   auto other = std::make_unique<TDataSource>(&ds);
   RecordingLink link;

@@ -89,6 +89,11 @@ class TDataLink {
   bool Edit();
   // Writes the control's content to its field now.
   void UpdateRecord();
+  // The records a grid shows: how many there are, and which one the fields
+  // read (-1: the current one); see TDataSet::SetDisplayRecord.
+  int RecordCount() const;
+  int ActiveRecord() const;
+  void SetActiveRecord(int index);
 
   void DetachFromSource() {
     source_ = nullptr;

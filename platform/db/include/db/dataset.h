@@ -159,6 +159,15 @@ class TDataSet {
   bool BookmarkValid(const TBookmark& bookmark) const;
   void FreeBookmark(const TBookmark&) {}
 
+  // Lets the fields read the record at `index` (0-based) of what navigation
+  // sees, without scrolling and without events, as a grid does to show its
+  // rows; -1 gives the current record back. The current record in edit or
+  // insert state reads its edited values.
+  void SetDisplayRecord(int index) { display_index_ = index; }
+  int DisplayRecord() const { return display_index_; }
+  // 0-based index of the current record in what navigation sees; -1 when empty.
+  int CurrentIndex() const { return cur_; }
+
   // Controls: while disabled, data sources hear nothing; EnableControls
   // tells them the dataset changed.
   void DisableControls();
@@ -274,6 +283,7 @@ class TDataSet {
   void DoInsert(bool append);
   void FinishEdit();
   Row* Current() const;
+  Row* DisplayRow() const;
   int IndexInView(const Row* row) const;
   bool MatchesKeys(const TRecordValues& values, const std::vector<TField*>& keys,
                    const std::vector<Variant>& wanted, TLocateOptions options) const;
@@ -321,6 +331,7 @@ class TDataSet {
   // search, calculation).
   Row* record_override_ = nullptr;
   TRecordValues* calc_buffer_ = nullptr;
+  int display_index_ = -1;
   const TField* validating_field_ = nullptr;
   const Variant* validating_value_ = nullptr;
 
