@@ -109,12 +109,9 @@ void TUpdateSQL::ExecSQL(TUpdateKind kind) {
 void TUpdateSQL::Apply(TUpdateKind kind) {
   if (dataset_ == nullptr) throw errors::Error(name_, "Update object has no dataset");
   const TStrings& sql = sql_[kind];
-  if (IsCommentOnly(sql.Text())) {
-    // No statement at all is a missing statement; only a comment is a
-    // deliberate "nothing to write".
-    if (detail::Trim(sql.Text()).empty()) throw errors::NoSQLStatement(name_);
-    return;
-  }
+  // An update object without a statement for this kind (or with only a
+  // comment) keeps such changes in memory: nothing is written.
+  if (IsCommentOnly(sql.Text())) return;
   SetParams(kind);
   ExecSQL(kind);
 }

@@ -165,12 +165,15 @@ TEST_F(CachedUpdatesTest, CommentOnlyStatementsEditInMemory) {
   EXPECT_EQ(criteria->RecordCount(), 1);
   EXPECT_EQ(criteria->FieldByName("CAMPO").AsString(), "NOME");
 
+  // An update object without statements keeps the edits in memory too.
   TUpdateSQL empty;
   query->SetUpdateObject(&empty);
   query->Edit();
-  query->FieldByName("NOME").SetAsString("x");
+  query->FieldByName("NOME").SetAsString("marcado");
   query->Post();
-  EXPECT_EQ(ErrorOf([&] { query->ApplyUpdates(); }), "No SQL statement available");
+  query->ApplyUpdates();
+  EXPECT_EQ(query->FieldByName("NOME").AsString(), "marcado");
+  EXPECT_EQ(HostValue("SELECT NOME FROM NAVIR.T WHERE ID = 1"), "Um");
 }
 
 TEST_F(CachedUpdatesTest, AStatementThatChangesNoRowFails) {
