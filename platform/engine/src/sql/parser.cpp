@@ -382,6 +382,19 @@ class Parser {
     ~Nested() { --p_.nesting_; }
     Parser& p_;
   };
+  // A chain of operators (a + b + c ...) is a tree as deep as it is long.
+  struct Chain {
+    explicit Chain(Parser& p) : p_(p) {}
+    void Next() {
+      ++added_;
+      if (++p_.nesting_ > kMaxNesting) {
+        throw ora::Unimplemented("expressions nested more than 200 deep");
+      }
+    }
+    ~Chain() { p_.nesting_ -= added_; }
+    Parser& p_;
+    int added_ = 0;
+  };
 };
 
 // ---------------------------------------------------------------------------
@@ -1172,7 +1185,9 @@ TableRefPtr Parser::ParseFromItem() {
 
 ExprPtr Parser::ParseOr() {
   ExprPtr left = ParseAnd();
+  Chain chain(*this);
   while (IsWord("OR")) {
+    chain.Next();
     std::size_t begin = left->begin;
     ++pos_;
     auto e = Make(ExprKind::kOr, begin);
@@ -1186,7 +1201,9 @@ ExprPtr Parser::ParseOr() {
 
 ExprPtr Parser::ParseAnd() {
   ExprPtr left = ParseNot();
+  Chain chain(*this);
   while (IsWord("AND")) {
+    chain.Next();
     std::size_t begin = left->begin;
     ++pos_;
     auto e = Make(ExprKind::kAnd, begin);
@@ -1282,7 +1299,9 @@ ExprPtr Parser::ParseComparison() {
 
 ExprPtr Parser::ParseAdditive() {
   ExprPtr left = ParseMultiplicative();
+  Chain chain(*this);
   while (IsOp("+") || IsOp("-") || IsOp("||")) {
+    chain.Next();
     std::size_t begin = left->begin;
     auto e = Make(ExprKind::kBinary, begin);
     e->text = Peek().text;
@@ -1297,7 +1316,9 @@ ExprPtr Parser::ParseAdditive() {
 
 ExprPtr Parser::ParseMultiplicative() {
   ExprPtr left = ParseUnary();
+  Chain chain(*this);
   while (IsOp("*") || IsOp("/")) {
+    chain.Next();
     std::size_t begin = left->begin;
     auto e = Make(ExprKind::kBinary, begin);
     e->text = Peek().text;
