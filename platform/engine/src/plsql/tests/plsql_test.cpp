@@ -464,6 +464,10 @@ TEST(PlsqlFuzzFindings, GiveOraErrors) {
   std::string nots = "SELECT ";
   for (int i = 0; i < 20000; ++i) nots += "NOT ";
   std::string parens = "BEGIN :r := " + std::string(5000, '(') + "1" + std::string(5000, ')') + "; END;";
+  std::string chain = "SELECT 1";
+  for (int i = 0; i < 10000; ++i) chain += "+1";
+  EXPECT_EQ(ErrorOf(*c, chain + " FROM DUAL"),
+            "ORA-03001: unimplemented feature: expressions nested more than 200 deep");
   std::string blocks;
   for (int i = 0; i < 5000; ++i) blocks += "BEGIN ";
   EXPECT_EQ(ErrorOf(*c, nots + "1 FROM DUAL"),
