@@ -253,4 +253,64 @@ TEST_F(BlocksTest, ThePackageOfAccountingInconsistencies) {
   EXPECT_EQ(st->BindValue("Q"), Value::Integer(0));
 }
 
+TEST_F(BlocksTest, TheKeysOfAContainersProductsComeFromTheSequence) {
+  Run("CREATE TABLE NAVIR_VEN.CONTAINER_PRODUTO (ID_CONTAINER_PRODUTO NUMBER, ID_CONTAINER NUMBER, "
+      "SEQUENCIAL_PRODUTO NUMBER, CODIGO_EMPRESA NUMBER, LOCAL_EXPEDICAO NUMBER);\n"
+      "CREATE TABLE NAVIR_VEN.CRITERIO_EXPEDICAO_CONTAINER (ID_CONTAINER NUMBER, "
+      "SEQUENCIAL_PRODUTO NUMBER, CODIGO_EMPRESA NUMBER, ID_CONTAINER_PRODUTO NUMBER);\n"
+      "CREATE SEQUENCE NAVIR_VEN.SQ_CONTAINER_PRODUTO START WITH 40;\n"
+      "INSERT INTO NAVIR_VEN.CONTAINER_PRODUTO VALUES (NULL, 1, 5, 1, 2);\n"
+      "INSERT INTO NAVIR_VEN.CONTAINER_PRODUTO VALUES (7, 1, 6, 1, 2);\n"
+      "INSERT INTO NAVIR_VEN.CONTAINER_PRODUTO VALUES (NULL, 2, 5, 1, 2);\n"
+      "INSERT INTO NAVIR_VEN.CRITERIO_EXPEDICAO_CONTAINER VALUES (1, 5, 1, NULL);\n"
+      "INSERT INTO NAVIR_VEN.CRITERIO_EXPEDICAO_CONTAINER VALUES (1, 5, 1, NULL)");
+  auto st = c_->Prepare(
+      "DECLARE\n"
+      "  v_id NUMBER;\n"
+      "BEGIN\n"
+      "  FOR r IN (SELECT SEQUENCIAL_PRODUTO, ID_CONTAINER, CODIGO_EMPRESA, LOCAL_EXPEDICAO\n"
+      "              FROM NAVIR_VEN.CONTAINER_PRODUTO\n"
+      "             WHERE ID_CONTAINER = :ID_CONTAINER AND ID_CONTAINER_PRODUTO IS NULL) LOOP\n"
+      "    SELECT NAVIR_VEN.SQ_CONTAINER_PRODUTO.NEXTVAL INTO v_id FROM DUAL;\n"
+      "    UPDATE NAVIR_VEN.CONTAINER_PRODUTO SET ID_CONTAINER_PRODUTO = v_id\n"
+      "     WHERE SEQUENCIAL_PRODUTO = r.SEQUENCIAL_PRODUTO AND ID_CONTAINER = r.ID_CONTAINER\n"
+      "       AND CODIGO_EMPRESA = r.CODIGO_EMPRESA AND LOCAL_EXPEDICAO = r.LOCAL_EXPEDICAO;\n"
+      "    UPDATE NAVIR_VEN.CRITERIO_EXPEDICAO_CONTAINER SET ID_CONTAINER_PRODUTO = v_id\n"
+      "     WHERE ID_CONTAINER = r.ID_CONTAINER AND SEQUENCIAL_PRODUTO = r.SEQUENCIAL_PRODUTO\n"
+      "       AND CODIGO_EMPRESA = r.CODIGO_EMPRESA;\n"
+      "  END LOOP;\n"
+      "  COMMIT;\n"
+      "END;");
+  st->Bind("ID_CONTAINER", Value::Float(1));
+  st->Execute();
+  EXPECT_EQ(Rows(*c_,
+                 "SELECT ID_CONTAINER, SEQUENCIAL_PRODUTO, ID_CONTAINER_PRODUTO FROM "
+                 "NAVIR_VEN.CONTAINER_PRODUTO ORDER BY 1, 2"),
+            "1|5|40\n1|6|7\n2|5|\n");
+  EXPECT_EQ(Rows(*c_, "SELECT ID_CONTAINER_PRODUTO FROM NAVIR_VEN.CRITERIO_EXPEDICAO_CONTAINER"),
+            "40\n40\n");
+}
+
+TEST_F(BlocksTest, TheNotificationIsInsertedAndCommittedByItsBlock) {
+  Run("CREATE TABLE NAVIR.NOTIFICACAO (ID_NOTIFICACAO NUMBER, DATA_CRIACAO DATE, USUARIO_CRIACAO "
+      "VARCHAR2(30), ASSUNTO VARCHAR2(100), ENVIADO NUMBER)");
+  engine::SetServerTime(engine::DateFromParts(2026, 12, 15, 14, 30));
+  c_->StartTransaction();
+  auto st = c_->Prepare(
+      "BEGIN\n"
+      "  insert into navir.notificacao (id_notificacao, data_criacao, usuario_criacao, assunto,\n"
+      "    enviado) values (:id_notificacao, trunc(sysdate), trim(user), :assunto, 0);\n"
+      "  COMMIT;\n"
+      "END;");
+  st->Bind("ID_NOTIFICACAO", Value::Float(9));
+  st->Bind("ASSUNTO", Value::Text("Aviso"));
+  st->Execute();
+  c_->Rollback();
+  engine::ResetServerTime();
+  EXPECT_EQ(Rows(*c_,
+                 "SELECT ID_NOTIFICACAO, TO_CHAR(DATA_CRIACAO, 'DD/MM/YYYY HH24:MI'), "
+                 "USUARIO_CRIACAO, ASSUNTO, ENVIADO FROM NAVIR.NOTIFICACAO"),
+            "9|15/12/2026 00:00|SYSTEM|Aviso|0\n");
+}
+
 }  // namespace

@@ -463,7 +463,8 @@ TEST(PlsqlFuzzFindings, GiveOraErrors) {
   // Nesting deep enough to exhaust the stack of a recursive parser.
   std::string nots = "SELECT ";
   for (int i = 0; i < 20000; ++i) nots += "NOT ";
-  std::string parens = "BEGIN :r := " + std::string(5000, '(') + "1" + std::string(5000, ')') + "; END;";
+  std::string parens =
+      "BEGIN :r := " + std::string(5000, '(') + "1" + std::string(5000, ')') + "; END;";
   std::string chain = "SELECT 1";
   for (int i = 0; i < 10000; ++i) chain += "+1";
   EXPECT_EQ(ErrorOf(*c, chain + " FROM DUAL"),
