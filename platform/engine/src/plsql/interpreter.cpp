@@ -630,6 +630,11 @@ std::optional<Callee> Interpreter::ResolveCallee(const sql::Name& name, Frame& f
           c.parent = s;
           c.schema = s->package ? s->package->schema : f.schema;
           c.shown = name[0];
+          if (s->package) {
+            // Kept alive even if the call replaces its own package.
+            auto it = packages_.find({s->package->schema, s->package->name});
+            if (it != packages_.end()) c.package = it->second;
+          }
           return c;
         }
         declared = declared || FindIn(*d, name[0], false);
@@ -1037,9 +1042,12 @@ std::optional<Datum> Interpreter::CallInExpression(const sql::Expr& e, PExpr& pe
     Datum code = Eval(*e.args[0], pe, f);
     if (code.IsNull()) return Datum{};
     Number n = conv_.ToNumber(code);
-    auto c = static_cast<int>(std::holds_alternative<std::int64_t>(n)
-                                  ? std::get<std::int64_t>(n)
-                                  : static_cast<std::int64_t>(std::get<double>(n)));
+    double d = std::holds_alternative<std::int64_t>(n)
+                   ? static_cast<double>(std::get<std::int64_t>(n))
+                   : std::get<double>(n);
+    if (!(d > -100000 && d < 100000))
+      return Datum{Value::Text(" -" + NumberToText(n, LiteralNls()) + ": non-ORACLE exception ")};
+    auto c = static_cast<int>(d);
     if (c == 0) return Datum{Value::Text("ORA-0000: normal, successful completion")};
     if (c == 100) c = -1403;
     std::string text;
@@ -1561,7 +1569,9 @@ Flow Interpreter::Exec(const Stmt& s, Frame& f) {
         if (d.IsNull()) throw ValueError();
         ScalarType integer;
         integer.has_scale = true;
-        return conv_.Convert(d, integer).value.AsInteger();
+        Value v = conv_.Convert(d, integer).value;
+        if (v.Type() != ValueType::kInteger) throw OraError(1426, "numeric overflow");
+        return v.AsInteger();
       };
       std::int64_t lo = bound(*s.expr), hi = bound(*s.expr2);
       Scope scope;

@@ -134,7 +134,7 @@ bool IsNumberValue(const Value& v) {
 }  // namespace
 
 Number Conversions::ToNumber(const Datum& d) const {
-  if (d.is_bool) throw ValueError();
+  if (d.is_bool || d.IsNull()) throw ValueError();
   switch (d.value.Type()) {
     case ValueType::kInteger:
       return d.value.AsInteger();

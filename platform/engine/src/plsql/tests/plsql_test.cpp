@@ -122,6 +122,9 @@ TEST_F(PlsqlTest, AssignmentsCheckTheirTarget) {
        "ORA-06550: line 1, column 39:\nPLS-00363: expression 'C' cannot be used as an assignment "
        "target"},
       {"BEGIN :r := 1 / 0; END;", "ORA-01476: divisor is equal to zero"},
+      {"BEGIN FOR i IN 1..1e30 LOOP NULL; END LOOP; END;", "ORA-01426: numeric overflow"},
+      {"DECLARE s VARCHAR2(9); BEGIN RAISE_APPLICATION_ERROR(s, 'x'); END;",
+       "ORA-06502: PL/SQL: numeric or value error"},
   };
   for (const Case& k : cases) EXPECT_EQ(ErrorOf(*c_, k.block), k.error) << k.block;
 }
