@@ -738,7 +738,8 @@ void Statement::Impl::BindTo(sqlite3_stmt* target) {
         sqlite3_bind_double(stmt, i, v.AsFloat());
         break;
       case ValueType::kDate:
-        sqlite3_bind_double(stmt, i, v.AsDate());
+        // A DATE holds whole seconds: a time with a fraction is rounded.
+        sqlite3_bind_double(stmt, i, std::round(v.AsDate() * 86400.0) / 86400.0);
         break;
       case ValueType::kBlob:
         sqlite3_bind_blob(stmt, i, v.AsBlob().data(), static_cast<int>(v.AsBlob().size()),

@@ -137,6 +137,13 @@ TEST_F(EngineTest, BindsByNameAndNumber) {
   EXPECT_EQ("dois", cur->Get(1).AsText());
   EXPECT_FALSE(cur->Next());
 
+  // A DATE keeps whole seconds.
+  auto frac = a_->Prepare("SELECT TO_CHAR(:d, 'DD/MM/YYYY HH24:MI:SS') FROM DUAL");
+  frac->Bind("d", Value::Date(engine::DateFromParts(2024, 1, 1, 10, 0, 0) + 0.6 / 86400.0));
+  auto fc = frac->Open();
+  fc->Next();
+  EXPECT_EQ("01/01/2024 10:00:01", fc->Get(0).AsText());
+
   // A date bound as text is read with the session's NLS_DATE_FORMAT.
   auto d = a_->Prepare("SELECT COUNT(*) FROM NAVIR.T WHERE TRUNC(DATA) = :d");
   d->Bind("d", Value::Text("29/02/2024"));
