@@ -271,7 +271,8 @@ void TCustomSQLDataSet::RefreshFromMaster() {
 }
 
 void TCustomSQLDataSet::MasterLink::ActiveChanged() {
-  if (owner_.Active()) owner_.RefreshFromMaster();
+  // A master that closes (or goes) leaves the detail as it is.
+  if (Active() && owner_.Active()) owner_.RefreshFromMaster();
 }
 
 void TCustomSQLDataSet::MasterLink::RecordChanged(const TField* field) {

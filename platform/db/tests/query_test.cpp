@@ -146,6 +146,14 @@ TEST_F(QueryTest, MasterDetailFollowsTheMastersRecord) {
   EXPECT_EQ(detail->RecordCount(), 1);
   EXPECT_EQ(detail->FieldByName("DESCR").AsString(), "c");
   EXPECT_FALSE(detail->ParamByName("ID").Bound());
+  // The master closing leaves the detail's rows.
+  master->Close();
+  EXPECT_EQ(detail->RecordCount(), 1);
+  master->Open();
+  EXPECT_EQ(detail->RecordCount(), 2);
+  master.reset();  // the master may go first
+  EXPECT_TRUE(detail->Active());
+  EXPECT_EQ(source.DataSet(), nullptr);
   TDataSource own(detail.get());
   EXPECT_EQ(ErrorOf([&] { detail->SetDataSource(&own); }),
             "Detail: Circular datalinks are not allowed");
