@@ -1004,21 +1004,16 @@ Datum Interpreter::Eval(const sql::Expr& e, PExpr& pe, Frame& f) {
       if (IsCondition(e)) return conv_.Compare(e.text, a, b);
       return conv_.Arith(e.text, a, b);
     }
-    case K::kAnd: {
-      std::optional<bool> a = Eval(*e.args[0], pe, f).Truth();
-      if (a == false) return Datum::Bool(false);
-      std::optional<bool> b = Eval(*e.args[1], pe, f).Truth();
-      if (b == false) return Datum::Bool(false);
-      if (!a || !b) return Datum::Bool(std::nullopt);
-      return Datum::Bool(true);
-    }
+    case K::kAnd:
     case K::kOr: {
+      // Three-valued: the deciding value (FALSE for AND, TRUE for OR) wins over NULL.
+      bool decisive = e.kind == K::kOr;
       std::optional<bool> a = Eval(*e.args[0], pe, f).Truth();
-      if (a == true) return Datum::Bool(true);
+      if (a == decisive) return Datum::Bool(decisive);
       std::optional<bool> b = Eval(*e.args[1], pe, f).Truth();
-      if (b == true) return Datum::Bool(true);
+      if (b == decisive) return Datum::Bool(decisive);
       if (!a || !b) return Datum::Bool(std::nullopt);
-      return Datum::Bool(false);
+      return Datum::Bool(!decisive);
     }
     case K::kNot: {
       std::optional<bool> a = Eval(*e.args[0], pe, f).Truth();

@@ -78,6 +78,9 @@ TEST_F(PlsqlTest, BlocksComputeWithVariablesAndControlFlow) {
        "ELSE :r := 'null'; END IF; END;",
        "null"},
       {"DECLARE b BOOLEAN := TRUE; BEGIN IF b AND NOT FALSE THEN :r := 'yes'; END IF; END;", "yes"},
+      {"DECLARE x NUMBER; BEGIN IF (x = 1 OR 1 = 1) AND NOT (x = 1 AND 1 = 2) THEN :r := 't'; "
+       "END IF; IF x = 1 OR 1 = 2 THEN :r := 'wrong'; END IF; END;",
+       "t"},
       {"BEGIN :r := 7 / 2; END;", "3.5"},
       {"DECLARE n NUMBER(5,2) := 2.675; BEGIN :r := n; END;", "2.68"},
       {"DECLARE i INTEGER := 2.5; BEGIN :r := i; END;", "3"},
