@@ -146,6 +146,8 @@ TEST_F(DataSetTest, FieldTextFormsAndConversions) {
   EXPECT_EQ(valor.Text(), "1,5");
   ds.Next();
   EXPECT_EQ(data.AsString(), "01/02/2020 10:30:00");
+  data.SetDisplayFormat("dd/mm/yy hh:nn");
+  EXPECT_EQ(data.DisplayText(), "01/02/20 10:30");
   EXPECT_EQ(valor.AsInteger(), 2);
   ds.Next();
   EXPECT_TRUE(valor.IsNull());
