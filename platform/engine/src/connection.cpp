@@ -414,6 +414,10 @@ std::shared_ptr<Prepared> Connection::Impl::Parse(std::string_view text) {
       p->kind = StatementKind::kDdl;
   }
   bool secret = p->ast.has_password || !p->ast.role_passwords.empty();
+  // Texts built with literals would grow the cache without end: past a bound
+  // it starts again (statements in use keep their own parse).
+  constexpr std::size_t kCachedTexts = 2000;
+  if (cache.size() >= kCachedTexts) cache.clear();
   if (!secret) cache.emplace(p->text, p);
   return p;
 }
