@@ -6,8 +6,8 @@
 #include "impl.h"
 #include "ora_errors.h"
 #include "password.h"
-#include "rtl/config.h"
 #include "plsql/runtime.h"
+#include "rtl/config.h"
 #include "sql/parser.h"
 #include "sqlite_util.h"
 

@@ -133,8 +133,7 @@ struct Tx {
 };
 
 // A call of a stored function, or nullopt when there is none of that name.
-std::optional<Tx> StoredCall(TranslateEnv& env, const sql::Name& name,
-                             const std::vector<Tx>& args);
+std::optional<Tx> StoredCall(TranslateEnv& env, const sql::Name& name, const std::vector<Tx>& args);
 
 std::string ToNumberSql(const Tx& t) {
   if (IsNumber(t.type) || t.null_literal) return t.sql;
