@@ -138,6 +138,7 @@ enum class StmtKind {
   kNull,
   kAssign,         // target := expr
   kIf,             // branches, else_body
+  kCase,           // CASE [expr] WHEN ... THEN ...: branches, else_body when has_else
   kLoop,           // LOOP body END LOOP
   kWhile,          // WHILE expr LOOP
   kForRange,       // FOR var IN [REVERSE] expr .. expr2 LOOP
@@ -179,8 +180,9 @@ struct Stmt {
   PExprPtr expr2;                                       // upper bound of kForRange
   std::vector<std::pair<PExprPtr, StmtList>> branches;  // kIf
   StmtList else_body;
-  StmtList body;    // loops
-  std::string var;  // loop variable
+  bool has_else = false;  // kCase
+  StmtList body;          // loops
+  std::string var;        // loop variable
   bool reverse = false;
   std::unique_ptr<SqlPiece> sql;  // kSql, kSelectInto, kForQuery over a query
   std::vector<Target> into;       // kSelectInto, kExecImmediate, kFetch

@@ -371,6 +371,17 @@ Flow Interpreter::Exec(const Stmt& s, Frame& f) {
         if (Eval(*cond, f).Truth() == true) return ExecList(body, f);
       }
       return ExecList(s.else_body, f);
+    case StmtKind::kCase: {
+      std::optional<Datum> selector;
+      if (s.expr) selector = Eval(*s.expr, f);
+      for (const auto& [when, body] : s.branches) {
+        Datum value = Eval(*when, f);
+        Datum hit = selector ? conv_.Compare("=", *selector, value) : value;
+        if (hit.Truth() == true) return ExecList(body, f);
+      }
+      if (!s.has_else) throw OraError(6592, "CASE not found while executing CASE statement");
+      return ExecList(s.else_body, f);
+    }
     case StmtKind::kLoop:
     case StmtKind::kWhile:
       while (true) {

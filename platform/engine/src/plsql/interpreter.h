@@ -68,6 +68,7 @@ inline const Predefined kPredefined[] = {
     {"STORAGE_ERROR", 6500, "PL/SQL: storage error"},
     {"LOGIN_DENIED", 1017, "invalid username/password; logon denied"},
     {"TIMEOUT_ON_RESOURCE", 51, "timeout occurred while waiting for a resource"},
+    {"CASE_NOT_FOUND", 6592, "CASE not found while executing CASE statement"},
 };
 inline const Predefined* FindPredefined(const std::string& name) {
   for (const Predefined& p : kPredefined) {

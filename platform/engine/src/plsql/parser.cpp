@@ -607,6 +607,29 @@ class Parser {
       EndStatement();
       return s;
     }
+    if (w == "CASE") {
+      ++pos_;
+      auto s = NewStmt(StmtKind::kCase, pos);
+      if (!IsWord("WHEN")) s->expr = Expression();
+      if (!IsWord("WHEN")) throw Unexpected();
+      while (AcceptWord("WHEN")) {
+        PExprPtr value = Expression();
+        ExpectWord("THEN");
+        StmtList body = Statements();
+        if (body.empty()) throw Unexpected();
+        s->branches.emplace_back(std::move(value), std::move(body));
+      }
+      if (AcceptWord("ELSE")) {
+        s->has_else = true;
+        s->else_body = Statements();
+        if (s->else_body.empty()) throw Unexpected();
+      }
+      ExpectWord("END");
+      ExpectWord("CASE");
+      if (Peek().kind == TK::kIdent) ++pos_;
+      EndStatement();
+      return s;
+    }
     if (w == "LOOP") {
       auto s = NewStmt(StmtKind::kLoop, pos);
       s->label = label;
@@ -727,7 +750,7 @@ class Parser {
     if (sql_words.count(w) && !IsOp(":=", 1) && !IsOp(".", 1)) {
       return SqlStatement(pos, StmtKind::kSql);
     }
-    static const std::set<std::string> unsupported = {"CASE", "GOTO", "FORALL", "PIPE", "SET"};
+    static const std::set<std::string> unsupported = {"GOTO", "FORALL", "PIPE", "SET"};
     if (unsupported.count(w)) throw Restriction(w + " statement");
     return AssignOrCall(pos);
   }

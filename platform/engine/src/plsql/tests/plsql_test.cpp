@@ -81,6 +81,15 @@ TEST_F(PlsqlTest, BlocksComputeWithVariablesAndControlFlow) {
       {"DECLARE x NUMBER; BEGIN IF (x = 1 OR 1 = 1) AND NOT (x = 1 AND 1 = 2) THEN :r := 't'; "
        "END IF; IF x = 1 OR 1 = 2 THEN :r := 'wrong'; END IF; END;",
        "t"},
+      {"DECLARE x NUMBER := 2; BEGIN CASE x WHEN 1 THEN :r := 'um'; WHEN 2 THEN :r := 'dois'; "
+       "ELSE :r := 'outro'; END CASE; END;",
+       "dois"},
+      {"DECLARE x NUMBER := 5; BEGIN CASE WHEN x < 3 THEN :r := 'a'; WHEN x < 9 THEN :r := 'b'; "
+       "END CASE; END;",
+       "b"},
+      {"BEGIN CASE 3 WHEN 1 THEN NULL; END CASE; EXCEPTION WHEN CASE_NOT_FOUND THEN :r := SQLERRM; "
+       "END;",
+       "ORA-06592: CASE not found while executing CASE statement"},
       {"BEGIN :r := 7 / 2; END;", "3.5"},
       {"DECLARE n NUMBER(5,2) := 2.675; BEGIN :r := n; END;", "2.68"},
       {"DECLARE i INTEGER := 2.5; BEGIN :r := i; END;", "3"},
