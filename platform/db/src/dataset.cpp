@@ -202,7 +202,8 @@ const TDataSet::TRecordValues* TDataSet::ActiveOriginal() const {
   Row* row = record_override_ != nullptr ? record_override_ : DisplayRow();
   if (row == nullptr) row = Current();
   if (row == nullptr || row->pending || row->status == usInserted) return nullptr;
-  return row->status == usUnmodified ? &row->values : &row->original;
+  if (row->status == usUnmodified || row->original == nullptr) return &row->values;
+  return row->original.get();
 }
 
 const Variant& TDataSet::FieldData(const TField& field) const {
@@ -266,6 +267,17 @@ void TDataSet::CalculateRow(TRecordValues& values) {
     }
   }
   if (OnCalcFields) OnCalcFields(*this);
+}
+
+void TDataSet::KeepOriginal(Row& row) const {
+  row.original =
+      std::make_unique<TRecordValues>(row.values.begin(), row.values.begin() + data_slot_count_);
+}
+
+void TDataSet::RestoreOriginal(Row& row) {
+  if (row.original != nullptr)
+    std::copy(row.original->begin(), row.original->end(), row.values.begin());
+  row.original.reset();
 }
 
 void TDataSet::ResetBlobFlags() {
@@ -633,7 +645,7 @@ void TDataSet::Post() {
           row->pending = false;
           row->status = cached_updates_ ? usInserted : usUnmodified;
         } else if (cached_updates_ && row->status == usUnmodified) {
-          row->original.assign(row->values.begin(), row->values.begin() + data_slot_count_);
+          KeepOriginal(*row);
           row->status = usModified;
         }
         row->values = edit_buffer_;
@@ -691,7 +703,7 @@ void TDataSet::Delete() {
         }
         if (cached_updates_ && row->status != usInserted) {
           if (row->status == usUnmodified) {
-            row->original.assign(row->values.begin(), row->values.begin() + data_slot_count_);
+            KeepOriginal(*row);
           }
           row->status = usDeleted;
           ++deleted_count_;
@@ -963,7 +975,7 @@ void TDataSet::CommitUpdates() {
   deleted_count_ = 0;
   for (auto& r : rows_) {
     r->status = usUnmodified;
-    r->original.clear();
+    r->original.reset();
   }
 }
 
@@ -976,8 +988,7 @@ void TDataSet::CancelUpdates() {
   if (keep != nullptr && keep->status == usInserted) keep = nullptr;
   for (auto& r : rows_) {
     if (r->status == usModified || r->status == usDeleted) {
-      std::copy(r->original.begin(), r->original.end(), r->values.begin());
-      r->original.clear();
+      RestoreOriginal(*r);
       CalculateRow(r->values);
     }
     r->status = usUnmodified;
@@ -1004,8 +1015,7 @@ void TDataSet::RevertRecord() {
     std::erase_if(rows_, [row](Row* r) { return r == row; });
     cur_ = std::min(index, static_cast<int>(view_.size()) - 1);
   } else if (row->status == usModified) {
-    std::copy(row->original.begin(), row->original.end(), row->values.begin());
-    row->original.clear();
+    RestoreOriginal(*row);
     row->status = usUnmodified;
     CalculateRow(row->values);
   }

@@ -258,11 +258,13 @@ class TDataSet {
  private:
   friend class TField;
   struct Row {
-    explicit Row(std::pmr::memory_resource* arena) : values(arena), original(arena) {}
-    TRecordValues values;    // current data and calculated values
-    TRecordValues original;  // data values as fetched or committed; empty when new
-    TUpdateStatus status = usUnmodified;
+    explicit Row(std::pmr::memory_resource* arena) : values(arena) {}
+    TRecordValues values;  // current data and calculated values
+    // The data values as fetched or last committed, kept once the record
+    // is changed or deleted in the cache.
+    std::unique_ptr<TRecordValues> original;
     std::uint64_t id = 0;
+    TUpdateStatus status = usUnmodified;
     bool pending = false;  // inserted, not yet posted
   };
 
@@ -299,6 +301,10 @@ class TDataSet {
   // Drops every record and gives their memory back to the arena.
   void ResetStorage();
   void ResetBlobFlags();
+  // Keeps the row's current data values as its original ones.
+  void KeepOriginal(Row& row) const;
+  // Puts the original data values back and forgets them.
+  void RestoreOriginal(Row& row);
   // Applies or writes `row` with the fields reading it.
   void WithRecord(Row* row, const std::function<void()>& op);
 
