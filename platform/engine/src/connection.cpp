@@ -907,7 +907,78 @@ void Cursor::Impl::Detach() {
   conn = nullptr;
 }
 
+// Fills a row's values in place, so that fetching reuses their storage.
+struct internal::ValueAccess {
+  static void SetNull(Value& v, ValueType type) {
+    v.type_ = type;
+    v.data_.emplace<std::monostate>();
+  }
+  static void SetInteger(Value& v, std::int64_t x) {
+    v.type_ = ValueType::kInteger;
+    v.data_ = x;
+  }
+  static void SetDouble(Value& v, ValueType type, double x) {
+    v.type_ = type;
+    v.data_ = x;
+  }
+  static void SetText(Value& v, const unsigned char* text, int bytes) {
+    v.type_ = ValueType::kText;
+    if (bytes <= 0) {
+      v.data_.emplace<std::monostate>();
+    } else if (auto* s = std::get_if<std::string>(&v.data_)) {
+      s->assign(reinterpret_cast<const char*>(text), static_cast<std::size_t>(bytes));
+    } else {
+      v.data_.emplace<std::string>(reinterpret_cast<const char*>(text),
+                                   static_cast<std::size_t>(bytes));
+    }
+  }
+};
+
 namespace {
+
+// The common kinds of column values set in place; false for the others.
+bool FastColumnValue(sqlite3_stmt* stmt, int i, OraType type, Value& out) {
+  using A = internal::ValueAccess;
+  int stored = sqlite3_column_type(stmt, i);
+  switch (type) {
+    case OraType::kNumber:
+      if (stored == SQLITE_INTEGER) {
+        A::SetInteger(out, sqlite3_column_int64(stmt, i));
+        return true;
+      }
+      if (stored == SQLITE_NULL) {
+        A::SetNull(out, ValueType::kFloat);
+        return true;
+      }
+      return false;
+    case OraType::kDate:
+      if (stored == SQLITE_FLOAT || stored == SQLITE_INTEGER) {
+        A::SetDouble(out, ValueType::kDate, sqlite3_column_double(stmt, i));
+        return true;
+      }
+      if (stored == SQLITE_NULL) {
+        A::SetNull(out, ValueType::kDate);
+        return true;
+      }
+      return false;
+    case OraType::kVarchar2:
+    case OraType::kChar:
+    case OraType::kClob:
+      if (stored == SQLITE_TEXT) {
+        const unsigned char* text = sqlite3_column_text(stmt, i);
+        A::SetText(out, text, sqlite3_column_bytes(stmt, i));
+        return true;
+      }
+      if (stored == SQLITE_NULL) {
+        A::SetNull(out, ValueType::kText);
+        return true;
+      }
+      return false;
+    default:
+      return false;
+  }
+}
+
 Value ColumnValue(sqlite3_stmt* stmt, int i, const ColumnDesc& desc, const NlsSettings& nls) {
   int type = sqlite3_column_type(stmt, i);
   auto text = [&]() {
@@ -959,7 +1030,10 @@ bool Cursor::Impl::StepInto(std::vector<Value>& out) {
   if (rc == SQLITE_ROW) {
     out.resize(columns.size());
     for (std::size_t i = 0; i < columns.size(); ++i) {
-      out[i] = ColumnValue(stmt, static_cast<int>(i), columns[i], conn->nls);
+      int column = static_cast<int>(i);
+      if (!FastColumnValue(stmt, column, columns[i].type, out[i])) {
+        out[i] = ColumnValue(stmt, column, columns[i], conn->nls);
+      }
     }
     return true;
   }

@@ -48,6 +48,10 @@ enum class ValueType { kNull, kInteger, kFloat, kText, kDate, kBlob };
 
 using Blob = std::vector<std::uint8_t>;
 
+namespace internal {
+struct ValueAccess;  // the engine's cursors fill values in place
+}
+
 // One value: NULL (optionally of a type, for binds), an integer, a float, a
 // text (UTF-8, never empty: '' is NULL), a DATE (days since 30/12/1899 with
 // the time as the fraction, to the second) or a BLOB.
@@ -78,6 +82,7 @@ class ENGINE_API Value {
   bool operator==(const Value& other) const = default;
 
  private:
+  friend struct internal::ValueAccess;
   ValueType type_ = ValueType::kNull;
   std::variant<std::monostate, std::int64_t, double, std::string, Blob> data_;
 };
