@@ -39,18 +39,30 @@ void Interpreter::Resolve(SqlPiece& p, Frame& f, Wrap wrap) {
   };
   // The columns of the tables the statement names win over PL/SQL names, as
   // in Oracle.
-  std::set<std::string> columns;
+  // So do the aliases the statement gives its tables (a record r and a
+  // table aliased r: r.ID is the table's).
+  static const std::set<std::string> not_alias = {
+      "WHERE",  "SET",    "ON",    "JOIN",  "INNER", "LEFT",      "RIGHT",   "FULL",
+      "CROSS",  "GROUP",  "ORDER", "UNION", "MINUS", "INTERSECT", "CONNECT", "START",
+      "HAVING", "VALUES", "USING", "WHEN",  "FOR",   "NATURAL",   "SELECT",  "WITH"};
+  std::set<std::string> columns, aliases;
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     if (!is_ident(i) || (i > 0 && is_op(i - 1, "."))) continue;
     const internal::TableInfo* t = nullptr;
+    std::size_t last = i;
     if (is_op(i + 1, ".") && is_ident(i + 2)) {
       t = c_.catalog->FindObject(tokens[i].text, tokens[i + 2].text);
+      last = i + 2;
     } else {
       t = c_.catalog->FindObject(c_.user, tokens[i].text);
     }
-    if (t) {
-      for (const auto& col : t->columns) columns.insert(col.name);
+    if (!t) continue;
+    for (const auto& col : t->columns) columns.insert(col.name);
+    std::size_t alias = last + 1;
+    if (alias < tokens.size() && tokens[alias].kind == TK::kIdent && tokens[alias].text == "AS") {
+      ++alias;
     }
+    if (is_ident(alias) && !not_alias.count(tokens[alias].text)) aliases.insert(tokens[alias].text);
   }
   std::string body;
   std::map<std::string, std::string> bind_of;  // PL/SQL name -> its bind
@@ -73,7 +85,7 @@ void Interpreter::Resolve(SqlPiece& p, Frame& f, Wrap wrap) {
         chain.push_back(tokens[j].text);
       }
       bool call = is_op(j + 1, "(");
-      bool column = chain.size() == 1 && columns.count(chain[0]);
+      bool column = chain.size() == 1 ? columns.count(chain[0]) > 0 : aliases.count(chain[0]) > 0;
       if (!call && !column && IsPlsqlValue(chain, f)) {
         std::string key = Joined(chain);
         auto it = bind_of.find(key);

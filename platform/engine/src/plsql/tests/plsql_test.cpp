@@ -210,10 +210,14 @@ TEST_F(PlsqlDataTest, DmlWithVariablesBindsAndRecordFields) {
             "1|um|30\n2|dois|60\n12|novo|\n");
 }
 
-TEST_F(PlsqlDataTest, ColumnsWinOverVariablesOfTheSameName) {
+TEST_F(PlsqlDataTest, ColumnsAndAliasesWinOverVariablesOfTheSameName) {
   EXPECT_EQ(Result(*c_,
                    "DECLARE valor NUMBER := 999; BEGIN SELECT COUNT(*) INTO :r FROM T WHERE "
                    "VALOR = valor; END;"),
+            "2");
+  EXPECT_EQ(Result(*c_,
+                   "DECLARE n NUMBER := 0; BEGIN FOR r IN (SELECT 1 ID FROM DUAL) LOOP SELECT "
+                   "COUNT(*) INTO n FROM T r WHERE r.ID > 1; END LOOP; :r := n; END;"),
             "2");
 }
 
