@@ -13,6 +13,14 @@ namespace db::detail {
 engine::Value ToEngineValue(const Variant& value, TFieldType type);
 Variant FromEngineValue(const engine::Value& value, TFieldType type);
 
+// An engine value read into a record's storage: emplacing it builds the
+// Variant in place.
+struct FetchedValue {
+  const engine::Value& value;
+  TFieldType type;
+  operator Variant() const { return FromEngineValue(value, type); }
+};
+
 // The field def of a described column: its name, its size for texts,
 // Required for a NOT NULL table column, its origin "SCHEMA.TABLE.COLUMN",
 // text, blob and memo types; a NUMBER takes `number_type`, a DATE `date_type`
