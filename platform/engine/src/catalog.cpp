@@ -86,7 +86,14 @@ Catalog::~Catalog() { sqlite3_finalize(version_); }
 
 bool Catalog::Refresh() {
   if (!version_) {
-    int rc = sqlite3_prepare_v2(db_, "PRAGMA schema_version", -1, &version_, nullptr);
+    // SQLite's schema version misses DDL that only changes the catalog rows
+    // (a global temporary table), so the catalog keeps a version of its own.
+    int rc =
+        sqlite3_prepare_v2(db_,
+                           "SELECT s.schema_version * 1000003 + ifnull((SELECT value FROM "
+                           "ost_counters WHERE name = 'CATALOG'), 0) FROM pragma_schema_version "
+                           "AS s",
+                           -1, &version_, nullptr);
     if (rc != SQLITE_OK) throw MapSqliteError(db_, rc, sqlite3_errmsg(db_));
   }
   int rc = sqlite3_step(version_);
@@ -236,6 +243,12 @@ std::optional<std::pair<std::string, std::string>> Catalog::Credentials(const st
   s.Bind(1, name);
   if (!s.Step() || s.IsNull(1)) return std::nullopt;
   return std::make_pair(s.Text(0), s.Text(1));
+}
+
+void Catalog::BumpVersion() {
+  Exec(db_,
+       "INSERT INTO ost_counters VALUES('CATALOG', 1) ON CONFLICT(name) DO UPDATE SET value = "
+       "value + 1");
 }
 
 std::string Catalog::NextSystemName() {

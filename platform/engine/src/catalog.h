@@ -91,6 +91,9 @@ class Catalog {
   // Salt and hash of a user's or role's password; nullopt without one.
   std::optional<std::pair<std::string, std::string>> Credentials(const std::string& table,
                                                                  const std::string& name);
+  // Marks a change of the catalog for the other connections (inside the DDL's
+  // transaction).
+  void BumpVersion();
   // A fresh system constraint name, "SYS_C0012345".
   std::string NextSystemName();
 

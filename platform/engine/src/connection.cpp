@@ -366,9 +366,18 @@ Connection::Impl::~Impl() {
 
 void Connection::Impl::UseTempTable(const internal::TableInfo& t) {
   std::string key = t.SqliteName();
-  if (temp_tables.count(key)) return;
-  internal::Exec(db, t.temp_ddl);
-  temp_tables.insert(key);
+  auto it = temp_tables.find(key);
+  if (it != temp_tables.end() && it->second == t.temp_ddl) return;
+  if (it != temp_tables.end() && t.temp_ddl.rfind(it->second, 0) == 0) {
+    internal::Exec(db, t.temp_ddl.substr(it->second.size()));  // indexes added since
+  } else {
+    if (it != temp_tables.end()) {
+      // Dropped and made again by another connection: this copy is stale.
+      internal::Exec(db, "DROP TABLE IF EXISTS temp." + internal::QuoteIdent(key));
+    }
+    internal::Exec(db, t.temp_ddl);
+  }
+  temp_tables[key] = t.temp_ddl;
 }
 
 std::shared_ptr<Prepared> Connection::Impl::Parse(std::string_view text) {

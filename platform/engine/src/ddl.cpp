@@ -41,6 +41,7 @@ void AsDdl(Connection::Impl& c, const std::function<void()>& work) {
   c.BeginWrite(false);
   try {
     work();
+    c.catalog->BumpVersion();
     c.CommitWork();
   } catch (...) {
     c.RollbackWork();

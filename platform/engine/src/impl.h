@@ -136,7 +136,8 @@ struct Connection::Impl {
   std::set<Cursor::Impl*> cursors;
   std::set<Statement::Impl*> statements;
   std::map<std::string, std::shared_ptr<internal::Prepared>, std::less<>> cache;
-  std::set<std::string> temp_tables;  // global temporary tables made here
+  // Global temporary tables made here, with the definition they were made from.
+  std::map<std::string, std::string> temp_tables;
   // Prepared SQLite statements of released Statements, kept for the next
   // Statement of the same translation (preparing again costs more than running).
   std::vector<std::pair<std::shared_ptr<internal::Translation>, sqlite3_stmt*>> idle_stmts;
