@@ -82,9 +82,23 @@ void Catalog::EnsureCreated() {
        "COMMIT;");
 }
 
-Catalog::~Catalog() { sqlite3_finalize(version_); }
+Catalog::~Catalog() {
+  sqlite3_finalize(version_);
+  sqlite3_finalize(data_version_);
+}
 
 bool Catalog::Refresh() {
+  // PRAGMA data_version changes only when another connection commits: until
+  // it does, nothing can have changed the catalog behind this connection.
+  if (!data_version_) {
+    int rc = sqlite3_prepare_v2(db_, "PRAGMA data_version", -1, &data_version_, nullptr);
+    if (rc != SQLITE_OK) throw MapSqliteError(db_, rc, sqlite3_errmsg(db_));
+  }
+  long long data =
+      sqlite3_step(data_version_) == SQLITE_ROW ? sqlite3_column_int64(data_version_, 0) : -1;
+  sqlite3_reset(data_version_);
+  if (data == data_version_seen_ && schema_version_ != -1) return false;
+  data_version_seen_ = data;
   if (!version_) {
     // SQLite's schema version misses DDL that only changes the catalog rows
     // (a global temporary table), so the catalog keeps a version of its own.

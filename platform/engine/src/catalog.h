@@ -100,7 +100,9 @@ class Catalog {
  private:
   void Load();
   sqlite3* db_;
-  sqlite3_stmt* version_ = nullptr;  // PRAGMA schema_version, kept prepared
+  sqlite3_stmt* version_ = nullptr;       // the catalog's version, kept prepared
+  sqlite3_stmt* data_version_ = nullptr;  // PRAGMA data_version, kept prepared
+  long long data_version_seen_ = -1;
   bool loaded_ = false;
   long long schema_version_ = -1;
   std::map<std::pair<std::string, std::string>, TableInfo> objects_;
