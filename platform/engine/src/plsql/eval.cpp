@@ -403,7 +403,11 @@ std::optional<Datum> Interpreter::CallInExpression(const sql::Expr& e, PExpr& pe
   std::optional<Callee> callee = ResolveCallee(e.names, f, pe.pos);
   if (!callee) return std::nullopt;
   std::vector<ActualArg> args;
-  for (const auto& a : e.args) args.push_back(ActualArg{"", a.get(), &pe, std::nullopt});
+  auto named = pe.arg_names.find(&e);
+  for (std::size_t i = 0; i < e.args.size(); ++i) {
+    std::string name = named != pe.arg_names.end() ? named->second[i] : std::string();
+    args.push_back(ActualArg{std::move(name), e.args[i].get(), &pe, std::nullopt});
+  }
   return Call(*callee, args, f, pe.pos, true);
 }
 

@@ -110,6 +110,10 @@ TEST_F(PlsqlTest, BlocksComputeWithVariablesAndControlFlow) {
       {"DECLARE FUNCTION twice(n NUMBER) RETURN NUMBER IS BEGIN RETURN n * 2; END; BEGIN :r := "
        "twice(twice(3)); END;",
        "12"},
+      {"DECLARE v NUMBER; FUNCTION f(a NUMBER, b NUMBER := 10, c NUMBER := 100) RETURN NUMBER IS "
+       "BEGIN RETURN a + b + c; END; BEGIN :r := f(1, c => 5); v := f(c => 0, a => 1); :r := :r "
+       "|| '/' || v; END;",
+       "16/11"},
       {"DECLARE n NUMBER := 0; PROCEDURE bump IS BEGIN n := n + 1; END; BEGIN bump; bump; :r := n; "
        "END;",
        "2"},
