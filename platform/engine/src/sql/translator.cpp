@@ -1134,14 +1134,18 @@ Translator::QueryResult Translator::Block(const sql::SelectBlock& b,
         other = c->args[0].get();
         op = op == "<" ? ">" : op == ">" ? "<" : op == "<=" ? ">=" : op == ">=" ? "<=" : op;
       }
-      if (!other || !(op == "<" || op == "<=" || op == "=")) {
-        throw ora::Unimplemented("ROWNUM in this condition");
-      }
+      if (!other || op == "<>") throw ora::Unimplemented("ROWNUM in this condition");
+      // The number of rows the condition lets through, as Oracle counts
+      // them: ROWNUM > 1 never holds, since the first row would be number 1.
       Scope empty;
       std::string n = ToNumberSql(Expression(*other, empty));
-      std::string this_limit = op == "<="  ? "(" + n + ")"
-                               : op == "<" ? "(" + n + ") - 1"
-                                           : "CASE WHEN " + n + " = 1 THEN 1 ELSE 0 END";
+      const std::string all = "9223372036854775807";
+      std::string this_limit =
+          op == "<="  ? "max(CAST(ora_floor(" + n + ") AS INTEGER), 0)"
+          : op == "<" ? "max(CAST(ora_ceil(" + n + ") AS INTEGER) - 1, 0)"
+          : op == "=" ? "CASE WHEN " + n + " = 1 THEN 1 ELSE 0 END"
+          : op == ">" ? "CASE WHEN " + n + " < 1 THEN " + all + " ELSE 0 END"
+                      : "CASE WHEN " + n + " <= 1 THEN " + all + " ELSE 0 END";
       limit = limit.empty() ? this_limit : "min(" + limit + ", " + this_limit + ")";
       continue;
     }
