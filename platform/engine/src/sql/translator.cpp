@@ -1140,12 +1140,11 @@ Translator::QueryResult Translator::Block(const sql::SelectBlock& b,
       Scope empty;
       std::string n = ToNumberSql(Expression(*other, empty));
       const std::string all = "9223372036854775807";
-      std::string this_limit =
-          op == "<="  ? "max(CAST(ora_floor(" + n + ") AS INTEGER), 0)"
-          : op == "<" ? "max(CAST(ora_ceil(" + n + ") AS INTEGER) - 1, 0)"
-          : op == "=" ? "CASE WHEN " + n + " = 1 THEN 1 ELSE 0 END"
-          : op == ">" ? "CASE WHEN " + n + " < 1 THEN " + all + " ELSE 0 END"
-                      : "CASE WHEN " + n + " <= 1 THEN " + all + " ELSE 0 END";
+      std::string this_limit = op == "<="  ? "max(CAST(ora_floor(" + n + ") AS INTEGER), 0)"
+                               : op == "<" ? "max(CAST(ora_ceil(" + n + ") AS INTEGER) - 1, 0)"
+                               : op == "=" ? "CASE WHEN " + n + " = 1 THEN 1 ELSE 0 END"
+                               : op == ">" ? "CASE WHEN " + n + " < 1 THEN " + all + " ELSE 0 END"
+                                           : "CASE WHEN " + n + " <= 1 THEN " + all + " ELSE 0 END";
       limit = limit.empty() ? this_limit : "min(" + limit + ", " + this_limit + ")";
       continue;
     }
