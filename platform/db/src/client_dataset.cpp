@@ -59,8 +59,11 @@ void TClientDataSet::CreateDataSet() {
   Open();
 }
 
-void TClientDataSet::EmptyDataSet() {
-  RemoveAllRows();
+void TClientDataSet::EmptyDataSet() { RemoveAllRows(); }
+
+void TClientDataSet::CheckRefresh() const {
+  // Rows made in memory have nowhere to be read again from.
+  if (provider_ == nullptr) throw errors::Error(Name(), "Missing data provider or data packet");
 }
 
 void TClientDataSet::InternalOpen() {
@@ -72,7 +75,7 @@ void TClientDataSet::InternalOpen() {
   std::vector<std::vector<Variant>> rows;
   provider_->GetRecords(FieldDefs(), rows);
   ReserveRows(rows.size());
-  for (auto& row : rows) AddFetchedRow(std::move(row));
+  for (const auto& row : rows) AddFetchedRow(row);
 }
 
 }  // namespace db

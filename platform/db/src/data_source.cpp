@@ -21,7 +21,10 @@ void TDataSource::SetDataSet(TDataSet* dataset) {
   dataset_ = dataset;
   if (dataset_ != nullptr) dataset_->AddDataSource(this);
   NotifyState();
-  for (TDataLink* link : std::vector<TDataLink*>(links_)) link->Dispatch(deDataSetChange, nullptr, 0);
+  // Another dataset in the same state: the links look up their fields again.
+  for (TDataLink* link : std::vector<TDataLink*>(links_)) {
+    link->Dispatch(deLayoutChange, nullptr, 0);
+  }
 }
 
 void TDataSource::SetEnabled(bool enabled) {
@@ -73,13 +76,12 @@ void TDataSource::DataEvent(TDataEvent event, const TField* field, int info) {
     case deUpdateRecord:
       if (OnUpdateData) OnUpdateData(*this);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
-void TDataSource::AddLink(TDataLink* link) {
-  links_.push_back(link);
-}
+void TDataSource::AddLink(TDataLink* link) { links_.push_back(link); }
 
 void TDataSource::RemoveLink(TDataLink* link) { std::erase(links_, link); }
 
@@ -130,6 +132,21 @@ void TDataLink::UpdateRecord() {
   UpdateData();
 }
 
+int TDataLink::RecordCount() const {
+  TDataSet* ds = DataSet();
+  return active_ && ds != nullptr && !ds->IsEmpty() ? ds->RecordCount() : 0;
+}
+
+int TDataLink::ActiveRecord() const {
+  TDataSet* ds = DataSet();
+  if (!active_ || ds == nullptr) return -1;
+  return ds->DisplayRecord() >= 0 ? ds->DisplayRecord() : ds->CurrentIndex();
+}
+
+void TDataLink::SetActiveRecord(int index) {
+  if (TDataSet* ds = DataSet(); active_ && ds != nullptr) ds->SetDisplayRecord(index);
+}
+
 void TDataLink::Dispatch(TDataEvent event, const TField* field, int info) {
   if (!active_) return;
   switch (event) {
@@ -137,13 +154,26 @@ void TDataLink::Dispatch(TDataEvent event, const TField* field, int info) {
     case deRecordChange:
       if (!updating_) RecordChanged(field);
       break;
-    case deDataSetChange: DataSetChanged(); break;
-    case deDataSetScroll: DataSetScrolled(info); break;
-    case deLayoutChange: LayoutChanged(); break;
-    case deUpdateRecord: UpdateRecord(); break;
-    case deCheckBrowseMode: CheckBrowseMode(); break;
-    case deFocusControl: FocusControl(field); break;
-    case deUpdateState: break;
+    case deDataSetChange:
+      DataSetChanged();
+      break;
+    case deDataSetScroll:
+      DataSetScrolled(info);
+      break;
+    case deLayoutChange:
+      LayoutChanged();
+      break;
+    case deUpdateRecord:
+      UpdateRecord();
+      break;
+    case deCheckBrowseMode:
+      CheckBrowseMode();
+      break;
+    case deFocusControl:
+      FocusControl(field);
+      break;
+    case deUpdateState:
+      break;
   }
 }
 

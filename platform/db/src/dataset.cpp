@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "block_cache.h"
 #include "db/data_source.h"
 #include "db/errors.h"
 #include "filter.h"
@@ -23,24 +24,32 @@ const Variant kNullValue = Variant::Null();
 // column it names).
 int TypeFamily(TFieldType t) {
   switch (t) {
-    case ftString: return 1;
+    case ftString:
+      return 1;
     case ftSmallint:
     case ftInteger:
     case ftWord:
     case ftLargeint:
-    case ftShortint: return 2;
+    case ftShortint:
+      return 2;
     case ftFloat:
     case ftCurrency:
     case ftBCD:
-    case ftFMTBcd: return 3;
+    case ftFMTBcd:
+      return 3;
     case ftDate:
     case ftTime:
     case ftDateTime:
-    case ftTimeStamp: return 4;
-    case ftBlob: return 5;
-    case ftMemo: return 6;
-    case ftBoolean: return 7;
-    case ftUnknown: return 0;
+    case ftTimeStamp:
+      return 4;
+    case ftBlob:
+      return 5;
+    case ftMemo:
+      return 6;
+    case ftBoolean:
+      return 7;
+    case ftUnknown:
+      return 0;
   }
   return 0;
 }
@@ -63,7 +72,18 @@ int TFieldDefs::IndexOf(std::string_view name) const {
   return -1;
 }
 
-TDataSet::TDataSet() = default;
+TDataSet::TDataSet()
+    : block_cache_(std::make_unique<detail::BlockCache>()), arena_(block_cache_.get()) {
+  storage_.emplace(&arena_);
+}
+
+void TDataSet::ResetStorage() {
+  rows_.clear();
+  view_.clear();
+  storage_.reset();
+  arena_.release();
+  storage_.emplace(&arena_);
+}
 
 TDataSet::~TDataSet() {
   for (TDataSource* s : sources_) s->DetachFromDataSet();
@@ -86,7 +106,7 @@ void TDataSet::CheckInactive() const {
 
 TField& TDataSet::Fields(int index) const {
   if (index < 0 || index >= FieldCount()) {
-    throw Error("List index out of bounds (" + std::to_string(index) + ")");
+    throw errors::ListIndex(name_, index);
   }
   return *fields_[static_cast<std::size_t>(index)];
 }
@@ -163,24 +183,34 @@ void TDataSet::BindFields() {
   data_slot_count_ = def_count;
 }
 
-const std::vector<Variant>* TDataSet::ActiveValues() const {
+const TDataSet::TRecordValues* TDataSet::ActiveValues() const {
   if (calc_buffer_ != nullptr) return calc_buffer_;
   if (record_override_ != nullptr) return &record_override_->values;
+  Row* current = Current();
+  Row* display = DisplayRow();
+  if (display != nullptr && display != current) return &display->values;
   if (state_ == dsEdit || state_ == dsInsert) return &edit_buffer_;
-  Row* row = Current();
-  return row != nullptr ? &row->values : nullptr;
+  return current != nullptr ? &current->values : nullptr;
 }
 
-const std::vector<Variant>* TDataSet::ActiveOriginal() const {
-  Row* row = record_override_ != nullptr ? record_override_ : Current();
+TDataSet::Row* TDataSet::DisplayRow() const {
+  if (display_index_ < 0 || display_index_ >= static_cast<int>(view_.size())) return nullptr;
+  return view_[static_cast<std::size_t>(display_index_)];
+}
+
+const TDataSet::TRecordValues* TDataSet::ActiveOriginal() const {
+  Row* row = record_override_ != nullptr ? record_override_ : DisplayRow();
+  if (row == nullptr) row = Current();
   if (row == nullptr || row->pending || row->status == usInserted) return nullptr;
-  return row->status == usUnmodified ? &row->values : &row->original;
+  if (row->status == usUnmodified || row->original == nullptr) return &row->values;
+  return row->original.get();
 }
 
 const Variant& TDataSet::FieldData(const TField& field) const {
   if (validating_field_ == &field) return *validating_value_;
-  const std::vector<Variant>* values = ActiveValues();
-  if (values == nullptr || field.slot_ < 0 || static_cast<std::size_t>(field.slot_) >= values->size()) {
+  const TRecordValues* values = ActiveValues();
+  if (values == nullptr || field.slot_ < 0 ||
+      static_cast<std::size_t>(field.slot_) >= values->size()) {
     return kNullValue;
   }
   return (*values)[static_cast<std::size_t>(field.slot_)];
@@ -211,13 +241,13 @@ void TDataSet::SetFieldData(TField& field, const Variant& stored) {
   if (field.OnChange) field.OnChange(field);
 }
 
-void TDataSet::CalculateRow(std::vector<Variant>& values) {
+void TDataSet::CalculateRow(TRecordValues& values) {
   if (!HasCalcFields()) return;
   if (values.size() < static_cast<std::size_t>(data_slot_count_ + calc_field_count_)) {
     values.resize(static_cast<std::size_t>(data_slot_count_ + calc_field_count_));
   }
   TDataSetState saved_state = state_;
-  std::vector<Variant>* saved_buffer = calc_buffer_;
+  TRecordValues* saved_buffer = calc_buffer_;
   state_ = dsCalcFields;
   calc_buffer_ = &values;
   detail::ScopeExit restore([&] {
@@ -239,6 +269,17 @@ void TDataSet::CalculateRow(std::vector<Variant>& values) {
   if (OnCalcFields) OnCalcFields(*this);
 }
 
+void TDataSet::KeepOriginal(Row& row) const {
+  row.original =
+      std::make_unique<TRecordValues>(row.values.begin(), row.values.begin() + data_slot_count_);
+}
+
+void TDataSet::RestoreOriginal(Row& row) {
+  if (row.original != nullptr)
+    std::copy(row.original->begin(), row.original->end(), row.values.begin());
+  row.original.reset();
+}
+
 void TDataSet::ResetBlobFlags() {
   for (auto& f : fields_) {
     if (f->IsBlob()) static_cast<TBlobField&>(*f).SetModified(false);
@@ -248,15 +289,22 @@ void TDataSet::ResetBlobFlags() {
 // ---------------------------------------------------------------------------
 // Opening and closing
 
-void TDataSet::AddFetchedRow(std::vector<Variant> values) {
-  auto row = std::make_unique<Row>();
-  row->values = std::move(values);
-  row->id = next_id_++;
-  rows_.push_back(std::move(row));
+void TDataSet::AddFetchedRow(const std::vector<Variant>& values) {
+  TRecordValues& row = NewFetchedRow(values.size());
+  row.assign(values.begin(), values.end());
+}
+
+TDataSet::TRecordValues& TDataSet::NewFetchedRow(std::size_t width) {
+  Row& row = storage_->emplace_back(&arena_);
+  row.values.reserve(width);
+  row.id = next_id_++;
+  rows_.push_back(&row);
+  return row.values;
 }
 
 void TDataSet::SetState(TDataSetState state) {
   if (state_ == state) return;
+  display_index_ = -1;
   state_ = state;
   DataEvent(deUpdateState);
 }
@@ -286,6 +334,8 @@ void TDataSet::Open() {
 
 void TDataSet::ClearData() {
   rows_.clear();
+  ResetStorage();
+  deleted_count_ = 0;
   view_.clear();
   edit_buffer_.clear();
   cur_ = -1;
@@ -304,6 +354,8 @@ void TDataSet::RemoveAllRows() {
   CheckActive();
   if (state_ == dsEdit || state_ == dsInsert) Cancel();
   rows_.clear();
+  ResetStorage();
+  deleted_count_ = 0;
   view_.clear();
   cur_ = -1;
   bof_ = eof_ = true;
@@ -323,17 +375,27 @@ void TDataSet::Close() {
 void TDataSet::Refresh() {
   CheckActive();
   CheckBrowseMode();
+  CheckRefresh();
   Fire(BeforeRefresh);
   int rec_no = cur_;
-  rows_.clear();
-  view_.clear();
-  InternalOpen();
-  BindFields();
-  if (HasCalcFields()) {
-    for (auto& row : rows_) CalculateRow(row->values);
+  ResetStorage();
+  deleted_count_ = 0;
+  try {
+    InternalOpen();
+    BindFields();
+    if (HasCalcFields()) {
+      for (auto& row : rows_) CalculateRow(row->values);
+    }
+  } catch (...) {
+    // The old records are gone: a failed refresh leaves the dataset closed.
+    InternalClose();
+    ClearData();
+    SetState(dsInactive);
+    throw;
   }
   RebuildView(nullptr);
-  cur_ = view_.empty() ? -1 : std::min<int>(std::max(rec_no, 0), static_cast<int>(view_.size()) - 1);
+  cur_ =
+      view_.empty() ? -1 : std::min<int>(std::max(rec_no, 0), static_cast<int>(view_.size()) - 1);
   bof_ = cur_ <= 0;
   eof_ = view_.empty();
   DataEvent(deDataSetChange);
@@ -360,13 +422,11 @@ bool TDataSet::Accepts(Row& row) {
 }
 
 void TDataSet::RebuildView(const Row* keep) {
-  std::vector<Row*> view;
-  view.reserve(rows_.size());
-  for (auto& row : rows_) {
-    if (row->status == usDeleted) continue;
-    if (row->pending || Accepts(*row)) view.push_back(row.get());
+  if (!filtered_ && deleted_count_ == 0) {
+    view_ = rows_;
+  } else {
+    RebuildFilteredView();
   }
-  view_ = std::move(view);
   int index = IndexInView(keep);
   if (index >= 0) {
     cur_ = index;
@@ -380,9 +440,20 @@ void TDataSet::RebuildView(const Row* keep) {
   }
 }
 
+void TDataSet::RebuildFilteredView() {
+  std::vector<Row*> view;
+  view.reserve(rows_.size());
+  for (auto& row : rows_) {
+    if (row->status == usDeleted) continue;
+    if (row->pending || Accepts(*row)) view.push_back(row);
+  }
+  view_ = std::move(view);
+}
+
 int TDataSet::IndexInView(const Row* row) const {
   if (row == nullptr) return -1;
-  if (cur_ >= 0 && cur_ < static_cast<int>(view_.size()) && view_[static_cast<std::size_t>(cur_)] == row) {
+  if (cur_ >= 0 && cur_ < static_cast<int>(view_.size()) &&
+      view_[static_cast<std::size_t>(cur_)] == row) {
     return cur_;
   }
   auto it = std::find(view_.begin(), view_.end(), row);
@@ -474,6 +545,8 @@ void TDataSet::CheckCanModify() const {
 
 void TDataSet::CheckBrowseMode() {
   CheckActive();
+  // Moving on ends any grid's reading of other records.
+  display_index_ = -1;
   DataEvent(deCheckBrowseMode);
   if (state_ == dsEdit || state_ == dsInsert) {
     UpdateRecord();
@@ -498,22 +571,20 @@ void TDataSet::DoInsert(bool append) {
   CheckCanModify();
   Fire(BeforeInsert);
   Fire(BeforeScroll);
-  auto row = std::make_unique<Row>();
-  row->id = next_id_++;
-  row->pending = true;
-  row->values.assign(static_cast<std::size_t>(data_slot_count_ + calc_field_count_),
+  Row* raw = &storage_->emplace_back(&arena_);
+  raw->id = next_id_++;
+  raw->pending = true;
+  raw->values.assign(static_cast<std::size_t>(data_slot_count_ + calc_field_count_),
                      Variant::Null());
   Row* before = Current();
   insert_return_ = before;
-  Row* raw = row.get();
   if (append || before == nullptr) {
-    rows_.push_back(std::move(row));
+    rows_.push_back(raw);
     view_.push_back(raw);
     cur_ = static_cast<int>(view_.size()) - 1;
   } else {
-    auto it = std::find_if(rows_.begin(), rows_.end(),
-                           [before](const std::unique_ptr<Row>& r) { return r.get() == before; });
-    rows_.insert(it, std::move(row));
+    auto it = std::find_if(rows_.begin(), rows_.end(), [before](Row* r) { return r == before; });
+    rows_.insert(it, raw);
     view_.insert(view_.begin() + cur_, raw);
   }
   bof_ = eof_ = false;
@@ -523,7 +594,7 @@ void TDataSet::DoInsert(bool append) {
   try {
     Fire(OnNewRecord);
   } catch (...) {
-    std::erase_if(rows_, [raw](const std::unique_ptr<Row>& r) { return r.get() == raw; });
+    std::erase_if(rows_, [raw](Row* r) { return r == raw; });
     RebuildView(insert_return_);
     edit_buffer_.clear();
     SetState(dsBrowse);
@@ -574,7 +645,7 @@ void TDataSet::Post() {
           row->pending = false;
           row->status = cached_updates_ ? usInserted : usUnmodified;
         } else if (cached_updates_ && row->status == usUnmodified) {
-          row->original.assign(row->values.begin(), row->values.begin() + data_slot_count_);
+          KeepOriginal(*row);
           row->status = usModified;
         }
         row->values = edit_buffer_;
@@ -601,7 +672,7 @@ void TDataSet::Cancel() {
   if (state_ == dsInsert) {
     Row* pending = keep;
     keep = insert_return_;
-    std::erase_if(rows_, [pending](const std::unique_ptr<Row>& r) { return r.get() == pending; });
+    std::erase_if(rows_, [pending](Row* r) { return r == pending; });
     std::erase(view_, pending);
   }
   FinishEdit();
@@ -632,11 +703,12 @@ void TDataSet::Delete() {
         }
         if (cached_updates_ && row->status != usInserted) {
           if (row->status == usUnmodified) {
-            row->original.assign(row->values.begin(), row->values.begin() + data_slot_count_);
+            KeepOriginal(*row);
           }
           row->status = usDeleted;
+          ++deleted_count_;
         } else {
-          std::erase_if(rows_, [row](const std::unique_ptr<Row>& r) { return r.get() == row; });
+          std::erase_if(rows_, [row](Row* r) { return r == row; });
         }
       },
       OnDeleteError);
@@ -679,7 +751,7 @@ void TDataSet::WithRecord(Row* row, const std::function<void()>& op) {
 // ---------------------------------------------------------------------------
 // Searching and bookmarks
 
-bool TDataSet::MatchesKeys(const std::vector<Variant>& values, const std::vector<TField*>& keys,
+bool TDataSet::MatchesKeys(const TRecordValues& values, const std::vector<TField*>& keys,
                            const std::vector<Variant>& wanted, TLocateOptions options) const {
   for (std::size_t i = 0; i < keys.size(); ++i) {
     const TField& f = *keys[i];
@@ -758,9 +830,8 @@ TBookmark TDataSet::GetBookmark() const {
 }
 
 bool TDataSet::BookmarkValid(const TBookmark& bookmark) const {
-  return bookmark.id != 0 && std::any_of(view_.begin(), view_.end(), [&](const Row* r) {
-           return r->id == bookmark.id;
-         });
+  return bookmark.id != 0 && std::any_of(view_.begin(), view_.end(),
+                                         [&](const Row* r) { return r->id == bookmark.id; });
 }
 
 void TDataSet::GotoBookmark(const TBookmark& bookmark) {
@@ -846,9 +917,8 @@ void TDataSet::SetCachedUpdates(bool v) {
 }
 
 bool TDataSet::UpdatesPending() const {
-  return std::any_of(rows_.begin(), rows_.end(), [](const std::unique_ptr<Row>& r) {
-    return !r->pending && r->status != usUnmodified;
-  });
+  return std::any_of(rows_.begin(), rows_.end(),
+                     [](Row* r) { return !r->pending && r->status != usUnmodified; });
 }
 
 TUpdateStatus TDataSet::UpdateStatus() const {
@@ -865,7 +935,7 @@ void TDataSet::ApplyUpdates() {
   CheckBrowseMode();
   std::vector<Row*> changed;
   for (auto& r : rows_) {
-    if (!r->pending && r->status != usUnmodified) changed.push_back(r.get());
+    if (!r->pending && r->status != usUnmodified) changed.push_back(r);
   }
   for (Row* row : changed) {
     const TUpdateKind kind =
@@ -901,10 +971,11 @@ void TDataSet::ApplyUpdates() {
 void TDataSet::CommitUpdates() {
   CheckActive();
   if (!cached_updates_) throw errors::NoCachedUpdates(name_);
-  std::erase_if(rows_, [](const std::unique_ptr<Row>& r) { return r->status == usDeleted; });
+  std::erase_if(rows_, [](Row* r) { return r->status == usDeleted; });
+  deleted_count_ = 0;
   for (auto& r : rows_) {
     r->status = usUnmodified;
-    r->original.clear();
+    r->original.reset();
   }
 }
 
@@ -913,16 +984,16 @@ void TDataSet::CancelUpdates() {
   if (!cached_updates_) throw errors::NoCachedUpdates(name_);
   if (state_ == dsEdit || state_ == dsInsert) Cancel();
   Row* keep = Current();
-  std::erase_if(rows_, [](const std::unique_ptr<Row>& r) { return r->status == usInserted; });
+  std::erase_if(rows_, [](Row* r) { return r->status == usInserted; });
   if (keep != nullptr && keep->status == usInserted) keep = nullptr;
   for (auto& r : rows_) {
     if (r->status == usModified || r->status == usDeleted) {
-      std::copy(r->original.begin(), r->original.end(), r->values.begin());
-      r->original.clear();
+      RestoreOriginal(*r);
       CalculateRow(r->values);
     }
     r->status = usUnmodified;
   }
+  deleted_count_ = 0;
   RebuildView(keep);
   if (keep == nullptr) {
     cur_ = view_.empty() ? -1 : 0;
@@ -941,11 +1012,10 @@ void TDataSet::RevertRecord() {
   if (row->status == usInserted) {
     int index = cur_;
     std::erase(view_, row);
-    std::erase_if(rows_, [row](const std::unique_ptr<Row>& r) { return r.get() == row; });
+    std::erase_if(rows_, [row](Row* r) { return r == row; });
     cur_ = std::min(index, static_cast<int>(view_.size()) - 1);
   } else if (row->status == usModified) {
-    std::copy(row->original.begin(), row->original.end(), row->values.begin());
-    row->original.clear();
+    RestoreOriginal(*row);
     row->status = usUnmodified;
     CalculateRow(row->values);
   }

@@ -9,39 +9,51 @@ namespace {
 engine::ValueType EngineType(TFieldType type) {
   switch (type) {
     case ftString:
-    case ftMemo: return engine::ValueType::kText;
+    case ftMemo:
+      return engine::ValueType::kText;
     case ftSmallint:
     case ftInteger:
     case ftWord:
     case ftLargeint:
     case ftShortint:
-    case ftBoolean: return engine::ValueType::kInteger;
+    case ftBoolean:
+      return engine::ValueType::kInteger;
     case ftFloat:
     case ftCurrency:
     case ftBCD:
-    case ftFMTBcd: return engine::ValueType::kFloat;
+    case ftFMTBcd:
+      return engine::ValueType::kFloat;
     case ftDate:
     case ftTime:
     case ftDateTime:
-    case ftTimeStamp: return engine::ValueType::kDate;
-    case ftBlob: return engine::ValueType::kBlob;
-    case ftUnknown: break;
+    case ftTimeStamp:
+      return engine::ValueType::kDate;
+    case ftBlob:
+      return engine::ValueType::kBlob;
+    case ftUnknown:
+      break;
   }
   return engine::ValueType::kNull;
 }
 
 engine::Value ByKind(const Variant& value) {
   switch (value.Type()) {
-    case VarType::kBoolean: return engine::Value::Integer(value.AsBoolean() ? 1 : 0);
-    case VarType::kInteger: return engine::Value::Integer(value.AsInteger());
-    case VarType::kFloat: return engine::Value::Float(value.AsFloat());
-    case VarType::kString: return engine::Value::Text(value.AsString());
-    case VarType::kDate: return engine::Value::Date(value.AsFloat());
+    case VarType::kBoolean:
+      return engine::Value::Integer(value.AsBoolean() ? 1 : 0);
+    case VarType::kInteger:
+      return engine::Value::Integer(value.AsInteger());
+    case VarType::kFloat:
+      return engine::Value::Float(value.AsFloat());
+    case VarType::kString:
+      return engine::Value::Text(value.AsString());
+    case VarType::kDate:
+      return engine::Value::Date(value.AsFloat());
     case VarType::kBlob: {
       const std::string& bytes = value.Bytes();
       return engine::Value::BlobOf(engine::Blob(bytes.begin(), bytes.end()));
     }
-    default: return engine::Value::Null();
+    default:
+      return engine::Value::Null();
   }
 }
 
@@ -50,17 +62,21 @@ engine::Value ByKind(const Variant& value) {
 engine::Value ToEngineValue(const Variant& value, TFieldType type) {
   if (value.IsNull()) return engine::Value::Null(EngineType(type));
   switch (EngineType(type)) {
-    case engine::ValueType::kText: return engine::Value::Text(value.AsString());
+    case engine::ValueType::kText:
+      return engine::Value::Text(value.AsString());
     case engine::ValueType::kInteger:
       return engine::Value::Integer(type == ftBoolean ? (value.AsBoolean() ? 1 : 0)
                                                       : value.AsInteger());
-    case engine::ValueType::kFloat: return engine::Value::Float(value.AsFloat());
-    case engine::ValueType::kDate: return engine::Value::Date(value.AsDateTime());
+    case engine::ValueType::kFloat:
+      return engine::Value::Float(value.AsFloat());
+    case engine::ValueType::kDate:
+      return engine::Value::Date(value.AsDateTime());
     case engine::ValueType::kBlob: {
       std::string bytes = value.Type() == VarType::kBlob ? value.Bytes() : value.AsString();
       return engine::Value::BlobOf(engine::Blob(bytes.begin(), bytes.end()));
     }
-    case engine::ValueType::kNull: break;
+    case engine::ValueType::kNull:
+      break;
   }
   return ByKind(value);
 }
@@ -82,31 +98,73 @@ Variant FromEngineValue(const engine::Value& value, TFieldType type) {
     case ftFloat:
     case ftCurrency:
     case ftBCD:
-    case ftFMTBcd: return Variant(value.AsFloat());
+    case ftFMTBcd:
+      return Variant(value.AsFloat());
     case ftDate:
     case ftTime:
     case ftDateTime:
-    case ftTimeStamp: return Variant::Date(value.AsDate());
+    case ftTimeStamp:
+      return Variant::Date(value.AsDate());
     case ftBlob:
       if (value.Type() == engine::ValueType::kBlob) {
         const engine::Blob& b = value.AsBlob();
         return Variant::Blob(std::string(b.begin(), b.end()));
       }
       break;
-    default: break;
+    default:
+      break;
   }
   switch (value.Type()) {
-    case engine::ValueType::kInteger: return Variant(value.AsInteger());
-    case engine::ValueType::kFloat: return Variant(value.AsFloat());
-    case engine::ValueType::kText: return Variant(value.AsText());
-    case engine::ValueType::kDate: return Variant::Date(value.AsDate());
+    case engine::ValueType::kInteger:
+      return Variant(value.AsInteger());
+    case engine::ValueType::kFloat:
+      return Variant(value.AsFloat());
+    case engine::ValueType::kText:
+      return Variant(value.AsText());
+    case engine::ValueType::kDate:
+      return Variant::Date(value.AsDate());
     case engine::ValueType::kBlob: {
       const engine::Blob& b = value.AsBlob();
       return Variant::Blob(std::string(b.begin(), b.end()));
     }
-    case engine::ValueType::kNull: break;
+    case engine::ValueType::kNull:
+      break;
   }
   return Variant::Null();
+}
+
+TFieldDef ColumnDef(const engine::ColumnDesc& column, TFieldType number_type,
+                    TFieldType date_type) {
+  TFieldDef def;
+  def.name = column.name;
+  def.precision = column.precision;
+  def.scale = column.scale;
+  def.required = !column.nullable && !column.table_name.empty();
+  if (!column.table_name.empty()) {
+    def.origin = (column.schema_name.empty() ? "" : column.schema_name + ".") + column.table_name +
+                 "." + column.column_name;
+  }
+  switch (column.type) {
+    case engine::OraType::kVarchar2:
+    case engine::OraType::kChar:
+    case engine::OraType::kRowid:
+      def.data_type = ftString;
+      def.size = column.size;
+      break;
+    case engine::OraType::kNumber:
+      def.data_type = number_type;
+      break;
+    case engine::OraType::kDate:
+      def.data_type = date_type;
+      break;
+    case engine::OraType::kBlob:
+      def.data_type = ftBlob;
+      break;
+    case engine::OraType::kClob:
+      def.data_type = ftMemo;
+      break;
+  }
+  return def;
 }
 
 }  // namespace db::detail

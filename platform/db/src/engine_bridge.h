@@ -3,6 +3,7 @@
 // form of a field type.
 #pragma once
 
+#include "db/dataset.h"
 #include "db/detail/variant.h"
 #include "db/types.h"
 #include "engine/engine.h"
@@ -11,5 +12,19 @@ namespace db::detail {
 
 engine::Value ToEngineValue(const Variant& value, TFieldType type);
 Variant FromEngineValue(const engine::Value& value, TFieldType type);
+
+// An engine value read into a record's storage: emplacing it builds the
+// Variant in place.
+struct FetchedValue {
+  const engine::Value& value;
+  TFieldType type;
+  operator Variant() const { return FromEngineValue(value, type); }
+};
+
+// The field def of a described column: its name, its size for texts,
+// Required for a NOT NULL table column, its origin "SCHEMA.TABLE.COLUMN",
+// text, blob and memo types; a NUMBER takes `number_type`, a DATE `date_type`
+// (the generations differ there).
+TFieldDef ColumnDef(const engine::ColumnDesc& column, TFieldType number_type, TFieldType date_type);
 
 }  // namespace db::detail

@@ -54,9 +54,9 @@ rtl::EDatabaseError FieldAccess(std::string_view component, std::string_view fie
 }
 rtl::EDatabaseError FieldTypeMismatch(std::string_view component, std::string_view field,
                                       std::string_view expected, std::string_view actual) {
-  return Error(component, Quote("Type mismatch for field ", field,
-                                ", expecting: " + std::string(expected) +
-                                    " actual: " + std::string(actual)));
+  return Error(component,
+               Quote("Type mismatch for field ", field,
+                     ", expecting: " + std::string(expected) + " actual: " + std::string(actual)));
 }
 rtl::EDatabaseError DuplicateFieldName(std::string_view component, std::string_view field) {
   return Error(component, Quote("Duplicate field name ", field, ""));
@@ -101,11 +101,14 @@ rtl::EDatabaseError NoKeyFields(std::string_view component) {
   return Error(component, "Cannot generate the update command: no field is in where");
 }
 rtl::EDatabaseError RowCountMismatch(std::string_view component, long long rows) {
-  return Error(component, "[FireDAC][DApt]-400. Update command updated [" +
-                              std::to_string(rows) + "] instead of [1] record.");
+  return Error(component, "[FireDAC][DApt]-400. Update command updated [" + std::to_string(rows) +
+                              "] instead of [1] record.");
 }
 rtl::EDatabaseError CircularDataLink(std::string_view component) {
   return Error(component, "Circular datalinks are not allowed");
+}
+rtl::EDatabaseError ListIndex(std::string_view component, int index) {
+  return Error(component, "List index out of bounds (" + std::to_string(index) + ")");
 }
 rtl::EDatabaseError NotSupported(std::string_view component, std::string_view what) {
   return Error(component, "Not supported by this dataset layer: " + std::string(what));

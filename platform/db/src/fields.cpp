@@ -12,24 +12,42 @@ namespace db {
 
 const char* FieldTypeName(TFieldType type) {
   switch (type) {
-    case ftUnknown: return "Unknown";
-    case ftString: return "String";
-    case ftSmallint: return "SmallInt";
-    case ftInteger: return "Integer";
-    case ftWord: return "Word";
-    case ftBoolean: return "Boolean";
-    case ftFloat: return "Float";
-    case ftCurrency: return "Currency";
-    case ftBCD: return "BCD";
-    case ftDate: return "Date";
-    case ftTime: return "Time";
-    case ftDateTime: return "DateTime";
-    case ftBlob: return "Blob";
-    case ftMemo: return "Memo";
-    case ftLargeint: return "LargeInt";
-    case ftTimeStamp: return "TimeStamp";
-    case ftFMTBcd: return "FMTBcd";
-    case ftShortint: return "Shortint";
+    case ftUnknown:
+      return "Unknown";
+    case ftString:
+      return "String";
+    case ftSmallint:
+      return "SmallInt";
+    case ftInteger:
+      return "Integer";
+    case ftWord:
+      return "Word";
+    case ftBoolean:
+      return "Boolean";
+    case ftFloat:
+      return "Float";
+    case ftCurrency:
+      return "Currency";
+    case ftBCD:
+      return "BCD";
+    case ftDate:
+      return "Date";
+    case ftTime:
+      return "Time";
+    case ftDateTime:
+      return "DateTime";
+    case ftBlob:
+      return "Blob";
+    case ftMemo:
+      return "Memo";
+    case ftLargeint:
+      return "LargeInt";
+    case ftTimeStamp:
+      return "TimeStamp";
+    case ftFMTBcd:
+      return "FMTBcd";
+    case ftShortint:
+      return "Shortint";
   }
   return "Unknown";
 }
@@ -59,7 +77,7 @@ bool TField::IsNull() const { return Stored().IsNull(); }
 
 Variant TField::OldValue() const {
   if (dataset_ == nullptr || field_kind_ != fkData) return Variant::Null();
-  const std::vector<Variant>* original = dataset_->ActiveOriginal();
+  const auto* original = dataset_->ActiveOriginal();
   if (original == nullptr || slot_ < 0 || static_cast<std::size_t>(slot_) >= original->size()) {
     return Variant::Null();
   }
@@ -221,9 +239,9 @@ Variant TBooleanField::ToStored(const Variant& value) const {
     for (char c : text) upper += static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
     if (upper == "TRUE" || upper == "T" || upper == "Y" || upper == "YES") return Variant(true);
     if (upper == "FALSE" || upper == "F" || upper == "N" || upper == "NO") return Variant(false);
-    throw errors::Error(DataSet() != nullptr ? DataSet()->Name() : "",
-                        "'" + text + "' is not a valid boolean value for field '" + DisplayName() +
-                            "'");
+    throw errors::Error(
+        DataSet() != nullptr ? DataSet()->Name() : "",
+        "'" + text + "' is not a valid boolean value for field '" + DisplayName() + "'");
   }
   return Variant(value.AsBoolean());
 }
@@ -269,23 +287,47 @@ Variant TMemoField::ToStored(const Variant& value) const {
 std::unique_ptr<TField> CreateFieldOfType(TFieldType type, int size) {
   std::unique_ptr<TField> field;
   switch (type) {
-    case ftString: field = std::make_unique<TStringField>(size); break;
-    case ftSmallint: field = std::make_unique<TSmallintField>(); break;
-    case ftShortint: field = std::make_unique<TShortintField>(); break;
+    case ftString:
+      field = std::make_unique<TStringField>(size);
+      break;
+    case ftSmallint:
+      field = std::make_unique<TSmallintField>();
+      break;
+    case ftShortint:
+      field = std::make_unique<TShortintField>();
+      break;
     case ftInteger:
-    case ftWord: field = std::make_unique<TIntegerField>(); break;
-    case ftLargeint: field = std::make_unique<TLargeintField>(); break;
-    case ftBoolean: field = std::make_unique<TBooleanField>(); break;
+    case ftWord:
+      field = std::make_unique<TIntegerField>();
+      break;
+    case ftLargeint:
+      field = std::make_unique<TLargeintField>();
+      break;
+    case ftBoolean:
+      field = std::make_unique<TBooleanField>();
+      break;
     case ftFloat:
     case ftCurrency:
-    case ftBCD: field = std::make_unique<TFloatField>(); break;
-    case ftFMTBcd: field = std::make_unique<TFMTBCDField>(18, size); break;
+    case ftBCD:
+      field = std::make_unique<TFloatField>();
+      break;
+    case ftFMTBcd:
+      field = std::make_unique<TFMTBCDField>(18, size);
+      break;
     case ftDate:
     case ftTime:
-    case ftDateTime: field = std::make_unique<TDateTimeField>(); break;
-    case ftTimeStamp: field = std::make_unique<TSQLTimeStampField>(); break;
-    case ftBlob: field = std::make_unique<TBlobField>(); break;
-    case ftMemo: field = std::make_unique<TMemoField>(); break;
+    case ftDateTime:
+      field = std::make_unique<TDateTimeField>();
+      break;
+    case ftTimeStamp:
+      field = std::make_unique<TSQLTimeStampField>();
+      break;
+    case ftBlob:
+      field = std::make_unique<TBlobField>();
+      break;
+    case ftMemo:
+      field = std::make_unique<TMemoField>();
+      break;
     case ftUnknown:
       throw errors::Error("", "Field type Unknown has no field class");
   }

@@ -68,7 +68,7 @@ class Lexer {
     }
     if (c == '(') return ++pos_, Token{Tok::kLParen, "("};
     if (c == ')') return ++pos_, Token{Tok::kRParen, ")"};
-    if (c == '=' ) return ++pos_, Token{Tok::kOp, "="};
+    if (c == '=') return ++pos_, Token{Tok::kOp, "="};
     if (c == '<' || c == '>') {
       std::string op(1, c);
       ++pos_;
@@ -258,7 +258,9 @@ class Parser {
     const Token& t = Peek();
     Operand o;
     switch (t.kind) {
-      case Tok::kString: o.literal = Variant(t.text); break;
+      case Tok::kString:
+        o.literal = Variant(t.text);
+        break;
       case Tok::kNumber:
         try {
           o.literal = Variant(std::stod(t.text));
@@ -273,7 +275,8 @@ class Parser {
           o.field = t.text;
         }
         break;
-      default: Fail();
+      default:
+        Fail();
     }
     ++pos_;
     return o;

@@ -68,42 +68,18 @@ int TFDQuery::ApplyUpdates(int) {
 }
 
 TFieldDef TFDQuery::DescribeColumn(const engine::ColumnDesc& column) const {
-  TFieldDef def;
-  def.name = column.name;
-  def.precision = column.precision;
-  def.scale = column.scale;
-  def.required = !column.nullable && !column.table_name.empty();
-  if (!column.table_name.empty()) {
-    def.origin = (column.schema_name.empty() ? "" : column.schema_name + ".") + column.table_name +
-                 "." + column.column_name;
+  TFieldType number = ftFMTBcd;
+  if (column.scale != 0) {
+    // Scales 1-38 and the unconstrained NUMBER (scale -127) map to double.
+    number = ftFloat;
+  } else if (column.precision <= 2) {
+    number = ftShortint;
+  } else if (column.precision <= 4) {
+    number = ftSmallint;
+  } else if (column.precision <= 8) {
+    number = ftInteger;
   }
-  switch (column.type) {
-    case engine::OraType::kVarchar2:
-    case engine::OraType::kChar:
-    case engine::OraType::kRowid:
-      def.data_type = ftString;
-      def.size = column.size;
-      break;
-    case engine::OraType::kNumber:
-      if (column.scale != 0) {
-        // Scales 1-38 and the unconstrained NUMBER (scale -127) map to double.
-        def.data_type = ftFloat;
-      } else if (column.precision <= 2) {
-        def.data_type = ftShortint;
-      } else if (column.precision <= 4) {
-        def.data_type = ftSmallint;
-      } else if (column.precision <= 8) {
-        def.data_type = ftInteger;
-      } else {
-        def.data_type = ftFMTBcd;
-        def.size = 0;
-      }
-      break;
-    case engine::OraType::kDate: def.data_type = ftTimeStamp; break;
-    case engine::OraType::kBlob: def.data_type = ftBlob; break;
-    case engine::OraType::kClob: def.data_type = ftMemo; break;
-  }
-  return def;
+  return detail::ColumnDef(column, number, ftTimeStamp);
 }
 
 std::string TFDQuery::UpdateTable() const {
@@ -166,7 +142,8 @@ void TFDQuery::WriteRecord(TUpdateKind kind) {
     std::string columns, values;
     for (int i = 0; i < FieldCount(); ++i) {
       const TField& f = Fields(i);
-      if (f.FieldKind() != fkData || !f.ProviderFlags().Contains(pfInUpdate) || f.IsNull()) continue;
+      if (f.FieldKind() != fkData || !f.ProviderFlags().Contains(pfInUpdate) || f.IsNull())
+        continue;
       std::string bind = "NEW_" + std::to_string(++n);
       columns += (columns.empty() ? "" : ", ") + ColumnSql(f.FieldName());
       values += (values.empty() ? ":" : ", :") + bind;

@@ -145,8 +145,8 @@ std::int64_t StrToInt(std::string_view text) {
 }
 
 double EncodeDateTime(int year, int month, int day, int hour, int minute, int second) {
-  std::int64_t days = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) -
-                      kEpochShift;
+  std::int64_t days =
+      DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) - kEpochShift;
   return static_cast<double>(days) + (hour * 3600.0 + minute * 60.0 + second) / 86400.0;
 }
 
@@ -192,8 +192,8 @@ double StrToDateTime(std::string_view text) {
   if (ok && pos < t.size()) {
     has_time = true;
     while (pos < t.size() && t[pos] == ' ') ++pos;
-    ok = ReadNumber(t, pos, hour) && pos < t.size() && t[pos++] == ':' &&
-         ReadNumber(t, pos, minute);
+    ok =
+        ReadNumber(t, pos, hour) && pos < t.size() && t[pos++] == ':' && ReadNumber(t, pos, minute);
     if (ok && pos < t.size()) ok = t[pos++] == ':' && ReadNumber(t, pos, second);
     ok = ok && pos == t.size() && hour < 24 && minute < 60 && second < 60;
   }
@@ -331,8 +331,8 @@ std::string FormatDateTime(std::string_view format, double date_time) {
   std::size_t i = 0;
   auto run = [&](char c) {
     std::size_t n = 0;
-    while (i + n < format.size() && (format[i + n] == c || format[i + n] == c - 32 ||
-                                     format[i + n] == c + 32)) {
+    while (i + n < format.size() &&
+           (format[i + n] == c || format[i + n] == c - 32 || format[i + n] == c + 32)) {
       ++n;
     }
     return n;
@@ -345,19 +345,32 @@ std::string FormatDateTime(std::string_view format, double date_time) {
       i = end == std::string_view::npos ? format.size() : end + 1;
       continue;
     }
-    std::size_t n = (c == 'd' || c == 'm' || c == 'y' || c == 'h' || c == 'n' || c == 's') ? run(c) : 0;
+    std::size_t n =
+        (c == 'd' || c == 'm' || c == 'y' || c == 'h' || c == 'n' || c == 's') ? run(c) : 0;
     if (n == 0) {
       out += format[i++];
       continue;
     }
     i += n;
     switch (c) {
-      case 'd': out += n >= 2 ? Pad2(p.day) : std::to_string(p.day); break;
-      case 'm': out += n >= 2 ? Pad2(p.month) : std::to_string(p.month); break;
-      case 'y': out += n >= 3 ? std::to_string(p.year) : Pad2(p.year % 100); break;
-      case 'h': out += n >= 2 ? Pad2(p.hour) : std::to_string(p.hour); break;
-      case 'n': out += n >= 2 ? Pad2(p.minute) : std::to_string(p.minute); break;
-      case 's': out += n >= 2 ? Pad2(p.second) : std::to_string(p.second); break;
+      case 'd':
+        out += n >= 2 ? Pad2(p.day) : std::to_string(p.day);
+        break;
+      case 'm':
+        out += n >= 2 ? Pad2(p.month) : std::to_string(p.month);
+        break;
+      case 'y':
+        out += n >= 3 ? std::to_string(p.year) : Pad2(p.year % 100);
+        break;
+      case 'h':
+        out += n >= 2 ? Pad2(p.hour) : std::to_string(p.hour);
+        break;
+      case 'n':
+        out += n >= 2 ? Pad2(p.minute) : std::to_string(p.minute);
+        break;
+      case 's':
+        out += n >= 2 ? Pad2(p.second) : std::to_string(p.second);
+        break;
     }
   }
   return out;

@@ -9,8 +9,8 @@ namespace db {
 namespace {
 
 bool IsNameChar(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-         c == '_' || c == '$' || c == '#' || static_cast<unsigned char>(c) >= 0x80;
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+         c == '$' || c == '#' || static_cast<unsigned char>(c) >= 0x80;
 }
 
 // Calls `on_param(name)` for each marker and `on_code(true)` for each
@@ -72,7 +72,8 @@ std::vector<std::string> ParseParamNames(std::string_view sql) {
 
 bool IsCommentOnly(std::string_view sql) {
   bool code = false;
-  ScanSql(sql, [](std::string_view) {}, [&] { code = true; });
+  ScanSql(
+      sql, [](std::string_view) {}, [&] { code = true; });
   return !code;
 }
 
@@ -81,13 +82,26 @@ void TParam::SetValue(const Variant& value) {
   bound_ = true;
   if (data_type_ != ftUnknown) return;
   switch (value.Type()) {
-    case detail::VarType::kBoolean: data_type_ = ftBoolean; break;
-    case detail::VarType::kInteger: data_type_ = ftInteger; break;
-    case detail::VarType::kFloat: data_type_ = ftFloat; break;
-    case detail::VarType::kString: data_type_ = ftString; break;
-    case detail::VarType::kDate: data_type_ = ftDateTime; break;
-    case detail::VarType::kBlob: data_type_ = ftBlob; break;
-    default: break;
+    case detail::VarType::kBoolean:
+      data_type_ = ftBoolean;
+      break;
+    case detail::VarType::kInteger:
+      data_type_ = ftInteger;
+      break;
+    case detail::VarType::kFloat:
+      data_type_ = ftFloat;
+      break;
+    case detail::VarType::kString:
+      data_type_ = ftString;
+      break;
+    case detail::VarType::kDate:
+      data_type_ = ftDateTime;
+      break;
+    case detail::VarType::kBlob:
+      data_type_ = ftBlob;
+      break;
+    default:
+      break;
   }
 }
 
@@ -124,7 +138,7 @@ TParams& TParams::operator=(const TParams& other) {
 
 TParam& TParams::Items(int index) const {
   if (index < 0 || index >= Count()) {
-    throw errors::Error(owner_, "List index out of bounds (" + std::to_string(index) + ")");
+    throw errors::ListIndex(owner_, index);
   }
   return *items_[static_cast<std::size_t>(index)];
 }

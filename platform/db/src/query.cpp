@@ -2,6 +2,7 @@
 #include "db/query.h"
 
 #include "db/errors.h"
+#include "engine_bridge.h"
 #include "text_util.h"
 
 namespace db {
@@ -55,25 +56,8 @@ void TQuery::ApplyRecord(TUpdateKind kind) {
 }
 
 TFieldDef TQuery::DescribeColumn(const engine::ColumnDesc& column) const {
-  TFieldDef def;
-  def.name = column.name;
-  def.precision = column.precision;
-  def.scale = column.scale;
-  def.required = !column.nullable && !column.table_name.empty();
-  if (!column.table_name.empty()) def.origin = column.table_name + "." + column.column_name;
-  switch (column.type) {
-    case engine::OraType::kVarchar2:
-    case engine::OraType::kChar:
-    case engine::OraType::kRowid:
-      def.data_type = ftString;
-      def.size = column.size;
-      break;
-    case engine::OraType::kNumber: def.data_type = ftFloat; break;
-    case engine::OraType::kDate: def.data_type = ftDateTime; break;
-    case engine::OraType::kBlob: def.data_type = ftBlob; break;
-    case engine::OraType::kClob: def.data_type = ftMemo; break;
-  }
-  return def;
+  // Integers and BCD off: every NUMBER is a float.
+  return detail::ColumnDef(column, ftFloat, ftDateTime);
 }
 
 // ---------------------------------------------------------------------------
@@ -125,12 +109,9 @@ void TUpdateSQL::ExecSQL(TUpdateKind kind) {
 void TUpdateSQL::Apply(TUpdateKind kind) {
   if (dataset_ == nullptr) throw errors::Error(name_, "Update object has no dataset");
   const TStrings& sql = sql_[kind];
-  if (IsCommentOnly(sql.Text())) {
-    // No statement at all is a missing statement; only a comment is a
-    // deliberate "nothing to write".
-    if (detail::Trim(sql.Text()).empty()) throw errors::NoSQLStatement(name_);
-    return;
-  }
+  // An update object without a statement for this kind (or with only a
+  // comment) keeps such changes in memory: nothing is written.
+  if (IsCommentOnly(sql.Text())) return;
   SetParams(kind);
   ExecSQL(kind);
 }

@@ -73,7 +73,7 @@ void TCustomConnection::CloseDataSets() {
 
 TDataSet* TCustomConnection::DataSets(int index) const {
   if (index < 0 || index >= DataSetCount()) {
-    throw errors::Error(name_, "List index out of bounds (" + std::to_string(index) + ")");
+    throw errors::ListIndex(name_, index);
   }
   return datasets_[static_cast<std::size_t>(index)];
 }
@@ -113,6 +113,7 @@ TCustomSQLDataSet::TCustomSQLDataSet() {
 }
 
 TCustomSQLDataSet::~TCustomSQLDataSet() {
+  destroying_ = true;
   master_link_.SetDataSource(nullptr);
   ReleaseStatement();
 }
@@ -252,18 +253,17 @@ void TCustomSQLDataSet::InternalOpen() {
     const std::size_t width = types.size();
     while (cursor->Next()) {
       const std::vector<engine::Value>& source = cursor->Row();
-      std::vector<Variant> row;
-      row.reserve(width);
+      TRecordValues& row = NewFetchedRow(width);
       for (std::size_t i = 0; i < width; ++i) {
-        row.push_back(detail::FromEngineValue(source[i], types[i]));
+        row.emplace_back(detail::FetchedValue{source[i], types[i]});
       }
-      AddFetchedRow(std::move(row));
     }
     cursor->Close();
   });
 }
 
 void TCustomSQLDataSet::RefreshFromMaster() {
+  if (destroying_) return;
   DisableControls();
   detail::ScopeExit enable([this] { EnableControls(); });
   Close();
@@ -271,7 +271,8 @@ void TCustomSQLDataSet::RefreshFromMaster() {
 }
 
 void TCustomSQLDataSet::MasterLink::ActiveChanged() {
-  if (owner_.Active()) owner_.RefreshFromMaster();
+  // A master that closes (or goes) leaves the detail as it is.
+  if (Active() && owner_.Active()) owner_.RefreshFromMaster();
 }
 
 void TCustomSQLDataSet::MasterLink::RecordChanged(const TField* field) {

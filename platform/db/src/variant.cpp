@@ -15,77 +15,100 @@ const std::string kNoBytes;
 
 Variant Variant::Null() {
   Variant v;
-  v.type_ = VarType::kNull;
+  v.data_ = NullTag{};
   return v;
 }
 
 Variant Variant::Date(double days) {
-  Variant v(days);
-  v.type_ = VarType::kDate;
+  Variant v;
+  v.data_ = DateValue{days};
   return v;
 }
 
 Variant Variant::Blob(std::string bytes) {
-  Variant v(std::move(bytes));
-  v.type_ = VarType::kBlob;
+  Variant v;
+  v.data_ = BlobValue{std::move(bytes)};
   return v;
 }
 
 const char* Variant::TypeName() const {
-  switch (type_) {
-    case VarType::kEmpty: return "Empty";
-    case VarType::kNull: return "Null";
-    case VarType::kBoolean: return "Boolean";
-    case VarType::kInteger: return "Int64";
-    case VarType::kFloat: return "Double";
-    case VarType::kString: return "String";
-    case VarType::kDate: return "Date";
-    case VarType::kBlob: return "Array Byte";
+  switch (Type()) {
+    case VarType::kEmpty:
+      return "Empty";
+    case VarType::kNull:
+      return "Null";
+    case VarType::kBoolean:
+      return "Boolean";
+    case VarType::kInteger:
+      return "Int64";
+    case VarType::kFloat:
+      return "Double";
+    case VarType::kString:
+      return "String";
+    case VarType::kDate:
+      return "Date";
+    case VarType::kBlob:
+      return "Array Byte";
   }
   return "Unknown";
 }
 
 const std::string& Variant::Bytes() const {
   if (const auto* s = std::get_if<std::string>(&data_)) return *s;
+  if (const auto* b = std::get_if<BlobValue>(&data_)) return b->bytes;
   return kNoBytes;
 }
 
 std::string Variant::AsString() const {
-  switch (type_) {
+  switch (Type()) {
     case VarType::kEmpty:
-    case VarType::kNull: return "";
-    case VarType::kBoolean: return std::get<bool>(data_) ? "True" : "False";
-    case VarType::kInteger: return std::to_string(std::get<std::int64_t>(data_));
-    case VarType::kFloat: return FloatToStr(std::get<double>(data_));
-    case VarType::kDate: return DateTimeToStr(std::get<double>(data_));
+    case VarType::kNull:
+      return "";
+    case VarType::kBoolean:
+      return std::get<bool>(data_) ? "True" : "False";
+    case VarType::kInteger:
+      return std::to_string(std::get<std::int64_t>(data_));
+    case VarType::kFloat:
+      return FloatToStr(std::get<double>(data_));
+    case VarType::kDate:
+      return DateTimeToStr(std::get<DateValue>(data_).days);
     case VarType::kString:
-    case VarType::kBlob: return std::get<std::string>(data_);
+      return std::get<std::string>(data_);
+    case VarType::kBlob:
+      return std::get<BlobValue>(data_).bytes;
   }
   return "";
 }
 
 double Variant::AsFloat() const {
-  switch (type_) {
+  switch (Type()) {
     case VarType::kEmpty:
-    case VarType::kNull: return 0;
-    case VarType::kBoolean: return std::get<bool>(data_) ? -1 : 0;
-    case VarType::kInteger: return static_cast<double>(std::get<std::int64_t>(data_));
+    case VarType::kNull:
+      return 0;
+    case VarType::kBoolean:
+      return std::get<bool>(data_) ? -1 : 0;
+    case VarType::kInteger:
+      return static_cast<double>(std::get<std::int64_t>(data_));
     case VarType::kFloat:
-    case VarType::kDate: return std::get<double>(data_);
+      return std::get<double>(data_);
+    case VarType::kDate:
+      return std::get<DateValue>(data_).days;
     case VarType::kString:
       try {
         return StrToFloat(std::get<std::string>(data_));
       } catch (const rtl::EConvertError&) {
         throw errors::VariantCast("String", "Double");
       }
-    case VarType::kBlob: break;
+    case VarType::kBlob:
+      break;
   }
   throw errors::VariantCast(TypeName(), "Double");
 }
 
 std::int64_t Variant::AsInteger() const {
-  switch (type_) {
-    case VarType::kInteger: return std::get<std::int64_t>(data_);
+  switch (Type()) {
+    case VarType::kInteger:
+      return std::get<std::int64_t>(data_);
     case VarType::kString: {
       const std::string& s = std::get<std::string>(data_);
       try {
@@ -106,10 +129,12 @@ std::int64_t Variant::AsInteger() const {
 }
 
 bool Variant::AsBoolean() const {
-  switch (type_) {
+  switch (Type()) {
     case VarType::kEmpty:
-    case VarType::kNull: return false;
-    case VarType::kBoolean: return std::get<bool>(data_);
+    case VarType::kNull:
+      return false;
+    case VarType::kBoolean:
+      return std::get<bool>(data_);
     case VarType::kString: {
       const std::string& s = std::get<std::string>(data_);
       std::string upper;
@@ -122,20 +147,22 @@ bool Variant::AsBoolean() const {
         throw errors::VariantCast("String", "Boolean");
       }
     }
-    case VarType::kBlob: throw errors::VariantCast(TypeName(), "Boolean");
-    default: return AsFloat() != 0;
+    case VarType::kBlob:
+      throw errors::VariantCast(TypeName(), "Boolean");
+    default:
+      return AsFloat() != 0;
   }
 }
 
 double Variant::AsDateTime() const {
-  if (type_ == VarType::kString) {
+  if (Type() == VarType::kString) {
     try {
       return StrToDateTime(std::get<std::string>(data_));
     } catch (const rtl::EConvertError&) {
       throw errors::VariantCast("String", "Date");
     }
   }
-  if (type_ == VarType::kBlob || type_ == VarType::kBoolean) {
+  if (Type() == VarType::kBlob || Type() == VarType::kBoolean) {
     throw errors::VariantCast(TypeName(), "Date");
   }
   return AsFloat();

@@ -1,8 +1,9 @@
 // Data sources and links: what data-aware controls and detail datasets hear.
+#include "db/data_source.h"
+
 #include <gtest/gtest.h>
 
 #include "db/client_dataset.h"
-#include "db/data_source.h"
 
 namespace db {
 namespace {
@@ -14,7 +15,9 @@ class RecordingLink : public TDataLink {
  protected:
   void ActiveChanged() override { log.push_back(Active() ? "active" : "inactive"); }
   void DataSetChanged() override { log.push_back("dataset"); }
-  void DataSetScrolled(int distance) override { log.push_back("scroll " + std::to_string(distance)); }
+  void DataSetScrolled(int distance) override {
+    log.push_back("scroll " + std::to_string(distance));
+  }
   void RecordChanged(const TField* field) override {
     log.push_back("record " + (field != nullptr ? field->FieldName() : std::string("-")));
   }
@@ -43,12 +46,15 @@ class DataSourceTest : public ::testing::Test {
 TEST_F(DataSourceTest, LinksFollowStateScrollAndFieldChanges) {
   RecordingLink link;
   link.SetDataSource(&source);
+  std::vector<TDataSetState> states;
+  source.OnStateChange = [&](TDataSource& s) { states.push_back(s.State()); };
   ds.Next();
   ds.Edit();
   ds.FieldByName("NOME").SetAsString("x");
   ds.Post();
   EXPECT_EQ(link.log, (std::vector<std::string>{"active", "scroll 1", "editing", "record -",
                                                 "record NOME", "update", "browsing", "dataset"}));
+  EXPECT_EQ(states, (std::vector<TDataSetState>{dsEdit, dsBrowse}));
   link.log.clear();
   ds.Close();
   EXPECT_EQ(link.log, (std::vector<std::string>{"inactive"}));
@@ -90,12 +96,46 @@ TEST_F(DataSourceTest, FieldLinkWritesTheControlOnPostAndAutoEdits) {
   link.Modified();
   ds.Post();
   EXPECT_EQ(ds.FieldByName("ID").AsInteger(), 20);
+  // Another open dataset behind the same source: the link finds its field there.
+  TClientDataSet other;
+  other.FieldDefs().Add("ID", ftInteger);
+  other.CreateDataSet();
+  other.Append();
+  other.FieldByName("ID").SetAsInteger(77);
+  other.Post();
+  source.SetDataSet(&other);
+  EXPECT_EQ(link.Field(), &other.FieldByName("ID"));
+  EXPECT_EQ(control_text, "77");
+  source.SetDataSet(&ds);
   source.SetAutoEdit(false);
   EXPECT_FALSE(link.Edit());
   EXPECT_EQ(ds.State(), dsBrowse);
   source.SetEnabled(false);
   EXPECT_FALSE(link.Active());
   EXPECT_EQ(link.Field(), nullptr);
+}
+
+TEST_F(DataSourceTest, AGridReadsEveryRowWithoutScrolling) {
+  RecordingLink grid;
+  grid.SetDataSource(&source);
+  int scrolls = 0;
+  ds.AfterScroll = [&](TDataSet&) { ++scrolls; };
+  ds.Next();
+  scrolls = 0;
+  ds.Edit();
+  ds.FieldByName("NOME").SetAsString("editado");
+  std::vector<std::string> shown;
+  for (int i = 0; i < grid.RecordCount(); ++i) {
+    grid.SetActiveRecord(i);
+    shown.push_back(ds.FieldByName("ID").AsString() + ":" + ds.FieldByName("NOME").AsString());
+  }
+  grid.SetActiveRecord(-1);
+  EXPECT_EQ(shown, (std::vector<std::string>{"1:", "2:editado", "3:"}));
+  EXPECT_EQ(scrolls, 0);
+  EXPECT_EQ(grid.ActiveRecord(), 1);
+  EXPECT_EQ(ds.State(), dsEdit);
+  ds.Post();
+  EXPECT_EQ(ds.FieldByName("NOME").AsString(), "editado");
 }
 
 TEST_F(DataSourceTest, EitherSideMayGoFirst) {

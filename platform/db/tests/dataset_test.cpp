@@ -6,18 +6,12 @@
 #include "db/client_dataset.h"
 #include "db/detail/format.h"
 #include "db/errors.h"
+#include "test_util.h"
 
 namespace db {
 namespace {
 
-std::string ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const rtl::Exception& e) {
-    return e.Message();
-  }
-  return "no error";
-}
+using testing::ErrorOf;
 
 // A client dataset whose cached changes are "written" to a log; the record
 // with ID `fail_id` fails.
@@ -66,7 +60,9 @@ class DataSetTest : public ::testing::Test {
     return out;
   }
   void Trace(std::vector<std::string>& log) {
-    auto add = [&log](const char* name) { return [&log, name](TDataSet&) { log.push_back(name); }; };
+    auto add = [&log](const char* name) {
+      return [&log, name](TDataSet&) { log.push_back(name); };
+    };
     ds.BeforeInsert = add("BeforeInsert");
     ds.AfterInsert = add("AfterInsert");
     ds.OnNewRecord = add("OnNewRecord");
@@ -105,7 +101,8 @@ TEST_F(DataSetTest, ErrorsCarryTheLibraryTexts) {
             "cds: Field 'NOME' cannot be modified");
   ds.Cancel();
   ds.EmptyDataSet();
-  EXPECT_EQ(ErrorOf([&] { ds.Delete(); }), "cds: Cannot perform this operation on an empty dataset");
+  EXPECT_EQ(ErrorOf([&] { ds.Delete(); }),
+            "cds: Cannot perform this operation on an empty dataset");
   ds.Close();
   EXPECT_EQ(ErrorOf([&] { ds.RecordCount(); }),
             "cds: Cannot perform this operation on a closed dataset");
@@ -149,6 +146,8 @@ TEST_F(DataSetTest, FieldTextFormsAndConversions) {
   EXPECT_EQ(valor.Text(), "1,5");
   ds.Next();
   EXPECT_EQ(data.AsString(), "01/02/2020 10:30:00");
+  data.SetDisplayFormat("dd/mm/yy hh:nn");
+  EXPECT_EQ(data.DisplayText(), "01/02/20 10:30");
   EXPECT_EQ(valor.AsInteger(), 2);
   ds.Next();
   EXPECT_TRUE(valor.IsNull());
@@ -182,9 +181,9 @@ TEST_F(DataSetTest, EditingEventsInOrder) {
   ds.Append();
   ds.FieldByName("ID").SetAsInteger(4);
   ds.Post();
-  EXPECT_EQ(log, (std::vector<std::string>{"BeforeInsert", "BeforeScroll", "OnNewRecord",
-                                           "AfterInsert", "AfterScroll", "BeforePost",
-                                           "AfterPost"}));
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"BeforeInsert", "BeforeScroll", "OnNewRecord", "AfterInsert",
+                                      "AfterScroll", "BeforePost", "AfterPost"}));
   log.clear();
   ds.Edit();
   ds.Cancel();
@@ -193,6 +192,64 @@ TEST_F(DataSetTest, EditingEventsInOrder) {
                                            "BeforeDelete", "BeforeScroll", "AfterDelete",
                                            "AfterScroll"}));
   EXPECT_EQ(Ids(), (std::vector<std::string>{"1", "2", "3"}));
+}
+
+TEST_F(DataSetTest, OpenAndCloseEvents) {
+  std::vector<std::string> log;
+  auto add = [&log](const char* name) { return [&log, name](TDataSet&) { log.push_back(name); }; };
+  ds.BeforeClose = add("BeforeClose");
+  ds.AfterClose = add("AfterClose");
+  ds.BeforeOpen = add("BeforeOpen");
+  ds.AfterOpen = add("AfterOpen");
+  ds.AfterScroll = add("AfterScroll");
+  ds.Edit();
+  ds.FieldByName("NOME").SetAsString("perdido");
+  ds.Close();  // a pending edit is dropped without cancel events
+  ds.CreateDataSet();
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"BeforeClose", "AfterClose", "BeforeOpen", "AfterOpen"}));
+  EXPECT_TRUE(ds.IsEmpty());
+}
+
+TEST_F(DataSetTest, ErrorEventsChooseFailAbortOrRetry) {
+  ds.FieldByName("ID").SetRequired(true);
+  int calls = 0;
+  ds.OnPostError = [&](TDataSet& d, const rtl::Exception& e, TDataAction& action) {
+    EXPECT_EQ(e.Message(), "cds: Field 'ID' must have a value");
+    ++calls;
+    if (calls == 1) {
+      d.FieldByName("ID").SetAsInteger(8);  // corrected: try again
+      action = daRetry;
+    } else {
+      action = daAbort;
+    }
+  };
+  ds.Append();
+  ds.Post();
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(ds.Locate("ID", Variant(8)));
+  ds.Append();
+  EXPECT_THROW(ds.Post(), rtl::EAbort);
+  EXPECT_EQ(ds.State(), dsInsert);
+}
+
+TEST_F(DataSetTest, InsertBeforeTheCurrentRecordBuildsAnAscendingList) {
+  // The week list: 52 down to 1, each inserted before the previous one.
+  TClientDataSet weeks;
+  weeks.FieldDefs().Add("NUMERO_SEMANA", ftInteger);
+  weeks.FieldDefs().Add("SEMANA", ftString, 20);
+  weeks.CreateDataSet();
+  for (int n = 52; n >= 1; --n) {
+    weeks.Insert();
+    weeks.FieldByName("NUMERO_SEMANA").SetAsInteger(n);
+    weeks.FieldByName("SEMANA").SetAsString((n < 10 ? "Week 0" : "Week ") + std::to_string(n));
+    weeks.Post();
+  }
+  weeks.First();
+  EXPECT_EQ(weeks.FieldByName("SEMANA").AsString(), "Week 01");
+  weeks.Last();
+  EXPECT_EQ(weeks.FieldByName("NUMERO_SEMANA").AsInteger(), 52);
+  EXPECT_EQ(weeks.RecordCount(), 52);
 }
 
 TEST_F(DataSetTest, SilentAbortInABeforeEventStopsTheAction) {
@@ -250,7 +307,9 @@ TEST_F(DataSetTest, FieldEventsSeeTheNewValue) {
   nome.OnGetText = [](TField& f, std::string& text, bool display) {
     text = (display ? "<" : "[") + f.AsString() + (display ? ">" : "]");
   };
-  nome.OnSetText = [](TField& f, std::string_view text) { f.SetAsString("set:" + std::string(text)); };
+  nome.OnSetText = [](TField& f, std::string_view text) {
+    f.SetAsString("set:" + std::string(text));
+  };
   EXPECT_EQ(nome.DisplayText(), "<Novo>");
   EXPECT_EQ(nome.Text(), "[Novo]");
   nome.SetText("x");
@@ -369,8 +428,9 @@ TEST_F(DataSetTest, ApplyUpdatesWritesEachChangeAndStopsAtTheFirstFailure) {
   ds.FieldByName("NOME").SetAsString("Cinco!");
   ds.Post();  // still an insert
   ds.ApplyUpdates();
-  EXPECT_EQ(ds.log, (std::vector<std::string>{"modify 10 old 1 Dez/Alfa", "delete 2 old 2 beta/beta",
-                                              "insert 5 old  Cinco!/"}));
+  EXPECT_EQ(ds.log,
+            (std::vector<std::string>{"modify 10 old 1 Dez/Alfa", "delete 2 old 2 beta/beta",
+                                      "insert 5 old  Cinco!/"}));
   // Applying leaves the log to CommitUpdates.
   EXPECT_TRUE(ds.UpdatesPending());
 
@@ -433,7 +493,8 @@ TEST_F(DataSetTest, CalculatedAndLookupFields) {
   EXPECT_EQ(d.FieldByName("DOBRO").AsString(), "2,5");
   EXPECT_EQ(d.FieldByName("DOBRO").FieldNo(), 0);
   EXPECT_TRUE(d.Locate("DESCRICAO", Variant("Dois")));
-  EXPECT_EQ(ErrorOf([&] { d.FieldByName("DOBRO").SetAsFloat(1); }), "Dataset not in edit or insert mode");
+  EXPECT_EQ(ErrorOf([&] { d.FieldByName("DOBRO").SetAsFloat(1); }),
+            "Dataset not in edit or insert mode");
 }
 
 TEST_F(DataSetTest, PersistentFieldsMustMatchTheirColumns) {
@@ -488,6 +549,10 @@ TEST_F(DataSetTest, ProviderFillsAClientDataSetWithEveryRow) {
   ds.Post();
   copy.Open();
   EXPECT_TRUE(copy.Locate("NOME", Variant("Mudou")));
+  copy.Refresh();
+  EXPECT_EQ(copy.RecordCount(), 3);
+  EXPECT_EQ(ErrorOf([&] { ds.Refresh(); }), "cds: Missing data provider or data packet");
+  EXPECT_EQ(ds.RecordCount(), 3);
   TClientDataSet orphan;
   orphan.SetName("orphan");
   EXPECT_EQ(ErrorOf([&] { orphan.Open(); }), "orphan: Missing data provider or data packet");

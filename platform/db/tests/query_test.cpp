@@ -1,1 +1,163 @@
-#include <gtest/gtest.h>
+// The first generation's query: params from the statement, binds of each
+// type, the field types of the column descriptions, statement changes,
+// ExecSQL, and a master-detail pair.
+#include "db/detail/format.h"
+#include "engine_fixture.h"
+
+namespace db {
+namespace {
+
+using testing::ErrorOf;
+
+class QueryTest : public testing::EngineFixture {};
+
+TEST(ParamParsing, NamesOutsideQuotesAndComments) {
+  struct Case {
+    const char* sql;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {"SELECT * FROM T WHERE A = :Empresa AND B = :EMPRESA", {"Empresa"}},
+      {"SELECT ':x', \":y\" FROM T /* :z */ WHERE -- :w\n C = :1 AND D = :c_2", {"1", "c_2"}},
+      {"BEGIN :res := 1; x := 2; END;", {"res"}},
+      {"SELECT TO_CHAR(D, 'HH24:MI:SS') FROM T WHERE E = :e::x", {"e"}},
+      {"SELECT 1 FROM DUAL", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseParamNames(c.sql), c.names) << c.sql;
+  EXPECT_TRUE(IsCommentOnly("/* inserido para permitir alterar */"));
+  EXPECT_TRUE(IsCommentOnly("  -- nada\n /* x */ "));
+  EXPECT_FALSE(IsCommentOnly("/* x */ DELETE T"));
+}
+
+TEST_F(QueryTest, StatementErrors) {
+  auto q = NewQuery("");
+  EXPECT_EQ(ErrorOf([&] { q->Open(); }), "Q: No SQL statement available");
+  q->SQL().SetText("DELETE FROM NAVIR.T WHERE ID = 0");
+  EXPECT_EQ(ErrorOf([&] { q->Open(); }), "Q: Error creating cursor handle");
+  q->SQL().SetText("SELECT * FROM NAVIR.T WHERE ID = :ID");
+  EXPECT_EQ(ErrorOf([&] { q->Open(); }), "Q: No value for parameter 'ID'");
+  EXPECT_EQ(ErrorOf([&] { q->ParamByName("NADA"); }), "Q: Parameter 'NADA' not found");
+  q->SQL().SetText("SELECT * FROM NAVIR.NADA");
+  EXPECT_EQ(ErrorOf([&] { q->Open(); }), "ORA-00942: table or view does not exist");
+  EXPECT_FALSE(q->Active());
+  EXPECT_EQ(ErrorOf([&] { q->Edit(); }), "Q: Cannot perform this operation on a closed dataset");
+  q->SQL().SetText("SELECT * FROM NAVIR.T");
+  q->Open();
+  EXPECT_EQ(ErrorOf([&] { q->Edit(); }), "Q: Cannot modify a read-only dataset");
+}
+
+TEST_F(QueryTest, ParamsOfEachTypeReachTheDatabase) {
+  auto ins = NewQuery(
+      "INSERT INTO NAVIR.T (ID, NOME, VALOR, DATA, OBS, FOTO)\n"
+      "VALUES (:ID, :NOME, :VALOR, :DATA, :OBS, :FOTO)");
+  ins->ParamByName("ID").SetAsInteger(7);
+  ins->ParamByName("nome").SetAsString("Sete");
+  ins->ParamByName("VALOR").SetAsFloat(7.25);
+  ins->ParamByName("DATA").SetAsDateTime(detail::EncodeDateTime(2021, 3, 4, 5, 6, 7));
+  ins->ParamByName("OBS").SetAsMemo("linha 1\nlinha 2");
+  ins->ParamByName("FOTO").SetAsBlob(std::string("\x01\x00\x02", 3));
+  EXPECT_EQ(ins->SQL().Count(), 2);
+  EXPECT_EQ(ins->ParamCount(), 6);
+  ins->ExecSQL();
+  EXPECT_EQ(ins->RowsAffected(), 1);
+
+  auto q = NewQuery("SELECT * FROM NAVIR.T WHERE ID = :ID AND NOME = :NOME AND :ID > 0");
+  EXPECT_EQ(q->ParamCount(), 2);  // a repeated name is one param
+  q->ParamByName("ID").SetValue(Variant("7"));
+  q->ParamByName("NOME").SetAsString("Sete");
+  q->Open();
+  ASSERT_EQ(q->RecordCount(), 1);
+  EXPECT_EQ(q->FieldByName("VALOR").AsString(), "7,25");
+  EXPECT_EQ(q->FieldByName("DATA").AsString(), "04/03/2021 05:06:07");
+  EXPECT_EQ(q->FieldByName("OBS").AsString(), "linha 1\nlinha 2");
+  EXPECT_EQ(static_cast<TBlobField&>(q->FieldByName("FOTO")).AsBlob(),
+            std::string("\x01\x00\x02", 3));
+  // A Null param matches nothing (and '' is Null).
+  q->Close();
+  q->ParamByName("NOME").SetAsString("");
+  q->Open();
+  EXPECT_TRUE(q->IsEmpty());
+}
+
+TEST_F(QueryTest, FieldTypesOfASelectWithExpressionsAndOfAnEmptyOne) {
+  auto q = NewQuery(
+      "SELECT ID, NOME, VALOR, DATA, OBS, FOTO, NVL(VALOR, 0) * 2 DOBRO, 'abc' TXT, "
+      "SYSDATE AGORA, ROWID\nFROM NAVIR.T WHERE 1 = 0");
+  q->Open();
+  EXPECT_TRUE(q->IsEmpty());
+  struct Expect {
+    const char* name;
+    TFieldType type;
+    int size;
+    bool required;
+  };
+  const Expect expected[] = {
+      {"ID", ftFloat, 0, true},        {"NOME", ftString, 30, false},
+      {"VALOR", ftFloat, 0, false},    {"DATA", ftDateTime, 0, false},
+      {"OBS", ftMemo, 0, false},       {"FOTO", ftBlob, 0, false},
+      {"DOBRO", ftFloat, 0, false},    {"TXT", ftString, 3, false},
+      {"AGORA", ftDateTime, 0, false}, {"ROWID", ftString, 18, false},
+  };
+  ASSERT_EQ(q->FieldCount(), 10);
+  for (int i = 0; i < q->FieldCount(); ++i) {
+    const TField& f = q->Fields(i);
+    EXPECT_EQ(f.FieldName(), expected[i].name);
+    EXPECT_EQ(f.DataType(), expected[i].type) << f.FieldName();
+    EXPECT_EQ(f.Size(), expected[i].size) << f.FieldName();
+    EXPECT_EQ(f.Required(), expected[i].required) << f.FieldName();
+    EXPECT_EQ(f.FieldNo(), i + 1);
+  }
+  EXPECT_NE(dynamic_cast<TFloatField*>(&q->FieldByName("id")), nullptr);
+  EXPECT_NE(dynamic_cast<TMemoField*>(&q->FieldByName("OBS")), nullptr);
+}
+
+TEST_F(QueryTest, AChangedStatementClosesAndKeepsParamValuesByName) {
+  auto q = NewQuery("SELECT NOME FROM NAVIR.T WHERE ID = :ID");
+  q->ParamByName("ID").SetAsInteger(1);
+  q->Open();
+  EXPECT_EQ(q->FieldByName("NOME").AsString(), "Um");
+  q->SQL().Add("AND NOME = :NOME");
+  EXPECT_FALSE(q->Active());
+  EXPECT_EQ(q->ParamCount(), 2);
+  EXPECT_EQ(q->ParamByName("ID").AsInteger(), 1);
+  q->ParamByName("NOME").SetAsString("Um");
+  q->Open();
+  EXPECT_EQ(q->RecordCount(), 1);
+  // Lines are kept one by one, as the marker-line edits of the forms need.
+  EXPECT_EQ(q->SQL().Count(), 2);
+  EXPECT_EQ(q->SQL()[1], "AND NOME = :NOME");
+}
+
+TEST_F(QueryTest, MasterDetailFollowsTheMastersRecord) {
+  host->Execute("CREATE TABLE NAVIR.ITEM (ID_T NUMBER(10), N NUMBER(3), DESCR VARCHAR2(10))");
+  host->Execute("INSERT INTO NAVIR.ITEM VALUES (1, 1, 'a')");
+  host->Execute("INSERT INTO NAVIR.ITEM VALUES (1, 2, 'b')");
+  host->Execute("INSERT INTO NAVIR.ITEM VALUES (2, 1, 'c')");
+  auto master = NewQuery("SELECT ID FROM NAVIR.T ORDER BY ID", "Master");
+  TDataSource source(master.get());
+  auto detail = NewQuery("SELECT DESCR FROM NAVIR.ITEM WHERE ID_T = :ID ORDER BY N", "Detail");
+  detail->SetDataSource(&source);
+  master->Open();
+  detail->Open();
+  EXPECT_EQ(detail->RecordCount(), 2);
+  EXPECT_EQ(detail->FieldByName("DESCR").AsString(), "a");
+  master->Next();
+  EXPECT_TRUE(detail->Active());
+  EXPECT_EQ(detail->RecordCount(), 1);
+  EXPECT_EQ(detail->FieldByName("DESCR").AsString(), "c");
+  EXPECT_FALSE(detail->ParamByName("ID").Bound());
+  // The master closing leaves the detail's rows.
+  master->Close();
+  EXPECT_EQ(detail->RecordCount(), 1);
+  master->Open();
+  EXPECT_EQ(detail->RecordCount(), 2);
+  master.reset();  // the master may go first
+  EXPECT_TRUE(detail->Active());
+  EXPECT_EQ(source.DataSet(), nullptr);
+  TDataSource own(detail.get());
+  EXPECT_EQ(ErrorOf([&] { detail->SetDataSource(&own); }),
+            "Detail: Circular datalinks are not allowed");
+}
+
+}  // namespace
+}  // namespace db

@@ -1,25 +1,20 @@
 // Text forms under the fixed format settings and Variant conversions.
+#include "db/detail/variant.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "db/detail/format.h"
-#include "db/detail/variant.h"
 #include "db/errors.h"
+#include "test_util.h"
 
 namespace db {
 namespace {
 
 using detail::EncodeDateTime;
 
-std::string ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const rtl::Exception& e) {
-    return e.Message();
-  }
-  return "no error";
-}
+using testing::ErrorOf;
 
 TEST(Format, ConversionErrorsCarryTheLibraryTexts) {
   EXPECT_EQ(ErrorOf([] { detail::StrToFloat("1,2,3"); }),
@@ -34,10 +29,15 @@ TEST(Format, ConversionErrorsCarryTheLibraryTexts) {
 }
 
 TEST(Format, FloatToStr) {
-  const std::pair<double, const char*> cases[] = {
-      {1.5, "1,5"},       {100, "100"},       {0.1 + 0.2, "0,3"},       {-0.0, "0"},
-      {-2.25, "-2,25"},   {1e20, "1E20"},     {1.5e-7, "1,5E-7"},       {123456.789, "123456,789"},
-      {1.0 / 3, "0,333333333333333"}};
+  const std::pair<double, const char*> cases[] = {{1.5, "1,5"},
+                                                  {100, "100"},
+                                                  {0.1 + 0.2, "0,3"},
+                                                  {-0.0, "0"},
+                                                  {-2.25, "-2,25"},
+                                                  {1e20, "1E20"},
+                                                  {1.5e-7, "1,5E-7"},
+                                                  {123456.789, "123456,789"},
+                                                  {1.0 / 3, "0,333333333333333"}};
   for (auto [value, text] : cases) EXPECT_EQ(detail::FloatToStr(value), text) << value;
 }
 

@@ -46,13 +46,22 @@ void Exec(sqlite3* db, const std::string& sql) {
   int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message);
   std::string text = message ? message : "";
   sqlite3_free(message);
-  if (rc != SQLITE_OK) throw MapSqliteError(db, rc, text);
+  if (rc != SQLITE_OK) {
+    if (!sqlite3_get_autocommit(db) && sql.rfind("BEGIN", 0) == 0) {
+      sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    throw MapSqliteError(db, rc, text);
+  }
 }
 
 void Catalog::EnsureCreated() {
-  Stmt probe(db_, "SELECT 1 FROM sqlite_master WHERE name = 'ost_users'");
-  if (probe.Step()) return;
+  {
+    Stmt probe(db_, "SELECT 1 FROM sqlite_master WHERE name = 'ost_users'");
+    if (probe.Step()) return;
+  }
+  // One transaction, so that a file is either new or complete.
   Exec(db_,
+       "BEGIN IMMEDIATE;"
        "CREATE TABLE IF NOT EXISTS ost_objects(schema TEXT, name TEXT, kind TEXT,"
        " on_commit_delete INTEGER, temp_ddl TEXT, table_name TEXT, PRIMARY KEY(schema, name));"
        "CREATE TABLE IF NOT EXISTS ost_columns(schema TEXT, table_name TEXT, position INTEGER,"
@@ -63,20 +72,42 @@ void Catalog::EnsureCreated() {
        " PRIMARY KEY(schema, name));"
        "CREATE TABLE IF NOT EXISTS ost_roles(name TEXT PRIMARY KEY, salt TEXT, hash TEXT);"
        "CREATE TABLE IF NOT EXISTS ost_counters(name TEXT PRIMARY KEY, value INTEGER);"
-       "CREATE TABLE IF NOT EXISTS \"SYS.DUAL\"(\"DUMMY\" TEXT);"
+       "CREATE TABLE \"SYS.DUAL\"(\"DUMMY\" TEXT);"
        "INSERT INTO \"SYS.DUAL\" VALUES('X');"
        "INSERT OR IGNORE INTO ost_objects VALUES('SYS', 'DUAL', 'TABLE', 0, NULL, NULL);"
        "INSERT OR IGNORE INTO ost_columns VALUES('SYS', 'DUAL', 1, 'DUMMY', 'VARCHAR2', 1, 0,"
        " 0, 1, NULL);"
        "CREATE TABLE IF NOT EXISTS ost_users(name TEXT PRIMARY KEY, salt TEXT, hash TEXT);"
-       "INSERT OR IGNORE INTO ost_users VALUES('SYS', NULL, NULL), ('SYSTEM', NULL, NULL);");
+       "INSERT OR IGNORE INTO ost_users VALUES('SYS', NULL, NULL), ('SYSTEM', NULL, NULL);"
+       "COMMIT;");
 }
 
-Catalog::~Catalog() { sqlite3_finalize(version_); }
+Catalog::~Catalog() {
+  sqlite3_finalize(version_);
+  sqlite3_finalize(data_version_);
+}
 
 bool Catalog::Refresh() {
+  // PRAGMA data_version changes only when another connection commits: until
+  // it does, nothing can have changed the catalog behind this connection.
+  if (!data_version_) {
+    int rc = sqlite3_prepare_v2(db_, "PRAGMA data_version", -1, &data_version_, nullptr);
+    if (rc != SQLITE_OK) throw MapSqliteError(db_, rc, sqlite3_errmsg(db_));
+  }
+  long long data =
+      sqlite3_step(data_version_) == SQLITE_ROW ? sqlite3_column_int64(data_version_, 0) : -1;
+  sqlite3_reset(data_version_);
+  if (data == data_version_seen_ && schema_version_ != -1) return false;
+  data_version_seen_ = data;
   if (!version_) {
-    int rc = sqlite3_prepare_v2(db_, "PRAGMA schema_version", -1, &version_, nullptr);
+    // SQLite's schema version misses DDL that only changes the catalog rows
+    // (a global temporary table), so the catalog keeps a version of its own.
+    int rc =
+        sqlite3_prepare_v2(db_,
+                           "SELECT s.schema_version * 1000003 + ifnull((SELECT value FROM "
+                           "ost_counters WHERE name = 'CATALOG'), 0) FROM pragma_schema_version "
+                           "AS s",
+                           -1, &version_, nullptr);
     if (rc != SQLITE_OK) throw MapSqliteError(db_, rc, sqlite3_errmsg(db_));
   }
   int rc = sqlite3_step(version_);
@@ -226,6 +257,12 @@ std::optional<std::pair<std::string, std::string>> Catalog::Credentials(const st
   s.Bind(1, name);
   if (!s.Step() || s.IsNull(1)) return std::nullopt;
   return std::make_pair(s.Text(0), s.Text(1));
+}
+
+void Catalog::BumpVersion() {
+  Exec(db_,
+       "INSERT INTO ost_counters VALUES('CATALOG', 1) ON CONFLICT(name) DO UPDATE SET value = "
+       "value + 1");
 }
 
 std::string Catalog::NextSystemName() {

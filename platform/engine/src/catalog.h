@@ -91,13 +91,18 @@ class Catalog {
   // Salt and hash of a user's or role's password; nullopt without one.
   std::optional<std::pair<std::string, std::string>> Credentials(const std::string& table,
                                                                  const std::string& name);
+  // Marks a change of the catalog for the other connections (inside the DDL's
+  // transaction).
+  void BumpVersion();
   // A fresh system constraint name, "SYS_C0012345".
   std::string NextSystemName();
 
  private:
   void Load();
   sqlite3* db_;
-  sqlite3_stmt* version_ = nullptr;  // PRAGMA schema_version, kept prepared
+  sqlite3_stmt* version_ = nullptr;       // the catalog's version, kept prepared
+  sqlite3_stmt* data_version_ = nullptr;  // PRAGMA data_version, kept prepared
+  long long data_version_seen_ = -1;
   bool loaded_ = false;
   long long schema_version_ = -1;
   std::map<std::pair<std::string, std::string>, TableInfo> objects_;

@@ -6,6 +6,7 @@
 #include "impl.h"
 #include "ora_errors.h"
 #include "password.h"
+#include "plsql/runtime.h"
 #include "rtl/config.h"
 #include "sql/parser.h"
 #include "sqlite_util.h"
@@ -235,8 +236,13 @@ std::unique_ptr<Connection> Session::Logon(std::string_view server, std::string_
   auto impl = std::make_unique<Connection::Impl>();
   impl->session = this;
   impl->user = UpperAscii(user);
-  impl->Open(*path, false);
-  auto credentials = impl->catalog->Credentials("ost_users", impl->user);
+  std::optional<std::pair<std::string, std::string>> credentials;
+  try {
+    impl->Open(*path, false);
+    credentials = impl->catalog->Credentials("ost_users", impl->user);
+  } catch (const Error&) {
+    throw ora::NotAvailable();  // missing, or not a database of this engine
+  }
   if (!credentials || !internal::CheckPassword(password, credentials->first, credentials->second)) {
     throw ora::InvalidLogon();
   }
@@ -268,6 +274,16 @@ void PrecisionFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
         -1);
   }
   sqlite3_result_value(ctx, v);
+}
+
+// ost_one(count, value): the value of a scalar sub-query that found `count`
+// rows; ORA-01427 for more than one.
+void SingleRowFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (sqlite3_value_int64(argv[0]) > 1) {
+    return sqlite3_result_error(
+        ctx, FormatOraMessage(1427, "single-row subquery returns more than one row").c_str(), -1);
+  }
+  sqlite3_result_value(ctx, argv[1]);
 }
 
 void SequenceFunction(sqlite3_context* ctx, sqlite3_value** argv, bool next) {
@@ -315,6 +331,8 @@ void Connection::Impl::Open(const std::string& file, bool create) {
   functions.clock = &clock;
   RegisterOracleFunctions(db, &functions);
   sqlite3_create_function(db, "ost_user", 0, SQLITE_UTF8, this, UserFunction, nullptr, nullptr);
+  sqlite3_create_function(db, "ost_one", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                          SingleRowFunction, nullptr, nullptr);
   sqlite3_create_function(db, "ost_precision", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                           PrecisionFunction, nullptr, nullptr);
   sqlite3_create_function(
@@ -333,7 +351,13 @@ void Connection::Impl::Open(const std::string& file, bool create) {
 
 Connection::Impl::~Impl() {
   for (Cursor::Impl* c : std::set<Cursor::Impl*>(cursors)) c->Detach();
-  for (Statement::Impl* s : std::set<Statement::Impl*>(statements)) s->Release(), s->conn = nullptr;
+  for (Statement::Impl* s : std::set<Statement::Impl*>(statements)) {
+    if (s->cursor) s->cursor->Drain();
+    if (s->stmt) sqlite3_finalize(s->stmt);
+    s->stmt = nullptr;
+    s->conn = nullptr;
+  }
+  ClearIdle();
   if (db && sqlite_tx) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
   sequences.reset();
   catalog.reset();
@@ -342,13 +366,25 @@ Connection::Impl::~Impl() {
 
 void Connection::Impl::UseTempTable(const internal::TableInfo& t) {
   std::string key = t.SqliteName();
-  if (temp_tables.count(key)) return;
-  internal::Exec(db, t.temp_ddl);
-  temp_tables.insert(key);
+  auto it = temp_tables.find(key);
+  if (it != temp_tables.end() && it->second == t.temp_ddl) return;
+  if (it != temp_tables.end() && t.temp_ddl.rfind(it->second, 0) == 0) {
+    internal::Exec(db, t.temp_ddl.substr(it->second.size()));  // indexes added since
+  } else {
+    if (it != temp_tables.end()) {
+      // Dropped and made again by another connection: this copy is stale.
+      internal::Exec(db, "DROP TABLE IF EXISTS temp." + internal::QuoteIdent(key));
+    }
+    internal::Exec(db, t.temp_ddl);
+  }
+  temp_tables[key] = t.temp_ddl;
 }
 
 std::shared_ptr<Prepared> Connection::Impl::Parse(std::string_view text) {
-  if (catalog->Refresh()) cache.clear();  // another connection changed the schema
+  if (catalog->Refresh()) {  // another connection changed the schema
+    cache.clear();
+    ClearIdle();
+  }
   auto it = cache.find(text);
   if (it != cache.end()) return it->second;
   auto p = std::make_shared<Prepared>();
@@ -387,6 +423,10 @@ std::shared_ptr<Prepared> Connection::Impl::Parse(std::string_view text) {
       p->kind = StatementKind::kDdl;
   }
   bool secret = p->ast.has_password || !p->ast.role_passwords.empty();
+  // Texts built with literals would grow the cache without end: past a bound
+  // it starts again (statements in use keep their own parse).
+  constexpr std::size_t kCachedTexts = 2000;
+  if (cache.size() >= kCachedTexts) cache.clear();
   if (!secret) cache.emplace(p->text, p);
   return p;
 }
@@ -403,6 +443,7 @@ internal::TranslateEnv Connection::Impl::Env(const Prepared& p,
   env.sequence_exists = [this](const std::string& schema, const std::string& name) {
     return sequences->Exists(schema, name);
   };
+  plsql::AttachStoredFunctions(*this, env);
   return env;
 }
 
@@ -458,6 +499,34 @@ void Connection::Impl::SettleForDdl() { CommitWork(); }
 void Connection::Impl::SchemaChanged() {
   catalog->Invalidate();
   cache.clear();
+  ClearIdle();
+}
+
+sqlite3_stmt* Connection::Impl::TakeIdle(const std::shared_ptr<Translation>& t) {
+  for (auto it = idle_stmts.begin(); it != idle_stmts.end(); ++it) {
+    if (it->first == t) {
+      sqlite3_stmt* s = it->second;
+      idle_stmts.erase(it);
+      return s;
+    }
+  }
+  return nullptr;
+}
+
+void Connection::Impl::GiveIdle(std::shared_ptr<Translation> t, sqlite3_stmt* s) {
+  constexpr std::size_t kKept = 32;
+  sqlite3_reset(s);
+  sqlite3_clear_bindings(s);
+  if (idle_stmts.size() >= kKept) {
+    sqlite3_finalize(idle_stmts.front().second);
+    idle_stmts.erase(idle_stmts.begin());
+  }
+  idle_stmts.emplace_back(std::move(t), s);
+}
+
+void Connection::Impl::ClearIdle() {
+  for (auto& entry : idle_stmts) sqlite3_finalize(entry.second);
+  idle_stmts.clear();
 }
 
 OraError Connection::Impl::MapError(int rc, const std::string& message, const Translation* t) {
@@ -547,7 +616,9 @@ void Connection::Impl::RunOther(const Prepared& p) {
 // Connection
 
 Connection::Connection(Session& session, std::unique_ptr<Impl> impl)
-    : session_(&session), impl_(std::move(impl)) {}
+    : session_(&session), impl_(std::move(impl)) {
+  impl_->owner = this;
+}
 Connection::~Connection() = default;
 
 const std::string& Connection::Path() const { return impl_->path; }
@@ -599,13 +670,26 @@ Statement::Statement(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Statement::~Statement() = default;
 
 Statement::Impl::~Impl() {
+  if (cursor) {
+    // The open cursor keeps reading: it takes the SQLite statement over.
+    cursor->owns_stmt = true;
+    cursor->owner = nullptr;
+    cursor = nullptr;
+    stmt = nullptr;
+  }
   Release();
   if (conn) conn->statements.erase(this);
 }
 
 void Statement::Impl::Release() {
   if (cursor) cursor->Drain();
-  if (stmt) sqlite3_finalize(stmt);
+  if (stmt) {
+    if (conn) {
+      conn->GiveIdle(translation, stmt);
+    } else {
+      sqlite3_finalize(stmt);
+    }
+  }
   stmt = nullptr;
 }
 
@@ -635,6 +719,8 @@ void Statement::Impl::Ready() {
   if (t == translation && stmt) return;
   Release();
   translation = t;
+  stmt = c.TakeIdle(t);
+  if (stmt) return;
   int rc =
       sqlite3_prepare_v2(c.db, t->sql.c_str(), static_cast<int>(t->sql.size()), &stmt, nullptr);
   if (rc != SQLITE_OK) {
@@ -665,7 +751,8 @@ void Statement::Impl::BindTo(sqlite3_stmt* target) {
         sqlite3_bind_double(stmt, i, v.AsFloat());
         break;
       case ValueType::kDate:
-        sqlite3_bind_double(stmt, i, v.AsDate());
+        // A DATE holds whole seconds: a time with a fraction is rounded.
+        sqlite3_bind_double(stmt, i, std::round(v.AsDate() * 86400.0) / 86400.0);
         break;
       case ValueType::kBlob:
         sqlite3_bind_blob(stmt, i, v.AsBlob().data(), static_cast<int>(v.AsBlob().size()),
@@ -734,6 +821,7 @@ std::unique_ptr<Cursor> Statement::Open() {
   cursor->conn = &c;
   cursor->owner = impl_.get();
   cursor->stmt = impl_->stmt;
+  cursor->translation = impl_->translation;
   cursor->columns = impl_->translation->columns;
   impl_->cursor = cursor.get();
   c.cursors.insert(cursor.get());
@@ -750,6 +838,10 @@ std::int64_t Statement::Execute() {
     auto cursor = Open();
     while (cursor->Next()) {
     }
+    return 0;
+  }
+  if (kind == StatementKind::kBlock) {
+    plsql::RunBlockStatement(c, *impl_->prepared, impl_->binds);
     return 0;
   }
   if (kind != StatementKind::kDml) {
@@ -805,16 +897,97 @@ Cursor::~Cursor() = default;
 
 Cursor::Impl::~Impl() { Detach(); }
 
-void Cursor::Impl::Detach() {
-  if (stmt) sqlite3_reset(stmt);
+void Cursor::Impl::ReleaseStmt() {
+  if (stmt) {
+    if (owns_stmt) {
+      sqlite3_finalize(stmt);
+    } else {
+      sqlite3_reset(stmt);
+    }
+  }
   stmt = nullptr;
+}
+
+void Cursor::Impl::Detach() {
+  ReleaseStmt();
   if (owner && owner->cursor == this) owner->cursor = nullptr;
   owner = nullptr;
   if (conn) conn->cursors.erase(this);
   conn = nullptr;
 }
 
+// Fills a row's values in place, so that fetching reuses their storage.
+struct internal::ValueAccess {
+  static void SetNull(Value& v, ValueType type) {
+    v.type_ = type;
+    v.data_.emplace<std::monostate>();
+  }
+  static void SetInteger(Value& v, std::int64_t x) {
+    v.type_ = ValueType::kInteger;
+    v.data_ = x;
+  }
+  static void SetDouble(Value& v, ValueType type, double x) {
+    v.type_ = type;
+    v.data_ = x;
+  }
+  static void SetText(Value& v, const unsigned char* text, int bytes) {
+    v.type_ = ValueType::kText;
+    if (bytes <= 0) {
+      v.data_.emplace<std::monostate>();
+    } else if (auto* s = std::get_if<std::string>(&v.data_)) {
+      s->assign(reinterpret_cast<const char*>(text), static_cast<std::size_t>(bytes));
+    } else {
+      v.data_.emplace<std::string>(reinterpret_cast<const char*>(text),
+                                   static_cast<std::size_t>(bytes));
+    }
+  }
+};
+
 namespace {
+
+// The common kinds of column values set in place; false for the others.
+bool FastColumnValue(sqlite3_stmt* stmt, int i, OraType type, Value& out) {
+  using A = internal::ValueAccess;
+  int stored = sqlite3_column_type(stmt, i);
+  switch (type) {
+    case OraType::kNumber:
+      if (stored == SQLITE_INTEGER) {
+        A::SetInteger(out, sqlite3_column_int64(stmt, i));
+        return true;
+      }
+      if (stored == SQLITE_NULL) {
+        A::SetNull(out, ValueType::kFloat);
+        return true;
+      }
+      return false;
+    case OraType::kDate:
+      if (stored == SQLITE_FLOAT || stored == SQLITE_INTEGER) {
+        A::SetDouble(out, ValueType::kDate, sqlite3_column_double(stmt, i));
+        return true;
+      }
+      if (stored == SQLITE_NULL) {
+        A::SetNull(out, ValueType::kDate);
+        return true;
+      }
+      return false;
+    case OraType::kVarchar2:
+    case OraType::kChar:
+    case OraType::kClob:
+      if (stored == SQLITE_TEXT) {
+        const unsigned char* text = sqlite3_column_text(stmt, i);
+        A::SetText(out, text, sqlite3_column_bytes(stmt, i));
+        return true;
+      }
+      if (stored == SQLITE_NULL) {
+        A::SetNull(out, ValueType::kText);
+        return true;
+      }
+      return false;
+    default:
+      return false;
+  }
+}
+
 Value ColumnValue(sqlite3_stmt* stmt, int i, const ColumnDesc& desc, const NlsSettings& nls) {
   int type = sqlite3_column_type(stmt, i);
   auto text = [&]() {
@@ -864,20 +1037,21 @@ bool Cursor::Impl::StepInto(std::vector<Value>& out) {
   if (!stmt) return false;
   int rc = sqlite3_step(stmt);
   if (rc == SQLITE_ROW) {
-    out.clear();
+    out.resize(columns.size());
     for (std::size_t i = 0; i < columns.size(); ++i) {
-      out.push_back(ColumnValue(stmt, static_cast<int>(i), columns[i], conn->nls));
+      int column = static_cast<int>(i);
+      if (!FastColumnValue(stmt, column, columns[i].type, out[i])) {
+        out[i] = ColumnValue(stmt, column, columns[i], conn->nls);
+      }
     }
     return true;
   }
   std::string message = rc == SQLITE_DONE ? "" : sqlite3_errmsg(conn->db);
   Connection::Impl* c = conn;
-  const Translation* t = owner ? owner->translation.get() : nullptr;
-  sqlite3_reset(stmt);
-  stmt = nullptr;
+  ReleaseStmt();
   if (owner && owner->cursor == this) owner->cursor = nullptr;
   owner = nullptr;
-  if (rc != SQLITE_DONE) throw c->MapError(rc, message, t);
+  if (rc != SQLITE_DONE) throw c->MapError(rc, message, translation.get());
   return false;
 }
 

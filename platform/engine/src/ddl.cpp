@@ -41,6 +41,7 @@ void AsDdl(Connection::Impl& c, const std::function<void()>& work) {
   c.BeginWrite(false);
   try {
     work();
+    c.catalog->BumpVersion();
     c.CommitWork();
   } catch (...) {
     c.RollbackWork();
@@ -176,6 +177,19 @@ std::vector<ConstraintInfo> ReferencingConstraints(Connection::Impl& c, const st
   return out;
 }
 
+// The column a query's result column makes in a table or view (a ROWID is
+// kept as its text).
+ColumnInfo ColumnFromDesc(const ColumnDesc& d) {
+  ColumnInfo col;
+  col.name = d.name;
+  col.type = d.type == OraType::kRowid ? OraType::kVarchar2 : d.type;
+  col.size = d.size;
+  col.precision = d.precision;
+  col.scale = d.scale;
+  col.nullable = d.nullable;
+  return col;
+}
+
 void CreateTable(Connection::Impl& c, const Prepared& p) {
   const sql::Statement& st = p.ast;
   auto [schema, name] = ObjectName(c, st.object);
@@ -188,16 +202,7 @@ void CreateTable(Connection::Impl& c, const Prepared& p) {
   if (st.query) {
     TranslateEnv env = c.Env(p, {});
     as_query = TranslateQuery(*st.query, env);
-    for (const ColumnDesc& d : as_query.columns) {
-      ColumnInfo col;
-      col.name = d.name;
-      col.type = d.type == OraType::kRowid ? OraType::kVarchar2 : d.type;
-      col.size = d.type == OraType::kRowid ? 18 : d.size;
-      col.precision = d.precision;
-      col.scale = d.scale;
-      col.nullable = d.nullable;
-      table.columns.push_back(col);
-    }
+    for (const ColumnDesc& d : as_query.columns) table.columns.push_back(ColumnFromDesc(d));
   }
   for (const sql::ColumnDef& def : st.column_defs) {
     if (table.FindColumn(def.name) >= 0) throw ora::DuplicateColumn();
@@ -317,16 +322,7 @@ void CreateView(Connection::Impl& c, const Prepared& p) {
     sql = "SELECT " + cols + " FROM (" + sql + ")";
   }
   std::vector<ColumnInfo> columns;
-  for (const ColumnDesc& d : q.columns) {
-    ColumnInfo col;
-    col.name = d.name;
-    col.type = d.type;
-    col.size = d.size;
-    col.precision = d.precision;
-    col.scale = d.scale;
-    col.nullable = d.nullable;
-    columns.push_back(col);
-  }
+  for (const ColumnDesc& d : q.columns) columns.push_back(ColumnFromDesc(d));
   AsDdl(c, [&] {
     if (existing) {
       Exec(c.db, "DROP VIEW " + QuoteIdent(schema + "." + name));

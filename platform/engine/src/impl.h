@@ -23,7 +23,16 @@
 
 namespace engine {
 
-struct Connection::PackageState {};
+namespace plsql {
+class Runtime;
+}
+
+// The PL/SQL runtime of the connection, made on first use: its package
+// state, parsed blocks and stored units (plsql/runtime.h).
+struct Connection::PackageState {
+  std::unique_ptr<plsql::Runtime> runtime;
+  ~PackageState();
+};
 
 namespace internal {
 
@@ -45,6 +54,12 @@ struct Prepared {
 // The sequences of one database: a second SQLite file ("<database>-seq")
 // written outside every transaction of the database itself, so that NEXTVAL
 // never takes the database's write lock and a rollback never gives a value back.
+//
+// Values are handed out from blocks of CACHE values reserved in the file,
+// shared by every connection of the process to the same database (the engine
+// is one per process), as Oracle's cache in the server: the values stay in
+// order for the connections of one process, and a process that ends loses the
+// rest of its blocks (gaps, never a value twice).
 class SequenceStore {
  public:
   explicit SequenceStore(const std::string& database_path);
@@ -56,7 +71,9 @@ class SequenceStore {
   std::int64_t Next(const std::string& schema, const std::string& name);
 
  private:
+  std::string Key(const std::string& schema, const std::string& name) const;
   sqlite3* db_ = nullptr;
+  std::string cache_key_;  // the database file, or this store for ":memory:"
 };
 
 }  // namespace internal
@@ -81,6 +98,10 @@ struct Cursor::Impl {
   Connection::Impl* conn = nullptr;
   Statement::Impl* owner = nullptr;
   sqlite3_stmt* stmt = nullptr;  // null once drained or done
+  // The cursor finalizes `stmt` itself once its statement is gone (a cursor
+  // of Connection::Query outlives the statement it came from).
+  bool owns_stmt = false;
+  std::shared_ptr<internal::Translation> translation;
   std::vector<ColumnDesc> columns;
   std::deque<std::vector<Value>> buffered;
   std::vector<Value> row;
@@ -92,10 +113,12 @@ struct Cursor::Impl {
   void Drain();
   bool StepInto(std::vector<Value>& out);
   void Detach();
+  void ReleaseStmt();
 };
 
 struct Connection::Impl {
   Session* session = nullptr;
+  Connection* owner = nullptr;  // the public object (the PL/SQL runtime prepares through it)
   sqlite3* db = nullptr;
   std::string path;  // "" for :memory:
   std::string user;
@@ -113,7 +136,16 @@ struct Connection::Impl {
   std::set<Cursor::Impl*> cursors;
   std::set<Statement::Impl*> statements;
   std::map<std::string, std::shared_ptr<internal::Prepared>, std::less<>> cache;
-  std::set<std::string> temp_tables;  // global temporary tables made here
+  // Global temporary tables made here, with the definition they were made from.
+  std::map<std::string, std::string> temp_tables;
+  // Prepared SQLite statements of released Statements, kept for the next
+  // Statement of the same translation (preparing again costs more than running).
+  std::vector<std::pair<std::shared_ptr<internal::Translation>, sqlite3_stmt*>> idle_stmts;
+
+  // An idle SQLite statement of `t`, or nullptr.
+  sqlite3_stmt* TakeIdle(const std::shared_ptr<internal::Translation>& t);
+  void GiveIdle(std::shared_ptr<internal::Translation> t, sqlite3_stmt* stmt);
+  void ClearIdle();
 
   ~Impl();
   void Open(const std::string& file, bool create);

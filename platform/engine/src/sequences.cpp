@@ -2,25 +2,68 @@
 // written in its own short transactions. Both connections of a process (and
 // other processes) share it; its busy timeout is short but not zero, because
 // its transactions never stay open beyond one NEXTVAL.
+#include <filesystem>
+#include <map>
+
 #include "impl.h"
 #include "ora_errors.h"
 #include "sqlite_util.h"
 
 namespace engine::internal {
 
+namespace {
+
+// A block of reserved values: `left` more values from `next` on.
+struct Block {
+  std::int64_t next = 0;
+  std::int64_t increment = 1;
+  std::int64_t left = 0;
+};
+
+std::map<std::string, Block>& Blocks() {
+  static std::map<std::string, Block> blocks;
+  return blocks;
+}
+
+}  // namespace
+
+std::string SequenceStore::Key(const std::string& schema, const std::string& name) const {
+  return cache_key_ + '\n' + schema + '\n' + name;
+}
+
 SequenceStore::SequenceStore(const std::string& path) {
+  if (path == ":memory:") {
+    cache_key_ = "memory:" + std::to_string(reinterpret_cast<std::uintptr_t>(this));
+  } else {
+    std::error_code ec;
+    cache_key_ = std::filesystem::weakly_canonical(path, ec).string();
+    if (ec) cache_key_ = path;
+  }
   int rc =
       sqlite3_open_v2(path.c_str(), &db_,
                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) throw Error("Cannot open the sequence file " + path);
   sqlite3_busy_timeout(db_, 2000);
+  if (path != ":memory:") {
+    Stmt wal(db_, "PRAGMA journal_mode=WAL");  // one sync per reserved block
+    wal.Step();
+  }
   Exec(db_,
        "CREATE TABLE IF NOT EXISTS ost_sequences(schema TEXT, name TEXT, next_value INTEGER,"
        " increment INTEGER, min_value INTEGER, max_value INTEGER, cycle INTEGER,"
-       " PRIMARY KEY(schema, name))");
+       " cache INTEGER, PRIMARY KEY(schema, name))");
 }
 
-SequenceStore::~SequenceStore() { sqlite3_close_v2(db_); }
+SequenceStore::~SequenceStore() {
+  if (cache_key_.rfind("memory:", 0) == 0) {
+    auto& blocks = Blocks();
+    for (auto it = blocks.lower_bound(cache_key_ + '\n');
+         it != blocks.end() && it->first.rfind(cache_key_ + '\n', 0) == 0;) {
+      it = blocks.erase(it);
+    }
+  }
+  sqlite3_close_v2(db_);
+}
 
 bool SequenceStore::Exists(const std::string& schema, const std::string& name) {
   Stmt s(db_, "SELECT 1 FROM ost_sequences WHERE schema = ?1 AND name = ?2");
@@ -38,7 +81,8 @@ void SequenceStore::Create(const sql::Statement& st, const std::string& schema,
   long long start = st.seq_has_start ? st.seq_start : (st.seq_increment > 0 ? min : max);
   if (start < min) throw OraError(4006, "START WITH cannot be less than MINVALUE");
   if (start > max) throw OraError(4008, "START WITH cannot be more than MAXVALUE");
-  Stmt s(db_, "INSERT INTO ost_sequences VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+  Blocks().erase(Key(schema, name));
+  Stmt s(db_, "INSERT INTO ost_sequences VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
   s.Bind(1, schema);
   s.Bind(2, name);
   s.Bind(3, static_cast<std::int64_t>(start));
@@ -46,11 +90,13 @@ void SequenceStore::Create(const sql::Statement& st, const std::string& schema,
   s.Bind(5, static_cast<std::int64_t>(min));
   s.Bind(6, static_cast<std::int64_t>(max));
   s.Bind(7, static_cast<std::int64_t>(st.seq_cycle ? 1 : 0));
+  s.Bind(8, static_cast<std::int64_t>(std::max(1LL, st.seq_cache)));
   s.Step();
 }
 
 void SequenceStore::Drop(const std::string& schema, const std::string& name) {
   if (!Exists(schema, name)) throw ora::SequenceNotFound();
+  Blocks().erase(Key(schema, name));
   Stmt s(db_, "DELETE FROM ost_sequences WHERE schema = ?1 AND name = ?2");
   s.Bind(1, schema);
   s.Bind(2, name);
@@ -58,32 +104,57 @@ void SequenceStore::Drop(const std::string& schema, const std::string& name) {
 }
 
 void SequenceStore::DropSchema(const std::string& schema) {
+  auto& blocks = Blocks();
+  std::string prefix = cache_key_ + '\n' + schema + '\n';
+  for (auto it = blocks.lower_bound(prefix);
+       it != blocks.end() && it->first.rfind(prefix, 0) == 0;) {
+    it = blocks.erase(it);
+  }
   Stmt s(db_, "DELETE FROM ost_sequences WHERE schema = ?1");
   s.Bind(1, schema);
   s.Step();
 }
 
 std::int64_t SequenceStore::Next(const std::string& schema, const std::string& name) {
+  std::string key = Key(schema, name);
+  auto& blocks = Blocks();
+  if (auto it = blocks.find(key); it != blocks.end() && it->second.left > 0) {
+    if (!Exists(schema, name)) {  // dropped by another process
+      blocks.erase(it);
+      throw ora::SequenceNotFound();
+    }
+    Block& b = it->second;
+    std::int64_t value = b.next;
+    b.next += b.increment;
+    --b.left;
+    return value;
+  }
   Exec(db_, "BEGIN IMMEDIATE");
   try {
     Stmt s(db_,
-           "SELECT next_value, increment, min_value, max_value, cycle FROM ost_sequences"
+           "SELECT next_value, increment, min_value, max_value, cycle, cache FROM ost_sequences"
            " WHERE schema = ?1 AND name = ?2");
     s.Bind(1, schema);
     s.Bind(2, name);
     if (!s.Step()) throw ora::SequenceNotFound();
     std::int64_t value = s.Int(0), increment = s.Int(1), min = s.Int(2), max = s.Int(3);
     bool cycle = s.Int(4) != 0;
+    std::int64_t cache = std::max<std::int64_t>(1, s.Int(5));
     if (value > max || value < min) {
       if (!cycle) throw ora::SequenceExhausted(name);
       value = increment > 0 ? min : max;
     }
+    // The block ends at the last value within MINVALUE..MAXVALUE.
+    std::int64_t room =
+        increment > 0 ? (max - value) / increment + 1 : (value - min) / -increment + 1;
+    std::int64_t count = std::min(cache, room);
     Stmt u(db_, "UPDATE ost_sequences SET next_value = ?3 WHERE schema = ?1 AND name = ?2");
     u.Bind(1, schema);
     u.Bind(2, name);
-    u.Bind(3, value + increment);
+    u.Bind(3, value + increment * count);
     u.Step();
     Exec(db_, "COMMIT");
+    blocks[key] = Block{value + increment, increment, count - 1};
     return value;
   } catch (...) {
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);

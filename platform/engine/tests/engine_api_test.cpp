@@ -34,7 +34,9 @@ class EngineTest : public ::testing::Test {
     dir_ = fs::temp_directory_path() / ("ost_engine_api_" + std::to_string(::getpid()));
     fs::create_directories(dir_);
     std::string config = (dir_ / "ostrivel.conf").string();
-    std::ofstream(config) << "[databases]\nTESTDB = " << (dir_ / "test.db").string() << "\n";
+    std::ofstream(config) << "[databases]\nTESTDB = " << (dir_ / "test.db").string()
+                          << "\nNOFILE = " << (dir_ / "missing" / "x.db").string()
+                          << "\nNOTADB = " << config << "\n";
     ::chmod(config.c_str(), 0600);
     ::setenv("OSTRIVEL_CONFIG", config.c_str(), 1);
   }
@@ -79,6 +81,10 @@ TEST_F(EngineTest, LogonErrors) {
             ErrorOf([&] { s.Logon("TESTDB", "NAVIR", "wrong"); }));
   EXPECT_EQ("ORA-01017: invalid username/password; logon denied",
             ErrorOf([&] { s.Logon("TESTDB", "NOBODY", "Navir#1"); }));
+  for (const char* alias : {"NOFILE", "NOTADB"}) {
+    EXPECT_EQ("ORA-01034: ORACLE not available",
+              ErrorOf([&] { s.Logon(alias, "NAVIR", "Navir#1"); }));
+  }
   // SYSTEM has no password until one is given.
   EXPECT_EQ("ORA-01017: invalid username/password; logon denied",
             ErrorOf([&] { s.Logon("TESTDB", "SYSTEM", ""); }));
@@ -131,6 +137,13 @@ TEST_F(EngineTest, BindsByNameAndNumber) {
   EXPECT_EQ("dois", cur->Get(1).AsText());
   EXPECT_FALSE(cur->Next());
 
+  // A DATE keeps whole seconds.
+  auto frac = a_->Prepare("SELECT TO_CHAR(:d, 'DD/MM/YYYY HH24:MI:SS') FROM DUAL");
+  frac->Bind("d", Value::Date(engine::DateFromParts(2024, 1, 1, 10, 0, 0) + 0.6 / 86400.0));
+  auto fc = frac->Open();
+  fc->Next();
+  EXPECT_EQ("01/01/2024 10:00:01", fc->Get(0).AsText());
+
   // A date bound as text is read with the session's NLS_DATE_FORMAT.
   auto d = a_->Prepare("SELECT COUNT(*) FROM NAVIR.T WHERE TRUNC(DATA) = :d");
   d->Bind("d", Value::Text("29/02/2024"));
@@ -172,6 +185,34 @@ TEST_F(EngineTest, CommitInsideTransactionGoesOn) {
   a_->Commit();
   EXPECT_EQ(0, Count(*b_, "ID = 3"));
   EXPECT_EQ(1, Count(*b_, "ID = 4"));
+}
+
+TEST_F(EngineTest, AFailedStatementUndoesOnlyItself) {
+  a_->Execute("INSERT INTO NAVIR.T (ID, NOME) VALUES (1, 'a')");
+  a_->Execute("INSERT INTO NAVIR.T (ID, NOME) VALUES (2, 'b')");
+  a_->StartTransaction();
+  a_->Execute("UPDATE NAVIR.T SET NOME = 'z' WHERE ID = 1");
+  // The second row fails: the first row's change of this statement goes back.
+  EXPECT_EQ("ORA-01722: invalid number",
+            ErrorOf([&] { a_->Execute("UPDATE NAVIR.T SET ID = DECODE(ID, 1, 5, 'x')"); }));
+  EXPECT_TRUE(a_->InTransaction());
+  a_->Commit();
+  EXPECT_EQ(1, Count(*b_, "ID = 1 AND NOME = 'z'"));
+  EXPECT_EQ(0, Count(*b_, "ID = 5"));
+}
+
+TEST_F(EngineTest, OnCommitDeleteRows) {
+  a_->Execute("CREATE GLOBAL TEMPORARY TABLE NAVIR.TMP (N NUMBER)");  // ON COMMIT DELETE ROWS
+  a_->StartTransaction();
+  a_->Execute("INSERT INTO NAVIR.TMP VALUES (1)");
+  auto count = [&] {
+    auto cur = a_->Query("SELECT COUNT(*) FROM NAVIR.TMP");
+    cur->Next();
+    return cur->Get(0).AsInteger();
+  };
+  EXPECT_EQ(1, count());
+  a_->Commit();
+  EXPECT_EQ(0, count());
 }
 
 TEST_F(EngineTest, DdlCommitsTheWorkSoFar) {

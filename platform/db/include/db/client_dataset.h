@@ -48,6 +48,7 @@ class TClientDataSet : public TDataSet {
 
  protected:
   void InternalOpen() override;
+  void CheckRefresh() const override;
 
  private:
   TDataSetProvider* provider_ = nullptr;

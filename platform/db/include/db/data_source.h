@@ -50,7 +50,10 @@ class TDataSource {
 
   // Called by the dataset.
   void DataEvent(TDataEvent event, const TField* field, int info);
-  void DetachFromDataSet() { dataset_ = nullptr; NotifyState(); }
+  void DetachFromDataSet() {
+    dataset_ = nullptr;
+    NotifyState();
+  }
 
  private:
   friend class TDataLink;
@@ -86,6 +89,11 @@ class TDataLink {
   bool Edit();
   // Writes the control's content to its field now.
   void UpdateRecord();
+  // The records a grid shows: how many there are, and which one the fields
+  // read (-1: the current one); see TDataSet::SetDisplayRecord.
+  int RecordCount() const;
+  int ActiveRecord() const;
+  void SetActiveRecord(int index);
 
   void DetachFromSource() {
     source_ = nullptr;

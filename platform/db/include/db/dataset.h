@@ -12,8 +12,10 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <memory_resource>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -157,6 +159,15 @@ class TDataSet {
   bool BookmarkValid(const TBookmark& bookmark) const;
   void FreeBookmark(const TBookmark&) {}
 
+  // Lets the fields read the record at `index` (0-based) of what navigation
+  // sees, without scrolling and without events, as a grid does to show its
+  // rows; -1 gives the current record back. The current record in edit or
+  // insert state reads its edited values.
+  void SetDisplayRecord(int index) { display_index_ = index; }
+  int DisplayRecord() const { return display_index_; }
+  // 0-based index of the current record in what navigation sees; -1 when empty.
+  int CurrentIndex() const { return cur_; }
+
   // Controls: while disabled, data sources hear nothing; EnableControls
   // tells them the dataset changed.
   void DisableControls();
@@ -210,10 +221,18 @@ class TDataSet {
   // FieldDefs already set), then add the fetched rows in order.
   virtual void InternalOpen() = 0;
   virtual void InternalClose() {}
+  // Raises when the records could not be read again (Refresh).
+  virtual void CheckRefresh() const {}
   // Reserves room for `count` rows.
   void ReserveRows(std::size_t count) { rows_.reserve(count); }
+  // The values of one record: data values in FieldDefs order, then the
+  // calculated ones.
+  using TRecordValues = std::pmr::vector<Variant>;
   // Adds a fetched row; values in FieldDefs order, already in stored form.
-  void AddFetchedRow(std::vector<Variant> values);
+  void AddFetchedRow(const std::vector<Variant>& values);
+  // Adds an empty fetched row with room for `width` values and returns its
+  // values for the caller to fill (the fast path of the queries).
+  TRecordValues& NewFetchedRow(std::size_t width);
   // Makes the field object for a column; by default the library's class
   // for the def's type.
   virtual std::unique_ptr<TField> CreateField(const TFieldDef& def);
@@ -239,31 +258,36 @@ class TDataSet {
  private:
   friend class TField;
   struct Row {
-    std::vector<Variant> values;    // current data and calculated values
-    std::vector<Variant> original;  // data values as fetched or committed; empty when new
-    TUpdateStatus status = usUnmodified;
+    explicit Row(std::pmr::memory_resource* arena) : values(arena) {}
+    TRecordValues values;  // current data and calculated values
+    // The data values as fetched or last committed, kept once the record
+    // is changed or deleted in the cache.
+    std::unique_ptr<TRecordValues> original;
     std::uint64_t id = 0;
+    TUpdateStatus status = usUnmodified;
     bool pending = false;  // inserted, not yet posted
   };
 
   // Buffers fields read and write.
-  const std::vector<Variant>* ActiveValues() const;
-  const std::vector<Variant>* ActiveOriginal() const;
+  const TRecordValues* ActiveValues() const;
+  const TRecordValues* ActiveOriginal() const;
   void SetFieldData(TField& field, const Variant& stored);
   const Variant& FieldData(const TField& field) const;
   bool FieldIsValidating(const TField& field) const { return validating_field_ == &field; }
 
   void BindFields();
   void RebuildView(const Row* keep);
+  void RebuildFilteredView();
   bool Accepts(Row& row);
-  void CalculateRow(std::vector<Variant>& values);
+  void CalculateRow(TRecordValues& values);
   bool HasCalcFields() const { return calc_field_count_ > 0; }
   void CheckCanModify() const;
   void DoInsert(bool append);
   void FinishEdit();
   Row* Current() const;
+  Row* DisplayRow() const;
   int IndexInView(const Row* row) const;
-  bool MatchesKeys(const std::vector<Variant>& values, const std::vector<TField*>& keys,
+  bool MatchesKeys(const TRecordValues& values, const std::vector<TField*>& keys,
                    const std::vector<Variant>& wanted, TLocateOptions options) const;
   Row* FindRecord(std::string_view key_fields, const std::vector<Variant>& values,
                   TLocateOptions options, std::vector<TField*>* keys_out = nullptr);
@@ -274,7 +298,13 @@ class TDataSet {
     if (event) event(*this);
   }
   void SetState(TDataSetState state);
+  // Drops every record and gives their memory back to the arena.
+  void ResetStorage();
   void ResetBlobFlags();
+  // Keeps the row's current data values as its original ones.
+  void KeepOriginal(Row& row) const;
+  // Puts the original data values back and forgets them.
+  void RestoreOriginal(Row& row);
   // Applies or writes `row` with the fields reading it.
   void WithRecord(Row* row, const std::function<void()>& op);
 
@@ -286,13 +316,19 @@ class TDataSet {
   int data_slot_count_ = 0;
   int calc_field_count_ = 0;
 
-  std::vector<std::unique_ptr<Row>> rows_;  // cache order, deleted rows included
-  std::vector<Row*> view_;                  // what navigation sees
+  // Every record of this opening, at a fixed address, their values in one
+  // arena released at Close.
+  std::unique_ptr<std::pmr::memory_resource> block_cache_;
+  std::pmr::monotonic_buffer_resource arena_;
+  std::optional<std::pmr::deque<Row>> storage_;
+  std::vector<Row*> rows_;  // cache order, deleted records included
+  int deleted_count_ = 0;   // records marked deleted in rows_
+  std::vector<Row*> view_;  // what navigation sees
   int cur_ = -1;
   bool bof_ = true, eof_ = true;
   std::uint64_t next_id_ = 1;
 
-  std::vector<Variant> edit_buffer_;
+  TRecordValues edit_buffer_;
   bool modified_ = false;
   Row* insert_return_ = nullptr;  // the record current before Insert
   bool read_only_ = false;
@@ -300,7 +336,8 @@ class TDataSet {
   // A record the fields read instead of the current one (apply, filter,
   // search, calculation).
   Row* record_override_ = nullptr;
-  std::vector<Variant>* calc_buffer_ = nullptr;
+  TRecordValues* calc_buffer_ = nullptr;
+  int display_index_ = -1;
   const TField* validating_field_ = nullptr;
   const Variant* validating_value_ = nullptr;
 

@@ -54,6 +54,7 @@ rtl::EDatabaseError NoUpdateTable(std::string_view component);
 rtl::EDatabaseError NoKeyFields(std::string_view component);
 rtl::EDatabaseError RowCountMismatch(std::string_view component, long long rows);
 rtl::EDatabaseError CircularDataLink(std::string_view component);
+rtl::EDatabaseError ListIndex(std::string_view component, int index);
 rtl::EDatabaseError NotSupported(std::string_view component, std::string_view what);
 
 rtl::EConvertError InvalidFloat(std::string_view text);

@@ -239,8 +239,7 @@ class TShortintField : public TIntegerField {
 
 class TLargeintField : public TIntegerField {
  public:
-  TLargeintField()
-      : TIntegerField(ftLargeint, INT64_MIN, INT64_MAX) {}
+  TLargeintField() : TIntegerField(ftLargeint, INT64_MIN, INT64_MAX) {}
 };
 
 class TBooleanField : public TField {

@@ -11,9 +11,10 @@
 //
 // TUpdateSQL holds the insert, modify and delete statements of a query;
 // applying one kind binds ":FIELD" to the record's new value and
-// ":OLD_FIELD" to its old one. A statement that is only a comment counts as
-// done; a DML statement that changes no row or several raises
-// "Update failed".
+// ":OLD_FIELD" to its old one. A kind without a statement, or whose
+// statement is only a comment, writes nothing and counts as done (such
+// changes stay in memory); a DML statement that changes no row or several
+// raises "Update failed".
 #pragma once
 
 #include <array>
@@ -73,7 +74,8 @@ class TUpdateSQL {
   void SetDataSet(TQuery* dataset) { dataset_ = dataset; }
 
   // SetParams and ExecSQL for the dataset's record being applied (or the
-  // current one); nothing for a statement that is only a comment.
+  // current one); nothing for an empty statement or one that is only a
+  // comment.
   void Apply(TUpdateKind kind);
   // Binds each param from the record: ":NAME" the new value of field NAME,
   // ":OLD_NAME" its old value. Params without a field keep their value.

@@ -177,6 +177,7 @@ class TCustomSQLDataSet : public TDataSet {
   std::vector<int> bind_map_;
   TCustomConnection* prepared_on_ = nullptr;
   std::int64_t rows_affected_ = 0;
+  bool destroying_ = false;
   MasterLink master_link_{*this};
 };
 

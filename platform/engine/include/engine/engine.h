@@ -48,6 +48,10 @@ enum class ValueType { kNull, kInteger, kFloat, kText, kDate, kBlob };
 
 using Blob = std::vector<std::uint8_t>;
 
+namespace internal {
+struct ValueAccess;  // the engine's cursors fill values in place
+}
+
 // One value: NULL (optionally of a type, for binds), an integer, a float, a
 // text (UTF-8, never empty: '' is NULL), a DATE (days since 30/12/1899 with
 // the time as the fraction, to the second) or a BLOB.
@@ -78,6 +82,7 @@ class ENGINE_API Value {
   bool operator==(const Value& other) const = default;
 
  private:
+  friend struct internal::ValueAccess;
   ValueType type_ = ValueType::kNull;
   std::variant<std::monostate, std::int64_t, double, std::string, Blob> data_;
 };
@@ -141,8 +146,12 @@ class ENGINE_API Session {
   const std::string& Name() const { return name_; }
 
   // Logon(server, user, password): `server` is an alias in the [databases]
-  // section of rtl::Configuration::Current() naming the database file.
-  // ORA-12154 for an unknown alias, ORA-01017 for a wrong user or password.
+  // section of the shared configuration file ("ALIAS = path", the alias
+  // matched without regard to case) naming the database file. The engine
+  // reads that file itself ($OSTRIVEL_CONFIG, see rtl/config.h), since it
+  // holds its own copy of the runtime. ORA-12154 for an unknown alias,
+  // ORA-01034 when its file cannot be opened, ORA-01017 for a wrong user or
+  // password.
   std::unique_ptr<Connection> Logon(std::string_view server, std::string_view user,
                                     std::string_view password);
 

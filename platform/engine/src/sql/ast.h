@@ -214,6 +214,7 @@ struct Statement {
   bool seq_has_start = false;
   long long seq_min = 1, seq_max = 999999999999999999LL;
   bool seq_has_min = false, seq_has_max = false, seq_cycle = false;
+  long long seq_cache = 20;  // CACHE n (Oracle's default 20); NOCACHE is 1
 
   // CREATE USER / ROLE / ALTER USER / SET ROLE: the password is never kept in
   // the statement cache (such statements are not cached).

@@ -2,6 +2,7 @@
 #include "sql/parser.h"
 
 #include <cctype>
+#include <limits>
 #include <set>
 
 #include "ora_errors.h"
@@ -19,6 +20,16 @@ std::string Upper(std::string_view s) {
   std::string out(s);
   for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return out;
+}
+
+// The value of an integer literal; ORA-01426 when it does not fit `max`.
+long long IntegerLiteral(const std::string& text, long long max) {
+  try {
+    long long v = std::stoll(text);
+    if (v <= max) return v;
+  } catch (const std::logic_error&) {
+  }
+  throw OraError(1426, "numeric overflow");
 }
 
 // Skips blanks and comments from `i`; returns the new position.
@@ -192,11 +203,18 @@ const std::set<std::string>& Reserved() {
 class Parser {
  public:
   explicit Parser(std::string_view sql) : sql_(sql), tokens_(Tokenize(sql)) {}
+  // Over tokens of `sql` already read (the PL/SQL parser's).
+  Parser(std::string_view sql, std::vector<Token> tokens) : sql_(sql), tokens_(std::move(tokens)) {}
 
   Statement ParseStatement();
   ExprPtr ParseStandaloneExpr() {
     ExprPtr e = ParseExpr();
     ExpectEnd();
+    return e;
+  }
+  ExprPtr ParseLeadingExpr(std::size_t* consumed) {
+    ExprPtr e = ParseExpr();
+    *consumed = pos_;
     return e;
   }
 
@@ -238,7 +256,9 @@ class Parser {
     throw ora::MissingExpression();
   }
   void ExpectEnd() {
-    if (!AtEnd()) throw ora::NotProperlyEnded();
+    if (AtEnd()) return;
+    if (IsOp(";")) throw OraError(911, "invalid character");
+    throw ora::NotProperlyEnded();
   }
   bool IsName() const {
     const Token& t = Peek();
@@ -270,14 +290,14 @@ class Parser {
     const Token& t = Peek();
     if (t.kind != Token::Kind::kNumber) throw ora::MissingExpression();
     ++pos_;
-    long long v = std::stoll(t.text);
+    long long v = IntegerLiteral(t.text, std::numeric_limits<long long>::max());
     return negative ? -v : v;
   }
   int ParseInt() {
     const Token& t = Peek();
     if (t.kind != Token::Kind::kNumber) throw ora::MissingExpression();
     ++pos_;
-    return std::stoi(t.text);
+    return static_cast<int>(IntegerLiteral(t.text, std::numeric_limits<int>::max()));
   }
 
   // --- queries
@@ -348,6 +368,33 @@ class Parser {
   std::string_view sql_;
   std::vector<Token> tokens_;
   std::size_t pos_ = 0;
+  // Nesting of expressions: deeper than kMaxNesting is refused before the
+  // recursion could exhaust the stack.
+  static constexpr int kMaxNesting = 200;
+  int nesting_ = 0;
+  struct Nested {
+    explicit Nested(Parser& p) : p_(p) {
+      if (++p_.nesting_ > kMaxNesting) {
+        --p_.nesting_;
+        throw ora::Unimplemented("expressions nested more than 200 deep");
+      }
+    }
+    ~Nested() { --p_.nesting_; }
+    Parser& p_;
+  };
+  // A chain of operators (a + b + c ...) is a tree as deep as it is long.
+  struct Chain {
+    explicit Chain(Parser& p) : p_(p) {}
+    void Next() {
+      ++added_;
+      if (++p_.nesting_ > kMaxNesting) {
+        throw ora::Unimplemented("expressions nested more than 200 deep");
+      }
+    }
+    ~Chain() { p_.nesting_ -= added_; }
+    Parser& p_;
+    int added_ = 0;
+  };
 };
 
 // ---------------------------------------------------------------------------
@@ -774,9 +821,13 @@ Statement Parser::ParseCreate() {
       } else if (AcceptWord("CYCLE")) {
         st.seq_cycle = true;
       } else if (AcceptWord("CACHE")) {
-        ParseInt();
+        st.seq_cache = ParseInt();
+        if (st.seq_cache < 2)
+          throw OraError(4010, "the number of values to CACHE must be greater than 1");
+      } else if (AcceptWord("NOCACHE")) {
+        st.seq_cache = 1;
       } else if (AcceptWord("NOMINVALUE") || AcceptWord("NOMAXVALUE") || AcceptWord("NOCYCLE") ||
-                 AcceptWord("NOCACHE") || AcceptWord("ORDER") || AcceptWord("NOORDER")) {
+                 AcceptWord("ORDER") || AcceptWord("NOORDER")) {
       } else {
         throw ora::NotProperlyEnded();
       }
@@ -1134,7 +1185,9 @@ TableRefPtr Parser::ParseFromItem() {
 
 ExprPtr Parser::ParseOr() {
   ExprPtr left = ParseAnd();
+  Chain chain(*this);
   while (IsWord("OR")) {
+    chain.Next();
     std::size_t begin = left->begin;
     ++pos_;
     auto e = Make(ExprKind::kOr, begin);
@@ -1148,7 +1201,9 @@ ExprPtr Parser::ParseOr() {
 
 ExprPtr Parser::ParseAnd() {
   ExprPtr left = ParseNot();
+  Chain chain(*this);
   while (IsWord("AND")) {
+    chain.Next();
     std::size_t begin = left->begin;
     ++pos_;
     auto e = Make(ExprKind::kAnd, begin);
@@ -1161,6 +1216,7 @@ ExprPtr Parser::ParseAnd() {
 }
 
 ExprPtr Parser::ParseNot() {
+  Nested nested(*this);
   if (IsWord("NOT")) {
     std::size_t begin = Peek().begin;
     ++pos_;
@@ -1243,7 +1299,9 @@ ExprPtr Parser::ParseComparison() {
 
 ExprPtr Parser::ParseAdditive() {
   ExprPtr left = ParseMultiplicative();
+  Chain chain(*this);
   while (IsOp("+") || IsOp("-") || IsOp("||")) {
+    chain.Next();
     std::size_t begin = left->begin;
     auto e = Make(ExprKind::kBinary, begin);
     e->text = Peek().text;
@@ -1258,7 +1316,9 @@ ExprPtr Parser::ParseAdditive() {
 
 ExprPtr Parser::ParseMultiplicative() {
   ExprPtr left = ParseUnary();
+  Chain chain(*this);
   while (IsOp("*") || IsOp("/")) {
+    chain.Next();
     std::size_t begin = left->begin;
     auto e = Make(ExprKind::kBinary, begin);
     e->text = Peek().text;
@@ -1272,6 +1332,7 @@ ExprPtr Parser::ParseMultiplicative() {
 }
 
 ExprPtr Parser::ParseUnary() {
+  Nested nested(*this);
   if (IsOp("-") || IsOp("+")) {
     std::size_t begin = Peek().begin;
     auto e = Make(ExprKind::kUnary, begin);
@@ -1397,10 +1458,16 @@ ExprPtr Parser::ParseCase() {
 ExprPtr Parser::ParseNameOrFunction() {
   std::size_t begin = Peek().begin;
   Name name = ParseDottedName();
-  if (!IsOp("(")) {
+  bool spaced_outer_mark = IsOp("(") && IsOp("+", 1) && IsOp(")", 2);  // "( + )"
+  if (!IsOp("(") || spaced_outer_mark) {
     auto e = Make(ExprKind::kName, begin);
     e->names = std::move(name);
-    if (AcceptOp("(+)")) e->outer_mark = true;
+    if (AcceptOp("(+)")) {
+      e->outer_mark = true;
+    } else if (spaced_outer_mark) {
+      pos_ += 3;
+      e->outer_mark = true;
+    }
     Finish(*e);
     return e;
   }
@@ -1511,6 +1578,12 @@ Statement Parse(std::string_view sql) {
 ExprPtr ParseExpression(std::string_view sql) {
   Parser parser(sql);
   return parser.ParseStandaloneExpr();
+}
+
+ExprPtr ParseExpressionTokens(std::string_view sql, std::vector<Token> tokens,
+                              std::size_t* consumed) {
+  Parser parser(sql, std::move(tokens));
+  return parser.ParseLeadingExpr(consumed);
 }
 
 }  // namespace engine::sql

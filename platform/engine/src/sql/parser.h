@@ -31,6 +31,12 @@ Statement Parse(std::string_view sql);
 // Parses a stand-alone expression (a column DEFAULT kept in the catalog).
 ExprPtr ParseExpression(std::string_view sql);
 
+// Parses the expression at the start of `tokens` (tokens of `sql`, the last
+// one kEnd) and sets `consumed` to the number of tokens it took: the PL/SQL
+// parser reads its expressions this way.
+ExprPtr ParseExpressionTokens(std::string_view sql, std::vector<Token> tokens,
+                              std::size_t* consumed);
+
 // The column name Oracle gives an unaliased select-list expression: its
 // source text without blanks and comments, upper case except quoted names.
 std::string DeriveColumnName(std::string_view source);

@@ -132,6 +132,9 @@ struct Tx {
   bool null_literal = false;
 };
 
+// A call of a stored function, or nullopt when there is none of that name.
+std::optional<Tx> StoredCall(TranslateEnv& env, const sql::Name& name, const std::vector<Tx>& args);
+
 std::string ToNumberSql(const Tx& t) {
   if (IsNumber(t.type) || t.null_literal) return t.sql;
   if (IsDate(t.type)) throw ora::InconsistentTypes();
@@ -184,6 +187,9 @@ struct ScopeItem {
   int top_index = 0;      // index of the comma-separated FROM entry it belongs to
   bool remapped = false;  // columns read through the ROWNUM wrapper
   int item_number = 0;
+  // Columns of a JOIN ... USING that an unqualified name or * reads from the
+  // left side only.
+  std::set<std::string> using_hidden;
 };
 
 struct Scope {
@@ -213,6 +219,32 @@ bool HasAggregate(const Expr& e) {
     if (a && HasAggregate(*a)) return true;
   }
   return false;
+}
+
+bool HasWindow(const Expr& e) {
+  if (e.over) return true;
+  for (const auto& a : e.args) {
+    if (a && HasWindow(*a)) return true;
+  }
+  return false;
+}
+
+bool MentionsRownum(const Expr& e);
+
+// A scalar sub-query that may return several rows: SQLite would take the
+// first, Oracle raises ORA-01427. Such a query is run as an aggregate over
+// its own rows (count and value), which keeps it correlated. Queries that
+// group, sort, limit or aggregate already are left as they are.
+bool NeedsSingleRowCheck(const sql::Query& q) {
+  if (!q.block || !q.order_by.empty() || !q.with.empty()) return false;
+  const sql::SelectBlock& b = *q.block;
+  if (b.distinct || !b.group_by.empty() || b.having || b.items.size() != 1) return false;
+  const Expr& item = *b.items[0].expr;
+  if (item.kind == ExprKind::kStar || HasAggregate(item) || HasWindow(item) ||
+      MentionsRownum(item)) {
+    return false;
+  }
+  return !(b.where && MentionsRownum(*b.where));
 }
 
 bool IsRownum(const Expr& e) {
@@ -261,6 +293,8 @@ class Translator {
   const TableInfo& ResolveTable(const sql::Name& name, std::string* exposed);
 
   std::vector<Cte> ctes_;
+  // The next Block is a scalar sub-query checked for a single row.
+  bool single_row_next_ = false;
 
   QueryResult Block(const sql::SelectBlock& b, const std::vector<sql::OrderItem>* order,
                     Scope* outer, bool positional);
@@ -335,6 +369,7 @@ std::optional<Tx> Translator::FindColumn(const std::string& qualifier_schema,
       }
       for (const ColumnDesc& c : item.columns) {
         if (c.name != column) continue;
+        if (qualifier.empty() && item.using_hidden.count(c.name)) continue;
         if (found) throw ora::AmbiguousColumn();
         Tx t;
         t.type = c;
@@ -405,6 +440,7 @@ Tx Translator::Name(const Expr& e, Scope& scope) {
       t.type = TextType(0);
       return t;
     }
+    if (auto call = StoredCall(env_, n, {})) return *call;
     throw ora::InvalidIdentifier(w);
   }
   const std::string& last = n.back();
@@ -429,7 +465,8 @@ Tx Translator::Name(const Expr& e, Scope& scope) {
     if (auto c = FindColumn(n[0], n[1], n[2], scope)) return *c;
   }
   // A qualified name that names no column: a stored function without
-  // arguments (NAVIR.PKG.F) reaches here until stored units exist.
+  // arguments (NAVIR.PKG.F).
+  if (auto call = StoredCall(env_, n, {})) return *call;
   std::string shown;
   for (std::size_t i = 0; i < n.size(); ++i) shown += (i ? "\".\"" : "") + n[i];
   throw ora::InvalidIdentifier(shown);
@@ -588,7 +625,9 @@ Tx Translator::Expression(const Expr& e, Scope& scope) {
       t.type = Computed(NumberType());
       return t;
     case ExprKind::kSubquery: {
+      single_row_next_ = NeedsSingleRowCheck(*e.query);
       QueryResult r = Query(*e.query, &scope);
+      single_row_next_ = false;
       if (r.columns.size() != 1) throw ora::TooManyValues();
       t.sql = "(" + r.sql + ")";
       t.type = Computed(r.columns[0]);
@@ -669,6 +708,9 @@ std::string Translator::Over(const sql::WindowSpec& w, Scope& scope) {
 
 Tx Translator::Function(const Expr& e, Scope& scope) {
   if (e.names.size() != 1) {
+    std::vector<Tx> args;
+    for (const auto& arg : e.args) args.push_back(Expression(*arg, scope));
+    if (auto call = StoredCall(env_, e.names, args)) return *call;
     std::string shown;
     for (std::size_t i = 0; i < e.names.size(); ++i) shown += (i ? "\".\"" : "") + e.names[i];
     throw ora::InvalidIdentifier(shown);
@@ -796,16 +838,19 @@ Tx Translator::Function(const Expr& e, Scope& scope) {
   }
   if (f == "DECODE") {
     need(3, 255);
-    std::optional<ColumnDesc> rt;
-    for (std::size_t i = 2; i < a.size(); i += 2) {
-      if (!a[i].null_literal) {
-        rt = a[i].type;
-        break;
+    // Oracle types DECODE by its first result; a first result that is NULL
+    // or CHAR makes it VARCHAR2 (DECODE(x, 1, NULL, 5) gives '5').
+    ColumnDesc result = a[2].type;
+    if (a[2].null_literal || IsText(result)) {
+      int size = 0;
+      for (std::size_t i = 2; i < a.size(); i += 2) {
+        if (!a[i].null_literal) size = std::max(size, IsText(a[i].type) ? a[i].type.size : 40);
       }
+      if (a.size() % 2 == 0 && !a.back().null_literal) {
+        size = std::max(size, IsText(a.back().type) ? a.back().type.size : 40);
+      }
+      result = TextType(size);
     }
-    if (a.size() % 2 == 0 && !rt && !a.back().null_literal) rt = a.back().type;
-    ColumnDesc result = rt ? *rt : TextType(0);
-    if (IsText(result)) result.type = OraType::kVarchar2;
     std::string s = "CASE";
     for (std::size_t i = 1; i + 1 < a.size(); i += 2) {
       Tx x = a[0], search = a[i];
@@ -935,7 +980,21 @@ Tx Translator::Function(const Expr& e, Scope& scope) {
                                     : "abs";
     return call(fn, num(a[0]), NumberType());
   }
+  if (auto stored = StoredCall(env_, e.names, a)) return *stored;
   throw ora::InvalidIdentifier(f);
+}
+
+std::optional<Tx> StoredCall(TranslateEnv& env, const sql::Name& name,
+                             const std::vector<Tx>& args) {
+  if (!env.stored_function) return std::nullopt;
+  std::vector<std::string> sql;
+  for (const Tx& a : args) sql.push_back(a.sql);
+  auto call = env.stored_function(name, sql);
+  if (!call) return std::nullopt;
+  Tx t;
+  t.sql = call->first;
+  t.type = Computed(call->second);
+  return t;
 }
 
 std::string Translator::OrderList(const std::vector<sql::OrderItem>& items, Scope& scope,
@@ -1020,7 +1079,11 @@ std::string Translator::FromItem(const sql::TableRef& ref, Scope& scope, int top
     }
     case sql::TableRef::Kind::kJoin: {
       std::string left = FromItem(*ref.left, scope, top_index);
+      std::size_t right_first = scope.items.size();
       std::string right = FromItem(*ref.right, scope, top_index);
+      for (std::size_t i = right_first; i < scope.items.size(); ++i) {
+        for (const std::string& col : ref.using_columns) scope.items[i].using_hidden.insert(col);
+      }
       const char* op = ref.join == sql::JoinType::kLeft    ? " LEFT JOIN "
                        : ref.join == sql::JoinType::kRight ? " RIGHT JOIN "
                        : ref.join == sql::JoinType::kFull  ? " FULL JOIN "
@@ -1045,6 +1108,8 @@ std::string Translator::FromItem(const sql::TableRef& ref, Scope& scope, int top
 Translator::QueryResult Translator::Block(const sql::SelectBlock& b,
                                           const std::vector<sql::OrderItem>* order, Scope* outer,
                                           bool positional) {
+  bool single_row = single_row_next_;
+  single_row_next_ = false;
   Scope scope;
   scope.outer = outer;
   std::vector<std::string> from_sql;
@@ -1069,14 +1134,17 @@ Translator::QueryResult Translator::Block(const sql::SelectBlock& b,
         other = c->args[0].get();
         op = op == "<" ? ">" : op == ">" ? "<" : op == "<=" ? ">=" : op == ">=" ? "<=" : op;
       }
-      if (!other || !(op == "<" || op == "<=" || op == "=")) {
-        throw ora::Unimplemented("ROWNUM in this condition");
-      }
+      if (!other || op == "<>") throw ora::Unimplemented("ROWNUM in this condition");
+      // The number of rows the condition lets through, as Oracle counts
+      // them: ROWNUM > 1 never holds, since the first row would be number 1.
       Scope empty;
       std::string n = ToNumberSql(Expression(*other, empty));
-      std::string this_limit = op == "<="  ? "(" + n + ")"
-                               : op == "<" ? "(" + n + ") - 1"
-                                           : "CASE WHEN " + n + " = 1 THEN 1 ELSE 0 END";
+      const std::string all = "9223372036854775807";
+      std::string this_limit = op == "<="  ? "max(CAST(ora_floor(" + n + ") AS INTEGER), 0)"
+                               : op == "<" ? "max(CAST(ora_ceil(" + n + ") AS INTEGER) - 1, 0)"
+                               : op == "=" ? "CASE WHEN " + n + " = 1 THEN 1 ELSE 0 END"
+                               : op == ">" ? "CASE WHEN " + n + " < 1 THEN " + all + " ELSE 0 END"
+                                           : "CASE WHEN " + n + " <= 1 THEN " + all + " ELSE 0 END";
       limit = limit.empty() ? this_limit : "min(" + limit + ", " + this_limit + ")";
       continue;
     }
@@ -1180,7 +1248,8 @@ Translator::QueryResult Translator::Block(const sql::SelectBlock& b,
   QueryResult r;
   std::string items;
   scope.allow_rownum = true;
-  auto add = [&](const std::string& sql, ColumnDesc type, const std::string& name) {
+  auto add = [&](std::string sql, ColumnDesc type, const std::string& name) {
+    if (single_row) sql = "ost_one(count(*), max(" + sql + "))";
     type.name = name;
     std::string alias = positional ? "c" + std::to_string(r.columns.size() + 1) : name;
     items += (items.empty() ? "" : ", ") + sql + " AS " + QuoteIdent(alias);
@@ -1195,6 +1264,7 @@ Translator::QueryResult Translator::Block(const sql::SelectBlock& b,
         if (e.names.size() == 2 && si.schema != e.names[0]) continue;
         any = true;
         for (const ColumnDesc& c : si.columns) {
+          if (e.names.empty() && si.using_hidden.count(c.name)) continue;
           std::string col_sql =
               si.remapped ? "\"ost$w\"." + QuoteIdent(std::to_string(si.item_number) + "$" + c.name)
                           : QuoteIdent(si.sql_alias) + "." + QuoteIdent(c.name);

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,12 @@ struct TranslateEnv {
   std::function<void(const TableInfo&)> use_temp_table;
   // Whether the sequence exists.
   std::function<bool(const std::string& schema, const std::string& name)> sequence_exists;
+  // A stored function (F, PKG.F, SCHEMA.F, SCHEMA.PKG.F) called with the
+  // translated `args`: the SQL of the call and its result type; nullopt when
+  // no stored function has that name (the PL/SQL runtime's).
+  std::function<std::optional<std::pair<std::string, ColumnDesc>>(
+      const sql::Name& name, const std::vector<std::string>& args)>
+      stored_function;
 };
 
 struct Translation {

@@ -32,8 +32,7 @@ std::string DateTimeToStr(double date_time);
 double StrToDateTime(std::string_view text);
 
 // Days since 30/12/1899 from a calendar date and time, and back.
-double EncodeDateTime(int year, int month, int day, int hour = 0, int minute = 0,
-                      int second = 0);
+double EncodeDateTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
 struct DateParts {
   int year, month, day, hour, minute, second;
 };

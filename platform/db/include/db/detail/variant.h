@@ -19,22 +19,22 @@ class Variant {
  public:
   // Empty (an unassigned Variant).
   Variant() = default;
-  Variant(bool v) : type_(VarType::kBoolean), data_(v) {}
-  Variant(int v) : type_(VarType::kInteger), data_(std::int64_t{v}) {}
-  Variant(std::int64_t v) : type_(VarType::kInteger), data_(v) {}
-  Variant(double v) : type_(VarType::kFloat), data_(v) {}
-  Variant(std::string v) : type_(VarType::kString), data_(std::move(v)) {}
+  Variant(bool v) : data_(v) {}
+  Variant(int v) : data_(std::int64_t{v}) {}
+  Variant(std::int64_t v) : data_(v) {}
+  Variant(double v) : data_(v) {}
+  Variant(std::string v) : data_(std::move(v)) {}
   Variant(const char* v) : Variant(std::string(v)) {}
 
   static Variant Null();
   static Variant Date(double days);
   static Variant Blob(std::string bytes);
 
-  VarType Type() const { return type_; }
+  VarType Type() const { return static_cast<VarType>(data_.index()); }
   // Null or Empty: no value.
-  bool IsNull() const { return type_ == VarType::kNull || type_ == VarType::kEmpty; }
-  bool IsEmpty() const { return type_ == VarType::kEmpty; }
-  bool IsNumeric() const { return type_ == VarType::kInteger || type_ == VarType::kFloat; }
+  bool IsNull() const { return data_.index() <= 1; }
+  bool IsEmpty() const { return data_.index() == 0; }
+  bool IsNumeric() const { return Type() == VarType::kInteger || Type() == VarType::kFloat; }
 
   // Conversions as the class library's Variant makes them. Null and Empty
   // read as "" and 0; a text that is not a number raises EConvertError with
@@ -55,8 +55,21 @@ class Variant {
   const char* TypeName() const;
 
  private:
-  VarType type_ = VarType::kEmpty;
-  std::variant<std::monostate, bool, std::int64_t, double, std::string> data_;
+  struct NullTag {
+    bool operator==(const NullTag&) const = default;
+  };
+  struct DateValue {
+    double days;
+    bool operator==(const DateValue&) const = default;
+  };
+  struct BlobValue {
+    std::string bytes;
+    bool operator==(const BlobValue&) const = default;
+  };
+  // In the order of VarType.
+  std::variant<std::monostate, NullTag, bool, std::int64_t, double, std::string, DateValue,
+               BlobValue>
+      data_;
 };
 
 }  // namespace db::detail

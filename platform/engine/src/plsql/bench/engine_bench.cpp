@@ -1,0 +1,199 @@
+// Benchmarks of the engine against raw SQLite running the same translated
+// statement on the same database handle: a cached statement, fetching 100 000
+// rows, 10 000 single-row inserts in one transaction, and a PL/SQL block that
+// loops over 10 000 rows updating each against the same updates sent one by
+// one. Figures and the command that reproduces them: platform/engine/PERFORMANCE.md.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "engine/engine.h"
+#include "impl.h"
+
+namespace {
+
+using engine::Connection;
+using engine::Value;
+
+std::unique_ptr<Connection> Database(int rows) {
+  auto c = engine::Session::Default().OpenTrusted(":memory:", "SYSTEM");
+  c->Execute("CREATE TABLE T (ID NUMBER PRIMARY KEY, NOME VARCHAR2(30), VALOR NUMBER)");
+  c->StartTransaction();
+  auto insert = c->Prepare("INSERT INTO T VALUES (:1, :2, :3)");
+  for (int i = 1; i <= rows; ++i) {
+    insert->Bind(1, Value::Integer(i));
+    insert->Bind(2, Value::Text("nome " + std::to_string(i)));
+    insert->Bind(3, Value::Float(i * 1.5));
+    insert->Execute();
+  }
+  c->Commit();
+  return c;
+}
+
+// The SQLite text the engine runs for `sql` (prepared once so it is cached).
+std::string Translated(Connection& c, const std::string& sql) {
+  c.Prepare(sql);
+  auto& cache = c.GetImpl().cache;
+  auto it = cache.find(sql);
+  if (it == cache.end() || it->second->translations.empty()) {
+    throw std::runtime_error("no translation of " + sql);
+  }
+  return it->second->translations.begin()->second->sql;
+}
+
+sqlite3_stmt* RawPrepare(Connection& c, const std::string& sql) {
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(c.GetImpl().db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+    throw std::runtime_error(sqlite3_errmsg(c.GetImpl().db));
+  }
+  return stmt;
+}
+
+const char* kLookup = "SELECT NOME FROM T WHERE ID = :ID";
+
+void BM_CachedStatement_Raw(benchmark::State& state) {
+  auto c = Database(1000);
+  sqlite3_stmt* stmt = RawPrepare(*c, Translated(*c, kLookup));
+  std::int64_t id = 0;
+  for (auto _ : state) {
+    sqlite3_bind_int64(stmt, 1, id++ % 1000 + 1);
+    sqlite3_step(stmt);
+    std::string name(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    benchmark::DoNotOptimize(name);
+    sqlite3_reset(stmt);
+  }
+  sqlite3_finalize(stmt);
+}
+BENCHMARK(BM_CachedStatement_Raw);
+
+// Prepare of a text already seen (the statement cache), bind, open, read.
+void BM_CachedStatement_Engine(benchmark::State& state) {
+  auto c = Database(1000);
+  std::int64_t id = 0;
+  for (auto _ : state) {
+    auto st = c->Prepare(kLookup);
+    st->Bind("ID", Value::Integer(id++ % 1000 + 1));
+    auto cursor = st->Open();
+    cursor->Next();
+    benchmark::DoNotOptimize(cursor->Get(0));
+  }
+}
+BENCHMARK(BM_CachedStatement_Engine);
+
+const char* kFetch = "SELECT ID, NOME, VALOR FROM T";
+
+void BM_Fetch100k_Raw(benchmark::State& state) {
+  auto c = Database(100000);
+  sqlite3_stmt* stmt = RawPrepare(*c, Translated(*c, kFetch));
+  for (auto _ : state) {
+    std::int64_t rows = 0;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+      benchmark::DoNotOptimize(sqlite3_column_int64(stmt, 0));
+      std::string name(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)),
+                       static_cast<std::size_t>(sqlite3_column_bytes(stmt, 1)));
+      benchmark::DoNotOptimize(name);
+      benchmark::DoNotOptimize(sqlite3_column_double(stmt, 2));
+      ++rows;
+    }
+    sqlite3_reset(stmt);
+    if (rows != 100000) state.SkipWithError("wrong row count");
+  }
+  sqlite3_finalize(stmt);
+}
+BENCHMARK(BM_Fetch100k_Raw)->Unit(benchmark::kMillisecond);
+
+void BM_Fetch100k_Engine(benchmark::State& state) {
+  auto c = Database(100000);
+  for (auto _ : state) {
+    auto cursor = c->Query(kFetch);
+    std::int64_t rows = 0;
+    while (cursor->Next()) {
+      benchmark::DoNotOptimize(cursor->Get(0));
+      benchmark::DoNotOptimize(cursor->Get(1));
+      benchmark::DoNotOptimize(cursor->Get(2));
+      ++rows;
+    }
+    if (rows != 100000) state.SkipWithError("wrong row count");
+  }
+}
+BENCHMARK(BM_Fetch100k_Engine)->Unit(benchmark::kMillisecond);
+
+const char* kInsert = "INSERT INTO T (ID, NOME, VALOR) VALUES (:1, :2, :3)";
+
+void BM_Insert10k_Raw(benchmark::State& state) {
+  auto c = Database(0);
+  sqlite3* db = c->GetImpl().db;
+  sqlite3_stmt* stmt = RawPrepare(*c, Translated(*c, kInsert));
+  for (auto _ : state) {
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    for (int i = 1; i <= 10000; ++i) {
+      std::string name = "nome " + std::to_string(i);
+      sqlite3_bind_int64(stmt, 1, i);
+      sqlite3_bind_text(stmt, 2, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+      sqlite3_bind_double(stmt, 3, i * 1.5);
+      sqlite3_step(stmt);
+      sqlite3_reset(stmt);
+    }
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    state.PauseTiming();
+    sqlite3_exec(db, "DELETE FROM \"SYSTEM.T\"", nullptr, nullptr, nullptr);
+    state.ResumeTiming();
+  }
+  sqlite3_finalize(stmt);
+}
+BENCHMARK(BM_Insert10k_Raw)->Unit(benchmark::kMillisecond);
+
+void BM_Insert10k_Engine(benchmark::State& state) {
+  auto c = Database(0);
+  auto insert = c->Prepare(kInsert);
+  for (auto _ : state) {
+    c->StartTransaction();
+    for (int i = 1; i <= 10000; ++i) {
+      insert->Bind(1, Value::Integer(i));
+      insert->Bind(2, Value::Text("nome " + std::to_string(i)));
+      insert->Bind(3, Value::Float(i * 1.5));
+      insert->Execute();
+    }
+    c->Commit();
+    state.PauseTiming();
+    c->Execute("DELETE FROM T");
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_Insert10k_Engine)->Unit(benchmark::kMillisecond);
+
+// The same 10 000 updates: sent one by one in a transaction, or by one block.
+void BM_Update10k_OneByOne(benchmark::State& state) {
+  auto c = Database(10000);
+  auto update = c->Prepare("UPDATE T SET VALOR = VALOR + 1 WHERE ID = :ID");
+  for (auto _ : state) {
+    c->StartTransaction();
+    auto ids = c->Query("SELECT ID FROM T");
+    while (ids->Next()) {
+      update->Bind("ID", ids->Get(0));
+      update->Execute();
+    }
+    c->Commit();
+  }
+}
+BENCHMARK(BM_Update10k_OneByOne)->Unit(benchmark::kMillisecond);
+
+void BM_Update10k_Block(benchmark::State& state) {
+  auto c = Database(10000);
+  for (auto _ : state) {
+    c->Execute(
+        "BEGIN\n"
+        "  FOR r IN (SELECT ID FROM T) LOOP\n"
+        "    UPDATE T SET VALOR = VALOR + 1 WHERE ID = r.ID;\n"
+        "  END LOOP;\n"
+        "END;");
+  }
+}
+BENCHMARK(BM_Update10k_Block)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

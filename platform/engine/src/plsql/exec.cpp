@@ -1,0 +1,514 @@
+// SQL inside blocks and the statements of the PL/SQL interpreter
+// (interpreter.h).
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <set>
+
+#include "ora_errors.h"
+#include "plsql/interpreter.h"
+#include "plsql/parser.h"
+#include "rtl/config.h"
+#include "sqlite_util.h"
+
+namespace engine::plsql {
+
+// ---------------------------------------------------------------------------
+// SQL
+
+bool Interpreter::IsPlsqlValue(const sql::Name& name, Frame& f) {
+  if (auto slot = FindSlot(name, f)) return !(slot->var && slot->var->record);
+  if (name.size() == 1 && name[0].find('%') != std::string::npos) {
+    return Attribute(name[0], f).has_value();
+  }
+  return false;
+}
+
+void Interpreter::Resolve(SqlPiece& p, Frame& f, Wrap wrap) {
+  if (p.resolved) return;
+  using TK = sql::Token::Kind;
+  const auto& tokens = p.tokens;
+  auto is_ident = [&](std::size_t i) {
+    return i < tokens.size() &&
+           (tokens[i].kind == TK::kIdent || tokens[i].kind == TK::kQuotedIdent);
+  };
+  auto is_op = [&](std::size_t i, const char* op) {
+    return i < tokens.size() && tokens[i].kind == TK::kOp && tokens[i].text == op;
+  };
+  // The columns of the tables the statement names win over PL/SQL names, as
+  // in Oracle.
+  // So do the aliases the statement gives its tables (a record r and a
+  // table aliased r: r.ID is the table's).
+  static const std::set<std::string> not_alias = {
+      "WHERE",  "SET",    "ON",    "JOIN",  "INNER", "LEFT",      "RIGHT",   "FULL",
+      "CROSS",  "GROUP",  "ORDER", "UNION", "MINUS", "INTERSECT", "CONNECT", "START",
+      "HAVING", "VALUES", "USING", "WHEN",  "FOR",   "NATURAL",   "SELECT",  "WITH"};
+  std::set<std::string> columns, aliases;
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    if (!is_ident(i) || (i > 0 && is_op(i - 1, "."))) continue;
+    const internal::TableInfo* t = nullptr;
+    std::size_t last = i;
+    if (is_op(i + 1, ".") && is_ident(i + 2)) {
+      t = c_.catalog->FindObject(tokens[i].text, tokens[i + 2].text);
+      last = i + 2;
+    } else {
+      t = c_.catalog->FindObject(c_.user, tokens[i].text);
+    }
+    if (!t) continue;
+    for (const auto& col : t->columns) columns.insert(col.name);
+    std::size_t alias = last + 1;
+    if (alias < tokens.size() && tokens[alias].kind == TK::kIdent && tokens[alias].text == "AS") {
+      ++alias;
+    }
+    if (is_ident(alias) && !not_alias.count(tokens[alias].text)) aliases.insert(tokens[alias].text);
+  }
+  std::string body;
+  std::map<std::string, std::string> bind_of;  // PL/SQL name -> its bind
+  p.refs.clear();
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    const sql::Token& t = tokens[i];
+    if (!body.empty()) body += ' ';
+    if (t.kind == TK::kBind) {
+      bool known = false;
+      for (const auto& r : p.refs) known = known || (r.host_bind && r.bind == t.text);
+      if (!known) p.refs.push_back(SqlPiece::Ref{true, t.text, {}});
+      body += ":" + t.text;
+      continue;
+    }
+    if (is_ident(i) && !(i > 0 && is_op(i - 1, "."))) {
+      sql::Name chain{t.text};
+      std::size_t j = i;
+      while (is_op(j + 1, ".") && is_ident(j + 2)) {
+        j += 2;
+        chain.push_back(tokens[j].text);
+      }
+      bool call = is_op(j + 1, "(");
+      bool column = chain.size() == 1 ? columns.count(chain[0]) > 0 : aliases.count(chain[0]) > 0;
+      if (!call && !column && IsPlsqlValue(chain, f)) {
+        std::string key = Joined(chain);
+        auto it = bind_of.find(key);
+        if (it == bind_of.end()) {
+          std::string bind = "PLSQL$" + std::to_string(bind_of.size() + 1);
+          it = bind_of.emplace(key, bind).first;
+          p.refs.push_back(SqlPiece::Ref{false, bind, chain});
+        }
+        body += ":" + it->second;
+        i = j;
+        continue;
+      }
+    }
+    body.append(*p.source, t.begin, t.end - t.begin);
+  }
+  switch (wrap) {
+    case Wrap::kNone:
+      p.text = body;
+      break;
+    case Wrap::kValue:
+      p.text = "SELECT " + body + " FROM DUAL";
+      break;
+    case Wrap::kCondition:
+      p.text = "SELECT CASE WHEN " + body + " THEN 1 WHEN NOT (" + body + ") THEN 0 END FROM DUAL";
+      break;
+  }
+  p.resolved = true;
+}
+
+Value Interpreter::RefValue(const SqlPiece::Ref& ref, Frame& f) {
+  if (ref.host_bind) {
+    if (f.binds && f.bind_names) {
+      for (std::size_t i = 0; i < f.bind_names->size(); ++i) {
+        if ((*f.bind_names)[i] == ref.bind) return (*f.binds)[i];
+      }
+    }
+    throw OraError(1008, "not all variables bound");
+  }
+  if (auto slot = FindSlot(ref.name, f)) return slot->datum->value;
+  if (auto a = Attribute(ref.name[0], f)) return a->value;
+  throw NotDeclared(Pos{}, ref.name);
+}
+
+Interpreter::Lease Interpreter::Acquire(SqlPiece& p, Frame& f, Wrap wrap) {
+  Resolve(p, f, wrap);
+  std::unique_ptr<Statement> st = std::move(p.stmt);
+  if (!st) st = Owner().Prepare(p.text);
+  Lease lease(&p, std::move(st));
+  for (const SqlPiece::Ref& r : p.refs) lease->Bind(r.bind, RefValue(r, f));
+  return lease;
+}
+
+void Interpreter::CheckSqlAllowed(const std::string& first_word) {
+  if (sql_call_depth_ == 0) return;
+  if (first_word == "COMMIT" || first_word == "ROLLBACK" || first_word == "SAVEPOINT") {
+    throw OraError(14552, "cannot perform a DDL, commit or rollback inside a query or DML ");
+  }
+  throw OraError(14551, "cannot perform a DML operation inside a query ");
+}
+
+void Interpreter::AssignRow(const std::vector<Target>& into, const std::vector<Value>& row,
+                            Frame& f, Pos pos) {
+  if (into.size() == 1 && into[0].bind.empty()) {
+    std::optional<Slot> slot = FindSlot(into[0].name, f);
+    if (slot && slot->var && slot->var->record) {
+      Var& v = *slot->var;
+      if (v.fields.size() != row.size()) {
+        throw CompileError(pos, v.fields.size() < row.size()
+                                    ? "PL/SQL: ORA-00913: too many values"
+                                    : "PL/SQL: ORA-00947: not enough values");
+      }
+      for (std::size_t i = 0; i < row.size(); ++i) {
+        v.fields[i] = conv_.Convert(Datum{row[i]}, v.record->types[i]);
+      }
+      return;
+    }
+  }
+  if (into.size() != row.size()) {
+    throw CompileError(pos, into.size() < row.size() ? "PL/SQL: ORA-00913: too many values"
+                                                     : "PL/SQL: ORA-00947: not enough values");
+  }
+  for (std::size_t i = 0; i < row.size(); ++i) Assign(into[i], Datum{row[i]}, f, pos);
+}
+
+// ---------------------------------------------------------------------------
+// Statements
+
+Flow Interpreter::ExecBlock(const Block& b, Frame& outer, Scope* parent) {
+  Scope scope;
+  scope.parent = parent;
+  scope.package = parent ? parent->package : nullptr;
+  Frame f = outer;
+  f.scope = &scope;
+  Declare(b.decls, scope, f);
+  if (b.handlers.empty()) return ExecList(b.body, f);
+  const Handler* handler = nullptr;
+  std::exception_ptr error;
+  try {
+    return ExecList(b.body, f);
+  } catch (const Uncatchable&) {
+    throw;
+  } catch (const OraError& e) {
+    handler = Match(b.handlers, e, f);
+    if (!handler) throw;
+    error = std::current_exception();
+  }
+  flow_label_.clear();
+  Frame hf = f;
+  hf.error = error;
+  return ExecList(handler->body, hf);
+}
+
+const Handler* Interpreter::Match(const std::vector<Handler>& handlers, const OraError& e,
+                                  Frame& f) {
+  const auto* user = dynamic_cast<const UserException*>(&e);
+  for (const Handler& h : handlers) {
+    for (const std::string& name : h.names) {
+      if (name == "OTHERS") return &h;
+      if (const ExceptionDecl* d = FindException(name, f.scope)) {
+        if (d->code != 0 ? !user && e.Code() == d->code : user && user->Decl() == d) return &h;
+        continue;
+      }
+      if (const Predefined* p = FindPredefined(name)) {
+        if (!user && e.Code() == p->code) return &h;
+        continue;
+      }
+      throw NotDeclared(Pos{}, {name});
+    }
+  }
+  return nullptr;
+}
+
+void Interpreter::Raise(const Stmt& s, Frame& f) {
+  if (s.name.empty()) {
+    if (!f.error) {
+      throw CompileError(s.pos,
+                         "PLS-00367: a RAISE statement with no exception name must be "
+                         "inside an exception handler");
+    }
+    std::rethrow_exception(f.error);
+  }
+  const std::string& name = s.name.back();
+  if (s.name.size() == 1) {
+    if (const ExceptionDecl* d = FindException(name, f.scope)) {
+      if (d->code != 0) throw OraError(d->code, "");
+      throw UserException(d);
+    }
+  }
+  if (const Predefined* p = FindPredefined(name)) throw OraError(p->code, p->text);
+  throw NotDeclared(s.pos, s.name);
+}
+
+Flow Interpreter::CallStatement(const Stmt& s, Frame& f) {
+  if (s.name.size() == 1 && s.name[0] == "RAISE_APPLICATION_ERROR") {
+    if (s.args.size() < 2 || s.args.size() > 3) {
+      throw CompileError(s.pos,
+                         "PLS-00306: wrong number or types of arguments in call to "
+                         "'RAISE_APPLICATION_ERROR'");
+    }
+    Number n = conv_.ToNumber(Eval(*s.args[0].expr, f));
+    double code = std::holds_alternative<std::int64_t>(n)
+                      ? static_cast<double>(std::get<std::int64_t>(n))
+                      : std::get<double>(n);
+    std::string text = conv_.ToText(Eval(*s.args[1].expr, f));
+    if (code < -20999 || code > -20000) {
+      throw OraError(21000, "error number argument to raise_application_error of " +
+                                NumberToText(n, LiteralNls()) + " is out of range");
+    }
+    throw OraError(static_cast<int>(-code), text);
+  }
+  std::optional<Callee> callee = ResolveCallee(s.name, f, s.pos);
+  if (!callee) throw NotDeclared(s.pos, s.name);
+  std::vector<ActualArg> args;
+  for (const Arg& a : s.args) {
+    args.push_back(ActualArg{a.name, a.expr->ast.get(), a.expr.get(), std::nullopt});
+  }
+  Call(*callee, args, f, s.pos, false);
+  return Flow::kNext;
+}
+
+void Interpreter::OpenCursor(CursorState& state, const CursorDecl& decl, Scope* owner,
+                             const std::vector<Arg>& args, Frame& f, Pos pos) {
+  // The cursor's parameters are a scope of their own over its declaration.
+  auto params = std::make_unique<Scope>();
+  params->parent = owner;
+  params->package = owner->package;
+  if (args.size() > decl.params.size()) {
+    throw CompileError(
+        pos, "PLS-00306: wrong number or types of arguments in call to '" + decl.name + "'");
+  }
+  Frame pf = f;
+  pf.scope = params.get();
+  for (std::size_t i = 0; i < decl.params.size(); ++i) {
+    const Param& p = decl.params[i];
+    Var v = MakeVar(p.type, pf, pos);
+    if (i < args.size()) {
+      Store(v, Eval(*args[i].expr, f));
+    } else if (p.default_value) {
+      Store(v, Eval(*p.default_value, pf));
+    } else {
+      throw CompileError(
+          pos, "PLS-00306: wrong number or types of arguments in call to '" + decl.name + "'");
+    }
+    params->vars.insert_or_assign(p.name, std::move(v));
+  }
+  Resolve(*decl.query, pf, Wrap::kNone);
+  state.stmt = Owner().Prepare(decl.query->text);
+  for (const SqlPiece::Ref& r : decl.query->refs) state.stmt->Bind(r.bind, RefValue(r, pf));
+  state.cursor = state.stmt->Open();
+  state.found.reset();
+  state.rowcount = 0;
+}
+
+Flow Interpreter::ForQuery(const Stmt& s, Frame& f) {
+  std::optional<Lease> lease;
+  CursorState explicit_cursor;
+  Cursor* cursor = nullptr;
+  std::unique_ptr<Cursor> own;
+  if (s.sql) {
+    lease.emplace(Acquire(*s.sql, f));
+    own = (**lease).Open();
+    cursor = own.get();
+  } else {
+    Scope* owner = nullptr;
+    const CursorDecl* decl = FindCursor(s.name[0], f.scope, &owner);
+    if (!decl) throw NotDeclared(s.pos, s.name);
+    OpenCursor(explicit_cursor, *decl, owner, s.args, f, s.pos);
+    cursor = explicit_cursor.cursor.get();
+  }
+  Scope scope;
+  scope.parent = f.scope;
+  scope.package = f.scope ? f.scope->package : nullptr;
+  Var record;
+  record.record = RecordOfColumns(cursor->Columns());
+  record.fields.resize(record.record->names.size());
+  Var& r = scope.vars.emplace(s.var, std::move(record)).first->second;
+  Frame lf = f;
+  lf.scope = &scope;
+  while (true) {
+    Step();
+    if (!cursor->Next()) break;
+    const std::vector<Value>& row = cursor->Row();
+    for (std::size_t i = 0; i < row.size() && i < r.fields.size(); ++i) r.fields[i] = Datum{row[i]};
+    Flow flow = ExecList(s.body, lf);
+    After a = AfterBody(flow, s);
+    if (a == After::kBreak) break;
+    if (a == After::kPropagate) return flow;
+  }
+  return Flow::kNext;
+}
+
+Flow Interpreter::ExecuteImmediate(const Stmt& s, Frame& f) {
+  std::string text = conv_.ToText(Eval(*s.expr, f));
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
+  std::unique_ptr<Statement> st = Owner().Prepare(text);
+  const std::vector<std::string>& names = st->ParamNames();
+  if (s.args.size() < names.size()) throw OraError(1008, "not all variables bound");
+  if (s.args.size() > names.size()) throw OraError(1006, "bind variable does not exist");
+  for (std::size_t i = 0; i < s.args.size(); ++i) {
+    st->Bind(static_cast<int>(i + 1), Eval(*s.args[i].expr, f).value);
+  }
+  if (st->Kind() == StatementKind::kDml) CheckSqlAllowed("DML");
+  if (!s.into.empty()) {
+    if (st->Kind() != StatementKind::kQuery) {
+      throw OraError(6550, "line " + std::to_string(s.pos.line) + ", column " +
+                               std::to_string(s.pos.column) +
+                               ":\nPLS-00999: implementation restriction (may be temporary) "
+                               "INTO of a statement that is not a query");
+    }
+    std::unique_ptr<Cursor> cursor = st->Open();
+    if (!cursor->Next()) {
+      rowcount_ = 0;
+      throw ora::NoDataFound();
+    }
+    std::vector<Value> row = cursor->Row();
+    if (cursor->Next()) throw ora::TooManyRows();
+    rowcount_ = 1;
+    AssignRow(s.into, row, f, s.pos);
+    return Flow::kNext;
+  }
+  rowcount_ = st->Execute();
+  return Flow::kNext;
+}
+
+Flow Interpreter::Exec(const Stmt& s, Frame& f) {
+  Step();
+  switch (s.kind) {
+    case StmtKind::kNull:
+      return Flow::kNext;
+    case StmtKind::kAssign:
+      Assign(s.target, Eval(*s.expr, f), f, s.pos);
+      return Flow::kNext;
+    case StmtKind::kIf:
+      for (const auto& [cond, body] : s.branches) {
+        if (Eval(*cond, f).Truth() == true) return ExecList(body, f);
+      }
+      return ExecList(s.else_body, f);
+    case StmtKind::kCase: {
+      std::optional<Datum> selector;
+      if (s.expr) selector = Eval(*s.expr, f);
+      for (const auto& [when, body] : s.branches) {
+        Datum value = Eval(*when, f);
+        Datum hit = selector ? conv_.Compare("=", *selector, value) : value;
+        if (hit.Truth() == true) return ExecList(body, f);
+      }
+      if (!s.has_else) throw OraError(6592, "CASE not found while executing CASE statement");
+      return ExecList(s.else_body, f);
+    }
+    case StmtKind::kLoop:
+    case StmtKind::kWhile:
+      while (true) {
+        Step();
+        if (s.kind == StmtKind::kWhile && Eval(*s.expr, f).Truth() != true) break;
+        Flow r = ExecList(s.body, f);
+        After a = AfterBody(r, s);
+        if (a == After::kBreak) break;
+        if (a == After::kPropagate) return r;
+      }
+      return Flow::kNext;
+    case StmtKind::kForRange: {
+      auto bound = [&](PExpr& e) {
+        Datum d = Eval(e, f);
+        if (d.IsNull()) throw ValueError();
+        ScalarType integer;
+        integer.has_scale = true;
+        Value v = conv_.Convert(d, integer).value;
+        if (v.Type() != ValueType::kInteger) throw OraError(1426, "numeric overflow");
+        return v.AsInteger();
+      };
+      std::int64_t lo = bound(*s.expr), hi = bound(*s.expr2);
+      Scope scope;
+      scope.parent = f.scope;
+      scope.package = f.scope ? f.scope->package : nullptr;
+      Var& v = scope.vars[s.var];
+      v.type.has_scale = true;
+      v.constant = true;
+      Frame lf = f;
+      lf.scope = &scope;
+      for (std::int64_t i = s.reverse ? hi : lo; s.reverse ? i >= lo : i <= hi;
+           s.reverse ? --i : ++i) {
+        Step();
+        v.value = Datum{Value::Integer(i)};
+        Flow r = ExecList(s.body, lf);
+        After a = AfterBody(r, s);
+        if (a == After::kBreak) break;
+        if (a == After::kPropagate) return r;
+      }
+      return Flow::kNext;
+    }
+    case StmtKind::kForQuery:
+      return ForQuery(s, f);
+    case StmtKind::kExit:
+    case StmtKind::kContinue:
+      if (s.expr && Eval(*s.expr, f).Truth() != true) return Flow::kNext;
+      flow_label_ = s.name.empty() ? std::string() : s.name[0];
+      return s.kind == StmtKind::kExit ? Flow::kExit : Flow::kContinue;
+    case StmtKind::kReturn:
+      if (s.expr) {
+        if (!f.return_value) {
+          throw CompileError(s.pos,
+                             "PLS-00372: In a procedure, RETURN statement cannot contain "
+                             "an expression");
+        }
+        *f.return_value = Eval(*s.expr, f);
+      }
+      if (f.returned) *f.returned = true;
+      return Flow::kReturn;
+    case StmtKind::kRaise:
+      Raise(s, f);
+    case StmtKind::kSql: {
+      const sql::Token& first = s.sql->tokens.front();
+      CheckSqlAllowed(first.text);
+      Lease lease = Acquire(*s.sql, f);
+      rowcount_ = lease->Execute();
+      return Flow::kNext;
+    }
+    case StmtKind::kSelectInto: {
+      Lease lease = Acquire(*s.sql, f);
+      std::unique_ptr<Cursor> cursor = lease->Open();
+      if (!cursor->Next()) {
+        rowcount_ = 0;
+        throw ora::NoDataFound();
+      }
+      std::vector<Value> row = cursor->Row();
+      if (cursor->Next()) throw ora::TooManyRows();
+      rowcount_ = 1;
+      cursor.reset();
+      AssignRow(s.into, row, f, s.pos);
+      return Flow::kNext;
+    }
+    case StmtKind::kExecImmediate:
+      return ExecuteImmediate(s, f);
+    case StmtKind::kCall:
+      return CallStatement(s, f);
+    case StmtKind::kBlock:
+      return ExecBlock(*s.block, f, f.scope);
+    case StmtKind::kOpen:
+    case StmtKind::kFetch:
+    case StmtKind::kClose: {
+      Scope* owner = nullptr;
+      const CursorDecl* decl = FindCursor(s.name[0], f.scope, &owner);
+      if (!decl) throw NotDeclared(s.pos, s.name);
+      CursorState& state = owner->cursors[decl->name];
+      if (s.kind == StmtKind::kOpen) {
+        if (state.cursor) throw OraError(6511, "PL/SQL: cursor already open");
+        OpenCursor(state, *decl, owner, s.args, f, s.pos);
+        return Flow::kNext;
+      }
+      if (!state.cursor) throw OraError(1001, "invalid cursor");
+      if (s.kind == StmtKind::kClose) {
+        state.cursor.reset();
+        state.stmt.reset();
+        return Flow::kNext;
+      }
+      state.found = state.cursor->Next();
+      if (*state.found) {
+        ++state.rowcount;
+        AssignRow(s.into, state.cursor->Row(), f, s.pos);
+      }
+      return Flow::kNext;
+    }
+  }
+  return Flow::kNext;
+}
+
+}  // namespace engine::plsql

@@ -1,0 +1,365 @@
+// The PL/SQL interpreter (runtime.h): runs the trees of ast.h over a
+// connection. Statements inside a block become the connection's own
+// statements, with every PL/SQL name they use turned into a bind; PL/SQL
+// expressions are evaluated here where the rules are simple (names, literals,
+// arithmetic, comparison, AND / OR / NOT, calls of PL/SQL subprograms) and
+// otherwise as "SELECT expr FROM DUAL" through the connection, so that the
+// built-in functions mean exactly what they mean in SQL. This unit: the entry
+// points, stored units and packages, and the connection's hooks.
+#include "plsql/interpreter.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <set>
+
+#include "ora_errors.h"
+#include "plsql/parser.h"
+#include "rtl/config.h"
+#include "sqlite_util.h"
+
+namespace engine {
+
+Connection::PackageState::~PackageState() = default;
+
+namespace plsql {
+
+// ---------------------------------------------------------------------------
+// Entry points
+
+std::int64_t Interpreter::ReadBudget() {
+  try {
+    auto v = rtl::Configuration::Current().Value("engine", "plsql_step_budget");
+    if (v && !v->empty()) {
+      long long n = std::stoll(*v);
+      if (n > 0) return n;
+    }
+  } catch (const std::exception&) {
+    // An unreadable or malformed setting leaves the default budget.
+  }
+  return kDefaultStepBudget;
+}
+
+namespace {
+// The first word of a statement text, upper case, after blanks and comments.
+std::string FirstWord(const std::string& text) {
+  std::vector<sql::Token> tokens = sql::Tokenize(text);
+  if (tokens.empty() || tokens[0].kind != sql::Token::Kind::kIdent) return {};
+  return tokens[0].text;
+}
+}  // namespace
+
+void Interpreter::Run(const std::string& text, const std::vector<std::string>& names,
+                      std::vector<Value>& binds) {
+  TopLevel level(*this);
+  if (blocks_.count(text)) return RunAnonymous(text, names, binds, level.top);
+  std::string first = FirstWord(text);
+  if (first == "DECLARE" || first == "BEGIN") return RunAnonymous(text, names, binds, level.top);
+  if (sql_call_depth_ > 0)
+    throw OraError(14552, "cannot perform a DDL, commit or rollback inside a query or DML ");
+  if (first == "CREATE") return CreateUnitFrom(text);
+  if (first == "DROP") return DropUnitFrom(text);
+  throw ora::InvalidSql();
+}
+
+template <class F>
+void Interpreter::Atomically(F&& body) {
+  // A block is one call: its work stands or falls together, unless it
+  // committed part of it itself. Outside an explicit transaction it is
+  // committed at its end; inside one it is undone to where it began.
+  bool forced = !c_.explicit_tx;
+  bool had_tx = c_.sqlite_tx;
+  if (forced) c_.explicit_tx = true;
+  if (had_tx) internal::Exec(c_.db, "SAVEPOINT ost_plsql_block");
+  try {
+    body();
+  } catch (...) {
+    bool undone = false;
+    if (had_tx && c_.sqlite_tx) {
+      undone = sqlite3_exec(c_.db, "ROLLBACK TO ost_plsql_block", nullptr, nullptr, nullptr) ==
+               SQLITE_OK;
+      if (undone) sqlite3_exec(c_.db, "RELEASE ost_plsql_block", nullptr, nullptr, nullptr);
+    }
+    if (!undone) c_.RollbackWork();
+    if (forced) c_.explicit_tx = false;
+    throw;
+  }
+  if (had_tx && c_.sqlite_tx) {
+    sqlite3_exec(c_.db, "RELEASE ost_plsql_block", nullptr, nullptr, nullptr);
+  }
+  if (forced) {
+    c_.explicit_tx = false;
+    c_.CommitWork();
+  }
+}
+
+void Interpreter::RunAnonymous(const std::string& text, const std::vector<std::string>& names,
+                               std::vector<Value>& binds, bool top) {
+  std::shared_ptr<AnonymousBlock> block;
+  auto it = blocks_.find(text);
+  if (it != blocks_.end()) {
+    block = it->second;
+  } else {
+    block = ParseAnonymousBlock(text);
+    if (blocks_.size() >= kMaxCachedBlocks) blocks_.clear();
+    blocks_.emplace(text, block);
+  }
+  auto run = [&] {
+    Frame f;
+    f.binds = &binds;
+    f.bind_names = &names;
+    f.schema = c_.user;
+    try {
+      ExecBlock(*block->block, f, nullptr);
+    } catch (const UserException&) {
+      throw OraError(6510, "PL/SQL: unhandled user-defined exception");
+    }
+    flow_label_.clear();
+  };
+  if (top) {
+    Atomically(run);
+  } else {
+    run();
+  }
+}
+
+void Interpreter::WriteUnits(const std::function<void()>& write) {
+  c_.SettleForDdl();
+  c_.BeginWrite(false);
+  try {
+    write();
+  } catch (...) {
+    c_.RollbackWork();
+    throw;
+  }
+  c_.CommitWork();
+}
+
+void Interpreter::CreateUnitFrom(const std::string& text) {
+  CreateUnit created = ParseCreate(text);
+  Unit& u = *created.unit;
+  std::string schema = u.schema.empty() ? c_.user : u.schema;
+  if (!c_.catalog->UserExists(schema)) throw OraError(1435, "user does not exist");
+  if (u.kind == UnitKind::kPackageBody) {
+    auto spec = GetUnit(schema, u.name, UnitKind::kPackage);
+    if (!spec) {
+      throw CompileError(
+          Pos{}, "PLS-00304: cannot compile body of '" + u.name + "' without its specification");
+    }
+    for (const auto& s : spec->decls.subprograms) {
+      if (!FindIn(u.decls, s->name, true)) {
+        throw CompileError(s->pos, "PLS-00323: subprogram or cursor '" + s->name +
+                                       "' is declared in a package specification and must be "
+                                       "defined in the package body");
+      }
+    }
+  }
+  WriteUnits([&] { store_.Save(schema, u.name, u.kind, *u.source, created.or_replace); });
+  Invalidate(schema, u.name);
+}
+
+void Interpreter::DropUnitFrom(const std::string& text) {
+  DropUnit d = ParseDrop(text);
+  std::string schema = d.schema.empty() ? c_.user : d.schema;
+  WriteUnits([&] { store_.Drop(schema, d.name, d.kind); });
+  Invalidate(schema, d.name);
+}
+
+// ---------------------------------------------------------------------------
+// Units and packages
+
+std::shared_ptr<Unit> Interpreter::GetUnit(const std::string& schema, const std::string& name,
+                                           UnitKind kind) {
+  auto key = std::make_tuple(schema, name, kind);
+  auto it = units_.find(key);
+  if (it != units_.end()) return it->second.unit;
+  CachedUnit entry;
+  if (auto source = store_.Source(schema, name, kind)) {
+    entry.source = *source;
+    entry.unit = ParseUnitSource(std::make_shared<const std::string>(*source));
+    entry.unit->schema = schema;
+  }
+  units_.emplace(key, entry);
+  return entry.unit;
+}
+
+void Interpreter::CheckFreshness() {
+  std::int64_t version = store_.DataVersion();
+  if (version == data_version_) return;
+  data_version_ = version;
+  // Another connection committed: keep what is unchanged, forget the rest.
+  std::vector<std::pair<std::string, std::string>> stale;
+  for (auto& [key, entry] : units_) {
+    auto source = store_.Source(std::get<0>(key), std::get<1>(key), std::get<2>(key));
+    if (source.value_or("") != entry.source || source.has_value() != (entry.unit != nullptr)) {
+      stale.emplace_back(std::get<0>(key), std::get<1>(key));
+    }
+  }
+  for (auto& [schema, name] : stale) Invalidate(schema, name);
+}
+
+void Interpreter::Invalidate(const std::string& schema, const std::string& name) {
+  for (UnitKind k :
+       {UnitKind::kProcedure, UnitKind::kFunction, UnitKind::kPackage, UnitKind::kPackageBody}) {
+    units_.erase(std::make_tuple(schema, name, k));
+  }
+  // A package whose code changed loses its state, as in Oracle.
+  packages_.erase({schema, name});
+}
+
+std::shared_ptr<Package> Interpreter::FindPackage(const std::string& schema,
+                                                  const std::string& name, bool initialize) {
+  auto key = std::make_pair(schema, name);
+  auto it = packages_.find(key);
+  std::shared_ptr<Package> p;
+  if (it != packages_.end()) {
+    p = it->second;
+  } else {
+    auto spec = GetUnit(schema, name, UnitKind::kPackage);
+    if (!spec) return nullptr;
+    p = std::make_shared<Package>();
+    p->schema = schema;
+    p->name = name;
+    p->spec = spec;
+    p->body = GetUnit(schema, name, UnitKind::kPackageBody);
+    p->scope.package = p.get();
+    packages_.emplace(key, p);
+  }
+  if (initialize) Initialize(*p);
+  return p;
+}
+
+void Interpreter::Initialize(Package& p) {
+  if (p.initialized || p.initializing) return;
+  p.initializing = true;
+  Frame f;
+  f.scope = &p.scope;
+  f.schema = p.schema;
+  try {
+    Declare(p.spec->decls, p.scope, f);
+    if (p.body) {
+      Declare(p.body->decls, p.scope, f);
+      if (p.body->init) ExecBlock(*p.body->init, f, &p.scope);
+    }
+  } catch (...) {
+    p.initializing = false;
+    p.scope.vars.clear();
+    p.scope.decls.clear();
+    throw;
+  }
+  p.initializing = false;
+  p.initialized = true;
+}
+
+std::optional<Callee> Interpreter::Member(const std::shared_ptr<Package>& p,
+                                          const std::string& name, Pos pos) {
+  bool declared = FindIn(p->spec->decls, name, false) != nullptr;
+  const Subprogram* sub = p->body ? FindIn(p->body->decls, name, true) : nullptr;
+  if (!declared && !sub) return std::nullopt;
+  if (!sub) {
+    (void)pos;
+    throw OraError(6508, "PL/SQL: could not find program unit being called: \"" + p->schema + "." +
+                             p->name + "\"");
+  }
+  Initialize(*p);
+  Callee c;
+  c.sub = sub;
+  c.parent = &p->scope;
+  c.schema = p->schema;
+  c.package = p;
+  c.shown = p->name + "." + name;
+  return c;
+}
+
+std::optional<Callee> Interpreter::Standalone(const std::string& schema, const std::string& name) {
+  for (UnitKind k : {UnitKind::kProcedure, UnitKind::kFunction}) {
+    if (auto u = GetUnit(schema, name, k)) {
+      Callee c;
+      c.sub = u->subprogram.get();
+      c.schema = schema;
+      c.unit = u;
+      c.shown = name;
+      return c;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<Callee> Interpreter::ResolveCallee(const sql::Name& name, Frame& f, Pos pos) {
+  if (name.size() == 1) {
+    for (Scope* s = f.scope; s; s = s->parent) {
+      bool declared = false;
+      for (const Declarations* d : s->decls) {
+        if (const Subprogram* sub = FindIn(*d, name[0], true)) {
+          Callee c;
+          c.sub = sub;
+          c.parent = s;
+          c.schema = s->package ? s->package->schema : f.schema;
+          c.shown = name[0];
+          if (s->package) {
+            // Kept alive even if the call replaces its own package.
+            auto it = packages_.find({s->package->schema, s->package->name});
+            if (it != packages_.end()) c.package = it->second;
+          }
+          return c;
+        }
+        declared = declared || FindIn(*d, name[0], false);
+      }
+      if (declared) {
+        throw CompileError(pos,
+                           "PLS-00328: A subprogram body must be defined for the forward "
+                           "declaration of " +
+                               name[0] + ".");
+      }
+    }
+    for (const std::string& schema : SchemasFor(f)) {
+      if (auto c = Standalone(schema, name[0])) return c;
+    }
+    return std::nullopt;
+  }
+  if (name.size() == 2) {
+    if (auto p = PackageNamed(name[0], f, false)) {
+      if (auto c = Member(p, name[1], pos)) return c;
+      return std::nullopt;
+    }
+    return Standalone(name[0], name[1]);
+  }
+  if (name.size() == 3) {
+    if (auto p = FindPackage(name[0], name[1], false)) return Member(p, name[2], pos);
+  }
+  return std::nullopt;
+}
+
+// ---------------------------------------------------------------------------
+// The runtime and the connection's hooks
+
+Runtime::Runtime(Connection::Impl& connection)
+    : interpreter_(std::make_unique<Interpreter>(connection)) {}
+Runtime::~Runtime() = default;
+
+void Runtime::Run(const std::string& text, const std::vector<std::string>& bind_names,
+                  std::vector<Value>& binds) {
+  interpreter_->Run(text, bind_names, binds);
+}
+
+Runtime& RuntimeOf(Connection::Impl& connection) {
+  auto& state = connection.packages;
+  if (!state.runtime) state.runtime = std::make_unique<Runtime>(connection);
+  return *state.runtime;
+}
+
+void RunBlockStatement(Connection::Impl& connection, const internal::Prepared& prepared,
+                       std::vector<Value>& binds) {
+  RuntimeOf(connection).Run(prepared.text, prepared.bind_names, binds);
+}
+
+void AttachStoredFunctions(Connection::Impl& connection, internal::TranslateEnv& env) {
+  env.stored_function = [&connection](const sql::Name& name, const std::vector<std::string>& args) {
+    return RuntimeOf(connection).GetInterpreter().SqlFunction(name, args);
+  };
+}
+
+}  // namespace plsql
+}  // namespace engine

@@ -1,0 +1,51 @@
+// The PL/SQL runtime of a connection: runs anonymous blocks, creates and drops
+// stored program units, keeps the state of the packages this connection used
+// (package variables live as long as the connection) and runs stored
+// functions that SQL calls (schema.package.function in a select list or a
+// WHERE). The connection calls RunBlockStatement for a statement of kind
+// kBlock and AttachStoredFunctions when it translates SQL; everything else
+// here is the runtime's own (interpreter.cpp).
+//
+// One Runtime per connection, owned by the connection's PackageState; it
+// runs SQL through the connection's own Prepare, so a block sees and makes
+// exactly what the connection's statements would.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "impl.h"
+
+namespace engine::plsql {
+
+class Interpreter;
+
+class Runtime {
+ public:
+  explicit Runtime(Connection::Impl& connection);
+  ~Runtime();
+
+  // Runs `text` (an anonymous block, CREATE [OR REPLACE] PROCEDURE /
+  // FUNCTION / PACKAGE [BODY], DROP of one) with the caller's binds by name;
+  // a block may assign its binds (OUT binds).
+  void Run(const std::string& text, const std::vector<std::string>& bind_names,
+           std::vector<Value>& binds);
+
+  Interpreter& GetInterpreter() { return *interpreter_; }
+
+ private:
+  std::unique_ptr<Interpreter> interpreter_;
+};
+
+// The runtime of `connection`, made on first use.
+Runtime& RuntimeOf(Connection::Impl& connection);
+
+// Runs a prepared statement of kind kBlock with its binds.
+void RunBlockStatement(Connection::Impl& connection, const internal::Prepared& prepared,
+                       std::vector<Value>& binds);
+
+// Lets the translation of `env` call this connection's stored functions.
+void AttachStoredFunctions(Connection::Impl& connection, internal::TranslateEnv& env);
+
+}  // namespace engine::plsql

@@ -1,0 +1,191 @@
+// Stored functions called from SQL (interpreter.h): the translator asks
+// SqlFunction for the call of a name, SQLite runs ost_plsql_call.
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <set>
+
+#include "ora_errors.h"
+#include "plsql/interpreter.h"
+#include "plsql/parser.h"
+#include "rtl/config.h"
+#include "sqlite_util.h"
+
+namespace engine::plsql {
+
+// ---------------------------------------------------------------------------
+// Stored functions called from SQL
+
+namespace {
+Value FromSqlite(sqlite3_value* v) {
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+      return Value::Integer(sqlite3_value_int64(v));
+    case SQLITE_FLOAT:
+      return Value::Float(sqlite3_value_double(v));
+    case SQLITE_TEXT:
+      return Value::Text(std::string(reinterpret_cast<const char*>(sqlite3_value_text(v)),
+                                     static_cast<std::size_t>(sqlite3_value_bytes(v))));
+    case SQLITE_BLOB: {
+      const auto* p = static_cast<const std::uint8_t*>(sqlite3_value_blob(v));
+      return Value::BlobOf(Blob(p, p + sqlite3_value_bytes(v)));
+    }
+    default:
+      return Value();
+  }
+}
+
+void ToSqlite(sqlite3_context* ctx, const Value& v) {
+  if (v.IsNull()) return sqlite3_result_null(ctx);
+  switch (v.Type()) {
+    case ValueType::kInteger:
+      return sqlite3_result_int64(ctx, v.AsInteger());
+    case ValueType::kFloat:
+      return sqlite3_result_double(ctx, v.AsFloat());
+    case ValueType::kDate:
+      return sqlite3_result_double(ctx, v.AsDate());
+    case ValueType::kBlob:
+      return sqlite3_result_blob(ctx, v.AsBlob().data(), static_cast<int>(v.AsBlob().size()),
+                                 SQLITE_TRANSIENT);
+    default:
+      return sqlite3_result_text(ctx, v.AsText().data(), static_cast<int>(v.AsText().size()),
+                                 SQLITE_TRANSIENT);
+  }
+}
+
+ColumnDesc DescribeReturn(const TypeRef& t) {
+  using B = TypeRef::Base;
+  struct Kind {
+    B base;
+    OraType type;
+    int size;
+  };
+  static const Kind kinds[] = {
+      {B::kNumber, OraType::kNumber, 22}, {B::kDate, OraType::kDate, 7},
+      {B::kChar, OraType::kChar, 4000},   {B::kClob, OraType::kClob, 4000},
+      {B::kBlob, OraType::kBlob, 4000},   {B::kVarchar2, OraType::kVarchar2, 4000}};
+  for (const Kind& k : kinds) {
+    if (k.base != t.base) continue;
+    ColumnDesc d;
+    d.type = k.type;
+    d.size = k.size;
+    if (k.base == B::kNumber) {
+      d.precision = t.precision;
+      d.scale = t.has_scale ? t.scale : -127;
+    }
+    return d;
+  }
+  throw OraError(6553, "PLS-382: expression is of wrong type");
+}
+}  // namespace
+
+void SqlCallFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  auto* c = static_cast<Connection::Impl*>(sqlite3_user_data(ctx));
+  try {
+    auto text = [&](int i) {
+      const unsigned char* t = sqlite3_value_text(argv[i]);
+      return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
+    };
+    std::vector<Value> args;
+    for (int i = 3; i < argc; ++i) args.push_back(FromSqlite(argv[i]));
+    Value r =
+        RuntimeOf(*c).GetInterpreter().CallFromSql(text(0), text(1), text(2), std::move(args));
+    ToSqlite(ctx, r);
+  } catch (const OraError& e) {
+    sqlite3_result_error(ctx, e.what(), -1);
+  } catch (const std::exception& e) {
+    sqlite3_result_error(ctx, ora::InternalError(e.what()).what(), -1);
+  }
+}
+
+std::optional<std::pair<std::string, ColumnDesc>> Interpreter::SqlFunction(
+    const sql::Name& name, const std::vector<std::string>& args) {
+  if (run_depth_ == 0 && sql_call_depth_ == 0) CheckFreshness();
+  std::string schema, package, function;
+  const Subprogram* sub = nullptr;
+  auto in_package = [&](const std::string& s, const std::string& p, const std::string& fn) {
+    auto spec = GetUnit(s, p, UnitKind::kPackage);
+    if (!spec) return false;
+    const Subprogram* d = FindIn(spec->decls, fn, false);
+    if (!d) return false;
+    schema = s, package = p, function = fn, sub = d;
+    return true;
+  };
+  auto standalone = [&](const std::string& s, const std::string& fn) {
+    auto u = GetUnit(s, fn, UnitKind::kFunction);
+    if (!u) return false;
+    schema = s, function = fn, sub = u->subprogram.get();
+    return true;
+  };
+  bool found = (name.size() == 1 && standalone(c_.user, name[0])) ||
+               (name.size() == 2 &&
+                (in_package(c_.user, name[0], name[1]) || standalone(name[0], name[1]))) ||
+               (name.size() == 3 && in_package(name[0], name[1], name[2]));
+  if (!found || !sub->is_function) return std::nullopt;
+  std::size_t required = 0;
+  for (const Param& p : sub->params) {
+    if (p.mode != Mode::kIn) {
+      throw OraError(6572, "Function " + function + " has out arguments");
+    }
+    if (!p.default_value) ++required;
+  }
+  if (args.size() < required || args.size() > sub->params.size()) {
+    throw OraError(6553,
+                   "PLS-306: wrong number or types of arguments in call to '" + function + "'");
+  }
+  if (!function_registered_) {
+    int rc = sqlite3_create_function(c_.db, "ost_plsql_call", -1, SQLITE_UTF8, &c_, SqlCallFunction,
+                                     nullptr, nullptr);
+    if (rc != SQLITE_OK) throw internal::MapSqliteError(c_.db, rc, sqlite3_errmsg(c_.db));
+    function_registered_ = true;
+  }
+  std::string call = "ost_plsql_call(" + internal::QuoteString(schema) + ", " +
+                     internal::QuoteString(package) + ", " + internal::QuoteString(function);
+  for (const std::string& a : args) call += ", " + a;
+  call += ")";
+  return std::make_pair(call, DescribeReturn(sub->return_type));
+}
+
+Value Interpreter::CallFromSql(const std::string& schema, const std::string& package,
+                               const std::string& name, std::vector<Value> args) {
+  TopLevel level(*this);
+  ++sql_call_depth_;
+  struct Leave {
+    int& depth;
+    ~Leave() { --depth; }
+  } leave{sql_call_depth_};
+  std::optional<Callee> callee;
+  if (package.empty()) {
+    callee = Standalone(schema, name);
+  } else if (auto p = FindPackage(schema, package, false)) {
+    callee = Member(p, name, Pos{});
+  }
+  if (!callee) {
+    throw OraError(6575, "Package or function " + (package.empty() ? name : package) +
+                             " is in an invalid state");
+  }
+  std::vector<ActualArg> actual;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    Value v = std::move(args[i]);
+    // A DATE reaches a function as its day number.
+    if (i < callee->sub->params.size() &&
+        callee->sub->params[i].type.base == TypeRef::Base::kDate &&
+        (v.Type() == ValueType::kInteger || v.Type() == ValueType::kFloat) && !v.IsNull()) {
+      v = Value::Date(v.AsFloat());
+    }
+    actual.push_back(ActualArg{"", nullptr, nullptr, Datum{std::move(v)}});
+  }
+  Frame f;
+  f.schema = schema;
+  try {
+    Datum d = Call(*callee, actual, f, Pos{}, true);
+    if (d.is_bool) throw OraError(6553, "PLS-382: expression is of wrong type");
+    return d.value;
+  } catch (const UserException&) {
+    throw OraError(6510, "PL/SQL: unhandled user-defined exception");
+  }
+}
+
+}  // namespace engine::plsql
