@@ -40,8 +40,11 @@ function(ost_add_benchmark)
   target_link_libraries(${B_NAME} PRIVATE ${B_LIBS} benchmark::benchmark)
 endfunction()
 
+# The glob makes the build re-run CMake when an area gains or loses its
+# CMakeLists.txt, so an incremental build picks up a new area.
 macro(ost_add_areas)
   foreach(area ${ARGN})
+    file(GLOB _ost_area_probe CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${area}/CMakeLists.txt)
     if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${area}/CMakeLists.txt)
       add_subdirectory(${area})
     endif()

@@ -3,23 +3,14 @@
 #include "rtl/string_list.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "rtl/exceptions.h"
+#include "rtl/text.h"
 
 namespace rtl {
 namespace {
 
-int CompareAsciiNoCase(std::string_view a, std::string_view b) {
-  std::size_t n = std::min(a.size(), b.size());
-  for (std::size_t i = 0; i < n; ++i) {
-    int ca = std::toupper(static_cast<unsigned char>(a[i]));
-    int cb = std::toupper(static_cast<unsigned char>(b[i]));
-    if (ca != cb) return ca < cb ? -1 : 1;
-  }
-  if (a.size() == b.size()) return 0;
-  return a.size() < b.size() ? -1 : 1;
-}
+int CompareNoCase(std::string_view a, std::string_view b) { return AnsiCompareText(a, b); }
 
 }  // namespace
 
@@ -51,7 +42,7 @@ void TStringList::SetObjects(int index, void* object) {
 
 int TStringList::Compare(std::string_view a, std::string_view b) const {
   if (case_sensitive_) return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
-  return CompareAsciiNoCase(a, b);
+  return CompareNoCase(a, b);
 }
 
 bool TStringList::Find(std::string_view line, int& index) const {
@@ -172,7 +163,7 @@ int TStringList::IndexOfName(std::string_view name) const {
   for (int i = 0; i < Count(); ++i) {
     const std::string& line = items_[static_cast<std::size_t>(i)].text;
     std::size_t eq = line.find('=');
-    if (eq != std::string::npos && CompareAsciiNoCase(std::string_view(line).substr(0, eq), name) == 0) {
+    if (eq != std::string::npos && CompareNoCase(std::string_view(line).substr(0, eq), name) == 0) {
       return i;
     }
   }
@@ -213,9 +204,8 @@ void TStringList::SetCaseSensitive(bool value) {
 }
 
 void TStringList::Sort() {
-  std::stable_sort(items_.begin(), items_.end(), [this](const Item& a, const Item& b) {
-    return Compare(a.text, b.text) < 0;
-  });
+  std::stable_sort(items_.begin(), items_.end(),
+                   [this](const Item& a, const Item& b) { return Compare(a.text, b.text) < 0; });
 }
 
 const std::vector<std::string> TStringList::Lines() const {

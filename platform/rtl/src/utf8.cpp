@@ -10,10 +10,14 @@ std::size_t SequenceLength(std::string_view text, std::size_t i) {
   const auto b0 = static_cast<unsigned char>(text[i]);
   std::size_t len = 0;
   if (b0 < 0x80) return 1;
-  if (b0 >= 0xC2 && b0 <= 0xDF) len = 2;
-  else if (b0 >= 0xE0 && b0 <= 0xEF) len = 3;
-  else if (b0 >= 0xF0 && b0 <= 0xF4) len = 4;
-  else return 0;
+  if (b0 >= 0xC2 && b0 <= 0xDF)
+    len = 2;
+  else if (b0 >= 0xE0 && b0 <= 0xEF)
+    len = 3;
+  else if (b0 >= 0xF0 && b0 <= 0xF4)
+    len = 4;
+  else
+    return 0;
   if (i + len > text.size()) return 0;
   for (std::size_t k = 1; k < len; ++k) {
     if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return 0;
@@ -64,10 +68,14 @@ std::vector<char32_t> Utf8Decode(std::string_view text) {
       continue;
     }
     char32_t cp = 0;
-    if (len == 1) cp = b0;
-    else if (len == 2) cp = b0 & 0x1F;
-    else if (len == 3) cp = b0 & 0x0F;
-    else cp = b0 & 0x07;
+    if (len == 1)
+      cp = b0;
+    else if (len == 2)
+      cp = b0 & 0x1F;
+    else if (len == 3)
+      cp = b0 & 0x0F;
+    else
+      cp = b0 & 0x07;
     for (std::size_t k = 1; k < len; ++k) {
       cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
     }

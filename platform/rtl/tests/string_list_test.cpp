@@ -73,3 +73,20 @@ TEST(StringList, ObjectsTravelWithTheirLines) {
 
 }  // namespace
 }  // namespace rtl
+
+namespace rtl {
+namespace {
+
+TEST(StringList, CaseInsensitiveLookupKnowsAccents) {
+  TStringList list;
+  list.Add("AÇÃO=1");
+  list.Add("Órgão");
+  EXPECT_EQ(list.Values("ação"), "1");
+  EXPECT_EQ(list.IndexOf("ÓRGÃO"), 1);
+  list.SetSorted(true);
+  list.SetDuplicates(Duplicates::Error);
+  EXPECT_THROW(list.Add("órgão"), EStringListError);
+}
+
+}  // namespace
+}  // namespace rtl

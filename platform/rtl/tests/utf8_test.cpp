@@ -10,8 +10,15 @@ TEST(Utf8, LengthCountsCharacters) {
     std::string text;
     std::size_t length;
   };
-  for (const Case& c : std::vector<Case>{{"", 0}, {"abc", 3}, {"ação", 4}, {"Março", 5},
-                                         {"\xC3", 1}, {"a\xFF" "b", 3}, {"€", 1}}) {
+  for (const Case& c : std::vector<Case>{{"", 0},
+                                         {"abc", 3},
+                                         {"ação", 4},
+                                         {"Março", 5},
+                                         {"\xC3", 1},
+                                         {"a\xFF"
+                                          "b",
+                                          3},
+                                         {"€", 1}}) {
     EXPECT_EQ(Utf8Length(c.text), c.length) << c.text;
   }
 }

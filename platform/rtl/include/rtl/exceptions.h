@@ -23,10 +23,10 @@ class Exception : public std::exception {
 };
 
 // Declares a derived exception class with the class-library name `Name`.
-#define RTL_EXCEPTION_CLASS(Name, Base)                       \
-  class Name : public Base {                                  \
-   public:                                                    \
-    using Base::Base;                                         \
+#define RTL_EXCEPTION_CLASS(Name, Base)                      \
+  class Name : public Base {                                 \
+   public:                                                   \
+    using Base::Base;                                        \
     const char* ClassName() const override { return #Name; } \
   }
 
@@ -46,6 +46,9 @@ RTL_EXCEPTION_CLASS(EConfigError, Exception);
 RTL_EXCEPTION_CLASS(EOSError, Exception);
 RTL_EXCEPTION_CLASS(EStringListError, Exception);
 RTL_EXCEPTION_CLASS(EDatabaseError, Exception);
+RTL_EXCEPTION_CLASS(EVariantError, Exception);
+RTL_EXCEPTION_CLASS(EVariantTypeCastError, EVariantError);
+RTL_EXCEPTION_CLASS(EVariantOverflowError, EVariantError);
 
 // An error reported by the database engine: its code (the ORA number, or 0)
 // and the engine's own text. Message() is what the dataset layer shows.

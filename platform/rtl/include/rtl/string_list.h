@@ -43,7 +43,7 @@ class TStringList {
   void SetText(std::string_view text);
 
   // name=value access: the name is the text before the first '='; looked up
-  // without regard to ASCII case, as the class library does.
+  // without regard to case (accented letters included), as the class library does.
   std::string Names(int index) const;
   std::string ValueFromIndex(int index) const;
   std::string Values(std::string_view name) const;

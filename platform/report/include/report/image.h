@@ -1,0 +1,35 @@
+// Pictures for reports: decodes bitmap (BMP), JPEG, PNG and GIF bytes into a
+// premultiplied ARGB raster that the devices draw. The type comes from the
+// bytes' signature, or from a file extension where a caller stores pictures
+// by file name. Decoding failures raise rtl::Exception with a text naming the
+// type; nothing is guessed.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace report {
+
+enum class TPictureType { Auto, Bitmap, Jpeg, Png, Gif };
+
+struct TBitmap {
+  int width = 0;
+  int height = 0;
+  // Row-major 0xAARRGGBB, premultiplied alpha (cairo's ARGB32 order).
+  std::vector<std::uint32_t> pixels;
+};
+
+// The type for a file name's extension (".bmp", ".jpg", ".jpeg", ".png",
+// ".gif", any case); Auto for anything else.
+TPictureType PictureTypeFromExtension(std::string_view file_name);
+// The type read from the bytes' signature; Auto when none matches.
+TPictureType DetectPictureType(std::string_view bytes);
+// Decodes `bytes` as `type` (Auto: by signature). Raises rtl::Exception
+// "Invalid picture: <reason>" for data that is not a picture of that type.
+std::shared_ptr<const TBitmap> DecodePicture(std::string_view bytes,
+                                             TPictureType type = TPictureType::Auto);
+
+}  // namespace report

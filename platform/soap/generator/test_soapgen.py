@@ -1,0 +1,154 @@
+"""Faults in binding data end the generator with the place and the reason."""
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+import soapgen
+
+HEAD = 'namespace n = ServiceRoot + "x";\n'
+
+
+def generate(*texts):
+    with tempfile.TemporaryDirectory() as tmp:
+        paths = []
+        for i, text in enumerate(texts):
+            path = os.path.join(tmp, "part%d.binding" % (i + 1))
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(text)
+            paths.append(path)
+        return soapgen.generate("Unit", paths)
+
+
+class Faults(unittest.TestCase):
+    CASES = [
+        ("unresolved member type",
+         [HEAD + "contract A ns n { x: Missing [optional]; }"],
+         "part1.binding:2: unresolved type 'Missing'"),
+        ("unresolved array item across files",
+         [HEAD + "array ArrayOfB ns n of B;", "\ncontract C ns n {}"],
+         "part1.binding:2: unresolved type 'B'"),
+        ("unresolved parameter type",
+         [HEAD + 'port P guid "{00000000-0000-0000-0000-000000000000}" {\n op f(a: Nope); }'],
+         "part1.binding:3: unresolved type 'Nope'"),
+        ("same internal name twice in one binding",
+         [HEAD + "contract A ns n {}", "\n\nenum A ns n { \"x\" }"],
+         "part2.binding:3: internal name 'A' declared twice in binding Unit (first at part1.binding:2)"),
+        ("element class named like a type",
+         [HEAD + "contract A2 xml \"A\" ns n element B {}\narray B ns n of A2;"],
+         "part1.binding:3: internal name 'B' declared twice in binding Unit (first at part1.binding:2)"),
+        ("member twice",
+         [HEAD + "contract A ns n { x: int; x: string; }"],
+         "part1.binding:2: member 'x' declared twice in A"),
+        ("element before its type class",
+         [HEAD + "contract A2 xml \"A\" ns n element A {}\nregister { type A; type A2; }"],
+         "part1.binding:3: element class 'A' registered before its type class 'A2'"),
+        ("type registered twice",
+         [HEAD + "contract A ns n {}\nregister { type A; type A; }"],
+         "part1.binding:3: type 'A' registered twice"),
+        ("unknown namespace",
+         ["contract A ns nowhere {}"],
+         "part1.binding:1: unknown namespace 'nowhere'"),
+        ("unknown option",
+         [HEAD + "contract A ns n { x: int [sometimes]; }"],
+         "part1.binding:2: unknown XML option 'sometimes'"),
+        ("action before interface",
+         [HEAD + 'port P guid "{00000000-0000-0000-0000-000000000000}" {}\n'
+                 'register { action P ""; }'],
+         "part1.binding:3: port type 'P' used before its registration"),
+        ("parameter not of the operation",
+         [HEAD + 'port P guid "{00000000-0000-0000-0000-000000000000}" { op f(a: int); }\n'
+                 'register { interface P ns n encoding ""; param P.f b options []; }'],
+         "part1.binding:3: 'b' is neither a parameter nor the result of f"),
+        ("bad GUID",
+         [HEAD + 'port P guid "{1234}" {}'],
+         "part1.binding:2: '{1234}' is not a GUID"),
+        ("contract without element where every contract is paired",
+         ["pairing all;\n" + HEAD + "contract A ns n {}\nregister { type A; }"],
+         "part1.binding:3: contract 'A' has no element class"),
+        ("type never registered where every type is",
+         ["pairing all;\n" + HEAD + "contract A2 xml \"A\" ns n element A {}\n"
+          "register { type A2; }"],
+         "part1.binding:3: type 'A' is never registered"),
+        ("items on a non-array",
+         [HEAD + 'contract A ns n { x: string items "s"; }'],
+         "part1.binding:2: item name given for 'x', which is not an array"),
+    ]
+
+    def test_faults(self):
+        for label, texts, message in self.CASES:
+            with self.subTest(label):
+                with self.assertRaises(soapgen.DataError) as ctx:
+                    generate(*texts)
+                self.assertEqual(str(ctx.exception), message)
+
+    def test_same_xml_name_and_namespace_is_allowed(self):
+        header, source = generate(
+            HEAD + 'array ArrayOfA2 xml "ArrayOfA" ns n of A;\narray ArrayOfA ns n of A;\n'
+                   'contract A ns n {}\nregister { type ArrayOfA2; type ArrayOfA; }')
+        self.assertIn('rem.RegisterXSInfo(typeinfo::ArrayOfA2, ns_n, "ArrayOfA2", "ArrayOfA");',
+                      source)
+        self.assertIn('rem.RegisterXSInfo(typeinfo::ArrayOfA, ns_n, "ArrayOfA", "");', source)
+
+    def test_transport_port_methods(self):
+        _, source = generate(
+            HEAD + 'namespace m = SerializationRoot + "Message";\n'
+            'contract C2 xml "C" ns n element C {}\n'
+            'array ArrayOfC ns n of C2;\narray ArrayOfint ns n of int;\n'
+            'array StreamBody ns m of unsignedByte;\nenum E ns n { "A" }\n'
+            'port P guid "{00000000-0000-0000-0000-000000000000}" {\n'
+            '  op Tudo(c: C2, a: ArrayOfC, i: ArrayOfint, e: E, s: string, n: int [nillable],\n'
+            '          k: int, b: boolean, d: dateTime [nillable]): C2;\n'
+            '  op Arquivo(stream: StreamBody): C2;\n  op Nada(): C2;\n}\n'
+            'register { interface P ns ServiceRoot encoding "utf-8"; methods P; }')
+        body = source[source.index("void Register("):source.index("namespace {")]
+        calls = [line.strip() for line in body.splitlines() if line.startswith("  inv.")]
+        zez = 'std::string(soap::kDataContractRoot) + "2004/07/ZEZ.WebService"'
+
+        def param(op, name, attrs, options):
+            return 'inv.RegisterParamInfo(typeinfo::P, "%s", "%s", "", %s, %d);' % (
+                op, name, attrs, options)
+
+        def method(op):
+            return ('inv.RegisterMethodInfo(typeinfo::P, "%s", "", soap::AttributeList('
+                    '{{"ReturnName", "%sResult"}}), 5);' % (op, op))
+
+        def result(op):
+            return param(op, op + "Result", 'soap::AttributeList({{"Namespace", %s}})' % zez, 4)
+
+        self.assertEqual(calls, [
+            'inv.RegisterInterface(typeinfo::P, std::string(soap::kServiceRoot), "utf-8", "", "");',
+            method("Tudo"),
+            param("Tudo", "c", 'soap::AttributeList({{"Namespace", ns_n}})', 4),
+            param("Tudo", "a",
+                  'soap::AttributeList({{"Namespace", ns_n}, {"ArrayItemName", "C"}})', 4),
+            param("Tudo", "i",
+                  'soap::AttributeList({{"Namespace", ns_n}, {"ArrayItemName", "int"}})', 4),
+            param("Tudo", "e", 'soap::AttributeList({{"Namespace", ns_n}})', 0),
+            param("Tudo", "s", '""', 4),
+            param("Tudo", "n", '""', 4),
+            param("Tudo", "d", '""', 4),
+            result("Tudo"),
+            method("Arquivo"),
+            param("Arquivo", "stream", 'soap::AttributeList({{"Namespace", ns_m}})', 0),
+            result("Arquivo"),
+            method("Nada"),
+            result("Nada"),
+        ])
+
+    def test_command_line_fails_the_build(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            bad = os.path.join(tmp, "bad.binding")
+            with open(bad, "w", encoding="utf-8") as f:
+                f.write("contract A ns nowhere {}")
+            run = subprocess.run([sys.executable, soapgen.__file__, "--unit", "U", "--out", tmp,
+                                  bad], capture_output=True, text=True)
+            self.assertEqual(run.returncode, 1)
+            self.assertEqual(run.stderr,
+                             "soapgen: error: bad.binding:1: unknown namespace 'nowhere'\n")
+            self.assertFalse(os.path.exists(os.path.join(tmp, "U.h")))
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,247 @@
+// The application object: dispatch of user actions, exception routing,
+// posted messages, deferred release of forms and the way to the UI driver.
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "rtl/utf8.h"
+#include "vcl/dialogs.h"
+#include "vcl/errors.h"
+#include "vcl/extctrls.h"
+#include "vcl/forms.h"
+#include "vcl/menus.h"
+#include "vcl/script_driver.h"
+
+namespace vcl {
+namespace {
+
+std::intptr_t next_handle = 0x1000;
+
+// The form a sender belongs to: itself, its parent form, or its owner's.
+TCustomForm* SenderForm(TObject* sender) {
+  for (TComponent* c = sender; c != nullptr; c = c->Owner()) {
+    if (auto* control = dynamic_cast<TControl*>(c)) {
+      if (TCustomForm* form = GetParentForm(control)) return form;
+    }
+  }
+  return nullptr;
+}
+
+TComponent& FindTarget(TCustomForm& form, const std::string& name) {
+  TComponent* found = form.FindComponent(name);
+  if (found == nullptr) {
+    throw EUiError("the form " + form.Name() + " (" + form.ClassName() +
+                   ") has no component named " + name);
+  }
+  return *found;
+}
+
+template <class T>
+T& TargetAs(TCustomForm& form, const std::string& name, const char* what) {
+  TComponent& target = FindTarget(form, name);
+  auto* typed = dynamic_cast<T*>(&target);
+  if (typed == nullptr) {
+    throw EUiError(name + " (" + target.ClassName() + ") is not " + what);
+  }
+  return *typed;
+}
+
+void FocusByUser(TCustomForm& form, const std::string& name) {
+  auto& control = TargetAs<TWinControl>(form, name, "a control that takes the focus");
+  control.CheckUserCanUse("focus");
+  control.SetFocus();
+}
+
+void DoAction(TCustomForm& form, const UiAction& action) {
+  switch (action.kind) {
+    case UiAction::Kind::Type:
+      if (!action.target.empty()) FocusByUser(form, action.target);
+      for (char32_t ch : rtl::Utf8Decode(action.text)) form.TypeChar(ch);
+      break;
+    case UiAction::Kind::Key: {
+      Word key = 0;
+      TShiftState shift = TShiftState::None;
+      ShortCutToKey(TextToShortCut(action.text), key, shift);
+      form.PressKey(key, shift);
+      break;
+    }
+    case UiAction::Kind::Click: {
+      TComponent& target = FindTarget(form, action.target);
+      if (auto* control = dynamic_cast<TControl*>(&target)) {
+        control->UserClick();
+      } else if (auto* item = dynamic_cast<TMenuItem*>(&target)) {
+        if (!item->Enabled() || !item->Visible()) {
+          throw EUiError("cannot click " + item->Name() + " (TMenuItem): it is " +
+                         (item->Enabled() ? "hidden" : "disabled"));
+        }
+        item->Click();
+      } else {
+        throw EUiError("cannot click " + target.Name() + " (" + target.ClassName() + ")");
+      }
+      break;
+    }
+    case UiAction::Kind::Focus:
+      FocusByUser(form, action.target);
+      break;
+    case UiAction::Kind::Pick: {
+      auto& control = TargetAs<TControl>(form, action.target, "a control");
+      control.CheckUserCanUse("pick in");
+      control.UserPick(action.text);
+      break;
+    }
+    case UiAction::Kind::Timer:
+      TargetAs<TTimer>(form, action.target, "a timer").Fire();
+      break;
+    case UiAction::Kind::Close:
+      if (form.Modal()) {
+        form.SetModalResult(action.result);
+      } else {
+        form.Close();
+      }
+      break;
+    case UiAction::Kind::CloseWindow:
+      form.Close();
+      break;
+    case UiAction::Kind::Run:
+      if (action.code) action.code(form);
+      break;
+  }
+}
+
+}  // namespace
+
+TApplication::TApplication() {
+  Screen();  // constructed first, so it outlives the application's forms
+}
+
+TApplication::~TApplication() { DestroyComponents(); }
+
+void TApplication::CreateHandle() {
+  if (handle_ == 0) handle_ = next_handle++;
+}
+
+void TApplication::Dispatch(TObject* sender, const std::function<void()>& action) {
+  {
+    BusyGuard busy(SenderForm(sender));
+    try {
+      action();
+    } catch (...) {
+      HandleException(sender);
+    }
+  }
+  FreeReleasedForms();
+}
+
+void TApplication::HandleException(TObject* sender) {
+  try {
+    throw;
+  } catch (const EUiError&) {
+    throw;
+  } catch (const rtl::EAbort&) {
+    // The silent abort ends the action without a word.
+  } catch (const rtl::Exception& e) {
+    if (OnException) {
+      OnException(sender, e);
+    } else {
+      ShowException(e);
+    }
+  } catch (const std::exception& e) {
+    rtl::Exception wrapped(e.what());
+    if (OnException) {
+      OnException(sender, wrapped);
+    } else {
+      ShowException(wrapped);
+    }
+  }
+}
+
+void TApplication::ShowException(const rtl::Exception& error) {
+  std::string message = error.Message();
+  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') message += '.';
+  MessageBox(message, title_, MB_OK | MB_ICONSTOP);
+}
+
+void TApplication::PostMessage(std::function<void()> message) {
+  posted_.push_back(std::move(message));
+}
+
+void TApplication::ProcessMessages() {
+  while (!posted_.empty()) {
+    std::function<void()> message = std::move(posted_.front());
+    posted_.pop_front();
+    Dispatch(this, message);
+  }
+  FreeReleasedForms();
+}
+
+void TApplication::QueueRelease(TCustomForm* form) {
+  for (const auto& ref : released_) {
+    if (ref.Get() == form) return;
+  }
+  released_.emplace_back(form);
+}
+
+void TApplication::FreeReleasedForms() {
+  for (bool freed = true; freed;) {
+    freed = false;
+    for (auto it = released_.begin(); it != released_.end(); ++it) {
+      TCustomForm* form = it->Get();
+      if (form != nullptr && (form->BusyCount() > 0 || form->Modal())) continue;
+      released_.erase(it);
+      if (form != nullptr) {
+        form->Free();
+        freed = true;
+      } else {
+        freed = true;  // an expired entry: look again from the start
+      }
+      break;
+    }
+  }
+}
+
+int TApplication::MessageBox(const std::string& text, const std::string& caption, int flags) {
+  DialogRequest request = MessageBoxRequest(text, caption, flags);
+  UiDriver* driver = Driver();
+  if (driver == nullptr) {
+    throw EUiError(text::NoDriver("the message box \"" + caption + "\" \"" + text + "\""));
+  }
+  return driver->ShowDialog(request).result;
+}
+
+UiDriver* TApplication::Driver() {
+  if (driver_ != nullptr) return driver_;
+  if (!script_checked_) {
+    script_checked_ = true;
+    const char* path = std::getenv("OSTRIVEL_UI_SCRIPT");
+    if (path != nullptr && *path != '\0') {
+      std::ifstream in(path, std::ios::binary);
+      if (!in) throw EUiError(std::string("cannot read the UI script ") + path);
+      std::ostringstream text;
+      text << in.rdbuf();
+      auto driver = std::make_unique<ScriptedDriver>();
+      driver->LoadScript(text.str(), path);
+      const char* log = std::getenv("OSTRIVEL_UI_LOG");
+      driver->SetLogFile(log != nullptr && *log != '\0' ? std::string(log)
+                                                        : std::string(path) + ".log");
+      script_driver_ = std::move(driver);
+    }
+  }
+  return script_driver_.get();
+}
+
+void TApplication::ResetScriptDriver() {
+  script_driver_.reset();
+  script_checked_ = false;
+}
+
+void TApplication::Perform(TCustomForm& form, const UiAction& action) {
+  Dispatch(&form, [&] { DoAction(form, action); });
+  ProcessMessages();
+}
+
+TApplication& Application() {
+  static TApplication application;
+  return application;
+}
+
+}  // namespace vcl

@@ -1,0 +1,292 @@
+// Page control and tab sheets, tool buttons, the date picker and day counts.
+#include "vcl/comctrls.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "rtl/exceptions.h"
+#include "rtl/utf8.h"
+#include "text_detail.h"
+#include "vcl/dump.h"
+#include "vcl/errors.h"
+#include "vcl/forms.h"
+
+namespace vcl {
+
+using detail::FromChars;
+using detail::ToChars;
+
+// ---- tab sheets ----
+
+TTabSheet::~TTabSheet() = default;
+
+void TTabSheet::SetPageControl(TPageControl* control) {
+  if (control == page_control_) return;
+  if (page_control_ != nullptr) page_control_->RemovePage(this);
+  page_control_ = control;
+  if (control != nullptr) {
+    SetParent(control);
+    control->InsertPage(this);
+  }
+}
+
+void TTabSheet::SetTabVisible(bool value) {
+  tab_visible_ = value;
+  if (!value && page_control_ != nullptr && page_control_->ActivePage() == this) {
+    // The platform moves to the next page with a visible tab.
+    TTabSheet* next = nullptr;
+    for (int i = 0; i < page_control_->PageCount(); ++i) {
+      TTabSheet* page = page_control_->Pages(i);
+      if (page != this && page->TabVisible()) {
+        next = page;
+        break;
+      }
+    }
+    page_control_->SetActivePage(next);
+  }
+}
+
+int TTabSheet::PageIndex() const {
+  if (page_control_ == nullptr) return -1;
+  for (int i = 0; i < page_control_->PageCount(); ++i) {
+    if (page_control_->Pages(i) == this) return i;
+  }
+  return -1;
+}
+
+void TTabSheet::BeforeDestruction() {
+  if (!Destroying() && page_control_ != nullptr) page_control_->RemovePage(this);
+  TWinControl::BeforeDestruction();
+}
+
+// ---- page control ----
+
+TPageControl::TPageControl() { SetTabStop(true); }
+
+TTabSheet* TPageControl::Pages(int index) const {
+  if (index < 0 || index >= PageCount()) throw EListError(text::ListIndexError(index));
+  return pages_[static_cast<std::size_t>(index)];
+}
+
+void TPageControl::InsertPage(TTabSheet* page) {
+  pages_.push_back(page);
+  page->page_control_ = this;
+  // Only the active page is visible.
+  if (active_page_ == nullptr) {
+    active_page_ = page;
+    page->TControl::SetVisible(true);
+  } else {
+    page->TControl::SetVisible(false);
+  }
+}
+
+void TPageControl::RemovePage(TTabSheet* page) {
+  std::erase(pages_, page);
+  page->page_control_ = nullptr;
+  if (active_page_ == page) {
+    active_page_ = nullptr;
+    for (TTabSheet* p : pages_) {
+      if (p->TabVisible()) {
+        SetActivePage(p);
+        break;
+      }
+    }
+  }
+}
+
+void TPageControl::SetActivePage(TTabSheet* page) {
+  if (page != nullptr && page->page_control_ != this) return;
+  if (page == active_page_) return;
+  TTabSheet* old = active_page_;
+  TCustomForm* form = GetParentForm(this);
+  bool focus_inside = form != nullptr && old != nullptr && form->ActiveControl() != nullptr &&
+                      old->ContainsControl(form->ActiveControl());
+  if (page != nullptr) page->TControl::SetVisible(true);
+  active_page_ = page;
+  if (focus_inside) {
+    // The focus leaves the page being hidden for the new page's first control.
+    TWinControl* next =
+        page != nullptr ? page->FindNextControl(nullptr, true, true, false) : nullptr;
+    if (next == nullptr) next = CanFocus() ? this : nullptr;
+    if (next != nullptr && form->Visible()) {
+      next->SetFocus();
+    } else {
+      form->SetActiveControl(next);
+    }
+  }
+  if (old != nullptr) old->TControl::SetVisible(false);
+}
+
+int TPageControl::ActivePageIndex() const {
+  return active_page_ != nullptr ? active_page_->PageIndex() : -1;
+}
+
+void TPageControl::SetActivePageIndex(int index) {
+  SetActivePage(index >= 0 && index < PageCount() ? Pages(index) : nullptr);
+}
+
+void TPageControl::UserPick(const std::string& item) {
+  TTabSheet* wanted = nullptr;
+  for (TTabSheet* page : pages_) {
+    if (page->TabVisible() && (page->Caption() == item || page->Name() == item)) wanted = page;
+  }
+  if (wanted == nullptr) {
+    throw EUiError(Name() + " (TPageControl) has no visible tab \"" + item + "\"");
+  }
+  if (wanted == active_page_) return;
+  bool allow = true;
+  if (OnChanging) OnChanging(this, allow);
+  if (!allow) return;
+  SetActivePage(wanted);
+  if (OnChange) OnChange(this);
+}
+
+void TPageControl::DumpProperties(DumpWriter& out) const {
+  if (active_page_ != nullptr) out.Value("activepage", active_page_->Name());
+}
+
+// ---- tool button ----
+
+void TToolButton::Click() {
+  if (style_ == TToolButtonStyle::tbsCheck) down_ = !down_;
+  TGraphicControl::Click();
+}
+
+// ---- day counts ----
+
+double EncodeDayCount(int year, int month, int day) {
+  // Days from the civil calendar (proleptic Gregorian), relative to 30/12/1899.
+  int y = month <= 2 ? year - 1 : year;
+  int era = (y >= 0 ? y : y - 399) / 400;
+  int yoe = y - era * 400;
+  int mp = (month + 9) % 12;
+  int doy = (153 * mp + 2) / 5 + day - 1;
+  int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  long days_from_epoch = static_cast<long>(era) * 146097 + doe - 719468;  // from 1970-01-01
+  return static_cast<double>(days_from_epoch + 25569);
+}
+
+void DecodeDayCount(double date, int& year, int& month, int& day) {
+  long z = static_cast<long>(std::floor(date)) - 25569 + 719468;
+  long era = (z >= 0 ? z : z - 146096) / 146097;
+  long doe = z - era * 146097;
+  long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  long mp = (5 * doy + 2) / 153;
+  day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  year = static_cast<int>(yoe + era * 400 + (month <= 2 ? 1 : 0));
+}
+
+std::string DayCountToText(double date) {
+  int y = 0, m = 0, d = 0;
+  DecodeDayCount(date, y, m, d);
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%02d/%02d/%04d", d, m, y);
+  return buffer;
+}
+
+bool TextToDayCount(const std::string& text, double& date) {
+  int d = 0, m = 0, y = 0;
+  char tail = 0;
+  if (std::sscanf(text.c_str(), "%2d/%2d/%4d%c", &d, &m, &y, &tail) != 3) return false;
+  if (m < 1 || m > 12 || d < 1 || y < 1) return false;
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+  int max_day = kDays[m - 1] + (m == 2 && leap ? 1 : 0);
+  if (d > max_day) return false;
+  date = EncodeDayCount(y, m, d);
+  return true;
+}
+
+// ---- date picker ----
+
+TDateTimePicker::TDateTimePicker() : mask_("!99/99/9999;1;_"), text_(mask_.EmptyText()) {
+  SetTabStop(true);
+  SetColor(clWindow);
+}
+
+std::string TDateTimePicker::Text() const { return rtl::Utf8Encode(text_); }
+
+double TDateTimePicker::Date() const {
+  double date = 0;
+  return TextToDayCount(Text(), date) ? date : 0;
+}
+
+void TDateTimePicker::SetDate(double date) {
+  std::u32string text = date > 0 ? mask_.Format(ToChars(DayCountToText(date))) : mask_.EmptyText();
+  caret_ = 0;
+  modified_ = false;
+  if (text == text_) return;
+  text_ = std::move(text);
+  Change();
+}
+
+void TDateTimePicker::Change() {
+  if (OnChange) OnChange(this);
+}
+
+void TDateTimePicker::Edit(std::u32string text, int caret) {
+  caret_ = caret;
+  if (text == text_) return;
+  text_ = std::move(text);
+  modified_ = true;
+  Change();
+}
+
+void TDateTimePicker::KeyDown(Word& key, TShiftState shift) {
+  TWinControl::KeyDown(key, shift);
+  switch (key) {
+    case VK_LEFT:
+      caret_ = std::max(0, mask_.PreviousEditable(caret_));
+      break;
+    case VK_RIGHT:
+      caret_ = mask_.NextEditable(std::min(caret_ + 1, mask_.Length()));
+      break;
+    case VK_HOME:
+      caret_ = 0;
+      break;
+    case VK_END:
+      caret_ = mask_.Length();
+      break;
+    case VK_DELETE: {
+      std::u32string text = text_;
+      int caret = caret_;
+      mask_.Delete(text, caret);
+      Edit(std::move(text), caret);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void TDateTimePicker::KeyPress(char32_t& key) {
+  TWinControl::KeyPress(key);
+  if (key == 0 || key == U'\r' || key == 0x1B || key == U'\t') return;
+  std::u32string text = text_;
+  int caret = caret_;
+  if (key == 8) {
+    mask_.Backspace(text, caret);
+  } else if (!mask_.TypeChar(text, caret, 0, key)) {
+    Application().Beep();
+    return;
+  }
+  Edit(std::move(text), caret);
+}
+
+void TDateTimePicker::DoExit() {
+  double date = 0;
+  if (modified_ && text_ != mask_.EmptyText() && !TextToDayCount(Text(), date)) {
+    throw rtl::EConvertError("'" + Text() + "' is not a valid date");
+  }
+  TWinControl::DoExit();
+}
+
+void TDateTimePicker::DumpProperties(DumpWriter& out) const {
+  out.Value("text", Text());
+  if (show_checkbox_ && !checked_) out.Flag("unchecked");
+}
+
+}  // namespace vcl

@@ -1,0 +1,165 @@
+// Ownership, names and free notifications of components.
+#include "vcl/component.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "vcl/errors.h"
+
+namespace vcl {
+namespace {
+
+bool SameNameNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::toupper(static_cast<unsigned char>(x)) ==
+                  std::toupper(static_cast<unsigned char>(y));
+         });
+}
+
+bool IsIdentifier(std::string_view name) {
+  if (name.empty()) return true;
+  auto first = static_cast<unsigned char>(name[0]);
+  if (!(std::isalpha(first) || first == '_')) return false;
+  return std::all_of(name.begin(), name.end(), [](char c) {
+    auto u = static_cast<unsigned char>(c);
+    return std::isalnum(u) || u == '_';
+  });
+}
+
+}  // namespace
+
+void ComponentDeleter::operator()(TComponent* component) const {
+  if (component == nullptr) return;
+  if (!component->Destroying()) component->BeforeDestruction();
+  delete component;
+}
+
+TComponent::TComponent() : life_(std::make_shared<int>(0)) {}
+
+TComponent::~TComponent() {
+  // Normally emptied by BeforeDestruction; a component deleted without the
+  // deleter still frees what it owns.
+  while (!components_.empty()) {
+    Owned<TComponent> last = std::move(components_.back());
+    components_.pop_back();
+    last->owner_ = nullptr;
+  }
+}
+
+TComponent* TComponent::Components(int index) const {
+  if (index < 0 || index >= ComponentCount()) throw EListError(text::ListIndexError(index));
+  return components_[static_cast<std::size_t>(index)].get();
+}
+
+int TComponent::ComponentIndex() const {
+  if (owner_ == nullptr) return -1;
+  for (int i = 0; i < owner_->ComponentCount(); ++i) {
+    if (owner_->components_[static_cast<std::size_t>(i)].get() == this) return i;
+  }
+  return -1;
+}
+
+TComponent* TComponent::FindComponent(std::string_view name) const {
+  if (name.empty()) return nullptr;
+  for (const auto& c : components_) {
+    if (SameNameNoCase(c->name_, name)) return c.get();
+  }
+  return nullptr;
+}
+
+void TComponent::CheckNewName(std::string_view name, const TComponent* except) const {
+  if (!IsIdentifier(name)) throw EComponentError(text::InvalidName(name));
+  TComponent* found = FindComponent(name);
+  if (found != nullptr && found != except) throw EComponentError(text::DuplicateName(name));
+}
+
+void TComponent::SetName(std::string name) {
+  if (name == name_) return;
+  if (owner_ != nullptr) {
+    owner_->CheckNewName(name, this);
+  } else if (!IsIdentifier(name)) {
+    throw EComponentError(text::InvalidName(name));
+  }
+  name_ = std::move(name);
+}
+
+void TComponent::InsertComponent(Owned<TComponent> component) {
+  if (!component) return;
+  TComponent* raw = component.get();
+  if (raw->owner_ != nullptr) {
+    Owned<TComponent> detached = raw->owner_->RemoveComponent(raw);
+    detached.release();  // same object as `component`
+  }
+  if (!raw->name_.empty()) CheckNewName(raw->name_);
+  raw->owner_ = this;
+  components_.push_back(std::move(component));
+  Notification(raw, TOperation::opInsert);
+}
+
+Owned<TComponent> TComponent::RemoveComponent(TComponent* component) {
+  auto it = std::find_if(components_.begin(), components_.end(),
+                         [&](const Owned<TComponent>& c) { return c.get() == component; });
+  if (it == components_.end()) return nullptr;
+  Owned<TComponent> removed = std::move(*it);
+  components_.erase(it);
+  removed->owner_ = nullptr;
+  Notification(component, TOperation::opRemove);
+  return removed;
+}
+
+void TComponent::Free() {
+  if (owner_ != nullptr) {
+    owner_->RemoveComponent(this);  // the returned owner frees it
+  } else {
+    ComponentDeleter()(this);
+  }
+}
+
+void TComponent::DestroyComponents() {
+  while (!components_.empty()) {
+    TComponent* last = components_.back().get();
+    RemoveComponent(last);
+  }
+}
+
+void TComponent::FreeNotification(TComponent* component) {
+  if (component == nullptr || component == this) return;
+  if (std::find(free_notifies_.begin(), free_notifies_.end(), component) == free_notifies_.end()) {
+    free_notifies_.push_back(component);
+    component->FreeNotification(this);
+  }
+}
+
+void TComponent::RemoveFreeNotification(TComponent* component) {
+  auto it = std::find(free_notifies_.begin(), free_notifies_.end(), component);
+  if (it == free_notifies_.end()) return;
+  free_notifies_.erase(it);
+  component->RemoveFreeNotification(this);
+}
+
+void TComponent::NotifyRemoval(TComponent* component) {
+  Notification(component, TOperation::opRemove);
+}
+
+void TComponent::BeforeDestruction() {
+  if (destroying_) return;
+  destroying_ = true;
+  std::vector<TComponent*> partners = free_notifies_;
+  for (TComponent* partner : partners) {
+    RemoveFreeNotification(partner);
+    partner->NotifyRemoval(this);
+  }
+  DestroyComponents();
+}
+
+void TComponent::Notification(TComponent* component, TOperation operation) {
+  if (operation == TOperation::opRemove) {
+    auto it = std::find(free_notifies_.begin(), free_notifies_.end(), component);
+    if (it != free_notifies_.end()) free_notifies_.erase(it);
+  }
+  for (const auto& c : components_) {
+    if (c.get() != component) c->Notification(component, operation);
+  }
+}
+
+}  // namespace vcl

@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include "vcl/comctrls.h"
+#include "vcl/dialogs.h"
+#include "vcl/errors.h"
+#include "vcl/extctrls.h"
+#include "vcl/mask.h"
+#include "vcl/menus.h"
+#include "vcl/spin.h"
+#include "vcl_test_support.h"
+
+namespace vcl {
+namespace {
+
+using Components = testing::VclTest;
+
+TEST_F(Components, NamesAreUniquePerOwnerAndCheckedWithThePlatformTexts) {
+  TForm* form = Create<TForm>(Application(), "F_Names");
+  Create<TEdit>(*form, "Edit1");
+  try {
+    Create<TEdit>(*form, "EDIT1");
+    FAIL();
+  } catch (const EComponentError& e) {
+    EXPECT_EQ(e.Message(), "A component named EDIT1 already exists");
+  }
+  EXPECT_EQ(form->ComponentCount(), 1);  // the clash left nothing behind
+  try {
+    Create<TEdit>(*form, "1st");
+    FAIL();
+  } catch (const EComponentError& e) {
+    EXPECT_EQ(e.Message(), "Component name \"1st\" is not a valid identifier");
+  }
+  EXPECT_NE(form->FindComponent("edit1"), nullptr);
+  EXPECT_EQ(form->FindComponent("Edit2"), nullptr);
+}
+
+TEST_F(Components, OwnerKeepsCreationOrderAndFreesWhatItOwns) {
+  TForm* form = Create<TForm>(Application(), "F_Own");
+  auto* panel = Create<TPanel>(*form, "Panel1");
+  auto* edit = Create<TEdit>(*form, "Edit1");
+  auto* menu = Create<TPopupMenu>(*form, "PopupMenu1");
+  edit->SetParent(panel);
+  panel->SetParent(form);
+  edit->SetPopupMenu(menu);
+  ASSERT_EQ(form->ComponentCount(), 3);
+  EXPECT_EQ(form->Components(0), panel);
+  EXPECT_EQ(form->Components(2), menu);
+  EXPECT_EQ(edit->ComponentIndex(), 1);
+
+  ComponentRef<TEdit> edit_ref(edit);
+  menu->Free();
+  EXPECT_EQ(edit->PopupMenu(), nullptr);  // told of the menu's end
+  edit->Free();
+  EXPECT_FALSE(edit_ref);
+  EXPECT_EQ(panel->ControlCount(), 0);
+
+  // OnDestroy still sees the form's components whole.
+  std::string seen;
+  form->OnDestroy = [&](TObject*) { seen = form->FindComponent("Panel1")->ClassName(); };
+  ComponentRef<TPanel> panel_ref(panel);
+  form->Free();
+  EXPECT_EQ(seen, "TPanel");
+  EXPECT_FALSE(panel_ref);
+}
+
+TEST_F(Components, FreeingTheFocusedControlClearsTheFocusWithoutEvents) {
+  TForm* form = Create<TForm>(Application(), "F_Focus");
+  auto* edit = Create<TEdit>(*form, "Edit1");
+  edit->SetParent(form);
+  int exits = 0;
+  edit->OnExit = [&](TObject*) { ++exits; };
+  form->Show();
+  ASSERT_EQ(form->ActiveControl(), edit);
+  edit->Free();
+  EXPECT_EQ(form->ActiveControl(), nullptr);
+  EXPECT_EQ(exits, 0);
+  EXPECT_EQ(Screen().ActiveControl(), nullptr);
+}
+
+TEST_F(Components, ClassNamesAreThePlatformsOwn) {
+  TForm* form = Create<TForm>(Application(), "F_Classes");
+  const std::vector<std::pair<TComponent*, std::string>> cases = {
+      {form, "TForm"},
+      {Create<TLabel>(*form, ""), "TLabel"},
+      {Create<TEdit>(*form, ""), "TEdit"},
+      {Create<TMaskEdit>(*form, ""), "TMaskEdit"},
+      {Create<TMemo>(*form, ""), "TMemo"},
+      {Create<TButton>(*form, ""), "TButton"},
+      {Create<TBitBtn>(*form, ""), "TBitBtn"},
+      {Create<TSpeedButton>(*form, ""), "TSpeedButton"},
+      {Create<TToolButton>(*form, ""), "TToolButton"},
+      {Create<TCheckBox>(*form, ""), "TCheckBox"},
+      {Create<TRadioButton>(*form, ""), "TRadioButton"},
+      {Create<TRadioGroup>(*form, ""), "TRadioGroup"},
+      {Create<TComboBox>(*form, ""), "TComboBox"},
+      {Create<TListBox>(*form, ""), "TListBox"},
+      {Create<TPanel>(*form, ""), "TPanel"},
+      {Create<TGroupBox>(*form, ""), "TGroupBox"},
+      {Create<TBevel>(*form, ""), "TBevel"},
+      {Create<TScrollBox>(*form, ""), "TScrollBox"},
+      {Create<TPageControl>(*form, ""), "TPageControl"},
+      {Create<TTabSheet>(*form, ""), "TTabSheet"},
+      {Create<TToolBar>(*form, ""), "TToolBar"},
+      {Create<TMainMenu>(*form, ""), "TMainMenu"},
+      {Create<TPopupMenu>(*form, ""), "TPopupMenu"},
+      {Create<TMenuItem>(*form, ""), "TMenuItem"},
+      {Create<TTimer>(*form, ""), "TTimer"},
+      {Create<TImage>(*form, ""), "TImage"},
+      {Create<TDateTimePicker>(*form, ""), "TDateTimePicker"},
+      {Create<TSpinEdit>(*form, ""), "TSpinEdit"},
+      {Create<TOpenDialog>(*form, ""), "TOpenDialog"},
+      {Create<TSaveDialog>(*form, ""), "TSaveDialog"},
+      {Create<TPrintDialog>(*form, ""), "TPrintDialog"},
+      {&Application(), "TApplication"},
+  };
+  for (const auto& [component, name] : cases) EXPECT_EQ(component->ClassName(), name);
+}
+
+TEST_F(Components, UnownedComponentsBelongToTheCaller) {
+  Owned<TForm> form = Make<TForm>();
+  int created = 0;
+  auto* edit = Create<TEdit>(*form, "Edit1");
+  edit->SetParent(form.get());
+  form->OnCreate = [&](TObject*) { ++created; };
+  EXPECT_EQ(Application().ComponentCount(), 0);
+  EXPECT_EQ(GetParentForm(edit), form.get());
+  form.reset();           // frees the edit too, without a leak under the sanitizers
+  EXPECT_EQ(created, 0);  // OnCreate ran before it was set
+}
+
+}  // namespace
+}  // namespace vcl

@@ -1,0 +1,37 @@
+#include "pilot_units.h"
+
+#include "InvoiceCareServices1.h"
+#include "U_AverbacaoSeguroATM.h"
+#include "U_RoterizacaoVisilogWS.h"
+#include "WSIntegracaoSafeTrace.h"
+#include "WS_CEP.h"
+#include "WS_MDE.h"
+#include "WS_PamCard.h"
+
+namespace unit_order::testing {
+
+namespace {
+void Nothing() {}
+}  // namespace
+
+void BindPilots(UnitTable& table, Library library) {
+  for (const char* slot :
+       {"RouteMonitoring", "WSCargas", "NFe", "CTe", "MDFe", "UDeDadosParaJSON"}) {
+    table.Bind(slot, Nothing, Nothing);
+  }
+  table.Bind("WSIntegracaoSafeTrace", WSIntegracaoSafeTrace::Initialization,
+             WSIntegracaoSafeTrace::Finalization);
+  table.Bind("WS_CEP", WS_CEP::Initialization, WS_CEP::Finalization);
+  table.Bind("InvoiceCareServices1", InvoiceCareServices1::Initialization,
+             InvoiceCareServices1::Finalization);
+  table.Bind("WS_MDE", WS_MDE::Initialization, WS_MDE::Finalization);
+  table.Bind("U_RoterizacaoVisilogWS", U_RoterizacaoVisilogWS::Initialization,
+             U_RoterizacaoVisilogWS::Finalization);
+  table.Bind("WS_PamCard", WS_PamCard::Initialization, WS_PamCard::Finalization);
+  if (library == Library::kOstrivel) {
+    table.Bind("U_AverbacaoSeguroATM", U_AverbacaoSeguroATM::Initialization,
+               U_AverbacaoSeguroATM::Finalization);
+  }
+}
+
+}  // namespace unit_order::testing

@@ -1,0 +1,53 @@
+// Two libraries in one process, each with its own copy of the SOAP layer and
+// the bindings: loading one registers nothing in the other.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+class Module {
+ public:
+  explicit Module(const char* path) : handle_(dlopen(path, RTLD_NOW | RTLD_LOCAL)) {
+    if (!handle_) ADD_FAILURE() << dlerror();
+  }
+  ~Module() {
+    if (handle_) dlclose(handle_);
+  }
+  template <typename R>
+  R Call(const char* name) {
+    auto fn = reinterpret_cast<R (*)()>(dlsym(handle_, name));
+    if (!fn) throw std::runtime_error(std::string("missing ") + name);
+    return fn();
+  }
+
+ private:
+  void* handle_;
+};
+
+TEST(TwoLibraries, KeepSeparateRegistriesAndGuards) {
+  Module a(OST_MODULE_A);
+  Module b(OST_MODULE_B);
+  a.Call<void>("ost_test_load");
+  // Ostrivel: 3 + 4 + 5 + 4 + 3 + 10 registration calls and 2 of the
+  // endorsement interface; six port types plus that one.
+  EXPECT_EQ(a.Call<int>("ost_test_log_size"), 31);
+  EXPECT_EQ(a.Call<int>("ost_test_interfaces"), 7);
+  EXPECT_EQ(a.Call<int>("ost_test_finds_own_request"), 1);
+  EXPECT_EQ(b.Call<int>("ost_test_log_size"), 0);
+  EXPECT_EQ(b.Call<int>("ost_test_finds_own_request"), 0);
+
+  b.Call<void>("ost_test_load");
+  EXPECT_EQ(b.Call<int>("ost_test_log_size"), 29);  // no endorsement interface
+  EXPECT_EQ(b.Call<int>("ost_test_interfaces"), 6);
+  EXPECT_EQ(b.Call<int>("ost_test_finds_own_request"), 1);
+  EXPECT_EQ(a.Call<int>("ost_test_log_size"), 31);
+
+  // Unload and load again: finalization re-armed each guard, nothing withdrawn.
+  a.Call<void>("ost_test_unload");
+  a.Call<void>("ost_test_load");
+  EXPECT_EQ(a.Call<int>("ost_test_log_size"), 62);
+  EXPECT_EQ(a.Call<int>("ost_test_interfaces"), 7);
+  EXPECT_EQ(b.Call<int>("ost_test_log_size"), 29);
+}
+
+}  // namespace
