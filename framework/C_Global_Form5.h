@@ -1,0 +1,20 @@
+// Unit C_Global_Form5: TF_Global_Form5, the first generation's root base
+// form. It carries only the toolbar frame that every descendant fills with
+// its own buttons; it holds no data.
+#pragma once
+
+#include "vcl/comctrls.h"
+#include "vcl/extctrls.h"
+#include "vcl/forms.h"
+
+class TF_Global_Form5 : public vcl::TForm {
+ public:
+  TF_Global_Form5();
+  const char* ClassName() const override { return "TF_Global_Form5"; }
+
+  vcl::TPanel* Panel_ToolBar;
+  vcl::TPanel* Panel_TopToolBar;
+  vcl::TToolBar* ToolBar1;
+  vcl::TBevel* Bevel_Panel;
+  vcl::TPanel* Panel_Separator_1;
+};
