@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdio>
+#include <fstream>
 #include <set>
 
 #include "bridge_fixture.h"
@@ -105,6 +106,25 @@ TEST_F(ModuleTest, UnloadingWithoutLibExitStops) {
   });
   EXPECT_EQ(clean_status, 0);
   EXPECT_EQ(clean_err, "");
+}
+
+TEST_F(ModuleTest, AFailingLoadLeavesTheLibraryInertWithItsText) {
+  const std::string config = (Dir() / "bad.conf").string();
+  std::ofstream(config) << "[FormatSettings]\nDecimalSeparator = ,,\n";
+  const auto [status, err] = InChild([&] {
+    ::setenv("OSTRIVEL_CONFIG", config.c_str(), 1);
+    Module module;
+    try {
+      module.db_sync(nullptr, nullptr, nullptr);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "DBSync: %s\n", e.what());
+    }
+  });
+  EXPECT_EQ(status, 0);  // nothing was initialized, so the unload is clean
+  ASSERT_NE(err.find('\n'), std::string::npos) << err;
+  const std::string text = err.substr(0, err.find('\n'));
+  EXPECT_NE(text.find("DecimalSeparator"), std::string::npos) << text;
+  EXPECT_EQ(err, text + "\nDBSync: " + text + "\n");
 }
 
 }  // namespace
