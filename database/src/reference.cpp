@@ -176,8 +176,11 @@ rtl::Configuration DemoConfiguration(const std::string& database_path) {
   config.Set(kHostSection, "password", RandomText(20, kPasswordAlphabet));
   config.Set(kHostSection, "default_company", "1");
   config.Set(kHostSection, "language", "1");
-  config.Set(kDatabaseSection, "role_password",
-             RandomText(1, kUpperAndDigits.substr(0, 26)) + RandomText(28, kUpperAndDigits));
+  std::string role_password =
+      RandomText(1, kUpperAndDigits.substr(0, 26)) + RandomText(28, kUpperAndDigits);
+  config.Set(kDatabaseSection, "role_password", role_password);
+  // The library's own setting of the same password (Database1's after-connect).
+  config.Set("Ostrivel", "role_password", role_password);
   return config;
 }
 

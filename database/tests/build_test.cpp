@@ -68,6 +68,7 @@ TEST_F(BuildTest, DemoConfigurationHasValidRandomSettings) {
   EXPECT_NE(s.host_password, database::SettingsFrom(b).host_password);
   EXPECT_EQ(a.Value("databases", "NAVIR_DEMO"), "/x/demo.db");
   EXPECT_EQ(a.Value("host", "server_name"), "NAVIR_DEMO");
+  EXPECT_EQ(a.Value("Ostrivel", "role_password"), s.role_password);
   EXPECT_TRUE(a.HasSecrets());
 }
 

@@ -25,6 +25,13 @@ class PackagesTest : public ::testing::Test {
     }
     return "no error";
   }
+  // The user text for `raw`, with the statement the error handler runs.
+  std::string Translate(const std::string& raw) {
+    auto st = host_->Prepare("select navir.pkg_erro.mensagem_erro(:1) mensagem from dual");
+    st->Bind("1", engine::Value::Text(raw));
+    auto cursor = st->Open();
+    return cursor->Next() ? cursor->Get(0).AsText() : "(no row)";
+  }
   std::string path_;
   std::string host_user_;
   std::unique_ptr<engine::Connection> host_;
@@ -64,24 +71,14 @@ TEST_F(PackagesTest, MensagemErroTranslatesTheCommonErrors) {
       {"ORA-20001: Empresa 9 não cadastrada.", "ORA-20001: Empresa 9 não cadastrada."},
       {"Tipo de dado inválido!", "Tipo de dado inválido!"},
   };
-  auto st = host_->Prepare("select navir.pkg_erro.mensagem_erro(:1) mensagem from dual");
-  for (const Case& k : cases) {
-    st->Bind("1", engine::Value::Text(k.raw));
-    auto cursor = st->Open();
-    ASSERT_TRUE(cursor->Next());
-    EXPECT_EQ(cursor->Get(0).AsText(), k.user_text) << k.raw;
-  }
+  for (const Case& k : cases) EXPECT_EQ(Translate(k.raw), k.user_text) << k.raw;
 }
 
 TEST_F(PackagesTest, MensagemErroTranslatesWhatTheEngineRaises) {
   std::string raw =
       Error(*host_, "INSERT INTO NAVIR_VEN.ENTIDADE (ID_ENTIDADE, NOME) VALUES (1, 'x')");
-  auto st = host_->Prepare("select navir.pkg_erro.mensagem_erro(:1) mensagem from dual");
-  st->Bind("1", engine::Value::Text(raw));
-  auto cursor = st->Open();
-  ASSERT_TRUE(cursor->Next());
   EXPECT_EQ(
-      cursor->Get(0).AsText(),
+      Translate(raw),
       "Registro já cadastrado: já existe um registro com esta chave (NAVIR_VEN.PK_ENTIDADE).");
 }
 

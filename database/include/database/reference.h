@@ -62,7 +62,8 @@ inline constexpr std::string_view kDemoUser = "OPERADOR";
 
 // A demo configuration: the alias kDemoAlias naming `database_path`, the
 // host's login kDemoUser with a random password, company 1, language 1 and a
-// random role password of 29 upper-case letters and digits.
+// random role password of 29 upper-case letters and digits (also as the
+// library's [Ostrivel] role_password).
 rtl::Configuration DemoConfiguration(const std::string& database_path);
 
 // A random text of `length` characters from `alphabet`.
