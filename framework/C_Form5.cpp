@@ -1,12 +1,8 @@
 #include "C_Form5.h"
 
 TF_Single_Form5::TF_Single_Form5() {
-  B_Sair = vcl::Create<vcl::TToolButton>(*this, "B_Sair");
-  B_Sair->SetParent(ToolBar1);
-  B_Sair->SetCaption("&Sair");
-  B_Sair->SetHint("Fechar a tela");
-  B_Sair->SetShowHint(true);
-  B_Sair->OnClick = [this](vcl::TObject* sender) { B_SairClick(sender); };
+  B_Sair = NovoBotao("B_Sair", "&Sair", "Fechar a tela",
+                     [this](vcl::TObject* sender) { B_SairClick(sender); });
   PopupMenu3 = vcl::Create<vcl::TPopupMenu>(*this, "PopupMenu3");
   Sair1 = vcl::NewMenuItem(*this, "Sair1", PopupMenu3->Items(), "&Sair", "Esc");
   Sair1->OnClick = [this](vcl::TObject* sender) { Sair1Click(sender); };

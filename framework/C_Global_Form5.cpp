@@ -21,3 +21,14 @@ TF_Global_Form5::TF_Global_Form5() {
   Panel_Separator_1->SetParent(this);
   Panel_Separator_1->SetAlign(vcl::TAlign::alTop);
 }
+
+vcl::TToolButton* TF_Global_Form5::NovoBotao(std::string_view name, std::string caption,
+                                             std::string hint, vcl::TNotifyEvent on_click) {
+  auto* botao = vcl::Create<vcl::TToolButton>(*this, name);
+  botao->SetParent(ToolBar1);
+  botao->SetCaption(std::move(caption));
+  botao->SetHint(std::move(hint));
+  botao->SetShowHint(true);
+  botao->OnClick = std::move(on_click);
+  return botao;
+}

@@ -3,6 +3,9 @@
 // its own buttons; it holds no data.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "vcl/comctrls.h"
 #include "vcl/extctrls.h"
 #include "vcl/forms.h"
@@ -11,6 +14,10 @@ class TF_Global_Form5 : public vcl::TForm {
  public:
   TF_Global_Form5();
   const char* ClassName() const override { return "TF_Global_Form5"; }
+
+  // A button of ToolBar1, owned by this form, whose click runs `on_click`.
+  vcl::TToolButton* NovoBotao(std::string_view name, std::string caption, std::string hint,
+                              vcl::TNotifyEvent on_click);
 
   vcl::TPanel* Panel_ToolBar;
   vcl::TPanel* Panel_TopToolBar;

@@ -16,12 +16,8 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
   // FIXME: the grid cxGrid1 (columns "Empresa", "Data", "Chave", "Espécie",
   // "Documento", "Descrição" over DS_Inconsistencia, footer "Total:,0") comes
   // with the grid pack's views in the form layer.
-  B_Imprime = vcl::Create<vcl::TToolButton>(*this, "B_Imprime");
-  B_Imprime->SetParent(ToolBar1);
-  B_Imprime->SetCaption("&Imprime");
-  B_Imprime->SetHint("Imprimir o relatório");
-  B_Imprime->SetShowHint(true);
-  B_Imprime->OnClick = [this](vcl::TObject* sender) { B_ImprimeClick(sender); };
+  B_Imprime = NovoBotao("B_Imprime", "&Imprime", "Imprimir o relatório",
+                        [this](vcl::TObject* sender) { B_ImprimeClick(sender); });
 }
 
 TF_ProcessarContabilizacaoInconsistencia::~TF_ProcessarContabilizacaoInconsistencia() {
