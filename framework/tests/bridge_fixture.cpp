@@ -118,11 +118,13 @@ void BridgeTest::TearDown() {
 
 void BridgeTest::Exec(const std::string& sql) { host->Execute(sql); }
 
-std::string BridgeTest::HostValue(const std::string& sql) {
-  auto cursor = host->Query(sql);
+std::string FirstValue(engine::Connection& connection, const std::string& sql) {
+  auto cursor = connection.Query(sql);
   if (!cursor->Next()) return "<none>";
-  return engine::ValueToText(cursor->Get(0), host->Nls());
+  return engine::ValueToText(cursor->Get(0), connection.Nls());
 }
+
+std::string BridgeTest::HostValue(const std::string& sql) { return FirstValue(*host, sql); }
 
 void BridgeTest::Attach() { DataModule_Library->Database1->SetHandle(host.get()); }
 

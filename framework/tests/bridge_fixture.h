@@ -20,6 +20,9 @@
 
 namespace framework::testing {
 
+// The first value of a query on `connection` as text ("<none>" without a row).
+std::string FirstValue(engine::Connection& connection, const std::string& sql);
+
 inline constexpr const char* kUserPassword = "Navir#2024";
 inline constexpr const char* kRolePassword = "ROLE2024PASSWORDABCDEFGHIJKLM";
 

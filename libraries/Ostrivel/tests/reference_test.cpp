@@ -15,6 +15,7 @@
 #include "U_Erro.h"
 #include "U_NAVIR.h"
 #include "U_ProcessarContabilizacaoInconsistencia.h"
+#include "bridge_fixture.h"
 #include "rtl/config.h"
 #include "vcl_test_support.h"
 
@@ -65,9 +66,7 @@ class ReferenceTest : public vcl::testing::VclTest {
     host.reset();
   }
   std::string HostValue(const std::string& sql) {
-    auto cursor = host->Query(sql);
-    if (!cursor->Next()) return "<none>";
-    return engine::ValueToText(cursor->Get(0), host->Nls());
+    return framework::testing::FirstValue(*host, sql);
   }
 
   static inline std::filesystem::path dir_;
