@@ -70,7 +70,7 @@ BuildSettings SettingsFrom(const rtl::Configuration& config) {
   s.host_user = Upper(Setting(config, kHostSection, "user_name", IsIdentifier,
                               "an identifier of 1 to 30 letters, digits or _"));
   s.host_password = Setting(config, kHostSection, "password", IsPassword, kPasswordRule);
-  s.role_password = Setting(config, kDatabaseSection, "role_password", IsRolePassword,
+  s.role_password = Setting(config, kLibrarySection, "role_password", IsRolePassword,
                             "a letter and up to 29 letters, digits, _, # or $");
   return s;
 }
@@ -178,9 +178,7 @@ rtl::Configuration DemoConfiguration(const std::string& database_path) {
   config.Set(kHostSection, "language", "1");
   std::string role_password =
       RandomText(1, kUpperAndDigits.substr(0, 26)) + RandomText(28, kUpperAndDigits);
-  config.Set(kDatabaseSection, "role_password", role_password);
-  // The library's own setting of the same password (Database1's after-connect).
-  config.Set("Ostrivel", "role_password", role_password);
+  config.Set(kLibrarySection, "role_password", role_password);
   return config;
 }
 

@@ -80,9 +80,9 @@ TEST_F(BuildTest, BadSettingsAreNamedWithoutTheirValues) {
     const char* expected;
   };
   const Case cases[] = {
-      {"database", "role_password", nullptr, "The setting [database] role_password is missing"},
-      {"database", "role_password", "AB'C\" OR 1", "The setting [database] role_password must be"},
-      {"database", "role_password", "9ABCDEF", "The setting [database] role_password must be"},
+      {"Ostrivel", "role_password", nullptr, "The setting [Ostrivel] role_password is missing"},
+      {"Ostrivel", "role_password", "AB'C\" OR 1", "The setting [Ostrivel] role_password must be"},
+      {"Ostrivel", "role_password", "9ABCDEF", "The setting [Ostrivel] role_password must be"},
       {"host", "password", "very_long_password_of_more_than_30",
        "The setting [host] password must"},
       {"host", "user_name", "X; DROP USER", "The setting [host] user_name must be an identifier"},

@@ -101,7 +101,7 @@ TEST_F(HostProgramTest, DemoWritesItsConfigurationBuildsTheDatabaseAndBindsTheLi
   // The password never reaches the output.
   rtl::Configuration written = rtl::Configuration::LoadFile(config.string());
   EXPECT_THAT(first.out + second.out, Not(HasSubstr(*written.Value("host", "password"))));
-  EXPECT_THAT(first.out + second.out, Not(HasSubstr(*written.Value("database", "role_password"))));
+  EXPECT_THAT(first.out + second.out, Not(HasSubstr(*written.Value("Ostrivel", "role_password"))));
 }
 
 TEST_F(HostProgramTest, AMissingLibraryFailsWithAClearMessage) {

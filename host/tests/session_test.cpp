@@ -38,7 +38,7 @@ TEST_F(SessionTest, PreparesTheSessionAsTheLibrariesExpectIt) {
 }
 
 TEST_F(SessionTest, AWrongRolePasswordStopsTheLogonWithoutShowingIt) {
-  config_.Set("database", "role_password", "WRONGPASSWORD1");
+  config_.Set("Ostrivel", "role_password", "WRONGPASSWORD1");
   try {
     host::HostSession session(Settings());
     FAIL() << "no error";

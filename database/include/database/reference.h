@@ -55,15 +55,16 @@ void CopyDatabase(const std::string& from, const std::string& to);
 
 // Setting names (see docs/decisions.md).
 inline constexpr std::string_view kHostSection = "host";
-inline constexpr std::string_view kDatabaseSection = "database";
+// The library's own section; its role_password is the one password of the role.
+inline constexpr std::string_view kLibrarySection = "Ostrivel";
 inline constexpr std::string_view kDatabasesSection = "databases";
 inline constexpr std::string_view kDemoAlias = "NAVIR_DEMO";
 inline constexpr std::string_view kDemoUser = "OPERADOR";
 
 // A demo configuration: the alias kDemoAlias naming `database_path`, the
 // host's login kDemoUser with a random password, company 1, language 1 and a
-// random role password of 29 upper-case letters and digits (also as the
-// library's [Ostrivel] role_password).
+// random role password of 29 upper-case letters and digits (the library's
+// [Ostrivel] role_password, which the host and the database build read too).
 rtl::Configuration DemoConfiguration(const std::string& database_path);
 
 // A random text of `length` characters from `alphabet`.

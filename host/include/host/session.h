@@ -21,7 +21,7 @@ struct HostSettings {
   std::string server_name;      // [host] server_name: an alias of [databases]
   std::string user_name;        // [host] user_name
   std::string password;         // [host] password (secret)
-  std::string role_password;    // [database] role_password (secret)
+  std::string role_password;    // [Ostrivel] role_password (secret)
   std::string default_company;  // [host] default_company, a whole number (default 1)
   std::string language;         // [host] language, 1 to 3 (default 1)
   std::string library;          // [host] library: path of Ostrivel.so, may be empty
