@@ -1,0 +1,16 @@
+# Writes OUTPUT, a C++ source that defines database::ReferenceScripts() with
+# the text of each file of SCRIPTS (a ;-list, in run order).
+set(out "// Generated from database/scripts; do not edit.\n#include \"database/reference.h\"\n\n")
+string(APPEND out "namespace database {\n\nconst std::vector<Script>& ReferenceScripts() {\n")
+string(APPEND out "  static const std::vector<Script> scripts = {\n")
+foreach(script ${SCRIPTS})
+  file(READ ${script} text)
+  get_filename_component(name ${script} NAME)
+  if(text MATCHES "\\)ostsql\"")
+    message(FATAL_ERROR "${name} holds the raw-string delimiter")
+  endif()
+  string(APPEND out "      {\"${name}\", R\"ostsql(${text})ostsql\"},\n")
+endforeach()
+string(APPEND out "  };\n  return scripts;\n}\n\n}  // namespace database\n")
+file(WRITE ${OUTPUT}.tmp "${out}")
+file(COPY_FILE ${OUTPUT}.tmp ${OUTPUT} ONLY_IF_DIFFERENT)

@@ -1,0 +1,66 @@
+// ostrivel-dbbuild [--config FILE] [--write-config] [--replace] DATABASE:
+// builds the host's reference database with demo data at DATABASE from the
+// reference scripts, with the passwords and the host's user from the
+// configuration file (the default one unless --config names one). With
+// --write-config a missing configuration file is first written as a demo
+// configuration (mode 0600) whose alias names DATABASE; with --replace an
+// existing database is removed first.
+#include <filesystem>
+#include <iostream>
+
+#include "database/reference.h"
+#include "rtl/exceptions.h"
+
+namespace {
+
+int Usage() {
+  std::cerr << "usage: ostrivel-dbbuild [--config FILE] [--write-config] [--replace] DATABASE\n";
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  namespace fs = std::filesystem;
+  std::string config_path;
+  bool write_config = false;
+  bool replace = false;
+  std::string database;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--config" && i + 1 < argc) {
+      config_path = argv[++i];
+    } else if (a == "--write-config") {
+      write_config = true;
+    } else if (a == "--replace") {
+      replace = true;
+    } else if (a.rfind("--", 0) == 0 || !database.empty()) {
+      return Usage();
+    } else {
+      database = a;
+    }
+  }
+  if (database.empty()) return Usage();
+  try {
+    if (config_path.empty()) config_path = rtl::Configuration::DefaultPath();
+    database = fs::absolute(database).string();
+    if (write_config && !fs::exists(config_path)) {
+      if (fs::path(config_path).has_parent_path()) {
+        fs::create_directories(fs::path(config_path).parent_path());
+      }
+      database::DemoConfiguration(database).SaveFile(config_path);
+      std::cout << "Wrote the demo configuration " << config_path << "\n";
+    }
+    database::BuildSettings settings =
+        database::SettingsFrom(rtl::Configuration::LoadFile(config_path));
+    if (replace) {
+      for (const std::string& f : database::DatabaseFiles(database)) fs::remove(f);
+    }
+    database::BuildDatabase(database, settings);
+    std::cout << "Built " << database << "\n";
+  } catch (const std::exception& e) {
+    std::cerr << "ostrivel-dbbuild: " << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}

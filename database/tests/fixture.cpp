@@ -1,0 +1,55 @@
+#include "fixture.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "database/reference.h"
+
+namespace database::testing {
+
+namespace fs = std::filesystem;
+
+const rtl::Configuration& TemplateConfiguration() {
+  static const rtl::Configuration config = rtl::Configuration::LoadFile(OST_DB_TEMPLATE_CONFIG);
+  return config;
+}
+
+const std::string& TestDirectory() {
+  static const std::string dir = [] {
+    fs::path p = fs::temp_directory_path() / ("ost_database_" + std::to_string(::getpid()));
+    fs::create_directories(p);
+    return p.string();
+  }();
+  return dir;
+}
+
+std::string FreshDatabase() {
+  std::string path = (fs::path(TestDirectory()) / "test.db").string();
+  CopyDatabase(OST_DB_TEMPLATE, path);
+  return path;
+}
+
+std::string InstallTestConfiguration() {
+  rtl::Configuration config = TemplateConfiguration();
+  config.Set(kDatabasesSection, kTestAlias, (fs::path(TestDirectory()) / "test.db").string());
+  config.Set(kHostSection, "server_name", kTestAlias);
+  std::string path = (fs::path(TestDirectory()) / "ostrivel.conf").string();
+  config.SaveFile(path);
+  ::setenv("OSTRIVEL_CONFIG", path.c_str(), 1);
+  rtl::Configuration::SetCurrent(config);
+  return path;
+}
+
+std::unique_ptr<engine::Connection> OpenAs(const std::string& path, const std::string& user) {
+  return engine::Session::Default().OpenTrusted(path, user);
+}
+
+std::string QueryText(engine::Connection& connection, const std::string& sql) {
+  auto cursor = connection.Query(sql);
+  if (!cursor->Next()) return "";
+  return engine::ValueToText(cursor->Get(0), connection.Nls());
+}
+
+}  // namespace database::testing

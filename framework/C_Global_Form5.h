@@ -1,0 +1,27 @@
+// Unit C_Global_Form5: TF_Global_Form5, the first generation's root base
+// form. It carries only the toolbar frame that every descendant fills with
+// its own buttons; it holds no data.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "vcl/comctrls.h"
+#include "vcl/extctrls.h"
+#include "vcl/forms.h"
+
+class TF_Global_Form5 : public vcl::TForm {
+ public:
+  TF_Global_Form5();
+  const char* ClassName() const override { return "TF_Global_Form5"; }
+
+  // A button of ToolBar1, owned by this form, whose click runs `on_click`.
+  vcl::TToolButton* NovoBotao(std::string_view name, std::string caption, std::string hint,
+                              vcl::TNotifyEvent on_click);
+
+  vcl::TPanel* Panel_ToolBar;
+  vcl::TPanel* Panel_TopToolBar;
+  vcl::TToolBar* ToolBar1;
+  vcl::TBevel* Bevel_Panel;
+  vcl::TPanel* Panel_Separator_1;
+};

@@ -1,0 +1,295 @@
+#include "U_NAVIR.h"
+
+#include <vector>
+
+#include "detail/consulta.h"
+#include "detail/variant_bridge.h"
+#include "os/system.h"
+#include "rtl/exceptions.h"
+#include "rtl/string_list.h"
+#include "rtl/text.h"
+#include "vcl/comctrls.h"
+#include "vcl/extctrls.h"
+#include "vcl/forms.h"
+#include "vcl/stdctrls.h"
+
+using framework::detail::FromDb;
+using framework::detail::NovaConsulta;
+using framework::detail::ToDb;
+
+namespace {
+
+// The lookup statement of BuscaValor and BuscaRegistro.
+std::unique_ptr<db::TQuery> ConsultaPorChave(std::string_view Tabela, std::string_view Campos,
+                                             std::string_view Chave, std::string_view Condicao) {
+  auto q = NovaConsulta({"SELECT " + std::string(Campos) + " FROM " + std::string(Tabela) +
+                         " WHERE " + std::string(Chave) + " = :1"});
+  if (!Condicao.empty()) q->SQL().Add("AND (" + std::string(Condicao) + ")");
+  return q;
+}
+
+std::string SequenciaInexistente(std::string_view nome) {
+  return "Sequence " + std::string(nome) + " não existe!";
+}
+
+const char* kTipoInvalido = "Tipo de dado inválido!";
+
+}  // namespace
+
+rtl::Variant BuscaValor(std::string_view Tabela, std::string_view Campo, std::string_view Chave,
+                        const rtl::Variant& Valor, std::string_view Condicao) {
+  auto q = ConsultaPorChave(Tabela, Campo, Chave, Condicao);
+  q->ParamByName("1").SetAsString(rtl::VarToStr(Valor));
+  q->Open();
+  if (q->IsEmpty()) return rtl::Variant::Null();
+  return FromDb(q->Fields(0).Value());
+}
+
+std::unique_ptr<db::TParams> BuscaRegistro(std::string_view Tabela, std::string_view Campos,
+                                           std::string_view Chave, const rtl::Variant& Valor,
+                                           std::string_view Condicao) {
+  auto q = ConsultaPorChave(Tabela, Campos, Chave, Condicao);
+  q->ParamByName("1").SetValue(ToDb(Valor));
+  q->Open();
+  if (q->IsEmpty()) return nullptr;
+  auto params = std::make_unique<db::TParams>();
+  for (int i = 0; i < q->FieldCount(); ++i) {
+    const db::TField& field = q->Fields(i);
+    db::TParam& param = params->CreateParam(db::ftString, field.FieldName(), db::ptInputOutput);
+    param.SetAsString(field.IsNull() ? std::string() : field.AsString());
+  }
+  return params;
+}
+
+rtl::Variant ValorConfiguracao(std::string_view Campo) {
+  auto q = NovaConsulta({"SELECT " + std::string(Campo) + " FROM NAVIR.CONFIG_NAVIR"});
+  q->Open();
+  if (q->IsEmpty()) return rtl::Variant::Null();
+  return FromDb(q->FieldByName(Campo).Value());
+}
+
+double ProximoSequencial(std::string_view Sequencia) {
+  const std::string nome = rtl::Trim(Sequencia);
+  try {
+    auto q = NovaConsulta({"SELECT " + nome + ".NEXTVAL SEQUENCIAL FROM DUAL"});
+    q->Open();
+    return q->FieldByName("SEQUENCIAL").AsFloat();
+  } catch (const std::exception&) {
+    throw rtl::Exception(SequenciaInexistente(nome));
+  }
+}
+
+rtl::TDateTime DataServidor() {
+  auto q = NovaConsulta({"SELECT SYSDATE \"Data\" FROM DUAL"});
+  q->Open();
+  return rtl::TDateTime(q->FieldByName("Data").AsDateTime());
+}
+
+rtl::Variant EmpresaAtual() {
+  auto q = NovaConsulta({"select NAVIR.PKG_NAVIR.Get_Empresa EMPRESA from dual"});
+  q->Open();
+  return rtl::Variant(static_cast<int>(q->FieldByName("EMPRESA").AsInteger()));
+}
+
+std::string UsuarioBanco() {
+  auto q = NovaConsulta({"select user \"USER\" from dual"});
+  q->Open();
+  return q->FieldByName("USER").AsString();
+}
+
+std::string NomeEmpresa(double CodigoEmpresa) {
+  if (CodigoEmpresa <= 0) return "<Todas>";
+  auto q = NovaConsulta(
+      {"select RAZAO_SOCIAL NOME from NAVIR_FIS.EMPRESA WHERE Codigo_Empresa=:empresa"});
+  q->ParamByName("empresa").SetAsFloat(CodigoEmpresa);
+  q->Open();
+  return rtl::UpperCase(q->FieldByName("NOME").AsString());
+}
+
+std::unique_ptr<vcl::TBitmap> LogotipoEmpresa() {
+  try {
+    auto q = NovaConsulta({"SELECT LOGOTIPO FROM NAVIR_FIS.EMPRESA",
+                           " WHERE CODIGO_EMPRESA = NAVIR.PKG_NAVIR.GET_EMPRESA"});
+    q->Open();
+    if (q->IsEmpty() || q->FieldByName("LOGOTIPO").IsNull()) return nullptr;
+    auto bitmap = std::make_unique<vcl::TBitmap>();
+    bitmap->LoadFromBytes(q->FieldByName("LOGOTIPO").Value().Bytes());
+    return bitmap;
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}
+
+int EmpresaDaFilial(double CodigoEmpresa) {
+  auto q = NovaConsulta(
+      {"select codigo_empresa from (",
+       "select codigo_empresa from NAVIR_FIS.FILIAL where codigo_empresa_filial = :codigo_empresa",
+       "union all",
+       "select codigo_empresa from NAVIR_FIS.EMPRESA where codigo_empresa = :codigo_empresa",
+       ") where rownum = 1"});
+  q->ParamByName("codigo_empresa").SetAsFloat(CodigoEmpresa);
+  q->Open();
+  if (q->IsEmpty()) return 0;
+  return static_cast<int>(q->FieldByName("codigo_empresa").AsInteger());
+}
+
+int EntidadeAtiva(double IdEntidade) {
+  auto q = NovaConsulta({"select ativa from NAVIR_VEN.ENTIDADE where id_entidade = :id_entidade"});
+  q->ParamByName("id_entidade").SetAsFloat(IdEntidade);
+  q->Open();
+  if (q->IsEmpty()) return 0;
+  return static_cast<int>(q->FieldByName("ativa").AsInteger());
+}
+
+bool CategoriaPedidoAtiva(double SequencialCategoria) {
+  if (SequencialCategoria == 0) return true;
+  auto q = NovaConsulta({"select Ativa from NAVIR_VEN.CATEGORIA_PEDIDO",
+                         "where sequencial_categoria_pedido = :sequencial_categoria_pedido"});
+  q->ParamByName("sequencial_categoria_pedido").SetAsFloat(SequencialCategoria);
+  q->Open();
+  if (q->IsEmpty()) {
+    vcl::Application().MessageBox("Categoria não cadastrada!", "Atenção", vcl::MB_ICONWARNING);
+    return false;
+  }
+  if (q->FieldByName("Ativa").AsInteger() == 0) {
+    vcl::Application().MessageBox("Atenção! Esta categoria está desativada!", "Atenção",
+                                  vcl::MB_ICONERROR);
+    return false;
+  }
+  return true;
+}
+
+void ApagaClausulaIn(int Chave) {
+  auto q = NovaConsulta({"DELETE NAVIR.CLAUSULA_IN WHERE CHAVE = :Chave"});
+  q->ParamByName("Chave").SetAsInteger(Chave);
+  q->ExecSQL();
+}
+
+void InsereClausulaIn(int Chave, const rtl::Variant& Valor) {
+  std::string coluna;
+  switch (Valor.Type()) {
+    case rtl::varSmallint:
+    case rtl::varInteger:
+    case rtl::varSingle:
+    case rtl::varDouble:
+    case rtl::varCurrency:
+    case rtl::varByte:
+      coluna = "NUMERO ) ";
+      break;
+    case rtl::varDate:
+      coluna = "DATA )";
+      break;
+    case rtl::varString:
+    case rtl::varOleStr:
+    case rtl::varUString:
+      coluna = "CARACTER ) ";
+      break;
+    default:
+      throw rtl::Exception(kTipoInvalido);
+  }
+  auto q = NovaConsulta(
+      {"INSERT INTO NAVIR.CLAUSULA_IN ( CHAVE , ", coluna, "VALUES ( :CHAVE , :DADOS )"});
+  q->ParamByName("CHAVE").SetAsInteger(Chave);
+  q->ParamByName("DADOS").SetAsString(rtl::VarToStr(Valor));
+  q->ExecSQL();
+}
+
+std::string ParametrosSessaoBDE() {
+  rtl::TStringList linhas;
+  {
+    auto q = NovaConsulta(
+        {"select * from navir.navir_session where name like '*BDE*%' order by n_value"});
+    q->Open();
+    for (q->First(); !q->Eof(); q->Next()) {
+      linhas.Add(rtl::StringReplace(q->FieldByName("name").AsString(), "*BDE*", "",
+                                    rtl::ReplaceFlags::ReplaceAll) +
+                 "=" + q->FieldByName("c_value").AsString());
+    }
+  }
+  auto apaga = NovaConsulta({"delete navir.navir_session where name like '*BDE*%'"});
+  apaga->ExecSQL();
+  return linhas.Text();
+}
+
+bool RegistroAlterado(db::TDataSet* Consulta) {
+  if (Consulta == nullptr || !Consulta->Active() || Consulta->IsEmpty()) return false;
+  for (int i = 0; i < Consulta->FieldCount(); ++i) {
+    db::TField& field = Consulta->Fields(i);
+    if (auto* blob = dynamic_cast<db::TBlobField*>(&field)) {
+      if (blob->Modified()) return true;
+      continue;
+    }
+    switch (Consulta->State()) {
+      case db::dsEdit:
+        if (field.NewValue().AsString() != field.OldValue().AsString()) return true;
+        break;
+      case db::dsInsert:
+        if (!field.IsNull()) return true;
+        break;
+      default:
+        break;
+    }
+  }
+  return false;
+}
+
+void HabilitaControles(vcl::TWinControl* Container, bool Habilita) {
+  if (Container == nullptr) return;
+  for (int i = 0; i < Container->ControlCount(); ++i) {
+    vcl::TControl* child = Container->Controls(i);
+    auto* windowed = dynamic_cast<vcl::TWinControl*>(child);
+    if (windowed != nullptr && windowed->ControlCount() > 0) {
+      HabilitaControles(windowed, Habilita);
+    }
+    // FIXME: the data-aware edit, check box and lookup combo box and the
+    // grid pack's radio group, date edits and grid join these kinds once the
+    // form layer carries them.
+    if (auto* edit = dynamic_cast<vcl::TEdit*>(child)) {
+      edit->SetReadOnly(!Habilita);
+    } else if (dynamic_cast<vcl::TCustomEdit*>(child) != nullptr ||
+               dynamic_cast<vcl::TButton*>(child) != nullptr ||
+               dynamic_cast<vcl::TSpeedButton*>(child) != nullptr ||
+               dynamic_cast<vcl::TRadioGroup*>(child) != nullptr ||
+               dynamic_cast<vcl::TCheckBox*>(child) != nullptr) {
+      child->SetEnabled(Habilita);
+    }
+  }
+}
+
+void FocaControle(vcl::TWinControl* Controle) {
+  std::vector<vcl::TWinControl*> cadeia;
+  for (vcl::TWinControl* c = Controle;
+       c != nullptr && dynamic_cast<vcl::TCustomForm*>(c) == nullptr; c = c->Parent()) {
+    cadeia.push_back(c);
+  }
+  for (auto it = cadeia.rbegin(); it != cadeia.rend(); ++it) {
+    if (auto* folha = dynamic_cast<vcl::TTabSheet*>(*it)) {
+      if (auto* paginas = dynamic_cast<vcl::TPageControl*>(folha->Parent())) {
+        paginas->SetActivePage(folha);
+      }
+    }
+    if ((*it)->CanFocus()) (*it)->SetFocus();
+  }
+}
+
+std::string JuntaLinhas(std::string_view Texto) {
+  rtl::TStringList linhas;
+  linhas.SetText(Texto);
+  std::string resultado;
+  for (int i = 0; i < linhas.Count(); ++i) resultado += rtl::Trim(linhas[i]) + " ";
+  return rtl::Trim(resultado);
+}
+
+std::string NomeEstacao() {
+  const std::string cliente = os::GetEnvironmentVariable("ClientName");
+  const std::string aparado = rtl::Trim(cliente);
+  const bool usa_computador = aparado.empty() || aparado == "Console" ||
+                              aparado == "MS Sans Serif" || rtl::Length(aparado) < 4 ||
+                              rtl::Pos("?", cliente) > 0 || rtl::Pos("ÿ", cliente) > 0;
+  return rtl::UpperCase(usa_computador ? os::ComputerName() : cliente);
+}
+
+rtl::Variant IIf(const rtl::Variant& Condicao, const rtl::Variant& SeVerdadeiro,
+                 const rtl::Variant& SeFalso) {
+  return Condicao.AsBoolean() ? SeVerdadeiro : SeFalso;
+}

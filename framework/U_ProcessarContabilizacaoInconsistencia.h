@@ -1,0 +1,34 @@
+// Unit U_ProcessarContabilizacaoInconsistencia: the dialog "Inconsistências
+// Contábeis", which the error handler opens for an error of the
+// accounting-posting triggers to list the inconsistencies the database
+// recorded for the session (NAVIR_FIS.INCONSISTENCIA_CONTABILIZACAO). The
+// handler creates it per error and releases it afterwards.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "C_Form5.h"
+#include "db/data_source.h"
+#include "db/query.h"
+
+class TF_ProcessarContabilizacaoInconsistencia : public TF_Single_Form5 {
+ public:
+  TF_ProcessarContabilizacaoInconsistencia();
+  ~TF_ProcessarContabilizacaoInconsistencia() override;
+  const char* ClassName() const override { return "TF_ProcessarContabilizacaoInconsistencia"; }
+
+  // The single-form creation steps, then the report's header texts: the
+  // current company's name and the server date as the period.
+  void FormCreate(vcl::TObject* Sender) override;
+  void FormShow(vcl::TObject* Sender) override;
+  // Prints the report of the listed inconsistencies on the printer.
+  void B_ImprimeClick(vcl::TObject* Sender);
+
+  // Not components of the form layer: the form owns them.
+  std::unique_ptr<db::TQuery> Q_Inconsistencia;
+  std::unique_ptr<db::TDataSource> DS_Inconsistencia;
+  vcl::TToolButton* B_Imprime;
+  std::string sEmpresaContabil;
+  std::string sPeriodoContabil;
+};

@@ -1,0 +1,131 @@
+// The error dialog and the exception handler: the translated road, the
+// accounting-inconsistency road, and the copy of the technical texts.
+#include "U_Erro.h"
+
+#include "U_ProcessarContabilizacaoInconsistencia.h"
+#include "bridge_fixture.h"
+#include "os/clipboard.h"
+
+namespace {
+
+using framework::testing::BridgeTest;
+
+class TranslateTest : public BridgeTest {
+ protected:
+  void SetUp() override {
+    BridgeTest::SetUp();
+    Attach();
+    F_Erro = vcl::Create<TF_Erro>(vcl::Application(), "F_Erro");
+    vcl::Application().OnException = [](vcl::TObject* sender, const rtl::Exception& e) {
+      F_Erro->Translate(sender, e);
+    };
+  }
+  void TearDown() override {
+    BridgeTest::TearDown();
+    F_Erro = nullptr;
+  }
+  void Raise(const std::string& message) {
+    vcl::Application().Dispatch(nullptr, [&] { throw rtl::EDatabaseError(message); });
+  }
+  std::string Log() {
+    return HostValue("SELECT LISTAGG(TEXTO, ';') WITHIN GROUP (ORDER BY ID) FROM NAVIR.LOG_TESTE");
+  }
+};
+
+TEST_F(TranslateTest, ShowsTheDatabasesTextAndKeepsTheRawOne) {
+  std::string shown;
+  driver_.ExpectForm("F_Erro")
+      .Run([&](vcl::TCustomForm&) { shown = F_Erro->Memo1->Text(); })
+      .Click("SpeedButton1");
+  Raise("ORA-00001: unique constraint (NAVIR.PK_X) violated");
+  EXPECT_EQ(shown, "Traduzido: ORA-00001: unique constraint (NAVIR.PK_X) violated");
+  EXPECT_EQ(F_Erro->sMensagemTecnica, "ORA-00001: unique constraint (NAVIR.PK_X) violated");
+  EXPECT_EQ(driver_.Shown().at(0).caption, "Mensagem");
+
+  // A second error overwrites both; Enter in the memo's menu closes too.
+  driver_.ExpectForm("F_Erro").Key("Enter");
+  Raise("segundo");
+  EXPECT_EQ(F_Erro->Memo1->Text(), "Traduzido: segundo");
+  EXPECT_EQ(F_Erro->sMensagemTecnica, "segundo");
+
+  F_Erro->Copiarinformaestcnicas1Click(nullptr);
+  EXPECT_EQ(os::Clipboard().AsText(),
+            "****** Mensagem Exibida ******\nTraduzido: segundo\n\n"
+            "****** Mensagem Técnica ******\nsegundo\n");
+}
+
+TEST_F(TranslateTest, TheSilentAbortIsDroppedAndATranslationFailureLeavesTheHandler) {
+  vcl::Application().Dispatch(nullptr, [] { rtl::Abort(); });
+  EXPECT_TRUE(driver_.Shown().empty());
+  Exec("DROP PACKAGE NAVIR.PKG_ERRO");
+  try {
+    F_Erro->Translate(nullptr, rtl::Exception("x"));
+    ADD_FAILURE() << "no error";
+  } catch (const rtl::Exception& e) {
+    EXPECT_EQ(std::string(e.Message()).substr(0, 4), "ORA-") << e.Message();
+  }
+}
+
+TEST_F(TranslateTest, AccountingErrorsAreListedThenCleared) {
+  Exec(
+      "INSERT INTO NAVIR_FIS.INCONSISTENCIA_PENDENTE VALUES (1, TO_DATE('02/01/2024', "
+      "'DD/MM/YYYY'), 'K2', 'NF', '10', 'segunda')");
+  Exec(
+      "INSERT INTO NAVIR_FIS.INCONSISTENCIA_PENDENTE VALUES (1, TO_DATE('01/01/2024', "
+      "'DD/MM/YYYY'), 'K1', 'NF', '9', '" +
+      std::string(300, 'x') + "')");
+  Exec("BEGIN NAVIR.PKG_NAVIR.SET_EMPRESA(1); END;");
+  engine::SetServerTime(45500.25);
+  int rows = 0;
+  std::string first_key, description, period, company;
+  driver_.ExpectForm("TF_ProcessarContabilizacaoInconsistencia")
+      .Run([&](vcl::TCustomForm& form) {
+        auto& f = static_cast<TF_ProcessarContabilizacaoInconsistencia&>(form);
+        rows = f.Q_Inconsistencia->RecordCount();
+        first_key = f.Q_Inconsistencia->FieldByName("CHAVE").AsString();
+        description = f.Q_Inconsistencia->FieldByName("DESCRICAO").AsString();
+        period = f.sPeriodoContabil;
+        company = f.sEmpresaContabil;
+        EXPECT_EQ(form.Caption(), "Inconsistências Contábeis");
+      })
+      .Key("Esc");
+  Raise("ORA-20100: CTB_ONLINE: conta sem saldo");
+  EXPECT_EQ(rows, 2);
+  EXPECT_EQ(first_key, "K1");
+  EXPECT_EQ(description, std::string(250, 'x'));
+  EXPECT_EQ(period, "27/07/2024 a 27/07/2024");
+  EXPECT_EQ(company, "FRIGORÍFICO SUL LTDA");
+  EXPECT_EQ(Log(), "SET_EMPRESA 1;grava_inconsistencia;zera_inconsistencia");
+  EXPECT_EQ(HostValue("SELECT COUNT(*) FROM NAVIR_FIS.INCONSISTENCIA_CONTABILIZACAO"), "0");
+  // The raw error itself was not shown, and the dialog was released.
+  EXPECT_EQ(driver_.Shown().size(), 1u);
+  EXPECT_EQ(F_Erro->sMensagemTecnica, "");
+  for (int i = 0; i < vcl::Application().ComponentCount(); ++i) {
+    EXPECT_EQ(
+        dynamic_cast<TF_ProcessarContabilizacaoInconsistencia*>(vcl::Application().Components(i)),
+        nullptr);
+  }
+}
+
+TEST_F(TranslateTest, AccountingErrorWithoutRowsShowsNothingAndStillClears) {
+  Raise("CTB_ONLINE");
+  EXPECT_TRUE(driver_.Shown().empty());
+  EXPECT_EQ(Log(), "grava_inconsistencia;zera_inconsistencia");
+}
+
+TEST_F(TranslateTest, TheClearingBlockRunsWhenListingFails) {
+  Exec("INSERT INTO NAVIR_FIS.INCONSISTENCIA_PENDENTE (CODIGO_EMPRESA) VALUES (1)");
+  // Without a driver answer the modal form fails to show.
+  driver_.ExpectForm("TF_ProcessarContabilizacaoInconsistencia").Run([](vcl::TCustomForm&) {
+    throw rtl::Exception("listagem falhou");
+  });
+  try {
+    F_Erro->Translate(nullptr, rtl::Exception("CTB_ONLINE"));
+  } catch (const std::exception&) {
+  }
+  EXPECT_EQ(Log(), "grava_inconsistencia;zera_inconsistencia");
+  EXPECT_EQ(HostValue("SELECT COUNT(*) FROM NAVIR_FIS.INCONSISTENCIA_CONTABILIZACAO"), "0");
+  verify_driver_ = false;
+}
+
+}  // namespace

@@ -1,0 +1,52 @@
+// A plug-in library of the system loaded by the host: dlopen with RTLD_NOW |
+// RTLD_LOCAL, the exports bound by name, and the calls the host makes.
+//
+// The exports the host binds, with their C signatures:
+//   void DBSync(void* unused, engine::Connection* handle, void* unused);
+//   void LibExit(void);
+//   void Ex_F_<form name>(void* unused, bool modal);
+// Exceptions thrown by an export pass through to the caller. The object owns
+// the library handle; destroying it unloads the library.
+#pragma once
+
+#include <string>
+
+#include "engine/engine.h"
+
+namespace host {
+
+class Library {
+ public:
+  // Loads the library at `path`. rtl::Exception with a clear text when the
+  // file is missing (not built yet), cannot be loaded, or lacks DBSync or
+  // LibExit.
+  explicit Library(const std::string& path);
+  ~Library();
+  Library(const Library&) = delete;
+  Library& operator=(const Library&) = delete;
+
+  const std::string& Path() const { return path_; }
+
+  void DBSync(engine::Connection* handle);
+  void LibExit();
+  // Calls the form-opening export Ex_F_<form>; rtl::Exception when the
+  // library has none of that name.
+  void OpenForm(const std::string& form, bool modal);
+
+  // Unloads the library now (also when LibExit was not called).
+  void Unload();
+
+ private:
+  void* Symbol(const std::string& name) const;
+
+  std::string path_;
+  void* handle_ = nullptr;
+  void (*db_sync_)(void*, engine::Connection*, void*) = nullptr;
+  void (*lib_exit_)() = nullptr;
+};
+
+// The default place of Ostrivel.so: the build's lib/ folder beside the bin/
+// folder of the running executable.
+std::string DefaultLibraryPath();
+
+}  // namespace host

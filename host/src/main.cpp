@@ -1,0 +1,224 @@
+// ostrivel-host: the stand-in for the ERP host application.
+//
+//   ostrivel-host [--config FILE] [--library FILE] [COMMAND [STEP...]]
+//
+// Commands:
+//   demo (the default)  build the demo database when missing, prepare the
+//                       session, load the library, DBSync, LibExit, unload
+//   build-db            build the configured database when missing
+//   session             log on, prepare the session and show it
+//   run STEP...         load the library, run the steps in order, LibExit
+//                       (unless a step says otherwise) and unload
+// Steps of run:
+//   dbsync              write the session rows, then DBSync
+//   dbsync-stale        DBSync without writing the session rows first
+//   dbsync-foreign      DBSync with a handle of another engine session
+//   open FORM           the export Ex_F_FORM, not modal
+//   open-modal FORM     the export Ex_F_FORM, modal
+//   no-libexit          unload at the end without calling LibExit
+//
+// The configuration file is FILE, else the default one (see rtl/config.h);
+// when it does not exist, a demo configuration is written there first.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <optional>
+
+#include "database/reference.h"
+#include "host/library.h"
+#include "host/session.h"
+#include "rtl/exceptions.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int Usage() {
+  std::cerr << "usage: ostrivel-host [--config FILE] [--library FILE] "
+               "[demo | build-db | session | run STEP...]\n"
+               "steps: dbsync, dbsync-stale, dbsync-foreign, open FORM, open-modal FORM, "
+               "no-libexit\n";
+  return 2;
+}
+
+std::string DemoDatabasePath() {
+  const char* data = std::getenv("XDG_DATA_HOME");
+  const char* home = std::getenv("HOME");
+  fs::path base = data && *data   ? fs::path(data)
+                  : home && *home ? fs::path(home) / ".local/share"
+                                  : fs::current_path();
+  return (base / "ostrivel" / "navir_demo.db").string();
+}
+
+// Loads the configuration, writing the demo one first when there is none.
+rtl::Configuration LoadConfiguration(const std::string& path) {
+  if (!fs::exists(path)) {
+    if (fs::path(path).has_parent_path()) fs::create_directories(fs::path(path).parent_path());
+    database::DemoConfiguration(DemoDatabasePath()).SaveFile(path);
+    std::cout << "Wrote the demo configuration " << path << " (mode 0600)\n";
+  }
+  rtl::Configuration config = rtl::Configuration::LoadFile(path);
+  rtl::Configuration::SetCurrent(config);
+  return config;
+}
+
+// The database file of the host's server alias.
+std::string DatabasePath(const rtl::Configuration& config, const host::HostSettings& settings) {
+  for (const std::string& key : config.Keys(database::kDatabasesSection)) {
+    std::string a = key, b = settings.server_name;
+    for (char& ch : a) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    for (char& ch : b) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    if (a == b) return config.ValueOr(database::kDatabasesSection, key, "");
+  }
+  throw rtl::EConfigError("The server " + settings.server_name +
+                          " has no entry in the section [databases]");
+}
+
+void EnsureDatabase(const rtl::Configuration& config, const host::HostSettings& settings) {
+  std::string path = DatabasePath(config, settings);
+  if (fs::exists(path)) {
+    std::cout << "Database " << settings.server_name << ": " << path << "\n";
+    return;
+  }
+  database::BuildDatabase(path, database::SettingsFrom(config));
+  std::cout << "Database " << settings.server_name << ": built " << path << " with demo data\n";
+}
+
+void ShowSession(host::HostSession& session) {
+  engine::Connection& c = session.Handle();
+  auto cursor = c.Query("select NAVIR.PKG_NAVIR.Get_Empresa EMPRESA from dual");
+  cursor->Next();
+  std::string roles;
+  for (const std::string& r : c.EnabledRoles()) roles += (roles.empty() ? "" : ",") + r;
+  std::cout << "Session: user " << c.User() << ", roles " << roles << ", company "
+            << engine::ValueToText(cursor->Get(0), c.Nls()) << ", dates " << c.Nls().date_format
+            << ", decimal '" << c.Nls().decimal_char << "'\n";
+}
+
+void DBSync(host::Library& library, host::HostSession& session, engine::Connection* handle,
+            bool write_rows) {
+  if (write_rows) session.WriteSessionRows();
+  int before = session.PendingSessionRows();
+  library.DBSync(handle);
+  std::cout << "DBSync: " << before << " session rows handed over, " << session.PendingSessionRows()
+            << " left\n";
+}
+
+void RunLoadedSteps(host::Library& library, host::HostSession& session,
+                    const std::vector<std::string>& steps, bool& lib_exit,
+                    std::unique_ptr<host::HostSession>& foreign);
+
+int RunSteps(const rtl::Configuration& config, const std::string& library_path,
+             const std::vector<std::string>& steps) {
+  host::HostSettings settings = host::HostSettings::From(config);
+  host::HostSession session(settings);
+  ShowSession(session);
+  std::string path = !library_path.empty()       ? library_path
+                     : !settings.library.empty() ? settings.library
+                                                 : host::DefaultLibraryPath();
+  host::Library library(path);
+  std::cout << "Library: loaded " << library.Path() << "\n";
+  bool lib_exit = true;
+  int status = 0;
+  std::unique_ptr<host::HostSession> foreign;
+  // An export's exception is reported here, while the library that threw it
+  // is still loaded; the remaining steps do not run.
+  try {
+    RunLoadedSteps(library, session, steps, lib_exit, foreign);
+  } catch (const std::exception& e) {
+    std::cout.flush();
+    std::cerr << "ostrivel-host: " << e.what() << "\n";
+    status = 1;
+  }
+  if (lib_exit) {
+    library.LibExit();
+    std::cout << "LibExit: done\n";
+  }
+  library.Unload();
+  std::cout << "Library: unloaded\n";
+  return status;
+}
+
+void RunLoadedSteps(host::Library& library, host::HostSession& session,
+                    const std::vector<std::string>& steps, bool& lib_exit,
+                    std::unique_ptr<host::HostSession>& foreign) {
+  const host::HostSettings& settings = session.Settings();
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    const std::string& step = steps[i];
+    if (step == "dbsync") {
+      DBSync(library, session, &session.Handle(), true);
+    } else if (step == "dbsync-stale") {
+      DBSync(library, session, &session.Handle(), false);
+    } else if (step == "dbsync-foreign") {
+      if (!foreign) {
+        engine::Session* other = engine::Session::Find("Host other");
+        if (!other) other = &engine::Session::Create("Host other");
+        foreign = std::make_unique<host::HostSession>(settings, *other);
+      }
+      session.WriteSessionRows();
+      DBSync(library, session, &foreign->Handle(), false);
+    } else if ((step == "open" || step == "open-modal") && i + 1 < steps.size()) {
+      library.OpenForm(steps[++i], step == "open-modal");
+      std::cout << "Form " << steps[i] << ": closed\n";
+    } else if (step == "no-libexit") {
+      lib_exit = false;
+    } else {
+      throw rtl::Exception("unknown step " + step);
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string config_path;
+  std::string library_path;
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--config" && i + 1 < argc) {
+      config_path = fs::absolute(argv[++i]).string();
+    } else if (a == "--library" && i + 1 < argc) {
+      library_path = fs::absolute(argv[++i]).string();
+    } else if (a.rfind("--", 0) == 0) {
+      return Usage();
+    } else {
+      args.push_back(a);
+    }
+  }
+  std::string command = args.empty() ? "demo" : args[0];
+  try {
+    // The engine reads the same file for the server aliases.
+    if (!config_path.empty()) ::setenv("OSTRIVEL_CONFIG", config_path.c_str(), 1);
+    if (config_path.empty()) config_path = rtl::Configuration::DefaultPath();
+    rtl::Configuration config = LoadConfiguration(config_path);
+    if (command == "demo" && args.size() <= 1) {
+      EnsureDatabase(config, host::HostSettings::From(config));
+      return RunSteps(config, library_path, {"dbsync"});
+    }
+    if (command == "build-db" && args.size() == 1) {
+      EnsureDatabase(config, host::HostSettings::From(config));
+      return 0;
+    }
+    if (command == "session" && args.size() == 1) {
+      host::HostSession session(host::HostSettings::From(config));
+      ShowSession(session);
+      session.WriteSessionRows();
+      for (const auto& [name, value] : host::SessionParameters(session.Settings())) {
+        std::cout << "*BDE*" << name << "=" << (name == "PASSWORD" ? "********" : value) << "\n";
+      }
+      return 0;
+    }
+    if (command == "run" && args.size() > 1) {
+      return RunSteps(config, library_path, {args.begin() + 1, args.end()});
+    }
+  } catch (const std::exception& e) {
+    std::cout.flush();
+    std::cerr << "ostrivel-host: " << e.what() << "\n";
+    return 1;
+  }
+  return Usage();
+}

@@ -1,0 +1,145 @@
+// ostrivel-host as people and tests run it, with a probe library standing in
+// for Ostrivel.so (the end-to-end runs with the real library are the
+// library's own tests).
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "database/reference.h"
+#include "fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+struct Result {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class HostProgramTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { config_ = database::testing::InstallTestConfiguration(); }
+  void SetUp() override {
+    database::testing::FreshDatabase();
+    dir_ = fs::path(database::testing::TestDirectory());
+    log_ = dir_ / "probe.log";
+    fs::remove(log_);
+  }
+
+  // Runs ostrivel-host with `args` (after `env`, assignments for env(1)).
+  Result Run(const std::string& args, const std::string& env = "") {
+    fs::path out = dir_ / "out.txt", err = dir_ / "err.txt";
+    std::string command = "env OST_PROBE_LOG='" + log_.string() + "' " + env + " '" +
+                          OST_HOST_PATH + "' " + args + " >'" + out.string() + "' 2>'" +
+                          err.string() + "'";
+    int raw = std::system(command.c_str());
+    Result r;
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = ReadFile(out);
+    r.err = ReadFile(err);
+    return r;
+  }
+  std::string WithTestConfig(const std::string& rest) {
+    return "--config '" + config_ + "' --library '" + OST_PROBE_LIBRARY + "' " + rest;
+  }
+  std::string Log() { return ReadFile(log_); }
+
+  static std::string config_;
+  fs::path dir_;
+  fs::path log_;
+};
+std::string HostProgramTest::config_;
+
+TEST_F(HostProgramTest, DemoWritesItsConfigurationBuildsTheDatabaseAndBindsTheLibrary) {
+  fs::path home = dir_ / "home";
+  fs::remove_all(home);
+  fs::path config = home / "ostrivel.conf";
+  std::string env = "XDG_DATA_HOME='" + (home / "data").string() + "'";
+  std::string args = "--config '" + config.string() + "' --library '" + OST_PROBE_LIBRARY + "'";
+  Result first = Run(args + " demo", env);
+  ASSERT_EQ(first.status, 0) << first.err;
+  EXPECT_THAT(first.out, HasSubstr("Wrote the demo configuration " + config.string()));
+  EXPECT_THAT(first.out, HasSubstr("Database NAVIR_DEMO: built " +
+                                   (home / "data/ostrivel/navir_demo.db").string()));
+  EXPECT_THAT(first.out, HasSubstr("Session: user OPERADOR, roles NAVIR_USER, company 1"));
+  EXPECT_THAT(first.out, HasSubstr("DBSync: 22 session rows handed over, 0 left\nLibExit: done\n"
+                                   "Library: unloaded\n"));
+  EXPECT_EQ(fs::status(config).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(Log(),
+            "DBSync user=OPERADOR SERVER NAME=NAVIR_DEMO;USER NAME=OPERADOR;PASSWORD=<set>;"
+            "DEFAULT COMPANY=1;LANGUAGE=1;NET PROTOCOL=TNS;OPEN MODE=READ/WRITE;SCHEMA CACHE "
+            "SIZE=8;LANGDRIVER=BLLT1PT0;SQLQRYMODE=SERVER;SQLPASSTHRU MODE=SHARED AUTOCOMMIT;"
+            "SCHEMA CACHE TIME=-1;MAX ROWS=-1;BATCH COUNT=200;ENABLE SCHEMA CACHE=FALSE;SCHEMA "
+            "CACHE DIR=;ENABLE BCD=FALSE;ENABLE INTEGERS=FALSE;LIST SYNONYMS=NONE;ROWSET SIZE=20;"
+            "BLOBS TO CACHE=6144;BLOB SIZE=8192\nLibExit\nunloaded\n");
+
+  // The second run finds both and builds nothing.
+  Result second = Run(args, env);
+  ASSERT_EQ(second.status, 0) << second.err;
+  EXPECT_THAT(second.out, Not(HasSubstr("Wrote")));
+  EXPECT_THAT(
+      second.out,
+      HasSubstr("Database NAVIR_DEMO: " + (home / "data/ostrivel/navir_demo.db").string() + "\n"));
+  // The password never reaches the output.
+  rtl::Configuration written = rtl::Configuration::LoadFile(config.string());
+  EXPECT_THAT(first.out + second.out, Not(HasSubstr(*written.Value("host", "password"))));
+  EXPECT_THAT(first.out + second.out, Not(HasSubstr(*written.Value("Ostrivel", "role_password"))));
+}
+
+TEST_F(HostProgramTest, AMissingLibraryFailsWithAClearMessage) {
+  Result r = Run("--config '" + config_ + "' --library '" + (dir_ / "none/Ostrivel.so").string() +
+                 "' run dbsync");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "ostrivel-host: The library " + (dir_ / "none/Ostrivel.so").string() +
+                       " does not exist: build the target Ostrivel first, or name the library "
+                       "with --library or the setting [host] library\n");
+}
+
+TEST_F(HostProgramTest, RowsAreWrittenBeforeEveryDBSyncOnly) {
+  Result r = Run(WithTestConfig("run dbsync dbsync-stale dbsync"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_THAT(r.out, HasSubstr("DBSync: 22 session rows handed over, 0 left\n"
+                               "DBSync: 0 session rows handed over, 0 left\n"
+                               "DBSync: 22 session rows handed over, 0 left\n"));
+  std::string log = Log();
+  EXPECT_THAT(log,
+              HasSubstr("\nDBSync user=OPERADOR \nDBSync user=OPERADOR SERVER NAME=NAVIR_TEST;"));
+  EXPECT_THAT(log, ::testing::EndsWith("\nLibExit\nunloaded\n"));
+}
+
+TEST_F(HostProgramTest, AHandleOfAnotherSessionFailsAndOnlyLibExitFollows) {
+  Result r = Run(WithTestConfig("run dbsync-foreign open Probe"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "ostrivel-host: Database handle owned by a different session\n");
+  EXPECT_EQ(Log(), "LibExit\nunloaded\n");
+}
+
+TEST_F(HostProgramTest, FormExportsAndUnloadWithoutLibExit) {
+  Result r = Run(WithTestConfig("run dbsync open-modal Probe open Probe no-libexit"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_THAT(Log(), ::testing::EndsWith("Ex_F_Probe modal=1\nEx_F_Probe modal=0\nunloaded\n"));
+
+  Result missing = Run(WithTestConfig("run open Nada"));
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_THAT(missing.err, HasSubstr(" has no export Ex_F_Nada\n"));
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+#include "Ostrivel.h"
+
+#include "InvoiceCareServices1.h"
+#include "U_AverbacaoSeguroATM.h"
+#include "U_DataModule_Library.h"
+#include "U_Erro.h"
+#include "U_NAVIR.h"
+#include "U_RoterizacaoVisilogWS.h"
+#include "WSIntegracaoSafeTrace.h"
+#include "WS_CEP.h"
+#include "WS_MDE.h"
+#include "WS_PamCard.h"
+#include "detail/grid_pack.h"
+#include "rtl/config.h"
+#include "rtl/datetime.h"
+#include "rtl/format_settings.h"
+#include "rtl/numbers.h"
+#include "unit_order/unit_table.h"
+#include "vcl/dialogs.h"
+
+namespace Ostrivel {
+
+namespace {
+
+void Nothing() {}
+
+// The library's unit table: the bindings in their slots; slots whose units
+// are not part of this build yet run nothing.
+unit_order::UnitTable& Units() {
+  static unit_order::UnitTable table = [] {
+    unit_order::UnitTable t(unit_order::Library::kOstrivel);
+    for (const char* slot :
+         {"RouteMonitoring", "WSCargas", "NFe", "CTe", "MDFe", "UDeDadosParaJSON"}) {
+      t.Bind(slot, Nothing, Nothing);
+    }
+    t.Bind("WSIntegracaoSafeTrace", WSIntegracaoSafeTrace::Initialization,
+           WSIntegracaoSafeTrace::Finalization);
+    t.Bind("WS_CEP", WS_CEP::Initialization, WS_CEP::Finalization);
+    t.Bind("InvoiceCareServices1", InvoiceCareServices1::Initialization,
+           InvoiceCareServices1::Finalization);
+    t.Bind("WS_MDE", WS_MDE::Initialization, WS_MDE::Finalization);
+    t.Bind("U_RoterizacaoVisilogWS", U_RoterizacaoVisilogWS::Initialization,
+           U_RoterizacaoVisilogWS::Finalization);
+    t.Bind("WS_PamCard", WS_PamCard::Initialization, WS_PamCard::Finalization);
+    t.Bind("U_AverbacaoSeguroATM", U_AverbacaoSeguroATM::Initialization,
+           U_AverbacaoSeguroATM::Finalization);
+    return t;
+  }();
+  return table;
+}
+
+// Frees a global instance after clearing its variable.
+template <typename T>
+void Libera(T*& global) {
+  T* instance = global;
+  global = nullptr;
+  if (instance != nullptr) instance->Free();
+}
+
+}  // namespace
+
+void Load() {
+  Units().Initialize();
+  try {
+    LoadBlock();
+  } catch (...) {
+    LibExit();
+    Units().Finalize();
+    throw;
+  }
+}
+
+std::optional<std::string> Unload() {
+  Units().Finalize();
+  return framework::grid_pack::UnitFinalizationError();
+}
+
+void LoadBlock() {
+  // The runtime's own start-up: the format settings of the configuration.
+  rtl::LoadFormatSettings(rtl::Configuration::Current());
+  framework::grid_pack::dxInitialize();
+  // FIXME: F_PesquisaGlobal, F_PesquisaGlobal2, F_PesquisaGlobal5 and
+  // F_PesquisaGlobalXE are created here, before F_Erro, once the search
+  // dialogs exist.
+  F_Erro = vcl::Create<TF_Erro>(vcl::Application(), "F_Erro");
+  DataModule_Library = vcl::Create<TDataModule_Library>(vcl::Application(), "DataModule_Library");
+  rtl::TFormatSettings settings = rtl::FormatSettings();
+  settings.ShortDateFormat = "dd/mm/yyyy";
+  rtl::SetFormatSettings(settings);
+}
+
+void DBSync(void*, engine::Connection* handle, void*) {
+  vcl::Application().CreateHandle();
+  vcl::ComponentRef<TF_Erro> erro(F_Erro);
+  vcl::Application().OnException = [erro](vcl::TObject* sender, const rtl::Exception& e) {
+    if (TF_Erro* dialog = erro.Get()) {
+      dialog->Translate(sender, e);
+    } else {
+      vcl::Application().ShowException(e);
+    }
+  };
+  db::TDatabase& database = *DataModule_Library->Database1;
+  database.CloseDataSets();
+  database.Close();
+  database.SetHandle(handle);
+  const std::string parametros = ParametrosSessaoBDE();
+  database.SetHandle(nullptr);
+  database.Params().SetText(parametros);
+  database.SetHandle(handle);
+  const int idioma = rtl::TryStrToInt(database.Params().Values("LANGUAGE")).value_or(1);
+  DataModule_Library->siLangDispatcher_Main->SetActiveLanguage(idioma);
+}
+
+void LibExit() {
+  Libera(F_Erro);
+  Libera(DataModule_Library);
+  framework::grid_pack::dxFinalize();
+}
+
+const char* ClockWarning() {
+  return "Data/hora do servidor é muito diferente do computador local.";
+}
+
+void ExibeFormulario(vcl::TCustomForm* Form, bool Modal) {
+  const rtl::TDateTime servidor = DataServidor();
+  const rtl::TDateTime local = rtl::Now();
+  if (!Modal) {
+    Form->Show();
+    return;
+  }
+  struct Liberacao {
+    vcl::TCustomForm* form;
+    ~Liberacao() { form->Free(); }
+  } liberacao{Form};
+  if (servidor - 0.125 > local || servidor + 0.125 < local) {
+    vcl::MessageDlg(ClockWarning(), vcl::TMsgDlgType::mtWarning, {vcl::TMsgDlgBtn::mbOK});
+  } else {
+    Form->ShowModal();
+  }
+}
+
+}  // namespace Ostrivel
