@@ -59,6 +59,7 @@ std::string Masked(std::string text, const std::string& secret) {
 TDataModule_Library::TDataModule_Library() {
   siLangDispatcher_Main = vcl::Create<i18n::TsiLangDispatcher>(*this, "siLangDispatcher_Main");
   siLangDispatcher_Main->SetLangNames({"Portuguese", "Spanish", "English"});
+  cxLocalizer = vcl::Create<vcl::TcxLocalizer>(*this, "cxLocalizer");
   Database1 = std::make_unique<db::TDatabase>();
   Database1->SetName("Database1");
   Database1->SetSessionName("Default");
@@ -80,11 +81,14 @@ std::string TDataModule_Library::TraducaoDevExpressPath() {
 }
 
 void TDataModule_Library::DataModuleCreate(vcl::TObject*) {
-  if (!std::filesystem::exists(TraducaoDevExpressPath())) return;
-  // FIXME: the grid pack's localizer is not in the form layer yet; once it
-  // is, the file is loaded into cxLocalizer, its language 1 (counted from 0)
-  // selected and the localizer activated. Until then the pack keeps its
-  // built-in texts.
+  CarregaTraducao(TraducaoDevExpressPath());
+}
+
+void TDataModule_Library::CarregaTraducao(const std::string& path) {
+  if (!std::filesystem::exists(path)) return;
+  cxLocalizer->LoadFromFile(path);
+  cxLocalizer->SetLanguageIndex(1);
+  cxLocalizer->SetActive(true);
 }
 
 void TDataModule_Library::Database1AfterConnect(db::TCustomConnection& Sender) {

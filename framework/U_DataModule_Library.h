@@ -16,6 +16,7 @@
 #include "db/database.h"
 #include "i18n/translator.h"
 #include "vcl/component.h"
+#include "vcl/cxlocalizer.h"
 
 class TDataModule_Library : public vcl::TComponent {
  public:
@@ -24,8 +25,11 @@ class TDataModule_Library : public vcl::TComponent {
   const char* ClassName() const override { return "TDataModule_Library"; }
   void AfterConstruction() override;
 
-  // Looks for the localizer file beside the host executable.
+  // Loads the localizer file beside the host executable, when there is one.
   void DataModuleCreate(vcl::TObject* Sender);
+  // Loads `path` into cxLocalizer, selects its language 1 (counted from 0)
+  // and activates it; a missing file leaves the pack's built-in texts.
+  void CarregaTraducao(const std::string& path);
   // Enables the role, runs the NLS settings and sets the company from the
   // connection's "DEFAULT COMPANY" (1 when missing or not a number).
   void Database1AfterConnect(db::TCustomConnection& Sender);
@@ -33,6 +37,7 @@ class TDataModule_Library : public vcl::TComponent {
   void SetEmpresa(double codigo_empresa);
 
   i18n::TsiLangDispatcher* siLangDispatcher_Main;
+  vcl::TcxLocalizer* cxLocalizer;
   // Not a component of the form layer: the data module owns it.
   std::unique_ptr<db::TDatabase> Database1;
 

@@ -8,6 +8,9 @@
 #include "os/system.h"
 #include "rtl/config.h"
 
+#include <cstdio>
+#include <fstream>
+
 namespace {
 
 using framework::testing::BridgeTest;
@@ -32,6 +35,23 @@ TEST_F(DataModuleTest, Components) {
   EXPECT_EQ(dm.siLangDispatcher_Main->ActiveLanguage(), 1);
   EXPECT_EQ(TDataModule_Library::TraducaoDevExpressPath(),
             os::ExecutableFolder() + "traducaodevexpress.ini");
+}
+
+TEST_F(DataModuleTest, TheLocalizerTakesTheSecondLanguageOfItsFile) {
+  auto& dm = *DataModule_Library;
+  const std::string path = ::testing::TempDir() + "traducao_test.ini";
+  std::remove(path.c_str());
+  dm.CarregaTraducao(path);  // no file: the pack keeps its own texts
+  EXPECT_FALSE(dm.cxLocalizer->Active());
+
+  std::ofstream(path) << "[English]\nGridNoDataInfoText=<No data to display>\n"
+                         "[Portuguese (Brazil)]\nGridNoDataInfoText=<Nenhum registro>\n";
+  dm.CarregaTraducao(path);
+  EXPECT_TRUE(dm.cxLocalizer->Active());
+  EXPECT_EQ(dm.cxLocalizer->LanguageIndex(), 1);
+  EXPECT_EQ(vcl::cxGetResourceString("GridNoDataInfoText"), "<Nenhum registro>");
+  dm.cxLocalizer->SetActive(false);
+  std::remove(path.c_str());
 }
 
 TEST_F(DataModuleTest, AfterConnectRunsOnlyWhenDatabase1ConnectsByItself) {
