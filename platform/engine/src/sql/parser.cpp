@@ -319,6 +319,8 @@ class Parser {
   ExprPtr ParseExpr() { return ParseOr(); }
   ExprPtr ParseOr();
   ExprPtr ParseAnd();
+  // Operands joined by the keyword `word`, grouped to the left.
+  ExprPtr ParseKeywordChain(const char* word, ExprKind kind, ExprPtr (Parser::*operand)());
   ExprPtr ParseNot();
   ExprPtr ParseComparison();
   ExprPtr ParseAdditive();
@@ -1183,32 +1185,20 @@ TableRefPtr Parser::ParseFromItem() {
 // ---------------------------------------------------------------------------
 // Expressions
 
-ExprPtr Parser::ParseOr() {
-  ExprPtr left = ParseAnd();
-  Chain chain(*this);
-  while (IsWord("OR")) {
-    chain.Next();
-    std::size_t begin = left->begin;
-    ++pos_;
-    auto e = Make(ExprKind::kOr, begin);
-    e->args.push_back(std::move(left));
-    e->args.push_back(ParseAnd());
-    Finish(*e);
-    left = std::move(e);
-  }
-  return left;
-}
+ExprPtr Parser::ParseOr() { return ParseKeywordChain("OR", ExprKind::kOr, &Parser::ParseAnd); }
 
-ExprPtr Parser::ParseAnd() {
-  ExprPtr left = ParseNot();
+ExprPtr Parser::ParseAnd() { return ParseKeywordChain("AND", ExprKind::kAnd, &Parser::ParseNot); }
+
+ExprPtr Parser::ParseKeywordChain(const char* word, ExprKind kind, ExprPtr (Parser::*operand)()) {
+  ExprPtr left = (this->*operand)();
   Chain chain(*this);
-  while (IsWord("AND")) {
+  while (IsWord(word)) {
     chain.Next();
     std::size_t begin = left->begin;
     ++pos_;
-    auto e = Make(ExprKind::kAnd, begin);
+    auto e = Make(kind, begin);
     e->args.push_back(std::move(left));
-    e->args.push_back(ParseNot());
+    e->args.push_back((this->*operand)());
     Finish(*e);
     left = std::move(e);
   }
