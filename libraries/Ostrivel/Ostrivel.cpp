@@ -1,20 +1,14 @@
 #include "Ostrivel.h"
 
-#include "InvoiceCareServices1.h"
-#include "U_AverbacaoSeguroATM.h"
 #include "U_DataModule_Library.h"
 #include "U_Erro.h"
 #include "U_NAVIR.h"
-#include "U_RoterizacaoVisilogWS.h"
-#include "WSIntegracaoSafeTrace.h"
-#include "WS_CEP.h"
-#include "WS_MDE.h"
-#include "WS_PamCard.h"
 #include "detail/grid_pack.h"
 #include "rtl/config.h"
 #include "rtl/datetime.h"
 #include "rtl/format_settings.h"
 #include "rtl/numbers.h"
+#include "unit_order/bindings.h"
 #include "unit_order/unit_table.h"
 #include "vcl/dialogs.h"
 
@@ -22,28 +16,12 @@ namespace Ostrivel {
 
 namespace {
 
-void Nothing() {}
-
 // The library's unit table: the bindings in their slots; slots whose units
 // are not part of this build yet run nothing.
 unit_order::UnitTable& Units() {
   static unit_order::UnitTable table = [] {
     unit_order::UnitTable t(unit_order::Library::kOstrivel);
-    for (const char* slot :
-         {"RouteMonitoring", "WSCargas", "NFe", "CTe", "MDFe", "UDeDadosParaJSON"}) {
-      t.Bind(slot, Nothing, Nothing);
-    }
-    t.Bind("WSIntegracaoSafeTrace", WSIntegracaoSafeTrace::Initialization,
-           WSIntegracaoSafeTrace::Finalization);
-    t.Bind("WS_CEP", WS_CEP::Initialization, WS_CEP::Finalization);
-    t.Bind("InvoiceCareServices1", InvoiceCareServices1::Initialization,
-           InvoiceCareServices1::Finalization);
-    t.Bind("WS_MDE", WS_MDE::Initialization, WS_MDE::Finalization);
-    t.Bind("U_RoterizacaoVisilogWS", U_RoterizacaoVisilogWS::Initialization,
-           U_RoterizacaoVisilogWS::Finalization);
-    t.Bind("WS_PamCard", WS_PamCard::Initialization, WS_PamCard::Finalization);
-    t.Bind("U_AverbacaoSeguroATM", U_AverbacaoSeguroATM::Initialization,
-           U_AverbacaoSeguroATM::Finalization);
+    unit_order::BindUnits(t, unit_order::Library::kOstrivel);
     return t;
   }();
   return table;

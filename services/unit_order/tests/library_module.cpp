@@ -1,7 +1,7 @@
 // A module standing in for one library: its unit table with the bindings
 // that exist bound to their slots, reached through a few C entry points.
 #include "WS_PamCard.h"
-#include "pilot_units.h"
+#include "unit_order/bindings.h"
 #include "soap/namespace_roots.h"
 #include "unit_order/unit_table.h"
 
@@ -10,7 +10,7 @@ namespace {
 unit_order::UnitTable& Table() {
   static unit_order::UnitTable table = [] {
     unit_order::UnitTable t(OST_MODULE_LIBRARY);
-    unit_order::testing::BindPilots(t, OST_MODULE_LIBRARY);
+    unit_order::BindUnits(t, OST_MODULE_LIBRARY);
     return t;
   }();
   return table;

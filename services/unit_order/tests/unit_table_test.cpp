@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "pilot_units.h"
+#include "unit_order/bindings.h"
 #include "soap/registries.h"
 
 namespace unit_order {
@@ -116,7 +116,7 @@ TEST(UnitTable, BindingErrors) {
 // two places of the order, freight payment and the endorsement interface after.
 TEST(UnitTable, PilotsRegisterInTheTablesOrder) {
   UnitTable table(Library::kOstrivel);
-  testing::BindPilots(table, Library::kOstrivel);
+  BindUnits(table, Library::kOstrivel);
   table.Initialize();
   std::vector<std::string> ports;
   for (const soap::TInterfaceInfo* info : soap::InvRegistry().Interfaces()) {

@@ -1,4 +1,4 @@
-#include "pilot_units.h"
+#include "unit_order/bindings.h"
 
 #include "InvoiceCareServices1.h"
 #include "U_AverbacaoSeguroATM.h"
@@ -8,13 +8,13 @@
 #include "WS_MDE.h"
 #include "WS_PamCard.h"
 
-namespace unit_order::testing {
+namespace unit_order {
 
 namespace {
 void Nothing() {}
 }  // namespace
 
-void BindPilots(UnitTable& table, Library library) {
+void BindUnits(UnitTable& table, Library library) {
   for (const char* slot :
        {"RouteMonitoring", "WSCargas", "NFe", "CTe", "MDFe", "UDeDadosParaJSON"}) {
     table.Bind(slot, Nothing, Nothing);
@@ -34,4 +34,4 @@ void BindPilots(UnitTable& table, Library library) {
   }
 }
 
-}  // namespace unit_order::testing
+}  // namespace unit_order
