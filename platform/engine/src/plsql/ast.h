@@ -1,5 +1,5 @@
 // The syntax tree of PL/SQL: anonymous blocks and stored program units
-// (procedures, functions, package specifications and bodies), as the block
+// (procedures, functions, package headings and bodies), as the block
 // parser (parser.cpp) builds it and the interpreter (interpreter.cpp) runs it.
 // Expressions are the SQL parser's own trees (sql/ast.h); SQL statements
 // inside a block are kept as their tokens and turned into SQL text with
@@ -105,7 +105,7 @@ struct CursorDecl {
   std::unique_ptr<SqlPiece> query;
 };
 
-// A procedure or function: declared in a package specification (no body),
+// A procedure or function: declared in a package heading (no body),
 // defined in a package body, a declaration section or as a stored unit.
 struct Subprogram {
   std::string name;

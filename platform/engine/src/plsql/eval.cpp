@@ -163,11 +163,11 @@ std::optional<Slot> Interpreter::FindSlot(const sql::Name& name, Frame& f) {
   auto package_var = [&](const std::shared_ptr<Package>& p,
                          const std::string& var) -> std::optional<Slot> {
     if (!p) return std::nullopt;
-    bool in_spec = std::any_of(p->spec->decls.vars.begin(), p->spec->decls.vars.end(),
-                               [&](const VarDecl& d) { return d.name == var; });
+    bool in_heading = std::any_of(p->heading->decls.vars.begin(), p->heading->decls.vars.end(),
+                                  [&](const VarDecl& d) { return d.name == var; });
     bool inside = false;
     for (Scope* s = f.scope; s && !inside; s = s->parent) inside = s == &p->scope;
-    if (!in_spec && !inside) return std::nullopt;
+    if (!in_heading && !inside) return std::nullopt;
     Initialize(*p);
     auto it = p->scope.vars.find(var);
     if (it == p->scope.vars.end()) return std::nullopt;

@@ -143,12 +143,12 @@ void Interpreter::CreateUnitFrom(const std::string& text) {
   std::string schema = u.schema.empty() ? c_.user : u.schema;
   if (!c_.catalog->UserExists(schema)) throw OraError(1435, "user does not exist");
   if (u.kind == UnitKind::kPackageBody) {
-    auto spec = GetUnit(schema, u.name, UnitKind::kPackage);
-    if (!spec) {
+    auto heading = GetUnit(schema, u.name, UnitKind::kPackage);
+    if (!heading) {
       throw CompileError(
           Pos{}, "PLS-00304: cannot compile body of '" + u.name + "' without its specification");
     }
-    for (const auto& s : spec->decls.subprograms) {
+    for (const auto& s : heading->decls.subprograms) {
       if (!FindIn(u.decls, s->name, true)) {
         throw CompileError(s->pos, "PLS-00323: subprogram or cursor '" + s->name +
                                        "' is declared in a package specification and must be "
@@ -217,12 +217,12 @@ std::shared_ptr<Package> Interpreter::FindPackage(const std::string& schema,
   if (it != packages_.end()) {
     p = it->second;
   } else {
-    auto spec = GetUnit(schema, name, UnitKind::kPackage);
-    if (!spec) return nullptr;
+    auto heading = GetUnit(schema, name, UnitKind::kPackage);
+    if (!heading) return nullptr;
     p = std::make_shared<Package>();
     p->schema = schema;
     p->name = name;
-    p->spec = spec;
+    p->heading = heading;
     p->body = GetUnit(schema, name, UnitKind::kPackageBody);
     p->scope.package = p.get();
     packages_.emplace(key, p);
@@ -238,7 +238,7 @@ void Interpreter::Initialize(Package& p) {
   f.scope = &p.scope;
   f.schema = p.schema;
   try {
-    Declare(p.spec->decls, p.scope, f);
+    Declare(p.heading->decls, p.scope, f);
     if (p.body) {
       Declare(p.body->decls, p.scope, f);
       if (p.body->init) ExecBlock(*p.body->init, f, &p.scope);
@@ -255,7 +255,7 @@ void Interpreter::Initialize(Package& p) {
 
 std::optional<Callee> Interpreter::Member(const std::shared_ptr<Package>& p,
                                           const std::string& name, Pos pos) {
-  bool declared = FindIn(p->spec->decls, name, false) != nullptr;
+  bool declared = FindIn(p->heading->decls, name, false) != nullptr;
   const Subprogram* sub = p->body ? FindIn(p->body->decls, name, true) : nullptr;
   if (!declared && !sub) return std::nullopt;
   if (!sub) {

@@ -128,7 +128,7 @@ struct Scope {
 
 struct Package {
   std::string schema, name;
-  std::shared_ptr<Unit> spec, body;
+  std::shared_ptr<Unit> heading, body;
   Scope scope;
   bool initialized = false;
   bool initializing = false;

@@ -106,9 +106,9 @@ std::optional<std::pair<std::string, ColumnDesc>> Interpreter::SqlFunction(
   std::string schema, package, function;
   const Subprogram* sub = nullptr;
   auto in_package = [&](const std::string& s, const std::string& p, const std::string& fn) {
-    auto spec = GetUnit(s, p, UnitKind::kPackage);
-    if (!spec) return false;
-    const Subprogram* d = FindIn(spec->decls, fn, false);
+    auto heading = GetUnit(s, p, UnitKind::kPackage);
+    if (!heading) return false;
+    const Subprogram* d = FindIn(heading->decls, fn, false);
     if (!d) return false;
     schema = s, package = p, function = fn, sub = d;
     return true;
