@@ -11,7 +11,7 @@
 namespace rtl {
 namespace {
 
-struct Spec {
+struct Specifier {
   bool left = false;
   int width = -1;
   int precision = -1;
@@ -37,11 +37,11 @@ class Formatter {
         ++i;
         continue;
       }
-      Spec spec = Parse(i);
-      std::string text = Convert(spec, NextArg());
-      const int pad = spec.width - Length(text);
+      Specifier specifier = Parse(i);
+      std::string text = Convert(specifier, NextArg());
+      const int pad = specifier.width - Length(text);
       if (pad > 0) {
-        if (spec.left)
+        if (specifier.left)
           text.append(static_cast<std::size_t>(pad), ' ');
         else
           text.insert(0, static_cast<std::size_t>(pad), ' ');
@@ -80,8 +80,8 @@ class Formatter {
     return value;
   }
 
-  Spec Parse(std::size_t& i) {
-    Spec spec;
+  Specifier Parse(std::size_t& i) {
+    Specifier specifier;
     int n = Number(i);
     if (n >= 0 && i < format_.size() && format_[i] == ':') {
       next_ = static_cast<std::size_t>(n);
@@ -90,30 +90,30 @@ class Formatter {
     }
     if (n < 0) {
       if (i < format_.size() && format_[i] == '-') {
-        spec.left = true;
+        specifier.left = true;
         ++i;
       }
       n = Number(i);
     }
-    spec.width = n;
+    specifier.width = n;
     if (i < format_.size() && format_[i] == '.') {
       ++i;
-      spec.precision = std::max(Number(i), 0);
+      specifier.precision = std::max(Number(i), 0);
     }
     if (i >= format_.size()) Invalid();
-    spec.type = static_cast<char>(std::tolower(static_cast<unsigned char>(format_[i++])));
-    return spec;
+    specifier.type = static_cast<char>(std::tolower(static_cast<unsigned char>(format_[i++])));
+    return specifier;
   }
 
-  std::string Convert(const Spec& spec, const Variant& arg) {
-    switch (spec.type) {
+  std::string Convert(const Specifier& specifier, const Variant& arg) {
+    switch (specifier.type) {
       case 'd':
       case 'u':
       case 'x': {
         if (!arg.IsInteger()) Invalid();
         std::string digits;
         bool negative = false;
-        if (spec.type == 'd') {
+        if (specifier.type == 'd') {
           const std::int64_t v = arg.AsInt64();
           negative = v < 0;
           digits = std::to_string(negative ? 0 - static_cast<std::uint64_t>(v)
@@ -122,12 +122,12 @@ class Formatter {
           std::uint64_t v = static_cast<std::uint64_t>(arg.AsInt64());
           if (arg.Type() != varInt64 && arg.Type() != varUInt64) v &= 0xFFFFFFFFu;
           char buf[24];
-          std::snprintf(buf, sizeof buf, spec.type == 'u' ? "%llu" : "%llX",
+          std::snprintf(buf, sizeof buf, specifier.type == 'u' ? "%llu" : "%llX",
                         static_cast<unsigned long long>(v));
           digits = buf;
         }
-        if (static_cast<int>(digits.size()) < spec.precision) {
-          digits.insert(0, static_cast<std::size_t>(spec.precision) - digits.size(), '0');
+        if (static_cast<int>(digits.size()) < specifier.precision) {
+          digits.insert(0, static_cast<std::size_t>(specifier.precision) - digits.size(), '0');
         }
         return negative ? "-" + digits : digits;
       }
@@ -137,28 +137,28 @@ class Formatter {
       case 'g': {
         if (!arg.IsFloat()) Invalid();
         const double v = arg.AsDouble();
-        if (spec.type == 'f' || spec.type == 'n') {
-          const auto layout = spec.type == 'f' ? TFloatFormat::Fixed : TFloatFormat::Number;
-          const int decimals = spec.precision < 0 ? 2 : spec.precision;
+        if (specifier.type == 'f' || specifier.type == 'n') {
+          const auto layout = specifier.type == 'f' ? TFloatFormat::Fixed : TFloatFormat::Number;
+          const int decimals = specifier.precision < 0 ? 2 : specifier.precision;
           // Currency keeps its exact decimal digits.
           if (arg.Type() == varCurrency && decimals <= 4) {
             return CurrToStrF(arg.AsCurrency(), layout, decimals, s_);
           }
           return FloatToStrF(v, layout, 18, decimals, s_);
         }
-        const int precision = spec.precision < 0 ? 15 : std::clamp(spec.precision, 1, 18);
-        if (spec.type == 'e') return FloatToStrF(v, TFloatFormat::Exponent, precision, 3, s_);
+        const int precision = specifier.precision < 0 ? 15 : std::clamp(specifier.precision, 1, 18);
+        if (specifier.type == 'e') return FloatToStrF(v, TFloatFormat::Exponent, precision, 3, s_);
         return FloatToStrF(v, TFloatFormat::General, precision, 0, s_);
       }
       case 's': {
         if (!arg.IsText()) Invalid();
         std::string text = arg.AsString();
-        return spec.precision >= 0 ? Copy(text, 1, spec.precision) : text;
+        return specifier.precision >= 0 ? Copy(text, 1, specifier.precision) : text;
       }
       case 'm':
       case 'p':
         throw EConvertError("Format '" + std::string(format_) + "': the type '" +
-                            std::string(1, spec.type) + "' is not supported");
+                            std::string(1, specifier.type) + "' is not supported");
       default:
         Invalid();
     }

@@ -2,6 +2,7 @@
 #include "sql/parser.h"
 
 #include <cctype>
+#include <initializer_list>
 #include <limits>
 #include <set>
 
@@ -325,6 +326,9 @@ class Parser {
   ExprPtr ParseComparison();
   ExprPtr ParseAdditive();
   ExprPtr ParseMultiplicative();
+  // Binary operands joined by any of `ops`, grouped to the left.
+  ExprPtr ParseOperatorChain(std::initializer_list<std::string_view> ops,
+                             ExprPtr (Parser::*operand)());
   ExprPtr ParseUnary();
   ExprPtr ParsePrimary();
   ExprPtr ParseNameOrFunction();
@@ -1288,33 +1292,31 @@ ExprPtr Parser::ParseComparison() {
 }
 
 ExprPtr Parser::ParseAdditive() {
-  ExprPtr left = ParseMultiplicative();
-  Chain chain(*this);
-  while (IsOp("+") || IsOp("-") || IsOp("||")) {
-    chain.Next();
-    std::size_t begin = left->begin;
-    auto e = Make(ExprKind::kBinary, begin);
-    e->text = Peek().text;
-    ++pos_;
-    e->args.push_back(std::move(left));
-    e->args.push_back(ParseMultiplicative());
-    Finish(*e);
-    left = std::move(e);
-  }
-  return left;
+  return ParseOperatorChain({"+", "-", "||"}, &Parser::ParseMultiplicative);
 }
 
 ExprPtr Parser::ParseMultiplicative() {
-  ExprPtr left = ParseUnary();
+  return ParseOperatorChain({"*", "/"}, &Parser::ParseUnary);
+}
+
+ExprPtr Parser::ParseOperatorChain(std::initializer_list<std::string_view> ops,
+                                   ExprPtr (Parser::*operand)()) {
+  auto at_operator = [&] {
+    for (std::string_view op : ops) {
+      if (IsOp(op)) return true;
+    }
+    return false;
+  };
+  ExprPtr left = (this->*operand)();
   Chain chain(*this);
-  while (IsOp("*") || IsOp("/")) {
+  while (at_operator()) {
     chain.Next();
     std::size_t begin = left->begin;
     auto e = Make(ExprKind::kBinary, begin);
     e->text = Peek().text;
     ++pos_;
     e->args.push_back(std::move(left));
-    e->args.push_back(ParseUnary());
+    e->args.push_back((this->*operand)());
     Finish(*e);
     left = std::move(e);
   }
