@@ -1,0 +1,46 @@
+#include "U_Listagem5.h"
+
+TF_Listagem5::TF_Listagem5() {
+  ColumnHeaderBand1 = &QuickRep->Band(report::TBandKind::ColumnHeader, "ColumnHeaderBand1");
+  ColumnHeaderBand1->SetHeight(20);
+  DetailBand1 = &QuickRep->Band(report::TBandKind::Detail, "DetailBand1");
+  DetailBand1->SetHeight(16);
+}
+
+TF_Listagem5::~TF_Listagem5() = default;
+
+void TF_Listagem5::CriaColunas(report::TPipeline& dados,
+                               const std::vector<TColunaListagem>& colunas) {
+  QuickRep->SetDataPipeline(dados);
+  double esquerda = 0;
+  int numero = 0;
+  for (const TColunaListagem& coluna : colunas) {
+    const std::string sufixo = std::to_string(++numero);
+    report::TLabel& titulo = ColumnHeaderBand1->Add<report::TLabel>("QRLabelColuna" + sufixo);
+    titulo.SetCaption(coluna.Titulo);
+    titulo.SetBounds(esquerda, 2, coluna.Largura, 16);
+    titulo.Font().size = 8;
+    titulo.Font().bold = true;
+    titulo.SetAlignment(coluna.Alinhamento);
+    report::TDBText& texto = DetailBand1->Add<report::TDBText>("QRDBTextColuna" + sufixo);
+    texto.SetDataPipeline(dados);
+    texto.SetDataField(coluna.Campo);
+    texto.SetBounds(titulo.Left(), 0, titulo.Width(), 16);
+    texto.Font().size = 8;
+    texto.SetAlignment(coluna.Alinhamento);
+
+    const double fim = texto.Left() + texto.Width();
+    if (fim > LarguraBanda() && QuickRep->Orientation() == report::TOrientation::Portrait) {
+      QuickRep->SetOrientation(report::TOrientation::Landscape);
+      for (report::TElement* e :
+           std::initializer_list<report::TElement*>{QRLabel5, QRSysData1, QRLabel6, QRSysData2})
+        e->SetLeft(e->Left() + kDeslocamentoPaisagem);
+    }
+    if (fim > LarguraBanda()) {
+      ColumnHeaderBand1->Remove(titulo.Name());
+      DetailBand1->Remove(texto.Name());
+      continue;
+    }
+    esquerda = fim + kEspacoColunas;
+  }
+}
