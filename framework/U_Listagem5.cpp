@@ -1,5 +1,65 @@
 #include "U_Listagem5.h"
 
+namespace {
+
+bool Numerico(const db::TField* campo) {
+  if (campo == nullptr) return false;
+  switch (campo->DataType()) {
+    case db::ftSmallint:
+    case db::ftInteger:
+    case db::ftLargeint:
+    case db::ftWord:
+    case db::ftFloat:
+    case db::ftCurrency:
+    case db::ftBCD:
+    case db::ftFMTBcd:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool TextoOuData(const db::TField* campo) {
+  if (campo == nullptr) return false;
+  switch (campo->DataType()) {
+    case db::ftString:
+    case db::ftDate:
+    case db::ftTime:
+    case db::ftDateTime:
+    case db::ftTimeStamp:
+      return true;
+    default:
+      return false;
+  }
+}
+
+report::TAlignment Alinhamento(bool direita) {
+  return direita ? report::TAlignment::Right : report::TAlignment::Left;
+}
+
+}  // namespace
+
+std::vector<TColunaListagem> ColunasListagem(const vcl::TDBGrid& Grid) {
+  std::vector<TColunaListagem> colunas;
+  for (int i = 0; i < Grid.Columns().Count(); ++i) {
+    const vcl::TColumn& coluna = Grid.Columns()[i];
+    colunas.push_back({coluna.Title().Caption(), coluna.Width(), coluna.FieldName(),
+                       Alinhamento(Numerico(coluna.Field()))});
+  }
+  return colunas;
+}
+
+std::vector<TColunaListagem> ColunasListagem(const vcl::TcxGridDBTableView& View) {
+  std::vector<TColunaListagem> colunas;
+  for (int i = 0; i < View.ColumnCount(); ++i) {
+    const vcl::TcxGridDBColumn& coluna = *View.Columns(i);
+    const db::TField* campo = coluna.Field();
+    colunas.push_back({coluna.Caption(), coluna.Width(), coluna.FieldName(),
+                       Alinhamento(Numerico(campo) || TextoOuData(campo))});
+  }
+  return colunas;
+}
+
 TF_Listagem5::TF_Listagem5() {
   ColumnHeaderBand1 = &QuickRep->Band(report::TBandKind::ColumnHeader, "ColumnHeaderBand1");
   ColumnHeaderBand1->SetHeight(20);

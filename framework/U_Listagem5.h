@@ -12,6 +12,8 @@
 
 #include "U_Relatorio_Default5.h"
 #include "db/dataset.h"
+#include "vcl/cxgrid.h"
+#include "vcl/dbgrids.h"
 
 // A grid column as the listing copies it.
 struct TColunaListagem {
@@ -20,6 +22,12 @@ struct TColunaListagem {
   std::string Campo;
   report::TAlignment Alinhamento = report::TAlignment::Left;
 };
+
+// The columns of a data grid, in order: numeric columns right-aligned.
+std::vector<TColunaListagem> ColunasListagem(const vcl::TDBGrid& Grid);
+// The columns of a grid-pack view (banded or not), in order: numeric, text
+// and date-time columns right-aligned.
+std::vector<TColunaListagem> ColunasListagem(const vcl::TcxGridDBTableView& View);
 
 class TF_Listagem5 : public TF_Relatorio_Default5 {
  public:

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "bridge_fixture.h"
+#include "db/client_dataset.h"
 #include "detail/consulta.h"
 
 namespace {
@@ -165,6 +166,58 @@ TEST_F(ListagemTest, TheCompanyLogoIsReadOncePerListing) {
     outra->CriaColunas(*dados, {{"Código", 60, "CODIGO", report::TAlignment::Right}});
     EXPECT_EQ(outra->QuickRep->Generate().pages.size(), 1u);
     EXPECT_EQ(outra->QRImage1->Picture(), nullptr);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ColunasListagemTest, NumericColumnsAlignRightAndTheGridPackAlsoRightAlignsTextsAndDates) {
+  struct Caso {
+    db::TFieldType tipo;
+    bool direita_grid, direita_cx;
+  };
+  const Caso casos[] = {
+      {db::ftSmallint, true, true}, {db::ftInteger, true, true},   {db::ftLargeint, true, true},
+      {db::ftWord, true, true},     {db::ftFloat, true, true},     {db::ftCurrency, true, true},
+      {db::ftBCD, true, true},      {db::ftString, false, true},   {db::ftDateTime, false, true},
+      {db::ftDate, false, true},    {db::ftBoolean, false, false}, {db::ftMemo, false, false},
+  };
+  db::TClientDataSet dados;
+  for (const Caso& caso : casos)
+    dados.FieldDefs().Add(std::string("C") + db::FieldTypeName(caso.tipo), caso.tipo,
+                          caso.tipo == db::ftString ? 10 : 0);
+  dados.CreateDataSet();
+  db::TDataSource fonte(&dados);
+  vcl::Owned<vcl::TDBGrid> grid = vcl::Make<vcl::TDBGrid>();
+  grid->SetDataSource(&fonte);
+  vcl::Owned<vcl::TcxGridDBBandedTableView> view = vcl::Make<vcl::TcxGridDBBandedTableView>();
+  view->SetDataSource(&fonte);
+  for (const Caso& caso : casos) {
+    const std::string campo = std::string("C") + db::FieldTypeName(caso.tipo);
+    vcl::TColumn& coluna = grid->Columns().Add(campo);
+    coluna.Title().SetCaption("T" + campo);
+    coluna.SetWidth(40);
+    vcl::TcxGridDBColumn* cx = view->CreateColumn();
+    cx->SetFieldName(campo);
+    cx->SetCaption("X" + campo);
+    cx->SetWidth(50);
+  }
+
+  const std::vector<TColunaListagem> do_grid = ColunasListagem(*grid);
+  const std::vector<TColunaListagem> do_cx = ColunasListagem(*view);
+  ASSERT_EQ(do_grid.size(), std::size(casos));
+  ASSERT_EQ(do_cx.size(), std::size(casos));
+  for (std::size_t i = 0; i < std::size(casos); ++i) {
+    const std::string campo = std::string("C") + db::FieldTypeName(casos[i].tipo);
+    EXPECT_EQ(do_grid[i].Titulo, "T" + campo);
+    EXPECT_EQ(do_grid[i].Campo, campo);
+    EXPECT_EQ(do_grid[i].Largura, 40);
+    EXPECT_EQ(do_grid[i].Alinhamento == report::TAlignment::Right, casos[i].direita_grid) << campo;
+    EXPECT_EQ(do_cx[i].Titulo, "X" + campo);
+    EXPECT_EQ(do_cx[i].Largura, 50);
+    EXPECT_EQ(do_cx[i].Alinhamento == report::TAlignment::Right, casos[i].direita_cx) << campo;
   }
 }
 
