@@ -1,5 +1,7 @@
 #include "C_Form5.h"
 
+#include "vcl/stdctrls.h"
+
 TF_Single_Form5::TF_Single_Form5() {
   B_Sair = NovoBotao("B_Sair", "&Sair", "Fechar a tela",
                      [this](vcl::TObject* sender) { B_SairClick(sender); });
@@ -21,10 +23,10 @@ void TF_Single_Form5::FormCreate(vcl::TObject*) { vcl::Application().ProcessMess
 
 void TF_Single_Form5::FormKeyPress(vcl::TObject*, char32_t& Key) {
   if (Key != U'\r') return;
-  // FIXME: in a data grid Enter moves to the next column, wrapping to the
-  // first; the form layer carries no data grid yet.
   vcl::TWinControl* ativo = ActiveControl();
-  if (ativo != nullptr && ativo->WantsReturns()) return;
+  // In a data grid Enter only steps the column; the grid then takes the key.
+  if (AvancaColunaDaGrade(ativo)) return;
+  if (dynamic_cast<vcl::TMemo*>(ativo) != nullptr) return;
   Key = 0;
   SelectNext(ativo, true, true);
 }

@@ -1,7 +1,8 @@
 // Unit C_Form5: TF_Single_Form5, the first generation's base of the screens
 // that are neither lists nor record forms: a form that closes with "&Sair"
 // or Esc and whose Enter key moves on to the next field (a memo keeps it as
-// a line break). Descendants override the handlers and call the base first.
+// a line break, a data grid steps to its next column). Descendants override
+// the handlers and call the base first.
 #pragma once
 
 #include "C_Global_Form5.h"

@@ -1,5 +1,69 @@
 #include "C_Global_Form5.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "vcl/cxgrid.h"
+#include "vcl/dbgrids.h"
+
+namespace {
+
+// The grid pack view's columns the user can focus, as they stand from left
+// to right (a banded view: band by band).
+std::vector<vcl::TcxGridDBColumn*> ColunasFocaveis(const vcl::TcxGridDBTableView& view) {
+  std::vector<vcl::TcxGridDBColumn*> colunas;
+  auto acrescenta = [&](vcl::TcxGridDBColumn* coluna) {
+    if (coluna->Visible() && coluna->Focusing()) colunas.push_back(coluna);
+  };
+  if (auto* banded = dynamic_cast<const vcl::TcxGridDBBandedTableView*>(&view)) {
+    for (int b = 0; b < banded->BandCount(); ++b) {
+      if (!banded->Bands(b).Visible()) continue;
+      for (vcl::TcxGridDBColumn* coluna : banded->BandColumns(b)) acrescenta(coluna);
+    }
+  } else {
+    for (int i = 0; i < view.ColumnCount(); ++i) acrescenta(view.Columns(i));
+  }
+  return colunas;
+}
+
+void AvancaColuna(vcl::TDBGrid& grade) {
+  const vcl::TDBGridColumns& colunas = grade.Columns();
+  for (int i = grade.SelectedIndex() + 1; i < colunas.Count(); ++i) {
+    if (colunas[i].Visible()) {
+      grade.SetSelectedIndex(i);
+      return;
+    }
+  }
+  grade.SetSelectedIndex(0);
+}
+
+void AvancaColuna(vcl::TcxGrid& grade) {
+  vcl::TcxGridDBTableView* view = grade.FocusedView();
+  if (view == nullptr) return;
+  const std::vector<vcl::TcxGridDBColumn*> colunas = ColunasFocaveis(*view);
+  if (colunas.empty()) return;
+  auto atual = std::find(colunas.begin(), colunas.end(), view->FocusedColumn());
+  if (atual == colunas.end() || std::next(atual) == colunas.end()) {
+    view->SetFocusedColumn(colunas.front());
+  } else {
+    view->SetFocusedColumn(*std::next(atual));
+  }
+}
+
+}  // namespace
+
+bool AvancaColunaDaGrade(vcl::TWinControl* controle) {
+  if (auto* grade = dynamic_cast<vcl::TDBGrid*>(controle)) {
+    AvancaColuna(*grade);
+    return true;
+  }
+  if (auto* grade = dynamic_cast<vcl::TcxGrid*>(controle)) {
+    AvancaColuna(*grade);
+    return true;
+  }
+  return false;
+}
+
 TF_Global_Form5::TF_Global_Form5() {
   SetCaption("<Inserir um Título>");
   Panel_ToolBar = vcl::Create<vcl::TPanel>(*this, "Panel_ToolBar");

@@ -25,3 +25,10 @@ class TF_Global_Form5 : public vcl::TForm {
   vcl::TBevel* Bevel_Panel;
   vcl::TPanel* Panel_Separator_1;
 };
+
+// The Enter key's step in a data grid, shared by the bases whose Enter moves
+// between fields: when `controle` is a data grid (the plain one or the grid
+// pack's, whose focused view then counts), its selected column moves to the
+// next visible one on the right, from the last back to the first, and the
+// result is true. False, with nothing changed, for any other control.
+bool AvancaColunaDaGrade(vcl::TWinControl* controle);

@@ -9,6 +9,9 @@
 #include "rtl/string_list.h"
 #include "rtl/text.h"
 #include "vcl/comctrls.h"
+#include "vcl/cxeditors.h"
+#include "vcl/cxgrid.h"
+#include "vcl/dbctrls.h"
 #include "vcl/extctrls.h"
 #include "vcl/forms.h"
 #include "vcl/stdctrls.h"
@@ -233,6 +236,30 @@ bool RegistroAlterado(db::TDataSet* Consulta) {
   return false;
 }
 
+namespace {
+
+// What HabilitaControles does to one control, by its kind (the first kind
+// that matches wins; the order matters where our classes derive from one
+// another: the grid pack's date edit is a data-aware edit here).
+enum class Habilitacao { Nenhuma, SomenteLeitura, Habilitado };
+
+Habilitacao HabilitacaoDe(vcl::TControl* child) {
+  if (dynamic_cast<vcl::TcxDBDateEdit*>(child) != nullptr) return Habilitacao::Habilitado;
+  if (dynamic_cast<vcl::TEdit*>(child) != nullptr || dynamic_cast<vcl::TDBEdit*>(child) != nullptr)
+    return Habilitacao::SomenteLeitura;
+  if (dynamic_cast<vcl::TCustomEdit*>(child) != nullptr ||
+      dynamic_cast<vcl::TButton*>(child) != nullptr ||
+      dynamic_cast<vcl::TSpeedButton*>(child) != nullptr ||
+      dynamic_cast<vcl::TRadioGroup*>(child) != nullptr ||
+      dynamic_cast<vcl::TCheckBox*>(child) != nullptr ||
+      dynamic_cast<vcl::TDBLookupComboBox*>(child) != nullptr ||
+      dynamic_cast<vcl::TcxGrid*>(child) != nullptr)
+    return Habilitacao::Habilitado;
+  return Habilitacao::Nenhuma;
+}
+
+}  // namespace
+
 void HabilitaControles(vcl::TWinControl* Container, bool Habilita) {
   if (Container == nullptr) return;
   for (int i = 0; i < Container->ControlCount(); ++i) {
@@ -241,17 +268,20 @@ void HabilitaControles(vcl::TWinControl* Container, bool Habilita) {
     if (windowed != nullptr && windowed->ControlCount() > 0) {
       HabilitaControles(windowed, Habilita);
     }
-    // FIXME: the data-aware edit, check box and lookup combo box and the
-    // grid pack's radio group, date edits and grid join these kinds once the
-    // form layer carries them.
-    if (auto* edit = dynamic_cast<vcl::TEdit*>(child)) {
-      edit->SetReadOnly(!Habilita);
-    } else if (dynamic_cast<vcl::TCustomEdit*>(child) != nullptr ||
-               dynamic_cast<vcl::TButton*>(child) != nullptr ||
-               dynamic_cast<vcl::TSpeedButton*>(child) != nullptr ||
-               dynamic_cast<vcl::TRadioGroup*>(child) != nullptr ||
-               dynamic_cast<vcl::TCheckBox*>(child) != nullptr) {
-      child->SetEnabled(Habilita);
+    switch (HabilitacaoDe(child)) {
+      case Habilitacao::SomenteLeitura:
+        // The data-aware edit's read-only also reaches its field binding.
+        if (auto* db_edit = dynamic_cast<vcl::TDBEdit*>(child)) {
+          db_edit->SetReadOnly(!Habilita);
+        } else {
+          static_cast<vcl::TEdit*>(child)->SetReadOnly(!Habilita);
+        }
+        break;
+      case Habilitacao::Habilitado:
+        child->SetEnabled(Habilita);
+        break;
+      case Habilitacao::Nenhuma:
+        break;
     }
   }
 }

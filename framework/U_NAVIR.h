@@ -71,8 +71,12 @@ std::string ParametrosSessaoBDE();
 // Whether the current record of Consulta shows a change (see the unit).
 bool RegistroAlterado(db::TDataSet* Consulta);
 
-// Sets every control under Container (recursively) read-only or enabled by
-// its kind.
+// Sets every control under Container (a child's own children first) by its
+// kind: plain and data-aware edit boxes are read-only unless Habilita; the
+// other edit boxes (memos, masked edits), buttons, speed buttons, radio
+// groups, check boxes (data-aware ones too), the grid pack's date edit, the
+// data-aware lookup combo box and the grid pack's grid are enabled as
+// Habilita; any other control is left as it is.
 void HabilitaControles(vcl::TWinControl* Container, bool Habilita);
 // Brings Controle into view (the tab sheets on its way become active) and
 // gives it the focus when it can take it.

@@ -11,6 +11,7 @@
 #include "C_Form5.h"
 #include "db/data_source.h"
 #include "db/query.h"
+#include "vcl/cxgrid.h"
 
 class TF_ProcessarContabilizacaoInconsistencia : public TF_Single_Form5 {
  public:
@@ -28,6 +29,9 @@ class TF_ProcessarContabilizacaoInconsistencia : public TF_Single_Form5 {
   // Not components of the form layer: the form owns them.
   std::unique_ptr<db::TQuery> Q_Inconsistencia;
   std::unique_ptr<db::TDataSource> DS_Inconsistencia;
+  // The list: one row per inconsistency, its count in the footer.
+  vcl::TcxGrid* cxGrid1;
+  vcl::TcxGridDBTableView* cxGrid1DBTableView1;
   vcl::TToolButton* B_Imprime;
   std::string sEmpresaContabil;
   std::string sPeriodoContabil;

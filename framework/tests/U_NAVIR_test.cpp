@@ -8,6 +8,10 @@
 #include "os/system.h"
 #include "rtl/exceptions.h"
 #include "vcl/comctrls.h"
+#include "vcl/cxeditors.h"
+#include "vcl/cxgrid.h"
+#include "vcl/dbctrls.h"
+#include "vcl/dbgrids.h"
 #include "vcl/extctrls.h"
 #include "vcl/mask.h"
 
@@ -22,6 +26,15 @@ std::string ErrorOf(const std::function<void()>& f) {
     return e.what();
   }
   return "<no error>";
+}
+
+// A control of kind T on `owner`, placed in `parent`, named by a count.
+int contador_filhos = 0;
+template <typename T>
+T* Filho(vcl::TComponent& owner, vcl::TWinControl* parent) {
+  auto* c = vcl::Create<T>(owner, "C" + std::to_string(contador_filhos++));
+  c->SetParent(parent);
+  return c;
 }
 
 class U_NAVIRTest : public BridgeTest {
@@ -263,6 +276,60 @@ TEST_F(U_NAVIRTest, ControlHelpers) {
 
   EXPECT_EQ(IIf(true, 1, 2).AsInteger(), 1);
   EXPECT_EQ(IIf(0, "a", "b").ToText(), "b");
+}
+
+// Every kind of control HabilitaControles knows, nested two levels deep,
+// and what it does to each: read-only, disabled, or left alone.
+TEST_F(U_NAVIRTest, HabilitaControlesByKind) {
+  enum Efeito { SomenteLeitura, Desabilita, Nada };
+  struct Caso {
+    vcl::TControl* controle;
+    Efeito efeito;
+  };
+  auto form = vcl::Make<vcl::TForm>();
+  auto* painel = vcl::Create<vcl::TPanel>(*form, "P");
+  painel->SetParent(form.get());
+  auto* grupo = vcl::Create<vcl::TGroupBox>(*form, "G");
+  grupo->SetParent(painel);
+  const Caso casos[] = {
+      {Filho<vcl::TEdit>(*form, grupo), SomenteLeitura},
+      {Filho<vcl::TDBEdit>(*form, grupo), SomenteLeitura},
+      {Filho<vcl::TcxDBDateEdit>(*form, grupo), Desabilita},
+      {Filho<vcl::TMemo>(*form, grupo), Desabilita},
+      {Filho<vcl::TDBMemo>(*form, painel), Desabilita},
+      {Filho<vcl::TMaskEdit>(*form, painel), Desabilita},
+      {Filho<vcl::TButton>(*form, grupo), Desabilita},
+      {Filho<vcl::TcxButton>(*form, grupo), Desabilita},
+      {Filho<vcl::TSpeedButton>(*form, grupo), Desabilita},
+      {Filho<vcl::TRadioGroup>(*form, grupo), Desabilita},
+      {Filho<vcl::TDBRadioGroup>(*form, grupo), Desabilita},
+      {Filho<vcl::TcxDBRadioGroup>(*form, grupo), Desabilita},
+      {Filho<vcl::TCheckBox>(*form, painel), Desabilita},
+      {Filho<vcl::TDBCheckBox>(*form, painel), Desabilita},
+      {Filho<vcl::TcxDBCheckBox>(*form, painel), Desabilita},
+      {Filho<vcl::TDBLookupComboBox>(*form, painel), Desabilita},
+      {Filho<vcl::TcxGrid>(*form, form.get()), Desabilita},
+      {Filho<vcl::TDBGrid>(*form, form.get()), Nada},
+      {Filho<vcl::TComboBox>(*form, grupo), Nada},
+      {Filho<vcl::TDBComboBox>(*form, grupo), Nada},
+      {Filho<vcl::TDBNavigator>(*form, grupo), Nada},
+      {Filho<vcl::TLabel>(*form, grupo), Nada},
+      {grupo, Nada},
+      {painel, Nada},
+  };
+  auto somente_leitura = [](vcl::TControl* c) {
+    if (auto* e = dynamic_cast<vcl::TDBEdit*>(c)) return e->ReadOnly();
+    auto* e = dynamic_cast<vcl::TCustomEdit*>(c);
+    return e != nullptr && e->ReadOnly();
+  };
+  for (bool habilita : {false, true}) {
+    HabilitaControles(form.get(), habilita);
+    for (const Caso& caso : casos) {
+      SCOPED_TRACE(std::string(caso.controle->ClassName()) + (habilita ? " on" : " off"));
+      EXPECT_EQ(somente_leitura(caso.controle), caso.efeito == SomenteLeitura && !habilita);
+      EXPECT_EQ(caso.controle->Enabled(), caso.efeito != Desabilita || habilita);
+    }
+  }
 }
 
 TEST_F(U_NAVIRTest, NomeEstacao) {

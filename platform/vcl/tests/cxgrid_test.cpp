@@ -242,6 +242,26 @@ TEST_F(GridPack, MultiSelectDeletesTheSelectedRecordsAndTheNewItemRowAppends) {
   EXPECT_EQ(Rows(cnt), (std::vector<std::string>{"MSKU2", "MSKU4", "NEW1"}));
 }
 
+TEST_F(GridPack, EnterInTheGridIsTheGridsOwnKey) {
+  auto* dialog = Create<TForm>(Application(), "F_Enter");
+  auto* grid = Create<TcxGrid>(*dialog, "cxGrid1");
+  grid->SetParent(dialog);
+  auto* edit = Create<TEdit>(*dialog, "E");
+  edit->SetParent(dialog);
+  auto* ok = Create<TButton>(*dialog, "B_OK");
+  ok->SetParent(dialog);
+  ok->SetDefault(true);
+  int clicks = 0;
+  ok->OnClick = [&](TObject*) { ++clicks; };
+  dialog->Show();
+  grid->SetFocus();
+  dialog->PressKey(VK_RETURN);
+  EXPECT_EQ(clicks, 0);
+  edit->SetFocus();
+  dialog->PressKey(VK_RETURN);
+  EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(GridPack, TheLocalizerFileIsLoadedForLanguageOne) {
   namespace fs = std::filesystem;
   std::string path = (fs::temp_directory_path() / "ost_vcl_traducao.ini").string();

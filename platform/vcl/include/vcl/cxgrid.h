@@ -471,6 +471,9 @@ class TcxGrid : public TWinControl {
   void SetFocusedView(TcxGridDBTableView* view);
   // Keys go to the focused view (OnKeyDown first).
   void KeyDown(Word& key, TShiftState shift) override;
+  // Enter belongs to the grid (its cell editor): it never reaches the
+  // form's default button.
+  bool WantsReturns() const override { return true; }
   void DumpProperties(DumpWriter& out) const override;
 
  private:
