@@ -1,36 +1,22 @@
 #include "U_Listagem5.h"
 
+#include <algorithm>
+#include <initializer_list>
+
 namespace {
 
+bool TipoEm(const db::TField* campo, std::initializer_list<db::TFieldType> tipos) {
+  return campo != nullptr &&
+         std::find(tipos.begin(), tipos.end(), campo->DataType()) != tipos.end();
+}
+
 bool Numerico(const db::TField* campo) {
-  if (campo == nullptr) return false;
-  switch (campo->DataType()) {
-    case db::ftSmallint:
-    case db::ftInteger:
-    case db::ftLargeint:
-    case db::ftWord:
-    case db::ftFloat:
-    case db::ftCurrency:
-    case db::ftBCD:
-    case db::ftFMTBcd:
-      return true;
-    default:
-      return false;
-  }
+  return TipoEm(campo, {db::ftSmallint, db::ftInteger, db::ftLargeint, db::ftWord, db::ftFloat,
+                        db::ftCurrency, db::ftBCD, db::ftFMTBcd});
 }
 
 bool TextoOuData(const db::TField* campo) {
-  if (campo == nullptr) return false;
-  switch (campo->DataType()) {
-    case db::ftString:
-    case db::ftDate:
-    case db::ftTime:
-    case db::ftDateTime:
-    case db::ftTimeStamp:
-      return true;
-    default:
-      return false;
-  }
+  return TipoEm(campo, {db::ftString, db::ftDate, db::ftTime, db::ftDateTime, db::ftTimeStamp});
 }
 
 report::TAlignment Alinhamento(bool direita) {

@@ -64,12 +64,22 @@ class FiltroTest : public BridgeTest {
   TF_FiltroGlobal2* filtro = nullptr;
 };
 
+// A criteria row and the SQL line it gives, or the text of its error.
+struct Caso {
+  TCriterio criterio;
+  bool primeira;
+  const char* esperado;
+};
+
+std::string Resultado(const Caso& caso, const db::TDataSet& tabela) {
+  try {
+    return LinhaCriterio(caso.criterio, tabela, caso.primeira);
+  } catch (const rtl::Exception& e) {
+    return e.Message();
+  }
+}
+
 TEST_F(FiltroTest, RefusedCriteriaNameTheirError) {
-  struct Caso {
-    TCriterio criterio;
-    bool primeira;
-    const char* erro;
-  };
   const Caso casos[] = {
       // A number is read in the library's format (decimal ',') and nothing
       // may follow it.
@@ -90,22 +100,12 @@ TEST_F(FiltroTest, RefusedCriteriaNameTheirError) {
       {{"E", "CADASTRO", "ENTRE", "01/02/2024", ""}, true, kDataInvalida},
       {{"E", "CADASTRO", "DENTRO", "01/02/2024,ontem", ""}, true, kDataInvalida},
   };
-  for (const Caso& caso : casos) {
-    try {
-      const std::string linha = LinhaCriterio(caso.criterio, *lista, caso.primeira);
-      ADD_FAILURE() << caso.criterio.Campo << " " << caso.criterio.Valor1 << ": " << linha;
-    } catch (const rtl::Exception& e) {
-      EXPECT_EQ(e.Message(), caso.erro) << caso.criterio.Campo << " " << caso.criterio.Valor1;
-    }
-  }
+  for (const Caso& caso : casos)
+    EXPECT_EQ(Resultado(caso, *lista), caso.esperado)
+        << caso.criterio.Campo << " " << caso.criterio.Valor1;
 }
 
 TEST_F(FiltroTest, CriteriaBecomeSqlLines) {
-  struct Caso {
-    TCriterio criterio;
-    bool primeira;
-    const char* linha;
-  };
   const Caso casos[] = {
       {{"E ", "NOME  ", "IGUAL  ", " Alcatra ", ""}, true, "  \"NOME\" = 'Alcatra'"},
       {{"E", "nome", "CONTENDO", "O'Brien", ""}, false, "AND  \"NOME\" LIKE '%O''Brien%'"},
@@ -133,8 +133,7 @@ TEST_F(FiltroTest, CriteriaBecomeSqlLines) {
       {{"E", "CODIGO", "ENTRE", "1", "3,0"}, true, "  \"CODIGO\" BETWEEN 1 AND 3"},
       {{"E", "CODIGO", "DENTRO", "1, 2 ,4", ""}, true, "  \"CODIGO\" IN (1,2,4)"},
   };
-  for (const Caso& caso : casos)
-    EXPECT_EQ(LinhaCriterio(caso.criterio, *lista, caso.primeira), caso.linha);
+  for (const Caso& caso : casos) EXPECT_EQ(Resultado(caso, *lista), caso.esperado);
 }
 
 TEST_F(FiltroTest, ConfirmedCriteriaRewriteAndReopenTheList) {
