@@ -209,13 +209,20 @@ void TReportViewer::ScrollBy(int dx_steps, int dy_steps) {
 
 void TReportViewer::Print() {
   if (report_ == nullptr) throw rtl::Exception("The viewer '" + Name() + "' has no report");
-  std::string device = report_->DeviceType();
-  report_->SetDeviceType("Printer");
+  // A report without a print dialog of its own gets the form layer's here.
+  const bool ask = report_->ShowPrintDialog() && !report_->OnPrintDialog;
+  if (ask && !ExecutePrintDialog(*report_)) return;
   struct Restore {
     TReport& r;
     std::string device;
-    ~Restore() { r.SetDeviceType(device); }
-  } restore{*report_, device};
+    bool show_dialog;
+    ~Restore() {
+      r.SetDeviceType(device);
+      r.SetShowPrintDialog(show_dialog);
+    }
+  } restore{*report_, report_->DeviceType(), report_->ShowPrintDialog()};
+  report_->SetDeviceType("Printer");
+  if (ask) report_->SetShowPrintDialog(false);
   report_->Print();
 }
 

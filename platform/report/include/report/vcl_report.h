@@ -116,7 +116,8 @@ class TReportViewer : public vcl::TControl {
   void ScrollToTop() { scroll_top_ = 0; }
   void ScrollToBottom() { scroll_top_ = MaxScrollTop(); }
 
-  // Prints the report on the Printer device (its print dialog first).
+  // Prints the report on the Printer device: its print dialog first, or the
+  // form layer's when the report has none; a cancelled dialog prints nothing.
   void Print();
   // The status text: "Página n de m", or what the viewer is doing.
   const std::string& Status() const { return status_; }
