@@ -19,15 +19,17 @@ void TF_Single_Form5::B_SairClick(vcl::TObject*) { Close(); }
 
 void TF_Single_Form5::FormCreate(vcl::TObject*) { vcl::Application().ProcessMessages(); }
 
-void TF_Single_Form5::FormKeyPress(vcl::TObject*, char32_t& Key) {
+void AvancaComEnter(vcl::TCustomForm& form, char32_t& Key) {
   if (Key != U'\r') return;
   // FIXME: in a data grid Enter moves to the next column, wrapping to the
   // first; the form layer carries no data grid yet.
-  vcl::TWinControl* ativo = ActiveControl();
+  vcl::TWinControl* ativo = form.ActiveControl();
   if (ativo != nullptr && ativo->WantsReturns()) return;
   Key = 0;
-  SelectNext(ativo, true, true);
+  form.SelectNext(ativo, true, true);
 }
+
+void TF_Single_Form5::FormKeyPress(vcl::TObject*, char32_t& Key) { AvancaComEnter(*this, Key); }
 
 void TF_Single_Form5::Sair1Click(vcl::TObject*) { B_Sair->Click(); }
 

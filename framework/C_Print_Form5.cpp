@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "C_Form5.h"
+#include "C_Global_Form5.h"
 #include "U_DataModule_Library.h"
 #include "U_Preview.h"
 #include "U_RelatorioExportar.h"
@@ -75,25 +77,13 @@ TF_Print_Form5::TF_Print_Form5() {
   SetBorderIcons(vcl::biSystemMenu);
   SetKeyPreview(true);
   PrintDialog1 = vcl::Create<vcl::TPrintDialog>(*this, "PrintDialog1");
-  Panel_ToolBar = vcl::Create<vcl::TPanel>(*this, "Panel_ToolBar");
-  Panel_ToolBar->SetParent(this);
-  Panel_ToolBar->SetAlign(vcl::TAlign::alTop);
-  Panel_TopToolBar = vcl::Create<vcl::TPanel>(*this, "Panel_TopToolBar");
-  Panel_TopToolBar->SetParent(Panel_ToolBar);
-  Panel_TopToolBar->SetAlign(vcl::TAlign::alClient);
-  ToolBar1 = vcl::Create<vcl::TToolBar>(*this, "ToolBar1");
-  ToolBar1->SetParent(Panel_TopToolBar);
-  ToolBar1->SetShowCaptions(true);
-  Bevel_Panel = vcl::Create<vcl::TBevel>(*this, "Bevel_Panel");
-  Bevel_Panel->SetParent(Panel_ToolBar);
-  Bevel_Panel->SetAlign(vcl::TAlign::alBottom);
+  TBarraFerramentas barra = CriaBarraFerramentas(*this);
+  Panel_ToolBar = barra.Panel_ToolBar;
+  Panel_TopToolBar = barra.Panel_TopToolBar;
+  ToolBar1 = barra.ToolBar1;
+  Bevel_Panel = barra.Bevel_Panel;
   auto botao = [this](std::string_view name, std::string caption, std::string hint) {
-    auto* b = vcl::Create<vcl::TToolButton>(*this, name);
-    b->SetParent(ToolBar1);
-    b->SetCaption(std::move(caption));
-    b->SetHint(std::move(hint));
-    b->SetShowHint(true);
-    return b;
+    return NovoBotao(*this, *ToolBar1, name, std::move(caption), std::move(hint), nullptr);
   };
   ToolButton1 = botao("ToolButton1", "", "");
   ToolButton1->SetStyle(vcl::TToolButtonStyle::tbsSeparator);
@@ -149,15 +139,7 @@ void TF_Print_Form5::Guarda(const vcl::TNotifyEvent& handler, vcl::TObject* Send
   if (handler) handler(Sender);
 }
 
-void TF_Print_Form5::FormKeyPress(vcl::TObject*, char32_t& Key) {
-  if (Key != U'\r') return;
-  // FIXME: in a data grid Enter moves to the next column, wrapping to the
-  // first; the form layer carries no data grid yet.
-  vcl::TWinControl* ativo = ActiveControl();
-  if (ativo != nullptr && ativo->WantsReturns()) return;
-  Key = 0;
-  SelectNext(ativo, true, true);
-}
+void TF_Print_Form5::FormKeyPress(vcl::TObject*, char32_t& Key) { AvancaComEnter(*this, Key); }
 
 void TF_Print_Form5::FormShow(vcl::TObject*) {}
 void TF_Print_Form5::B_VisualizaClick(vcl::TObject*) {}

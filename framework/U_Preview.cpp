@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "C_Global_Form5.h"
+
 namespace {
 
 constexpr int kPassosPagina = 10;
@@ -17,14 +19,10 @@ TF_Preview::TF_Preview() {
   ToolBar1 = vcl::Create<vcl::TToolBar>(*this, "ToolBar1");
   ToolBar1->SetParent(Panel_ToolBar);
   ToolBar1->SetShowCaptions(true);
-  B_Sair = vcl::Create<vcl::TToolButton>(*this, "B_Sair");
-  B_Sair->SetParent(ToolBar1);
-  B_Sair->SetCaption("&Sair");
-  B_Sair->OnClick = [this](vcl::TObject* s) { B_SairClick(s); };
-  B_Imprime = vcl::Create<vcl::TToolButton>(*this, "B_Imprime");
-  B_Imprime->SetParent(ToolBar1);
-  B_Imprime->SetCaption("&Imprime");
-  B_Imprime->OnClick = [this](vcl::TObject* s) { B_ImprimeClick(s); };
+  B_Sair = NovoBotao(*this, *ToolBar1, "B_Sair", "&Sair", "",
+                     [this](vcl::TObject* s) { B_SairClick(s); });
+  B_Imprime = NovoBotao(*this, *ToolBar1, "B_Imprime", "&Imprime", "",
+                        [this](vcl::TObject* s) { B_ImprimeClick(s); });
 
   auto pagina = [this](std::string_view name, std::string hint,
                        void (TF_Preview::*handler)(vcl::TObject*)) {

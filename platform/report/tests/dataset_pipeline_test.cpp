@@ -32,6 +32,16 @@ std::unique_ptr<db::TClientDataSet> DataSet(
   return ds;
 }
 
+// A data text reading `field` of the pipeline named `pipeline`, 5 high.
+TDBText& AddNamedText(TContainer& c, std::string name, std::string pipeline, std::string field,
+                      double left, double width) {
+  TDBText& text = c.Add<TDBText>(std::move(name));
+  text.SetDataPipeline(std::move(pipeline));
+  text.SetDataField(std::move(field));
+  text.SetBounds(left, 0, width, 5);
+  return text;
+}
+
 // A closed client dataset that fetches the rows of `source` when opened.
 struct Provided {
   explicit Provided(std::unique_ptr<db::TClientDataSet> rows)
@@ -141,20 +151,14 @@ TEST(DataSetPipeline, ReportWalksMasterAndDetailDataSets) {
   report.SetDataPipeline("Pedidos");
   TBand& band = report.Band(TBandKind::Detail);
   band.SetHeight(6);
-  TDBText& client = band.Add<TDBText>("Cliente");
-  client.SetDataPipeline("Pedidos");
-  client.SetDataField("CLIENTE");
-  client.SetBounds(0, 0, 60, 5);
+  TDBText& client = AddNamedText(band, "Cliente", "Pedidos", "CLIENTE", 0, 60);
   TSubReport& sub = band.Add<TSubReport>("Sub");
   sub.SetBounds(0, 6, 100, 0);
   sub.SetShiftRelativeTo(&client, TShiftMode::Below);
   sub.Body().SetDataPipeline("rbpl_Itens");
   TBand& item_band = sub.Body().Band(TBandKind::Detail);
   item_band.SetHeight(5);
-  TDBText& product = item_band.Add<TDBText>("Produto");
-  product.SetDataPipeline("Itens");
-  product.SetDataField("PRODUTO");
-  product.SetBounds(10, 0, 40, 5);
+  AddNamedText(item_band, "Produto", "Itens", "PRODUTO", 10, 40);
   TDBCalc& total = sub.Body().Band(TBandKind::Summary).Add<TDBCalc>("Total");
   sub.Body().Band(TBandKind::Summary).SetHeight(5);
   total.SetDataPipeline("Itens");
@@ -187,10 +191,7 @@ TEST(DataSetPipeline, DataSourcePipelineFollowsTheDataSetAHandlerSets) {
   report.SetDataPipeline("Nomes");
   TBand& band = report.Band(TBandKind::Detail);
   band.SetHeight(5);
-  TDBText& name = band.Add<TDBText>("Nome");
-  name.SetDataPipeline("Nomes");
-  name.SetDataField("NOME");
-  name.SetBounds(0, 0, 40, 5);
+  AddNamedText(band, "Nome", "Nomes", "NOME", 0, 40);
   EXPECT_EQ(Values(report.Generate(), "Nome"), (std::vector<std::string>{"Um", "Dois"}));
   report.BeforePrint = [&] { source.SetDataSet(second.get()); };
   EXPECT_EQ(Values(report.Generate(), "Nome"), (std::vector<std::string>{"Três"}));
