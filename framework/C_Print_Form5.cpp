@@ -247,7 +247,8 @@ void TF_Print_Form5::exportar_excel2(db::TDataSet& Q_Registro, const std::string
 }
 
 void TF_Print_Form5::AbrePlanilha(const std::string& Arquivo) {
-  if (Executa("xdg-open", Arquivo)) return;
+  // A name starting with '-' would read as an option of xdg-open.
+  if (Executa("xdg-open", Arquivo.starts_with('-') ? "./" + Arquivo : Arquivo)) return;
   vcl::Application().MessageBox(print_form5::kSemPlanilha, print_form5::kAdvertencia,
                                 vcl::MB_ICONWARNING);
 }
