@@ -21,15 +21,17 @@ void TF_Single_Form5::B_SairClick(vcl::TObject*) { Close(); }
 
 void TF_Single_Form5::FormCreate(vcl::TObject*) { vcl::Application().ProcessMessages(); }
 
-void TF_Single_Form5::FormKeyPress(vcl::TObject*, char32_t& Key) {
+void AvancaComEnter(vcl::TCustomForm& form, char32_t& Key) {
   if (Key != U'\r') return;
-  vcl::TWinControl* ativo = ActiveControl();
+  vcl::TWinControl* ativo = form.ActiveControl();
   // In a data grid Enter only steps the column; the grid then takes the key.
   if (AvancaColunaDaGrade(ativo)) return;
-  if (dynamic_cast<vcl::TMemo*>(ativo) != nullptr) return;
+  if (ativo != nullptr && ativo->WantsReturns()) return;
   Key = 0;
-  SelectNext(ativo, true, true);
+  form.SelectNext(ativo, true, true);
 }
+
+void TF_Single_Form5::FormKeyPress(vcl::TObject*, char32_t& Key) { AvancaComEnter(*this, Key); }
 
 void TF_Single_Form5::Sair1Click(vcl::TObject*) { B_Sair->Click(); }
 

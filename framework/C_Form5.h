@@ -8,6 +8,10 @@
 #include "C_Global_Form5.h"
 #include "vcl/menus.h"
 
+// Enter on `form`: consumed, and the focus moves to the next control,
+// unless the focused control keeps it as a line break (a memo).
+void AvancaComEnter(vcl::TCustomForm& form, char32_t& Key);
+
 class TF_Single_Form5 : public TF_Global_Form5 {
  public:
   TF_Single_Form5();

@@ -10,6 +10,21 @@
 #include "vcl/extctrls.h"
 #include "vcl/forms.h"
 
+// The toolbar frame the first generation's forms share: Panel_ToolBar at
+// the top holding Panel_TopToolBar with ToolBar1 (captions shown), and the
+// bottom line Bevel_Panel; all owned by `form`.
+struct TBarraFerramentas {
+  vcl::TPanel* Panel_ToolBar;
+  vcl::TPanel* Panel_TopToolBar;
+  vcl::TToolBar* ToolBar1;
+  vcl::TBevel* Bevel_Panel;
+};
+TBarraFerramentas CriaBarraFerramentas(vcl::TForm& form);
+
+// A button of `toolbar`, owned by `form`, whose click runs `on_click`.
+vcl::TToolButton* NovoBotao(vcl::TForm& form, vcl::TToolBar& toolbar, std::string_view name,
+                            std::string caption, std::string hint, vcl::TNotifyEvent on_click);
+
 class TF_Global_Form5 : public vcl::TForm {
  public:
   TF_Global_Form5();

@@ -105,7 +105,7 @@ TPrinterDevice TPrinterDevice::FromConfiguration() {
 }
 
 void TPrinterDevice::Print(const TPageSet& pages, const std::string& title,
-                           const std::string& output_file) {
+                           const std::string& output_file, int copies) {
   if (queue_.empty()) {
     if (output_file.empty()) {
       throw rtl::Exception(
@@ -121,7 +121,8 @@ void TPrinterDevice::Print(const TPageSet& pages, const std::string& title,
     ~Remover() { std::remove(path.c_str()); }
   } remover{path};
   WritePdfFile(pages, path);
-  RunProgram({"lp", "-d", queue_, "-t", title, "--", path});
+  RunProgram(
+      {"lp", "-d", queue_, "-n", std::to_string(copies < 1 ? 1 : copies), "-t", title, "--", path});
 }
 
 void TReport::Print() {
@@ -131,8 +132,9 @@ void TReport::Print() {
     }
     WritePdfFile(Generate(), output_file_);
   } else if (device_type_ == "Printer") {
+    if (show_print_dialog_ && OnPrintDialog && !OnPrintDialog(*this)) return;
     TPrinterDevice printer = TPrinterDevice::FromConfiguration();
-    printer.Print(Generate(), name_, output_file_);
+    printer.Print(Generate(), name_, output_file_, copies_);
   } else if (device_type_ == "Screen") {
     throw rtl::Exception("Report '" + name_ +
                          "': the Screen device shows its pages in the preview (TScreenDevice)");

@@ -124,7 +124,7 @@ TEST_F(Devices, PrinterHandsThePdfToLpWithoutAShell) {
   fs::path args = dir_ / "args.txt";
   {
     std::ofstream lp(bin / "lp");
-    lp << "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > '" << args.string()
+    lp << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << args.string()
        << "'\nfor a in \"$@\"; do f=\"$a\"; done\ncp \"$f\" '" << (dir_ / "copy.pdf").string()
        << "'\n";
   }
@@ -135,10 +135,22 @@ TEST_F(Devices, PrinterHandsThePdfToLpWithoutAShell) {
   config.Set("Report", "PrinterQueue", "fila; rm -rf /");
   rtl::Configuration::SetCurrent(config);
   report_.SetDeviceType("Printer");
+  // The print dialog runs first: cancelled, nothing is printed; confirmed,
+  // the copies it chose go to the queue.
+  int asked = 0;
+  report_.OnPrintDialog = [&](TReport& r) {
+    r.SetCopies(2);
+    return ++asked > 1;
+  };
   report_.Print();
+  EXPECT_FALSE(fs::exists(args));
+  report_.Print();
+  report_.SetShowPrintDialog(false);
+  report_.Print();
+  EXPECT_EQ(asked, 2);
   setenv("PATH", old_path.c_str(), 1);
   std::string lines = ReadFile(args);
-  EXPECT_EQ(lines.substr(0, lines.find("--")), "-d\nfila; rm -rf /\n-t\nClientes\n");
+  EXPECT_EQ(lines.substr(0, lines.find("--")), "-d\nfila; rm -rf /\n-n\n2\n-t\nClientes\n");
   EXPECT_EQ(ReadFile(dir_ / "copy.pdf").substr(0, 5), "%PDF-");
 }
 

@@ -50,11 +50,13 @@ class TPrinterDevice {
   static TPrinterDevice FromConfiguration();
   explicit TPrinterDevice(std::string queue) : queue_(std::move(queue)) {}
   const std::string& Queue() const { return queue_; }
-  // With a queue: the PDF goes to `lp -d <queue> -t <title>`; without one it
+  // With a queue: the PDF goes to `lp -d <queue> -n <copies> -t <title>`
+  // (copies of at least 1); without one it
   // is written to `output_file`. Raises when neither is given, when `lp`
   // cannot be started ("Cannot print: the program 'lp' was not found") or
   // when it fails.
-  void Print(const TPageSet& pages, const std::string& title, const std::string& output_file);
+  void Print(const TPageSet& pages, const std::string& title, const std::string& output_file,
+             int copies = 1);
 
  private:
   std::string queue_;

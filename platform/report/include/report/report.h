@@ -570,6 +570,16 @@ class TReport : public TReportBody {
   void SetDeviceType(std::string device) { device_type_ = std::move(device); }
   const std::string& TextFileName() const { return output_file_; }
   void SetTextFileName(std::string path) { output_file_ = std::move(path); }
+  // Whether Print on the Printer device asks first through OnPrintDialog.
+  bool ShowPrintDialog() const { return show_print_dialog_; }
+  void SetShowPrintDialog(bool v) { show_print_dialog_ = v; }
+  // Copies the Printer device asks the queue for (at least 1).
+  int Copies() const { return copies_; }
+  void SetCopies(int copies) { copies_ = copies < 1 ? 1 : copies; }
+  // The print dialog: runs before printing to the Printer device when
+  // ShowPrintDialog is set (the form layer's dialog, report/vcl_report.h);
+  // it may change Copies, and false cancels the printing.
+  std::function<bool(TReport&)> OnPrintDialog;
 
   // Any band, group or element of the report (subreports included), by name
   // (ASCII case ignored); nullptr when none.
@@ -611,6 +621,8 @@ class TReport : public TReportBody {
   TPipelineOwner* owner_ = nullptr;
   std::string device_type_ = "Screen";
   std::string output_file_;
+  bool show_print_dialog_ = true;
+  int copies_ = 1;
   int pass_ = 0, page_no_ = 0, absolute_page_no_ = 0, page_count_ = 0;
   rtl::TDateTime print_time_;
 };
