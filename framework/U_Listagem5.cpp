@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "report/dataset_pipeline.h"
+
 namespace {
 
 bool TipoEm(const db::TField* campo, std::initializer_list<db::TFieldType> tipos) {
@@ -54,6 +56,25 @@ TF_Listagem5::TF_Listagem5() {
 }
 
 TF_Listagem5::~TF_Listagem5() = default;
+
+void TF_Listagem5::CriaRelatorio(vcl::TDBGrid& Grid) {
+  CriaRelatorio(Grid.DataSource(), ColunasListagem(Grid));
+}
+
+void TF_Listagem5::CriaRelatorio(vcl::TcxGridDBTableView& cxGridTV) {
+  CriaRelatorio(cxGridTV.DataSource(), ColunasListagem(cxGridTV));
+}
+
+void TF_Listagem5::CriaRelatorio(vcl::TcxGridDBBandedTableView& cxGridBDTV) {
+  CriaRelatorio(cxGridBDTV.DataSource(), ColunasListagem(cxGridBDTV));
+}
+
+void TF_Listagem5::CriaRelatorio(db::TDataSource* fonte,
+                                 const std::vector<TColunaListagem>& colunas) {
+  if (fonte == nullptr || fonte->DataSet() == nullptr) return;
+  dados_ = std::make_unique<report::TDBPipeline>("rbpl_Listagem", "Listagem", *fonte->DataSet());
+  CriaColunas(*dados_, colunas);
+}
 
 void TF_Listagem5::CriaColunas(report::TPipeline& dados,
                                const std::vector<TColunaListagem>& colunas) {

@@ -40,10 +40,21 @@ class TF_Listagem5 : public TF_Relatorio_Default5 {
   ~TF_Listagem5() override;
   const char* ClassName() const override { return "TF_Listagem5"; }
 
+  // The listing of a grid's columns over the grid's dataset; a grid
+  // without a dataset gives no columns.
+  void CriaRelatorio(vcl::TDBGrid& Grid);
+  void CriaRelatorio(vcl::TcxGridDBTableView& cxGridTV);
+  void CriaRelatorio(vcl::TcxGridDBBandedTableView& cxGridBDTV);
+
   // Adds a header label and a detail text per column, in order, the texts
   // reading `dados`.
   void CriaColunas(report::TPipeline& dados, const std::vector<TColunaListagem>& colunas);
 
   report::TBand* ColumnHeaderBand1;
   report::TBand* DetailBand1;
+
+ private:
+  void CriaRelatorio(db::TDataSource* fonte, const std::vector<TColunaListagem>& colunas);
+  // The pipeline over the grid's dataset (named, not owned, by the report).
+  std::unique_ptr<report::TPipeline> dados_;
 };

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "U_NAVIR.h"
+#include "U_Preview.h"
 
 namespace {
 
@@ -107,6 +108,21 @@ TF_Relatorio_Default5::~TF_Relatorio_Default5() = default;
 double TF_Relatorio_Default5::LarguraBanda() const {
   const report::TMargins margens = QuickRep->Margins();
   return QuickRep->PageWidth() - margens.left - margens.right;
+}
+
+void TF_Relatorio_Default5::Preview() {
+  vcl::Owned<TF_Preview> previa = vcl::Make<TF_Preview>();
+  previa->SetCaption(ReportTitle);
+  previa->SetWindowState(vcl::TWindowState::wsMaximized);
+  // The preview's own show step sets its zoom; the run-time reports open
+  // on the whole page.
+  vcl::TNotifyEvent mostra = previa->OnShow;
+  TF_Preview* p = previa.get();
+  previa->OnShow = [mostra, p](vcl::TObject* sender) {
+    if (mostra) mostra(sender);
+    p->ppViewer1->SetZoomSetting(report::TZoomSetting::WholePage);
+  };
+  previa->Execute(*QuickRep);
 }
 
 void TF_Relatorio_Default5::QuickRepBeforePrint() { CarregaLogo(); }

@@ -26,6 +26,9 @@ class TF_Relatorio_Default5 : public vcl::TForm {
   void QuickRepBeforePrint();
   void QRBand2BeforePrint();
 
+  // Shows the report in the preview, maximized and zoomed to the whole page.
+  void Preview();
+
   // The width of a band between the margins.
   double LarguraBanda() const;
 

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "U_Preview.h"
 #include "bridge_fixture.h"
 #include "db/client_dataset.h"
 #include "detail/consulta.h"
@@ -219,6 +220,95 @@ TEST(ColunasListagemTest, NumericColumnsAlignRightAndTheGridPackAlsoRightAlignsT
     EXPECT_EQ(do_cx[i].Largura, 50);
     EXPECT_EQ(do_cx[i].Alinhamento == report::TAlignment::Right, casos[i].direita_cx) << campo;
   }
+}
+
+}  // namespace
+
+namespace {
+
+class ListagemGradeTest : public framework::testing::BridgeTest {
+ protected:
+  void SetUp() override {
+    BridgeTest::SetUp();
+    Attach();
+    Exec("CREATE TABLE NAVIR.PRODUTO_TESTE (CODIGO NUMBER(6), NOME VARCHAR2(40))");
+    Exec("INSERT INTO NAVIR.PRODUTO_TESTE VALUES (1, 'Alcatra')");
+    Exec("INSERT INTO NAVIR.PRODUTO_TESTE VALUES (2, 'Picanha')");
+    lista = framework::detail::NovaConsulta(
+        {"SELECT CODIGO, NOME FROM NAVIR.PRODUTO_TESTE ORDER BY CODIGO"});
+    lista->Open();
+    fonte = std::make_unique<db::TDataSource>(lista.get());
+    listagem = vcl::Make<TF_Listagem5>();
+  }
+  void TearDown() override {
+    listagem.reset();
+    fonte.reset();
+    lista.reset();
+    BridgeTest::TearDown();
+  }
+  // The texts of one element on the first page.
+  std::vector<std::string> Textos(const report::TPageSet& paginas, const std::string& elemento) {
+    std::vector<std::string> textos;
+    for (const report::TPageText* t : paginas.pages.at(0).TextsOf(elemento))
+      textos.push_back(t->text);
+    return textos;
+  }
+
+  std::unique_ptr<db::TQuery> lista;
+  std::unique_ptr<db::TDataSource> fonte;
+  vcl::Owned<TF_Listagem5> listagem;
+};
+
+TEST_F(ListagemGradeTest, TheListingReadsTheGridsDatasetAndShowsInThePreview) {
+  vcl::Owned<vcl::TDBGrid> grid = vcl::Make<vcl::TDBGrid>();
+  grid->SetDataSource(fonte.get());
+  grid->Columns().Add("CODIGO").Title().SetCaption("Código");
+  grid->Columns().Add("NOME").SetWidth(120);
+  listagem->CriaRelatorio(*grid);
+  listagem->QRLabel1->SetCaption("Listagem Produtos");
+
+  int paginas = 0;
+  std::string nomes;
+  driver_.ExpectForm("TF_Preview")
+      .Run([&](vcl::TCustomForm& previa) {
+        auto& p = static_cast<TF_Preview&>(previa);
+        EXPECT_EQ(p.Caption(), "Visualização");
+        EXPECT_EQ(p.WindowState(), vcl::TWindowState::wsMaximized);
+        EXPECT_EQ(p.ppViewer1->ZoomSetting(), report::TZoomSetting::WholePage);
+        paginas = p.ppViewer1->PageCount();
+        for (const report::TPageText* t : p.ppViewer1->CurrentPage().TextsOf("QRDBTextColuna2"))
+          nomes += t->text + ";";
+      })
+      .Key("Esc");
+  listagem->Preview();
+  EXPECT_EQ(paginas, 1);
+  EXPECT_EQ(nomes, "Alcatra;Picanha;");
+
+  const report::TPageSet gerado = listagem->QuickRep->Generate();
+  EXPECT_EQ(Textos(gerado, "QRLabelColuna1"), std::vector<std::string>{"Código"});
+  EXPECT_EQ(Textos(gerado, "QRLabelColuna2"), std::vector<std::string>{"NOME"});
+  EXPECT_EQ(Textos(gerado, "QRDBTextColuna1"), (std::vector<std::string>{"1", "2"}));
+  EXPECT_EQ(gerado.pages[0].FindText("QRDBTextColuna1")->alignment, report::TAlignment::Right);
+  EXPECT_EQ(gerado.pages[0].FindText("QRDBTextColuna2")->width, 120);
+}
+
+TEST_F(ListagemGradeTest, GridPackViewsRightAlignTextsAndAGridWithoutDataGivesNoColumns) {
+  vcl::Owned<vcl::TcxGridDBBandedTableView> view = vcl::Make<vcl::TcxGridDBBandedTableView>();
+  view->SetDataSource(fonte.get());
+  vcl::TcxGridDBColumn* nome = view->CreateColumn();
+  nome->SetFieldName("NOME");
+  nome->SetWidth(100);
+  listagem->CriaRelatorio(*view);
+  const report::TPageSet gerado = listagem->QuickRep->Generate();
+  EXPECT_EQ(Textos(gerado, "QRDBTextColuna1"), (std::vector<std::string>{"Alcatra", "Picanha"}));
+  EXPECT_EQ(gerado.pages[0].FindText("QRDBTextColuna1")->alignment, report::TAlignment::Right);
+
+  vcl::Owned<TF_Listagem5> vazia = vcl::Make<TF_Listagem5>();
+  vcl::Owned<vcl::TcxGridDBTableView> sem_dados = vcl::Make<vcl::TcxGridDBTableView>();
+  sem_dados->CreateColumn()->SetFieldName("NOME");
+  vazia->CriaRelatorio(*sem_dados);
+  EXPECT_TRUE(vazia->DetailBand1->Elements().empty());
+  EXPECT_TRUE(vazia->ColumnHeaderBand1->Elements().empty());
 }
 
 }  // namespace
