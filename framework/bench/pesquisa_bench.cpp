@@ -1,6 +1,7 @@
 // The search dialog over 100 000 rows: open, type a name, search (one row
 // matches and confirms), beside the engine alone running the same two
-// statements and reading their rows, so that the dialog's own share shows.
+// statements and reading their rows, and beside a query of the dataset
+// layer opening them, so that the dialog's own share shows.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 
 #include "U_PesquisaGlobal5.h"
 #include "db/database.h"
+#include "db/query.h"
 #include "engine/engine.h"
 #include "vcl/script_driver.h"
 
@@ -78,6 +80,24 @@ void BM_EngineSameStatements(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_EngineSameStatements)->Unit(benchmark::kMillisecond);
+
+// The dataset layer's share: a query opening the same two statements.
+void BM_QuerySameStatements(benchmark::State& state) {
+  Bench();
+  db::TQuery query;
+  query.SetDatabaseName("Data_Base");
+  const std::string todos = std::string("SELECT * FROM (\n") + kSql + "\n)\n";
+  const std::string filtro = todos + "WHERE Upper(\"Nome\") LIKE '%NOME 54321%' \n";
+  for (auto _ : state) {
+    for (const std::string* sql : {&todos, &filtro}) {
+      query.SQL().SetText(*sql);
+      query.Open();
+      benchmark::DoNotOptimize(query.RecordCount());
+      query.Close();
+    }
+  }
+}
+BENCHMARK(BM_QuerySameStatements)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
