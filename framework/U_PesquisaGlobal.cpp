@@ -89,7 +89,6 @@ void TF_PesquisaGlobal::FormShow(vcl::TObject*) {
   Pesquisar1->SetEnabled(WordSearch);
   Word_Search->SetText("");
   Panel1->SetVisible(WordSearch);
-  B_Pesquisa->SetVisible(WordSearch);
   if (WordSearch) {
     SetActiveControl(Word_Search);
     DefineParametro();
