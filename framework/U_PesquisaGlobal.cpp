@@ -36,10 +36,10 @@ TF_PesquisaGlobal::TF_PesquisaGlobal() {
     botao->SetShowHint(true);
     return botao;
   };
-  RadioButton1 = radio("RadioButton1", "Conteúdo",
-                       "Considera o conteúdo do campo para executar a pesquisa");
-  RadioButton2 = radio("RadioButton2", "Iniciado por",
-                       "Considera o início do campo para executar a pesquisa");
+  RadioButton1 =
+      radio("RadioButton1", "Conteúdo", "Considera o conteúdo do campo para executar a pesquisa");
+  RadioButton2 =
+      radio("RadioButton2", "Iniciado por", "Considera o início do campo para executar a pesquisa");
   RadioButton3 = radio("RadioButton3", "Finalizado por",
                        "Considera o final do campo para executar a pesquisa");
   RadioButton1->SetChecked(true);
@@ -96,7 +96,9 @@ void TF_PesquisaGlobal::FormShow(vcl::TObject*) {
   Reabre();
 }
 
-void TF_PesquisaGlobal::DBGrid1TitleClick(vcl::TColumn* Column) { OrdenaPorTitulo(DBGrid1, Column); }
+void TF_PesquisaGlobal::DBGrid1TitleClick(vcl::TColumn* Column) {
+  OrdenaPorTitulo(DBGrid1, Column);
+}
 
 void TF_PesquisaGlobal::OrdenaPorTitulo(vcl::TDBGrid* Grid, vcl::TColumn* Column) {
   auto* query = Grid != nullptr ? dynamic_cast<db::TQuery*>(Grid->DataSet()) : nullptr;
@@ -116,7 +118,8 @@ void TF_PesquisaGlobal::OrdenaPorTitulo(vcl::TDBGrid* Grid, vcl::TColumn* Column
   }
   const std::string ordem = order_by != std::string::npos ? Trecho(s, order_by + 9) : "";
   const std::string campo = framework::detail::AspasDuplas(Column->FieldName());
-  const bool ascendente = s.find(" order by " + campo + " ASC /* ORDER ASC */") != std::string::npos;
+  const bool ascendente =
+      s.find(" order by " + campo + " ASC /* ORDER ASC */") != std::string::npos;
   const char* direcao = ascendente ? " DESC /* ORDER DESC */" : " ASC /* ORDER ASC */";
   if (ordem != campo) novo += " order by " + campo + direcao;
 

@@ -137,7 +137,8 @@ void TPesquisaPainel::PreparaPainel(bool com_painel, int campo, int operador) {
   Pesquisar1->SetEnabled(com_painel);
   if (!com_painel) return;
   ComboBox1->Items().Clear();
-  for (int i = 0; i < Query->FieldCount(); ++i) ComboBox1->Items().Add(Query->Fields(i).FieldName());
+  for (int i = 0; i < Query->FieldCount(); ++i)
+    ComboBox1->Items().Add(Query->Fields(i).FieldName());
   ComboBox1->SetItemIndex(campo - 1);
   ComboBox2->SetItemIndex(operador - 1);
 }

@@ -1,8 +1,9 @@
 // The search dialogs that write their condition into the statement: the
 // wrapped statement after Open, after a search and after a title click,
 // line by line; confirmation, quoting, the panel and the "ROWID" column.
-#include "U_PesquisaGlobal2.h"
 #include "U_PesquisaGlobal5.h"
+
+#include "U_PesquisaGlobal2.h"
 #include "bridge_fixture.h"
 #include "rtl/text.h"
 
@@ -54,12 +55,9 @@ TEST_F(PesquisaTest, PredicadoQuotesTheTrimmedValue) {
     const char* esperado;
   };
   const Caso casos[] = {
-      {"Contendo", "  ana ", "LIKE '%ana%' "},
-      {"Iniciado", "D'Avila", "LIKE 'D''Avila%' "},
-      {"Finalizado", "x'", "LIKE '%x''' "},
-      {"=", "10", "= '10' "},
-      {"<>", "' OR '1'='1", "<> ''' OR ''1''=''1' "},
-      {">=", "", ">= '' "},
+      {"Contendo", "  ana ", "LIKE '%ana%' "},        {"Iniciado", "D'Avila", "LIKE 'D''Avila%' "},
+      {"Finalizado", "x'", "LIKE '%x''' "},           {"=", "10", "= '10' "},
+      {"<>", "' OR '1'='1", "<> ''' OR ''1''=''1' "}, {">=", "", ">= '' "},
   };
   for (const Caso& c : casos) EXPECT_EQ(Predicado(c.operador, c.valor), c.esperado) << c.valor;
   EXPECT_EQ(AspasDuplas("Nome"), "\"Nome\"");
@@ -98,8 +96,7 @@ TEST_F(PesquisaTest, OpenWrapsTheStatementAndReturnsTheChosenColumn) {
   EXPECT_TRUE(dialog->Open(kPessoas, 2, 2, 3, pgStyle::pgWordSearch, "").IsNull());
   // A double click confirms.
   driver_.ExpectForm("F_PesquisaGlobal5").Pick("DBGrid1", "dblclick 2");
-  EXPECT_EQ(dialog->Open(kPessoas, 2, 1, 1, pgStyle::pgWordSearch, "").AsString(),
-            "Bruno D'Avila");
+  EXPECT_EQ(dialog->Open(kPessoas, 2, 1, 1, pgStyle::pgWordSearch, "").AsString(), "Bruno D'Avila");
 }
 
 TEST_F(PesquisaTest, SearchTitleSortAndASecondSearch) {
@@ -209,6 +206,21 @@ TEST_F(PesquisaTest, RowidIsNeitherShownNorOfferedButCanBeReturned) {
       .Pick("DBGrid1", "row 3")
       .Click("B_OK");
   EXPECT_EQ(dialog->Open(sql, 1, 3, 3, pgStyle::pgWordSearch, "").AsString(), "R12");
+
+  // The table's own ROWID, the last column here.
+  const std::string rowid = HostValue("SELECT ROWID FROM NAVIR.PESSOA WHERE CODIGO = 11");
+  driver_.ExpectForm("F_PesquisaGlobal5")
+      .Run([&](vcl::TCustomForm&) {
+        EXPECT_FALSE(dialog->DBGrid1->Columns()[2].Visible());
+        EXPECT_EQ(dialog->ComboBox1->Items().Lines(), (Lines{"CODIGO", "NOME"}));
+      })
+      .Run([&](vcl::TCustomForm&) { dialog->Word_Search->SetText("bruno"); })
+      .Click("B_Localiza");
+  EXPECT_EQ(
+      dialog
+          ->Open("SELECT CODIGO, NOME, ROWID FROM NAVIR.PESSOA", 3, 2, 3, pgStyle::pgWordSearch, "")
+          .AsString(),
+      rowid);
 }
 
 TEST_F(PesquisaTest, ColumnNamesAreQuotedAndErrorsReachTheCaller) {

@@ -2,6 +2,7 @@
 // GetResults, and its title sort that alternates the direction and puts the
 // old statement back when the new one fails.
 #include "U_PesquisaGlobal.h"
+
 #include "bridge_fixture.h"
 
 namespace {
@@ -113,13 +114,9 @@ TEST_F(PesquisaAntigaTest, TitleSortAlternatesAndKeepsTheBoundText) {
         EXPECT_EQ(Codes(), (Lines{"3", "1"}));
       })
       .Pick("DBGrid1", "title CODIGO")
-      .Run([&](vcl::TCustomForm&) {
-        EXPECT_EQ(Sort(), "CODIGO\" ASC /* ORDER ASC */");
-      })
+      .Run([&](vcl::TCustomForm&) { EXPECT_EQ(Sort(), "CODIGO\" ASC /* ORDER ASC */"); })
       .Pick("DBGrid1", "title NOME")
-      .Run([&](vcl::TCustomForm&) {
-        EXPECT_EQ(Sort(), "NOME\" ASC /* ORDER ASC */");
-      })
+      .Run([&](vcl::TCustomForm&) { EXPECT_EQ(Sort(), "NOME\" ASC /* ORDER ASC */"); })
       .Click("B_Cancela");
   dialog->Open();
 }
@@ -138,8 +135,7 @@ TEST_F(PesquisaAntigaTest, AFailingSortRestoresTheStatement) {
       })
       .Click("B_Cancela");
   // Shown during the title click.
-  driver_.ExpectDialog(vcl::DialogKind::Error, TF_PesquisaGlobal::ErroNoFiltro())
-      .Answer(vcl::mrOk);
+  driver_.ExpectDialog(vcl::DialogKind::Error, TF_PesquisaGlobal::ErroNoFiltro()).Answer(vcl::mrOk);
   dialog->Open();
   EXPECT_EQ(std::string(TF_PesquisaGlobal::ErroNoFiltro()), "Erro no filtro!");
 }

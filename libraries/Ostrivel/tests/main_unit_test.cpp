@@ -52,7 +52,7 @@ class MainUnitTest : public BridgeTest {
 
 TEST_F(MainUnitTest, LoadBlockAndLibExit) {
   const std::vector<vcl::TComponent*> criados{F_PesquisaGlobal, F_PesquisaGlobal2,
-                                               F_PesquisaGlobal5, F_Erro, DataModule_Library};
+                                              F_PesquisaGlobal5, F_Erro, DataModule_Library};
   ASSERT_EQ(vcl::Application().ComponentCount(), 5);
   for (int i = 0; i < 5; ++i) EXPECT_EQ(vcl::Application().Components(i), criados[i]) << i;
   EXPECT_TRUE(framework::grid_pack::dxInitialized());
@@ -61,9 +61,9 @@ TEST_F(MainUnitTest, LoadBlockAndLibExit) {
   Watcher watcher;
   for (vcl::TComponent* c : criados) c->FreeNotification(&watcher);
   Ostrivel::LibExit();
-  EXPECT_EQ(watcher.freed, (std::vector<std::string>{"F_PesquisaGlobal", "F_PesquisaGlobal2",
-                                                     "F_PesquisaGlobal5", "F_Erro",
-                                                     "DataModule_Library"}));
+  EXPECT_EQ(watcher.freed,
+            (std::vector<std::string>{"F_PesquisaGlobal", "F_PesquisaGlobal2", "F_PesquisaGlobal5",
+                                      "F_Erro", "DataModule_Library"}));
   EXPECT_EQ(F_PesquisaGlobal, nullptr);
   EXPECT_EQ(F_PesquisaGlobal2, nullptr);
   EXPECT_EQ(F_PesquisaGlobal5, nullptr);
