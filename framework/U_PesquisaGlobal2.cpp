@@ -7,6 +7,9 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2()
   B_Pesquisa = Botao("B_Pesquisa", "&Pesquisar", [this](vcl::TObject* s) { B_PesquisaClick(s); });
   Pesquisar1->SetCaption("&Pesquisar");
   Pesquisar1->OnClick = [this](vcl::TObject* s) { Pesquisar1Click(s); };
+  // Enter belongs to the search field (it searches) and to the grid (it
+  // confirms), not to the menu.
+  OK1->SetShortCut(vcl::scNone);
   DBGrid1->OnKeyDown = [this](vcl::TObject* s, vcl::Word& key, vcl::TShiftState shift) {
     DBGrid1KeyDown(s, key, shift);
   };

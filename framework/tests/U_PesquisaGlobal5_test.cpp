@@ -262,7 +262,7 @@ TEST_F(PesquisaTest, SecondDialogOperatorsNoAutoConfirmEnterInTheGrid) {
         EXPECT_EQ(f.ActiveControl(), dois->Word_Search);
       })
       .Type("souza")
-      .Key("F3")
+      .Key("Enter")
       .Run([&](vcl::TCustomForm& f) {
         // One row: the dialog stays.
         EXPECT_EQ(dois->DBGrid1->RowCount(), 1);
