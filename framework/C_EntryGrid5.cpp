@@ -76,15 +76,19 @@ TF_EntryGrid5::TF_EntryGrid5() {
     return s;
   };
   B_Novo = botao("B_Novo", "&Novo", "Cria um novo registro", nullptr);
-  B_Altera = botao("B_Altera", "&Altera", "Altera o registro corrente", &TF_EntryGrid5::B_AlteraClick);
-  B_Exclui = botao("B_Exclui", "&Exclui", "Exclui o registro corrente", &TF_EntryGrid5::B_ExcluiClick);
+  B_Altera =
+      botao("B_Altera", "&Altera", "Altera o registro corrente", &TF_EntryGrid5::B_AlteraClick);
+  B_Exclui =
+      botao("B_Exclui", "&Exclui", "Exclui o registro corrente", &TF_EntryGrid5::B_ExcluiClick);
   Template_Separator1 = separador("Template_Separator1");
-  B_Localiza = botao("B_Localiza", "&Localiza", "Localiza um registro", &TF_EntryGrid5::B_LocalizaClick);
+  B_Localiza =
+      botao("B_Localiza", "&Localiza", "Localiza um registro", &TF_EntryGrid5::B_LocalizaClick);
   B_Pesquisa_Principal = botao("B_Pesquisa_Principal", "&Pesquisa", "", nullptr);
   B_Pesquisa_Principal->SetVisible(false);
   B_Filtro = botao("B_Filtro", "&Filtro", "Filtra os dados", &TF_EntryGrid5::B_FiltroClick);
   Template_Separator2 = separador("Template_Separator2");
-  B_Print = botao("B_Print", "&Imprime", "Imprime relatório de conferência", &TF_EntryGrid5::B_PrintClick);
+  B_Print = botao("B_Print", "&Imprime", "Imprime relatório de conferência",
+                  &TF_EntryGrid5::B_PrintClick);
   Template_Separator3 = separador("Template_Separator3");
   B_Sair = botao("B_Sair", "&Sair", "Fechar a janela", &TF_EntryGrid5::B_SairClick);
 
@@ -222,7 +226,8 @@ void TF_EntryGrid5::CliqueTituloCxGrid(vcl::TcxGridDBTableView* pGrid,
     throw rtl::EDatabaseError("The view " + pGrid->Name() + " is not on " + Name());
   }
   db::TQuery& query = framework::detail::ConsultaDoGrid(view->DataSet(), view->Name());
-  const char* direcao = Column->SortOrder() == vcl::TcxDataSortOrder::soAscending ? " ASC" : " DESC";
+  const char* direcao =
+      Column->SortOrder() == vcl::TcxDataSortOrder::soAscending ? " ASC" : " DESC";
   framework::detail::OrdenaSQLLista(query.SQL(),
                                     framework::detail::LinhaOrderBy(Column->FieldName(), direcao));
   framework::detail::Reabre(query);

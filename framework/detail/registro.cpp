@@ -144,8 +144,8 @@ void TeclaEnter(vcl::TCustomForm& form, char32_t& key, bool memo_quebra_linha) {
   vcl::TWinControl* ativo = form.ActiveControl();
   if (auto* grid = dynamic_cast<vcl::TDBGrid*>(ativo)) {
     key = 0;
-    const int proxima = grid->SelectedIndex() < grid->FieldCount() - 1 ? grid->SelectedIndex() + 1
-                                                                       : 0;
+    const int proxima =
+        grid->SelectedIndex() < grid->FieldCount() - 1 ? grid->SelectedIndex() + 1 : 0;
     grid->SetSelectedIndex(proxima);
     return;
   }
@@ -160,8 +160,8 @@ void AdicionaTextosDialogos(i18n::TsiLang& lang) {
   }
 }
 
-int MessageDlgTraduzido(const i18n::TsiLang& lang, const std::string& msg,
-                        vcl::TMsgDlgType type, vcl::TMsgDlgButtons buttons) {
+int MessageDlgTraduzido(const i18n::TsiLang& lang, const std::string& msg, vcl::TMsgDlgType type,
+                        vcl::TMsgDlgButtons buttons) {
   vcl::DialogRequest request = vcl::MessageDlgRequest(msg, type, buttons);
   if (const char* nome = NomeTitulo(request.kind)) request.caption = lang.GetTextOrDefault(nome);
   for (vcl::DialogButton& botao : request.buttons) {

@@ -65,7 +65,7 @@ void AdicionaTextosDialogos(i18n::TsiLang& lang);
 // A message dialog whose caption and buttons are the texts that
 // AdicionaTextosDialogos gave `lang`, in its active language; returns the
 // chosen button's modal result.
-int MessageDlgTraduzido(const i18n::TsiLang& lang, const std::string& msg,
-                        vcl::TMsgDlgType type, vcl::TMsgDlgButtons buttons);
+int MessageDlgTraduzido(const i18n::TsiLang& lang, const std::string& msg, vcl::TMsgDlgType type,
+                        vcl::TMsgDlgButtons buttons);
 
 }  // namespace framework::detail

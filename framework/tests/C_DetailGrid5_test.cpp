@@ -17,8 +17,8 @@ class DetailGridTest : public RecordsTest {
     Rights(0, 0, 0);
     lista = vcl::Create<TF_ListaTeste>(vcl::Application(), "F_Lista");
     lista->Show();
-    registro = vcl::Create<TF_RegistroTeste>(vcl::Application(), "F_Registro",
-                                             lista->DS_MainTable.get());
+    registro =
+        vcl::Create<TF_RegistroTeste>(vcl::Application(), "F_Registro", lista->DS_MainTable.get());
   }
   db::TQuery& T() { return *lista->MainTable; }
   void Vai(int id) { ASSERT_TRUE(T().Locate("ID", db::Variant(double(id)))); }
@@ -267,6 +267,49 @@ TEST_F(DetailGridTest, EnterMovesBetweenFieldsAndTextsFollowTheLanguage) {
   EXPECT_EQ(driver_.Shown().back().caption, "Confirm");
   EXPECT_EQ(driver_.Shown().back().buttons, (std::vector<std::string>{"&Yes", "&No", "Cancel"}));
   EXPECT_EQ(T().RecordCount(), 2);
+}
+
+TEST_F(DetailGridTest, ReadOnlyModeRecordsAtMost512Controls) {
+  std::vector<vcl::TSpeedButton*> botoes;
+  for (int i = 0; i < 520; ++i) {
+    auto* b = vcl::Create<vcl::TSpeedButton>(*registro, "SB" + std::to_string(i));
+    b->SetParent(registro->ToolBar1);
+    botoes.push_back(b);
+  }
+  Rights(0, 1, 0);
+  Registro()
+      .Run([&](vcl::TCustomForm&) {
+        EXPECT_EQ(registro->SavedObjectsCount, 513);
+        // Before them: B_Novo, B_Grava, six menu items and the grid.
+        EXPECT_FALSE(botoes[512 - 9 - 1]->Enabled());
+        EXPECT_TRUE(botoes[512 - 9]->Enabled());
+        EXPECT_TRUE(botoes.back()->Enabled());
+      })
+      .Key("Esc");
+  registro->AlteraRegistro(T());
+  Rights(0, 0, 0);
+  Registro().Run([&](vcl::TCustomForm&) { EXPECT_TRUE(botoes.front()->Enabled()); }).Key("Esc");
+  registro->AlteraRegistro(T());
+}
+
+TEST_F(DetailGridTest, EnterInAMemoIsALineBreakOnTheRecordFormOnly) {
+  auto memo_de = [](vcl::TForm& form) {
+    auto* memo = vcl::Create<vcl::TMemo>(form, "MM");
+    memo->SetParent(&form);
+    auto* edit = vcl::Create<vcl::TEdit>(form, "ED");
+    edit->SetParent(&form);
+    return memo;
+  };
+  vcl::TMemo* no_registro = memo_de(*registro);
+  vcl::TMemo* na_lista = memo_de(*lista);
+  registro->Show();
+  no_registro->SetFocus();
+  registro->TypeChar(U'\r');
+  EXPECT_EQ(registro->ActiveControl(), no_registro);
+  registro->Hide();
+  na_lista->SetFocus();
+  lista->TypeChar(U'\r');
+  EXPECT_EQ(lista->ActiveControl()->Name(), "ED");
 }
 
 }  // namespace

@@ -11,9 +11,7 @@ namespace {
 
 class EntryGridTest : public RecordsTest {
  protected:
-  TF_ListaTeste* NovaLista() {
-    return vcl::Create<TF_ListaTeste>(vcl::Application(), "F_Lista");
-  }
+  TF_ListaTeste* NovaLista() { return vcl::Create<TF_ListaTeste>(vcl::Application(), "F_Lista"); }
   // "NAEP" for the enabled buttons New, Alter, Exclude, Print ("-" when
   // disabled), after checking that each menu item follows its button.
   static std::string Botoes(TF_EntryGrid5& f) {
@@ -214,10 +212,12 @@ TEST_F(EntryGridTest, LanguageOfTheDispatcherSetsTheCaptions) {
            lista->Filtro1->Caption() + "|" + lista->B_Print->Caption() + "|" +
            lista->Sair1->Caption() + "|" + lista->B_Exclui->Hint();
   };
-  EXPECT_EQ(captions(), "&Novo|&Altera|&Exclui|&Localiza|&Filtro|&Imprime|&Sair|Exclui o registro corrente");
+  EXPECT_EQ(captions(),
+            "&Novo|&Altera|&Exclui|&Localiza|&Filtro|&Imprime|&Sair|Exclui o registro corrente");
   i18n::TsiLangDispatcher& d = *DataModule_Library->siLangDispatcher_Main;
   d.SetActiveLanguage(2);
-  EXPECT_EQ(captions(), "&Nuevo|&Edita|&Borra|En&contra|&Filtro|&Imprime|&Salir|Exclui o registro corrente");
+  EXPECT_EQ(captions(),
+            "&Nuevo|&Edita|&Borra|En&contra|&Filtro|&Imprime|&Salir|Exclui o registro corrente");
   d.SetActiveLanguage(3);
   EXPECT_EQ(captions(), "&New|&Edit|&Delete|&Find|&Filter|&Print|E&xit|Exclui o registro corrente");
   // A form made while the dispatcher is on English comes up in English.
@@ -258,7 +258,8 @@ TEST_F(EntryGridTest, StandardDialogsTakeTheTranslatedCaptionAndButtons) {
   d.SetActiveLanguage(3);
   driver_.ExpectDialog(vcl::DialogKind::Error, "x").Answer(vcl::mrAbort);
   lista->MessageDlg("x", vcl::TMsgDlgType::mtError, vcl::mbAbortRetryIgnore);
-  EXPECT_EQ(driver_.Shown().back().buttons, (std::vector<std::string>{"&Abort", "&Retry", "&Ignore"}));
+  EXPECT_EQ(driver_.Shown().back().buttons,
+            (std::vector<std::string>{"&Abort", "&Retry", "&Ignore"}));
 }
 
 }  // namespace

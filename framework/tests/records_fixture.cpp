@@ -7,7 +7,8 @@ namespace {
 const char* const kRecordsSchema[] = {
     "CREATE TABLE NAVIR.USUARIO_PERMISSAO (USUARIO VARCHAR2(30), NO_INSERT NUMBER(1), NO_UPDATE "
     "NUMBER(1), NO_DELETE NUMBER(1))",
-    "CREATE OR REPLACE PACKAGE NAVIR.PKG_NAVIR IS v_empresa NUMBER; PROCEDURE SET_EMPRESA(p_empresa "
+    "CREATE OR REPLACE PACKAGE NAVIR.PKG_NAVIR IS v_empresa NUMBER; PROCEDURE "
+    "SET_EMPRESA(p_empresa "
     "NUMBER); FUNCTION GET_EMPRESA RETURN NUMBER; FUNCTION GET_NO_INSERT RETURN NUMBER; FUNCTION "
     "GET_NO_UPDATE RETURN NUMBER; FUNCTION GET_NO_DELETE RETURN NUMBER; END PKG_NAVIR;",
     "CREATE OR REPLACE PACKAGE BODY NAVIR.PKG_NAVIR IS PROCEDURE SET_EMPRESA(p_empresa NUMBER) IS "
@@ -36,8 +37,7 @@ TF_ListaTeste::TF_ListaTeste() {
   MainTable->SQL().SetText(
       "SELECT ID, NOME FROM NAVIR.TESTE_REGISTRO\n/* Clausula WHERE */\n/* Clausula ORDER BY "
       "*/\nORDER BY ID");
-  UPD_MainTable->InsertSQL().Add(
-      "INSERT INTO NAVIR.TESTE_REGISTRO (ID, NOME) VALUES (:ID, :NOME)");
+  UPD_MainTable->InsertSQL().Add("INSERT INTO NAVIR.TESTE_REGISTRO (ID, NOME) VALUES (:ID, :NOME)");
   UPD_MainTable->ModifySQL().Add(
       "UPDATE NAVIR.TESTE_REGISTRO SET ID = :ID, NOME = :NOME WHERE ID = :OLD_ID");
   UPD_MainTable->DeleteSQL().Add("DELETE FROM NAVIR.TESTE_REGISTRO WHERE ID = :OLD_ID");
@@ -69,17 +69,16 @@ void RecordsTest::SetUp() {
   };
 }
 
-void RecordsTest::TearDown() {
-  BridgeTest::TearDown();
-}
+void RecordsTest::TearDown() { BridgeTest::TearDown(); }
 
 void RecordsTest::Rights(std::optional<int> no_insert, std::optional<int> no_update,
                          std::optional<int> no_delete) {
   auto value = [](std::optional<int> v) { return v ? std::to_string(*v) : std::string("NULL"); };
   Exec("DELETE FROM NAVIR.USUARIO_PERMISSAO");
-  Exec("INSERT INTO NAVIR.USUARIO_PERMISSAO (USUARIO, NO_INSERT, NO_UPDATE, NO_DELETE) VALUES "
-       "(USER, " +
-       value(no_insert) + ", " + value(no_update) + ", " + value(no_delete) + ")");
+  Exec(
+      "INSERT INTO NAVIR.USUARIO_PERMISSAO (USUARIO, NO_INSERT, NO_UPDATE, NO_DELETE) VALUES "
+      "(USER, " +
+      value(no_insert) + ", " + value(no_update) + ", " + value(no_delete) + ")");
 }
 
 std::string RecordsTest::Rows() {

@@ -32,18 +32,27 @@ TEST(TitleSortText, ListAndDetailCutAndMarkAsEachOwnRuleSays) {
   };
   const std::string by = "ORDER BY \"NOME\"";
   const Case cases[] = {
-      {"only WHERE", {"SELECT ID FROM T", W}, {"SELECT ID FROM T", W, O, by},
+      {"only WHERE",
+       {"SELECT ID FROM T", W},
+       {"SELECT ID FROM T", W, O, by},
        {"SELECT ID FROM T", W, W, O, by}},
-      {"only ORDER BY", {"SELECT ID FROM T", O, "ORDER BY ID"}, {"SELECT ID FROM T", W, O, by},
+      {"only ORDER BY",
+       {"SELECT ID FROM T", O, "ORDER BY ID"},
+       {"SELECT ID FROM T", W, O, by},
        {"SELECT ID FROM T", O, by}},
-      {"neither", {"SELECT ID FROM T"}, {"SELECT ID FROM T", W, O, by},
+      {"neither",
+       {"SELECT ID FROM T"},
+       {"SELECT ID FROM T", W, O, by},
        {"SELECT ID FROM T", W, O, by}},
-      {"both", {"SELECT ID FROM T", W, "WHERE ID > 0", O, "ORDER BY ID"},
+      {"both",
+       {"SELECT ID FROM T", W, "WHERE ID > 0", O, "ORDER BY ID"},
        {"SELECT ID FROM T", W, "WHERE ID > 0", O, by},
        {"SELECT ID FROM T", W, "WHERE ID > 0", O, by}},
       // The list cuts at the last marker, the record form at the first.
-      {"two ORDER BY markers", {"SELECT ID FROM T", O, "ORDER BY ID", O, "ORDER BY 2"},
-       {"SELECT ID FROM T", O, "ORDER BY ID", W, O, by}, {"SELECT ID FROM T", O, by}},
+      {"two ORDER BY markers",
+       {"SELECT ID FROM T", O, "ORDER BY ID", O, "ORDER BY 2"},
+       {"SELECT ID FROM T", O, "ORDER BY ID", W, O, by},
+       {"SELECT ID FROM T", O, by}},
   };
   for (const Case& c : cases) {
     db::TStrings lista = Statement(c.statement);
