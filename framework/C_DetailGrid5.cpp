@@ -30,28 +30,17 @@ TF_DetailGrid5::TF_DetailGrid5() {
   Exclui1 = vcl::NewMenuItem(*this, "Exclui1", PopupMenu2->Items(), "&Exclui", "Ctrl+Del");
   SetPopupMenu(PopupMenu1);
 
-  Panel_ToolBar = vcl::Create<vcl::TPanel>(*this, "Panel_ToolBar");
-  Panel_ToolBar->SetParent(this);
-  Panel_ToolBar->SetAlign(vcl::TAlign::alTop);
-  Panel_TopToolBar = vcl::Create<vcl::TPanel>(*this, "Panel_TopToolBar");
-  Panel_TopToolBar->SetParent(Panel_ToolBar);
-  Panel_TopToolBar->SetAlign(vcl::TAlign::alClient);
-  ToolBar1 = vcl::Create<vcl::TToolBar>(*this, "ToolBar1");
-  ToolBar1->SetParent(Panel_TopToolBar);
-  ToolBar1->SetShowCaptions(true);
-  Bevel_Panel = vcl::Create<vcl::TBevel>(*this, "Bevel_Panel");
-  Bevel_Panel->SetParent(Panel_ToolBar);
-  Bevel_Panel->SetAlign(vcl::TAlign::alBottom);
-  Bevel_Panel->SetShape(vcl::TBevelShape::bsBottomLine);
+  const framework::detail::BarraFerramentas barra =
+      framework::detail::CriaBarraFerramentas(*this, this);
+  Panel_ToolBar = barra.Panel_ToolBar;
+  Panel_TopToolBar = barra.Panel_TopToolBar;
+  ToolBar1 = barra.ToolBar1;
+  Bevel_Panel = barra.Bevel_Panel;
   auto botao = [this](std::string_view name, std::string caption, std::string hint,
                       void (TF_DetailGrid5::*handler)(vcl::TObject*)) {
-    auto* b = vcl::Create<vcl::TSpeedButton>(*this, name);
-    b->SetParent(ToolBar1);
-    b->SetCaption(std::move(caption));
-    b->SetHint(std::move(hint));
-    b->SetShowHint(true);
-    b->OnClick = [this, handler](vcl::TObject* sender) { (this->*handler)(sender); };
-    return b;
+    return framework::detail::CriaBotao(
+        *this, ToolBar1, name, std::move(caption), std::move(hint),
+        [this, handler](vcl::TObject* sender) { (this->*handler)(sender); });
   };
   B_Novo = botao("B_Novo", "&Novo", "Gravar e inserir um registro", &TF_DetailGrid5::B_NovoClick);
   Template_Separator1 = vcl::Create<vcl::TPanel>(*this, "Template_Separator1");
@@ -126,7 +115,13 @@ void TF_DetailGrid5::DesfazSomenteLeitura() {
   SaveObjectsNow = false;
 }
 
-void TF_DetailGrid5::CancelaPendente() {
+void TF_DetailGrid5::EditaModal() {
+  try {
+    ShowModal();
+  } catch (...) {
+    if (EmEdicao(MainTable)) MainTable->Cancel();
+    throw;
+  }
   if (EmEdicao(MainTable)) MainTable->Cancel();
 }
 
@@ -135,13 +130,7 @@ void TF_DetailGrid5::NovoRegistro(db::TQuery& MTable) {
   LeDireitos();
   DesfazSomenteLeitura();
   Novo();
-  try {
-    ShowModal();
-  } catch (...) {
-    CancelaPendente();
-    throw;
-  }
-  CancelaPendente();
+  EditaModal();
 }
 
 void TF_DetailGrid5::AlteraRegistro(db::TQuery& MTable) {
@@ -150,13 +139,7 @@ void TF_DetailGrid5::AlteraRegistro(db::TQuery& MTable) {
   DesfazSomenteLeitura();
   SaveObjectsNow = NO_Update;
   Altera();
-  try {
-    ShowModal();
-  } catch (...) {
-    CancelaPendente();
-    throw;
-  }
-  CancelaPendente();
+  EditaModal();
 }
 
 void TF_DetailGrid5::ConsultaRegistro(db::TQuery& MTable) {
@@ -189,16 +172,22 @@ void TF_DetailGrid5::ExcluiRegistro(db::TQuery& MTable, bool Pergunta, int Retor
   }
   if (Retorno != vcl::mrYes) return;
   MainTable = &MTable;
+  AplicaEmTransacao(
+      1, [this] { MainTable->Delete(); }, [this] { Cancela(); });
+}
+
+void TF_DetailGrid5::AplicaEmTransacao(int Operacao, const std::function<void()>& Altera,
+                                       const std::function<void()>& Desfaz) {
   db::TDatabase& banco = MainTable->Database();
   if (!banco.InTransaction()) banco.StartTransaction();
   try {
-    MainTable->Delete();
+    Altera();
     MainTable->ApplyUpdates();
-    if (OnCommit) OnCommit(1);
+    if (OnCommit) OnCommit(Operacao);
     if (banco.InTransaction()) banco.Commit();
   } catch (...) {
     if (banco.InTransaction()) banco.Rollback();
-    Cancela();
+    Desfaz();
     throw;
   }
   MainTable->CommitUpdates();
@@ -209,19 +198,8 @@ void TF_DetailGrid5::Novo() { MainTable->Append(); }
 void TF_DetailGrid5::Altera() { MainTable->Edit(); }
 
 void TF_DetailGrid5::Grava() {
-  db::TDatabase& banco = MainTable->Database();
-  if (!banco.InTransaction()) banco.StartTransaction();
-  try {
-    MainTable->Post();
-    MainTable->ApplyUpdates();
-    if (OnCommit) OnCommit(0);
-    if (banco.InTransaction()) banco.Commit();
-  } catch (...) {
-    if (banco.InTransaction()) banco.Rollback();
-    MainTable->Edit();
-    throw;
-  }
-  MainTable->CommitUpdates();
+  AplicaEmTransacao(
+      0, [this] { MainTable->Post(); }, [this] { MainTable->Edit(); });
 }
 
 void TF_DetailGrid5::Cancela() { MainTable->CancelUpdates(); }

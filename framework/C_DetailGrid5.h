@@ -119,6 +119,12 @@ class TF_DetailGrid5 : public vcl::TForm {
   // Gives every control the read-only mode changed its state back.
   void DesfazSomenteLeitura();
   void Guarda(vcl::TComponent* objeto, const char* class_name, bool enabled, bool read_only);
-  // Cancels a row still in insert or edit state.
-  void CancelaPendente();
+  // In a transaction of MainTable's connection (joined when one is open):
+  // Altera, apply the cache, OnCommit(Operacao), commit, then the cache is
+  // marked committed. On error: roll back, Desfaz, raise again.
+  void AplicaEmTransacao(int Operacao, const std::function<void()>& Altera,
+                         const std::function<void()>& Desfaz);
+  // Shows the form modally, then cancels a row still in insert or edit
+  // state (also when the show fails).
+  void EditaModal();
 };

@@ -45,30 +45,20 @@ TF_EntryGrid5::TF_EntryGrid5() {
   Template_Panel1 = vcl::Create<vcl::TPanel>(*this, "Template_Panel1");
   Template_Panel1->SetParent(this);
   Template_Panel1->SetAlign(vcl::TAlign::alTop);
-  Panel_ToolBar = vcl::Create<vcl::TPanel>(*this, "Panel_ToolBar");
-  Panel_ToolBar->SetParent(Template_Panel1);
-  Panel_ToolBar->SetAlign(vcl::TAlign::alClient);
-  Panel_TopToolBar = vcl::Create<vcl::TPanel>(*this, "Panel_TopToolBar");
-  Panel_TopToolBar->SetParent(Panel_ToolBar);
-  Panel_TopToolBar->SetAlign(vcl::TAlign::alClient);
-  ToolBar1 = vcl::Create<vcl::TToolBar>(*this, "ToolBar1");
-  ToolBar1->SetParent(Panel_TopToolBar);
-  ToolBar1->SetShowCaptions(true);
-  Bevel_Panel = vcl::Create<vcl::TBevel>(*this, "Bevel_Panel");
-  Bevel_Panel->SetParent(Panel_ToolBar);
-  Bevel_Panel->SetAlign(vcl::TAlign::alBottom);
-  Bevel_Panel->SetShape(vcl::TBevelShape::bsBottomLine);
+  const framework::detail::BarraFerramentas barra =
+      framework::detail::CriaBarraFerramentas(*this, Template_Panel1);
+  Panel_ToolBar = barra.Panel_ToolBar;
+  Panel_TopToolBar = barra.Panel_TopToolBar;
+  ToolBar1 = barra.ToolBar1;
+  Bevel_Panel = barra.Bevel_Panel;
   auto botao = [this](std::string_view name, std::string caption, std::string hint,
                       void (TF_EntryGrid5::*handler)(vcl::TObject*)) {
-    auto* b = vcl::Create<vcl::TSpeedButton>(*this, name);
-    b->SetParent(ToolBar1);
-    b->SetCaption(std::move(caption));
-    b->SetHint(std::move(hint));
-    b->SetShowHint(true);
+    vcl::TNotifyEvent on_click;
     if (handler != nullptr) {
-      b->OnClick = [this, handler](vcl::TObject* sender) { (this->*handler)(sender); };
+      on_click = [this, handler](vcl::TObject* sender) { (this->*handler)(sender); };
     }
-    return b;
+    return framework::detail::CriaBotao(*this, ToolBar1, name, std::move(caption), std::move(hint),
+                                        std::move(on_click));
   };
   auto separador = [this](std::string_view name) {
     auto* s = vcl::Create<vcl::TPanel>(*this, name);

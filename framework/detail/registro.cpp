@@ -139,6 +139,35 @@ void CliqueTituloDetalhe(const vcl::TColumn& column) {
   Reabre(query);
 }
 
+BarraFerramentas CriaBarraFerramentas(vcl::TForm& form, vcl::TWinControl* parent) {
+  BarraFerramentas barra{};
+  barra.Panel_ToolBar = vcl::Create<vcl::TPanel>(form, "Panel_ToolBar");
+  barra.Panel_ToolBar->SetParent(parent);
+  barra.Panel_ToolBar->SetAlign(parent == &form ? vcl::TAlign::alTop : vcl::TAlign::alClient);
+  barra.Panel_TopToolBar = vcl::Create<vcl::TPanel>(form, "Panel_TopToolBar");
+  barra.Panel_TopToolBar->SetParent(barra.Panel_ToolBar);
+  barra.Panel_TopToolBar->SetAlign(vcl::TAlign::alClient);
+  barra.ToolBar1 = vcl::Create<vcl::TToolBar>(form, "ToolBar1");
+  barra.ToolBar1->SetParent(barra.Panel_TopToolBar);
+  barra.ToolBar1->SetShowCaptions(true);
+  barra.Bevel_Panel = vcl::Create<vcl::TBevel>(form, "Bevel_Panel");
+  barra.Bevel_Panel->SetParent(barra.Panel_ToolBar);
+  barra.Bevel_Panel->SetAlign(vcl::TAlign::alBottom);
+  barra.Bevel_Panel->SetShape(vcl::TBevelShape::bsBottomLine);
+  return barra;
+}
+
+vcl::TSpeedButton* CriaBotao(vcl::TForm& form, vcl::TToolBar* toolbar, std::string_view name,
+                             std::string caption, std::string hint, vcl::TNotifyEvent on_click) {
+  auto* botao = vcl::Create<vcl::TSpeedButton>(form, name);
+  botao->SetParent(toolbar);
+  botao->SetCaption(std::move(caption));
+  botao->SetHint(std::move(hint));
+  botao->SetShowHint(true);
+  botao->OnClick = std::move(on_click);
+  return botao;
+}
+
 void TeclaEnter(vcl::TCustomForm& form, char32_t& key, bool memo_quebra_linha) {
   if (key != U'\r') return;
   vcl::TWinControl* ativo = form.ActiveControl();

@@ -11,9 +11,12 @@
 #include "db/query.h"
 #include "db/strings.h"
 #include "i18n/translator.h"
+#include "vcl/comctrls.h"
 #include "vcl/dbgrids.h"
 #include "vcl/dialogs.h"
+#include "vcl/extctrls.h"
 #include "vcl/forms.h"
+#include "vcl/stdctrls.h"
 
 namespace framework::detail {
 
@@ -52,6 +55,20 @@ void CliqueTituloLista(const vcl::TColumn& column);
 void CliqueTituloDetalhe(const vcl::TColumn& column);
 // The query a title click sorts: the dataset must be a query.
 db::TQuery& ConsultaDoGrid(db::TDataSet* dataset, std::string_view grid);
+
+// The toolbar frame of the list and record bases, owned by the form:
+// Panel_ToolBar under `parent`, Panel_TopToolBar and ToolBar1 (captions
+// shown) in it, and Bevel_Panel as its bottom line.
+struct BarraFerramentas {
+  vcl::TPanel* Panel_ToolBar;
+  vcl::TPanel* Panel_TopToolBar;
+  vcl::TToolBar* ToolBar1;
+  vcl::TBevel* Bevel_Panel;
+};
+BarraFerramentas CriaBarraFerramentas(vcl::TForm& form, vcl::TWinControl* parent);
+// A speed button of `toolbar`, owned by `form`, whose click runs `on_click`.
+vcl::TSpeedButton* CriaBotao(vcl::TForm& form, vcl::TToolBar* toolbar, std::string_view name,
+                             std::string caption, std::string hint, vcl::TNotifyEvent on_click);
 
 // Enter on a form that previews keys: in a data grid the selected column
 // moves right, from the last back to the first; in a memo, when
