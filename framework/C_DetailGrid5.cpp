@@ -199,7 +199,12 @@ void TF_DetailGrid5::Altera() { MainTable->Edit(); }
 
 void TF_DetailGrid5::Grava() {
   AplicaEmTransacao(
-      0, [this] { MainTable->Post(); }, [this] { MainTable->Edit(); });
+      0,
+      [this] {
+        // A row already posted by the caller or a descendant goes as it is.
+        if (EmEdicao(MainTable)) MainTable->Post();
+      },
+      [this] { MainTable->Edit(); });
 }
 
 void TF_DetailGrid5::Cancela() { MainTable->CancelUpdates(); }

@@ -165,6 +165,14 @@ TEST_F(DetailGridTest, WithoutTheUpdateRightTheFormIsReadOnlyThenRestored) {
   registro->AlteraRegistro(T());
 }
 
+TEST_F(DetailGridTest, SavingARowTheCallerAlreadyPostedAppliesIt) {
+  Muda(2, "Beta2");
+  registro->MainTable = &T();
+  registro->Grava();
+  EXPECT_EQ(Rows(), "1:Alfa;2:Beta2;");
+  EXPECT_FALSE(T().UpdatesPending());
+}
+
 TEST_F(DetailGridTest, ConsultDisablesSavingForTheShowOnly) {
   registro->B_Novo->SetEnabled(false);
   Registro()

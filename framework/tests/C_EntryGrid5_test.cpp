@@ -98,6 +98,19 @@ TEST_F(EntryGridTest, ShortcutsPressTheirButtonsWhileEnabled) {
   EXPECT_EQ(novos, 1);
 }
 
+TEST_F(EntryGridTest, LocateRunsThePendingExitHandlerFirst) {
+  auto* lista = NovaLista();
+  auto* edit = vcl::Create<vcl::TEdit>(*lista, "E_Busca");
+  edit->SetParent(lista);
+  int saidas = 0;
+  edit->OnExit = [&](vcl::TObject*) { ++saidas; };
+  lista->Show();
+  edit->SetFocus();
+  lista->B_LocalizaClick(lista);
+  EXPECT_EQ(saidas, 1);
+  EXPECT_EQ(lista->ActiveControl(), nullptr);
+}
+
 TEST_F(EntryGridTest, EnterInTheGridMovesToTheNextColumnAndWraps) {
   auto* lista = NovaLista();
   lista->Show();
