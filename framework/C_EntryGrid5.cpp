@@ -1,6 +1,7 @@
 #include "C_EntryGrid5.h"
 
 #include <string_view>
+#include <vector>
 
 #include "U_DataModule_Library.h"
 #include "detail/consulta.h"
