@@ -173,6 +173,29 @@ TEST_F(DetailGridTest, SavingARowTheCallerAlreadyPostedAppliesIt) {
   EXPECT_FALSE(T().UpdatesPending());
 }
 
+// A record form whose design-time active control is its second field.
+class TF_RegistroFoco : public TF_RegistroTeste {
+ public:
+  explicit TF_RegistroFoco(db::TDataSource* source) : TF_RegistroTeste(source) {
+    SetActiveControl(E_NOME);
+  }
+};
+
+TEST_F(DetailGridTest, TheShowFocusesTheDesignTimeActiveControl) {
+  auto* foco =
+      vcl::Create<TF_RegistroFoco>(vcl::Application(), "F_Foco", lista->DS_MainTable.get());
+  EXPECT_EQ(foco->FirstTabField, foco->E_NOME);
+  driver_.ExpectForm("F_Foco")
+      .Run([&](vcl::TCustomForm& f) { EXPECT_EQ(f.ActiveControl(), foco->E_NOME); })
+      .Focus("E_ID")
+      .Key("Esc");
+  foco->NovoRegistro(T());
+  driver_.ExpectForm("F_Foco")
+      .Run([&](vcl::TCustomForm& f) { EXPECT_EQ(f.ActiveControl(), foco->E_NOME); })
+      .Key("Esc");
+  foco->NovoRegistro(T());
+}
+
 TEST_F(DetailGridTest, ConsultDisablesSavingForTheShowOnly) {
   registro->B_Novo->SetEnabled(false);
   Registro()
