@@ -64,11 +64,12 @@ bool AvancaColunaDaGrade(vcl::TWinControl* controle) {
   return false;
 }
 
-TBarraFerramentas CriaBarraFerramentas(vcl::TForm& form) {
+TBarraFerramentas CriaBarraFerramentas(vcl::TForm& form, vcl::TWinControl* parent) {
+  if (parent == nullptr) parent = &form;
   TBarraFerramentas barra;
   barra.Panel_ToolBar = vcl::Create<vcl::TPanel>(form, "Panel_ToolBar");
-  barra.Panel_ToolBar->SetParent(&form);
-  barra.Panel_ToolBar->SetAlign(vcl::TAlign::alTop);
+  barra.Panel_ToolBar->SetParent(parent);
+  barra.Panel_ToolBar->SetAlign(parent == &form ? vcl::TAlign::alTop : vcl::TAlign::alClient);
   barra.Panel_TopToolBar = vcl::Create<vcl::TPanel>(form, "Panel_TopToolBar");
   barra.Panel_TopToolBar->SetParent(barra.Panel_ToolBar);
   barra.Panel_TopToolBar->SetAlign(vcl::TAlign::alClient);

@@ -10,16 +10,17 @@
 #include "vcl/extctrls.h"
 #include "vcl/forms.h"
 
-// The toolbar frame the first generation's forms share: Panel_ToolBar at
-// the top holding Panel_TopToolBar with ToolBar1 (captions shown), and the
-// bottom line Bevel_Panel; all owned by `form`.
+// The toolbar frame the first generation's forms share: Panel_ToolBar
+// holding Panel_TopToolBar with ToolBar1 (captions shown), and the bottom
+// line Bevel_Panel; all owned by `form`. Panel_ToolBar sits at the top of the
+// form, or fills `parent` when one is given.
 struct TBarraFerramentas {
   vcl::TPanel* Panel_ToolBar;
   vcl::TPanel* Panel_TopToolBar;
   vcl::TToolBar* ToolBar1;
   vcl::TBevel* Bevel_Panel;
 };
-TBarraFerramentas CriaBarraFerramentas(vcl::TForm& form);
+TBarraFerramentas CriaBarraFerramentas(vcl::TForm& form, vcl::TWinControl* parent = nullptr);
 
 // A button of `toolbar`, owned by `form`, whose click runs `on_click`.
 vcl::TToolButton* NovoBotao(vcl::TForm& form, vcl::TToolBar& toolbar, std::string_view name,

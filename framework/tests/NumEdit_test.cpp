@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "rtl/format_settings.h"
+#include "rtl/utf8.h"
 #include "vcl/forms.h"
 #include "vcl/stdctrls.h"
 #include "vcl_test_support.h"
@@ -311,6 +312,58 @@ TEST_F(NumEditTest, NoRangeWhenBothBoundsAreZero) {
     num_->SetValue(value);
     other_->SetFocus();
     EXPECT_EQ(form_->ActiveControl(), other_) << value;
+    num_->SetFocus();
+  }
+}
+
+// Whole key sequences typed over the selected value, as a user types them,
+// with the text, the value, the beeps and whether the field may be left.
+TEST_F(NumEditTest, KeySequencesAndTheirValues) {
+  struct Case {
+    const char* separator;
+    std::uint8_t decimals;
+    double min, max;
+    std::u32string_view keys;
+    const char* text;
+    double value;
+    int beeps;
+    bool leaves;
+  };
+  const Case cases[] = {
+      {",", 2, 0, 0, U"12,345", "12,34", 12.34, 1, true},
+      {",", 2, 0, 0, U"1.5", "1,5", 1.5, 0, true},
+      {",", 2, 0, 0, U"-12", "-12", -12, 0, true},
+      {",", 2, 0, 0, U"12-", "-12", -12, 0, true},
+      {",", 2, 0, 0, U"12--", "12", 12, 0, true},
+      {",", 2, 0, 0, U"1,2,3", "1,32", 1.32, 0, true},
+      {",", 2, 0, 0, U"x5+", "5", 5, 2, true},
+      {",", 0, 0, 0, U"7,5", "75", 75, 1, true},
+      {".", 3, 0, 0, U"1,2345", "1.234", 1.234, 1, true},
+      {",", 2, 1, 10, U"11", "11", 11, 0, false},
+      {",", 2, 1, 10, U"10", "10", 10, 0, true},
+      {",", 2, 1, 10, U"0,5", "0,5", 0.5, 0, false},
+      {",", 2, -5, 5, U"4-", "-4", -4, 0, true},
+  };
+  for (const Case& c : cases) {
+    rtl::TFormatSettings settings;
+    settings.DecimalSeparator = c.separator;
+    settings.ThousandSeparator = std::string(c.separator) == "," ? "." : ",";
+    rtl::SetFormatSettings(settings);
+    num_->SetDecimals(c.decimals);
+    num_->SetMinValue(c.min);
+    num_->SetMaxValue(c.max);
+    num_->SetValue(0);
+    const int before = Beeps();
+    Type(c.keys);
+    const std::string keys = rtl::Utf8Encode(std::u32string(c.keys));
+    EXPECT_EQ(num_->Text(), c.text) << keys;
+    EXPECT_DOUBLE_EQ(num_->Value(), c.value) << keys;
+    other_->SetFocus();
+    EXPECT_EQ(form_->ActiveControl() == other_, c.leaves) << keys;
+    EXPECT_EQ(Beeps() - before, c.beeps + (c.leaves ? 0 : 1)) << keys;
+    // Back in the field within its range, for the next row.
+    num_->SetMinValue(0);
+    num_->SetMaxValue(0);
     num_->SetFocus();
   }
 }

@@ -3,6 +3,9 @@
 #include "U_DataModule_Library.h"
 #include "U_Erro.h"
 #include "U_NAVIR.h"
+#include "U_PesquisaGlobal.h"
+#include "U_PesquisaGlobal2.h"
+#include "U_PesquisaGlobal5.h"
 #include "detail/grid_pack.h"
 #include "rtl/config.h"
 #include "rtl/datetime.h"
@@ -57,9 +60,9 @@ void LoadBlock() {
   // The runtime's own start-up: the format settings of the configuration.
   rtl::LoadFormatSettings(rtl::Configuration::Current());
   framework::grid_pack::dxInitialize();
-  // FIXME: F_PesquisaGlobal, F_PesquisaGlobal2, F_PesquisaGlobal5 and
-  // F_PesquisaGlobalXE are created here, before F_Erro, once the search
-  // dialogs exist.
+  F_PesquisaGlobal = vcl::Create<TF_PesquisaGlobal>(vcl::Application(), "F_PesquisaGlobal");
+  F_PesquisaGlobal2 = vcl::Create<TF_PesquisaGlobal2>(vcl::Application(), "F_PesquisaGlobal2");
+  F_PesquisaGlobal5 = vcl::Create<TF_PesquisaGlobal5>(vcl::Application(), "F_PesquisaGlobal5");
   F_Erro = vcl::Create<TF_Erro>(vcl::Application(), "F_Erro");
   DataModule_Library = vcl::Create<TDataModule_Library>(vcl::Application(), "DataModule_Library");
   rtl::TFormatSettings settings = rtl::FormatSettings();
@@ -90,6 +93,9 @@ void DBSync(void*, engine::Connection* handle, void*) {
 }
 
 void LibExit() {
+  Libera(F_PesquisaGlobal);
+  Libera(F_PesquisaGlobal2);
+  Libera(F_PesquisaGlobal5);
   Libera(F_Erro);
   Libera(DataModule_Library);
   framework::grid_pack::dxFinalize();

@@ -4,6 +4,9 @@
 #include "Ostrivel.h"
 #include "U_DataModule_Library.h"
 #include "U_Erro.h"
+#include "U_PesquisaGlobal.h"
+#include "U_PesquisaGlobal2.h"
+#include "U_PesquisaGlobal5.h"
 #include "bridge_fixture.h"
 #include "detail/grid_pack.h"
 #include "rtl/config.h"
@@ -48,17 +51,22 @@ class MainUnitTest : public BridgeTest {
 };
 
 TEST_F(MainUnitTest, LoadBlockAndLibExit) {
-  ASSERT_EQ(vcl::Application().ComponentCount(), 2);
-  EXPECT_EQ(vcl::Application().Components(0), F_Erro);
-  EXPECT_EQ(vcl::Application().Components(1), DataModule_Library);
+  const std::vector<vcl::TComponent*> criados{F_PesquisaGlobal, F_PesquisaGlobal2,
+                                              F_PesquisaGlobal5, F_Erro, DataModule_Library};
+  ASSERT_EQ(vcl::Application().ComponentCount(), 5);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(vcl::Application().Components(i), criados[i]) << i;
   EXPECT_TRUE(framework::grid_pack::dxInitialized());
   EXPECT_EQ(rtl::FormatSettings().ShortDateFormat, "dd/mm/yyyy");
 
   Watcher watcher;
-  F_Erro->FreeNotification(&watcher);
-  DataModule_Library->FreeNotification(&watcher);
+  for (vcl::TComponent* c : criados) c->FreeNotification(&watcher);
   Ostrivel::LibExit();
-  EXPECT_EQ(watcher.freed, (std::vector<std::string>{"F_Erro", "DataModule_Library"}));
+  EXPECT_EQ(watcher.freed,
+            (std::vector<std::string>{"F_PesquisaGlobal", "F_PesquisaGlobal2", "F_PesquisaGlobal5",
+                                      "F_Erro", "DataModule_Library"}));
+  EXPECT_EQ(F_PesquisaGlobal, nullptr);
+  EXPECT_EQ(F_PesquisaGlobal2, nullptr);
+  EXPECT_EQ(F_PesquisaGlobal5, nullptr);
   EXPECT_EQ(F_Erro, nullptr);
   EXPECT_EQ(DataModule_Library, nullptr);
   EXPECT_FALSE(framework::grid_pack::dxInitialized());

@@ -1,0 +1,199 @@
+#include "detail/pesquisa.h"
+
+#include "detail/consulta.h"
+#include "detail/variant_bridge.h"
+#include "rtl/text.h"
+
+namespace framework::detail {
+
+std::string AspasDuplas(std::string_view name) {
+  return "\"" + rtl::StringReplace(name, "\"", "\"\"", rtl::ReplaceFlags::ReplaceAll) + "\"";
+}
+
+std::string Predicado(const std::string& operador, const std::string& valor) {
+  // QuotedStr gives 'v' with v's quotes doubled; the patterns go inside.
+  const std::string literal = rtl::QuotedStr(rtl::Trim(valor));
+  const std::string dentro = literal.substr(1, literal.size() - 2);
+  if (operador == "Contendo") return "LIKE '%" + dentro + "%' ";
+  if (operador == "Iniciado") return "LIKE '" + dentro + "%' ";
+  if (operador == "Finalizado") return "LIKE '%" + dentro + "' ";
+  return operador + " " + literal + " ";
+}
+
+int LinhaDaMarca(const db::TStrings& sql, std::string_view marca) {
+  int linha = -1;
+  for (int i = 0; i < sql.Count(); ++i) {
+    if (sql[i].find(marca) != std::string::npos) linha = i;
+  }
+  return linha;
+}
+
+rtl::Variant ValorDaColuna(const db::TDataSet& dataset, int index) {
+  return FromDb(dataset.Fields(index).Value());
+}
+
+// ---- the dialog frame ----
+
+TPesquisaBase::TPesquisaBase()
+    : Query(std::make_unique<db::TQuery>()),
+      DataSource1(std::make_unique<db::TDataSource>(Query.get())) {
+  SetCaption("Pesquisa ");
+  SetKeyPreview(false);
+  Query->SetDatabaseName(kDataBase);
+
+  ToolBar1 = vcl::Create<vcl::TToolBar>(*this, "ToolBar1");
+  ToolBar1->SetParent(this);
+  ToolBar1->SetAlign(vcl::TAlign::alTop);
+  ToolBar1->SetShowCaptions(true);
+  B_OK = Botao("B_OK", "&OK", [this](vcl::TObject* s) { B_OKClick(s); });
+  B_Cancela = Botao("B_Cancela", "&Cancela", [this](vcl::TObject* s) { B_CancelaClick(s); });
+
+  Panel1 = vcl::Create<vcl::TPanel>(*this, "Panel1");
+  Panel1->SetParent(this);
+  Panel1->SetAlign(vcl::TAlign::alTop);
+  Word_Search = vcl::Create<vcl::TEdit>(*this, "Word_Search");
+  Word_Search->SetParent(Panel1);
+
+  DBGrid1 = vcl::Create<vcl::TDBGrid>(*this, "DBGrid1");
+  DBGrid1->SetParent(this);
+  DBGrid1->SetAlign(vcl::TAlign::alClient);
+  DBGrid1->SetDataSource(DataSource1.get());
+  DBGrid1->SetReadOnly(true);
+  DBGrid1->OnDblClick = [this](vcl::TObject* s) { DBGrid1DblClick(s); };
+
+  PopupMenu1 = vcl::Create<vcl::TPopupMenu>(*this, "PopupMenu1");
+  Pesquisar1 = vcl::NewMenuItem(*this, "Pesquisar1", PopupMenu1->Items(), "&Localizar", "F3");
+  OK1 = vcl::NewMenuItem(*this, "OK1", PopupMenu1->Items(), "OK", "Enter");
+  OK1->OnClick = [this](vcl::TObject* s) { OK1Click(s); };
+  Cancela1 = vcl::NewMenuItem(*this, "Cancela1", PopupMenu1->Items(), "Cancela", "Esc");
+  Cancela1->OnClick = [this](vcl::TObject* s) { Cancela1Click(s); };
+  SetPopupMenu(PopupMenu1);
+  DBGrid1->SetPopupMenu(PopupMenu1);
+}
+
+vcl::TToolButton* TPesquisaBase::Botao(std::string_view name, std::string caption,
+                                       vcl::TNotifyEvent on_click) {
+  auto* botao = vcl::Create<vcl::TToolButton>(*this, name);
+  botao->SetParent(ToolBar1);
+  botao->SetCaption(std::move(caption));
+  botao->OnClick = std::move(on_click);
+  return botao;
+}
+
+void TPesquisaBase::Reabre() {
+  vcl::ScopedCursor espera(vcl::crHourGlass);
+  Query->Close();
+  Query->Open();
+}
+
+void TPesquisaBase::B_OKClick(vcl::TObject*) { SetModalResult(vcl::mrOk); }
+void TPesquisaBase::B_CancelaClick(vcl::TObject*) { SetModalResult(vcl::mrCancel); }
+void TPesquisaBase::OK1Click(vcl::TObject*) { SetModalResult(vcl::mrOk); }
+void TPesquisaBase::Cancela1Click(vcl::TObject*) { SetModalResult(vcl::mrCancel); }
+void TPesquisaBase::DBGrid1DblClick(vcl::TObject*) { SetModalResult(vcl::mrOk); }
+void TPesquisaBase::B_SairClick(vcl::TObject*) { Close(); }
+void TPesquisaBase::B_SairClick2(vcl::TObject*) { Close(); }
+
+// ---- the panel that writes the condition ----
+
+TPesquisaPainel::TPesquisaPainel(std::vector<std::string> operadores) {
+  ComboBox1 = vcl::Create<vcl::TComboBox>(*this, "ComboBox1");
+  ComboBox1->SetParent(Panel1);
+  ComboBox1->SetStyle(vcl::TComboBoxStyle::csDropDownList);
+  ComboBox2 = vcl::Create<vcl::TComboBox>(*this, "ComboBox2");
+  ComboBox2->SetParent(Panel1);
+  ComboBox2->SetStyle(vcl::TComboBoxStyle::csDropDownList);
+  for (std::string& operador : operadores) ComboBox2->Items().Add(std::move(operador));
+  auto radio = [this](std::string_view name, std::string caption) {
+    auto* botao = vcl::Create<vcl::TRadioButton>(*this, name);
+    botao->SetParent(Panel1);
+    botao->SetCaption(std::move(caption));
+    return botao;
+  };
+  RadioMaiuscula = radio("RadioMaiuscula", "&Maiúsculas");
+  RadioMinuscula = radio("RadioMinuscula", "Mi&núsculas");
+  RadioIdentico = radio("RadioIdentico", "&Idêntico");
+  RadioMaiuscula->SetChecked(true);
+  Word_Search->OnKeyDown = [this](vcl::TObject* s, vcl::Word& key, vcl::TShiftState shift) {
+    Word_SearchKeyDown(s, key, shift);
+  };
+  DBGrid1->OnTitleClick = [this](vcl::TColumn* column) { DBGrid1TitleClick(column); };
+}
+
+void TPesquisaPainel::Envolve(const std::string& sql) {
+  Query->Close();
+  db::TStrings& linhas = Query->SQL();
+  linhas.Clear();
+  linhas.Add("SELECT * FROM (");
+  linhas.Add(sql);
+  linhas.Add(")");
+  linhas.Add(kMarcaWhere);
+  linhas.Add(kMarcaOrderBy);
+}
+
+void TPesquisaPainel::PreparaPainel(bool com_painel, int campo, int operador) {
+  painel_ = com_painel;
+  Panel1->SetVisible(com_painel);
+  Pesquisar1->SetEnabled(com_painel);
+  if (!com_painel) return;
+  ComboBox1->Items().Clear();
+  for (int i = 0; i < Query->FieldCount(); ++i)
+    ComboBox1->Items().Add(Query->Fields(i).FieldName());
+  ComboBox1->SetItemIndex(campo - 1);
+  ComboBox2->SetItemIndex(operador - 1);
+}
+
+void TPesquisaPainel::EscreveCondicao() {
+  vcl::ScopedCursor espera(vcl::crHourGlass);
+  db::TStrings& sql = Query->SQL();
+  int where = LinhaDaMarca(sql, kMarcaWhere);
+  const int order_by = LinhaDaMarca(sql, kMarcaOrderBy);
+  if (where < 0) where = order_by >= 0 ? order_by : sql.Count();
+  // The previous condition: the WHERE marker up to the ORDER BY marker.
+  const int fim = order_by > where ? order_by : std::min(where + 1, sql.Count());
+  for (int i = fim - 1; i >= where; --i) sql.Delete(i);
+
+  const std::string coluna = AspasDuplas(ComboBox1->Text());
+  std::string expressao = coluna;
+  std::string valor = Word_Search->Text();
+  if (RadioMaiuscula->Checked()) {
+    valor = rtl::UpperCase(valor);
+    expressao = "Upper(" + coluna + ")";
+  } else if (RadioMinuscula->Checked()) {
+    valor = rtl::LowerCase(valor);
+    expressao = "Lower(" + coluna + ")";
+  }
+  sql.Insert(where, kMarcaWhere);
+  sql.Insert(where + 1, "WHERE " + expressao + " " + Predicado(ComboBox2->Text(), valor));
+}
+
+void TPesquisaPainel::DBGrid1TitleClick(vcl::TColumn* Column) {
+  if (Column == nullptr) return;
+  vcl::ScopedCursor espera(vcl::crHourGlass);
+  // Taken first: changing the statement closes the query and the grid's
+  // columns go with it.
+  const std::string ordem = "ORDER BY " + AspasDuplas(Column->FieldName());
+  db::TStrings& sql = Query->SQL();
+  const int order_by = LinhaDaMarca(sql, kMarcaOrderBy);
+  if (order_by >= 0) {
+    while (sql.Count() > order_by) sql.Delete(sql.Count() - 1);
+  }
+  sql.Add(kMarcaOrderBy);
+  sql.Add(ordem);
+  Reabre();
+}
+
+void TPesquisaPainel::Word_SearchKeyDown(vcl::TObject*, vcl::Word& Key, vcl::TShiftState) {
+  if (Key == vcl::VK_RETURN) Pesquisa();
+}
+
+rtl::Variant TPesquisaPainel::Mostra(int campo) {
+  struct Fechamento {
+    db::TQuery& query;
+    ~Fechamento() { query.Close(); }
+  } fechamento{*Query};
+  if (ShowModal() != vcl::mrOk) return rtl::Variant::Null();
+  return ValorDaColuna(*Query, campo - 1);
+}
+
+}  // namespace framework::detail

@@ -1,0 +1,122 @@
+// What the first generation's global search dialogs have in common, private
+// to the framework. TPesquisaBase is the dialog frame: a read-only grid over
+// the query the dialog owns, the OK and Cancel buttons of its toolbar, the
+// form's pop-up menu (search F3, OK Enter, Cancel Esc) and the search panel.
+// TPesquisaPainel adds the panel of the dialogs that write their condition
+// into the statement (column, operator and letter-case choices) with the two
+// marker lines the condition and the sort go after.
+//
+// The typed text reaches the statement only as a quoted literal with its
+// quotes doubled, and a column name only between double quotes with its own
+// double quotes doubled.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "db/data_source.h"
+#include "db/query.h"
+#include "rtl/variant.h"
+#include "vcl/comctrls.h"
+#include "vcl/dbgrids.h"
+#include "vcl/extctrls.h"
+#include "vcl/forms.h"
+#include "vcl/menus.h"
+#include "vcl/stdctrls.h"
+
+namespace framework::detail {
+
+inline constexpr const char* kMarcaWhere = "/* Clausula WHERE */";
+inline constexpr const char* kMarcaOrderBy = "/* Clausula ORDER BY */";
+
+// `name` between double quotes, its own double quotes doubled.
+std::string AspasDuplas(std::string_view name);
+
+// The condition for `operador` on `valor`, which is stripped of leading and
+// trailing blanks and written as a literal with its quotes doubled:
+// "Contendo" gives "LIKE '%v%' ", "Iniciado" "LIKE 'v%' ", "Finalizado"
+// "LIKE '%v' ", any other operator "<op> 'v' ".
+std::string Predicado(const std::string& operador, const std::string& valor);
+
+// The index of the last line of `sql` that contains `marca`, or -1.
+int LinhaDaMarca(const db::TStrings& sql, std::string_view marca);
+
+// The value of column `index` (from 0) of the current record; the
+// platform's index error when the query has no such column.
+rtl::Variant ValorDaColuna(const db::TDataSet& dataset, int index);
+
+class TPesquisaBase : public vcl::TForm {
+ public:
+  TPesquisaBase();
+
+  // Confirms (result OK) or cancels the dialog.
+  void B_OKClick(vcl::TObject* Sender);
+  void B_CancelaClick(vcl::TObject* Sender);
+  void OK1Click(vcl::TObject* Sender);
+  void Cancela1Click(vcl::TObject* Sender);
+  void DBGrid1DblClick(vcl::TObject* Sender);
+  // Closes the dialog.
+  void B_SairClick(vcl::TObject* Sender);
+  void B_SairClick2(vcl::TObject* Sender);
+
+  // Not components of the form layer: the dialog owns them.
+  std::unique_ptr<db::TQuery> Query;
+  std::unique_ptr<db::TDataSource> DataSource1;
+  vcl::TDBGrid* DBGrid1;
+  vcl::TPanel* Panel1;
+  vcl::TEdit* Word_Search;
+  vcl::TToolBar* ToolBar1;
+  vcl::TToolButton* B_OK;
+  vcl::TToolButton* B_Cancela;
+  vcl::TPopupMenu* PopupMenu1;
+  vcl::TMenuItem* Pesquisar1;
+  vcl::TMenuItem* OK1;
+  vcl::TMenuItem* Cancela1;
+
+ protected:
+  // A button of ToolBar1 whose click runs `on_click`.
+  vcl::TToolButton* Botao(std::string_view name, std::string caption, vcl::TNotifyEvent on_click);
+  // Closes and reopens the query, with the wait cursor.
+  void Reabre();
+};
+
+// Which radio button of the panel is checked.
+enum class TCaixa { Maiuscula, Minuscula, Identico };
+
+class TPesquisaPainel : public TPesquisaBase {
+ public:
+  // `operadores`: the operator list in its order.
+  explicit TPesquisaPainel(std::vector<std::string> operadores);
+
+  // The title sort: the statement's sort after the ORDER BY marker becomes
+  // this column's, ascending; the condition stays.
+  void DBGrid1TitleClick(vcl::TColumn* Column);
+  void Word_SearchKeyDown(vcl::TObject* Sender, vcl::Word& Key, vcl::TShiftState Shift);
+
+  vcl::TComboBox* ComboBox1;
+  vcl::TComboBox* ComboBox2;
+  vcl::TRadioButton* RadioMaiuscula;
+  vcl::TRadioButton* RadioMinuscula;
+  vcl::TRadioButton* RadioIdentico;
+
+ protected:
+  // The search of the panel; each dialog adds what follows the reopening.
+  virtual void Pesquisa() = 0;
+  // Writes the wrapped statement: "SELECT * FROM (", `sql`, ")", the WHERE
+  // marker and the ORDER BY marker.
+  void Envolve(const std::string& sql);
+  // Column list from the open query, column `campo` - 1 and operator
+  // `operador` - 1 selected; shows or hides the panel and the search item.
+  void PreparaPainel(bool com_painel, int campo, int operador);
+  // Replaces the condition after the WHERE marker by the panel's.
+  void EscreveCondicao();
+  // Shows the dialog modally and closes the query afterwards. Confirmed:
+  // the value of column `campo` (from 1); otherwise Null.
+  rtl::Variant Mostra(int campo);
+
+  bool painel_ = false;
+};
+
+}  // namespace framework::detail

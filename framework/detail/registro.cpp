@@ -1,0 +1,187 @@
+#include "detail/registro.h"
+
+#include <array>
+
+#include "C_Global_Form5.h"
+#include "detail/consulta.h"
+#include "vcl/dbgrids.h"
+#include "vcl/errors.h"
+#include "vcl/stdctrls.h"
+
+namespace framework::detail {
+
+namespace {
+
+void CortaDesde(db::TStrings& sql, int linha) {
+  while (sql.Count() > linha) sql.Delete(sql.Count() - 1);
+}
+
+// A standard dialog text: its name among the translator's texts and its
+// Portuguese, Spanish and English forms ("" uses the Portuguese).
+struct TextoDialogo {
+  const char* nome;
+  const char* portugues;
+  const char* espanhol;
+  const char* ingles;
+};
+
+constexpr std::array<TextoDialogo, 8> kTextosDialogos = {{
+    {"SMsgDlgConfirm", "Confirmação", "", "Confirm"},
+    {"SMsgDlgError", "Erro", "Error", "Error"},
+    {"SMsgDlgInformation", "Informação", "Informacíon", "Information"},
+    {"SMsgDlgWarning", "Advertência", "", "Warning"},
+    {"SMsgDlgYes", "&Sim", "&Si", "&Yes"},
+    {"SMsgDlgNo", "&Não", "&No", "&No"},
+    {"SMsgDlgCancel", "Cancela", "Cancela", "Cancel"},
+    {"SMsgDlgAbort", "&Aborta", "", "&Abort"},
+}};
+
+// The translator's text for a dialog kind's caption, or nullptr for a kind
+// the bases do not translate.
+const char* NomeTitulo(vcl::DialogKind kind) {
+  switch (kind) {
+    case vcl::DialogKind::Confirmation:
+      return "SMsgDlgConfirm";
+    case vcl::DialogKind::Error:
+      return "SMsgDlgError";
+    case vcl::DialogKind::Information:
+      return "SMsgDlgInformation";
+    case vcl::DialogKind::Warning:
+      return "SMsgDlgWarning";
+    default:
+      return nullptr;
+  }
+}
+
+const char* NomeBotao(vcl::TModalResult result) {
+  switch (result) {
+    case vcl::mrYes:
+      return "SMsgDlgYes";
+    case vcl::mrNo:
+      return "SMsgDlgNo";
+    case vcl::mrCancel:
+      return "SMsgDlgCancel";
+    case vcl::mrAbort:
+      return "SMsgDlgAbort";
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace
+
+Direitos LeDireitos() {
+  auto q = NovaConsulta(
+      {"SELECT NVL(navir.pkg_navir.get_NO_INSERT,0) NO_INSERT, "
+       "NVL(navir.pkg_navir.get_NO_UPDATE,0) NO_UPDATE, NVL(navir.pkg_navir.get_NO_DELETE,0) "
+       "NO_DELETE from DUAL"});
+  q->Open();
+  Direitos direitos;
+  direitos.NO_Insert = q->FieldByName("NO_INSERT").AsFloat() == 1;
+  direitos.NO_Update = q->FieldByName("NO_UPDATE").AsFloat() == 1;
+  direitos.NO_Delete = q->FieldByName("NO_DELETE").AsFloat() == 1;
+  return direitos;
+}
+
+std::string LinhaOrderBy(std::string_view campo, std::string_view direcao) {
+  std::string linha = "ORDER BY \"";
+  linha += campo;
+  linha += '"';
+  linha += direcao;
+  return linha;
+}
+
+void OrdenaSQLLista(db::TStrings& sql, const std::string& order_by) {
+  int linha = 0;
+  for (int i = 0; i < sql.Count(); ++i) {
+    if (sql[i] == kClausulaOrderBy) linha = i;
+  }
+  if (linha != 0) CortaDesde(sql, linha);
+  if (sql.Text().find(kClausulaWhere) == std::string::npos) sql.Add(kClausulaWhere);
+  sql.Add(kClausulaOrderBy);
+  sql.Add(order_by);
+}
+
+void OrdenaSQLDetalhe(db::TStrings& sql, const std::string& order_by) {
+  const int linha = sql.IndexOf(kClausulaOrderBy);
+  if (linha > 0) {
+    CortaDesde(sql, linha);
+  } else {
+    sql.Add(kClausulaWhere);
+  }
+  sql.Add(kClausulaOrderBy);
+  sql.Add(order_by);
+}
+
+void Reabre(db::TQuery& query) {
+  vcl::ScopedCursor cursor(vcl::crHourGlass);
+  query.Close();
+  query.Open();
+}
+
+db::TQuery& ConsultaDoGrid(db::TDataSet* dataset, std::string_view grid) {
+  auto* query = dynamic_cast<db::TQuery*>(dataset);
+  if (query == nullptr) {
+    throw rtl::EDatabaseError("The title sort of " + std::string(grid) +
+                              " needs a query behind the grid");
+  }
+  return *query;
+}
+
+void CliqueTituloLista(const vcl::TColumn& column) {
+  db::TQuery& query = ConsultaDoGrid(column.Grid().DataSet(), column.Grid().Name());
+  OrdenaSQLLista(query.SQL(), LinhaOrderBy(column.FieldName()));
+  Reabre(query);
+}
+
+void CliqueTituloDetalhe(const vcl::TColumn& column) {
+  db::TQuery& query = ConsultaDoGrid(column.Grid().DataSet(), column.Grid().Name());
+  OrdenaSQLDetalhe(query.SQL(), LinhaOrderBy(column.FieldName()));
+  Reabre(query);
+}
+
+vcl::TSpeedButton* CriaBotao(vcl::TForm& form, vcl::TToolBar* toolbar, std::string_view name,
+                             std::string caption, std::string hint, vcl::TNotifyEvent on_click) {
+  auto* botao = vcl::Create<vcl::TSpeedButton>(form, name);
+  botao->SetParent(toolbar);
+  botao->SetCaption(std::move(caption));
+  botao->SetHint(std::move(hint));
+  botao->SetShowHint(true);
+  botao->OnClick = std::move(on_click);
+  return botao;
+}
+
+void TeclaEnter(vcl::TCustomForm& form, char32_t& key, bool memo_quebra_linha) {
+  if (key != U'\r') return;
+  vcl::TWinControl* ativo = form.ActiveControl();
+  if (AvancaColunaDaGrade(ativo)) {
+    key = 0;
+    return;
+  }
+  if (memo_quebra_linha && dynamic_cast<vcl::TMemo*>(ativo) != nullptr) return;
+  key = 0;
+  form.SelectNext(ativo, true, true);
+}
+
+void AdicionaTextosDialogos(i18n::TsiLang& lang) {
+  for (const TextoDialogo& t : kTextosDialogos) {
+    lang.AddString(t.nome, {t.portugues, t.espanhol, t.ingles});
+  }
+}
+
+int MessageDlgTraduzido(const i18n::TsiLang& lang, const std::string& msg, vcl::TMsgDlgType type,
+                        vcl::TMsgDlgButtons buttons) {
+  vcl::DialogRequest request = vcl::MessageDlgRequest(msg, type, buttons);
+  if (const char* nome = NomeTitulo(request.kind)) request.caption = lang.GetTextOrDefault(nome);
+  for (vcl::DialogButton& botao : request.buttons) {
+    if (const char* nome = NomeBotao(botao.result)) botao.caption = lang.GetTextOrDefault(nome);
+  }
+  vcl::UiDriver* driver = vcl::Application().Driver();
+  if (driver == nullptr) {
+    throw vcl::EUiError(vcl::text::NoDriver("the " + vcl::DialogKindName(request.kind) +
+                                            " dialog \"" + request.text + "\""));
+  }
+  return driver->ShowDialog(request).result;
+}
+
+}  // namespace framework::detail
