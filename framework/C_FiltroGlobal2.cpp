@@ -137,6 +137,15 @@ TCriterio LeCriterio(const db::TDataSet& criterios) {
 
 }  // namespace
 
+std::string CriteriosSQL() {
+  auto coluna = [](int largura, const char* nome) {
+    return "'" + std::string(static_cast<std::size_t>(largura), ' ') + "' " + nome;
+  };
+  return "SELECT " + coluna(2, "CONECTOR") + ", " + coluna(30, "CAMPO") + ", " +
+         coluna(15, "OPERADOR") + ", " + coluna(40, "VALOR1") + ", " + coluna(40, "VALOR2") +
+         " FROM DUAL WHERE 1 = 0";
+}
+
 std::string LinhaCriterio(const TCriterio& criterio, const db::TDataSet& tabela, bool primeira) {
   std::string conector;
   if (!primeira) {
@@ -177,11 +186,7 @@ TF_FiltroGlobal2::TF_FiltroGlobal2() {
   SetBorderStyle(vcl::TFormBorderStyle::bsDialog);
   SetPosition(vcl::TPosition::poScreenCenter);
 
-  Q_Criterio = framework::detail::NovaConsulta(
-      {"SELECT '" + std::string(2, ' ') + "' CONECTOR, '" + std::string(30, ' ') + "' CAMPO, '" +
-           std::string(15, ' ') + "' OPERADOR, '" + std::string(40, ' ') + "' VALOR1, '" +
-           std::string(40, ' ') + "' VALOR2",
-       "  FROM DUAL WHERE 1 = 0"});
+  Q_Criterio = framework::detail::NovaConsulta({CriteriosSQL()});
   Q_Criterio->SetName("Q_Criterio");
   Q_Criterio->SetDatabaseName("Data_base");
   Q_Criterio->SetCachedUpdates(true);

@@ -43,6 +43,10 @@ class EDataInvalida : public rtl::Exception {
   const char* ClassName() const override { return "EDataInvalida"; }
 };
 
+// The statement of an empty criteria set: blank-padded texts CONECTOR (2),
+// CAMPO (30), OPERADOR (15), VALOR1 and VALOR2 (40) from DUAL, no rows.
+std::string CriteriosSQL();
+
 // One row of the criteria set, as typed (blank padding included).
 struct TCriterio {
   std::string Conector;
