@@ -5,6 +5,42 @@
 #include "rtl/datetime.h"
 #include "rtl/exceptions.h"
 
+namespace {
+
+template <typename T>
+T& Elemento(report::TBand& banda, std::string nome, double left, double top, double width,
+            double height = 5) {
+  T& e = banda.Add<T>(std::move(nome));
+  e.SetBounds(left, top, width, height);
+  e.Font().size = 8;
+  return e;
+}
+
+report::TLabel& Rotulo(report::TBand& banda, std::string nome, std::string texto, double left,
+                       double top, double width, bool negrito = false) {
+  report::TLabel& label = Elemento<report::TLabel>(banda, std::move(nome), left, top, width);
+  label.SetCaption(std::move(texto));
+  label.Font().bold = negrito;
+  return label;
+}
+
+// The report's columns: title, field, left and width in millimetres.
+struct TColunaRelatorio {
+  const char* titulo;
+  const char* campo;
+  double left, width;
+};
+constexpr TColunaRelatorio kColunas[] = {
+    {"Empresa", "CODIGO_EMPRESA", 0, 15},
+    {"Espécie", "ESPECIE", 16, 22},
+    {"Documento", "DOCUMENTO", 39, 22},
+    {"Descrição", "DESCRICAO_ERRO", 62, 85},
+    {"Data", "DATA", 148, 18},
+    {"Chave", "CHAVE", 167, 30.3},
+};
+
+}  // namespace
+
 TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistencia() {
   SetCaption("Inconsistências Contábeis");
   Q_Inconsistencia = framework::detail::NovaConsulta(
@@ -37,9 +73,62 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
        "Total:,0"});
   B_Imprime = NovoBotao("B_Imprime", "&Imprime", "Imprimir o relatório",
                         [this](vcl::TObject* sender) { B_ImprimeClick(sender); });
+
+  Q_Relatorio =
+      std::make_unique<report::TDBPipeline>("Q_Relatorio", "Q_Relatorio", *DS_Inconsistencia);
+  Relatorio = vcl::Create<report::TReportComponent>(*this, "Relatorio");
+  report::TReport& r = Relatorio->Report();
+  r.SetName("Relatorio");
+  r.SetUnits(report::TUnits::Millimeters);
+  r.SetPaperSize(report::TPaperSize::A4);
+  r.SetOrientation(report::TOrientation::Portrait);
+  r.SetDataPipeline(*Q_Relatorio);
+  r.BeforePrint = [this] { RelatorioBeforePrint(); };
+
+  report::TBand& cabecalho = r.Band(report::TBandKind::PageHeader, "ppHeaderBand1");
+  cabecalho.SetHeight(29);
+  report::TLabel& titulo =
+      Rotulo(cabecalho, "ppTitulo", "Relação Inconsistências Contabilização", 0, 0, 197.3, true);
+  titulo.SetHeight(7);
+  titulo.Font().size = 12;
+  titulo.SetAlignment(report::TAlignment::Center);
+  Rotulo(cabecalho, "ppLabelEmpresa", "Empresa:", 0, 9, 18, true);
+  pplbEmpresa = &Rotulo(cabecalho, "pplbEmpresa", "", 19, 9, 120);
+  Rotulo(cabecalho, "ppLabelPeriodo", "Período:", 0, 15, 18, true);
+  pplbPeriodo = &Rotulo(cabecalho, "pplbPeriodo", "", 19, 15, 60);
+  report::TBand& detalhe = r.Band(report::TBandKind::Detail, "ppDetailBand1");
+  detalhe.SetHeight(5);
+  for (const TColunaRelatorio& c : kColunas) {
+    Rotulo(cabecalho, std::string("ppTitulo") + c.campo, c.titulo, c.left, 22, c.width, true);
+    const std::string nome = std::string("ppDB") + c.campo;
+    if (std::string_view(c.campo) == "DESCRICAO_ERRO") {
+      auto& memo = Elemento<report::TDBMemo>(detalhe, nome, c.left, 0, c.width);
+      memo.SetStretch(true);
+      memo.SetDataPipeline(*Q_Relatorio);
+      memo.SetDataField(c.campo);
+    } else {
+      auto& texto = Elemento<report::TDBText>(detalhe, nome, c.left, 0, c.width);
+      texto.SetDataPipeline(*Q_Relatorio);
+      texto.SetDataField(c.campo);
+      if (std::string_view(c.campo) == "DATA") texto.SetDisplayFormat("dd/mm/yyyy");
+    }
+  }
+  Elemento<report::TLine>(cabecalho, "ppLineCabecalho", 0, 27.5, 197.3, 1);
+
+  report::TBand& rodape = r.Band(report::TBandKind::PageFooter, "ppFooterBand1");
+  rodape.SetHeight(8);
+  Elemento<report::TLine>(rodape, "ppLineRodape", 0, 0, 197.3, 1);
+  Rotulo(rodape, "ppSistema", "NAVIR - Sistemas Corporativos", 0, 2, 80);
+  Rotulo(rodape, "ppLabelEmissao", "Emissão:", 120, 2, 15);
+  Elemento<report::TSystemVariable>(rodape, "ppEmissao", 136, 2, 25)
+      .SetVarType(report::TSystemVariableKind::PrintDate);
+  Rotulo(rodape, "ppLabelPagina", "Pag.:", 170, 2, 10);
+  Elemento<report::TSystemVariable>(rodape, "ppPagina", 181, 2, 16.3)
+      .SetVarType(report::TSystemVariableKind::PageNumber);
 }
 
 TF_ProcessarContabilizacaoInconsistencia::~TF_ProcessarContabilizacaoInconsistencia() {
+  Q_Relatorio.reset();
   DS_Inconsistencia.reset();
   Q_Inconsistencia.reset();
 }
@@ -56,7 +145,11 @@ void TF_ProcessarContabilizacaoInconsistencia::FormShow(vcl::TObject* Sender) {
 }
 
 void TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick(vcl::TObject*) {
-  // FIXME: the report "Relação Inconsistências Contabilização" is built with
-  // the listing forms; until then the button says so.
-  throw rtl::Exception("The inconsistency report is not available in this build");
+  Relatorio->Report().SetDeviceType("Printer");
+  Relatorio->Report().Print();
+}
+
+void TF_ProcessarContabilizacaoInconsistencia::RelatorioBeforePrint() {
+  pplbEmpresa->SetCaption(sEmpresaContabil);
+  pplbPeriodo->SetCaption(sPeriodoContabil);
 }
