@@ -1,8 +1,9 @@
 // Unit U_ProcessarContabilizacaoInconsistencia: the dialog "Inconsistências
 // Contábeis", which the error handler opens for an error of the
 // accounting-posting triggers to list the inconsistencies the database
-// recorded for the session (NAVIR_FIS.INCONSISTENCIA_CONTABILIZACAO). The
-// handler creates it per error and releases it afterwards.
+// recorded for the session (NAVIR_FIS.INCONSISTENCIA_CONTABILIZACAO) and to
+// print them on the printer. The handler creates it per error and releases
+// it afterwards.
 #pragma once
 
 #include <memory>

@@ -2,8 +2,8 @@
 // reports built at run time: an A4 portrait page with the page header
 // (title, company logo, line) and the page footer (system name, date and
 // time of printing, page number, line) on every page, printed also when
-// there are no rows. The run-time listing derives from it. The form owns
-// its report; the report owns its bands and elements.
+// there are no rows, and its preview. The run-time listing derives from
+// it. The form owns its report; the report owns its bands and elements.
 //
 // Figures are screen pixels, the unit of the grids whose columns the
 // listing copies; the paper keeps its physical size.
