@@ -253,14 +253,16 @@ TF_FiltroGlobal2::TF_FiltroGlobal2() {
   DBNavigator1->SetVisibleButtons({vcl::TNavigateBtn::nbInsert, vcl::TNavigateBtn::nbDelete});
   DBNavigator1->SetConfirmDelete(false);
 
-  B_OK = vcl::Create<vcl::TBitBtn>(*this, "B_OK");
-  B_OK->SetParent(this);
-  B_OK->SetCaption("&OK");
-  B_OK->OnClick = [this](vcl::TObject* s) { B_OK1Click(s); };
-  B_Cancela = vcl::Create<vcl::TBitBtn>(*this, "B_Cancela");
-  B_Cancela->SetParent(this);
-  B_Cancela->SetCaption("&Cancela");
-  B_Cancela->OnClick = [this](vcl::TObject* s) { B_Cancela1Click(s); };
+  auto botao = [this](const char* nome, const char* texto,
+                      void (TF_FiltroGlobal2::*clique)(vcl::TObject*)) {
+    vcl::TBitBtn* b = vcl::Create<vcl::TBitBtn>(*this, nome);
+    b->SetParent(this);
+    b->SetCaption(texto);
+    b->OnClick = [this, clique](vcl::TObject* s) { (this->*clique)(s); };
+    return b;
+  };
+  B_OK = botao("B_OK", "&OK", &TF_FiltroGlobal2::B_OK1Click);
+  B_Cancela = botao("B_Cancela", "&Cancela", &TF_FiltroGlobal2::B_Cancela1Click);
 }
 
 TF_FiltroGlobal2::~TF_FiltroGlobal2() {

@@ -129,6 +129,7 @@ TEST_F(FiltroTest, CriteriaBecomeSqlLines) {
        "'DD-MM-YYYY'))"},
       {{"E", "CODIGO", "MAIOR IGUAL", " 1234,5 ", ""}, true, "  \"CODIGO\" >= 1234.5"},
       {{"E", "CODIGO", "MENOR", "-3", ""}, true, "  \"CODIGO\" < -3"},
+      {{"E", "CODIGO", "MAIOR", "0,000001", ""}, true, "  \"CODIGO\" > 1E-6"},
       {{"E", "CODIGO", "MAIOR", "2", ""}, true, "  \"CODIGO\" > 2"},
       {{"E", "CODIGO", "ENTRE", "1", "3,0"}, true, "  \"CODIGO\" BETWEEN 1 AND 3"},
       {{"E", "CODIGO", "DENTRO", "1, 2 ,4", ""}, true, "  \"CODIGO\" IN (1,2,4)"},
@@ -181,13 +182,16 @@ TEST_F(FiltroTest, ConfirmedCriteriaRewriteAndReopenTheList) {
 }
 
 TEST_F(FiltroTest, TheListsParametersKeepTheirValues) {
-  lista->Close();
-  lista->SQL().SetText(
+  auto abre = [&](const char* sql) {
+    lista->Close();
+    lista->SQL().SetText(sql);
+    lista->ParamByName("MINIMO").SetAsInteger(2);
+    lista->ParamByName("MAXIMO").SetAsInteger(4);
+    lista->Open();
+  };
+  abre(
       "SELECT CODIGO, NOME FROM NAVIR.PRODUTO_TESTE\n WHERE CODIGO >= :MINIMO\n"
       "   AND CODIGO <= :MAXIMO\n");
-  lista->ParamByName("MINIMO").SetAsInteger(2);
-  lista->ParamByName("MAXIMO").SetAsInteger(4);
-  lista->Open();
   // The statement's own WHERE makes "WHERE" after the marker a syntax
   // error: the test refuses it.
   Criterios({{"E", "NOME", "CONTENDO", "a", ""}});
@@ -199,13 +203,9 @@ TEST_F(FiltroTest, TheListsParametersKeepTheirValues) {
 
   // A statement written for the filter: the parameters keep their values,
   // by position, in the test and in the new statement.
-  lista->Close();
-  lista->SQL().SetText(
+  abre(
       "SELECT * FROM (SELECT CODIGO, NOME FROM NAVIR.PRODUTO_TESTE\n WHERE CODIGO >= :MINIMO\n"
       "   AND CODIGO <= :MAXIMO)\n/* Clausula WHERE */\n");
-  lista->ParamByName("MINIMO").SetAsInteger(2);
-  lista->ParamByName("MAXIMO").SetAsInteger(4);
-  lista->Open();
   filtro->Q_Criterio->Close();
   Criterios({{"E", "CODIGO", "DIFERENTE", "3", ""}});
   Confirma();
