@@ -6,9 +6,10 @@ TF_Print_Form5* F_Print_Form5 = nullptr;
 
 TF_RelatorioExportar::TF_RelatorioExportar() {
   SetCaption("Exportar");
-  B_Sair->SetHint("Fechar a janela");
-  B_Localiza = NovoBotao("B_Localiza", "&Salvar", "Salvar",
-                         [this](vcl::TObject* sender) { B_LocalizaClick(sender); });
+  B_Localiza->SetCaption("&Salvar");
+  B_Localiza->SetHint("Salvar");
+  b_detalhe->SetVisible(false);
+  b_imprime->SetVisible(false);
   Label1 = vcl::Create<vcl::TLabel>(*this, "Label1");
   Label1->SetParent(this);
   Label1->SetCaption("Formato");
@@ -30,7 +31,7 @@ TF_RelatorioExportar::TF_RelatorioExportar() {
 }
 
 void TF_RelatorioExportar::FormCreate(vcl::TObject* Sender) {
-  TF_Single_Form5::FormCreate(Sender);
+  TF_Consult_Form5::FormCreate(Sender);
   F_Print_Form5 = vcl::Create<TF_Print_Form5>(vcl::Application(), "");
 }
 
@@ -39,11 +40,11 @@ void TF_RelatorioExportar::FormDestroy(vcl::TObject* Sender) {
     F_Print_Form5->Free();
     F_Print_Form5 = nullptr;
   }
-  TF_Single_Form5::FormDestroy(Sender);
+  TF_Consult_Form5::FormDestroy(Sender);
 }
 
 void TF_RelatorioExportar::FormShow(vcl::TObject* Sender) {
-  TF_Single_Form5::FormShow(Sender);
+  TF_Consult_Form5::FormShow(Sender);
   cxComboFormaExportar->SetItemIndex(0);
 }
 

@@ -6,27 +6,26 @@
 // owned.
 #pragma once
 
-#include "C_Form5.h"
+#include "C_Consult_Form5.h"
 #include "C_Print_Form5.h"
 #include "vcl/dialogs.h"
 #include "vcl/stdctrls.h"
 
-class TF_RelatorioExportar : public TF_Single_Form5 {
+class TF_RelatorioExportar : public TF_Consult_Form5 {
  public:
   TF_RelatorioExportar();
   const char* ClassName() const override { return "TF_RelatorioExportar"; }
 
-  // The single-form creation step, then the hidden print base.
+  // The base's creation step, then the hidden print base.
   void FormCreate(vcl::TObject* Sender) override;
   void FormDestroy(vcl::TObject* Sender) override;
-  // The single-form show step; "Excel" chosen.
+  // The base's show step; "Excel" chosen.
   void FormShow(vcl::TObject* Sender) override;
   // The save dialog; a confirmed file name goes into `caminho`.
   void b_arquivoClick(vcl::TObject* Sender);
   // "&Salvar": exports in the chosen format to the path typed.
-  void B_LocalizaClick(vcl::TObject* Sender);
+  void B_LocalizaClick(vcl::TObject* Sender) override;
 
-  vcl::TToolButton* B_Localiza;
   vcl::TComboBox* cxComboFormaExportar;
   vcl::TEdit* caminho;
   vcl::TButton* b_arquivo;

@@ -223,7 +223,13 @@ TEST_F(PrintForm, ExportDialogSavesInTheChosenFormat) {
   auto dados = Dados();
   fs::path base = dir_ / "saida.pdf";
   driver_.ExpectForm("TF_RelatorioExportar")
-      .Run([](vcl::TCustomForm& f) { EXPECT_EQ(f.Caption(), "Exportar"); })
+      .Run([](vcl::TCustomForm& f) {
+        EXPECT_EQ(f.Caption(), "Exportar");
+        auto& dialogo = dynamic_cast<TF_RelatorioExportar&>(f);
+        EXPECT_EQ(dialogo.B_Localiza->Caption(), "&Salvar");
+        EXPECT_FALSE(dialogo.b_detalhe->Visible());
+        EXPECT_FALSE(dialogo.b_imprime->Visible());
+      })
       .Click("B_Localiza")
       .Pick("cxComboFormaExportar", "PDF")
       .Type("caminho", base.string())

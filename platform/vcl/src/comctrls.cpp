@@ -253,7 +253,7 @@ void TDateTimePicker::KeyDown(Word& key, TShiftState shift) {
     case VK_DELETE: {
       std::u32string text = text_;
       int caret = caret_;
-      mask_.Delete(text, caret);
+      mask_.Delete(text, caret, 0);
       Edit(std::move(text), caret);
       break;
     }
@@ -268,7 +268,7 @@ void TDateTimePicker::KeyPress(char32_t& key) {
   std::u32string text = text_;
   int caret = caret_;
   if (key == 8) {
-    mask_.Backspace(text, caret);
+    mask_.Backspace(text, caret, 0);
   } else if (!mask_.TypeChar(text, caret, 0, key)) {
     Application().Beep();
     return;

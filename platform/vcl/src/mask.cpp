@@ -157,10 +157,7 @@ bool EditMask::Complete(const std::u32string& edit_text) const {
 
 bool EditMask::TypeChar(std::u32string& edit_text, int& caret, int selection, char32_t ch) const {
   std::u32string text = edit_text;
-  text.resize(slots_.size(), blank_);
-  for (int pos = caret; pos < caret + selection && pos < Length(); ++pos) {
-    if (!IsLiteral(pos)) text[static_cast<std::size_t>(pos)] = blank_;
-  }
+  BlankSelection(text, caret, selection);
   int pos = NextEditable(caret);
   if (pos >= Length() || !Accepts(pos, ch)) return false;
   text[static_cast<std::size_t>(pos)] = ch;
@@ -169,14 +166,29 @@ bool EditMask::TypeChar(std::u32string& edit_text, int& caret, int selection, ch
   return true;
 }
 
-void EditMask::Backspace(std::u32string& edit_text, int& caret) const {
+void EditMask::BlankSelection(std::u32string& edit_text, int caret, int selection) const {
+  edit_text.resize(slots_.size(), blank_);
+  for (int pos = caret; pos < caret + selection && pos < Length(); ++pos) {
+    if (!IsLiteral(pos)) edit_text[static_cast<std::size_t>(pos)] = blank_;
+  }
+}
+
+void EditMask::Backspace(std::u32string& edit_text, int& caret, int selection) const {
+  if (selection > 0) {
+    BlankSelection(edit_text, caret, selection);
+    return;
+  }
   int pos = PreviousEditable(caret);
   if (pos < 0 || pos >= static_cast<int>(edit_text.size())) return;
   edit_text[static_cast<std::size_t>(pos)] = blank_;
   caret = pos;
 }
 
-void EditMask::Delete(std::u32string& edit_text, int& caret) const {
+void EditMask::Delete(std::u32string& edit_text, int& caret, int selection) const {
+  if (selection > 0) {
+    BlankSelection(edit_text, caret, selection);
+    return;
+  }
   int pos = NextEditable(caret);
   if (pos >= Length() || pos >= static_cast<int>(edit_text.size())) return;
   edit_text[static_cast<std::size_t>(pos)] = blank_;
@@ -233,10 +245,10 @@ bool TCustomMaskEdit::InsertTypedChar(char32_t ch) {
   return true;
 }
 
-void TCustomMaskEdit::MaskedDelete(void (EditMask::*blank)(std::u32string&, int&) const) {
+void TCustomMaskEdit::MaskedDelete(void (EditMask::*blank)(std::u32string&, int&, int) const) {
   std::u32string chars = Chars();
   int caret = SelStart();
-  (mask_.*blank)(chars, caret);
+  (mask_.*blank)(chars, caret, SelLength());
   EditChars(std::move(chars), caret);
 }
 

@@ -66,6 +66,19 @@ TEST_F(Masks, TypedCharactersMustFitTheirPosition) {
   EXPECT_EQ(edit->EditText(), "zz-99");
 }
 
+TEST_F(Masks, BackspaceAndDeleteBlankTheWholeSelection) {
+  edit->SetMask("00/00/0000;1;_");
+  for (const char* key : {"BkSp", "Del"}) {
+    edit->SetText("15/12/2026");
+    edit->SetSelStart(1);
+    edit->SetSelLength(5);  // "5/12/"
+    Application().Perform(*form, ui::Key(key));
+    EXPECT_EQ(edit->EditText(), "1_/__/2026") << key;  // literals stay
+    EXPECT_EQ(edit->SelStart(), 1) << key;
+    EXPECT_EQ(edit->SelLength(), 0) << key;
+  }
+}
+
 TEST_F(Masks, LeavingAnIncompleteEditRaisesThePlatformError) {
   edit->SetMask("00000-000;0;_");
   Type("123");

@@ -53,13 +53,14 @@ class EditMask {
   // Typing into an edit text at `caret`, the selection [caret, caret +
   // selection) blanked first: the character goes to the next editable
   // position when it fits there (false otherwise, text unchanged) and the
-  // caret moves past it. Backspace and Delete blank the editable position
-  // before or at the caret.
+  // caret moves past it. Backspace and Delete blank the selection when
+  // there is one, else the editable position before or at the caret.
   bool TypeChar(std::u32string& edit_text, int& caret, int selection, char32_t ch) const;
-  void Backspace(std::u32string& edit_text, int& caret) const;
-  void Delete(std::u32string& edit_text, int& caret) const;
+  void Backspace(std::u32string& edit_text, int& caret, int selection) const;
+  void Delete(std::u32string& edit_text, int& caret, int selection) const;
 
  private:
+  void BlankSelection(std::u32string& edit_text, int caret, int selection) const;
   enum class Case { None, Upper, Lower };
   struct Slot {
     bool literal = true;
@@ -98,7 +99,7 @@ class TCustomMaskEdit : public TCustomEdit {
   void DeleteForward() override;
 
  private:
-  void MaskedDelete(void (EditMask::*blank)(std::u32string&, int&) const);
+  void MaskedDelete(void (EditMask::*blank)(std::u32string&, int&, int) const);
   std::string mask_text_;
   EditMask mask_;
 };
