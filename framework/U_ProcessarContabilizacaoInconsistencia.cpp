@@ -2,27 +2,14 @@
 
 #include "U_NAVIR.h"
 #include "detail/consulta.h"
+#include "detail/relatorio.h"
 #include "rtl/datetime.h"
 #include "rtl/exceptions.h"
 
 namespace {
 
-template <typename T>
-T& Elemento(report::TBand& banda, std::string nome, double left, double top, double width,
-            double height = 5) {
-  T& e = banda.Add<T>(std::move(nome));
-  e.SetBounds(left, top, width, height);
-  e.Font().size = 8;
-  return e;
-}
-
-report::TLabel& Rotulo(report::TBand& banda, std::string nome, std::string texto, double left,
-                       double top, double width, bool negrito = false) {
-  report::TLabel& label = Elemento<report::TLabel>(banda, std::move(nome), left, top, width);
-  label.SetCaption(std::move(texto));
-  label.Font().bold = negrito;
-  return label;
-}
+using framework::detail::NovoElemento;
+using framework::detail::NovoRotulo;
 
 // The report's columns: title, field, left and width in millimetres.
 struct TColunaRelatorio {
@@ -87,43 +74,43 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
 
   report::TBand& cabecalho = r.Band(report::TBandKind::PageHeader, "ppHeaderBand1");
   cabecalho.SetHeight(29);
-  report::TLabel& titulo =
-      Rotulo(cabecalho, "ppTitulo", "Relação Inconsistências Contabilização", 0, 0, 197.3, true);
-  titulo.SetHeight(7);
+  report::TLabel& titulo = NovoRotulo(
+      cabecalho, "ppTitulo", "Relação Inconsistências Contabilização", 0, 0, 197.3, 7, true);
   titulo.Font().size = 12;
   titulo.SetAlignment(report::TAlignment::Center);
-  Rotulo(cabecalho, "ppLabelEmpresa", "Empresa:", 0, 9, 18, true);
-  pplbEmpresa = &Rotulo(cabecalho, "pplbEmpresa", "", 19, 9, 120);
-  Rotulo(cabecalho, "ppLabelPeriodo", "Período:", 0, 15, 18, true);
-  pplbPeriodo = &Rotulo(cabecalho, "pplbPeriodo", "", 19, 15, 60);
+  NovoRotulo(cabecalho, "ppLabelEmpresa", "Empresa:", 0, 9, 18, 5, true);
+  pplbEmpresa = &NovoRotulo(cabecalho, "pplbEmpresa", "", 19, 9, 120, 5);
+  NovoRotulo(cabecalho, "ppLabelPeriodo", "Período:", 0, 15, 18, 5, true);
+  pplbPeriodo = &NovoRotulo(cabecalho, "pplbPeriodo", "", 19, 15, 60, 5);
   report::TBand& detalhe = r.Band(report::TBandKind::Detail, "ppDetailBand1");
   detalhe.SetHeight(5);
   for (const TColunaRelatorio& c : kColunas) {
-    Rotulo(cabecalho, std::string("ppTitulo") + c.campo, c.titulo, c.left, 22, c.width, true);
+    NovoRotulo(cabecalho, std::string("ppTitulo") + c.campo, c.titulo, c.left, 22, c.width, 5,
+               true);
     const std::string nome = std::string("ppDB") + c.campo;
     if (std::string_view(c.campo) == "DESCRICAO_ERRO") {
-      auto& memo = Elemento<report::TDBMemo>(detalhe, nome, c.left, 0, c.width);
+      auto& memo = NovoElemento<report::TDBMemo>(detalhe, nome, c.left, 0, c.width, 5);
       memo.SetStretch(true);
       memo.SetDataPipeline(*Q_Relatorio);
       memo.SetDataField(c.campo);
     } else {
-      auto& texto = Elemento<report::TDBText>(detalhe, nome, c.left, 0, c.width);
+      auto& texto = NovoElemento<report::TDBText>(detalhe, nome, c.left, 0, c.width, 5);
       texto.SetDataPipeline(*Q_Relatorio);
       texto.SetDataField(c.campo);
       if (std::string_view(c.campo) == "DATA") texto.SetDisplayFormat("dd/mm/yyyy");
     }
   }
-  Elemento<report::TLine>(cabecalho, "ppLineCabecalho", 0, 27.5, 197.3, 1);
+  NovoElemento<report::TLine>(cabecalho, "ppLineCabecalho", 0, 27.5, 197.3, 1);
 
   report::TBand& rodape = r.Band(report::TBandKind::PageFooter, "ppFooterBand1");
   rodape.SetHeight(8);
-  Elemento<report::TLine>(rodape, "ppLineRodape", 0, 0, 197.3, 1);
-  Rotulo(rodape, "ppSistema", "NAVIR - Sistemas Corporativos", 0, 2, 80);
-  Rotulo(rodape, "ppLabelEmissao", "Emissão:", 120, 2, 15);
-  Elemento<report::TSystemVariable>(rodape, "ppEmissao", 136, 2, 25)
+  NovoElemento<report::TLine>(rodape, "ppLineRodape", 0, 0, 197.3, 1);
+  NovoRotulo(rodape, "ppSistema", "NAVIR - Sistemas Corporativos", 0, 2, 80, 5);
+  NovoRotulo(rodape, "ppLabelEmissao", "Emissão:", 120, 2, 15, 5);
+  NovoElemento<report::TSystemVariable>(rodape, "ppEmissao", 136, 2, 25, 5)
       .SetVarType(report::TSystemVariableKind::PrintDate);
-  Rotulo(rodape, "ppLabelPagina", "Pag.:", 170, 2, 10);
-  Elemento<report::TSystemVariable>(rodape, "ppPagina", 181, 2, 16.3)
+  NovoRotulo(rodape, "ppLabelPagina", "Pag.:", 170, 2, 10, 5);
+  NovoElemento<report::TSystemVariable>(rodape, "ppPagina", 181, 2, 16.3, 5)
       .SetVarType(report::TSystemVariableKind::PageNumber);
 }
 

@@ -4,8 +4,12 @@
 
 #include "U_NAVIR.h"
 #include "U_Preview.h"
+#include "detail/relatorio.h"
 
 namespace {
+
+using framework::detail::NovoElemento;
+using framework::detail::NovoRotulo;
 
 constexpr double kMargemMm = 10;
 
@@ -48,22 +52,6 @@ std::string BytesBitmap(const vcl::TGraphic& imagem) {
   return bytes;
 }
 
-template <typename T>
-T& Elemento(report::TBand& banda, const char* nome, double left, double top, double width,
-            double height) {
-  T& e = banda.Add<T>(nome);
-  e.SetBounds(left, top, width, height);
-  return e;
-}
-
-report::TLabel& Rotulo(report::TBand& banda, const char* nome, const char* texto, double left,
-                       double top, double width) {
-  report::TLabel& label = Elemento<report::TLabel>(banda, nome, left, top, width, 16);
-  label.SetCaption(texto);
-  label.Font().size = 8;
-  return label;
-}
-
 }  // namespace
 
 TF_Relatorio_Default5::TF_Relatorio_Default5() {
@@ -80,27 +68,26 @@ TF_Relatorio_Default5::TF_Relatorio_Default5() {
   QRBand2 = &r.Band(report::TBandKind::PageHeader, "QRBand2");
   QRBand2->SetHeight(46);
   QRBand2->BeforePrint = [this] { QRBand2BeforePrint(); };
-  QRLabel1 = &Rotulo(*QRBand2, "QRLabel1", "Título do Relatório", 0, 10, largura - 110);
+  QRLabel1 = &NovoRotulo(*QRBand2, "QRLabel1", "Título do Relatório", 0, 10, largura - 110, 16);
   QRLabel1->SetHeight(24);
   QRLabel1->Font().size = 14;
-  QRImage1 = &Elemento<report::TImage>(*QRBand2, "QRImage1", largura - 100, 2, 100, 38);
+  QRImage1 = &NovoElemento<report::TImage>(*QRBand2, "QRImage1", largura - 100, 2, 100, 38);
   QRImage1->SetStretch(true);
   QRImage1->SetMaintainAspectRatio(true);
-  QRShape2 = &Elemento<report::TLine>(*QRBand2, "QRShape2", 0, 42, largura, 2);
+  QRShape2 = &NovoElemento<report::TLine>(*QRBand2, "QRShape2", 0, 42, largura, 2);
 
   QRBand4 = &r.Band(report::TBandKind::PageFooter, "QRBand4");
   QRBand4->SetHeight(22);
-  ShapeRodape = &Elemento<report::TLine>(*QRBand4, "ShapeRodape", 0, 0, largura, 2);
-  QRLabel4 = &Rotulo(*QRBand4, "QRLabel4", " NAVIR - Sistemas Corporativos", 0, 4, 250);
-  QRLabel5 = &Rotulo(*QRBand4, "QRLabel5", "Emissão:", largura - 248, 4, 46);
+  ShapeRodape = &NovoElemento<report::TLine>(*QRBand4, "ShapeRodape", 0, 0, largura, 2);
+  QRLabel4 = &NovoRotulo(*QRBand4, "QRLabel4", " NAVIR - Sistemas Corporativos", 0, 4, 250, 16);
+  QRLabel5 = &NovoRotulo(*QRBand4, "QRLabel5", "Emissão:", largura - 248, 4, 46, 16);
   QRSysData1 =
-      &Elemento<report::TSystemVariable>(*QRBand4, "QRSysData1", largura - 200, 4, 110, 16);
+      &NovoElemento<report::TSystemVariable>(*QRBand4, "QRSysData1", largura - 200, 4, 110, 16);
   QRSysData1->SetVarType(report::TSystemVariableKind::PrintDateTime);
-  QRSysData1->Font().size = 8;
-  QRLabel6 = &Rotulo(*QRBand4, "QRLabel6", "Página:", largura - 80, 4, 42);
-  QRSysData2 = &Elemento<report::TSystemVariable>(*QRBand4, "QRSysData2", largura - 36, 4, 36, 16);
+  QRLabel6 = &NovoRotulo(*QRBand4, "QRLabel6", "Página:", largura - 80, 4, 42, 16);
+  QRSysData2 =
+      &NovoElemento<report::TSystemVariable>(*QRBand4, "QRSysData2", largura - 36, 4, 36, 16);
   QRSysData2->SetVarType(report::TSystemVariableKind::PageNumber);
-  QRSysData2->Font().size = 8;
 }
 
 TF_Relatorio_Default5::~TF_Relatorio_Default5() = default;
