@@ -3,22 +3,29 @@
 #include <string_view>
 #include <vector>
 
+#include "C_FiltroGlobal2.h"
 #include "C_Global_Form5.h"
 #include "U_DataModule_Library.h"
+#include "U_Listagem5.h"
 #include "detail/consulta.h"
 #include "detail/registro.h"
 
 namespace {
 
-// The criteria set's statement: empty rows of blank-padded texts.
-std::string CriteriosSQL() {
-  auto coluna = [](int largura, const char* nome) {
-    return "'" + std::string(static_cast<std::size_t>(largura), ' ') + "' " + nome;
-  };
-  return "SELECT " + coluna(2, "conector") + ", " + coluna(30, "campo") + ", " +
-         coluna(15, "operador") + ", " + coluna(40, "valor1") + ", " + coluna(40, "valor2") +
-         " FROM DUAL WHERE 1 = 0";
-}
+// One run of the filter dialog, created owned by the list and freed with
+// this object.
+class FiltroGlobal2 : public TF_EntryGrid5::TFiltroLista {
+ public:
+  explicit FiltroGlobal2(TF_EntryGrid5& lista)
+      : form_(vcl::Create<TF_FiltroGlobal2>(lista, "F_FiltroGlobal2")) {}
+  ~FiltroGlobal2() override { form_->Free(); }
+  db::TQuery& Criterios() override { return *form_->Q_Criterio; }
+  void Filtro(db::TQuery& MTable) override { form_->Filtro(MTable); }
+  bool OK() const override { return form_->OK; }
+
+ private:
+  TF_FiltroGlobal2* form_;
+};
 
 }  // namespace
 
@@ -259,10 +266,23 @@ int TF_EntryGrid5::MessageDlg(const std::string& msg, vcl::TMsgDlgType type,
 }
 
 std::unique_ptr<TF_EntryGrid5::TFiltroLista> TF_EntryGrid5::CriaFiltro() {
-  throw rtl::Exception("The list filter is not available");
+  return std::make_unique<FiltroGlobal2>(*this);
 }
 
-void TF_EntryGrid5::ImprimeListagem(vcl::TDBGrid*, vcl::TcxGridDBTableView*,
-                                    vcl::TcxGridDBBandedTableView*, const std::string&) {
-  throw rtl::Exception("The list print is not available");
+void TF_EntryGrid5::ImprimeListagem(vcl::TDBGrid* grid, vcl::TcxGridDBTableView* table_view,
+                                    vcl::TcxGridDBBandedTableView* banded_view,
+                                    const std::string& titulo) {
+  TF_Listagem5* listagem = vcl::Create<TF_Listagem5>(vcl::Application(), "");
+  struct Libera {
+    TF_Listagem5* form;
+    ~Libera() { form->Free(); }
+  } libera{listagem};
+  if (grid != nullptr)
+    listagem->CriaRelatorio(*grid);
+  else if (table_view != nullptr)
+    listagem->CriaRelatorio(*table_view);
+  else
+    listagem->CriaRelatorio(*banded_view);
+  listagem->QRLabel1->SetCaption(titulo);
+  listagem->Preview();
 }

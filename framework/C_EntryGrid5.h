@@ -6,9 +6,9 @@
 // form (a TF_DetailGrid5) from its own button handlers. The base reads the
 // user's rights at every show and sets the buttons from them.
 //
-// The filter dialog and the run-time listing are separate units; the list
-// reaches them through CriaFiltro and ImprimeListagem, which raise a
-// "not available" error until those units provide them.
+// The filter dialog (C_FiltroGlobal2) and the run-time listing
+// (U_Listagem5) are separate units; the list reaches them through
+// CriaFiltro and ImprimeListagem, which tests may replace.
 #pragma once
 
 #include <memory>

@@ -2,8 +2,31 @@
 
 #include "U_NAVIR.h"
 #include "detail/consulta.h"
+#include "detail/relatorio.h"
 #include "rtl/datetime.h"
 #include "rtl/exceptions.h"
+
+namespace {
+
+using framework::detail::NovoElemento;
+using framework::detail::NovoRotulo;
+
+// The report's columns: title, field, left and width in millimetres.
+struct TColunaRelatorio {
+  const char* titulo;
+  const char* campo;
+  double left, width;
+};
+constexpr TColunaRelatorio kColunas[] = {
+    {"Empresa", "CODIGO_EMPRESA", 0, 15},
+    {"Espécie", "ESPECIE", 16, 22},
+    {"Documento", "DOCUMENTO", 39, 22},
+    {"Descrição", "DESCRICAO_ERRO", 62, 85},
+    {"Data", "DATA", 148, 18},
+    {"Chave", "CHAVE", 167, 30.3},
+};
+
+}  // namespace
 
 TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistencia() {
   SetCaption("Inconsistências Contábeis");
@@ -37,9 +60,62 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
        "Total:,0"});
   B_Imprime = NovoBotao("B_Imprime", "&Imprime", "Imprimir o relatório",
                         [this](vcl::TObject* sender) { B_ImprimeClick(sender); });
+
+  Q_Relatorio =
+      std::make_unique<report::TDBPipeline>("Q_Relatorio", "Q_Relatorio", *DS_Inconsistencia);
+  Relatorio = vcl::Create<report::TReportComponent>(*this, "Relatorio");
+  report::TReport& r = Relatorio->Report();
+  r.SetName("Relatorio");
+  r.SetUnits(report::TUnits::Millimeters);
+  r.SetPaperSize(report::TPaperSize::A4);
+  r.SetOrientation(report::TOrientation::Portrait);
+  r.SetDataPipeline(*Q_Relatorio);
+  r.BeforePrint = [this] { RelatorioBeforePrint(); };
+
+  report::TBand& cabecalho = r.Band(report::TBandKind::PageHeader, "ppHeaderBand1");
+  cabecalho.SetHeight(29);
+  report::TLabel& titulo = NovoRotulo(
+      cabecalho, "ppTitulo", "Relação Inconsistências Contabilização", 0, 0, 197.3, 7, true);
+  titulo.Font().size = 12;
+  titulo.SetAlignment(report::TAlignment::Center);
+  NovoRotulo(cabecalho, "ppLabelEmpresa", "Empresa:", 0, 9, 18, 5, true);
+  pplbEmpresa = &NovoRotulo(cabecalho, "pplbEmpresa", "", 19, 9, 120, 5);
+  NovoRotulo(cabecalho, "ppLabelPeriodo", "Período:", 0, 15, 18, 5, true);
+  pplbPeriodo = &NovoRotulo(cabecalho, "pplbPeriodo", "", 19, 15, 60, 5);
+  report::TBand& detalhe = r.Band(report::TBandKind::Detail, "ppDetailBand1");
+  detalhe.SetHeight(5);
+  for (const TColunaRelatorio& c : kColunas) {
+    NovoRotulo(cabecalho, std::string("ppTitulo") + c.campo, c.titulo, c.left, 22, c.width, 5,
+               true);
+    const std::string nome = std::string("ppDB") + c.campo;
+    if (std::string_view(c.campo) == "DESCRICAO_ERRO") {
+      auto& memo = NovoElemento<report::TDBMemo>(detalhe, nome, c.left, 0, c.width, 5);
+      memo.SetStretch(true);
+      memo.SetDataPipeline(*Q_Relatorio);
+      memo.SetDataField(c.campo);
+    } else {
+      auto& texto = NovoElemento<report::TDBText>(detalhe, nome, c.left, 0, c.width, 5);
+      texto.SetDataPipeline(*Q_Relatorio);
+      texto.SetDataField(c.campo);
+      if (std::string_view(c.campo) == "DATA") texto.SetDisplayFormat("dd/mm/yyyy");
+    }
+  }
+  NovoElemento<report::TLine>(cabecalho, "ppLineCabecalho", 0, 27.5, 197.3, 1);
+
+  report::TBand& rodape = r.Band(report::TBandKind::PageFooter, "ppFooterBand1");
+  rodape.SetHeight(8);
+  NovoElemento<report::TLine>(rodape, "ppLineRodape", 0, 0, 197.3, 1);
+  NovoRotulo(rodape, "ppSistema", "NAVIR - Sistemas Corporativos", 0, 2, 80, 5);
+  NovoRotulo(rodape, "ppLabelEmissao", "Emissão:", 120, 2, 15, 5);
+  NovoElemento<report::TSystemVariable>(rodape, "ppEmissao", 136, 2, 25, 5)
+      .SetVarType(report::TSystemVariableKind::PrintDate);
+  NovoRotulo(rodape, "ppLabelPagina", "Pag.:", 170, 2, 10, 5);
+  NovoElemento<report::TSystemVariable>(rodape, "ppPagina", 181, 2, 16.3, 5)
+      .SetVarType(report::TSystemVariableKind::PageNumber);
 }
 
 TF_ProcessarContabilizacaoInconsistencia::~TF_ProcessarContabilizacaoInconsistencia() {
+  Q_Relatorio.reset();
   DS_Inconsistencia.reset();
   Q_Inconsistencia.reset();
 }
@@ -56,7 +132,11 @@ void TF_ProcessarContabilizacaoInconsistencia::FormShow(vcl::TObject* Sender) {
 }
 
 void TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick(vcl::TObject*) {
-  // FIXME: the report "Relação Inconsistências Contabilização" is built with
-  // the listing forms; until then the button says so.
-  throw rtl::Exception("The inconsistency report is not available in this build");
+  Relatorio->Report().SetDeviceType("Printer");
+  Relatorio->Report().Print();
+}
+
+void TF_ProcessarContabilizacaoInconsistencia::RelatorioBeforePrint() {
+  pplbEmpresa->SetCaption(sEmpresaContabil);
+  pplbPeriodo->SetCaption(sPeriodoContabil);
 }

@@ -1,9 +1,12 @@
 // The list base: the buttons from the rights (read at every show) and the
-// rows, the shortcuts, Enter in the grid, the filter and print seams, the
-// kept filter criteria, and the translations.
+// rows, the shortcuts, Enter in the grid, the filter dialog and the
+// listing, the kept filter criteria, and the translations.
 #include <gtest/gtest.h>
 
+#include "C_FiltroGlobal2.h"
+#include "U_Preview.h"
 #include "records_fixture.h"
+#include "rtl/text.h"
 #include "vcl/types.h"
 
 namespace framework::testing {
@@ -202,19 +205,66 @@ TEST_F(EntryGridTest, PrintTitleIsTheTranslatedPrefixAndTheCaption) {
             (std::vector<std::string>{"Listagem Registros [grid]", "ReportRegistros [view]"}));
 }
 
-TEST_F(EntryGridTest, SeamsFailLoudly) {
+TEST_F(EntryGridTest, TheFilterDialogFiltersTheListAndSeedsTheNextRun) {
   auto* lista = NovaLista();
   lista->Show();
-  auto message = [](const std::function<void()>& f) {
-    try {
-      f();
-    } catch (const rtl::Exception& e) {
-      return e.Message();
-    }
-    return std::string("no error");
+  auto ids = [&] {
+    std::string out;
+    db::TQuery& t = *lista->MainTable;
+    for (t.First(); !t.Eof(); t.Next()) out += t.FieldByName("ID").AsString() + ";";
+    return out;
   };
-  EXPECT_EQ(message([&] { lista->B_FiltroClick(lista); }), "The list filter is not available");
-  EXPECT_EQ(message([&] { lista->B_PrintClick(lista); }), "The list print is not available");
+  driver_.ExpectForm("F_FiltroGlobal2")
+      .Pick("DBNavigator1", "Insert")
+      .Pick("DBComboBox1", "NOME")
+      .Focus("DBEdit1")
+      .Type("DBEdit1", "Beta")
+      .Click("B_OK");
+  lista->B_FiltroClick(lista);
+  EXPECT_EQ(ids(), "2;");
+  EXPECT_EQ(lista->F_FiltroGlobal2, nullptr);
+  EXPECT_EQ(lista->FindComponent("F_FiltroGlobal2"), nullptr);
+
+  // The second run starts from the first one's criteria; a cancelled run
+  // keeps them and the list as they were.
+  std::string semente;
+  driver_.ExpectForm("F_FiltroGlobal2")
+      .Run([&](vcl::TCustomForm& f) {
+        db::TQuery& q = *static_cast<TF_FiltroGlobal2&>(f).Q_Criterio;
+        semente = std::to_string(q.RecordCount()) + " " +
+                  rtl::Trim(q.FieldByName("CAMPO").AsString()) + " " +
+                  rtl::Trim(q.FieldByName("VALOR1").AsString());
+      })
+      .Pick("DBComboBox2", "DIFERENTE")
+      .Click("B_Cancela");
+  lista->B_FiltroClick(lista);
+  EXPECT_EQ(semente, "1 NOME Beta");
+  EXPECT_EQ(ids(), "2;");
+  driver_.ExpectForm("F_FiltroGlobal2").Pick("DBComboBox2", "DIFERENTE").Click("B_OK");
+  lista->B_FiltroClick(lista);
+  EXPECT_EQ(ids(), "1;");
+  db::TQuery& kept = *lista->Q_Criterio_Filtro2;
+  ASSERT_EQ(kept.RecordCount(), 1);
+  EXPECT_EQ(rtl::Trim(kept.FieldByName("OPERADOR").AsString()), "DIFERENTE");
+}
+
+TEST_F(EntryGridTest, PrintPreviewsTheListingOfTheGridAndFreesIt) {
+  auto* lista = NovaLista();
+  lista->Show();
+  const int componentes = vcl::Application().ComponentCount();
+  std::string titulo, linhas;
+  driver_.ExpectForm("TF_Preview")
+      .Run([&](vcl::TCustomForm& f) {
+        const report::TPage& pagina = static_cast<TF_Preview&>(f).ppViewer1->CurrentPage();
+        titulo = pagina.FindText("QRLabel1")->text;
+        for (const report::TPageText* t : pagina.TextsOf("QRDBTextColuna2"))
+          linhas += t->text + ";";
+      })
+      .Key("Esc");
+  lista->B_PrintClick(lista);
+  EXPECT_EQ(titulo, "Listagem Registros");
+  EXPECT_EQ(linhas, "Alfa;Beta;");
+  EXPECT_EQ(vcl::Application().ComponentCount(), componentes);
 }
 
 TEST_F(EntryGridTest, LanguageOfTheDispatcherSetsTheCaptions) {

@@ -1,9 +1,13 @@
 // The accounting-inconsistency dialog's list: the rows of the session's
 // inconsistencies in date and kind order under their captions, the count
-// in the footer, no editing, and the print button's refusal.
+// in the footer, no editing, and the report printed on the printer.
 #include "U_ProcessarContabilizacaoInconsistencia.h"
 
+#include <filesystem>
+#include <fstream>
+
 #include "bridge_fixture.h"
+#include "rtl/datetime.h"
 #include "rtl/exceptions.h"
 
 namespace {
@@ -67,18 +71,68 @@ TEST_F(InconsistenciaTest, ListsTheRowsUnderTheirCaptionsWithTheirCount) {
   EXPECT_EQ(view->Records(0)->DisplayTexts(2), "K1");
 }
 
-TEST_F(InconsistenciaTest, AnEmptyListCountsNothingAndPrintingIsNotAvailable) {
+TEST_F(InconsistenciaTest, AnEmptyListCountsNothing) {
   form->Q_Inconsistencia->Open();
   EXPECT_EQ(view->RecordCount(), 0);
   EXPECT_EQ(view->FooterSummaryTexts(0), "Total:0");
   EXPECT_EQ(form->B_Imprime->Caption(), "&Imprime");
   EXPECT_EQ(form->B_Imprime->Hint(), "Imprimir o relatório");
-  try {
-    form->B_ImprimeClick(form->B_Imprime);
-    ADD_FAILURE() << "no error";
-  } catch (const rtl::Exception& e) {
-    EXPECT_EQ(std::string(e.Message()), "The inconsistency report is not available in this build");
-  }
+}
+
+TEST_F(InconsistenciaTest, TheReportIsPrintedOnThePrinter) {
+  engine::SetServerTime(45500.25);
+  auto* impressao =
+      vcl::Create<TF_ProcessarContabilizacaoInconsistencia>(vcl::Application(), "F_Impressao");
+  Inconsistencia("1, TO_DATE('02/01/2024', 'DD/MM/YYYY'), 'K2', 'NFS', '10', 'segunda'");
+  Inconsistencia("1, TO_DATE('01/01/2024', 'DD/MM/YYYY'), 'K1', 'NF', '9', '" +
+                 std::string(300, 'x') + "'");
+  impressao->Q_Inconsistencia->Open();
+  report::TReport& relatorio = impressao->Relatorio->Report();
+
+  const report::TPageSet paginas = relatorio.Generate();
+  ASSERT_EQ(paginas.pages.size(), 1u);
+  const report::TPage& pagina = paginas.pages[0];
+  const std::string hoje = rtl::DateToStr(rtl::TDateTime(45500));
+  EXPECT_EQ(pagina.FindText("ppTitulo")->text, "Relação Inconsistências Contabilização");
+  EXPECT_EQ(pagina.FindText("pplbEmpresa")->text, "FRIGORÍFICO SUL LTDA");
+  EXPECT_EQ(pagina.FindText("pplbPeriodo")->text, hoje + " a " + hoje);
+  std::vector<std::string> titulos;
+  for (const char* t : {"ppTituloCODIGO_EMPRESA", "ppTituloESPECIE", "ppTituloDOCUMENTO",
+                        "ppTituloDESCRICAO_ERRO", "ppTituloDATA", "ppTituloCHAVE"})
+    titulos.push_back(pagina.FindText(t)->text);
+  EXPECT_EQ(titulos, (std::vector<std::string>{"Empresa", "Espécie", "Documento", "Descrição",
+                                               "Data", "Chave"}));
+  std::vector<std::string> chaves, datas;
+  for (const report::TPageText* t : pagina.TextsOf("ppDBCHAVE")) chaves.push_back(t->text);
+  for (const report::TPageText* t : pagina.TextsOf("ppDBDATA")) datas.push_back(t->text);
+  EXPECT_EQ(chaves, (std::vector<std::string>{"K1", "K2"}));
+  EXPECT_EQ(datas, (std::vector<std::string>{"01/01/2024", "02/01/2024"}));
+  // The whole description, over as many lines as it needs; the next row
+  // comes below it.
+  const std::vector<const report::TPageText*> descricao = pagina.TextsOf("ppDBDESCRICAO_ERRO");
+  ASSERT_GT(descricao.size(), 2u);
+  std::string inteira;
+  for (const report::TPageText* t : descricao) inteira += t->text;
+  EXPECT_EQ(inteira, std::string(300, 'x') + "segunda");
+  EXPECT_GT(pagina.TextsOf("ppDBCHAVE")[1]->top, descricao[descricao.size() - 2]->top);
+  EXPECT_EQ(pagina.FindText("ppLabelPagina")->text, "Pag.:");
+  EXPECT_EQ(pagina.FindText("ppPagina")->text, "1");
+  EXPECT_EQ(pagina.FindText("ppLabelEmissao")->text, "Emissão:");
+
+  // Printed on the printer device: with no queue configured it writes the
+  // pages to the report's file.
+  const std::string arquivo = (Dir() / "inconsistencias.pdf").string();
+  relatorio.SetTextFileName(arquivo);
+  driver_.ExpectDialog(vcl::DialogKind::Print, "").Answer(vcl::mrCancel);
+  impressao->B_ImprimeClick(impressao->B_Imprime);
+  EXPECT_FALSE(std::filesystem::exists(arquivo));
+  driver_.ExpectDialog(vcl::DialogKind::Print, "").Answer(vcl::mrOk);
+  impressao->B_ImprimeClick(impressao->B_Imprime);
+  EXPECT_EQ(relatorio.DeviceType(), "Printer");
+  std::ifstream pdf(arquivo, std::ios::binary);
+  std::string inicio(5, '\0');
+  pdf.read(inicio.data(), 5);
+  EXPECT_EQ(inicio, "%PDF-");
 }
 
 }  // namespace
