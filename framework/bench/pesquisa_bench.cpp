@@ -3,11 +3,9 @@
 // statements and reading their rows, and beside a query of the dataset
 // layer opening them, so that the dialog's own share shows.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
-
-#include <filesystem>
 
 #include "U_PesquisaGlobal5.h"
+#include "bench_database.h"
 #include "db/database.h"
 #include "db/query.h"
 #include "engine/engine.h"
@@ -18,36 +16,22 @@ namespace {
 constexpr int kRows = 100000;
 const char* const kSql = "SELECT CODIGO \"Código\", NOME \"Nome\" FROM PESSOA";
 
-struct BenchDatabase {
-  BenchDatabase() {
-    path = (std::filesystem::temp_directory_path() /
-            ("ost_search_bench_" + std::to_string(::getpid()) + ".db"))
-               .string();
-    connection = engine::Session::Default().OpenTrusted(path, "SYSTEM");
-    connection->Execute("CREATE TABLE PESSOA (CODIGO NUMBER(10) PRIMARY KEY, NOME VARCHAR2(60))");
-    connection->StartTransaction();
-    auto insert = connection->Prepare("INSERT INTO PESSOA (CODIGO, NOME) VALUES (:C, :N)");
-    for (int i = 1; i <= kRows; ++i) {
-      insert->Bind(1, engine::Value::Integer(i));
-      insert->Bind(2, engine::Value::Text("Nome " + std::to_string(i)));
-      insert->Execute();
-    }
-    connection->Commit();
-    database.SetDatabaseName("Data_Base");
-    database.SetHandle(connection.get());
+void FillPessoa(engine::Connection& connection) {
+  connection.Execute("CREATE TABLE PESSOA (CODIGO NUMBER(10) PRIMARY KEY, NOME VARCHAR2(60))");
+  connection.StartTransaction();
+  auto insert = connection.Prepare("INSERT INTO PESSOA (CODIGO, NOME) VALUES (:C, :N)");
+  for (int i = 1; i <= kRows; ++i) {
+    insert->Bind(1, engine::Value::Integer(i));
+    insert->Bind(2, engine::Value::Text("Nome " + std::to_string(i)));
+    insert->Execute();
   }
-  ~BenchDatabase() {
-    database.SetHandle(nullptr);
-    connection.reset();
-    for (const char* suffix : {"", "-wal", "-shm", "-seq"}) std::filesystem::remove(path + suffix);
-  }
-  std::string path;
-  std::unique_ptr<engine::Connection> connection;
-  db::TDatabase database;
-};
+  connection.Commit();
+}
+
+using db::bench::BenchDatabase;
 
 BenchDatabase& Bench() {
-  static BenchDatabase bench;
+  static BenchDatabase bench("Data_Base", FillPessoa);
   return bench;
 }
 

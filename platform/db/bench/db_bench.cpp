@@ -5,10 +5,7 @@
 //     transaction, beside the same updates as one prepared engine statement.
 // Both sides roll back, so every iteration sees the same database.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
-
-#include <filesystem>
-
+#include "bench_database.h"
 #include "db/database.h"
 #include "db/query.h"
 #include "engine/engine.h"
@@ -19,42 +16,27 @@ constexpr int kRows = 100000;
 constexpr int kEdits = 10000;
 
 // One database file with the table BENCH, shared by the benchmarks.
-struct BenchDatabase {
-  BenchDatabase() {
-    path = (std::filesystem::temp_directory_path() /
-            ("ost_db_bench_" + std::to_string(::getpid()) + ".db"))
-               .string();
-    connection = engine::Session::Default().OpenTrusted(path, "SYSTEM");
-    connection->Execute(
-        "CREATE TABLE BENCH (ID NUMBER(10) PRIMARY KEY, NOME VARCHAR2(30), VALOR NUMBER(12,2), "
-        "DATA DATE)");
-    connection->StartTransaction();
-    auto insert = connection->Prepare(
-        "INSERT INTO BENCH (ID, NOME, VALOR, DATA) VALUES (:ID, :NOME, :VALOR, :DATA)");
-    for (int i = 1; i <= kRows; ++i) {
-      insert->Bind(1, engine::Value::Integer(i));
-      insert->Bind(2, engine::Value::Text("Nome " + std::to_string(i)));
-      insert->Bind(3, engine::Value::Float(i * 0.25));
-      insert->Bind(4, engine::Value::Date(44000 + i % 1000));
-      insert->Execute();
-    }
-    connection->Commit();
-    database.SetDatabaseName("Bench");
-    database.SetHandle(connection.get());
+void FillBench(engine::Connection& connection) {
+  connection.Execute(
+      "CREATE TABLE BENCH (ID NUMBER(10) PRIMARY KEY, NOME VARCHAR2(30), VALOR NUMBER(12,2), "
+      "DATA DATE)");
+  connection.StartTransaction();
+  auto insert = connection.Prepare(
+      "INSERT INTO BENCH (ID, NOME, VALOR, DATA) VALUES (:ID, :NOME, :VALOR, :DATA)");
+  for (int i = 1; i <= kRows; ++i) {
+    insert->Bind(1, engine::Value::Integer(i));
+    insert->Bind(2, engine::Value::Text("Nome " + std::to_string(i)));
+    insert->Bind(3, engine::Value::Float(i * 0.25));
+    insert->Bind(4, engine::Value::Date(44000 + i % 1000));
+    insert->Execute();
   }
-  ~BenchDatabase() {
-    database.SetHandle(nullptr);
-    connection.reset();
-    for (const char* suffix : {"", "-wal", "-shm", "-seq"}) std::filesystem::remove(path + suffix);
-  }
+  connection.Commit();
+}
 
-  std::string path;
-  std::unique_ptr<engine::Connection> connection;
-  db::TDatabase database;
-};
+using db::bench::BenchDatabase;
 
 BenchDatabase& Bench() {
-  static BenchDatabase bench;
+  static BenchDatabase bench("Bench", FillBench);
   return bench;
 }
 
