@@ -350,8 +350,8 @@ void Connection::Impl::Open(const std::string& file, bool create) {
 }
 
 Connection::Impl::~Impl() {
-  for (Cursor::Impl* c : std::set<Cursor::Impl*>(cursors)) c->Detach();
-  for (Statement::Impl* s : std::set<Statement::Impl*>(statements)) {
+  for (Cursor::Impl* c : cursors.Snapshot()) c->Detach();
+  for (Statement::Impl* s : statements.Snapshot()) {
     if (s->cursor) s->cursor->Drain();
     if (s->stmt) sqlite3_finalize(s->stmt);
     s->stmt = nullptr;
@@ -448,7 +448,8 @@ internal::TranslateEnv Connection::Impl::Env(const Prepared& p,
 }
 
 void Connection::Impl::DrainCursors() {
-  for (Cursor::Impl* c : std::set<Cursor::Impl*>(cursors)) c->Drain();
+  if (cursors.Empty()) return;
+  for (Cursor::Impl* c : cursors.Snapshot()) c->Drain();
 }
 
 void Connection::Impl::BeginWrite(bool temp_only) {
@@ -525,8 +526,65 @@ void Connection::Impl::GiveIdle(std::shared_ptr<Translation> t, sqlite3_stmt* s)
 }
 
 void Connection::Impl::ClearIdle() {
+  spare_statements.clear();  // their SQLite statements go to idle_stmts first
   for (auto& entry : idle_stmts) sqlite3_finalize(entry.second);
   idle_stmts.clear();
+}
+
+std::unique_ptr<Statement::Impl> Connection::Impl::TakeStatement(
+    const std::shared_ptr<Prepared>& p) {
+  std::unique_ptr<Statement::Impl> s;
+  for (std::size_t i = spare_statements.size(); i-- > 0;) {
+    if (spare_statements[i]->prepared == p) {
+      s = std::move(spare_statements[i]);
+      spare_statements.erase(spare_statements.begin() + static_cast<std::ptrdiff_t>(i));
+      break;
+    }
+  }
+  if (!s) {
+    s = std::make_unique<Statement::Impl>();
+    s->conn = this;
+    s->prepared = p;
+    s->binds.assign(p->bind_names.size(), Value());
+  }
+  statements.Add(s.get());
+  return s;
+}
+
+void Connection::Impl::KeepStatement(std::unique_ptr<Statement::Impl> s) {
+  constexpr std::size_t kKept = 32;
+  statements.Remove(s.get());
+  StatementKind kind = s->prepared->kind;
+  if (kind != StatementKind::kQuery && kind != StatementKind::kDml) return;
+  if (s->stmt) {
+    sqlite3_reset(s->stmt);
+    if (sqlite3_bind_parameter_count(s->stmt) > static_cast<int>(s->binds.size())) {
+      sqlite3_clear_bindings(s->stmt);
+    }
+  }
+  for (Value& v : s->binds) v = Value();
+  // The oldest goes first: a text that left the parse cache is never asked for again.
+  if (spare_statements.size() >= kKept) spare_statements.erase(spare_statements.begin());
+  spare_statements.push_back(std::move(s));
+}
+
+std::unique_ptr<Cursor::Impl> Connection::Impl::TakeCursor() {
+  if (spare_cursors.empty()) return std::make_unique<Cursor::Impl>();
+  std::unique_ptr<Cursor::Impl> c = std::move(spare_cursors.back());
+  spare_cursors.pop_back();
+  return c;
+}
+
+void Connection::Impl::KeepCursor(std::unique_ptr<Cursor::Impl> c) {
+  constexpr std::size_t kKept = 8;
+  if (spare_cursors.size() >= kKept) return;
+  c->translation.reset();
+  c->buffered.clear();
+  c->buffered_next = 0;
+  c->first_pending = false;
+  c->has_row = false;
+  c->owns_stmt = false;
+  spare_cursors.push_back(std::move(c));
 }
 
 OraError Connection::Impl::MapError(int rc, const std::string& message, const Translation* t) {
@@ -629,16 +687,14 @@ void Connection::SetNls(const NlsSettings& nls) { impl_->nls = nls; }
 Connection::PackageState& Connection::Packages() { return impl_->packages; }
 
 std::unique_ptr<Statement> Connection::Prepare(std::string_view sql) {
-  auto impl = std::make_unique<Statement::Impl>();
-  impl->conn = impl_.get();
-  impl->prepared = impl_->Parse(sql);
-  impl->binds.assign(impl->prepared->bind_names.size(), Value());
-  if (impl->prepared->kind == StatementKind::kQuery ||
-      impl->prepared->kind == StatementKind::kDml) {
-    // Names are checked now, as Oracle checks them when it parses.
-    impl->Ready();
+  std::unique_ptr<Statement::Impl> impl = impl_->TakeStatement(impl_->Parse(sql));
+  const Prepared& p = *impl->prepared;
+  if ((p.kind == StatementKind::kQuery || p.kind == StatementKind::kDml) &&
+      p.translations.empty()) {
+    // Names are checked now, as Oracle checks them when it parses (a text
+    // with a translation was checked against the same catalog).
+    impl->Translate();
   }
-  impl_->statements.insert(impl.get());
   return std::unique_ptr<Statement>(new Statement(std::move(impl)));
 }
 
@@ -667,7 +723,11 @@ void Connection::Rollback() {
 // Statements
 
 Statement::Statement(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
-Statement::~Statement() = default;
+Statement::~Statement() {
+  // A statement whose cursor still reads goes the usual way (the cursor
+  // takes its SQLite statement over); others are kept for reuse.
+  if (impl_->conn && !impl_->cursor) impl_->conn->KeepStatement(std::move(impl_));
+}
 
 Statement::Impl::~Impl() {
   if (cursor) {
@@ -678,7 +738,7 @@ Statement::Impl::~Impl() {
     stmt = nullptr;
   }
   Release();
-  if (conn) conn->statements.erase(this);
+  if (conn) conn->statements.Remove(this);
 }
 
 void Statement::Impl::Release() {
@@ -700,32 +760,52 @@ Connection::Impl& Live(Connection::Impl* c) {
 }
 }  // namespace
 
-void Statement::Impl::Ready() {
+void Statement::Impl::Translate() {
   Connection::Impl& c = Live(conn);
-  std::vector<ValueType> types;
+  types.clear();
   for (const Value& v : binds) types.push_back(v.Type());
+  if (translation && types == translation_types) return;
   auto& translations = prepared->translations;
   auto it = translations.find(types);
+  bool made = it == translations.end();
   std::shared_ptr<Translation> t;
-  if (it != translations.end()) {
+  if (!made) {
     t = it->second;
   } else {
     internal::TranslateEnv env = c.Env(*prepared, types);
     t = std::make_shared<Translation>(prepared->kind == StatementKind::kQuery
                                           ? internal::TranslateQuery(*prepared->ast.query, env)
                                           : internal::TranslateDml(prepared->ast, env));
-    translations.emplace(types, t);
   }
-  if (t == translation && stmt) return;
-  Release();
-  translation = t;
-  stmt = c.TakeIdle(t);
-  if (stmt) return;
+  if (t != translation) {
+    Release();
+    translation = t;
+  }
+  translation_types = types;
+  if (!made) return;
+  // A new text is prepared at once, so that what SQLite refuses fails here
+  // and is never cached.
   int rc =
       sqlite3_prepare_v2(c.db, t->sql.c_str(), static_cast<int>(t->sql.size()), &stmt, nullptr);
   if (rc != SQLITE_OK) {
     stmt = nullptr;
+    translation.reset();
     throw c.MapError(rc, sqlite3_errmsg(c.db), t.get());
+  }
+  translations.emplace(types, t);
+}
+
+void Statement::Impl::Ready() {
+  Translate();
+  if (stmt) return;
+  Connection::Impl& c = *conn;
+  stmt = c.TakeIdle(translation);
+  if (stmt) return;
+  const Translation& t = *translation;
+  int rc = sqlite3_prepare_v2(c.db, t.sql.c_str(), static_cast<int>(t.sql.size()), &stmt, nullptr);
+  if (rc != SQLITE_OK) {
+    stmt = nullptr;
+    throw c.MapError(rc, sqlite3_errmsg(c.db), &t);
   }
 }
 
@@ -770,17 +850,27 @@ const std::vector<std::string>& Statement::ParamNames() const {
   return impl_->prepared->bind_names;
 }
 
+namespace {
+// Whether `name` (upper case) is `text` without regard to ASCII case.
+bool SameName(const std::string& name, std::string_view text) {
+  if (name.size() != text.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (name[i] != std::toupper(static_cast<unsigned char>(text[i]))) return false;
+  }
+  return true;
+}
+}  // namespace
+
 void Statement::Bind(std::string_view name, Value value) {
-  std::string upper = UpperAscii(name);
-  if (!upper.empty() && upper[0] == ':') upper.erase(0, 1);
+  if (!name.empty() && name[0] == ':') name.remove_prefix(1);
   const auto& names = impl_->prepared->bind_names;
   for (std::size_t i = 0; i < names.size(); ++i) {
-    if (names[i] == upper) {
+    if (SameName(names[i], name)) {
       impl_->binds[i] = std::move(value);
       return;
     }
   }
-  throw Error("Bind variable not found: " + upper);
+  throw Error("Bind variable not found: " + UpperAscii(name));
 }
 
 void Statement::Bind(int index, Value value) {
@@ -805,7 +895,7 @@ const Value& Statement::BindValue(std::string_view name) const {
 
 std::vector<ColumnDesc> Statement::Describe() {
   if (impl_->prepared->kind != StatementKind::kQuery) return {};
-  impl_->Ready();
+  impl_->Translate();
   return impl_->translation->columns;
 }
 
@@ -817,17 +907,15 @@ std::unique_ptr<Cursor> Statement::Open() {
   if (impl_->cursor) impl_->cursor->Drain();
   impl_->Ready();
   impl_->BindAll();
-  auto cursor = std::make_unique<Cursor::Impl>();
+  std::unique_ptr<Cursor::Impl> cursor = c.TakeCursor();
   cursor->conn = &c;
   cursor->owner = impl_.get();
   cursor->stmt = impl_->stmt;
   cursor->translation = impl_->translation;
-  cursor->columns = impl_->translation->columns;
   impl_->cursor = cursor.get();
-  c.cursors.insert(cursor.get());
+  c.cursors.Add(cursor.get());
   // The first row is read now so that errors of the query surface at Open.
-  std::vector<Value> first;
-  if (cursor->StepInto(first)) cursor->buffered.push_back(std::move(first));
+  cursor->first_pending = cursor->StepInto(cursor->row);
   return std::unique_ptr<Cursor>(new Cursor(std::move(cursor)));
 }
 
@@ -893,7 +981,11 @@ std::int64_t Statement::Execute() {
 // Cursors
 
 Cursor::Cursor(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
-Cursor::~Cursor() = default;
+Cursor::~Cursor() {
+  Connection::Impl* c = impl_->conn;
+  impl_->Detach();
+  if (c) c->KeepCursor(std::move(impl_));  // its row storage serves the next cursor
+}
 
 Cursor::Impl::~Impl() { Detach(); }
 
@@ -912,7 +1004,7 @@ void Cursor::Impl::Detach() {
   ReleaseStmt();
   if (owner && owner->cursor == this) owner->cursor = nullptr;
   owner = nullptr;
-  if (conn) conn->cursors.erase(this);
+  if (conn) conn->cursors.Remove(this);
   conn = nullptr;
 }
 
@@ -953,6 +1045,16 @@ bool FastColumnValue(sqlite3_stmt* stmt, int i, OraType type, Value& out) {
     case OraType::kNumber:
       if (stored == SQLITE_INTEGER) {
         A::SetInteger(out, sqlite3_column_int64(stmt, i));
+        return true;
+      }
+      if (stored == SQLITE_FLOAT) {
+        // An integral NUMBER reads as an integer, whatever SQLite kept.
+        double d = sqlite3_column_double(stmt, i);
+        if (std::floor(d) == d && std::fabs(d) < 9.2e18) {
+          A::SetInteger(out, static_cast<std::int64_t>(d));
+        } else {
+          A::SetDouble(out, ValueType::kFloat, d);
+        }
         return true;
       }
       if (stored == SQLITE_NULL) {
@@ -1037,6 +1139,7 @@ bool Cursor::Impl::StepInto(std::vector<Value>& out) {
   if (!stmt) return false;
   int rc = sqlite3_step(stmt);
   if (rc == SQLITE_ROW) {
+    const std::vector<ColumnDesc>& columns = Columns();
     out.resize(columns.size());
     for (std::size_t i = 0; i < columns.size(); ++i) {
       int column = static_cast<int>(i);
@@ -1060,13 +1163,21 @@ void Cursor::Impl::Drain() {
   while (stmt && StepInto(r)) buffered.push_back(r);
 }
 
-const std::vector<ColumnDesc>& Cursor::Columns() const { return impl_->columns; }
+const std::vector<ColumnDesc>& Cursor::Columns() const { return impl_->Columns(); }
 
 bool Cursor::Next() {
   Impl& c = *impl_;
-  if (!c.buffered.empty()) {
-    c.row = std::move(c.buffered.front());
-    c.buffered.pop_front();
+  if (c.first_pending) {  // read at Open, already in `row`
+    c.first_pending = false;
+    c.has_row = true;
+    return true;
+  }
+  if (c.buffered_next < c.buffered.size()) {
+    c.row = std::move(c.buffered[c.buffered_next++]);
+    if (c.buffered_next == c.buffered.size()) {
+      c.buffered.clear();
+      c.buffered_next = 0;
+    }
     c.has_row = true;
     return true;
   }
@@ -1087,6 +1198,8 @@ const std::vector<Value>& Cursor::Row() const {
 
 void Cursor::Close() {
   impl_->buffered.clear();
+  impl_->buffered_next = 0;
+  impl_->first_pending = false;
   impl_->has_row = false;
   impl_->Detach();
 }
