@@ -380,13 +380,34 @@ void Connection::Impl::UseTempTable(const internal::TableInfo& t) {
   temp_tables[key] = t.temp_ddl;
 }
 
-std::shared_ptr<Prepared> Connection::Impl::Parse(std::string_view text) {
-  if (catalog->Refresh()) {  // another connection changed the schema
+bool Connection::Impl::CheckCatalog() {
+  bool changed = catalog->Refresh();
+  if (changed) {  // another connection changed the schema
     cache.clear();
     ClearIdle();
   }
+  version_known =
+      sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &checked_version) == SQLITE_OK;
+  return changed;
+}
+
+bool Connection::Impl::StillCurrent() {
+  // The data version is only read fresh when a transaction began: outside
+  // one, a commit of another connection does not show in it yet.
+  if (version_known && sqlite3_txn_state(db, "main") != SQLITE_TXN_NONE) {
+    unsigned int version = 0;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &version) == SQLITE_OK &&
+        version == checked_version) {
+      return true;
+    }
+  }
+  return !CheckCatalog();
+}
+
+std::shared_ptr<Prepared> Connection::Impl::Parse(std::string_view text) {
   auto it = cache.find(text);
   if (it != cache.end()) return it->second;
+  CheckCatalog();  // a new text is translated against the catalog as it is now
   auto p = std::make_shared<Prepared>();
   p->text = std::string(text);
   p->ast = sql::Parse(p->text);
@@ -499,6 +520,7 @@ void Connection::Impl::SettleForDdl() { CommitWork(); }
 
 void Connection::Impl::SchemaChanged() {
   catalog->Invalidate();
+  version_known = false;
   cache.clear();
   ClearIdle();
 }
@@ -768,6 +790,11 @@ void Statement::Impl::Translate() {
   auto& translations = prepared->translations;
   auto it = translations.find(types);
   bool made = it == translations.end();
+  if (made && c.CheckCatalog()) {
+    Renew();  // the parse is stale as well: translated from the new one
+    Translate();
+    return;
+  }
   std::shared_ptr<Translation> t;
   if (!made) {
     t = it->second;
@@ -807,6 +834,13 @@ void Statement::Impl::Ready() {
     stmt = nullptr;
     throw c.MapError(rc, sqlite3_errmsg(c.db), &t);
   }
+}
+
+void Statement::Impl::Renew() {
+  Release();
+  translation.reset();
+  translation_types.clear();
+  prepared = Live(conn).Parse(prepared->text);
 }
 
 void Statement::Impl::BindAll() {
@@ -895,6 +929,7 @@ const Value& Statement::BindValue(std::string_view name) const {
 
 std::vector<ColumnDesc> Statement::Describe() {
   if (impl_->prepared->kind != StatementKind::kQuery) return {};
+  if (Live(impl_->conn).CheckCatalog()) impl_->Renew();
   impl_->Translate();
   return impl_->translation->columns;
 }
@@ -905,18 +940,30 @@ std::unique_ptr<Cursor> Statement::Open() {
   }
   Connection::Impl& c = Live(impl_->conn);
   if (impl_->cursor) impl_->cursor->Drain();
-  impl_->Ready();
-  impl_->BindAll();
-  std::unique_ptr<Cursor::Impl> cursor = c.TakeCursor();
-  cursor->conn = &c;
-  cursor->owner = impl_.get();
-  cursor->stmt = impl_->stmt;
-  cursor->translation = impl_->translation;
-  impl_->cursor = cursor.get();
-  c.cursors.Add(cursor.get());
-  // The first row is read now so that errors of the query surface at Open.
-  cursor->first_pending = cursor->StepInto(cursor->row);
-  return std::unique_ptr<Cursor>(new Cursor(std::move(cursor)));
+  for (bool retry = false;; retry = true) {
+    impl_->Ready();
+    impl_->BindAll();
+    std::unique_ptr<Cursor::Impl> cursor = c.TakeCursor();
+    cursor->conn = &c;
+    cursor->owner = impl_.get();
+    cursor->stmt = impl_->stmt;
+    cursor->translation = impl_->translation;
+    impl_->cursor = cursor.get();
+    c.cursors.Add(cursor.get());
+    // The first row is read now so that errors of the query surface at
+    // Open; its read transaction tells whether the translation is current.
+    bool current;
+    try {
+      cursor->first_pending = cursor->StepInto(cursor->row);
+      current = retry || c.StillCurrent();
+    } catch (const Error&) {
+      if (retry || c.StillCurrent()) throw;
+      current = false;
+    }
+    if (current) return std::unique_ptr<Cursor>(new Cursor(std::move(cursor)));
+    cursor->Detach();
+    impl_->Renew();
+  }
 }
 
 std::int64_t Statement::Execute() {
@@ -937,9 +984,19 @@ std::int64_t Statement::Execute() {
     return 0;
   }
   impl_->Ready();
+  c.BeginWrite(impl_->translation->temp_target);
+  try {
+    // The write transaction shows whether the translation is still current.
+    if (!c.StillCurrent()) {
+      impl_->Renew();
+      impl_->Ready();
+    }
+  } catch (const Error&) {
+    c.EndWrite(false);
+    throw;
+  }
   impl_->BindAll();
   const Translation& t = *impl_->translation;
-  c.BeginWrite(t.temp_target);
   // A MERGE is two steps; in an explicit transaction a savepoint keeps it one
   // statement (outside one, the failure rolls the whole write back anyway).
   bool two_steps = !t.second_sql.empty();

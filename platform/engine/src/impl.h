@@ -133,6 +133,8 @@ struct Statement::Impl {
   void BindAll();
   void BindTo(sqlite3_stmt* target);
   void Release();
+  // Parses the text again after the catalog changed under it.
+  void Renew();
 };
 
 struct Cursor::Impl {
@@ -178,6 +180,11 @@ struct Connection::Impl {
   std::map<std::pair<std::string, std::string>, std::int64_t> currval;
   Connection::PackageState packages;
 
+  // The database's data version (SQLITE_FCNTL_DATA_VERSION) when the catalog
+  // was last checked; it moves with every commit, ours or another's.
+  unsigned int checked_version = 0;
+  bool version_known = false;
+
   bool explicit_tx = false;  // StartTransaction was called
   bool sqlite_tx = false;    // a SQLite transaction is open
   internal::LiveList<Cursor::Impl> cursors;
@@ -210,7 +217,20 @@ struct Connection::Impl {
 
   ~Impl();
   void Open(const std::string& file, bool create);
+  // The cached parse of `sql`. A cached text is handed out unchecked: its
+  // translation is checked where it runs (StillCurrent); a text parsed anew
+  // is checked against the catalog first.
   std::shared_ptr<internal::Prepared> Parse(std::string_view sql);
+
+  // Whether the catalog changed behind this connection (another connection
+  // committed DDL); true drops every cached parse. It reads the database, so
+  // it costs a statement of its own.
+  bool CheckCatalog();
+  // Inside a transaction on the database (a statement being read, a write),
+  // whether the translations cached are still good: a comparison with the
+  // data version SQLite keeps when nothing was committed since the last
+  // CheckCatalog, else CheckCatalog itself.
+  bool StillCurrent();
   internal::TranslateEnv Env(const internal::Prepared& p, const std::vector<ValueType>& types);
 
   // Every open cursor reads its rows into memory.
