@@ -380,6 +380,7 @@ void Connection::Impl::UseTempTable(const internal::TableInfo& t) {
   temp_tables[key] = t.temp_ddl;
 }
 
+// sqlite3_file_control on no schema name reads the main database.
 bool Connection::Impl::CheckCatalog() {
   bool changed = catalog->Refresh();
   if (changed) {  // another connection changed the schema
@@ -387,7 +388,7 @@ bool Connection::Impl::CheckCatalog() {
     ClearIdle();
   }
   version_known =
-      sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &checked_version) == SQLITE_OK;
+      sqlite3_file_control(db, nullptr, SQLITE_FCNTL_DATA_VERSION, &checked_version) == SQLITE_OK;
   return changed;
 }
 
@@ -396,7 +397,7 @@ bool Connection::Impl::StillCurrent() {
   // one, a commit of another connection does not show in it yet.
   if (version_known && sqlite3_txn_state(db, "main") != SQLITE_TXN_NONE) {
     unsigned int version = 0;
-    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &version) == SQLITE_OK &&
+    if (sqlite3_file_control(db, nullptr, SQLITE_FCNTL_DATA_VERSION, &version) == SQLITE_OK &&
         version == checked_version) {
       return true;
     }
@@ -579,7 +580,8 @@ void Connection::Impl::KeepStatement(std::unique_ptr<Statement::Impl> s) {
   StatementKind kind = s->prepared->kind;
   if (kind != StatementKind::kQuery && kind != StatementKind::kDml) return;
   if (s->stmt) {
-    sqlite3_reset(s->stmt);
+    if (s->stmt_stepped) sqlite3_reset(s->stmt);
+    s->stmt_stepped = false;
     if (sqlite3_bind_parameter_count(s->stmt) > static_cast<int>(s->binds.size())) {
       sqlite3_clear_bindings(s->stmt);
     }
@@ -812,6 +814,7 @@ void Statement::Impl::Translate() {
   if (!made) return;
   // A new text is prepared at once, so that what SQLite refuses fails here
   // and is never cached.
+  stmt_stepped = false;
   int rc =
       sqlite3_prepare_v2(c.db, t->sql.c_str(), static_cast<int>(t->sql.size()), &stmt, nullptr);
   if (rc != SQLITE_OK) {
@@ -826,6 +829,7 @@ void Statement::Impl::Ready() {
   Translate();
   if (stmt) return;
   Connection::Impl& c = *conn;
+  stmt_stepped = false;  // idle statements are kept reset
   stmt = c.TakeIdle(translation);
   if (stmt) return;
   const Translation& t = *translation;
@@ -844,8 +848,9 @@ void Statement::Impl::Renew() {
 }
 
 void Statement::Impl::BindAll() {
-  sqlite3_reset(stmt);
+  if (stmt_stepped) sqlite3_reset(stmt);
   BindTo(stmt);
+  stmt_stepped = true;  // the caller steps it next
 }
 
 void Statement::Impl::BindTo(sqlite3_stmt* target) {
@@ -948,6 +953,8 @@ std::unique_ptr<Cursor> Statement::Open() {
     cursor->owner = impl_.get();
     cursor->stmt = impl_->stmt;
     cursor->translation = impl_->translation;
+    cursor->types.clear();
+    for (const ColumnDesc& d : impl_->translation->columns) cursor->types.push_back(d.type);
     impl_->cursor = cursor.get();
     c.cursors.Add(cursor.get());
     // The first row is read now so that errors of the query surface at
@@ -1013,10 +1020,12 @@ std::int64_t Statement::Execute() {
   if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
     std::string message = sqlite3_errmsg(c.db);
     sqlite3_reset(impl_->stmt);
+    impl_->stmt_stepped = false;
     throw fail(rc, message);
   }
   std::int64_t changes = sqlite3_changes64(c.db);
   sqlite3_reset(impl_->stmt);
+  impl_->stmt_stepped = false;
   if (two_steps) {
     sqlite3_stmt* second = nullptr;
     rc = sqlite3_prepare_v2(c.db, t.second_sql.c_str(), -1, &second, nullptr);
@@ -1052,6 +1061,7 @@ void Cursor::Impl::ReleaseStmt() {
       sqlite3_finalize(stmt);
     } else {
       sqlite3_reset(stmt);
+      if (owner && owner->stmt == stmt) owner->stmt_stepped = false;
     }
   }
   stmt = nullptr;
@@ -1095,18 +1105,22 @@ struct internal::ValueAccess {
 namespace {
 
 // The common kinds of column values set in place; false for the others.
+// The column is read through its sqlite3_value once, rather than through a
+// sqlite3_column_* call (each taking the connection's mutex) per property:
+// the connection is opened without a mutex and used from one thread.
 bool FastColumnValue(sqlite3_stmt* stmt, int i, OraType type, Value& out) {
   using A = internal::ValueAccess;
-  int stored = sqlite3_column_type(stmt, i);
+  sqlite3_value* value = sqlite3_column_value(stmt, i);
+  int stored = sqlite3_value_type(value);
   switch (type) {
     case OraType::kNumber:
       if (stored == SQLITE_INTEGER) {
-        A::SetInteger(out, sqlite3_column_int64(stmt, i));
+        A::SetInteger(out, sqlite3_value_int64(value));
         return true;
       }
       if (stored == SQLITE_FLOAT) {
         // An integral NUMBER reads as an integer, whatever SQLite kept.
-        double d = sqlite3_column_double(stmt, i);
+        double d = sqlite3_value_double(value);
         if (std::floor(d) == d && std::fabs(d) < 9.2e18) {
           A::SetInteger(out, static_cast<std::int64_t>(d));
         } else {
@@ -1121,7 +1135,7 @@ bool FastColumnValue(sqlite3_stmt* stmt, int i, OraType type, Value& out) {
       return false;
     case OraType::kDate:
       if (stored == SQLITE_FLOAT || stored == SQLITE_INTEGER) {
-        A::SetDouble(out, ValueType::kDate, sqlite3_column_double(stmt, i));
+        A::SetDouble(out, ValueType::kDate, sqlite3_value_double(value));
         return true;
       }
       if (stored == SQLITE_NULL) {
@@ -1133,8 +1147,9 @@ bool FastColumnValue(sqlite3_stmt* stmt, int i, OraType type, Value& out) {
     case OraType::kChar:
     case OraType::kClob:
       if (stored == SQLITE_TEXT) {
-        const unsigned char* text = sqlite3_column_text(stmt, i);
-        A::SetText(out, text, sqlite3_column_bytes(stmt, i));
+        const unsigned char* text = sqlite3_value_text(value);
+        if (!text) return false;  // out of memory: left to the general conversion
+        A::SetText(out, text, sqlite3_value_bytes(value));
         return true;
       }
       if (stored == SQLITE_NULL) {
@@ -1196,12 +1211,12 @@ bool Cursor::Impl::StepInto(std::vector<Value>& out) {
   if (!stmt) return false;
   int rc = sqlite3_step(stmt);
   if (rc == SQLITE_ROW) {
-    const std::vector<ColumnDesc>& columns = Columns();
-    out.resize(columns.size());
-    for (std::size_t i = 0; i < columns.size(); ++i) {
+    std::size_t count = types.size();
+    out.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
       int column = static_cast<int>(i);
-      if (!FastColumnValue(stmt, column, columns[i].type, out[i])) {
-        out[i] = ColumnValue(stmt, column, columns[i], conn->nls);
+      if (!FastColumnValue(stmt, column, types[i], out[i])) {
+        out[i] = ColumnValue(stmt, column, Columns()[i], conn->nls);
       }
     }
     return true;

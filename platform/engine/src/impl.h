@@ -121,6 +121,8 @@ struct Statement::Impl {
   std::vector<ValueType> translation_types;
   std::vector<ValueType> types;
   sqlite3_stmt* stmt = nullptr;
+  // `stmt` was stepped since it was last reset (and must be, before a bind).
+  bool stmt_stepped = false;
   Cursor::Impl* cursor = nullptr;  // the cursor reading `stmt`
   std::size_t live_index = 0;
 
@@ -145,6 +147,7 @@ struct Cursor::Impl {
   // of Connection::Query outlives the statement it came from).
   bool owns_stmt = false;
   std::shared_ptr<internal::Translation> translation;  // holds the column descriptions
+  std::vector<OraType> types;                          // of the columns, read once per row
   // Rows read ahead of the caller: the first row, read at Open, and the rest
   // once the cursor is drained, taken from `buffered_next` on.
   bool first_pending = false;
