@@ -85,6 +85,35 @@ const Blob& Value::AsBlob() const {
   WrongKind();
 }
 
+// Reads binds and fills a row's values in place, so that fetching reuses
+// their storage.
+struct internal::ValueAccess {
+  static const auto& Data(const Value& v) { return v.data_; }
+  static void SetNull(Value& v, ValueType type) {
+    v.type_ = type;
+    v.data_.emplace<std::monostate>();
+  }
+  static void SetInteger(Value& v, std::int64_t x) {
+    v.type_ = ValueType::kInteger;
+    v.data_ = x;
+  }
+  static void SetDouble(Value& v, ValueType type, double x) {
+    v.type_ = type;
+    v.data_ = x;
+  }
+  static void SetText(Value& v, const unsigned char* text, int bytes) {
+    v.type_ = ValueType::kText;
+    if (bytes <= 0) {
+      v.data_.emplace<std::monostate>();
+    } else if (auto* s = std::get_if<std::string>(&v.data_)) {
+      s->assign(reinterpret_cast<const char*>(text), static_cast<std::size_t>(bytes));
+    } else {
+      v.data_.emplace<std::string>(reinterpret_cast<const char*>(text),
+                                   static_cast<std::size_t>(bytes));
+    }
+  }
+};
+
 const char* OraTypeName(OraType type) {
   switch (type) {
     case OraType::kVarchar2:
@@ -384,7 +413,7 @@ void Connection::Impl::UseTempTable(const internal::TableInfo& t) {
 bool Connection::Impl::CheckCatalog() {
   bool changed = catalog->Refresh();
   if (changed) {  // another connection changed the schema
-    cache.clear();
+    DropParses();
     ClearIdle();
   }
   version_known =
@@ -405,9 +434,18 @@ bool Connection::Impl::StillCurrent() {
   return !CheckCatalog();
 }
 
+void Connection::Impl::DropParses() {
+  cache.clear();
+  last_parse.reset();
+}
+
 std::shared_ptr<Prepared> Connection::Impl::Parse(std::string_view text) {
+  if (last_parse && last_parse->text == text) return last_parse;
   auto it = cache.find(text);
-  if (it != cache.end()) return it->second;
+  if (it != cache.end()) {
+    last_parse = it->second;
+    return last_parse;
+  }
   CheckCatalog();  // a new text is translated against the catalog as it is now
   auto p = std::make_shared<Prepared>();
   p->text = std::string(text);
@@ -448,8 +486,11 @@ std::shared_ptr<Prepared> Connection::Impl::Parse(std::string_view text) {
   // Texts built with literals would grow the cache without end: past a bound
   // it starts again (statements in use keep their own parse).
   constexpr std::size_t kCachedTexts = 2000;
-  if (cache.size() >= kCachedTexts) cache.clear();
-  if (!secret) cache.emplace(p->text, p);
+  if (cache.size() >= kCachedTexts) DropParses();
+  if (!secret) {
+    cache.emplace(p->text, p);
+    last_parse = p;
+  }
   return p;
 }
 
@@ -522,7 +563,7 @@ void Connection::Impl::SettleForDdl() { CommitWork(); }
 void Connection::Impl::SchemaChanged() {
   catalog->Invalidate();
   version_known = false;
-  cache.clear();
+  DropParses();
   ClearIdle();
 }
 
@@ -746,6 +787,44 @@ void Connection::Rollback() {
 // ---------------------------------------------------------------------------
 // Statements
 
+namespace {
+// Storage of released objects of one size, kept per thread for the next.
+template <typename T>
+class Recycled {
+ public:
+  static void* Take(std::size_t size) {
+    auto& kept = Kept();
+    if (size != sizeof(T) || kept.items.empty()) return ::operator new(size);
+    void* p = kept.items.back();
+    kept.items.pop_back();
+    return p;
+  }
+  static void Give(void* p, std::size_t size) {
+    constexpr std::size_t kKept = 16;
+    auto& kept = Kept();
+    if (size != sizeof(T) || kept.items.size() >= kKept) return ::operator delete(p);
+    kept.items.push_back(p);
+  }
+
+ private:
+  struct List {
+    std::vector<void*> items;
+    ~List() {
+      for (void* p : items) ::operator delete(p);
+    }
+  };
+  static List& Kept() {
+    thread_local List list;
+    return list;
+  }
+};
+}  // namespace
+
+void* Statement::operator new(std::size_t size) { return Recycled<Statement>::Take(size); }
+void Statement::operator delete(void* p, std::size_t size) { Recycled<Statement>::Give(p, size); }
+void* Cursor::operator new(std::size_t size) { return Recycled<Cursor>::Take(size); }
+void Cursor::operator delete(void* p, std::size_t size) { Recycled<Cursor>::Give(p, size); }
+
 Statement::Statement(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Statement::~Statement() {
   // A statement whose cursor still reads goes the usual way (the cursor
@@ -858,28 +937,19 @@ void Statement::Impl::BindTo(sqlite3_stmt* target) {
   int count = sqlite3_bind_parameter_count(stmt);
   for (int i = 1; i <= count && i <= static_cast<int>(binds.size()); ++i) {
     const Value& v = binds[static_cast<std::size_t>(i - 1)];
-    if (v.IsNull()) {
+    const auto& data = internal::ValueAccess::Data(v);
+    if (const auto* n = std::get_if<std::int64_t>(&data)) {
+      sqlite3_bind_int64(stmt, i, *n);
+    } else if (const auto* d = std::get_if<double>(&data)) {
+      // A DATE holds whole seconds: a time with a fraction is rounded.
+      sqlite3_bind_double(stmt, i,
+                          v.Type() == ValueType::kDate ? std::round(*d * 86400.0) / 86400.0 : *d);
+    } else if (const auto* text = std::get_if<std::string>(&data)) {
+      sqlite3_bind_text(stmt, i, text->data(), static_cast<int>(text->size()), SQLITE_TRANSIENT);
+    } else if (const auto* blob = std::get_if<Blob>(&data)) {
+      sqlite3_bind_blob(stmt, i, blob->data(), static_cast<int>(blob->size()), SQLITE_TRANSIENT);
+    } else {
       sqlite3_bind_null(stmt, i);
-      continue;
-    }
-    switch (v.Type()) {
-      case ValueType::kInteger:
-        sqlite3_bind_int64(stmt, i, v.AsInteger());
-        break;
-      case ValueType::kFloat:
-        sqlite3_bind_double(stmt, i, v.AsFloat());
-        break;
-      case ValueType::kDate:
-        // A DATE holds whole seconds: a time with a fraction is rounded.
-        sqlite3_bind_double(stmt, i, std::round(v.AsDate() * 86400.0) / 86400.0);
-        break;
-      case ValueType::kBlob:
-        sqlite3_bind_blob(stmt, i, v.AsBlob().data(), static_cast<int>(v.AsBlob().size()),
-                          SQLITE_TRANSIENT);
-        break;
-      default:
-        sqlite3_bind_text(stmt, i, v.AsText().data(), static_cast<int>(v.AsText().size()),
-                          SQLITE_TRANSIENT);
     }
   }
 }
@@ -1074,33 +1144,6 @@ void Cursor::Impl::Detach() {
   if (conn) conn->cursors.Remove(this);
   conn = nullptr;
 }
-
-// Fills a row's values in place, so that fetching reuses their storage.
-struct internal::ValueAccess {
-  static void SetNull(Value& v, ValueType type) {
-    v.type_ = type;
-    v.data_.emplace<std::monostate>();
-  }
-  static void SetInteger(Value& v, std::int64_t x) {
-    v.type_ = ValueType::kInteger;
-    v.data_ = x;
-  }
-  static void SetDouble(Value& v, ValueType type, double x) {
-    v.type_ = type;
-    v.data_ = x;
-  }
-  static void SetText(Value& v, const unsigned char* text, int bytes) {
-    v.type_ = ValueType::kText;
-    if (bytes <= 0) {
-      v.data_.emplace<std::monostate>();
-    } else if (auto* s = std::get_if<std::string>(&v.data_)) {
-      s->assign(reinterpret_cast<const char*>(text), static_cast<std::size_t>(bytes));
-    } else {
-      v.data_.emplace<std::string>(reinterpret_cast<const char*>(text),
-                                   static_cast<std::size_t>(bytes));
-    }
-  }
-};
 
 namespace {
 

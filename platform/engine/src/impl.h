@@ -195,6 +195,9 @@ struct Connection::Impl {
   std::unordered_map<std::string, std::shared_ptr<internal::Prepared>, internal::TextHash,
                      std::equal_to<>>
       cache;
+  // The last text parsed or found, for a text prepared again and again.
+  std::shared_ptr<internal::Prepared> last_parse;
+  void DropParses();
   // Global temporary tables made here, with the definition they were made from.
   std::map<std::string, std::string> temp_tables;
   // Prepared SQLite statements of released Statements, kept for the next
