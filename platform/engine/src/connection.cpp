@@ -964,7 +964,9 @@ namespace {
 bool SameName(const std::string& name, std::string_view text) {
   if (name.size() != text.size()) return false;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (name[i] != std::toupper(static_cast<unsigned char>(text[i]))) return false;
+    char c = text[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (name[i] != c) return false;
   }
   return true;
 }
