@@ -787,44 +787,6 @@ void Connection::Rollback() {
 // ---------------------------------------------------------------------------
 // Statements
 
-namespace {
-// Storage of released objects of one size, kept per thread for the next.
-template <typename T>
-class Recycled {
- public:
-  static void* Take(std::size_t size) {
-    auto& kept = Kept();
-    if (size != sizeof(T) || kept.items.empty()) return ::operator new(size);
-    void* p = kept.items.back();
-    kept.items.pop_back();
-    return p;
-  }
-  static void Give(void* p, std::size_t size) {
-    constexpr std::size_t kKept = 16;
-    auto& kept = Kept();
-    if (size != sizeof(T) || kept.items.size() >= kKept) return ::operator delete(p);
-    kept.items.push_back(p);
-  }
-
- private:
-  struct List {
-    std::vector<void*> items;
-    ~List() {
-      for (void* p : items) ::operator delete(p);
-    }
-  };
-  static List& Kept() {
-    thread_local List list;
-    return list;
-  }
-};
-}  // namespace
-
-void* Statement::operator new(std::size_t size) { return Recycled<Statement>::Take(size); }
-void Statement::operator delete(void* p, std::size_t size) { Recycled<Statement>::Give(p, size); }
-void* Cursor::operator new(std::size_t size) { return Recycled<Cursor>::Take(size); }
-void Cursor::operator delete(void* p, std::size_t size) { Recycled<Cursor>::Give(p, size); }
-
 Statement::Statement(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Statement::~Statement() {
   // A statement whose cursor still reads goes the usual way (the cursor

@@ -261,9 +261,6 @@ class ENGINE_API Statement {
   ~Statement();
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
-  // Statements come and go at a high rate: their storage is kept for reuse.
-  static void* operator new(std::size_t size);
-  static void operator delete(void* p, std::size_t size);
 
   StatementKind Kind() const;
   // The distinct bind names, upper case, in order of first appearance.
@@ -308,9 +305,6 @@ class ENGINE_API Cursor {
   ~Cursor();
   Cursor(const Cursor&) = delete;
   Cursor& operator=(const Cursor&) = delete;
-  // As for statements, their storage is kept for reuse.
-  static void* operator new(std::size_t size);
-  static void operator delete(void* p, std::size_t size);
 
   const std::vector<ColumnDesc>& Columns() const;
   // Moves to the next row; false when there is none. The first call moves to
