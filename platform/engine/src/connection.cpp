@@ -421,10 +421,10 @@ bool Connection::Impl::CheckCatalog() {
   return changed;
 }
 
-bool Connection::Impl::StillCurrent() {
+bool Connection::Impl::StillCurrent(bool opened) {
   // The data version is only read fresh when a transaction began: outside
   // one, a commit of another connection does not show in it yet.
-  if (version_known && sqlite3_txn_state(db, "main") != SQLITE_TXN_NONE) {
+  if (version_known && (opened || sqlite3_txn_state(db, "main") != SQLITE_TXN_NONE)) {
     unsigned int version = 0;
     if (sqlite3_file_control(db, nullptr, SQLITE_FCNTL_DATA_VERSION, &version) == SQLITE_OK &&
         version == checked_version) {
@@ -996,7 +996,12 @@ std::unique_ptr<Cursor> Statement::Open() {
     bool current;
     try {
       cursor->first_pending = cursor->StepInto(cursor->row);
-      current = retry || c.StillCurrent();
+      Translation& t = *impl_->translation;
+      current = retry || c.StillCurrent(t.opens_main);
+      // Learnt when nothing else of this connection holds a transaction.
+      if (!t.opens_main && cursor->first_pending && !c.sqlite_tx && c.cursors.Size() == 1) {
+        t.opens_main = sqlite3_txn_state(c.db, "main") != SQLITE_TXN_NONE;
+      }
     } catch (const Error&) {
       if (retry || c.StillCurrent()) throw;
       current = false;

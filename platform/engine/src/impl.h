@@ -93,6 +93,7 @@ class LiveList {
     items_.pop_back();
   }
   bool Empty() const { return items_.empty(); }
+  std::size_t Size() const { return items_.size(); }
   // A copy, for loops whose steps remove members.
   std::vector<T*> Snapshot() const { return items_; }
 
@@ -236,7 +237,9 @@ struct Connection::Impl {
   // whether the translations cached are still good: a comparison with the
   // data version SQLite keeps when nothing was committed since the last
   // CheckCatalog, else CheckCatalog itself.
-  bool StillCurrent();
+  // `opened` tells that the statement just stepped began a transaction on
+  // the database itself (Translation::opens_main).
+  bool StillCurrent(bool opened = false);
   internal::TranslateEnv Env(const internal::Prepared& p, const std::vector<ValueType>& types);
 
   // Every open cursor reads its rows into memory.

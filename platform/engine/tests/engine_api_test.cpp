@@ -325,13 +325,23 @@ TEST_F(EngineTest, CachedStatementsFollowAnotherConnectionsDdl) {
   held->Bind("ID", Value::Integer(9));
   held->Open();
   a_->Execute("DROP TABLE NAVIR.T");
-  a_->Execute("CREATE TABLE NAVIR.T (ID NUMBER PRIMARY KEY, EXTRA VARCHAR2(5), NOME VARCHAR2(20))");
-  a_->Execute("INSERT INTO NAVIR.T VALUES (1, 'e', 'um')");
+  // The old select list still runs on the new table: only a fresh
+  // translation sees the column added.
+  a_->Execute(
+      "CREATE TABLE NAVIR.T (ID NUMBER PRIMARY KEY, EXTRA VARCHAR2(5), NOME VARCHAR2(20), DATA "
+      "DATE)");
+  a_->Execute("INSERT INTO NAVIR.T VALUES (1, 'e', 'um', NULL)");
+  held->Bind("ID", Value::Integer(42));  // no row: the shape is the new one all the same
+  {
+    auto cur = held->Open();
+    EXPECT_FALSE(cur->Next());
+    EXPECT_EQ(4u, cur->Columns().size());
+  }
   held->Bind("ID", Value::Integer(1));
   {
     auto cur = held->Open();
     ASSERT_TRUE(cur->Next());
-    ASSERT_EQ(3u, cur->Columns().size());
+    ASSERT_EQ(4u, cur->Columns().size());
     EXPECT_EQ("EXTRA", cur->Columns()[1].name);
     EXPECT_EQ("um", cur->Get(2).AsText());
   }
