@@ -440,13 +440,18 @@ void Connection::Impl::DropParses() {
 }
 
 std::shared_ptr<Prepared> Connection::Impl::Parse(std::string_view text) {
-  if (last_parse && last_parse->text == text) return last_parse;
-  auto it = cache.find(text);
-  if (it != cache.end()) {
-    last_parse = it->second;
-    return last_parse;
+  std::shared_ptr<Prepared> found;
+  if (last_parse && last_parse->text == text) {
+    found = last_parse;
+  } else if (auto it = cache.find(text); it != cache.end()) {
+    found = last_parse = it->second;
   }
-  CheckCatalog();  // a new text is translated against the catalog as it is now
+  // Queries and DML are checked where they run; DDL, blocks and the rest
+  // read the catalog as it is now, as does a text translated anew.
+  if (found && (found->kind == StatementKind::kQuery || found->kind == StatementKind::kDml)) {
+    return found;
+  }
+  if (!CheckCatalog() && found) return found;
   auto p = std::make_shared<Prepared>();
   p->text = std::string(text);
   p->ast = sql::Parse(p->text);

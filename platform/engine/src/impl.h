@@ -224,9 +224,9 @@ struct Connection::Impl {
 
   ~Impl();
   void Open(const std::string& file, bool create);
-  // The cached parse of `sql`. A cached text is handed out unchecked: its
-  // translation is checked where it runs (StillCurrent); a text parsed anew
-  // is checked against the catalog first.
+  // The cached parse of `sql`. A cached query or DML is handed out unchecked:
+  // its translation is checked where it runs (StillCurrent); other texts,
+  // and a text parsed anew, are checked against the catalog first.
   std::shared_ptr<internal::Prepared> Parse(std::string_view sql);
 
   // Whether the catalog changed behind this connection (another connection

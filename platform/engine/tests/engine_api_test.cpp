@@ -356,6 +356,11 @@ TEST_F(EngineTest, CachedStatementsFollowAnotherConnectionsDdl) {
   EXPECT_EQ("ORA-00942: table or view does not exist", ErrorOf([&] { run_insert(3); }));
   EXPECT_EQ("ORA-00942: table or view does not exist",
             ErrorOf([&] { b_->Prepare(select)->Open(); }));
+  // A DDL text seen before (it failed) reads the catalog anew.
+  const char* drop = "DROP TABLE NAVIR.U";
+  EXPECT_EQ("ORA-00942: table or view does not exist", ErrorOf([&] { b_->Execute(drop); }));
+  a_->Execute("CREATE TABLE NAVIR.U (X NUMBER)");
+  EXPECT_EQ("no error", ErrorOf([&] { b_->Execute(drop); }));
 }
 
 TEST_F(EngineTest, TemporaryTablesArePrivateAndFreeOfTheLock) {
