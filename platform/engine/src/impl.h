@@ -206,7 +206,7 @@ struct Connection::Impl {
   std::vector<std::pair<std::shared_ptr<internal::Translation>, sqlite3_stmt*>> idle_stmts;
   // Released statements and cursors kept whole (parse, translation, SQLite
   // statement, row storage) for the next Prepare of the same text and the
-  // next cursor: a cached statement then allocates next to nothing.
+  // next cursor: a cached statement then allocates only its interface objects.
   std::vector<std::unique_ptr<Statement::Impl>> spare_statements;
   std::vector<std::unique_ptr<Cursor::Impl>> spare_cursors;
 
