@@ -85,6 +85,35 @@ const Blob& Value::AsBlob() const {
   WrongKind();
 }
 
+// Reads binds and fills a row's values in place, so that fetching reuses
+// their storage.
+struct internal::ValueAccess {
+  static const auto& Data(const Value& v) { return v.data_; }
+  static void SetNull(Value& v, ValueType type) {
+    v.type_ = type;
+    v.data_.emplace<std::monostate>();
+  }
+  static void SetInteger(Value& v, std::int64_t x) {
+    v.type_ = ValueType::kInteger;
+    v.data_ = x;
+  }
+  static void SetDouble(Value& v, ValueType type, double x) {
+    v.type_ = type;
+    v.data_ = x;
+  }
+  static void SetText(Value& v, const unsigned char* text, int bytes) {
+    v.type_ = ValueType::kText;
+    if (bytes <= 0) {
+      v.data_.emplace<std::monostate>();
+    } else if (auto* s = std::get_if<std::string>(&v.data_)) {
+      s->assign(reinterpret_cast<const char*>(text), static_cast<std::size_t>(bytes));
+    } else {
+      v.data_.emplace<std::string>(reinterpret_cast<const char*>(text),
+                                   static_cast<std::size_t>(bytes));
+    }
+  }
+};
+
 const char* OraTypeName(OraType type) {
   switch (type) {
     case OraType::kVarchar2:
@@ -350,8 +379,8 @@ void Connection::Impl::Open(const std::string& file, bool create) {
 }
 
 Connection::Impl::~Impl() {
-  for (Cursor::Impl* c : std::set<Cursor::Impl*>(cursors)) c->Detach();
-  for (Statement::Impl* s : std::set<Statement::Impl*>(statements)) {
+  for (Cursor::Impl* c : cursors.Snapshot()) c->Detach();
+  for (Statement::Impl* s : statements.Snapshot()) {
     if (s->cursor) s->cursor->Drain();
     if (s->stmt) sqlite3_finalize(s->stmt);
     s->stmt = nullptr;
@@ -380,13 +409,49 @@ void Connection::Impl::UseTempTable(const internal::TableInfo& t) {
   temp_tables[key] = t.temp_ddl;
 }
 
-std::shared_ptr<Prepared> Connection::Impl::Parse(std::string_view text) {
-  if (catalog->Refresh()) {  // another connection changed the schema
-    cache.clear();
+// sqlite3_file_control on no schema name reads the main database.
+bool Connection::Impl::CheckCatalog() {
+  bool changed = catalog->Refresh();
+  if (changed) {  // another connection changed the schema
+    DropParses();
     ClearIdle();
   }
-  auto it = cache.find(text);
-  if (it != cache.end()) return it->second;
+  version_known =
+      sqlite3_file_control(db, nullptr, SQLITE_FCNTL_DATA_VERSION, &checked_version) == SQLITE_OK;
+  return changed;
+}
+
+bool Connection::Impl::StillCurrent(bool opened) {
+  // The data version is only read fresh when a transaction began: outside
+  // one, a commit of another connection does not show in it yet.
+  if (version_known && (opened || sqlite3_txn_state(db, "main") != SQLITE_TXN_NONE)) {
+    unsigned int version = 0;
+    if (sqlite3_file_control(db, nullptr, SQLITE_FCNTL_DATA_VERSION, &version) == SQLITE_OK &&
+        version == checked_version) {
+      return true;
+    }
+  }
+  return !CheckCatalog();
+}
+
+void Connection::Impl::DropParses() {
+  cache.clear();
+  last_parse.reset();
+}
+
+std::shared_ptr<Prepared> Connection::Impl::Parse(std::string_view text) {
+  std::shared_ptr<Prepared> found;
+  if (last_parse && last_parse->text == text) {
+    found = last_parse;
+  } else if (auto it = cache.find(text); it != cache.end()) {
+    found = last_parse = it->second;
+  }
+  // Queries and DML are checked where they run; DDL, blocks and the rest
+  // read the catalog as it is now, as does a text translated anew.
+  if (found && (found->kind == StatementKind::kQuery || found->kind == StatementKind::kDml)) {
+    return found;
+  }
+  if (!CheckCatalog() && found) return found;
   auto p = std::make_shared<Prepared>();
   p->text = std::string(text);
   p->ast = sql::Parse(p->text);
@@ -426,8 +491,11 @@ std::shared_ptr<Prepared> Connection::Impl::Parse(std::string_view text) {
   // Texts built with literals would grow the cache without end: past a bound
   // it starts again (statements in use keep their own parse).
   constexpr std::size_t kCachedTexts = 2000;
-  if (cache.size() >= kCachedTexts) cache.clear();
-  if (!secret) cache.emplace(p->text, p);
+  if (cache.size() >= kCachedTexts) DropParses();
+  if (!secret) {
+    cache.emplace(p->text, p);
+    last_parse = p;
+  }
   return p;
 }
 
@@ -448,7 +516,8 @@ internal::TranslateEnv Connection::Impl::Env(const Prepared& p,
 }
 
 void Connection::Impl::DrainCursors() {
-  for (Cursor::Impl* c : std::set<Cursor::Impl*>(cursors)) c->Drain();
+  if (cursors.Empty()) return;
+  for (Cursor::Impl* c : cursors.Snapshot()) c->Drain();
 }
 
 void Connection::Impl::BeginWrite(bool temp_only) {
@@ -498,7 +567,8 @@ void Connection::Impl::SettleForDdl() { CommitWork(); }
 
 void Connection::Impl::SchemaChanged() {
   catalog->Invalidate();
-  cache.clear();
+  version_known = false;
+  DropParses();
   ClearIdle();
 }
 
@@ -525,8 +595,66 @@ void Connection::Impl::GiveIdle(std::shared_ptr<Translation> t, sqlite3_stmt* s)
 }
 
 void Connection::Impl::ClearIdle() {
+  spare_statements.clear();  // their SQLite statements go to idle_stmts first
   for (auto& entry : idle_stmts) sqlite3_finalize(entry.second);
   idle_stmts.clear();
+}
+
+std::unique_ptr<Statement::Impl> Connection::Impl::TakeStatement(
+    const std::shared_ptr<Prepared>& p) {
+  std::unique_ptr<Statement::Impl> s;
+  for (std::size_t i = spare_statements.size(); i-- > 0;) {
+    if (spare_statements[i]->prepared == p) {
+      s = std::move(spare_statements[i]);
+      spare_statements.erase(spare_statements.begin() + static_cast<std::ptrdiff_t>(i));
+      break;
+    }
+  }
+  if (!s) {
+    s = std::make_unique<Statement::Impl>();
+    s->conn = this;
+    s->prepared = p;
+    s->binds.assign(p->bind_names.size(), Value());
+  }
+  statements.Add(s.get());
+  return s;
+}
+
+void Connection::Impl::KeepStatement(std::unique_ptr<Statement::Impl> s) {
+  constexpr std::size_t kKept = 32;
+  statements.Remove(s.get());
+  StatementKind kind = s->prepared->kind;
+  if (kind != StatementKind::kQuery && kind != StatementKind::kDml) return;
+  if (s->stmt) {
+    if (s->stmt_stepped) sqlite3_reset(s->stmt);
+    s->stmt_stepped = false;
+    if (sqlite3_bind_parameter_count(s->stmt) > static_cast<int>(s->binds.size())) {
+      sqlite3_clear_bindings(s->stmt);
+    }
+  }
+  for (Value& v : s->binds) v = Value();
+  // The oldest goes first: a text that left the parse cache is never asked for again.
+  if (spare_statements.size() >= kKept) spare_statements.erase(spare_statements.begin());
+  spare_statements.push_back(std::move(s));
+}
+
+std::unique_ptr<Cursor::Impl> Connection::Impl::TakeCursor() {
+  if (spare_cursors.empty()) return std::make_unique<Cursor::Impl>();
+  std::unique_ptr<Cursor::Impl> c = std::move(spare_cursors.back());
+  spare_cursors.pop_back();
+  return c;
+}
+
+void Connection::Impl::KeepCursor(std::unique_ptr<Cursor::Impl> c) {
+  constexpr std::size_t kKept = 8;
+  if (spare_cursors.size() >= kKept) return;
+  c->translation.reset();
+  c->buffered.clear();
+  c->buffered_next = 0;
+  c->first_pending = false;
+  c->has_row = false;
+  c->owns_stmt = false;
+  spare_cursors.push_back(std::move(c));
 }
 
 OraError Connection::Impl::MapError(int rc, const std::string& message, const Translation* t) {
@@ -629,16 +757,14 @@ void Connection::SetNls(const NlsSettings& nls) { impl_->nls = nls; }
 Connection::PackageState& Connection::Packages() { return impl_->packages; }
 
 std::unique_ptr<Statement> Connection::Prepare(std::string_view sql) {
-  auto impl = std::make_unique<Statement::Impl>();
-  impl->conn = impl_.get();
-  impl->prepared = impl_->Parse(sql);
-  impl->binds.assign(impl->prepared->bind_names.size(), Value());
-  if (impl->prepared->kind == StatementKind::kQuery ||
-      impl->prepared->kind == StatementKind::kDml) {
-    // Names are checked now, as Oracle checks them when it parses.
-    impl->Ready();
+  std::unique_ptr<Statement::Impl> impl = impl_->TakeStatement(impl_->Parse(sql));
+  const Prepared& p = *impl->prepared;
+  if ((p.kind == StatementKind::kQuery || p.kind == StatementKind::kDml) &&
+      p.translations.empty()) {
+    // Names are checked now, as Oracle checks them when it parses (a text
+    // with a translation was checked against the same catalog).
+    impl->Translate();
   }
-  impl_->statements.insert(impl.get());
   return std::unique_ptr<Statement>(new Statement(std::move(impl)));
 }
 
@@ -667,7 +793,11 @@ void Connection::Rollback() {
 // Statements
 
 Statement::Statement(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
-Statement::~Statement() = default;
+Statement::~Statement() {
+  // A statement whose cursor still reads goes the usual way (the cursor
+  // takes its SQLite statement over); others are kept for reuse.
+  if (impl_->conn && !impl_->cursor) impl_->conn->KeepStatement(std::move(impl_));
+}
 
 Statement::Impl::~Impl() {
   if (cursor) {
@@ -678,7 +808,7 @@ Statement::Impl::~Impl() {
     stmt = nullptr;
   }
   Release();
-  if (conn) conn->statements.erase(this);
+  if (conn) conn->statements.Remove(this);
 }
 
 void Statement::Impl::Release() {
@@ -700,38 +830,73 @@ Connection::Impl& Live(Connection::Impl* c) {
 }
 }  // namespace
 
-void Statement::Impl::Ready() {
+void Statement::Impl::Translate() {
   Connection::Impl& c = Live(conn);
-  std::vector<ValueType> types;
+  types.clear();
   for (const Value& v : binds) types.push_back(v.Type());
+  if (translation && types == translation_types) return;
   auto& translations = prepared->translations;
   auto it = translations.find(types);
+  bool made = it == translations.end();
+  if (made && c.CheckCatalog()) {
+    Renew();  // the parse is stale as well: translated from the new one
+    Translate();
+    return;
+  }
   std::shared_ptr<Translation> t;
-  if (it != translations.end()) {
+  if (!made) {
     t = it->second;
   } else {
     internal::TranslateEnv env = c.Env(*prepared, types);
     t = std::make_shared<Translation>(prepared->kind == StatementKind::kQuery
                                           ? internal::TranslateQuery(*prepared->ast.query, env)
                                           : internal::TranslateDml(prepared->ast, env));
-    translations.emplace(types, t);
   }
-  if (t == translation && stmt) return;
-  Release();
-  translation = t;
-  stmt = c.TakeIdle(t);
-  if (stmt) return;
+  if (t != translation) {
+    Release();
+    translation = t;
+  }
+  translation_types = types;
+  if (!made) return;
+  // A new text is prepared at once, so that what SQLite refuses fails here
+  // and is never cached.
+  stmt_stepped = false;
   int rc =
       sqlite3_prepare_v2(c.db, t->sql.c_str(), static_cast<int>(t->sql.size()), &stmt, nullptr);
   if (rc != SQLITE_OK) {
     stmt = nullptr;
+    translation.reset();
     throw c.MapError(rc, sqlite3_errmsg(c.db), t.get());
+  }
+  translations.emplace(types, t);
+}
+
+void Statement::Impl::Ready() {
+  Translate();
+  if (stmt) return;
+  Connection::Impl& c = *conn;
+  stmt_stepped = false;  // idle statements are kept reset
+  stmt = c.TakeIdle(translation);
+  if (stmt) return;
+  const Translation& t = *translation;
+  int rc = sqlite3_prepare_v2(c.db, t.sql.c_str(), static_cast<int>(t.sql.size()), &stmt, nullptr);
+  if (rc != SQLITE_OK) {
+    stmt = nullptr;
+    throw c.MapError(rc, sqlite3_errmsg(c.db), &t);
   }
 }
 
+void Statement::Impl::Renew() {
+  Release();
+  translation.reset();
+  translation_types.clear();
+  prepared = Live(conn).Parse(prepared->text);
+}
+
 void Statement::Impl::BindAll() {
-  sqlite3_reset(stmt);
+  if (stmt_stepped) sqlite3_reset(stmt);
   BindTo(stmt);
+  stmt_stepped = true;  // the caller steps it next
 }
 
 void Statement::Impl::BindTo(sqlite3_stmt* target) {
@@ -739,28 +904,19 @@ void Statement::Impl::BindTo(sqlite3_stmt* target) {
   int count = sqlite3_bind_parameter_count(stmt);
   for (int i = 1; i <= count && i <= static_cast<int>(binds.size()); ++i) {
     const Value& v = binds[static_cast<std::size_t>(i - 1)];
-    if (v.IsNull()) {
+    const auto& data = internal::ValueAccess::Data(v);
+    if (const auto* n = std::get_if<std::int64_t>(&data)) {
+      sqlite3_bind_int64(stmt, i, *n);
+    } else if (const auto* d = std::get_if<double>(&data)) {
+      // A DATE holds whole seconds: a time with a fraction is rounded.
+      sqlite3_bind_double(stmt, i,
+                          v.Type() == ValueType::kDate ? std::round(*d * 86400.0) / 86400.0 : *d);
+    } else if (const auto* text = std::get_if<std::string>(&data)) {
+      sqlite3_bind_text(stmt, i, text->data(), static_cast<int>(text->size()), SQLITE_TRANSIENT);
+    } else if (const auto* blob = std::get_if<Blob>(&data)) {
+      sqlite3_bind_blob(stmt, i, blob->data(), static_cast<int>(blob->size()), SQLITE_TRANSIENT);
+    } else {
       sqlite3_bind_null(stmt, i);
-      continue;
-    }
-    switch (v.Type()) {
-      case ValueType::kInteger:
-        sqlite3_bind_int64(stmt, i, v.AsInteger());
-        break;
-      case ValueType::kFloat:
-        sqlite3_bind_double(stmt, i, v.AsFloat());
-        break;
-      case ValueType::kDate:
-        // A DATE holds whole seconds: a time with a fraction is rounded.
-        sqlite3_bind_double(stmt, i, std::round(v.AsDate() * 86400.0) / 86400.0);
-        break;
-      case ValueType::kBlob:
-        sqlite3_bind_blob(stmt, i, v.AsBlob().data(), static_cast<int>(v.AsBlob().size()),
-                          SQLITE_TRANSIENT);
-        break;
-      default:
-        sqlite3_bind_text(stmt, i, v.AsText().data(), static_cast<int>(v.AsText().size()),
-                          SQLITE_TRANSIENT);
     }
   }
 }
@@ -770,17 +926,29 @@ const std::vector<std::string>& Statement::ParamNames() const {
   return impl_->prepared->bind_names;
 }
 
+namespace {
+// Whether `name` (upper case) is `text` without regard to ASCII case.
+bool SameName(const std::string& name, std::string_view text) {
+  if (name.size() != text.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (name[i] != c) return false;
+  }
+  return true;
+}
+}  // namespace
+
 void Statement::Bind(std::string_view name, Value value) {
-  std::string upper = UpperAscii(name);
-  if (!upper.empty() && upper[0] == ':') upper.erase(0, 1);
+  if (!name.empty() && name[0] == ':') name.remove_prefix(1);
   const auto& names = impl_->prepared->bind_names;
   for (std::size_t i = 0; i < names.size(); ++i) {
-    if (names[i] == upper) {
+    if (SameName(names[i], name)) {
       impl_->binds[i] = std::move(value);
       return;
     }
   }
-  throw Error("Bind variable not found: " + upper);
+  throw Error("Bind variable not found: " + UpperAscii(name));
 }
 
 void Statement::Bind(int index, Value value) {
@@ -805,7 +973,8 @@ const Value& Statement::BindValue(std::string_view name) const {
 
 std::vector<ColumnDesc> Statement::Describe() {
   if (impl_->prepared->kind != StatementKind::kQuery) return {};
-  impl_->Ready();
+  if (Live(impl_->conn).CheckCatalog()) impl_->Renew();
+  impl_->Translate();
   return impl_->translation->columns;
 }
 
@@ -815,20 +984,37 @@ std::unique_ptr<Cursor> Statement::Open() {
   }
   Connection::Impl& c = Live(impl_->conn);
   if (impl_->cursor) impl_->cursor->Drain();
-  impl_->Ready();
-  impl_->BindAll();
-  auto cursor = std::make_unique<Cursor::Impl>();
-  cursor->conn = &c;
-  cursor->owner = impl_.get();
-  cursor->stmt = impl_->stmt;
-  cursor->translation = impl_->translation;
-  cursor->columns = impl_->translation->columns;
-  impl_->cursor = cursor.get();
-  c.cursors.insert(cursor.get());
-  // The first row is read now so that errors of the query surface at Open.
-  std::vector<Value> first;
-  if (cursor->StepInto(first)) cursor->buffered.push_back(std::move(first));
-  return std::unique_ptr<Cursor>(new Cursor(std::move(cursor)));
+  for (bool retry = false;; retry = true) {
+    impl_->Ready();
+    impl_->BindAll();
+    std::unique_ptr<Cursor::Impl> cursor = c.TakeCursor();
+    cursor->conn = &c;
+    cursor->owner = impl_.get();
+    cursor->stmt = impl_->stmt;
+    cursor->translation = impl_->translation;
+    cursor->types.clear();
+    for (const ColumnDesc& d : impl_->translation->columns) cursor->types.push_back(d.type);
+    impl_->cursor = cursor.get();
+    c.cursors.Add(cursor.get());
+    // The first row is read now so that errors of the query surface at
+    // Open; its read transaction tells whether the translation is current.
+    bool current;
+    try {
+      cursor->first_pending = cursor->StepInto(cursor->row);
+      Translation& t = *impl_->translation;
+      current = retry || c.StillCurrent(t.opens_main);
+      // Learnt when nothing else of this connection holds a transaction.
+      if (!t.opens_main && cursor->first_pending && !c.sqlite_tx && c.cursors.Size() == 1) {
+        t.opens_main = sqlite3_txn_state(c.db, "main") != SQLITE_TXN_NONE;
+      }
+    } catch (const Error&) {
+      if (retry || c.StillCurrent()) throw;
+      current = false;
+    }
+    if (current) return std::unique_ptr<Cursor>(new Cursor(std::move(cursor)));
+    cursor->Detach();
+    impl_->Renew();
+  }
 }
 
 std::int64_t Statement::Execute() {
@@ -849,9 +1035,19 @@ std::int64_t Statement::Execute() {
     return 0;
   }
   impl_->Ready();
+  c.BeginWrite(impl_->translation->temp_target);
+  try {
+    // The write transaction shows whether the translation is still current.
+    if (!c.StillCurrent()) {
+      impl_->Renew();
+      impl_->Ready();
+    }
+  } catch (const Error&) {
+    c.EndWrite(false);
+    throw;
+  }
   impl_->BindAll();
   const Translation& t = *impl_->translation;
-  c.BeginWrite(t.temp_target);
   // A MERGE is two steps; in an explicit transaction a savepoint keeps it one
   // statement (outside one, the failure rolls the whole write back anyway).
   bool two_steps = !t.second_sql.empty();
@@ -868,10 +1064,12 @@ std::int64_t Statement::Execute() {
   if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
     std::string message = sqlite3_errmsg(c.db);
     sqlite3_reset(impl_->stmt);
+    impl_->stmt_stepped = false;
     throw fail(rc, message);
   }
   std::int64_t changes = sqlite3_changes64(c.db);
   sqlite3_reset(impl_->stmt);
+  impl_->stmt_stepped = false;
   if (two_steps) {
     sqlite3_stmt* second = nullptr;
     rc = sqlite3_prepare_v2(c.db, t.second_sql.c_str(), -1, &second, nullptr);
@@ -893,7 +1091,11 @@ std::int64_t Statement::Execute() {
 // Cursors
 
 Cursor::Cursor(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
-Cursor::~Cursor() = default;
+Cursor::~Cursor() {
+  Connection::Impl* c = impl_->conn;
+  impl_->Detach();
+  if (c) c->KeepCursor(std::move(impl_));  // its row storage serves the next cursor
+}
 
 Cursor::Impl::~Impl() { Detach(); }
 
@@ -903,6 +1105,7 @@ void Cursor::Impl::ReleaseStmt() {
       sqlite3_finalize(stmt);
     } else {
       sqlite3_reset(stmt);
+      if (owner && owner->stmt == stmt) owner->stmt_stepped = false;
     }
   }
   stmt = nullptr;
@@ -912,47 +1115,34 @@ void Cursor::Impl::Detach() {
   ReleaseStmt();
   if (owner && owner->cursor == this) owner->cursor = nullptr;
   owner = nullptr;
-  if (conn) conn->cursors.erase(this);
+  if (conn) conn->cursors.Remove(this);
   conn = nullptr;
 }
-
-// Fills a row's values in place, so that fetching reuses their storage.
-struct internal::ValueAccess {
-  static void SetNull(Value& v, ValueType type) {
-    v.type_ = type;
-    v.data_.emplace<std::monostate>();
-  }
-  static void SetInteger(Value& v, std::int64_t x) {
-    v.type_ = ValueType::kInteger;
-    v.data_ = x;
-  }
-  static void SetDouble(Value& v, ValueType type, double x) {
-    v.type_ = type;
-    v.data_ = x;
-  }
-  static void SetText(Value& v, const unsigned char* text, int bytes) {
-    v.type_ = ValueType::kText;
-    if (bytes <= 0) {
-      v.data_.emplace<std::monostate>();
-    } else if (auto* s = std::get_if<std::string>(&v.data_)) {
-      s->assign(reinterpret_cast<const char*>(text), static_cast<std::size_t>(bytes));
-    } else {
-      v.data_.emplace<std::string>(reinterpret_cast<const char*>(text),
-                                   static_cast<std::size_t>(bytes));
-    }
-  }
-};
 
 namespace {
 
 // The common kinds of column values set in place; false for the others.
+// The column is read through its sqlite3_value once, rather than through a
+// sqlite3_column_* call (each taking the connection's mutex) per property:
+// the connection is opened without a mutex and used from one thread.
 bool FastColumnValue(sqlite3_stmt* stmt, int i, OraType type, Value& out) {
   using A = internal::ValueAccess;
-  int stored = sqlite3_column_type(stmt, i);
+  sqlite3_value* value = sqlite3_column_value(stmt, i);
+  int stored = sqlite3_value_type(value);
   switch (type) {
     case OraType::kNumber:
       if (stored == SQLITE_INTEGER) {
-        A::SetInteger(out, sqlite3_column_int64(stmt, i));
+        A::SetInteger(out, sqlite3_value_int64(value));
+        return true;
+      }
+      if (stored == SQLITE_FLOAT) {
+        // An integral NUMBER reads as an integer, whatever SQLite kept.
+        double d = sqlite3_value_double(value);
+        if (std::floor(d) == d && std::fabs(d) < 9.2e18) {
+          A::SetInteger(out, static_cast<std::int64_t>(d));
+        } else {
+          A::SetDouble(out, ValueType::kFloat, d);
+        }
         return true;
       }
       if (stored == SQLITE_NULL) {
@@ -962,7 +1152,7 @@ bool FastColumnValue(sqlite3_stmt* stmt, int i, OraType type, Value& out) {
       return false;
     case OraType::kDate:
       if (stored == SQLITE_FLOAT || stored == SQLITE_INTEGER) {
-        A::SetDouble(out, ValueType::kDate, sqlite3_column_double(stmt, i));
+        A::SetDouble(out, ValueType::kDate, sqlite3_value_double(value));
         return true;
       }
       if (stored == SQLITE_NULL) {
@@ -974,8 +1164,9 @@ bool FastColumnValue(sqlite3_stmt* stmt, int i, OraType type, Value& out) {
     case OraType::kChar:
     case OraType::kClob:
       if (stored == SQLITE_TEXT) {
-        const unsigned char* text = sqlite3_column_text(stmt, i);
-        A::SetText(out, text, sqlite3_column_bytes(stmt, i));
+        const unsigned char* text = sqlite3_value_text(value);
+        if (!text) return false;  // out of memory: left to the general conversion
+        A::SetText(out, text, sqlite3_value_bytes(value));
         return true;
       }
       if (stored == SQLITE_NULL) {
@@ -1037,11 +1228,12 @@ bool Cursor::Impl::StepInto(std::vector<Value>& out) {
   if (!stmt) return false;
   int rc = sqlite3_step(stmt);
   if (rc == SQLITE_ROW) {
-    out.resize(columns.size());
-    for (std::size_t i = 0; i < columns.size(); ++i) {
+    std::size_t count = types.size();
+    out.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
       int column = static_cast<int>(i);
-      if (!FastColumnValue(stmt, column, columns[i].type, out[i])) {
-        out[i] = ColumnValue(stmt, column, columns[i], conn->nls);
+      if (!FastColumnValue(stmt, column, types[i], out[i])) {
+        out[i] = ColumnValue(stmt, column, Columns()[i], conn->nls);
       }
     }
     return true;
@@ -1060,13 +1252,21 @@ void Cursor::Impl::Drain() {
   while (stmt && StepInto(r)) buffered.push_back(r);
 }
 
-const std::vector<ColumnDesc>& Cursor::Columns() const { return impl_->columns; }
+const std::vector<ColumnDesc>& Cursor::Columns() const { return impl_->Columns(); }
 
 bool Cursor::Next() {
   Impl& c = *impl_;
-  if (!c.buffered.empty()) {
-    c.row = std::move(c.buffered.front());
-    c.buffered.pop_front();
+  if (c.first_pending) {  // read at Open, already in `row`
+    c.first_pending = false;
+    c.has_row = true;
+    return true;
+  }
+  if (c.buffered_next < c.buffered.size()) {
+    c.row = std::move(c.buffered[c.buffered_next++]);
+    if (c.buffered_next == c.buffered.size()) {
+      c.buffered.clear();
+      c.buffered_next = 0;
+    }
     c.has_row = true;
     return true;
   }
@@ -1087,6 +1287,8 @@ const std::vector<Value>& Cursor::Row() const {
 
 void Cursor::Close() {
   impl_->buffered.clear();
+  impl_->buffered_next = 0;
+  impl_->first_pending = false;
   impl_->has_row = false;
   impl_->Detach();
 }

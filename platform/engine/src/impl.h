@@ -8,11 +8,11 @@
 
 #include <sqlite3.h>
 
-#include <deque>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "catalog.h"
@@ -76,6 +76,40 @@ class SequenceStore {
   std::string cache_key_;  // the database file, or this store for ":memory:"
 };
 
+// The live statements or cursors of a connection. Each member knows its place
+// (`live_index`), so adding and removing cost the same however many are open.
+template <typename T>
+class LiveList {
+ public:
+  void Add(T* item) {
+    item->live_index = items_.size();
+    items_.push_back(item);
+  }
+  void Remove(T* item) {
+    std::size_t i = item->live_index;
+    if (i >= items_.size() || items_[i] != item) return;
+    items_[i] = items_.back();
+    items_[i]->live_index = i;
+    items_.pop_back();
+  }
+  bool Empty() const { return items_.empty(); }
+  std::size_t Size() const { return items_.size(); }
+  // A copy, for loops whose steps remove members.
+  std::vector<T*> Snapshot() const { return items_; }
+
+ private:
+  std::vector<T*> items_;
+};
+
+// The parse cache's key lookup by string_view: the text is hashed once and
+// never copied to look it up.
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const {
+    return std::hash<std::string_view>{}(text);
+  }
+};
+
 }  // namespace internal
 
 struct Statement::Impl {
@@ -83,15 +117,27 @@ struct Statement::Impl {
   std::shared_ptr<internal::Prepared> prepared;
   std::vector<Value> binds;
   std::shared_ptr<internal::Translation> translation;
+  // The bind types `translation` was made for, and the current ones (kept to
+  // reuse their storage).
+  std::vector<ValueType> translation_types;
+  std::vector<ValueType> types;
   sqlite3_stmt* stmt = nullptr;
+  // `stmt` was stepped since it was last reset (and must be, before a bind).
+  bool stmt_stepped = false;
   Cursor::Impl* cursor = nullptr;  // the cursor reading `stmt`
+  std::size_t live_index = 0;
 
   ~Impl();
+  // The translation for the current bind types (made and checked by SQLite
+  // when it is new), without a SQLite statement.
+  void Translate();
   // The translation for the current bind types, with `stmt` prepared for it.
   void Ready();
   void BindAll();
   void BindTo(sqlite3_stmt* target);
   void Release();
+  // Parses the text again after the catalog changed under it.
+  void Renew();
 };
 
 struct Cursor::Impl {
@@ -101,11 +147,18 @@ struct Cursor::Impl {
   // The cursor finalizes `stmt` itself once its statement is gone (a cursor
   // of Connection::Query outlives the statement it came from).
   bool owns_stmt = false;
-  std::shared_ptr<internal::Translation> translation;
-  std::vector<ColumnDesc> columns;
-  std::deque<std::vector<Value>> buffered;
+  std::shared_ptr<internal::Translation> translation;  // holds the column descriptions
+  std::vector<OraType> types;                          // of the columns, read once per row
+  // Rows read ahead of the caller: the first row, read at Open, and the rest
+  // once the cursor is drained, taken from `buffered_next` on.
+  bool first_pending = false;
+  std::vector<std::vector<Value>> buffered;
+  std::size_t buffered_next = 0;
   std::vector<Value> row;
   bool has_row = false;
+  std::size_t live_index = 0;
+
+  const std::vector<ColumnDesc>& Columns() const { return translation->columns; }
 
   ~Impl();
   // Reads the rows still in SQLite into memory and lets the statement go, so
@@ -131,16 +184,38 @@ struct Connection::Impl {
   std::map<std::pair<std::string, std::string>, std::int64_t> currval;
   Connection::PackageState packages;
 
+  // The database's data version (SQLITE_FCNTL_DATA_VERSION) when the catalog
+  // was last checked; it moves with every commit, ours or another's.
+  unsigned int checked_version = 0;
+  bool version_known = false;
+
   bool explicit_tx = false;  // StartTransaction was called
   bool sqlite_tx = false;    // a SQLite transaction is open
-  std::set<Cursor::Impl*> cursors;
-  std::set<Statement::Impl*> statements;
-  std::map<std::string, std::shared_ptr<internal::Prepared>, std::less<>> cache;
+  internal::LiveList<Cursor::Impl> cursors;
+  internal::LiveList<Statement::Impl> statements;
+  std::unordered_map<std::string, std::shared_ptr<internal::Prepared>, internal::TextHash,
+                     std::equal_to<>>
+      cache;
+  // The last text parsed or found, for a text prepared again and again.
+  std::shared_ptr<internal::Prepared> last_parse;
+  void DropParses();
   // Global temporary tables made here, with the definition they were made from.
   std::map<std::string, std::string> temp_tables;
   // Prepared SQLite statements of released Statements, kept for the next
   // Statement of the same translation (preparing again costs more than running).
   std::vector<std::pair<std::shared_ptr<internal::Translation>, sqlite3_stmt*>> idle_stmts;
+  // Released statements and cursors kept whole (parse, translation, SQLite
+  // statement, row storage) for the next Prepare of the same text and the
+  // next cursor: a cached statement then allocates only its interface objects.
+  std::vector<std::unique_ptr<Statement::Impl>> spare_statements;
+  std::vector<std::unique_ptr<Cursor::Impl>> spare_cursors;
+
+  // A kept statement of `p` (made anew when there is none), registered live.
+  std::unique_ptr<Statement::Impl> TakeStatement(const std::shared_ptr<internal::Prepared>& p);
+  // Keeps a released statement for reuse, or lets it go.
+  void KeepStatement(std::unique_ptr<Statement::Impl> s);
+  std::unique_ptr<Cursor::Impl> TakeCursor();
+  void KeepCursor(std::unique_ptr<Cursor::Impl> c);
 
   // An idle SQLite statement of `t`, or nullptr.
   sqlite3_stmt* TakeIdle(const std::shared_ptr<internal::Translation>& t);
@@ -149,7 +224,22 @@ struct Connection::Impl {
 
   ~Impl();
   void Open(const std::string& file, bool create);
+  // The cached parse of `sql`. A cached query or DML is handed out unchecked:
+  // its translation is checked where it runs (StillCurrent); other texts,
+  // and a text parsed anew, are checked against the catalog first.
   std::shared_ptr<internal::Prepared> Parse(std::string_view sql);
+
+  // Whether the catalog changed behind this connection (another connection
+  // committed DDL); true drops every cached parse. It reads the database, so
+  // it costs a statement of its own.
+  bool CheckCatalog();
+  // Inside a transaction on the database (a statement being read, a write),
+  // whether the translations cached are still good: a comparison with the
+  // data version SQLite keeps when nothing was committed since the last
+  // CheckCatalog, else CheckCatalog itself.
+  // `opened` tells that the statement just stepped began a transaction on
+  // the database itself (Translation::opens_main).
+  bool StillCurrent(bool opened = false);
   internal::TranslateEnv Env(const internal::Prepared& p, const std::vector<ValueType>& types);
 
   // Every open cursor reads its rows into memory.

@@ -274,6 +274,95 @@ TEST_F(EngineTest, OpenCursorDuringWritesAndCommit) {
   EXPECT_EQ(4, Count(*b_, "NOME = 'new'"));
 }
 
+// A cursor opened and not yet read keeps its first row ahead of the rows
+// read into memory when the connection writes.
+TEST_F(EngineTest, UnreadCursorKeepsItsRowsInOrder) {
+  for (int i = 1; i <= 3; ++i) {
+    a_->Execute("INSERT INTO NAVIR.T (ID) VALUES (" + std::to_string(i) + ")");
+  }
+  auto cur = a_->Query("SELECT ID FROM NAVIR.T ORDER BY ID");
+  a_->Execute("DELETE FROM NAVIR.T");
+  std::vector<std::int64_t> seen;
+  while (cur->Next()) seen.push_back(cur->Get(0).AsInteger());
+  EXPECT_EQ((std::vector<std::int64_t>{1, 2, 3}), seen);
+}
+
+// A statement made again from a text seen before starts with every bind
+// NULL, and its cursor with rows of its own.
+TEST_F(EngineTest, ReusedStatementsStartAfresh) {
+  a_->Execute("INSERT INTO NAVIR.T (ID, NOME) VALUES (1, 'um')");
+  const char* sql = "SELECT NOME FROM NAVIR.T WHERE ID = :ID OR :ID IS NULL";
+  {
+    auto st = a_->Prepare(sql);
+    st->Bind("id", Value::Integer(2));
+    auto cur = st->Open();
+    EXPECT_FALSE(cur->Next());
+  }
+  auto st = a_->Prepare(sql);
+  auto cur = st->Open();  // :ID NULL matches every row
+  ASSERT_TRUE(cur->Next());
+  EXPECT_EQ("um", cur->Get(0).AsText());
+  auto other = a_->Query("SELECT ID, NOME, DATA FROM NAVIR.T");
+  ASSERT_TRUE(other->Next());
+  EXPECT_EQ(3u, other->Row().size());
+  EXPECT_EQ(1u, cur->Row().size());
+}
+
+// Statements cached by one connection follow DDL that another connection
+// commits: a text prepared before, and a text seen before, run against the
+// table as it is now.
+TEST_F(EngineTest, CachedStatementsFollowAnotherConnectionsDdl) {
+  const char* select = "SELECT * FROM NAVIR.T WHERE ID = :ID";
+  const char* insert = "INSERT INTO NAVIR.T (ID, NOME) VALUES (:1, :2)";
+  auto run_insert = [&](int id) {
+    auto st = b_->Prepare(insert);
+    st->Bind(1, Value::Integer(id));
+    st->Bind(2, Value::Text("n"));
+    return st->Execute();
+  };
+  run_insert(9);
+  auto held = b_->Prepare(select);
+  held->Bind("ID", Value::Integer(9));
+  held->Open();
+  a_->Execute("DROP TABLE NAVIR.T");
+  // The old select list still runs on the new table: only a fresh
+  // translation sees the column added.
+  a_->Execute(
+      "CREATE TABLE NAVIR.T (ID NUMBER PRIMARY KEY, EXTRA VARCHAR2(5), NOME VARCHAR2(20), DATA "
+      "DATE)");
+  a_->Execute("INSERT INTO NAVIR.T VALUES (1, 'e', 'um', NULL)");
+  held->Bind("ID", Value::Integer(42));  // no row: the shape is the new one all the same
+  {
+    auto cur = held->Open();
+    EXPECT_FALSE(cur->Next());
+    EXPECT_EQ(4u, cur->Columns().size());
+  }
+  held->Bind("ID", Value::Integer(1));
+  {
+    auto cur = held->Open();
+    ASSERT_TRUE(cur->Next());
+    ASSERT_EQ(4u, cur->Columns().size());
+    EXPECT_EQ("EXTRA", cur->Columns()[1].name);
+    EXPECT_EQ("um", cur->Get(2).AsText());
+  }
+  auto again = b_->Prepare(select);
+  again->Bind("ID", Value::Integer(1));
+  auto cur = again->Open();
+  ASSERT_TRUE(cur->Next());
+  EXPECT_EQ("e", cur->Get(1).AsText());
+  EXPECT_EQ(1, run_insert(2));
+  EXPECT_EQ(2, Count(*a_, "NOME IS NOT NULL AND EXTRA IS NULL OR ID = 1"));
+  a_->Execute("DROP TABLE NAVIR.T");
+  EXPECT_EQ("ORA-00942: table or view does not exist", ErrorOf([&] { run_insert(3); }));
+  EXPECT_EQ("ORA-00942: table or view does not exist",
+            ErrorOf([&] { b_->Prepare(select)->Open(); }));
+  // A DDL text seen before (it failed) reads the catalog anew.
+  const char* drop = "DROP TABLE NAVIR.U";
+  EXPECT_EQ("ORA-00942: table or view does not exist", ErrorOf([&] { b_->Execute(drop); }));
+  a_->Execute("CREATE TABLE NAVIR.U (X NUMBER)");
+  EXPECT_EQ("no error", ErrorOf([&] { b_->Execute(drop); }));
+}
+
 TEST_F(EngineTest, TemporaryTablesArePrivateAndFreeOfTheLock) {
   a_->Execute(
       "CREATE GLOBAL TEMPORARY TABLE NAVIR.SEL (CHAVE NUMBER, NUMERO NUMBER) ON COMMIT PRESERVE "

@@ -53,6 +53,10 @@ struct Translation {
   std::string target_schema, target_table;
   bool is_update = false;
   bool temp_target = false;  // the target is a global temporary table
+  // Whether running the statement opens the main database (a query that once
+  // returned a row inside a transaction on it always will: SQLite opens the
+  // databases a program uses at its start).
+  bool opens_main = false;
 };
 
 Translation TranslateQuery(const sql::Query& query, TranslateEnv& env);
