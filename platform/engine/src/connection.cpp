@@ -439,19 +439,21 @@ void Connection::Impl::DropParses() {
   last_parse.reset();
 }
 
-std::shared_ptr<Prepared> Connection::Impl::Parse(std::string_view text) {
-  std::shared_ptr<Prepared> found;
+const std::shared_ptr<Prepared>& Connection::Impl::Parse(std::string_view text) {
+  bool found = false;
   if (last_parse && last_parse->text == text) {
-    found = last_parse;
+    found = true;
   } else if (auto it = cache.find(text); it != cache.end()) {
-    found = last_parse = it->second;
+    last_parse = it->second;
+    found = true;
   }
   // Queries and DML are checked where they run; DDL, blocks and the rest
   // read the catalog as it is now, as does a text translated anew.
-  if (found && (found->kind == StatementKind::kQuery || found->kind == StatementKind::kDml)) {
-    return found;
+  if (found &&
+      (last_parse->kind == StatementKind::kQuery || last_parse->kind == StatementKind::kDml)) {
+    return last_parse;
   }
-  if (!CheckCatalog() && found) return found;
+  if (!CheckCatalog() && found) return last_parse;
   auto p = std::make_shared<Prepared>();
   p->text = std::string(text);
   p->ast = sql::Parse(p->text);
@@ -492,11 +494,13 @@ std::shared_ptr<Prepared> Connection::Impl::Parse(std::string_view text) {
   // it starts again (statements in use keep their own parse).
   constexpr std::size_t kCachedTexts = 2000;
   if (cache.size() >= kCachedTexts) DropParses();
-  if (!secret) {
-    cache.emplace(p->text, p);
-    last_parse = p;
+  if (secret) {
+    secret_parse = std::move(p);
+    return secret_parse;
   }
-  return p;
+  cache.emplace(p->text, p);
+  last_parse = std::move(p);
+  return last_parse;
 }
 
 internal::TranslateEnv Connection::Impl::Env(const Prepared& p,
@@ -616,6 +620,14 @@ std::unique_ptr<Statement::Impl> Connection::Impl::TakeStatement(
     s->prepared = p;
     s->binds.assign(p->bind_names.size(), Value());
   }
+  statements.Add(s.get());
+  return s;
+}
+
+std::unique_ptr<Statement::Impl> Connection::Impl::TakeLastKept(std::string_view text) {
+  if (spare_statements.empty() || spare_statements.back()->prepared->text != text) return nullptr;
+  std::unique_ptr<Statement::Impl> s = std::move(spare_statements.back());
+  spare_statements.pop_back();
   statements.Add(s.get());
   return s;
 }
@@ -757,7 +769,11 @@ void Connection::SetNls(const NlsSettings& nls) { impl_->nls = nls; }
 Connection::PackageState& Connection::Packages() { return impl_->packages; }
 
 std::unique_ptr<Statement> Connection::Prepare(std::string_view sql) {
-  std::unique_ptr<Statement::Impl> impl = impl_->TakeStatement(impl_->Parse(sql));
+  std::unique_ptr<Statement::Impl> impl = impl_->TakeLastKept(sql);
+  if (!impl) {
+    impl = impl_->TakeStatement(impl_->Parse(sql));
+    impl_->secret_parse.reset();  // the statement holds it now
+  }
   const Prepared& p = *impl->prepared;
   if ((p.kind == StatementKind::kQuery || p.kind == StatementKind::kDml) &&
       p.translations.empty()) {
@@ -765,7 +781,8 @@ std::unique_ptr<Statement> Connection::Prepare(std::string_view sql) {
     // with a translation was checked against the same catalog).
     impl->Translate();
   }
-  return std::unique_ptr<Statement>(new Statement(std::move(impl)));
+  void* block = impl_->statement_blocks.Take();
+  return std::unique_ptr<Statement>(::new (block) Statement(std::move(impl)));
 }
 
 std::int64_t Connection::Execute(std::string_view sql) { return Prepare(sql)->Execute(); }
@@ -797,6 +814,16 @@ Statement::~Statement() {
   // A statement whose cursor still reads goes the usual way (the cursor
   // takes its SQLite statement over); others are kept for reuse.
   if (impl_->conn && !impl_->cursor) impl_->conn->KeepStatement(std::move(impl_));
+}
+
+void Statement::operator delete(Statement* statement, std::destroying_delete_t) {
+  Connection::Impl* c = statement->impl_ ? statement->impl_->conn : nullptr;
+  statement->~Statement();
+  if (c) {
+    c->statement_blocks.Give(statement);
+  } else {
+    ::operator delete(statement);
+  }
 }
 
 Statement::Impl::~Impl() {
@@ -832,9 +859,15 @@ Connection::Impl& Live(Connection::Impl* c) {
 
 void Statement::Impl::Translate() {
   Connection::Impl& c = Live(conn);
+  if (translation && binds.size() == translation_types.size()) {
+    bool same = true;
+    for (std::size_t i = 0; i < binds.size() && same; ++i) {
+      same = binds[i].Type() == translation_types[i];
+    }
+    if (same) return;
+  }
   types.clear();
   for (const Value& v : binds) types.push_back(v.Type());
-  if (translation && types == translation_types) return;
   auto& translations = prepared->translations;
   auto it = translations.find(types);
   bool made = it == translations.end();
@@ -851,6 +884,7 @@ void Statement::Impl::Translate() {
     t = std::make_shared<Translation>(prepared->kind == StatementKind::kQuery
                                           ? internal::TranslateQuery(*prepared->ast.query, env)
                                           : internal::TranslateDml(prepared->ast, env));
+    for (const ColumnDesc& d : t->columns) t->column_types.push_back(d.type);
   }
   if (t != translation) {
     Release();
@@ -891,6 +925,7 @@ void Statement::Impl::Renew() {
   translation.reset();
   translation_types.clear();
   prepared = Live(conn).Parse(prepared->text);
+  conn->secret_parse.reset();
 }
 
 void Statement::Impl::BindAll() {
@@ -992,8 +1027,6 @@ std::unique_ptr<Cursor> Statement::Open() {
     cursor->owner = impl_.get();
     cursor->stmt = impl_->stmt;
     cursor->translation = impl_->translation;
-    cursor->types.clear();
-    for (const ColumnDesc& d : impl_->translation->columns) cursor->types.push_back(d.type);
     impl_->cursor = cursor.get();
     c.cursors.Add(cursor.get());
     // The first row is read now so that errors of the query surface at
@@ -1011,7 +1044,10 @@ std::unique_ptr<Cursor> Statement::Open() {
       if (retry || c.StillCurrent()) throw;
       current = false;
     }
-    if (current) return std::unique_ptr<Cursor>(new Cursor(std::move(cursor)));
+    if (current) {
+      void* block = c.cursor_blocks.Take();
+      return std::unique_ptr<Cursor>(::new (block) Cursor(std::move(cursor)));
+    }
     cursor->Detach();
     impl_->Renew();
   }
@@ -1095,6 +1131,16 @@ Cursor::~Cursor() {
   Connection::Impl* c = impl_->conn;
   impl_->Detach();
   if (c) c->KeepCursor(std::move(impl_));  // its row storage serves the next cursor
+}
+
+void Cursor::operator delete(Cursor* cursor, std::destroying_delete_t) {
+  Connection::Impl* c = cursor->impl_ ? cursor->impl_->conn : nullptr;
+  cursor->~Cursor();
+  if (c) {
+    c->cursor_blocks.Give(cursor);
+  } else {
+    ::operator delete(cursor);
+  }
 }
 
 Cursor::Impl::~Impl() { Detach(); }
@@ -1228,8 +1274,9 @@ bool Cursor::Impl::StepInto(std::vector<Value>& out) {
   if (!stmt) return false;
   int rc = sqlite3_step(stmt);
   if (rc == SQLITE_ROW) {
+    const std::vector<OraType>& types = translation->column_types;
     std::size_t count = types.size();
-    out.resize(count);
+    if (out.size() != count) out.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
       int column = static_cast<int>(i);
       if (!FastColumnValue(stmt, column, types[i], out[i])) {

@@ -101,6 +101,36 @@ class LiveList {
   std::vector<T*> items_;
 };
 
+// Blocks of memory of one size kept for reuse (released interface objects);
+// at most a few, the rest freed at once.
+class BlockPool {
+ public:
+  explicit BlockPool(std::size_t size) : size_(size) {}
+  ~BlockPool() {
+    for (void* b : blocks_) ::operator delete(b);
+  }
+  BlockPool(const BlockPool&) = delete;
+  BlockPool& operator=(const BlockPool&) = delete;
+  void* Take() {
+    if (blocks_.empty()) return ::operator new(size_);
+    void* b = blocks_.back();
+    blocks_.pop_back();
+    return b;
+  }
+  void Give(void* block) {
+    constexpr std::size_t kKept = 8;
+    if (blocks_.size() >= kKept) {
+      ::operator delete(block);
+    } else {
+      blocks_.push_back(block);
+    }
+  }
+
+ private:
+  std::size_t size_;
+  std::vector<void*> blocks_;
+};
+
 // The parse cache's key lookup by string_view: the text is hashed once and
 // never copied to look it up.
 struct TextHash {
@@ -148,7 +178,6 @@ struct Cursor::Impl {
   // of Connection::Query outlives the statement it came from).
   bool owns_stmt = false;
   std::shared_ptr<internal::Translation> translation;  // holds the column descriptions
-  std::vector<OraType> types;                          // of the columns, read once per row
   // Rows read ahead of the caller: the first row, read at Open, and the rest
   // once the cursor is drained, taken from `buffered_next` on.
   bool first_pending = false;
@@ -198,6 +227,8 @@ struct Connection::Impl {
       cache;
   // The last text parsed or found, for a text prepared again and again.
   std::shared_ptr<internal::Prepared> last_parse;
+  // The last text parsed that the cache may not keep (it holds a password).
+  std::shared_ptr<internal::Prepared> secret_parse;
   void DropParses();
   // Global temporary tables made here, with the definition they were made from.
   std::map<std::string, std::string> temp_tables;
@@ -209,9 +240,16 @@ struct Connection::Impl {
   // next cursor: a cached statement then allocates only its interface objects.
   std::vector<std::unique_ptr<Statement::Impl>> spare_statements;
   std::vector<std::unique_ptr<Cursor::Impl>> spare_cursors;
+  // Memory of released Statement and Cursor objects (the interface's own),
+  // for the next ones.
+  internal::BlockPool statement_blocks{sizeof(Statement)};
+  internal::BlockPool cursor_blocks{sizeof(Cursor)};
 
   // A kept statement of `p` (made anew when there is none), registered live.
   std::unique_ptr<Statement::Impl> TakeStatement(const std::shared_ptr<internal::Prepared>& p);
+  // The statement released last when it is of `text` (a text prepared again
+  // and again), registered live; it needs no parse lookup. Else nullptr.
+  std::unique_ptr<Statement::Impl> TakeLastKept(std::string_view text);
   // Keeps a released statement for reuse, or lets it go.
   void KeepStatement(std::unique_ptr<Statement::Impl> s);
   std::unique_ptr<Cursor::Impl> TakeCursor();
@@ -227,7 +265,8 @@ struct Connection::Impl {
   // The cached parse of `sql`. A cached query or DML is handed out unchecked:
   // its translation is checked where it runs (StillCurrent); other texts,
   // and a text parsed anew, are checked against the catalog first.
-  std::shared_ptr<internal::Prepared> Parse(std::string_view sql);
+  // The result stays valid until the next Parse.
+  const std::shared_ptr<internal::Prepared>& Parse(std::string_view sql);
 
   // Whether the catalog changed behind this connection (another connection
   // committed DDL); true drops every cached parse. It reads the database, so

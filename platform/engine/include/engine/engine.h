@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -261,6 +262,9 @@ class ENGINE_API Statement {
   ~Statement();
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
+  // A released statement leaves its memory to its connection for the next
+  // one (a statement prepared again and again then allocates nothing).
+  static void operator delete(Statement* statement, std::destroying_delete_t);
 
   StatementKind Kind() const;
   // The distinct bind names, upper case, in order of first appearance.
@@ -305,6 +309,8 @@ class ENGINE_API Cursor {
   ~Cursor();
   Cursor(const Cursor&) = delete;
   Cursor& operator=(const Cursor&) = delete;
+  // As for a statement: the memory goes back to the connection.
+  static void operator delete(Cursor* cursor, std::destroying_delete_t);
 
   const std::vector<ColumnDesc>& Columns() const;
   // Moves to the next row; false when there is none. The first call moves to
