@@ -1,6 +1,7 @@
 // Sessions, connections, statements, cursors and transactions (engine.h).
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 
 #include "impl.h"
@@ -106,7 +107,14 @@ struct internal::ValueAccess {
     if (bytes <= 0) {
       v.data_.emplace<std::monostate>();
     } else if (auto* s = std::get_if<std::string>(&v.data_)) {
-      s->assign(reinterpret_cast<const char*>(text), static_cast<std::size_t>(bytes));
+      // A text as long as the one before (codes, names of a column) is
+      // copied over it without going through assign.
+      auto size = static_cast<std::size_t>(bytes);
+      if (s->size() == size) {
+        std::memcpy(s->data(), text, size);
+      } else {
+        s->assign(reinterpret_cast<const char*>(text), size);
+      }
     } else {
       v.data_.emplace<std::string>(reinterpret_cast<const char*>(text),
                                    static_cast<std::size_t>(bytes));
@@ -619,8 +627,8 @@ std::unique_ptr<Statement::Impl> Connection::Impl::TakeStatement(
     s->conn = this;
     s->prepared = p;
     s->binds.assign(p->bind_names.size(), Value());
+    statements.Add(s.get());  // kept statements stay in the list
   }
-  statements.Add(s.get());
   return s;
 }
 
@@ -628,13 +636,13 @@ std::unique_ptr<Statement::Impl> Connection::Impl::TakeLastKept(std::string_view
   if (spare_statements.empty() || spare_statements.back()->prepared->text != text) return nullptr;
   std::unique_ptr<Statement::Impl> s = std::move(spare_statements.back());
   spare_statements.pop_back();
-  statements.Add(s.get());
   return s;
 }
 
 void Connection::Impl::KeepStatement(std::unique_ptr<Statement::Impl> s) {
   constexpr std::size_t kKept = 32;
-  statements.Remove(s.get());
+  // One that is not kept leaves the live list as it goes; a kept one stays
+  // in it, so that a connection closed first detaches it like the others.
   StatementKind kind = s->prepared->kind;
   if (kind != StatementKind::kQuery && kind != StatementKind::kDml) return;
   if (s->stmt) {
@@ -644,7 +652,7 @@ void Connection::Impl::KeepStatement(std::unique_ptr<Statement::Impl> s) {
       sqlite3_clear_bindings(s->stmt);
     }
   }
-  for (Value& v : s->binds) v = Value();
+  for (Value& v : s->binds) internal::ValueAccess::SetNull(v, ValueType::kNull);
   // The oldest goes first: a text that left the parse cache is never asked for again.
   if (spare_statements.size() >= kKept) spare_statements.erase(spare_statements.begin());
   spare_statements.push_back(std::move(s));
@@ -859,13 +867,7 @@ Connection::Impl& Live(Connection::Impl* c) {
 
 void Statement::Impl::Translate() {
   Connection::Impl& c = Live(conn);
-  if (translation && binds.size() == translation_types.size()) {
-    bool same = true;
-    for (std::size_t i = 0; i < binds.size() && same; ++i) {
-      same = binds[i].Type() == translation_types[i];
-    }
-    if (same) return;
-  }
+  if (TranslationFits()) return;
   types.clear();
   for (const Value& v : binds) types.push_back(v.Type());
   auto& translations = prepared->translations;
@@ -906,6 +908,7 @@ void Statement::Impl::Translate() {
 }
 
 void Statement::Impl::Ready() {
+  if (conn && stmt && TranslationFits()) return;  // a statement run again
   Translate();
   if (stmt) return;
   Connection::Impl& c = *conn;

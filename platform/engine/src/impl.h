@@ -158,6 +158,14 @@ struct Statement::Impl {
   std::size_t live_index = 0;
 
   ~Impl();
+  // Whether `translation` was made for the current bind types.
+  bool TranslationFits() const {
+    if (!translation || binds.size() != translation_types.size()) return false;
+    for (std::size_t i = 0; i < binds.size(); ++i) {
+      if (binds[i].Type() != translation_types[i]) return false;
+    }
+    return true;
+  }
   // The translation for the current bind types (made and checked by SQLite
   // when it is new), without a SQLite statement.
   void Translate();
