@@ -386,6 +386,16 @@ void Connection::Impl::Open(const std::string& file, bool create) {
   for (const internal::TableInfo* t : catalog->TempTables()) UseTempTable(*t);
 }
 
+namespace {
+// Ends an interface object the connection kept (its destroying delete would
+// keep it again).
+template <typename T>
+void DestroyKept(T* object) {
+  object->~T();
+  ::operator delete(object);
+}
+}  // namespace
+
 Connection::Impl::~Impl() {
   for (Cursor::Impl* c : cursors.Snapshot()) c->Detach();
   for (Statement::Impl* s : statements.Snapshot()) {
@@ -395,6 +405,8 @@ Connection::Impl::~Impl() {
     s->conn = nullptr;
   }
   ClearIdle();
+  for (Cursor* c : spare_cursors) DestroyKept(c);
+  spare_cursors.clear();
   if (db && sqlite_tx) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
   sequences.reset();
   catalog.reset();
@@ -607,44 +619,46 @@ void Connection::Impl::GiveIdle(std::shared_ptr<Translation> t, sqlite3_stmt* s)
 }
 
 void Connection::Impl::ClearIdle() {
-  spare_statements.clear();  // their SQLite statements go to idle_stmts first
+  // Their SQLite statements go to idle_stmts first.
+  std::vector<Statement*> kept;
+  kept.swap(spare_statements);
+  for (Statement* s : kept) DestroyKept(s);
   for (auto& entry : idle_stmts) sqlite3_finalize(entry.second);
   idle_stmts.clear();
 }
 
-std::unique_ptr<Statement::Impl> Connection::Impl::TakeStatement(
-    const std::shared_ptr<Prepared>& p) {
-  std::unique_ptr<Statement::Impl> s;
+std::unique_ptr<Statement> Connection::Impl::TakeStatement(const std::shared_ptr<Prepared>& p) {
   for (std::size_t i = spare_statements.size(); i-- > 0;) {
-    if (spare_statements[i]->prepared == p) {
-      s = std::move(spare_statements[i]);
+    if (spare_statements[i]->impl_->prepared == p) {
+      Statement* s = spare_statements[i];
       spare_statements.erase(spare_statements.begin() + static_cast<std::ptrdiff_t>(i));
-      break;
+      return std::unique_ptr<Statement>(s);
     }
   }
-  if (!s) {
-    s = std::make_unique<Statement::Impl>();
-    s->conn = this;
-    s->prepared = p;
-    s->binds.assign(p->bind_names.size(), Value());
-    statements.Add(s.get());  // kept statements stay in the list
+  auto s = std::make_unique<Statement::Impl>();
+  s->conn = this;
+  s->prepared = p;
+  s->binds.assign(p->bind_names.size(), Value());
+  statements.Add(s.get());  // kept statements stay in the list
+  return std::unique_ptr<Statement>(new Statement(std::move(s)));
+}
+
+std::unique_ptr<Statement> Connection::Impl::TakeLastKept(std::string_view text) {
+  if (spare_statements.empty() || spare_statements.back()->impl_->prepared->text != text) {
+    return nullptr;
   }
-  return s;
-}
-
-std::unique_ptr<Statement::Impl> Connection::Impl::TakeLastKept(std::string_view text) {
-  if (spare_statements.empty() || spare_statements.back()->prepared->text != text) return nullptr;
-  std::unique_ptr<Statement::Impl> s = std::move(spare_statements.back());
+  Statement* s = spare_statements.back();
   spare_statements.pop_back();
-  return s;
+  return std::unique_ptr<Statement>(s);
 }
 
-void Connection::Impl::KeepStatement(std::unique_ptr<Statement::Impl> s) {
+bool Connection::Impl::KeepStatement(Statement* statement) {
   constexpr std::size_t kKept = 32;
   // One that is not kept leaves the live list as it goes; a kept one stays
   // in it, so that a connection closed first detaches it like the others.
+  Statement::Impl* s = statement->impl_.get();
   StatementKind kind = s->prepared->kind;
-  if (kind != StatementKind::kQuery && kind != StatementKind::kDml) return;
+  if (kind != StatementKind::kQuery && kind != StatementKind::kDml) return false;
   if (s->stmt) {
     if (s->stmt_stepped) sqlite3_reset(s->stmt);
     s->stmt_stepped = false;
@@ -654,27 +668,36 @@ void Connection::Impl::KeepStatement(std::unique_ptr<Statement::Impl> s) {
   }
   for (Value& v : s->binds) internal::ValueAccess::SetNull(v, ValueType::kNull);
   // The oldest goes first: a text that left the parse cache is never asked for again.
-  if (spare_statements.size() >= kKept) spare_statements.erase(spare_statements.begin());
-  spare_statements.push_back(std::move(s));
+  if (spare_statements.size() >= kKept) {
+    Statement* oldest = spare_statements.front();
+    spare_statements.erase(spare_statements.begin());
+    DestroyKept(oldest);
+  }
+  spare_statements.push_back(statement);
+  return true;
 }
 
-std::unique_ptr<Cursor::Impl> Connection::Impl::TakeCursor() {
-  if (spare_cursors.empty()) return std::make_unique<Cursor::Impl>();
-  std::unique_ptr<Cursor::Impl> c = std::move(spare_cursors.back());
+std::unique_ptr<Cursor> Connection::Impl::TakeCursor() {
+  if (spare_cursors.empty()) {
+    return std::unique_ptr<Cursor>(new Cursor(std::make_unique<Cursor::Impl>()));
+  }
+  Cursor* c = spare_cursors.back();
   spare_cursors.pop_back();
-  return c;
+  return std::unique_ptr<Cursor>(c);
 }
 
-void Connection::Impl::KeepCursor(std::unique_ptr<Cursor::Impl> c) {
+bool Connection::Impl::KeepCursor(Cursor* cursor) {
   constexpr std::size_t kKept = 8;
-  if (spare_cursors.size() >= kKept) return;
+  if (spare_cursors.size() >= kKept) return false;
+  Cursor::Impl* c = cursor->impl_.get();
   c->translation.reset();
   c->buffered.clear();
   c->buffered_next = 0;
   c->first_pending = false;
   c->has_row = false;
   c->owns_stmt = false;
-  spare_cursors.push_back(std::move(c));
+  spare_cursors.push_back(cursor);
+  return true;
 }
 
 OraError Connection::Impl::MapError(int rc, const std::string& message, const Translation* t) {
@@ -777,20 +800,20 @@ void Connection::SetNls(const NlsSettings& nls) { impl_->nls = nls; }
 Connection::PackageState& Connection::Packages() { return impl_->packages; }
 
 std::unique_ptr<Statement> Connection::Prepare(std::string_view sql) {
-  std::unique_ptr<Statement::Impl> impl = impl_->TakeLastKept(sql);
-  if (!impl) {
-    impl = impl_->TakeStatement(impl_->Parse(sql));
+  std::unique_ptr<Statement> statement = impl_->TakeLastKept(sql);
+  if (!statement) {
+    statement = impl_->TakeStatement(impl_->Parse(sql));
     impl_->secret_parse.reset();  // the statement holds it now
   }
-  const Prepared& p = *impl->prepared;
+  Statement::Impl& impl = *statement->impl_;
+  const Prepared& p = *impl.prepared;
   if ((p.kind == StatementKind::kQuery || p.kind == StatementKind::kDml) &&
       p.translations.empty()) {
     // Names are checked now, as Oracle checks them when it parses (a text
     // with a translation was checked against the same catalog).
-    impl->Translate();
+    impl.Translate();
   }
-  void* block = impl_->statement_blocks.Take();
-  return std::unique_ptr<Statement>(::new (block) Statement(std::move(impl)));
+  return statement;
 }
 
 std::int64_t Connection::Execute(std::string_view sql) { return Prepare(sql)->Execute(); }
@@ -818,20 +841,14 @@ void Connection::Rollback() {
 // Statements
 
 Statement::Statement(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
-Statement::~Statement() {
-  // A statement whose cursor still reads goes the usual way (the cursor
-  // takes its SQLite statement over); others are kept for reuse.
-  if (impl_->conn && !impl_->cursor) impl_->conn->KeepStatement(std::move(impl_));
-}
+Statement::~Statement() = default;
 
 void Statement::operator delete(Statement* statement, std::destroying_delete_t) {
-  Connection::Impl* c = statement->impl_ ? statement->impl_->conn : nullptr;
-  statement->~Statement();
-  if (c) {
-    c->statement_blocks.Give(statement);
-  } else {
-    ::operator delete(statement);
-  }
+  // A statement whose cursor still reads goes the usual way (the cursor
+  // takes its SQLite statement over); others are kept for reuse.
+  Impl& impl = *statement->impl_;
+  if (impl.conn && !impl.cursor && impl.conn->KeepStatement(statement)) return;
+  DestroyKept(statement);
 }
 
 Statement::Impl::~Impl() {
@@ -1025,13 +1042,14 @@ std::unique_ptr<Cursor> Statement::Open() {
   for (bool retry = false;; retry = true) {
     impl_->Ready();
     impl_->BindAll();
-    std::unique_ptr<Cursor::Impl> cursor = c.TakeCursor();
+    std::unique_ptr<Cursor> result = c.TakeCursor();
+    Cursor::Impl* cursor = result->impl_.get();
     cursor->conn = &c;
     cursor->owner = impl_.get();
     cursor->stmt = impl_->stmt;
     cursor->translation = impl_->translation;
-    impl_->cursor = cursor.get();
-    c.cursors.Add(cursor.get());
+    impl_->cursor = cursor;
+    c.cursors.Add(cursor);
     // The first row is read now so that errors of the query surface at
     // Open; its read transaction tells whether the translation is current.
     bool current;
@@ -1047,10 +1065,7 @@ std::unique_ptr<Cursor> Statement::Open() {
       if (retry || c.StillCurrent()) throw;
       current = false;
     }
-    if (current) {
-      void* block = c.cursor_blocks.Take();
-      return std::unique_ptr<Cursor>(::new (block) Cursor(std::move(cursor)));
-    }
+    if (current) return result;
     cursor->Detach();
     impl_->Renew();
   }
@@ -1130,20 +1145,13 @@ std::int64_t Statement::Execute() {
 // Cursors
 
 Cursor::Cursor(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
-Cursor::~Cursor() {
-  Connection::Impl* c = impl_->conn;
-  impl_->Detach();
-  if (c) c->KeepCursor(std::move(impl_));  // its row storage serves the next cursor
-}
+Cursor::~Cursor() = default;
 
 void Cursor::operator delete(Cursor* cursor, std::destroying_delete_t) {
-  Connection::Impl* c = cursor->impl_ ? cursor->impl_->conn : nullptr;
-  cursor->~Cursor();
-  if (c) {
-    c->cursor_blocks.Give(cursor);
-  } else {
-    ::operator delete(cursor);
-  }
+  Connection::Impl* c = cursor->impl_->conn;
+  cursor->impl_->Detach();
+  if (c && c->KeepCursor(cursor)) return;  // its row storage serves the next cursor
+  DestroyKept(cursor);
 }
 
 Cursor::Impl::~Impl() { Detach(); }

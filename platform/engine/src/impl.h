@@ -101,36 +101,6 @@ class LiveList {
   std::vector<T*> items_;
 };
 
-// Blocks of memory of one size kept for reuse (released interface objects);
-// at most a few, the rest freed at once.
-class BlockPool {
- public:
-  explicit BlockPool(std::size_t size) : size_(size) {}
-  ~BlockPool() {
-    for (void* b : blocks_) ::operator delete(b);
-  }
-  BlockPool(const BlockPool&) = delete;
-  BlockPool& operator=(const BlockPool&) = delete;
-  void* Take() {
-    if (blocks_.empty()) return ::operator new(size_);
-    void* b = blocks_.back();
-    blocks_.pop_back();
-    return b;
-  }
-  void Give(void* block) {
-    constexpr std::size_t kKept = 8;
-    if (blocks_.size() >= kKept) {
-      ::operator delete(block);
-    } else {
-      blocks_.push_back(block);
-    }
-  }
-
- private:
-  std::size_t size_;
-  std::vector<void*> blocks_;
-};
-
 // The parse cache's key lookup by string_view: the text is hashed once and
 // never copied to look it up.
 struct TextHash {
@@ -243,25 +213,23 @@ struct Connection::Impl {
   // Prepared SQLite statements of released Statements, kept for the next
   // Statement of the same translation (preparing again costs more than running).
   std::vector<std::pair<std::shared_ptr<internal::Translation>, sqlite3_stmt*>> idle_stmts;
-  // Released statements and cursors kept whole (parse, translation, SQLite
-  // statement, row storage) for the next Prepare of the same text and the
-  // next cursor: a cached statement then allocates only its interface objects.
-  std::vector<std::unique_ptr<Statement::Impl>> spare_statements;
-  std::vector<std::unique_ptr<Cursor::Impl>> spare_cursors;
-  // Memory of released Statement and Cursor objects (the interface's own),
-  // for the next ones.
-  internal::BlockPool statement_blocks{sizeof(Statement)};
-  internal::BlockPool cursor_blocks{sizeof(Cursor)};
+  // Released statements and cursors kept whole, the interface objects with
+  // their parse, translation, SQLite statement and row storage, for the next
+  // Prepare of the same text and the next cursor: a cached statement then
+  // allocates nothing. Owned here (DestroyKept).
+  std::vector<Statement*> spare_statements;
+  std::vector<Cursor*> spare_cursors;
 
   // A kept statement of `p` (made anew when there is none), registered live.
-  std::unique_ptr<Statement::Impl> TakeStatement(const std::shared_ptr<internal::Prepared>& p);
+  std::unique_ptr<Statement> TakeStatement(const std::shared_ptr<internal::Prepared>& p);
   // The statement released last when it is of `text` (a text prepared again
   // and again), registered live; it needs no parse lookup. Else nullptr.
-  std::unique_ptr<Statement::Impl> TakeLastKept(std::string_view text);
-  // Keeps a released statement for reuse, or lets it go.
-  void KeepStatement(std::unique_ptr<Statement::Impl> s);
-  std::unique_ptr<Cursor::Impl> TakeCursor();
-  void KeepCursor(std::unique_ptr<Cursor::Impl> c);
+  std::unique_ptr<Statement> TakeLastKept(std::string_view text);
+  // Keeps a released statement (one without a cursor still reading) or
+  // cursor for reuse; false when it is not kept and the caller destroys it.
+  bool KeepStatement(Statement* s);
+  std::unique_ptr<Cursor> TakeCursor();
+  bool KeepCursor(Cursor* c);
 
   // An idle SQLite statement of `t`, or nullptr.
   sqlite3_stmt* TakeIdle(const std::shared_ptr<internal::Translation>& t);

@@ -262,8 +262,9 @@ class ENGINE_API Statement {
   ~Statement();
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
-  // A released statement leaves its memory to its connection for the next
-  // one (a statement prepared again and again then allocates nothing).
+  // A released statement is kept whole by its connection for the next
+  // Prepare of its text (a statement prepared again and again then
+  // allocates nothing).
   static void operator delete(Statement* statement, std::destroying_delete_t);
 
   StatementKind Kind() const;
@@ -294,6 +295,7 @@ class ENGINE_API Statement {
 
  private:
   friend class Connection;
+  friend struct Connection::Impl;
   explicit Statement(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;
 };
@@ -309,7 +311,7 @@ class ENGINE_API Cursor {
   ~Cursor();
   Cursor(const Cursor&) = delete;
   Cursor& operator=(const Cursor&) = delete;
-  // As for a statement: the memory goes back to the connection.
+  // As for a statement: a released cursor serves the next one.
   static void operator delete(Cursor* cursor, std::destroying_delete_t);
 
   const std::vector<ColumnDesc>& Columns() const;
@@ -328,6 +330,7 @@ class ENGINE_API Cursor {
 
  private:
   friend class Statement;
+  friend struct Connection::Impl;
   explicit Cursor(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;
 };
