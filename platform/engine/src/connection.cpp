@@ -662,7 +662,7 @@ bool Connection::Impl::KeepStatement(Statement* statement) {
   if (s->stmt) {
     if (s->stmt_stepped) sqlite3_reset(s->stmt);
     s->stmt_stepped = false;
-    if (sqlite3_bind_parameter_count(s->stmt) > static_cast<int>(s->binds.size())) {
+    if (s->translation && s->translation->parameters > static_cast<int>(s->binds.size())) {
       sqlite3_clear_bindings(s->stmt);
     }
   }
@@ -950,13 +950,14 @@ void Statement::Impl::Renew() {
 
 void Statement::Impl::BindAll() {
   if (stmt_stepped) sqlite3_reset(stmt);
-  BindTo(stmt);
+  // The parameters SQLite counts are those of the translation's text.
+  if (translation->parameters < 0) translation->parameters = sqlite3_bind_parameter_count(stmt);
+  BindTo(stmt, translation->parameters);
   stmt_stepped = true;  // the caller steps it next
 }
 
-void Statement::Impl::BindTo(sqlite3_stmt* target) {
+void Statement::Impl::BindTo(sqlite3_stmt* target, int count) {
   sqlite3_stmt* stmt = target;
-  int count = sqlite3_bind_parameter_count(stmt);
   for (int i = 1; i <= count && i <= static_cast<int>(binds.size()); ++i) {
     const Value& v = binds[static_cast<std::size_t>(i - 1)];
     const auto& data = internal::ValueAccess::Data(v);
@@ -1128,7 +1129,7 @@ std::int64_t Statement::Execute() {
     sqlite3_stmt* second = nullptr;
     rc = sqlite3_prepare_v2(c.db, t.second_sql.c_str(), -1, &second, nullptr);
     if (rc == SQLITE_OK) {
-      impl_->BindTo(second);
+      impl_->BindTo(second, sqlite3_bind_parameter_count(second));
       rc = sqlite3_step(second);
     }
     std::string message = sqlite3_errmsg(c.db);

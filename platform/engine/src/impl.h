@@ -142,7 +142,8 @@ struct Statement::Impl {
   // The translation for the current bind types, with `stmt` prepared for it.
   void Ready();
   void BindAll();
-  void BindTo(sqlite3_stmt* target);
+  // Binds the values to the first `count` parameters of `target`.
+  void BindTo(sqlite3_stmt* target, int count);
   void Release();
   // Parses the text again after the catalog changed under it.
   void Renew();

@@ -58,6 +58,8 @@ struct Translation {
   // returned a row inside a transaction on it always will: SQLite opens the
   // databases a program uses at its start).
   bool opens_main = false;
+  // The parameters SQLite counts in `sql`, once it was bound (-1 before).
+  int parameters = -1;
 };
 
 Translation TranslateQuery(const sql::Query& query, TranslateEnv& env);
