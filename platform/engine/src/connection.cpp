@@ -686,16 +686,22 @@ std::unique_ptr<Cursor> Connection::Impl::TakeCursor() {
   return std::unique_ptr<Cursor>(c);
 }
 
-bool Connection::Impl::KeepCursor(Cursor* cursor) {
+bool Connection::Impl::KeepCursor(Cursor* cursor, Statement::Impl* owner) {
   constexpr std::size_t kKept = 8;
-  if (spare_cursors.size() >= kKept) return false;
   Cursor::Impl* c = cursor->impl_.get();
-  c->translation.reset();
   c->buffered.clear();
   c->buffered_next = 0;
   c->first_pending = false;
   c->has_row = false;
   c->owns_stmt = false;
+  if (owner && !owner->spare_cursor) {
+    // The statement's next Open takes it back, most likely with the same
+    // translation (which it keeps meanwhile).
+    owner->spare_cursor = cursor;
+    return true;
+  }
+  if (spare_cursors.size() >= kKept) return false;
+  c->translation.reset();
   spare_cursors.push_back(cursor);
   return true;
 }
@@ -859,6 +865,7 @@ Statement::Impl::~Impl() {
     cursor = nullptr;
     stmt = nullptr;
   }
+  if (spare_cursor) DestroyKept(spare_cursor);
   Release();
   if (conn) conn->statements.Remove(this);
 }
@@ -1043,7 +1050,13 @@ std::unique_ptr<Cursor> Statement::Open() {
   for (bool retry = false;; retry = true) {
     impl_->Ready();
     impl_->BindAll();
-    std::unique_ptr<Cursor> result = c.TakeCursor();
+    std::unique_ptr<Cursor> result;
+    if (impl_->spare_cursor) {
+      result.reset(impl_->spare_cursor);
+      impl_->spare_cursor = nullptr;
+    } else {
+      result = c.TakeCursor();
+    }
     Cursor::Impl* cursor = result->impl_.get();
     cursor->conn = &c;
     cursor->owner = impl_.get();
@@ -1150,8 +1163,9 @@ Cursor::~Cursor() = default;
 
 void Cursor::operator delete(Cursor* cursor, std::destroying_delete_t) {
   Connection::Impl* c = cursor->impl_->conn;
+  Statement::Impl* owner = cursor->impl_->owner;
   cursor->impl_->Detach();
-  if (c && c->KeepCursor(cursor)) return;  // its row storage serves the next cursor
+  if (c && c->KeepCursor(cursor, owner)) return;  // its row storage serves the next cursor
   DestroyKept(cursor);
 }
 

@@ -125,6 +125,7 @@ struct Statement::Impl {
   // `stmt` was stepped since it was last reset (and must be, before a bind).
   bool stmt_stepped = false;
   Cursor::Impl* cursor = nullptr;  // the cursor reading `stmt`
+  Cursor* spare_cursor = nullptr;  // owned: the last cursor released while this lived
   std::size_t live_index = 0;
 
   ~Impl();
@@ -230,7 +231,8 @@ struct Connection::Impl {
   // cursor for reuse; false when it is not kept and the caller destroys it.
   bool KeepStatement(Statement* s);
   std::unique_ptr<Cursor> TakeCursor();
-  bool KeepCursor(Cursor* c);
+  // A cursor released while its statement lives is kept by the statement.
+  bool KeepCursor(Cursor* c, Statement::Impl* owner);
 
   // An idle SQLite statement of `t`, or nullptr.
   sqlite3_stmt* TakeIdle(const std::shared_ptr<internal::Translation>& t);
