@@ -1,6 +1,7 @@
 // Sessions, connections, statements, cursors and transactions (engine.h).
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 
 #include "impl.h"
@@ -106,7 +107,14 @@ struct internal::ValueAccess {
     if (bytes <= 0) {
       v.data_.emplace<std::monostate>();
     } else if (auto* s = std::get_if<std::string>(&v.data_)) {
-      s->assign(reinterpret_cast<const char*>(text), static_cast<std::size_t>(bytes));
+      // A text as long as the one before (codes, names of a column) is
+      // copied over it without going through assign.
+      auto size = static_cast<std::size_t>(bytes);
+      if (s->size() == size) {
+        std::memcpy(s->data(), text, size);
+      } else {
+        s->assign(reinterpret_cast<const char*>(text), size);
+      }
     } else {
       v.data_.emplace<std::string>(reinterpret_cast<const char*>(text),
                                    static_cast<std::size_t>(bytes));
@@ -378,6 +386,16 @@ void Connection::Impl::Open(const std::string& file, bool create) {
   for (const internal::TableInfo* t : catalog->TempTables()) UseTempTable(*t);
 }
 
+namespace {
+// Ends an interface object the connection kept (its destroying delete would
+// keep it again).
+template <typename T>
+void DestroyKept(T* object) {
+  object->~T();
+  ::operator delete(object);
+}
+}  // namespace
+
 Connection::Impl::~Impl() {
   for (Cursor::Impl* c : cursors.Snapshot()) c->Detach();
   for (Statement::Impl* s : statements.Snapshot()) {
@@ -387,6 +405,8 @@ Connection::Impl::~Impl() {
     s->conn = nullptr;
   }
   ClearIdle();
+  for (Cursor* c : spare_cursors) DestroyKept(c);
+  spare_cursors.clear();
   if (db && sqlite_tx) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
   sequences.reset();
   catalog.reset();
@@ -439,19 +459,21 @@ void Connection::Impl::DropParses() {
   last_parse.reset();
 }
 
-std::shared_ptr<Prepared> Connection::Impl::Parse(std::string_view text) {
-  std::shared_ptr<Prepared> found;
+const std::shared_ptr<Prepared>& Connection::Impl::Parse(std::string_view text) {
+  bool found = false;
   if (last_parse && last_parse->text == text) {
-    found = last_parse;
+    found = true;
   } else if (auto it = cache.find(text); it != cache.end()) {
-    found = last_parse = it->second;
+    last_parse = it->second;
+    found = true;
   }
   // Queries and DML are checked where they run; DDL, blocks and the rest
   // read the catalog as it is now, as does a text translated anew.
-  if (found && (found->kind == StatementKind::kQuery || found->kind == StatementKind::kDml)) {
-    return found;
+  if (found &&
+      (last_parse->kind == StatementKind::kQuery || last_parse->kind == StatementKind::kDml)) {
+    return last_parse;
   }
-  if (!CheckCatalog() && found) return found;
+  if (!CheckCatalog() && found) return last_parse;
   auto p = std::make_shared<Prepared>();
   p->text = std::string(text);
   p->ast = sql::Parse(p->text);
@@ -492,11 +514,13 @@ std::shared_ptr<Prepared> Connection::Impl::Parse(std::string_view text) {
   // it starts again (statements in use keep their own parse).
   constexpr std::size_t kCachedTexts = 2000;
   if (cache.size() >= kCachedTexts) DropParses();
-  if (!secret) {
-    cache.emplace(p->text, p);
-    last_parse = p;
+  if (secret) {
+    secret_parse = std::move(p);
+    return secret_parse;
   }
-  return p;
+  cache.emplace(p->text, p);
+  last_parse = std::move(p);
+  return last_parse;
 }
 
 internal::TranslateEnv Connection::Impl::Env(const Prepared& p,
@@ -595,66 +619,91 @@ void Connection::Impl::GiveIdle(std::shared_ptr<Translation> t, sqlite3_stmt* s)
 }
 
 void Connection::Impl::ClearIdle() {
-  spare_statements.clear();  // their SQLite statements go to idle_stmts first
+  // Their SQLite statements go to idle_stmts first.
+  std::vector<Statement*> kept;
+  kept.swap(spare_statements);
+  for (Statement* s : kept) DestroyKept(s);
   for (auto& entry : idle_stmts) sqlite3_finalize(entry.second);
   idle_stmts.clear();
 }
 
-std::unique_ptr<Statement::Impl> Connection::Impl::TakeStatement(
-    const std::shared_ptr<Prepared>& p) {
-  std::unique_ptr<Statement::Impl> s;
+std::unique_ptr<Statement> Connection::Impl::TakeStatement(const std::shared_ptr<Prepared>& p) {
   for (std::size_t i = spare_statements.size(); i-- > 0;) {
-    if (spare_statements[i]->prepared == p) {
-      s = std::move(spare_statements[i]);
+    if (spare_statements[i]->impl_->prepared == p) {
+      Statement* s = spare_statements[i];
       spare_statements.erase(spare_statements.begin() + static_cast<std::ptrdiff_t>(i));
-      break;
+      return std::unique_ptr<Statement>(s);
     }
   }
-  if (!s) {
-    s = std::make_unique<Statement::Impl>();
-    s->conn = this;
-    s->prepared = p;
-    s->binds.assign(p->bind_names.size(), Value());
-  }
-  statements.Add(s.get());
-  return s;
+  auto s = std::make_unique<Statement::Impl>();
+  s->conn = this;
+  s->prepared = p;
+  s->binds.assign(p->bind_names.size(), Value());
+  statements.Add(s.get());  // kept statements stay in the list
+  return std::unique_ptr<Statement>(new Statement(std::move(s)));
 }
 
-void Connection::Impl::KeepStatement(std::unique_ptr<Statement::Impl> s) {
+std::unique_ptr<Statement> Connection::Impl::TakeLastKept(std::string_view text) {
+  if (spare_statements.empty() || spare_statements.back()->impl_->prepared->text != text) {
+    return nullptr;
+  }
+  Statement* s = spare_statements.back();
+  spare_statements.pop_back();
+  return std::unique_ptr<Statement>(s);
+}
+
+bool Connection::Impl::KeepStatement(Statement* statement) {
   constexpr std::size_t kKept = 32;
-  statements.Remove(s.get());
+  // One that is not kept leaves the live list as it goes; a kept one stays
+  // in it, so that a connection closed first detaches it like the others.
+  Statement::Impl* s = statement->impl_.get();
   StatementKind kind = s->prepared->kind;
-  if (kind != StatementKind::kQuery && kind != StatementKind::kDml) return;
+  if (kind != StatementKind::kQuery && kind != StatementKind::kDml) return false;
   if (s->stmt) {
     if (s->stmt_stepped) sqlite3_reset(s->stmt);
     s->stmt_stepped = false;
-    if (sqlite3_bind_parameter_count(s->stmt) > static_cast<int>(s->binds.size())) {
+    if (s->translation && s->translation->parameters > static_cast<int>(s->binds.size())) {
       sqlite3_clear_bindings(s->stmt);
     }
   }
-  for (Value& v : s->binds) v = Value();
+  for (Value& v : s->binds) internal::ValueAccess::SetNull(v, ValueType::kNull);
   // The oldest goes first: a text that left the parse cache is never asked for again.
-  if (spare_statements.size() >= kKept) spare_statements.erase(spare_statements.begin());
-  spare_statements.push_back(std::move(s));
+  if (spare_statements.size() >= kKept) {
+    Statement* oldest = spare_statements.front();
+    spare_statements.erase(spare_statements.begin());
+    DestroyKept(oldest);
+  }
+  spare_statements.push_back(statement);
+  return true;
 }
 
-std::unique_ptr<Cursor::Impl> Connection::Impl::TakeCursor() {
-  if (spare_cursors.empty()) return std::make_unique<Cursor::Impl>();
-  std::unique_ptr<Cursor::Impl> c = std::move(spare_cursors.back());
+std::unique_ptr<Cursor> Connection::Impl::TakeCursor() {
+  if (spare_cursors.empty()) {
+    return std::unique_ptr<Cursor>(new Cursor(std::make_unique<Cursor::Impl>()));
+  }
+  Cursor* c = spare_cursors.back();
   spare_cursors.pop_back();
-  return c;
+  return std::unique_ptr<Cursor>(c);
 }
 
-void Connection::Impl::KeepCursor(std::unique_ptr<Cursor::Impl> c) {
+bool Connection::Impl::KeepCursor(Cursor* cursor, Statement::Impl* owner) {
   constexpr std::size_t kKept = 8;
-  if (spare_cursors.size() >= kKept) return;
-  c->translation.reset();
+  Cursor::Impl* c = cursor->impl_.get();
   c->buffered.clear();
   c->buffered_next = 0;
   c->first_pending = false;
   c->has_row = false;
   c->owns_stmt = false;
-  spare_cursors.push_back(std::move(c));
+  if (owner && !owner->spare_cursor) {
+    // The statement's next Open takes it back, most likely with the same
+    // translation (which it keeps meanwhile).
+    owner->spare_cursor = cursor;
+    return true;
+  }
+  if (spare_cursors.size() >= kKept) return false;
+  c->translation.reset();
+  spare_cursors.push_back(cursor);
+  return true;
 }
 
 OraError Connection::Impl::MapError(int rc, const std::string& message, const Translation* t) {
@@ -757,15 +806,20 @@ void Connection::SetNls(const NlsSettings& nls) { impl_->nls = nls; }
 Connection::PackageState& Connection::Packages() { return impl_->packages; }
 
 std::unique_ptr<Statement> Connection::Prepare(std::string_view sql) {
-  std::unique_ptr<Statement::Impl> impl = impl_->TakeStatement(impl_->Parse(sql));
-  const Prepared& p = *impl->prepared;
+  std::unique_ptr<Statement> statement = impl_->TakeLastKept(sql);
+  if (!statement) {
+    statement = impl_->TakeStatement(impl_->Parse(sql));
+    impl_->secret_parse.reset();  // the statement holds it now
+  }
+  Statement::Impl& impl = *statement->impl_;
+  const Prepared& p = *impl.prepared;
   if ((p.kind == StatementKind::kQuery || p.kind == StatementKind::kDml) &&
       p.translations.empty()) {
     // Names are checked now, as Oracle checks them when it parses (a text
     // with a translation was checked against the same catalog).
-    impl->Translate();
+    impl.Translate();
   }
-  return std::unique_ptr<Statement>(new Statement(std::move(impl)));
+  return statement;
 }
 
 std::int64_t Connection::Execute(std::string_view sql) { return Prepare(sql)->Execute(); }
@@ -793,10 +847,14 @@ void Connection::Rollback() {
 // Statements
 
 Statement::Statement(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
-Statement::~Statement() {
+Statement::~Statement() = default;
+
+void Statement::operator delete(Statement* statement, std::destroying_delete_t) {
   // A statement whose cursor still reads goes the usual way (the cursor
   // takes its SQLite statement over); others are kept for reuse.
-  if (impl_->conn && !impl_->cursor) impl_->conn->KeepStatement(std::move(impl_));
+  Impl& impl = *statement->impl_;
+  if (impl.conn && !impl.cursor && impl.conn->KeepStatement(statement)) return;
+  DestroyKept(statement);
 }
 
 Statement::Impl::~Impl() {
@@ -807,6 +865,7 @@ Statement::Impl::~Impl() {
     cursor = nullptr;
     stmt = nullptr;
   }
+  if (spare_cursor) DestroyKept(spare_cursor);
   Release();
   if (conn) conn->statements.Remove(this);
 }
@@ -832,9 +891,9 @@ Connection::Impl& Live(Connection::Impl* c) {
 
 void Statement::Impl::Translate() {
   Connection::Impl& c = Live(conn);
+  if (TranslationFits()) return;
   types.clear();
   for (const Value& v : binds) types.push_back(v.Type());
-  if (translation && types == translation_types) return;
   auto& translations = prepared->translations;
   auto it = translations.find(types);
   bool made = it == translations.end();
@@ -851,6 +910,7 @@ void Statement::Impl::Translate() {
     t = std::make_shared<Translation>(prepared->kind == StatementKind::kQuery
                                           ? internal::TranslateQuery(*prepared->ast.query, env)
                                           : internal::TranslateDml(prepared->ast, env));
+    for (const ColumnDesc& d : t->columns) t->column_types.push_back(d.type);
   }
   if (t != translation) {
     Release();
@@ -872,6 +932,7 @@ void Statement::Impl::Translate() {
 }
 
 void Statement::Impl::Ready() {
+  if (conn && stmt && TranslationFits()) return;  // a statement run again
   Translate();
   if (stmt) return;
   Connection::Impl& c = *conn;
@@ -891,17 +952,19 @@ void Statement::Impl::Renew() {
   translation.reset();
   translation_types.clear();
   prepared = Live(conn).Parse(prepared->text);
+  conn->secret_parse.reset();
 }
 
 void Statement::Impl::BindAll() {
   if (stmt_stepped) sqlite3_reset(stmt);
-  BindTo(stmt);
+  // The parameters SQLite counts are those of the translation's text.
+  if (translation->parameters < 0) translation->parameters = sqlite3_bind_parameter_count(stmt);
+  BindTo(stmt, translation->parameters);
   stmt_stepped = true;  // the caller steps it next
 }
 
-void Statement::Impl::BindTo(sqlite3_stmt* target) {
+void Statement::Impl::BindTo(sqlite3_stmt* target, int count) {
   sqlite3_stmt* stmt = target;
-  int count = sqlite3_bind_parameter_count(stmt);
   for (int i = 1; i <= count && i <= static_cast<int>(binds.size()); ++i) {
     const Value& v = binds[static_cast<std::size_t>(i - 1)];
     const auto& data = internal::ValueAccess::Data(v);
@@ -987,15 +1050,20 @@ std::unique_ptr<Cursor> Statement::Open() {
   for (bool retry = false;; retry = true) {
     impl_->Ready();
     impl_->BindAll();
-    std::unique_ptr<Cursor::Impl> cursor = c.TakeCursor();
+    std::unique_ptr<Cursor> result;
+    if (impl_->spare_cursor) {
+      result.reset(impl_->spare_cursor);
+      impl_->spare_cursor = nullptr;
+    } else {
+      result = c.TakeCursor();
+    }
+    Cursor::Impl* cursor = result->impl_.get();
     cursor->conn = &c;
     cursor->owner = impl_.get();
     cursor->stmt = impl_->stmt;
     cursor->translation = impl_->translation;
-    cursor->types.clear();
-    for (const ColumnDesc& d : impl_->translation->columns) cursor->types.push_back(d.type);
-    impl_->cursor = cursor.get();
-    c.cursors.Add(cursor.get());
+    impl_->cursor = cursor;
+    c.cursors.Add(cursor);
     // The first row is read now so that errors of the query surface at
     // Open; its read transaction tells whether the translation is current.
     bool current;
@@ -1011,7 +1079,7 @@ std::unique_ptr<Cursor> Statement::Open() {
       if (retry || c.StillCurrent()) throw;
       current = false;
     }
-    if (current) return std::unique_ptr<Cursor>(new Cursor(std::move(cursor)));
+    if (current) return result;
     cursor->Detach();
     impl_->Renew();
   }
@@ -1074,7 +1142,7 @@ std::int64_t Statement::Execute() {
     sqlite3_stmt* second = nullptr;
     rc = sqlite3_prepare_v2(c.db, t.second_sql.c_str(), -1, &second, nullptr);
     if (rc == SQLITE_OK) {
-      impl_->BindTo(second);
+      impl_->BindTo(second, sqlite3_bind_parameter_count(second));
       rc = sqlite3_step(second);
     }
     std::string message = sqlite3_errmsg(c.db);
@@ -1091,10 +1159,14 @@ std::int64_t Statement::Execute() {
 // Cursors
 
 Cursor::Cursor(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
-Cursor::~Cursor() {
-  Connection::Impl* c = impl_->conn;
-  impl_->Detach();
-  if (c) c->KeepCursor(std::move(impl_));  // its row storage serves the next cursor
+Cursor::~Cursor() = default;
+
+void Cursor::operator delete(Cursor* cursor, std::destroying_delete_t) {
+  Connection::Impl* c = cursor->impl_->conn;
+  Statement::Impl* owner = cursor->impl_->owner;
+  cursor->impl_->Detach();
+  if (c && c->KeepCursor(cursor, owner)) return;  // its row storage serves the next cursor
+  DestroyKept(cursor);
 }
 
 Cursor::Impl::~Impl() { Detach(); }
@@ -1228,8 +1300,9 @@ bool Cursor::Impl::StepInto(std::vector<Value>& out) {
   if (!stmt) return false;
   int rc = sqlite3_step(stmt);
   if (rc == SQLITE_ROW) {
+    const std::vector<OraType>& types = translation->column_types;
     std::size_t count = types.size();
-    out.resize(count);
+    if (out.size() != count) out.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
       int column = static_cast<int>(i);
       if (!FastColumnValue(stmt, column, types[i], out[i])) {

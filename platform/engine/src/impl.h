@@ -125,16 +125,26 @@ struct Statement::Impl {
   // `stmt` was stepped since it was last reset (and must be, before a bind).
   bool stmt_stepped = false;
   Cursor::Impl* cursor = nullptr;  // the cursor reading `stmt`
+  Cursor* spare_cursor = nullptr;  // owned: the last cursor released while this lived
   std::size_t live_index = 0;
 
   ~Impl();
+  // Whether `translation` was made for the current bind types.
+  bool TranslationFits() const {
+    if (!translation || binds.size() != translation_types.size()) return false;
+    for (std::size_t i = 0; i < binds.size(); ++i) {
+      if (binds[i].Type() != translation_types[i]) return false;
+    }
+    return true;
+  }
   // The translation for the current bind types (made and checked by SQLite
   // when it is new), without a SQLite statement.
   void Translate();
   // The translation for the current bind types, with `stmt` prepared for it.
   void Ready();
   void BindAll();
-  void BindTo(sqlite3_stmt* target);
+  // Binds the values to the first `count` parameters of `target`.
+  void BindTo(sqlite3_stmt* target, int count);
   void Release();
   // Parses the text again after the catalog changed under it.
   void Renew();
@@ -148,7 +158,6 @@ struct Cursor::Impl {
   // of Connection::Query outlives the statement it came from).
   bool owns_stmt = false;
   std::shared_ptr<internal::Translation> translation;  // holds the column descriptions
-  std::vector<OraType> types;                          // of the columns, read once per row
   // Rows read ahead of the caller: the first row, read at Open, and the rest
   // once the cursor is drained, taken from `buffered_next` on.
   bool first_pending = false;
@@ -198,24 +207,32 @@ struct Connection::Impl {
       cache;
   // The last text parsed or found, for a text prepared again and again.
   std::shared_ptr<internal::Prepared> last_parse;
+  // The last text parsed that the cache may not keep (it holds a password).
+  std::shared_ptr<internal::Prepared> secret_parse;
   void DropParses();
   // Global temporary tables made here, with the definition they were made from.
   std::map<std::string, std::string> temp_tables;
   // Prepared SQLite statements of released Statements, kept for the next
   // Statement of the same translation (preparing again costs more than running).
   std::vector<std::pair<std::shared_ptr<internal::Translation>, sqlite3_stmt*>> idle_stmts;
-  // Released statements and cursors kept whole (parse, translation, SQLite
-  // statement, row storage) for the next Prepare of the same text and the
-  // next cursor: a cached statement then allocates only its interface objects.
-  std::vector<std::unique_ptr<Statement::Impl>> spare_statements;
-  std::vector<std::unique_ptr<Cursor::Impl>> spare_cursors;
+  // Released statements and cursors kept whole, the interface objects with
+  // their parse, translation, SQLite statement and row storage, for the next
+  // Prepare of the same text and the next cursor: a cached statement then
+  // allocates nothing. Owned here (DestroyKept).
+  std::vector<Statement*> spare_statements;
+  std::vector<Cursor*> spare_cursors;
 
   // A kept statement of `p` (made anew when there is none), registered live.
-  std::unique_ptr<Statement::Impl> TakeStatement(const std::shared_ptr<internal::Prepared>& p);
-  // Keeps a released statement for reuse, or lets it go.
-  void KeepStatement(std::unique_ptr<Statement::Impl> s);
-  std::unique_ptr<Cursor::Impl> TakeCursor();
-  void KeepCursor(std::unique_ptr<Cursor::Impl> c);
+  std::unique_ptr<Statement> TakeStatement(const std::shared_ptr<internal::Prepared>& p);
+  // The statement released last when it is of `text` (a text prepared again
+  // and again), registered live; it needs no parse lookup. Else nullptr.
+  std::unique_ptr<Statement> TakeLastKept(std::string_view text);
+  // Keeps a released statement (one without a cursor still reading) or
+  // cursor for reuse; false when it is not kept and the caller destroys it.
+  bool KeepStatement(Statement* s);
+  std::unique_ptr<Cursor> TakeCursor();
+  // A cursor released while its statement lives is kept by the statement.
+  bool KeepCursor(Cursor* c, Statement::Impl* owner);
 
   // An idle SQLite statement of `t`, or nullptr.
   sqlite3_stmt* TakeIdle(const std::shared_ptr<internal::Translation>& t);
@@ -227,7 +244,8 @@ struct Connection::Impl {
   // The cached parse of `sql`. A cached query or DML is handed out unchecked:
   // its translation is checked where it runs (StillCurrent); other texts,
   // and a text parsed anew, are checked against the catalog first.
-  std::shared_ptr<internal::Prepared> Parse(std::string_view sql);
+  // The result stays valid until the next Parse.
+  const std::shared_ptr<internal::Prepared>& Parse(std::string_view sql);
 
   // Whether the catalog changed behind this connection (another connection
   // committed DDL); true drops every cached parse. It reads the database, so

@@ -16,6 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using engine::Value;
+using engine::ValueType;
 
 std::string ErrorOf(const std::function<void()>& f) {
   try {
@@ -306,6 +307,41 @@ TEST_F(EngineTest, ReusedStatementsStartAfresh) {
   ASSERT_TRUE(other->Next());
   EXPECT_EQ(3u, other->Row().size());
   EXPECT_EQ(1u, cur->Row().size());
+}
+
+// One text prepared again and again reads each row's own value: texts of the
+// same length over one another, a NULL, a longer text, a bind of another
+// type; the statement released before its cursor or after it.
+TEST_F(EngineTest, RepeatedStatementReadsEachRowAfresh) {
+  a_->Execute(
+      "INSERT INTO NAVIR.T (ID, NOME) SELECT 1, 'aa1' FROM DUAL UNION ALL SELECT 2, 'bb2' FROM "
+      "DUAL UNION ALL SELECT 3, NULL FROM DUAL UNION ALL SELECT 4, 'longer text' FROM DUAL");
+  struct Case {
+    Value id;
+    const char* nome;  // nullptr: NULL
+  } cases[] = {{Value::Integer(1), "aa1"},        {Value::Integer(2), "bb2"},
+               {Value::Integer(3), nullptr},      {Value::Integer(4), "longer text"},
+               {Value::Float(1.0), "aa1"},        {Value::Integer(2), "bb2"},
+               {Value::Null(ValueType::kInteger), nullptr}};
+  int step = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(step);
+    auto st = a_->Prepare("SELECT NOME FROM NAVIR.T WHERE ID = :ID");
+    st->Bind("ID", c.id);
+    auto cur = st->Open();
+    if (step++ % 2 == 0) st.reset();  // the cursor reads on alone
+    if (c.id.IsNull()) {
+      EXPECT_FALSE(cur->Next());
+      continue;
+    }
+    ASSERT_TRUE(cur->Next());
+    if (c.nome) {
+      EXPECT_EQ(c.nome, cur->Get(0).AsText());
+    } else {
+      EXPECT_TRUE(cur->Get(0).IsNull());
+    }
+    EXPECT_FALSE(cur->Next());
+  }
 }
 
 // Statements cached by one connection follow DDL that another connection

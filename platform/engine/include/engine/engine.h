@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -261,6 +262,10 @@ class ENGINE_API Statement {
   ~Statement();
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
+  // A released statement is kept whole by its connection for the next
+  // Prepare of its text (a statement prepared again and again then
+  // allocates nothing).
+  static void operator delete(Statement* statement, std::destroying_delete_t);
 
   StatementKind Kind() const;
   // The distinct bind names, upper case, in order of first appearance.
@@ -290,6 +295,7 @@ class ENGINE_API Statement {
 
  private:
   friend class Connection;
+  friend struct Connection::Impl;
   explicit Statement(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;
 };
@@ -305,6 +311,8 @@ class ENGINE_API Cursor {
   ~Cursor();
   Cursor(const Cursor&) = delete;
   Cursor& operator=(const Cursor&) = delete;
+  // As for a statement: a released cursor serves the next one.
+  static void operator delete(Cursor* cursor, std::destroying_delete_t);
 
   const std::vector<ColumnDesc>& Columns() const;
   // Moves to the next row; false when there is none. The first call moves to
@@ -322,6 +330,7 @@ class ENGINE_API Cursor {
 
  private:
   friend class Statement;
+  friend struct Connection::Impl;
   explicit Cursor(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;
 };

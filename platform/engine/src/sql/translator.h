@@ -48,6 +48,7 @@ struct Translation {
   // MERGE: the INSERT of unmatched rows, run after `sql` (the UPDATE).
   std::string second_sql;
   std::vector<ColumnDesc> columns;  // queries
+  std::vector<OraType> column_types;  // of `columns`, compact for the row loop
   bool is_query = false;
   // DML: the target, for the texts of constraint errors.
   std::string target_schema, target_table;
@@ -57,6 +58,8 @@ struct Translation {
   // returned a row inside a transaction on it always will: SQLite opens the
   // databases a program uses at its start).
   bool opens_main = false;
+  // The parameters SQLite counts in `sql`, once it was bound (-1 before).
+  int parameters = -1;
 };
 
 Translation TranslateQuery(const sql::Query& query, TranslateEnv& env);
