@@ -146,6 +146,17 @@ void Interpreter::CheckSqlAllowed(const std::string& first_word) {
   throw OraError(14551, "cannot perform a DML operation inside a query ");
 }
 
+std::vector<Value> Interpreter::SingleRow(Cursor& cursor) {
+  if (!cursor.Next()) {
+    rowcount_ = 0;
+    throw ora::NoDataFound();
+  }
+  std::vector<Value> row = cursor.Row();
+  if (cursor.Next()) throw ora::TooManyRows();
+  rowcount_ = 1;
+  return row;
+}
+
 void Interpreter::AssignRow(const std::vector<Target>& into, const std::vector<Value>& row,
                             Frame& f, Pos pos) {
   if (into.size() == 1 && into[0].bind.empty()) {
@@ -355,14 +366,7 @@ Flow Interpreter::ExecuteImmediate(const Stmt& s, Frame& f) {
                                ":\nPLS-00999: implementation restriction (may be temporary) "
                                "INTO of a statement that is not a query");
     }
-    std::unique_ptr<Cursor> cursor = st->Open();
-    if (!cursor->Next()) {
-      rowcount_ = 0;
-      throw ora::NoDataFound();
-    }
-    std::vector<Value> row = cursor->Row();
-    if (cursor->Next()) throw ora::TooManyRows();
-    rowcount_ = 1;
+    std::vector<Value> row = SingleRow(*st->Open());
     AssignRow(s.into, row, f, s.pos);
     return Flow::kNext;
   }
@@ -464,15 +468,7 @@ Flow Interpreter::Exec(const Stmt& s, Frame& f) {
     }
     case StmtKind::kSelectInto: {
       Lease lease = Acquire(*s.sql, f);
-      std::unique_ptr<Cursor> cursor = lease->Open();
-      if (!cursor->Next()) {
-        rowcount_ = 0;
-        throw ora::NoDataFound();
-      }
-      std::vector<Value> row = cursor->Row();
-      if (cursor->Next()) throw ora::TooManyRows();
-      rowcount_ = 1;
-      cursor.reset();
+      std::vector<Value> row = SingleRow(*lease->Open());
       AssignRow(s.into, row, f, s.pos);
       return Flow::kNext;
     }

@@ -300,6 +300,9 @@ class Interpreter {
   Value RefValue(const SqlPiece::Ref& ref, Frame& f);
   Lease Acquire(SqlPiece& p, Frame& f, Wrap wrap = Wrap::kNone);
   void CheckSqlAllowed(const std::string& first_word);
+  // The one row of a SELECT ... INTO (SQL%ROWCOUNT set): ORA-01403 without
+  // one, ORA-01422 with more.
+  std::vector<Value> SingleRow(Cursor& cursor);
   void AssignRow(const std::vector<Target>& into, const std::vector<Value>& row, Frame& f, Pos pos);
   void OpenCursor(CursorState& state, const CursorDecl& decl, Scope* owner,
                   const std::vector<Arg>& args, Frame& f, Pos pos);

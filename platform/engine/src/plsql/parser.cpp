@@ -52,10 +52,12 @@ std::vector<Token> JoinAttributes(std::vector<Token> in) {
   return out;
 }
 
-class Parser {
+class Parser : sql::TokenCursor {
  public:
   explicit Parser(std::shared_ptr<const std::string> source)
-      : source_(std::move(source)), text_(*source_), tokens_(JoinAttributes(sql::Tokenize(text_))) {
+      : TokenCursor(JoinAttributes(sql::Tokenize(*source))),
+        source_(std::move(source)),
+        text_(*source_) {
     line_starts_.push_back(0);
     for (std::size_t i = 0; i < text_.size(); ++i) {
       if (text_[i] == '\n') line_starts_.push_back(i + 1);
@@ -138,29 +140,6 @@ class Parser {
   enum class DeclPlace { kBlock, kSpec, kBody };
 
   // --- tokens
-  const Token& Peek(std::size_t ahead = 0) const {
-    std::size_t i = pos_ + ahead;
-    return i < tokens_.size() ? tokens_[i] : tokens_.back();
-  }
-  bool AtEnd() const { return Peek().kind == TK::kEnd; }
-  bool IsWord(std::string_view w, std::size_t ahead = 0) const {
-    const Token& t = Peek(ahead);
-    return t.kind == TK::kIdent && t.text == w;
-  }
-  bool IsOp(std::string_view op, std::size_t ahead = 0) const {
-    const Token& t = Peek(ahead);
-    return t.kind == TK::kOp && t.text == op;
-  }
-  bool AcceptWord(std::string_view w) {
-    if (!IsWord(w)) return false;
-    ++pos_;
-    return true;
-  }
-  bool AcceptOp(std::string_view op) {
-    if (!IsOp(op)) return false;
-    ++pos_;
-    return true;
-  }
   Pos PosOf(const Token& t) const {
     auto it = std::upper_bound(line_starts_.begin(), line_starts_.end(), t.begin);
     std::size_t line = static_cast<std::size_t>(it - line_starts_.begin());
@@ -870,9 +849,7 @@ class Parser {
 
   std::shared_ptr<const std::string> source_;
   const std::string& text_;
-  std::vector<Token> tokens_;
   std::vector<std::size_t> line_starts_;
-  std::size_t pos_ = 0;
   int depth_ = 0;
 };
 

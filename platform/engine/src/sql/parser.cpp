@@ -201,11 +201,12 @@ const std::set<std::string>& Reserved() {
   return words;
 }
 
-class Parser {
+class Parser : TokenCursor {
  public:
-  explicit Parser(std::string_view sql) : sql_(sql), tokens_(Tokenize(sql)) {}
+  explicit Parser(std::string_view sql) : TokenCursor(Tokenize(sql)), sql_(sql) {}
   // Over tokens of `sql` already read (the PL/SQL parser's).
-  Parser(std::string_view sql, std::vector<Token> tokens) : sql_(sql), tokens_(std::move(tokens)) {}
+  Parser(std::string_view sql, std::vector<Token> tokens)
+      : TokenCursor(std::move(tokens)), sql_(sql) {}
 
   Statement ParseStatement();
   ExprPtr ParseStandaloneExpr() {
@@ -220,30 +221,7 @@ class Parser {
   }
 
  private:
-  // --- token helpers
-  const Token& Peek(std::size_t ahead = 0) const {
-    std::size_t i = pos_ + ahead;
-    return i < tokens_.size() ? tokens_[i] : tokens_.back();
-  }
-  bool AtEnd() const { return Peek().kind == Token::Kind::kEnd; }
-  bool IsWord(std::string_view w, std::size_t ahead = 0) const {
-    const Token& t = Peek(ahead);
-    return t.kind == Token::Kind::kIdent && t.text == w;
-  }
-  bool IsOp(std::string_view op, std::size_t ahead = 0) const {
-    const Token& t = Peek(ahead);
-    return t.kind == Token::Kind::kOp && t.text == op;
-  }
-  bool AcceptWord(std::string_view w) {
-    if (!IsWord(w)) return false;
-    ++pos_;
-    return true;
-  }
-  bool AcceptOp(std::string_view op) {
-    if (!IsOp(op)) return false;
-    ++pos_;
-    return true;
-  }
+  // --- token helpers beyond the cursor's
   void ExpectWord(std::string_view w) {
     if (!AcceptWord(w)) {
       if (w == "FROM") throw ora::FromNotFound();
@@ -372,8 +350,6 @@ class Parser {
   }
 
   std::string_view sql_;
-  std::vector<Token> tokens_;
-  std::size_t pos_ = 0;
   // Nesting of expressions: deeper than kMaxNesting is refused before the
   // recursion could exhaust the stack.
   static constexpr int kMaxNesting = 200;

@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "sql/ast.h"
@@ -24,6 +25,41 @@ struct Token {
 // Splits `sql` into tokens (the last one kEnd). ORA-01756 for a string
 // without its closing quote.
 std::vector<Token> Tokenize(std::string_view sql);
+
+// A read position over one text's tokens (the last one kEnd), the base of the
+// SQL and the PL/SQL parsers: looking ahead, and taking a keyword or an
+// operator when it is next.
+class TokenCursor {
+ protected:
+  explicit TokenCursor(std::vector<Token> tokens) : tokens_(std::move(tokens)) {}
+
+  const Token& Peek(std::size_t ahead = 0) const {
+    std::size_t i = pos_ + ahead;
+    return i < tokens_.size() ? tokens_[i] : tokens_.back();
+  }
+  bool AtEnd() const { return Peek().kind == Token::Kind::kEnd; }
+  bool IsWord(std::string_view w, std::size_t ahead = 0) const {
+    const Token& t = Peek(ahead);
+    return t.kind == Token::Kind::kIdent && t.text == w;
+  }
+  bool IsOp(std::string_view op, std::size_t ahead = 0) const {
+    const Token& t = Peek(ahead);
+    return t.kind == Token::Kind::kOp && t.text == op;
+  }
+  bool AcceptWord(std::string_view w) {
+    if (!IsWord(w)) return false;
+    ++pos_;
+    return true;
+  }
+  bool AcceptOp(std::string_view op) {
+    if (!IsOp(op)) return false;
+    ++pos_;
+    return true;
+  }
+
+  std::vector<Token> tokens_;
+  std::size_t pos_ = 0;
+};
 
 // Parses one statement.
 Statement Parse(std::string_view sql);
