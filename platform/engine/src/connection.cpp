@@ -20,33 +20,10 @@ using internal::Translation;
 // ---------------------------------------------------------------------------
 // Values
 
-Value Value::Null(ValueType type) {
-  Value v;
-  v.type_ = type;
-  return v;
-}
-Value Value::Integer(std::int64_t x) {
-  Value v;
-  v.type_ = ValueType::kInteger;
-  v.data_ = x;
-  return v;
-}
-Value Value::Float(double x) {
-  Value v;
-  v.type_ = ValueType::kFloat;
-  v.data_ = x;
-  return v;
-}
 Value Value::Text(std::string x) {
   Value v;
   v.type_ = ValueType::kText;
   if (!x.empty()) v.data_ = std::move(x);
-  return v;
-}
-Value Value::Date(double days) {
-  Value v;
-  v.type_ = ValueType::kDate;
-  v.data_ = days;
   return v;
 }
 Value Value::BlobOf(Blob x) {
@@ -390,7 +367,7 @@ namespace {
 // Ends an interface object the connection kept (its destroying delete would
 // keep it again).
 template <typename T>
-void DestroyKept(T* object) {
+[[gnu::noinline]] void DestroyKept(T* object) {
   object->~T();
   ::operator delete(object);
 }
@@ -441,7 +418,7 @@ bool Connection::Impl::CheckCatalog() {
   return changed;
 }
 
-bool Connection::Impl::StillCurrent(bool opened) {
+bool Connection::Impl::StillCurrentOnFile(bool opened) {
   // The data version is only read fresh when a transaction began: outside
   // one, a commit of another connection does not show in it yet.
   if (version_known && (opened || sqlite3_txn_state(db, "main") != SQLITE_TXN_NONE)) {
@@ -620,17 +597,17 @@ void Connection::Impl::GiveIdle(std::shared_ptr<Translation> t, sqlite3_stmt* s)
 
 void Connection::Impl::ClearIdle() {
   // Their SQLite statements go to idle_stmts first.
-  std::vector<Statement*> kept;
+  std::vector<Connection::Impl::Spare> kept;
   kept.swap(spare_statements);
-  for (Statement* s : kept) DestroyKept(s);
+  for (const Spare& s : kept) DestroyKept(s.statement);
   for (auto& entry : idle_stmts) sqlite3_finalize(entry.second);
   idle_stmts.clear();
 }
 
 std::unique_ptr<Statement> Connection::Impl::TakeStatement(const std::shared_ptr<Prepared>& p) {
   for (std::size_t i = spare_statements.size(); i-- > 0;) {
-    if (spare_statements[i]->impl_->prepared == p) {
-      Statement* s = spare_statements[i];
+    if (spare_statements[i].prepared == p.get()) {
+      Statement* s = spare_statements[i].statement;
       spare_statements.erase(spare_statements.begin() + static_cast<std::ptrdiff_t>(i));
       return std::unique_ptr<Statement>(s);
     }
@@ -641,15 +618,6 @@ std::unique_ptr<Statement> Connection::Impl::TakeStatement(const std::shared_ptr
   s->binds.assign(p->bind_names.size(), Value());
   statements.Add(s.get());  // kept statements stay in the list
   return std::unique_ptr<Statement>(new Statement(std::move(s)));
-}
-
-std::unique_ptr<Statement> Connection::Impl::TakeLastKept(std::string_view text) {
-  if (spare_statements.empty() || spare_statements.back()->impl_->prepared->text != text) {
-    return nullptr;
-  }
-  Statement* s = spare_statements.back();
-  spare_statements.pop_back();
-  return std::unique_ptr<Statement>(s);
 }
 
 bool Connection::Impl::KeepStatement(Statement* statement) {
@@ -669,11 +637,11 @@ bool Connection::Impl::KeepStatement(Statement* statement) {
   for (Value& v : s->binds) internal::ValueAccess::SetNull(v, ValueType::kNull);
   // The oldest goes first: a text that left the parse cache is never asked for again.
   if (spare_statements.size() >= kKept) {
-    Statement* oldest = spare_statements.front();
+    Statement* oldest = spare_statements.front().statement;
     spare_statements.erase(spare_statements.begin());
     DestroyKept(oldest);
   }
-  spare_statements.push_back(statement);
+  spare_statements.push_back({statement, s->prepared.get()});
   return true;
 }
 
@@ -806,8 +774,14 @@ void Connection::SetNls(const NlsSettings& nls) { impl_->nls = nls; }
 Connection::PackageState& Connection::Packages() { return impl_->packages; }
 
 std::unique_ptr<Statement> Connection::Prepare(std::string_view sql) {
-  std::unique_ptr<Statement> statement = impl_->TakeLastKept(sql);
-  if (!statement) {
+  // The statement released last, when it is of this text (a text prepared
+  // again and again), needs no parse lookup.
+  std::vector<Impl::Spare>& spares = impl_->spare_statements;
+  std::unique_ptr<Statement> statement;
+  if (!spares.empty() && spares.back().prepared->text == sql) {
+    statement.reset(spares.back().statement);
+    spares.pop_back();
+  } else {
     statement = impl_->TakeStatement(impl_->Parse(sql));
     impl_->secret_parse.reset();  // the statement holds it now
   }
@@ -883,8 +857,12 @@ void Statement::Impl::Release() {
 }
 
 namespace {
-Connection::Impl& Live(Connection::Impl* c) {
-  if (!c) throw Error("The connection of this statement is closed");
+[[noreturn, gnu::cold]] void ConnectionClosed() {
+  throw Error("The connection of this statement is closed");
+}
+
+inline Connection::Impl& Live(Connection::Impl* c) {
+  if (!c) [[unlikely]] ConnectionClosed();
   return *c;
 }
 }  // namespace
@@ -931,8 +909,7 @@ void Statement::Impl::Translate() {
   translations.emplace(types, t);
 }
 
-void Statement::Impl::Ready() {
-  if (conn && stmt && TranslationFits()) return;  // a statement run again
+void Statement::Impl::ReadyAnew() {
   Translate();
   if (stmt) return;
   Connection::Impl& c = *conn;
@@ -953,14 +930,6 @@ void Statement::Impl::Renew() {
   translation_types.clear();
   prepared = Live(conn).Parse(prepared->text);
   conn->secret_parse.reset();
-}
-
-void Statement::Impl::BindAll() {
-  if (stmt_stepped) sqlite3_reset(stmt);
-  // The parameters SQLite counts are those of the translation's text.
-  if (translation->parameters < 0) translation->parameters = sqlite3_bind_parameter_count(stmt);
-  BindTo(stmt, translation->parameters);
-  stmt_stepped = true;  // the caller steps it next
 }
 
 void Statement::Impl::BindTo(sqlite3_stmt* target, int count) {
@@ -1061,7 +1030,9 @@ std::unique_ptr<Cursor> Statement::Open() {
     cursor->conn = &c;
     cursor->owner = impl_.get();
     cursor->stmt = impl_->stmt;
-    cursor->translation = impl_->translation;
+    // A cursor taken back from this statement mostly has its translation
+    // already (copying a shared_ptr costs two atomic operations).
+    if (cursor->translation != impl_->translation) cursor->translation = impl_->translation;
     impl_->cursor = cursor;
     c.cursors.Add(cursor);
     // The first row is read now so that errors of the query surface at
@@ -1171,25 +1142,6 @@ void Cursor::operator delete(Cursor* cursor, std::destroying_delete_t) {
 
 Cursor::Impl::~Impl() { Detach(); }
 
-void Cursor::Impl::ReleaseStmt() {
-  if (stmt) {
-    if (owns_stmt) {
-      sqlite3_finalize(stmt);
-    } else {
-      sqlite3_reset(stmt);
-      if (owner && owner->stmt == stmt) owner->stmt_stepped = false;
-    }
-  }
-  stmt = nullptr;
-}
-
-void Cursor::Impl::Detach() {
-  ReleaseStmt();
-  if (owner && owner->cursor == this) owner->cursor = nullptr;
-  owner = nullptr;
-  if (conn) conn->cursors.Remove(this);
-  conn = nullptr;
-}
 
 namespace {
 
@@ -1251,7 +1203,7 @@ bool FastColumnValue(sqlite3_stmt* stmt, int i, OraType type, Value& out) {
   }
 }
 
-Value ColumnValue(sqlite3_stmt* stmt, int i, const ColumnDesc& desc, const NlsSettings& nls) {
+[[gnu::cold]] Value ColumnValue(sqlite3_stmt* stmt, int i, const ColumnDesc& desc, const NlsSettings& nls) {
   int type = sqlite3_column_type(stmt, i);
   auto text = [&]() {
     const unsigned char* t = sqlite3_column_text(stmt, i);
@@ -1299,18 +1251,22 @@ Value ColumnValue(sqlite3_stmt* stmt, int i, const ColumnDesc& desc, const NlsSe
 bool Cursor::Impl::StepInto(std::vector<Value>& out) {
   if (!stmt) return false;
   int rc = sqlite3_step(stmt);
-  if (rc == SQLITE_ROW) {
-    const std::vector<OraType>& types = translation->column_types;
-    std::size_t count = types.size();
-    if (out.size() != count) out.resize(count);
-    for (std::size_t i = 0; i < count; ++i) {
-      int column = static_cast<int>(i);
-      if (!FastColumnValue(stmt, column, types[i], out[i])) {
-        out[i] = ColumnValue(stmt, column, Columns()[i], conn->nls);
-      }
+  if (rc != SQLITE_ROW) return Finish(rc);
+  const std::vector<OraType>& types = translation->column_types;
+  std::size_t count = types.size();
+  if (out.size() != count) [[unlikely]] Resize(out, count);
+  for (std::size_t i = 0; i < count; ++i) {
+    int column = static_cast<int>(i);
+    if (!FastColumnValue(stmt, column, types[i], out[i])) [[unlikely]] {
+      out[i] = ColumnValue(stmt, column, Columns()[i], conn->nls);
     }
-    return true;
   }
+  return true;
+}
+
+void Cursor::Impl::Resize(std::vector<Value>& out, std::size_t count) { out.resize(count); }
+
+bool Cursor::Impl::Finish(int rc) {
   std::string message = rc == SQLITE_DONE ? "" : sqlite3_errmsg(conn->db);
   Connection::Impl* c = conn;
   ReleaseStmt();

@@ -141,8 +141,19 @@ struct Statement::Impl {
   // when it is new), without a SQLite statement.
   void Translate();
   // The translation for the current bind types, with `stmt` prepared for it.
-  void Ready();
-  void BindAll();
+  void Ready() {
+    if (conn && stmt && TranslationFits()) return;  // a statement run again
+    ReadyAnew();
+  }
+  void ReadyAnew();
+  // Binds the values to `stmt`, which the caller steps next.
+  void BindAll() {
+    if (stmt_stepped) sqlite3_reset(stmt);
+    // The parameters SQLite counts are those of the translation's text.
+    if (translation->parameters < 0) translation->parameters = sqlite3_bind_parameter_count(stmt);
+    BindTo(stmt, translation->parameters);
+    stmt_stepped = true;
+  }
   // Binds the values to the first `count` parameters of `target`.
   void BindTo(sqlite3_stmt* target, int count);
   void Release();
@@ -174,6 +185,11 @@ struct Cursor::Impl {
   // that the connection may write and commit while the cursor stays open.
   void Drain();
   bool StepInto(std::vector<Value>& out);
+  // The end of the rows (SQLITE_DONE) or an error of the step: the SQLite
+  // statement is let go; false, or the error raised. Out of line, as is
+  // Resize, to keep the row loop short.
+  [[gnu::noinline]] bool Finish(int rc);
+  [[gnu::noinline]] static void Resize(std::vector<Value>& out, std::size_t count);
   void Detach();
   void ReleaseStmt();
 };
@@ -219,14 +235,15 @@ struct Connection::Impl {
   // their parse, translation, SQLite statement and row storage, for the next
   // Prepare of the same text and the next cursor: a cached statement then
   // allocates nothing. Owned here (DestroyKept).
-  std::vector<Statement*> spare_statements;
+  struct Spare {
+    Statement* statement;
+    const internal::Prepared* prepared;  // the statement's, read without going through it
+  };
+  std::vector<Spare> spare_statements;
   std::vector<Cursor*> spare_cursors;
 
   // A kept statement of `p` (made anew when there is none), registered live.
   std::unique_ptr<Statement> TakeStatement(const std::shared_ptr<internal::Prepared>& p);
-  // The statement released last when it is of `text` (a text prepared again
-  // and again), registered live; it needs no parse lookup. Else nullptr.
-  std::unique_ptr<Statement> TakeLastKept(std::string_view text);
   // Keeps a released statement (one without a cursor still reading) or
   // cursor for reuse; false when it is not kept and the caller destroys it.
   bool KeepStatement(Statement* s);
@@ -257,7 +274,11 @@ struct Connection::Impl {
   // CheckCatalog, else CheckCatalog itself.
   // `opened` tells that the statement just stepped began a transaction on
   // the database itself (Translation::opens_main).
-  bool StillCurrent(bool opened = false);
+  bool StillCurrent(bool opened = false) {
+    // A private in-memory database has no other connection to change it.
+    return path.empty() || StillCurrentOnFile(opened);
+  }
+  bool StillCurrentOnFile(bool opened);
   internal::TranslateEnv Env(const internal::Prepared& p, const std::vector<ValueType>& types);
 
   // Every open cursor reads its rows into memory.
@@ -278,6 +299,26 @@ struct Connection::Impl {
   // Statements that are not queries or DML.
   void RunOther(const internal::Prepared& p);
 };
+
+inline void Cursor::Impl::ReleaseStmt() {
+  if (stmt) {
+    if (owns_stmt) {
+      sqlite3_finalize(stmt);
+    } else {
+      sqlite3_reset(stmt);
+      if (owner && owner->stmt == stmt) owner->stmt_stepped = false;
+    }
+  }
+  stmt = nullptr;
+}
+
+inline void Cursor::Impl::Detach() {
+  ReleaseStmt();
+  if (owner && owner->cursor == this) owner->cursor = nullptr;
+  owner = nullptr;
+  if (conn) conn->cursors.Remove(this);
+  conn = nullptr;
+}
 
 namespace internal {
 // DDL, users, roles and session statements (ddl.cpp).

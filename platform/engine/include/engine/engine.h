@@ -61,12 +61,12 @@ class ENGINE_API Value {
   // An untyped NULL.
   Value() = default;
   // A NULL of the given type (a bind whose type is known but value is not).
-  static Value Null(ValueType type = ValueType::kNull);
-  static Value Integer(std::int64_t v);
-  static Value Float(double v);
+  static Value Null(ValueType type = ValueType::kNull) { return Value(type, std::monostate()); }
+  static Value Integer(std::int64_t v) { return Value(ValueType::kInteger, v); }
+  static Value Float(double v) { return Value(ValueType::kFloat, v); }
   // An empty text is NULL of type kText, as in Oracle.
   static Value Text(std::string v);
-  static Value Date(double days);
+  static Value Date(double days) { return Value(ValueType::kDate, days); }
   static Value BlobOf(Blob v);
 
   ValueType Type() const { return type_; }
@@ -84,6 +84,9 @@ class ENGINE_API Value {
 
  private:
   friend struct internal::ValueAccess;
+  template <typename T>
+  Value(ValueType type, T data) : type_(type), data_(std::move(data)) {}
+
   ValueType type_ = ValueType::kNull;
   std::variant<std::monostate, std::int64_t, double, std::string, Blob> data_;
 };

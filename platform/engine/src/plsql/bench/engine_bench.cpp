@@ -6,6 +6,8 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -18,8 +20,27 @@ namespace {
 using engine::Connection;
 using engine::Value;
 
-std::unique_ptr<Connection> Database(int rows) {
-  auto c = engine::Session::Default().OpenTrusted(":memory:", "SYSTEM");
+// A directory of its own for a database file, removed with what it holds.
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "engine_bench.XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+  }
+  ~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  std::string File(const char* name) const { return (path_ / name).string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::unique_ptr<Connection> Database(int rows, const std::string& path = ":memory:") {
+  auto c = engine::Session::Default().OpenTrusted(path, "SYSTEM");
   c->Execute("CREATE TABLE T (ID NUMBER PRIMARY KEY, NOME VARCHAR2(30), VALOR NUMBER)");
   c->StartTransaction();
   auto insert = c->Prepare("INSERT INTO T VALUES (:1, :2, :3)");
@@ -54,8 +75,16 @@ sqlite3_stmt* RawPrepare(Connection& c, const std::string& sql) {
 
 const char* kLookup = "SELECT NOME FROM T WHERE ID = :ID";
 
-void BM_CachedStatement_Raw(benchmark::State& state) {
-  auto c = Database(1000);
+// The lookup on a private in-memory database, or on a database file (WAL, as
+// the engine opens files), which other connections could change.
+[[gnu::noinline]] std::unique_ptr<Connection> LookupDatabase(bool file, const TempDir& dir) {
+  return Database(1000, file ? dir.File("lookup.db") : ":memory:");
+}
+
+// Out of line, so that callgrind's --toggle-collect finds them.
+[[gnu::noinline]] void BM_CachedStatement_Raw(benchmark::State& state, bool file) {
+  TempDir dir;
+  auto c = LookupDatabase(file, dir);
   sqlite3_stmt* stmt = RawPrepare(*c, Translated(*c, kLookup));
   std::int64_t id = 0;
   for (auto _ : state) {
@@ -67,11 +96,13 @@ void BM_CachedStatement_Raw(benchmark::State& state) {
   }
   sqlite3_finalize(stmt);
 }
-BENCHMARK(BM_CachedStatement_Raw);
+BENCHMARK_CAPTURE(BM_CachedStatement_Raw, memory, false);
+BENCHMARK_CAPTURE(BM_CachedStatement_Raw, file, true);
 
 // Prepare of a text already seen (the statement cache), bind, open, read.
-void BM_CachedStatement_Engine(benchmark::State& state) {
-  auto c = Database(1000);
+[[gnu::noinline]] void BM_CachedStatement_Engine(benchmark::State& state, bool file) {
+  TempDir dir;
+  auto c = LookupDatabase(file, dir);
   std::int64_t id = 0;
   for (auto _ : state) {
     auto st = c->Prepare(kLookup);
@@ -81,7 +112,8 @@ void BM_CachedStatement_Engine(benchmark::State& state) {
     benchmark::DoNotOptimize(cursor->Get(0));
   }
 }
-BENCHMARK(BM_CachedStatement_Engine);
+BENCHMARK_CAPTURE(BM_CachedStatement_Engine, memory, false);
+BENCHMARK_CAPTURE(BM_CachedStatement_Engine, file, true);
 
 const char* kFetch = "SELECT ID, NOME, VALOR FROM T";
 
