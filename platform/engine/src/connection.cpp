@@ -23,14 +23,61 @@ using internal::Translation;
 Value Value::Text(std::string x) {
   Value v;
   v.type_ = ValueType::kText;
-  if (!x.empty()) v.data_ = std::move(x);
+  if (!x.empty()) {
+    new (&v.storage_.text) std::string(std::move(x));
+    v.held_ = Held::kText;
+  }
   return v;
 }
 Value Value::BlobOf(Blob x) {
   Value v;
   v.type_ = ValueType::kBlob;
-  v.data_ = std::move(x);
+  new (&v.storage_.blob) Blob(std::move(x));
+  v.held_ = Held::kBlob;
   return v;
+}
+
+void Value::CopyStorage(const Value& other) {
+  if (other.held_ == Held::kText) {
+    new (&storage_.text) std::string(other.storage_.text);
+  } else {
+    new (&storage_.blob) Blob(other.storage_.blob);
+  }
+}
+
+void Value::MoveStorage(Value& other) noexcept {
+  if (other.held_ == Held::kText) {
+    new (&storage_.text) std::string(std::move(other.storage_.text));
+  } else {
+    new (&storage_.blob) Blob(std::move(other.storage_.blob));
+  }
+  other.DropStorage();
+}
+
+void Value::DropStorage() noexcept {
+  if (held_ == Held::kText) {
+    storage_.text.~basic_string();
+  } else {
+    storage_.blob.~vector();
+  }
+  held_ = Held::kNone;
+}
+
+bool Value::operator==(const Value& other) const {
+  if (type_ != other.type_ || held_ != other.held_) return false;
+  switch (held_) {
+    case Held::kNone:
+      return true;
+    case Held::kInteger:
+      return scalar_.integer == other.scalar_.integer;
+    case Held::kReal:
+      return scalar_.real == other.scalar_.real;
+    case Held::kText:
+      return storage_.text == other.storage_.text;
+    case Held::kBlob:
+      return storage_.blob == other.storage_.blob;
+  }
+  return false;
 }
 
 namespace {
@@ -38,64 +85,78 @@ namespace {
 }  // namespace
 
 std::int64_t Value::AsInteger() const {
-  if (auto* i = std::get_if<std::int64_t>(&data_)) return *i;
-  if (auto* d = std::get_if<double>(&data_);
-      d && type_ == ValueType::kFloat && std::floor(*d) == *d && std::fabs(*d) < 9.2e18) {
-    return static_cast<std::int64_t>(*d);
+  if (held_ == Held::kInteger) return scalar_.integer;
+  if (held_ == Held::kReal && type_ == ValueType::kFloat) {
+    double d = scalar_.real;
+    if (std::floor(d) == d && std::fabs(d) < 9.2e18) return static_cast<std::int64_t>(d);
   }
   WrongKind();
 }
 double Value::AsFloat() const {
-  if (auto* i = std::get_if<std::int64_t>(&data_)) return static_cast<double>(*i);
-  if (auto* d = std::get_if<double>(&data_); d && type_ == ValueType::kFloat) return *d;
+  if (held_ == Held::kInteger) return static_cast<double>(scalar_.integer);
+  if (held_ == Held::kReal && type_ == ValueType::kFloat) return scalar_.real;
   WrongKind();
 }
 const std::string& Value::AsText() const {
-  if (auto* s = std::get_if<std::string>(&data_)) return *s;
+  if (held_ == Held::kText) return storage_.text;
   WrongKind();
 }
 double Value::AsDate() const {
-  if (auto* d = std::get_if<double>(&data_); d && type_ == ValueType::kDate) return *d;
+  if (held_ == Held::kReal && type_ == ValueType::kDate) return scalar_.real;
   WrongKind();
 }
 const Blob& Value::AsBlob() const {
-  if (auto* b = std::get_if<Blob>(&data_)) return *b;
+  if (held_ == Held::kBlob) return storage_.blob;
   WrongKind();
 }
 
 // Reads binds and fills a row's values in place, so that fetching reuses
 // their storage.
 struct internal::ValueAccess {
-  static const auto& Data(const Value& v) { return v.data_; }
+  using Held = Value::Held;
+  static Held HeldOf(const Value& v) { return v.held_; }
+  static std::int64_t Integer(const Value& v) { return v.scalar_.integer; }
+  static double Real(const Value& v) { return v.scalar_.real; }
+  static const std::string& Text(const Value& v) { return v.storage_.text; }
+  static const Blob& Bytes(const Value& v) { return v.storage_.blob; }
   static void SetNull(Value& v, ValueType type) {
+    if (v.held_ >= Held::kText) v.DropStorage();
     v.type_ = type;
-    v.data_.emplace<std::monostate>();
+    v.held_ = Held::kNone;
   }
   static void SetInteger(Value& v, std::int64_t x) {
+    if (v.held_ >= Held::kText) v.DropStorage();
     v.type_ = ValueType::kInteger;
-    v.data_ = x;
+    v.held_ = Held::kInteger;
+    v.scalar_.integer = x;
   }
   static void SetDouble(Value& v, ValueType type, double x) {
+    if (v.held_ >= Held::kText) v.DropStorage();
     v.type_ = type;
-    v.data_ = x;
+    v.held_ = Held::kReal;
+    v.scalar_.real = x;
   }
   static void SetText(Value& v, const unsigned char* text, int bytes) {
-    v.type_ = ValueType::kText;
     if (bytes <= 0) {
-      v.data_.emplace<std::monostate>();
-    } else if (auto* s = std::get_if<std::string>(&v.data_)) {
+      SetNull(v, ValueType::kText);
+      return;
+    }
+    v.type_ = ValueType::kText;
+    auto size = static_cast<std::size_t>(bytes);
+    if (v.held_ == Held::kText) {
       // A text as long as the one before (codes, names of a column) is
       // copied over it without going through assign.
-      auto size = static_cast<std::size_t>(bytes);
-      if (s->size() == size) {
-        std::memcpy(s->data(), text, size);
+      std::string& s = v.storage_.text;
+      if (s.size() == size) {
+        std::memcpy(s.data(), text, size);
       } else {
-        s->assign(reinterpret_cast<const char*>(text), size);
+        s.assign(reinterpret_cast<const char*>(text), size);
       }
-    } else {
-      v.data_.emplace<std::string>(reinterpret_cast<const char*>(text),
-                                   static_cast<std::size_t>(bytes));
+      return;
     }
+    if (v.held_ == Held::kBlob) v.DropStorage();
+    new (&v.storage_.text) std::string(reinterpret_cast<const char*>(text), size);
+    v.held_ = Held::kText;
   }
 };
 
@@ -933,22 +994,34 @@ void Statement::Impl::Renew() {
 }
 
 void Statement::Impl::BindTo(sqlite3_stmt* target, int count) {
+  using A = internal::ValueAccess;
   sqlite3_stmt* stmt = target;
   for (int i = 1; i <= count && i <= static_cast<int>(binds.size()); ++i) {
     const Value& v = binds[static_cast<std::size_t>(i - 1)];
-    const auto& data = internal::ValueAccess::Data(v);
-    if (const auto* n = std::get_if<std::int64_t>(&data)) {
-      sqlite3_bind_int64(stmt, i, *n);
-    } else if (const auto* d = std::get_if<double>(&data)) {
-      // A DATE holds whole seconds: a time with a fraction is rounded.
-      sqlite3_bind_double(stmt, i,
-                          v.Type() == ValueType::kDate ? std::round(*d * 86400.0) / 86400.0 : *d);
-    } else if (const auto* text = std::get_if<std::string>(&data)) {
-      sqlite3_bind_text(stmt, i, text->data(), static_cast<int>(text->size()), SQLITE_TRANSIENT);
-    } else if (const auto* blob = std::get_if<Blob>(&data)) {
-      sqlite3_bind_blob(stmt, i, blob->data(), static_cast<int>(blob->size()), SQLITE_TRANSIENT);
-    } else {
-      sqlite3_bind_null(stmt, i);
+    switch (A::HeldOf(v)) {
+      case A::Held::kInteger:
+        sqlite3_bind_int64(stmt, i, A::Integer(v));
+        break;
+      case A::Held::kReal: {
+        // A DATE holds whole seconds: a time with a fraction is rounded.
+        double d = A::Real(v);
+        sqlite3_bind_double(stmt, i,
+                            v.Type() == ValueType::kDate ? std::round(d * 86400.0) / 86400.0 : d);
+        break;
+      }
+      case A::Held::kText: {
+        const std::string& text = A::Text(v);
+        sqlite3_bind_text(stmt, i, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        break;
+      }
+      case A::Held::kBlob: {
+        const Blob& blob = A::Bytes(v);
+        sqlite3_bind_blob(stmt, i, blob.data(), static_cast<int>(blob.size()), SQLITE_TRANSIENT);
+        break;
+      }
+      case A::Held::kNone:
+        sqlite3_bind_null(stmt, i);
+        break;
     }
   }
 }

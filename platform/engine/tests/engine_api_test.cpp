@@ -433,4 +433,42 @@ TEST_F(EngineTest, StatementsOutliveTheirConnectionSafely) {
   EXPECT_EQ("The connection of this statement is closed", ErrorOf([&] { st->Open(); }));
 }
 
+// Values copied, moved and assigned over one another keep what they hold; a
+// text or a BLOB moved from is NULL of its type.
+TEST(ValueTest, CopyMoveAndAssignAcrossKinds) {
+  const std::vector<Value> kinds = {
+      Value(), Value::Null(ValueType::kDate), Value::Integer(-7), Value::Float(2.5),
+      Value::Date(45000.5), Value::Text("uma descrição bem mais longa que o buffer curto"),
+      Value::Text("curto"), Value::BlobOf({1, 2, 3})};
+  for (const Value& from : kinds) {
+    for (const Value& to : kinds) {
+      Value copy = to;
+      copy = from;
+      EXPECT_EQ(from, copy);
+      Value moved = to;
+      Value source = from;
+      moved = std::move(source);
+      EXPECT_EQ(from, moved);
+      if (from.Type() == ValueType::kText || from.Type() == ValueType::kBlob) {
+        EXPECT_TRUE(source.IsNull());
+      } else {
+        EXPECT_EQ(from, source);
+      }
+      EXPECT_EQ(from.Type(), source.Type());
+    }
+    Value self = from;
+    self = *&self;
+    EXPECT_EQ(from, self);
+    Value constructed(std::move(self));
+    EXPECT_EQ(from, constructed);
+  }
+  EXPECT_EQ("curto", Value(kinds[6]).AsText());
+  EXPECT_EQ((engine::Blob{1, 2, 3}), Value(kinds[7]).AsBlob());
+  EXPECT_NE(Value::Null(ValueType::kText), Value());
+  EXPECT_NE(Value::Float(45000.5), Value::Date(45000.5));
+  EXPECT_TRUE(Value::Text("").IsNull());
+  EXPECT_EQ(3, Value::Float(3.0).AsInteger());
+  EXPECT_EQ("Value is NULL or of another type", ErrorOf([] { Value::Date(1).AsFloat(); }));
+}
+
 }  // namespace

@@ -56,13 +56,52 @@ struct ValueAccess;  // the engine's cursors fill values in place
 // One value: NULL (optionally of a type, for binds), an integer, a float, a
 // text (UTF-8, never empty: '' is NULL), a DATE (days since 30/12/1899 with
 // the time as the fraction, to the second) or a BLOB.
+//
+// A number or a DATE is held in place and copied, moved and dropped without
+// a call; only a text or a BLOB has storage of its own, and one moved from is
+// NULL of its type.
 class ENGINE_API Value {
  public:
   // An untyped NULL.
-  Value() = default;
+  Value() noexcept {}
+  Value(const Value& other) : type_(other.type_), held_(other.held_), scalar_(other.scalar_) {
+    if (held_ >= Held::kText) CopyStorage(other);
+  }
+  Value(Value&& other) noexcept
+      : type_(other.type_), held_(other.held_), scalar_(other.scalar_) {
+    if (held_ >= Held::kText) MoveStorage(other);
+  }
+  Value& operator=(const Value& other) {
+    if (held_ < Held::kText && other.held_ < Held::kText) {
+      type_ = other.type_;
+      held_ = other.held_;
+      scalar_ = other.scalar_;
+    } else if (this != &other) {
+      Value copy(other);
+      *this = std::move(copy);
+    }
+    return *this;
+  }
+  Value& operator=(Value&& other) noexcept {
+    if (this == &other) return *this;
+    if (held_ >= Held::kText) DropStorage();
+    type_ = other.type_;
+    held_ = other.held_;
+    scalar_ = other.scalar_;
+    if (held_ >= Held::kText) MoveStorage(other);
+    return *this;
+  }
+  ~Value() {
+    if (held_ >= Held::kText) DropStorage();
+  }
+
   // A NULL of the given type (a bind whose type is known but value is not).
-  static Value Null(ValueType type = ValueType::kNull) { return Value(type, std::monostate()); }
-  static Value Integer(std::int64_t v) { return Value(ValueType::kInteger, v); }
+  static Value Null(ValueType type = ValueType::kNull) {
+    Value v;
+    v.type_ = type;
+    return v;
+  }
+  static Value Integer(std::int64_t v) { return Value(ValueType::kInteger, Held::kInteger, v); }
   static Value Float(double v) { return Value(ValueType::kFloat, v); }
   // An empty text is NULL of type kText, as in Oracle.
   static Value Text(std::string v);
@@ -70,7 +109,7 @@ class ENGINE_API Value {
   static Value BlobOf(Blob v);
 
   ValueType Type() const { return type_; }
-  bool IsNull() const { return std::holds_alternative<std::monostate>(data_); }
+  bool IsNull() const { return held_ == Held::kNone; }
 
   // Accessors of the held kind; a NULL or another kind raises Error, except
   // that AsFloat reads an integer and AsInteger an integral float.
@@ -80,15 +119,37 @@ class ENGINE_API Value {
   double AsDate() const;
   const Blob& AsBlob() const;
 
-  bool operator==(const Value& other) const = default;
+  // The same type and the same value held (NULLs of one type are equal).
+  bool operator==(const Value& other) const;
 
  private:
   friend struct internal::ValueAccess;
-  template <typename T>
-  Value(ValueType type, T data) : type_(type), data_(std::move(data)) {}
+  // What is held: kReal for a FLOAT and a DATE.
+  enum class Held : std::uint8_t { kNone, kInteger, kReal, kText, kBlob };
+  union Scalar {
+    std::int64_t integer;
+    double real;
+  };
+  union Storage {
+    Storage() noexcept {}
+    ~Storage() {}
+    std::string text;
+    Blob blob;
+  };
+
+  Value(ValueType type, Held held, std::int64_t integer) : type_(type), held_(held) {
+    scalar_.integer = integer;
+  }
+  Value(ValueType type, double real) : type_(type), held_(Held::kReal) { scalar_.real = real; }
+  // For a text or a BLOB held.
+  void CopyStorage(const Value& other);
+  void MoveStorage(Value& other) noexcept;
+  void DropStorage() noexcept;
 
   ValueType type_ = ValueType::kNull;
-  std::variant<std::monostate, std::int64_t, double, std::string, Blob> data_;
+  Held held_ = Held::kNone;
+  Scalar scalar_{};
+  Storage storage_;
 };
 
 // ---------------------------------------------------------------------------
