@@ -26,7 +26,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "engine/errors.h"
@@ -101,7 +100,7 @@ class ENGINE_API Value {
     v.type_ = type;
     return v;
   }
-  static Value Integer(std::int64_t v) { return Value(ValueType::kInteger, Held::kInteger, v); }
+  static Value Integer(std::int64_t v) { return Value(ValueType::kInteger, v); }
   static Value Float(double v) { return Value(ValueType::kFloat, v); }
   // An empty text is NULL of type kText, as in Oracle.
   static Value Text(std::string v);
@@ -137,7 +136,7 @@ class ENGINE_API Value {
     Blob blob;
   };
 
-  Value(ValueType type, Held held, std::int64_t integer) : type_(type), held_(held) {
+  Value(ValueType type, std::int64_t integer) : type_(type), held_(Held::kInteger) {
     scalar_.integer = integer;
   }
   Value(ValueType type, double real) : type_(type), held_(Held::kReal) { scalar_.real = real; }
