@@ -1,0 +1,2 @@
+-- Schema NAVIR_FIN: finance (bank histories, settlement types, commitments,
+-- exchange indices).

@@ -1,0 +1,2 @@
+-- Schema NAVIR_MAT: materials and purchasing (products, species, purchase
+-- orders).

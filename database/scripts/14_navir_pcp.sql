@@ -1,0 +1,2 @@
+-- Schema NAVIR_PCP: production (plants, production lines, production lots
+-- and their labels).

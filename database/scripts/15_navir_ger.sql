@@ -1,0 +1,1 @@
+-- Schema NAVIR_GER: general registers shared by the modules.

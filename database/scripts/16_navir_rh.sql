@@ -1,0 +1,1 @@
+-- Schema NAVIR_RH: people (employees).
