@@ -55,9 +55,7 @@ std::string DemoDatabasePath() {
 
 // Loads the configuration, writing the demo one first when there is none.
 rtl::Configuration LoadConfiguration(const std::string& path) {
-  if (!fs::exists(path)) {
-    if (fs::path(path).has_parent_path()) fs::create_directories(fs::path(path).parent_path());
-    database::DemoConfiguration(DemoDatabasePath()).SaveFile(path);
+  if (database::WriteDemoConfiguration(path, DemoDatabasePath())) {
     std::cout << "Wrote the demo configuration " << path << " (mode 0600)\n";
   }
   rtl::Configuration config = rtl::Configuration::LoadFile(path);
@@ -83,7 +81,13 @@ void EnsureDatabase(const rtl::Configuration& config, const host::HostSettings& 
     std::cout << "Database " << settings.server_name << ": " << path << "\n";
     return;
   }
-  database::BuildDatabase(path, database::SettingsFrom(config));
+  auto note = [](std::string_view text) { std::cout << text << std::endl; };
+  if (!database::BuildDatabase(path, database::SettingsFrom(config), database::Existing::kKeep,
+                               note)) {
+    std::cout << "Database " << settings.server_name << ": " << path
+              << " (built by another program meanwhile)\n";
+    return;
+  }
   std::cout << "Database " << settings.server_name << ": built " << path << " with demo data\n";
 }
 

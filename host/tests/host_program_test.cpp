@@ -104,6 +104,34 @@ TEST_F(HostProgramTest, DemoWritesItsConfigurationBuildsTheDatabaseAndBindsTheLi
   EXPECT_THAT(first.out + second.out, Not(HasSubstr(*written.Value("Ostrivel", "role_password"))));
 }
 
+TEST_F(HostProgramTest, TwoFirstRunsAtOnceShareOneConfigurationAndOneDatabase) {
+  fs::path home = dir_ / "home";
+  fs::remove_all(home);
+  fs::path config = home / "ostrivel.conf";
+  fs::path database = home / "data/ostrivel/navir_demo.db";
+  auto run = [&](int n) {
+    std::string out = (dir_ / ("out" + std::to_string(n) + ".txt")).string();
+    return "env OST_PROBE_LOG='" + (dir_ / ("probe" + std::to_string(n) + ".log")).string() +
+           "' XDG_DATA_HOME='" + (home / "data").string() + "' '" + OST_HOST_PATH +
+           "' --config '" + config.string() + "' --library '" + OST_PROBE_LIBRARY + "' demo >'" +
+           out + "' 2>&1";
+  };
+  std::string both = "(" + run(1) + " & " + run(2) + "; s=$?; wait $! && exit $s)";
+  ASSERT_EQ(std::system(both.c_str()), 0)
+      << ReadFile(dir_ / "out1.txt") << ReadFile(dir_ / "out2.txt");
+  std::string out = ReadFile(dir_ / "out1.txt") + ReadFile(dir_ / "out2.txt");
+  auto count = [&](const std::string& text) {
+    std::size_t n = 0;
+    for (std::size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("Wrote the demo configuration"), 1u) << out;
+  EXPECT_EQ(count("Database NAVIR_DEMO: built " + database.string()), 1u) << out;
+  EXPECT_EQ(count("DBSync: 22 session rows handed over, 0 left\nLibExit: done\n"), 2u) << out;
+  auto c = database::testing::OpenAs(database.string(), "SYSTEM");
+  EXPECT_EQ(database::testing::QueryText(*c, "SELECT COUNT(*) FROM NAVIR_FIS.EMPRESA"), "3");
+}
+
 TEST_F(HostProgramTest, AMissingLibraryFailsWithAClearMessage) {
   Result r = Run("--config '" + config_ + "' --library '" + (dir_ / "none/Ostrivel.so").string() +
                  "' run dbsync");
