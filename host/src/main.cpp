@@ -17,6 +17,10 @@
 //   open-modal FORM     the export Ex_F_FORM, modal
 //   no-libexit          unload at the end without calling LibExit
 //
+// A run (demo, run) that follows a UI script (OSTRIVEL_UI_SCRIPT) fails at
+// its start when the script cannot be read, and at its end when a step of
+// the script was never used.
+//
 // The configuration file is FILE, else the default one (see rtl/config.h);
 // when it does not exist, a demo configuration is written there first.
 #include <unistd.h>
@@ -30,6 +34,7 @@
 #include "database/reference.h"
 #include "host/library.h"
 #include "host/session.h"
+#include "host/ui_script.h"
 #include "rtl/exceptions.h"
 
 namespace {
@@ -115,8 +120,10 @@ void RunLoadedSteps(host::Library& library, host::HostSession& session,
                     const std::vector<std::string>& steps, bool& lib_exit,
                     std::unique_ptr<host::HostSession>& foreign);
 
+// `ui` was checked when the run started; the run fails when its script was
+// not used up.
 int RunSteps(const rtl::Configuration& config, const std::string& library_path,
-             const std::vector<std::string>& steps) {
+             const std::vector<std::string>& steps, const host::UiScriptRun& ui) {
   host::HostSettings settings = host::HostSettings::From(config);
   host::HostSession session(settings);
   ShowSession(session);
@@ -143,6 +150,13 @@ int RunSteps(const rtl::Configuration& config, const std::string& library_path,
   }
   library.Unload();
   std::cout << "Library: unloaded\n";
+  try {
+    ui.CheckUsedUp();
+  } catch (const std::exception& e) {
+    std::cout.flush();
+    std::cerr << "ostrivel-host: " << e.what() << "\n";
+    status = 1;
+  }
   return status;
 }
 
@@ -200,8 +214,9 @@ int main(int argc, char** argv) {
     if (config_path.empty()) config_path = rtl::Configuration::DefaultPath();
     rtl::Configuration config = LoadConfiguration(config_path);
     if (command == "demo" && args.size() <= 1) {
+      host::UiScriptRun ui;
       EnsureDatabase(config, host::HostSettings::From(config));
-      return RunSteps(config, library_path, {"dbsync"});
+      return RunSteps(config, library_path, {"dbsync"}, ui);
     }
     if (command == "build-db" && args.size() == 1) {
       EnsureDatabase(config, host::HostSettings::From(config));
@@ -217,7 +232,8 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (command == "run" && args.size() > 1) {
-      return RunSteps(config, library_path, {args.begin() + 1, args.end()});
+      host::UiScriptRun ui;
+      return RunSteps(config, library_path, {args.begin() + 1, args.end()}, ui);
     }
   } catch (const std::exception& e) {
     std::cout.flush();
