@@ -187,20 +187,20 @@ void CheckIntegrity(const std::string& file) {
 
 // Moves the committed pages of the database at `path` from its log into the
 // file, so that dropping the log loses nothing of it; raises when a program
-// still uses the database. A file that is no database has nothing to move.
+// has the database open (it holds a lock of the log's index while it does).
+// A file that is no database has nothing to move.
 void SettleOldDatabase(const std::string& path) {
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
     sqlite3_close_v2(db);
     return;
   }
-  sqlite3_stmt* st = nullptr;
-  bool busy = false;
-  if (sqlite3_prepare_v2(db, "PRAGMA wal_checkpoint(TRUNCATE)", -1, &st, nullptr) == SQLITE_OK) {
-    int rc = sqlite3_step(st);
-    busy = (rc == SQLITE_ROW && sqlite3_column_int(st, 0) != 0) || (rc & 0xff) == SQLITE_BUSY;
+  int rc = sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT", nullptr,
+                        nullptr, nullptr);
+  bool busy = (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
+  if (rc == SQLITE_OK) {
+    sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
   }
-  sqlite3_finalize(st);
   sqlite3_close_v2(db);
   if (busy) {
     throw rtl::EOSError("The database " + path +

@@ -224,6 +224,18 @@ TEST_F(BuildTest, ReplaceThatFailsLeavesTheOldDatabase) {
   EXPECT_FALSE(fs::exists(path_ + ".building"));
   EXPECT_FALSE(fs::exists(path_ + ".building-seq"));
 
+  {
+    // Nor while a program has the old database open.
+    auto c = database::testing::OpenAs(path_, "SYSTEM");
+    EXPECT_EQ(database::testing::QueryText(*c, "SELECT COUNT(*) FROM SYSTEM.OLD"), "1");
+    BuildProcess in_use("--replace '" + path_ + "'");
+    auto [busy, busy_out] = in_use.Finish();
+    EXPECT_EQ(busy, 1);
+    EXPECT_EQ(busy_out, "ostrivel-dbbuild: The database " + path_ +
+                            " is in use; end the programs that use it and build again\n");
+    EXPECT_EQ(database::testing::QueryText(*c, "SELECT COUNT(*) FROM SYSTEM.OLD"), "1");
+  }
+
   BuildProcess replace("--replace '" + path_ + "'");
   auto [replaced, replace_out] = replace.Finish();
   EXPECT_EQ(replaced, 0) << replace_out;
