@@ -2,6 +2,7 @@
 // path), read-only opening, files readable by their owner only, and the
 // sequence side file that belongs to its database.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -224,6 +225,29 @@ TEST_F(DatabaseFilesTest, SideFileOfAnotherDatabaseIsRefused) {
   EXPECT_EQ(Text(*c, "SELECT COUNT(*) FROM SYS.DUAL"), "1");
   c->Execute("CREATE SEQUENCE SYSTEM.SQ");
   EXPECT_EQ(Text(*c, "SELECT SYSTEM.SQ.NEXTVAL FROM DUAL"), "1");
+}
+
+// Runs `sql` on the file at `path` with SQLite itself.
+void RawExec(const std::string& path, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+      << sqlite3_errmsg(db);
+  sqlite3_close(db);
+}
+
+TEST_F(DatabaseFilesTest, DatabaseWhoseSequencesLivedInTheSideFileOnlyTakesThemOver) {
+  MakeDatabase(Path("db"));  // SQ handed out 1
+  // As a database and side file were before the database kept its sequences.
+  RawExec(Path("db"), "DROP TABLE ost_identity; DROP TABLE ost_sequences");
+  RawExec(Path("db") + "-seq", "DROP TABLE ost_identity");
+  auto c = engine::Session::Default().OpenTrusted(Path("db"), "SYSTEM");
+  EXPECT_EQ(Text(*c, "SELECT NAVIR.SQ.NEXTVAL FROM DUAL"), "2");
+  c.reset();
+  // Taken over for good: a copy without the side file goes on past it.
+  fs::copy_file(Path("db"), Path("copy"));
+  c = engine::Session::Default().OpenTrusted(Path("copy"), "SYSTEM");
+  EXPECT_GT(std::stoll(Text(*c, "SELECT NAVIR.SQ.NEXTVAL FROM DUAL")), 2);
 }
 
 }  // namespace
