@@ -1,0 +1,55 @@
+#include "parametro_fixture.h"
+
+#include "Ostrivel.h"
+#include "fixture.h"
+
+namespace settings::testing {
+
+void ParametroTest::SetUpTestSuite() { database::testing::InstallTestConfiguration(); }
+
+void ParametroTest::SetUp() {
+  VclTest::SetUp();
+  const std::string path = database::testing::FreshDatabase();
+  const rtl::Configuration& config = database::testing::TemplateConfiguration();
+  host = database::testing::OpenAs(path, config.ValueOr("host", "user_name", ""));
+  host->Execute("SET ROLE NAVIR_USER IDENTIFIED BY " +
+                config.ValueOr("Ostrivel", "role_password", ""));
+  host->Execute("BEGIN NAVIR.SET_NLS_PARAMETERS; END;");
+  host->Execute("BEGIN NAVIR.PKG_NAVIR.SET_EMPRESA(1); END;");
+  Ostrivel::LoadBlock();
+  Ostrivel::DBSync(nullptr, host.get(), nullptr);
+  vcl::Application().OnException = [this](vcl::TObject*, const rtl::Exception& e) {
+    errors_.push_back(e.what());
+  };
+}
+
+void ParametroTest::TearDown() {
+  if (TF_ParametroExportacao* lista = F_ParametroExportacao.Get()) lista->Free();
+  Ostrivel::LibExit();
+  VclTest::TearDown();
+  host.reset();
+}
+
+void ParametroTest::Exec(const std::string& sql) {
+  host->Execute(sql);
+  host->Execute("COMMIT");
+}
+
+std::string ParametroTest::Value(const std::string& sql) {
+  auto cursor = host->Query(sql);
+  if (!cursor->Next()) return "<none>";
+  return engine::ValueToText(cursor->Get(0), host->Nls());
+}
+
+TF_ParametroExportacao& ParametroTest::Lista() {
+  if (lista_ == nullptr) {
+    lista_ = vcl::Create<TF_ParametroExportacao>(vcl::Application(), "F_ParametroExportacao");
+    F_ParametroExportacao = lista_;
+    lista_->Show();
+  }
+  return *lista_;
+}
+
+void ParametroTest::Faz(const vcl::UiAction& action) { vcl::Application().Perform(Lista(), action); }
+
+}  // namespace settings::testing
