@@ -41,6 +41,17 @@ std::string ParametroTest::Value(const std::string& sql) {
   return engine::ValueToText(cursor->Get(0), host->Nls());
 }
 
+std::string ParametroTest::Linha(int empresa) {
+  auto cursor = host->Query("SELECT * FROM NAVIR_VEN.PARAMETRO_EXPORTACAO WHERE CODIGO_EMPRESA = " +
+                            std::to_string(empresa));
+  if (!cursor->Next()) return "<none>";
+  std::string linha;
+  for (std::size_t i = 0; i < cursor->Columns().size(); ++i) {
+    linha += engine::ValueToText(cursor->Get(i), host->Nls()) + "|";
+  }
+  return linha;
+}
+
 TF_ParametroExportacao& ParametroTest::Lista() {
   if (lista_ == nullptr) {
     lista_ = vcl::Create<TF_ParametroExportacao>(vcl::Application(), "F_ParametroExportacao");

@@ -24,6 +24,8 @@ class ParametroTest : public vcl::testing::VclTest {
   void Exec(const std::string& sql);
   // The first value of a query on the host's connection ("" for null, "<none>" without a row).
   std::string Value(const std::string& sql);
+  // Every column of the company's stored row, joined by '|'.
+  std::string Linha(int empresa);
   // The list shown, not modal, with its record form.
   TF_ParametroExportacao& Lista();
   // A user action on the list in the application's dispatch.
