@@ -9,9 +9,9 @@ void ParametroTest::SetUpTestSuite() { database::testing::InstallTestConfigurati
 
 void ParametroTest::SetUp() {
   VclTest::SetUp();
-  const std::string path = database::testing::FreshDatabase();
+  path_ = database::testing::FreshDatabase();
   const rtl::Configuration& config = database::testing::TemplateConfiguration();
-  host = database::testing::OpenAs(path, config.ValueOr("host", "user_name", ""));
+  host = database::testing::OpenAs(path_, config.ValueOr("host", "user_name", ""));
   host->Execute("SET ROLE NAVIR_USER IDENTIFIED BY " +
                 config.ValueOr("Ostrivel", "role_password", ""));
   host->Execute("BEGIN NAVIR.SET_NLS_PARAMETERS; END;");

@@ -36,6 +36,7 @@ class ParametroTest : public vcl::testing::VclTest {
     return driver_.ExpectForm("F_ParametroExportacaoDetalhe");
   }
 
+  std::string path_;
   std::unique_ptr<engine::Connection> host;
   std::vector<std::string> errors_;
   TF_ParametroExportacao* lista_ = nullptr;

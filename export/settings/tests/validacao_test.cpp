@@ -360,5 +360,62 @@ TEST_F(ValidacaoTest, TheIntegrationOffClearsItsApiAndResource) {
             "-1/-1");
 }
 
+TEST_F(ValidacaoTest, CommitmentAndCostObjectUnderEachChartOfAccountsSetting) {
+  const std::string empenho =
+      "Empenho inválido!\rVerifique se o mesmo está ativo para esta empresa, se é do tipo "
+      "financeiro e se pertence a um grupo de empenho do tipo 'Despesas' ou 'Não "
+      "Operacionais'.";
+  const std::string conta =
+      "Conta Contábil inválida, não pertencente á empresa ou não visível no Módulo Financeiro! É "
+      "necessário configurá-la no cadastro de Plano de Contas! ";
+  const std::string objeto_inativo = "Objeto custo inválido!\rVerifique se o mesmo está ativo.";
+  const std::string rateio =
+      "Objeto de Custo não permitido para este Empenho! Verificar Tabela de Rateio! ";
+  struct Caso {
+    int plano;
+    const char* empenho;
+    const char* objeto;      // typed (nullptr: none)
+    std::string erro;        // "" when the row saves
+    const char* guardado;    // the cost object stored
+  };
+  const Caso casos[] = {
+      {0, "3100", nullptr, empenho, ""},  // not linked to the company
+      {0, "3101", "1", "", "1"},
+      {1, "3100", nullptr, conta, ""},  // a parent account
+      {1, "5001", nullptr, conta, ""},  // inactive
+      {1, "3101", "2", "", "1"},        // one cost object: the account's own
+      {1, "3101", nullptr, "", "1"},
+      {1, "3102", nullptr, rateio, ""},  // two cost objects: one of them must be chosen
+      {1, "3102", "2", "", "2"},
+      {1, "3102", "3", objeto_inativo, ""},
+      {1, "3103", "2", "", ""},  // no cost centres: cleared
+      {2, "3100", nullptr, conta, ""},
+      {2, "3102", nullptr, "", ""},  // the account's cost objects are checked only under 1
+      {2, "3103", "2", "", "2"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::to_string(c.plano) + " " + c.empenho + " " + (c.objeto ? c.objeto : "-"));
+    Unificado(c.plano);
+    auto muda = [&] {
+      EXPECT_EQ(D().plano_contas_unificado, c.plano);
+      F("CODIGO_EMPENHO").SetAsString(c.empenho);
+      if (c.objeto != nullptr) F("CODIGO_OBJETO_CUSTO").SetAsString(c.objeto);
+    };
+    if (!c.erro.empty()) {
+      Para(muda, DialogKind::Error, c.erro, [] {});
+    } else {
+      Grava(muda);
+      EXPECT_EQ(Value("SELECT CODIGO_EMPENHO || '/' || CODIGO_OBJETO_CUSTO FROM "
+                      "NAVIR_VEN.PARAMETRO_EXPORTACAO WHERE CODIGO_EMPRESA = 1"),
+                std::string(c.empenho) + "/" + c.guardado);
+      Exec("UPDATE NAVIR_VEN.PARAMETRO_EXPORTACAO SET CODIGO_EMPENHO = NULL, "
+           "CODIGO_OBJETO_CUSTO = NULL WHERE CODIGO_EMPRESA = 1");
+      T().Close();
+      T().Open();
+    }
+    if (HasFailure()) break;
+  }
+}
+
 }  // namespace
 }  // namespace settings::testing
