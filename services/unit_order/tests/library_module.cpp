@@ -2,7 +2,6 @@
 // that exist bound to their slots, reached through a few C entry points.
 #include "WS_PamCard.h"
 #include "unit_order/bindings.h"
-#include "soap/namespace_roots.h"
 #include "unit_order/unit_table.h"
 
 namespace {
@@ -29,7 +28,7 @@ __attribute__((visibility("default"))) int ost_test_log_size() {
 // module's own class, 0 when it has no such class.
 __attribute__((visibility("default"))) int ost_test_finds_own_request() {
   const soap::TClassInfo* found =
-      soap::RemClassRegistry().FindClass(soap::kPamcardNamespace, "requestTO");
+      soap::RemClassRegistry().FindClass(OST_SOAP_PAMCARD_NAMESPACE, "requestTO");
   return found == nullptr ? 0 : found == &WS_PamCard::requestTO::ClassInfo() ? 1 : -1;
 }
 __attribute__((visibility("default"))) int ost_test_interfaces() {
