@@ -12,8 +12,9 @@ internal name twice, a registration out of order) ends the run with
 
 The data language (whitespace and line breaks are free; "#" starts a comment):
 
-  namespace pam = PamcardNamespace;                 # roots and "literals" joined by +
-  namespace carga = DataContractRoot + "2004/07/Dominio.ObjetosDeValor.WebService.Carga";
+  root ContractRoot;                                # a root: its value comes from the build
+  namespace pam = ContractRoot;                     # roots and "literals" joined by +
+  namespace carga = ContractRoot + "2004/07/Sample.Carga";
   contract requestTO ns pam {                       # xml "Name" and element Name optional
     context: string [optional, unqualified];
     fields: responseTO [optional, unbounded, nillable, unqualified] items "fields";
@@ -35,23 +36,18 @@ The data language (whitespace and line breaks are free; "#" starts a comment):
     method WSTransacional.execute return "return" options [optional, unqualified];
     param WSTransacional.execute arg0 options [unqualified];   # ns expr, items "x" optional
     type responseTO;                                # XSInfo, or XSClass plus its item names
-    methods ICargas;        # a transport-management port's method and parameter information
-  }
+    methods ICargas result ns carga;   # a transport-management port's method and
+  }                                    # parameter information, results in that namespace
+
+Roots are the only values that do not come from the data: each `root` names one,
+and the build supplies its value on the command line (--root Name=value). A name
+used but never declared, or declared but not supplied, fails the run.
 """
 
 import argparse
 import os
 import re
 import sys
-
-ROOTS = {
-    "DataContractRoot": "soap::kDataContractRoot",
-    "SerializationRoot": "soap::kSerializationRoot",
-    "ServiceRoot": "soap::kServiceRoot",
-    "RavexRoot": "soap::kRavexRoot",
-    "PamcardNamespace": "soap::kPamcardNamespace",
-    "SafeTraceRoot": "soap::kSafeTraceRoot",
-}
 
 FLAGS = {"optional": 1, "unbounded": 2, "nillable": 4, "unqualified": 8, "ref": 128}
 
@@ -80,7 +76,7 @@ requires return short signed sizeof static static_assert static_cast struct swit
 thread_local throw true try typedef typeid typename union unsigned using virtual void volatile
 wchar_t while xor xor_eq""".split())
 
-KEYWORDS = {"namespace", "contract", "array", "enum", "text", "operations", "port", "register",
+KEYWORDS = {"root", "namespace", "contract", "array", "enum", "text", "operations", "port", "register",
             "pairing"}
 
 
@@ -207,12 +203,19 @@ class Parser:
         self.expect(";")
         self.b.pairing_all = True
 
+    def p_root(self, tok):
+        name = self.ident()
+        self.expect(";")
+        if name.text in self.b.roots or name.text in self.b.namespaces:
+            raise DataError("%s: namespace '%s' declared twice" % (name.where(), name.text))
+        self.b.roots[name.text] = name
+
     def p_namespace(self, tok):
         name = self.ident()
         self.expect("=")
         parts = self.expr()
         self.expect(";")
-        if name.text in self.b.namespaces or name.text in ROOTS:
+        if name.text in self.b.namespaces or name.text in self.b.roots:
             raise DataError("%s: namespace '%s' declared twice" % (name.where(), name.text))
         self.b.namespaces[name.text] = parts
 
@@ -351,6 +354,9 @@ class Parser:
                 c.type = self.ident()
             elif call.text == "methods":
                 c.port = self.ident()
+                self.expect("result")
+                self.expect("ns")
+                c.result_ns = self.expr()
             else:
                 raise DataError("%s: unknown registration '%s'" % (call.where(), call.text))
             self.expect(";")
@@ -368,8 +374,10 @@ def unique(decls, what, owner):
 
 
 class Binding:
-    def __init__(self, unit):
+    def __init__(self, unit, roots):
         self.unit = unit
+        self.supplied = roots  # root name -> value, from the build
+        self.roots = {}        # root name -> token of its declaration
         self.namespaces = {}
         self.decls = []
         self.by_name = {}
@@ -397,13 +405,16 @@ class Binding:
 
     def check_ns(self, parts):
         for kind, text, tok in parts:
-            if kind == "name" and text not in ROOTS and text not in self.namespaces:
+            if kind == "name" and text not in self.roots and text not in self.namespaces:
                 raise DataError("%s: unknown namespace or root '%s'" % (tok.where(), text))
 
     def resolve(self):
+        for name, tok in self.roots.items():
+            if name not in self.supplied:
+                raise DataError("%s: root '%s' has no value from the build" % (tok.where(), name))
         for parts in self.namespaces.values():
             for kind, text, tok in parts:
-                if kind == "name" and text not in ROOTS:
+                if kind == "name" and text not in self.roots:
                     raise DataError("%s: a namespace is made of roots and texts, not of '%s'"
                                     % (tok.where(), text))
         for d in self.decls:
@@ -476,9 +487,7 @@ class Binding:
                                   ns=ns, items=items, options=options))
             calls.append(Decl("call", "param", tok, port=c.port, op=op.tok,
                               param=Token("id", result, tok.file, tok.line),
-                              ns=[("name", "DataContractRoot", tok),
-                                  ("lit", "2004/07/ZEZ.WebService", tok)],
-                              items=None, options=FLAGS["nillable"]))
+                              ns=c.result_ns, items=None, options=FLAGS["nillable"]))
         return calls
 
     def resolve_op(self, op):
@@ -610,8 +619,8 @@ class Emitter:
         for kind, text, _ in parts:
             if kind == "lit":
                 terms.append(c_string(text))
-            elif text in ROOTS:
-                terms.append("std::string(%s)" % ROOTS[text])
+            elif text in self.b.roots:
+                terms.append("std::string(%s)" % c_string(self.b.supplied[text]))
             else:
                 terms.append("ns_" + text)
         if len(terms) == 1 and terms[0].startswith("ns_"):
@@ -726,8 +735,7 @@ class Emitter:
         w("// Generated from the binding data of %s; do not edit." % b.unit)
         w('#include "%s.h"\n' % b.unit)
         w("#include <utility>\n")
-        w('#include "soap/attribute_list.h"')
-        w('#include "soap/namespace_roots.h"\n')
+        w('#include "soap/attribute_list.h"\n')
         w("namespace %s {\n" % b.unit)
         w("namespace typeinfo {")
         for d in b.decls:
@@ -821,7 +829,7 @@ class Emitter:
         for c in b.calls:
             for attr in ("ns", "action"):
                 for kind, text, _ in (getattr(c, attr, None) or []):
-                    if kind == "name" and text not in ROOTS and text not in used:
+                    if kind == "name" and text not in self.b.roots and text not in used:
                         used.append(text)
             if c.name == "type" and c.decl.ns.text not in used:
                 used.append(c.decl.ns.text)
@@ -875,10 +883,12 @@ class Emitter:
         w("void Finalization() { guard.Leave(); }\n")
 
 
-def generate(unit, paths):
+def generate(unit, paths, roots=None):
+    """Header and source of `unit` from the data files `paths`, with the root
+    values `roots` (name -> value) the build supplies."""
     if not re.fullmatch(r"[A-Za-z_][A-Za-z0-9_]*", unit):
         raise DataError("'%s' is not a unit name" % unit)
-    b = Binding(unit)
+    b = Binding(unit, dict(roots or {}))
     for path in paths:
         with open(path, encoding="utf-8") as f:
             Parser(tokenize(f.read(), os.path.basename(path)), b).parse()
@@ -896,10 +906,20 @@ def main(argv):
     ap = argparse.ArgumentParser(description="Generate the C++ of one SOAP binding.")
     ap.add_argument("--unit", required=True)
     ap.add_argument("--out", required=True)
+    ap.add_argument("--root", action="append", default=[], metavar="NAME=VALUE",
+                    help="the value of a root the data declares")
     ap.add_argument("files", nargs="+")
     args = ap.parse_args(argv)
     try:
-        header, source = generate(args.unit, args.files)
+        roots = {}
+        for given in args.root:
+            name, eq, value = given.partition("=")
+            if not eq or not re.fullmatch(r"[A-Za-z_][A-Za-z0-9_]*", name):
+                raise DataError("'%s' is not a root given as NAME=VALUE" % given)
+            if name in roots:
+                raise DataError("root '%s' given twice" % name)
+            roots[name] = value
+        header, source = generate(args.unit, args.files, roots)
     except DataError as err:
         print("soapgen: error: %s" % err, file=sys.stderr)
         return 1

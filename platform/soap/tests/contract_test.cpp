@@ -4,7 +4,6 @@
 #include <map>
 
 #include "SampleBinding.h"
-#include "soap/namespace_roots.h"
 
 namespace SampleBinding {
 namespace {
@@ -160,8 +159,13 @@ TEST(Contract, ArrayIsTakenByReference) {
   EXPECT_EQ(p.Codigos()[0], 42);
 }
 
+// The roots the build hands to the sample binding.
+constexpr std::string_view kSampleRoot = "http://contracts.sample.invalid/";
+constexpr std::string_view kArraysRoot = "http://arrays.sample.invalid/";
+constexpr std::string_view kPortRoot = "http://port.sample.invalid/";
+
 std::string Dc(std::string_view path) {
-  return std::string(soap::kDataContractRoot) + "2004/07/" + std::string(path);
+  return std::string(kSampleRoot) + "2004/07/" + std::string(path);
 }
 
 TEST(GeneratedRegistration, CallsInTheDeclaredOrder) {
@@ -169,9 +173,9 @@ TEST(GeneratedRegistration, CallsInTheDeclaredOrder) {
   soap::TInvokableRegistry inv(&log);
   soap::TRemotableClassRegistry rem(&log);
   Register(inv, rem);
-  const std::string service(soap::kServiceRoot);
+  const std::string service(kPortRoot);
   const std::string carga = Dc("Sample.Carga"), outro = Dc("Sample.Outro");
-  const std::string arrays = std::string(soap::kSerializationRoot) + "2003/10/Serialization/Arrays";
+  const std::string arrays = std::string(kArraysRoot) + "2003/10/Serialization/Arrays";
   auto q = [](const std::string& s) { return "\"" + s + "\""; };
   std::vector<std::string> expected = {
       "RegisterInterface(IPedidos, " + q(service) + ", \"utf-8\", \"\", \"\")",
@@ -183,11 +187,11 @@ TEST(GeneratedRegistration, CallsInTheDeclaredOrder) {
       "RegisterParamInfo(IPedidos, \"Enviar\", \"itens\", \"\", \"[Namespace=\"" + carga +
           "\", ArrayItemName=\"Item\"]\", 4)",
       "RegisterParamInfo(IPedidos, \"Enviar\", \"EnviarResult\", \"\", \"[Namespace=\"" +
-          Dc("ZEZ.WebService") + "\"]\", 4)",
+          Dc("Sample.Servico") + "\"]\", 4)",
       "RegisterInterface(IEnvios, " + q(service) + ", \"utf-8\", \"\", \"\")",
       R"(RegisterMethodInfo(IEnvios, "EnviarArquivo", "", "[ReturnName="EnviarArquivoResult"]", 5))",
       "RegisterParamInfo(IEnvios, \"EnviarArquivo\", \"arquivo\", \"\", \"[Namespace=\"" +
-          std::string(soap::kSerializationRoot) + "Message\"]\", 0)",
+          std::string(kArraysRoot) + "Message\"]\", 0)",
       "RegisterParamInfo(IEnvios, \"EnviarArquivo\", \"codigos\", \"\", \"[Namespace=\"" + arrays +
           "\", ArrayItemName=\"int\"]\", 4)",
       "RegisterParamInfo(IEnvios, \"EnviarArquivo\", \"conta\", \"\", \"[Namespace=\"" + carga +
@@ -195,7 +199,7 @@ TEST(GeneratedRegistration, CallsInTheDeclaredOrder) {
       R"(RegisterParamInfo(IEnvios, "EnviarArquivo", "ativo", "", "", 4))",
       "RegisterParamInfo(IEnvios, \"EnviarArquivo\", \"EnviarArquivoResult\", \"\", "
       "\"[Namespace=\"" +
-          Dc("ZEZ.WebService") + "\"]\", 4)",
+          Dc("Sample.Servico") + "\"]\", 4)",
       "RegisterXSInfo(ArrayOfItem, " + q(carga) + ", \"ArrayOfItem\", \"\")",
       "RegisterXSClass(Pedido2, " + q(carga) + ", \"Pedido2\", \"Pedido\", false, ocDefault)",
       "RegisterExternalPropName(Pedido2, \"Itens\", \"[ArrayItemName=\"Item\"]\")",
@@ -210,7 +214,7 @@ TEST(GeneratedRegistration, CallsInTheDeclaredOrder) {
       "RegisterXSClass(Local, " + q(carga) + ", \"Local\", \"\", false, ocDefault)",
       "RegisterXSClass(Pedido, " + q(carga) + ", \"Pedido\", \"\", false, ocDefault)",
       "RegisterXSInfo(CodigoResult, " + q(carga) + ", \"CodigoResult\", \"\")",
-      "RegisterXSInfo(StreamBody, " + q(std::string(soap::kSerializationRoot) + "Message") +
+      "RegisterXSInfo(StreamBody, " + q(std::string(kArraysRoot) + "Message") +
           ", \"StreamBody\", \"\")",
   };
   EXPECT_EQ(log.Lines(), expected);
