@@ -18,34 +18,90 @@ namespace {
 // The columns of NAVIR_VEN.PARAMETRO_EXPORTACAO: what the update object
 // inserts and updates.
 constexpr std::array<const char*, 85> kColunas = {
-    "CODIGO_EMPRESA", "ID_EQUIPE_VENDA", "UTILIZA_VALOR_BASE_FOB", "UTILIZA_ESPECIFICACAO_PRODUTO",
-    "DISTRIBUI_PRODUCAO_ENCOMENDADA", "OBRIGA_COMPRADOR_ORDEM_VENDA", "INFORMAR_ORDEM_COMPRA",
-    "SEQUENCIAL_ESPECIE_TITULO", "CODIGO_OBJETO_CUSTO", "CODIGO_EMPENHO",
-    "VALIDA_PRE_PAGTO_FATURAMENTO", "DIAS_PREVISAO_SAIDA", "DIAS_GATILHO_PAGAMENTO",
-    "CONTA_CONTABIL_PROVISAO", "HISTORICO_PROVISAO", "INSTRUCAO_PRORROGACAO_BL",
-    "INSTRUCAO_VENCIMENTO_ORIGINAL", "INSTRUCAO_DESCONTO", "MENSAGEM_NOTA_FISCAL",
-    "UTILIZA_MOEDA_ORDEM_VENDA", "TIPO_TRANSFERENCIA", "IMPRIMI_VALOR_FATURA_DANF_EXP",
-    "ATIVA_VENDA_FINS_EXPORTACAO", "SEQUENCIAL_CATEGORIA_PEDIDO", "SEQUENCIAL_TABELA_PRECO",
-    "SEQUENCIAL_CONDICAO_PAGAMENTO", "ID_ESPECIE_COBRANCA", "MASCARA_CERTIFICADO_SANITARIO",
-    "MASCARA_NUMERO_CONTAINER", "MASCARA_REFERENCIA_FRIGORIFICO", "MASCARA_NUMERO_INVOICE",
-    "MASCARA_CONTRATO_CAMBIO", "MASCARA_NUMERO_RE", "MASCARA_NUMERO_SD",
-    "COMPORTAMENTO_NUMERO_CONTAINER", "TIPO_TOLERANCIA_EXPEDICAO", "PERCENT_TOLERANCIA_EXPEDICAO",
-    "PESO_TOLERANCIA_EXPEDICAO", "PERMITE_ALTERAR_VLR_CONTAINER", "OCORRENCIA_VENCIMENTO",
-    "OCORRENCIA_VENCIMENTO_ORIGINAL", "INCLUI_VALOR_CONTAINER_XML", "VALOR_COBERTURA_CONTAINER",
-    "UTILIZA_PROFORMA", "UTILIZA_WORKFLOW_PROFORMA", "ID_AUTO_TEXTO", "EMAIL_PROFORMA",
-    "NUMERACAO_AUTOMATICA_PROFORMA", "PREFIXO_NUMERACAO_PROFORMA", "ULTIMO_NUMERO_PROFORMA",
-    "UTILIZA_PROCESSO_WEB_PROFORMA", "URL_CRIPTOGRAFIA_PROFORMA", "URL_PROCESSO_WEB_PROFORMA",
-    "ID_AUTO_TEXTO_PROC_WEB_PROFOR", "CODIGO_AGENTE_PADRAO", "NUMERACAO_AUTOMATICA_INVOICE",
-    "ULTIMO_NUMERO_INVOICE", "SUFIXO_NUMERACAO_INVOICE", "ESPECIE_TITULO_PAGAR",
-    "GERAR_TIT_MOEDA_CONTRATO", "TIPO_BAIXA_REC_CONTRATO_CAMBIO", "CONTA_CONTABIL_REC_ACRESCIMO",
-    "CONTA_CONTABIL_REC_DESCONTO", "TIPO_BAIXA_PAG_CONTRATO_CAMBIO",
-    "CONTA_CONTABIL_PAG_ACRESCIMO", "CONTA_CONTABIL_PAG_DESCONTO", "PERMITE_VINC_CONTRATO_INVOICE",
-    "PERMITE_LIQ_CONTRATO_INVOICE", "HISTORICO_LIBERACAO_PRONTO", "HISTORICO_LIBERACAO_ACC",
-    "HISTORICO_LIBERACAO_ACE", "UTILIZA_INTEGRACAO_OSGT", "INTEGRACAO_API_OSGT",
-    "ID_INTEGRACAO_RECURSO_PARCEIRO", "OSGT_PERMITE_EDITAR_INVOICE",
-    "OSGT_PERMITE_EDITAR_CONTAINER", "OSGT_PERMITE_EDITAR_CONTRATO", "OSGT_ENVIO_EXPEDICAO",
-    "OSGT_ENVIO_EXPEDICAO_PACOTE", "ATIVA_CONTROLE_FINANCEIRO_OP", "TIPO_BAIXA_INVOICE",
-    "CODIGO_HISTORICO_SALDO", "ESPECIE_MOVIMENTO_SALDO", "CODIGO_HISTORICO_ADIANTAMENTO",
+    "CODIGO_EMPRESA",
+    "ID_EQUIPE_VENDA",
+    "UTILIZA_VALOR_BASE_FOB",
+    "UTILIZA_ESPECIFICACAO_PRODUTO",
+    "DISTRIBUI_PRODUCAO_ENCOMENDADA",
+    "OBRIGA_COMPRADOR_ORDEM_VENDA",
+    "INFORMAR_ORDEM_COMPRA",
+    "SEQUENCIAL_ESPECIE_TITULO",
+    "CODIGO_OBJETO_CUSTO",
+    "CODIGO_EMPENHO",
+    "VALIDA_PRE_PAGTO_FATURAMENTO",
+    "DIAS_PREVISAO_SAIDA",
+    "DIAS_GATILHO_PAGAMENTO",
+    "CONTA_CONTABIL_PROVISAO",
+    "HISTORICO_PROVISAO",
+    "INSTRUCAO_PRORROGACAO_BL",
+    "INSTRUCAO_VENCIMENTO_ORIGINAL",
+    "INSTRUCAO_DESCONTO",
+    "MENSAGEM_NOTA_FISCAL",
+    "UTILIZA_MOEDA_ORDEM_VENDA",
+    "TIPO_TRANSFERENCIA",
+    "IMPRIMI_VALOR_FATURA_DANF_EXP",
+    "ATIVA_VENDA_FINS_EXPORTACAO",
+    "SEQUENCIAL_CATEGORIA_PEDIDO",
+    "SEQUENCIAL_TABELA_PRECO",
+    "SEQUENCIAL_CONDICAO_PAGAMENTO",
+    "ID_ESPECIE_COBRANCA",
+    "MASCARA_CERTIFICADO_SANITARIO",
+    "MASCARA_NUMERO_CONTAINER",
+    "MASCARA_REFERENCIA_FRIGORIFICO",
+    "MASCARA_NUMERO_INVOICE",
+    "MASCARA_CONTRATO_CAMBIO",
+    "MASCARA_NUMERO_RE",
+    "MASCARA_NUMERO_SD",
+    "COMPORTAMENTO_NUMERO_CONTAINER",
+    "TIPO_TOLERANCIA_EXPEDICAO",
+    "PERCENT_TOLERANCIA_EXPEDICAO",
+    "PESO_TOLERANCIA_EXPEDICAO",
+    "PERMITE_ALTERAR_VLR_CONTAINER",
+    "OCORRENCIA_VENCIMENTO",
+    "OCORRENCIA_VENCIMENTO_ORIGINAL",
+    "INCLUI_VALOR_CONTAINER_XML",
+    "VALOR_COBERTURA_CONTAINER",
+    "UTILIZA_PROFORMA",
+    "UTILIZA_WORKFLOW_PROFORMA",
+    "ID_AUTO_TEXTO",
+    "EMAIL_PROFORMA",
+    "NUMERACAO_AUTOMATICA_PROFORMA",
+    "PREFIXO_NUMERACAO_PROFORMA",
+    "ULTIMO_NUMERO_PROFORMA",
+    "UTILIZA_PROCESSO_WEB_PROFORMA",
+    "URL_CRIPTOGRAFIA_PROFORMA",
+    "URL_PROCESSO_WEB_PROFORMA",
+    "ID_AUTO_TEXTO_PROC_WEB_PROFOR",
+    "CODIGO_AGENTE_PADRAO",
+    "NUMERACAO_AUTOMATICA_INVOICE",
+    "ULTIMO_NUMERO_INVOICE",
+    "SUFIXO_NUMERACAO_INVOICE",
+    "ESPECIE_TITULO_PAGAR",
+    "GERAR_TIT_MOEDA_CONTRATO",
+    "TIPO_BAIXA_REC_CONTRATO_CAMBIO",
+    "CONTA_CONTABIL_REC_ACRESCIMO",
+    "CONTA_CONTABIL_REC_DESCONTO",
+    "TIPO_BAIXA_PAG_CONTRATO_CAMBIO",
+    "CONTA_CONTABIL_PAG_ACRESCIMO",
+    "CONTA_CONTABIL_PAG_DESCONTO",
+    "PERMITE_VINC_CONTRATO_INVOICE",
+    "PERMITE_LIQ_CONTRATO_INVOICE",
+    "HISTORICO_LIBERACAO_PRONTO",
+    "HISTORICO_LIBERACAO_ACC",
+    "HISTORICO_LIBERACAO_ACE",
+    "UTILIZA_INTEGRACAO_OSGT",
+    "INTEGRACAO_API_OSGT",
+    "ID_INTEGRACAO_RECURSO_PARCEIRO",
+    "OSGT_PERMITE_EDITAR_INVOICE",
+    "OSGT_PERMITE_EDITAR_CONTAINER",
+    "OSGT_PERMITE_EDITAR_CONTRATO",
+    "OSGT_ENVIO_EXPEDICAO",
+    "OSGT_ENVIO_EXPEDICAO_PACOTE",
+    "ATIVA_CONTROLE_FINANCEIRO_OP",
+    "TIPO_BAIXA_INVOICE",
+    "CODIGO_HISTORICO_SALDO",
+    "ESPECIE_MOVIMENTO_SALDO",
+    "CODIGO_HISTORICO_ADIANTAMENTO",
     "ESPECIE_MOVIMENTO_ADIANTAMENTO",
 };
 
@@ -167,8 +223,9 @@ std::string InsertSQL() {
     const std::string sep = i + 1 < kColunas.size() ? ",\n" : "";
     colunas += std::string("  ") + kColunas[i] + sep;
     const std::string coluna = kColunas[i];
-    valores += "  " + (coluna == "ATIVA_VENDA_FINS_EXPORTACAO" ? ValorGravado(coluna)
-                                                                : ":" + coluna) + sep;
+    valores += "  " +
+               (coluna == "ATIVA_VENDA_FINS_EXPORTACAO" ? ValorGravado(coluna) : ":" + coluna) +
+               sep;
   }
   return "INSERT /*PRG# 7306*/ INTO NAVIR_VEN.PARAMETRO_EXPORTACAO (\n" + colunas +
          ")\nVALUES (\n" + valores + ")";
@@ -212,8 +269,9 @@ const char* const kRecurso =
 
 // "Ao marcar ... é obrigatório informar <o|a> "<campo>" em "<grupo>"."
 std::string ObrigatorioOP(const char* artigo, const char* campo, const char* grupo) {
-  return std::string("Ao marcar \"Ativa Controle Financeiro na Ordem de Pagamento\", é "
-                     "obrigatório informar ") +
+  return std::string(
+             "Ao marcar \"Ativa Controle Financeiro na Ordem de Pagamento\", é "
+             "obrigatório informar ") +
          artigo + " \"" + campo + "\" em \"" + grupo + "\".";
 }
 
@@ -303,8 +361,8 @@ TF_ParametroExportacao::TF_ParametroExportacao() {
 
 void TF_ParametroExportacao::FormCreate(vcl::TObject* Sender) {
   TF_EntryGrid5::FormCreate(Sender);
-  auto* detalhe = vcl::Create<TF_ParametroExportacaoDetalhe>(
-      *this, "F_ParametroExportacaoDetalhe", DS_MainTable.get());
+  auto* detalhe = vcl::Create<TF_ParametroExportacaoDetalhe>(*this, "F_ParametroExportacaoDetalhe",
+                                                             DS_MainTable.get());
   Detalhe = detalhe;
   F_ParametroExportacaoDetalhe = detalhe;
 }
@@ -314,9 +372,7 @@ void TF_ParametroExportacao::FormDestroy(vcl::TObject* Sender) {
   if (TF_ParametroExportacaoDetalhe* detalhe = Detalhe.Get()) detalhe->Free();
 }
 
-void TF_ParametroExportacao::B_NovoClick(vcl::TObject*) {
-  Detalhe.Get()->NovoRegistro(*MainTable);
-}
+void TF_ParametroExportacao::B_NovoClick(vcl::TObject*) { Detalhe.Get()->NovoRegistro(*MainTable); }
 
 void TF_ParametroExportacao::B_AlteraClick(vcl::TObject* Sender) {
   TF_EntryGrid5::B_AlteraClick(Sender);
@@ -338,19 +394,36 @@ void TF_ParametroExportacao::B_PrintClick(vcl::TObject* Sender) {
 }
 
 void TF_ParametroExportacao::MainTableAfterInsert(db::TDataSet& DataSet) {
-  for (const char* flag :
-       {"UTILIZA_VALOR_BASE_FOB", "UTILIZA_ESPECIFICACAO_PRODUTO", "PERMITE_ALTERAR_VLR_CONTAINER",
-        "DISTRIBUI_PRODUCAO_ENCOMENDADA", "UTILIZA_MOEDA_ORDEM_VENDA",
-        "NUMERACAO_AUTOMATICA_PROFORMA", "NUMERACAO_AUTOMATICA_INVOICE",
-        "IMPRIMI_VALOR_FATURA_DANF_EXP", "PERMITE_VINC_CONTRATO_INVOICE",
-        "PERMITE_LIQ_CONTRATO_INVOICE", "UTILIZA_PROFORMA", "UTILIZA_WORKFLOW_PROFORMA",
-        "UTILIZA_PROCESSO_WEB_PROFORMA", "UTILIZA_INTEGRACAO_OSGT", "GERAR_TIT_MOEDA_CONTRATO",
-        "OSGT_PERMITE_EDITAR_INVOICE", "OSGT_PERMITE_EDITAR_CONTAINER",
-        "OSGT_PERMITE_EDITAR_CONTRATO", "OBRIGA_COMPRADOR_ORDEM_VENDA",
-        "INCLUI_VALOR_CONTAINER_XML", "ATIVA_CONTROLE_FINANCEIRO_OP",
-        "ATIVA_VENDA_FINS_EXPORTACAO", "INFORMAR_ORDEM_COMPRA", "PERCENT_TOLERANCIA_EXPEDICAO",
-        "PESO_TOLERANCIA_EXPEDICAO", "DIAS_PREVISAO_SAIDA", "DIAS_GATILHO_PAGAMENTO",
-        "INTEGRACAO_API_OSGT", "ID_INTEGRACAO_RECURSO_PARCEIRO", "VALOR_COBERTURA_CONTAINER"}) {
+  for (const char* flag : {"UTILIZA_VALOR_BASE_FOB",
+                           "UTILIZA_ESPECIFICACAO_PRODUTO",
+                           "PERMITE_ALTERAR_VLR_CONTAINER",
+                           "DISTRIBUI_PRODUCAO_ENCOMENDADA",
+                           "UTILIZA_MOEDA_ORDEM_VENDA",
+                           "NUMERACAO_AUTOMATICA_PROFORMA",
+                           "NUMERACAO_AUTOMATICA_INVOICE",
+                           "IMPRIMI_VALOR_FATURA_DANF_EXP",
+                           "PERMITE_VINC_CONTRATO_INVOICE",
+                           "PERMITE_LIQ_CONTRATO_INVOICE",
+                           "UTILIZA_PROFORMA",
+                           "UTILIZA_WORKFLOW_PROFORMA",
+                           "UTILIZA_PROCESSO_WEB_PROFORMA",
+                           "UTILIZA_INTEGRACAO_OSGT",
+                           "GERAR_TIT_MOEDA_CONTRATO",
+                           "OSGT_PERMITE_EDITAR_INVOICE",
+                           "OSGT_PERMITE_EDITAR_CONTAINER",
+                           "OSGT_PERMITE_EDITAR_CONTRATO",
+                           "OBRIGA_COMPRADOR_ORDEM_VENDA",
+                           "INCLUI_VALOR_CONTAINER_XML",
+                           "ATIVA_CONTROLE_FINANCEIRO_OP",
+                           "ATIVA_VENDA_FINS_EXPORTACAO",
+                           "INFORMAR_ORDEM_COMPRA",
+                           "PERCENT_TOLERANCIA_EXPEDICAO",
+                           "PESO_TOLERANCIA_EXPEDICAO",
+                           "DIAS_PREVISAO_SAIDA",
+                           "DIAS_GATILHO_PAGAMENTO",
+                           "INTEGRACAO_API_OSGT",
+                           "ID_INTEGRACAO_RECURSO_PARCEIRO",
+                           "VALOR_COBERTURA_CONTAINER"}) {
     DataSet.FieldByName(flag).SetAsFloat(0);
   }
   DataSet.FieldByName("VALIDA_PRE_PAGTO_FATURAMENTO").SetAsFloat(1);
@@ -492,19 +565,18 @@ void TF_ParametroExportacao::MainTableBeforePost(db::TDataSet& DataSet) {
   db::TField& empenho = campo("CODIGO_EMPENHO");
   if (!empenho.IsNull()) {
     const std::int64_t validos =
-        unificado
-            ? Conta({kEmpenhoValido,
-                     std::string("AND EXISTS (SELECT 1 FROM NAVIR_FIS.CONTA_CONTABIL C WHERE "
-                                 "C.CONTA = E.CODIGO_EMPENHO AND ") +
-                         kEmpresaOuMatriz +
-                         " AND NAVIR_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS("
-                         "C.CODIGO_CONTA_CONTABIL) = 0)"},
-                    {{"codigo_empenho", empenho.AsFloat()}, {"codigo_empresa", empresa}})
-            : Conta({kEmpenhoValido,
-                     "AND EXISTS (SELECT 1 FROM NAVIR_GER.EMPENHO_CONTA EC WHERE "
-                     "EC.CODIGO_EMPENHO = E.CODIGO_EMPENHO AND EC.CODIGO_EMPRESA = "
-                     ":codigo_empresa)"},
-                    {{"codigo_empenho", empenho.AsFloat()}, {"codigo_empresa", empresa}});
+        unificado ? Conta({kEmpenhoValido,
+                           std::string("AND EXISTS (SELECT 1 FROM NAVIR_FIS.CONTA_CONTABIL C WHERE "
+                                       "C.CONTA = E.CODIGO_EMPENHO AND ") +
+                               kEmpresaOuMatriz +
+                               " AND NAVIR_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS("
+                               "C.CODIGO_CONTA_CONTABIL) = 0)"},
+                          {{"codigo_empenho", empenho.AsFloat()}, {"codigo_empresa", empresa}})
+                  : Conta({kEmpenhoValido,
+                           "AND EXISTS (SELECT 1 FROM NAVIR_GER.EMPENHO_CONTA EC WHERE "
+                           "EC.CODIGO_EMPENHO = E.CODIGO_EMPENHO AND EC.CODIGO_EMPRESA = "
+                           ":codigo_empresa)"},
+                          {{"codigo_empenho", empenho.AsFloat()}, {"codigo_empresa", empresa}});
     if (validos == 0) {
       Para(unificado ? texto::kEmpenhoUnificado : texto::kEmpenho, TMsgDlgType::mtError);
     }

@@ -33,11 +33,13 @@ enum Lugar : int {
   kLugares
 };
 
-constexpr std::array<const char*, 13> kAbas = {
-    "Geral",     "Financeiro", "Faturamento", "Remessa Armazenagem",
-    "Máscaras",  "Fechamento da Expedição", "Container", "Proforma",
-    "Comissão",  "Invoice",    "Contrato Câmbio", "Integração",
-    "Ordem Pagamento"};
+constexpr std::array<const char*, 13> kAbas = {"Geral",           "Financeiro",
+                                               "Faturamento",     "Remessa Armazenagem",
+                                               "Máscaras",        "Fechamento da Expedição",
+                                               "Container",       "Proforma",
+                                               "Comissão",        "Invoice",
+                                               "Contrato Câmbio", "Integração",
+                                               "Ordem Pagamento"};
 
 enum class Tipo { Edit, Memo, Check, CxCheck };
 
@@ -75,8 +77,7 @@ const Controle kControles[] = {
     {kFinanceiro, Tipo::Check, "cbValidaPrePagtoFaturamento", "VALIDA_PRE_PAGTO_FATURAMENTO",
      "Valida Pré-Pagamento na Produção ou Faturamento"},
     {kFinanceiro, Tipo::Edit, "edtPrevisaoSaida", "DIAS_PREVISAO_SAIDA", "Previsão Saída"},
-    {kFinanceiro, Tipo::Edit, "edtGatilhoPagamento", "DIAS_GATILHO_PAGAMENTO",
-     "Gatilho Pagamento"},
+    {kFinanceiro, Tipo::Edit, "edtGatilhoPagamento", "DIAS_GATILHO_PAGAMENTO", "Gatilho Pagamento"},
     {kFinanceiro, Tipo::Edit, "DBE_ProvisaoCC", "CONTA_PROVISAO", "Conta Contábil",
      "DESC_CC_PROVISAO"},
     {kFinanceiro, Tipo::Edit, "DBE_ProvisaoHistorico", "COD_HISTORICO_PROVISAO", "Histórico",
@@ -96,8 +97,7 @@ const Controle kControles[] = {
      "Ativar \"Venda para Fins de Exportação\" na Ordem de Venda"},
     {kRemessa, Tipo::Edit, "DBEdit7", "SEQUENCIAL_CATEGORIA_PEDIDO", "Categoria Pedido",
      "DESCRICAO_CATEGORIA_PEDIDO"},
-    {kRemessa, Tipo::Edit, "DBEdit8", "NUMERO_TABELA", "Tabela de Preço",
-     "DESCRICAO_TABELA_PRECO"},
+    {kRemessa, Tipo::Edit, "DBEdit8", "NUMERO_TABELA", "Tabela de Preço", "DESCRICAO_TABELA_PRECO"},
     {kRemessa, Tipo::Edit, "DBEdit9", "CODIGO_CONDICAO_PAGAMENTO", "Condição Pagamento",
      "DESCRICAO_CONDICAO_PAGAMENTO"},
     {kRemessa, Tipo::Edit, "DBEdit10", "ID_ESPECIE_COBRANCA", "Espécie de Cobrança",
@@ -131,8 +131,7 @@ const Controle kControles[] = {
     {kProforma, Tipo::Check, "cbNumeracaoAutomaticaProforma", "NUMERACAO_AUTOMATICA_PROFORMA",
      "Numeração Automática Proforma"},
     {kProforma, Tipo::Edit, "edtPrefixoProforma", "PREFIXO_NUMERACAO_PROFORMA", "Prefixo"},
-    {kProforma, Tipo::Edit, "edtUltimoNumeroProforma", "ULTIMO_NUMERO_PROFORMA",
-     "Último número"},
+    {kProforma, Tipo::Edit, "edtUltimoNumeroProforma", "ULTIMO_NUMERO_PROFORMA", "Último número"},
     {kProforma, Tipo::Check, "cbUtilizaProcessoWebProforma", "UTILIZA_PROCESSO_WEB_PROFORMA",
      "Utiliza Processo Aceite WEB"},
     {kProforma, Tipo::Edit, "edtURLCriptograficaProforma", "URL_CRIPTOGRAFIA_PROFORMA",
@@ -152,22 +151,22 @@ const Controle kControles[] = {
      "Gerar Título Pagar na Moeda de Contrato"},
     {kContrato, Tipo::Edit, "edtTipoBaixaInvoice", "TIPO_BAIXA_REC_CONTRATO_CAMBIO",
      "Recebimento Invoice", "DESC_BAIXA_REC_CONTRATO_CAMBIO"},
-    {kContrato, Tipo::Edit, "edtContaRecAcrescimo", "CONTA_REC_ACRESCIMO",
-     "Variação Cambial Ativa", "DESCRICAO_REC_ACRESCIMO"},
-    {kContrato, Tipo::Edit, "edtContaRecDesconto", "CONTA_REC_DESCONTO",
-     "Variação Cambial Passiva", "DESCRICAO_REC_DESCONTO"},
+    {kContrato, Tipo::Edit, "edtContaRecAcrescimo", "CONTA_REC_ACRESCIMO", "Variação Cambial Ativa",
+     "DESCRICAO_REC_ACRESCIMO"},
+    {kContrato, Tipo::Edit, "edtContaRecDesconto", "CONTA_REC_DESCONTO", "Variação Cambial Passiva",
+     "DESCRICAO_REC_DESCONTO"},
     {kContrato, Tipo::Edit, "edtTipoBaixaContratoCambio", "TIPO_BAIXA_PAG_CONTRATO_CAMBIO",
      "Pagamento Contrato Câmbio", "DESC_BAIXA_PAG_CONTRATO_CAMBIO"},
-    {kContrato, Tipo::Edit, "edtContaPagAcrescimo", "CONTA_PAG_ACRESCIMO",
-     "Variação Cambial Ativa", "DESCRICAO_PAG_ACRESCIMO"},
-    {kContrato, Tipo::Edit, "edtContaPagDesconto", "CONTA_PAG_DESCONTO",
-     "Variação Cambial Passiva", "DESCRICAO_PAG_DESCONTO"},
+    {kContrato, Tipo::Edit, "edtContaPagAcrescimo", "CONTA_PAG_ACRESCIMO", "Variação Cambial Ativa",
+     "DESCRICAO_PAG_ACRESCIMO"},
+    {kContrato, Tipo::Edit, "edtContaPagDesconto", "CONTA_PAG_DESCONTO", "Variação Cambial Passiva",
+     "DESCRICAO_PAG_DESCONTO"},
     {kContrato, Tipo::Check, "cbPermiteVincContratoInvoice", "PERMITE_VINC_CONTRATO_INVOICE",
      "Permitir Vincular Contrato Câmbio através do cadastro de Invoice"},
     {kContrato, Tipo::Check, "cbPermiteLiqContratoInvoice", "PERMITE_LIQ_CONTRATO_INVOICE",
      "Permitir Liquidar Contrato Câmbio através do cadastro de Invoice"},
-    {kContrato, Tipo::Edit, "edtHistoricoPronto", "HISTORICO_LIBERACAO_PRONTO",
-     " Contrato Pronto", "HISTORICO_DESC"},
+    {kContrato, Tipo::Edit, "edtHistoricoPronto", "HISTORICO_LIBERACAO_PRONTO", " Contrato Pronto",
+     "HISTORICO_DESC"},
     {kContrato, Tipo::Edit, "edtAcc", "HISTORICO_LIBERACAO_ACC", "Contrato ACC",
      "HISTORICO_ACC_DESC"},
     {kContrato, Tipo::Edit, "edtAce", "HISTORICO_LIBERACAO_ACE", "Contrato ACE",
@@ -180,8 +179,8 @@ const Controle kControles[] = {
      "Recurso Integração Parceiros", "NOME_RECURSO"},
     {kThomsonReuters, Tipo::Check, "cbOSGTPermiteEditarInvoice", "OSGT_PERMITE_EDITAR_INVOICE",
      "Permite Editar Invoice"},
-    {kThomsonReuters, Tipo::Check, "cbOSGTPermiteEditarContainer",
-     "OSGT_PERMITE_EDITAR_CONTAINER", "Permite Editar Container"},
+    {kThomsonReuters, Tipo::Check, "cbOSGTPermiteEditarContainer", "OSGT_PERMITE_EDITAR_CONTAINER",
+     "Permite Editar Container"},
     {kThomsonReuters, Tipo::Check, "cbOSGTPermiteEditarContrato", "OSGT_PERMITE_EDITAR_CONTRATO",
      "Permite Editar Contrato Cambio"},
     {kOrdemPagamento, Tipo::Check, "cbAtivaControleFinanceiroOP", "ATIVA_CONTROLE_FINANCEIRO_OP",
@@ -209,17 +208,37 @@ struct Radio {
 };
 
 const Radio kRadios[] = {
-    {kFaturamento, "rgTipoTransferencia", "TIPO_TRANSFERENCIA", "Tipo Transferência",
-     {"Transfere entre Filiais", "Transfere para a Empresa da Invoice"}, {"F", "I"}},
-    {kFechamento, "rgComportamentoNumeroContainer", "COMPORTAMENTO_NUMERO_CONTAINER",
-     "Número Container", {"Atualizar a Ordem Venda", "Conferir com a Ordem de Venda"},
-     {"A", "C"}, 2},
-    {kFechamento, "rgTipoToleranciaExpedicao", "TIPO_TOLERANCIA_EXPEDICAO", "Tolerância",
-     {"Percentual", "Peso"}, {"E", "P"}},
-    {kThomsonReuters, "rgOSGTEnvioExpedicao", "OSGT_ENVIO_EXPEDICAO", "Tipo Processo",
-     {"Síncrono", "Assíncrono"}, {"S", "A"}},
-    {kThomsonReuters, "rgOSGTEnvioExpedicaoPacote", "OSGT_ENVIO_EXPEDICAO_PACOTE",
-     "Tamanho Pacote", {"Vários", "Único"}, {"V", "U"}},
+    {kFaturamento,
+     "rgTipoTransferencia",
+     "TIPO_TRANSFERENCIA",
+     "Tipo Transferência",
+     {"Transfere entre Filiais", "Transfere para a Empresa da Invoice"},
+     {"F", "I"}},
+    {kFechamento,
+     "rgComportamentoNumeroContainer",
+     "COMPORTAMENTO_NUMERO_CONTAINER",
+     "Número Container",
+     {"Atualizar a Ordem Venda", "Conferir com a Ordem de Venda"},
+     {"A", "C"},
+     2},
+    {kFechamento,
+     "rgTipoToleranciaExpedicao",
+     "TIPO_TOLERANCIA_EXPEDICAO",
+     "Tolerância",
+     {"Percentual", "Peso"},
+     {"E", "P"}},
+    {kThomsonReuters,
+     "rgOSGTEnvioExpedicao",
+     "OSGT_ENVIO_EXPEDICAO",
+     "Tipo Processo",
+     {"Síncrono", "Assíncrono"},
+     {"S", "A"}},
+    {kThomsonReuters,
+     "rgOSGTEnvioExpedicaoPacote",
+     "OSGT_ENVIO_EXPEDICAO_PACOTE",
+     "Tamanho Pacote",
+     {"Vários", "Único"},
+     {"V", "U"}},
 };
 
 // Labels and edits of the payment-order groups that only show the species
@@ -284,7 +303,8 @@ void TF_ParametroExportacaoDetalhe::CriaControles(db::TDataSource* source) {
     return g;
   };
   lugares[kSaldo] = grupo("gbLiquidacaoSaldo", " Liquidação Invoices - Saldo ");
-  lugares[kAdiantamento] = grupo("gbLiquidacaoAdiantamento", " Liquidação Invoices - Adiantamentos ");
+  lugares[kAdiantamento] =
+      grupo("gbLiquidacaoAdiantamento", " Liquidação Invoices - Adiantamentos ");
   auto pai = [&](int lugar) -> vcl::TWinControl* {
     return lugar == kPainel ? Panel1 : lugares[static_cast<std::size_t>(lugar)];
   };
@@ -293,9 +313,8 @@ void TF_ParametroExportacaoDetalhe::CriaControles(db::TDataSource* source) {
     vcl::TWinControl* parent = pai(c.lugar);
     const std::string nome = c.nome;
     if (c.tipo == Tipo::Check || c.tipo == Tipo::CxCheck) {
-      vcl::TDBCheckBox* box = c.tipo == Tipo::CxCheck
-                                  ? vcl::Create<vcl::TcxDBCheckBox>(*this, nome)
-                                  : vcl::Create<vcl::TDBCheckBox>(*this, nome);
+      vcl::TDBCheckBox* box = c.tipo == Tipo::CxCheck ? vcl::Create<vcl::TcxDBCheckBox>(*this, nome)
+                                                      : vcl::Create<vcl::TDBCheckBox>(*this, nome);
       box->SetParent(parent);
       box->SetCaption(c.legenda);
       box->SetValueChecked("1");
@@ -338,9 +357,7 @@ void TF_ParametroExportacaoDetalhe::CriaControles(db::TDataSource* source) {
     radio->SetDataField(r.campo);
   }
 
-  auto edit = [this](const char* nome) {
-    return static_cast<vcl::TDBEdit*>(FindComponent(nome));
-  };
+  auto edit = [this](const char* nome) { return static_cast<vcl::TDBEdit*>(FindComponent(nome)); };
   DBEdit1 = edit("DBEdit1");
   DBEdit4 = edit("DBEdit4");
   DBEdit5 = edit("DBEdit5");

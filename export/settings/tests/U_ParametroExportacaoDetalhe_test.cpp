@@ -26,7 +26,8 @@ TEST_F(DetalheTest, TabsInOrderAndEveryDataControlOnAColumnOfTheList) {
   TF_ParametroExportacaoDetalhe& d = D();
   EXPECT_EQ(d.Caption(), "Detalhes Parâmetro do Módulo Exportação");
   std::vector<std::string> abas;
-  for (int i = 0; i < d.PageControl1->PageCount(); ++i) abas.push_back(d.PageControl1->Pages(i)->Caption());
+  for (int i = 0; i < d.PageControl1->PageCount(); ++i)
+    abas.push_back(d.PageControl1->Pages(i)->Caption());
   EXPECT_EQ(abas, (std::vector<std::string>{
                       "Geral", "Financeiro", "Faturamento", "Remessa Armazenagem", "Máscaras",
                       "Fechamento da Expedição", "Container", "Proforma", "Comissão", "Invoice",

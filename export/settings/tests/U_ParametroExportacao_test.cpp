@@ -21,14 +21,16 @@ class ListaTest : public ParametroTest {
     ASSERT_TRUE(T().Locate("CODIGO_EMPRESA", db::Variant(double(empresa))));
   }
   std::string Empresas() {
-    return Value("SELECT LISTAGG(CODIGO_EMPRESA, ',') WITHIN GROUP (ORDER BY CODIGO_EMPRESA) "
-                 "FROM NAVIR_VEN.PARAMETRO_EXPORTACAO");
+    return Value(
+        "SELECT LISTAGG(CODIGO_EMPRESA, ',') WITHIN GROUP (ORDER BY CODIGO_EMPRESA) "
+        "FROM NAVIR_VEN.PARAMETRO_EXPORTACAO");
   }
   std::string Contadores(int empresa) {
-    return Value("SELECT ULTIMO_NUMERO_INVOICE || '/' || ULTIMO_NUMERO_PROFORMA || '/' || "
-                 "PERCENT_TOLERANCIA_EXPEDICAO FROM NAVIR_VEN.PARAMETRO_EXPORTACAO WHERE "
-                 "CODIGO_EMPRESA = " +
-                 std::to_string(empresa));
+    return Value(
+        "SELECT ULTIMO_NUMERO_INVOICE || '/' || ULTIMO_NUMERO_PROFORMA || '/' || "
+        "PERCENT_TOLERANCIA_EXPEDICAO FROM NAVIR_VEN.PARAMETRO_EXPORTACAO WHERE "
+        "CODIGO_EMPRESA = " +
+        std::to_string(empresa));
   }
 };
 
@@ -69,12 +71,14 @@ TEST_F(ListaTest, ListsEveryCompanysRowAndAddsANewOneWithTheDefaults) {
 TEST_F(ListaTest, ASaveKeepsTheCountersAnotherConnectionRaisedUnlessTheUserChangedThem) {
   Vai(1);
   auto outra = database::testing::OpenAs(path_, "NAVIR");
-  outra->Execute("UPDATE NAVIR_VEN.PARAMETRO_EXPORTACAO SET ULTIMO_NUMERO_INVOICE = 42, "
-                 "ULTIMO_NUMERO_PROFORMA = 8 WHERE CODIGO_EMPRESA = 1");
+  outra->Execute(
+      "UPDATE NAVIR_VEN.PARAMETRO_EXPORTACAO SET ULTIMO_NUMERO_INVOICE = 42, "
+      "ULTIMO_NUMERO_PROFORMA = 8 WHERE CODIGO_EMPRESA = 1");
   outra->Execute("COMMIT");
   outra.reset();
   EXPECT_EQ(F("ULTIMO_NUMERO_INVOICE").AsString(), "41");  // the list's older copy
-  Detalhe().Run([&](vcl::TCustomForm&) { F("PERCENT_TOLERANCIA_EXPEDICAO").SetAsFloat(2.5); })
+  Detalhe()
+      .Run([&](vcl::TCustomForm&) { F("PERCENT_TOLERANCIA_EXPEDICAO").SetAsFloat(2.5); })
       .Click("B_Grava");
   Faz(Click("B_Altera"));
   EXPECT_EQ(Contadores(1), "42/8/2,5");
@@ -92,8 +96,7 @@ TEST_F(ListaTest, ASaveKeepsTheCountersAnotherConnectionRaisedUnlessTheUserChang
 
 TEST_F(ListaTest, DeleteAsksFirstAndAChangedCompanyMovesTheKey) {
   Vai(2);
-  driver_.ExpectDialog(vcl::DialogKind::Confirmation, "Deseja excluir registro?")
-      .Answer(vcl::mrNo);
+  driver_.ExpectDialog(vcl::DialogKind::Confirmation, "Deseja excluir registro?").Answer(vcl::mrNo);
   Faz(Click("B_Exclui"));
   EXPECT_EQ(Empresas(), "1,2");
   driver_.ExpectDialog(vcl::DialogKind::Confirmation, "Deseja excluir registro?")
@@ -130,18 +133,27 @@ TEST_F(ListaTest, ADuplicateCompanyReachesTheErrorHandlerWithTheRowInEdit) {
 }
 
 TEST_F(ListaTest, TheProvisionColumnsShowTheAccountingHistoryTheRecordFormChose) {
-  Exec("UPDATE NAVIR_VEN.PARAMETRO_EXPORTACAO SET HISTORICO_PROVISAO = 2, "
-       "CONTA_CONTABIL_PROVISAO = 7 WHERE CODIGO_EMPRESA = 1");
+  Exec(
+      "UPDATE NAVIR_VEN.PARAMETRO_EXPORTACAO SET HISTORICO_PROVISAO = 2, "
+      "CONTA_CONTABIL_PROVISAO = 7 WHERE CODIGO_EMPRESA = 1");
   Vai(1);
   EXPECT_EQ(F("COD_HISTORICO_PROVISAO").AsString(), "200");
   EXPECT_EQ(F("DESC_HISTORICO_PROVISAO").AsString(), "Despesas de Frete");
   EXPECT_EQ(F("CONTA_PROVISAO").AsString(), "2101");
   EXPECT_EQ(F("DESC_CC_PROVISAO").AsString(), "Provisão de Despesas");
+
+  // A double click on the grid changes the row, as "&Altera" does.
+  Detalhe()
+      .Run([&](vcl::TCustomForm&) { EXPECT_EQ(F("CODIGO_EMPRESA").AsString(), "1"); })
+      .Click("B_Sair");
+  TF_ParametroExportacao& lista = Lista();
+  vcl::Application().Dispatch(nullptr, [&] { lista.DBGrid1->OnDblClick(lista.DBGrid1); });
 }
 
 TEST_F(ListaTest, DisplayFormatsTitleSortAndTheListingOfTheGrid) {
-  Exec("UPDATE NAVIR_VEN.PARAMETRO_EXPORTACAO SET VALOR_COBERTURA_CONTAINER = 1234567.5, "
-       "PESO_TOLERANCIA_EXPEDICAO = 12 WHERE CODIGO_EMPRESA = 2");
+  Exec(
+      "UPDATE NAVIR_VEN.PARAMETRO_EXPORTACAO SET VALOR_COBERTURA_CONTAINER = 1234567.5, "
+      "PESO_TOLERANCIA_EXPEDICAO = 12 WHERE CODIGO_EMPRESA = 2");
   Exec("INSERT INTO NAVIR_VEN.PARAMETRO_EXPORTACAO (CODIGO_EMPRESA) VALUES (3)");
   Vai(2);
   EXPECT_EQ(F("VALOR_COBERTURA_CONTAINER").DisplayText(), "1.234.567,50");
@@ -176,7 +188,8 @@ TEST_F(ListaTest, AListStillSavesAfterAnotherListWasClosed) {
   EXPECT_EQ(F_ParametroExportacaoDetalhe.Get(), nullptr);  // not left dangling
 
   ASSERT_TRUE(T().Locate("CODIGO_EMPRESA", db::Variant(2.0)));
-  Detalhe().Run([&](vcl::TCustomForm&) { F("DIAS_PREVISAO_SAIDA").SetAsFloat(9); })
+  Detalhe()
+      .Run([&](vcl::TCustomForm&) { F("DIAS_PREVISAO_SAIDA").SetAsFloat(9); })
       .Click("B_Grava");
   vcl::Application().Perform(primeira, Click("B_Altera"));
   EXPECT_EQ(Value("SELECT DIAS_PREVISAO_SAIDA FROM NAVIR_VEN.PARAMETRO_EXPORTACAO WHERE "

@@ -61,6 +61,8 @@ TF_ParametroExportacao& ParametroTest::Lista() {
   return *lista_;
 }
 
-void ParametroTest::Faz(const vcl::UiAction& action) { vcl::Application().Perform(Lista(), action); }
+void ParametroTest::Faz(const vcl::UiAction& action) {
+  vcl::Application().Perform(Lista(), action);
+}
 
 }  // namespace settings::testing

@@ -107,9 +107,9 @@ std::vector<Caso> Casos() {
        "Atenção! Esta categoria está desativada!", "DBEdit7"},
       {"4", com({{"ID_AUTO_TEXTO", "1"}}), DialogKind::Error,
        "Não foi informado o e-mail para o destinatário da proforma! ", "dbeEmail"},
-      {"4 before 5",
-       com({{"ID_AUTO_TEXTO", "1"}, {"INCLUI_VALOR_CONTAINER_XML", "1"}}), DialogKind::Error,
-       "Não foi informado o e-mail para o destinatário da proforma! ", "dbeEmail"},
+      {"4 before 5", com({{"ID_AUTO_TEXTO", "1"}, {"INCLUI_VALOR_CONTAINER_XML", "1"}}),
+       DialogKind::Error, "Não foi informado o e-mail para o destinatário da proforma! ",
+       "dbeEmail"},
       {"5", com({{"INCLUI_VALOR_CONTAINER_XML", "1"}}), DialogKind::Error,
        "Ao marcar \"Inclui Valor do Seguro de Carga do Container no XML da Nota de Venda\", é "
        "obrigatório informar o \"Valor Cobertura Container\"! ",
@@ -212,7 +212,8 @@ std::vector<Caso> Casos() {
        "verifique.",
        "edtAutoTextoProcessoWEBProforma", true},
       // (a new row's API and resource are 0, which passes)
-      {"14 API", com({{"UTILIZA_INTEGRACAO_OSGT", "1"}, {"INTEGRACAO_API_OSGT", nullptr}}), DialogKind::Warning,
+      {"14 API", com({{"UTILIZA_INTEGRACAO_OSGT", "1"}, {"INTEGRACAO_API_OSGT", nullptr}}),
+       DialogKind::Warning,
        "Atenção! É obrigatório informar a API para integração. Por favor verifique.",
        "edtCodigoAPI", true},
       {"14 resource",
@@ -317,8 +318,9 @@ TEST_F(ValidacaoTest, TeamAndSpeciesCodesSetTheirIdsAndABlankSpeciesStaysListed)
 }
 
 TEST_F(ValidacaoTest, TheCategoryIsCheckedOnlyWhenNewOrChanged) {
-  Exec("UPDATE NAVIR_VEN.PARAMETRO_EXPORTACAO SET SEQUENCIAL_CATEGORIA_PEDIDO = 2 WHERE "
-       "CODIGO_EMPRESA = 1");
+  Exec(
+      "UPDATE NAVIR_VEN.PARAMETRO_EXPORTACAO SET SEQUENCIAL_CATEGORIA_PEDIDO = 2 WHERE "
+      "CODIGO_EMPRESA = 1");
   Grava([&] { F("DIAS_PREVISAO_SAIDA").SetAsFloat(5); });
   EXPECT_EQ(Value("SELECT DIAS_PREVISAO_SAIDA FROM NAVIR_VEN.PARAMETRO_EXPORTACAO WHERE "
                   "CODIGO_EMPRESA = 1"),
@@ -342,7 +344,8 @@ TEST_F(ValidacaoTest, VariationAccountsStoreTheLeafIdOrNullAndHistoriesTheirDesc
   EXPECT_EQ(F("HISTORICO_ACC_DESC").AsString(), "Liberação de Câmbio");
   // The branch uses its head office's chart.
   ASSERT_TRUE(T().Locate("CODIGO_EMPRESA", db::Variant(2.0)));
-  Detalhe().Run([&](vcl::TCustomForm&) { F("CONTA_PAG_ACRESCIMO").SetAsFloat(4102); })
+  Detalhe()
+      .Run([&](vcl::TCustomForm&) { F("CONTA_PAG_ACRESCIMO").SetAsFloat(4102); })
       .Click("B_Grava");
   Faz(Click("B_Altera"));
   EXPECT_EQ(Value("SELECT CONTA_CONTABIL_PAG_ACRESCIMO FROM NAVIR_VEN.PARAMETRO_EXPORTACAO "
@@ -351,8 +354,9 @@ TEST_F(ValidacaoTest, VariationAccountsStoreTheLeafIdOrNullAndHistoriesTheirDesc
 }
 
 TEST_F(ValidacaoTest, TheIntegrationOffClearsItsApiAndResource) {
-  Exec("UPDATE NAVIR_VEN.PARAMETRO_EXPORTACAO SET INTEGRACAO_API_OSGT = 1, "
-       "ID_INTEGRACAO_RECURSO_PARCEIRO = 1 WHERE CODIGO_EMPRESA = 1");
+  Exec(
+      "UPDATE NAVIR_VEN.PARAMETRO_EXPORTACAO SET INTEGRACAO_API_OSGT = 1, "
+      "ID_INTEGRACAO_RECURSO_PARCEIRO = 1 WHERE CODIGO_EMPRESA = 1");
   Grava([&] { F("DIAS_GATILHO_PAGAMENTO").SetAsFloat(3); });
   EXPECT_EQ(Value("SELECT NVL(INTEGRACAO_API_OSGT, -1) || '/' || "
                   "NVL(ID_INTEGRACAO_RECURSO_PARCEIRO, -1) FROM NAVIR_VEN.PARAMETRO_EXPORTACAO "
@@ -374,9 +378,9 @@ TEST_F(ValidacaoTest, CommitmentAndCostObjectUnderEachChartOfAccountsSetting) {
   struct Caso {
     int plano;
     const char* empenho;
-    const char* objeto;      // typed (nullptr: none)
-    std::string erro;        // "" when the row saves
-    const char* guardado;    // the cost object stored
+    const char* objeto;    // typed (nullptr: none)
+    std::string erro;      // "" when the row saves
+    const char* guardado;  // the cost object stored
   };
   const Caso casos[] = {
       {0, "3100", nullptr, empenho, ""},  // not linked to the company
@@ -408,8 +412,9 @@ TEST_F(ValidacaoTest, CommitmentAndCostObjectUnderEachChartOfAccountsSetting) {
       EXPECT_EQ(Value("SELECT CODIGO_EMPENHO || '/' || CODIGO_OBJETO_CUSTO FROM "
                       "NAVIR_VEN.PARAMETRO_EXPORTACAO WHERE CODIGO_EMPRESA = 1"),
                 std::string(c.empenho) + "/" + c.guardado);
-      Exec("UPDATE NAVIR_VEN.PARAMETRO_EXPORTACAO SET CODIGO_EMPENHO = NULL, "
-           "CODIGO_OBJETO_CUSTO = NULL WHERE CODIGO_EMPRESA = 1");
+      Exec(
+          "UPDATE NAVIR_VEN.PARAMETRO_EXPORTACAO SET CODIGO_EMPENHO = NULL, "
+          "CODIGO_OBJETO_CUSTO = NULL WHERE CODIGO_EMPRESA = 1");
       T().Close();
       T().Open();
     }
