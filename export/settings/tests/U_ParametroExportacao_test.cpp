@@ -68,7 +68,7 @@ TEST_F(ListaTest, ListsEveryCompanysRowAndAddsANewOneWithTheDefaults) {
   EXPECT_EQ(T().RecordCount(), 3);
 }
 
-TEST_F(ListaTest, ASaveKeepsTheCountersAnotherConnectionRaisedUnlessTheUserChangedThem) {
+TEST_F(ListaTest, TheUpdateKeepsCountersRaisedElsewhereUnlessChangedAndWritesNoNullSaleFlag) {
   Vai(1);
   auto outra = database::testing::OpenAs(path_, "NAVIR");
   outra->Execute(
@@ -87,10 +87,15 @@ TEST_F(ListaTest, ASaveKeepsTheCountersAnotherConnectionRaisedUnlessTheUserChang
       .Run([&](vcl::TCustomForm&) {
         F("ULTIMO_NUMERO_INVOICE").SetAsFloat(50);
         F("ULTIMO_NUMERO_PROFORMA").SetAsFloat(3);
+        F("ATIVA_VENDA_FINS_EXPORTACAO").Clear();
+        F("DESCRICAO_CATEGORIA_PEDIDO").SetAsString("shown only");
       })
       .Click("B_Grava");
   Faz(Click("B_Altera"));
   EXPECT_EQ(Contadores(1), "50/3/2,5");
+  EXPECT_EQ(Value("SELECT ATIVA_VENDA_FINS_EXPORTACAO FROM NAVIR_VEN.PARAMETRO_EXPORTACAO WHERE "
+                  "CODIGO_EMPRESA = 1"),
+            "0");
   EXPECT_EQ(errors_, std::vector<std::string>{});
 }
 
