@@ -50,10 +50,12 @@ const soap::TDeclaredType* Declared(const soap::TTypeInfo* info) {
   return nullptr;
 }
 
-// The XML name items of an array of `item` travel under.
+// The XML name of a type as an array item or a payload: the built-in name or
+// the declared one.
 std::string ItemXmlName(const soap::TTypeInfo* item) {
   if (item == &soap::kIntegerInfo) return "int";
   if (item == &soap::kStringInfo) return "string";
+  if (item == &soap::kBooleanInfo) return "boolean";
   if (item == &soap::kVariantInfo) return "anyType";
   const soap::TDeclaredType* d = Declared(item);
   return d == nullptr ? "?" : std::string(d->xml_name);
@@ -170,6 +172,66 @@ TEST(CargoMetadata, EnumerationsAndArrays) {
   for (const soap::TDeclaredType* e : Kind(soap::TypeKind::kEnumeration)) {
     EXPECT_EQ(e->info->name != e->xml_name, e->xml_name == "UnidadeMedida") << e->info->name;
   }
+}
+
+// The XML name of an envelope or page is its family's name, the payload's XML
+// name (for a page, the items') and the suffix of the payload's namespace;
+// built-in payloads have no suffix.
+std::string Suffix(std::string_view name_space) {
+  static const std::map<std::string, std::string> suffixes = {
+      {kDataContracts + "Dominio.ObjetosDeValor.WebService.Carga", "VQbIXuKl"},
+      {kDataContracts + "Dominio.ObjetosDeValor.Embarcador.Carga", "YCIsJlsP"},
+      {kDataContracts + "Dominio.ObjetosDeValor.Embarcador.Documentos", "oGuvdyq5"},
+      {kDataContracts + "Dominio.ObjetosDeValor.WebService.Carga.Resumo", "pqvO6z3K"},
+      {kDataContracts + "Dominio.ObjetosDeValor.WebService.CargaCancelamento", "g6I2ue_Sm"},
+      {kDataContracts + "Dominio.ObjetosDeValor.Embarcador.Pedido", "knUzgH84"},
+      {kDataContracts + "Dominio.ObjetosDeValor.WebService.Pedido", "R2jBdO9H"},
+      {kDataContracts + "Dominio.ObjetosDeValor.Embarcador.Enumeradores", "TRAZTvlX"},
+      {kDataContracts + "Dominio.Enumeradores", "CgwIm_SdB"},
+      {kArrays, "uHEDJ7Dj"},
+      {kDataContracts + "ZEZ.WebService", "51p1vPsU"},
+  };
+  auto it = suffixes.find(std::string(name_space));
+  return it == suffixes.end() ? "?" : it->second;
+}
+
+TEST(CargoMetadata, EnvelopesAndPagesFollowTheirPattern) {
+  int envelopes = 0, pages = 0;
+  for (const soap::TDeclaredType* c : TypeClasses()) {
+    const std::string xml(c->xml_name);
+    const bool envelope = xml.starts_with("RetornoOf"), page = xml.starts_with("PaginacaoOf");
+    if (!envelope && !page) continue;
+    SCOPED_TRACE(xml);
+    EXPECT_EQ(c->name_space, kDataContracts + "ZEZ.WebService");
+    const auto props = Class(*c).props;
+    std::vector<std::pair<std::string, int>> shape;
+    for (const soap::TPropInfo& p : props) shape.emplace_back(p.name, p.xml_options);
+    const soap::TTypeInfo* payload = props[envelope ? 3 : 0].type;
+    const bool value_payload = payload == &soap::kIntegerInfo ||
+                               payload == &soap::kBooleanInfo ||
+                               payload->kind == soap::TypeKind::kEnumeration;
+    if (envelope) {
+      ++envelopes;
+      EXPECT_EQ(shape, (std::vector<std::pair<std::string, int>>{{"CodigoMensagem", 1},
+                                                                {"DataRetorno", 5},
+                                                                {"Mensagem", 5},
+                                                                {"Objeto", value_payload ? 1 : 5},
+                                                                {"Status", 1}}));
+      EXPECT_EQ(props[1].type, &soap::kStringInfo);
+    } else {
+      ++pages;
+      EXPECT_EQ(shape, (std::vector<std::pair<std::string, int>>{{"Itens", 5},
+                                                                {"NumeroTotalDeRegistro", 1}}));
+      ASSERT_EQ(payload->kind, soap::TypeKind::kDynArray);
+      payload = static_cast<const soap::TArrayInfo*>(payload)->item;
+    }
+    const soap::TDeclaredType* d = Declared(payload);
+    const std::string name = d == nullptr ? ItemXmlName(payload) : std::string(d->xml_name);
+    const std::string suffix = d == nullptr ? "" : Suffix(d->name_space);
+    EXPECT_EQ(xml, (envelope ? "RetornoOf" : "PaginacaoOf") + name + suffix);
+  }
+  EXPECT_EQ(envelopes, 29);
+  EXPECT_EQ(pages, 9);
 }
 
 struct Figure {
