@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "InvoiceCareServices1.h"
+#include "SiviraFullWebService.h"
 #include "U_RoterizacaoVisilogWS.h"
 #include "WSIntegracaoSafeTrace.h"
 #include "WS_CEP.h"
@@ -122,7 +123,8 @@ TEST(Registration, GuardOfEachUnit) {
   // At load each runs once; a second initialization in the same load is
   // ignored, and the finalization only re-arms the guard.
   for (const Unit& u :
-       {Unit{WS_PamCard::Initialization, WS_PamCard::Finalization, 10},
+       {Unit{SiviraFullWebService::Initialization, SiviraFullWebService::Finalization, 64},
+        Unit{WS_PamCard::Initialization, WS_PamCard::Finalization, 10},
         Unit{WSIntegracaoSafeTrace::Initialization, WSIntegracaoSafeTrace::Finalization, 3},
         Unit{WS_CEP::Initialization, WS_CEP::Finalization, 4},
         Unit{InvoiceCareServices1::Initialization, InvoiceCareServices1::Finalization, 5},
