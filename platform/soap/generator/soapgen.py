@@ -29,6 +29,7 @@ The data language (whitespace and line breaks are free; "#" starts a comment):
     use provider;                                   # splices a group of operations
   }
   pairing all;              # every contract has an element class; every type is registered
+  pairing elements;         # every contract has an element class (registration still open)
   register {
     interface WSTransacional ns pam encoding "";
     action WSTransacional "";                       # any namespace expression
@@ -198,10 +199,12 @@ class Parser:
 
     def p_pairing(self, tok):
         what = self.ident()
-        if what.text != "all":
-            raise DataError("%s: 'all' expected, found '%s'" % (what.where(), what.text))
+        if what.text not in ("all", "elements"):
+            raise DataError("%s: 'all' or 'elements' expected, found '%s'"
+                            % (what.where(), what.text))
         self.expect(";")
-        self.b.pairing_all = True
+        self.b.pairing_elements = True
+        self.b.pairing_all = self.b.pairing_all or what.text == "all"
 
     def p_root(self, tok):
         name = self.ident()
@@ -383,7 +386,8 @@ class Binding:
         self.by_name = {}
         self.groups = {}
         self.calls = []
-        self.pairing_all = False
+        self.pairing_all = False       # every contract paired and every type registered
+        self.pairing_elements = False  # every contract paired
 
     def add(self, decl):
         if decl.name in self.by_name:
@@ -547,12 +551,12 @@ class Binding:
                                     % (c.tok.where(), d.name, d.base.name))
                 types_done.add(d.name)
                 c.decl = d
-        if self.pairing_all:
+        if self.pairing_elements:
             for d in self.decls:
                 if d.kind == "contract" and d.element is None:
                     raise DataError("%s: contract '%s' has no element class" % (d.tok.where(),
                                                                               d.name))
-                if d.kind != "port" and d.name not in types_done:
+                if self.pairing_all and d.kind != "port" and d.name not in types_done:
                     raise DataError("%s: type '%s' is never registered" % (d.tok.where(), d.name))
 
 
@@ -636,7 +640,7 @@ class Emitter:
         w = out.append
         w("// Generated from the binding data of %s; do not edit." % b.unit)
         w("#pragma once\n")
-        for inc in ("<cstdint>", "<memory>", "<string>", '"soap/registries.h"',
+        for inc in ("<cstdint>", "<memory>", "<span>", "<string>", '"soap/registries.h"',
                     '"soap/remotable.h"', '"soap/type_info.h"'):
             w("#include %s" % inc)
         w("\nnamespace %s {\n" % b.unit)
@@ -693,6 +697,8 @@ class Emitter:
             w("  static const soap::TClassInfo& ClassInfo() { return typeinfo::%s; }" % d.name)
             w("  const soap::TClassInfo& ClassType() const override { return ClassInfo(); }")
             w("};\n")
+        w("// The binding's data types in declaration order.")
+        w("std::span<const soap::TDeclaredType> DeclaredTypes();\n")
         w("// The registration with the given registries, in the binding's order.")
         w("void Register(soap::TInvokableRegistry& inv, soap::TRemotableClassRegistry& rem);")
         w("// Run at library load: registers with this module's registries once, as")
@@ -754,13 +760,14 @@ class Emitter:
             rows = []
             for m in d.members:
                 opt = m.options & 1
-                rows.append("    {%s, %s, %d, %s, %s, %s, %s, %s}," % (
+                rows.append("    {%s, %s, %d, %s, %s, %s, %s, %s, %s}," % (
                     c_string(m.name), self.info(m.resolved), m.options, c_string("F" + m.name),
                     c_string("F%s_Specified" % m.name if opt else ""),
                     c_string(("Set" if opt else "F") + m.name),
                     c_string("Is%sStored" % m.name if opt else ""),
                     ("[](const soap::TRemotable& o) { return static_cast<const %s%s&>(o).Is%sStored(); }"
-                     % (self.q, d.name, m.name)) if opt else "nullptr"))
+                     % (self.q, d.name, m.name)) if opt else "nullptr",
+                    c_string(m.items or "")))
             if rows:
                 w("constexpr soap::TPropInfo k%sProps[] = {\n%s\n};" % (d.name, "\n".join(rows)))
             w("constinit const soap::TClassInfo %s{{soap::TypeKind::kClass, %s}, "
@@ -791,9 +798,44 @@ class Emitter:
         w("}  // namespace typeinfo\n")
         for d in self.kinds("contract"):
             self.contract_def(d, w)
+        self.declared_types(w)
         self.registration(w)
         w("}  // namespace %s" % b.unit)
         return "\n".join(out) + "\n"
+
+    def ns_value(self, parts):
+        """The text of a namespace expression, the roots' values put in."""
+        out = []
+        for kind, text, _ in parts:
+            if kind == "lit":
+                out.append(text)
+            elif text in self.b.roots:
+                out.append(self.b.supplied[text])
+            else:
+                out.append(self.ns_value(self.b.namespaces[text]))
+        return "".join(out)
+
+    def declared_types(self, w):
+        rows = []
+        for d in self.b.decls:
+            if d.kind == "port":
+                continue
+            is_class = d.kind in ("contract", "element")
+            element = getattr(d, "element", None)
+            rows.append("    {&typeinfo::%s, %s, %s, %s, %s}," % (
+                d.name, c_string(d.xml), c_string(self.ns_value([("name", d.ns.text, d.tok)])),
+                "&typeinfo::" + element.name if element else "nullptr",
+                "[]() -> soap::TRemotable* { return new %s(); }" % d.name if is_class
+                else "nullptr"))
+        if rows:
+            w("namespace {")
+            w("constinit const soap::TDeclaredType kDeclaredTypes[] = {")
+            w("\n".join(rows))
+            w("};")
+            w("}  // namespace\n")
+            w("std::span<const soap::TDeclaredType> DeclaredTypes() { return kDeclaredTypes; }\n")
+        else:
+            w("std::span<const soap::TDeclaredType> DeclaredTypes() { return {}; }\n")
 
     def contract_def(self, d, w):
         w("%s::%s() = default;\n" % (d.name, d.name))

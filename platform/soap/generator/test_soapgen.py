@@ -68,6 +68,13 @@ class Faults(unittest.TestCase):
         ("contract without element where every contract is paired",
          ["pairing all;\n" + HEAD + "contract A ns n {}\nregister { type A; }"],
          "part1.binding:3: contract 'A' has no element class"),
+        ("contract without element where contracts are paired",
+         ["pairing elements;\n" + HEAD + "contract A2 xml \"A\" ns n element A {}\n"
+          "contract B ns n {}"],
+         "part1.binding:4: contract 'B' has no element class"),
+        ("unknown pairing",
+         ["pairing some;"],
+         "part1.binding:1: 'all' or 'elements' expected, found 'some'"),
         ("type never registered where every type is",
          ["pairing all;\n" + HEAD + "contract A2 xml \"A\" ns n element A {}\n"
           "register { type A2; }"],
@@ -109,6 +116,10 @@ class Faults(unittest.TestCase):
         self.assertIn('const std::string ns_n = std::string("urn:other/") + "x";', source)
         self.assertNotIn("http", source)
 
+    def test_paired_contracts_need_no_registration(self):
+        _, source = generate("pairing elements;\n" + HEAD + 'contract A2 xml "A" ns n element A {}')
+        self.assertIn("void Register(", source)
+
     def test_same_xml_name_and_namespace_is_allowed(self):
         header, source = generate(
             HEAD + 'array ArrayOfA2 xml "ArrayOfA" ns n of A;\narray ArrayOfA ns n of A;\n'
@@ -128,7 +139,7 @@ class Faults(unittest.TestCase):
             '          k: int, b: boolean, d: dateTime [nillable]): C2;\n'
             '  op Arquivo(stream: StreamBody): C2;\n  op Nada(): C2;\n}\n'
             'register { interface P ns R encoding "utf-8"; methods P result ns z; }')
-        body = source[source.index("void Register("):source.index("namespace {")]
+        body = source[source.index("void Register("):source.index("constinit soap::TBindingGuard")]
         calls = [line.strip() for line in body.splitlines() if line.startswith("  inv.")]
 
         def param(op, name, attrs, options):

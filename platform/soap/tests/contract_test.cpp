@@ -1,34 +1,13 @@
 // Contracts, metadata, registration and guard of a generated binding.
 #include <gtest/gtest.h>
 
-#include <map>
-
 #include "SampleBinding.h"
+#include "soap/release_recorder.h"
 
 namespace SampleBinding {
 namespace {
 
-// Records the order in which remotable objects are released.
-class ReleaseRecorder {
- public:
-  ReleaseRecorder() {
-    soap::TRemotable::SetReleaseHook([this](const soap::TRemotable* object) {
-      auto it = names_.find(object);
-      order_.push_back(it == names_.end() ? "?" : it->second);
-    });
-  }
-  ~ReleaseRecorder() { soap::TRemotable::SetReleaseHook({}); }
-  template <typename T>
-  T* Name(T* object, std::string name) {
-    names_[object] = std::move(name);
-    return object;
-  }
-  const std::vector<std::string>& Order() const { return order_; }
-
- private:
-  std::map<const soap::TRemotable*, std::string> names_;
-  std::vector<std::string> order_;
-};
+using soap::testing::ReleaseRecorder;
 
 TEST(Contract, FlagsAreFalseWhenNewAndSetByAnyWrite) {
   Pedido2 p;
@@ -227,6 +206,27 @@ TEST(GeneratedRegistration, CallsInTheDeclaredOrder) {
   // The byte stream is an array of bytes in its own namespace.
   EXPECT_EQ(typeinfo::StreamBody.item, &soap::kByteInfo);
   EXPECT_EQ(inv.ReturnName(IEnvios::InterfaceInfo(), "EnviarArquivo"), "EnviarArquivoResult");
+}
+
+TEST(GeneratedCatalogue, DeclaredTypesWithTheirXmlNamesAndNamespaces) {
+  const auto types = DeclaredTypes();
+  ASSERT_EQ(types.size(), 13u);  // every declaration but the port types, in order
+  EXPECT_EQ(types[0].info, &typeinfo::Pedido2);
+  EXPECT_EQ(types[0].xml_name, "Pedido");
+  EXPECT_EQ(types[0].name_space, Dc("Sample.Carga"));
+  EXPECT_EQ(types[0].element, &typeinfo::Pedido);
+  EXPECT_EQ(types[1].info, &typeinfo::Pedido);
+  EXPECT_EQ(types[1].element, nullptr);
+  std::unique_ptr<soap::TRemotable> made(types[0].create());
+  EXPECT_EQ(&made->ClassType(), &typeinfo::Pedido2);
+  const soap::TDeclaredType& codes = types[9];
+  EXPECT_EQ(codes.info, &typeinfo::ArrayOfint);
+  EXPECT_EQ(codes.name_space, std::string(kArraysRoot) + "2003/10/Serialization/Arrays");
+  EXPECT_EQ(codes.create, nullptr);
+  // The item names given with array members are part of the members' metadata.
+  EXPECT_EQ(Pedido2::ClassInfo().props[6].item_name, "Item");
+  EXPECT_EQ(Pedido2::ClassInfo().props[7].item_name, "int");
+  EXPECT_EQ(Pedido2::ClassInfo().props[0].item_name, "");
 }
 
 TEST(BindingGuard, Sequences) {
