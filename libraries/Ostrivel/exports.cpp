@@ -57,3 +57,8 @@ OST_EXPORT void LibExit() {
   CheckLoaded();
   Ostrivel::LibExit();
 }
+
+OST_EXPORT void Ex_F_ParametroExportacao(void*, bool Modal) {
+  CheckLoaded();
+  Ostrivel::Ex_F_ParametroExportacao(Modal);
+}
