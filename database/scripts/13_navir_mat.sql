@@ -1,2 +1,22 @@
 -- Schema NAVIR_MAT: materials and purchasing (products, species, purchase
 -- orders).
+
+-- Outbound notes (invoices). SITUACAO "G" generated, "I" printed, "C"
+-- cancelled; a note belongs to one order and one loading list. MARCA is the
+-- shipping mark printed on the packages.
+CREATE TABLE NAVIR_MAT.NOTA_SAIDA (
+  SEQUENCIAL_NOTA_SAIDA NUMBER(10) NOT NULL,
+  NUMERO_NOTA           NUMBER(9) NOT NULL,
+  CODIGO_EMPRESA        NUMBER(4) NOT NULL,
+  CODIGO_CLIENTE        NUMBER(10) NOT NULL,
+  SEQUENCIAL_PEDIDO     NUMBER(10) NOT NULL,
+  SEQUENCIAL_ROMANEIO   NUMBER(10),
+  SITUACAO              VARCHAR2(1) DEFAULT 'G' NOT NULL,
+  DATA_EMISSAO          DATE NOT NULL,
+  MARCA                 VARCHAR2(30),
+  CONSTRAINT PK_NOTA_SAIDA PRIMARY KEY (SEQUENCIAL_NOTA_SAIDA),
+  CONSTRAINT CK_NOTA_SAIDA_SITUACAO CHECK (SITUACAO IN ('G', 'I', 'C'))
+);
+CREATE INDEX NAVIR_MAT.IX_NOTA_SAIDA_PEDIDO ON NAVIR_MAT.NOTA_SAIDA (SEQUENCIAL_PEDIDO);
+
+GRANT SELECT ON NAVIR_MAT.NOTA_SAIDA TO NAVIR_USER;
