@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,83 @@ TEST_F(DualLayoutTest, LotStampsTakeTheDocumentTypeOfTheRadioGroup) {
     EXPECT_EQ(Value("SELECT COUNT(*) FROM NAVIR_PCP.LOTE_ENTRADA WHERE TIPO_DOCUMENTO IS NOT NULL"),
               std::to_string(std::count(stamped.begin(), stamped.end(), ',') + 1));
   }
+}
+
+// The footer's overrides on the edible certificate's final footer (order 2
+// alone: two rows). Notes, consignee and destination count an edit of
+// blanks as filled; the transfer-split edits count only while CheckBox2 is
+// ticked.
+TEST_F(DualLayoutTest, FooterOverrides) {
+  struct Case {
+    Choices choices;
+    int line, column;
+    const char* text;  // nullptr: nothing at that place
+  };
+  const std::vector<Case> cases = {
+      {{}, 35, 30, "1002"},
+      {{{"edit_notas", "   "}}, 35, 30, "   "},
+      {{{"edit_notas", "NF 77"}}, 35, 30, "NF 77"},
+      {{{"edit_consignatario", "  "}}, 39, 106, "  "},
+      {{{"edit_destino", "Lisboa - PT"}}, 43, 106, "Lisboa - PT"},
+      {{}, 35, 122, nullptr},
+      {{{"edGrau1", "-18"}}, 35, 122, "-18 GRAUS"},
+      {{{"EdtSIF", " 42"}}, 41, 49, "SIF -  42"},
+      {{{"EdtSIF", "  "}}, 41, 49, "SIF - 1234"},
+      {{{"edtPontoEmbarque", "Cais 3"}}, 37, 37, "Campo Verde - MT"},
+      {{{"CheckBox2", "1"}, {"edtPontoEmbarque", "Cais 3"}}, 37, 37, "Cais 3"},
+      {{{"CheckBox2", "1"}, {"edtEstabelecimentoOrigem", "SIF 55"}}, 41, 49, "SIF 55"},
+      {{{"CheckBox2", "1"}, {"edtMarca", "M"}, {"edtRemetente", "R"}}, 39, 37, "M"},
+      {{{"CheckBox2", "1"}, {"edtRemetente", "R"}}, 37, 106, "R"},
+      {{{"edit_remetente", "  "}}, 37, 106, "Frigorífico Demonstração Ltda"},
+      {{{"edit_embarcador", "Outro"}}, 41, 106, "Outro"},
+      {{{"edVias", "0"}}, 47, 99, nullptr},
+      {{{"edVias", "2"}}, 47, 99, "02"},
+      {{}, 45, 49, nullptr},
+      {{{"VexlorDateTimeEdit3", "07:05:09"}}, 45, 49, "07:05:09"},
+  };
+  for (const Case& c : cases) {
+    Choices choices = c.choices;
+    choices.insert(choices.begin(), {"DBGrid2", "2"});
+    const textprint::PageStore& store = Print(ImprimeCertificadoSanitarioDunmora, 1, choices);
+    std::optional<std::string> found;
+    for (const textprint::PlacedText& t : store.pages.back().texts) {
+      if (t.line == c.line && t.column == c.column) found = t.text;
+    }
+    SCOPED_TRACE(choices.back().first + "=" + choices.back().second);
+    if (c.text == nullptr) {
+      EXPECT_FALSE(found.has_value()) << *found;
+    } else {
+      EXPECT_EQ(found.value_or("<nothing>"), c.text);
+    }
+    form->Free();
+    form = host::CriaCertificadoInspecao(vcl::Application());
+  }
+}
+
+// Two customers on the first two rows of a print of two orders: the
+// decision after the first row prints "DIVERSOS" as consignee and
+// destination, unless the override edits are filled.
+TEST_F(DualLayoutTest, DiversosWhenTheSecondRowHasAnotherCustomer) {
+  owner->Execute(
+      "UPDATE NAVIR_VEN.PRODUTO SET DESCRICAO = 'CORTE BOVINO CONGELADO 01A' "
+      "WHERE SEQUENCIAL_PRODUTO = 18");
+  auto footer = [](const textprint::PageStore& store, int line, int column) {
+    for (const textprint::PlacedText& t : store.pages.back().texts) {
+      if (t.line == line && t.column == column) return t.text;
+    }
+    return std::string("<nothing>");
+  };
+  const textprint::PageStore& store = Print(ImprimeCertificadoSanitarioDunmora, 1, {});
+  EXPECT_TRUE(form->Diversos);
+  EXPECT_EQ(footer(store, 39, 106), "DIVERSOS");
+  EXPECT_EQ(footer(store, 43, 106), "DIVERSOS");
+  form->Free();
+  form = host::CriaCertificadoInspecao(vcl::Application());
+  const textprint::PageStore& typed = Print(
+      ImprimeCertificadoSanitarioDunmora, 1,
+      {{"edit_consignatario", "Importadora"}, {"edit_destino", "Porto"}});
+  EXPECT_EQ(footer(typed, 39, 106), "Importadora");
+  EXPECT_EQ(footer(typed, 43, 106), "Porto");
 }
 
 TEST_F(DualLayoutTest, AnOrderWithoutProductsShowsTheErrorAndAbortsSilently) {
