@@ -166,7 +166,7 @@ void AplicaEscolhas(TF_CertificadoInspecao& form,
     }
     vcl::TComponent* c = form.FindComponent(name);
     if (c == nullptr) throw rtl::Exception("The certificate form has no component " + name);
-    if (auto* date = dynamic_cast<vcl::TcxDateEdit*>(c); date && !dynamic_cast<vcl::TcxTimeEdit*>(c)) {
+    if (auto* date = dynamic_cast<vcl::TcxDateEdit*>(c)) {
       date->SetDate(value.empty() ? 0 : Data(value));
     } else if (auto* time = dynamic_cast<vcl::TcxTimeEdit*>(c)) {
       time->SetTime(value.empty() ? 0 : Hora(value));

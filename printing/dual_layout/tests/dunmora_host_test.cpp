@@ -224,4 +224,27 @@ TEST_F(DunmoraHostTest, AnOrderWithoutNotesPrintsNothing) {
   EXPECT_EQ(StampedCount(), "0");
 }
 
+// Errors of the print step are reported and end the run; nothing is printed.
+TEST_F(DunmoraHostTest, PrintStepErrorsAreReported) {
+  struct Case {
+    const char* export_name;
+    int romaneio;
+    const char* choices;
+    const char* error;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"ex_impressao_guia_transito_nenhuma", 1, "", "The library has no print export "
+                                                         "ex_impressao_guia_transito_nenhuma"},
+           {kGuide, 9, "", "The loading list 9 has no orders"},
+           {kGuide, 1, "edNenhum=1", "The certificate form has no component edNenhum"},
+           {kGuide, 1, "DBGrid2=5", "The loading list has no order 5"},
+       }) {
+    const HostRun r = Print(c.export_name, c.romaneio, c.choices);
+    EXPECT_EQ(r.status, 1) << c.error;
+    EXPECT_EQ(r.err, std::string("ostrivel-host: ") + c.error + "\n");
+    EXPECT_EQ(r.dump, "");
+  }
+  EXPECT_EQ(StampedCount(), "0");
+}
+
 }  // namespace
