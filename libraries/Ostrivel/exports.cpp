@@ -59,6 +59,11 @@ OST_EXPORT void LibExit() {
   Ostrivel::LibExit();
 }
 
+OST_EXPORT void Ex_F_ParametroExportacao(void*, bool Modal) {
+  CheckLoaded();
+  Ostrivel::Ex_F_ParametroExportacao(Modal);
+}
+
 // The print exports: each forwards the address of the host's form variable
 // to its edition procedure, unchanged and unread, and catches nothing.
 #define OST_PRINT_EXPORT(name, procedure, form, component) \
