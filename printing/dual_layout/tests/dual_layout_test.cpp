@@ -349,6 +349,46 @@ TEST_F(DualLayoutTest, StatementsAsTheEditionsSendThem) {
             "SELECT DISTINCT NVL(PROD.COMESTIVEL,0) COMESTIVEL ");
 }
 
+// The host's other queries of both forms open on the reference database.
+TEST_F(DualLayoutTest, TheFormsQueriesOpenOnTheDemoData) {
+  auto all = [](db::TQuery& q, const char* column) {
+    std::string out;
+    for (q.First(); !q.Eof(); q.Next()) out += (out.empty() ? "" : ",") + q.FieldByName(column).AsString();
+    return out;
+  };
+  host::CarregaRomaneio(*form, 1);
+  host::AplicaEscolhas(*form, {{"DBGrid2", "2"}});
+  host::PreparaImpressao(*form, *form->RDprint1);
+  form->RDprint1->Fechar();
+  EXPECT_EQ(form->QuantidadePedidos, 1);
+  EXPECT_EQ(form->edSerie->Text(), "1");
+  EXPECT_EQ(form->edGrau1->Text(), "0");
+  EXPECT_EQ(form->edVias->Value(), 3);
+  form->Q_SIF->Open();
+  EXPECT_EQ(all(*form->Q_SIF, "SIF"), "1234,5678");
+  EXPECT_EQ(all(*form->Q_Obs_Certificado_Insp, "OBSERVACAO_CERTIFICADO_INSP"),
+            "Produto conservado a -18 graus.");
+  db::TQuery& romaneios = *form->Q_Romaneio;
+  romaneios.ParamByName("CODIGO_EMPRESA").SetAsInteger(1);
+  romaneios.ParamByName("DATA_INICIAL").SetAsDate(rtl::EncodeDate(2026, 3, 1).Value());
+  romaneios.ParamByName("DATA_FINAL").SetAsDate(rtl::EncodeDate(2026, 3, 31).Value());
+  romaneios.Open();
+  EXPECT_EQ(all(romaneios, "SEQUENCIAL_ROMANEIO"), "2,1");
+  EXPECT_EQ(all(romaneios, "PEDIDOS"), "3,2");
+  EXPECT_EQ(all(romaneios, "NOTAS_FISCAIS"), "3,2");
+  EXPECT_EQ(form->DBMemo1->Text(), "Carga Boreal: contêiner lacrado na origem.");
+
+  TF_CertificadoInspecaoAvulsa* avulsa = host::CriaCertificadoInspecaoAvulsa(vcl::Application());
+  connection->Execute(
+      "INSERT INTO NAVIR_VEN.TEMP_CERTIFICADO_AVULSA (SEQUENCIAL, SEQUENCIAL_PRODUTO, PESO, VOLUME, "
+      "NATUREZA) VALUES (1, 21, 10.5, 3, 'SACOS')");
+  avulsa->Q_Certificado_Avulsa->Open();
+  EXPECT_EQ(all(*avulsa->Q_Certificado_Avulsa, "DESCRICAO"), "FARINHA DE CARNE E OSSO 21");
+  avulsa->Q_Empresa->Open();
+  EXPECT_EQ(all(*avulsa->Q_Empresa, "DESCRICAO_CIDADE"), "Vale Alto - MS,Campo Verde - MT,Rio Claro - GO");
+  avulsa->Free();
+}
+
 // The stand-alone form as the host builds it: the driver finds every edit
 // by name, with the preset beside its label.
 TEST_F(DualLayoutTest, StandAloneFormHasItsEditsAndPresets) {
