@@ -163,11 +163,13 @@ class BuildLock {
   int fd_ = -1;
 };
 
-// Raises unless SQLite's integrity check of `file` answers "ok".
+// Raises unless SQLite's integrity check of `file` answers "ok". Opened for
+// writing, so that its close, the last one, takes the -wal and -shm files
+// away with it.
 void CheckIntegrity(const std::string& file) {
   sqlite3* db = nullptr;
   std::string result;
-  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
         sqlite3_step(st) == SQLITE_ROW) {

@@ -35,6 +35,15 @@ std::string Message(const std::function<void()>& run) {
 
 class BuildTest : public ::testing::Test {
  protected:
+  // The files of a build left in the folder ("built.db.building-wal", ...).
+  std::vector<std::string> WorkFilesLeft() const {
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(fs::path(path_).parent_path())) {
+      std::string name = entry.path().filename().string();
+      if (name.find(".building") != std::string::npos) left.push_back(name);
+    }
+    return left;
+  }
   void SetUp() override {
     path_ = (fs::path(TestDirectory()) / "built.db").string();
     for (const std::string& f : database::DatabaseFiles(path_)) fs::remove(f);
@@ -46,7 +55,7 @@ TEST_F(BuildTest, BuildsUsersRoleObjectsAndDemoData) {
   rtl::Configuration config = database::DemoConfiguration(path_);
   database::BuildSettings settings = database::SettingsFrom(config);
   database::BuildDatabase(path_, settings);
-  EXPECT_FALSE(fs::exists(path_ + ".building"));
+  EXPECT_EQ(WorkFilesLeft(), std::vector<std::string>{});
 
   for (const char* user :
        {"NAVIR", "NAVIR_VEN", "NAVIR_FIN", "NAVIR_FIS", "NAVIR_MAT", "NAVIR_PCP", "NAVIR_GER",
@@ -178,7 +187,7 @@ TEST_F(BuildTest, BuildsOfOnePathExcludeEachOther) {
   EXPECT_THAT(out_a + out_b, HasSubstr("Built " + path_ + "\n"));
   EXPECT_THAT(out_a + out_b, HasSubstr("ostrivel-dbbuild: The database " + path_ + " already exists"));
   EXPECT_EQ(Answer(path_, "SELECT COUNT(*) FROM NAVIR_FIS.EMPRESA"), "3");
-  EXPECT_FALSE(fs::exists(path_ + ".building"));
+  EXPECT_EQ(WorkFilesLeft(), std::vector<std::string>{});
 }
 
 TEST_F(BuildTest, DatabaseDeletedByHandWithItsLogLeftIsBuiltClean) {
@@ -221,8 +230,7 @@ TEST_F(BuildTest, ReplaceThatFailsLeavesTheOldDatabase) {
   EXPECT_EQ(status, 1) << out;
   EXPECT_THAT(out, HasSubstr("ostrivel-dbbuild: "));
   EXPECT_EQ(Answer(path_, "SELECT COUNT(*) FROM SYSTEM.OLD"), "1");
-  EXPECT_FALSE(fs::exists(path_ + ".building"));
-  EXPECT_FALSE(fs::exists(path_ + ".building-seq"));
+  EXPECT_EQ(WorkFilesLeft(), std::vector<std::string>{});
 
   {
     // Nor while a program has the old database open.
