@@ -101,7 +101,7 @@ int TcxGridDBColumn::Index() const {
 }
 
 std::string TcxGridDBColumn::Caption() const {
-  if (!caption_.empty()) return caption_;
+  if (caption_set_) return caption_;
   if (db::TField* field = Field()) return field->DisplayLabel();
   return field_name_;
 }

@@ -102,9 +102,13 @@ class TcxGridDBColumn {
   TcxGridDBTableView& GridView() const { return view_; }
   const std::string& Name() const { return name_; }
   int Index() const;
-  // The caption set, else the field's display label, else the field name.
+  // The caption set (an empty one too), else the field's display label,
+  // else the field name.
   std::string Caption() const;
-  void SetCaption(std::string caption) { caption_ = std::move(caption); }
+  void SetCaption(std::string caption) {
+    caption_ = std::move(caption);
+    caption_set_ = true;
+  }
   const std::string& FieldName() const { return field_name_; }
   void SetFieldName(std::string name);
   db::TField* Field() const;
@@ -143,6 +147,7 @@ class TcxGridDBColumn {
   TcxGridDBTableView& view_;
   std::string name_;
   std::string caption_;
+  bool caption_set_ = false;
   std::string field_name_;
   int width_ = 64;
   bool visible_ = true;
