@@ -11,6 +11,7 @@
 // Figures are in the report's units (millimetres, inches or screen pixels).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -89,6 +90,10 @@ class TElement {
   void SetFont(TFont font) { font_ = std::move(font); }
   TAlignment Alignment() const { return alignment_; }
   void SetAlignment(TAlignment a) { alignment_ = a; }
+  // A number the report's owner keeps with the element (not laid out, not
+  // written to the text definition).
+  std::intptr_t Tag() const { return tag_; }
+  void SetTag(std::intptr_t tag) { tag_ = tag; }
 
   TElement* ShiftRelativeTo() const { return shift_to_; }
   TShiftMode ShiftMode() const { return shift_mode_; }
@@ -116,6 +121,7 @@ class TElement {
   bool visible_ = true;
   TFont font_;
   TAlignment alignment_ = TAlignment::Left;
+  std::intptr_t tag_ = 0;
   TElement* shift_to_ = nullptr;
   TShiftMode shift_mode_ = TShiftMode::None;
 };
