@@ -1,6 +1,7 @@
 #include "Ostrivel_2.h"
 
 #include "C_PesquisaGlobal5Report.h"
+#include "U_RExtratoOrdemVenda.h"
 #include "unit_order/bindings.h"
 #include "unit_order/unit_table.h"
 
@@ -41,5 +42,16 @@ void DBSync(void* application, engine::Connection* handle, void* screen) {
   mu::DBSync(application, handle, screen);
 }
 void LibExit() { mu::LibExit(kOstrivel2); }
+
+void Ex_F_RExtratoOrdemVenda(void*, bool Modal) {
+  // A second form open at the same time takes the next free name, as the
+  // class library names a second instance.
+  std::string nome = "F_RExtratoOrdemVenda";
+  for (int n = 1; vcl::Application().FindComponent(nome) != nullptr; ++n)
+    nome = "F_RExtratoOrdemVenda_" + std::to_string(n);
+  auto* form = vcl::Create<TF_RExtratoOrdemVenda>(vcl::Application(), nome);
+  F_RExtratoOrdemVenda = form;
+  mu::ExibeFormulario(form, Modal);
+}
 
 }  // namespace Ostrivel_2

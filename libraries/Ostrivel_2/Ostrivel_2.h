@@ -24,4 +24,9 @@ void LoadBlock();
 void DBSync(void* application, engine::Connection* handle, void* screen);
 void LibExit();
 
+// Creates a TF_RExtratoOrdemVenda owned by the application object into
+// F_RExtratoOrdemVenda and opens it (modal: with the server-clock check, and
+// freed afterwards). The first argument is ignored.
+void Ex_F_RExtratoOrdemVenda(void* application, bool Modal);
+
 }  // namespace Ostrivel_2

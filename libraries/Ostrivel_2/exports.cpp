@@ -23,3 +23,8 @@ OST_EXPORT void LibExit() {
   mu::VerificaCarga();
   Ostrivel_2::LibExit();
 }
+
+OST_EXPORT void Ex_F_RExtratoOrdemVenda(void* application, bool modal) {
+  mu::VerificaCarga();
+  Ostrivel_2::Ex_F_RExtratoOrdemVenda(application, modal);
+}

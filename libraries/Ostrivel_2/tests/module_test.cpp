@@ -16,7 +16,7 @@ using libraries::testing::Output;
 class Ostrivel2ModuleTest : public BridgeTest {};
 
 TEST_F(Ostrivel2ModuleTest, OnlyItsExportsAreVisibleAndItNeedsNoMailLibrary) {
-  EXPECT_EQ(ExportedNames(OST_OSTRIVEL_2_MODULE), (std::set<std::string>{"DBSync", "LibExit"}));
+  EXPECT_EQ(ExportedNames(OST_OSTRIVEL_2_MODULE), (std::set<std::string>{"DBSync", "LibExit", "Ex_F_RExtratoOrdemVenda"}));
   for (const std::string& line : Output("readelf -d " OST_OSTRIVEL_2_MODULE)) {
     if (line.find("(NEEDED)") == std::string::npos) continue;
     EXPECT_EQ(line.find("postaria"), std::string::npos) << line;
