@@ -1,5 +1,6 @@
 #include "Ostrivel.h"
 
+#include "U_ParametroExportacao.h"
 #include "detail/main_unit.h"
 #include "unit_order/bindings.h"
 #include "unit_order/unit_table.h"
@@ -41,5 +42,14 @@ void DBSync(void* application, engine::Connection* handle, void* screen) {
 void LibExit() { mu::LibExit(kOstrivel); }
 const char* ClockWarning() { return mu::ClockWarning(); }
 void ExibeFormulario(vcl::TCustomForm* Form, bool Modal) { mu::ExibeFormulario(Form, Modal); }
+
+void Ex_F_ParametroExportacao(bool Modal) {
+  // A second list open at the same time goes unnamed, as names are unique
+  // among the application's forms.
+  const char* nome = "F_ParametroExportacao";
+  F_ParametroExportacao = vcl::Create<TF_ParametroExportacao>(
+      vcl::Application(), vcl::Application().FindComponent(nome) == nullptr ? nome : "");
+  ExibeFormulario(F_ParametroExportacao.Get(), Modal);
+}
 
 }  // namespace Ostrivel

@@ -25,3 +25,8 @@ OST_EXPORT void LibExit() {
   mu::VerificaCarga();
   Ostrivel::LibExit();
 }
+
+OST_EXPORT void Ex_F_ParametroExportacao(void*, bool Modal) {
+  mu::VerificaCarga();
+  Ostrivel::Ex_F_ParametroExportacao(Modal);
+}

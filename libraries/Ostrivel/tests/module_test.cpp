@@ -24,7 +24,7 @@ class ModuleTest : public BridgeTest {};
 
 TEST_F(ModuleTest, OnlyTheSystemsExportsAreVisible) {
   const std::set<std::string> names = ExportedNames(OST_OSTRIVEL_MODULE);
-  EXPECT_EQ(names, (std::set<std::string>{"DBSync", "LibExit"}));
+  EXPECT_EQ(names, (std::set<std::string>{"DBSync", "LibExit", "Ex_F_ParametroExportacao"}));
 }
 
 TEST_F(ModuleTest, DBSyncInTheHostsSessionThenLibExit) {

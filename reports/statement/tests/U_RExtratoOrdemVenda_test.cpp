@@ -9,8 +9,8 @@
 // cancelled 12003 left out) weighing 21.500,50 KG, pays 7.700,00 of road
 // freight, takes back 551,38 (100,25 KG at 5,50, rounded) + 25,00 (2 boxes
 // at 12,50); its expenses are 1.000 USD at 5,00 + 800 BRL + 600 of entry
-// note 3003 shared by its invoices 501 and 502 (5.600,00 on "Frete
-// Internacional", 800,00 on "Despachante Aduaneiro"), its credit 200 USD at
+// note 3003 shared by its invoices 501 and 502 (5.600,00 on "Fretes
+// Internacionais", 800,00 on "Despesas Bancárias"), its credit 200 USD at
 // 5,20 = 1.040,00.
 #include "U_RExtratoOrdemVenda.h"
 
@@ -193,7 +193,7 @@ TEST_F(ExtratoTest, ThePageModelOfTheDemoOrder) {
       {"ppDBTextCab4", "21.500,50 KG"},              {"ppDBTextCab5", "China"},
       {"ppDBTextCab6", "111.250,00"},                {"ppDBTextCab7", "7.700,00"},
       {"ppDBTextCab9", "576,38"},                    {"ppDBTextCab10", "Helena Prado"},
-      {"ppDBTextCab12", "F"},                        {"ppDBTextCab13", "Agência Comercial Oriente"},
+      {"ppDBTextCab12", "F"},                        {"ppDBTextCab13", "Agência Marítima Oceânica Ltda"},
       {"ppDBTextCab14", "12/05/2024"}};
   for (const auto& [elemento, valor] : cabecalho) EXPECT_EQ(Texto(p, elemento), valor) << elemento;
   EXPECT_EQ(Texto(p, "ppLabelCab12"), "Situação");
@@ -228,9 +228,9 @@ TEST_F(ExtratoTest, ThePageModelOfTheDemoOrder) {
 
   // The shared account is one line with both parts; "Despesas:" their sum.
   EXPECT_EQ(Textos(p, "ppSubReport5Descricao"),
-            (Lines{"Despachante Aduaneiro", "Frete Internacional"}));
+            (Lines{"Despesas Bancárias", "Fretes Internacionais"}));
   EXPECT_EQ(Textos(p, "ppSubReport5Valor"), (Lines{"800,00", "5.600,00"}));
-  EXPECT_EQ(Textos(p, "ppSubReport6Descricao"), (Lines{"Descontos Obtidos"}));
+  EXPECT_EQ(Textos(p, "ppSubReport6Descricao"), (Lines{"Variação Cambial Ativa"}));
   EXPECT_EQ(Textos(p, "ppSubReport6Valor"), (Lines{"1.040,00"}));
   // The expense lines stand in three columns from the left margin.
   const auto linhas = p.TextsOf("ppSubReport5Descricao");
