@@ -3,6 +3,7 @@
 // the host (as a std::exception whose what() is the message). The hooks are
 // the shared main unit's: a library whose load failed stays inert, and an
 // unload without LibExit stops the process.
+#include "ImpressaoDualLayout.h"
 #include "Ostrivel.h"
 
 #define OST_EXPORT extern "C" __attribute__((visibility("default")))
@@ -30,3 +31,13 @@ OST_EXPORT void Ex_F_ParametroExportacao(void*, bool Modal) {
   mu::VerificaCarga();
   Ostrivel::Ex_F_ParametroExportacao(Modal);
 }
+
+// The print exports: each forwards the address of the host's form variable
+// to its edition procedure, unchanged and unread, and catches nothing.
+#define OST_PRINT_EXPORT(name, procedure, form, component) \
+  OST_EXPORT void name(form** Form) {                     \
+    mu::VerificaCarga();                                  \
+    procedure(*Form);                                     \
+  }
+#include "print_exports.def"
+#undef OST_PRINT_EXPORT

@@ -24,7 +24,9 @@ class ModuleTest : public BridgeTest {};
 
 TEST_F(ModuleTest, OnlyTheSystemsExportsAreVisible) {
   const std::set<std::string> names = ExportedNames(OST_OSTRIVEL_MODULE);
-  EXPECT_EQ(names, (std::set<std::string>{"DBSync", "LibExit", "Ex_F_ParametroExportacao"}));
+  EXPECT_EQ(names, (std::set<std::string>{"DBSync", "LibExit", "Ex_F_ParametroExportacao",
+                                          "ex_impressao_certificado_sanitario_dunmora",
+                                          "ex_impressao_guia_transito_dunmora"}));
 }
 
 TEST_F(ModuleTest, DBSyncInTheHostsSessionThenLibExit) {
