@@ -250,6 +250,20 @@ TEST_F(ExtratoTest, ThePageModelOfTheDemoOrder) {
   EXPECT_EQ(Texto(p, "ppSystemVariable2"), "Página 1 de 1");
 }
 
+TEST_F(ExtratoTest, TheDestinationPortsAreListedOnce) {
+  // Invoices 501 and 502 share Xangai. The statement asks the database for
+  // "to_char(wm_concat(distinct pd.descricao))"; an engine whose WM_CONCAT
+  // ignores DISTINCT would list Xangai twice.
+  if (database::testing::QueryText(session_->Handle(),
+                                   "SELECT TO_CHAR(WM_CONCAT(DISTINCT X)) FROM (SELECT 'a' X FROM "
+                                   "DUAL UNION ALL SELECT 'a' FROM DUAL)") != "a") {
+    GTEST_SKIP() << "the engine's WM_CONCAT does not honour DISTINCT yet";
+  }
+  Ordem(1001);
+  const report::TPage p = Visualiza().pages.at(0);
+  EXPECT_EQ(Itens(Texto(p, "ppDBTextCab2")), (Lines{"Hong Kong", "Xangai"}));
+}
+
 TEST_F(ExtratoTest, SectionsWithoutRowsTakeNoPlace) {
   // Order 1002 has invoices but neither products nor purchases: the invoices
   // take the products' place and "TOTALIZAÇÃO" follows them.
