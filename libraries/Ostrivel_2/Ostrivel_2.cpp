@@ -14,7 +14,7 @@ namespace mu = framework::main_unit;
 unit_order::UnitTable& Units() {
   static unit_order::UnitTable table = [] {
     unit_order::UnitTable t(unit_order::Library::kOstrivel2);
-    unit_order::BindUnits(t, unit_order::Library::kOstrivel2);
+    unit_order::BindSharedUnits(t);
     return t;
   }();
   return table;

@@ -17,6 +17,12 @@ class Ostrivel2ModuleTest : public BridgeTest {};
 
 TEST_F(Ostrivel2ModuleTest, OnlyItsExportsAreVisibleAndItNeedsNoMailLibrary) {
   EXPECT_EQ(ExportedNames(OST_OSTRIVEL_2_MODULE), (std::set<std::string>{"DBSync", "LibExit", "Ex_F_RExtratoOrdemVenda"}));
+  // It carries none of Ostrivel's own units (the cargo-insurance interface,
+  // the list and record bases).
+  for (const std::string& line : Output("nm -C " OST_OSTRIVEL_2_MODULE)) {
+    for (const char* unit : {"U_AverbacaoSeguroATM", "TF_EntryGrid5", "TF_DetailGrid5"})
+      EXPECT_EQ(line.find(unit), std::string::npos) << line;
+  }
   for (const std::string& line : Output("readelf -d " OST_OSTRIVEL_2_MODULE)) {
     if (line.find("(NEEDED)") == std::string::npos) continue;
     EXPECT_EQ(line.find("postaria"), std::string::npos) << line;
