@@ -4,6 +4,7 @@
 #include "SiviraFullWebService.h"
 #include "UDeDadosParaJSON.h"
 #include "U_RoterizacaoVisilogWS.h"
+#include "WSCargas.h"
 #include "WSIntegracaoSafeTrace.h"
 #include "WS_CEP.h"
 #include "WS_MDE.h"
@@ -16,7 +17,7 @@ void Nothing() {}
 }  // namespace
 
 void BindSharedUnits(UnitTable& table) {
-  for (const char* slot : {"WSCargas", "NFe", "CTe", "MDFe"}) {
+  for (const char* slot : {"NFe", "CTe", "MDFe"}) {
     table.Bind(slot, Nothing, Nothing);
   }
   table.Bind("RouteMonitoring", SiviraFullWebService::Initialization,
@@ -24,6 +25,7 @@ void BindSharedUnits(UnitTable& table) {
   table.Bind("WSIntegracaoSafeTrace", WSIntegracaoSafeTrace::Initialization,
              WSIntegracaoSafeTrace::Finalization);
   table.Bind("WS_CEP", WS_CEP::Initialization, WS_CEP::Finalization);
+  table.Bind("WSCargas", WSCargas::Initialization, WSCargas::Finalization);
   table.Bind("InvoiceCareServices1", InvoiceCareServices1::Initialization,
              InvoiceCareServices1::Finalization);
   table.Bind("WS_MDE", WS_MDE::Initialization, WS_MDE::Finalization);
