@@ -7,6 +7,7 @@
 #include "U_RoterizacaoVisilogWS.h"
 #include "WSCargas.h"
 #include "WSIntegracaoSafeTrace.h"
+#include "WSNFe.h"
 #include "WS_CEP.h"
 #include "WS_MDE.h"
 #include "WS_PamCard.h"
@@ -18,7 +19,7 @@ void Nothing() {}
 }  // namespace
 
 void BindUnits(UnitTable& table, Library library) {
-  for (const char* slot : {"NFe", "CTe", "MDFe"}) {
+  for (const char* slot : {"WSCTe", "WSMDFe"}) {
     table.Bind(slot, Nothing, Nothing);
   }
   table.Bind("RouteMonitoring", SiviraFullWebService::Initialization,
@@ -27,6 +28,7 @@ void BindUnits(UnitTable& table, Library library) {
              WSIntegracaoSafeTrace::Finalization);
   table.Bind("WS_CEP", WS_CEP::Initialization, WS_CEP::Finalization);
   table.Bind("WSCargas", WSCargas::Initialization, WSCargas::Finalization);
+  table.Bind("WSNFe", WSNFe::Initialization, WSNFe::Finalization);
   table.Bind("InvoiceCareServices1", InvoiceCareServices1::Initialization,
              InvoiceCareServices1::Finalization);
   table.Bind("WS_MDE", WS_MDE::Initialization, WS_MDE::Finalization);
