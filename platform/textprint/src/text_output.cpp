@@ -142,25 +142,30 @@ std::string PageDump(const PageStore& store) {
   return out;
 }
 
-std::vector<std::string> PreviewLines(const Page& page) {
+std::vector<std::vector<PreviewCell>> PreviewCells(const Page& page) {
   const int line_count = detail::PageLineCount(page);
-  std::vector<std::u32string> grid(static_cast<std::size_t>(line_count));
+  std::vector<std::vector<PreviewCell>> grid(static_cast<std::size_t>(line_count));
   for (const PlacedText& t : page.texts) {
     if (!t.Placed()) continue;
-    std::u32string& row = grid[static_cast<std::size_t>(t.line - 1)];
+    std::vector<PreviewCell>& row = grid[static_cast<std::size_t>(t.line - 1)];
     const std::vector<char32_t> chars = rtl::Utf8Decode(t.text);
     const std::size_t start = static_cast<std::size_t>(t.column - 1);
-    if (row.size() < start + chars.size()) row.resize(start + chars.size(), U' ');
+    if (row.size() < start + chars.size()) row.resize(start + chars.size());
     for (std::size_t i = 0; i < chars.size(); ++i) {
       const char32_t c = chars[i];
-      row[start + i] = detail::IsControl(c) ? U' ' : c;
+      row[start + i] = {detail::IsControl(c) ? U' ' : c, t.font};
     }
   }
+  return grid;
+}
+
+std::vector<std::string> PreviewLines(const Page& page) {
   std::vector<std::string> lines;
-  lines.reserve(grid.size());
-  for (std::u32string& row : grid) {
-    while (!row.empty() && row.back() == U' ') row.pop_back();
-    lines.push_back(rtl::Utf8Encode(row));
+  for (std::vector<PreviewCell>& row : PreviewCells(page)) {
+    while (!row.empty() && row.back().ch == U' ') row.pop_back();
+    std::u32string text;
+    for (const PreviewCell& cell : row) text += cell.ch;
+    lines.push_back(rtl::Utf8Encode(text));
   }
   return lines;
 }

@@ -11,6 +11,7 @@
 // Texts beyond a page's line count are kept: the page grows to hold them.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,13 @@ std::string PageDump(const PageStore& store);
 // where texts reach further down. Each character takes one column whatever its
 // pitch; later texts cover earlier ones; control characters show as blanks.
 std::vector<std::string> PreviewLines(const Page& page);
+// The same grid with each character's effective font-set word (0 and a
+// blank where nothing was placed), untrimmed; what a preview draws.
+struct PreviewCell {
+  char32_t ch = U' ';
+  std::uint16_t font = 0;
+};
+std::vector<std::vector<PreviewCell>> PreviewCells(const Page& page);
 // All pages, each line ended by "\n", pages separated by a form feed line.
 std::string PreviewText(const PageStore& store);
 

@@ -1,0 +1,272 @@
+// FormWindow: the widgets of one form. Build walks the control tree once and
+// makes a widget per control through the mapping table (mapping.cpp), laid
+// out by the layout rule (layout.cpp); Sync walks the bindings and copies
+// the model's state into them. What a person does arrives in the event
+// filter (keys, mouse presses that move the focus, the window's close
+// button) or in the widgets' signals (mapping.cpp) and leaves as a UiAction
+// through the sink; nothing here changes the model.
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include "view/view.h"
+#include "view_detail.h"
+
+namespace view {
+
+namespace detail {
+
+// The virtual key of a Qt key, or 0 for keys the form layer has no code for.
+vcl::Word VirtualKey(int qt_key) {
+  if (qt_key >= Qt::Key_A && qt_key <= Qt::Key_Z) return static_cast<vcl::Word>('A' + qt_key - Qt::Key_A);
+  if (qt_key >= Qt::Key_0 && qt_key <= Qt::Key_9) return static_cast<vcl::Word>('0' + qt_key - Qt::Key_0);
+  if (qt_key >= Qt::Key_F1 && qt_key <= Qt::Key_F12) {
+    return static_cast<vcl::Word>(vcl::VK_F1 + qt_key - Qt::Key_F1);
+  }
+  switch (qt_key) {
+    case Qt::Key_Backspace: return vcl::VK_BACK;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return vcl::VK_TAB;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return vcl::VK_RETURN;
+    case Qt::Key_Escape: return vcl::VK_ESCAPE;
+    case Qt::Key_Space: return vcl::VK_SPACE;
+    case Qt::Key_PageUp: return vcl::VK_PRIOR;
+    case Qt::Key_PageDown: return vcl::VK_NEXT;
+    case Qt::Key_End: return vcl::VK_END;
+    case Qt::Key_Home: return vcl::VK_HOME;
+    case Qt::Key_Left: return vcl::VK_LEFT;
+    case Qt::Key_Up: return vcl::VK_UP;
+    case Qt::Key_Right: return vcl::VK_RIGHT;
+    case Qt::Key_Down: return vcl::VK_DOWN;
+    case Qt::Key_Insert: return vcl::VK_INSERT;
+    case Qt::Key_Delete: return vcl::VK_DELETE;
+    default: return 0;
+  }
+}
+
+std::optional<vcl::UiAction> KeyAction(const QKeyEvent& event) {
+  Qt::KeyboardModifiers mods = event.modifiers();
+  const bool ctrl = mods & Qt::ControlModifier;
+  const bool alt = mods & Qt::AltModifier;
+  vcl::Word key = VirtualKey(event.key());
+  // A printable character typed without Ctrl or Alt is typing.
+  const QString text = event.text();
+  if (!ctrl && !alt && !text.isEmpty() && text.at(0).isPrint()) {
+    return vcl::ui::Type(text.toStdString());
+  }
+  if (key == 0) return std::nullopt;
+  vcl::TShiftState shift = vcl::TShiftState::None;
+  if (mods & Qt::ShiftModifier || event.key() == Qt::Key_Backtab) shift = shift | vcl::TShiftState::Shift;
+  if (ctrl) shift = shift | vcl::TShiftState::Ctrl;
+  if (alt) shift = shift | vcl::TShiftState::Alt;
+  return vcl::ui::Key(vcl::ShortCutToText(vcl::ShortCut(key, shift)));
+}
+
+}  // namespace detail
+
+namespace {
+
+// Intercepts what a person does before the widgets act on it themselves.
+class InputFilter : public QObject {
+ public:
+  explicit InputFilter(FormWindow::Impl& impl) : impl_(impl) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  FormWindow::Impl& impl_;
+};
+
+}  // namespace
+
+struct FormWindow::Impl {
+  vcl::ComponentRef<vcl::TCustomForm> form;
+  ActionSink sink;
+  std::unique_ptr<QWidget> window;
+  std::unique_ptr<InputFilter> filter;
+  std::vector<std::unique_ptr<detail::Binding>> bindings;
+  std::vector<const void*> shape;  // the control tree the window was built from
+  bool syncing = false;
+  // What the widgets' signal handlers post through; lives as long as they do.
+  detail::BuildContext context;
+
+  void Post(vcl::UiAction action) {
+    if (!syncing && sink) sink(std::move(action));
+  }
+  void Build();
+  std::vector<const void*> CurrentShape() const;
+  detail::Binding* BindingOfWidget(QObject* object) const;
+};
+
+namespace {
+
+void CollectShape(const vcl::TControl& control, std::vector<const void*>& out) {
+  out.push_back(&control);
+  if (const auto* win = dynamic_cast<const vcl::TWinControl*>(&control)) {
+    out.push_back(reinterpret_cast<const void*>(static_cast<std::intptr_t>(win->ControlCount())));
+    for (int i = 0; i < win->ControlCount(); ++i) CollectShape(*win->Controls(i), out);
+  }
+}
+
+bool InputFilter::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::ShortcutOverride: {
+      // Keys with Ctrl or Alt belong to the form's shortcuts, not to Qt's.
+      auto* key = static_cast<QKeyEvent*>(event);
+      if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) event->accept();
+      return false;
+    }
+    case QEvent::KeyPress: {
+      auto* key = static_cast<QKeyEvent*>(event);
+      if (std::optional<vcl::UiAction> action = detail::KeyAction(*key)) {
+        impl_.Post(std::move(*action));
+      }
+      return true;
+    }
+    case QEvent::KeyRelease:
+      return true;
+    case QEvent::MouseButtonPress: {
+      // A press on a control that takes the focus moves the model's focus
+      // there; the widget's own signal (a click, a pick) follows.
+      detail::Binding* binding = impl_.BindingOfWidget(watched);
+      if (binding != nullptr) {
+        auto* win = dynamic_cast<vcl::TWinControl*>(binding->Control());
+        vcl::TCustomForm* form = impl_.form.Get();
+        if (win != nullptr && form != nullptr && win != form && !binding->FocusOnClick() &&
+            form->ActiveControl() != win && win->CanFocus() && !win->Name().empty()) {
+          impl_.Post(vcl::ui::Focus(win->Name()));
+        }
+      }
+      return false;
+    }
+    case QEvent::ContextMenu: {
+      // The pop-up menu of the control (or of its nearest parent that has
+      // one) opens inside the dispatch: OnPopup first, then the chosen item.
+      detail::Binding* binding = impl_.BindingOfWidget(watched);
+      vcl::TControl* control = binding != nullptr ? binding->Control() : nullptr;
+      while (control != nullptr && control->PopupMenu() == nullptr) control = control->Parent();
+      if (control == nullptr) return false;
+      vcl::ComponentRef<vcl::TPopupMenu> menu(control->PopupMenu());
+      impl_.Post(vcl::ui::Run([menu](vcl::TCustomForm&) {
+        vcl::TPopupMenu* popup = menu.Get();
+        if (popup == nullptr || !popup->AutoPopup()) return;
+        const QPoint at = QCursor::pos();
+        popup->Popup(at.x(), at.y());
+        vcl::ComponentRef<vcl::TMenuItem> item(detail::ExecPopup(*popup));
+        if (vcl::TMenuItem* chosen = item.Get(); chosen != nullptr && chosen->Enabled()) chosen->Click();
+      }));
+      return true;
+    }
+    case QEvent::Close:
+      if (watched == impl_.window.get()) {
+        event->ignore();
+        impl_.Post(vcl::ui::CloseWindow());
+        return true;
+      }
+      return false;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+detail::Binding* FormWindow::Impl::BindingOfWidget(QObject* object) const {
+  for (QObject* o = object; o != nullptr; o = o->parent()) {
+    for (const auto& b : bindings) {
+      if (b->Widget() == o) return b.get();
+    }
+  }
+  return nullptr;
+}
+
+std::vector<const void*> FormWindow::Impl::CurrentShape() const {
+  std::vector<const void*> out;
+  if (vcl::TCustomForm* f = form.Get()) {
+    CollectShape(*f, out);
+    out.push_back(f->Menu());
+  }
+  return out;
+}
+
+void FormWindow::Impl::Build() {
+  vcl::TCustomForm* f = form.Get();
+  bindings.clear();
+  if (window) window->removeEventFilter(filter.get());
+  window = std::make_unique<QWidget>(nullptr, Qt::Window);
+  window->setObjectName(QString::fromStdString(f->Name()));
+  window->installEventFilter(filter.get());
+  auto* outer = new QVBoxLayout(window.get());
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->setSpacing(0);
+  context = detail::BuildContext{
+      [this](vcl::UiAction action) { Post(std::move(action)); },
+      [this](std::unique_ptr<detail::Binding> binding) {
+        QWidget* w = binding->Widget();
+        w->installEventFilter(filter.get());
+        for (QWidget* child : w->findChildren<QWidget*>()) child->installEventFilter(filter.get());
+        bindings.push_back(std::move(binding));
+      }};
+  if (vcl::TMainMenu* menu = f->Menu()) {
+    outer->setMenuBar(detail::BuildMenuBar(*menu, context, window.get()));
+  }
+  QWidget* content = detail::BuildContainer(*f, context, window.get());
+  outer->addWidget(content);
+  shape = CurrentShape();
+}
+
+FormWindow::FormWindow(vcl::TCustomForm& form, ActionSink sink) : impl_(std::make_unique<Impl>()) {
+  impl_->form = &form;
+  impl_->sink = std::move(sink);
+  impl_->filter = std::make_unique<InputFilter>(*impl_);
+  impl_->Build();
+}
+
+FormWindow::~FormWindow() {
+  impl_->bindings.clear();
+  impl_->window.reset();
+}
+
+vcl::TCustomForm* FormWindow::Form() const { return impl_->form.Get(); }
+
+QWidget* FormWindow::Window() const { return impl_->window.get(); }
+
+int FormWindow::MappedCount() const { return static_cast<int>(impl_->bindings.size()) + 1; }
+
+QWidget* FormWindow::WidgetNamed(std::string_view name) const {
+  for (const auto& b : impl_->bindings) {
+    if (b->Control() != nullptr && b->Control()->Name() == name) return b->Widget();
+  }
+  return nullptr;
+}
+
+void FormWindow::Sync() {
+  vcl::TCustomForm* f = impl_->form.Get();
+  if (f == nullptr) return;
+  if (impl_->CurrentShape() != impl_->shape) {
+    const bool was_visible = impl_->window->isVisible();
+    impl_->Build();
+    if (was_visible) impl_->window->show();
+  }
+  impl_->syncing = true;
+  impl_->window->setWindowTitle(QString::fromStdString(f->Caption()));
+  impl_->window->setEnabled(f->Enabled());
+  QWidget* focus = nullptr;
+  for (const auto& b : impl_->bindings) {
+    if (b->Control() == nullptr) continue;  // freed since the last build
+    b->Sync();
+    if (b->Control() == f->ActiveControl()) focus = b->FocusWidget();
+  }
+  if (focus != nullptr && focus->isVisible() && impl_->window->focusWidget() != focus) {
+    focus->setFocus(Qt::OtherFocusReason);
+  }
+  impl_->syncing = false;
+}
+
+}  // namespace view
