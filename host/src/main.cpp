@@ -1,6 +1,11 @@
 // ostrivel-host: the stand-in for the ERP host application.
 //
-//   ostrivel-host [--config FILE] [--library FILE] [COMMAND [STEP...]]
+//   ostrivel-host [--config FILE] [--library FILE] [--view] [COMMAND [STEP...]]
+//
+// --view shows the forms on the desktop for a person to work in (one Qt
+// application for the process; each library's copy of the form layer
+// attaches its view when it is loaded, told by OSTRIVEL_VIEW). It needs a
+// display; without --view everything runs headless.
 //
 // Commands:
 //   demo (the default)  build the demo database when missing, prepare the
@@ -32,12 +37,16 @@
 #include "host/session.h"
 #include "rtl/exceptions.h"
 
+#ifdef OST_HOST_VIEW
+#include <QApplication>
+#endif
+
 namespace {
 
 namespace fs = std::filesystem;
 
 int Usage() {
-  std::cerr << "usage: ostrivel-host [--config FILE] [--library FILE] "
+  std::cerr << "usage: ostrivel-host [--config FILE] [--library FILE] [--view] "
                "[demo | build-db | session | run STEP...]\n"
                "steps: dbsync, dbsync-stale, dbsync-foreign, open FORM, open-modal FORM, "
                "no-libexit\n";
@@ -171,15 +180,43 @@ void RunLoadedSteps(host::Library& library, host::HostSession& session,
   }
 }
 
+// Why the view cannot be shown here, or "" when it can: a display is needed
+// (an X display whose local socket exists, a Wayland display, or a Qt
+// platform named in QT_QPA_PLATFORM).
+std::string ViewUnavailable() {
+#ifndef OST_HOST_VIEW
+  return "this build has no view (Qt 6 Widgets was not found when it was built)";
+#else
+  auto set = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+  };
+  if (set("QT_QPA_PLATFORM") || set("WAYLAND_DISPLAY")) return "";
+  if (!set("DISPLAY")) return "there is no display (DISPLAY is not set)";
+  // A local display ":N" or ":N.S" has its server's socket in /tmp/.X11-unix.
+  const std::string display = std::getenv("DISPLAY");
+  if (display.rfind(':', 0) == 0) {
+    const std::string number = display.substr(1, display.find('.') - 1);
+    if (!fs::exists("/tmp/.X11-unix/X" + number)) {
+      return "there is no display (no X server answers on DISPLAY " + display + ")";
+    }
+  }
+  return "";
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string config_path;
   std::string library_path;
   std::vector<std::string> args;
+  bool view = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    if (a == "--config" && i + 1 < argc) {
+    if (a == "--view") {
+      view = true;
+    } else if (a == "--config" && i + 1 < argc) {
       config_path = fs::absolute(argv[++i]).string();
     } else if (a == "--library" && i + 1 < argc) {
       library_path = fs::absolute(argv[++i]).string();
@@ -190,6 +227,21 @@ int main(int argc, char** argv) {
     }
   }
   std::string command = args.empty() ? "demo" : args[0];
+#ifdef OST_HOST_VIEW
+  std::unique_ptr<QApplication> application;
+#endif
+  if (view) {
+    if (std::string why = ViewUnavailable(); !why.empty()) {
+      std::cerr << "ostrivel-host: --view needs a display: " << why << "\n";
+      return 1;
+    }
+#ifdef OST_HOST_VIEW
+    ::setenv("OSTRIVEL_VIEW", "1", 1);
+    application = std::make_unique<QApplication>(argc, argv);
+#endif
+  } else {
+    ::unsetenv("OSTRIVEL_VIEW");
+  }
   try {
     // The engine reads the same file for the server aliases.
     if (!config_path.empty()) ::setenv("OSTRIVEL_CONFIG", config_path.c_str(), 1);

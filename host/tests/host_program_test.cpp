@@ -142,4 +142,24 @@ TEST_F(HostProgramTest, FormExportsAndUnloadWithoutLibExit) {
   EXPECT_THAT(missing.err, HasSubstr(" has no export Ex_F_Nada\n"));
 }
 
+TEST_F(HostProgramTest, ViewWithoutADisplaySaysSoAndRunsNothing) {
+  struct Case {
+    const char* env;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"DISPLAY= WAYLAND_DISPLAY= QT_QPA_PLATFORM=",
+       "ostrivel-host: --view needs a display: there is no display (DISPLAY is not set)\n"},
+      {"DISPLAY=:987 WAYLAND_DISPLAY= QT_QPA_PLATFORM=",
+       "ostrivel-host: --view needs a display: there is no display (no X server answers on "
+       "DISPLAY :987)\n"},
+  };
+  for (const Case& c : cases) {
+    Result r = Run(WithTestConfig("--view run dbsync"), c.env);
+    EXPECT_EQ(r.status, 1) << c.env;
+    EXPECT_EQ(r.err, c.message) << c.env;
+    EXPECT_EQ(Log(), "") << c.env;  // the library was never loaded
+  }
+}
+
 }  // namespace

@@ -14,6 +14,9 @@
 #include "unit_order/bindings.h"
 #include "unit_order/unit_table.h"
 #include "vcl/dialogs.h"
+#ifdef OST_HAVE_VIEW
+#include "view/view.h"
+#endif
 
 namespace Ostrivel {
 
@@ -43,6 +46,10 @@ void Libera(T*& global) {
 void Load() {
   Units().Initialize();
   try {
+#ifdef OST_HAVE_VIEW
+    // The host's --view: this library's forms open on the desktop.
+    view::AttachIfRequested();
+#endif
     LoadBlock();
   } catch (...) {
     LibExit();
@@ -52,6 +59,9 @@ void Load() {
 }
 
 std::optional<std::string> Unload() {
+#ifdef OST_HAVE_VIEW
+  view::Detach();
+#endif
   Units().Finalize();
   return framework::grid_pack::UnitFinalizationError();
 }
