@@ -11,9 +11,11 @@
 #include <QTableWidget>
 
 #include "U_Erro.h"
+#include "U_PesquisaGlobal5.h"
 #include "U_Preview.h"
 #include "person.h"
 #include "records_fixture.h"
+#include "rtl/text.h"
 #include "view/view.h"
 
 namespace framework::testing {
@@ -86,6 +88,7 @@ TEST_F(ViewFormsTest, TheListShowsItsRowsInsOpensTheRecordAndCtrlSSaves) {
   Person person(driver_people_);
   person.Then(In("F_Lista", [&](QWidget* w) {
           seen.push_back(GridRows(w, "DBGrid1"));
+          Person::Shot(w, "list");
           Person::Key(w, Qt::Key_Insert);
         }))
       .Then(In("F_Registro", [&](QWidget* w) { Press(w, "E_ID"); }))
@@ -94,6 +97,7 @@ TEST_F(ViewFormsTest, TheListShowsItsRowsInsOpensTheRecordAndCtrlSSaves) {
       .Do([](QWidget* w) { Person::Type(w, "Gama"); })
       .Do([&](QWidget* w) {
         seen.push_back(Person::Find<QLineEdit>(w, "E_NOME")->text().toStdString());
+        Person::Shot(w, "record");
         Person::Key(w, Qt::Key_S, Qt::ControlModifier);
       })
       .Then(In("F_Lista", [&](QWidget* w) {
@@ -114,6 +118,7 @@ TEST_F(ViewFormsTest, AFailingSaveShowsTheErrorDialogWithTheTranslatedText) {
       .Do([](QWidget* w) { Person::Key(w, Qt::Key_S, Qt::ControlModifier); })
       .Then(In("F_Erro", [&](QWidget* w) {
         shown = Person::Find<QPlainTextEdit>(w, "Memo1")->toPlainText().toStdString();
+        Person::Shot(w, "error");
         Person::Click(w, "SpeedButton1");
       }))
       .Then(In("F_Registro", [](QWidget* w) { w->close(); }))
@@ -131,6 +136,7 @@ TEST_F(ViewFormsTest, CtrlFOpensTheFilterDialog) {
   person.Then(In("F_Lista", [](QWidget* w) { Person::Key(w, Qt::Key_F, Qt::ControlModifier); }))
       .Then(In("F_FiltroGlobal2", [&](QWidget* w) {
         title = w->windowTitle().toStdString();
+        Person::Shot(w, "filter");
         Person::Click(w, "B_Cancela");
       }))
       .Then(In("F_Lista", [](QWidget* w) { w->close(); }));
@@ -154,6 +160,7 @@ TEST_F(ViewFormsTest, TheListingsPreviewPagesForwardAndBack) {
   person.Then(In("F_Lista", [](QWidget* w) { Person::Click(w, "B_Print"); }))
       .Then(In("TF_Preview", [&](QWidget* w) {
         state(w);
+        Person::Shot(w, "preview");
         Person::Click(w, "SpeedButton5");
       }))
       .Do([&](QWidget* w) {
@@ -172,6 +179,33 @@ TEST_F(ViewFormsTest, TheListingsPreviewPagesForwardAndBack) {
   EXPECT_EQ(seen[1].rfind("Página 2 de ", 0), 0u) << seen[1];
   EXPECT_NE(seen[1].find(" / 2 / image"), std::string::npos) << seen[1];
   EXPECT_EQ(seen[2], seen[0]);
+}
+
+TEST_F(ViewFormsTest, TheSearchDialogSearchesAndReturnsTheRowChosen) {
+  Exec("CREATE TABLE NAVIR.PESSOA (CODIGO NUMBER(6), NOME VARCHAR2(60))");
+  int codigo = 10;
+  for (const char* nome : {"Ana Souza", "Bruno D'Avila", "Carla Dias", "anabela Reis"}) {
+    Exec("INSERT INTO NAVIR.PESSOA (CODIGO, NOME) VALUES (" + std::to_string(codigo++) + ", " +
+         rtl::QuotedStr(nome) + ")");
+  }
+  auto* dialog = vcl::Create<TF_PesquisaGlobal5>(vcl::Application(), "F_PesquisaGlobal5");
+  std::string rows;
+  Person person(driver_people_);
+  person.Then(In("F_PesquisaGlobal5", [](QWidget* w) { Press(w, "Word_Search"); }))
+      .Do([](QWidget* w) { Person::Type(w, "ana"); })
+      .Do([](QWidget* w) { Person::Click(w, "B_Localiza"); })
+      .Do([&](QWidget* w) {
+        rows = GridRows(w, "DBGrid1");
+        Person::Shot(w, "search");
+        auto* grid = Person::Find<QTableWidget>(w, "DBGrid1");
+        emit grid->cellClicked(1, 0);
+      })
+      .Do([](QWidget* w) { Person::Key(w, Qt::Key_Return); });
+  EXPECT_EQ(dialog->Open("SELECT CODIGO \"Código\", NOME \"Nome\" FROM NAVIR.PESSOA", 1, 2, 3,
+                         pgStyle::pgWordSearch, "")
+                .AsInteger(),
+            13);
+  EXPECT_EQ(rows, "10|Ana Souza;13|anabela Reis;");
 }
 
 }  // namespace

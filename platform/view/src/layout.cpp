@@ -8,10 +8,12 @@
 //  - the other children with no Align flow down the free area in tab order
 //    (windowed controls by TabOrder, the others where they stand in child
 //    order), as a column of captioned fields: each label stands beside the
-//    control it names (FocusControl, else the field that follows it), runs
-//    of buttons share one row, anything else takes a row of its own;
+//    control it names (FocusControl, else the field that follows it: a
+//    windowed control that is neither a button nor a container), runs of
+//    buttons share one row, and so do runs of labels that name nothing;
+//    anything else takes a row of its own;
 //  - a tool bar, or a panel holding only buttons, lays its children out in
-//    one row, as a tool bar.
+//    one row, as a tool bar; so does a control grid's panel (one record).
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,6 +22,7 @@
 #include <algorithm>
 
 #include "vcl/comctrls.h"
+#include "vcl/dbcgrids.h"
 #include "vcl/forms.h"
 #include "vcl/stdctrls.h"
 #include "view_detail.h"
@@ -48,8 +51,19 @@ std::vector<vcl::TControl*> FlowOrder(const std::vector<vcl::TControl*>& childre
   return out;
 }
 
+// A control a label can name: windowed, not a button, not a container.
 bool IsField(const vcl::TControl* c) {
-  return dynamic_cast<const vcl::TWinControl*>(c) != nullptr && !IsButtonLike(*c);
+  const auto* w = dynamic_cast<const vcl::TWinControl*>(c);
+  return w != nullptr && !IsButtonLike(*c) && w->ControlCount() == 0;
+}
+
+// Rows that several controls share: runs of buttons, runs of labels that
+// name nothing (column captions, say).
+enum class RunKind { None, Buttons, Labels };
+RunKind RunOf(const vcl::TControl& c) {
+  if (IsButtonLike(c)) return RunKind::Buttons;
+  if (dynamic_cast<const vcl::TLabel*>(&c) != nullptr) return RunKind::Labels;
+  return RunKind::None;
 }
 
 void Flow(const std::vector<vcl::TControl*>& items, BuildContext& context, QWidget* host,
@@ -76,22 +90,31 @@ void Flow(const std::vector<vcl::TControl*>& items, BuildContext& context, QWidg
       used[i] = true;
     }
   }
-  QHBoxLayout* buttons = nullptr;
+  QHBoxLayout* run = nullptr;
+  RunKind run_kind = RunKind::None;
+  auto end_run = [&] {
+    if (run != nullptr) run->addStretch();
+    run = nullptr;
+    run_kind = RunKind::None;
+  };
   for (std::size_t i = 0; i < order.size(); ++i) {
     if (used[i]) continue;
     vcl::TControl* c = order[i];
-    if (IsButtonLike(*c)) {
-      if (buttons == nullptr) {
+    const RunKind kind = label_of[i] == nullptr ? RunOf(*c) : RunKind::None;
+    if (kind != RunKind::None) {
+      if (kind != run_kind) {
+        end_run();
         auto* row = new QWidget(host);
-        buttons = new QHBoxLayout(row);
-        buttons->setContentsMargins(0, 0, 0, 0);
+        run = new QHBoxLayout(row);
+        run->setContentsMargins(0, 0, 0, 0);
+        run->setSpacing(kind == RunKind::Labels ? 24 : 6);
+        run_kind = kind;
         form->addRow(row);
       }
-      buttons->addWidget(BuildControl(*c, context, buttons->parentWidget()));
+      run->addWidget(BuildControl(*c, context, run->parentWidget()));
       continue;
     }
-    if (buttons != nullptr) buttons->addStretch();
-    buttons = nullptr;
+    end_run();
     QWidget* widget = BuildControl(*c, context, host);
     if (label_of[i] != nullptr) {
       QWidget* caption = BuildControl(*label_of[i], context, host);
@@ -101,11 +124,15 @@ void Flow(const std::vector<vcl::TControl*>& items, BuildContext& context, QWidg
       form->addRow(widget);
     }
   }
-  if (buttons != nullptr) buttons->addStretch();
+  end_run();
 }
 
 bool OneRow(const vcl::TWinControl& container, const std::vector<vcl::TControl*>& children) {
   if (dynamic_cast<const vcl::TToolBar*>(&container) != nullptr) return true;
+  // The panel of a control grid holds one record's controls: one row.
+  if (auto* grid = dynamic_cast<const vcl::TDBCtrlGrid*>(container.Parent())) {
+    if (grid->Panel() == &container) return true;
+  }
   if (dynamic_cast<const vcl::TCustomForm*>(&container) != nullptr || children.empty()) return false;
   return std::all_of(children.begin(), children.end(), [](vcl::TControl* c) {
     return IsButtonLike(*c) || dynamic_cast<vcl::TLabel*>(c) != nullptr;

@@ -706,6 +706,17 @@ QWidget* BuildGroupBox(vcl::TControl& control, BuildContext& context, QWidget* p
 QWidget* BuildPanel(vcl::TControl& control, BuildContext& context, QWidget* parent, Binding& b) {
   auto& panel = static_cast<vcl::TPanel&>(control);
   auto* frame = new QFrame(parent);
+  if (panel.ControlCount() == 0 && panel.Caption().empty()) {
+    // An empty panel is a separator: a line in a tool bar, else a gap.
+    if (dynamic_cast<vcl::TToolBar*>(panel.Parent()) != nullptr) {
+      frame->setFrameShape(QFrame::VLine);
+      frame->setFrameShadow(QFrame::Sunken);
+    } else {
+      frame->setFixedHeight(panel.Height() > 0 ? std::min(panel.Height(), 8) : 4);
+    }
+    b.sync = [] {};
+    return frame;
+  }
   frame->setFrameShape(panel.BevelOuter() == vcl::TBevelCut::bvNone ? QFrame::NoFrame
                                                                     : QFrame::StyledPanel);
   frame->setFrameShadow(panel.BevelOuter() == vcl::TBevelCut::bvLowered ? QFrame::Sunken

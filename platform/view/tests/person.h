@@ -12,7 +12,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QPixmap>
 #include <QWidget>
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <string>
@@ -62,6 +64,13 @@ class Person {
     W* found = waiting->findChild<W*>(name);
     if (found == nullptr) ADD_FAILURE() << "no widget " << name << " in " << waiting->objectName().toStdString();
     return found;
+  }
+  // Saves a picture of the window as NAME.png in the folder named by
+  // OSTRIVEL_VIEW_SHOTS, for a person to look at; nothing without it.
+  static void Shot(QWidget* window, const char* name) {
+    const char* dir = std::getenv("OSTRIVEL_VIEW_SHOTS");
+    if (dir == nullptr || *dir == '\0') return;
+    window->grab().save(QString::fromUtf8(dir) + "/" + name + ".png");
   }
   static void Click(QWidget* waiting, const char* name) {
     if (auto* button = Find<QAbstractButton>(waiting, name)) button->click();

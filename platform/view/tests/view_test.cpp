@@ -202,6 +202,7 @@ TEST_F(ViewTest, APersonTypesTicksPicksAndSavesWithEnter) {
       })
       .Do([&](QWidget* w) {
         seen.push_back(Person::Find<QCheckBox>(w, "C_Ativo")->isChecked() ? "checked" : "unchecked");
+        Person::Shot(w, "record_form");
         seen.push_back(Person::Find<QComboBox>(w, "CB_Tipo")->currentText().toStdString());
         Person::Key(w, Qt::Key_Return);
       });
@@ -314,6 +315,7 @@ TEST_F(ViewTest, TheTextPreviewPagesThroughTheReport) {
   person.Do([&](QWidget* w) {
           status(w);
           EXPECT_FALSE(Person::Find<QLabel>(w, "Sheet")->pixmap().isNull());
+          Person::Shot(w, "text_preview");
           Person::Click(w, "Next");
         })
       .Do([&](QWidget* w) {
