@@ -1,11 +1,13 @@
 // How long a form of 500 controls takes to open in its window, against the
 // time the headless form takes to build: BM_BuildHeadless builds the form;
-// BM_OpenWindow builds it and opens its window (widgets made, laid out,
-// synced and shown). The target is a window within twice the headless time.
+// BM_BuildWidgets also makes its widgets (laid out and synced, not shown);
+// BM_OpenWindow builds it and opens its window (shown, first paint done).
+// The target is a window within twice the headless time.
 // Needs a display (run it under xvfb-run, or QT_QPA_PLATFORM=offscreen).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QWidget>
 
 #include "vcl/extctrls.h"
 #include "vcl/forms.h"
@@ -46,12 +48,25 @@ void BM_BuildHeadless(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildHeadless)->Unit(benchmark::kMillisecond);
 
-void BM_OpenWindow(benchmark::State& state) {
+// The widgets made, laid out and synced, without showing the window.
+void BM_BuildWidgets(benchmark::State& state) {
   for (auto _ : state) {
     vcl::TForm* form = BuildForm();
     auto window = std::make_unique<view::FormWindow>(*form, [](vcl::UiAction) {});
     window->Sync();
-    window->Window()->show();
+    state.PauseTiming();
+    window.reset();
+    form->Free();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_BuildWidgets)->Unit(benchmark::kMillisecond);
+
+void BM_OpenWindow(benchmark::State& state) {
+  for (auto _ : state) {
+    vcl::TForm* form = BuildForm();
+    auto window = std::make_unique<view::FormWindow>(*form, [](vcl::UiAction) {});
+    window->Show();
     QApplication::processEvents();
     state.PauseTiming();
     if (window->MappedCount() < 500) state.SkipWithError("fewer widgets than controls");

@@ -100,23 +100,8 @@ void PeopleDriver::BeginModal(vcl::TCustomForm& form) {
     if (raw->wake) raw->wake();
   });
   frames_.push_back(std::move(frame));
-  QWidget* window = raw->window->Window();
-  window->setWindowModality(Qt::ApplicationModal);
-  raw->window->Sync();
-  QSize size = window->sizeHint().expandedTo(QSize(480, 300));
-  if (form.Width() > 0 && form.Height() > 0) size = size.expandedTo(QSize(form.Width(), form.Height()));
-  if (QScreen* screen = QApplication::primaryScreen()) {
-    size = size.boundedTo(screen->availableSize());
-  }
-  window->resize(size);
-  if (form.WindowState() == vcl::TWindowState::wsMaximized) {
-    window->showMaximized();
-  } else {
-    window->show();
-  }
-  window->raise();
-  window->activateWindow();
-  raw->window->Sync();
+  raw->window->Window()->setWindowModality(Qt::ApplicationModal);
+  raw->window->Show();
 }
 
 std::optional<vcl::UiAction> PeopleDriver::NextAction(vcl::TCustomForm& form) {

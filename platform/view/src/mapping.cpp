@@ -844,8 +844,11 @@ void Binding::Sync() {
   vcl::TControl* c = Control();
   if (c == nullptr) return;
   // Tab sheets show through their page control's tabs.
-  if (dynamic_cast<vcl::TTabSheet*>(c) == nullptr) widget_->setVisible(c->Visible());
-  widget_->setEnabled(c->Enabled());
+  if (dynamic_cast<vcl::TTabSheet*>(c) == nullptr && widget_->isHidden() == c->Visible()) {
+    widget_->setVisible(c->Visible());
+  }
+  // The widget's own flag, whatever its parents say.
+  if (widget_->testAttribute(Qt::WA_ForceDisabled) == c->Enabled()) widget_->setEnabled(c->Enabled());
   const QString hint = Q(c->Hint());
   if (widget_->toolTip() != hint) widget_->setToolTip(hint);
   if (sync) sync();

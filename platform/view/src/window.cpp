@@ -10,8 +10,13 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+#include <QStyle>
 #include <QWidget>
+#include <unordered_map>
 
 #include "view/view.h"
 #include "view_detail.h"
@@ -95,6 +100,10 @@ struct FormWindow::Impl {
   bool syncing = false;
   // What the widgets' signal handlers post through; lives as long as they do.
   detail::BuildContext context;
+  QWidget* content = nullptr;  // the form's controls, inside the window's scroll area
+  QScrollArea* scroll = nullptr;
+  QMenuBar* menu_bar = nullptr;
+  std::unordered_map<const QObject*, detail::Binding*> by_widget;
 
   void Post(vcl::UiAction action) {
     if (!syncing && sink) sink(std::move(action));
@@ -115,6 +124,8 @@ void CollectShape(const vcl::TControl& control, std::vector<const void*>& out) {
 }
 
 bool InputFilter::eventFilter(QObject* watched, QEvent* event) {
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (widget == nullptr || widget->window() != impl_.window.get()) return false;
   switch (event->type()) {
     case QEvent::ShortcutOverride: {
       // Keys with Ctrl or Alt belong to the form's shortcuts, not to Qt's.
@@ -139,8 +150,12 @@ bool InputFilter::eventFilter(QObject* watched, QEvent* event) {
         auto* win = dynamic_cast<vcl::TWinControl*>(binding->Control());
         vcl::TCustomForm* form = impl_.form.Get();
         if (win != nullptr && form != nullptr && win != form && !binding->FocusOnClick() &&
-            form->ActiveControl() != win && win->CanFocus() && !win->Name().empty()) {
-          impl_.Post(vcl::ui::Focus(win->Name()));
+            win->TabStop() && form->ActiveControl() != win && win->CanFocus()) {
+          vcl::ComponentRef<vcl::TWinControl> ref(win);
+          impl_.Post(vcl::ui::Run([ref](vcl::TCustomForm&) {
+            vcl::TWinControl* target = ref.Get();
+            if (target != nullptr && target->CanFocus()) target->SetFocus();
+          }));
         }
       }
       return false;
@@ -179,9 +194,7 @@ bool InputFilter::eventFilter(QObject* watched, QEvent* event) {
 
 detail::Binding* FormWindow::Impl::BindingOfWidget(QObject* object) const {
   for (QObject* o = object; o != nullptr; o = o->parent()) {
-    for (const auto& b : bindings) {
-      if (b->Widget() == o) return b.get();
-    }
+    if (auto it = by_widget.find(o); it != by_widget.end()) return it->second;
   }
   return nullptr;
 }
@@ -198,26 +211,32 @@ std::vector<const void*> FormWindow::Impl::CurrentShape() const {
 void FormWindow::Impl::Build() {
   vcl::TCustomForm* f = form.Get();
   bindings.clear();
-  if (window) window->removeEventFilter(filter.get());
-  window = std::make_unique<QWidget>(nullptr, Qt::Window);
-  window->setObjectName(QString::fromStdString(f->Name()));
-  window->installEventFilter(filter.get());
+  by_widget.clear();
+  // The window stays (its size, modality, place); what it holds is made anew.
+  delete menu_bar;
+  delete scroll;
+  menu_bar = nullptr;
+  delete window->layout();
   auto* outer = new QVBoxLayout(window.get());
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(0);
   context = detail::BuildContext{
       [this](vcl::UiAction action) { Post(std::move(action)); },
       [this](std::unique_ptr<detail::Binding> binding) {
-        QWidget* w = binding->Widget();
-        w->installEventFilter(filter.get());
-        for (QWidget* child : w->findChildren<QWidget*>()) child->installEventFilter(filter.get());
+        by_widget[binding->Widget()] = binding.get();
         bindings.push_back(std::move(binding));
       }};
   if (vcl::TMainMenu* menu = f->Menu()) {
-    outer->setMenuBar(detail::BuildMenuBar(*menu, context, window.get()));
+    menu_bar = detail::BuildMenuBar(*menu, context, window.get());
+    outer->setMenuBar(menu_bar);
   }
-  QWidget* content = detail::BuildContainer(*f, context, window.get());
-  outer->addWidget(content);
+  // The form's controls scroll when they do not fit on the screen.
+  scroll = new QScrollArea(window.get());
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  content = detail::BuildContainer(*f, context, nullptr);
+  scroll->setWidget(content);
+  outer->addWidget(scroll);
   shape = CurrentShape();
 }
 
@@ -225,15 +244,46 @@ FormWindow::FormWindow(vcl::TCustomForm& form, ActionSink sink) : impl_(std::mak
   impl_->form = &form;
   impl_->sink = std::move(sink);
   impl_->filter = std::make_unique<InputFilter>(*impl_);
+  impl_->window = std::make_unique<QWidget>(nullptr, Qt::Window);
+  impl_->window->setObjectName(QString::fromStdString(form.Name()));
+  // One filter for the whole window: it sees the events of every widget in
+  // it before the widget does.
+  QApplication::instance()->installEventFilter(impl_->filter.get());
   impl_->Build();
 }
 
 FormWindow::~FormWindow() {
+  QApplication::instance()->removeEventFilter(impl_->filter.get());
+  impl_->by_widget.clear();
   impl_->bindings.clear();
   impl_->window.reset();
 }
 
 vcl::TCustomForm* FormWindow::Form() const { return impl_->form.Get(); }
+
+void FormWindow::Show() {
+  vcl::TCustomForm* f = impl_->form.Get();
+  QWidget* window = impl_->window.get();
+  Sync();
+  // The controls' own size (or the form's, when larger), within the screen.
+  QSize size = impl_->content->sizeHint();
+  if (QLayout* layout = window->layout(); layout != nullptr && layout->menuBar() != nullptr) {
+    size.rheight() += layout->menuBar()->sizeHint().height();
+  }
+  size += QSize(window->style()->pixelMetric(QStyle::PM_ScrollBarExtent), 0);
+  size = size.expandedTo(QSize(480, 300));
+  if (f != nullptr && f->Width() > 0 && f->Height() > 0) size = size.expandedTo(QSize(f->Width(), f->Height()));
+  if (QScreen* screen = QApplication::primaryScreen()) size = size.boundedTo(screen->availableSize());
+  window->resize(size);
+  if (f != nullptr && f->WindowState() == vcl::TWindowState::wsMaximized) {
+    window->showMaximized();
+  } else {
+    window->show();
+  }
+  window->raise();
+  window->activateWindow();
+  Sync();
+}
 
 QWidget* FormWindow::Window() const { return impl_->window.get(); }
 
@@ -249,11 +299,7 @@ QWidget* FormWindow::WidgetNamed(std::string_view name) const {
 void FormWindow::Sync() {
   vcl::TCustomForm* f = impl_->form.Get();
   if (f == nullptr) return;
-  if (impl_->CurrentShape() != impl_->shape) {
-    const bool was_visible = impl_->window->isVisible();
-    impl_->Build();
-    if (was_visible) impl_->window->show();
-  }
+  if (impl_->CurrentShape() != impl_->shape) impl_->Build();
   impl_->syncing = true;
   impl_->window->setWindowTitle(QString::fromStdString(f->Caption()));
   impl_->window->setEnabled(f->Enabled());

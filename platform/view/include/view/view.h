@@ -48,6 +48,9 @@ class FormWindow {
 
   vcl::TCustomForm* Form() const;
   QWidget* Window() const;
+  // Sizes the window to its controls (within the screen; maximized when the
+  // form says so), shows and activates it.
+  void Show();
   // Shows the model's state in the widgets: text, checked, enabled,
   // visible, read-only, items, grid rows, captions, focus.
   void Sync();
