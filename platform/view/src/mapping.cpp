@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -251,7 +252,42 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
   QObject::connect(table->horizontalHeader(), &QHeaderView::sectionClicked, box, [at](int column) {
     at(0, column, [](vcl::TcxGridDBTableView& v, int, vcl::TcxGridDBColumn* c) { v.UserHeaderClick(c); });
   });
-  b.sync = [&grid, levels, table, footer, empty, columns, view_of] {
+  // Cell editing: a key typed on an editable cell opens Qt's editor there;
+  // what the person commits is typed into the view's focused record (or the
+  // new-item row) through the view's own entry points.
+  auto syncing = std::make_shared<bool>(false);
+  table->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+  b.own_keys = [table](QObject* watched, const QKeyEvent& key) {
+    if (watched != table && watched != table->viewport()) return true;  // the cell editor
+    QTableWidgetItem* item = table->currentItem();
+    const bool editable = item != nullptr && (item->flags() & Qt::ItemIsEditable);
+    const bool opens = key.key() == Qt::Key_F2 ||
+                       (!key.text().isEmpty() && key.text().at(0).isPrint() &&
+                        !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier)));
+    return editable && opens;
+  };
+  QObject::connect(table, &QTableWidget::itemChanged, box,
+                   [&grid, &context, columns, view_of, syncing](QTableWidgetItem* item) {
+                     if (*syncing) return;
+                     vcl::TcxGridDBTableView* v = view_of();
+                     const int column = item->column();
+                     if (v == nullptr || column >= static_cast<int>(columns->size())) return;
+                     vcl::TcxGridDBColumn* col = (*columns)[column];
+                     const bool new_row = item->row() >= v->RecordCount();
+                     const std::string text = item->text().toStdString();
+                     context.post(On<vcl::TcxGrid>(grid, [v, col, new_row, text](vcl::TcxGrid& g) {
+                       g.CheckUserCanUse("edit in");
+                       const bool taken = new_row ? v->UserEditNewItemRow(col, text)
+                                                  : v->UserEditValue(col, text);
+                       if (!taken) vcl::Application().Beep();
+                     }));
+                   });
+  b.sync = [&grid, levels, table, footer, empty, columns, view_of, syncing] {
+    *syncing = true;
+    struct Done {
+      bool& flag;
+      ~Done() { flag = false; }
+    } done{*syncing};
     // Levels: a tab per visible top level when there is more than one.
     std::vector<std::string> captions;
     for (int i = 0; i < grid.Levels().Count(); ++i) captions.push_back(grid.Levels().Items(i).Caption());
@@ -291,16 +327,33 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
       }
       current = v->FocusedRecordIndex();
     }
+    const bool new_item_row = v != nullptr && v->OptionsData().new_item_row;
+    if (new_item_row) rows.emplace_back(columns->size());
     FillTable(*table, headers, rows, current, current_column);
-    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
-      if (v != nullptr && !v->Records(r)->IsData() && !headers.empty()) {
+    // Editable cells: the view, the column and (for the new-item row) inserting allow it.
+    for (int r = 0; v != nullptr && r < table->rowCount(); ++r) {
+      const bool is_new = new_item_row && r == table->rowCount() - 1;
+      const bool data = is_new || v->Records(r)->IsData();
+      for (int c = 0; c < static_cast<int>(columns->size()); ++c) {
+        QTableWidgetItem* item = table->item(r, c);
+        if (item == nullptr) continue;
+        const bool editable = data && v->OptionsData().editing && (*columns)[c]->Editing() &&
+                              (!is_new || v->OptionsData().inserting);
+        const Qt::ItemFlags flags =
+            editable ? item->flags() | Qt::ItemIsEditable : item->flags() & ~Qt::ItemIsEditable;
+        if (flags != item->flags()) item->setFlags(flags);  // a change would reset an open editor
+      }
+    }
+    for (int r = 0; v != nullptr && r < v->RecordCount(); ++r) {
+      if (!v->Records(r)->IsData() && !headers.empty()) {
         table->setSpan(r, 0, 1, static_cast<int>(headers.size()));
       } else if (table->columnSpan(r, 0) > 1) {
         table->setSpan(r, 0, 1, 1);
       }
     }
-    empty->setText(v != nullptr && rows.empty() ? Q(v->NoDataInfoText()) : QString());
-    empty->setVisible(v != nullptr && rows.empty());
+    const bool no_data = v != nullptr && v->RecordCount() == 0;
+    empty->setText(no_data ? Q(v->NoDataInfoText()) : QString());
+    empty->setVisible(no_data);
     // Footer: the summaries under their columns.
     const bool show_footer = v != nullptr && v->OptionsData().footer;
     footer->setVisible(show_footer);
@@ -869,6 +922,7 @@ QWidget* BuildControl(vcl::TControl& control, BuildContext& context, QWidget* pa
   widget->setObjectName(Q(control.Name()));
   auto bound = std::make_unique<Binding>(control, widget);
   bound->sync = std::move(b.sync);
+  bound->own_keys = std::move(b.own_keys);
   bound->SetFocusWidget(b.FocusWidget() == nullptr ? nullptr : b.FocusWidget());
   bound->SetFocusOnClick(b.FocusOnClick());
   context.bind(std::move(bound));

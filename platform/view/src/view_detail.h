@@ -13,6 +13,7 @@
 #include "vcl/ui_driver.h"
 
 class QKeyEvent;
+class QObject;
 class QMenuBar;
 class QWidget;
 
@@ -43,6 +44,8 @@ class Binding {
   void SetFocusOnClick(bool value) { focus_on_click_ = value; }
   void Sync();
   std::function<void()> sync;
+  // Keys the widget handles itself (a grid's cell editor), else the form's.
+  std::function<bool(QObject* watched, const QKeyEvent& key)> own_keys;
 
  private:
   vcl::ComponentRef<vcl::TControl> control_;

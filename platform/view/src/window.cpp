@@ -13,11 +13,13 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QStyle>
 #include <QWidget>
 #include <unordered_map>
 
+#include "vcl/extctrls.h"
 #include "view/view.h"
 #include "view_detail.h"
 
@@ -104,6 +106,15 @@ struct FormWindow::Impl {
   QScrollArea* scroll = nullptr;
   QMenuBar* menu_bar = nullptr;
   std::unordered_map<const QObject*, detail::Binding*> by_widget;
+  // The view's clock for the form's timers: a tick fires the timer in the
+  // dispatch, one tick at a time.
+  struct Clock {
+    vcl::ComponentRef<vcl::TTimer> timer;
+    std::unique_ptr<QTimer> qt;
+    std::shared_ptr<bool> pending = std::make_shared<bool>(false);
+  };
+  std::vector<Clock> clocks;
+  void SyncClocks();
 
   void Post(vcl::UiAction action) {
     if (!syncing && sink) sink(std::move(action));
@@ -135,13 +146,26 @@ bool InputFilter::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::KeyPress: {
       auto* key = static_cast<QKeyEvent*>(event);
+      // A key is the form's at the widget it is sent to (the focus widget);
+      // on its way up to the parents it is left alone.
+      QWidget* focus = impl_.window->focusWidget();
+      if (widget != (focus != nullptr ? focus : impl_.window.get())) return false;
+      if (detail::Binding* binding = impl_.BindingOfWidget(watched);
+          binding != nullptr && binding->own_keys && binding->own_keys(watched, *key)) {
+        return false;
+      }
       if (std::optional<vcl::UiAction> action = detail::KeyAction(*key)) {
         impl_.Post(std::move(*action));
       }
       return true;
     }
-    case QEvent::KeyRelease:
-      return true;
+    case QEvent::KeyRelease: {
+      QWidget* focus = impl_.window->focusWidget();
+      if (widget != (focus != nullptr ? focus : impl_.window.get())) return false;
+      detail::Binding* binding = impl_.BindingOfWidget(watched);
+      return binding == nullptr || !binding->own_keys ||
+             !binding->own_keys(watched, *static_cast<QKeyEvent*>(event));
+    }
     case QEvent::MouseButtonPress: {
       // A press on a control that takes the focus moves the model's focus
       // there; the widget's own signal (a click, a pick) follows.
@@ -204,6 +228,9 @@ std::vector<const void*> FormWindow::Impl::CurrentShape() const {
   if (vcl::TCustomForm* f = form.Get()) {
     CollectShape(*f, out);
     out.push_back(f->Menu());
+    for (int i = 0; i < f->ComponentCount(); ++i) {
+      if (auto* timer = dynamic_cast<vcl::TTimer*>(f->Components(i))) out.push_back(timer);
+    }
   }
   return out;
 }
@@ -237,7 +264,36 @@ void FormWindow::Impl::Build() {
   content = detail::BuildContainer(*f, context, nullptr);
   scroll->setWidget(content);
   outer->addWidget(scroll);
+  clocks.clear();
+  for (int i = 0; i < f->ComponentCount(); ++i) {
+    auto* timer = dynamic_cast<vcl::TTimer*>(f->Components(i));
+    if (timer == nullptr) continue;
+    Clock clock{timer, std::make_unique<QTimer>(), std::make_shared<bool>(false)};
+    vcl::ComponentRef<vcl::TTimer> ref(timer);
+    std::shared_ptr<bool> pending = clock.pending;
+    QObject::connect(clock.qt.get(), &QTimer::timeout, window.get(), [this, ref, pending] {
+      if (*pending) return;
+      *pending = true;
+      Post(vcl::ui::Run([ref, pending](vcl::TCustomForm&) {
+        *pending = false;
+        if (vcl::TTimer* t = ref.Get()) t->Fire();
+      }));
+    });
+    clocks.push_back(std::move(clock));
+  }
   shape = CurrentShape();
+}
+
+void FormWindow::Impl::SyncClocks() {
+  for (Clock& clock : clocks) {
+    vcl::TTimer* timer = clock.timer.Get();
+    const bool run = timer != nullptr && timer->Enabled() && timer->Interval() > 0;
+    if (!run) {
+      clock.qt->stop();
+    } else if (!clock.qt->isActive() || clock.qt->interval() != timer->Interval()) {
+      clock.qt->start(timer->Interval());
+    }
+  }
 }
 
 FormWindow::FormWindow(vcl::TCustomForm& form, ActionSink sink) : impl_(std::make_unique<Impl>()) {
@@ -254,6 +310,7 @@ FormWindow::FormWindow(vcl::TCustomForm& form, ActionSink sink) : impl_(std::mak
 
 FormWindow::~FormWindow() {
   QApplication::instance()->removeEventFilter(impl_->filter.get());
+  impl_->clocks.clear();
   impl_->by_widget.clear();
   impl_->bindings.clear();
   impl_->window.reset();
@@ -312,6 +369,7 @@ void FormWindow::Sync() {
   if (focus != nullptr && focus->isVisible() && impl_->window->focusWidget() != focus) {
     focus->setFocus(Qt::OtherFocusReason);
   }
+  impl_->SyncClocks();
   impl_->syncing = false;
 }
 

@@ -47,10 +47,12 @@ class Person {
     });
   }
 
-  // Keys to the window's focus widget (else the waiting window itself).
+  // Keys to the window's focus widget (else to `waiting` itself: a widget
+  // given on purpose, or a window without a focus).
   static void Key(QWidget* waiting, int key, Qt::KeyboardModifiers mods = Qt::NoModifier,
                   const QString& text = QString()) {
-    QWidget* target = waiting->focusWidget() != nullptr ? waiting->focusWidget() : waiting;
+    QWidget* target = waiting->isWindow() && waiting->focusWidget() != nullptr ? waiting->focusWidget()
+                                                                               : waiting;
     QKeyEvent press(QEvent::KeyPress, key, mods, text);
     QApplication::sendEvent(target, &press);
     QKeyEvent release(QEvent::KeyRelease, key, mods, text);

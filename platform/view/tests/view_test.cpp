@@ -12,9 +12,12 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTableWidget>
 
 #include "../src/view_detail.h"
 #include "person.h"
+#include "db/client_dataset.h"
+#include "db/data_source.h"
 #include "report/vcl_report.h"
 #include "textprint/rdprint.h"
 #include "vcl/comctrls.h"
@@ -329,6 +332,108 @@ TEST_F(ViewTest, TheTextPreviewPagesThroughTheReport) {
   ShowTextPages(printer.Pages(), "Guia");
   EXPECT_EQ(statuses, (std::vector<std::string>{"Página 1 de 2 / 1", "Página 2 de 2 / 2",
                                                 "Página 1 de 2 / 1"}));
+}
+
+// A grid-pack list over a small in-memory dataset, with a footer count.
+class GridForm : public vcl::TForm {
+ public:
+  GridForm() {
+    data.FieldDefs().Add("CODIGO", db::ftInteger, 0);
+    data.FieldDefs().Add("NOME", db::ftString, 30);
+    data.CreateDataSet();
+    for (auto [codigo, nome] : {std::pair{1, "Alfa"}, std::pair{2, "Beta"}}) {
+      data.Append();
+      data.FieldByName("CODIGO").SetAsInteger(codigo);
+      data.FieldByName("NOME").SetAsString(nome);
+      data.Post();
+    }
+    data.First();
+    source.SetDataSet(&data);
+    Grid = Create<vcl::TcxGrid>(*this, "cxGrid1");
+    Grid->SetParent(this);
+    Grid->SetAlign(vcl::TAlign::alClient);
+    View = Create<vcl::TcxGridDBTableView>(*this, "cxGridTV");
+    View->SetDataSource(&source);
+    Codigo = View->CreateColumn("Codigo");
+    Codigo->SetFieldName("CODIGO");
+    Codigo->SetCaption("Código");
+    Codigo->SetEditing(false);
+    Nome = View->CreateColumn("Nome");
+    Nome->SetFieldName("NOME");
+    View->OptionsData().footer = true;
+    View->FooterSummaryItems().push_back({Codigo, vcl::TcxSummaryKind::skCount, "0 linhas"});
+    Grid->Levels().Add().SetGridView(View);
+  }
+  db::TClientDataSet data;
+  db::TDataSource source;
+  vcl::TcxGrid* Grid;
+  vcl::TcxGridDBTableView* View;
+  vcl::TcxGridDBColumn* Codigo;
+  vcl::TcxGridDBColumn* Nome;
+};
+
+TEST_F(ViewTest, AGridPackViewShowsItsRowsAndFooterAndAPersonEditsACell) {
+  GridForm* form = Create<GridForm>(vcl::Application(), "F_Grade");
+  std::vector<std::string> seen;
+  // The rows of the grid's tables (its rows, then its footer).
+  auto cells = [](QWidget* w, const char*) {
+    std::string out;
+    for (auto* table : w->findChildren<QTableWidget*>()) {
+      for (int r = 0; r < table->rowCount(); ++r) {
+        for (int c = 0; c < table->columnCount(); ++c) {
+          out += (c ? "|" : "") + (table->item(r, c) ? table->item(r, c)->text().toStdString() : "");
+        }
+        out += ";";
+      }
+      out += "/";
+    }
+    return out;
+  };
+  Person person(driver_);
+  person
+      .Do([&](QWidget* w) {
+        seen.push_back(cells(w, ""));
+        QTableWidget* table = w->findChildren<QTableWidget*>().front();
+        seen.push_back(table->horizontalHeaderItem(0)->text().toStdString());
+        emit table->cellClicked(1, 1);
+      })
+      .Do([&](QWidget* w) {
+        // Typing on the editable cell opens its editor; Enter commits.
+        QTableWidget* table = w->findChildren<QTableWidget*>().front();
+        table->setFocus();
+        Person::Key(w, Qt::Key_G, Qt::NoModifier, "G");
+      })
+      .Do([](QWidget* w) {
+        QLineEdit* editor = w->findChildren<QTableWidget*>().front()->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        Person::Type(editor, "ama");
+        Person::Key(editor, Qt::Key_Return);
+      })
+      .Then([&](QWidget* w) {
+        if (cells(w, "").find("Gama") == std::string::npos) return false;
+        seen.push_back(cells(w, ""));
+        w->close();
+        return true;
+      });
+  form->ShowModal();
+  EXPECT_EQ(seen, (std::vector<std::string>{"1|Alfa;2|Beta;/2 linhas|;/", "Código",
+                                            "1|Alfa;2|Gama;/2 linhas|;/"}));
+  form->data.Locate("CODIGO", db::Variant(2.0));
+  EXPECT_EQ(form->data.FieldByName("NOME").AsString(), "Gama");
+  form->Free();
+}
+
+TEST_F(ViewTest, TheViewsClockFiresTheFormsTimers) {
+  vcl::TForm* form = Create<vcl::TForm>(vcl::Application(), "F_Relogio");
+  auto* timer = Create<vcl::TTimer>(*form, "Timer1");
+  timer->SetInterval(10);
+  int ticks = 0;
+  timer->OnTimer = [&](vcl::TObject*) {
+    if (++ticks == 3) form->SetModalResult(vcl::mrOk);
+  };
+  EXPECT_EQ(form->ShowModal(), vcl::mrOk);  // nobody touches the window
+  EXPECT_EQ(ticks, 3);
+  form->Free();
 }
 
 }  // namespace
