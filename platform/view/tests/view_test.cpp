@@ -412,6 +412,7 @@ TEST_F(ViewTest, AGridPackViewShowsItsRowsAndFooterAndAPersonEditsACell) {
       .Then([&](QWidget* w) {
         if (cells(w, "").find("Gama") == std::string::npos) return false;
         seen.push_back(cells(w, ""));
+        Person::Shot(w, "grid_pack");
         w->close();
         return true;
       });
