@@ -204,6 +204,7 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
   layout->setSpacing(0);
   auto* levels = new QTabBar(box);
   auto* table = NewTable(box);
+  table->verticalHeader()->hide();  // grid-pack views number no rows; the footer lines up
   auto* footer = NewTable(box);
   footer->horizontalHeader()->hide();
   footer->verticalHeader()->hide();
