@@ -45,6 +45,9 @@
 
 #ifdef OST_HOST_VIEW
 #include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <QWidget>
 
 #include "view/view.h"
 #endif
@@ -115,6 +118,27 @@ void ShowSession(host::HostSession& session) {
             << ", decimal '" << c.Nls().decimal_char << "'\n";
 }
 
+// Under --view, waits while the library's windows (a form opened without
+// ShowModal) are on the screen.
+void WaitForWindows() {
+#ifdef OST_HOST_VIEW
+  if (!view::Requested()) return;
+  auto showing = [] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (w->isVisible()) return true;
+    }
+    return false;
+  };
+  QEventLoop loop;
+  QTimer check;
+  QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+    if (!showing()) loop.quit();
+  });
+  check.start(100);
+  if (showing()) loop.exec();
+#endif
+}
+
 void DBSync(host::Library& library, host::HostSession& session, engine::Connection* handle,
             bool write_rows) {
   if (write_rows) session.WriteSessionRows();
@@ -179,6 +203,7 @@ void RunLoadedSteps(host::Library& library, host::HostSession& session,
       DBSync(library, session, &foreign->Handle(), false);
     } else if ((step == "open" || step == "open-modal") && i + 1 < steps.size()) {
       library.OpenForm(steps[++i], step == "open-modal");
+      WaitForWindows();
       std::cout << "Form " << steps[i] << ": closed\n";
     } else if (step == "print" && i + 3 < steps.size()) {
       host::PrintRequest request;

@@ -75,7 +75,12 @@ std::shared_ptr<bool> detail::CallWhileWaiting(PeopleDriver& driver, QWidget* wa
 
 PeopleDriver::PeopleDriver() = default;
 
-PeopleDriver::~PeopleDriver() { frames_.clear(); }
+PeopleDriver::~PeopleDriver() {
+  queue_.reset();
+  frames_.clear();
+  modeless_.clear();
+  hidden_.clear();
+}
 
 PeopleDriver::Frame* PeopleDriver::FrameOf(vcl::TCustomForm& form) {
   for (auto& f : frames_) {
@@ -86,6 +91,55 @@ PeopleDriver::Frame* PeopleDriver::FrameOf(vcl::TCustomForm& form) {
 
 FormWindow* PeopleDriver::Current() const {
   return frames_.empty() ? nullptr : frames_.back()->window.get();
+}
+
+FormWindow* PeopleDriver::WindowOf(const vcl::TCustomForm& form) const {
+  for (const auto& f : modeless_) {
+    if (f->form.Get() == &form) return f->window.get();
+  }
+  return nullptr;
+}
+
+void PeopleDriver::SyncAll() {
+  for (auto& f : modeless_) f->window->Sync();
+  for (auto& f : frames_) f->window->Sync();
+}
+
+void PeopleDriver::FormShown(vcl::TCustomForm& form) {
+  if (QApplication::instance() == nullptr || WindowOf(form) != nullptr) return;
+  if (!queue_) queue_ = std::make_unique<QObject>();
+  auto frame = std::make_unique<Frame>();
+  frame->form = &form;
+  vcl::ComponentRef<vcl::TCustomForm> ref(&form);
+  frame->window = std::make_unique<FormWindow>(form, [this, ref](vcl::UiAction action) {
+    // Not inside the widget's handler: the action may close the form and
+    // free the window whose widget is telling us.
+    QTimer::singleShot(0, queue_.get(), [this, ref, action = std::move(action)] {
+      vcl::TCustomForm* target = ref.Get();
+      if (target == nullptr) return;
+      try {
+        vcl::Application().Perform(*target, action);
+      } catch (const vcl::EUiError&) {
+        vcl::Application().Beep();  // nothing a person could reach
+      }
+      SyncAll();
+    });
+  });
+  FormWindow* window = frame->window.get();
+  modeless_.push_back(std::move(frame));
+  window->Show();
+}
+
+void PeopleDriver::FormHidden(vcl::TCustomForm& form) {
+  for (auto it = modeless_.begin(); it != modeless_.end(); ++it) {
+    if ((*it)->form.Get() != &form) continue;
+    // Hidden now, freed once the event that hid it is over.
+    (*it)->window->Window()->hide();
+    hidden_.push_back(std::move((*it)->window));
+    modeless_.erase(it);
+    QTimer::singleShot(0, queue_.get(), [this] { hidden_.clear(); });
+    return;
+  }
 }
 
 void PeopleDriver::BeginModal(vcl::TCustomForm& form) {
@@ -107,7 +161,7 @@ void PeopleDriver::BeginModal(vcl::TCustomForm& form) {
 std::optional<vcl::UiAction> PeopleDriver::NextAction(vcl::TCustomForm& form) {
   Frame* frame = FrameOf(form);
   if (frame == nullptr) throw vcl::EUiError("the view has no window for " + form.Name());
-  frame->window->Sync();
+  SyncAll();
   if (frame->actions.empty()) {
     QEventLoop loop;
     frame->wake = [&loop] { loop.quit(); };

@@ -437,5 +437,29 @@ TEST_F(ViewTest, TheViewsClockFiresTheFormsTimers) {
   form->Free();
 }
 
+TEST_F(ViewTest, AFormShownWithoutShowModalHasAWindowUntilItCloses) {
+  RecordForm* form = Create<RecordForm>(vcl::Application(), "F_Cliente");
+  int clicks = 0;
+  form->OK->SetModalResult(vcl::mrNone);
+  form->OK->OnClick = [&](vcl::TObject*) {
+    ++clicks;
+    form->Close();
+  };
+  form->Code->SetText("7");
+  form->Show();
+  FormWindow* window = driver_.WindowOf(*form);
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->Window()->isVisible());
+  EXPECT_EQ(qobject_cast<QLineEdit*>(window->WidgetNamed("E_Codigo"))->text(), "7");
+  qobject_cast<QPushButton*>(window->WidgetNamed("B_OK"))->click();
+  for (int i = 0; i < 200 && driver_.WindowOf(*form) != nullptr; ++i) {
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  EXPECT_EQ(clicks, 1);
+  EXPECT_FALSE(form->Visible());
+  EXPECT_EQ(driver_.WindowOf(*form), nullptr);
+  form->Free();
+}
+
 }  // namespace
 }  // namespace view::testing

@@ -23,6 +23,7 @@
 #include "vcl/forms.h"
 #include "vcl/ui_driver.h"
 
+class QObject;
 class QWidget;
 
 namespace textprint {
@@ -75,9 +76,15 @@ class PeopleDriver : public vcl::UiDriver {
   std::optional<vcl::UiAction> NextAction(vcl::TCustomForm& form) override;
   void EndModal(vcl::TCustomForm& form, bool completed) override;
   vcl::DialogAnswer ShowDialog(const vcl::DialogRequest& request) override;
+  // A form shown without ShowModal gets a window of its own; what a person
+  // does there runs as soon as the widget's own handling is over.
+  void FormShown(vcl::TCustomForm& form) override;
+  void FormHidden(vcl::TCustomForm& form) override;
 
   // The window of the innermost modal form, or nullptr.
   FormWindow* Current() const;
+  // The window of a form shown without ShowModal, or nullptr.
+  FormWindow* WindowOf(const vcl::TCustomForm& form) const;
   // Called (from the event loop) each time the view waits for a person:
   // with the window of the modal form, or with the dialog being shown.
   // Tests drive the widgets from here.
@@ -91,7 +98,13 @@ class PeopleDriver : public vcl::UiDriver {
     std::function<void()> wake;  // ends the wait for the person's next action
   };
   Frame* FrameOf(vcl::TCustomForm& form);
+  // Shows the model's state in every window (modal and modeless).
+  void SyncAll();
   std::vector<std::unique_ptr<Frame>> frames_;
+  std::vector<std::unique_ptr<Frame>> modeless_;
+  std::vector<std::unique_ptr<FormWindow>> hidden_;  // freed after the event that hid them
+  // The owner of the driver's queued calls: going, it cancels them.
+  std::unique_ptr<QObject> queue_;
 };
 
 // The text of a dialog's button as shown: the platform's "&Yes" as "&Yes".
