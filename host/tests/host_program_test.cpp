@@ -169,7 +169,7 @@ TEST_F(HostProgramTest, ViewWithoutADisplaySaysSoAndRunsNothing) {
 TEST_F(HostProgramTest, ViewWithADisplayRunsTheStepsAndTellsTheLibrary) {
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
   Result r = Run(WithTestConfig("--view run dbsync open-modal Probe"),
-                 "OST_PROBE_SHOW_VIEW=1 QT_QPA_PLATFORM=xcb", "xvfb-run -a");
+                 "OST_PROBE_SHOW_VIEW=1 QT_QPA_PLATFORM=xcb", "xvfb-run -a -n 100");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_THAT(r.out, HasSubstr("DBSync: 22 session rows handed over, 0 left\n"));
   EXPECT_THAT(Log(), HasSubstr("Ex_F_Probe modal=1 view=1\n"));
