@@ -303,6 +303,7 @@ class Translator {
                         const std::vector<ColumnDesc>* outputs);
   Tx Name(const Expr& e, Scope& scope);
   Tx Function(const Expr& e, Scope& scope);
+  Tx OperatorChain(const Expr& e, Scope& scope);
   std::string Over(const sql::WindowSpec& w, Scope& scope);
   std::optional<Tx> FindColumn(const std::string& qualifier_schema, const std::string& qualifier,
                                const std::string& column, Scope& scope);
@@ -515,41 +516,12 @@ Tx Translator::Expression(const Expr& e, Scope& scope) {
       return t;
     }
     case ExprKind::kBinary: {
+      const std::string& op = e.text;
+      if (op == "||" || op == "+" || op == "-" || op == "*" || op == "/") {
+        return OperatorChain(e, scope);
+      }
       Tx a = Expression(*e.args[0], scope);
       Tx b = Expression(*e.args[1], scope);
-      const std::string& op = e.text;
-      if (op == "||") {
-        t.sql = "ora_concat(" + ToTextSql(a) + ", " + ToTextSql(b) + ")";
-        t.type =
-            Computed(TextType(std::min(4000, std::max(a.type.size, 1) + std::max(b.type.size, 1))));
-        return t;
-      }
-      if (op == "+" || op == "-") {
-        if (IsDate(a.type) && IsDate(b.type) && op == "-") {
-          t.sql = "(" + a.sql + " - " + b.sql + ")";
-          t.type = Computed(NumberType());
-        } else if (IsDate(a.type)) {
-          t.sql = "(" + a.sql + " " + op + " " + ToNumberSql(b) + ")";
-          t.type = Computed(DateType());
-        } else if (IsDate(b.type) && op == "+") {
-          t.sql = "(" + ToNumberSql(a) + " + " + b.sql + ")";
-          t.type = Computed(DateType());
-        } else {
-          t.sql = "(" + ToNumberSql(a) + " " + op + " " + ToNumberSql(b) + ")";
-          t.type = Computed(NumberType());
-        }
-        return t;
-      }
-      if (op == "*") {
-        t.sql = "(" + ToNumberSql(a) + " * " + ToNumberSql(b) + ")";
-        t.type = Computed(NumberType());
-        return t;
-      }
-      if (op == "/") {
-        t.sql = "ora_div(" + ToNumberSql(a) + ", " + ToNumberSql(b) + ")";
-        t.type = Computed(NumberType());
-        return t;
-      }
       // Comparison.
       if (a.type.type == OraType::kBlob || b.type.type == OraType::kBlob) {
         throw ora::InconsistentTypes();
@@ -690,6 +662,100 @@ Tx Translator::Expression(const Expr& e, Scope& scope) {
   throw ora::MissingExpression();
 }
 
+// The operator family of a chain: + and - are one (a - b is a + (-b)).
+char ChainFamily(const std::string& op) {
+  if (op == "+" || op == "-") return '+';
+  if (op == "||" || op == "*" || op == "/") return op[0];
+  return 0;
+}
+
+// `fn`(args...) for a chain of any length: SQLite takes at most 127
+// arguments, so every 100 operands fold into one call that the next call
+// starts with; the nesting (SQLite's parser stack) grows by one per 100.
+std::string ChainCall(const char* fn, const std::vector<std::string>& args) {
+  constexpr std::size_t kPerCall = 100;
+  std::string call;
+  std::size_t i = 0;
+  while (i < args.size()) {
+    std::string s = std::string(fn) + "(" + call;
+    std::size_t end = std::min(args.size(), i + (call.empty() ? kPerCall : kPerCall - 1));
+    for (; i < end; ++i) s += (s.back() == '(' ? "" : ", ") + args[i];
+    call = s + ")";
+  }
+  return call;
+}
+
+// A left-deep chain of one operator family (a || b || c, a + b - c,
+// a * b * c, a / b / c) as one flat call, so that a statement joining or
+// adding a hundred terms does not nest a hundred calls. A + or - with a
+// date on either side is date arithmetic, written as SQLite arithmetic
+// between the number chains around it.
+Tx Translator::OperatorChain(const Expr& e, Scope& scope) {
+  char family = ChainFamily(e.text);
+  std::vector<const Expr*> chain;  // operator nodes, outermost first
+  const Expr* left = &e;
+  while (left->kind == ExprKind::kBinary && ChainFamily(left->text) == family) {
+    chain.push_back(left);
+    left = left->args[0].get();
+  }
+  Tx acc = Expression(*left, scope);
+  Tx t;
+  if (family == '|') {
+    std::vector<std::string> args{ToTextSql(acc)};
+    int size = std::max(acc.type.size, 1);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+      Tx b = Expression(*(*it)->args[1], scope);
+      args.push_back(ToTextSql(b));
+      size = std::min(4000, size + std::max(b.type.size, 1));
+    }
+    t.sql = ChainCall("ora_concat", args);
+    t.type = Computed(TextType(size));
+    return t;
+  }
+  if (family == '*' || family == '/') {
+    std::vector<std::string> args{ToNumberSql(acc)};
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+      args.push_back(ToNumberSql(Expression(*(*it)->args[1], scope)));
+    }
+    t.sql = ChainCall(family == '*' ? "ora_mul" : "ora_div", args);
+    t.type = Computed(NumberType());
+    return t;
+  }
+  std::vector<std::string> terms;  // an open number chain, acc its first term
+  auto flush = [&]() {
+    if (terms.empty()) return;
+    acc.sql = ChainCall("ora_add", terms);
+    acc.type = Computed(NumberType());
+    acc.null_literal = false;
+    terms.clear();
+  };
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    const std::string& op = (*it)->text;
+    Tx b = Expression(*(*it)->args[1], scope);
+    if (!IsDate(acc.type) && !IsDate(b.type)) {
+      if (terms.empty()) terms.push_back(ToNumberSql(acc));
+      terms.push_back(op == "-" ? "(- " + ToNumberSql(b) + ")" : ToNumberSql(b));
+      continue;
+    }
+    flush();
+    if (IsDate(acc.type) && IsDate(b.type) && op == "-") {
+      acc.sql = "(" + acc.sql + " - " + b.sql + ")";
+      acc.type = Computed(NumberType());
+    } else if (IsDate(acc.type)) {
+      acc.sql = "(" + acc.sql + " " + op + " " + ToNumberSql(b) + ")";
+      acc.type = Computed(DateType());
+    } else if (op == "+") {
+      acc.sql = "(" + ToNumberSql(acc) + " + " + b.sql + ")";
+      acc.type = Computed(DateType());
+    } else {
+      throw ora::InconsistentTypes();  // number - date
+    }
+    acc.null_literal = false;
+  }
+  flush();
+  return acc;
+}
+
 std::string Translator::Over(const sql::WindowSpec& w, Scope& scope) {
   std::string s = " OVER (";
   if (!w.partition_by.empty()) {
@@ -751,7 +817,7 @@ Tx Translator::Function(const Expr& e, Scope& scope) {
     need(1, 1);
     std::string arg =
         (e.distinct ? "DISTINCT " : "") + (f == "MIN" || f == "MAX" ? a[0].sql : ToNumberSql(a[0]));
-    std::string fn = f == "SUM" ? "sum" : f == "AVG" ? "avg" : f == "MIN" ? "min" : "max";
+    std::string fn = f == "SUM" ? "ora_sum" : f == "AVG" ? "ora_avg" : f == "MIN" ? "min" : "max";
     t.sql = fn + "(" + arg + ")" + over;
     t.type = Computed(f == "MIN" || f == "MAX" ? a[0].type : NumberType());
     return t;
