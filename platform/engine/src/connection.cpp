@@ -517,9 +517,9 @@ const std::shared_ptr<Prepared>& Connection::Impl::Parse(std::string_view text) 
   p->ast = sql::Parse(p->text);
   for (const sql::Token& t : sql::Tokenize(p->text)) {
     if (t.kind != sql::Token::Kind::kBind) continue;
-    bool seen = false;
-    for (const std::string& n : p->bind_names) seen = seen || n == t.text;
-    if (!seen) p->bind_names.push_back(t.text);
+    if (p->bind_index.emplace(t.text, p->bind_names.size()).second) {
+      p->bind_names.push_back(t.text);
+    }
   }
   using K = sql::StmtKind;
   switch (p->ast.kind) {
@@ -569,6 +569,7 @@ internal::TranslateEnv Connection::Impl::Env(const Prepared& p,
   env.current_schema = user;
   env.bind_names = p.bind_names;
   env.bind_types = types;
+  env.bind_index = &p.bind_index;
   env.use_temp_table = [this](const internal::TableInfo& t) { UseTempTable(t); };
   env.sequence_exists = [this](const std::string& schema, const std::string& name) {
     return sequences->Exists(schema, name);
@@ -677,6 +678,7 @@ std::unique_ptr<Statement> Connection::Impl::TakeStatement(const std::shared_ptr
   s->conn = this;
   s->prepared = p;
   s->binds.assign(p->bind_names.size(), Value());
+  s->ResetBinds();
   statements.Add(s.get());  // kept statements stay in the list
   return std::unique_ptr<Statement>(new Statement(std::move(s)));
 }
@@ -696,6 +698,7 @@ bool Connection::Impl::KeepStatement(Statement* statement) {
     }
   }
   for (Value& v : s->binds) internal::ValueAccess::SetNull(v, ValueType::kNull);
+  s->ResetBinds();
   // The oldest goes first: a text that left the parse cache is never asked for again.
   if (spare_statements.size() >= kKept) {
     Statement* oldest = spare_statements.front().statement;
@@ -1046,11 +1049,24 @@ bool SameName(const std::string& name, std::string_view text) {
 
 void Statement::Bind(std::string_view name, Value value) {
   if (!name.empty() && name[0] == ':') name.remove_prefix(1);
-  const auto& names = impl_->prepared->bind_names;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (SameName(names[i], name)) {
-      impl_->binds[i] = std::move(value);
+  const internal::Prepared& p = *impl_->prepared;
+  const auto& names = p.bind_names;
+  // A few names are compared in place; many are looked up.
+  constexpr std::size_t kSearched = 8;
+  if (names.size() > kSearched) {
+    auto it = p.bind_index.find(UpperAscii(name));
+    if (it != p.bind_index.end()) {
+      impl_->binds[it->second] = std::move(value);
+      impl_->MarkBound(it->second);
       return;
+    }
+  } else {
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      if (SameName(names[i], name)) {
+        impl_->binds[i] = std::move(value);
+        impl_->MarkBound(i);
+        return;
+      }
     }
   }
   throw Error("Bind variable not found: " + UpperAscii(name));
@@ -1061,18 +1077,20 @@ void Statement::Bind(int index, Value value) {
     throw Error("Bind variable not found: " + std::to_string(index));
   }
   impl_->binds[static_cast<std::size_t>(index - 1)] = std::move(value);
+  impl_->MarkBound(static_cast<std::size_t>(index - 1));
 }
 
 void Statement::ClearBinds() {
   for (Value& v : impl_->binds) v = Value();
+  impl_->ResetBinds();
 }
+
+void Statement::Impl::ThrowNotAllBound() { throw OraError(1008, "not all variables bound"); }
 
 const Value& Statement::BindValue(std::string_view name) const {
   std::string upper = UpperAscii(name);
-  const auto& names = impl_->prepared->bind_names;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (names[i] == upper) return impl_->binds[i];
-  }
+  const auto& index = impl_->prepared->bind_index;
+  if (auto it = index.find(upper); it != index.end()) return impl_->binds[it->second];
   throw Error("Bind variable not found: " + upper);
 }
 
@@ -1139,6 +1157,7 @@ std::int64_t Statement::Execute() {
     return 0;
   }
   if (kind == StatementKind::kBlock) {
+    // A block's binds may be OUT binds only, which need no value.
     plsql::RunBlockStatement(c, *impl_->prepared, impl_->binds);
     return 0;
   }

@@ -47,6 +47,7 @@ struct Prepared {
   std::string text;
   sql::Statement ast;
   std::vector<std::string> bind_names;
+  std::unordered_map<std::string, std::size_t> bind_index;  // name -> its index in bind_names
   StatementKind kind = StatementKind::kQuery;
   std::map<std::vector<ValueType>, std::shared_ptr<Translation>> translations;
 };
@@ -116,6 +117,10 @@ struct Statement::Impl {
   Connection::Impl* conn = nullptr;  // null once the connection is gone
   std::shared_ptr<internal::Prepared> prepared;
   std::vector<Value> binds;
+  // Which binds the caller set since the statement was taken or its binds
+  // cleared; a run with any left is ORA-01008.
+  std::vector<unsigned char> bound;
+  std::size_t unbound = 0;
   std::shared_ptr<internal::Translation> translation;
   // The bind types `translation` was made for, and the current ones (kept to
   // reuse their storage).
@@ -148,12 +153,26 @@ struct Statement::Impl {
   void ReadyAnew();
   // Binds the values to `stmt`, which the caller steps next.
   void BindAll() {
+    if (unbound != 0) ThrowNotAllBound();
     if (stmt_stepped) sqlite3_reset(stmt);
     // The parameters SQLite counts are those of the translation's text.
     if (translation->parameters < 0) translation->parameters = sqlite3_bind_parameter_count(stmt);
     BindTo(stmt, translation->parameters);
     stmt_stepped = true;
   }
+  // Every bind unbound, as a statement is taken.
+  void ResetBinds() {
+    bound.assign(binds.size(), 0);
+    unbound = binds.size();
+  }
+  // Marks bind i set by the caller.
+  void MarkBound(std::size_t i) {
+    if (!bound[i]) {
+      bound[i] = 1;
+      --unbound;
+    }
+  }
+  [[noreturn]] static void ThrowNotAllBound();
   // Binds the values to the first `count` parameters of `target`.
   void BindTo(sqlite3_stmt* target, int count);
   void Release();

@@ -300,6 +300,14 @@ TEST_F(EngineTest, ReusedStatementsStartAfresh) {
     EXPECT_FALSE(cur->Next());
   }
   auto st = a_->Prepare(sql);
+  // The earlier value is gone: :ID is unbound, then bound to NULL.
+  try {
+    st->Open();
+    ADD_FAILURE() << "no error for an unbound :ID";
+  } catch (const engine::OraError& e) {
+    EXPECT_STREQ("ORA-01008: not all variables bound", e.what());
+  }
+  st->Bind("ID", Value());
   auto cur = st->Open();  // :ID NULL matches every row
   ASSERT_TRUE(cur->Next());
   EXPECT_EQ("um", cur->Get(0).AsText());

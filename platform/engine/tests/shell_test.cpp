@@ -28,6 +28,9 @@ TEST(ShellScript, CutsStatements) {
        {{1, "SELECT 'a;' FROM DUAL -- x;\n WHERE 1 = 1"}}},
       {"SELECT 'a;\nb' X FROM DUAL;", {{1, "SELECT 'a;\nb' X FROM DUAL"}}},
       {"SELECT 1; SELECT 2 FROM DUAL\n;\n", {{1, "SELECT 1; SELECT 2 FROM DUAL\n"}}},
+      // q'...' strings: quotes and ';' inside end nothing.
+      {"SELECT q'[it's;\n;]' X FROM DUAL;\nSELECT Q'!a'!' FROM DUAL;\n",
+       {{1, "SELECT q'[it's;\n;]' X FROM DUAL"}, {3, "SELECT Q'!a'!' FROM DUAL"}}},
       // Comment and blank lines between statements belong to none.
       {"\n-- head\n/* block\n ; */\nCOMMIT;\n", {{5, "COMMIT"}}},
       // Blocks end at a '/' line only.

@@ -336,6 +336,9 @@ class ENGINE_API Statement {
 
   // Raises Error "Bind variable not found: NAME" for a name the statement
   // does not use, and for an index outside 1..ParamNames().size().
+  // A run with a bind never set (since the statement was prepared or its
+  // binds cleared) raises ORA-01008 "not all variables bound"; one bound to
+  // NULL is NULL.
   void Bind(std::string_view name, Value value);
   void Bind(int index, Value value);
   void ClearBinds();

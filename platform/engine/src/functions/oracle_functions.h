@@ -88,6 +88,9 @@
 //                                    'A' or 'D', Oracle's NULL ordering (NULLs
 //                                    last ascending, first descending);
 //                                    WM_CONCAT(x) is ora_listagg(x, ',').
+//   ora_listagg_distinct(...)        the same with each value once (LISTAGG
+//                                    (DISTINCT x, ...), WM_CONCAT(DISTINCT x)),
+//                                    where it first comes in the order.
 //                                    A result over 4000 bytes is ORA-01489
 //                                    (LISTAGG returns a VARCHAR2).
 //   ora_wm_concat(x)                 WM_CONCAT with one argument, so that

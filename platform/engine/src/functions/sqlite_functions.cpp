@@ -11,6 +11,7 @@
 #include <memory>
 #include <new>
 #include <stdexcept>
+#include <unordered_set>
 #include <vector>
 
 #include "internal.h"
@@ -656,6 +657,7 @@ struct ListState {
   std::string directions;
   bool configured = false;
   bool limited = false;  // LISTAGG gives VARCHAR2 (4000 bytes); WM_CONCAT a CLOB
+  bool distinct = false;  // each value once, where it first comes in the order
 };
 
 ListState* State(sqlite3_context* ctx, bool create) {
@@ -666,8 +668,9 @@ ListState* State(sqlite3_context* ctx, bool create) {
   return *slot;
 }
 
-// ora_listagg(value, separator [, directions, key...]) and ora_wm_concat(value).
-template <bool kWmConcat>
+// ora_listagg(value, separator [, directions, key...]), its DISTINCT form
+// ora_listagg_distinct, and ora_wm_concat(value).
+template <bool kWmConcat, bool kDistinct = false>
 void ListStep(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   try {
     Call call(ctx, argc, argv);
@@ -677,6 +680,7 @@ void ListStep(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
       state->separator = kWmConcat ? "," : argc > 1 && !call.IsNull(1) ? call.Text(1) : "";
       state->directions = argc > 2 && !call.IsNull(2) ? Upper(call.Text(2)) : "";
       state->limited = !kWmConcat;
+      state->distinct = kDistinct;
       state->configured = true;
     }
     ListRow row;
@@ -711,9 +715,13 @@ void ListResult(sqlite3_context* ctx, ListState* state) {
     return false;
   });
   std::string out;
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (i > 0) out += state->separator;
-    out += *rows[i]->value;
+  std::unordered_set<std::string_view> seen;
+  bool first = true;
+  for (const ListRow* row : rows) {
+    if (state->distinct && !seen.insert(*row->value).second) continue;
+    if (!first) out += state->separator;
+    out += *row->value;
+    first = false;
   }
   if (out.empty()) return sqlite3_result_null(ctx);
   if (state->limited && out.size() > 4000) ThrowOra(1489);
@@ -845,6 +853,11 @@ void RegisterOracleFunctions(sqlite3* db, const FunctionContext* context) {
         sqlite3_create_window_function(db, "ora_listagg", -1, SQLITE_UTF8, data, ListStep<false>,
                                        ListFinal, ListValue, ListInverse, nullptr),
         "ora_listagg");
+  Check(db,
+        sqlite3_create_window_function(db, "ora_listagg_distinct", -1, SQLITE_UTF8, data,
+                                       ListStep<false, true>, ListFinal, ListValue, ListInverse,
+                                       nullptr),
+        "ora_listagg_distinct");
   Check(db,
         sqlite3_create_window_function(db, "ora_wm_concat", 1, SQLITE_UTF8, data, ListStep<true>,
                                        ListFinal, ListValue, ListInverse, nullptr),

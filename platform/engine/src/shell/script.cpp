@@ -60,6 +60,7 @@ std::vector<ScriptStatement> SplitScript(std::string_view script) {
   int start_line = 0;
   bool in_block_comment = false;
   bool in_string = false;
+  char q_close = 0;  // the closing character of a q'...' string
   bool in_quoted_ident = false;
   int line_no = 0;
   std::size_t pos = 0;
@@ -101,7 +102,11 @@ std::vector<ScriptStatement> SplitScript(std::string_view script) {
         continue;
       }
       if (in_string) {
-        if (c == '\'') in_string = false;
+        if (q_close == 0 ? c == '\'' : c == q_close && i + 1 < line.size() && line[i + 1] == '\'') {
+          in_string = false;
+          if (q_close != 0) ++i;
+          q_close = 0;
+        }
         significant_after = true;
         continue;
       }
@@ -121,6 +126,16 @@ std::vector<ScriptStatement> SplitScript(std::string_view script) {
       if (c == ';') {
         last_semicolon = i;
         significant_after = false;
+        continue;
+      }
+      if ((c == 'q' || c == 'Q') && i + 2 < line.size() && line[i + 1] == '\'' &&
+          (i == 0 || !(std::isalnum(static_cast<unsigned char>(line[i - 1])) ||
+                       line[i - 1] == '_' || line[i - 1] == '$' || line[i - 1] == '#'))) {
+        char open = line[i + 2];
+        q_close = open == '[' ? ']' : open == '{' ? '}' : open == '(' ? ')' : open == '<' ? '>' : open;
+        in_string = true;
+        significant_after = true;
+        i += 2;
         continue;
       }
       if (c == '\'') in_string = true;

@@ -333,7 +333,14 @@ const TableInfo& Translator::ResolveTable(const sql::Name& name, std::string* ex
 }
 
 std::string Translator::BindSql(const std::string& name, ColumnDesc* type) {
-  for (std::size_t i = 0; i < env_.bind_names.size(); ++i) {
+  std::size_t first = 0, end = env_.bind_names.size();
+  if (env_.bind_index) {
+    auto it = env_.bind_index->find(name);
+    if (it == env_.bind_index->end()) throw ora::InternalError("bind " + name);
+    first = it->second;
+    end = first + 1;
+  }
+  for (std::size_t i = first; i < end; ++i) {
     if (env_.bind_names[i] == name) {
       ValueType vt = i < env_.bind_types.size() ? env_.bind_types[i] : ValueType::kNull;
       switch (vt) {
@@ -602,6 +609,11 @@ Tx Translator::Expression(const Expr& e, Scope& scope) {
       single_row_next_ = false;
       if (r.columns.size() != 1) throw ora::TooManyValues();
       t.sql = "(" + r.sql + ")";
+      if (!e.query->block) {
+        // A compound query (UNION ALL ...) is counted from outside.
+        t.sql = "(SELECT ost_one(count(*), max(" + QuoteIdent(r.columns[0].name) + ")) FROM " +
+                t.sql + ")";
+      }
       t.type = Computed(r.columns[0]);
       return t;
     }
@@ -860,7 +872,7 @@ Tx Translator::Function(const Expr& e, Scope& scope) {
       }
       args += ", '" + directions + "'" + keys;
     }
-    t.sql = "ora_listagg(" + args + ")";
+    t.sql = (e.distinct ? "ora_listagg_distinct(" : "ora_listagg(") + args + ")";
     t.type = Computed(TextType(4000));
     return t;
   }

@@ -14,6 +14,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "catalog.h"
@@ -31,6 +32,9 @@ struct TranslateEnv {
   // Distinct bind names in order; `?N` in the output is bind_names[N - 1].
   std::vector<std::string> bind_names;
   std::vector<ValueType> bind_types;
+  // The index of each name in bind_names, when the caller keeps one (a
+  // statement of many binds); otherwise they are searched.
+  const std::unordered_map<std::string, std::size_t>* bind_index = nullptr;
   // Makes sure this connection has its copy of a global temporary table.
   std::function<void(const TableInfo&)> use_temp_table;
   // Whether the sequence exists.
