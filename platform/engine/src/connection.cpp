@@ -361,6 +361,63 @@ void SingleRowFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
   sqlite3_result_value(ctx, argv[1]);
 }
 
+// A JSON string literal: quotes, backslashes and control characters as \uXXXX.
+std::string JsonString(const std::string& s) {
+  std::string out = "\"";
+  for (char c : s) {
+    auto u = static_cast<unsigned char>(c);
+    if (c != '"' && c != '\\' && u >= 0x20) {
+      out += c;
+      continue;
+    }
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "\\u%04x", u);
+    out += buf;
+  }
+  return out + "\"";
+}
+
+// ost_dictionary('SEQUENCES' | 'UNITS'): the rows of the dictionary views
+// kept outside the catalog tables (the sequence file; the stored program
+// units), as a JSON array of arrays that json_each reads, current at each run:
+// [owner, name, min, max, increment, cycle 'Y'/'N', cache, last] and
+// [owner, name, type].
+void DictionaryFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  auto* c = static_cast<Connection::Impl*>(sqlite3_user_data(ctx));
+  const unsigned char* what = sqlite3_value_text(argv[0]);
+  std::string json = "[";
+  auto add = [&](const std::string& row) { json += (json.size() > 1 ? "," : "") + row; };
+  try {
+    if (what && std::string(reinterpret_cast<const char*>(what)) == "SEQUENCES") {
+      for (const auto& r : c->sequences->List()) {
+        add("[" + JsonString(r.schema) + "," + JsonString(r.name) + "," + std::to_string(r.min) +
+            "," + std::to_string(r.max) + "," + std::to_string(r.increment) + ",\"" +
+            (r.cycle ? "Y" : "N") + "\"," + std::to_string(r.cache) + "," +
+            std::to_string(r.last) + "]");
+      }
+    } else {
+      sqlite3_stmt* st = nullptr;
+      // The table exists once a first unit was stored.
+      if (sqlite3_prepare_v2(c->db, "SELECT schema, name, kind FROM ost_plsql_units", -1, &st,
+                             nullptr) == SQLITE_OK) {
+        while (sqlite3_step(st) == SQLITE_ROW) {
+          auto text = [&](int i) {
+            const unsigned char* t = sqlite3_column_text(st, i);
+            return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
+          };
+          add("[" + JsonString(text(0)) + "," + JsonString(text(1)) + "," + JsonString(text(2)) +
+              "]");
+        }
+      }
+      sqlite3_finalize(st);
+    }
+  } catch (const std::exception& e) {
+    return sqlite3_result_error(ctx, e.what(), -1);
+  }
+  json += "]";
+  sqlite3_result_text(ctx, json.data(), static_cast<int>(json.size()), SQLITE_TRANSIENT);
+}
+
 void SequenceFunction(sqlite3_context* ctx, sqlite3_value** argv, bool next) {
   auto* c = static_cast<Connection::Impl*>(sqlite3_user_data(ctx));
   auto text = [&](int i) {
@@ -414,6 +471,8 @@ void Connection::Impl::Open(const std::string& file, bool create) {
       db, "ost_nextval", 2, SQLITE_UTF8, this,
       [](sqlite3_context* ctx, int, sqlite3_value** argv) { SequenceFunction(ctx, argv, true); },
       nullptr, nullptr);
+  sqlite3_create_function(db, "ost_dictionary", 1, SQLITE_UTF8, this, DictionaryFunction,
+                          nullptr, nullptr);
   sqlite3_create_function(
       db, "ost_currval", 2, SQLITE_UTF8, this,
       [](sqlite3_context* ctx, int, sqlite3_value** argv) { SequenceFunction(ctx, argv, false); },
@@ -879,6 +938,10 @@ void Connection::Commit() {
 void Connection::Rollback() {
   impl_->RollbackWork();
   impl_->explicit_tx = false;
+}
+
+void Connection::Cancel() {
+  if (impl_->db) sqlite3_interrupt(impl_->db);
 }
 
 // ---------------------------------------------------------------------------

@@ -70,6 +70,14 @@ class SequenceStore {
   void Drop(const std::string& schema, const std::string& name);
   void DropSchema(const std::string& schema);
   std::int64_t Next(const std::string& schema, const std::string& name);
+  // Every sequence, for the dictionary view ALL_SEQUENCES; `last` is the
+  // next value the file holds (Oracle's LAST_NUMBER).
+  struct Row {
+    std::string schema, name;
+    std::int64_t min = 0, max = 0, increment = 0, cache = 0, last = 0;
+    bool cycle = false;
+  };
+  std::vector<Row> List();
 
  private:
   std::string Key(const std::string& schema, const std::string& name) const;

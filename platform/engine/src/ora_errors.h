@@ -52,6 +52,7 @@ OraError InconsistentTypes();                                    // ORA-00932
 OraError SavepointNeverEstablished(std::string_view name);       // ORA-01086
 OraError InternalError(std::string_view what);                   // ORA-00600
 OraError NotAvailable();                                         // ORA-01034
+OraError UserCancel();                                           // ORA-01013
 OraError DuplicateColumn();                                      // ORA-00957
 OraError ConstraintNameUsed();                                   // ORA-02264
 OraError NoMatchingKey();                                        // ORA-02270

@@ -65,6 +65,26 @@ SequenceStore::~SequenceStore() {
   sqlite3_close_v2(db_);
 }
 
+std::vector<SequenceStore::Row> SequenceStore::List() {
+  Stmt s(db_,
+         "SELECT schema, name, min_value, max_value, increment, cache, next_value, cycle "
+         "FROM ost_sequences ORDER BY schema, name");
+  std::vector<Row> rows;
+  while (s.Step()) {
+    Row r;
+    r.schema = s.Text(0);
+    r.name = s.Text(1);
+    r.min = s.Int(2);
+    r.max = s.Int(3);
+    r.increment = s.Int(4);
+    r.cache = s.Int(5);
+    r.last = s.Int(6);
+    r.cycle = s.Int(7) != 0;
+    rows.push_back(std::move(r));
+  }
+  return rows;
+}
+
 bool SequenceStore::Exists(const std::string& schema, const std::string& name) {
   Stmt s(db_, "SELECT 1 FROM ost_sequences WHERE schema = ?1 AND name = ?2");
   s.Bind(1, schema);

@@ -1109,6 +1109,97 @@ std::string Translator::OrderList(const std::vector<sql::OrderItem>& items, Scop
 
 // --- queries ----------------------------------------------------------------
 
+// --- the data dictionary ----------------------------------------------------
+
+struct DictionaryView {
+  std::string sql;
+  std::vector<ColumnDesc> columns;
+};
+
+// The dictionary views ALL_TABLES, ALL_TAB_COLUMNS, ALL_OBJECTS and
+// ALL_SEQUENCES, and their USER_ forms (the connected user's objects, without
+// the owner column), with Oracle's column names: queries of the engine's
+// catalog tables, and of ost_dictionary for what lives outside them (the
+// sequence file, the stored program units). nullopt for another name.
+std::optional<DictionaryView> Dictionary(const std::string& name, const std::string& user) {
+  bool own = name.rfind("USER_", 0) == 0;
+  if (!own && name.rfind("ALL_", 0) != 0) return std::nullopt;
+  std::string view = name.substr(own ? 5 : 4);
+  struct Column {
+    const char* name;
+    const char* sql;
+    int size;  // 0: NUMBER
+  };
+  std::vector<Column> columns;
+  std::string from, owner;
+  if (view == "TABLES") {
+    owner = "schema";
+    columns = {{"OWNER", "schema", 128},
+               {"TABLE_NAME", "name", 128},
+               {"TEMPORARY", "CASE kind WHEN 'TEMP' THEN 'Y' ELSE 'N' END", 1}};
+    from = "ost_objects WHERE kind IN ('TABLE', 'TEMP')";
+  } else if (view == "TAB_COLUMNS") {
+    owner = "c.schema";
+    columns = {
+        {"OWNER", "c.schema", 128},
+        {"TABLE_NAME", "c.table_name", 128},
+        {"COLUMN_NAME", "c.name", 128},
+        {"DATA_TYPE", "c.type", 128},
+        {"DATA_LENGTH",
+         "CASE c.type WHEN 'NUMBER' THEN 22 WHEN 'DATE' THEN 7 WHEN 'BLOB' THEN 4000 WHEN 'CLOB' "
+         "THEN 4000 ELSE c.size END",
+         0},
+        {"DATA_PRECISION", "CASE WHEN c.type = 'NUMBER' AND c.precision > 0 THEN c.precision END",
+         0},
+        {"DATA_SCALE", "CASE WHEN c.type = 'NUMBER' AND c.scale <> -127 THEN c.scale END", 0},
+        {"NULLABLE", "CASE c.nullable WHEN 0 THEN 'N' ELSE 'Y' END", 1},
+        {"COLUMN_ID", "c.position", 0},
+        {"DATA_DEFAULT", "c.default_text", 4000}};
+    from =
+        "ost_columns AS c JOIN ost_objects AS o ON o.schema = c.schema AND o.name = c.table_name "
+        "WHERE o.kind <> 'INDEX'";
+  } else if (view == "OBJECTS") {
+    owner = "owner";
+    columns = {{"OWNER", "owner", 128},
+               {"OBJECT_NAME", "object_name", 128},
+               {"OBJECT_TYPE", "object_type", 23},
+               {"STATUS", "'VALID'", 7},
+               {"TEMPORARY", "temporary", 1}};
+    from =
+        "(SELECT schema AS owner, name AS object_name, CASE kind WHEN 'TEMP' THEN 'TABLE' ELSE "
+        "kind END AS object_type, CASE kind WHEN 'TEMP' THEN 'Y' ELSE 'N' END AS temporary FROM "
+        "ost_objects UNION ALL SELECT json_extract(value, '$[0]'), json_extract(value, '$[1]'), "
+        "'SEQUENCE', 'N' FROM json_each(ost_dictionary('SEQUENCES')) UNION ALL SELECT "
+        "json_extract(value, '$[0]'), json_extract(value, '$[1]'), json_extract(value, '$[2]'), "
+        "'N' FROM json_each(ost_dictionary('UNITS'))) WHERE 1 = 1";
+  } else if (view == "SEQUENCES") {
+    owner = "json_extract(value, '$[0]')";
+    columns = {{"SEQUENCE_OWNER", "json_extract(value, '$[0]')", 128},
+               {"SEQUENCE_NAME", "json_extract(value, '$[1]')", 128},
+               {"MIN_VALUE", "json_extract(value, '$[2]')", 0},
+               {"MAX_VALUE", "json_extract(value, '$[3]')", 0},
+               {"INCREMENT_BY", "json_extract(value, '$[4]')", 0},
+               {"CYCLE_FLAG", "json_extract(value, '$[5]')", 1},
+               {"CACHE_SIZE", "json_extract(value, '$[6]')", 0},
+               {"LAST_NUMBER", "json_extract(value, '$[7]')", 0}};
+    from = "json_each(ost_dictionary('SEQUENCES')) WHERE 1 = 1";
+  } else {
+    return std::nullopt;
+  }
+  DictionaryView v;
+  std::string items;
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (own && i == 0) continue;  // the owner
+    items += std::string(items.empty() ? "" : ", ") + columns[i].sql + " AS " +
+             QuoteIdent(columns[i].name);
+    ColumnDesc d = columns[i].size == 0 ? NumberType() : TextType(columns[i].size);
+    d.name = columns[i].name;
+    v.columns.push_back(d);
+  }
+  v.sql = "SELECT " + items + " FROM " + from + (own ? " AND " + owner + " = " + QuoteString(user) : "");
+  return v;
+}
+
 std::string Translator::FromItem(const sql::TableRef& ref, Scope& scope, int top_index) {
   switch (ref.kind) {
     case sql::TableRef::Kind::kTable: {
@@ -1124,6 +1215,20 @@ std::string Translator::FromItem(const sql::TableRef& ref, Scope& scope, int top
             scope.items.push_back(item);
             return QuoteIdent(cte.name) + " AS " + QuoteIdent(item.sql_alias);
           }
+        }
+      }
+      if ((ref.name.size() == 1 || (ref.name.size() == 2 && ref.name[0] == "SYS")) &&
+          !env_.catalog->FindObject(env_.current_schema, ref.name.back())) {
+        if (auto view = Dictionary(ref.name.back(), env_.current_schema)) {
+          item.exposed = ref.alias.empty() ? ref.name.back() : ref.alias;
+          item.sql_alias = item.exposed;
+          for (const ScopeItem& other : scope.items) {
+            if (other.sql_alias == item.sql_alias)
+              item.sql_alias += "#" + std::to_string(item.item_number);
+          }
+          item.columns = std::move(view->columns);
+          scope.items.push_back(item);
+          return "(" + view->sql + ") AS " + QuoteIdent(item.sql_alias);
         }
       }
       std::string exposed;
