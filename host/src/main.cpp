@@ -16,6 +16,10 @@
 //   open FORM           the export Ex_F_FORM, not modal
 //   open-modal FORM     the export Ex_F_FORM, modal
 //   no-libexit          unload at the end without calling LibExit
+//   print EXPORT LIST [NAME=VALUE...] DIR
+//                       the print export EXPORT on the certificate form for
+//                       loading list LIST, with the user's choices on the
+//                       form; the outputs go to the folder DIR
 //
 // The configuration file is FILE, else the default one (see rtl/config.h);
 // when it does not exist, a demo configuration is written there first.
@@ -28,9 +32,11 @@
 #include <optional>
 
 #include "database/reference.h"
+#include "host/certificado.h"
 #include "host/library.h"
 #include "host/session.h"
 #include "rtl/exceptions.h"
+#include "rtl/numbers.h"
 
 namespace {
 
@@ -40,7 +46,7 @@ int Usage() {
   std::cerr << "usage: ostrivel-host [--config FILE] [--library FILE] "
                "[demo | build-db | session | run STEP...]\n"
                "steps: dbsync, dbsync-stale, dbsync-foreign, open FORM, open-modal FORM, "
-               "no-libexit\n";
+               "no-libexit, print EXPORT LIST [NAME=VALUE...] DIR\n";
   return 2;
 }
 
@@ -163,6 +169,17 @@ void RunLoadedSteps(host::Library& library, host::HostSession& session,
     } else if ((step == "open" || step == "open-modal") && i + 1 < steps.size()) {
       library.OpenForm(steps[++i], step == "open-modal");
       std::cout << "Form " << steps[i] << ": closed\n";
+    } else if (step == "print" && i + 3 < steps.size()) {
+      host::PrintRequest request;
+      request.export_name = steps[++i];
+      request.romaneio = rtl::StrToInt(steps[++i]);
+      while (i + 2 < steps.size() && steps[i + 1].find('=') != std::string::npos) {
+        const std::string& choice = steps[++i];
+        const std::size_t eq = choice.find('=');
+        request.choices.emplace_back(choice.substr(0, eq), choice.substr(eq + 1));
+      }
+      request.output_dir = steps[++i];
+      host::Print(library, session.Handle(), request, std::cout);
     } else if (step == "no-libexit") {
       lib_exit = false;
     } else {
