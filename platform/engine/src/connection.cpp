@@ -1016,6 +1016,10 @@ void Statement::Impl::Translate() {
                                           ? internal::TranslateQuery(*prepared->ast.query, env)
                                           : internal::TranslateDml(prepared->ast, env));
     for (const ColumnDesc& d : t->columns) t->column_types.push_back(d.type);
+    constexpr std::size_t kNumberedBinds = 32;
+    if (prepared->bind_names.size() > kNumberedBinds) {
+      t->parameter_binds = internal::AnonymousParameters(t->sql);
+    }
   }
   if (t != translation) {
     Release();
@@ -1059,36 +1063,47 @@ void Statement::Impl::Renew() {
   conn->secret_parse.reset();
 }
 
-void Statement::Impl::BindTo(sqlite3_stmt* target, int count) {
+namespace {
+void BindOne(sqlite3_stmt* stmt, int i, const Value& v) {
   using A = internal::ValueAccess;
-  sqlite3_stmt* stmt = target;
-  for (int i = 1; i <= count && i <= static_cast<int>(binds.size()); ++i) {
-    const Value& v = binds[static_cast<std::size_t>(i - 1)];
-    switch (A::HeldOf(v)) {
-      case A::Held::kInteger:
-        sqlite3_bind_int64(stmt, i, A::Integer(v));
-        break;
-      case A::Held::kReal: {
-        // A DATE holds whole seconds: a time with a fraction is rounded.
-        double d = A::Real(v);
-        sqlite3_bind_double(stmt, i,
-                            v.Type() == ValueType::kDate ? std::round(d * 86400.0) / 86400.0 : d);
-        break;
-      }
-      case A::Held::kText: {
-        const std::string& text = A::Text(v);
-        sqlite3_bind_text(stmt, i, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-        break;
-      }
-      case A::Held::kBlob: {
-        const Blob& blob = A::Bytes(v);
-        sqlite3_bind_blob(stmt, i, blob.data(), static_cast<int>(blob.size()), SQLITE_TRANSIENT);
-        break;
-      }
-      case A::Held::kNone:
-        sqlite3_bind_null(stmt, i);
-        break;
+  switch (A::HeldOf(v)) {
+    case A::Held::kInteger:
+      sqlite3_bind_int64(stmt, i, A::Integer(v));
+      break;
+    case A::Held::kReal: {
+      // A DATE holds whole seconds: a time with a fraction is rounded.
+      double d = A::Real(v);
+      sqlite3_bind_double(stmt, i,
+                          v.Type() == ValueType::kDate ? std::round(d * 86400.0) / 86400.0 : d);
+      break;
     }
+    case A::Held::kText: {
+      const std::string& text = A::Text(v);
+      sqlite3_bind_text(stmt, i, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+      break;
+    }
+    case A::Held::kBlob: {
+      const Blob& blob = A::Bytes(v);
+      sqlite3_bind_blob(stmt, i, blob.data(), static_cast<int>(blob.size()), SQLITE_TRANSIENT);
+      break;
+    }
+    case A::Held::kNone:
+      sqlite3_bind_null(stmt, i);
+      break;
+  }
+}
+}  // namespace
+
+void Statement::Impl::BindTo(sqlite3_stmt* target, int count) {
+  if (target == stmt && !translation->parameter_binds.empty()) {
+    const std::vector<int>& map = translation->parameter_binds;
+    for (std::size_t i = 0; i < map.size(); ++i) {
+      BindOne(target, static_cast<int>(i + 1), binds[static_cast<std::size_t>(map[i])]);
+    }
+    return;
+  }
+  for (int i = 1; i <= count && i <= static_cast<int>(binds.size()); ++i) {
+    BindOne(target, i, binds[static_cast<std::size_t>(i - 1)]);
   }
 }
 

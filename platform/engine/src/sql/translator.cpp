@@ -1,6 +1,7 @@
 // Oracle SQL to SQLite SQL, with the typing of expressions (see translator.h).
 #include "sql/translator.h"
 
+#include <cctype>
 #include <charconv>
 #include <set>
 
@@ -1561,6 +1562,33 @@ Translator::QueryResult Translator::Query(const sql::Query& q, Scope* outer, boo
 }  // namespace
 
 // --- entry points -------------------------------------------------------------
+
+std::vector<int> AnonymousParameters(std::string& sql) {
+  std::vector<int> binds;
+  std::string out;
+  out.reserve(sql.size());
+  char quote = 0;  // the quote of the literal or identifier the scan is in
+  for (std::size_t i = 0; i < sql.size(); ++i) {
+    char c = sql[i];
+    if (quote) {
+      if (c == quote) quote = 0;  // a doubled quote closes and opens again
+    } else if (c == '\'' || c == '"') {
+      quote = c;
+    } else if (c == '?' && i + 1 < sql.size() &&
+               std::isdigit(static_cast<unsigned char>(sql[i + 1]))) {
+      int n = 0;
+      while (i + 1 < sql.size() && std::isdigit(static_cast<unsigned char>(sql[i + 1]))) {
+        n = n * 10 + (sql[++i] - '0');
+      }
+      binds.push_back(n - 1);
+      out += '?';
+      continue;
+    }
+    out += c;
+  }
+  sql = std::move(out);
+  return binds;
+}
 
 Translation TranslateQuery(const sql::Query& query, TranslateEnv& env) {
   Translator tr(env);

@@ -64,7 +64,15 @@ struct Translation {
   bool opens_main = false;
   // The parameters SQLite counts in `sql`, once it was bound (-1 before).
   int parameters = -1;
+  // When not empty, `sql` has anonymous parameters ('?') and this is the
+  // bind (its index) of each in order: a text of many binds, since SQLite
+  // takes time quadratic in their count to prepare numbered ones (?NNN).
+  std::vector<int> parameter_binds;
 };
+
+// Rewrites the numbered parameters ?N of `sql` (outside quotes) as '?' and
+// returns N - 1 of each, in order.
+std::vector<int> AnonymousParameters(std::string& sql);
 
 Translation TranslateQuery(const sql::Query& query, TranslateEnv& env);
 Translation TranslateDml(const sql::Statement& stmt, TranslateEnv& env);

@@ -247,23 +247,23 @@ void BM_Decimal_Engine(benchmark::State& state, const char* sql) {
 BENCHMARK_CAPTURE(BM_Decimal_Engine, sum100k, kSum)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Decimal_Engine, arith100k, kArith)->Unit(benchmark::kMillisecond);
 
-// A statement of 10 000 distinct binds: prepared,
-// each bound by name, run. Each bind is found in constant time.
+// A statement of 10 000 distinct binds, a new text each pass: parsed,
+// translated and prepared, each bound by name, run. Each bind is found in
+// constant time, and SQLite is given anonymous parameters (it numbers ?NNN
+// in quadratic time).
 void BM_ManyBinds10k(benchmark::State& state) {
   auto c = Database(0);
   constexpr int kBinds = 10000;
-  std::string sql = "SELECT COUNT(*) FROM DUAL WHERE 1 IN (";
-  for (int i = 1; i <= kBinds; ++i) sql += (i > 1 ? ", :B" : ":B") + std::to_string(i);
-  sql += ")";
+  std::string list;
+  for (int i = 1; i <= kBinds; ++i) list += (i > 1 ? ", :B" : ":B") + std::to_string(i);
+  int pass = 0;
   for (auto _ : state) {
-    auto st = c->Prepare(sql);
+    auto st = c->Prepare("SELECT COUNT(*) FROM DUAL WHERE " + std::to_string(++pass) +
+                         " > 0 AND 1 IN (" + list + ")");
     for (int i = 1; i <= kBinds; ++i) st->Bind("B" + std::to_string(i), Value::Integer(i));
     auto cursor = st->Open();
     cursor->Next();
     benchmark::DoNotOptimize(cursor->Get(0));
-    state.PauseTiming();
-    c->Execute("ALTER SESSION SET NLS_DATE_FORMAT = 'DD/MM/YYYY HH24:MI:SS'");  // a new parse each pass
-    state.ResumeTiming();
   }
 }
 BENCHMARK(BM_ManyBinds10k)->Unit(benchmark::kMillisecond);
