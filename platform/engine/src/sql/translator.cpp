@@ -1181,7 +1181,11 @@ std::optional<DictionaryView> Dictionary(const std::string& name, const std::str
                {"MAX_VALUE", "json_extract(value, '$[3]')", 0},
                {"INCREMENT_BY", "json_extract(value, '$[4]')", 0},
                {"CYCLE_FLAG", "json_extract(value, '$[5]')", 1},
-               {"CACHE_SIZE", "json_extract(value, '$[6]')", 0},
+               // NOCACHE is a cache of one value, shown as 0.
+               {"CACHE_SIZE",
+                "CASE WHEN json_extract(value, '$[6]') > 1 THEN json_extract(value, '$[6]') ELSE 0 "
+                "END",
+                0},
                {"LAST_NUMBER", "json_extract(value, '$[7]')", 0}};
     from = "json_each(ost_dictionary('SEQUENCES')) WHERE 1 = 1";
   } else {
