@@ -941,6 +941,7 @@ void Connection::Rollback() {
 }
 
 void Connection::Cancel() {
+  impl_->cancel_requested = true;
   if (impl_->db) sqlite3_interrupt(impl_->db);
 }
 
@@ -1235,6 +1236,7 @@ std::int64_t Statement::Execute() {
     return 0;
   }
   if (kind == StatementKind::kBlock) {
+    c.cancel_requested = false;  // a Cancel between statements cancels nothing
     // A block's binds may be OUT binds only, which need no value.
     plsql::RunBlockStatement(c, *impl_->prepared, impl_->binds);
     return 0;

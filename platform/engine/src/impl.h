@@ -8,6 +8,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <string>
@@ -241,6 +242,9 @@ struct Connection::Impl {
   unsigned int checked_version = 0;
   bool version_known = false;
 
+  // Cancel was called: the PL/SQL runtime ends the block at its next step
+  // (SQLite's own statements are interrupted by SQLite).
+  std::atomic<bool> cancel_requested{false};
   bool explicit_tx = false;  // StartTransaction was called
   bool sqlite_tx = false;    // a SQLite transaction is open
   internal::LiveList<Cursor::Impl> cursors;
