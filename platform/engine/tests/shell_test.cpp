@@ -339,7 +339,7 @@ TEST(ShellRun, PipedInputRunsEachStatementAsRead) {
 
 // At a terminal: the prompt, each statement run once it is complete (a
 // block at its '/'), Ctrl-C cancelling a long cross join with the
-// connection kept, and Ctrl-D ending the run.
+// connection kept and doing no harm at the prompt, and Ctrl-D ending the run.
 TEST(ShellTerminal, PromptsRunsAndSurvivesCtrlC) {
   TempDir dir("ost_shell_tty");
   Child shell(dir.File("tty.db"), true);
@@ -362,6 +362,14 @@ TEST(ShellTerminal, PromptsRunsAndSurvivesCtrlC) {
   ASSERT_TRUE(shell.WaitFor("SQL> ")) << shell.Seen();
   shell.Type("SELECT COUNT(*) C FROM N;\n");
   EXPECT_TRUE(shell.WaitFor("\n2000\r\n")) << shell.Seen();
+  ASSERT_TRUE(shell.WaitFor("SQL> ")) << shell.Seen();
+  // Ctrl-C at the prompt ends nothing; Ctrl-U clears the line typed.
+  shell.Type("SELECT 1 FR");
+  ASSERT_TRUE(shell.WaitFor("SELECT 1 FR")) << shell.Seen();
+  shell.Type("\x03");
+  ::usleep(100 * 1000);
+  shell.Type("\x15SELECT 'dois' B FROM DUAL;\n");
+  EXPECT_TRUE(shell.WaitFor("\ndois\r\n")) << shell.Seen();
   ASSERT_TRUE(shell.WaitFor("SQL> ")) << shell.Seen();
   shell.Type("\x04");
   EXPECT_EQ(0, shell.Status()) << shell.Seen();

@@ -59,6 +59,9 @@ bool RunStream(std::istream& in, engine::shell::Shell& shell) {
 
 // A terminal: the prompt "SQL> ", then the statement's line numbers.
 void RunInteractive(engine::shell::Shell& shell) {
+  // Ctrl-C at the prompt reaches OnInterrupt, whose restarted read keeps the
+  // line editor reading (its own handler would end the input).
+  rl_catch_signals = 0;
   engine::shell::ScriptReader reader;
   while (true) {
     std::string prompt = "SQL> ";
@@ -134,6 +137,9 @@ int main(int argc, char** argv) {
   g_cancel_target = connection.get();
   struct sigaction action {};
   action.sa_handler = OnInterrupt;
+  // At the prompt the line editor's read goes on (an interrupted read would
+  // end the input).
+  action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
 
