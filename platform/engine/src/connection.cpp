@@ -362,6 +362,63 @@ void SingleRowFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
   sqlite3_result_value(ctx, argv[1]);
 }
 
+// A JSON string literal: quotes, backslashes and control characters as \uXXXX.
+std::string JsonString(const std::string& s) {
+  std::string out = "\"";
+  for (char c : s) {
+    auto u = static_cast<unsigned char>(c);
+    if (c != '"' && c != '\\' && u >= 0x20) {
+      out += c;
+      continue;
+    }
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "\\u%04x", u);
+    out += buf;
+  }
+  return out + "\"";
+}
+
+// ost_dictionary('SEQUENCES' | 'UNITS'): the rows of the dictionary views
+// kept outside the catalog tables (the sequence file; the stored program
+// units), as a JSON array of arrays that json_each reads, current at each run:
+// [owner, name, min, max, increment, cycle 'Y'/'N', cache, last] and
+// [owner, name, type].
+void DictionaryFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  auto* c = static_cast<Connection::Impl*>(sqlite3_user_data(ctx));
+  const unsigned char* what = sqlite3_value_text(argv[0]);
+  std::string json = "[";
+  auto add = [&](const std::string& row) { json += (json.size() > 1 ? "," : "") + row; };
+  try {
+    if (what && std::string(reinterpret_cast<const char*>(what)) == "SEQUENCES") {
+      for (const auto& r : c->sequences->List()) {
+        add("[" + JsonString(r.schema) + "," + JsonString(r.name) + "," + std::to_string(r.min) +
+            "," + std::to_string(r.max) + "," + std::to_string(r.increment) + ",\"" +
+            (r.cycle ? "Y" : "N") + "\"," + std::to_string(r.cache) + "," +
+            std::to_string(r.last) + "]");
+      }
+    } else {
+      sqlite3_stmt* st = nullptr;
+      // The table exists once a first unit was stored.
+      if (sqlite3_prepare_v2(c->db, "SELECT schema, name, kind FROM ost_plsql_units", -1, &st,
+                             nullptr) == SQLITE_OK) {
+        while (sqlite3_step(st) == SQLITE_ROW) {
+          auto text = [&](int i) {
+            const unsigned char* t = sqlite3_column_text(st, i);
+            return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
+          };
+          add("[" + JsonString(text(0)) + "," + JsonString(text(1)) + "," + JsonString(text(2)) +
+              "]");
+        }
+      }
+      sqlite3_finalize(st);
+    }
+  } catch (const std::exception& e) {
+    return sqlite3_result_error(ctx, e.what(), -1);
+  }
+  json += "]";
+  sqlite3_result_text(ctx, json.data(), static_cast<int>(json.size()), SQLITE_TRANSIENT);
+}
+
 void SequenceFunction(sqlite3_context* ctx, sqlite3_value** argv, bool next) {
   auto* c = static_cast<Connection::Impl*>(sqlite3_user_data(ctx));
   auto text = [&](int i) {
@@ -415,6 +472,8 @@ void Connection::Impl::Open(const std::string& file, bool create) {
       db, "ost_nextval", 2, SQLITE_UTF8, this,
       [](sqlite3_context* ctx, int, sqlite3_value** argv) { SequenceFunction(ctx, argv, true); },
       nullptr, nullptr);
+  sqlite3_create_function(db, "ost_dictionary", 1, SQLITE_UTF8, this, DictionaryFunction,
+                          nullptr, nullptr);
   sqlite3_create_function(
       db, "ost_currval", 2, SQLITE_UTF8, this,
       [](sqlite3_context* ctx, int, sqlite3_value** argv) { SequenceFunction(ctx, argv, false); },
@@ -519,9 +578,9 @@ const std::shared_ptr<Prepared>& Connection::Impl::Parse(std::string_view text) 
   p->ast = sql::Parse(p->text);
   for (const sql::Token& t : sql::Tokenize(p->text)) {
     if (t.kind != sql::Token::Kind::kBind) continue;
-    bool seen = false;
-    for (const std::string& n : p->bind_names) seen = seen || n == t.text;
-    if (!seen) p->bind_names.push_back(t.text);
+    if (p->bind_index.emplace(t.text, p->bind_names.size()).second) {
+      p->bind_names.push_back(t.text);
+    }
   }
   using K = sql::StmtKind;
   switch (p->ast.kind) {
@@ -571,6 +630,7 @@ internal::TranslateEnv Connection::Impl::Env(const Prepared& p,
   env.current_schema = user;
   env.bind_names = p.bind_names;
   env.bind_types = types;
+  env.bind_index = &p.bind_index;
   env.use_temp_table = [this](const internal::TableInfo& t) { UseTempTable(t); };
   env.sequence_exists = [this](const std::string& schema, const std::string& name) {
     return sequences->Exists(schema, name);
@@ -685,6 +745,7 @@ std::unique_ptr<Statement> Connection::Impl::TakeStatement(const std::shared_ptr
   s->conn = this;
   s->prepared = p;
   s->binds.assign(p->bind_names.size(), Value());
+  s->ResetBinds();
   statements.Add(s.get());  // kept statements stay in the list
   return std::unique_ptr<Statement>(new Statement(std::move(s)));
 }
@@ -704,6 +765,7 @@ bool Connection::Impl::KeepStatement(Statement* statement) {
     }
   }
   for (Value& v : s->binds) internal::ValueAccess::SetNull(v, ValueType::kNull);
+  s->ResetBinds();
   // The oldest goes first: a text that left the parse cache is never asked for again.
   if (spare_statements.size() >= kKept) {
     Statement* oldest = spare_statements.front().statement;
@@ -886,6 +948,11 @@ void Connection::Rollback() {
   impl_->explicit_tx = false;
 }
 
+void Connection::Cancel() {
+  impl_->cancel_requested = true;
+  if (impl_->db) sqlite3_interrupt(impl_->db);
+}
+
 // ---------------------------------------------------------------------------
 // Statements
 
@@ -958,6 +1025,10 @@ void Statement::Impl::Translate() {
                                           ? internal::TranslateQuery(*prepared->ast.query, env)
                                           : internal::TranslateDml(prepared->ast, env));
     for (const ColumnDesc& d : t->columns) t->column_types.push_back(d.type);
+    constexpr std::size_t kNumberedBinds = 32;
+    if (prepared->bind_names.size() > kNumberedBinds) {
+      t->parameter_binds = internal::AnonymousParameters(t->sql);
+    }
   }
   if (t != translation) {
     Release();
@@ -1001,36 +1072,47 @@ void Statement::Impl::Renew() {
   conn->secret_parse.reset();
 }
 
-void Statement::Impl::BindTo(sqlite3_stmt* target, int count) {
+namespace {
+void BindOne(sqlite3_stmt* stmt, int i, const Value& v) {
   using A = internal::ValueAccess;
-  sqlite3_stmt* stmt = target;
-  for (int i = 1; i <= count && i <= static_cast<int>(binds.size()); ++i) {
-    const Value& v = binds[static_cast<std::size_t>(i - 1)];
-    switch (A::HeldOf(v)) {
-      case A::Held::kInteger:
-        sqlite3_bind_int64(stmt, i, A::Integer(v));
-        break;
-      case A::Held::kReal: {
-        // A DATE holds whole seconds: a time with a fraction is rounded.
-        double d = A::Real(v);
-        sqlite3_bind_double(stmt, i,
-                            v.Type() == ValueType::kDate ? std::round(d * 86400.0) / 86400.0 : d);
-        break;
-      }
-      case A::Held::kText: {
-        const std::string& text = A::Text(v);
-        sqlite3_bind_text(stmt, i, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-        break;
-      }
-      case A::Held::kBlob: {
-        const Blob& blob = A::Bytes(v);
-        sqlite3_bind_blob(stmt, i, blob.data(), static_cast<int>(blob.size()), SQLITE_TRANSIENT);
-        break;
-      }
-      case A::Held::kNone:
-        sqlite3_bind_null(stmt, i);
-        break;
+  switch (A::HeldOf(v)) {
+    case A::Held::kInteger:
+      sqlite3_bind_int64(stmt, i, A::Integer(v));
+      break;
+    case A::Held::kReal: {
+      // A DATE holds whole seconds: a time with a fraction is rounded.
+      double d = A::Real(v);
+      sqlite3_bind_double(stmt, i,
+                          v.Type() == ValueType::kDate ? std::round(d * 86400.0) / 86400.0 : d);
+      break;
     }
+    case A::Held::kText: {
+      const std::string& text = A::Text(v);
+      sqlite3_bind_text(stmt, i, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+      break;
+    }
+    case A::Held::kBlob: {
+      const Blob& blob = A::Bytes(v);
+      sqlite3_bind_blob(stmt, i, blob.data(), static_cast<int>(blob.size()), SQLITE_TRANSIENT);
+      break;
+    }
+    case A::Held::kNone:
+      sqlite3_bind_null(stmt, i);
+      break;
+  }
+}
+}  // namespace
+
+void Statement::Impl::BindTo(sqlite3_stmt* target, int count) {
+  if (target == stmt && !translation->parameter_binds.empty()) {
+    const std::vector<int>& map = translation->parameter_binds;
+    for (std::size_t i = 0; i < map.size(); ++i) {
+      BindOne(target, static_cast<int>(i + 1), binds[static_cast<std::size_t>(map[i])]);
+    }
+    return;
+  }
+  for (int i = 1; i <= count && i <= static_cast<int>(binds.size()); ++i) {
+    BindOne(target, i, binds[static_cast<std::size_t>(i - 1)]);
   }
 }
 
@@ -1054,11 +1136,24 @@ bool SameName(const std::string& name, std::string_view text) {
 
 void Statement::Bind(std::string_view name, Value value) {
   if (!name.empty() && name[0] == ':') name.remove_prefix(1);
-  const auto& names = impl_->prepared->bind_names;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (SameName(names[i], name)) {
-      impl_->binds[i] = std::move(value);
+  const internal::Prepared& p = *impl_->prepared;
+  const auto& names = p.bind_names;
+  // A few names are compared in place; many are looked up.
+  constexpr std::size_t kSearched = 8;
+  if (names.size() > kSearched) {
+    auto it = p.bind_index.find(UpperAscii(name));
+    if (it != p.bind_index.end()) {
+      impl_->binds[it->second] = std::move(value);
+      impl_->MarkBound(it->second);
       return;
+    }
+  } else {
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      if (SameName(names[i], name)) {
+        impl_->binds[i] = std::move(value);
+        impl_->MarkBound(i);
+        return;
+      }
     }
   }
   throw Error("Bind variable not found: " + UpperAscii(name));
@@ -1069,18 +1164,20 @@ void Statement::Bind(int index, Value value) {
     throw Error("Bind variable not found: " + std::to_string(index));
   }
   impl_->binds[static_cast<std::size_t>(index - 1)] = std::move(value);
+  impl_->MarkBound(static_cast<std::size_t>(index - 1));
 }
 
 void Statement::ClearBinds() {
   for (Value& v : impl_->binds) v = Value();
+  impl_->ResetBinds();
 }
+
+void Statement::Impl::ThrowNotAllBound() { throw OraError(1008, "not all variables bound"); }
 
 const Value& Statement::BindValue(std::string_view name) const {
   std::string upper = UpperAscii(name);
-  const auto& names = impl_->prepared->bind_names;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (names[i] == upper) return impl_->binds[i];
-  }
+  const auto& index = impl_->prepared->bind_index;
+  if (auto it = index.find(upper); it != index.end()) return impl_->binds[it->second];
   throw Error("Bind variable not found: " + upper);
 }
 
@@ -1147,6 +1244,8 @@ std::int64_t Statement::Execute() {
     return 0;
   }
   if (kind == StatementKind::kBlock) {
+    c.cancel_requested = false;  // a Cancel between statements cancels nothing
+    // A block's binds may be OUT binds only, which need no value.
     plsql::RunBlockStatement(c, *impl_->prepared, impl_->binds);
     return 0;
   }

@@ -8,6 +8,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <string>
@@ -47,6 +48,7 @@ struct Prepared {
   std::string text;
   sql::Statement ast;
   std::vector<std::string> bind_names;
+  std::unordered_map<std::string, std::size_t> bind_index;  // name -> its index in bind_names
   StatementKind kind = StatementKind::kQuery;
   std::map<std::vector<ValueType>, std::shared_ptr<Translation>> translations;
 };
@@ -78,6 +80,14 @@ class SequenceStore {
   void Drop(const std::string& schema, const std::string& name);
   void DropSchema(const std::string& schema);
   std::int64_t Next(const std::string& schema, const std::string& name);
+  // Every sequence, for the dictionary view ALL_SEQUENCES; `last` is the
+  // next value the file holds (Oracle's LAST_NUMBER).
+  struct Row {
+    std::string schema, name;
+    std::int64_t min = 0, max = 0, increment = 0, cache = 0, last = 0;
+    bool cycle = false;
+  };
+  std::vector<Row> List();
   // Inside a write transaction that is about to commit: records in the
   // database the end of every block this process reserved since the last
   // recorded commit. MarksCommitted after the commit succeeded.
@@ -137,6 +147,10 @@ struct Statement::Impl {
   Connection::Impl* conn = nullptr;  // null once the connection is gone
   std::shared_ptr<internal::Prepared> prepared;
   std::vector<Value> binds;
+  // Which binds the caller set since the statement was taken or its binds
+  // cleared; a run with any left is ORA-01008.
+  std::vector<unsigned char> bound;
+  std::size_t unbound = 0;
   std::shared_ptr<internal::Translation> translation;
   // The bind types `translation` was made for, and the current ones (kept to
   // reuse their storage).
@@ -169,12 +183,26 @@ struct Statement::Impl {
   void ReadyAnew();
   // Binds the values to `stmt`, which the caller steps next.
   void BindAll() {
+    if (unbound != 0) ThrowNotAllBound();
     if (stmt_stepped) sqlite3_reset(stmt);
     // The parameters SQLite counts are those of the translation's text.
     if (translation->parameters < 0) translation->parameters = sqlite3_bind_parameter_count(stmt);
     BindTo(stmt, translation->parameters);
     stmt_stepped = true;
   }
+  // Every bind unbound, as a statement is taken.
+  void ResetBinds() {
+    bound.assign(binds.size(), 0);
+    unbound = binds.size();
+  }
+  // Marks bind i set by the caller.
+  void MarkBound(std::size_t i) {
+    if (!bound[i]) {
+      bound[i] = 1;
+      --unbound;
+    }
+  }
+  [[noreturn]] static void ThrowNotAllBound();
   // Binds the values to the first `count` parameters of `target`.
   void BindTo(sqlite3_stmt* target, int count);
   void Release();
@@ -236,6 +264,9 @@ struct Connection::Impl {
   unsigned int checked_version = 0;
   bool version_known = false;
 
+  // Cancel was called: the PL/SQL runtime ends the block at its next step
+  // (SQLite's own statements are interrupted by SQLite).
+  std::atomic<bool> cancel_requested{false};
   bool explicit_tx = false;  // StartTransaction was called
   bool sqlite_tx = false;    // a SQLite transaction is open
   internal::LiveList<Cursor::Impl> cursors;

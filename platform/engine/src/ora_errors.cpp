@@ -100,6 +100,7 @@ OraError InternalError(std::string_view what) {
 }
 
 OraError NotAvailable() { return OraError(1034, "ORACLE not available"); }
+OraError UserCancel() { return OraError(1013, "user requested cancel of current operation"); }
 OraError NotAvailable(std::string_view reason) {
   return OraError(1034, "ORACLE not available: " + std::string(reason));
 }

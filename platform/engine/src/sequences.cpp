@@ -184,6 +184,26 @@ SequenceStore::~SequenceStore() {
   if (side_) sqlite3_close_v2(side_);
 }
 
+std::vector<SequenceStore::Row> SequenceStore::List() {
+  Stmt s(db_,
+         "SELECT schema, name, min_value, max_value, increment, cache, next_value, cycle "
+         "FROM ost_sequences ORDER BY schema, name");
+  std::vector<Row> rows;
+  while (s.Step()) {
+    Row r;
+    r.schema = s.Text(0);
+    r.name = s.Text(1);
+    r.min = s.Int(2);
+    r.max = s.Int(3);
+    r.increment = s.Int(4);
+    r.cache = s.Int(5);
+    r.last = s.Int(6);
+    r.cycle = s.Int(7) != 0;
+    rows.push_back(std::move(r));
+  }
+  return rows;
+}
+
 bool SequenceStore::Exists(const std::string& schema, const std::string& name) {
   if (!exists_) return false;
   sqlite3_bind_text(exists_, 1, schema.data(), static_cast<int>(schema.size()), SQLITE_STATIC);

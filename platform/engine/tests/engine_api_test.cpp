@@ -281,6 +281,20 @@ TEST_F(EngineTest, UnreadCursorKeepsItsRowsInOrder) {
 
 // A statement made again from a text seen before starts with every bind
 // NULL, and its cursor with rows of its own.
+// A text of many binds (SQLite is given anonymous parameters): each place
+// reads its own bind, a name used twice included, and '?1' in a literal
+// stays text.
+TEST_F(EngineTest, ManyBindsReadTheirOwnValues) {
+  std::string sql = "SELECT '?1' Q";
+  for (int i = 40; i >= 1; --i) sql += ", :B" + std::to_string(i) + " + :B1 C" + std::to_string(i);
+  auto st = a_->Prepare(sql + " FROM DUAL");
+  for (int i = 1; i <= 40; ++i) st->Bind("B" + std::to_string(i), Value::Integer(i * 10));
+  auto cur = st->Open();
+  ASSERT_TRUE(cur->Next());
+  EXPECT_EQ("?1", cur->Get(0).AsText());
+  for (int i = 40; i >= 1; --i) EXPECT_EQ(i * 10 + 10, cur->Get(41 - i).AsInteger()) << i;
+}
+
 TEST_F(EngineTest, ReusedStatementsStartAfresh) {
   a_->Execute("INSERT INTO NAVIR.T (ID, NOME) VALUES (1, 'um')");
   const char* sql = "SELECT NOME FROM NAVIR.T WHERE ID = :ID OR :ID IS NULL";
@@ -291,6 +305,14 @@ TEST_F(EngineTest, ReusedStatementsStartAfresh) {
     EXPECT_FALSE(cur->Next());
   }
   auto st = a_->Prepare(sql);
+  // The earlier value is gone: :ID is unbound, then bound to NULL.
+  try {
+    st->Open();
+    ADD_FAILURE() << "no error for an unbound :ID";
+  } catch (const engine::OraError& e) {
+    EXPECT_STREQ("ORA-01008: not all variables bound", e.what());
+  }
+  st->Bind("ID", Value());
   auto cur = st->Open();  // :ID NULL matches every row
   ASSERT_TRUE(cur->Next());
   EXPECT_EQ("um", cur->Get(0).AsText());

@@ -299,6 +299,12 @@ class ENGINE_API Connection {
   void Commit();
   void Rollback();
 
+  // Cancels the SQL statement running on this connection, from another
+  // thread or a signal handler: it fails with ORA-01013 "user requested
+  // cancel of current operation" and the connection stays usable. Nothing
+  // happens when no statement runs.
+  void Cancel();
+
   // Opaque per-connection state of stored packages (package variables live
   // as long as the connection). Reserved for the PL/SQL runtime.
   struct PackageState;
@@ -321,8 +327,9 @@ class ENGINE_API Connection {
 // A parsed statement of one connection with its binds. Binds are found by
 // name without regard to case (":Empresa" and ":EMPRESA" are one bind); a name
 // used several times is one bind; ":1" is the bind named "1". Index binds
-// count the distinct names from 1 in order of first appearance. A bind not
-// set is NULL. An empty text is NULL.
+// count the distinct names from 1 in order of first appearance. A bind never
+// set fails the run with ORA-01008 (a block's binds excepted, which read as
+// NULL); one set to an empty text is NULL.
 class ENGINE_API Statement {
  public:
   ~Statement();
@@ -339,6 +346,9 @@ class ENGINE_API Statement {
 
   // Raises Error "Bind variable not found: NAME" for a name the statement
   // does not use, and for an index outside 1..ParamNames().size().
+  // A run with a bind never set (since the statement was prepared or its
+  // binds cleared) raises ORA-01008 "not all variables bound"; one bound to
+  // NULL is NULL.
   void Bind(std::string_view name, Value value);
   void Bind(int index, Value value);
   void ClearBinds();

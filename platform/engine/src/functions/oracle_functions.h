@@ -27,10 +27,14 @@
 //
 // Registered SQL functions (arguments in Oracle's order; [x] optional;
 // `nlsparam` is Oracle's third TO_CHAR/TO_DATE/TO_NUMBER argument):
-//   ora_concat(a, b)                 a || b: NULL parts ignored, numbers as
+//   ora_concat(a, b, ...)            a || b || ...: NULL parts ignored, numbers as
 //                                    NumberToText, NULL when the result is ''.
 //   ora_num_text(n)                  NumberToText (12 -> '12', 0.5 -> '.5').
-//   ora_div(a, b)                    exact division; ORA-01476 for b = 0.
+//   ora_add(a, b, ...), ora_mul(a, b, ...), ora_div(a, b, ...)
+//                                    a + b + ..., a * b * ..., a / b / ...
+//                                    with decimal results (Arithmetic below);
+//                                    NULL when an operand is NULL; ORA-01476
+//                                    for a division by zero.
 //   ora_mod(a, b), ora_power(a, b), ora_sign(n), ora_ceil(n), ora_floor(n)
 //   ora_abs(n)                       ABS, text read as a number (ORA-01722)
 //   ora_greatest(a, ...), ora_least(a, ...)   NULL when any argument is NULL;
@@ -76,12 +80,17 @@
 //   ora_coerce_char(v, size, 'SCHEMA.TABLE.COLUMN')  as text, padded with blanks
 //                                    (trailing blanks beyond size are cut)
 //   Aggregates:
+//   ora_sum(x), ora_avg(x)           SUM and AVG with decimal steps
+//                                    (Arithmetic); also window functions.
 //   ora_listagg(value, separator [, directions, key1, key2, ...])
 //                                    LISTAGG ... WITHIN GROUP (ORDER BY keys):
 //                                    `directions` holds one letter per key,
 //                                    'A' or 'D', Oracle's NULL ordering (NULLs
 //                                    last ascending, first descending);
 //                                    WM_CONCAT(x) is ora_listagg(x, ',').
+//   ora_listagg_distinct(...)        the same with each value once (LISTAGG
+//                                    (DISTINCT x, ...), WM_CONCAT(DISTINCT x)),
+//                                    where it first comes in the order.
 //                                    A result over 4000 bytes is ORA-01489
 //                                    (LISTAGG returns a VARCHAR2).
 //   ora_wm_concat(x)                 WM_CONCAT with one argument, so that
@@ -134,6 +143,17 @@ void RegisterOracleFunctions(sqlite3* db, const FunctionContext* context);
 
 // A NUMBER as SQLite holds it.
 using Number = std::variant<std::int64_t, double>;
+
+// NUMBER arithmetic with Oracle's decimal results for values of up to 15
+// significant digits: two INTEGERs give the exact INTEGER while it fits 64
+// bits; otherwise the result is the double nearest to the decimal value, a
+// sum or difference rounded at the 15th significant digit of its larger
+// operand (100.30 - 100.10 = 0.2, not 0.200000000000003), a product or
+// quotient at its own 15th significant digit (0.1 * 3 = 0.3). Integral
+// results are INTEGERs. ORA-01476 for a division by zero, ORA-01426 for an
+// overflow.
+enum class ArithOp { kAdd, kSubtract, kMultiply, kDivide };
+Number Arithmetic(ArithOp op, const Number& a, const Number& b);
 
 // The clock of the machine, as a DATE value in local time.
 double SystemNow();

@@ -11,6 +11,7 @@
 #include <memory>
 #include <new>
 #include <stdexcept>
+#include <unordered_set>
 #include <vector>
 
 #include "internal.h"
@@ -186,9 +187,174 @@ void Concat(Call& c) {
   c.ResultText(out);
 }
 
-void Div(Call& c) {
-  if (c.AnyNull()) return c.Null();
-  c.Result(Divide(c.Num(0), c.Num(1)));
+// ---- arithmetic ------------------------------------------------------------
+// ora_add(a, b, ...), ora_mul(a, b, ...) and ora_div(a, b, ...): a chain of
+// one operator folded from the left, each step as Arithmetic does it (the
+// translator writes a - b as ora_add(a, -b)); NULL when an operand is NULL.
+// INTEGER and REAL operands stay off the general Call path: these run for
+// every row of every computed column.
+
+// A NUMBER on its way through a chain or an aggregate: an INTEGER while every
+// step is exact, then a REAL.
+struct Accumulator {
+  bool integer = true;
+  std::int64_t i = 0;
+  double d = 0;
+
+  Number Value() const { return integer ? Number(i) : Number(d); }
+  void Set(const Number& n) {
+    integer = std::holds_alternative<std::int64_t>(n);
+    if (integer) {
+      i = std::get<std::int64_t>(n);
+    } else {
+      d = std::get<double>(n);
+    }
+  }
+  // this = this op (integer ? oi : od), for kAdd, kSubtract and kMultiply.
+  template <ArithOp kOp>
+  void Apply(bool other_integer, std::int64_t oi, double od) {
+    if (integer && other_integer) {
+      std::int64_t r;
+      bool overflow = kOp == ArithOp::kAdd        ? __builtin_add_overflow(i, oi, &r)
+                      : kOp == ArithOp::kSubtract ? __builtin_sub_overflow(i, oi, &r)
+                                                  : __builtin_mul_overflow(i, oi, &r);
+      if (!overflow) {
+        i = r;
+        return;
+      }
+    }
+    double x = integer ? static_cast<double>(i) : d;
+    double y = other_integer ? static_cast<double>(oi) : od;
+    d = kOp == ArithOp::kAdd        ? DecimalSum(x, y)
+        : kOp == ArithOp::kSubtract ? DecimalDifference(x, y)
+                                    : DecimalProduct(x, y);
+    integer = false;
+  }
+};
+
+// Reads operand k into (integer, i, d); false for NULL. Text (a bind or an
+// expression the translator could not type) is read as Num reads it.
+bool ReadOperand(sqlite3_context* ctx, int argc, sqlite3_value** argv, int k, bool& integer,
+                 std::int64_t& i, double& d) {
+  sqlite3_value* v = argv[k];
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+      integer = true;
+      i = sqlite3_value_int64(v);
+      return true;
+    case SQLITE_FLOAT:
+      integer = false;
+      d = sqlite3_value_double(v);
+      return true;
+    case SQLITE_NULL:
+      return false;
+    default: {
+      Call call(ctx, argc, argv);
+      if (call.IsNull(k)) return false;
+      Accumulator a;
+      a.Set(call.Num(k));
+      integer = a.integer;
+      i = a.i;
+      d = a.d;
+      return true;
+    }
+  }
+}
+
+void ResultNumber(sqlite3_context* ctx, const Accumulator& a) {
+  if (a.integer) return sqlite3_result_int64(ctx, a.i);
+  Number n = NumberFromDouble(a.d);  // ORA-01426 for an overflow
+  if (const auto* i = std::get_if<std::int64_t>(&n)) return sqlite3_result_int64(ctx, *i);
+  sqlite3_result_double(ctx, a.d);
+}
+
+template <ArithOp kOp>
+void ChainFn(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  if (argc < 2) {
+    // As SQLite words it for a function registered with a fixed count.
+    const char* name = kOp == ArithOp::kAdd        ? "ora_add"
+                       : kOp == ArithOp::kMultiply ? "ora_mul"
+                                                   : "ora_div";
+    std::string text = std::string("wrong number of arguments to function ") + name + "()";
+    return sqlite3_result_error(ctx, text.c_str(), -1);
+  }
+  try {
+    Accumulator acc;
+    if (!ReadOperand(ctx, argc, argv, 0, acc.integer, acc.i, acc.d)) {
+      return sqlite3_result_null(ctx);
+    }
+    for (int k = 1; k < argc; ++k) {
+      bool integer = true;
+      std::int64_t i = 0;
+      double d = 0;
+      if (!ReadOperand(ctx, argc, argv, k, integer, i, d)) return sqlite3_result_null(ctx);
+      if constexpr (kOp == ArithOp::kDivide) {
+        acc.Set(Divide(acc.Value(), integer ? Number(i) : Number(d)));
+      } else {
+        acc.Apply<kOp>(integer, i, d);
+      }
+    }
+    ResultNumber(ctx, acc);
+  } catch (const std::bad_alloc&) {
+    sqlite3_result_error_nomem(ctx);
+  } catch (const std::exception& e) {
+    ReportError(ctx, e);
+  }
+}
+
+// ora_sum(x) and ora_avg(x): SUM and AVG with each step as Arithmetic does
+// it; NULLs are skipped and no value gives NULL. Also window functions (the
+// inverse step subtracts).
+struct SumState {
+  Accumulator sum;
+  std::int64_t count = 0;
+};
+
+SumState* SumOf(sqlite3_context* ctx, bool create) {
+  // A new context is zero-filled; the first step sets the sum's kind.
+  return static_cast<SumState*>(sqlite3_aggregate_context(ctx, create ? sizeof(SumState) : 0));
+}
+
+template <bool kInverse>
+void SumStep(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  try {
+    SumState* state = SumOf(ctx, true);
+    if (state == nullptr) return sqlite3_result_error_nomem(ctx);
+    bool integer = true;
+    std::int64_t i = 0;
+    double d = 0;
+    if (!ReadOperand(ctx, argc, argv, 0, integer, i, d)) return;
+    if (kInverse) {
+      state->sum.Apply<ArithOp::kSubtract>(integer, i, d);
+      --state->count;
+    } else if (state->count++ == 0) {
+      state->sum.integer = integer;
+      state->sum.i = i;
+      state->sum.d = d;
+    } else {
+      state->sum.Apply<ArithOp::kAdd>(integer, i, d);
+    }
+  } catch (const std::bad_alloc&) {
+    sqlite3_result_error_nomem(ctx);
+  } catch (const std::exception& e) {
+    ReportError(ctx, e);
+  }
+}
+
+template <bool kAverage>
+void SumValue(sqlite3_context* ctx) {
+  try {
+    SumState* state = SumOf(ctx, false);
+    if (state == nullptr || state->count == 0) return sqlite3_result_null(ctx);
+    if (!kAverage) return ResultNumber(ctx, state->sum);
+    Accumulator avg;
+    avg.Set(Divide(state->sum.Value(), Number(state->count)));
+    ResultNumber(ctx, avg);
+  } catch (const std::bad_alloc&) {
+    sqlite3_result_error_nomem(ctx);
+  } catch (const std::exception& e) {
+    ReportError(ctx, e);
+  }
 }
 
 void ModFn(Call& c) {
@@ -491,6 +657,7 @@ struct ListState {
   std::string directions;
   bool configured = false;
   bool limited = false;  // LISTAGG gives VARCHAR2 (4000 bytes); WM_CONCAT a CLOB
+  bool distinct = false;  // each value once, where it first comes in the order
 };
 
 ListState* State(sqlite3_context* ctx, bool create) {
@@ -501,8 +668,9 @@ ListState* State(sqlite3_context* ctx, bool create) {
   return *slot;
 }
 
-// ora_listagg(value, separator [, directions, key...]) and ora_wm_concat(value).
-template <bool kWmConcat>
+// ora_listagg(value, separator [, directions, key...]), its DISTINCT form
+// ora_listagg_distinct, and ora_wm_concat(value).
+template <bool kWmConcat, bool kDistinct = false>
 void ListStep(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   try {
     Call call(ctx, argc, argv);
@@ -512,6 +680,7 @@ void ListStep(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
       state->separator = kWmConcat ? "," : argc > 1 && !call.IsNull(1) ? call.Text(1) : "";
       state->directions = argc > 2 && !call.IsNull(2) ? Upper(call.Text(2)) : "";
       state->limited = !kWmConcat;
+      state->distinct = kDistinct;
       state->configured = true;
     }
     ListRow row;
@@ -546,9 +715,13 @@ void ListResult(sqlite3_context* ctx, ListState* state) {
     return false;
   });
   std::string out;
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (i > 0) out += state->separator;
-    out += *rows[i]->value;
+  std::unordered_set<std::string_view> seen;
+  bool first = true;
+  for (const ListRow* row : rows) {
+    if (state->distinct && !seen.insert(*row->value).second) continue;
+    if (!first) out += state->separator;
+    out += *row->value;
+    first = false;
   }
   if (out.empty()) return sqlite3_result_null(ctx);
   if (state->limited && out.size() > 4000) ThrowOra(1489);
@@ -587,9 +760,7 @@ struct ScalarEntry {
 };
 
 constexpr ScalarEntry kScalars[] = {
-    {"ora_concat", 2, 2, Scalar<Concat>},
     {"ora_num_text", 1, 1, Scalar<NumText>},
-    {"ora_div", 2, 2, Scalar<Div>},
     {"ora_mod", 2, 2, Scalar<ModFn>},
     {"ora_power", 2, 2, Scalar<PowerFn>},
     {"ora_sign", 1, 1, Scalar<SignFn>},
@@ -657,10 +828,36 @@ void RegisterOracleFunctions(sqlite3* db, const FunctionContext* context) {
             e.name);
     }
   }
+  struct Chain {
+    const char* name;
+    void (*function)(sqlite3_context*, int, sqlite3_value**);
+  };
+  for (const Chain& c : {Chain{"ora_concat", Scalar<Concat>},
+                         Chain{"ora_add", ChainFn<ArithOp::kAdd>},
+                         Chain{"ora_mul", ChainFn<ArithOp::kMultiply>},
+                         Chain{"ora_div", ChainFn<ArithOp::kDivide>}}) {
+    Check(db,
+          sqlite3_create_function_v2(db, c.name, -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, data,
+                                     c.function, nullptr, nullptr, nullptr),
+          c.name);
+  }
+  Check(db,
+        sqlite3_create_window_function(db, "ora_sum", 1, SQLITE_UTF8, data, SumStep<false>,
+                                       SumValue<false>, SumValue<false>, SumStep<true>, nullptr),
+        "ora_sum");
+  Check(db,
+        sqlite3_create_window_function(db, "ora_avg", 1, SQLITE_UTF8, data, SumStep<false>,
+                                       SumValue<true>, SumValue<true>, SumStep<true>, nullptr),
+        "ora_avg");
   Check(db,
         sqlite3_create_window_function(db, "ora_listagg", -1, SQLITE_UTF8, data, ListStep<false>,
                                        ListFinal, ListValue, ListInverse, nullptr),
         "ora_listagg");
+  Check(db,
+        sqlite3_create_window_function(db, "ora_listagg_distinct", -1, SQLITE_UTF8, data,
+                                       ListStep<false, true>, ListFinal, ListValue, ListInverse,
+                                       nullptr),
+        "ora_listagg_distinct");
   Check(db,
         sqlite3_create_window_function(db, "ora_wm_concat", 1, SQLITE_UTF8, data, ListStep<true>,
                                        ListFinal, ListValue, ListInverse, nullptr),

@@ -37,33 +37,126 @@ void Interpreter::Resolve(SqlPiece& p, Frame& f, Wrap wrap) {
   auto is_op = [&](std::size_t i, const char* op) {
     return i < tokens.size() && tokens[i].kind == TK::kOp && tokens[i].text == op;
   };
-  // The columns of the tables the statement names win over PL/SQL names, as
-  // in Oracle.
-  // So do the aliases the statement gives its tables (a record r and a
-  // table aliased r: r.ID is the table's).
+  // The columns of the tables in scope win over PL/SQL names, as in Oracle;
+  // so do the aliases of those tables (a record r and a table aliased r:
+  // r.ID is the table's). In scope at a name: the FROM tables of its query
+  // block and of the blocks around it, and the table an UPDATE, DELETE or
+  // MERGE changes. The target of an INSERT is not: in
+  // INSERT INTO T (S) VALUES (s) the s of VALUES is the block's variable.
   static const std::set<std::string> not_alias = {
       "WHERE",  "SET",    "ON",    "JOIN",  "INNER", "LEFT",      "RIGHT",   "FULL",
       "CROSS",  "GROUP",  "ORDER", "UNION", "MINUS", "INTERSECT", "CONNECT", "START",
-      "HAVING", "VALUES", "USING", "WHEN",  "FOR",   "NATURAL",   "SELECT",  "WITH"};
-  std::set<std::string> columns, aliases;
-  for (std::size_t i = 0; i < tokens.size(); ++i) {
-    if (!is_ident(i) || (i > 0 && is_op(i - 1, "."))) continue;
-    const internal::TableInfo* t = nullptr;
-    std::size_t last = i;
+      "HAVING", "VALUES", "USING", "WHEN",  "FOR",   "NATURAL",   "SELECT",  "WITH",
+      "OUTER",  "LOG",    "RETURNING", "RETURN"};
+  static const std::set<std::string> from_end = {
+      "WHERE", "GROUP", "ORDER", "HAVING", "CONNECT", "START", "UNION", "MINUS", "INTERSECT",
+      "FOR"};
+  struct Block {
+    int parent = -1;
+    int depth = 0;
+    std::set<std::string> columns, aliases;
+  };
+  std::vector<Block> blocks(1);
+  std::vector<int> block_of(tokens.size(), 0);
+  std::vector<bool> keep(tokens.size(), false);  // an INSERT's column list
+  // The table named at token i (SCHEMA.TABLE or TABLE), with the index of
+  // its last token.
+  auto table_at = [&](std::size_t i, std::size_t& last) -> const internal::TableInfo* {
+    if (!is_ident(i) || (i > 0 && is_op(i - 1, "."))) return nullptr;
+    last = i;
     if (is_op(i + 1, ".") && is_ident(i + 2)) {
-      t = c_.catalog->FindObject(tokens[i].text, tokens[i + 2].text);
       last = i + 2;
-    } else {
-      t = c_.catalog->FindObject(c_.user, tokens[i].text);
+      return c_.catalog->FindObject(tokens[i].text, tokens[i + 2].text);
     }
-    if (!t) continue;
-    for (const auto& col : t->columns) columns.insert(col.name);
+    return c_.catalog->FindObject(c_.user, tokens[i].text);
+  };
+  // Adds the table at token i (and its alias) to block b; the index after it.
+  auto add_table = [&](std::size_t i, int b) -> std::size_t {
+    std::size_t last = i;
+    const internal::TableInfo* t = table_at(i, last);
+    if (!t) return i + 1;
+    for (const auto& col : t->columns) blocks[b].columns.insert(col.name);
     std::size_t alias = last + 1;
     if (alias < tokens.size() && tokens[alias].kind == TK::kIdent && tokens[alias].text == "AS") {
       ++alias;
     }
-    if (is_ident(alias) && !not_alias.count(tokens[alias].text)) aliases.insert(tokens[alias].text);
+    if (is_ident(alias) && !not_alias.count(tokens[alias].text)) {
+      blocks[b].aliases.insert(tokens[alias].text);
+      return alias + 1;
+    }
+    return last + 1;
+  };
+  std::string first = tokens.empty() ? "" : tokens[0].text;
+  bool scoped = first == "SELECT" || first == "WITH" || first == "INSERT" ||
+                first == "UPDATE" || first == "DELETE" || first == "MERGE" ||
+                wrap != Wrap::kNone;
+  if (!scoped) {
+    // A statement of another kind: every table it names is in scope.
+    for (std::size_t i = 0; i < tokens.size(); ++i) i = add_table(i, 0) - 1;
+  } else {
+    std::size_t i = 0;
+    if (first == "UPDATE") {
+      i = add_table(1, 0);
+    } else if (first == "DELETE") {
+      i = add_table(is_ident(1) && tokens[1].text == "FROM" ? 2 : 1, 0);
+    } else if (first == "MERGE") {
+      i = add_table(2, 0);
+      if (is_ident(i) && tokens[i].text == "USING") i = add_table(i + 1, 0);
+    } else if (first == "INSERT" && is_ident(1) && tokens[1].text == "INTO") {
+      std::size_t last = 2;
+      table_at(2, last);
+      i = last + 1;
+      if (is_ident(i) && !not_alias.count(tokens[i].text)) ++i;  // an alias
+      if (is_op(i, "(") && !(is_ident(i + 1) && tokens[i + 1].text == "SELECT")) {
+        for (; i < tokens.size() && !is_op(i, ")"); ++i) keep[i] = true;
+      }
+    }
+    std::vector<int> open{0};  // blocks from the outermost
+    int depth = 0;
+    int from_block = -1;  // the block whose FROM list is being read
+    for (std::size_t k = 0; k < i && k < tokens.size(); ++k) block_of[k] = 0;
+    for (; i < tokens.size(); ++i) {
+      if (is_op(i, "(")) {
+        ++depth;
+      } else if (is_op(i, ")")) {
+        --depth;
+        while (open.size() > 1 && blocks[open.back()].depth > depth) open.pop_back();
+        if (from_block >= 0 && blocks[from_block].depth > depth) from_block = -1;
+      } else if (tokens[i].kind == TK::kIdent && tokens[i].text == "SELECT") {
+        if (open.size() > 1 && blocks[open.back()].depth == depth) open.pop_back();
+        Block b;
+        b.parent = open.back();
+        b.depth = depth;
+        blocks.push_back(std::move(b));
+        open.push_back(static_cast<int>(blocks.size()) - 1);
+        from_block = -1;
+      } else if (tokens[i].kind == TK::kIdent && open.size() > 1 &&
+                 blocks[open.back()].depth == depth) {
+        const std::string& w = tokens[i].text;
+        if (w == "FROM") {
+          from_block = open.back();
+        } else if (from_end.count(w)) {
+          from_block = -1;
+        } else if (from_block == open.back()) {
+          block_of[i] = open.back();
+          std::size_t next = add_table(i, from_block);
+          for (std::size_t k = i; k < next && k < tokens.size(); ++k) block_of[k] = open.back();
+          i = next - 1;
+          continue;
+        }
+      }
+      block_of[i] = open.back();
+    }
   }
+  auto in_scope = [&](std::size_t i, const sql::Name& chain) {
+    for (int b = block_of[i]; b >= 0; b = blocks[b].parent) {
+      if (chain.size() == 1 ? blocks[b].columns.count(chain[0]) > 0
+                            : blocks[b].aliases.count(chain[0]) > 0) {
+        return true;
+      }
+    }
+    return false;
+  };
   std::string body;
   std::map<std::string, std::string> bind_of;  // PL/SQL name -> its bind
   p.refs.clear();
@@ -85,7 +178,7 @@ void Interpreter::Resolve(SqlPiece& p, Frame& f, Wrap wrap) {
         chain.push_back(tokens[j].text);
       }
       bool call = is_op(j + 1, "(");
-      bool column = chain.size() == 1 ? columns.count(chain[0]) > 0 : aliases.count(chain[0]) > 0;
+      bool column = keep[i] || in_scope(i, chain);
       if (!call && !column && IsPlsqlValue(chain, f)) {
         std::string key = Joined(chain);
         auto it = bind_of.find(key);

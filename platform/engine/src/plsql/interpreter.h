@@ -21,6 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "ora_errors.h"
 #include "plsql/ast.h"
 #include "plsql/parser.h"
 #include "plsql/runtime.h"
@@ -309,6 +310,10 @@ class Interpreter {
 
   // --- statements
   void Step() {
+    if (c_.cancel_requested.load(std::memory_order_relaxed)) {
+      c_.cancel_requested = false;
+      throw Uncatchable(1013, ora::UserCancel().Text());
+    }
     if (++steps_ > budget_) {
       throw Uncatchable(2393, "exceeded call limit on CPU usage (PL/SQL step budget of " +
                                   std::to_string(budget_) + " steps)");

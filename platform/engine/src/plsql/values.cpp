@@ -243,25 +243,11 @@ Datum Conversions::Arith(const std::string& op, const Datum& a, const Datum& b) 
     double result = op == "+" ? date + days : date - days;
     return Datum{Value::Date(std::round(result * 86400.0) / 86400.0)};
   }
-  Number x = ToNumber(a);
-  Number y = ToNumber(b);
-  auto* xi = std::get_if<std::int64_t>(&x);
-  auto* yi = std::get_if<std::int64_t>(&y);
-  if (op == "/") {
-    if (AsDouble(y) == 0) throw OraError(1476, "divisor is equal to zero");
-    if (xi && yi && *yi != -1 && *xi % *yi == 0) return Datum{Value::Integer(*xi / *yi)};
-    return Datum{FromNumber(AsDouble(x) / AsDouble(y))};
-  }
-  if (xi && yi) {
-    std::int64_t r;
-    bool overflow = op == "+"   ? __builtin_add_overflow(*xi, *yi, &r)
-                    : op == "-" ? __builtin_sub_overflow(*xi, *yi, &r)
-                                : __builtin_mul_overflow(*xi, *yi, &r);
-    if (!overflow) return Datum{Value::Integer(r)};
-  }
-  double dx = AsDouble(x), dy = AsDouble(y);
-  double r = op == "+" ? dx + dy : op == "-" ? dx - dy : dx * dy;
-  return Datum{FromNumber(r)};
+  ArithOp kind = op == "+"   ? ArithOp::kAdd
+                 : op == "-" ? ArithOp::kSubtract
+                 : op == "/" ? ArithOp::kDivide
+                             : ArithOp::kMultiply;
+  return Datum{FromNumber(Arithmetic(kind, ToNumber(a), ToNumber(b)))};
 }
 
 Datum Conversions::Compare(const std::string& op, const Datum& a, const Datum& b) const {

@@ -1,14 +1,26 @@
-// ostrivel-sql [OPTIONS] DATABASE [SCRIPT...]: runs Oracle statements against
-// a database file (created when missing) or ":memory:", from the scripts or
-// from standard input. Standard output carries query results only; the first
-// failure goes to standard error as "LINE: ORA-nnnnn: text" and ends the run
-// with status 1 (with --continue the run goes on and ends with status 1).
+// ostrivel-sql [OPTIONS] DATABASE [SCRIPT...]: runs Oracle statements and
+// the shell's commands (shell.h) against a database file or ":memory:", from
+// the scripts, from piped standard input (each statement run as soon as it
+// is read) or from a terminal (a prompt, line editing and history; Ctrl-C
+// cancels the running statement, Ctrl-D ends the run). Standard output
+// carries results only; a failure goes to standard error as
+// "LINE: ORA-nnnnn: text" and, in a script, ends the run with status 1 after
+// rolling back its uncommitted work (with --continue the run goes on and
+// ends with status 1). A database file that does not exist is created only
+// once the logon is known to succeed, and standard error says so.
+#include <editline/readline.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sstream>
+#include <string>
 
 #include "engine/engine.h"
 #include "shell/script.h"
+#include "shell/shell.h"
 
 namespace {
 
@@ -23,13 +35,61 @@ class MachineClock : public engine::Clock {
   double Now() const override { return engine::SystemNow(); }
 };
 
+// The connection Ctrl-C cancels a statement of (set while the shell runs).
+std::atomic<engine::Connection*> g_cancel_target{nullptr};
+
+void OnInterrupt(int) {
+  if (engine::Connection* c = g_cancel_target.load()) c->Cancel();
+}
+
+// Feeds each line of `in` to the shell, running statements as they are read.
+bool RunStream(std::istream& in, engine::shell::Shell& shell) {
+  engine::shell::ScriptReader reader;
+  std::string line;
+  while (std::getline(in, line)) {
+    for (const auto& st : reader.Feed(line)) {
+      if (!shell.Run(st)) return false;
+    }
+  }
+  for (const auto& st : reader.Finish()) {
+    if (!shell.Run(st)) return false;
+  }
+  return true;
+}
+
+// A terminal: the prompt "SQL> ", then the statement's line numbers.
+void RunInteractive(engine::shell::Shell& shell) {
+  // Ctrl-C at the prompt reaches OnInterrupt, whose restarted read keeps the
+  // line editor reading (its own handler would end the input).
+  rl_catch_signals = 0;
+  engine::shell::ScriptReader reader;
+  while (true) {
+    std::string prompt = "SQL> ";
+    if (reader.Open()) {
+      std::string n = std::to_string(reader.OpenLines() + 1);
+      prompt = std::string(n.size() < 3 ? 3 - n.size() : 0, ' ') + n + "  ";
+    }
+    char* raw = readline(prompt.c_str());
+    if (raw == nullptr) break;  // Ctrl-D
+    std::string line = raw;
+    std::free(raw);
+    if (line.find_first_not_of(" \t") != std::string::npos) add_history(line.c_str());
+    for (const auto& st : reader.Feed(line)) {
+      if (!shell.Run(st)) return;
+    }
+  }
+  std::cout << "\n";
+  for (const auto& st : reader.Finish()) {
+    if (!shell.Run(st)) return;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string user = "SYSTEM";
-  std::string null_text;
   std::string now;
-  bool keep_going = false;
+  engine::shell::ShellOptions options;
   int i = 1;
   for (; i < argc; ++i) {
     std::string a = argv[i];
@@ -38,9 +98,9 @@ int main(int argc, char** argv) {
     } else if (a == "--now" && i + 1 < argc) {
       now = argv[++i];
     } else if (a == "--null" && i + 1 < argc) {
-      null_text = argv[++i];
+      options.null_text = argv[++i];
     } else if (a == "--continue") {
-      keep_going = true;
+      options.keep_going = true;
     } else if (a.rfind("--", 0) == 0) {
       return Usage();
     } else {
@@ -50,6 +110,7 @@ int main(int argc, char** argv) {
   if (i >= argc) return Usage();
   std::string database = argv[i++];
   std::vector<std::string> scripts(argv + i, argv + argc);
+  options.interactive = scripts.empty() && ::isatty(STDIN_FILENO);
 
   std::unique_ptr<engine::Connection> connection;
   try {
@@ -58,50 +119,47 @@ int main(int argc, char** argv) {
       engine::SetServerTime(
           engine::ParseDate(now, engine::NlsSettings{}, clock, "DD/MM/YYYY HH24:MI:SS"));
     }
+    std::error_code ignored;
+    bool created = database != ":memory:" && !std::filesystem::exists(database, ignored);
+    if (created) {
+      // A new database holds the users a new in-memory one holds: the logon
+      // is tried there first, so that a refused one leaves no file behind.
+      engine::Session::Default().OpenTrusted(":memory:", user);
+    }
     connection = engine::Session::Default().OpenTrusted(database, user);
+    if (created) std::cerr << "0: created the new database " << database << "\n";
   } catch (const std::exception& e) {
     std::cerr << "0: " << e.what() << "\n";
     return 1;
   }
 
-  bool failed = false;
-  auto run = [&](const std::string& text) {
-    for (const engine::shell::ScriptStatement& st : engine::shell::SplitScript(text)) {
-      try {
-        auto statement = connection->Prepare(st.text);
-        if (statement->Kind() == engine::StatementKind::kQuery) {
-          auto cursor = statement->Open();
-          std::string out;
-          engine::shell::WriteQuery(*cursor, connection->Nls(), null_text, out);
-          std::cout << out;
-        } else {
-          statement->Execute();
-        }
-      } catch (const std::exception& e) {
-        std::cout.flush();
-        std::cerr << st.line << ": " << e.what() << "\n";
-        failed = true;
-        if (!keep_going) return false;
-      }
-    }
-    return true;
-  };
-  if (scripts.empty()) {
-    std::stringstream text;
-    text << std::cin.rdbuf();
-    run(text.str());
-  } else {
+  engine::shell::Shell shell(*connection, options, std::cout, std::cerr);
+  g_cancel_target = connection.get();
+  struct sigaction action {};
+  action.sa_handler = OnInterrupt;
+  // At the prompt the line editor's read goes on (an interrupted read would
+  // end the input).
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+
+  if (!scripts.empty()) {
     for (const std::string& path : scripts) {
       std::ifstream file(path, std::ios::binary);
       if (!file) {
         std::cerr << "0: cannot read " << path << "\n";
+        connection->Rollback();
+        shell.Finish();
         return 1;
       }
-      std::stringstream text;
-      text << file.rdbuf();
-      if (!run(text.str())) break;
+      if (!RunStream(file, shell)) break;
     }
+  } else if (options.interactive) {
+    RunInteractive(shell);
+  } else {
+    RunStream(std::cin, shell);
   }
-  std::cout.flush();
-  return failed ? 1 : 0;
+  int status = shell.Finish();
+  g_cancel_target = nullptr;
+  return status;
 }

@@ -67,7 +67,25 @@ std::vector<Token> Tokenize(std::string_view sql) {
       break;
     }
     unsigned char c = sql[i];
-    if (IsIdentStart(c)) {
+    if ((c == 'q' || c == 'Q') && i + 2 < sql.size() && sql[i + 1] == '\'' &&
+        !std::isspace(static_cast<unsigned char>(sql[i + 2]))) {
+      // Alternative quoting: q'[...]', q'{...}', q'(...)', q'<...>' or any
+      // other character on both sides (q'!...!'); quotes inside stay as they are.
+      char open = sql[i + 2];
+      char close = open == '[' ? ']' : open == '{' ? '}' : open == '(' ? ')' : open == '<' ? '>' : open;
+      std::size_t end = i + 3;
+      while (true) {
+        end = sql.find(close, end);
+        if (end == std::string_view::npos || end + 1 >= sql.size()) {
+          throw OraError(1756, "quoted string not properly terminated");
+        }
+        if (sql[end + 1] == '\'') break;
+        ++end;
+      }
+      t.kind = Token::Kind::kString;
+      t.text = std::string(sql.substr(i + 3, end - i - 3));
+      i = end + 2;
+    } else if (IsIdentStart(c)) {
       std::size_t j = i;
       while (j < sql.size() && IsIdentChar(sql[j])) ++j;
       t.kind = Token::Kind::kIdent;

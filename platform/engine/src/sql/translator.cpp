@@ -1,6 +1,7 @@
 // Oracle SQL to SQLite SQL, with the typing of expressions (see translator.h).
 #include "sql/translator.h"
 
+#include <cctype>
 #include <charconv>
 #include <set>
 
@@ -303,6 +304,7 @@ class Translator {
                         const std::vector<ColumnDesc>* outputs);
   Tx Name(const Expr& e, Scope& scope);
   Tx Function(const Expr& e, Scope& scope);
+  Tx OperatorChain(const Expr& e, Scope& scope);
   std::string Over(const sql::WindowSpec& w, Scope& scope);
   std::optional<Tx> FindColumn(const std::string& qualifier_schema, const std::string& qualifier,
                                const std::string& column, Scope& scope);
@@ -332,7 +334,14 @@ const TableInfo& Translator::ResolveTable(const sql::Name& name, std::string* ex
 }
 
 std::string Translator::BindSql(const std::string& name, ColumnDesc* type) {
-  for (std::size_t i = 0; i < env_.bind_names.size(); ++i) {
+  std::size_t first = 0, end = env_.bind_names.size();
+  if (env_.bind_index) {
+    auto it = env_.bind_index->find(name);
+    if (it == env_.bind_index->end()) throw ora::InternalError("bind " + name);
+    first = it->second;
+    end = first + 1;
+  }
+  for (std::size_t i = first; i < end; ++i) {
     if (env_.bind_names[i] == name) {
       ValueType vt = i < env_.bind_types.size() ? env_.bind_types[i] : ValueType::kNull;
       switch (vt) {
@@ -515,41 +524,12 @@ Tx Translator::Expression(const Expr& e, Scope& scope) {
       return t;
     }
     case ExprKind::kBinary: {
+      const std::string& op = e.text;
+      if (op == "||" || op == "+" || op == "-" || op == "*" || op == "/") {
+        return OperatorChain(e, scope);
+      }
       Tx a = Expression(*e.args[0], scope);
       Tx b = Expression(*e.args[1], scope);
-      const std::string& op = e.text;
-      if (op == "||") {
-        t.sql = "ora_concat(" + ToTextSql(a) + ", " + ToTextSql(b) + ")";
-        t.type =
-            Computed(TextType(std::min(4000, std::max(a.type.size, 1) + std::max(b.type.size, 1))));
-        return t;
-      }
-      if (op == "+" || op == "-") {
-        if (IsDate(a.type) && IsDate(b.type) && op == "-") {
-          t.sql = "(" + a.sql + " - " + b.sql + ")";
-          t.type = Computed(NumberType());
-        } else if (IsDate(a.type)) {
-          t.sql = "(" + a.sql + " " + op + " " + ToNumberSql(b) + ")";
-          t.type = Computed(DateType());
-        } else if (IsDate(b.type) && op == "+") {
-          t.sql = "(" + ToNumberSql(a) + " + " + b.sql + ")";
-          t.type = Computed(DateType());
-        } else {
-          t.sql = "(" + ToNumberSql(a) + " " + op + " " + ToNumberSql(b) + ")";
-          t.type = Computed(NumberType());
-        }
-        return t;
-      }
-      if (op == "*") {
-        t.sql = "(" + ToNumberSql(a) + " * " + ToNumberSql(b) + ")";
-        t.type = Computed(NumberType());
-        return t;
-      }
-      if (op == "/") {
-        t.sql = "ora_div(" + ToNumberSql(a) + ", " + ToNumberSql(b) + ")";
-        t.type = Computed(NumberType());
-        return t;
-      }
       // Comparison.
       if (a.type.type == OraType::kBlob || b.type.type == OraType::kBlob) {
         throw ora::InconsistentTypes();
@@ -630,6 +610,11 @@ Tx Translator::Expression(const Expr& e, Scope& scope) {
       single_row_next_ = false;
       if (r.columns.size() != 1) throw ora::TooManyValues();
       t.sql = "(" + r.sql + ")";
+      if (!e.query->block) {
+        // A compound query (UNION ALL ...) is counted from outside.
+        t.sql = "(SELECT ost_one(count(*), max(" + QuoteIdent(r.columns[0].name) + ")) FROM " +
+                t.sql + ")";
+      }
       t.type = Computed(r.columns[0]);
       return t;
     }
@@ -688,6 +673,100 @@ Tx Translator::Expression(const Expr& e, Scope& scope) {
       return Function(e, scope);
   }
   throw ora::MissingExpression();
+}
+
+// The operator family of a chain: + and - are one (a - b is a + (-b)).
+char ChainFamily(const std::string& op) {
+  if (op == "+" || op == "-") return '+';
+  if (op == "||" || op == "*" || op == "/") return op[0];
+  return 0;
+}
+
+// `fn`(args...) for a chain of any length: SQLite takes at most 127
+// arguments, so every 100 operands fold into one call that the next call
+// starts with; the nesting (SQLite's parser stack) grows by one per 100.
+std::string ChainCall(const char* fn, const std::vector<std::string>& args) {
+  constexpr std::size_t kPerCall = 100;
+  std::string call;
+  std::size_t i = 0;
+  while (i < args.size()) {
+    std::string s = std::string(fn) + "(" + call;
+    std::size_t end = std::min(args.size(), i + (call.empty() ? kPerCall : kPerCall - 1));
+    for (; i < end; ++i) s += (s.back() == '(' ? "" : ", ") + args[i];
+    call = s + ")";
+  }
+  return call;
+}
+
+// A left-deep chain of one operator family (a || b || c, a + b - c,
+// a * b * c, a / b / c) as one flat call, so that a statement joining or
+// adding a hundred terms does not nest a hundred calls. A + or - with a
+// date on either side is date arithmetic, written as SQLite arithmetic
+// between the number chains around it.
+Tx Translator::OperatorChain(const Expr& e, Scope& scope) {
+  char family = ChainFamily(e.text);
+  std::vector<const Expr*> chain;  // operator nodes, outermost first
+  const Expr* left = &e;
+  while (left->kind == ExprKind::kBinary && ChainFamily(left->text) == family) {
+    chain.push_back(left);
+    left = left->args[0].get();
+  }
+  Tx acc = Expression(*left, scope);
+  Tx t;
+  if (family == '|') {
+    std::vector<std::string> args{ToTextSql(acc)};
+    int size = std::max(acc.type.size, 1);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+      Tx b = Expression(*(*it)->args[1], scope);
+      args.push_back(ToTextSql(b));
+      size = std::min(4000, size + std::max(b.type.size, 1));
+    }
+    t.sql = ChainCall("ora_concat", args);
+    t.type = Computed(TextType(size));
+    return t;
+  }
+  if (family == '*' || family == '/') {
+    std::vector<std::string> args{ToNumberSql(acc)};
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+      args.push_back(ToNumberSql(Expression(*(*it)->args[1], scope)));
+    }
+    t.sql = ChainCall(family == '*' ? "ora_mul" : "ora_div", args);
+    t.type = Computed(NumberType());
+    return t;
+  }
+  std::vector<std::string> terms;  // an open number chain, acc its first term
+  auto flush = [&]() {
+    if (terms.empty()) return;
+    acc.sql = ChainCall("ora_add", terms);
+    acc.type = Computed(NumberType());
+    acc.null_literal = false;
+    terms.clear();
+  };
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    const std::string& op = (*it)->text;
+    Tx b = Expression(*(*it)->args[1], scope);
+    if (!IsDate(acc.type) && !IsDate(b.type)) {
+      if (terms.empty()) terms.push_back(ToNumberSql(acc));
+      terms.push_back(op == "-" ? "(- " + ToNumberSql(b) + ")" : ToNumberSql(b));
+      continue;
+    }
+    flush();
+    if (IsDate(acc.type) && IsDate(b.type) && op == "-") {
+      acc.sql = "(" + acc.sql + " - " + b.sql + ")";
+      acc.type = Computed(NumberType());
+    } else if (IsDate(acc.type)) {
+      acc.sql = "(" + acc.sql + " " + op + " " + ToNumberSql(b) + ")";
+      acc.type = Computed(DateType());
+    } else if (op == "+") {
+      acc.sql = "(" + ToNumberSql(acc) + " + " + b.sql + ")";
+      acc.type = Computed(DateType());
+    } else {
+      throw ora::InconsistentTypes();  // number - date
+    }
+    acc.null_literal = false;
+  }
+  flush();
+  return acc;
 }
 
 std::string Translator::Over(const sql::WindowSpec& w, Scope& scope) {
@@ -751,7 +830,7 @@ Tx Translator::Function(const Expr& e, Scope& scope) {
     need(1, 1);
     std::string arg =
         (e.distinct ? "DISTINCT " : "") + (f == "MIN" || f == "MAX" ? a[0].sql : ToNumberSql(a[0]));
-    std::string fn = f == "SUM" ? "sum" : f == "AVG" ? "avg" : f == "MIN" ? "min" : "max";
+    std::string fn = f == "SUM" ? "ora_sum" : f == "AVG" ? "ora_avg" : f == "MIN" ? "min" : "max";
     t.sql = fn + "(" + arg + ")" + over;
     t.type = Computed(f == "MIN" || f == "MAX" ? a[0].type : NumberType());
     return t;
@@ -794,7 +873,7 @@ Tx Translator::Function(const Expr& e, Scope& scope) {
       }
       args += ", '" + directions + "'" + keys;
     }
-    t.sql = "ora_listagg(" + args + ")";
+    t.sql = (e.distinct ? "ora_listagg_distinct(" : "ora_listagg(") + args + ")";
     t.type = Computed(TextType(4000));
     return t;
   }
@@ -1031,6 +1110,101 @@ std::string Translator::OrderList(const std::vector<sql::OrderItem>& items, Scop
 
 // --- queries ----------------------------------------------------------------
 
+// --- the data dictionary ----------------------------------------------------
+
+struct DictionaryView {
+  std::string sql;
+  std::vector<ColumnDesc> columns;
+};
+
+// The dictionary views ALL_TABLES, ALL_TAB_COLUMNS, ALL_OBJECTS and
+// ALL_SEQUENCES, and their USER_ forms (the connected user's objects, without
+// the owner column), with Oracle's column names: queries of the engine's
+// catalog tables, and of ost_dictionary for what lives outside them (the
+// sequence file, the stored program units). nullopt for another name.
+std::optional<DictionaryView> Dictionary(const std::string& name, const std::string& user) {
+  bool own = name.rfind("USER_", 0) == 0;
+  if (!own && name.rfind("ALL_", 0) != 0) return std::nullopt;
+  std::string view = name.substr(own ? 5 : 4);
+  struct Column {
+    const char* name;
+    const char* sql;
+    int size;  // 0: NUMBER
+  };
+  std::vector<Column> columns;
+  std::string from, owner;
+  if (view == "TABLES") {
+    owner = "schema";
+    columns = {{"OWNER", "schema", 128},
+               {"TABLE_NAME", "name", 128},
+               {"TEMPORARY", "CASE kind WHEN 'TEMP' THEN 'Y' ELSE 'N' END", 1}};
+    from = "ost_objects WHERE kind IN ('TABLE', 'TEMP')";
+  } else if (view == "TAB_COLUMNS") {
+    owner = "c.schema";
+    columns = {
+        {"OWNER", "c.schema", 128},
+        {"TABLE_NAME", "c.table_name", 128},
+        {"COLUMN_NAME", "c.name", 128},
+        {"DATA_TYPE", "c.type", 128},
+        {"DATA_LENGTH",
+         "CASE c.type WHEN 'NUMBER' THEN 22 WHEN 'DATE' THEN 7 WHEN 'BLOB' THEN 4000 WHEN 'CLOB' "
+         "THEN 4000 ELSE c.size END",
+         0},
+        {"DATA_PRECISION", "CASE WHEN c.type = 'NUMBER' AND c.precision > 0 THEN c.precision END",
+         0},
+        {"DATA_SCALE", "CASE WHEN c.type = 'NUMBER' AND c.scale <> -127 THEN c.scale END", 0},
+        {"NULLABLE", "CASE c.nullable WHEN 0 THEN 'N' ELSE 'Y' END", 1},
+        {"COLUMN_ID", "c.position", 0},
+        {"DATA_DEFAULT", "c.default_text", 4000}};
+    from =
+        "ost_columns AS c JOIN ost_objects AS o ON o.schema = c.schema AND o.name = c.table_name "
+        "WHERE o.kind <> 'INDEX'";
+  } else if (view == "OBJECTS") {
+    owner = "owner";
+    columns = {{"OWNER", "owner", 128},
+               {"OBJECT_NAME", "object_name", 128},
+               {"OBJECT_TYPE", "object_type", 23},
+               {"STATUS", "'VALID'", 7},
+               {"TEMPORARY", "temporary", 1}};
+    from =
+        "(SELECT schema AS owner, name AS object_name, CASE kind WHEN 'TEMP' THEN 'TABLE' ELSE "
+        "kind END AS object_type, CASE kind WHEN 'TEMP' THEN 'Y' ELSE 'N' END AS temporary FROM "
+        "ost_objects UNION ALL SELECT json_extract(value, '$[0]'), json_extract(value, '$[1]'), "
+        "'SEQUENCE', 'N' FROM json_each(ost_dictionary('SEQUENCES')) UNION ALL SELECT "
+        "json_extract(value, '$[0]'), json_extract(value, '$[1]'), json_extract(value, '$[2]'), "
+        "'N' FROM json_each(ost_dictionary('UNITS'))) WHERE 1 = 1";
+  } else if (view == "SEQUENCES") {
+    owner = "json_extract(value, '$[0]')";
+    columns = {{"SEQUENCE_OWNER", "json_extract(value, '$[0]')", 128},
+               {"SEQUENCE_NAME", "json_extract(value, '$[1]')", 128},
+               {"MIN_VALUE", "json_extract(value, '$[2]')", 0},
+               {"MAX_VALUE", "json_extract(value, '$[3]')", 0},
+               {"INCREMENT_BY", "json_extract(value, '$[4]')", 0},
+               {"CYCLE_FLAG", "json_extract(value, '$[5]')", 1},
+               // NOCACHE is a cache of one value, shown as 0.
+               {"CACHE_SIZE",
+                "CASE WHEN json_extract(value, '$[6]') > 1 THEN json_extract(value, '$[6]') ELSE 0 "
+                "END",
+                0},
+               {"LAST_NUMBER", "json_extract(value, '$[7]')", 0}};
+    from = "json_each(ost_dictionary('SEQUENCES')) WHERE 1 = 1";
+  } else {
+    return std::nullopt;
+  }
+  DictionaryView v;
+  std::string items;
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (own && i == 0) continue;  // the owner
+    items += std::string(items.empty() ? "" : ", ") + columns[i].sql + " AS " +
+             QuoteIdent(columns[i].name);
+    ColumnDesc d = columns[i].size == 0 ? NumberType() : TextType(columns[i].size);
+    d.name = columns[i].name;
+    v.columns.push_back(d);
+  }
+  v.sql = "SELECT " + items + " FROM " + from + (own ? " AND " + owner + " = " + QuoteString(user) : "");
+  return v;
+}
+
 std::string Translator::FromItem(const sql::TableRef& ref, Scope& scope, int top_index) {
   switch (ref.kind) {
     case sql::TableRef::Kind::kTable: {
@@ -1046,6 +1220,20 @@ std::string Translator::FromItem(const sql::TableRef& ref, Scope& scope, int top
             scope.items.push_back(item);
             return QuoteIdent(cte.name) + " AS " + QuoteIdent(item.sql_alias);
           }
+        }
+      }
+      if ((ref.name.size() == 1 || (ref.name.size() == 2 && ref.name[0] == "SYS")) &&
+          !env_.catalog->FindObject(env_.current_schema, ref.name.back())) {
+        if (auto view = Dictionary(ref.name.back(), env_.current_schema)) {
+          item.exposed = ref.alias.empty() ? ref.name.back() : ref.alias;
+          item.sql_alias = item.exposed;
+          for (const ScopeItem& other : scope.items) {
+            if (other.sql_alias == item.sql_alias)
+              item.sql_alias += "#" + std::to_string(item.item_number);
+          }
+          item.columns = std::move(view->columns);
+          scope.items.push_back(item);
+          return "(" + view->sql + ") AS " + QuoteIdent(item.sql_alias);
         }
       }
       std::string exposed;
@@ -1378,6 +1566,33 @@ Translator::QueryResult Translator::Query(const sql::Query& q, Scope* outer, boo
 }  // namespace
 
 // --- entry points -------------------------------------------------------------
+
+std::vector<int> AnonymousParameters(std::string& sql) {
+  std::vector<int> binds;
+  std::string out;
+  out.reserve(sql.size());
+  char quote = 0;  // the quote of the literal or identifier the scan is in
+  for (std::size_t i = 0; i < sql.size(); ++i) {
+    char c = sql[i];
+    if (quote) {
+      if (c == quote) quote = 0;  // a doubled quote closes and opens again
+    } else if (c == '\'' || c == '"') {
+      quote = c;
+    } else if (c == '?' && i + 1 < sql.size() &&
+               std::isdigit(static_cast<unsigned char>(sql[i + 1]))) {
+      int n = 0;
+      while (i + 1 < sql.size() && std::isdigit(static_cast<unsigned char>(sql[i + 1]))) {
+        n = n * 10 + (sql[++i] - '0');
+      }
+      binds.push_back(n - 1);
+      out += '?';
+      continue;
+    }
+    out += c;
+  }
+  sql = std::move(out);
+  return binds;
+}
 
 Translation TranslateQuery(const sql::Query& query, TranslateEnv& env) {
   Translator tr(env);

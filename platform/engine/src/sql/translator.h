@@ -14,6 +14,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "catalog.h"
@@ -31,6 +32,9 @@ struct TranslateEnv {
   // Distinct bind names in order; `?N` in the output is bind_names[N - 1].
   std::vector<std::string> bind_names;
   std::vector<ValueType> bind_types;
+  // The index of each name in bind_names, when the caller keeps one (a
+  // statement of many binds); otherwise they are searched.
+  const std::unordered_map<std::string, std::size_t>* bind_index = nullptr;
   // Makes sure this connection has its copy of a global temporary table.
   std::function<void(const TableInfo&)> use_temp_table;
   // Whether the sequence exists.
@@ -60,7 +64,15 @@ struct Translation {
   bool opens_main = false;
   // The parameters SQLite counts in `sql`, once it was bound (-1 before).
   int parameters = -1;
+  // When not empty, `sql` has anonymous parameters ('?') and this is the
+  // bind (its index) of each in order: a text of many binds, since SQLite
+  // takes time quadratic in their count to prepare numbered ones (?NNN).
+  std::vector<int> parameter_binds;
 };
+
+// Rewrites the numbered parameters ?N of `sql` (outside quotes) as '?' and
+// returns N - 1 of each, in order.
+std::vector<int> AnonymousParameters(std::string& sql);
 
 Translation TranslateQuery(const sql::Query& query, TranslateEnv& env);
 Translation TranslateDml(const sql::Statement& stmt, TranslateEnv& env);

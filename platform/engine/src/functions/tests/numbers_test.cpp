@@ -43,6 +43,47 @@ TEST_F(NumberSql, ErrorsFirst) {
   });
 }
 
+// Each step gives the double nearest to the decimal result: a sum rounded
+// at the 15th significant digit of its larger operand, a product or
+// quotient at its own; exact INTEGERs stay INTEGERs, integral REALs become
+// INTEGERs.
+TEST_F(NumberSql, DecimalResults) {
+  ExpectAll({
+      {"ora_add(0.1, 0.2) = 0.3", "1"},
+      {"ora_add(100.30, -100.10, -0.20)", "0"},
+      {"ora_add(100.30, -100.10)", "0.2r"},
+      {"ora_add(1e15, 0.5)", "1000000000000000"},  // beyond 15 digits the smaller part goes
+      {"ora_add(-0.1, -0.2) = -0.3", "1"},
+      {"ora_add(9223372036854775807, 1)", "9.22337203685478e+18r"},
+      {"ora_add(2, 3, -4)", "1"},
+      {"ora_add(0.5, 0.5)", "1"},
+      {"ora_add(1, NULL, 2)", "NULL"},
+      {"ora_add('1.5', 1)", "2.5r"},
+      {"ora_mul(0.1, 3) = 0.3", "1"},
+      {"ora_mul(1.1, 1.1) = 1.21", "1"},
+      {"ora_mul(123456.789, 0.0000012345) = 0.1524074060205", "1"},
+      {"ora_mul(3037000500, 3037000500)", "9.22337203700025e+18r"},
+      {"ora_div(0.3, 0.1)", "3"},
+      {"ora_div(1, 3) = 0.333333333333333", "1"},
+      {"ora_div(100, 4, 5)", "5"},
+      {"ora_div(1, 2, 0)", "ORA-01476: divisor is equal to zero"},
+      {"ora_add(1e308, 1e308)", "ORA-01426: numeric overflow"},
+  });
+}
+
+TEST_F(NumberSql, DecimalAggregates) {
+  ExpectAll({
+      {"(SELECT ora_sum(x) FROM (SELECT 0.1 x FROM (WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL "
+       "SELECT n + 1 FROM r WHERE n < 10) SELECT n FROM r)))",
+       "1"},
+      {"(SELECT ora_avg(x) FROM (SELECT 0.1 x UNION ALL SELECT 0.2 UNION ALL SELECT NULL))",
+       "0.15r"},
+      {"(SELECT ora_sum(x) FROM (SELECT 1 x UNION ALL SELECT 2))", "3"},
+      {"(SELECT ora_sum(x) FROM (SELECT NULL x))", "NULL"},
+      {"(SELECT ora_avg(x) FROM (SELECT 1 x WHERE 0))", "NULL"},
+  });
+}
+
 TEST_F(NumberSql, Arithmetic) {
   ExpectAll({
       {"ora_div(7, 2)", "3.5r"},

@@ -2,7 +2,8 @@
 // statement on the same database handle: a cached statement, fetching 100 000
 // rows, 10 000 single-row inserts in one transaction, and a PL/SQL block that
 // loops over 10 000 rows updating each against the same updates sent one by
-// one. Figures and the command that reproduces them: platform/engine/PERFORMANCE.md.
+// one, and decimal NUMBER arithmetic against SQLite's binary arithmetic.
+// Figures and the command that reproduces them: platform/engine/PERFORMANCE.md.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -196,6 +197,76 @@ void BM_Insert10k_Engine(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Insert10k_Engine)->Unit(benchmark::kMillisecond);
+
+// Decimal NUMBER arithmetic: a SUM over 100 000 rows and a computed column
+// read from each, by the engine, by raw SQLite running the engine's
+// translation (ora_sum, ora_add, ora_mul: the cost of the decimal steps
+// alone) and by raw SQLite with its own binary sum and operators.
+const char* kSum = "SELECT SUM(VALOR) FROM T";
+const char* kSumNative = "SELECT sum(VALOR) FROM \"SYSTEM.T\"";
+const char* kArith = "SELECT VALOR * 2 + ID - 0.5 FROM T";
+const char* kArithNative = "SELECT VALOR * 2 + ID - 0.5 FROM \"SYSTEM.T\"";
+
+// Steps `sql` to its end on `c`'s handle, reading column 0 as a double.
+void RawRun(benchmark::State& state, Connection& c, const std::string& sql) {
+  sqlite3_stmt* stmt = RawPrepare(c, sql);
+  for (auto _ : state) {
+    while (sqlite3_step(stmt) == SQLITE_ROW) benchmark::DoNotOptimize(sqlite3_column_double(stmt, 0));
+    sqlite3_reset(stmt);
+  }
+  sqlite3_finalize(stmt);
+}
+
+void EngineRun(benchmark::State& state, Connection& c, const char* sql) {
+  for (auto _ : state) {
+    auto cursor = c.Query(sql);
+    while (cursor->Next()) benchmark::DoNotOptimize(cursor->Get(0));
+  }
+}
+
+// Each over the same 100 000 rows: SQLite's own binary arithmetic, SQLite
+// running the engine's translation, and the engine.
+void BM_Decimal_Native(benchmark::State& state, const char* native) {
+  auto c = Database(100000);
+  RawRun(state, *c, native);
+}
+BENCHMARK_CAPTURE(BM_Decimal_Native, sum100k, kSumNative)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Decimal_Native, arith100k, kArithNative)->Unit(benchmark::kMillisecond);
+
+void BM_Decimal_Raw(benchmark::State& state, const char* sql) {
+  auto c = Database(100000);
+  RawRun(state, *c, Translated(*c, sql));
+}
+BENCHMARK_CAPTURE(BM_Decimal_Raw, sum100k, kSum)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Decimal_Raw, arith100k, kArith)->Unit(benchmark::kMillisecond);
+
+void BM_Decimal_Engine(benchmark::State& state, const char* sql) {
+  auto c = Database(100000);
+  EngineRun(state, *c, sql);
+}
+BENCHMARK_CAPTURE(BM_Decimal_Engine, sum100k, kSum)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Decimal_Engine, arith100k, kArith)->Unit(benchmark::kMillisecond);
+
+// A statement of 10 000 distinct binds, a new text each pass: parsed,
+// translated and prepared, each bound by name, run. Each bind is found in
+// constant time, and SQLite is given anonymous parameters (it numbers ?NNN
+// in quadratic time).
+void BM_ManyBinds10k(benchmark::State& state) {
+  auto c = Database(0);
+  constexpr int kBinds = 10000;
+  std::string list;
+  for (int i = 1; i <= kBinds; ++i) list += (i > 1 ? ", :B" : ":B") + std::to_string(i);
+  int pass = 0;
+  for (auto _ : state) {
+    auto st = c->Prepare("SELECT COUNT(*) FROM DUAL WHERE " + std::to_string(++pass) +
+                         " > 0 AND 1 IN (" + list + ")");
+    for (int i = 1; i <= kBinds; ++i) st->Bind("B" + std::to_string(i), Value::Integer(i));
+    auto cursor = st->Open();
+    cursor->Next();
+    benchmark::DoNotOptimize(cursor->Get(0));
+  }
+}
+BENCHMARK(BM_ManyBinds10k)->Unit(benchmark::kMillisecond);
 
 // The same 10 000 updates: sent one by one in a transaction, or by one block.
 void BM_Update10k_OneByOne(benchmark::State& state) {
