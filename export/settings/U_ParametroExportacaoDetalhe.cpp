@@ -601,7 +601,7 @@ void TF_ParametroExportacaoDetalhe::CriaBuscas() {
              " ID_AUTO_TEXTO \"Código\", NOME \"Descrição\", ASSUNTO \"Assunto\" FROM "
              "NAVIR.AUTO_TEXTO WHERE ID_PROCESSO_NOTIFICACAO = 4 ORDER BY ID_AUTO_TEXTO";
     };
-    b.pode = [edit, nome] { return edit(nome)->Enabled(); };
+    b.pode = [edit, nome] { return edit(nome)->Enabled() && !edit(nome)->ReadOnly(); };
     b.saida = [this, edit, nome, campo, descricao] {
       db::TField& f = F(campo);
       if (Vazio(f)) {
@@ -683,7 +683,7 @@ void TF_ParametroExportacaoDetalhe::CriaBuscas() {
 
   auto simples = [&](const char* nome, const char* botao, std::function<std::string()> sql,
                      std::function<void()> saida) {
-    Busca b = Nova(nome, botao, 1, 2, 3);
+    Busca b = Nova(nome, botao, 2, 1, 3);
     b.sql = std::move(sql);
     b.saida = std::move(saida);
     return b;
