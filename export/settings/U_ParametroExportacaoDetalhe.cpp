@@ -141,7 +141,8 @@ const Controle kControles[] = {
     {kGrupoProforma, Tipo::Check, "cbNumeracaoAutomaticaProforma", "NUMERACAO_AUTOMATICA_PROFORMA",
      "Numeração Automática Proforma"},
     {kNumeracaoProforma, Tipo::Edit, "edtPrefixoProforma", "PREFIXO_NUMERACAO_PROFORMA", "Prefixo"},
-    {kNumeracaoProforma, Tipo::Edit, "edtUltimoNumeroProforma", "ULTIMO_NUMERO_PROFORMA", "Último número"},
+    {kNumeracaoProforma, Tipo::Edit, "edtUltimoNumeroProforma", "ULTIMO_NUMERO_PROFORMA",
+     "Último número"},
     {kGrupoProforma, Tipo::Check, "cbUtilizaProcessoWebProforma", "UTILIZA_PROCESSO_WEB_PROFORMA",
      "Utiliza Processo Aceite WEB"},
     {kGrupoProforma, Tipo::Edit, "edtURLCriptograficaProforma", "URL_CRIPTOGRAFIA_PROFORMA",
@@ -153,7 +154,8 @@ const Controle kControles[] = {
     {kComissao, Tipo::Edit, "DBEdit24", "CODIGO_AGENTE_PADRAO", "Agente Padrão", "RAZAO_SOCIAL"},
     {kInvoice, Tipo::Check, "cbNumeracaoAutomaticaInvoice", "NUMERACAO_AUTOMATICA_INVOICE",
      "Numeração Automática Invoice"},
-    {kNumeracaoInvoice, Tipo::Edit, "edtUltimoNumeroInvoice", "ULTIMO_NUMERO_INVOICE", "Último número"},
+    {kNumeracaoInvoice, Tipo::Edit, "edtUltimoNumeroInvoice", "ULTIMO_NUMERO_INVOICE",
+     "Último número"},
     {kNumeracaoInvoice, Tipo::Edit, "edtSufixoInvoice", "SUFIXO_NUMERACAO_INVOICE", "Sufixo"},
     {kContrato, Tipo::Edit, "DBEEspecieTitulo", "COD_ESP_PAGAR", "Espécie Título Pagar",
      "DESC_ESP_PAGAR"},
@@ -183,8 +185,7 @@ const Controle kControles[] = {
      "HISTORICO_ACE_DESC"},
     {kThomsonReuters, Tipo::CxCheck, "cxUtilizaIntegracaoOSGT", "UTILIZA_INTEGRACAO_OSGT",
      "Utiliza Integração Sistema OSGT"},
-    {kGrupoThomson, Tipo::Edit, "edtCodigoAPI", "INTEGRACAO_API_OSGT", "Cadastro API",
-     "DESC_API"},
+    {kGrupoThomson, Tipo::Edit, "edtCodigoAPI", "INTEGRACAO_API_OSGT", "Cadastro API", "DESC_API"},
     {kGrupoThomson, Tipo::Edit, "edtCodigoParceiros", "ID_INTEGRACAO_RECURSO_PARCEIRO",
      "Recurso Integração Parceiros", "NOME_RECURSO"},
     {kGrupoThomson, Tipo::Check, "cbOSGTPermiteEditarInvoice", "OSGT_PERMITE_EDITAR_INVOICE",
@@ -272,7 +273,8 @@ const char* const kSemAPI =
 // A number written into a search statement: the value of a numeric field,
 // never typed text (NULL for a null field, which matches nothing).
 std::string Numero(double v) {
-  if (v == std::floor(v) && std::fabs(v) < 1e15) return std::to_string(static_cast<std::int64_t>(v));
+  if (v == std::floor(v) && std::fabs(v) < 1e15)
+    return std::to_string(static_cast<std::int64_t>(v));
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "%.15g", v);
   return buffer;
@@ -304,7 +306,7 @@ bool SemCodigo(const db::TField& f) { return Vazio(f) || f.AsFloat() == 0; }
 
 // The substitution fields of the sales-note observation, in their order.
 const char* const kVariaveisSQL =
-    "SELECT \"Campo\", \"Significado\" FROM (\n"
+    "SELECT /*PRG# 7307*/ \"Campo\", \"Significado\" FROM (\n"
     "SELECT 1 ORDEM, '<incoterms>' \"Campo\", 'Claúsula' \"Significado\" FROM DUAL UNION ALL\n"
     "SELECT 2, '<reserva>', 'Reserva' FROM DUAL UNION ALL\n"
     "SELECT 3, '<referencia>', 'Contrato' FROM DUAL UNION ALL\n"
@@ -528,8 +530,9 @@ void TF_ParametroExportacaoDetalhe::CriaBuscas() {
       if (so_preenchido && f.IsNull()) return;
       const std::string c = condicao ? condicao() : std::string();
       for (const auto& [destino, origem] : destinos) {
-        Poe(F(destino), f.IsNull() ? rtl::Variant::Null()
-                                   : BuscaValor(tabela, origem, chave, rtl::Variant(f.AsString()), c));
+        Poe(F(destino), f.IsNull()
+                            ? rtl::Variant::Null()
+                            : BuscaValor(tabela, origem, chave, rtl::Variant(f.AsString()), c));
       }
     };
   };
@@ -580,8 +583,9 @@ void TF_ParametroExportacaoDetalhe::CriaBuscas() {
         F(descricao).Clear();
         return;
       }
-      const rtl::Variant achada = BuscaValor("NAVIR_FIS.CONTA_CONTABIL C", "C.DESCRICAO", "C.CONTA",
-                                             rtl::Variant(f.AsString()), EmpresaOuMatriz(empresa()));
+      const rtl::Variant achada =
+          BuscaValor("NAVIR_FIS.CONTA_CONTABIL C", "C.DESCRICAO", "C.CONTA",
+                     rtl::Variant(f.AsString()), EmpresaOuMatriz(empresa()));
       Poe(F(descricao), achada);
       if (achada.IsNull()) {
         vcl::MessageDlg(texto::kContaVariacao, vcl::TMsgDlgType::mtWarning,
@@ -608,9 +612,9 @@ void TF_ParametroExportacaoDetalhe::CriaBuscas() {
         F(descricao).Clear();
         return;
       }
-      const rtl::Variant achado = BuscaValor("NAVIR.AUTO_TEXTO", "NOME", "ID_AUTO_TEXTO",
-                                             rtl::Variant(f.AsString()),
-                                             "ID_PROCESSO_NOTIFICACAO = 4");
+      const rtl::Variant achado =
+          BuscaValor("NAVIR.AUTO_TEXTO", "NOME", "ID_AUTO_TEXTO", rtl::Variant(f.AsString()),
+                     "ID_PROCESSO_NOTIFICACAO = 4");
       Poe(F(descricao), achado);
       if (achado.IsNull()) Falha(texto::kAutoTexto, vcl::TMsgDlgType::mtWarning, edit(nome));
     };
@@ -619,9 +623,8 @@ void TF_ParametroExportacaoDetalhe::CriaBuscas() {
 
   // The payment order's histories of a credit species (advances also of an
   // undefined credit): the description and the history's species.
-  auto historico_op = [this, edit, tag](const char* nome, const char* campo,
-                                        const char* descricao, const char* especie,
-                                        const char* adiantamento) {
+  auto historico_op = [this, edit, tag](const char* nome, const char* campo, const char* descricao,
+                                        const char* especie, const char* adiantamento) {
     Busca b = Nova(nome, std::string("b_") + nome, 1, 2, 1);
     b.sql = [tag, adiantamento] {
       return "SELECT " + tag +
@@ -638,12 +641,13 @@ void TF_ParametroExportacaoDetalhe::CriaBuscas() {
         return;
       }
       const std::string credito =
-          std::string("EXISTS (SELECT 1 FROM NAVIR_FIN.ESPECIE_MOVIMENTO M WHERE "
-                      "M.CODIGO_ESPECIE_MOVIMENTO = H.CODIGO_ESPECIE_MOVIMENTO AND M.TIPO = 'C')") +
+          std::string(
+              "EXISTS (SELECT 1 FROM NAVIR_FIN.ESPECIE_MOVIMENTO M WHERE "
+              "M.CODIGO_ESPECIE_MOVIMENTO = H.CODIGO_ESPECIE_MOVIMENTO AND M.TIPO = 'C')") +
           adiantamento;
       const rtl::Variant achado =
-          BuscaValor("NAVIR_FIN.HISTORICO_BANCARIO H", "H.DESCRICAO",
-                     "H.CODIGO_HISTORICO_BANCARIO", rtl::Variant(f.AsString()), credito);
+          BuscaValor("NAVIR_FIN.HISTORICO_BANCARIO H", "H.DESCRICAO", "H.CODIGO_HISTORICO_BANCARIO",
+                     rtl::Variant(f.AsString()), credito);
       if (achado.IsNull()) {
         f.Clear();
         F(especie).Clear();
@@ -733,8 +737,8 @@ void TF_ParametroExportacaoDetalhe::CriaBuscas() {
                    "E.DESCRICAO \"Descrição\", E.CODIGO_EMPENHO \"Código\" FROM "
                    "NAVIR_GER.EMPENHO E, NAVIR_GER.GRUPO_EMPENHO G, NAVIR_GER.EMPENHO_CONTA EC "
                    "WHERE " +
-                   valido + " AND EC.CODIGO_EMPENHO = E.CODIGO_EMPENHO AND EC.CODIGO_EMPRESA = " +
-                   empresa();
+                   valido +
+                   " AND EC.CODIGO_EMPENHO = E.CODIGO_EMPENHO AND EC.CODIGO_EMPRESA = " + empresa();
           },
           [this, descricao = descreve("CODIGO_EMPENHO", "NAVIR_GER.EMPENHO", "codigo_empenho",
                                       {{"DESCRICAO_EMPENHO", "descricao"}})] {
@@ -769,25 +773,26 @@ void TF_ParametroExportacaoDetalhe::CriaBuscas() {
           },
           descreve("CODIGO_OBJETO_CUSTO", "NAVIR_GER.OBJETO_CUSTO", "codigo_objeto_custo",
                    {{"DESCRICAO_OBJETO_CUSTO", "descricao"}})),
-      simples("DBEdit3", "b_instrucao_prorrogacao", instrucao("D", "D", "U"),
-              descreve("INSTRUCAO_PRORROGACAO_BL", "NAVIR_FIN.INSTRUCAO_COBRANCA",
-                       "codigo_instrucao_cobranca",
-                       {{"DESCRICAO_INSTRUCAO_COBRANCA", "descricao"}})),
-      simples("DBEdit16", "b_instrucao_vencimento", instrucao("D", "O", "U"),
-              descreve("INSTRUCAO_VENCIMENTO_ORIGINAL", "NAVIR_FIN.INSTRUCAO_COBRANCA",
-                       "codigo_instrucao_cobranca",
-                       {{"DESC_INSTRUCAO_VENC_ORIGINAL", "descricao"}})),
-      simples("DBEdit6", "b_instrucao_desconto", instrucao("N", "A", "A"),
-              descreve("INSTRUCAO_DESCONTO", "NAVIR_FIN.INSTRUCAO_COBRANCA",
-                       "codigo_instrucao_cobranca",
-                       {{"DESCRICAO_INSTRUCAO_DESCONTO", "descricao"}})),
+      simples(
+          "DBEdit3", "b_instrucao_prorrogacao", instrucao("D", "D", "U"),
+          descreve("INSTRUCAO_PRORROGACAO_BL", "NAVIR_FIN.INSTRUCAO_COBRANCA",
+                   "codigo_instrucao_cobranca", {{"DESCRICAO_INSTRUCAO_COBRANCA", "descricao"}})),
+      simples(
+          "DBEdit16", "b_instrucao_vencimento", instrucao("D", "O", "U"),
+          descreve("INSTRUCAO_VENCIMENTO_ORIGINAL", "NAVIR_FIN.INSTRUCAO_COBRANCA",
+                   "codigo_instrucao_cobranca", {{"DESC_INSTRUCAO_VENC_ORIGINAL", "descricao"}})),
+      simples(
+          "DBEdit6", "b_instrucao_desconto", instrucao("N", "A", "A"),
+          descreve("INSTRUCAO_DESCONTO", "NAVIR_FIN.INSTRUCAO_COBRANCA",
+                   "codigo_instrucao_cobranca", {{"DESCRICAO_INSTRUCAO_DESCONTO", "descricao"}})),
       simples("DBEdit7", "b_categoria_pedido",
               fixo("SELECT " + tag +
                    "descricao, sequencial_categoria_pedido \"Categoria\" FROM "
                    "NAVIR_VEN.CATEGORIA_PEDIDO WHERE ativa = 1"),
-              descreve("SEQUENCIAL_CATEGORIA_PEDIDO", "NAVIR_VEN.CATEGORIA_PEDIDO",
-                       "sequencial_categoria_pedido", {{"DESCRICAO_CATEGORIA_PEDIDO", "descricao"}},
-                       [] { return std::string("ativa = 1"); }, true)),
+              descreve(
+                  "SEQUENCIAL_CATEGORIA_PEDIDO", "NAVIR_VEN.CATEGORIA_PEDIDO",
+                  "sequencial_categoria_pedido", {{"DESCRICAO_CATEGORIA_PEDIDO", "descricao"}},
+                  [] { return std::string("ativa = 1"); }, true)),
       simples(
           "DBEdit8", "b_tabela_preco",
           [tag, tabela_da_empresa] {
@@ -827,21 +832,21 @@ void TF_ParametroExportacaoDetalhe::CriaBuscas() {
                "NAVIR_FIN.REPRESENTANTE ORDER BY razao_social"),
           descreve("CODIGO_AGENTE_PADRAO", "NAVIR_FIN.REPRESENTANTE", "codigo_representante",
                    {{"RAZAO_SOCIAL", "razao_social"}}))),
-      codigo_primeiro(simples("edtHistoricoPronto", "b_edtHistoricoPronto", fixo(historicos),
-                              descreve("HISTORICO_LIBERACAO_PRONTO", "NAVIR_FIN.HISTORICO_BANCARIO",
-                                       "codigo_historico_bancario",
-                                       {{"HISTORICO_DESC", "descricao"}})),
-                      false),
-      codigo_primeiro(simples("edtAcc", "b_edtAcc", fixo(historicos),
-                              descreve("HISTORICO_LIBERACAO_ACC", "NAVIR_FIN.HISTORICO_BANCARIO",
-                                       "codigo_historico_bancario",
-                                       {{"HISTORICO_ACC_DESC", "descricao"}})),
-                      false),
-      codigo_primeiro(simples("edtAce", "b_edtAce", fixo(historicos),
-                              descreve("HISTORICO_LIBERACAO_ACE", "NAVIR_FIN.HISTORICO_BANCARIO",
-                                       "codigo_historico_bancario",
-                                       {{"HISTORICO_ACE_DESC", "descricao"}})),
-                      false),
+      codigo_primeiro(
+          simples("edtHistoricoPronto", "b_edtHistoricoPronto", fixo(historicos),
+                  descreve("HISTORICO_LIBERACAO_PRONTO", "NAVIR_FIN.HISTORICO_BANCARIO",
+                           "codigo_historico_bancario", {{"HISTORICO_DESC", "descricao"}})),
+          false),
+      codigo_primeiro(
+          simples("edtAcc", "b_edtAcc", fixo(historicos),
+                  descreve("HISTORICO_LIBERACAO_ACC", "NAVIR_FIN.HISTORICO_BANCARIO",
+                           "codigo_historico_bancario", {{"HISTORICO_ACC_DESC", "descricao"}})),
+          false),
+      codigo_primeiro(
+          simples("edtAce", "b_edtAce", fixo(historicos),
+                  descreve("HISTORICO_LIBERACAO_ACE", "NAVIR_FIN.HISTORICO_BANCARIO",
+                           "codigo_historico_bancario", {{"HISTORICO_ACE_DESC", "descricao"}})),
+          false),
       codigo_primeiro(simples(
           "edtTipoBaixaInvoice", "b_edtTipoBaixaInvoice",
           fixo("SELECT CODIGO_TIPO_BAIXA \"Código\", DESCRICAO FROM NAVIR_FIN.TIPO_BAIXA WHERE "
@@ -957,8 +962,8 @@ void TF_ParametroExportacaoDetalhe::CriaBuscas() {
         F("DESC_HISTORICO_PROVISAO").Clear();
         return;
       }
-      const rtl::Variant descricao = BuscaValor("NAVIR_FIS.HISTORICO", "DESCRICAO",
-                                                "CODIGO_HISTORICO", rtl::Variant(codigo.AsString()));
+      const rtl::Variant descricao = BuscaValor(
+          "NAVIR_FIS.HISTORICO", "DESCRICAO", "CODIGO_HISTORICO", rtl::Variant(codigo.AsString()));
       if (descricao.IsNull()) {
         F("DESC_HISTORICO_PROVISAO").Clear();
         codigo.Clear();
@@ -976,9 +981,9 @@ void TF_ParametroExportacaoDetalhe::CriaBuscas() {
     b.sql = fixo(
         "SELECT CODIGO_ESPECIE \"Código\", DESCRICAO \"Descrição\" FROM NAVIR_FIN.ESPECIE_TITULO");
     b.escolha = [this](const rtl::Variant& codigo) {
-      Poe(F("ESPECIE_TITULO_PAGAR"), BuscaValor("NAVIR_FIN.ESPECIE_TITULO",
-                                                "SEQUENCIAL_ESPECIE_TITULO", "CODIGO_ESPECIE",
-                                                codigo));
+      Poe(F("ESPECIE_TITULO_PAGAR"),
+          BuscaValor("NAVIR_FIN.ESPECIE_TITULO", "SEQUENCIAL_ESPECIE_TITULO", "CODIGO_ESPECIE",
+                     codigo));
       Poe(F("COD_ESP_PAGAR"), codigo);
       Sai("DBEEspecieTitulo");
     };
@@ -1014,8 +1019,8 @@ void TF_ParametroExportacaoDetalhe::CriaBuscas() {
         F("DESC_API").Clear();
         return;
       }
-      const rtl::Variant nome = BuscaValor("NAVIR_MAT.INTEGRACAO_API", "nome",
-                                           "id_integracao_api", rtl::Variant(api.AsString()));
+      const rtl::Variant nome = BuscaValor("NAVIR_MAT.INTEGRACAO_API", "nome", "id_integracao_api",
+                                           rtl::Variant(api.AsString()));
       Poe(F("DESC_API"), nome);
       if (nome.IsNull()) Falha(texto::kAPI, vcl::TMsgDlgType::mtWarning, edit("edtCodigoAPI"));
     };
@@ -1031,9 +1036,11 @@ void TF_ParametroExportacaoDetalhe::CriaBuscas() {
       return false;
     };
     b.sql = [this] {
-      return "SELECT id_integracao_recurso \"ID\", id_integracao_api \"API\", nome_recurso "
+      return "SELECT /*PRG# 7307*/ id_integracao_recurso \"ID\", id_integracao_api \"API\", "
+             "nome_recurso "
              "\"Recurso\" FROM NAVIR_MAT.INTEGRACAO_RECURSO WHERE id_integracao_api = " +
-             Numero(F("INTEGRACAO_API_OSGT")) + " ORDER BY id_integracao_api, id_integracao_recurso";
+             Numero(F("INTEGRACAO_API_OSGT")) +
+             " ORDER BY id_integracao_api, id_integracao_recurso";
     };
     b.saida = [this, edit] {
       db::TField& recurso = F("ID_INTEGRACAO_RECURSO_PARCEIRO");
@@ -1116,9 +1123,9 @@ void TF_ParametroExportacaoDetalhe::Sai(const std::string& nome) {
 
 void TF_ParametroExportacaoDetalhe::RetornaCC(char Tipo, rtl::Variant& Resultado, int Empresa,
                                               const rtl::Variant& Conta) {
-  Resultado = BuscaValor("NAVIR_FIS.CONTA_CONTABIL",
-                         Tipo == 'C' ? "CODIGO_CONTA_CONTABIL" : "DESCRICAO", "CONTA", Conta,
-                         "CODIGO_EMPRESA = " + std::to_string(Empresa));
+  Resultado =
+      BuscaValor("NAVIR_FIS.CONTA_CONTABIL", Tipo == 'C' ? "CODIGO_CONTA_CONTABIL" : "DESCRICAO",
+                 "CONTA", Conta, "CODIGO_EMPRESA = " + std::to_string(Empresa));
 }
 void TF_ParametroExportacaoDetalhe::TravaObjetoCusto(bool trava) {
   DBEdit4->SetReadOnly(trava);
@@ -1203,8 +1210,8 @@ void TF_ParametroExportacaoDetalhe::CriaUsuarios() {
     const char* campo;
     const char* legenda;
   };
-  for (const Flag& f : {Flag{"MANUTENCAO", "Manutenção"}, Flag{"FECHAR", "Fechar"},
-                        Flag{"REABRIR", "Reabrir"}}) {
+  for (const Flag& f :
+       {Flag{"MANUTENCAO", "Manutenção"}, Flag{"FECHAR", "Fechar"}, Flag{"REABRIR", "Reabrir"}}) {
     vcl::TcxGridDBColumn* c =
         cxGrid2DBTableView1->CreateColumn(std::string("cxGrid2DBTableView1") + f.campo);
     c->SetFieldName(f.campo);
@@ -1226,7 +1233,8 @@ void TF_ParametroExportacaoDetalhe::CriaUsuarios() {
       }
     };
   }
-  auto botao = [&](const char* nome, const char* dica, void (TF_ParametroExportacaoDetalhe::*h)(vcl::TObject*)) {
+  auto botao = [&](const char* nome, const char* dica,
+                   void (TF_ParametroExportacaoDetalhe::*h)(vcl::TObject*)) {
     auto* b = vcl::Create<vcl::TSpeedButton>(*this, nome);
     b->SetParent(aba);
     b->SetHint(dica);
@@ -1234,7 +1242,8 @@ void TF_ParametroExportacaoDetalhe::CriaUsuarios() {
     b->OnClick = [this, h](vcl::TObject* sender) { (this->*h)(sender); };
     return b;
   };
-  b_addUsuario = botao("b_addUsuario", "Adiciona", &TF_ParametroExportacaoDetalhe::b_addUsuarioClick);
+  b_addUsuario =
+      botao("b_addUsuario", "Adiciona", &TF_ParametroExportacaoDetalhe::b_addUsuarioClick);
   b_excUsuario = botao("b_excUsuario", "Exclui", &TF_ParametroExportacaoDetalhe::b_excUsuarioClick);
 }
 

@@ -203,9 +203,11 @@ TEST_F(DetalheTest, SwitchesSetTheirGroupsAndAUsersUncheckClearsWhatDependsOnIt)
 TEST_F(DetalheTest, AStoredApiThatIsGoneWarnsOnShowAndTheShowGoesOn) {
   Exec(
       "UPDATE NAVIR_VEN.PARAMETRO_EXPORTACAO SET UTILIZA_INTEGRACAO_OSGT = 1, "
-      "INTEGRACAO_API_OSGT = 9, ID_INTEGRACAO_RECURSO_PARCEIRO = 1, INCLUI_VALOR_CONTAINER_XML = 1, "
+      "INTEGRACAO_API_OSGT = 9, ID_INTEGRACAO_RECURSO_PARCEIRO = 1, INCLUI_VALOR_CONTAINER_XML = "
+      "1, "
       "VALOR_COBERTURA_CONTAINER = 10, ATIVA_CONTROLE_FINANCEIRO_OP = 1 WHERE CODIGO_EMPRESA = 1");
-  driver_.ExpectDialog(vcl::DialogKind::Warning, "ATENÇÃO! API não localizada. Por favor verifique.");
+  driver_.ExpectDialog(vcl::DialogKind::Warning,
+                       "ATENÇÃO! API não localizada. Por favor verifique.");
   Detalhe()
       .Run([&](vcl::TCustomForm&) {
         EXPECT_TRUE(D().gbThomsonReuters->Enabled());
@@ -220,10 +222,13 @@ TEST_F(DetalheTest, AStoredApiThatIsGoneWarnsOnShowAndTheShowGoesOn) {
 }
 
 TEST_F(DetalheTest, TheResourceSearchWithoutAnApiSendsTheUserToTheApi) {
-  Exec("UPDATE NAVIR_VEN.PARAMETRO_EXPORTACAO SET UTILIZA_INTEGRACAO_OSGT = 1 WHERE CODIGO_EMPRESA = 1");
+  Exec(
+      "UPDATE NAVIR_VEN.PARAMETRO_EXPORTACAO SET UTILIZA_INTEGRACAO_OSGT = 1 WHERE CODIGO_EMPRESA "
+      "= 1");
   auto& e = Detalhe();
-  driver_.ExpectDialog(vcl::DialogKind::Warning,
-                       "Atenção! É obrigatório informar a API para integração. Por favor verifique.");
+  driver_.ExpectDialog(
+      vcl::DialogKind::Warning,
+      "Atenção! É obrigatório informar a API para integração. Por favor verifique.");
   e.Pick("PageControl1", "Integração")
       .Click("b_edtCodigoParceiros")
       .Run([&](vcl::TCustomForm& form) {
@@ -249,11 +254,11 @@ TEST_F(DetalheTest, ASubstitutionFieldLandsAtTheMemosCursor) {
           campos.push_back(F_PesquisaGlobal5->Query->Fields(0).AsString() + "=" +
                            F_PesquisaGlobal5->Query->Fields(1).AsString());
         }
-        EXPECT_EQ(campos, (std::vector<std::string>{
-                              "<incoterms>=Claúsula", "<reserva>=Reserva", "<referencia>=Contrato",
-                              "<nome navio>=Navio", "<numero container>=Container",
-                              "<numero lacre agencia>=Lacre", "<numero invoice>=Invoice",
-                              "<taxa>=Indice"}));
+        EXPECT_EQ(campos, (std::vector<std::string>{"<incoterms>=Claúsula", "<reserva>=Reserva",
+                                                    "<referencia>=Contrato", "<nome navio>=Navio",
+                                                    "<numero container>=Container",
+                                                    "<numero lacre agencia>=Lacre",
+                                                    "<numero invoice>=Invoice", "<taxa>=Indice"}));
         EXPECT_EQ(F_PesquisaGlobal5->ComboBox1->Text(), "Significado");
       })
       .Pick("DBGrid1", "row 4")

@@ -856,7 +856,8 @@ void TcxGridDBTableView::UserCellClick(int row, TcxGridDBColumn* column, TShiftS
     if (field != nullptr && AllowsEdit(column, false)) {
       db::TDataSet* ds = DataSet();
       if (ds->State() == db::dsBrowse) ds->Edit();
-      StoreEdit(column, field->AsString() == p.ValueChecked() ? p.ValueUnchecked() : p.ValueChecked());
+      StoreEdit(column,
+                field->AsString() == p.ValueChecked() ? p.ValueUnchecked() : p.ValueChecked());
       if (p.ImmediatePost()) ds->Post();
     }
   }

@@ -339,7 +339,8 @@ class TcxGridDBTableView : public TComponent {
 
   // What the user does. A click focuses the row and the cell (Ctrl
   // toggles a row's selection in a multi-select view), toggles a check-box
-  // cell that may be edited, and fires OnCellClick; a double click then fires OnCellDblClick and OnDblClick.
+  // cell that may be edited, and fires OnCellClick; a double click then fires OnCellDblClick and
+  // OnDblClick.
   void UserCellClick(int row, TcxGridDBColumn* column, TShiftState shift = TShiftState::None);
   void UserCellDblClick(int row, TcxGridDBColumn* column);
   // A header click: the sort of the column turns (none or descending to
