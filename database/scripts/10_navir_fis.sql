@@ -9,6 +9,10 @@ CREATE TABLE NAVIR_FIS.EMPRESA (
   CIDADE         VARCHAR2(60),
   UF             VARCHAR2(2),
   LOGOTIPO       BLOB,
+  -- The plant's number at the federal inspection service, and the text
+  -- its certificates print as establishment of origin.
+  SIF                    NUMBER(6),
+  ESTABELECIMENTO_ORIGEM VARCHAR2(100),
   CONSTRAINT PK_EMPRESA PRIMARY KEY (CODIGO_EMPRESA)
 );
 

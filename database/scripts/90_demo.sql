@@ -31,6 +31,111 @@ INSERT INTO NAVIR.USUARIO_EMPRESA (USUARIO, CODIGO_EMPRESA) VALUES (UPPER('&&hos
 INSERT INTO NAVIR.USUARIO_EMPRESA (USUARIO, CODIGO_EMPRESA) VALUES (UPPER('&&host_user'), 3);
 INSERT INTO NAVIR.USUARIO_EMPRESA (USUARIO, CODIGO_EMPRESA) VALUES ('CONSULTA', 1);
 
+-- Certificate prints: company 1's plant numbers and print defaults, two
+-- customers, two loading lists. List 1: order 1 (17 edible products) and
+-- order 2 (2 edible products) of two customers. List 2: orders 3, 4 and 5
+-- (3, 14 and 1 non-edible products) and order 6 without notes. Every product
+-- row has one lot of the company's SIF 1234 and one of another plant, 5678.
+UPDATE NAVIR_FIS.EMPRESA SET SIF = 1234 WHERE CODIGO_EMPRESA = 1;
+UPDATE NAVIR_FIS.EMPRESA SET SIF = 2345 WHERE CODIGO_EMPRESA = 2;
+INSERT INTO NAVIR_VEN.PARAMETROS (CODIGO_EMPRESA, SERIE, GRAUS, VIAS, INFORMAR_NUMERO_SIF,
+                                  OBSERVACAO_CERTIFICADO_INSP, IMPRIME_DADOS_CERTIFICADO,
+                                  SOMA_FRETE_NOTA)
+VALUES (1, 1, NULL, NULL, 0, 'Produto conservado a -18 graus.', 0, 0);
+
+INSERT INTO NAVIR_VEN.CLIENTE (CODIGO_CLIENTE, NOME, CIDADE, UF)
+VALUES (1, 'Importadora Atlântica', 'Porto Real', 'RJ');
+INSERT INTO NAVIR_VEN.CLIENTE (CODIGO_CLIENTE, NOME, CIDADE, UF)
+VALUES (2, 'Comercial Boreal', 'Santos', 'SP');
+
+INSERT INTO NAVIR_GER.VEICULO (SEQUENCIAL_VEICULO, PLACA, DESCRICAO_EQUIPAMENTO)
+VALUES (1, 'ABC1D23', 'Baú frigorífico');
+INSERT INTO NAVIR_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA, DATA_ROMANEIO,
+                                SEQUENCIAL_VEICULO, PLACA_CARRETA, DATA_SAIDA)
+VALUES (1, 1, TO_DATE('10/03/2026', 'DD/MM/YYYY'), 1, 'XYZ9K87',
+        TO_DATE('10/03/2026 18:45', 'DD/MM/YYYY HH24:MI'));
+INSERT INTO NAVIR_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA, DATA_ROMANEIO,
+                                SEQUENCIAL_VEICULO, PLACA_CARRETA, DATA_SAIDA)
+VALUES (2, 1, TO_DATE('11/03/2026', 'DD/MM/YYYY'), 1, NULL,
+        TO_DATE('11/03/2026 07:10', 'DD/MM/YYYY HH24:MI'));
+
+-- Products 1 to 19 edible, 21 to 38 not.
+BEGIN
+  FOR i IN 1..19 LOOP
+    INSERT INTO NAVIR_VEN.PRODUTO (SEQUENCIAL_PRODUTO, DESCRICAO, NATUREZA_VOLUME, COMESTIVEL, SIF)
+    VALUES (i, 'CORTE BOVINO CONGELADO ' || LPAD(i, 2, '0'), 'CAIXAS', 1, 1234);
+  END LOOP;
+  FOR i IN 21..38 LOOP
+    INSERT INTO NAVIR_VEN.PRODUTO (SEQUENCIAL_PRODUTO, DESCRICAO, NATUREZA_VOLUME, COMESTIVEL, SIF)
+    VALUES (i, 'FARINHA DE CARNE E OSSO ' || LPAD(i, 2, '0'), 'SACOS', 0, 1234);
+  END LOOP;
+END;
+/
+
+INSERT INTO NAVIR_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA, CODIGO_CLIENTE,
+                              SEQUENCIAL_ROMANEIO, ORDEM_CARREGAMENTO, OBSERVACAO_CERTIFICADO)
+VALUES (1, 1, 1, 1, 1, 'Lote de exportação Atlântica: produto congelado e mantido a -18 graus, abatido sob inspeção federal.');
+INSERT INTO NAVIR_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA, CODIGO_CLIENTE,
+                              SEQUENCIAL_ROMANEIO, ORDEM_CARREGAMENTO, OBSERVACAO_CERTIFICADO)
+VALUES (2, 1, 2, 1, 2, 'Carga Boreal: contêiner lacrado na origem.');
+INSERT INTO NAVIR_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA, CODIGO_CLIENTE,
+                              SEQUENCIAL_ROMANEIO, ORDEM_CARREGAMENTO, OBSERVACAO_CERTIFICADO)
+VALUES (3, 1, 1, 2, 1, NULL);
+INSERT INTO NAVIR_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA, CODIGO_CLIENTE,
+                              SEQUENCIAL_ROMANEIO, ORDEM_CARREGAMENTO, OBSERVACAO_CERTIFICADO)
+VALUES (4, 1, 2, 2, 2, NULL);
+INSERT INTO NAVIR_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA, CODIGO_CLIENTE,
+                              SEQUENCIAL_ROMANEIO, ORDEM_CARREGAMENTO, OBSERVACAO_CERTIFICADO)
+VALUES (5, 1, 1, 2, 3, NULL);
+INSERT INTO NAVIR_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA, CODIGO_CLIENTE,
+                              SEQUENCIAL_ROMANEIO, ORDEM_CARREGAMENTO, OBSERVACAO_CERTIFICADO)
+VALUES (6, 1, 2, 2, 4, NULL);
+
+-- One note per order but the last; per product an order item, its lot link,
+-- two lots (SIF 1234 and 5678) and a note item. Item, link, lot and note
+-- item of product p in order o are numbered o * 100 + p.
+DECLARE
+  v_primeiro NUMBER;
+  v_ultimo   NUMBER;
+  v_id       NUMBER;
+BEGIN
+  FOR o IN 1..6 LOOP
+    IF o = 1 THEN v_primeiro := 1;  v_ultimo := 17; END IF;
+    IF o = 2 THEN v_primeiro := 18; v_ultimo := 19; END IF;
+    IF o = 3 THEN v_primeiro := 21; v_ultimo := 23; END IF;
+    IF o = 4 THEN v_primeiro := 24; v_ultimo := 37; END IF;
+    IF o = 5 THEN v_primeiro := 38; v_ultimo := 38; END IF;
+    IF o = 6 THEN v_primeiro := 21; v_ultimo := 21; END IF;
+    IF o < 6 THEN
+      INSERT INTO NAVIR_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, NUMERO_NOTA, CODIGO_EMPRESA,
+                                        CODIGO_CLIENTE, SEQUENCIAL_PEDIDO, SEQUENCIAL_ROMANEIO,
+                                        SITUACAO, DATA_EMISSAO, MARCA)
+      SELECT o, 1000 + o, 1, P.CODIGO_CLIENTE, o, P.SEQUENCIAL_ROMANEIO, DECODE(o, 2, 'I', 'G'),
+             TO_DATE('10/03/2026', 'DD/MM/YYYY') + DECODE(P.SEQUENCIAL_ROMANEIO, 2, 1, 0),
+             'FRIGODEMO'
+        FROM NAVIR_VEN.PEDIDO P WHERE P.SEQUENCIAL_PEDIDO = o;
+    END IF;
+    FOR p IN v_primeiro..v_ultimo LOOP
+      v_id := o * 100 + p;
+      INSERT INTO NAVIR_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO,
+                                         SEQUENCIAL_PRODUTO, QUANTIDADE)
+      VALUES (v_id, o, p, 2);
+      INSERT INTO NAVIR_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE, SEQUENCIAL_ITEM_PEDIDO)
+      VALUES (v_id, v_id);
+      INSERT INTO NAVIR_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, ID_ITEM_PEDIDO_LOTE, CODIGO_SIF, PESO)
+      VALUES (v_id * 10 + 1, v_id, '1234', 1000 + p * 12.25);
+      INSERT INTO NAVIR_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, ID_ITEM_PEDIDO_LOTE, CODIGO_SIF, PESO)
+      VALUES (v_id * 10 + 2, v_id, '5678', 250.5);
+      IF o < 6 THEN
+        INSERT INTO NAVIR_VEN.ITEM_SAIDA_PRODUTO (SEQUENCIAL_ITEM_SAIDA, SEQUENCIAL_NOTA_SAIDA,
+                                                  SEQUENCIAL_PRODUTO, QUANTIDADE, PESO)
+        VALUES (v_id, o, p, 2, 1250.5 + p * 12.25);
+      END IF;
+    END LOOP;
+  END LOOP;
+END;
+/
+
 COMMIT;
 
 -- Export parameters and the registers they point to. Company 1 (head
