@@ -349,7 +349,7 @@ TF_ParametroExportacaoDetalhe::TF_ParametroExportacaoDetalhe(db::TDataSource* so
   Q_Parametro->SetDatabaseName("Data_Base");
   Q_Parametro->SQL().SetText(
       "SELECT /*PRG# 7307*/ TABELA_PRECO_DESCENTRALIZADA FROM NAVIR_VEN.PARAMETROS\n"
-      "WHERE EMPRESA = :empresa");
+      "WHERE CODIGO_EMPRESA = :empresa");
   CriaBuscas();
   CriaUsuarios();
   LigaChaves();

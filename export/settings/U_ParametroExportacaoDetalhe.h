@@ -72,7 +72,8 @@ class TF_ParametroExportacaoDetalhe : public TF_DetailGrid5 {
   std::unique_ptr<db::TQuery> Q_ProformaUsuario;
   std::unique_ptr<db::TUpdateSQL> UPD_ProformaUsuario;
   std::unique_ptr<db::TDataSource> DS_ProformaUsuario;
-  // tabela_preco_descentralizada of NAVIR_VEN.PARAMETROS for parameter empresa.
+  // tabela_preco_descentralizada of NAVIR_VEN.PARAMETROS for parameter empresa
+  // (the company's row, CODIGO_EMPRESA).
   std::unique_ptr<db::TQuery> Q_Parametro;
 
   // The setting "plano_contas_unificado" as read at the last show: 1 is a
