@@ -1,6 +1,6 @@
 -- Schema NAVIR_RH: people (employees).
 
--- Employees. USERNAME is the database user of an employee who has one;
+-- Employees; USERNAME is the database user of the employee, if any;
 -- SITUACAO 'A' active, 'I' inactive.
 CREATE TABLE NAVIR_RH.FUNCIONARIO (
   CODIGO_FUNCIONARIO NUMBER(10) NOT NULL,
