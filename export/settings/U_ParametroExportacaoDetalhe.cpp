@@ -1216,7 +1216,9 @@ void TF_ParametroExportacaoDetalhe::CriaUsuarios() {
         cxGrid2DBTableView1->CreateColumn(std::string("cxGrid2DBTableView1") + f.campo);
     c->SetFieldName(f.campo);
     c->SetCaption(f.legenda);
-    c->Properties().SetCheckBox("1", "0");
+    c->Properties().SetKind(vcl::TcxEditKind::CheckBox);
+    c->Properties().SetValueChecked("1");
+    c->Properties().SetValueUnchecked("0");
     c->Properties().SetImmediatePost(true);
     const std::string campo = f.campo;
     // Without maintenance a user can neither close nor reopen: the flags

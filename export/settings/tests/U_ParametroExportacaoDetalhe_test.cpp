@@ -307,14 +307,14 @@ TEST_F(UsuariosTest, AddedUsersAndFlagsAreWrittenAtOnceAndTheFlagsFollowMaintena
      EXPECT_FALSE(C("USUARIO")->Editing());
      EXPECT_FALSE(V().OptionsData().deleting);
      // DEMO_ANA, row 1: without maintenance she can close nothing.
-     V().UserCellClick(0, C("MANUTENCAO"));
+     V().UserToggleCheck(0, C("MANUTENCAO"));
      EXPECT_EQ(Usuarios(1), "DEMO_ANA:000,DEMO_BRUNO:100");
-     V().UserCellClick(0, C("FECHAR"));
+     V().UserToggleCheck(0, C("FECHAR"));
      EXPECT_EQ(Usuarios(1), "DEMO_ANA:110,DEMO_BRUNO:100");
-     V().UserCellClick(0, C("REABRIR"));
-     V().UserCellClick(0, C("MANUTENCAO"));
+     V().UserToggleCheck(0, C("REABRIR"));
+     V().UserToggleCheck(0, C("MANUTENCAO"));
      EXPECT_EQ(Usuarios(1), "DEMO_ANA:000,DEMO_BRUNO:100");
-     V().UserCellClick(1, C("REABRIR"));
+     V().UserToggleCheck(1, C("REABRIR"));
      EXPECT_EQ(Usuarios(1), "DEMO_ANA:000,DEMO_BRUNO:101");
    }).Click("B_Sair");  // the parameter row is left unsaved
   Altera(1);

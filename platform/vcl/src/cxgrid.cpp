@@ -897,17 +897,6 @@ void TcxGridDBTableView::UserCellClick(int row, TcxGridDBColumn* column, TShiftS
       selected_ = {mark};
     }
   }
-  if (column != nullptr && column->Properties().CheckBox() && is_data) {
-    db::TField* field = column->Field();
-    const TcxColumnProperties& p = column->Properties();
-    if (field != nullptr && AllowsEdit(column, false)) {
-      db::TDataSet* ds = DataSet();
-      if (ds->State() == db::dsBrowse) ds->Edit();
-      StoreEdit(column,
-                field->AsString() == p.ValueChecked() ? p.ValueUnchecked() : p.ValueChecked());
-      if (p.ImmediatePost()) ds->Post();
-    }
-  }
   bool handled = false;
   if (OnCellClick) OnCellClick(this, data_->focused, column, shift, handled);
 }

@@ -206,33 +206,6 @@ TEST_F(GridPack, PerCellEditabilityRefusesAnEdit) {
   EXPECT_EQ(Scalar("SELECT FRETE FROM NAVIR.CONTAINER WHERE ID = 1"), "1000");
 }
 
-TEST_F(GridPack, ACheckBoxCellTogglesOnAClickAndPostsAtOnce) {
-  // SITUACAO as a check box: 'F' checked, 'A' unchecked.
-  situacao->Properties().SetCheckBox("F", "A");
-  situacao->Properties().SetImmediatePost(true);
-  std::vector<std::string> changes;
-  situacao->Properties().OnChange = [&](TObject*) {
-    changes.push_back(containers->FieldByName("SITUACAO").AsString());
-  };
-  cnt->UserCellClick(0, situacao);  // 'A' -> 'F'
-  EXPECT_EQ(containers->State(), db::dsBrowse);
-  cnt->UserCellClick(1, situacao);  // 'F' -> 'A'
-  cnt->UserCellClick(1, numero);    // another column: no toggle
-  EXPECT_EQ(changes, (std::vector<std::string>{"F", "A"}));
-
-  // Without ImmediatePost the record stays in edit; a read-only column does not toggle.
-  situacao->Properties().SetImmediatePost(false);
-  cnt->UserCellClick(2, situacao);
-  EXPECT_EQ(containers->State(), db::dsEdit);
-  containers->Post();
-  situacao->Properties().SetReadOnly(true);
-  cnt->UserCellClick(3, situacao);
-  EXPECT_EQ(containers->State(), db::dsBrowse);
-  containers->ApplyUpdates();
-  EXPECT_EQ(Scalar("SELECT LISTAGG(SITUACAO, '') WITHIN GROUP (ORDER BY ID) FROM NAVIR.CONTAINER"),
-            "FAFA");
-}
-
 TEST_F(GridPack, HeaderClicksTurnTheSortAndTheEventSeesTheNewOrder) {
   std::vector<std::string> clicks;
   cnt->OnColumnHeaderClick = [&](TcxGridDBTableView*, TcxGridDBColumn* column) {

@@ -64,17 +64,6 @@ class TcxColumnProperties {
   // A changed value posts the record at once.
   bool ImmediatePost() const { return immediate_post_; }
   void SetImmediatePost(bool value) { immediate_post_ = value; }
-  // A check-box cell: it shows whether the field holds ValueChecked, and a
-  // user's click on it writes the other value (ValueUnchecked for any value
-  // but ValueChecked), then posts when ImmediatePost is set.
-  bool CheckBox() const { return check_box_; }
-  void SetCheckBox(std::string value_checked, std::string value_unchecked) {
-    check_box_ = true;
-    value_checked_ = std::move(value_checked);
-    value_unchecked_ = std::move(value_unchecked);
-  }
-  const std::string& ValueChecked() const { return value_checked_; }
-  const std::string& ValueUnchecked() const { return value_unchecked_; }
   // The drop-down list of a combo cell.
   rtl::TStringList& Items() { return items_; }
   const rtl::TStringList& Items() const { return items_; }
@@ -94,9 +83,6 @@ class TcxColumnProperties {
   std::string display_format_;
   bool read_only_ = false;
   bool immediate_post_ = false;
-  bool check_box_ = false;
-  std::string value_checked_;
-  std::string value_unchecked_;
   rtl::TStringList items_;
   TcxEditKind kind_ = TcxEditKind::Text;
   std::string value_checked_ = "1";
@@ -391,9 +377,8 @@ class TcxGridDBTableView : public TComponent {
   void DeleteSelection();
 
   // What the user does. A click focuses the row and the cell (Ctrl
-  // toggles a row's selection in a multi-select view), toggles a check-box
-  // cell that may be edited, and fires OnCellClick; a double click then fires OnCellDblClick and
-  // OnDblClick.
+  // toggles a row's selection in a multi-select view) and fires
+  // OnCellClick; a double click then fires OnCellDblClick and OnDblClick.
   void UserCellClick(int row, TcxGridDBColumn* column, TShiftState shift = TShiftState::None);
   void UserCellDblClick(int row, TcxGridDBColumn* column);
   // A header click: the sort of the column turns (none or descending to
