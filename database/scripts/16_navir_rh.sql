@@ -1,10 +1,12 @@
 -- Schema NAVIR_RH: people (employees).
 
--- Employees; USERNAME is the database user of the employee, if any.
+-- Employees; USERNAME is the database user of the employee, if any;
+-- SITUACAO 'A' active, 'I' inactive.
 CREATE TABLE NAVIR_RH.FUNCIONARIO (
   CODIGO_FUNCIONARIO NUMBER(10) NOT NULL,
   NOME               VARCHAR2(100) NOT NULL,
   USERNAME           VARCHAR2(30),
+  SITUACAO           VARCHAR2(1) DEFAULT 'A' NOT NULL,
   CONSTRAINT PK_FUNCIONARIO PRIMARY KEY (CODIGO_FUNCIONARIO)
 );
 

@@ -1,9 +1,11 @@
 // The record form of the export parameters: its tabs and data controls on
 // the list's data source, how check boxes, radio groups and the memo store
-// what the user does, and the chart-of-accounts setting read at each show
-// with the account check it runs.
+// what the user does, the chart-of-accounts setting read at each show with
+// the account check it runs, the switches and the groups that follow them,
+// the substitution fields, and the proforma users written at once.
 #include <gtest/gtest.h>
 
+#include "U_PesquisaGlobal5.h"
 #include "parametro_fixture.h"
 
 namespace settings::testing {
@@ -121,6 +123,252 @@ TEST_F(DetalheTest, ShowReadsTheSettingAndUnderAUnifiedChartChecksTheStoredAccou
       })
       .Click("B_Sair");
   Faz(Click("B_Altera"));
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
+TEST_F(DetalheTest, SwitchesSetTheirGroupsAndAUsersUncheckClearsWhatDependsOnIt) {
+  Exec(
+      "UPDATE NAVIR_VEN.PARAMETRO_EXPORTACAO SET UTILIZA_WORKFLOW_PROFORMA = 1, "
+      "UTILIZA_PROCESSO_WEB_PROFORMA = 1, INCLUI_VALOR_CONTAINER_XML = 1, "
+      "VALOR_COBERTURA_CONTAINER = 5000, TIPO_TOLERANCIA_EXPEDICAO = 'E' WHERE CODIGO_EMPRESA = 1");
+  auto enabled = [&](const char* nome) {
+    return static_cast<vcl::TControl*>(D().FindComponent(nome))->Enabled();
+  };
+  Detalhe()
+      .Run([&](vcl::TCustomForm&) {
+        // Shown: nothing of the row changed by the show itself.
+        EXPECT_FALSE(T().Modified());
+        EXPECT_TRUE(enabled("edtPercentTolerancia"));
+        EXPECT_FALSE(enabled("edtPesoTolerancia"));
+        // Company 1 numbers its invoices, not its proformas.
+        EXPECT_FALSE(enabled("gbNumeracaoProforma"));
+        EXPECT_TRUE(enabled("gbNumeracaoInvoice"));
+        EXPECT_FALSE(D().gbThomsonReuters->Enabled());
+        EXPECT_TRUE(D().dbeValorCoberturaContainer->Enabled());
+        // The payment order is off: its controls disabled, the species' of tag 99 too.
+        EXPECT_FALSE(D().dbeTipoBaixaInvoiceSaldo->Enabled());
+        EXPECT_EQ(D().dbeTipoBaixaInvoiceSaldo->Color(), vcl::clBtnFace);
+      })
+      .Pick("PageControl1", "Fechamento da Expedição")
+      .Pick("rgTipoToleranciaExpedicao", "Peso")
+      .Run([&](vcl::TCustomForm&) {
+        EXPECT_FALSE(enabled("edtPercentTolerancia"));
+        EXPECT_TRUE(enabled("edtPesoTolerancia"));
+      })
+      .Pick("PageControl1", "Proforma")
+      .Click("cbNumeracaoAutomaticaProforma")
+      .Run([&](vcl::TCustomForm&) { EXPECT_TRUE(enabled("gbNumeracaoProforma")); })
+      .Click("cbUtilizaProforma")
+      .Run([&](vcl::TCustomForm&) {
+        EXPECT_EQ(F("UTILIZA_WORKFLOW_PROFORMA").AsString(), "0");
+        EXPECT_EQ(F("UTILIZA_PROCESSO_WEB_PROFORMA").AsString(), "0");
+        EXPECT_FALSE(enabled("cbUtilizaWorkflowProforma"));
+        EXPECT_TRUE(static_cast<vcl::TDBEdit*>(D().FindComponent("edtAutoTexto"))->ReadOnly());
+        EXPECT_TRUE(D().dbeEmail->ReadOnly());
+        EXPECT_FALSE(D().cxGrid2DBTableView1->GetColumnByFieldName("FECHAR")->Editing());
+      })
+      .Pick("PageControl1", "Container")
+      .Click("cbIncluiValorContainerXML")
+      .Run([&](vcl::TCustomForm&) {
+        EXPECT_EQ(F("VALOR_COBERTURA_CONTAINER").AsFloat(), 0);
+        EXPECT_FALSE(D().dbeValorCoberturaContainer->Enabled());
+      })
+      .Pick("PageControl1", "Integração")
+      .Click("cxUtilizaIntegracaoOSGT")
+      .Run([&](vcl::TCustomForm&) { EXPECT_TRUE(D().gbThomsonReuters->Enabled()); })
+      .Pick("rgOSGTEnvioExpedicao", "Assíncrono")
+      .Run([&](vcl::TCustomForm&) {
+        EXPECT_EQ(F("OSGT_ENVIO_EXPEDICAO").AsString(), "A");
+        EXPECT_EQ(F("OSGT_ENVIO_EXPEDICAO_PACOTE").AsString(), "U");
+      })
+      .Pick("rgOSGTEnvioExpedicao", "Síncrono")
+      .Run([&](vcl::TCustomForm&) { EXPECT_EQ(F("OSGT_ENVIO_EXPEDICAO_PACOTE").AsString(), "V"); })
+      .Pick("PageControl1", "Ordem Pagamento")
+      .Click("cbAtivaControleFinanceiroOP")
+      .Run([&](vcl::TCustomForm&) {
+        EXPECT_TRUE(D().dbeTipoBaixaInvoiceSaldo->Enabled());
+        EXPECT_EQ(D().dbeTipoBaixaInvoiceSaldo->Color(), vcl::clWindow);
+        EXPECT_TRUE(enabled("b_dbeHistoricoInvoiceSaldo"));
+        // Tag 99: the species' labels and buttons stay disabled.
+        EXPECT_FALSE(enabled("lbdbeEspecieInvoiceSaldo"));
+        EXPECT_FALSE(enabled("b_dbeEspecieInvoiceAdiantamento"));
+        EXPECT_TRUE(D().dbeEspecieInvoiceSaldo->ReadOnly());
+        T().Cancel();
+      })
+      .Click("B_Sair");
+  Altera(1);
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
+TEST_F(DetalheTest, AStoredApiThatIsGoneWarnsOnShowAndTheShowGoesOn) {
+  Exec(
+      "UPDATE NAVIR_VEN.PARAMETRO_EXPORTACAO SET UTILIZA_INTEGRACAO_OSGT = 1, "
+      "INTEGRACAO_API_OSGT = 9, ID_INTEGRACAO_RECURSO_PARCEIRO = 1, INCLUI_VALOR_CONTAINER_XML = "
+      "1, "
+      "VALOR_COBERTURA_CONTAINER = 10, ATIVA_CONTROLE_FINANCEIRO_OP = 1 WHERE CODIGO_EMPRESA = 1");
+  driver_.ExpectDialog(vcl::DialogKind::Warning,
+                       "ATENÇÃO! API não localizada. Por favor verifique.");
+  Detalhe()
+      .Run([&](vcl::TCustomForm&) {
+        EXPECT_TRUE(D().gbThomsonReuters->Enabled());
+        EXPECT_EQ(F("NOME_RECURSO").AsString(), "Parceiros OSGT");
+        EXPECT_TRUE(D().dbeValorCoberturaContainer->Enabled());
+        EXPECT_TRUE(D().dbeTipoBaixaInvoiceSaldo->Enabled());
+        T().Cancel();
+      })
+      .Click("B_Sair");
+  Altera(1);
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
+TEST_F(DetalheTest, TheResourceSearchWithoutAnApiSendsTheUserToTheApi) {
+  Exec(
+      "UPDATE NAVIR_VEN.PARAMETRO_EXPORTACAO SET UTILIZA_INTEGRACAO_OSGT = 1 WHERE CODIGO_EMPRESA "
+      "= 1");
+  auto& e = Detalhe();
+  driver_.ExpectDialog(
+      vcl::DialogKind::Warning,
+      "Atenção! É obrigatório informar a API para integração. Por favor verifique.");
+  e.Pick("PageControl1", "Integração")
+      .Click("b_edtCodigoParceiros")
+      .Run([&](vcl::TCustomForm& form) {
+        EXPECT_EQ(form.ActiveControl(), D().edtCodigoAPI);
+        T().Cancel();
+      })
+      .Click("B_Sair");
+  Altera(1);
+}
+
+TEST_F(DetalheTest, ASubstitutionFieldLandsAtTheMemosCursor) {
+  auto& e = Detalhe();
+  e.Pick("PageControl1", "Faturamento")
+      .Focus("DBMemo1")
+      .Type("Navio  chegou")
+      .Run([&](vcl::TCustomForm&) { D().DBMemo1->SetSelStart(6); })
+      .Key("F3");
+  driver_.ExpectForm("F_PesquisaGlobal5")
+      .Run([&](vcl::TCustomForm&) {
+        std::vector<std::string> campos;
+        for (F_PesquisaGlobal5->Query->First(); !F_PesquisaGlobal5->Query->Eof();
+             F_PesquisaGlobal5->Query->Next()) {
+          campos.push_back(F_PesquisaGlobal5->Query->Fields(0).AsString() + "=" +
+                           F_PesquisaGlobal5->Query->Fields(1).AsString());
+        }
+        EXPECT_EQ(campos, (std::vector<std::string>{"<incoterms>=Claúsula", "<reserva>=Reserva",
+                                                    "<referencia>=Contrato", "<nome navio>=Navio",
+                                                    "<numero container>=Container",
+                                                    "<numero lacre agencia>=Lacre",
+                                                    "<numero invoice>=Invoice", "<taxa>=Indice"}));
+        EXPECT_EQ(F_PesquisaGlobal5->ComboBox1->Text(), "Significado");
+      })
+      .Pick("DBGrid1", "row 4")
+      .Click("B_OK");
+  e.Run([&](vcl::TCustomForm&) {
+     EXPECT_EQ(D().DBMemo1->Text(), "Navio <nome navio> chegou");
+     EXPECT_EQ(D().b_VariaveisOBS->Hint(), "Campos de Substituição");
+     T().Cancel();
+   }).Click("B_Sair");
+  Altera(1);
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
+class UsuariosTest : public DetalheTest {
+ protected:
+  std::string Usuarios(int empresa) {
+    return Value(
+        "SELECT LISTAGG(USUARIO || ':' || MANUTENCAO || FECHAR || REABRIR, ',') WITHIN GROUP "
+        "(ORDER BY USUARIO) FROM NAVIR_VEN.PARAMETRO_EXPORTACAO_PROFORMA WHERE CODIGO_EMPRESA = " +
+        std::to_string(empresa));
+  }
+  vcl::TcxGridDBTableView& V() { return *D().cxGrid2DBTableView1; }
+  vcl::TcxGridDBColumn* C(const char* campo) { return V().GetColumnByFieldName(campo); }
+};
+
+TEST_F(UsuariosTest, AddedUsersAndFlagsAreWrittenAtOnceAndTheFlagsFollowMaintenance) {
+  auto& e = Detalhe();
+  e.Pick("PageControl1", "Proforma").Click("b_addUsuario");
+  // Active employees with a user, not yet on the list.
+  driver_.ExpectForm("F_PesquisaGlobal5")
+      .Run([&](vcl::TCustomForm&) {
+        // Not DEMO_ANA (on the list), DEMO_CARLOS (inactive) nor Daniela (no user).
+        std::vector<std::string> usuarios;
+        for (db::TQuery& q = *F_PesquisaGlobal5->Query; !q.Eof(); q.Next()) {
+          usuarios.push_back(q.Fields(0).AsString());
+        }
+        EXPECT_EQ(usuarios, (std::vector<std::string>{"DEMO_BRUNO", "VENDAS01"}));
+        F_PesquisaGlobal5->Query->First();
+        EXPECT_EQ(F_PesquisaGlobal5->ComboBox1->Text(), "Usuário");
+        EXPECT_EQ(F_PesquisaGlobal5->ComboBox2->Text(), "Contendo");
+      })
+      .Click("B_OK");
+  e.Run([&](vcl::TCustomForm&) {
+     EXPECT_EQ(Usuarios(1), "DEMO_ANA:100,DEMO_BRUNO:100");
+     EXPECT_EQ(C("USUARIO")->Caption(), "Usuário");
+     EXPECT_FALSE(C("USUARIO")->Editing());
+     EXPECT_FALSE(V().OptionsData().deleting);
+     // DEMO_ANA, row 1: without maintenance she can close nothing.
+     V().UserToggleCheck(0, C("MANUTENCAO"));
+     EXPECT_EQ(Usuarios(1), "DEMO_ANA:000,DEMO_BRUNO:100");
+     V().UserToggleCheck(0, C("FECHAR"));
+     EXPECT_EQ(Usuarios(1), "DEMO_ANA:110,DEMO_BRUNO:100");
+     V().UserToggleCheck(0, C("REABRIR"));
+     V().UserToggleCheck(0, C("MANUTENCAO"));
+     EXPECT_EQ(Usuarios(1), "DEMO_ANA:000,DEMO_BRUNO:100");
+     V().UserToggleCheck(1, C("REABRIR"));
+     EXPECT_EQ(Usuarios(1), "DEMO_ANA:000,DEMO_BRUNO:101");
+   }).Click("B_Sair");  // the parameter row is left unsaved
+  Altera(1);
+  EXPECT_EQ(Usuarios(1), "DEMO_ANA:000,DEMO_BRUNO:101");
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
+TEST_F(UsuariosTest, DeletingAsksFirstAndTheRowStaysTheFormsOwn) {
+  auto& e = Detalhe();
+  e.Pick("PageControl1", "Proforma").Click("b_excUsuario");
+  driver_.ExpectDialog(vcl::DialogKind::Confirmation, "Deseja excluir registro?").Answer(vcl::mrNo);
+  e.Run([&](vcl::TCustomForm&) { EXPECT_EQ(Usuarios(1), "DEMO_ANA:100"); }).Click("b_excUsuario");
+  driver_.ExpectDialog(vcl::DialogKind::Confirmation, "Deseja excluir registro?")
+      .Answer(vcl::mrYes);
+  e.Run([&](vcl::TCustomForm&) {
+     EXPECT_EQ(Usuarios(1), "");
+     EXPECT_TRUE(D().Q_ProformaUsuario->IsEmpty());
+     EXPECT_EQ(D().MainTable, &T());
+     // An empty list: nothing to ask.
+   })
+      .Click("b_excUsuario")
+      .Pick("PageControl1", "Geral")
+      .Type("DBEdit15", "MI")
+      .Click("B_Grava");
+  Altera(1);
+  EXPECT_EQ(Value("SELECT ID_EQUIPE_VENDA FROM NAVIR_VEN.PARAMETRO_EXPORTACAO WHERE "
+                  "CODIGO_EMPRESA = 1"),
+            "2");
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
+TEST_F(UsuariosTest, AddingOnANewRowSavesItFirstAndAFailedSaveAddsNobody) {
+  Lista();
+  // The new row for company 3 fails the save: an automatic text without e-mail.
+  auto& e = Detalhe();
+  e.Type("DBEdit1", "3")
+      .Run([&](vcl::TCustomForm&) { F("ID_AUTO_TEXTO").SetAsInteger(1); })
+      .Pick("PageControl1", "Proforma")
+      .Click("cbUtilizaProforma")
+      .Click("b_addUsuario");
+  driver_.ExpectDialog(vcl::DialogKind::Error,
+                       "Não foi informado o e-mail para o destinatário da proforma! ");
+  e.Run([&](vcl::TCustomForm&) {
+     EXPECT_EQ(Usuarios(3), "");
+     EXPECT_EQ(Linha(3), "<none>");
+     F("EMAIL_PROFORMA").SetAsString("proforma@frigodemo.example");
+   }).Click("b_addUsuario");
+  driver_.ExpectForm("F_PesquisaGlobal5").Pick("DBGrid1", "row 1").Click("B_OK");
+  e.Run([&](vcl::TCustomForm&) {
+     EXPECT_NE(Linha(3), "<none>");
+     EXPECT_EQ(T().State(), db::dsEdit);
+     EXPECT_EQ(Usuarios(3), "DEMO_ANA:100");
+   }).Click("B_Sair");
+  Faz(Click("B_Novo"));
   EXPECT_EQ(errors_, std::vector<std::string>{});
 }
 

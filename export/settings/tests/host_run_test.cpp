@@ -1,7 +1,8 @@
 // Ex_F_ParametroExportacao through ostrivel-host and Ostrivel.so on a copy
 // of the demo database, the user's part played from a UI script file: the
-// list opened modally adds company 3's row, and opened again lists it; not
-// modal, the export returns with the list open.
+// list opened modally adds company 3's row, and opened again lists it; a
+// payment condition chosen with F3 on company 1's row is saved; not modal,
+// the export returns with the list open.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -84,6 +85,28 @@ TEST_F(HostRunTest, ModalListAddsCompanyThreeAndListsItWhenOpenedAgain) {
       "Módulo Exportação\"\n";
   EXPECT_EQ(log_, lista + detalhe + lista + detalhe);
   EXPECT_EQ(Empresas(), "1,2,3");
+}
+
+TEST_F(HostRunTest, APaymentConditionChosenWithF3IsSaved) {
+  const std::string script =
+      "form F_ParametroExportacao\n"
+      "click B_Altera\n"
+      "click B_Sair\n"
+      "form F_ParametroExportacaoDetalhe\n"
+      "pick PageControl1 \"Remessa Armazenagem\"\n"
+      "focus DBEdit9\n"
+      "key F3\n"
+      "click B_Grava\n"
+      "# one condition matches: the search confirms it at once\n"
+      "form F_PesquisaGlobal5\n"
+      "type \"60\"\n"
+      "key Enter\n";
+  ASSERT_EQ(Run("dbsync open-modal ParametroExportacao", script), 0) << out_ << log_;
+  auto c = database::testing::OpenAs(db_, "NAVIR");
+  EXPECT_EQ(database::testing::QueryText(*c,
+                                         "SELECT SEQUENCIAL_CONDICAO_PAGAMENTO FROM "
+                                         "NAVIR_VEN.PARAMETRO_EXPORTACAO WHERE CODIGO_EMPRESA = 1"),
+            "2");
 }
 
 TEST_F(HostRunTest, NotModalTheExportReturnsWithTheListOpen) {
