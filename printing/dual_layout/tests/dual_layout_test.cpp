@@ -385,7 +385,7 @@ TEST_F(DualLayoutTest, TheFormsQueriesOpenOnTheDemoData) {
   avulsa->Q_Certificado_Avulsa->Open();
   EXPECT_EQ(all(*avulsa->Q_Certificado_Avulsa, "DESCRICAO"), "FARINHA DE CARNE E OSSO 21");
   avulsa->Q_Empresa->Open();
-  EXPECT_EQ(all(*avulsa->Q_Empresa, "DESCRICAO_CIDADE"), "Vale Alto - MS,Campo Verde - MT,Rio Claro - GO");
+  EXPECT_EQ(all(*avulsa->Q_Empresa, "DESCRICAO_CIDADE"), "Vale Alto - MS,Campo Verde - MT,Rio Claro - GO,Porto Alto - PR");
   avulsa->Free();
 }
 
