@@ -49,13 +49,13 @@ TEST_F(BuildTest, BuildsUsersRoleObjectsAndDemoData) {
               HasSubstr("ORA-01979"));
   c->Execute("SET ROLE NAVIR_USER IDENTIFIED BY " + settings.role_password);
   EXPECT_EQ(c->EnabledRoles(), std::vector<std::string>{"NAVIR_USER"});
-  EXPECT_EQ(database::testing::QueryText(*c, "SELECT COUNT(*) FROM NAVIR_FIS.EMPRESA"), "3");
+  EXPECT_EQ(database::testing::QueryText(*c, "SELECT COUNT(*) FROM NAVIR_FIS.EMPRESA"), "4");
   EXPECT_EQ(database::testing::QueryText(*c, "SELECT COUNT(*) FROM NAVIR.CONFIG_NAVIR"), "1");
 
   // A second build over the same file is refused and leaves it as it was.
   EXPECT_THAT(Message([&] { database::BuildDatabase(path_, settings); }),
               HasSubstr("already exists"));
-  EXPECT_EQ(database::testing::QueryText(*c, "SELECT COUNT(*) FROM NAVIR_FIS.EMPRESA"), "3");
+  EXPECT_EQ(database::testing::QueryText(*c, "SELECT COUNT(*) FROM NAVIR_FIS.EMPRESA"), "4");
 }
 
 TEST_F(BuildTest, DemoConfigurationHasValidRandomSettings) {

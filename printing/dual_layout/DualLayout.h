@@ -134,6 +134,14 @@ struct Edicao {
   MomentoAjuste momento_pagina = MomentoAjuste::Inicio;
 };
 
+// The editions of the family by their procedure's name, in the order of
+// their exports.
+struct EdicaoNomeada {
+  const char* procedimento;
+  const Edicao* edicao;
+};
+std::span<const EdicaoNomeada> Edicoes();
+
 // The statements of an edition, line by line as the edition sends them.
 std::vector<std::string> LinhasTipoProduto(const Edicao& edicao);
 std::vector<std::string> LinhasCarimbo(const Edicao& edicao);

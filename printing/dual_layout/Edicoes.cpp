@@ -372,18 +372,30 @@ const Edicao kGuiaColvado{
 }  // namespace
 }  // namespace dual_layout
 
-#define OST_EDICAO(procedimento, edicao)             \
+// The editions by procedure, and the procedures the exports call.
+#define OST_EDICOES(X)                                                \
+  X(ImprimeCertificadoSanitarioDunmora, kCertificadoDunmora)          \
+  X(ImprimeGuiaTransitoDunmora, kGuiaDunmora)                         \
+  X(ImprimeCertificadoSanitarioDunmoraIbrumel, kCertificadoIbrumel)   \
+  X(ImprimeGuiaTransitoDunmoraIbrumel, kGuiaIbrumel)                  \
+  X(ImprimeCertificadoSanitarioDunmoraParul, kCertificadoParul)       \
+  X(ImprimeGuiaTransitoDunmoraParul, kGuiaParul)                      \
+  X(ImprimeCertificadoSanitarioDunmoraTocavela, kCertificadoTocavela) \
+  X(ImprimeCertificadoSanitarioRiventa, kCertificadoRiventa)          \
+  X(ImprimeCertificadoSanitarioSelvora, kCertificadoSelvora)          \
+  X(ImprimeGuiaTransitoColvado, kGuiaColvado)
+
+std::span<const dual_layout::EdicaoNomeada> dual_layout::Edicoes() {
+#define OST_NOMEADA(procedimento, edicao) {#procedimento, &edicao},
+  static const EdicaoNomeada edicoes[] = {OST_EDICOES(OST_NOMEADA)};
+#undef OST_NOMEADA
+  return edicoes;
+}
+
+#define OST_PROCEDIMENTO(procedimento, edicao)       \
   void procedimento(TF_CertificadoInspecao*& Form) { \
     dual_layout::Imprime(Form, dual_layout::edicao); \
   }
-OST_EDICAO(ImprimeCertificadoSanitarioDunmora, kCertificadoDunmora)
-OST_EDICAO(ImprimeGuiaTransitoDunmora, kGuiaDunmora)
-OST_EDICAO(ImprimeCertificadoSanitarioDunmoraIbrumel, kCertificadoIbrumel)
-OST_EDICAO(ImprimeGuiaTransitoDunmoraIbrumel, kGuiaIbrumel)
-OST_EDICAO(ImprimeCertificadoSanitarioDunmoraParul, kCertificadoParul)
-OST_EDICAO(ImprimeGuiaTransitoDunmoraParul, kGuiaParul)
-OST_EDICAO(ImprimeCertificadoSanitarioDunmoraTocavela, kCertificadoTocavela)
-OST_EDICAO(ImprimeCertificadoSanitarioRiventa, kCertificadoRiventa)
-OST_EDICAO(ImprimeCertificadoSanitarioSelvora, kCertificadoSelvora)
-OST_EDICAO(ImprimeGuiaTransitoColvado, kGuiaColvado)
-#undef OST_EDICAO
+OST_EDICOES(OST_PROCEDIMENTO)
+#undef OST_PROCEDIMENTO
+#undef OST_EDICOES
