@@ -31,15 +31,15 @@ enum class Item {
   PontoEmbarque,
   Remetente,
   Marca,
-  Consignatario,            // typed, else DIVERSOS or the header consignee
-  ConsignatarioDigitado,    // only when edit_consignatario is not empty
-  ConsignatarioDasLinhas,   // only when it is empty: DIVERSOS or the header consignee
+  Consignatario,           // typed, else DIVERSOS or the header consignee
+  ConsignatarioDigitado,   // only when edit_consignatario is not empty
+  ConsignatarioDasLinhas,  // only when it is empty: DIVERSOS or the header consignee
   Origem,
   Embarcador,
   Placas,
-  Destino,                  // typed, else DIVERSOS or DESTINO
-  DestinoDigitado,          // only when edit_destino is not empty
-  DestinoDasLinhas,         // only when it is empty: DIVERSOS or DESTINO
+  Destino,           // typed, else DIVERSOS or DESTINO
+  DestinoDigitado,   // only when edit_destino is not empty
+  DestinoDasLinhas,  // only when it is empty: DIVERSOS or DESTINO
   HoraLacre,
   NumeroLacre,
   Vias,
@@ -128,8 +128,8 @@ struct Edicao {
   int corte_consignatario = 0;           // >0: typed and header consignee cut to it
   const char* sem_hora_lacre = nullptr;  // printed for a seal time of 0
   const char* formato_ano = "YYYY";
-  const char* remetente_fixo = nullptr;  // the sender slot unless CheckBox2 (no header sender)
-  bool origem_edtsif = true;             // EdtSIF before the row's SIF in the origin
+  const char* remetente_fixo = nullptr;       // the sender slot unless CheckBox2 (no header sender)
+  bool origem_edtsif = true;                  // EdtSIF before the row's SIF in the origin
   std::span<const AjustePagina> pagina = {};  // in the order written
   MomentoAjuste momento_pagina = MomentoAjuste::Inicio;
 };
