@@ -21,6 +21,10 @@
 //                       loading list LIST, with the user's choices on the
 //                       form; the outputs go to the folder DIR
 //
+// A run (demo, run) that follows a UI script (OSTRIVEL_UI_SCRIPT) fails at
+// its start when the script cannot be read, and at its end when a step of
+// the script was never used.
+//
 // The configuration file is FILE, else the default one (see rtl/config.h);
 // when it does not exist, a demo configuration is written there first.
 #include <unistd.h>
@@ -35,6 +39,7 @@
 #include "host/certificado.h"
 #include "host/library.h"
 #include "host/session.h"
+#include "host/ui_script.h"
 #include "rtl/exceptions.h"
 #include "rtl/numbers.h"
 
@@ -61,9 +66,7 @@ std::string DemoDatabasePath() {
 
 // Loads the configuration, writing the demo one first when there is none.
 rtl::Configuration LoadConfiguration(const std::string& path) {
-  if (!fs::exists(path)) {
-    if (fs::path(path).has_parent_path()) fs::create_directories(fs::path(path).parent_path());
-    database::DemoConfiguration(DemoDatabasePath()).SaveFile(path);
+  if (database::WriteDemoConfiguration(path, DemoDatabasePath())) {
     std::cout << "Wrote the demo configuration " << path << " (mode 0600)\n";
   }
   rtl::Configuration config = rtl::Configuration::LoadFile(path);
@@ -89,7 +92,13 @@ void EnsureDatabase(const rtl::Configuration& config, const host::HostSettings& 
     std::cout << "Database " << settings.server_name << ": " << path << "\n";
     return;
   }
-  database::BuildDatabase(path, database::SettingsFrom(config));
+  auto note = [](std::string_view text) { std::cout << text << std::endl; };
+  if (!database::BuildDatabase(path, database::SettingsFrom(config), database::Existing::kKeep,
+                               note)) {
+    std::cout << "Database " << settings.server_name << ": " << path
+              << " (built by another program meanwhile)\n";
+    return;
+  }
   std::cout << "Database " << settings.server_name << ": built " << path << " with demo data\n";
 }
 
@@ -117,8 +126,10 @@ void RunLoadedSteps(host::Library& library, host::HostSession& session,
                     const std::vector<std::string>& steps, bool& lib_exit,
                     std::unique_ptr<host::HostSession>& foreign);
 
+// `ui` was checked when the run started; the run fails when its script was
+// not used up.
 int RunSteps(const rtl::Configuration& config, const std::string& library_path,
-             const std::vector<std::string>& steps) {
+             const std::vector<std::string>& steps, const host::UiScriptRun& ui) {
   host::HostSettings settings = host::HostSettings::From(config);
   host::HostSession session(settings);
   ShowSession(session);
@@ -145,6 +156,13 @@ int RunSteps(const rtl::Configuration& config, const std::string& library_path,
   }
   library.Unload();
   std::cout << "Library: unloaded\n";
+  try {
+    ui.CheckUsedUp();
+  } catch (const std::exception& e) {
+    std::cout.flush();
+    std::cerr << "ostrivel-host: " << e.what() << "\n";
+    status = 1;
+  }
   return status;
 }
 
@@ -213,8 +231,9 @@ int main(int argc, char** argv) {
     if (config_path.empty()) config_path = rtl::Configuration::DefaultPath();
     rtl::Configuration config = LoadConfiguration(config_path);
     if (command == "demo" && args.size() <= 1) {
+      host::UiScriptRun ui;
       EnsureDatabase(config, host::HostSettings::From(config));
-      return RunSteps(config, library_path, {"dbsync"});
+      return RunSteps(config, library_path, {"dbsync"}, ui);
     }
     if (command == "build-db" && args.size() == 1) {
       EnsureDatabase(config, host::HostSettings::From(config));
@@ -230,7 +249,8 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (command == "run" && args.size() > 1) {
-      return RunSteps(config, library_path, {args.begin() + 1, args.end()});
+      host::UiScriptRun ui;
+      return RunSteps(config, library_path, {args.begin() + 1, args.end()}, ui);
     }
   } catch (const std::exception& e) {
     std::cout.flush();
