@@ -186,7 +186,7 @@ TEST_F(BuildTest, BuildsOfOnePathExcludeEachOther) {
   EXPECT_EQ(status_a + status_b, 1) << out_a << out_b;
   EXPECT_THAT(out_a + out_b, HasSubstr("Built " + path_ + "\n"));
   EXPECT_THAT(out_a + out_b, HasSubstr("ostrivel-dbbuild: The database " + path_ + " already exists"));
-  EXPECT_EQ(Answer(path_, "SELECT COUNT(*) FROM NAVIR_FIS.EMPRESA"), "3");
+  EXPECT_EQ(Answer(path_, "SELECT COUNT(*) FROM NAVIR_FIS.EMPRESA"), "4");
   EXPECT_EQ(WorkFilesLeft(), std::vector<std::string>{});
 }
 
@@ -210,7 +210,7 @@ TEST_F(BuildTest, DatabaseDeletedByHandWithItsLogLeftIsBuiltClean) {
   EXPECT_TRUE(database::BuildDatabase(path_, database::SettingsFrom(config)));
   EXPECT_EQ(Answer(path_, "SELECT COUNT(*) FROM SYSTEM.OLD"),
             "ORA-00942: table or view does not exist");
-  EXPECT_EQ(Answer(path_, "SELECT COUNT(*) FROM NAVIR_FIS.EMPRESA"), "3");
+  EXPECT_EQ(Answer(path_, "SELECT COUNT(*) FROM NAVIR_FIS.EMPRESA"), "4");
   // Kept, it is not built again.
   EXPECT_FALSE(database::BuildDatabase(path_, database::SettingsFrom(config),
                                        database::Existing::kKeep));

@@ -262,4 +262,19 @@ TEST_F(EditionsHostTest, ColvadoGuideThirteenRowsAndItsPageSettings) {
   EXPECT_EQ(abort.dump, "page 1: 48 lines, 136 columns, 8 lpi, S20cpp\n");
 }
 
+// Under the billing method "METODO_C" the library reads the host's preset
+// last consignee and destination (the first row's) into the first pair at
+// every row, so the page is the one of any other method: the Ibrumel
+// certificate over both orders of loading list 1.
+TEST_F(EditionsHostTest, BillingMethodCPrintsTheSamePage) {
+  const std::string choices = "edit_data_emissao=15/03/2026";
+  const HostRun plain = Print("ex_impressao_certificado_sanitario_dunmora_ibrumel", 1, choices);
+  ASSERT_EQ(plain.status, 0) << plain.out << plain.err;
+  Exec("NAVIR", "UPDATE NAVIR.CONFIG_NAVIR SET CALCULO_FATURAMENTO = 'METODO_C'");
+  const HostRun c = Print("ex_impressao_certificado_sanitario_dunmora_ibrumel", 1, choices);
+  ASSERT_EQ(c.status, 0) << c.out << c.err;
+  EXPECT_EQ(c.dump, plain.dump);
+  EXPECT_NE(c.dump.find("\"Importadora Atlântica\""), std::string::npos);
+}
+
 }  // namespace
