@@ -322,6 +322,42 @@ TEST_F(DualLayoutTest, TocavelaDiversosColumns) {
   }
 }
 
+// With RDprint1 at its design width of 136 columns the years beyond it are
+// refused and the rest of the date line prints; the Selvora certificate
+// writes 155 columns itself, so its year at 150 is placed.
+TEST_F(DualLayoutTest, YearsBeyondTheDesignWidth) {
+  struct Case {
+    Edition edition;
+    int line, month, year;
+    bool placed;
+  };
+  for (const Case& c : std::vector<Case>{
+           {ImprimeCertificadoSanitarioDunmoraIbrumel, 47, 117, 150, false},
+           {ImprimeGuiaTransitoDunmoraParul, 50, 115, 150, false},
+           {ImprimeCertificadoSanitarioDunmoraTocavela, 53, 117, 150, false},
+           {ImprimeCertificadoSanitarioRiventa, 49, 112, 146, false},
+           {ImprimeCertificadoSanitarioSelvora, 53, 115, 150, true},
+           {ImprimeGuiaTransitoColvado, 49, 83, 123, true},
+       }) {
+    SCOPED_TRACE(c.year);
+    const textprint::PageStore& store =
+        Print(c.edition, 1,
+              {{"DBGrid2", "2"}, {"edit_data_emissao", "15/03/2026"},
+               {"RDprint1.TamanhoQteColunas", "136"}});
+    EXPECT_NE(TextAt(store, 0, c.line, c.month), "<nothing>");
+    bool found = false;
+    for (const textprint::PlacedText& t : store.pages.back().texts) {
+      if (t.line == c.line && t.column == c.year) {
+        found = true;
+        EXPECT_EQ(t.Placed(), c.placed) << t.refusal;
+      }
+    }
+    EXPECT_TRUE(found);
+    form->Free();
+    form = host::CriaCertificadoInspecao(vcl::Application());
+  }
+}
+
 // The "DIVERSOS" decision on one row of Q_Relatorio (consignee B, destination Y).
 TEST_F(DualLayoutTest, VerificaDiversos) {
   form->Q_Relatorio->SQL().SetText("SELECT 'B' CONSIGNATARIO, 'Y' DESTINO FROM DUAL");
