@@ -3,7 +3,6 @@
 #include "InvoiceCareServices1.h"
 #include "SiviraFullWebService.h"
 #include "UDeDadosParaJSON.h"
-#include "U_AverbacaoSeguroATM.h"
 #include "U_RoterizacaoVisilogWS.h"
 #include "WSCargas.h"
 #include "WSIntegracaoSafeTrace.h"
@@ -17,7 +16,7 @@ namespace {
 void Nothing() {}
 }  // namespace
 
-void BindUnits(UnitTable& table, Library library) {
+void BindSharedUnits(UnitTable& table) {
   for (const char* slot : {"NFe", "CTe", "MDFe"}) {
     table.Bind(slot, Nothing, Nothing);
   }
@@ -33,10 +32,6 @@ void BindUnits(UnitTable& table, Library library) {
   table.Bind("U_RoterizacaoVisilogWS", U_RoterizacaoVisilogWS::Initialization,
              U_RoterizacaoVisilogWS::Finalization);
   table.Bind("WS_PamCard", WS_PamCard::Initialization, WS_PamCard::Finalization);
-  if (library == Library::kOstrivel) {
-    table.Bind("U_AverbacaoSeguroATM", U_AverbacaoSeguroATM::Initialization,
-               U_AverbacaoSeguroATM::Finalization);
-  }
   table.Bind("UDeDadosParaJSON", UDeDadosParaJSON::Initialization,
              UDeDadosParaJSON::Finalization);
 }
