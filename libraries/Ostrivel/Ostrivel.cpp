@@ -4,6 +4,9 @@
 #include "detail/main_unit.h"
 #include "unit_order/bindings.h"
 #include "unit_order/unit_table.h"
+#ifdef OST_HAVE_VIEW
+#include "view/view.h"
+#endif
 
 namespace Ostrivel {
 
@@ -27,6 +30,10 @@ unit_order::UnitTable& Units() {
 constexpr mu::TBiblioteca kOstrivel{
     .InicializaUnidades = [] { Units().Initialize(); },
     .FinalizaUnidades = [] { Units().Finalize(); },
+#ifdef OST_HAVE_VIEW
+    .AnexaVisao = view::AttachIfRequested,
+    .DesanexaVisao = view::Detach,
+#endif
 };
 
 }  // namespace

@@ -4,6 +4,9 @@
 #include "U_RExtratoOrdemVenda.h"
 #include "unit_order/bindings.h"
 #include "unit_order/unit_table.h"
+#ifdef OST_HAVE_VIEW
+#include "view/view.h"
+#endif
 
 namespace Ostrivel_2 {
 
@@ -29,6 +32,10 @@ constexpr mu::TBiblioteca kOstrivel2{
               vcl::Application(), "F_PesquisaGlobal5Report");
         },
     .LiberaQuartoGlobal = [] { mu::Libera(F_PesquisaGlobal5Report); },
+#ifdef OST_HAVE_VIEW
+    .AnexaVisao = view::AttachIfRequested,
+    .DesanexaVisao = view::Detach,
+#endif
 };
 
 }  // namespace

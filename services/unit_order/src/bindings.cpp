@@ -6,6 +6,7 @@
 #include "U_RoterizacaoVisilogWS.h"
 #include "WSCargas.h"
 #include "WSIntegracaoSafeTrace.h"
+#include "WSNFe.h"
 #include "WS_CEP.h"
 #include "WS_MDE.h"
 #include "WS_PamCard.h"
@@ -17,7 +18,7 @@ void Nothing() {}
 }  // namespace
 
 void BindSharedUnits(UnitTable& table) {
-  for (const char* slot : {"NFe", "CTe", "MDFe"}) {
+  for (const char* slot : {"WSCTe", "WSMDFe"}) {
     table.Bind(slot, Nothing, Nothing);
   }
   table.Bind("RouteMonitoring", SiviraFullWebService::Initialization,
@@ -26,6 +27,7 @@ void BindSharedUnits(UnitTable& table) {
              WSIntegracaoSafeTrace::Finalization);
   table.Bind("WS_CEP", WS_CEP::Initialization, WS_CEP::Finalization);
   table.Bind("WSCargas", WSCargas::Initialization, WSCargas::Finalization);
+  table.Bind("WSNFe", WSNFe::Initialization, WSNFe::Finalization);
   table.Bind("InvoiceCareServices1", InvoiceCareServices1::Initialization,
              InvoiceCareServices1::Finalization);
   table.Bind("WS_MDE", WS_MDE::Initialization, WS_MDE::Finalization);
