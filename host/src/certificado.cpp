@@ -151,11 +151,14 @@ TF_CertificadoInspecao* CriaCertificadoInspecao(vcl::TComponent& owner) {
   });
   f->Q_SIF = Consulta(*f, {
       "SELECT /*PRG# 247*/ DISTINCT sif",
-      "  FROM (SELECT LE.CODIGO_SIF SIF",
+      "  FROM (SELECT TO_CHAR(PL.SIF) SIF",
       "          FROM NAVIR_VEN.ITEM_PEDIDO IP, NAVIR_VEN.ITEM_PEDIDO_LOTE IPL,",
-      "               NAVIR_PCP.LOTE_ENTRADA LE",
+      "               NAVIR_PCP.LOTE_ENTRADA LE, NAVIR_PCP.LINHA_PRODUCAO LP,",
+      "               NAVIR_PCP.PLANTA PL",
       "         WHERE IPL.SEQUENCIAL_ITEM_PEDIDO = IP.SEQUENCIAL_ITEM_PEDIDO",
       "           AND LE.ID_ITEM_PEDIDO_LOTE = IPL.ID_ITEM_PEDIDO_LOTE",
+      "           AND LP.ID_LINHA_PRODUCAO = LE.ID_LINHA_PRODUCAO",
+      "           AND PL.CODIGO_PLANTA = LP.CODIGO_PLANTA",
       "           AND IP.SEQUENCIAL_PEDIDO IN",
       "               (SELECT NUMERO FROM NAVIR.CLAUSULA_IN WHERE CHAVE = 0)",
       "        UNION ALL",
@@ -167,6 +170,7 @@ TF_CertificadoInspecao* CriaCertificadoInspecao(vcl::TComponent& owner) {
       "               (SELECT NUMERO FROM NAVIR.CLAUSULA_IN WHERE CHAVE = 0)",
       "           AND NOT EXISTS (SELECT 1 FROM NAVIR_VEN.ITEM_PEDIDO_LOTE IPL",
       "                            WHERE IPL.SEQUENCIAL_ITEM_PEDIDO = IP.SEQUENCIAL_ITEM_PEDIDO))",
+      " ORDER BY sif",
   });
   f->Q_Romaneio = Consulta(*f, {
       "SELECT R.SEQUENCIAL_ROMANEIO, R.DATA_ROMANEIO,",

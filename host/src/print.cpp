@@ -194,6 +194,7 @@ void PreparaImpressao(TF_CertificadoInspecao& form, textprint::TRDprint& compone
   relatorio.Close();
   relatorio.ParamByName("P_NUMERO_LACRE").SetAsString(form.edtNLacre->Text());
   relatorio.Open();
+  Reabre(*form.Q_SIF);
   form.NumeroDocumento = static_cast<int>(form.edCertificado->Value());
   form.QuantidadePedidos = static_cast<int>(pedidos.size());
   form.DeslocamentoColuna = 0;

@@ -49,12 +49,18 @@ class Impressao {
     form_->RDprint1->EscreveTextoFonte(linha, coluna + edicao_.base_coluna, texto, fonte);
   }
   bool TipoProdutoComestivel();
+  void AjustaPagina();
   void Cabecalho();
   void Dimensiona();
   void Carimba();
   void Fatia();
   void Rodape(const BlocoRodape& bloco);
   std::optional<std::string> TextoItem(Item item);
+  // A consignee cut to the edition's length, when it has one.
+  std::string Corta(const std::string& consignatario) const {
+    return edicao_.corte_consignatario > 0 ? Inicio(consignatario, edicao_.corte_consignatario)
+                                           : consignatario;
+  }
   std::string Observacao();
 
   TF_CertificadoInspecao*& form_;
@@ -69,7 +75,28 @@ class Impressao {
   double quantidade_pagina_ = 0;
   std::string consignatario_, embarcador_, remetente_;
   rtl::TDateTime data_emissao_;
+  rtl::TDateTime data_rodape_;  // the date of the footer being printed
 };
+
+void Impressao::AjustaPagina() {
+  textprint::TRDprint& rd = *form_->RDprint1;
+  for (const AjustePagina& a : edicao_.pagina) {
+    switch (a.configuracao) {
+      case Configuracao::Linhas:
+        rd.SetTamanhoQteLinhas(a.valor);
+        break;
+      case Configuracao::Colunas:
+        rd.SetTamanhoQteColunas(a.valor);
+        break;
+      case Configuracao::LinhasPorPolegada:
+        rd.SetTamanhoQteLPP(textprint::LinesPerInchFromCode(a.valor));
+        break;
+      case Configuracao::Passo:
+        rd.SetFonteTamanhoPadrao(textprint::PitchFromCode(a.valor));
+        break;
+    }
+  }
+}
 
 bool Impressao::TipoProdutoComestivel() {
   auto q = Consulta(LinhasTipoProduto(edicao_));
@@ -84,10 +111,12 @@ bool Impressao::TipoProdutoComestivel() {
   return q->FieldByName("COMESTIVEL").AsFloat() == 1;
 }
 
-// The observation: Memo1's trimmed text, a blank and the current row's
-// OBSERVACAO_CERTIFICADO, trimmed again.
+// The observation: Memo1's text (trimmed where the edition says so), a
+// blank and the current row's OBSERVACAO_CERTIFICADO, trimmed as a whole.
 std::string Impressao::Observacao() {
-  return rtl::Trim(rtl::Trim(form_->Memo1->Text()) + " " + Coluna("OBSERVACAO_CERTIFICADO"));
+  const std::string memo = form_->Memo1->Text();
+  return rtl::Trim((edicao_.memo_aparado ? rtl::Trim(memo) : memo) + " " +
+                   Coluna("OBSERVACAO_CERTIFICADO"));
 }
 
 void Impressao::Cabecalho() {
@@ -96,7 +125,15 @@ void Impressao::Cabecalho() {
   };
   consignatario_ = escolhe(form_->edit_consignatario, "CONSIGNATARIO");
   embarcador_ = escolhe(form_->edit_embarcador, "EMBARCADOR");
-  remetente_ = escolhe(form_->edit_remetente, "REMETENTE");
+  const std::int64_t empresa = layout_->embarcadores.empty()
+                                   ? 0
+                                   : Relatorio().FieldByName("CODIGO_EMPRESA").AsInteger();
+  for (const EmbarcadorFixo& fixo : layout_->embarcadores) {
+    if (fixo.empresa == empresa) embarcador_ = fixo.nome;
+  }
+  if (edicao_.remetente_fixo == nullptr) {
+    remetente_ = escolhe(form_->edit_remetente, "REMETENTE");
+  }
   if (form_->edit_data_emissao->Date() > 0) {
     data_emissao_ = rtl::TDateTime(form_->edit_data_emissao->Date());
   } else if (edicao_.data == DataReserva::Hoje) {
@@ -159,17 +196,26 @@ std::optional<std::string> Impressao::TextoItem(Item item) {
     case Item::PontoEmbarque:
       return desdobramento ? f->edtPontoEmbarque->Text() : Coluna("PONTO_EMBARQUE");
     case Item::Remetente:
-      return desdobramento ? f->edtRemetente->Text() : remetente_;
+      if (desdobramento) return f->edtRemetente->Text();
+      return edicao_.remetente_fixo ? edicao_.remetente_fixo : remetente_;
     case Item::Marca:
       return desdobramento ? f->edtMarca->Text() : Coluna("MARCA");
     case Item::Consignatario:
-      if (!f->edit_consignatario->Text().empty()) return f->edit_consignatario->Text();
-      return f->Diversos ? "DIVERSOS" : consignatario_;
+      return TextoItem(f->edit_consignatario->Text().empty() ? Item::ConsignatarioDasLinhas
+                                                              : Item::ConsignatarioDigitado);
+    case Item::ConsignatarioDigitado:
+      if (f->edit_consignatario->Text().empty()) return std::nullopt;
+      return Corta(f->edit_consignatario->Text());
+    case Item::ConsignatarioDasLinhas:
+      if (!f->edit_consignatario->Text().empty()) return std::nullopt;
+      return f->Diversos ? "DIVERSOS" : Corta(consignatario_);
     case Item::Origem: {
       if (desdobramento) return f->edtEstabelecimentoOrigem->Text();
       const std::string origem = Coluna("ESTABELECIMENTO_ORIGEM");
       if (!origem.empty()) return origem;
-      if (!rtl::Trim(f->EdtSIF->Text()).empty()) return "SIF - " + f->EdtSIF->Text();
+      if (edicao_.origem_edtsif && !rtl::Trim(f->EdtSIF->Text()).empty()) {
+        return "SIF - " + f->EdtSIF->Text();
+      }
       return "SIF - " + Coluna("SIF");
     }
     case Item::Embarcador:
@@ -177,10 +223,19 @@ std::optional<std::string> Impressao::TextoItem(Item item) {
     case Item::Placas:
       return "ROD: " + Coluna(edicao_.coluna_placas);
     case Item::Destino:
-      if (!f->edit_destino->Text().empty()) return f->edit_destino->Text();
+      return TextoItem(f->edit_destino->Text().empty() ? Item::DestinoDasLinhas
+                                                        : Item::DestinoDigitado);
+    case Item::DestinoDigitado:
+      if (f->edit_destino->Text().empty()) return std::nullopt;
+      return f->edit_destino->Text();
+    case Item::DestinoDasLinhas:
+      if (!f->edit_destino->Text().empty()) return std::nullopt;
       return f->Diversos ? "DIVERSOS" : Coluna("DESTINO");
     case Item::HoraLacre:
-      if (f->VexlorDateTimeEdit3->Time() == 0) return std::nullopt;
+      if (f->VexlorDateTimeEdit3->Time() == 0) {
+        if (edicao_.sem_hora_lacre) return edicao_.sem_hora_lacre;
+        return std::nullopt;
+      }
       return rtl::TimeToStr(rtl::TDateTime(f->VexlorDateTimeEdit3->Time()));
     case Item::NumeroLacre:
       return Coluna("NUMERO_LACRE");
@@ -190,14 +245,14 @@ std::optional<std::string> Impressao::TextoItem(Item item) {
     case Item::Cidade:
       return AlinhaDireita(f->Q_Empresa->FieldByName("CIDADE").AsString(), 30);
     case Item::Dia:
-      return rtl::FormatDateTime("DD", data_emissao_);
+      return rtl::FormatDateTime("DD", data_rodape_);
     case Item::Mes: {
       TPartesDataHora partes;
-      DecompoeDataHora(partes, data_emissao_);
+      DecompoeDataHora(partes, data_rodape_);
       return NomeMes(static_cast<std::uint8_t>(partes.Mes));
     }
     case Item::Ano:
-      return rtl::FormatDateTime("YYYY", data_emissao_);
+      return rtl::FormatDateTime(edicao_.formato_ano, data_rodape_);
   }
   return std::nullopt;
 }
@@ -211,11 +266,14 @@ void Impressao::Rodape(const BlocoRodape& bloco) {
   imprime(bloco.linhas);
   const bool alternativa =
       form_->Q_Verifica_Imprime_Dados->FieldByName("IMPRIME_DADOS_CERTIFICADO").AsFloat() == 1;
+  data_rodape_ = !alternativa && bloco.hoje_no_padrao ? rtl::Date() : data_emissao_;
   imprime(alternativa ? bloco.data_alternativa : bloco.data_padrao);
 }
 
 void Impressao::Executa() {
+  if (edicao_.momento_pagina == MomentoAjuste::Inicio) AjustaPagina();
   const bool comestivel = TipoProdutoComestivel();
+  if (edicao_.momento_pagina == MomentoAjuste::AposTipoProduto) AjustaPagina();
   layout_ = comestivel ? &edicao_.comestivel : &edicao_.nao_comestivel;
   const Layout& l = *layout_;
   linha_ = l.primeira_linha;

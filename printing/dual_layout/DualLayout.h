@@ -31,11 +31,15 @@ enum class Item {
   PontoEmbarque,
   Remetente,
   Marca,
-  Consignatario,
+  Consignatario,           // typed, else DIVERSOS or the header consignee
+  ConsignatarioDigitado,   // only when edit_consignatario is not empty
+  ConsignatarioDasLinhas,  // only when it is empty: DIVERSOS or the header consignee
   Origem,
   Embarcador,
   Placas,
-  Destino,
+  Destino,           // typed, else DIVERSOS or DESTINO
+  DestinoDigitado,   // only when edit_destino is not empty
+  DestinoDasLinhas,  // only when it is empty: DIVERSOS or DESTINO
   HoraLacre,
   NumeroLacre,
   Vias,
@@ -55,10 +59,20 @@ struct LinhaRodape {
 
 // A footer block: its rows, then the city and date rows of the branch that
 // IMPRIME_DADOS_CERTIFICADO chooses (1: alternativa; any other value: padrao).
+// The day, month and year are the issue date's, or today's (read when the
+// footer prints) in the default branch when hoje_no_padrao is set.
 struct BlocoRodape {
   std::span<const LinhaRodape> linhas;
   std::span<const LinhaRodape> data_padrao;
   std::span<const LinhaRodape> data_alternativa;
+  bool hoje_no_padrao = false;
+};
+
+// A shipper name that replaces the header shipper when the first row's
+// CODIGO_EMPRESA is `empresa`, over edit_embarcador.
+struct EmbarcadorFixo {
+  int empresa;
+  const char* nome;
 };
 
 struct ColunasItem {
@@ -82,10 +96,21 @@ struct Layout {
   int coluna_observacao;
   BlocoRodape rodape_quebra;
   BlocoRodape rodape_final;
+  std::span<const EmbarcadorFixo> embarcadores = {};
 };
 
 enum class Carimbo { PorLinha, UmaVez };
 enum class DataReserva { DataEmissao, Hoje };
+
+// A page setting of RDprint1 an edition writes, by its code.
+enum class Configuracao { Linhas, Colunas, LinhasPorPolegada, Passo };
+struct AjustePagina {
+  Configuracao configuracao;
+  int valor;
+};
+// When an edition writes its page settings: before the product-kind query
+// (kept after its abort) or once the product kind is known.
+enum class MomentoAjuste { Inicio, AposTipoProduto };
 
 struct Edicao {
   Layout comestivel;
@@ -99,7 +124,23 @@ struct Edicao {
   Carimbo carimbo = Carimbo::PorLinha;
   DataReserva data = DataReserva::DataEmissao;
   const char* coluna_placas = "PLACAS";
+  bool memo_aparado = true;              // Memo1 trimmed before the join
+  int corte_consignatario = 0;           // >0: typed and header consignee cut to it
+  const char* sem_hora_lacre = nullptr;  // printed for a seal time of 0
+  const char* formato_ano = "YYYY";
+  const char* remetente_fixo = nullptr;       // the sender slot unless CheckBox2 (no header sender)
+  bool origem_edtsif = true;                  // EdtSIF before the row's SIF in the origin
+  std::span<const AjustePagina> pagina = {};  // in the order written
+  MomentoAjuste momento_pagina = MomentoAjuste::Inicio;
 };
+
+// The editions of the family by their procedure's name, in the order of
+// their exports.
+struct EdicaoNomeada {
+  const char* procedimento;
+  const Edicao* edicao;
+};
+std::span<const EdicaoNomeada> Edicoes();
 
 // The statements of an edition, line by line as the edition sends them.
 std::vector<std::string> LinhasTipoProduto(const Edicao& edicao);

@@ -39,6 +39,20 @@ class TF_CertificadoInspecao : public TF_Print_Form5 {
   // blanks and control characters; nothing is cut.
   std::string RemoveQuebraLinha(const std::string& Texto) const;
 
+  // The footer blocks of the compact editions (U_CertificadoInspecaoRodapes):
+  // the Silvek and Orimbu guides' own blocks, the alternative guide block,
+  // the Orimbu certificate block and the Parul guide block. Each prints on
+  // RDprint1 with DeslocamentoColuna added to every column, reads
+  // Q_Relatorio's current row without moving it, and leaves
+  // DeslocamentoColuna as it found it; the Silvek, Orimbu and certificate
+  // blocks reopen Q_SIF and leave it at its end, and under "METODO_C" copy
+  // QuantidadeTotal and PesoTotal into QuantidadeRodape and PesoRodape.
+  void ImprimeRodapeGuiaSilvek();
+  void ImprimeRodapeGuiaOrimbu();
+  void ImprimeRodapeGuiaAlternativo();
+  void ImprimeRodapeCertificadoOrimbu();
+  void ImprimeRodapeGuiaParul();
+
   // Components read by the prints (owned by the form).
   vcl::TcxRadioGroup* VexlorRadioGroup1 = nullptr;
   vcl::TDBGrid* DBGrid2 = nullptr;

@@ -21,9 +21,9 @@ constexpr PitchInfo kPitches[] = {
 }  // namespace
 
 Pitch PitchFromCode(int code) {
-  if (code < 0 || code > 3) {
+  if (code < 0 || code > 4) {
     throw ETextPrintError("FonteTamanhoPadrao: code " + std::to_string(code) +
-                          " is not a pitch (0 S10cpp, 1 S12cpp, 2 S17cpp, 3 S20cpp)");
+                          " is not a pitch (0 S10cpp, 1 S12cpp, 2 S17cpp, 3 S20cpp, 4 S20cpp4)");
   }
   return static_cast<Pitch>(code);
 }
@@ -46,6 +46,8 @@ const char* PitchName(Pitch pitch) {
       return "S17cpp";
     case Pitch::S20cpp:
       return "S20cpp";
+    case Pitch::S20cpp4:
+      return "S20cpp4";
   }
   return "?";
 }
@@ -61,6 +63,7 @@ std::uint16_t PitchWord(Pitch pitch) {
     case Pitch::S17cpp:
       return font::k17cpi;
     case Pitch::S20cpp:
+    case Pitch::S20cpp4:
       return font::k20cpi;
   }
   return font::k10cpi;

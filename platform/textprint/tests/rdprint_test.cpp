@@ -217,8 +217,9 @@ TEST(TRDprint, BadSettingsAreRefusedWithClearText) {
     }
     return std::string("no error");
   };
-  EXPECT_EQ(message([] { PitchFromCode(4); }),
-            "FonteTamanhoPadrao: code 4 is not a pitch (0 S10cpp, 1 S12cpp, 2 S17cpp, 3 S20cpp)");
+  EXPECT_EQ(message([] { PitchFromCode(5); }),
+            "FonteTamanhoPadrao: code 5 is not a pitch (0 S10cpp, 1 S12cpp, 2 S17cpp, 3 S20cpp, "
+            "4 S20cpp4)");
   EXPECT_EQ(message([] { LinesPerInchFromCode(2); }),
             "TamanhoQteLPP: code 2 is not a line spacing (0 six, 1 eight lines per inch)");
   EXPECT_EQ(message([&] { rd.SetTamanhoQteColunas(0); }),
@@ -227,6 +228,11 @@ TEST(TRDprint, BadSettingsAreRefusedWithClearText) {
             "TamanhoQteLinhas: 1000 is outside 1 to 999");
   EXPECT_EQ(rd.TamanhoQteColunas(), 80);
   EXPECT_EQ(PitchFromCode(3), Pitch::S20cpp);
+  // Code 4 is laid out at 20 cpi like code 3: 155 columns take 7.75 inches,
+  // within the 8 inches of 136 columns at 17 cpi.
+  EXPECT_EQ(PitchFromCode(4), Pitch::S20cpp4);
+  EXPECT_EQ(PitchWord(Pitch::S20cpp4), font::k20cpi);
+  EXPECT_LE(155 * ColumnWidth(Pitch::S20cpp4), 136 * ColumnWidth(Pitch::S17cpp));
   EXPECT_EQ(LinesPerInchFromCode(1), LinesPerInch::Eight);
 }
 

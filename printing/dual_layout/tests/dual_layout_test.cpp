@@ -2,125 +2,69 @@
 // builds, over a fresh copy of the reference database with its demo loading
 // lists: the sizing of the observation, the lot stamps, the missing
 // products, today's date as a guide's fallback, and the form's two routines.
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <optional>
-#include <string>
-#include <vector>
-
-#include "DualLayout.h"
-#include "ImpressaoDualLayout.h"
-#include "U_DataModule_Library.h"
-#include "database/reference.h"
-#include "fixture.h"
-#include "host/certificado.h"
-#include "rtl/config.h"
-#include "rtl/datetime.h"
-#include "rtl/format_settings.h"
-#include "vcl_test_support.h"
+#include "dual_layout_fixture.h"
 
 namespace {
 
-using Choices = std::vector<std::pair<std::string, std::string>>;
-using Edition = void (*)(TF_CertificadoInspecao*&);
+using namespace dual_layout_testing;
 
-class DualLayoutTest : public vcl::testing::VclTest {
- protected:
-  static void SetUpTestSuite() { database::testing::InstallTestConfiguration(); }
-
-  void SetUp() override {
-    VclTest::SetUp();
-    const std::string path = database::testing::FreshDatabase();
-    const rtl::Configuration& config = rtl::Configuration::Current();
-    rtl::LoadFormatSettings(config);
-    owner = database::testing::OpenAs(path, "NAVIR_VEN");
-    connection = database::testing::OpenAs(path, config.ValueOr("host", "user_name", ""));
-    connection->Execute("SET ROLE NAVIR_USER IDENTIFIED BY " +
-                        config.ValueOr("Ostrivel", "role_password", ""));
-    connection->Execute("BEGIN NAVIR.SET_NLS_PARAMETERS; END;");
-    connection->Execute("BEGIN NAVIR.PKG_NAVIR.SET_EMPRESA(1); END;");
-    DataModule_Library = vcl::Create<TDataModule_Library>(vcl::Application(), "DataModule_Library");
-    DataModule_Library->Database1->SetHandle(connection.get());
-    form = host::CriaCertificadoInspecao(vcl::Application());
-  }
-
-  void TearDown() override {
-    form->Free();
-    DataModule_Library->Free();
-    DataModule_Library = nullptr;
-    rtl::SetClock(nullptr);
-    VclTest::TearDown();
-    connection.reset();
-    owner.reset();
-  }
-
-  // Prepares the form for loading list `romaneio` with `choices` as the
-  // host does, runs `edition` and closes the report.
-  const textprint::PageStore& Print(Edition edition, int romaneio, const Choices& choices) {
-    host::CarregaRomaneio(*form, romaneio);
-    host::AplicaEscolhas(*form, choices);
-    host::PreparaImpressao(*form, *form->RDprint1);
-    struct Fecha {
-      textprint::TRDprint& rd;
-      ~Fecha() { rd.Fechar(); }
-    } fecha{*form->RDprint1};
-    edition(form);
-    return form->RDprint1->Pages();
-  }
-
-  // The lines of page `p` that hold a text starting at column 8.
-  static std::vector<std::pair<int, std::string>> Column8(const textprint::PageStore& store,
-                                                          std::size_t p) {
-    std::vector<std::pair<int, std::string>> out;
-    for (const textprint::PlacedText& t : store.pages.at(p).texts) {
-      if (t.column == 8) out.emplace_back(t.line, t.text);
-    }
-    return out;
-  }
-
-  std::string Value(const std::string& sql) {
-    return database::testing::QueryText(*connection, sql);
-  }
-
-  std::unique_ptr<engine::Connection> owner;
-  std::unique_ptr<engine::Connection> connection;
-  TF_CertificadoInspecao* form = nullptr;
-};
-
-// With two item rows on the edible certificate (item area 16 to 33), an
-// observation of n characters reserves b lines at the foot: fill lines run
-// from 18 to 33 - b and the slices follow; beyond 960 characters nothing is
-// reserved and the text follows the rows, cut at the end of the area.
+// With two item rows on an edible print, an observation of n characters
+// reserves b lines at the foot of the item area: fill lines run from the
+// third line to the area's end less b, and the slices follow; beyond eight
+// slices nothing is reserved and the text follows the rows, cut at the end
+// of the area. The Dunmora certificate (area 16 to 33, slices of 120 at 8)
+// and the Colvado guide (area 17 to 30, slices and fill lines of 131 at
+// column 8 - 7 = 1).
 TEST_F(DualLayoutTest, ObservationLengthsReserveTheirLines) {
   owner->Execute("UPDATE NAVIR_VEN.PEDIDO SET OBSERVACAO_CERTIFICADO = NULL");
   struct Case {
+    Edition edition;
+    int first, last, width, column;
     int length;
     int reserved;
   };
-  for (const Case& c : std::vector<Case>{{0, 0}, {1, 1}, {120, 1}, {121, 2}, {960, 8}, {961, 0}}) {
-    SCOPED_TRACE(c.length);
+  const Case dunmora{ImprimeCertificadoSanitarioDunmora, 16, 33, 120, 8, 0, 0};
+  const Case colvado{ImprimeGuiaTransitoColvado, 17, 30, 131, 1, 0, 0};
+  std::vector<Case> cases;
+  for (auto [length, reserved] : std::vector<std::pair<int, int>>{
+           {0, 0}, {1, 1}, {120, 1}, {121, 2}, {960, 8}, {961, 0}}) {
+    cases.push_back(dunmora);
+    cases.back().length = length;
+    cases.back().reserved = reserved;
+  }
+  for (auto [length, reserved] :
+       std::vector<std::pair<int, int>>{{131, 1}, {132, 2}, {1048, 8}, {1049, 0}}) {
+    cases.push_back(colvado);
+    cases.back().length = length;
+    cases.back().reserved = reserved;
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " " + std::to_string(c.length));
     const std::string memo(static_cast<std::size_t>(c.length), 'o');
     const textprint::PageStore& store =
-        Print(ImprimeCertificadoSanitarioDunmora, 1, {{"DBGrid2", "2"}, {"Memo1", memo}});
+        Print(c.edition, 1, {{"DBGrid2", "2"}, {"Memo1", memo}});
     ASSERT_EQ(store.pages.size(), 1u);
-    const auto lines = Column8(store, 0);
-    const int last_item = c.length > 960 ? 16 : 33 - c.reserved;
-    int line = 16;
+    const auto lines = AtColumn(store, 0, c.column);
+    const int last_item = c.length > 8 * c.width ? c.first : c.last - c.reserved;
+    int line = c.first;
     std::size_t i = 0;
-    for (; line <= 17; ++line, ++i) EXPECT_EQ(lines.at(i).first, line);  // the two rows
+    for (; line <= c.first + 1; ++line, ++i) EXPECT_EQ(lines.at(i).first, line);  // the two rows
     for (; line <= last_item; ++line, ++i) {
       ASSERT_LT(i, lines.size());
-      EXPECT_EQ(lines[i], std::make_pair(line, std::string(120, 'x')));
+      EXPECT_EQ(lines[i], std::make_pair(line, std::string(c.width, 'x')));
     }
-    // The slices: 120 characters each as long as text is left, then nothing.
+    // The slices: `width` characters each as long as text is left, then nothing.
     std::string printed;
     for (; i < lines.size(); ++i, ++line) {
       EXPECT_EQ(lines[i].first, line);
+      EXPECT_LE(lines[i].second.size(), static_cast<std::size_t>(c.width));
       printed += lines[i].second;
     }
-    EXPECT_LE(line, 34);
-    EXPECT_EQ(printed, memo.substr(0, std::min<std::size_t>(memo.size(), 120 * 16)));
+    EXPECT_LE(line, c.last + 1);
+    const int room = c.last - c.first - 1;
+    EXPECT_EQ(printed, memo.substr(0, std::min<std::size_t>(memo.size(), c.width * room)));
+    form->Free();
+    form = host::CriaCertificadoInspecao(vcl::Application());
   }
 }
 
@@ -257,6 +201,163 @@ TEST_F(DualLayoutTest, IssueDateFallbacks) {
             "01 Fevereiro 2026 ");
 }
 
+// The footer dates that follow today's date (2027-07-05 here), by footer and
+// by IMPRIME_DADOS_CERTIFICADO: the Riventa certificate in every footer
+// under any value but 1 (the day, month and year at printed columns 96,
+// 112, 146); the Selvora certificate in its edible page-break footers only
+// (order 1: seventeen rows and b = 1, so a break after row 15); the
+// editions whose issue date falls back to today (Tocavela's two-digit year
+// at 150) without a date in edit_data_emissao.
+TEST_F(DualLayoutTest, FooterDatesOfToday) {
+  rtl::SetClock([] { return rtl::EncodeDate(2027, 7, 5) + 0.5; });
+  struct Case {
+    Edition edition;
+    int romaneio;
+    const char* orders;
+    int flag;
+    bool typed_date;     // edit_data_emissao 15/03/2026
+    int line, day, month, year;
+    std::vector<std::string> pages;  // day month year per page
+  };
+  const std::vector<Case> cases = {
+      {ImprimeCertificadoSanitarioRiventa, 1, "2", 0, true, 49, 96, 112, 146,
+       {"05 Julho 2027"}},
+      {ImprimeCertificadoSanitarioRiventa, 1, "2", 1, true, 49, 96, 112, 146,
+       {"15 Março 2026"}},
+      {ImprimeCertificadoSanitarioRiventa, 1, "2", 1, false, 49, 96, 112, 146,
+       {"10 Março 2026"}},
+      {ImprimeCertificadoSanitarioRiventa, 2, "3", 0, true, 49, 105, 119, 154,
+       {"05 Julho 2027"}},
+      {ImprimeCertificadoSanitarioSelvora, 1, "1", 0, true, 53, 101, 115, 150,
+       {"05 Julho 2027", "15 Março 2026"}},
+      {ImprimeCertificadoSanitarioSelvora, 1, "1", 1, true, 53, 101, 115, 150,
+       {"15 Março 2026", "15 Março 2026"}},
+      {ImprimeCertificadoSanitarioSelvora, 2, "3,4", 0, true, 53, 86, 105, 140,
+       {"15 Março 2026", "15 Março 2026"}},
+      {ImprimeCertificadoSanitarioDunmoraIbrumel, 1, "2", 0, false, 47, 101, 117, 150,
+       {"05 Julho 2027"}},
+      {ImprimeCertificadoSanitarioDunmoraParul, 1, "2", 0, false, 50, 101, 115, 150,
+       {"05 Julho 2027"}},
+      {ImprimeCertificadoSanitarioDunmoraTocavela, 1, "2", 0, false, 53, 101, 117, 150,
+       {"05 Julho 27"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.orders) + " flag " + std::to_string(c.flag));
+    owner->Execute("UPDATE NAVIR_VEN.PARAMETROS SET IMPRIME_DADOS_CERTIFICADO = " +
+                   std::to_string(c.flag));
+    Choices choices = {{"DBGrid2", c.orders}};
+    if (c.typed_date) choices.push_back({"edit_data_emissao", "15/03/2026"});
+    const textprint::PageStore& store = Print(c.edition, c.romaneio, choices);
+    ASSERT_EQ(store.pages.size(), c.pages.size());
+    for (std::size_t p = 0; p < c.pages.size(); ++p) {
+      EXPECT_EQ(TextAt(store, p, c.line, c.day) + " " + TextAt(store, p, c.line, c.month) + " " +
+                    TextAt(store, p, c.line, c.year),
+                c.pages[p]);
+    }
+    form->Free();
+    form = host::CriaCertificadoInspecao(vcl::Application());
+  }
+}
+
+// The Riventa certificate's shipper (printed at 110 on line 40 non-edible,
+// 41 edible): in the non-edible layout the first row's company 2 or 6 gives
+// a fixed name over edit_embarcador, a ticked CheckBox2 edtEmbarcador's
+// text; any other company, and the edible layout, the skeleton's rule.
+TEST_F(DualLayoutTest, RiventaShipperByTheFirstRowsCompany) {
+  struct Case {
+    int romaneio;
+    const char* orders;
+    bool split;
+    int line;
+    const char* shipper;
+  };
+  for (const Case& c : std::vector<Case>{
+           {3, "8", false, 40, "FRIGORIFICO SERRA LUME S/A"},
+           {3, "8", true, 40, "Desdobrado"},
+           {4, "9", false, 40, "IND. COM. ALIM. LUZ DORADA LTDA"},
+           {2, "3", false, 40, "Digitado"},
+           {3, "7", false, 41, "Digitado"},
+       }) {
+    SCOPED_TRACE(c.orders);
+    Choices choices = {{"DBGrid2", c.orders},
+                       {"edit_embarcador", "Digitado"},
+                       {"edtEmbarcador", "Desdobrado"}};
+    if (c.split) choices.push_back({"CheckBox2", "1"});
+    const textprint::PageStore& store =
+        Print(ImprimeCertificadoSanitarioRiventa, c.romaneio, choices);
+    EXPECT_EQ(TextAt(store, store.pages.size() - 1, c.line, 110), c.shipper);
+    form->Free();
+    form = host::CriaCertificadoInspecao(vcl::Application());
+  }
+}
+
+// Tocavela: with several consignees "DIVERSOS" stands at 112 in every copy
+// of the footer but the non-edible final footer (115); the destination's
+// "DIVERSOS" at 115 in the edible final footer only.
+TEST_F(DualLayoutTest, TocavelaDiversosColumns) {
+  // The second row of each print belongs to the other customer.
+  owner->Execute(
+      "UPDATE NAVIR_VEN.PRODUTO SET DESCRICAO = 'CORTE BOVINO CONGELADO 01A' "
+      "WHERE SEQUENCIAL_PRODUTO = 18");
+  owner->Execute(
+      "UPDATE NAVIR_VEN.PRODUTO SET DESCRICAO = 'FARINHA DE CARNE E OSSO 21A' "
+      "WHERE SEQUENCIAL_PRODUTO = 24");
+  struct Case {
+    int romaneio;
+    const char* orders;
+    int consignee, destination;  // columns of "DIVERSOS" in the final footer
+  };
+  for (const Case& c : std::vector<Case>{{1, "1,2", 112, 115}, {2, "3,4", 115, 112}}) {
+    SCOPED_TRACE(c.orders);
+    const textprint::PageStore& store =
+        Print(ImprimeCertificadoSanitarioDunmoraTocavela, c.romaneio, {{"DBGrid2", c.orders}});
+    ASSERT_GE(store.pages.size(), 2u);
+    EXPECT_EQ(TextAt(store, 0, 42, 112), "DIVERSOS");
+    EXPECT_EQ(TextAt(store, 0, 46, 112), "DIVERSOS");
+    const std::size_t last = store.pages.size() - 1;
+    EXPECT_EQ(TextAt(store, last, 42, c.consignee), "DIVERSOS");
+    EXPECT_EQ(TextAt(store, last, 46, c.destination), "DIVERSOS");
+    form->Free();
+    form = host::CriaCertificadoInspecao(vcl::Application());
+  }
+}
+
+// With RDprint1 at its design width of 136 columns the years beyond it are
+// refused and the rest of the date line prints; the Selvora certificate
+// writes 155 columns itself, so its year at 150 is placed.
+TEST_F(DualLayoutTest, YearsBeyondTheDesignWidth) {
+  struct Case {
+    Edition edition;
+    int line, month, year;
+    bool placed;
+  };
+  for (const Case& c : std::vector<Case>{
+           {ImprimeCertificadoSanitarioDunmoraIbrumel, 47, 117, 150, false},
+           {ImprimeGuiaTransitoDunmoraParul, 50, 115, 150, false},
+           {ImprimeCertificadoSanitarioDunmoraTocavela, 53, 117, 150, false},
+           {ImprimeCertificadoSanitarioRiventa, 49, 112, 146, false},
+           {ImprimeCertificadoSanitarioSelvora, 53, 115, 150, true},
+           {ImprimeGuiaTransitoColvado, 49, 83, 123, true},
+       }) {
+    SCOPED_TRACE(c.year);
+    const textprint::PageStore& store =
+        Print(c.edition, 1,
+              {{"DBGrid2", "2"}, {"edit_data_emissao", "15/03/2026"},
+               {"RDprint1.TamanhoQteColunas", "136"}});
+    EXPECT_NE(TextAt(store, 0, c.line, c.month), "<nothing>");
+    bool found = false;
+    for (const textprint::PlacedText& t : store.pages.back().texts) {
+      if (t.line == c.line && t.column == c.year) {
+        found = true;
+        EXPECT_EQ(t.Placed(), c.placed) << t.refusal;
+      }
+    }
+    EXPECT_TRUE(found);
+    form->Free();
+    form = host::CriaCertificadoInspecao(vcl::Application());
+  }
+}
+
 // The "DIVERSOS" decision on one row of Q_Relatorio (consignee B, destination Y).
 TEST_F(DualLayoutTest, VerificaDiversos) {
   form->Q_Relatorio->SQL().SetText("SELECT 'B' CONSIGNATARIO, 'Y' DESTINO FROM DUAL");
@@ -331,22 +432,45 @@ TEST_F(DualLayoutTest, RemoveQuebraLinha) {
   }
 }
 
+// The program tags in the statements of each edition: the product-kind
+// query's first line, the lot stamp's second and sixteenth lines.
 TEST_F(DualLayoutTest, StatementsAsTheEditionsSendThem) {
-  dual_layout::Edicao parul{};
-  parul.tag_programa = 8273;
-  parul.tag_no_update = true;
-  parul.tag_no_produto = true;
-  const dual_layout::Edicao sem_tag{};
-  EXPECT_EQ(dual_layout::LinhasCarimbo(parul)[1],
-            "FOR REG IN (SELECT /*PRG# 8273*/ LE.ID_LOTE_ENTRADA");
-  EXPECT_EQ(dual_layout::LinhasCarimbo(parul)[15], "UPDATE /*PRG# 8273*/ NAVIR_PCP.LOTE_ENTRADA");
-  EXPECT_EQ(dual_layout::LinhasTipoProduto(parul)[0],
-            "SELECT /*PRG# 8273*/ DISTINCT NVL(PROD.COMESTIVEL,0) COMESTIVEL ");
-  EXPECT_EQ(dual_layout::LinhasCarimbo(sem_tag)[1], "FOR REG IN (SELECT LE.ID_LOTE_ENTRADA");
-  EXPECT_EQ(dual_layout::LinhasCarimbo(sem_tag)[15], "UPDATE NAVIR_PCP.LOTE_ENTRADA");
-  EXPECT_EQ(dual_layout::LinhasCarimbo(sem_tag).size(), 21u);
-  EXPECT_EQ(dual_layout::LinhasTipoProduto(sem_tag)[0],
-            "SELECT DISTINCT NVL(PROD.COMESTIVEL,0) COMESTIVEL ");
+  const char* kProduto = "SELECT DISTINCT NVL(PROD.COMESTIVEL,0) COMESTIVEL ";
+  const char* kUpdate = "UPDATE NAVIR_PCP.LOTE_ENTRADA";
+  auto select = [](const char* tag) {
+    return std::string("FOR REG IN (SELECT ") + tag + "LE.ID_LOTE_ENTRADA";
+  };
+  struct Case {
+    const char* procedure;
+    std::string produto, select, update;
+  };
+  const std::vector<Case> cases = {
+      {"ImprimeCertificadoSanitarioDunmora", kProduto, select("/*PRG# 6111*/ "), kUpdate},
+      {"ImprimeGuiaTransitoDunmora", kProduto, select(""), kUpdate},
+      {"ImprimeCertificadoSanitarioDunmoraIbrumel", kProduto, select("/*PRG# 6111*/ "), kUpdate},
+      {"ImprimeGuiaTransitoDunmoraIbrumel", kProduto, select(""), kUpdate},
+      {"ImprimeCertificadoSanitarioDunmoraParul", kProduto, select("/*PRG# 8274*/ "),
+       "UPDATE /*PRG# 8274*/ NAVIR_PCP.LOTE_ENTRADA"},
+      {"ImprimeGuiaTransitoDunmoraParul",
+       "SELECT /*PRG# 8273*/ DISTINCT NVL(PROD.COMESTIVEL,0) COMESTIVEL ",
+       select("/*PRG# 8273*/ "), "UPDATE /*PRG# 8273*/ NAVIR_PCP.LOTE_ENTRADA"},
+      {"ImprimeCertificadoSanitarioDunmoraTocavela", kProduto, select("/*PRG# 6111*/ "), kUpdate},
+      {"ImprimeCertificadoSanitarioRiventa", kProduto, select("/*PRG# 8159*/ "), kUpdate},
+      {"ImprimeCertificadoSanitarioSelvora", kProduto, select("/*PRG# 8165*/ "), kUpdate},
+      {"ImprimeGuiaTransitoColvado", kProduto, select(""), kUpdate},
+  };
+  const auto editions = dual_layout::Edicoes();
+  ASSERT_EQ(editions.size(), cases.size());
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.procedure);
+    EXPECT_STREQ(editions[i].procedimento, c.procedure);
+    const std::vector<std::string> stamp = dual_layout::LinhasCarimbo(*editions[i].edicao);
+    ASSERT_EQ(stamp.size(), 21u);
+    EXPECT_EQ(dual_layout::LinhasTipoProduto(*editions[i].edicao)[0], c.produto);
+    EXPECT_EQ(stamp[1], c.select);
+    EXPECT_EQ(stamp[15], c.update);
+  }
 }
 
 // The host's other queries of both forms open on the reference database.
@@ -385,7 +509,7 @@ TEST_F(DualLayoutTest, TheFormsQueriesOpenOnTheDemoData) {
   avulsa->Q_Certificado_Avulsa->Open();
   EXPECT_EQ(all(*avulsa->Q_Certificado_Avulsa, "DESCRICAO"), "FARINHA DE CARNE E OSSO 21");
   avulsa->Q_Empresa->Open();
-  EXPECT_EQ(all(*avulsa->Q_Empresa, "DESCRICAO_CIDADE"), "Vale Alto - MS,Campo Verde - MT,Rio Claro - GO");
+  EXPECT_EQ(all(*avulsa->Q_Empresa, "DESCRICAO_CIDADE"), "Vale Alto - MS,Campo Verde - MT,Rio Claro - GO,Porto Alto - PR");
   avulsa->Free();
 }
 

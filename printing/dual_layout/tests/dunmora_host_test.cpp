@@ -9,111 +9,12 @@
 // and quantities ",0.00" in 10 characters, observation slices and the
 // 120 "x" fill lines at column 8, and every footer text at the line and
 // column of its table (the test names say which table).
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <string>
-
-#include "database/reference.h"
-#include "fixture.h"
+#include "host_print.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void ExpectGolden(const std::string& name, const std::string& actual) {
-  const fs::path path = fs::path(OST_DUAL_LAYOUT_GOLDEN_DIR) / name;
-  if (const char* update = std::getenv("OST_UPDATE_GOLDEN"); update && std::string(update) == "1") {
-    std::ofstream(path, std::ios::binary) << actual;
-  }
-  ASSERT_TRUE(fs::exists(path)) << "missing golden file " << path;
-  EXPECT_EQ(actual, ReadFile(path)) << "golden file " << path;
-}
-
-// Replaces the first occurrence of `from` in `text`, which must hold it.
-std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-  const std::size_t at = text.find(from);
-  EXPECT_NE(at, std::string::npos) << from;
-  if (at != std::string::npos) text.replace(at, from.size(), to);
-  return text;
-}
-
-struct HostRun {
-  int status = -1;
-  std::string out, err, dump;
-};
-
-class DunmoraHostTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { config_ = database::testing::InstallTestConfiguration(); }
-  void SetUp() override {
-    db_ = database::testing::FreshDatabase();
-    dir_ = fs::path(database::testing::TestDirectory());
-    fs::remove_all(dir_ / "out");
-  }
-
-  // ostrivel-host run dbsync print EXPORT LIST CHOICES... DIR, with an
-  // empty UI script unless one is given.
-  HostRun Print(const std::string& export_name, int romaneio, const std::string& choices,
-            const std::string& ui_script = "") {
-    const fs::path script = dir_ / "ui.script";
-    std::ofstream(script) << ui_script;
-    const fs::path out = dir_ / "out.txt", err = dir_ / "err.txt";
-    const std::string command = "env OSTRIVEL_UI_SCRIPT='" + script.string() + "' '" +
-                                OST_HOST_PATH + "' --config '" + config_ + "' --library '" +
-                                OST_OSTRIVEL_MODULE + "' run dbsync print " + export_name + " " +
-                                std::to_string(romaneio) + " " + choices + " '" +
-                                (dir_ / "out").string() + "' >'" + out.string() + "' 2>'" +
-                                err.string() + "'";
-    const int raw = std::system(command.c_str());
-    HostRun r;
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = ReadFile(out);
-    r.err = ReadFile(err);
-    r.dump = ReadFile(dir_ / "out" / (export_name + ".dump"));
-    return r;
-  }
-
-  void Exec(const std::string& user, const std::string& sql) {
-    database::testing::OpenAs(db_, user)->Execute(sql);
-  }
-  // The lots stamped with `type` and `number`: their item links, in order.
-  std::string Stamped(const std::string& type, int number) {
-    auto c = database::testing::OpenAs(db_, "NAVIR_PCP");
-    return database::testing::QueryText(
-        *c, "SELECT LISTAGG(ID_LOTE_ENTRADA, ',') WITHIN GROUP (ORDER BY ID_LOTE_ENTRADA) "
-            "FROM NAVIR_PCP.LOTE_ENTRADA WHERE TIPO_DOCUMENTO = '" + type +
-                "' AND NUMERO_DOCUMENTO = " + std::to_string(number));
-  }
-  std::string StampedCount() {
-    auto c = database::testing::OpenAs(db_, "NAVIR_PCP");
-    return database::testing::QueryText(
-        *c, "SELECT COUNT(*) FROM NAVIR_PCP.LOTE_ENTRADA WHERE TIPO_DOCUMENTO IS NOT NULL");
-  }
-
-  static inline std::string config_;
-  std::string db_;
-  fs::path dir_;
-};
-
-// Lots of the SIF 1234 (the company's) of orders o and products p: o*1000+p*10+1.
-std::string LotsOf(int order, int first, int last) {
-  std::string out;
-  for (int p = first; p <= last; ++p) {
-    out += (out.empty() ? "" : ",") + std::to_string((order * 100 + p) * 10 + 1);
-  }
-  return out;
-}
+using namespace dual_layout_host;
+using DunmoraHostTest = HostPrintTest;
 
 const char* kCertificate = "ex_impressao_certificado_sanitario_dunmora";
 const char* kGuide = "ex_impressao_guia_transito_dunmora";

@@ -128,7 +128,8 @@ TEST_F(ExtratoTest, TheFormAndItsCompanies) {
   EXPECT_LT(form->edtOrdemVenda->TabOrder(), form->cmbEmpresa->TabOrder());
   EXPECT_EQ(form->cmbEmpresa->ListItems(),
             (Lines{"( 01) Frigorífico Demonstração Ltda",
-                   "( 02) Frigorífico Demonstração Ltda - Filial Sul", "( 03) Carnes do Vale S.A."}));
+                   "( 02) Frigorífico Demonstração Ltda - Filial Sul", "( 03) Carnes do Vale S.A.",
+                   "( 06) Indústria Luz Dorada Ltda"}));
   EXPECT_EQ(form->cmbEmpresa->Text(), "( 01) Frigorífico Demonstração Ltda");
 }
 

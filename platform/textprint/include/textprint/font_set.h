@@ -15,7 +15,10 @@
 namespace textprint {
 
 // The default pitch of a component (`FonteTamanhoPadrao`), with its codes.
-enum class Pitch : int { S10cpp = 0, S12cpp = 1, S17cpp = 2, S20cpp = 3 };
+// Code 4, which print code also writes, is laid out at 20 characters per
+// inch like code 3 (the only pitch at which 155 columns fit the width of 136
+// columns at 17 cpi).
+enum class Pitch : int { S10cpp = 0, S12cpp = 1, S17cpp = 2, S20cpp = 3, S20cpp4 = 4 };
 
 // Lines per inch (`TamanhoQteLPP`), with its codes.
 enum class LinesPerInch : int { Six = 0, Eight = 1 };
@@ -43,7 +46,7 @@ struct FontSet {
   bool double_width = false;  // char_width already includes the doubling
 };
 
-// Pitch code (0..3) to Pitch; raises rtl::Exception for any other code.
+// Pitch code (0..4) to Pitch; raises rtl::Exception for any other code.
 Pitch PitchFromCode(int code);
 // Lines-per-inch code (0 six, 1 eight) to LinesPerInch; raises for any other code.
 LinesPerInch LinesPerInchFromCode(int code);
