@@ -31,6 +31,7 @@
 #include "host/library.h"
 #include "host/session.h"
 #include "rtl/exceptions.h"
+#include "rtl/text.h"
 
 namespace {
 
@@ -68,10 +69,9 @@ rtl::Configuration LoadConfiguration(const std::string& path) {
 // The database file of the host's server alias.
 std::string DatabasePath(const rtl::Configuration& config, const host::HostSettings& settings) {
   for (const std::string& key : config.Keys(database::kDatabasesSection)) {
-    std::string a = key, b = settings.server_name;
-    for (char& ch : a) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    for (char& ch : b) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    if (a == b) return config.ValueOr(database::kDatabasesSection, key, "");
+    if (rtl::SameText(key, settings.server_name)) {
+      return config.ValueOr(database::kDatabasesSection, key, "");
+    }
   }
   throw rtl::EConfigError("The server " + settings.server_name +
                           " has no entry in the section [databases]");

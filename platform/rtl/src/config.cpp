@@ -13,20 +13,12 @@
 #include <sstream>
 
 #include "rtl/exceptions.h"
+#include "rtl/text.h"
 
 namespace rtl {
 namespace {
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
+bool EqualsNoCase(std::string_view a, std::string_view b) { return SameText(a, b); }
 
 std::string_view TrimBlanks(std::string_view s) {
   std::size_t b = 0;

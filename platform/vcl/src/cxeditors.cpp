@@ -1,7 +1,6 @@
 // The grid pack's editors.
 #include "vcl/cxeditors.h"
 
-#include "db/detail/format.h"
 #include "db/errors.h"
 #include "rtl/exceptions.h"
 #include "vcl/comctrls.h"
@@ -32,7 +31,7 @@ void TcxDBDateEdit::StoreFieldText(db::TField& field, const std::string& text) {
     return;
   }
   double date = 0;
-  if (!TextToDayCount(text, date)) throw db::errors::InvalidDateTime(text, false);
+  if (!TextToDayCount(text, date)) throw rtl::NotValidError(text, "date");
   field.SetAsDateTime(date);
 }
 
