@@ -134,7 +134,7 @@ void TPageControl::UserPick(const std::string& item) {
     if (page->TabVisible() && (page->Caption() == item || page->Name() == item)) wanted = page;
   }
   if (wanted == nullptr) {
-    throw EUiError(Name() + " (TPageControl) has no visible tab \"" + item + "\"");
+    throw EUiError(text::HasNo(Name(), "TPageControl", "visible tab", item));
   }
   if (wanted == active_page_) return;
   bool allow = true;
@@ -266,7 +266,7 @@ void TDateTimePicker::KeyPress(char32_t& key) {
 void TDateTimePicker::DoExit() {
   double date = 0;
   if (modified_ && text_ != mask_.EmptyText() && !TextToDayCount(Text(), date)) {
-    throw rtl::EConvertError("'" + Text() + "' is not a valid date");
+    throw rtl::EConvertError(text::InvalidDate(Text()));
   }
   TWinControl::DoExit();
 }

@@ -1,7 +1,7 @@
 // The grid pack's editors.
 #include "vcl/cxeditors.h"
 
-#include "db/errors.h"
+#include "vcl/errors.h"
 #include "rtl/exceptions.h"
 #include "vcl/comctrls.h"
 
@@ -31,7 +31,7 @@ void TcxDBDateEdit::StoreFieldText(db::TField& field, const std::string& text) {
     return;
   }
   double date = 0;
-  if (!TextToDayCount(text, date)) throw rtl::NotValidError(text, "date");
+  if (!TextToDayCount(text, date)) throw rtl::EConvertError(vcl::text::InvalidDate(text));
   field.SetAsDateTime(date);
 }
 

@@ -351,7 +351,7 @@ void TDBRadioGroup::DataChange() {
 void TDBRadioGroup::UserPick(const std::string& item) {
   CheckUserCanUse("pick");
   if (FindUserItem(item) < 0) {
-    throw EUiError(Name() + " (" + ClassName() + ") has no item \"" + item + "\"");
+    throw EUiError(text::HasNo(Name(), ClassName(), "item", item));
   }
   if (!TakeUserFocus() || !binding_.Edit()) return;
   TRadioGroup::UserPick(item);
@@ -417,7 +417,7 @@ void TDBLookupComboBox::UserPick(const std::string& item) {
     index = std::atoi(item.c_str() + 1);
     if (index < 0 || index >= static_cast<int>(items.size())) index = -1;
   }
-  if (index < 0) throw EUiError(Name() + " (" + ClassName() + ") has no item \"" + item + "\"");
+  if (index < 0) throw EUiError(text::HasNo(Name(), ClassName(), "item", item));
   if (!TakeUserFocus()) return;
   db::TDataSet* list = list_link_.DataSet();
   list->SetRecNo(index + 1);
@@ -576,7 +576,7 @@ void TDBNavigator::UserPick(const std::string& item) {
       return;
     }
   }
-  throw EUiError(Name() + " (" + ClassName() + ") has no button \"" + item + "\"");
+  throw EUiError(text::HasNo(Name(), ClassName(), "button", item));
 }
 
 void TDBNavigator::DumpProperties(DumpWriter& out) const {

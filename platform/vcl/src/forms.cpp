@@ -209,7 +209,7 @@ TModalResult TCustomForm::ShowModal() {
       }
       std::optional<UiAction> action = driver->NextAction(*this);
       if (!action) {
-        throw EUiError(FormWhat(*this) + " is still open after its last scripted action");
+        throw EUiError(text::StillOpen(FormWhat(*this)));
       }
       Application().Perform(*this, *action);
     }

@@ -195,7 +195,7 @@ TModalResult ModalResultFromText(std::string_view text) {
       })) {
     return std::stoi(std::string(text));
   }
-  throw rtl::EConvertError("\"" + std::string(text) + "\" is not a modal result");
+  throw rtl::EConvertError(vcl::text::NotAModalResult(text));
 }
 
 std::string ModalResultName(TModalResult result) {
