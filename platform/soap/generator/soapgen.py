@@ -12,8 +12,9 @@ internal name twice, a registration out of order) ends the run with
 
 The data language (whitespace and line breaks are free; "#" starts a comment):
 
-  namespace pam = PamcardNamespace;                 # roots and "literals" joined by +
-  namespace carga = DataContractRoot + "2004/07/Dominio.ObjetosDeValor.WebService.Carga";
+  root ContractRoot;                                # a root: its value comes from the build
+  namespace pam = ContractRoot;                     # roots and "literals" joined by +
+  namespace carga = ContractRoot + "2004/07/Sample.Carga";
   contract requestTO ns pam {                       # xml "Name" and element Name optional
     context: string [optional, unqualified];
     fields: responseTO [optional, unbounded, nillable, unqualified] items "fields";
@@ -28,6 +29,7 @@ The data language (whitespace and line breaks are free; "#" starts a comment):
     use provider;                                   # splices a group of operations
   }
   pairing all;              # every contract has an element class; every type is registered
+  pairing elements;         # every contract has an element class (registration still open)
   register {
     interface WSTransacional ns pam encoding "";
     action WSTransacional "";                       # any namespace expression
@@ -35,23 +37,18 @@ The data language (whitespace and line breaks are free; "#" starts a comment):
     method WSTransacional.execute return "return" options [optional, unqualified];
     param WSTransacional.execute arg0 options [unqualified];   # ns expr, items "x" optional
     type responseTO;                                # XSInfo, or XSClass plus its item names
-    methods ICargas;        # a transport-management port's method and parameter information
-  }
+    methods ICargas result ns carga;   # a transport-management port's method and
+  }                                    # parameter information, results in that namespace
+
+Roots are the only values that do not come from the data: each `root` names one,
+and the build supplies its value on the command line (--root Name=value). A name
+used but never declared, or declared but not supplied, fails the run.
 """
 
 import argparse
 import os
 import re
 import sys
-
-ROOTS = {
-    "DataContractRoot": "soap::kDataContractRoot",
-    "SerializationRoot": "soap::kSerializationRoot",
-    "ServiceRoot": "soap::kServiceRoot",
-    "RavexRoot": "soap::kRavexRoot",
-    "PamcardNamespace": "soap::kPamcardNamespace",
-    "SafeTraceRoot": "soap::kSafeTraceRoot",
-}
 
 FLAGS = {"optional": 1, "unbounded": 2, "nillable": 4, "unqualified": 8, "ref": 128}
 
@@ -80,7 +77,7 @@ requires return short signed sizeof static static_assert static_cast struct swit
 thread_local throw true try typedef typeid typename union unsigned using virtual void volatile
 wchar_t while xor xor_eq""".split())
 
-KEYWORDS = {"namespace", "contract", "array", "enum", "text", "operations", "port", "register",
+KEYWORDS = {"root", "namespace", "contract", "array", "enum", "text", "operations", "port", "register",
             "pairing"}
 
 
@@ -202,17 +199,26 @@ class Parser:
 
     def p_pairing(self, tok):
         what = self.ident()
-        if what.text != "all":
-            raise DataError("%s: 'all' expected, found '%s'" % (what.where(), what.text))
+        if what.text not in ("all", "elements"):
+            raise DataError("%s: 'all' or 'elements' expected, found '%s'"
+                            % (what.where(), what.text))
         self.expect(";")
-        self.b.pairing_all = True
+        self.b.pairing_elements = True
+        self.b.pairing_all = self.b.pairing_all or what.text == "all"
+
+    def p_root(self, tok):
+        name = self.ident()
+        self.expect(";")
+        if name.text in self.b.roots or name.text in self.b.namespaces:
+            raise DataError("%s: namespace '%s' declared twice" % (name.where(), name.text))
+        self.b.roots[name.text] = name
 
     def p_namespace(self, tok):
         name = self.ident()
         self.expect("=")
         parts = self.expr()
         self.expect(";")
-        if name.text in self.b.namespaces or name.text in ROOTS:
+        if name.text in self.b.namespaces or name.text in self.b.roots:
             raise DataError("%s: namespace '%s' declared twice" % (name.where(), name.text))
         self.b.namespaces[name.text] = parts
 
@@ -351,6 +357,9 @@ class Parser:
                 c.type = self.ident()
             elif call.text == "methods":
                 c.port = self.ident()
+                self.expect("result")
+                self.expect("ns")
+                c.result_ns = self.expr()
             else:
                 raise DataError("%s: unknown registration '%s'" % (call.where(), call.text))
             self.expect(";")
@@ -368,14 +377,17 @@ def unique(decls, what, owner):
 
 
 class Binding:
-    def __init__(self, unit):
+    def __init__(self, unit, roots):
         self.unit = unit
+        self.supplied = roots  # root name -> value, from the build
+        self.roots = {}        # root name -> token of its declaration
         self.namespaces = {}
         self.decls = []
         self.by_name = {}
         self.groups = {}
         self.calls = []
-        self.pairing_all = False
+        self.pairing_all = False       # every contract paired and every type registered
+        self.pairing_elements = False  # every contract paired
 
     def add(self, decl):
         if decl.name in self.by_name:
@@ -397,13 +409,16 @@ class Binding:
 
     def check_ns(self, parts):
         for kind, text, tok in parts:
-            if kind == "name" and text not in ROOTS and text not in self.namespaces:
+            if kind == "name" and text not in self.roots and text not in self.namespaces:
                 raise DataError("%s: unknown namespace or root '%s'" % (tok.where(), text))
 
     def resolve(self):
+        for name, tok in self.roots.items():
+            if name not in self.supplied:
+                raise DataError("%s: root '%s' has no value from the build" % (tok.where(), name))
         for parts in self.namespaces.values():
             for kind, text, tok in parts:
-                if kind == "name" and text not in ROOTS:
+                if kind == "name" and text not in self.roots:
                     raise DataError("%s: a namespace is made of roots and texts, not of '%s'"
                                     % (tok.where(), text))
         for d in self.decls:
@@ -476,9 +491,7 @@ class Binding:
                                   ns=ns, items=items, options=options))
             calls.append(Decl("call", "param", tok, port=c.port, op=op.tok,
                               param=Token("id", result, tok.file, tok.line),
-                              ns=[("name", "DataContractRoot", tok),
-                                  ("lit", "2004/07/ZEZ.WebService", tok)],
-                              items=None, options=FLAGS["nillable"]))
+                              ns=c.result_ns, items=None, options=FLAGS["nillable"]))
         return calls
 
     def resolve_op(self, op):
@@ -538,12 +551,12 @@ class Binding:
                                     % (c.tok.where(), d.name, d.base.name))
                 types_done.add(d.name)
                 c.decl = d
-        if self.pairing_all:
+        if self.pairing_elements:
             for d in self.decls:
                 if d.kind == "contract" and d.element is None:
                     raise DataError("%s: contract '%s' has no element class" % (d.tok.where(),
                                                                               d.name))
-                if d.kind != "port" and d.name not in types_done:
+                if self.pairing_all and d.kind != "port" and d.name not in types_done:
                     raise DataError("%s: type '%s' is never registered" % (d.tok.where(), d.name))
 
 
@@ -610,8 +623,8 @@ class Emitter:
         for kind, text, _ in parts:
             if kind == "lit":
                 terms.append(c_string(text))
-            elif text in ROOTS:
-                terms.append("std::string(%s)" % ROOTS[text])
+            elif text in self.b.roots:
+                terms.append("std::string(%s)" % c_string(self.b.supplied[text]))
             else:
                 terms.append("ns_" + text)
         if len(terms) == 1 and terms[0].startswith("ns_"):
@@ -627,7 +640,7 @@ class Emitter:
         w = out.append
         w("// Generated from the binding data of %s; do not edit." % b.unit)
         w("#pragma once\n")
-        for inc in ("<cstdint>", "<memory>", "<string>", '"soap/registries.h"',
+        for inc in ("<cstdint>", "<memory>", "<span>", "<string>", '"soap/registries.h"',
                     '"soap/remotable.h"', '"soap/type_info.h"'):
             w("#include %s" % inc)
         w("\nnamespace %s {\n" % b.unit)
@@ -684,6 +697,8 @@ class Emitter:
             w("  static const soap::TClassInfo& ClassInfo() { return typeinfo::%s; }" % d.name)
             w("  const soap::TClassInfo& ClassType() const override { return ClassInfo(); }")
             w("};\n")
+        w("// The binding's data types in declaration order.")
+        w("std::span<const soap::TDeclaredType> DeclaredTypes();\n")
         w("// The registration with the given registries, in the binding's order.")
         w("void Register(soap::TInvokableRegistry& inv, soap::TRemotableClassRegistry& rem);")
         w("// Run at library load: registers with this module's registries once, as")
@@ -726,8 +741,7 @@ class Emitter:
         w("// Generated from the binding data of %s; do not edit." % b.unit)
         w('#include "%s.h"\n' % b.unit)
         w("#include <utility>\n")
-        w('#include "soap/attribute_list.h"')
-        w('#include "soap/namespace_roots.h"\n')
+        w('#include "soap/attribute_list.h"\n')
         w("namespace %s {\n" % b.unit)
         w("namespace typeinfo {")
         for d in b.decls:
@@ -746,13 +760,14 @@ class Emitter:
             rows = []
             for m in d.members:
                 opt = m.options & 1
-                rows.append("    {%s, %s, %d, %s, %s, %s, %s, %s}," % (
+                rows.append("    {%s, %s, %d, %s, %s, %s, %s, %s, %s}," % (
                     c_string(m.name), self.info(m.resolved), m.options, c_string("F" + m.name),
                     c_string("F%s_Specified" % m.name if opt else ""),
                     c_string(("Set" if opt else "F") + m.name),
                     c_string("Is%sStored" % m.name if opt else ""),
                     ("[](const soap::TRemotable& o) { return static_cast<const %s%s&>(o).Is%sStored(); }"
-                     % (self.q, d.name, m.name)) if opt else "nullptr"))
+                     % (self.q, d.name, m.name)) if opt else "nullptr",
+                    c_string(m.items or "")))
             if rows:
                 w("constexpr soap::TPropInfo k%sProps[] = {\n%s\n};" % (d.name, "\n".join(rows)))
             w("constinit const soap::TClassInfo %s{{soap::TypeKind::kClass, %s}, "
@@ -783,9 +798,44 @@ class Emitter:
         w("}  // namespace typeinfo\n")
         for d in self.kinds("contract"):
             self.contract_def(d, w)
+        self.declared_types(w)
         self.registration(w)
         w("}  // namespace %s" % b.unit)
         return "\n".join(out) + "\n"
+
+    def ns_value(self, parts):
+        """The text of a namespace expression, the roots' values put in."""
+        out = []
+        for kind, text, _ in parts:
+            if kind == "lit":
+                out.append(text)
+            elif text in self.b.roots:
+                out.append(self.b.supplied[text])
+            else:
+                out.append(self.ns_value(self.b.namespaces[text]))
+        return "".join(out)
+
+    def declared_types(self, w):
+        rows = []
+        for d in self.b.decls:
+            if d.kind == "port":
+                continue
+            is_class = d.kind in ("contract", "element")
+            element = getattr(d, "element", None)
+            rows.append("    {&typeinfo::%s, %s, %s, %s, %s}," % (
+                d.name, c_string(d.xml), c_string(self.ns_value([("name", d.ns.text, d.tok)])),
+                "&typeinfo::" + element.name if element else "nullptr",
+                "[]() -> soap::TRemotable* { return new %s(); }" % d.name if is_class
+                else "nullptr"))
+        if rows:
+            w("namespace {")
+            w("constinit const soap::TDeclaredType kDeclaredTypes[] = {")
+            w("\n".join(rows))
+            w("};")
+            w("}  // namespace\n")
+            w("std::span<const soap::TDeclaredType> DeclaredTypes() { return kDeclaredTypes; }\n")
+        else:
+            w("std::span<const soap::TDeclaredType> DeclaredTypes() { return {}; }\n")
 
     def contract_def(self, d, w):
         w("%s::%s() = default;\n" % (d.name, d.name))
@@ -821,7 +871,7 @@ class Emitter:
         for c in b.calls:
             for attr in ("ns", "action"):
                 for kind, text, _ in (getattr(c, attr, None) or []):
-                    if kind == "name" and text not in ROOTS and text not in used:
+                    if kind == "name" and text not in self.b.roots and text not in used:
                         used.append(text)
             if c.name == "type" and c.decl.ns.text not in used:
                 used.append(c.decl.ns.text)
@@ -875,10 +925,12 @@ class Emitter:
         w("void Finalization() { guard.Leave(); }\n")
 
 
-def generate(unit, paths):
+def generate(unit, paths, roots=None):
+    """Header and source of `unit` from the data files `paths`, with the root
+    values `roots` (name -> value) the build supplies."""
     if not re.fullmatch(r"[A-Za-z_][A-Za-z0-9_]*", unit):
         raise DataError("'%s' is not a unit name" % unit)
-    b = Binding(unit)
+    b = Binding(unit, dict(roots or {}))
     for path in paths:
         with open(path, encoding="utf-8") as f:
             Parser(tokenize(f.read(), os.path.basename(path)), b).parse()
@@ -896,10 +948,20 @@ def main(argv):
     ap = argparse.ArgumentParser(description="Generate the C++ of one SOAP binding.")
     ap.add_argument("--unit", required=True)
     ap.add_argument("--out", required=True)
+    ap.add_argument("--root", action="append", default=[], metavar="NAME=VALUE",
+                    help="the value of a root the data declares")
     ap.add_argument("files", nargs="+")
     args = ap.parse_args(argv)
     try:
-        header, source = generate(args.unit, args.files)
+        roots = {}
+        for given in args.root:
+            name, eq, value = given.partition("=")
+            if not eq or not re.fullmatch(r"[A-Za-z_][A-Za-z0-9_]*", name):
+                raise DataError("'%s' is not a root given as NAME=VALUE" % given)
+            if name in roots:
+                raise DataError("root '%s' given twice" % name)
+            roots[name] = value
+        header, source = generate(args.unit, args.files, roots)
     except DataError as err:
         print("soapgen: error: %s" % err, file=sys.stderr)
         return 1

@@ -7,10 +7,11 @@ import unittest
 
 import soapgen
 
-HEAD = 'namespace n = ServiceRoot + "x";\n'
+HEAD = 'root R; namespace n = R + "x";\n'
+ROOT = "http://r.invalid/"
 
 
-def generate(*texts):
+def generate(*texts, roots=(("R", ROOT),)):
     with tempfile.TemporaryDirectory() as tmp:
         paths = []
         for i, text in enumerate(texts):
@@ -18,7 +19,7 @@ def generate(*texts):
             with open(path, "w", encoding="utf-8") as f:
                 f.write(text)
             paths.append(path)
-        return soapgen.generate("Unit", paths)
+        return soapgen.generate("Unit", paths, dict(roots))
 
 
 class Faults(unittest.TestCase):
@@ -67,10 +68,31 @@ class Faults(unittest.TestCase):
         ("contract without element where every contract is paired",
          ["pairing all;\n" + HEAD + "contract A ns n {}\nregister { type A; }"],
          "part1.binding:3: contract 'A' has no element class"),
+        ("contract without element where contracts are paired",
+         ["pairing elements;\n" + HEAD + "contract A2 xml \"A\" ns n element A {}\n"
+          "contract B ns n {}"],
+         "part1.binding:4: contract 'B' has no element class"),
+        ("unknown pairing",
+         ["pairing some;"],
+         "part1.binding:1: 'all' or 'elements' expected, found 'some'"),
         ("type never registered where every type is",
          ["pairing all;\n" + HEAD + "contract A2 xml \"A\" ns n element A {}\n"
           "register { type A2; }"],
          "part1.binding:3: type 'A' is never registered"),
+        ("root used but never declared",
+         ['namespace n = Elsewhere + "x";\ncontract A ns n {}'],
+         "part1.binding:1: a namespace is made of roots and texts, not of 'Elsewhere'"),
+        ("root declared twice",
+         [HEAD, "root R;"],
+         "part2.binding:1: namespace 'R' declared twice"),
+        ("undeclared name in a registration",
+         [HEAD + 'port P guid "{00000000-0000-0000-0000-000000000000}" {}\n'
+                 'register { interface P ns Elsewhere encoding ""; }'],
+         "part1.binding:3: unknown namespace or root 'Elsewhere'"),
+        ("methods without the results' namespace",
+         [HEAD + 'port P guid "{00000000-0000-0000-0000-000000000000}" {}\n'
+                 'register { interface P ns R encoding ""; methods P; }'],
+         "part1.binding:3: 'result' expected, found ';'"),
         ("items on a non-array",
          [HEAD + 'contract A ns n { x: string items "s"; }'],
          "part1.binding:2: item name given for 'x', which is not an array"),
@@ -83,6 +105,21 @@ class Faults(unittest.TestCase):
                     generate(*texts)
                 self.assertEqual(str(ctx.exception), message)
 
+    def test_root_the_build_does_not_supply(self):
+        with self.assertRaises(soapgen.DataError) as ctx:
+            generate(HEAD + "root S;\ncontract A ns n {}", roots={"R": ROOT})
+        self.assertEqual(str(ctx.exception), "part1.binding:2: root 'S' has no value from the build")
+
+    def test_root_values_come_from_the_build(self):
+        _, source = generate(HEAD + "contract A ns n {}\nregister { type A; }",
+                             roots={"R": "urn:other/", "Unused": "x"})
+        self.assertIn('const std::string ns_n = std::string("urn:other/") + "x";', source)
+        self.assertNotIn("http", source)
+
+    def test_paired_contracts_need_no_registration(self):
+        _, source = generate("pairing elements;\n" + HEAD + 'contract A2 xml "A" ns n element A {}')
+        self.assertIn("void Register(", source)
+
     def test_same_xml_name_and_namespace_is_allowed(self):
         header, source = generate(
             HEAD + 'array ArrayOfA2 xml "ArrayOfA" ns n of A;\narray ArrayOfA ns n of A;\n'
@@ -93,7 +130,7 @@ class Faults(unittest.TestCase):
 
     def test_transport_port_methods(self):
         _, source = generate(
-            HEAD + 'namespace m = SerializationRoot + "Message";\n'
+            HEAD + 'namespace m = R + "Message";\nnamespace z = R + "2004/07/Servico";\n'
             'contract C2 xml "C" ns n element C {}\n'
             'array ArrayOfC ns n of C2;\narray ArrayOfint ns n of int;\n'
             'array StreamBody ns m of unsignedByte;\nenum E ns n { "A" }\n'
@@ -101,10 +138,9 @@ class Faults(unittest.TestCase):
             '  op Tudo(c: C2, a: ArrayOfC, i: ArrayOfint, e: E, s: string, n: int [nillable],\n'
             '          k: int, b: boolean, d: dateTime [nillable]): C2;\n'
             '  op Arquivo(stream: StreamBody): C2;\n  op Nada(): C2;\n}\n'
-            'register { interface P ns ServiceRoot encoding "utf-8"; methods P; }')
-        body = source[source.index("void Register("):source.index("namespace {")]
+            'register { interface P ns R encoding "utf-8"; methods P result ns z; }')
+        body = source[source.index("void Register("):source.index("constinit soap::TBindingGuard")]
         calls = [line.strip() for line in body.splitlines() if line.startswith("  inv.")]
-        zez = 'std::string(soap::kDataContractRoot) + "2004/07/ZEZ.WebService"'
 
         def param(op, name, attrs, options):
             return 'inv.RegisterParamInfo(typeinfo::P, "%s", "%s", "", %s, %d);' % (
@@ -115,10 +151,10 @@ class Faults(unittest.TestCase):
                     '{{"ReturnName", "%sResult"}}), 5);' % (op, op))
 
         def result(op):
-            return param(op, op + "Result", 'soap::AttributeList({{"Namespace", %s}})' % zez, 4)
+            return param(op, op + "Result", 'soap::AttributeList({{"Namespace", ns_z}})', 4)
 
         self.assertEqual(calls, [
-            'inv.RegisterInterface(typeinfo::P, std::string(soap::kServiceRoot), "utf-8", "", "");',
+            'inv.RegisterInterface(typeinfo::P, std::string("%s"), "utf-8", "", "");' % ROOT,
             method("Tudo"),
             param("Tudo", "c", 'soap::AttributeList({{"Namespace", ns_n}})', 4),
             param("Tudo", "a",
@@ -148,6 +184,23 @@ class Faults(unittest.TestCase):
             self.assertEqual(run.stderr,
                              "soapgen: error: bad.binding:1: unknown namespace 'nowhere'\n")
             self.assertFalse(os.path.exists(os.path.join(tmp, "U.h")))
+
+    def test_command_line_roots(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            data = os.path.join(tmp, "r.binding")
+            with open(data, "w", encoding="utf-8") as f:
+                f.write(HEAD + "contract A ns n {}")
+            for roots, status, err in [
+                    (["--root", "R=" + ROOT], 0, ""),
+                    ([], 1, "soapgen: error: r.binding:1: root 'R' has no value from the build\n"),
+                    (["--root", "R"], 1, "soapgen: error: 'R' is not a root given as NAME=VALUE\n"),
+                    (["--root", "R=a", "--root", "R=b"], 1,
+                     "soapgen: error: root 'R' given twice\n")]:
+                with self.subTest(roots):
+                    run = subprocess.run([sys.executable, soapgen.__file__, "--unit", "U",
+                                          "--out", tmp] + roots + [data],
+                                         capture_output=True, text=True)
+                    self.assertEqual((run.returncode, run.stderr), (status, err))
 
 
 if __name__ == "__main__":

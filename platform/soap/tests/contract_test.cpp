@@ -1,35 +1,13 @@
 // Contracts, metadata, registration and guard of a generated binding.
 #include <gtest/gtest.h>
 
-#include <map>
-
 #include "SampleBinding.h"
-#include "soap/namespace_roots.h"
+#include "soap/release_recorder.h"
 
 namespace SampleBinding {
 namespace {
 
-// Records the order in which remotable objects are released.
-class ReleaseRecorder {
- public:
-  ReleaseRecorder() {
-    soap::TRemotable::SetReleaseHook([this](const soap::TRemotable* object) {
-      auto it = names_.find(object);
-      order_.push_back(it == names_.end() ? "?" : it->second);
-    });
-  }
-  ~ReleaseRecorder() { soap::TRemotable::SetReleaseHook({}); }
-  template <typename T>
-  T* Name(T* object, std::string name) {
-    names_[object] = std::move(name);
-    return object;
-  }
-  const std::vector<std::string>& Order() const { return order_; }
-
- private:
-  std::map<const soap::TRemotable*, std::string> names_;
-  std::vector<std::string> order_;
-};
+using soap::testing::ReleaseRecorder;
 
 TEST(Contract, FlagsAreFalseWhenNewAndSetByAnyWrite) {
   Pedido2 p;
@@ -160,8 +138,13 @@ TEST(Contract, ArrayIsTakenByReference) {
   EXPECT_EQ(p.Codigos()[0], 42);
 }
 
+// The roots the build hands to the sample binding.
+constexpr std::string_view kSampleRoot = "http://contracts.sample.invalid/";
+constexpr std::string_view kArraysRoot = "http://arrays.sample.invalid/";
+constexpr std::string_view kPortRoot = "http://port.sample.invalid/";
+
 std::string Dc(std::string_view path) {
-  return std::string(soap::kDataContractRoot) + "2004/07/" + std::string(path);
+  return std::string(kSampleRoot) + "2004/07/" + std::string(path);
 }
 
 TEST(GeneratedRegistration, CallsInTheDeclaredOrder) {
@@ -169,9 +152,9 @@ TEST(GeneratedRegistration, CallsInTheDeclaredOrder) {
   soap::TInvokableRegistry inv(&log);
   soap::TRemotableClassRegistry rem(&log);
   Register(inv, rem);
-  const std::string service(soap::kServiceRoot);
+  const std::string service(kPortRoot);
   const std::string carga = Dc("Sample.Carga"), outro = Dc("Sample.Outro");
-  const std::string arrays = std::string(soap::kSerializationRoot) + "2003/10/Serialization/Arrays";
+  const std::string arrays = std::string(kArraysRoot) + "2003/10/Serialization/Arrays";
   auto q = [](const std::string& s) { return "\"" + s + "\""; };
   std::vector<std::string> expected = {
       "RegisterInterface(IPedidos, " + q(service) + ", \"utf-8\", \"\", \"\")",
@@ -183,11 +166,11 @@ TEST(GeneratedRegistration, CallsInTheDeclaredOrder) {
       "RegisterParamInfo(IPedidos, \"Enviar\", \"itens\", \"\", \"[Namespace=\"" + carga +
           "\", ArrayItemName=\"Item\"]\", 4)",
       "RegisterParamInfo(IPedidos, \"Enviar\", \"EnviarResult\", \"\", \"[Namespace=\"" +
-          Dc("ZEZ.WebService") + "\"]\", 4)",
+          Dc("Sample.Servico") + "\"]\", 4)",
       "RegisterInterface(IEnvios, " + q(service) + ", \"utf-8\", \"\", \"\")",
       R"(RegisterMethodInfo(IEnvios, "EnviarArquivo", "", "[ReturnName="EnviarArquivoResult"]", 5))",
       "RegisterParamInfo(IEnvios, \"EnviarArquivo\", \"arquivo\", \"\", \"[Namespace=\"" +
-          std::string(soap::kSerializationRoot) + "Message\"]\", 0)",
+          std::string(kArraysRoot) + "Message\"]\", 0)",
       "RegisterParamInfo(IEnvios, \"EnviarArquivo\", \"codigos\", \"\", \"[Namespace=\"" + arrays +
           "\", ArrayItemName=\"int\"]\", 4)",
       "RegisterParamInfo(IEnvios, \"EnviarArquivo\", \"conta\", \"\", \"[Namespace=\"" + carga +
@@ -195,7 +178,7 @@ TEST(GeneratedRegistration, CallsInTheDeclaredOrder) {
       R"(RegisterParamInfo(IEnvios, "EnviarArquivo", "ativo", "", "", 4))",
       "RegisterParamInfo(IEnvios, \"EnviarArquivo\", \"EnviarArquivoResult\", \"\", "
       "\"[Namespace=\"" +
-          Dc("ZEZ.WebService") + "\"]\", 4)",
+          Dc("Sample.Servico") + "\"]\", 4)",
       "RegisterXSInfo(ArrayOfItem, " + q(carga) + ", \"ArrayOfItem\", \"\")",
       "RegisterXSClass(Pedido2, " + q(carga) + ", \"Pedido2\", \"Pedido\", false, ocDefault)",
       "RegisterExternalPropName(Pedido2, \"Itens\", \"[ArrayItemName=\"Item\"]\")",
@@ -210,7 +193,7 @@ TEST(GeneratedRegistration, CallsInTheDeclaredOrder) {
       "RegisterXSClass(Local, " + q(carga) + ", \"Local\", \"\", false, ocDefault)",
       "RegisterXSClass(Pedido, " + q(carga) + ", \"Pedido\", \"\", false, ocDefault)",
       "RegisterXSInfo(CodigoResult, " + q(carga) + ", \"CodigoResult\", \"\")",
-      "RegisterXSInfo(StreamBody, " + q(std::string(soap::kSerializationRoot) + "Message") +
+      "RegisterXSInfo(StreamBody, " + q(std::string(kArraysRoot) + "Message") +
           ", \"StreamBody\", \"\")",
   };
   EXPECT_EQ(log.Lines(), expected);
@@ -223,6 +206,27 @@ TEST(GeneratedRegistration, CallsInTheDeclaredOrder) {
   // The byte stream is an array of bytes in its own namespace.
   EXPECT_EQ(typeinfo::StreamBody.item, &soap::kByteInfo);
   EXPECT_EQ(inv.ReturnName(IEnvios::InterfaceInfo(), "EnviarArquivo"), "EnviarArquivoResult");
+}
+
+TEST(GeneratedCatalogue, DeclaredTypesWithTheirXmlNamesAndNamespaces) {
+  const auto types = DeclaredTypes();
+  ASSERT_EQ(types.size(), 13u);  // every declaration but the port types, in order
+  EXPECT_EQ(types[0].info, &typeinfo::Pedido2);
+  EXPECT_EQ(types[0].xml_name, "Pedido");
+  EXPECT_EQ(types[0].name_space, Dc("Sample.Carga"));
+  EXPECT_EQ(types[0].element, &typeinfo::Pedido);
+  EXPECT_EQ(types[1].info, &typeinfo::Pedido);
+  EXPECT_EQ(types[1].element, nullptr);
+  std::unique_ptr<soap::TRemotable> made(types[0].create());
+  EXPECT_EQ(&made->ClassType(), &typeinfo::Pedido2);
+  const soap::TDeclaredType& codes = types[9];
+  EXPECT_EQ(codes.info, &typeinfo::ArrayOfint);
+  EXPECT_EQ(codes.name_space, std::string(kArraysRoot) + "2003/10/Serialization/Arrays");
+  EXPECT_EQ(codes.create, nullptr);
+  // The item names given with array members are part of the members' metadata.
+  EXPECT_EQ(Pedido2::ClassInfo().props[6].item_name, "Item");
+  EXPECT_EQ(Pedido2::ClassInfo().props[7].item_name, "int");
+  EXPECT_EQ(Pedido2::ClassInfo().props[0].item_name, "");
 }
 
 TEST(BindingGuard, Sequences) {

@@ -90,18 +90,18 @@ TEST(RemotableRegistry, ItemNamesOfUnregisteredClassesAreDroppedAndBasesAreSearc
 
 TEST(InvokableRegistry, SOAPActionExpansion) {
   TInvokableRegistry reg;
-  reg.RegisterInterface(kPort, "http://tempuri.org/", "utf-8", "", "");
-  reg.RegisterDefaultSOAPAction(kPort, "http://tempuri.org/ICargas/%operationName%");
-  reg.RegisterInterface(kOtherPort, "urn:U_VQZ-IVQZ", "utf-8", "", "");
-  EXPECT_EQ(reg.SOAPAction(kPort, "AdicionarCarga"), "http://tempuri.org/ICargas/AdicionarCarga");
-  EXPECT_EQ(reg.DefaultSOAPAction(kPort), "http://tempuri.org/ICargas/%operationName%");
+  reg.RegisterInterface(kPort, "http://port.sample.invalid/", "utf-8", "", "");
+  reg.RegisterDefaultSOAPAction(kPort, "http://port.sample.invalid/ICargas/%operationName%");
+  reg.RegisterInterface(kOtherPort, "urn:sample-other", "utf-8", "", "");
+  EXPECT_EQ(reg.SOAPAction(kPort, "AdicionarCarga"), "http://port.sample.invalid/ICargas/AdicionarCarga");
+  EXPECT_EQ(reg.DefaultSOAPAction(kPort), "http://port.sample.invalid/ICargas/%operationName%");
   // No template registered, or an empty one: the action stays empty.
   EXPECT_EQ(reg.SOAPAction(kOtherPort, "XmlArmazenado"), "");
   reg.RegisterDefaultSOAPAction(kOtherPort, "");
   EXPECT_EQ(reg.SOAPAction(kOtherPort, "XmlArmazenado"), "");
-  reg.RegisterDefaultSOAPAction(kOtherPort, "urn:U_VQZ-IVQZ#%operationName%");
+  reg.RegisterDefaultSOAPAction(kOtherPort, "urn:sample-other#%operationName%");
   EXPECT_EQ(reg.SOAPAction(kOtherPort, "ConsultaNotasDestinadas"),
-            "urn:U_VQZ-IVQZ#ConsultaNotasDestinadas");
+            "urn:sample-other#ConsultaNotasDestinadas");
 }
 
 TEST(InvokableRegistry, NoInvokeOptionIsNotDocumentStyle) {

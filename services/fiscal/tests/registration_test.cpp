@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "InvoiceCareServices1.h"
+#include "SiviraFullWebService.h"
 #include "U_RoterizacaoVisilogWS.h"
 #include "WSIntegracaoSafeTrace.h"
 #include "WS_CEP.h"
 #include "WS_MDE.h"
 #include "WS_PamCard.h"
-#include "soap/namespace_roots.h"
 
 namespace {
 
@@ -22,8 +22,8 @@ struct Case {
 };
 
 TEST(Registration, EveryUnitCallForCall) {
-  const std::string pam = Q(soap::kPamcardNamespace);
-  const std::string svc(soap::kServiceRoot);
+  const std::string pam = Q(OST_SOAP_PAMCARD_NAMESPACE);
+  const std::string svc(OST_SOAP_SERVICE_ROOT);
   const std::vector<Case> cases = {
       {"WS_PamCard",
        WS_PamCard::Register,
@@ -42,7 +42,7 @@ TEST(Registration, EveryUnitCallForCall) {
       {"WSIntegracaoSafeTrace",
        WSIntegracaoSafeTrace::Register,
        {
-           "RegisterInterface(LeitorCarnesWS, " + Q(soap::kSafeTraceRoot) +
+           "RegisterInterface(LeitorCarnesWS, " + Q(OST_SOAP_SAFETRACE_ROOT) +
                ", \"UTF-8\", \"\", \"\")",
            R"(RegisterDefaultSOAPAction(LeitorCarnesWS, ""))",
            "RegisterInvokeOptions(LeitorCarnesWS, ioDocument)",
@@ -106,7 +106,7 @@ TEST(Registration, LookUpsAfterTheRegistration) {
   EXPECT_EQ(inv.SOAPAction(WSIntegracaoSafeTrace::LeitorCarnesWS::InterfaceInfo(), "xml"), "");
   EXPECT_EQ(inv.SOAPAction(InvoiceCareServices1::InvoiceCareServicesSoap::InterfaceInfo(),
                            "ObterDadosNFe"),
-            std::string(soap::kServiceRoot) + "ObterDadosNFe");
+            std::string(OST_SOAP_SERVICE_ROOT) + "ObterDadosNFe");
   EXPECT_EQ(inv.ReturnName(WS_PamCard::WSTransacional::InterfaceInfo(), "execute"), "return");
   EXPECT_EQ(rem.FindClass("urn:ActionWebService", "CepStruct"), &WS_CEP::CepStruct::ClassInfo());
   EXPECT_EQ(rem.FindType("urn:U_VQZ", "NFeStructArray"), &WS_MDE::typeinfo::NFeStructArray);
@@ -123,7 +123,8 @@ TEST(Registration, GuardOfEachUnit) {
   // At load each runs once; a second initialization in the same load is
   // ignored, and the finalization only re-arms the guard.
   for (const Unit& u :
-       {Unit{WS_PamCard::Initialization, WS_PamCard::Finalization, 10},
+       {Unit{SiviraFullWebService::Initialization, SiviraFullWebService::Finalization, 64},
+        Unit{WS_PamCard::Initialization, WS_PamCard::Finalization, 10},
         Unit{WSIntegracaoSafeTrace::Initialization, WSIntegracaoSafeTrace::Finalization, 3},
         Unit{WS_CEP::Initialization, WS_CEP::Finalization, 4},
         Unit{InvoiceCareServices1::Initialization, InvoiceCareServices1::Finalization, 5},

@@ -1,6 +1,8 @@
 #include "unit_order/bindings.h"
 
 #include "InvoiceCareServices1.h"
+#include "SiviraFullWebService.h"
+#include "UDeDadosParaJSON.h"
 #include "U_AverbacaoSeguroATM.h"
 #include "U_RoterizacaoVisilogWS.h"
 #include "WSIntegracaoSafeTrace.h"
@@ -15,10 +17,11 @@ void Nothing() {}
 }  // namespace
 
 void BindUnits(UnitTable& table, Library library) {
-  for (const char* slot :
-       {"RouteMonitoring", "WSCargas", "NFe", "CTe", "MDFe", "UDeDadosParaJSON"}) {
+  for (const char* slot : {"WSCargas", "NFe", "CTe", "MDFe"}) {
     table.Bind(slot, Nothing, Nothing);
   }
+  table.Bind("RouteMonitoring", SiviraFullWebService::Initialization,
+             SiviraFullWebService::Finalization);
   table.Bind("WSIntegracaoSafeTrace", WSIntegracaoSafeTrace::Initialization,
              WSIntegracaoSafeTrace::Finalization);
   table.Bind("WS_CEP", WS_CEP::Initialization, WS_CEP::Finalization);
@@ -32,6 +35,8 @@ void BindUnits(UnitTable& table, Library library) {
     table.Bind("U_AverbacaoSeguroATM", U_AverbacaoSeguroATM::Initialization,
                U_AverbacaoSeguroATM::Finalization);
   }
+  table.Bind("UDeDadosParaJSON", UDeDadosParaJSON::Initialization,
+             UDeDadosParaJSON::Finalization);
 }
 
 }  // namespace unit_order

@@ -1,8 +1,11 @@
 // A module standing in for one library: its unit table with the bindings
 // that exist bound to their slots, reached through a few C entry points.
+#include <algorithm>
+
+#include "SiviraFullWebService.h"
+#include "UDeDadosParaJSON.h"
 #include "WS_PamCard.h"
 #include "unit_order/bindings.h"
-#include "soap/namespace_roots.h"
 #include "unit_order/unit_table.h"
 
 namespace {
@@ -29,8 +32,25 @@ __attribute__((visibility("default"))) int ost_test_log_size() {
 // module's own class, 0 when it has no such class.
 __attribute__((visibility("default"))) int ost_test_finds_own_request() {
   const soap::TClassInfo* found =
-      soap::RemClassRegistry().FindClass(soap::kPamcardNamespace, "requestTO");
+      soap::RemClassRegistry().FindClass(OST_SOAP_PAMCARD_NAMESPACE, "requestTO");
   return found == nullptr ? 0 : found == &WS_PamCard::requestTO::ClassInfo() ? 1 : -1;
+}
+// 1 when this module's registration log opens with the route monitoring's
+// calls, as its unit runs first.
+__attribute__((visibility("default"))) int ost_test_route_monitoring_first() {
+  const std::vector<std::string> own = soap::RecordedCalls(SiviraFullWebService::Register);
+  const std::vector<std::string> log = soap::RegistryLog().Lines();
+  return log.size() >= own.size() && std::equal(own.begin(), own.end(), log.begin()) ? 1 : 0;
+}
+// The number of bank-slip entries this module's lists hold.
+__attribute__((visibility("default"))) int ost_test_bank_slip_entries() {
+  using namespace UDeDadosParaJSON;
+  int entries = 0;
+  for (const auto* list :
+       {&CamposTitulo, &CamposImpressao, &CamposCedente, &CamposConta, &CamposConvenio}) {
+    if (*list) entries += (*list)->Count();
+  }
+  return entries;
 }
 __attribute__((visibility("default"))) int ost_test_interfaces() {
   return static_cast<int>(soap::InvRegistry().Interfaces().size());

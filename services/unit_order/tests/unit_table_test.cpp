@@ -112,8 +112,9 @@ TEST(UnitTable, BindingErrors) {
   EXPECT_TRUE(events.empty());
 }
 
-// The pilot bindings in their slots: the registration-only interfaces sit in
-// two places of the order, freight payment and the endorsement interface after.
+// The bindings in their slots: route monitoring first, the registration-only
+// interfaces in two places of the order, freight payment and the endorsement
+// interface after.
 TEST(UnitTable, PilotsRegisterInTheTablesOrder) {
   UnitTable table(Library::kOstrivel);
   BindUnits(table, Library::kOstrivel);
@@ -122,10 +123,12 @@ TEST(UnitTable, PilotsRegisterInTheTablesOrder) {
   for (const soap::TInterfaceInfo* info : soap::InvRegistry().Interfaces()) {
     ports.emplace_back(info->name);
   }
-  EXPECT_EQ(ports, (std::vector<std::string>{"LeitorCarnesWS", "IVQZCep", "InvoiceCareServicesSoap",
-                                             "IVQZ", "VisiLog_Rotas_PRO_WSSoap", "WSTransacional",
-                                             "ATMWebSvrPortType"}));
-  EXPECT_EQ(soap::RegistryLog().Size(), 31u);
+  EXPECT_EQ(ports, (std::vector<std::string>{
+                       "SiviraFullWebServiceSoap", "SiviraFullWebServiceHttpGet",
+                       "SiviraFullWebServiceHttpPost", "LeitorCarnesWS", "IVQZCep",
+                       "InvoiceCareServicesSoap", "IVQZ", "VisiLog_Rotas_PRO_WSSoap",
+                       "WSTransacional", "ATMWebSvrPortType"}));
+  EXPECT_EQ(soap::RegistryLog().Size(), 95u);
   table.Finalize();
 }
 

@@ -57,6 +57,7 @@ struct TPropInfo {
   std::string_view write;                // "Set" + name, or the field when required
   std::string_view stored;               // "Is" + name + "Stored", empty when always stored
   bool (*is_stored)(const TRemotable&);  // the presence test, null when required
+  std::string_view item_name;            // element name of an array member's items, or empty
 
   bool Optional() const { return (xml_options & 1) != 0; }
 };
@@ -64,6 +65,18 @@ struct TPropInfo {
 struct TClassInfo : TTypeInfo {
   const TClassInfo* parent;  // null only for TRemotable itself
   std::span<const TPropInfo> props;
+};
+
+// One data type as a binding declares it (a contract's type or element class,
+// an array, an enumeration or a text type): its type object, the XML name and
+// namespace it is declared under, and for a contract's type class its element
+// class. A class can be created empty through `create`.
+struct TDeclaredType {
+  const TTypeInfo* info;
+  std::string_view xml_name;
+  std::string_view name_space;
+  const TClassInfo* element;              // null but for a type class with an element class
+  TRemotable* (*create)();                // null but for classes; the caller owns the object
 };
 
 enum class ParamKind { kIn, kVar, kOut };
