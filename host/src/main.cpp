@@ -192,7 +192,9 @@ int main(int argc, char** argv) {
   std::string command = args.empty() ? "demo" : args[0];
   try {
     // The engine reads the same file for the server aliases.
-    if (!config_path.empty()) ::setenv("OSTRIVEL_CONFIG", config_path.c_str(), 1);
+    if (!config_path.empty()) {
+      ::setenv(rtl::Configuration::Names().variable.c_str(), config_path.c_str(), 1);
+    }
     if (config_path.empty()) config_path = rtl::Configuration::DefaultPath();
     rtl::Configuration config = LoadConfiguration(config_path);
     if (command == "demo" && args.size() <= 1) {

@@ -105,15 +105,24 @@ Configuration Configuration::LoadFile(const std::string& path) {
   return config;
 }
 
-std::string Configuration::DefaultPath() {
-  if (const char* explicit_path = std::getenv("OSTRIVEL_CONFIG"); explicit_path && *explicit_path) {
+const ConfigurationNames& Configuration::Names() {
+  static const ConfigurationNames names{OST_CONFIG_VARIABLE, OST_CONFIG_FOLDER, OST_CONFIG_FILE};
+  return names;
+}
+
+std::string Configuration::DefaultPath() { return DefaultPath(Names()); }
+
+std::string Configuration::DefaultPath(const ConfigurationNames& names) {
+  const std::string in_folder = "/" + names.folder + "/" + names.file;
+  if (const char* explicit_path = std::getenv(names.variable.c_str());
+      explicit_path && *explicit_path) {
     return explicit_path;
   }
   if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) {
-    return std::string(xdg) + "/ostrivel/ostrivel.conf";
+    return std::string(xdg) + in_folder;
   }
   const char* home = std::getenv("HOME");
-  return std::string(home && *home ? home : ".") + "/.config/ostrivel/ostrivel.conf";
+  return std::string(home && *home ? home : ".") + "/.config" + in_folder;
 }
 
 const Configuration& Configuration::Current() {
