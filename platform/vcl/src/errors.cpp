@@ -33,6 +33,10 @@ std::string NoDriver(std::string_view what) {
 }
 
 std::string ControlParentOfItself() { return "A control cannot have itself as its parent"; }
+std::string HandlerFailedInDestruction(std::string_view form, std::string_view message) {
+  return "The exception handler failed on an error while " + std::string(form) +
+         " was destroyed: " + std::string(message);
+}
 std::string MenuInsertedTwice() { return "Menu inserted twice"; }
 std::string InvalidDate(std::string_view text) {
   return rtl::NotValidError(text, "date").Message();

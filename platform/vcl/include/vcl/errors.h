@@ -52,6 +52,9 @@ std::string LocalizerFileError(std::string_view path, int line, std::string_view
 // "No user interface to show the form F_X (TF_X) "caption"" and the dialog twin.
 std::string NoDriver(std::string_view what);
 std::string ControlParentOfItself();
+// Written to standard error when the exception handler fails on an error of
+// a form's OnDestroy, which may not leave the destruction.
+std::string HandlerFailedInDestruction(std::string_view form, std::string_view message);
 std::string MenuInsertedTwice();
 // "'<text>' is not a valid date", the date picker's refusal of a typed date.
 std::string InvalidDate(std::string_view text);
