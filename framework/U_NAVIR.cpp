@@ -221,7 +221,7 @@ bool RegistroAlterado(db::TDataSet* Consulta) {
     }
     switch (Consulta->State()) {
       case db::dsEdit:
-        if (field.NewValue().AsString() != field.OldValue().AsString()) return true;
+        if (field.NewValue().ToText() != field.OldValue().ToText()) return true;
         break;
       case db::dsInsert:
         if (!field.IsNull()) return true;

@@ -4,7 +4,8 @@
 // configuration file (the default one unless --config names one). With
 // --write-config a missing configuration file is first written as a demo
 // configuration (mode 0600) whose alias names DATABASE; with --replace an
-// existing database is removed first.
+// existing database is replaced by the new one once that is built and
+// checked (until then, and after a failure, the old one stays as it was).
 #include <filesystem>
 #include <iostream>
 
@@ -44,20 +45,15 @@ int main(int argc, char** argv) {
   try {
     if (config_path.empty()) config_path = rtl::Configuration::DefaultPath();
     database = fs::absolute(database).string();
-    if (write_config && !fs::exists(config_path)) {
-      if (fs::path(config_path).has_parent_path()) {
-        fs::create_directories(fs::path(config_path).parent_path());
-      }
-      database::DemoConfiguration(database).SaveFile(config_path);
+    if (write_config && database::WriteDemoConfiguration(config_path, database)) {
       std::cout << "Wrote the demo configuration " << config_path << "\n";
     }
     database::BuildSettings settings =
         database::SettingsFrom(rtl::Configuration::LoadFile(config_path));
-    if (replace) {
-      for (const std::string& f : database::DatabaseFiles(database)) fs::remove(f);
-    }
-    database::BuildDatabase(database, settings);
-    std::cout << "Built " << database << "\n";
+    database::BuildDatabase(
+        database, settings, replace ? database::Existing::kReplace : database::Existing::kRefuse,
+        [](std::string_view note) { std::cout << note << std::endl; });
+    std::cout << (replace ? "Built and replaced " : "Built ") << database << "\n";
   } catch (const std::exception& e) {
     std::cerr << "ostrivel-dbbuild: " << e.what() << "\n";
     return 1;

@@ -2,7 +2,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <thread>
 
 #include "database/reference.h"
 #include "fixture.h"
@@ -26,6 +35,15 @@ std::string Message(const std::function<void()>& run) {
 
 class BuildTest : public ::testing::Test {
  protected:
+  // The files of a build left in the folder ("built.db.building-wal", ...).
+  std::vector<std::string> WorkFilesLeft() const {
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(fs::path(path_).parent_path())) {
+      std::string name = entry.path().filename().string();
+      if (name.find(".building") != std::string::npos) left.push_back(name);
+    }
+    return left;
+  }
   void SetUp() override {
     path_ = (fs::path(TestDirectory()) / "built.db").string();
     for (const std::string& f : database::DatabaseFiles(path_)) fs::remove(f);
@@ -37,7 +55,7 @@ TEST_F(BuildTest, BuildsUsersRoleObjectsAndDemoData) {
   rtl::Configuration config = database::DemoConfiguration(path_);
   database::BuildSettings settings = database::SettingsFrom(config);
   database::BuildDatabase(path_, settings);
-  EXPECT_FALSE(fs::exists(path_ + ".building"));
+  EXPECT_EQ(WorkFilesLeft(), std::vector<std::string>{});
 
   for (const char* user :
        {"NAVIR", "NAVIR_VEN", "NAVIR_FIN", "NAVIR_FIS", "NAVIR_MAT", "NAVIR_PCP", "NAVIR_GER",
@@ -115,6 +133,123 @@ TEST_F(BuildTest, TemplateIsTheReferenceDatabase) {
             "2");
   std::string user = database::SettingsFrom(database::testing::TemplateConfiguration()).host_user;
   EXPECT_NO_THROW(database::testing::OpenAs(path, user));
+}
+
+// ostrivel-dbbuild started in the background with the template's
+// configuration; Finish waits for it and returns its output and status.
+class BuildProcess {
+ public:
+  explicit BuildProcess(const std::string& args, const std::string& limits = "") {
+    std::string command = "sh -c \"" + limits + "exec '" + std::string(OST_DBBUILD_PATH) +
+                          "' --config '" + OST_DB_TEMPLATE_CONFIG + "' " + args + "\" 2>&1";
+    pipe_ = ::popen(command.c_str(), "r");
+  }
+  std::pair<int, std::string> Finish() {
+    std::string out;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe_)) out += buffer;
+    int status = ::pclose(pipe_);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+  }
+
+ private:
+  FILE* pipe_ = nullptr;
+};
+
+// The value of `sql` in the database at `path`, or the error's text.
+std::string Answer(const std::string& path, const std::string& sql) {
+  return Message([&] {
+    auto c = database::testing::OpenAs(path, "SYSTEM");
+    throw std::runtime_error(database::testing::QueryText(*c, sql));
+  });
+}
+
+TEST_F(BuildTest, BuildsOfOnePathExcludeEachOther) {
+  // A build waits while another holds the lock, and builds nothing meanwhile.
+  int lock = ::open((path_ + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+  BuildProcess waiting("'" + path_ + "'");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(fs::exists(path_ + ".building"));
+  EXPECT_FALSE(fs::exists(path_));
+  ::close(lock);
+  auto [status, out] = waiting.Finish();
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_EQ(out, "Waiting for another build of " + path_ + " to end\nBuilt " + path_ + "\n");
+
+  // Two builds started together: one builds, the other says why it did not.
+  for (const std::string& f : database::CompanionFiles(path_)) fs::remove(f);
+  fs::remove(path_);
+  BuildProcess a("'" + path_ + "'"), b("'" + path_ + "'");
+  auto [status_a, out_a] = a.Finish();
+  auto [status_b, out_b] = b.Finish();
+  EXPECT_EQ(status_a + status_b, 1) << out_a << out_b;
+  EXPECT_THAT(out_a + out_b, HasSubstr("Built " + path_ + "\n"));
+  EXPECT_THAT(out_a + out_b, HasSubstr("ostrivel-dbbuild: The database " + path_ + " already exists"));
+  EXPECT_EQ(Answer(path_, "SELECT COUNT(*) FROM NAVIR_FIS.EMPRESA"), "3");
+  EXPECT_EQ(WorkFilesLeft(), std::vector<std::string>{});
+}
+
+TEST_F(BuildTest, DatabaseDeletedByHandWithItsLogLeftIsBuiltClean) {
+  rtl::Configuration config = database::DemoConfiguration(path_);
+  database::BuildDatabase(path_, database::SettingsFrom(config));
+  {
+    // Work of the old database still in its log when the file is deleted.
+    auto c = database::testing::OpenAs(path_, "SYSTEM");
+    c->Execute("CREATE TABLE SYSTEM.OLD (X NUMBER)");
+    c->Execute("INSERT INTO SYSTEM.OLD VALUES (1)");
+    ASSERT_GT(fs::file_size(path_ + "-wal"), 0u);
+    fs::copy_file(path_ + "-wal", path_ + ".old-wal");
+    fs::copy_file(path_ + "-shm", path_ + ".old-shm");
+  }
+  fs::remove(path_);
+  fs::rename(path_ + ".old-wal", path_ + "-wal");
+  fs::rename(path_ + ".old-shm", path_ + "-shm");
+  ASSERT_TRUE(fs::exists(path_ + "-seq"));
+
+  EXPECT_TRUE(database::BuildDatabase(path_, database::SettingsFrom(config)));
+  EXPECT_EQ(Answer(path_, "SELECT COUNT(*) FROM SYSTEM.OLD"),
+            "ORA-00942: table or view does not exist");
+  EXPECT_EQ(Answer(path_, "SELECT COUNT(*) FROM NAVIR_FIS.EMPRESA"), "3");
+  // Kept, it is not built again.
+  EXPECT_FALSE(database::BuildDatabase(path_, database::SettingsFrom(config),
+                                       database::Existing::kKeep));
+}
+
+TEST_F(BuildTest, ReplaceThatFailsLeavesTheOldDatabase) {
+  BuildProcess first("'" + path_ + "'");
+  ASSERT_EQ(first.Finish().first, 0);
+  {
+    auto c = database::testing::OpenAs(path_, "SYSTEM");
+    c->Execute("CREATE TABLE SYSTEM.OLD (X NUMBER)");
+    c->Execute("INSERT INTO SYSTEM.OLD VALUES (1)");
+  }
+  // A full disk: no file of the build may grow beyond 32 KiB.
+  BuildProcess full("--replace '" + path_ + "'", "ulimit -f 64; trap '' XFSZ; ");
+  auto [status, out] = full.Finish();
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_THAT(out, HasSubstr("ostrivel-dbbuild: "));
+  EXPECT_EQ(Answer(path_, "SELECT COUNT(*) FROM SYSTEM.OLD"), "1");
+  EXPECT_EQ(WorkFilesLeft(), std::vector<std::string>{});
+
+  {
+    // Nor while a program has the old database open.
+    auto c = database::testing::OpenAs(path_, "SYSTEM");
+    EXPECT_EQ(database::testing::QueryText(*c, "SELECT COUNT(*) FROM SYSTEM.OLD"), "1");
+    BuildProcess in_use("--replace '" + path_ + "'");
+    auto [busy, busy_out] = in_use.Finish();
+    EXPECT_EQ(busy, 1);
+    EXPECT_EQ(busy_out, "ostrivel-dbbuild: The database " + path_ +
+                            " is in use; end the programs that use it and build again\n");
+    EXPECT_EQ(database::testing::QueryText(*c, "SELECT COUNT(*) FROM SYSTEM.OLD"), "1");
+  }
+
+  BuildProcess replace("--replace '" + path_ + "'");
+  auto [replaced, replace_out] = replace.Finish();
+  EXPECT_EQ(replaced, 0) << replace_out;
+  EXPECT_EQ(replace_out, "Built and replaced " + path_ + "\n");
+  EXPECT_EQ(Answer(path_, "SELECT COUNT(*) FROM SYSTEM.OLD"),
+            "ORA-00942: table or view does not exist");
 }
 
 }  // namespace

@@ -47,6 +47,11 @@ void Library::OpenForm(const std::string& form, bool modal) {
   open(nullptr, modal);
 }
 
+void Library::CallPrint(const std::string& name, void* form_variable) {
+  auto print = reinterpret_cast<void (*)(void*)>(Symbol(name));
+  print(form_variable);
+}
+
 void Library::Unload() {
   if (!handle_) return;
   ::dlclose(handle_);

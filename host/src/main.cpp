@@ -16,6 +16,14 @@
 //   open FORM           the export Ex_F_FORM, not modal
 //   open-modal FORM     the export Ex_F_FORM, modal
 //   no-libexit          unload at the end without calling LibExit
+//   print EXPORT LIST [NAME=VALUE...] DIR
+//                       the print export EXPORT on the certificate form for
+//                       loading list LIST, with the user's choices on the
+//                       form; the outputs go to the folder DIR
+//
+// A run (demo, run) that follows a UI script (OSTRIVEL_UI_SCRIPT) fails at
+// its start when the script cannot be read, and at its end when a step of
+// the script was never used.
 //
 // The configuration file is FILE, else the default one (see rtl/config.h);
 // when it does not exist, a demo configuration is written there first.
@@ -28,9 +36,12 @@
 #include <optional>
 
 #include "database/reference.h"
+#include "host/certificado.h"
 #include "host/library.h"
 #include "host/session.h"
+#include "host/ui_script.h"
 #include "rtl/exceptions.h"
+#include "rtl/numbers.h"
 #include "rtl/text.h"
 
 namespace {
@@ -41,7 +52,7 @@ int Usage() {
   std::cerr << "usage: ostrivel-host [--config FILE] [--library FILE] "
                "[demo | build-db | session | run STEP...]\n"
                "steps: dbsync, dbsync-stale, dbsync-foreign, open FORM, open-modal FORM, "
-               "no-libexit\n";
+               "no-libexit, print EXPORT LIST [NAME=VALUE...] DIR\n";
   return 2;
 }
 
@@ -56,9 +67,7 @@ std::string DemoDatabasePath() {
 
 // Loads the configuration, writing the demo one first when there is none.
 rtl::Configuration LoadConfiguration(const std::string& path) {
-  if (!fs::exists(path)) {
-    if (fs::path(path).has_parent_path()) fs::create_directories(fs::path(path).parent_path());
-    database::DemoConfiguration(DemoDatabasePath()).SaveFile(path);
+  if (database::WriteDemoConfiguration(path, DemoDatabasePath())) {
     std::cout << "Wrote the demo configuration " << path << " (mode 0600)\n";
   }
   rtl::Configuration config = rtl::Configuration::LoadFile(path);
@@ -83,7 +92,13 @@ void EnsureDatabase(const rtl::Configuration& config, const host::HostSettings& 
     std::cout << "Database " << settings.server_name << ": " << path << "\n";
     return;
   }
-  database::BuildDatabase(path, database::SettingsFrom(config));
+  auto note = [](std::string_view text) { std::cout << text << std::endl; };
+  if (!database::BuildDatabase(path, database::SettingsFrom(config), database::Existing::kKeep,
+                               note)) {
+    std::cout << "Database " << settings.server_name << ": " << path
+              << " (built by another program meanwhile)\n";
+    return;
+  }
   std::cout << "Database " << settings.server_name << ": built " << path << " with demo data\n";
 }
 
@@ -111,8 +126,10 @@ void RunLoadedSteps(host::Library& library, host::HostSession& session,
                     const std::vector<std::string>& steps, bool& lib_exit,
                     std::unique_ptr<host::HostSession>& foreign);
 
+// `ui` was checked when the run started; the run fails when its script was
+// not used up.
 int RunSteps(const rtl::Configuration& config, const std::string& library_path,
-             const std::vector<std::string>& steps) {
+             const std::vector<std::string>& steps, const host::UiScriptRun& ui) {
   host::HostSettings settings = host::HostSettings::From(config);
   host::HostSession session(settings);
   ShowSession(session);
@@ -139,6 +156,13 @@ int RunSteps(const rtl::Configuration& config, const std::string& library_path,
   }
   library.Unload();
   std::cout << "Library: unloaded\n";
+  try {
+    ui.CheckUsedUp();
+  } catch (const std::exception& e) {
+    std::cout.flush();
+    std::cerr << "ostrivel-host: " << e.what() << "\n";
+    status = 1;
+  }
   return status;
 }
 
@@ -163,6 +187,17 @@ void RunLoadedSteps(host::Library& library, host::HostSession& session,
     } else if ((step == "open" || step == "open-modal") && i + 1 < steps.size()) {
       library.OpenForm(steps[++i], step == "open-modal");
       std::cout << "Form " << steps[i] << ": closed\n";
+    } else if (step == "print" && i + 3 < steps.size()) {
+      host::PrintRequest request;
+      request.export_name = steps[++i];
+      request.romaneio = rtl::StrToInt(steps[++i]);
+      while (i + 2 < steps.size() && steps[i + 1].find('=') != std::string::npos) {
+        const std::string& choice = steps[++i];
+        const std::size_t eq = choice.find('=');
+        request.choices.emplace_back(choice.substr(0, eq), choice.substr(eq + 1));
+      }
+      request.output_dir = steps[++i];
+      host::Print(library, session.Handle(), request, std::cout);
     } else if (step == "no-libexit") {
       lib_exit = false;
     } else {
@@ -198,8 +233,9 @@ int main(int argc, char** argv) {
     if (config_path.empty()) config_path = rtl::Configuration::DefaultPath();
     rtl::Configuration config = LoadConfiguration(config_path);
     if (command == "demo" && args.size() <= 1) {
+      host::UiScriptRun ui;
       EnsureDatabase(config, host::HostSettings::From(config));
-      return RunSteps(config, library_path, {"dbsync"});
+      return RunSteps(config, library_path, {"dbsync"}, ui);
     }
     if (command == "build-db" && args.size() == 1) {
       EnsureDatabase(config, host::HostSettings::From(config));
@@ -215,7 +251,8 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (command == "run" && args.size() > 1) {
-      return RunSteps(config, library_path, {args.begin() + 1, args.end()});
+      host::UiScriptRun ui;
+      return RunSteps(config, library_path, {args.begin() + 1, args.end()}, ui);
     }
   } catch (const std::exception& e) {
     std::cout.flush();

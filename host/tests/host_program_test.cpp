@@ -104,6 +104,72 @@ TEST_F(HostProgramTest, DemoWritesItsConfigurationBuildsTheDatabaseAndBindsTheLi
   EXPECT_THAT(first.out + second.out, Not(HasSubstr(*written.Value("Ostrivel", "role_password"))));
 }
 
+TEST_F(HostProgramTest, TwoFirstRunsAtOnceShareOneConfigurationAndOneDatabase) {
+  fs::path home = dir_ / "home";
+  fs::remove_all(home);
+  fs::path config = home / "ostrivel.conf";
+  fs::path database = home / "data/ostrivel/navir_demo.db";
+  auto run = [&](int n) {
+    std::string out = (dir_ / ("out" + std::to_string(n) + ".txt")).string();
+    return "env OST_PROBE_LOG='" + (dir_ / ("probe" + std::to_string(n) + ".log")).string() +
+           "' XDG_DATA_HOME='" + (home / "data").string() + "' '" + OST_HOST_PATH +
+           "' --config '" + config.string() + "' --library '" + OST_PROBE_LIBRARY + "' demo >'" +
+           out + "' 2>&1";
+  };
+  std::string both = "(" + run(1) + " & " + run(2) + "; s=$?; wait $! && exit $s)";
+  ASSERT_EQ(std::system(both.c_str()), 0)
+      << ReadFile(dir_ / "out1.txt") << ReadFile(dir_ / "out2.txt");
+  std::string out = ReadFile(dir_ / "out1.txt") + ReadFile(dir_ / "out2.txt");
+  auto count = [&](const std::string& text) {
+    std::size_t n = 0;
+    for (std::size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("Wrote the demo configuration"), 1u) << out;
+  EXPECT_EQ(count("Database NAVIR_DEMO: built " + database.string()), 1u) << out;
+  EXPECT_EQ(count("DBSync: 22 session rows handed over, 0 left\nLibExit: done\n"), 2u) << out;
+  auto c = database::testing::OpenAs(database.string(), "SYSTEM");
+  EXPECT_EQ(database::testing::QueryText(*c, "SELECT COUNT(*) FROM NAVIR_FIS.EMPRESA"), "3");
+}
+
+TEST_F(HostProgramTest, AUiScriptMustBeReadableAndUsedUp) {
+  std::string script = (dir_ / "run.ui").string();
+  const std::string dialog = "dialog custom \"Probe\"\n  answer OK\n";
+  struct Case {
+    const char* name;
+    std::string text;  // nullptr-like: "" leaves no script file
+    std::string steps;
+    int status;
+    std::string error;
+  };
+  const std::string not_used = "ostrivel-host: the UI script " + script + " was not used up: ";
+  const Case cases[] = {
+      {"used up", dialog, "run dbsync open-modal ProbeDialog", 0, ""},
+      {"a step left", dialog + "form F_Nada\n", "run dbsync open-modal ProbeDialog", 1,
+       not_used + "form F_Nada (line 3) never came\n"},
+      {"nothing shown", "# only a form\nform F_Nada\n", "run dbsync", 1,
+       not_used + "form F_Nada (line 2) never came\n"},
+      {"no file", "", "run dbsync", 1,
+       "ostrivel-host: cannot read the UI script " + script + "\n"},
+  };
+  for (const Case& k : cases) {
+    fs::remove(script);
+    fs::remove(script + ".log");
+    if (!k.text.empty()) std::ofstream(script) << k.text;
+    Result r = Run(WithTestConfig(k.steps), "OSTRIVEL_UI_SCRIPT='" + script + "'");
+    EXPECT_EQ(r.status, k.status) << k.name << "\n" << r.out << r.err;
+    EXPECT_EQ(r.err, k.error) << k.name;
+    if (k.text.empty()) {
+      EXPECT_THAT(r.out, Not(HasSubstr("Library: loaded"))) << k.name;
+    } else {
+      EXPECT_THAT(r.out, HasSubstr("Library: unloaded")) << k.name;
+    }
+    if (k.steps.find("ProbeDialog") != std::string::npos) {
+      EXPECT_THAT(ReadFile(script + ".log"), HasSubstr("dialog custom")) << k.name;
+    }
+  }
+}
+
 TEST_F(HostProgramTest, AMissingLibraryFailsWithAClearMessage) {
   Result r = Run("--config '" + config_ + "' --library '" + (dir_ / "none/Ostrivel.so").string() +
                  "' run dbsync");

@@ -1,12 +1,14 @@
 // A test library with the export signatures of the system's libraries. It
 // does what the host relies on (DBSync reads and deletes the "*BDE*" rows
 // over the handle it is given and refuses a handle of another session) and
-// logs each call to the file named by OST_PROBE_LOG.
+// logs each call to the file named by OST_PROBE_LOG. Ex_F_ProbeDialog shows a
+// dialog through its own copy of the form layer, as a library's form does.
 #include <cstdlib>
 #include <fstream>
 #include <string>
 
 #include "engine/engine.h"
+#include "vcl/dialogs.h"
 
 #define EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -44,4 +46,10 @@ EXPORT void LibExit() { Log("LibExit"); }
 
 EXPORT void Ex_F_Probe(void*, bool modal) {
   Log(std::string("Ex_F_Probe modal=") + (modal ? "1" : "0"));
+}
+
+// Shows one information dialog through the library's own UI driver.
+EXPORT void Ex_F_ProbeDialog(void*, bool) {
+  vcl::ShowMessage("Probe");
+  Log("Ex_F_ProbeDialog");
 }

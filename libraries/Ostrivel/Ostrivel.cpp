@@ -3,6 +3,7 @@
 #include "U_DataModule_Library.h"
 #include "U_Erro.h"
 #include "U_NAVIR.h"
+#include "U_ParametroExportacao.h"
 #include "U_PesquisaGlobal.h"
 #include "U_PesquisaGlobal2.h"
 #include "U_PesquisaGlobal5.h"
@@ -121,6 +122,15 @@ void ExibeFormulario(vcl::TCustomForm* Form, bool Modal) {
   } else {
     Form->ShowModal();
   }
+}
+
+void Ex_F_ParametroExportacao(bool Modal) {
+  // A second list open at the same time goes unnamed, as names are unique
+  // among the application's forms.
+  const char* nome = "F_ParametroExportacao";
+  F_ParametroExportacao = vcl::Create<TF_ParametroExportacao>(
+      vcl::Application(), vcl::Application().FindComponent(nome) == nullptr ? nome : "");
+  ExibeFormulario(F_ParametroExportacao.Get(), Modal);
 }
 
 }  // namespace Ostrivel

@@ -42,4 +42,8 @@ const char* ClockWarning();
 // afterwards in both cases.
 void ExibeFormulario(vcl::TCustomForm* Form, bool Modal);
 
+// The export module's parameters: a TF_ParametroExportacao, owned by the
+// application, into F_ParametroExportacao, shown through ExibeFormulario.
+void Ex_F_ParametroExportacao(bool Modal);
+
 }  // namespace Ostrivel

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "ImpressaoDualLayout.h"
 #include "Ostrivel.h"
 #include "rtl/exceptions.h"
 
@@ -57,3 +58,18 @@ OST_EXPORT void LibExit() {
   CheckLoaded();
   Ostrivel::LibExit();
 }
+
+OST_EXPORT void Ex_F_ParametroExportacao(void*, bool Modal) {
+  CheckLoaded();
+  Ostrivel::Ex_F_ParametroExportacao(Modal);
+}
+
+// The print exports: each forwards the address of the host's form variable
+// to its edition procedure, unchanged and unread, and catches nothing.
+#define OST_PRINT_EXPORT(name, procedure, form, component) \
+  OST_EXPORT void name(form** Form) {                     \
+    CheckLoaded();                                        \
+    procedure(*Form);                                     \
+  }
+#include "print_exports.def"
+#undef OST_PRINT_EXPORT

@@ -7,6 +7,7 @@
 // its demo database is missing, and by tests. Owns nothing beyond the call.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -41,16 +42,33 @@ BuildSettings SettingsFrom(const rtl::Configuration& config);
 std::string Substitute(std::string_view text, const std::map<std::string, std::string>& defines,
                        std::string_view script_name);
 
-// Builds a new database at `path` from the reference scripts. A file that is
-// already there is refused. The build runs in a file beside `path` that is
-// renamed into place only when every statement succeeded, so a failure
-// leaves nothing behind. Raises rtl::Exception with the script, its line and
-// the engine's error.
-void BuildDatabase(const std::string& path, const BuildSettings& settings);
+// What BuildDatabase does with a database already at its path.
+enum class Existing {
+  kRefuse,   // raise "The database PATH already exists"
+  kKeep,     // keep it and return false (another build may just have made it)
+  kReplace,  // build the new one beside it and put it in its place
+};
+
+// Builds a new database at `path` from the reference scripts. Builds of one
+// path exclude each other through the lock file "<path>.lock": a second
+// build waits for the first (telling `note` so) and then sees its database.
+// The build runs in "<path>.building", is checked with SQLite's integrity
+// check and takes the place of the old database only then, so a failure
+// leaves the old database as it was and no new file. Files left by a
+// database deleted by hand (-wal, -shm, -journal, -seq) are removed first.
+// Returns true when it built. Raises rtl::Exception with the script, its line
+// and the engine's error.
+bool BuildDatabase(const std::string& path, const BuildSettings& settings,
+                   Existing existing = Existing::kRefuse,
+                   const std::function<void(std::string_view)>& note = {});
 
 // The files a database consists of (the database file and its sequence file).
 std::vector<std::string> DatabaseFiles(const std::string& path);
-// Copies the database at `from` to `to` (replacing what is there).
+// The files SQLite and the engine keep beside a database: the journals of the
+// database and of its sequence file, and the sequence file.
+std::vector<std::string> CompanionFiles(const std::string& path);
+// Copies the database at `from` to `to` (replacing what is there, with its
+// companion files).
 void CopyDatabase(const std::string& from, const std::string& to);
 
 // Setting names (see docs/decisions.md).
@@ -66,6 +84,11 @@ inline constexpr std::string_view kDemoUser = "OPERADOR";
 // random role password of 29 upper-case letters and digits (the library's
 // [Ostrivel] role_password, which the host and the database build read too).
 rtl::Configuration DemoConfiguration(const std::string& database_path);
+
+// Writes DemoConfiguration(database_path) at `config_path` (mode 0600, its
+// folder made) unless a file is there; false when one was, also when another
+// program wrote it meanwhile (then that one holds, whole).
+bool WriteDemoConfiguration(const std::string& config_path, const std::string& database_path);
 
 // A random text of `length` characters from `alphabet`.
 std::string RandomText(std::size_t length, std::string_view alphabet);

@@ -5,6 +5,7 @@
 //   void DBSync(void* unused, engine::Connection* handle, void* unused);
 //   void LibExit(void);
 //   void Ex_F_<form name>(void* unused, bool modal);
+//   void <print export>(void* address_of_the_hosts_form_variable);
 // Exceptions thrown by an export pass through to the caller. The object owns
 // the library handle; destroying it unloads the library.
 #pragma once
@@ -32,12 +33,19 @@ class Library {
   // Calls the form-opening export Ex_F_<form>; rtl::Exception when the
   // library has none of that name.
   void OpenForm(const std::string& form, bool modal);
+  // Calls the print export `name` with the address of the host's form
+  // variable; rtl::Exception when the library has none of that name.
+  template <typename Form>
+  void Print(const std::string& name, Form** form) {
+    CallPrint(name, static_cast<void*>(form));
+  }
 
   // Unloads the library now (also when LibExit was not called).
   void Unload();
 
  private:
   void* Symbol(const std::string& name) const;
+  void CallPrint(const std::string& name, void* form_variable);
 
   std::string path_;
   void* handle_ = nullptr;

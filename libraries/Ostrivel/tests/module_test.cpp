@@ -48,7 +48,9 @@ TEST_F(ModuleTest, OnlyTheSystemsExportsAreVisible) {
     names.insert(text.substr(text.rfind(' ') + 1));
   }
   ASSERT_EQ(::pclose(nm), 0);
-  EXPECT_EQ(names, (std::set<std::string>{"DBSync", "LibExit"}));
+  EXPECT_EQ(names, (std::set<std::string>{"DBSync", "LibExit", "Ex_F_ParametroExportacao",
+                                          "ex_impressao_certificado_sanitario_dunmora",
+                                          "ex_impressao_guia_transito_dunmora"}));
 }
 
 TEST_F(ModuleTest, DBSyncInTheHostsSessionThenLibExit) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "database_file.h"
 #include "impl.h"
 #include "ora_errors.h"
 #include "password.h"
@@ -312,11 +313,11 @@ std::unique_ptr<Connection> Session::Logon(std::string_view server, std::string_
   impl->session = this;
   impl->user = UpperAscii(user);
   std::optional<std::pair<std::string, std::string>> credentials;
+  impl->Open(*path, false);  // ORA-01034 with the path and the reason
   try {
-    impl->Open(*path, false);
     credentials = impl->catalog->Credentials("ost_users", impl->user);
   } catch (const Error&) {
-    throw ora::NotAvailable();  // missing, or not a database of this engine
+    throw ora::NotAvailable("the file " + *path + " is not a database of this engine");
   }
   if (!credentials || !internal::CheckPassword(password, credentials->first, credentials->second)) {
     throw ora::InvalidLogon();
@@ -388,18 +389,18 @@ void SequenceFunction(sqlite3_context* ctx, sqlite3_value** argv, bool next) {
 
 void Connection::Impl::Open(const std::string& file, bool create) {
   bool memory = file == ":memory:" || file.empty();
+  bool fresh = memory;
   path = memory ? "" : file;
-  int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
-  int rc = sqlite3_open_v2(memory ? ":memory:" : file.c_str(), &db, flags, nullptr);
-  if (rc != SQLITE_OK) {
-    if (!create) throw ora::NotAvailable();
-    throw Error("Cannot open the database file " + file);
-  }
-  sqlite3_busy_timeout(db, 0);
-  sqlite3_extended_result_codes(db, 1);
-  if (!memory) {
-    internal::Stmt wal(db, "PRAGMA journal_mode=WAL");
-    wal.Step();
+  if (memory) {
+    int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) throw Error("Cannot open an in-memory database");
+    sqlite3_busy_timeout(db, 0);
+    sqlite3_extended_result_codes(db, 1);
+  } else {
+    internal::OpenedFile opened = internal::OpenDatabaseFile(file, create);
+    db = opened.db;
+    read_only = opened.read_only;
+    fresh = opened.fresh;
   }
   internal::Exec(db, "PRAGMA foreign_keys=OFF; PRAGMA recursive_triggers=OFF");
   functions.nls = &nls;
@@ -419,8 +420,9 @@ void Connection::Impl::Open(const std::string& file, bool create) {
       [](sqlite3_context* ctx, int, sqlite3_value** argv) { SequenceFunction(ctx, argv, false); },
       nullptr, nullptr);
   catalog = std::make_unique<internal::Catalog>(db);
-  if (create) catalog->EnsureCreated();
-  sequences = std::make_unique<internal::SequenceStore>(memory ? ":memory:" : file + "-seq");
+  if (create && !read_only) catalog->EnsureCreated();
+  sequences = std::make_unique<internal::SequenceStore>(db, memory ? ":memory:" : file, read_only,
+                                                        fresh);
   for (const internal::TableInfo* t : catalog->TempTables()) UseTempTable(*t);
 }
 
@@ -583,6 +585,7 @@ void Connection::Impl::DrainCursors() {
 }
 
 void Connection::Impl::BeginWrite(bool temp_only) {
+  if (read_only && !temp_only) throw ora::ReadOnlyDatabase();
   DrainCursors();
   if (sqlite_tx) return;
   int rc = sqlite3_exec(db, temp_only ? "BEGIN" : "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
@@ -603,9 +606,14 @@ void Connection::Impl::EndWrite(bool ok) {
 void Connection::Impl::CommitWork() {
   DrainCursors();
   if (sqlite_tx) {
+    // A commit that writes the database records how far the sequences went,
+    // so that no value its rows may hold is handed out again.
+    bool marks = sqlite3_txn_state(db, "main") == SQLITE_TXN_WRITE;
+    if (marks) sequences->RecordMarks();
     int rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) throw MapError(rc, sqlite3_errmsg(db), nullptr);
     sqlite_tx = false;
+    if (marks) sequences->MarksCommitted();
   }
   for (const internal::TableInfo* t : catalog->TempTables()) {
     if (t->on_commit_delete && temp_tables.count(t->SqliteName())) {
@@ -802,7 +810,7 @@ void Connection::Impl::RunOther(const Prepared& p) {
       return;
     case sql::StmtKind::kSavepoint:
       if (!explicit_tx) return;  // autocommit: every statement is its own transaction
-      BeginWrite(false);
+      BeginWrite(read_only);  // a read-only database keeps savepoints of nothing
       internal::Exec(db, "SAVEPOINT " + internal::QuoteIdent(st.savepoint));
       return;
     case sql::StmtKind::kAlterSession:

@@ -494,8 +494,8 @@ void DropUser(Connection::Impl& c, const std::string& user, bool cascade) {
       DropObject(c, user, name, kind);
     }
   }
-  c.sequences->DropSchema(user);
   AsDdl(c, [&] {
+    c.sequences->DropSchema(user);
     Stmt s(c.db, "DELETE FROM ost_users WHERE name = ?1");
     s.Bind(1, user);
     s.Step();
@@ -520,8 +520,7 @@ void RunDdl(Connection::Impl& c, const Prepared& p) {
     case K::kCreateSequence: {
       auto [schema, name] = ObjectName(c, st.object);
       if (c.catalog->FindObject(schema, name)) throw ora::NameInUse();
-      c.SettleForDdl();
-      c.sequences->Create(st, schema, name);
+      AsDdl(c, [&] { c.sequences->Create(st, schema, name); });
       return;
     }
     case K::kCreateUser:
@@ -571,8 +570,7 @@ void RunDdl(Connection::Impl& c, const Prepared& p) {
       } else if (kind == "INDEX") {
         DropObject(c, schema, name, ObjectKind::kIndex);
       } else {
-        c.SettleForDdl();
-        c.sequences->Drop(schema, name);
+        AsDdl(c, [&] { c.sequences->Drop(schema, name); });
       }
       return;
     }

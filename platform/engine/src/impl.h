@@ -51,29 +51,50 @@ struct Prepared {
   std::map<std::vector<ValueType>, std::shared_ptr<Translation>> translations;
 };
 
-// The sequences of one database: a second SQLite file ("<database>-seq")
-// written outside every transaction of the database itself, so that NEXTVAL
-// never takes the database's write lock and a rollback never gives a value back.
+// The sequences of one database. Their definitions and high-water marks live
+// in the database (ost_sequences, written by DDL and inside the write
+// transactions that commit values); the values are handed out from a second
+// SQLite file ("<database>-seq"), written outside every transaction of the
+// database itself, so that NEXTVAL never takes the database's write lock and
+// a rollback never gives a value back. Both files carry one identity
+// (ost_identity): a side file of another database is refused, and a missing
+// side file is made again from the marks (docs/decisions.md).
 //
-// Values are handed out from blocks of CACHE values reserved in the file,
-// shared by every connection of the process to the same database (the engine
-// is one per process), as Oracle's cache in the server: the values stay in
-// order for the connections of one process, and a process that ends loses the
-// rest of its blocks (gaps, never a value twice).
+// Values are handed out from blocks of CACHE values reserved in the side
+// file, shared by every connection of the process to the same database (the
+// engine is one per process), as Oracle's cache in the server: the values
+// stay in order for the connections of one process, and a process that ends
+// loses the rest of its blocks (gaps, never a value twice).
 class SequenceStore {
  public:
-  explicit SequenceStore(const std::string& database_path);
+  // `db` is the database's own handle (the store reads and writes its tables
+  // through it); `fresh` tells that the database file was just made.
+  // ORA-01034 naming both files when the side file belongs to another database.
+  SequenceStore(sqlite3* db, const std::string& database_path, bool read_only, bool fresh);
   ~SequenceStore();
   bool Exists(const std::string& schema, const std::string& name);
+  // Create, Drop and DropSchema run inside the caller's DDL transaction.
   void Create(const sql::Statement& st, const std::string& schema, const std::string& name);
   void Drop(const std::string& schema, const std::string& name);
   void DropSchema(const std::string& schema);
   std::int64_t Next(const std::string& schema, const std::string& name);
+  // Inside a write transaction that is about to commit: records in the
+  // database the end of every block this process reserved since the last
+  // recorded commit. MarksCommitted after the commit succeeded.
+  void RecordMarks();
+  void MarksCommitted();
 
  private:
   std::string Key(const std::string& schema, const std::string& name) const;
-  sqlite3* db_ = nullptr;
+  void OpenSideFile(const std::string& side_path, const std::string& database_path, bool fresh);
+  // Deletes the row of `name` (every row of `schema` when null) in one file.
+  static void Drop(sqlite3* from, const std::string& schema, const std::string* name);
+  sqlite3* db_ = nullptr;       // the database (not owned)
+  sqlite3* side_ = nullptr;     // the side file; null for a read-only database
+  sqlite3_stmt* exists_ = nullptr;  // kept prepared: every NEXTVAL asks
   std::string cache_key_;  // the database file, or this store for ":memory:"
+  // The marks RecordMarks wrote, for MarksCommitted.
+  std::vector<std::pair<std::pair<std::string, std::string>, std::int64_t>> recorded_;
 };
 
 // The live statements or cursors of a connection. Each member knows its place
@@ -199,6 +220,7 @@ struct Connection::Impl {
   Connection* owner = nullptr;  // the public object (the PL/SQL runtime prepares through it)
   sqlite3* db = nullptr;
   std::string path;  // "" for :memory:
+  bool read_only = false;  // a file the user may only read: writes raise ORA-16000
   std::string user;
   std::vector<std::string> roles;
   NlsSettings nls;

@@ -100,6 +100,10 @@ OraError InternalError(std::string_view what) {
 }
 
 OraError NotAvailable() { return OraError(1034, "ORACLE not available"); }
+OraError NotAvailable(std::string_view reason) {
+  return OraError(1034, "ORACLE not available: " + std::string(reason));
+}
+OraError ReadOnlyDatabase() { return OraError(16000, "database open for read-only access"); }
 OraError DuplicateColumn() { return OraError(957, "duplicate column name"); }
 OraError ConstraintNameUsed() {
   return OraError(2264, "name already used by an existing constraint");

@@ -52,6 +52,10 @@ OraError InconsistentTypes();                                    // ORA-00932
 OraError SavepointNeverEstablished(std::string_view name);       // ORA-01086
 OraError InternalError(std::string_view what);                   // ORA-00600
 OraError NotAvailable();                                         // ORA-01034
+// ORA-01034 with the reason a database file cannot serve ("the database file
+// /x.db does not exist"): a path and a cause, never a secret.
+OraError NotAvailable(std::string_view reason);
+OraError ReadOnlyDatabase();  // ORA-16000: database open for read-only access
 OraError DuplicateColumn();                                      // ORA-00957
 OraError ConstraintNameUsed();                                   // ORA-02264
 OraError NoMatchingKey();                                        // ORA-02270

@@ -10,6 +10,7 @@ OraError MapSqliteError(sqlite3* db, int rc, const std::string& message) {
   if (auto ora = ParseOraMessage(message)) return *ora;
   int primary = rc & 0xff;
   if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) return ora::ResourceBusy();
+  if (primary == SQLITE_READONLY) return ora::ReadOnlyDatabase();
   if (message.rfind("no such table", 0) == 0) return ora::TableNotFound();
   if (message.rfind("no such column: ", 0) == 0) {
     std::string name = message.substr(16);

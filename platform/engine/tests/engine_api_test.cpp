@@ -11,21 +11,13 @@
 #include <fstream>
 
 #include "engine/engine.h"
+#include "error_of.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using engine::Value;
 using engine::ValueType;
-
-std::string ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "no error";
-}
 
 // A database file of its own per test, with the alias TESTDB in the
 // configuration the engine reads.
@@ -36,8 +28,7 @@ class EngineTest : public ::testing::Test {
     fs::create_directories(dir_);
     std::string config = (dir_ / "ostrivel.conf").string();
     std::ofstream(config) << "[databases]\nTESTDB = " << (dir_ / "test.db").string()
-                          << "\nNOFILE = " << (dir_ / "missing" / "x.db").string()
-                          << "\nNOTADB = " << config << "\n";
+                          << "\nNOFILE = " << (dir_ / "missing" / "x.db").string() << "\n";
     ::chmod(config.c_str(), 0600);
     ::setenv("OSTRIVEL_CONFIG", config.c_str(), 1);
   }
@@ -82,10 +73,10 @@ TEST_F(EngineTest, LogonErrors) {
             ErrorOf([&] { s.Logon("TESTDB", "NAVIR", "wrong"); }));
   EXPECT_EQ("ORA-01017: invalid username/password; logon denied",
             ErrorOf([&] { s.Logon("TESTDB", "NOBODY", "Navir#1"); }));
-  for (const char* alias : {"NOFILE", "NOTADB"}) {
-    EXPECT_EQ("ORA-01034: ORACLE not available",
-              ErrorOf([&] { s.Logon(alias, "NAVIR", "Navir#1"); }));
-  }
+  // Each cause of a file that cannot serve: database_files_test.cpp.
+  EXPECT_EQ("ORA-01034: ORACLE not available: the database file " +
+                (dir_ / "missing" / "x.db").string() + " does not exist",
+            ErrorOf([&] { s.Logon("NOFILE", "NAVIR", "Navir#1"); }));
   // SYSTEM has no password until one is given.
   EXPECT_EQ("ORA-01017: invalid username/password; logon denied",
             ErrorOf([&] { s.Logon("TESTDB", "SYSTEM", ""); }));

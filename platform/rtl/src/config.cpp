@@ -87,11 +87,19 @@ Configuration Configuration::Parse(std::string_view text, const std::string& ori
 }
 
 Configuration Configuration::LoadFile(const std::string& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    throw EConfigError("Configuration file " + path + " is a folder, not a file");
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) throw EConfigError("Configuration file " + path + " cannot be read");
   std::stringstream buffer;
   buffer << in.rdbuf();
-  Configuration config = Parse(buffer.str(), "file " + path);
+  std::string text = buffer.str();
+  // Editors on some systems start a UTF-8 file with a byte-order mark.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (text.rfind(kByteOrderMark, 0) == 0) text.erase(0, kByteOrderMark.size());
+  Configuration config = Parse(text, "file " + path);
   if (config.HasSecrets()) {
     struct stat st {};
     if (stat(path.c_str(), &st) != 0) {

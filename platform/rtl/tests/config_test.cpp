@@ -77,6 +77,25 @@ TEST(Configuration, SaveWritesAProtectedFileThatLoadsBack) {
   std::remove(path.c_str());
 }
 
+TEST(Configuration, FileWithByteOrderMarkReadsAsWithout) {
+  std::string path = TempPath("bom.conf");
+  WriteFile(path, "\xEF\xBB\xBF[servers]\nDEMO = /x.db\n", 0600);
+  EXPECT_EQ(Configuration::LoadFile(path).Value("servers", "DEMO"), "/x.db");
+  std::remove(path.c_str());
+}
+
+TEST(Configuration, FolderPathIsNamedAsAFolder) {
+  std::string path = TempPath("folder.conf");
+  mkdir(path.c_str(), 0700);
+  try {
+    Configuration::LoadFile(path);
+    FAIL();
+  } catch (const EConfigError& e) {
+    EXPECT_EQ(e.Message(), "Configuration file " + path + " is a folder, not a file");
+  }
+  rmdir(path.c_str());
+}
+
 }  // namespace
 }  // namespace rtl
 

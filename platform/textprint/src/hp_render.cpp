@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "layout.h"
@@ -39,9 +40,12 @@ using Context = std::unique_ptr<cairo_t, Deleter<cairo_t, cairo_destroy>>;
 // Points of a width in 1/120 inch.
 constexpr double Points(int width) { return width * 72.0 / 120.0; }
 
-HpPage PlanPage(const Page& page) {
+// The sheets of one report page: one per form it takes, all at the scale
+// that fits the form's grid (and the widest text) on A4.
+void PlanPage(const Page& page, std::vector<HpPage>& sheets) {
   const double column = Points(ColumnWidth(page.settings.pitch));
   const double line_height = 72.0 / LinesPerInchValue(page.settings.lines_per_inch);
+  const int form_lines = page.settings.lines;
   const std::vector<const PlacedText*> texts = detail::PlacedInPrintOrder(page);
   double grid_width = page.settings.columns * column;
   for (const PlacedText* t : texts) {
@@ -49,15 +53,20 @@ HpPage PlanPage(const Page& page) {
     grid_width = std::max(
         grid_width, (t->column - 1) * column + length * Points(DecodeFontSet(t->font).char_width));
   }
-  const double grid_height = detail::PageLineCount(page) * line_height;
+  const double grid_height = form_lines * line_height;
   const double scale = std::min(
       {1.0, (kA4Width - 2 * kMargin) / grid_width, (kA4Height - 2 * kMargin) / grid_height});
-  HpPage out{kA4Width, kA4Height, {}};
+  const std::size_t first = sheets.size();
+  for (int f = 0; f < detail::PageFormCount(page); ++f) {
+    sheets.push_back(HpPage{kA4Width, kA4Height, page.number, f > 0, f > 0 ? kMargin / 2 : 0, {}});
+  }
   for (const PlacedText* t : texts) {
     const FontSet set = DecodeFontSet(t->font);
+    const int form = (t->line - 1) / form_lines;
+    const int line = t->line - form * form_lines;
     HpRun run;
     run.x = kMargin + (t->column - 1) * column * scale;
-    run.baseline = kMargin + ((t->line - 1) + kBaseline) * line_height * scale;
+    run.baseline = kMargin + ((line - 1) + kBaseline) * line_height * scale;
     const double width = Points(set.char_width);  // doubled for double width
     run.size = (set.double_width ? width / 2 : width) / kAdvanceEm;
     run.scale = scale;
@@ -68,9 +77,8 @@ HpPage PlanPage(const Page& page) {
     run.text = ToPrinterAscii(t->text);
     run.length = static_cast<int>(run.text.size());
     run.advance = width * scale;
-    out.runs.push_back(std::move(run));
+    sheets[first + static_cast<std::size_t>(form)].runs.push_back(std::move(run));
   }
-  return out;
 }
 
 FontDescription Describe(const HpRun* run) {
@@ -85,6 +93,29 @@ FontDescription Describe(const HpRun* run) {
 cairo_status_t AppendToString(void* closure, const unsigned char* data, unsigned int length) {
   static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
   return CAIRO_STATUS_SUCCESS;
+}
+
+// Draws `text` in the run's font with its left edge at `x` on the run's baseline.
+void DrawText(cairo_t* cr, const HpRun& run, const cairo_font_options_t* options, double x,
+              std::string_view text) {
+  cairo_save(cr);
+  cairo_translate(cr, x, run.baseline);
+  cairo_scale(cr, run.scale * (run.double_width ? 2 : 1), run.scale);
+  Layout layout(pango_cairo_create_layout(cr));
+  pango_cairo_context_set_font_options(pango_layout_get_context(layout.get()), options);
+  pango_layout_context_changed(layout.get());
+  FontDescription desc = Describe(&run);
+  pango_layout_set_font_description(layout.get(), desc.get());
+  if (run.underline) {
+    PangoAttrList* attrs = pango_attr_list_new();
+    pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+    pango_layout_set_attributes(layout.get(), attrs);
+    pango_attr_list_unref(attrs);
+  }
+  pango_layout_set_text(layout.get(), text.data(), static_cast<int>(text.size()));
+  cairo_move_to(cr, 0, -pango_layout_get_baseline(layout.get()) / double(PANGO_SCALE));
+  pango_cairo_show_layout(cr, layout.get());
+  cairo_restore(cr);
 }
 
 }  // namespace
@@ -115,25 +146,29 @@ void DrawHpPage(cairo_t* cr, const HpPage& page) {
   cairo_font_options_set_hint_metrics(options.get(), CAIRO_HINT_METRICS_OFF);
   cairo_font_options_set_hint_style(options.get(), CAIRO_HINT_STYLE_NONE);
   cairo_set_source_rgb(cr, 0, 0, 0);
-  for (const HpRun& run : page.runs) {
+  if (page.continued) {
+    // The perforation the text was fed across: a dashed rule over the sheet.
     cairo_save(cr);
-    cairo_translate(cr, run.x, run.baseline);
-    cairo_scale(cr, run.scale * (run.double_width ? 2 : 1), run.scale);
-    Layout layout(pango_cairo_create_layout(cr));
-    pango_cairo_context_set_font_options(pango_layout_get_context(layout.get()), options.get());
-    pango_layout_context_changed(layout.get());
-    FontDescription desc = Describe(&run);
-    pango_layout_set_font_description(layout.get(), desc.get());
-    if (run.underline) {
-      PangoAttrList* attrs = pango_attr_list_new();
-      pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
-      pango_layout_set_attributes(layout.get(), attrs);
-      pango_attr_list_unref(attrs);
-    }
-    pango_layout_set_text(layout.get(), run.text.data(), static_cast<int>(run.text.size()));
-    cairo_move_to(cr, 0, -pango_layout_get_baseline(layout.get()) / double(PANGO_SCALE));
-    pango_cairo_show_layout(cr, layout.get());
+    const double dash = 4;
+    cairo_set_dash(cr, &dash, 1, 0);
+    cairo_set_line_width(cr, 0.5);
+    cairo_move_to(cr, kMargin, page.edge);
+    cairo_line_to(cr, page.width - kMargin, page.edge);
+    cairo_stroke(cr);
     cairo_restore(cr);
+  }
+  for (const HpRun& run : page.runs) {
+    // A double-width character is drawn on its own, stretched over its own
+    // doubled cell: a stretched layout of the whole text would keep pango's
+    // single advance and put the characters over each other.
+    if (run.double_width) {
+      for (int i = 0; i < run.length; ++i) {
+        DrawText(cr, run, options.get(), run.x + i * run.advance,
+                 std::string_view(run.text).substr(static_cast<std::size_t>(i), 1));
+      }
+    } else {
+      DrawText(cr, run, options.get(), run.x, run.text);
+    }
   }
 }
 
@@ -141,7 +176,7 @@ void DrawHpPage(cairo_t* cr, const HpPage& page) {
 
 std::vector<HpPage> PlanHpPages(const PageStore& store) {
   std::vector<HpPage> pages;
-  for (const Page& page : store.pages) pages.push_back(PlanPage(page));
+  for (const Page& page : store.pages) PlanPage(page, pages);
   return pages;
 }
 

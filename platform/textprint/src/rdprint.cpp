@@ -4,13 +4,10 @@
 
 #include <cstdio>
 
+#include "vcl/dialogs.h"
+
 namespace textprint {
 namespace {
-
-MessageHandler& DefaultErrorDialog() {
-  static MessageHandler dialog;
-  return dialog;
-}
 
 void CheckRange(const char* setting, int value, int first, int last) {
   if (value < first || value > last) {
@@ -20,8 +17,6 @@ void CheckRange(const char* setting, int value, int first, int last) {
 }
 
 }  // namespace
-
-void SetDefaultErrorDialog(MessageHandler dialog) { DefaultErrorDialog() = std::move(dialog); }
 
 TRDprint::TRDprint() = default;
 
@@ -87,10 +82,10 @@ void TRDprint::ReportNotOpen(const std::string& message) {
     handler(message);
   } else if (auto dialog = error_dialog_) {
     dialog(message);
-  } else if (auto process_dialog = DefaultErrorDialog()) {
-    process_dialog(message);
   } else {
-    throw ETextPrintError(message);
+    // The error dialog of the forms layer linked into this module, through
+    // its UI driver; the print goes on once it is answered.
+    vcl::MessageDlg(message, vcl::TMsgDlgType::mtError, {vcl::TMsgDlgBtn::mbOK});
   }
 }
 

@@ -29,6 +29,11 @@ std::vector<const PlacedText*> PlacedInPrintOrder(const Page& page) {
   return order;
 }
 
+int PageFormCount(const Page& page) {
+  const int lines = page.settings.lines;
+  return (PageLineCount(page) + lines - 1) / lines;
+}
+
 }  // namespace detail
 
 namespace {
@@ -143,7 +148,8 @@ std::string PageDump(const PageStore& store) {
 }
 
 std::vector<std::string> PreviewLines(const Page& page) {
-  const int line_count = detail::PageLineCount(page);
+  const int form_lines = page.settings.lines;
+  const int line_count = detail::PageFormCount(page) * form_lines;
   std::vector<std::u32string> grid(static_cast<std::size_t>(line_count));
   for (const PlacedText& t : page.texts) {
     if (!t.Placed()) continue;
@@ -156,13 +162,21 @@ std::vector<std::string> PreviewLines(const Page& page) {
       row[start + i] = detail::IsControl(c) ? U' ' : c;
     }
   }
+  // The lines of the last form that no text reaches are not shown.
+  std::size_t shown = static_cast<std::size_t>(std::max(form_lines, detail::PageLineCount(page)));
   std::vector<std::string> lines;
-  lines.reserve(grid.size());
-  for (std::u32string& row : grid) {
+  lines.reserve(shown + static_cast<std::size_t>(detail::PageFormCount(page)));
+  for (std::size_t i = 0; i < shown; ++i) {
+    if (i > 0 && i % static_cast<std::size_t>(form_lines) == 0) lines.push_back(FormEdgeMark(page));
+    std::u32string& row = grid[i];
     while (!row.empty() && row.back() == U' ') row.pop_back();
     lines.push_back(rtl::Utf8Encode(row));
   }
   return lines;
+}
+
+std::string FormEdgeMark(const Page& page) {
+  return std::string(static_cast<std::size_t>(page.settings.columns), '~');
 }
 
 std::string PreviewText(const PageStore& store) {

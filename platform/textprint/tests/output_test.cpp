@@ -60,7 +60,8 @@ std::string PlanText(const std::vector<HpPage>& pages) {
   std::string out;
   char buffer[200];
   for (std::size_t p = 0; p < pages.size(); ++p) {
-    std::snprintf(buffer, sizeof buffer, "page %zu: %.2f x %.2f pt\n", p + 1, pages[p].width,
+    std::snprintf(buffer, sizeof buffer, "sheet %zu (page %d%s): %.2f x %.2f pt\n", p + 1,
+                  pages[p].page, pages[p].continued ? ", continued" : "", pages[p].width,
                   pages[p].height);
     out += buffer;
     for (const HpRun& r : pages[p].runs) {
@@ -90,7 +91,8 @@ TEST_F(SampleReport, GoldenHpPlan) {
   ExpectGolden("sample.hp", PlanText(PlanHpPages(rd_.Pages())));
 }
 
-TEST_F(SampleReport, HpPdfHasOnePagePerReportPage) {
+// Page 1 of the sample reaches line 50 of its 44-line form: two sheets.
+TEST_F(SampleReport, HpPdfHasOneSheetPerForm) {
   rd_.SetModel(PrinterModel::HP);
   const std::string pdf = PrinterOutput(rd_.Pages());
   ASSERT_EQ(pdf.rfind("%PDF-", 0), 0u);
@@ -99,7 +101,7 @@ TEST_F(SampleReport, HpPdfHasOnePagePerReportPage) {
        at = pdf.find("/Type /Page", at + 1)) {
     if (pdf.compare(at, 12, "/Type /Pages") != 0) ++pages;
   }
-  EXPECT_EQ(pages, 2u);
+  EXPECT_EQ(pages, 3u);
 }
 
 TEST(PrinterAscii, RemovesAccentsOneCharacterEach) {
@@ -131,7 +133,60 @@ TEST(Preview, CountsCharactersAndLaterTextsCover) {
   rd.EscreveTexto(5, 2, "a\tb");
   rd.EscreveTexto(1, 200, "refused");
   EXPECT_EQ(PreviewLines(rd.Pages().pages[0]),
-            (std::vector<std::string>{"", "  AÇÃoX", "", "", " a b"}));
+            (std::vector<std::string>{"", "  AÇÃoX", "", FormEdgeMark(rd.Pages().pages[0]), "",
+                                      " a b"}));
+}
+
+// The printer feeds a text below the form's last line across the perforation
+// onto the next pre-printed form; the preview and the HP sheets show it there.
+TEST(FormEdge, TextBelowThePageLandsOnTheNextFormInEveryOutput) {
+  TRDprint rd;
+  testing::OpenLikeHost(rd);  // 44 lines
+  rd.EscreveTextoFonte(10, 8, "dentro", 64);
+  rd.EscreveTextoFonte(50, 101, "15", 64);
+  rd.IniciaPagina();
+  rd.EscreveTextoFonte(2, 8, "segunda", 64);
+  rd.Fechar();
+  const Page& first = rd.Pages().pages.at(0);
+  EXPECT_EQ(first.settings.lines, 44);
+
+  // Epson: the form length stays 44 lines; line 50 is 49 line feeds down.
+  const std::string escp = EpsonStream(rd.Pages());
+  EXPECT_NE(escp.find(std::string("\x1B" "C", 2) + char(44)), std::string::npos);
+  const std::size_t at = escp.find("15");
+  ASSERT_NE(at, std::string::npos);
+  std::size_t feeds = 0;
+  for (std::size_t i = escp.find("dentro"); (i = escp.find("\r\n", i)) < at; ++i) ++feeds;
+  EXPECT_EQ(feeds, 40u);  // from line 10 to line 50
+
+  // Preview: 44 lines, the edge mark, then line 6 of the next form.
+  const std::vector<std::string> lines = PreviewLines(first);
+  ASSERT_EQ(lines.size(), 51u);
+  EXPECT_EQ(lines[44], FormEdgeMark(first));
+  EXPECT_EQ(lines[50], std::string(100, ' ') + "15");
+  EXPECT_EQ(lines[9], "       dentro");
+
+  // HP: two sheets for page 1, the second marked and holding the text on line 6.
+  const std::vector<HpPage> sheets = PlanHpPages(rd.Pages());
+  ASSERT_EQ(sheets.size(), 3u);
+  EXPECT_FALSE(sheets[0].continued);
+  EXPECT_TRUE(sheets[1].continued);
+  EXPECT_EQ(sheets[1].page, 1);
+  EXPECT_EQ(sheets[2].page, 2);
+  ASSERT_EQ(sheets[0].runs.size(), 1u);
+  ASSERT_EQ(sheets[1].runs.size(), 1u);
+  const HpRun& inside = sheets[0].runs[0];
+  const HpRun& fed = sheets[1].runs[0];
+  const double line_height = 12 * inside.scale;  // six lines per inch
+  EXPECT_NEAR(fed.baseline - inside.baseline, (6 - 10) * line_height, 1e-9);
+  EXPECT_EQ(fed.text, "15");
+  // The sheet is scaled for the form, not for the fed text.
+  EXPECT_NEAR(inside.scale, PlanHpPages([] {
+                              TRDprint plain;
+                              testing::OpenLikeHost(plain);
+                              plain.EscreveTextoFonte(10, 8, "dentro", 64);
+                              return plain.Pages();
+                            }())[0].runs[0].scale, 1e-12);
 }
 
 TEST(EpsonStream, PositionsFollowTheColumnGridOfTheDefaultPitch) {
@@ -153,6 +208,39 @@ TEST(EpsonStream, PositionsFollowTheColumnGridOfTheDefaultPitch) {
             std::string::npos);
 }
 
+// An HP sheet drawn on white at `zoom` pixels per point, and its dark pixels
+// inside a box given in points.
+class InkedSheet {
+ public:
+  InkedSheet(const HpPage& page, double zoom) : zoom_(zoom) {
+    w_ = static_cast<int>(page.width * zoom);
+    h_ = static_cast<int>(page.height * zoom);
+    surface_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w_, h_);
+    cairo_t* cr = cairo_create(surface_);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    cairo_scale(cr, zoom, zoom);
+    detail::DrawHpPage(cr, page);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface_);
+  }
+  ~InkedSheet() { cairo_surface_destroy(surface_); }
+  int Dark(double x0, double y0, double x1, double y1) const {
+    const unsigned char* data = cairo_image_surface_get_data(surface_);
+    const int stride = cairo_image_surface_get_stride(surface_);
+    int n = 0;
+    for (int y = std::max(0, int(y0 * zoom_)); y < std::min(h_, int(y1 * zoom_)); ++y)
+      for (int x = std::max(0, int(x0 * zoom_)); x < std::min(w_, int(x1 * zoom_)); ++x)
+        n += data[y * stride + x * 4] < 128;
+    return n;
+  }
+
+ private:
+  double zoom_;
+  int w_ = 0, h_ = 0;
+  cairo_surface_t* surface_ = nullptr;
+};
+
 // Dark pixels of an ARGB image inside and outside the boxes of the runs.
 TEST(HpRendering, InkLiesInTheCellsOfThePlacedTexts) {
   TRDprint rd;
@@ -166,27 +254,9 @@ TEST(HpRendering, InkLiesInTheCellsOfThePlacedTexts) {
   rd.Fechar();
   detail::RequireHpFont();
   const HpPage page = PlanHpPages(rd.Pages()).at(0);
-  constexpr double kZoom = 2;  // 144 dpi
-  const int w = static_cast<int>(page.width * kZoom), h = static_cast<int>(page.height * kZoom);
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-  cairo_t* cr = cairo_create(surface);
-  cairo_set_source_rgb(cr, 1, 1, 1);
-  cairo_paint(cr);
-  cairo_scale(cr, kZoom, kZoom);
-  detail::DrawHpPage(cr, page);
-  cairo_surface_flush(surface);
-  const unsigned char* data = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  auto dark = [&](int x, int y) {
-    const unsigned char* px = data + y * stride + x * 4;
-    return px[0] < 128;
-  };
+  const InkedSheet sheet(page, 2);  // 144 dpi
   auto count_dark = [&](double x0, double y0, double x1, double y1) {
-    int n = 0;
-    for (int y = std::max(0, int(y0 * kZoom)); y < std::min(h, int(y1 * kZoom)); ++y)
-      for (int x = std::max(0, int(x0 * kZoom)); x < std::min(w, int(x1 * kZoom)); ++x)
-        n += dark(x, y);
-    return n;
+    return sheet.Dark(x0, y0, x1, y1);
   };
   int inside = 0;
   for (const HpRun& r : page.runs) {
@@ -202,8 +272,33 @@ TEST(HpRendering, InkLiesInTheCellsOfThePlacedTexts) {
     inside += count_dark(r.x - 1, top, x1 + 1, bottom);
   }
   EXPECT_EQ(count_dark(0, 0, page.width, page.height), inside);
-  cairo_destroy(cr);
-  cairo_surface_destroy(surface);
+}
+
+// A double-width text: every character is stretched over its own doubled
+// cell, so ink touches both halves of each cell and never the cell edges.
+TEST(HpRendering, DoubleWidthCharactersFillTheirOwnDoubledCells) {
+  TRDprint rd;
+  rd.SetModel(PrinterModel::HP);
+  rd.SetTamanhoQteLinhas(10);
+  rd.SetTamanhoQteColunas(92);
+  rd.Abrir();
+  rd.EscreveTextoFonte(3, 10, "HHHH", 16 | font::kDoubleWidth);
+  rd.Fechar();
+  detail::RequireHpFont();
+  const HpPage page = PlanHpPages(rd.Pages()).at(0);
+  const HpRun& r = page.runs.at(0);
+  EXPECT_NEAR(r.advance, 2 * 7.2 * r.scale, 1e-9);  // 10 cpi doubled: 1/5 inch
+  const InkedSheet sheet(page, 4);
+  const double top = r.baseline - r.size * r.scale, bottom = r.baseline;
+  auto ink = [&](double x0, double x1) { return sheet.Dark(x0, top, x1, bottom); };
+  const double edge = 0.05 * r.advance;
+  for (int i = 0; i < 4; ++i) {
+    const double left = r.x + i * r.advance, mid = left + r.advance / 2;
+    EXPECT_GT(ink(left + edge, mid - edge), 0) << "left half of cell " << i;
+    EXPECT_GT(ink(mid + edge, left + r.advance - edge), 0) << "right half of cell " << i;
+    EXPECT_EQ(ink(left - edge, left + edge), 0) << "edge before cell " << i;
+  }
+  EXPECT_EQ(ink(r.x + 4 * r.advance - edge, r.x + 4 * r.advance + r.advance), 0);
 }
 
 TEST(HpRendering, WidePagesAreScaledDownToTheSheet) {

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "sample.h"
+#include "vcl/forms.h"
+#include "vcl/script_driver.h"
 
 namespace textprint {
 namespace {
@@ -28,9 +30,9 @@ TEST(TRDprint, MessagesAreExact) {
             "Erro #09 - (POSIÇÃO INVÁLIDA) Linha 50, Coluna 137");
 }
 
-TEST(TRDprint, NotOpenGoesToErrorEventElseDialogElseRaises) {
-  enum class Hook { Event, ComponentDialog, ProcessDialog, Nothing };
-  for (Hook hook : {Hook::Event, Hook::ComponentDialog, Hook::ProcessDialog, Hook::Nothing}) {
+TEST(TRDprint, NotOpenGoesToErrorEventElseDialogElseVclErrorDialog) {
+  enum class Hook { Event, ComponentDialog, VclDialog };
+  for (Hook hook : {Hook::Event, Hook::ComponentDialog, Hook::VclDialog}) {
     for (bool after_close : {false, true}) {
       TRDprint rd;
       if (after_close) {
@@ -41,26 +43,29 @@ TEST(TRDprint, NotOpenGoesToErrorEventElseDialogElseRaises) {
       auto record = [&seen](const std::string& m) { seen.push_back(m); };
       if (hook == Hook::Event) rd.OnError = record;
       if (hook == Hook::ComponentDialog) rd.SetErrorDialog(record);
-      SetDefaultErrorDialog(hook == Hook::ProcessDialog ? MessageHandler(record) : nullptr);
-      if (hook == Hook::Nothing) {
-        try {
-          rd.IniciaPagina();
-          ADD_FAILURE() << "no exception";
-        } catch (const ETextPrintError& e) {
-          EXPECT_EQ(e.Message(), TRDprint::NotOpenNewPageText());
+      vcl::ScriptedDriver driver;
+      vcl::Application().SetDriver(&driver);
+      if (hook == Hook::VclDialog) {
+        for (const std::string& text : {TRDprint::NotOpenNewPageText(), TRDprint::NotOpenTextText(),
+                                        TRDprint::NotOpenTextText()}) {
+          driver.ExpectDialog(vcl::DialogKind::Error, text).Answer(vcl::mrOk);
         }
-        EXPECT_THROW(rd.EscreveTexto(1, 1, "a"), ETextPrintError);
+      }
+      EXPECT_EQ(rd.IniciaPagina(), -1);
+      EXPECT_FALSE(rd.EscreveTextoFonte(1, 1, "a", 64));
+      EXPECT_FALSE(rd.EscreveTexto(1, 1, ""));
+      vcl::Application().SetDriver(nullptr);
+      if (hook == Hook::VclDialog) {
+        EXPECT_EQ(driver.Verify(), "");
+        ASSERT_EQ(driver.Shown().size(), 3u);
+        EXPECT_EQ(driver.Shown()[1].buttons, (std::vector<std::string>{"OK"}));
       } else {
-        EXPECT_EQ(rd.IniciaPagina(), -1);
-        EXPECT_FALSE(rd.EscreveTextoFonte(1, 1, "a", 64));
-        EXPECT_FALSE(rd.EscreveTexto(1, 1, ""));
         EXPECT_EQ(seen, (std::vector<std::string>{TRDprint::NotOpenNewPageText(),
                                                   TRDprint::NotOpenTextText(),
                                                   TRDprint::NotOpenTextText()}))
             << static_cast<int>(hook);
       }
       for (const Page& page : rd.Pages().pages) EXPECT_TRUE(page.texts.empty());
-      SetDefaultErrorDialog(nullptr);
     }
   }
 }

@@ -210,17 +210,10 @@ UiDriver* TApplication::Driver() {
   if (driver_ != nullptr) return driver_;
   if (!script_checked_) {
     script_checked_ = true;
-    const char* path = std::getenv("OSTRIVEL_UI_SCRIPT");
-    if (path != nullptr && *path != '\0') {
-      std::ifstream in(path, std::ios::binary);
-      if (!in) throw EUiError(text::CannotReadScript(path));
-      std::ostringstream text;
-      text << in.rdbuf();
-      auto driver = std::make_unique<ScriptedDriver>();
-      driver->LoadScript(text.str(), path);
-      const char* log = std::getenv("OSTRIVEL_UI_LOG");
-      driver->SetLogFile(log != nullptr && *log != '\0' ? std::string(log)
-                                                        : std::string(path) + ".log");
+    std::string path = UiScriptPath();
+    if (!path.empty()) {
+      auto driver = LoadScriptFile(path);
+      driver->SetLogFile(UiLogPath(path));
       script_driver_ = std::move(driver);
     }
   }

@@ -189,7 +189,9 @@ bool TextToDayCount(const std::string& text, double& date) {
 
 // ---- date picker ----
 
-TDateTimePicker::TDateTimePicker() : mask_("!99/99/9999;1;_"), text_(mask_.EmptyText()) {
+TDateTimePicker::TDateTimePicker() : TDateTimePicker("!99/99/9999;1;_") {}
+
+TDateTimePicker::TDateTimePicker(const std::string& mask) : mask_(mask), text_(mask_.EmptyText()) {
   SetTabStop(true);
   SetColor(clWindow);
 }
@@ -198,11 +200,21 @@ std::string TDateTimePicker::Text() const { return rtl::Utf8Encode(text_); }
 
 double TDateTimePicker::Date() const {
   double date = 0;
-  return TextToDayCount(Text(), date) ? date : 0;
+  return TextToValue(Text(), date) ? date : 0;
+}
+
+bool TDateTimePicker::TextToValue(const std::string& text, double& value) const {
+  return TextToDayCount(text, value);
+}
+
+std::string TDateTimePicker::ValueToText(double value) const { return DayCountToText(value); }
+
+std::string TDateTimePicker::InvalidText(const std::string& text) const {
+  return text::InvalidDate(text);
 }
 
 void TDateTimePicker::SetDate(double date) {
-  std::u32string text = date > 0 ? mask_.Format(ToChars(DayCountToText(date))) : mask_.EmptyText();
+  std::u32string text = date > 0 ? mask_.Format(ToChars(ValueToText(date))) : mask_.EmptyText();
   caret_ = 0;
   modified_ = false;
   if (text == text_) return;
@@ -265,8 +277,8 @@ void TDateTimePicker::KeyPress(char32_t& key) {
 
 void TDateTimePicker::DoExit() {
   double date = 0;
-  if (modified_ && text_ != mask_.EmptyText() && !TextToDayCount(Text(), date)) {
-    throw rtl::EConvertError(text::InvalidDate(Text()));
+  if (modified_ && text_ != mask_.EmptyText() && !TextToValue(Text(), date)) {
+    throw rtl::EConvertError(InvalidText(Text()));
   }
   TWinControl::DoExit();
 }

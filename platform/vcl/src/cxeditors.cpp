@@ -5,6 +5,11 @@
 #include "rtl/exceptions.h"
 #include "vcl/comctrls.h"
 
+#include <cstdio>
+#include <optional>
+
+#include "rtl/datetime.h"
+
 namespace vcl {
 
 namespace {
@@ -42,6 +47,34 @@ void TcxDBRadioGroup::AddItem(const std::string& caption, const std::string& val
   while (Values().Count() < Items().Count()) Values().Add(Items()[Values().Count()]);
   Items().Add(caption);
   Values().Add(value);
+}
+
+}  // namespace vcl
+
+namespace vcl {
+
+TcxTimeEdit::TcxTimeEdit() : TDateTimePicker("!90:00:00;1;_") {}
+
+bool TcxTimeEdit::TextToValue(const std::string& text, double& value) const {
+  int h = 0, m = 0, s = 0;
+  char tail = 0;
+  if (std::sscanf(text.c_str(), "%2d:%2d:%2d%c", &h, &m, &s, &tail) != 3) return false;
+  const std::optional<rtl::TDateTime> time = rtl::TryEncodeTime(h, m, s, 0);
+  if (!time) return false;
+  value = time->Value();
+  return true;
+}
+
+std::string TcxTimeEdit::ValueToText(double value) const {
+  std::uint16_t h = 0, m = 0, s = 0, ms = 0;
+  rtl::DecodeTime(rtl::TDateTime(value), h, m, s, ms);
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%02u:%02u:%02u", unsigned(h), unsigned(m), unsigned(s));
+  return buffer;
+}
+
+std::string TcxTimeEdit::InvalidText(const std::string& text) const {
+  return vcl::text::InvalidTime(text);
 }
 
 }  // namespace vcl

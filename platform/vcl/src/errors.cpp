@@ -41,6 +41,9 @@ std::string MenuInsertedTwice() { return "Menu inserted twice"; }
 std::string InvalidDate(std::string_view text) {
   return rtl::NotValidError(text, "date").Message();
 }
+std::string InvalidTime(std::string_view text) {
+  return rtl::NotValidError(text, "time").Message();
+}
 std::string CannotOpenPicture(std::string_view path) { return CannotOpenFile(path); }
 std::string InvalidImage(std::string_view format, std::string_view reason) {
   return std::string(format) + " image is not valid: " + std::string(reason);

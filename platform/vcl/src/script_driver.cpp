@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
+#include <sstream>
 
 #include "vcl/dump.h"
 #include "vcl/errors.h"
@@ -146,6 +148,32 @@ void ScriptedDriver::SetLogFile(const std::string& path) {
     log_.reset();
     throw EUiError(text::CannotWriteLog(path));
   }
+}
+
+std::vector<std::string> ScriptedDriver::PendingSteps() const {
+  std::vector<std::string> steps;
+  for (const auto& e : queue_) steps.push_back(Describe(*e));
+  return steps;
+}
+
+std::string UiScriptPath() {
+  const char* path = std::getenv("OSTRIVEL_UI_SCRIPT");
+  return path != nullptr ? path : "";
+}
+
+std::string UiLogPath(const std::string& script_path) {
+  const char* log = std::getenv("OSTRIVEL_UI_LOG");
+  return log != nullptr && *log != '\0' ? std::string(log) : script_path + ".log";
+}
+
+std::unique_ptr<ScriptedDriver> LoadScriptFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw EUiError(text::CannotReadScript(path));
+  std::ostringstream text;
+  text << in.rdbuf();
+  auto driver = std::make_unique<ScriptedDriver>();
+  driver->LoadScript(text.str(), path);
+  return driver;
 }
 
 std::string ScriptedDriver::Verify() const {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "vcl/comctrls.h"
+#include "vcl/cxeditors.h"
 #include "vcl/dump.h"
 #include "vcl/errors.h"
 #include "vcl/extctrls.h"
@@ -250,6 +251,56 @@ TEST_F(Controls, RefusalsCarryThePlatformsTexts) {
   } catch (const EInvalidGraphic& e) {
     EXPECT_EQ(e.Message(), "Cannot open file \"/nonexistent/logo.png\"");
   }
+}
+
+// The grid pack's plain editors: the radio group's index, the date edit's
+// day count and the time edit's fraction of a day, typed and set from code.
+TEST_F(Controls, PackRadioGroupDateAndTimeEdits) {
+  auto* radio = Add<TcxRadioGroup>("VexlorRadioGroup1");
+  radio->Items().SetText("Guia\nCertificado\nAdicional");
+  radio->SetItemIndex(1);
+  auto* date = Add<TcxDateEdit>("edit_data_emissao");
+  auto* time = Add<TcxTimeEdit>("VexlorDateTimeEdit3");
+  form->Show();
+  EXPECT_EQ(radio->ItemIndex(), 1);
+  Do(ui::Pick("VexlorRadioGroup1", "Guia"));
+  EXPECT_EQ(radio->ItemIndex(), 0);
+  EXPECT_STREQ(radio->ClassName(), "TcxRadioGroup");
+
+  EXPECT_EQ(date->Date(), 0);
+  Do(ui::Focus("edit_data_emissao"));
+  Do(ui::Type("15032026"));
+  EXPECT_EQ(DayCountToText(date->Date()), "15/03/2026");
+
+  EXPECT_EQ(time->Time(), 0);
+  struct Case {
+    std::string typed;
+    double time;  // -1: refused on leaving
+  };
+  for (const Case& c : std::vector<Case>{{"083015", (8 * 3600 + 30 * 60 + 15) / 86400.0},
+                                         {"000000", 0},
+                                         {"235959", (86399) / 86400.0},
+                                         {"2460", -1},
+                                         {"126100", -1}}) {
+    time->SetTime(0);
+    Do(ui::Focus("VexlorDateTimeEdit3"));
+    Do(ui::Type(c.typed));
+    if (c.time < 0) {
+      try {
+        form->SetActiveControl(date);
+        ADD_FAILURE() << c.typed;
+      } catch (const rtl::EConvertError& e) {
+        EXPECT_EQ(e.Message(), "'" + time->Text() + "' is not a valid time");
+      }
+      EXPECT_EQ(form->ActiveControl(), time);
+      EXPECT_EQ(time->Time(), 0) << c.typed;
+    } else {
+      EXPECT_NEAR(time->Time(), c.time, 1e-9) << c.typed;
+      form->SetActiveControl(date);
+    }
+  }
+  time->SetTime(13.5 / 24);
+  EXPECT_EQ(time->Text(), "13:30:00");
 }
 
 TEST_F(Controls, TheFormDumpShowsTreeValuesAndFocus) {

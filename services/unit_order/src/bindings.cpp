@@ -5,6 +5,7 @@
 #include "UDeDadosParaJSON.h"
 #include "U_AverbacaoSeguroATM.h"
 #include "U_RoterizacaoVisilogWS.h"
+#include "WSCargas.h"
 #include "WSIntegracaoSafeTrace.h"
 #include "WS_CEP.h"
 #include "WS_MDE.h"
@@ -17,7 +18,7 @@ void Nothing() {}
 }  // namespace
 
 void BindUnits(UnitTable& table, Library library) {
-  for (const char* slot : {"WSCargas", "NFe", "CTe", "MDFe"}) {
+  for (const char* slot : {"NFe", "CTe", "MDFe"}) {
     table.Bind(slot, Nothing, Nothing);
   }
   table.Bind("RouteMonitoring", SiviraFullWebService::Initialization,
@@ -25,6 +26,7 @@ void BindUnits(UnitTable& table, Library library) {
   table.Bind("WSIntegracaoSafeTrace", WSIntegracaoSafeTrace::Initialization,
              WSIntegracaoSafeTrace::Finalization);
   table.Bind("WS_CEP", WS_CEP::Initialization, WS_CEP::Finalization);
+  table.Bind("WSCargas", WSCargas::Initialization, WSCargas::Finalization);
   table.Bind("InvoiceCareServices1", InvoiceCareServices1::Initialization,
              InvoiceCareServices1::Finalization);
   table.Bind("WS_MDE", WS_MDE::Initialization, WS_MDE::Finalization);

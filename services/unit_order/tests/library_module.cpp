@@ -4,6 +4,7 @@
 
 #include "SiviraFullWebService.h"
 #include "UDeDadosParaJSON.h"
+#include "WSCargas.h"
 #include "WS_PamCard.h"
 #include "unit_order/bindings.h"
 #include "unit_order/unit_table.h"
@@ -34,6 +35,14 @@ __attribute__((visibility("default"))) int ost_test_finds_own_request() {
   const soap::TClassInfo* found =
       soap::RemClassRegistry().FindClass(OST_SOAP_PAMCARD_NAMESPACE, "requestTO");
   return found == nullptr ? 0 : found == &WS_PamCard::requestTO::ClassInfo() ? 1 : -1;
+}
+// 1 when this module's registry answers the cargo integration record with this
+// module's own type class, 0 when it has no such class.
+__attribute__((visibility("default"))) int ost_test_finds_own_cargo_record() {
+  const soap::TClassInfo* found = soap::RemClassRegistry().FindClass(
+      std::string(OST_SOAP_DATA_CONTRACT_ROOT) + "2004/07/Dominio.ObjetosDeValor.WebService.Carga",
+      "CargaIntegracao");
+  return found == nullptr ? 0 : found == &WSCargas::CargaIntegracao2::ClassInfo() ? 1 : -1;
 }
 // 1 when this module's registration log opens with the route monitoring's
 // calls, as its unit runs first.

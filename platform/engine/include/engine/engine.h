@@ -214,14 +214,17 @@ class ENGINE_API Session {
   // matched without regard to case) naming the database file. The engine
   // reads that file itself ($OSTRIVEL_CONFIG, see rtl/config.h), since it
   // holds its own copy of the runtime. ORA-12154 for an unknown alias,
-  // ORA-01034 when its file cannot be opened, ORA-01017 for a wrong user or
-  // password.
+  // ORA-01034 with the path and the cause when its file cannot serve (missing,
+  // a folder, empty, unreadable, not a database of this engine, a sequence
+  // file of another database), ORA-01017 for a wrong user or password. A file
+  // the user may only read opens read-only: every write raises ORA-16000.
   std::unique_ptr<Connection> Logon(std::string_view server, std::string_view user,
                                     std::string_view password);
 
-  // Opens the database at `path` (a file, created when missing, or
-  // ":memory:") as `user` without a password check: the SQL shell, database
-  // build scripts and tests. A database that is new gets the users SYS and
+  // Opens the database at `path` (a file, created with mode 0600 when
+  // missing, or ":memory:") as `user` without a password check: the SQL
+  // shell, database build scripts and tests. An existing file is opened and
+  // refused as Logon does. A database that is new gets the users SYS and
   // SYSTEM (without passwords, so no Logon reaches them until
   // ALTER USER … IDENTIFIED BY gives one). ORA-01017 when `user` does not exist.
   std::unique_ptr<Connection> OpenTrusted(const std::string& path, std::string_view user);

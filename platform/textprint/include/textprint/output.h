@@ -8,7 +8,11 @@
 //  - HpPdf: the graphic rendering of the HP model, a PDF in Liberation Mono.
 //  - Print: the printer output of the component's model, to the CUPS queue
 //    configured for the model, else to a file.
-// Texts beyond a page's line count are kept: the page grows to hold them.
+// The forms are pre-printed: a page keeps the line count it was laid out
+// with, and a text below its last line goes, as the printer feeds it, across
+// the perforation onto the next form (at its line minus the line count). The
+// preview marks that form edge; the HP output draws each form on a sheet of
+// its own.
 #pragma once
 
 #include <string>
@@ -20,10 +24,14 @@ namespace textprint {
 
 std::string PageDump(const PageStore& store);
 
-// The lines of one page, trailing blanks cut: the page's line count, more
-// where texts reach further down. Each character takes one column whatever its
-// pitch; later texts cover earlier ones; control characters show as blanks.
+// The lines of one page, trailing blanks cut: the page's line count; where
+// texts reach further down, the mark of the form edge after every form's
+// last line and the lines of the next form as far as the texts reach. Each
+// character takes one column whatever its pitch; later texts cover earlier
+// ones; control characters show as blanks.
 std::vector<std::string> PreviewLines(const Page& page);
+// The line that marks a form edge in the preview: '~' over the page's columns.
+std::string FormEdgeMark(const Page& page);
 // All pages, each line ended by "\n", pages separated by a form feed line.
 std::string PreviewText(const PageStore& store);
 
@@ -49,9 +57,14 @@ struct HpRun {
   int length = 0;      // characters
   double advance = 0;  // width of one character in points, after scaling
 };
+// One sheet: one form of a report page (a page whose texts run past its form
+// takes more than one).
 struct HpPage {
   double width = 0;  // points
   double height = 0;
+  int page = 0;         // number of the report page
+  bool continued = false;  // holds what a page fed past its previous form's edge
+  double edge = 0;      // continued sheets: points from the top where the form edge is marked
   std::vector<HpRun> runs;
 };
 inline constexpr const char* kHpFontFamily = "Liberation Mono";

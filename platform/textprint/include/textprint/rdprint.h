@@ -10,7 +10,9 @@
 // print code stay on the component across reports; the column count in force
 // when a text is placed bounds its start column. Errors go to the error event
 // (OnError); the two "not open" errors, without an error event, go to the
-// error dialog hook instead.
+// component's error dialog hook, else to the forms layer's error dialog with
+// an OK button (vcl::MessageDlg through the UI driver of the module whose
+// code placed the text; without a driver that raises).
 #pragma once
 
 #include <cstdint>
@@ -66,12 +68,6 @@ struct PageStore {
 
 using MessageHandler = std::function<void(const std::string& message)>;
 
-// The process's error dialog for components without one of their own: the
-// forms layer wires it to its message dialog with an OK button. Until it is
-// wired the dialog raises ETextPrintError with the message, so that an error
-// meant for the user is never lost. An empty handler restores that default.
-void SetDefaultErrorDialog(MessageHandler dialog);
-
 class TRDprint {
  public:
   // The valid line range of a text; the column range is 1 to the column count.
@@ -125,7 +121,7 @@ class TRDprint {
   std::function<void(int page)> OnBeforeNewPage;
   std::function<void(int page)> OnNewPage;
 
-  // This component's error dialog; when empty, the process's (see above).
+  // This component's error dialog; when empty, vcl's (see above).
   void SetErrorDialog(MessageHandler dialog) { error_dialog_ = std::move(dialog); }
 
   // The user-visible texts of the component.

@@ -127,7 +127,16 @@ class TDateTimePicker : public TWinControl {
   TNotifyEvent OnChange;
 
  protected:
+  // A control of the same kind over another value: `mask` types its text,
+  // and the three hooks below convert between text and value.
+  explicit TDateTimePicker(const std::string& mask);
   virtual void Change();
+  // The value of a typed text; false when the text is not one.
+  virtual bool TextToValue(const std::string& text, double& value) const;
+  // The text of a value (not of the empty value 0).
+  virtual std::string ValueToText(double value) const;
+  // The text of EConvertError when a typed text is not a value.
+  virtual std::string InvalidText(const std::string& text) const;
 
  private:
   void Edit(std::u32string text, int caret);

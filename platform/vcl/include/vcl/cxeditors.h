@@ -3,12 +3,15 @@
 // data-aware controls (dbctrls.h) with the pack's settings: the date edit
 // types a date through "!99/99/9999;1;_" and stores a date (an empty text
 // empties the field); the check box's ValueChecked / ValueUnchecked; the
-// radio group's items each carry their stored value.
+// radio group's items each carry their stored value. Beside them the pack's
+// plain radio group, date edit and time edit.
 #pragma once
 
 #include <string>
 
+#include "vcl/comctrls.h"
 #include "vcl/dbctrls.h"
+#include "vcl/extctrls.h"
 #include "vcl/stdctrls.h"
 
 namespace vcl {
@@ -37,6 +40,36 @@ class TcxDBRadioGroup : public TDBRadioGroup {
   const char* ClassName() const override { return "TcxDBRadioGroup"; }
   // Adds an item shown as `caption` that stands for `value`.
   void AddItem(const std::string& caption, const std::string& value);
+};
+
+// The pack's plain radio group: items and ItemIndex, not bound to a field.
+class TcxRadioGroup : public TRadioGroup {
+ public:
+  const char* ClassName() const override { return "TcxRadioGroup"; }
+};
+
+// The pack's plain date edit: typed through "!99/99/9999;1;_"; Date is a day
+// count from 30/12/1899, 0 when empty.
+class TcxDateEdit : public TDateTimePicker {
+ public:
+  const char* ClassName() const override { return "TcxDateEdit"; }
+};
+
+// The pack's time edit: typed through "!90:00:00;1;_" (hours, minutes,
+// seconds); Time is the fraction of a day, 0 for "00:00:00" or no text.
+// Leaving with a typed text that is not a time raises EConvertError
+// "'text' is not a valid time" and keeps the focus.
+class TcxTimeEdit : public TDateTimePicker {
+ public:
+  TcxTimeEdit();
+  const char* ClassName() const override { return "TcxTimeEdit"; }
+  double Time() const { return Date(); }
+  void SetTime(double time) { SetDate(time); }
+
+ protected:
+  bool TextToValue(const std::string& text, double& value) const override;
+  std::string ValueToText(double value) const override;
+  std::string InvalidText(const std::string& text) const override;
 };
 
 class TcxButton : public TButton {

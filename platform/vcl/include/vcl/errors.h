@@ -58,6 +58,8 @@ std::string HandlerFailedInDestruction(std::string_view form, std::string_view m
 std::string MenuInsertedTwice();
 // "'<text>' is not a valid date", the date picker's refusal of a typed date.
 std::string InvalidDate(std::string_view text);
+// "'<text>' is not a valid time", the time edit's refusal.
+std::string InvalidTime(std::string_view text);
 // A picture file that cannot be read, or whose bytes are not a picture of
 // its format ("PNG image is not valid: <reason>").
 std::string CannotOpenPicture(std::string_view path);

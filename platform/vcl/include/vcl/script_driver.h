@@ -82,6 +82,8 @@ class ScriptedDriver : public UiDriver {
   // Every failure and every expectation not met, one per line; "" when all went as scripted.
   std::string Verify() const;
   bool Pending() const { return !queue_.empty(); }
+  // The expectations not met yet, in order ("form F_X (line 3)").
+  std::vector<std::string> PendingSteps() const;
 
   void BeginModal(TCustomForm& form) override;
   std::optional<UiAction> NextAction(TCustomForm& form) override;
@@ -105,5 +107,15 @@ class ScriptedDriver : public UiDriver {
   std::vector<std::string> failures_;
   std::unique_ptr<std::ofstream> log_;
 };
+
+// The script a run through the host follows: the file OSTRIVEL_UI_SCRIPT
+// names, or "" for none; and its log, OSTRIVEL_UI_LOG, else the script's path
+// with ".log" appended.
+std::string UiScriptPath();
+std::string UiLogPath(const std::string& script_path);
+
+// A driver with the script read from the file `path` (no log yet). EUiError
+// "cannot read the UI script PATH", or for a malformed line.
+std::unique_ptr<ScriptedDriver> LoadScriptFile(const std::string& path);
 
 }  // namespace vcl

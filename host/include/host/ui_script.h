@@ -1,0 +1,35 @@
+// The UI script a run through the host follows (OSTRIVEL_UI_SCRIPT, read by
+// the library's own UI driver): checked when the run starts, so that a script
+// that cannot be read or has a malformed line fails the run before anything
+// is loaded, and checked used up when the run ends, from the lines the
+// library's driver appended to its log (docs/decisions.md): the driver takes
+// the steps in order and logs a line for each form and dialog it meets, so
+// the count of those lines is the count of steps used.
+//
+// Called by ostrivel-host's main; owns nothing but the paths it checks.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace host {
+
+class UiScriptRun {
+ public:
+  // Reads and checks the script OSTRIVEL_UI_SCRIPT names, if one does;
+  // rtl::Exception when it cannot be read or a line is malformed.
+  UiScriptRun();
+
+  // After the run: rtl::Exception with the first failure the driver logged,
+  // else naming the first step of the script never used.
+  void CheckUsedUp() const;
+
+ private:
+  std::string script_;      // "" when the run follows no script
+  std::string log_;
+  std::uintmax_t log_start_ = 0;  // the log's size when the run started
+  std::vector<std::string> steps_;
+};
+
+}  // namespace host

@@ -1,0 +1,253 @@
+// Database files: why a file cannot serve (each cause its own text, with the
+// path), read-only opening, files readable by their owner only, and the
+// sequence side file that belongs to its database.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "engine/engine.h"
+#include "error_of.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Text(engine::Connection& c, const std::string& sql) {
+  auto cursor = c.Query(sql);
+  if (!cursor->Next()) return "";
+  return engine::ValueToText(cursor->Get(0), c.Nls());
+}
+
+// Runs `check` as a user other than root, since root reads and writes every
+// file: in a child process, which gives root up when the test runs as root.
+// `check` returns what it found wrong ("" for nothing).
+void AsOrdinaryUser(const std::function<std::string()>& check) {
+  EXPECT_EXIT(
+      {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::_Exit(2);
+        std::string wrong = check();
+        std::cerr << wrong;
+        std::_Exit(wrong.empty() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+std::string Expect(const std::string& what, const std::string& expected,
+                   const std::string& actual) {
+  return expected == actual ? "" : what + ": expected \"" + expected + "\", got \"" + actual + "\"\n";
+}
+
+class DatabaseFilesTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = fs::temp_directory_path() / ("ost_engine_files_" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+    ::chmod(dir_.c_str(), 0755);  // an ordinary user reaches the files (AsOrdinaryUser)
+    std::string config = (dir_ / "ostrivel.conf").string();
+    std::ofstream out(config);
+    out << "[databases]\n";
+    for (const char* name : {"db", "missing", "folder", "empty", "text", "other", "locked"}) {
+      out << name << " = " << Path(name) << "\n";
+    }
+    out.close();
+    ::chmod(config.c_str(), 0644);  // no secret in it; the ordinary user reads it too
+    ::setenv("OSTRIVEL_CONFIG", config.c_str(), 1);
+  }
+  static void TearDownTestSuite() { fs::remove_all(dir_); }
+  void SetUp() override {
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+      if (entry.path().filename() != "ostrivel.conf") fs::remove_all(entry.path());
+    }
+  }
+
+  static std::string Path(const std::string& name) { return (dir_ / (name + ".db")).string(); }
+
+  // A database with the user NAVIR, a table, a sequence and one row.
+  static void MakeDatabase(const std::string& path) {
+    auto c = engine::Session::Default().OpenTrusted(path, "SYSTEM");
+    c->Execute("CREATE USER NAVIR IDENTIFIED BY Navir#1");
+    c->Execute("CREATE TABLE NAVIR.T (ID NUMBER PRIMARY KEY)");
+    c->Execute("CREATE SEQUENCE NAVIR.SQ");
+    c->Execute("INSERT INTO NAVIR.T VALUES (NAVIR.SQ.NEXTVAL)");
+  }
+
+  static inline fs::path dir_;
+};
+
+TEST_F(DatabaseFilesTest, LogonNamesTheCauseOfEachFile) {
+  fs::create_directory(Path("folder"));
+  std::ofstream(Path("empty")).close();
+  std::ofstream(Path("text")) << "[databases]\nnot a database at all, but long enough to be read\n";
+  {
+    auto c = engine::Session::Default().OpenTrusted(Path("db"), "SYSTEM");
+  }
+  fs::copy_file(Path("db"), Path("other"));
+  {  // a SQLite database that is not one of this engine
+    auto c = engine::Session::Default().OpenTrusted(Path("other"), "SYSTEM");
+    c->Execute("DROP TABLE SYS.DUAL");
+  }
+  engine::Session& s = engine::Session::Default();
+  const std::string prefix = "ORA-01034: ORACLE not available: ";
+  struct Case {
+    const char* alias;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"missing", prefix + "the database file " + Path("missing") + " does not exist"},
+      {"folder", prefix + Path("folder") + " is a folder, not a database file"},
+      {"empty", prefix + "the file " + Path("empty") + " is empty, not a database"},
+      {"text", prefix + "the file " + Path("text") + " is not a database"},
+  };
+  for (const Case& k : cases) {
+    EXPECT_EQ(k.expected, ErrorOf([&] { s.Logon(k.alias, "NAVIR", "x"); })) << k.alias;
+    if (k.alias != std::string("missing")) {  // which OpenTrusted makes
+      EXPECT_EQ(k.expected, ErrorOf([&] { s.OpenTrusted(Path(k.alias), "SYSTEM"); })) << k.alias;
+    }
+  }
+  // Refusing a file changes nothing in it: the empty file is not made a database.
+  EXPECT_EQ(fs::file_size(Path("empty")), 0u);
+  EXPECT_FALSE(fs::exists(Path("missing")));
+  EXPECT_EQ("ORA-01017: invalid username/password; logon denied",
+            ErrorOf([&] { s.Logon("db", "NOBODY", "x"); }));
+
+  // A file the user may not read.
+  MakeDatabase(Path("locked"));
+  ::chmod(Path("locked").c_str(), 0600);  // the owner's; the ordinary user reads nothing
+  if (::geteuid() != 0) ::chmod(Path("locked").c_str(), 0);
+  AsOrdinaryUser([&] {
+    return Expect("locked",
+                  prefix + "the database file " + Path("locked") + " cannot be read (Permission denied)",
+                  ErrorOf([&] { engine::Session::Default().Logon("locked", "NAVIR", "Navir#1"); }));
+  });
+}
+
+TEST_F(DatabaseFilesTest, ReadOnlyDatabaseAnswersQueriesAndRefusesWrites) {
+  MakeDatabase(Path("db"));
+  // The reader may write the folder (SQLite makes its -shm there) or not.
+  for (bool folder_writable : {true, false}) {
+    SCOPED_TRACE(folder_writable ? "folder writable" : "folder read-only");
+    ::chmod(Path("db").c_str(), ::geteuid() == 0 ? 0644 : 0444);
+    fs::remove(Path("db") + "-shm");
+    ::chmod(dir_.c_str(), folder_writable ? 0777 : 0555);
+    AsOrdinaryUser([&] {
+      std::string wrong;
+      try {
+        auto c = engine::Session::Default().Logon("db", "NAVIR", "Navir#1");
+        wrong += Expect("query", "1", Text(*c, "SELECT COUNT(*) FROM NAVIR.T"));
+        const std::string refused = "ORA-16000: database open for read-only access";
+        for (const char* sql : {"INSERT INTO NAVIR.T VALUES (2)", "DELETE FROM NAVIR.T",
+                                "CREATE TABLE NAVIR.U (X NUMBER)", "CREATE SEQUENCE NAVIR.SQ2",
+                                "SELECT NAVIR.SQ.NEXTVAL FROM DUAL"}) {
+          wrong += Expect(sql, refused, ErrorOf([&] { c->Execute(sql); }));
+        }
+        c->StartTransaction();
+        c->Execute("SAVEPOINT A");
+        wrong += Expect("query in a transaction", "1", Text(*c, "SELECT COUNT(*) FROM NAVIR.T"));
+        c->Rollback();
+      } catch (const std::exception& e) {
+        wrong += std::string("unexpected: ") + e.what() + "\n";
+      }
+      return wrong;
+    });
+    ::chmod(dir_.c_str(), 0755);
+  }
+}
+
+TEST_F(DatabaseFilesTest, FilesAreReadableByTheirOwnerOnly) {
+  mode_t old = ::umask(022);
+  {
+    MakeDatabase(Path("db"));
+    auto c = engine::Session::Default().OpenTrusted(Path("db"), "SYSTEM");
+    c->StartTransaction();
+    c->Execute("INSERT INTO NAVIR.T VALUES (NAVIR.SQ.NEXTVAL)");
+    for (const char* suffix : {"", "-wal", "-shm", "-seq", "-seq-wal", "-seq-shm"}) {
+      std::string file = Path("db") + suffix;
+      ASSERT_TRUE(fs::exists(file)) << file;
+      EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+                fs::perms::owner_read | fs::perms::owner_write)
+          << file;
+    }
+    c->Commit();
+  }
+  ::umask(old);
+}
+
+TEST_F(DatabaseFilesTest, DatabaseCopiedWithoutItsSideFileHandsOutNoValueTwice) {
+  std::string copy = Path("copy");
+  {
+    MakeDatabase(Path("db"));  // row 1
+    auto a = engine::Session::Default().OpenTrusted(Path("db"), "SYSTEM");
+    auto b = engine::Session::Default().OpenTrusted(Path("db"), "SYSTEM");
+    // A value fetched by one connection and committed by another, later.
+    std::string value = Text(*a, "SELECT NAVIR.SQ.NEXTVAL FROM DUAL");
+    b->StartTransaction();
+    b->Execute("INSERT INTO NAVIR.T VALUES (" + value + ")");
+    b->Commit();
+    a->Execute("INSERT INTO NAVIR.T VALUES (NAVIR.SQ.NEXTVAL)");
+  }
+  fs::copy_file(Path("db"), copy);  // without db-seq
+  auto c = engine::Session::Default().OpenTrusted(copy, "SYSTEM");
+  EXPECT_EQ(Text(*c, "SELECT COUNT(*) FROM NAVIR.T"), "3");
+  std::int64_t highest = std::stoll(Text(*c, "SELECT MAX(ID) FROM NAVIR.T"));
+  std::int64_t next = std::stoll(Text(*c, "SELECT NAVIR.SQ.NEXTVAL FROM DUAL"));
+  EXPECT_GT(next, highest);
+  // The copy's side file was made again and belongs to the copy from now on.
+  c.reset();
+  c = engine::Session::Default().OpenTrusted(copy, "SYSTEM");
+  EXPECT_GT(std::stoll(Text(*c, "SELECT NAVIR.SQ.NEXTVAL FROM DUAL")), next);
+}
+
+TEST_F(DatabaseFilesTest, SideFileOfAnotherDatabaseIsRefused) {
+  MakeDatabase(Path("db"));
+  MakeDatabase(Path("other"));
+  const std::string refused = "ORA-01034: ORACLE not available: the sequence file " +
+                              Path("db") + "-seq belongs to another database than " + Path("db");
+  // Another database's side file copied over this one's.
+  fs::copy_file(Path("other") + "-seq", Path("db") + "-seq", fs::copy_options::overwrite_existing);
+  fs::remove(Path("db") + "-seq-wal");
+  fs::remove(Path("db") + "-seq-shm");
+  EXPECT_EQ(refused, ErrorOf([&] { engine::Session::Default().Logon("db", "NAVIR", "Navir#1"); }));
+  EXPECT_EQ(refused, ErrorOf([&] { engine::Session::Default().OpenTrusted(Path("db"), "SYSTEM"); }));
+
+  // The side file left behind by a database deleted by hand (with its -wal):
+  // a new database at the same path gets none of its pages and refuses it.
+  fs::remove(Path("db"));
+  EXPECT_EQ(refused, ErrorOf([&] { engine::Session::Default().OpenTrusted(Path("db"), "SYSTEM"); }));
+  fs::remove(Path("db"));
+  fs::remove(Path("db") + "-seq");
+  auto c = engine::Session::Default().OpenTrusted(Path("db"), "SYSTEM");
+  EXPECT_EQ(Text(*c, "SELECT COUNT(*) FROM SYS.DUAL"), "1");
+  c->Execute("CREATE SEQUENCE SYSTEM.SQ");
+  EXPECT_EQ(Text(*c, "SELECT SYSTEM.SQ.NEXTVAL FROM DUAL"), "1");
+}
+
+// Runs `sql` on the file at `path` with SQLite itself.
+void RawExec(const std::string& path, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+      << sqlite3_errmsg(db);
+  sqlite3_close(db);
+}
+
+TEST_F(DatabaseFilesTest, DatabaseWhoseSequencesLivedInTheSideFileOnlyTakesThemOver) {
+  MakeDatabase(Path("db"));  // SQ handed out 1
+  // As a database and side file were before the database kept its sequences.
+  RawExec(Path("db"), "DROP TABLE ost_identity; DROP TABLE ost_sequences");
+  RawExec(Path("db") + "-seq", "DROP TABLE ost_identity");
+  auto c = engine::Session::Default().OpenTrusted(Path("db"), "SYSTEM");
+  EXPECT_EQ(Text(*c, "SELECT NAVIR.SQ.NEXTVAL FROM DUAL"), "2");
+  c.reset();
+  // Taken over for good: a copy without the side file goes on past it.
+  fs::copy_file(Path("db"), Path("copy"));
+  c = engine::Session::Default().OpenTrusted(Path("copy"), "SYSTEM");
+  EXPECT_GT(std::stoll(Text(*c, "SELECT NAVIR.SQ.NEXTVAL FROM DUAL")), 2);
+}
+
+}  // namespace
