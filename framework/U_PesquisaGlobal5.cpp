@@ -8,15 +8,11 @@ namespace {
 
 using framework::detail::AspasDuplas;
 
-std::vector<std::string> Operadores() {
-  return {"Iniciado", "Finalizado", "Contendo", "=", "<", "<=", ">", ">=", "<>"};
-}
-
 bool ERowid(const std::string& nome) { return rtl::UpperCase(nome) == "ROWID"; }
 
 }  // namespace
 
-TF_PesquisaGlobal5::TF_PesquisaGlobal5() : TPesquisaPainel(Operadores()) {
+TF_PesquisaGlobal5::TF_PesquisaGlobal5() : TPesquisaPainel(framework::detail::OperadoresPesquisa5()) {
   B_Localiza = Botao("B_Localiza", "&Localizar", [this](vcl::TObject* s) { B_LocalizaClick(s); });
   B_Localiza->SetHint("Localiza um registro");
   B_Localiza->SetShowHint(true);

@@ -4,6 +4,8 @@
 
 #include "C_Global_Form5.h"
 
+vcl::ComponentRef<TF_Preview> F_Preview;
+
 namespace {
 
 constexpr int kPassosPagina = 10;

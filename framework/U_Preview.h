@@ -67,3 +67,7 @@ class TF_Preview : public vcl::TForm {
  private:
   void GeraSeNecessario();
 };
+
+// The preview a report form made last; reads as nothing once that preview
+// is freed.
+extern vcl::ComponentRef<TF_Preview> F_Preview;

@@ -13,45 +13,6 @@ using framework::detail::NovoRotulo;
 
 constexpr double kMargemMm = 10;
 
-void Escreve16(std::string& s, std::uint32_t v) {
-  s += static_cast<char>(v & 0xFF);
-  s += static_cast<char>((v >> 8) & 0xFF);
-}
-void Escreve32(std::string& s, std::uint32_t v) {
-  Escreve16(s, v & 0xFFFF);
-  Escreve16(s, v >> 16);
-}
-
-// The picture as the bytes of a 24-bit bitmap file, the form the report's
-// images load.
-std::string BytesBitmap(const vcl::TGraphic& imagem) {
-  const std::uint32_t largura = static_cast<std::uint32_t>(imagem.Width());
-  const std::uint32_t altura = static_cast<std::uint32_t>(imagem.Height());
-  const std::uint32_t linha = (largura * 3 + 3) / 4 * 4;
-  std::string bytes = "BM";
-  Escreve32(bytes, 54 + linha * altura);
-  Escreve32(bytes, 0);
-  Escreve32(bytes, 54);
-  Escreve32(bytes, 40);
-  Escreve32(bytes, largura);
-  Escreve32(bytes, altura);
-  Escreve16(bytes, 1);
-  Escreve16(bytes, 24);
-  for (int i = 0; i < 6; ++i) Escreve32(bytes, 0);
-  const std::vector<std::uint8_t>& rgba = imagem.Pixels();
-  for (std::uint32_t y = altura; y-- > 0;) {
-    std::string pixels(linha, '\0');
-    for (std::uint32_t x = 0; x < largura; ++x) {
-      const std::uint8_t* p = &rgba[(std::size_t{y} * largura + x) * 4];
-      pixels[x * 3] = static_cast<char>(p[2]);
-      pixels[x * 3 + 1] = static_cast<char>(p[1]);
-      pixels[x * 3 + 2] = static_cast<char>(p[0]);
-    }
-    bytes += pixels;
-  }
-  return bytes;
-}
-
 }  // namespace
 
 TF_Relatorio_Default5::TF_Relatorio_Default5() {
@@ -121,7 +82,7 @@ void TF_Relatorio_Default5::CarregaLogo() {
   logo_carregado_ = true;
   try {
     if (std::unique_ptr<vcl::TBitmap> logo = LogotipoEmpresa(); logo && !logo->Empty())
-      QRImage1->LoadPicture(BytesBitmap(*logo), report::TPictureType::Bitmap);
+      QRImage1->LoadPicture(framework::detail::BytesBitmap(*logo), report::TPictureType::Bitmap);
   } catch (const std::exception&) {
     // A report prints without its logo rather than not at all.
   }

@@ -19,6 +19,20 @@ std::string Predicado(const std::string& operador, const std::string& valor) {
   return operador + " " + literal + " ";
 }
 
+std::string LinhaWhere(TCaixa caixa, const std::string& coluna, const std::string& operador,
+                       const std::string& valor) {
+  const std::string nome = AspasDuplas(coluna);
+  switch (caixa) {
+    case TCaixa::Maiuscula:
+      return "WHERE Upper(" + nome + ") " + Predicado(operador, rtl::UpperCase(valor));
+    case TCaixa::Minuscula:
+      return "WHERE Lower(" + nome + ") " + Predicado(operador, rtl::LowerCase(valor));
+    case TCaixa::Identico:
+      break;
+  }
+  return "WHERE " + nome + " " + Predicado(operador, valor);
+}
+
 int LinhaDaMarca(const db::TStrings& sql, std::string_view marca) {
   int linha = -1;
   for (int i = 0; i < sql.Count(); ++i) {
@@ -95,24 +109,44 @@ void TPesquisaBase::B_SairClick2(vcl::TObject*) { Close(); }
 
 // ---- the panel that writes the condition ----
 
-TPesquisaPainel::TPesquisaPainel(std::vector<std::string> operadores) {
-  ComboBox1 = vcl::Create<vcl::TComboBox>(*this, "ComboBox1");
-  ComboBox1->SetParent(Panel1);
-  ComboBox1->SetStyle(vcl::TComboBoxStyle::csDropDownList);
-  ComboBox2 = vcl::Create<vcl::TComboBox>(*this, "ComboBox2");
-  ComboBox2->SetParent(Panel1);
-  ComboBox2->SetStyle(vcl::TComboBoxStyle::csDropDownList);
-  for (std::string& operador : operadores) ComboBox2->Items().Add(std::move(operador));
-  auto radio = [this](std::string_view name, std::string caption) {
-    auto* botao = vcl::Create<vcl::TRadioButton>(*this, name);
-    botao->SetParent(Panel1);
+TControlesPainel CriaControlesPainel(vcl::TComponent& owner, vcl::TWinControl* panel,
+                                     const std::vector<std::string>& operadores) {
+  auto lista = [&](std::string_view name) {
+    auto* combo = vcl::Create<vcl::TComboBox>(owner, name);
+    combo->SetParent(panel);
+    combo->SetStyle(vcl::TComboBoxStyle::csDropDownList);
+    return combo;
+  };
+  auto radio = [&](std::string_view name, std::string caption) {
+    auto* botao = vcl::Create<vcl::TRadioButton>(owner, name);
+    botao->SetParent(panel);
     botao->SetCaption(std::move(caption));
     return botao;
   };
-  RadioMaiuscula = radio("RadioMaiuscula", "&Maiúsculas");
-  RadioMinuscula = radio("RadioMinuscula", "Mi&núsculas");
-  RadioIdentico = radio("RadioIdentico", "&Idêntico");
-  RadioMaiuscula->SetChecked(true);
+  TControlesPainel c{lista("ComboBox1"), lista("ComboBox2"), radio("RadioMaiuscula", "&Maiúsculas"),
+                     radio("RadioMinuscula", "Mi&núsculas"), radio("RadioIdentico", "&Idêntico")};
+  for (const std::string& operador : operadores) c.ComboBox2->Items().Add(operador);
+  c.RadioMaiuscula->SetChecked(true);
+  return c;
+}
+
+TCaixa CaixaEscolhida(const TControlesPainel& painel) {
+  return painel.RadioMaiuscula->Checked()   ? TCaixa::Maiuscula
+         : painel.RadioMinuscula->Checked() ? TCaixa::Minuscula
+                                            : TCaixa::Identico;
+}
+
+std::vector<std::string> OperadoresPesquisa5() {
+  return {"Iniciado", "Finalizado", "Contendo", "=", "<", "<=", ">", ">=", "<>"};
+}
+
+TPesquisaPainel::TPesquisaPainel(std::vector<std::string> operadores) {
+  const TControlesPainel c = CriaControlesPainel(*this, Panel1, operadores);
+  ComboBox1 = c.ComboBox1;
+  ComboBox2 = c.ComboBox2;
+  RadioMaiuscula = c.RadioMaiuscula;
+  RadioMinuscula = c.RadioMinuscula;
+  RadioIdentico = c.RadioIdentico;
   Word_Search->OnKeyDown = [this](vcl::TObject* s, vcl::Word& key, vcl::TShiftState shift) {
     Word_SearchKeyDown(s, key, shift);
   };
@@ -152,18 +186,10 @@ void TPesquisaPainel::EscreveCondicao() {
   const int fim = order_by > where ? order_by : std::min(where + 1, sql.Count());
   for (int i = fim - 1; i >= where; --i) sql.Delete(i);
 
-  const std::string coluna = AspasDuplas(ComboBox1->Text());
-  std::string expressao = coluna;
-  std::string valor = Word_Search->Text();
-  if (RadioMaiuscula->Checked()) {
-    valor = rtl::UpperCase(valor);
-    expressao = "Upper(" + coluna + ")";
-  } else if (RadioMinuscula->Checked()) {
-    valor = rtl::LowerCase(valor);
-    expressao = "Lower(" + coluna + ")";
-  }
+  const TCaixa caixa = CaixaEscolhida(
+      {ComboBox1, ComboBox2, RadioMaiuscula, RadioMinuscula, RadioIdentico});
   sql.Insert(where, kMarcaWhere);
-  sql.Insert(where + 1, "WHERE " + expressao + " " + Predicado(ComboBox2->Text(), valor));
+  sql.Insert(where + 1, LinhaWhere(caixa, ComboBox1->Text(), ComboBox2->Text(), Word_Search->Text()));
 }
 
 void TPesquisaPainel::DBGrid1TitleClick(vcl::TColumn* Column) {

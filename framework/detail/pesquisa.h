@@ -40,12 +40,40 @@ std::string AspasDuplas(std::string_view name);
 // "LIKE '%v' ", any other operator "<op> 'v' ".
 std::string Predicado(const std::string& operador, const std::string& valor);
 
+// Which radio button of the panel is checked.
+enum class TCaixa { Maiuscula, Minuscula, Identico };
+
+// The condition line after the WHERE marker: "WHERE ", the column `coluna`
+// in double quotes (inside "Upper(...)" or "Lower(...)" by `caixa`), a blank
+// and the Predicado of `operador` on `valor` turned to that case.
+std::string LinhaWhere(TCaixa caixa, const std::string& coluna, const std::string& operador,
+                       const std::string& valor);
+
 // The index of the last line of `sql` that contains `marca`, or -1.
 int LinhaDaMarca(const db::TStrings& sql, std::string_view marca);
 
 // The value of column `index` (from 0) of the current record; the
 // platform's index error when the query has no such column.
 rtl::Variant ValorDaColuna(const db::TDataSet& dataset, int index);
+
+// The column list, the operator list and the letter-case buttons of a
+// search panel.
+struct TControlesPainel {
+  vcl::TComboBox* ComboBox1;
+  vcl::TComboBox* ComboBox2;
+  vcl::TRadioButton* RadioMaiuscula;
+  vcl::TRadioButton* RadioMinuscula;
+  vcl::TRadioButton* RadioIdentico;
+};
+// Creates them on `panel`, owned by `owner`: two pick-only lists (the
+// second holding `operadores` in their order) and "&Maiúsculas" (checked),
+// "Mi&núsculas" and "&Idêntico".
+TControlesPainel CriaControlesPainel(vcl::TComponent& owner, vcl::TWinControl* panel,
+                                     const std::vector<std::string>& operadores);
+// The panel's letter-case choice.
+TCaixa CaixaEscolhida(const TControlesPainel& painel);
+// "Iniciado", "Finalizado", "Contendo", "=", "<", "<=", ">", ">=", "<>".
+std::vector<std::string> OperadoresPesquisa5();
 
 class TPesquisaBase : public vcl::TForm {
  public:
@@ -81,9 +109,6 @@ class TPesquisaBase : public vcl::TForm {
   // Closes and reopens the query, with the wait cursor.
   void Reabre();
 };
-
-// Which radio button of the panel is checked.
-enum class TCaixa { Maiuscula, Minuscula, Identico };
 
 class TPesquisaPainel : public TPesquisaBase {
  public:

@@ -1,6 +1,11 @@
 // ostrivel-host: the stand-in for the ERP host application.
 //
-//   ostrivel-host [--config FILE] [--library FILE] [COMMAND [STEP...]]
+//   ostrivel-host [--config FILE] [--library FILE] [--view] [COMMAND [STEP...]]
+//
+// --view shows the forms on the desktop for a person to work in (one Qt
+// application for the process; each library's copy of the form layer
+// attaches its view when it is loaded, told by OSTRIVEL_VIEW). It needs a
+// display; without --view everything runs headless.
 //
 // Commands:
 //   demo (the default)  build the demo database when missing, prepare the
@@ -44,12 +49,21 @@
 #include "rtl/numbers.h"
 #include "rtl/text.h"
 
+#ifdef OST_HOST_VIEW
+#include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <QWidget>
+
+#include "view/view.h"
+#endif
+
 namespace {
 
 namespace fs = std::filesystem;
 
 int Usage() {
-  std::cerr << "usage: ostrivel-host [--config FILE] [--library FILE] "
+  std::cerr << "usage: ostrivel-host [--config FILE] [--library FILE] [--view] "
                "[demo | build-db | session | run STEP...]\n"
                "steps: dbsync, dbsync-stale, dbsync-foreign, open FORM, open-modal FORM, "
                "no-libexit, print EXPORT LIST [NAME=VALUE...] DIR\n";
@@ -111,6 +125,27 @@ void ShowSession(host::HostSession& session) {
   std::cout << "Session: user " << c.User() << ", roles " << roles << ", company "
             << engine::ValueToText(cursor->Get(0), c.Nls()) << ", dates " << c.Nls().date_format
             << ", decimal '" << c.Nls().decimal_char << "'\n";
+}
+
+// Under --view, waits while the library's windows (a form opened without
+// ShowModal) are on the screen.
+void WaitForWindows() {
+#ifdef OST_HOST_VIEW
+  if (!view::Requested()) return;
+  auto showing = [] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (w->isVisible()) return true;
+    }
+    return false;
+  };
+  QEventLoop loop;
+  QTimer check;
+  QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+    if (!showing()) loop.quit();
+  });
+  check.start(100);
+  if (showing()) loop.exec();
+#endif
 }
 
 void DBSync(host::Library& library, host::HostSession& session, engine::Connection* handle,
@@ -186,6 +221,7 @@ void RunLoadedSteps(host::Library& library, host::HostSession& session,
       DBSync(library, session, &foreign->Handle(), false);
     } else if ((step == "open" || step == "open-modal") && i + 1 < steps.size()) {
       library.OpenForm(steps[++i], step == "open-modal");
+      WaitForWindows();
       std::cout << "Form " << steps[i] << ": closed\n";
     } else if (step == "print" && i + 3 < steps.size()) {
       host::PrintRequest request;
@@ -197,6 +233,10 @@ void RunLoadedSteps(host::Library& library, host::HostSession& session,
         request.choices.emplace_back(choice.substr(0, eq), choice.substr(eq + 1));
       }
       request.output_dir = steps[++i];
+#ifdef OST_HOST_VIEW
+      // Under --view the pages printed show in the page preview.
+      if (view::Requested()) request.preview = view::ShowTextPages;
+#endif
       host::Print(library, session.Handle(), request, std::cout);
     } else if (step == "no-libexit") {
       lib_exit = false;
@@ -206,15 +246,43 @@ void RunLoadedSteps(host::Library& library, host::HostSession& session,
   }
 }
 
+// Why the view cannot be shown here, or "" when it can: a display is needed
+// (an X display whose local socket exists, a Wayland display, or a Qt
+// platform named in QT_QPA_PLATFORM).
+std::string ViewUnavailable() {
+#ifndef OST_HOST_VIEW
+  return "this build has no view (Qt 6 Widgets was not found when it was built)";
+#else
+  auto set = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+  };
+  if (set("QT_QPA_PLATFORM") || set("WAYLAND_DISPLAY")) return "";
+  if (!set("DISPLAY")) return "there is no display (DISPLAY is not set)";
+  // A local display ":N" or ":N.S" has its server's socket in /tmp/.X11-unix.
+  const std::string display = std::getenv("DISPLAY");
+  if (display.rfind(':', 0) == 0) {
+    const std::string number = display.substr(1, display.find('.') - 1);
+    if (!fs::exists("/tmp/.X11-unix/X" + number)) {
+      return "there is no display (no X server answers on DISPLAY " + display + ")";
+    }
+  }
+  return "";
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string config_path;
   std::string library_path;
   std::vector<std::string> args;
+  bool view = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    if (a == "--config" && i + 1 < argc) {
+    if (a == "--view") {
+      view = true;
+    } else if (a == "--config" && i + 1 < argc) {
       config_path = fs::absolute(argv[++i]).string();
     } else if (a == "--library" && i + 1 < argc) {
       library_path = fs::absolute(argv[++i]).string();
@@ -225,6 +293,21 @@ int main(int argc, char** argv) {
     }
   }
   std::string command = args.empty() ? "demo" : args[0];
+#ifdef OST_HOST_VIEW
+  std::unique_ptr<QApplication> application;
+#endif
+  if (view) {
+    if (std::string why = ViewUnavailable(); !why.empty()) {
+      std::cerr << "ostrivel-host: --view needs a display: " << why << "\n";
+      return 1;
+    }
+#ifdef OST_HOST_VIEW
+    ::setenv("OSTRIVEL_VIEW", "1", 1);
+    application = std::make_unique<QApplication>(argc, argv);
+#endif
+  } else {
+    ::unsetenv("OSTRIVEL_VIEW");
+  }
   try {
     // The engine reads the same file for the server aliases.
     if (!config_path.empty()) {

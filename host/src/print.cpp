@@ -256,6 +256,7 @@ void Print(Library& library, engine::Connection& handle, const PrintRequest& req
   write(base.string() + (hp ? ".pdf" : ".prn"), textprint::PrinterOutput(component.Pages()));
   out << "Print " << entry->name << ": " << component.Pages().pages.size() << " page(s) to "
       << base.string() << ".*\n";
+  if (request.preview) request.preview(component.Pages(), entry->name);
 }
 
 }  // namespace host

@@ -43,10 +43,12 @@ class HostProgramTest : public ::testing::Test {
     fs::remove(log_);
   }
 
-  // Runs ostrivel-host with `args` (after `env`, assignments for env(1)).
-  Result Run(const std::string& args, const std::string& env = "") {
+  // Runs ostrivel-host with `args` (after `env`, assignments for env(1);
+  // under `wrapper`, a command that runs the host).
+  Result Run(const std::string& args, const std::string& env = "",
+             const std::string& wrapper = "") {
     fs::path out = dir_ / "out.txt", err = dir_ / "err.txt";
-    std::string command = "env OST_PROBE_LOG='" + log_.string() + "' " + env + " '" +
+    std::string command = "env OST_PROBE_LOG='" + log_.string() + "' " + env + " " + wrapper + " '" +
                           OST_HOST_PATH + "' " + args + " >'" + out.string() + "' 2>'" +
                           err.string() + "'";
     int raw = std::system(command.c_str());
@@ -206,6 +208,37 @@ TEST_F(HostProgramTest, FormExportsAndUnloadWithoutLibExit) {
   Result missing = Run(WithTestConfig("run open Nada"));
   EXPECT_EQ(missing.status, 1);
   EXPECT_THAT(missing.err, HasSubstr(" has no export Ex_F_Nada\n"));
+}
+
+TEST_F(HostProgramTest, ViewWithoutADisplaySaysSoAndRunsNothing) {
+  struct Case {
+    const char* env;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"DISPLAY= WAYLAND_DISPLAY= QT_QPA_PLATFORM=",
+       "ostrivel-host: --view needs a display: there is no display (DISPLAY is not set)\n"},
+      {"DISPLAY=:987 WAYLAND_DISPLAY= QT_QPA_PLATFORM=",
+       "ostrivel-host: --view needs a display: there is no display (no X server answers on "
+       "DISPLAY :987)\n"},
+  };
+  for (const Case& c : cases) {
+    Result r = Run(WithTestConfig("--view run dbsync"), c.env);
+    EXPECT_EQ(r.status, 1) << c.env;
+    EXPECT_EQ(r.err, c.message) << c.env;
+    EXPECT_EQ(Log(), "") << c.env;  // the library was never loaded
+  }
+}
+
+// With a display (an X server of the test's own) the host makes its Qt
+// application and tells the library, which finds OSTRIVEL_VIEW set.
+TEST_F(HostProgramTest, ViewWithADisplayRunsTheStepsAndTellsTheLibrary) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
+  Result r = Run(WithTestConfig("--view run dbsync open-modal Probe"),
+                 "OST_PROBE_SHOW_VIEW=1 QT_QPA_PLATFORM=xcb", "xvfb-run -a -n 100");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_THAT(r.out, HasSubstr("DBSync: 22 session rows handed over, 0 left\n"));
+  EXPECT_THAT(Log(), HasSubstr("Ex_F_Probe modal=1 view=1\n"));
 }
 
 }  // namespace

@@ -45,7 +45,13 @@ EXPORT void DBSync(void*, engine::Connection* handle, void*) {
 EXPORT void LibExit() { Log("LibExit"); }
 
 EXPORT void Ex_F_Probe(void*, bool modal) {
-  Log(std::string("Ex_F_Probe modal=") + (modal ? "1" : "0"));
+  std::string line = std::string("Ex_F_Probe modal=") + (modal ? "1" : "0");
+  // Whether the host asked the libraries for the view (OSTRIVEL_VIEW).
+  if (std::getenv("OST_PROBE_SHOW_VIEW") != nullptr) {
+    const char* view = std::getenv("OSTRIVEL_VIEW");
+    line += std::string(" view=") + (view != nullptr ? view : "");
+  }
+  Log(line);
 }
 
 // Shows one information dialog through the library's own UI driver.

@@ -1,24 +1,18 @@
 #include "Ostrivel.h"
 
-#include "U_DataModule_Library.h"
-#include "U_Erro.h"
-#include "U_NAVIR.h"
 #include "U_ParametroExportacao.h"
-#include "U_PesquisaGlobal.h"
-#include "U_PesquisaGlobal2.h"
-#include "U_PesquisaGlobal5.h"
-#include "detail/grid_pack.h"
-#include "rtl/config.h"
-#include "rtl/datetime.h"
-#include "rtl/format_settings.h"
-#include "rtl/numbers.h"
+#include "detail/main_unit.h"
 #include "unit_order/bindings.h"
 #include "unit_order/unit_table.h"
-#include "vcl/dialogs.h"
+#ifdef OST_HAVE_VIEW
+#include "view/view.h"
+#endif
 
 namespace Ostrivel {
 
 namespace {
+
+namespace mu = framework::main_unit;
 
 // The library's unit table: the bindings in their slots; slots whose units
 // are not part of this build yet run nothing.
@@ -31,98 +25,30 @@ unit_order::UnitTable& Units() {
   return table;
 }
 
-// Frees a global instance after clearing its variable.
-template <typename T>
-void Libera(T*& global) {
-  T* instance = global;
-  global = nullptr;
-  if (instance != nullptr) instance->Free();
-}
+// Ostrivel's fourth global, the second generation's search dialog, is not
+// part of this build yet: the fourth place stays empty.
+constexpr mu::TBiblioteca kOstrivel{
+    .InicializaUnidades = [] { Units().Initialize(); },
+    .FinalizaUnidades = [] { Units().Finalize(); },
+#ifdef OST_HAVE_VIEW
+    .AnexaVisao = view::AttachIfRequested,
+    .DesanexaVisao = view::Detach,
+#endif
+};
 
 }  // namespace
 
-void Load() {
-  Units().Initialize();
-  try {
-    LoadBlock();
-  } catch (...) {
-    LibExit();
-    Units().Finalize();
-    throw;
-  }
-}
+const framework::main_unit::TBiblioteca& Biblioteca() { return kOstrivel; }
 
-std::optional<std::string> Unload() {
-  Units().Finalize();
-  return framework::grid_pack::UnitFinalizationError();
+void Load() { mu::Load(kOstrivel); }
+std::optional<std::string> Unload() { return mu::Unload(kOstrivel); }
+void LoadBlock() { mu::LoadBlock(kOstrivel); }
+void DBSync(void* application, engine::Connection* handle, void* screen) {
+  mu::DBSync(application, handle, screen);
 }
-
-void LoadBlock() {
-  // The runtime's own start-up: the format settings of the configuration.
-  rtl::LoadFormatSettings(rtl::Configuration::Current());
-  framework::grid_pack::dxInitialize();
-  F_PesquisaGlobal = vcl::Create<TF_PesquisaGlobal>(vcl::Application(), "F_PesquisaGlobal");
-  F_PesquisaGlobal2 = vcl::Create<TF_PesquisaGlobal2>(vcl::Application(), "F_PesquisaGlobal2");
-  F_PesquisaGlobal5 = vcl::Create<TF_PesquisaGlobal5>(vcl::Application(), "F_PesquisaGlobal5");
-  F_Erro = vcl::Create<TF_Erro>(vcl::Application(), "F_Erro");
-  DataModule_Library = vcl::Create<TDataModule_Library>(vcl::Application(), "DataModule_Library");
-  rtl::TFormatSettings settings = rtl::FormatSettings();
-  settings.ShortDateFormat = "dd/mm/yyyy";
-  rtl::SetFormatSettings(settings);
-}
-
-void DBSync(void*, engine::Connection* handle, void*) {
-  vcl::Application().CreateHandle();
-  vcl::ComponentRef<TF_Erro> erro(F_Erro);
-  vcl::Application().OnException = [erro](vcl::TObject* sender, const rtl::Exception& e) {
-    if (TF_Erro* dialog = erro.Get()) {
-      dialog->Translate(sender, e);
-    } else {
-      vcl::Application().ShowException(e);
-    }
-  };
-  db::TDatabase& database = *DataModule_Library->Database1;
-  database.CloseDataSets();
-  database.Close();
-  database.SetHandle(handle);
-  const std::string parametros = ParametrosSessaoBDE();
-  database.SetHandle(nullptr);
-  database.Params().SetText(parametros);
-  database.SetHandle(handle);
-  const int idioma = rtl::TryStrToInt(database.Params().Values("LANGUAGE")).value_or(1);
-  DataModule_Library->siLangDispatcher_Main->SetActiveLanguage(idioma);
-}
-
-void LibExit() {
-  Libera(F_PesquisaGlobal);
-  Libera(F_PesquisaGlobal2);
-  Libera(F_PesquisaGlobal5);
-  Libera(F_Erro);
-  Libera(DataModule_Library);
-  framework::grid_pack::dxFinalize();
-}
-
-const char* ClockWarning() {
-  return "Data/hora do servidor é muito diferente do computador local.";
-}
-
-void ExibeFormulario(vcl::TCustomForm* Form, bool Modal) {
-  const rtl::TDateTime servidor = DataServidor();
-  const rtl::TDateTime local = rtl::Now();
-  if (!Modal) {
-    Form->Show();
-    return;
-  }
-  struct Liberacao {
-    vcl::TCustomForm* form;
-    ~Liberacao() { form->Free(); }
-  } liberacao{Form};
-  if (servidor - 0.125 > local || servidor + 0.125 < local) {
-    vcl::MessageDlg(ClockWarning(), vcl::TMsgDlgType::mtWarning, {vcl::TMsgDlgBtn::mbOK});
-  } else {
-    Form->ShowModal();
-  }
-}
+void LibExit() { mu::LibExit(kOstrivel); }
+const char* ClockWarning() { return mu::ClockWarning(); }
+void ExibeFormulario(vcl::TCustomForm* Form, bool Modal) { mu::ExibeFormulario(Form, Modal); }
 
 void Ex_F_ParametroExportacao(bool Modal) {
   // A second list open at the same time goes unnamed, as names are unique

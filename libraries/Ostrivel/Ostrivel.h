@@ -1,5 +1,6 @@
 // The main unit of library Ostrivel: the only place the host touches the
-// library. Load runs the library's ordered table of unit initializations and
+// library. It describes the library to the main unit both libraries share
+// (framework/detail/main_unit.h) and forwards to it. Load runs the library's ordered table of unit initializations and
 // then the load block (the grid pack's deferred initialization, the global
 // instances in creation order, the short date format); Unload runs the
 // finalizations in reverse when the library is unloaded. DBSync binds the
@@ -12,10 +13,14 @@
 #include <optional>
 #include <string>
 
+#include "detail/main_unit.h"
 #include "engine/engine.h"
 #include "vcl/forms.h"
 
 namespace Ostrivel {
+
+// The library's description: its unit table and its (empty) fourth global.
+const framework::main_unit::TBiblioteca& Biblioteca();
 
 // The unit initializations, then the load block. A failure finalizes what
 // ran and raises its error.

@@ -1,66 +1,34 @@
 // The exports of library Ostrivel and its load and unload hooks. The
 // exports forward to the main unit and catch nothing: an exception reaches
-// the host (as a std::exception whose what() is the message).
-//
-// A failure of the load block cannot make the system's loader refuse the
-// library, so the library stays inert instead: the failure's text goes to
-// the standard error stream at load, and every export raises it.
-#include <cstdio>
-#include <cstdlib>
-#include <optional>
-#include <string>
-
+// the host (as a std::exception whose what() is the message). The hooks are
+// the shared main unit's: a library whose load failed stays inert, and an
+// unload without LibExit stops the process.
 #include "ImpressaoDualLayout.h"
 #include "Ostrivel.h"
-#include "rtl/exceptions.h"
 
 #define OST_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
 
-std::optional<std::string>& LoadFailure() {
-  static std::optional<std::string> failure;
-  return failure;
-}
+namespace mu = framework::main_unit;
 
-void CheckLoaded() {
-  if (LoadFailure()) throw rtl::Exception(*LoadFailure());
-}
-
-__attribute__((constructor)) void LoadLibrary() {
-  try {
-    Ostrivel::Load();
-  } catch (const std::exception& e) {
-    LoadFailure() = e.what();
-    std::fprintf(stderr, "%s\n", e.what());
-  }
-}
-
-// An unload refused by the grid pack stops the process, as an error in a
-// unit finalization does (exit status 217).
-__attribute__((destructor)) void UnloadLibrary() {
-  if (LoadFailure()) return;
-  if (std::optional<std::string> error = Ostrivel::Unload()) {
-    std::fprintf(stderr, "%s\n", error->c_str());
-    std::fflush(stderr);
-    std::_Exit(217);
-  }
-}
+__attribute__((constructor)) void LoadLibrary() { mu::AoCarregar(Ostrivel::Biblioteca()); }
+__attribute__((destructor)) void UnloadLibrary() { mu::AoDescarregar(Ostrivel::Biblioteca()); }
 
 }  // namespace
 
 OST_EXPORT void DBSync(void* application, void* handle, void* screen) {
-  CheckLoaded();
+  mu::VerificaCarga();
   Ostrivel::DBSync(application, static_cast<engine::Connection*>(handle), screen);
 }
 
 OST_EXPORT void LibExit() {
-  CheckLoaded();
+  mu::VerificaCarga();
   Ostrivel::LibExit();
 }
 
 OST_EXPORT void Ex_F_ParametroExportacao(void*, bool Modal) {
-  CheckLoaded();
+  mu::VerificaCarga();
   Ostrivel::Ex_F_ParametroExportacao(Modal);
 }
 
@@ -68,7 +36,7 @@ OST_EXPORT void Ex_F_ParametroExportacao(void*, bool Modal) {
 // to its edition procedure, unchanged and unread, and catches nothing.
 #define OST_PRINT_EXPORT(name, procedure, form, component) \
   OST_EXPORT void name(form** Form) {                     \
-    CheckLoaded();                                        \
+    mu::VerificaCarga();                                  \
     procedure(*Form);                                     \
   }
 #include "print_exports.def"

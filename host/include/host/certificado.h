@@ -6,6 +6,7 @@
 // writes its outputs.
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -46,6 +47,8 @@ struct PrintRequest {
   int romaneio = 0;
   std::vector<std::pair<std::string, std::string>> choices;
   std::string output_dir;
+  // Shows the pages printed (the host's page preview under --view); unset: none.
+  std::function<void(const textprint::PageStore& pages, const std::string& title)> preview;
 };
 
 // Prepares the form on the host's database handle, calls the export and

@@ -2,52 +2,28 @@
 // system's exports are visible, DBSync consumes the host's rows in the
 // host's session and refuses a handle of another, and an unload without
 // LibExit stops the process (in a child process).
-#include <dlfcn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <array>
-#include <cstdio>
 #include <fstream>
-#include <set>
 
 #include "bridge_fixture.h"
+#include "module_support.h"
 
 namespace {
 
 using framework::testing::BridgeTest;
 
-using DBSyncFn = void (*)(void*, void*, void*);
-using LibExitFn = void (*)();
+using libraries::testing::ExportedNames;
+using libraries::testing::InChild;
 
-class Module {
+// Ostrivel.so, loaded as the host loads it.
+class Module : public libraries::testing::Module {
  public:
-  Module() : handle_(dlopen(OST_OSTRIVEL_MODULE, RTLD_NOW | RTLD_LOCAL)) {
-    if (!handle_) throw std::runtime_error(dlerror());
-    db_sync = reinterpret_cast<DBSyncFn>(dlsym(handle_, "DBSync"));
-    lib_exit = reinterpret_cast<LibExitFn>(dlsym(handle_, "LibExit"));
-  }
-  ~Module() { dlclose(handle_); }
-  DBSyncFn db_sync = nullptr;
-  LibExitFn lib_exit = nullptr;
-
- private:
-  void* handle_;
+  Module() : libraries::testing::Module(OST_OSTRIVEL_MODULE) {}
 };
 
 class ModuleTest : public BridgeTest {};
 
 TEST_F(ModuleTest, OnlyTheSystemsExportsAreVisible) {
-  std::set<std::string> names;
-  FILE* nm = ::popen("nm -D --defined-only " OST_OSTRIVEL_MODULE, "r");
-  ASSERT_NE(nm, nullptr);
-  std::array<char, 512> line{};
-  while (std::fgets(line.data(), line.size(), nm)) {
-    std::string text(line.data());
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-    names.insert(text.substr(text.rfind(' ') + 1));
-  }
-  ASSERT_EQ(::pclose(nm), 0);
+  const std::set<std::string> names = ExportedNames(OST_OSTRIVEL_MODULE);
   EXPECT_EQ(names, (std::set<std::string>{"DBSync", "LibExit", "Ex_F_ParametroExportacao",
                                           "ex_impressao_certificado_sanitario_dunmora",
                                           "ex_impressao_guia_transito_dunmora"}));
@@ -73,28 +49,6 @@ TEST_F(ModuleTest, DBSyncInTheHostsSessionThenLibExit) {
   EXPECT_EQ(HostValue("SELECT COUNT(*) FROM NAVIR.NAVIR_SESSION"), "0");
   module.db_sync(nullptr, host.get(), nullptr);
   module.lib_exit();
-}
-
-// Runs `body` in a child process; its exit status and what it wrote to the
-// standard error stream.
-std::pair<int, std::string> InChild(const std::function<void()>& body) {
-  int fds[2];
-  if (::pipe(fds) != 0) throw std::runtime_error("pipe");
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(fds[1], 2);
-    ::close(fds[0]);
-    body();
-    ::_exit(0);  // the test process's own exit handlers are not the child's to run
-  }
-  ::close(fds[1]);
-  std::string err;
-  char buffer[256];
-  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) err.append(buffer, n);
-  ::close(fds[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, err};
 }
 
 TEST_F(ModuleTest, UnloadingWithoutLibExitStops) {

@@ -156,6 +156,12 @@ Props ReportProps(TReport& r) {
   StringProp(
       p, "DeviceType", [&] { return r.DeviceType(); },
       [&](const std::string& v) { r.SetDeviceType(v); });
+  BoolProp(
+      p, "AllowPrintToFile", [&] { return r.AllowPrintToFile(); },
+      [&](bool v) { r.SetAllowPrintToFile(v); });
+  StringProp(
+      p, "DefaultFileDeviceType", [&] { return r.DefaultFileDeviceType(); },
+      [&](const std::string& v) { r.SetDefaultFileDeviceType(v); });
   return p;
 }
 
@@ -367,8 +373,17 @@ Props ElementProps(TElement& e, Links* links) {
           p, "PenWidth", [&] { return r.PenWidth(); }, [&](double v) { r.SetPenWidth(v); });
       break;
     }
+    case TElementKind::SubReport: {
+      TReportBody& body = static_cast<TSubReport&>(e).Body();
+      NumberProp(
+          p, "Columns", [&] { return body.Columns(); },
+          [&](double v) { body.SetColumns(static_cast<int>(v)); });
+      NumberProp(
+          p, "ColumnSpacing", [&] { return body.ColumnSpacing(); },
+          [&](double v) { body.SetColumnSpacing(v); });
+      break;
+    }
     case TElementKind::DBText:
-    case TElementKind::SubReport:
       break;
   }
   return p;

@@ -125,6 +125,14 @@ void TPrinterDevice::Print(const TPageSet& pages, const std::string& title,
       {"lp", "-d", queue_, "-n", std::to_string(copies < 1 ? 1 : copies), "-t", title, "--", path});
 }
 
+void TReport::SetDefaultFileDeviceType(std::string device) {
+  if (device != "PDF" && device != "PDFFile") {
+    throw rtl::Exception("Report '" + name_ + "': no file device '" + device +
+                         "' (the file device is PDF)");
+  }
+  default_file_device_ = std::move(device);
+}
+
 void TReport::Print() {
   if (device_type_ == "PDFFile" || device_type_ == "PDF") {
     if (output_file_.empty()) {
@@ -132,7 +140,14 @@ void TReport::Print() {
     }
     WritePdfFile(Generate(), output_file_);
   } else if (device_type_ == "Printer") {
+    print_to_file_.clear();
     if (show_print_dialog_ && OnPrintDialog && !OnPrintDialog(*this)) return;
+    if (!print_to_file_.empty()) {
+      const std::string path = std::move(print_to_file_);
+      print_to_file_.clear();
+      WritePdfFile(Generate(), path);
+      return;
+    }
     TPrinterDevice printer = TPrinterDevice::FromConfiguration();
     printer.Print(Generate(), name_, output_file_, copies_);
   } else if (device_type_ == "Screen") {

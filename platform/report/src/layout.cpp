@@ -212,6 +212,44 @@ class Stacker : public TBandSink {
   Block out;
 };
 
+// A subreport's bands in newspaper columns: detail bands fill a row of
+// columns from left to right, then the next row starts below the row's
+// highest band; the other bands take the full width below what came before.
+class ColumnStacker : public TBandSink {
+ public:
+  ColumnStacker(int columns, double column_width, double spacing)
+      : columns_(columns), step_(column_width + spacing) {}
+  void Band(TBandKind kind, Block&& block) override {
+    if (kind != TBandKind::Detail) {
+      CloseRow();
+      const double y = out.height;
+      out.height += block.height;
+      out.Append(std::move(block), 0, y);
+      return;
+    }
+    if (column_ == 0) row_top_ = out.height;
+    row_height_ = std::max(row_height_, block.height);
+    out.Append(std::move(block), column_ * step_, row_top_);
+    if (++column_ == columns_) CloseRow();
+  }
+  void StartGroup(TGroup&) override {}
+  void EndGroup(TGroup&) override {}
+  // The last row, when it is not full.
+  void CloseRow() {
+    if (column_ == 0) return;
+    out.height = row_top_ + row_height_;
+    column_ = 0;
+    row_height_ = 0;
+  }
+  Block out;
+
+ private:
+  int columns_;
+  double step_;
+  int column_ = 0;
+  double row_top_ = 0, row_height_ = 0;
+};
+
 // Places the report body's bands on pages and columns.
 class Paginator : public TBandSink {
  public:
@@ -845,10 +883,22 @@ double TEngine::LayoutElement(TElement& e, double top, Block& out) {
       return h;
     }
     case TElementKind::SubReport: {
-      Stacker stacker;
-      WalkBody(static_cast<TSubReport&>(e).Body(), stacker);
-      double h = stacker.out.height;
-      out.Append(std::move(stacker.out), left, top);
+      TReportBody& body = static_cast<TSubReport&>(e).Body();
+      Block inner;
+      if (body.Columns() > 1) {
+        const double spacing = body.ColumnSpacing();
+        ColumnStacker stacker(body.Columns(),
+                              (width - (body.Columns() - 1) * spacing) / body.Columns(), spacing);
+        WalkBody(body, stacker);
+        stacker.CloseRow();
+        inner = std::move(stacker.out);
+      } else {
+        Stacker stacker;
+        WalkBody(body, stacker);
+        inner = std::move(stacker.out);
+      }
+      const double h = inner.height;
+      out.Append(std::move(inner), left, top);
       return h;
     }
   }

@@ -44,8 +44,13 @@ const cairo_font_options_t* Options() {
   return options.get();
 }
 
+// Function statics, not thread_local: a thread_local object with a
+// destructor keeps its shared module loaded until the thread ends, so a
+// plug-in library that laid out a report could not be unloaded, and its
+// unit finalizations would run at process exit on statics already gone.
+// Reports are laid out on the user-interface thread only.
 PangoContext* MeasureContext() {
-  thread_local GObject context = [] {
+  static GObject context = [] {
     PangoContext* c = pango_font_map_create_context(pango_cairo_font_map_get_default());
     pango_cairo_context_set_font_options(c, Options());
     return GObject(c, Unref);
@@ -72,7 +77,7 @@ using FontKey = std::tuple<std::string, double, bool, bool>;
 }  // namespace
 
 double LineHeight(const TFont& font) {
-  thread_local std::map<FontKey, double> cache;
+  static std::map<FontKey, double> cache;
   FontKey key{font.name, font.size, font.bold, font.italic};
   if (auto it = cache.find(key); it != cache.end()) return it->second;
   FontDescription desc = Describe(font);

@@ -421,6 +421,42 @@ TEST(Layout, MasterDetailSubreportSplitsAcrossPages) {
   EXPECT_EQ(Values(set, "Pedido"), (std::vector<std::string>{"1", "2"}));
 }
 
+TEST(Layout, SubreportColumnsFillRowsLeftToRight) {
+  TPipelineList pipelines;
+  TPipeline& lines = pipelines.Add(Rows("Despesas", {"D"}, {{"a"}, {"b"}, {"c"}, {"d"}}));
+  TReport report;
+  report.SetPipelineOwner(&pipelines);
+  TBand& detail = report.Band(TBandKind::Detail);
+  AddLabel(detail, "Antes", "antes", 0);
+  TSubReport& sub = detail.Add<TSubReport>("Sub");
+  sub.SetBounds(0, 5, 197.298, 0);
+  sub.Body().SetColumns(3);
+  sub.Body().SetDataPipeline(lines);
+  AddLabel(sub.Body().Band(TBandKind::Title), "Titulo", "Despesas", 0, 4);
+  sub.Body().Band(TBandKind::Detail).SetHeight(4);
+  AddText(sub.Body().Band(TBandKind::Detail), "Linha", lines, "D", 0, 4, 0, 60);
+  AddLabel(sub.Body().Band(TBandKind::Summary), "Fim", "fim", 0, 3);
+  TLabel& depois = AddLabel(detail, "Depois", "depois", 6);
+  depois.SetShiftRelativeTo(&sub, TShiftMode::Below);
+  TPageSet set = report.Generate();
+  ASSERT_EQ(set.pages.size(), 1u);
+  const auto linhas = set.pages[0].TextsOf("Linha");
+  ASSERT_EQ(linhas.size(), 4u);
+  // The margins are 6.35 mm: columns of 65.766 mm at 6.35, 72.116, 137.882.
+  const double lefts[] = {6.35, 72.116, 137.882, 6.35};
+  const double tops[] = {15.35, 15.35, 15.35, 19.35};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NEAR(linhas[i]->left, lefts[i], 1e-9) << i;
+    EXPECT_NEAR(linhas[i]->top, tops[i], 1e-9) << i;
+  }
+  // The summary takes the full width under the last row; what follows the
+  // subreport comes under it.
+  EXPECT_NEAR(set.pages[0].TextsOf("Fim")[0]->top, 23.35, 1e-9);
+  EXPECT_NEAR(set.pages[0].TextsOf("Fim")[0]->left, 6.35, 1e-9);
+  EXPECT_NEAR(set.pages[0].TextsOf("Depois")[0]->top, 26.35, 1e-9);
+  EXPECT_EQ(ErrorOf([&] { sub.Body().SetColumns(0); }), "A report needs at least one column");
+}
+
 TEST(Layout, LongMemoSplitsBetweenLinesAndKeptBandsMoveWhole) {
   ListingReport r(1);
   TBand& detail = r.report.Band(TBandKind::Detail);

@@ -3,6 +3,8 @@
 #include "report/vcl_report.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 #include <unistd.h>
 
 #include <filesystem>
@@ -101,6 +103,37 @@ TEST_F(ReportOnForms, PrintDialogRunsBeforeThePrinterDevice) {
   r.Print();
   EXPECT_TRUE(fs::exists(out.string() + ".pdf"));
   fs::remove(out.string() + ".pdf");
+}
+
+TEST_F(ReportOnForms, ThePrintDialogPrintsToAPdfFileWhenAllowed) {
+  fs::path out = fs::temp_directory_path() / ("ost_print_file_" + std::to_string(::getpid()));
+  TReport& r = holder_->Report();
+  r.SetDeviceType("Printer");
+  r.SetTextFileName(out.string() + ".printer.pdf");  // where the Printer device writes
+  EXPECT_EQ(r.DefaultFileDeviceType(), "PDF");
+  EXPECT_THROW(r.SetDefaultFileDeviceType("XLS"), rtl::Exception);
+  // Not allowed: a file named in the answer is not taken.
+  driver_.ExpectDialog(vcl::DialogKind::Print, "").AnswerFile(out.string() + ".pdf");
+  r.Print();
+  EXPECT_FALSE(fs::exists(out.string() + ".pdf"));
+  EXPECT_TRUE(fs::remove(out.string() + ".printer.pdf"));
+
+  r.SetAllowPrintToFile(true);
+  driver_.ExpectDialog(vcl::DialogKind::Print, "").AnswerFile(out.string() + ".pdf");
+  r.Print();
+  ASSERT_TRUE(fs::exists(out.string() + ".pdf"));
+  std::ifstream pdf(out.string() + ".pdf", std::ios::binary);
+  std::string head(5, '\0');
+  pdf.read(head.data(), 5);
+  EXPECT_EQ(head, "%PDF-");
+  EXPECT_FALSE(fs::exists(out.string() + ".printer.pdf"));
+  EXPECT_EQ(r.PrintToFileName(), "");
+  fs::remove(out.string() + ".pdf");
+  // Answered without a file: the printer as before.
+  driver_.ExpectDialog(vcl::DialogKind::Print, "").Answer(vcl::mrOk);
+  r.Print();
+  EXPECT_TRUE(fs::remove(out.string() + ".printer.pdf"));
+  EXPECT_EQ(driver_.Verify(), "");
 }
 
 TEST_F(ReportOnForms, ViewerPagesZoomAndScrolling) {

@@ -86,8 +86,16 @@ void TReportText::SetText(std::string text) {
 bool ExecutePrintDialog(TReport& report) {
   auto dialog = vcl::Make<vcl::TPrintDialog>();
   dialog->SetCopies(report.Copies());
+  if (report.AllowPrintToFile()) {
+    // The one file type there is: a PDF named after the report.
+    dialog->SetAllowPrintToFile(true);
+    dialog->SetDefaultExt("pdf");
+    dialog->SetFilter("PDF (*.pdf)|*.pdf");
+    dialog->SetFileName(report.Name() + ".pdf");
+  }
   if (!dialog->Execute()) return false;
   report.SetCopies(dialog->Copies());
+  if (dialog->PrintToFile()) report.SetPrintToFileName(dialog->FileName());
   return true;
 }
 

@@ -28,6 +28,9 @@ The data language (whitespace and line breaks are free; "#" starts a comment):
     op execute(arg0: requestTO): responseTO;        # params: name: type [var|out] [options]
     use provider;                                   # splices a group of operations
   }
+  import WSCargas;          # the declarations of another binding are usable here
+  import WSCargas.Pessoa2 as Pessoa3;   # one of them under a local name of this binding
+  registration reached;     # the registration holds exactly the types the operations reach
   pairing all;              # every contract has an element class; every type is registered
   pairing elements;         # every contract has an element class (registration still open)
   register {
@@ -43,6 +46,16 @@ The data language (whitespace and line breaks are free; "#" starts a comment):
 Roots are the only values that do not come from the data: each `root` names one,
 and the build supplies its value on the command line (--root Name=value). A name
 used but never declared, or declared but not supplied, fails the run.
+
+Imports: a type that several bindings use is declared once, in the binding that
+specifies it; the others import that binding (--import Unit=file, once per data
+file of it and of the bindings it imports in turn) and use its classes and type
+objects. An imported binding's declarations, namespaces and roots are visible
+under their own names, and so are those it imports; a declaration of this
+binding hides an imported one of the same name. An imported type that this
+binding registers or reaches keeps its declaring binding's internal name unless
+that name is taken here; then it needs a local name (`import U.Name as Local;`),
+under which it is registered, with its XML name as external name.
 """
 
 import argparse
@@ -78,7 +91,7 @@ thread_local throw true try typedef typeid typename union unsigned using virtual
 wchar_t while xor xor_eq""".split())
 
 KEYWORDS = {"root", "namespace", "contract", "array", "enum", "text", "operations", "port", "register",
-            "pairing"}
+            "pairing", "import", "registration"}
 
 
 class DataError(Exception):
@@ -206,6 +219,24 @@ class Parser:
         self.b.pairing_elements = True
         self.b.pairing_all = self.b.pairing_all or what.text == "all"
 
+    def p_import(self, tok):
+        unit = self.ident()
+        if self.accept("."):
+            name = self.ident()
+            self.expect("as")
+            local = self.ident()
+            self.b.aliases.append((unit, name, local))
+        self.expect(";")
+        if unit.text not in [u.text for u in self.b.imports]:
+            self.b.imports.append(unit)
+
+    def p_registration(self, tok):
+        what = self.ident()
+        if what.text != "reached":
+            raise DataError("%s: 'reached' expected, found '%s'" % (what.where(), what.text))
+        self.expect(";")
+        self.b.check_reached = tok
+
     def p_root(self, tok):
         name = self.ident()
         self.expect(";")
@@ -245,10 +276,11 @@ class Parser:
             self.expect(";")
             members.append(Decl("member", mname.text, mname, type=mtype, options=opts,
                                 items=items))
-        c = Decl("contract", name.text, name, xml=xml, ns=ns, members=members, element=None)
+        c = Decl("contract", name.text, name, xml=xml, ns=ns, members=members, element=None,
+                 unit=self.b.unit)
         self.b.add(c)
         if element:
-            e = Decl("element", element.text, element, xml=xml, ns=ns, base=c)
+            e = Decl("element", element.text, element, xml=xml, ns=ns, base=c, unit=self.b.unit)
             c.element = e
             self.b.add(e)
 
@@ -257,7 +289,7 @@ class Parser:
         self.expect("of")
         item = self.ident()
         self.expect(";")
-        self.b.add(Decl("array", name.text, name, xml=xml, ns=ns, item=item))
+        self.b.add(Decl("array", name.text, name, xml=xml, ns=ns, item=item, unit=self.b.unit))
 
     def p_enum(self, tok):
         name, xml, ns = self.type_head()
@@ -269,12 +301,13 @@ class Parser:
                 self.expect(",")
         if not values:
             raise DataError("%s: enumeration '%s' has no value" % (name.where(), name.text))
-        self.b.add(Decl("enum", name.text, name, xml=xml, ns=ns, values=values))
+        self.b.add(Decl("enum", name.text, name, xml=xml, ns=ns, values=values,
+                        unit=self.b.unit))
 
     def p_text(self, tok):
         name, xml, ns = self.type_head()
         self.expect(";")
-        self.b.add(Decl("text", name.text, name, xml=xml, ns=ns))
+        self.b.add(Decl("text", name.text, name, xml=xml, ns=ns, unit=self.b.unit))
 
     def op_list(self, allow_use):
         ops = []
@@ -319,9 +352,11 @@ class Parser:
         guid = self.string()
         if not re.fullmatch(r"\{[0-9A-Fa-f]{8}(-[0-9A-Fa-f]{4}){3}-[0-9A-Fa-f]{12}\}", guid):
             raise DataError("%s: '%s' is not a GUID" % (name.where(), guid))
-        self.b.add(Decl("port", name.text, name, guid=guid, body=self.op_list(True), ops=None))
+        self.b.add(Decl("port", name.text, name, guid=guid, body=self.op_list(True), ops=None,
+                        unit=self.b.unit))
 
     def p_register(self, tok):
+        self.b.register_tok = tok
         self.expect("{")
         while not self.accept("}"):
             call = self.ident()
@@ -388,6 +423,13 @@ class Binding:
         self.calls = []
         self.pairing_all = False       # every contract paired and every type registered
         self.pairing_elements = False  # every contract paired
+        self.imports = []              # tokens of the units this binding imports
+        self.aliases = []              # (unit, name, local) tokens of imports under local names
+        self.imported = {}             # unit -> its resolved Binding
+        self.visible = {}              # name -> imported declaration, with the unit it came by
+        self.local = {}                # id of an imported declaration -> its local name
+        self.check_reached = None      # token of `registration reached;`
+        self.register_tok = None
 
     def add(self, decl):
         if decl.name in self.by_name:
@@ -403,9 +445,66 @@ class Binding:
         if tok.text in BUILTINS:
             return tok.text
         decl = self.by_name.get(tok.text)
+        if decl is None and tok.text in self.visible:
+            decl = self.visible[tok.text][0]
         if decl is None or decl.kind == "port" and not allow_ports:
             raise DataError("%s: unresolved type '%s'" % (tok.where(), tok.text))
         return decl
+
+    def exposed(self):
+        """What an importer of this binding sees: its own declarations and the
+        ones it imports, by name."""
+        seen = {name: (d, self.unit) for name, (d, _) in self.visible.items()}
+        for d in self.decls:
+            seen[d.name] = (d, self.unit)
+        return seen
+
+    def load_imports(self, sources, loaded, stack):
+        """Reads and resolves each imported binding from `sources` (unit -> data
+        files), once per run, and makes its declarations, namespaces and roots
+        visible here."""
+        for unit in self.imports:
+            if unit.text == self.unit or unit.text in stack:
+                raise DataError("%s: binding %s imports itself through %s"
+                                % (unit.where(), unit.text, " -> ".join(stack)))
+            if unit.text not in sources:
+                raise DataError("%s: unknown import '%s'" % (unit.where(), unit.text))
+            other = loaded.get(unit.text)
+            if other is None:
+                other = Binding(unit.text, self.supplied)
+                for path in sources[unit.text]:
+                    with open(path, encoding="utf-8") as f:
+                        Parser(tokenize(f.read(), os.path.basename(path)), other).parse()
+                other.load_imports(sources, loaded, stack + [self.unit])
+                other.resolve()
+                loaded[unit.text] = other
+            self.imported[unit.text] = other
+            for name, tok in other.roots.items():
+                self.roots.setdefault(name, tok)
+            for name, parts in other.namespaces.items():
+                mine = self.namespaces.get(name)
+                if mine is not None and mine is not parts:
+                    raise DataError("%s: namespace '%s' is also declared by the import %s"
+                                    % (unit.where(), name, unit.text))
+                self.namespaces[name] = parts
+            for name, (d, by) in other.exposed().items():
+                known = self.visible.get(name)
+                if known is not None and known[0] is not d:
+                    raise DataError("%s: '%s' is declared by both %s and %s"
+                                    % (unit.where(), name, known[1], by))
+                self.visible[name] = (d, by)
+        for unit, name, local in self.aliases:
+            d = self.visible.get(name.text)
+            if d is None or unit.text not in self.imported or \
+                    self.imported[unit.text].exposed().get(name.text, (None,))[0] is not d[0]:
+                raise DataError("%s: %s declares no type '%s'" % (name.where(), unit.text,
+                                                                  name.text))
+            self.local[id(d[0])] = local.text
+            self.visible[local.text] = d
+
+    def local_name(self, d):
+        """The internal name under which this binding registers `d`."""
+        return self.local.get(id(d), d.name)
 
     def check_ns(self, parts):
         for kind, text, tok in parts:
@@ -544,20 +643,83 @@ class Binding:
                 if not isinstance(d, Decl):
                     raise DataError("%s: built-in type '%s' is registered by the runtime"
                                     % (c.type.where(), c.type.text))
-                if d.name in types_done:
+                if id(d) in types_done:
                     raise DataError("%s: type '%s' registered twice" % (c.tok.where(), d.name))
-                if d.kind == "element" and d.base.name not in types_done:
+                if d.kind == "element" and id(d.base) not in types_done:
                     raise DataError("%s: element class '%s' registered before its type class '%s'"
                                     % (c.tok.where(), d.name, d.base.name))
-                types_done.add(d.name)
+                types_done.add(id(d))
                 c.decl = d
+                c.local = self.local_name(d)
         if self.pairing_elements:
             for d in self.decls:
                 if d.kind == "contract" and d.element is None:
                     raise DataError("%s: contract '%s' has no element class" % (d.tok.where(),
                                                                               d.name))
-                if self.pairing_all and d.kind != "port" and d.name not in types_done:
+                if self.pairing_all and d.kind != "port" and id(d) not in types_done:
                     raise DataError("%s: type '%s' is never registered" % (d.tok.where(), d.name))
+        registered = [c.decl for c in self.calls if c.name == "type"]
+        self.check_local_names(registered)
+        if self.check_reached:
+            self.check_reach(registered)
+
+    def reached(self):
+        """The arrays, enumerations and classes the ports' operations reach through
+        parameters, results, members and array items, in the order first met;
+        a contract brings its element class."""
+        out, seen = [], set()
+
+        def visit(t):
+            if not isinstance(t, Decl) or t.kind not in ("contract", "element", "array", "enum") \
+                    or id(t) in seen:
+                return
+            seen.add(id(t))
+            out.append(t)
+            if t.kind == "element":
+                visit(t.base)
+            elif t.kind == "contract":
+                if t.element is not None:
+                    visit(t.element)
+                for m in t.members:
+                    visit(m.resolved)
+            elif t.kind == "array":
+                visit(t.resolved)
+        for port in self.decls:
+            if port.kind == "port":
+                for op in port.ops:
+                    for p in op.params:
+                        visit(p.resolved)
+                    visit(op.resolved)
+        return out
+
+    def check_reach(self, registered):
+        reached = self.reached()
+        want = set(id(d) for d in reached)
+        for c in self.calls:
+            if c.name == "type" and id(c.decl) not in want:
+                raise DataError("%s: type '%s' is registered but no operation reaches it"
+                                % (c.tok.where(), c.local))
+        have = set(id(d) for d in registered)
+        for d in reached:
+            if id(d) not in have:
+                raise DataError("%s: type '%s' is reached by the operations but not registered"
+                                % (self.check_reached.where(), self.local_name(d)))
+
+    def check_local_names(self, registered):
+        """Internal names are unique within the binding, imported types included."""
+        used = list(registered) + (self.reached() if self.check_reached else [])
+        taken = {}
+        for d in used:
+            name = self.local_name(d)
+            own = self.by_name.get(name)
+            if own is not None and own is not d:
+                raise DataError("%s: internal name '%s' of a type of %s is taken by this %s; "
+                                "import that type under a local name"
+                                % (own.tok.where(), name, d.unit, own.kind))
+            first = taken.setdefault(name, d)
+            if first is not d:
+                raise DataError("%s: internal name '%s' names types of %s and %s"
+                                % (d.tok.where(), name, first.unit, d.unit))
 
 
 # ---- C++ emission ----------------------------------------------------------
@@ -588,7 +750,13 @@ class Emitter:
         """Expression of the type object of a resolved type (a pointer)."""
         if isinstance(t, str):
             return "&" + BUILTINS[t][1]
-        return "&typeinfo::" + t.name
+        return "&" + self.typeinfo(t)
+
+    def typeinfo(self, t):
+        """The type object of a declaration, of this unit or of an imported one."""
+        if t.unit == self.b.unit:
+            return "typeinfo::" + t.name
+        return "::%s::typeinfo::%s" % (t.unit, t.name)
 
     def is_object(self, t):
         return (isinstance(t, str) and BUILTINS[t][2] == "object") or \
@@ -599,7 +767,7 @@ class Emitter:
             return BUILTINS[t][0]
         if t.kind == "text":
             return "std::string"
-        return self.q + t.name
+        return "::%s::%s" % (t.unit, t.name)
 
     def field_cpp(self, t):
         return "std::unique_ptr<%s>" % self.base_cpp(t) if self.is_object(t) else self.base_cpp(t)
@@ -643,6 +811,8 @@ class Emitter:
         for inc in ("<cstdint>", "<memory>", "<span>", "<string>", '"soap/registries.h"',
                     '"soap/remotable.h"', '"soap/type_info.h"'):
             w("#include %s" % inc)
+        for unit in b.imports:
+            w('#include "%s.h"' % unit.text)
         w("\nnamespace %s {\n" % b.unit)
         classes = [d for d in b.decls if d.kind in ("contract", "element")]
         for d in classes:
@@ -663,7 +833,8 @@ class Emitter:
                 return
             emitted.add(d.name)
             if d.kind == "array":
-                if isinstance(d.resolved, Decl) and d.resolved.kind == "array":
+                if isinstance(d.resolved, Decl) and d.resolved.kind == "array" and \
+                        d.resolved.unit == b.unit:
                     alias(d.resolved)
                 if d.resolved == "unsignedByte":  # the byte stream
                     w("using %s = soap::TByteDynArray;" % d.name)
@@ -902,12 +1073,12 @@ class Emitter:
                     "soap::AttributeList({%s})" % ", ".join(attrs) if attrs else '""', c.options))
             else:
                 d = c.decl
-                ext = c_string(d.xml if d.xml != d.name else "")
-                ti = "typeinfo::" + d.name
+                ext = c_string(d.xml if d.xml != c.local else "")
+                ti = self.typeinfo(d)
                 if d.kind in ("contract", "element"):
                     w("  rem.RegisterXSClass(%s, ns_%s, %s, %s, false, "
                       "soap::TObjectMultiReference::ocDefault);"
-                      % (ti, d.ns.text, c_string(d.name), ext))
+                      % (ti, d.ns.text, c_string(c.local), ext))
                     for m in (d.members if d.kind == "contract" else []):
                         if m.items is not None:
                             w("  rem.RegisterExternalPropName(%s, %s, "
@@ -915,7 +1086,7 @@ class Emitter:
                               % (ti, c_string(m.name), c_string(m.items)))
                 else:
                     w("  rem.RegisterXSInfo(%s, ns_%s, %s, %s);"
-                      % (ti, d.ns.text, c_string(d.name), ext))
+                      % (ti, d.ns.text, c_string(c.local), ext))
         w("}\n")
         w("namespace {\nconstinit soap::TBindingGuard guard;\n}  // namespace\n")
         w("void Initialization() {")
@@ -925,15 +1096,17 @@ class Emitter:
         w("void Finalization() { guard.Leave(); }\n")
 
 
-def generate(unit, paths, roots=None):
+def generate(unit, paths, roots=None, imports=None):
     """Header and source of `unit` from the data files `paths`, with the root
-    values `roots` (name -> value) the build supplies."""
+    values `roots` (name -> value) the build supplies and the data files of the
+    bindings it may import (`imports`: unit -> files)."""
     if not re.fullmatch(r"[A-Za-z_][A-Za-z0-9_]*", unit):
         raise DataError("'%s' is not a unit name" % unit)
     b = Binding(unit, dict(roots or {}))
     for path in paths:
         with open(path, encoding="utf-8") as f:
             Parser(tokenize(f.read(), os.path.basename(path)), b).parse()
+    b.load_imports(imports or {}, {}, [])
     b.resolve()
     e = Emitter(b)
     return e.header(), e.source()
@@ -950,6 +1123,8 @@ def main(argv):
     ap.add_argument("--out", required=True)
     ap.add_argument("--root", action="append", default=[], metavar="NAME=VALUE",
                     help="the value of a root the data declares")
+    ap.add_argument("--import", action="append", default=[], dest="imports",
+                    metavar="UNIT=FILE", help="a data file of a binding the data may import")
     ap.add_argument("files", nargs="+")
     args = ap.parse_args(argv)
     try:
@@ -961,7 +1136,13 @@ def main(argv):
             if name in roots:
                 raise DataError("root '%s' given twice" % name)
             roots[name] = value
-        header, source = generate(args.unit, args.files, roots)
+        imports = {}
+        for given in args.imports:
+            unit, eq, path = given.partition("=")
+            if not eq or not re.fullmatch(r"[A-Za-z_][A-Za-z0-9_]*", unit):
+                raise DataError("'%s' is not an import given as UNIT=FILE" % given)
+            imports.setdefault(unit, []).append(path)
+        header, source = generate(args.unit, args.files, roots, imports)
     except DataError as err:
         print("soapgen: error: %s" % err, file=sys.stderr)
         return 1

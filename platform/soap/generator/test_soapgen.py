@@ -11,15 +11,28 @@ HEAD = 'root R; namespace n = R + "x";\n'
 ROOT = "http://r.invalid/"
 
 
-def generate(*texts, roots=(("R", ROOT),)):
+def generate(*texts, roots=(("R", ROOT),), imports=()):
+    """Generates unit Unit from `texts`; `imports` are (unit, text) pairs, one
+    data file each, that the texts may import."""
     with tempfile.TemporaryDirectory() as tmp:
-        paths = []
-        for i, text in enumerate(texts):
-            path = os.path.join(tmp, "part%d.binding" % (i + 1))
+        def saved(name, text):
+            path = os.path.join(tmp, name)
             with open(path, "w", encoding="utf-8") as f:
                 f.write(text)
-            paths.append(path)
-        return soapgen.generate("Unit", paths, dict(roots))
+            return path
+        paths = [saved("part%d.binding" % (i + 1), text) for i, text in enumerate(texts)]
+        sources = {}
+        for unit, text in imports:
+            sources.setdefault(unit, []).append(saved(unit.lower() + ".binding", text))
+        return soapgen.generate("Unit", paths, dict(roots), sources)
+
+
+# A declaring binding: a contract with an array member, its element, the array
+# and an enumeration; and a port header for importers.
+CARGO = (HEAD + 'enum E ns n { "a" }\ncontract B2 xml "B" ns n element B { e: E [optional]; }\n'
+         'array ArrayOfB ns n of B2;\n'
+         'contract A2 xml "A" ns n element A { bs: ArrayOfB [optional] items "B"; }\n')
+PORT = 'port P guid "{00000000-0000-0000-0000-000000000000}" {\n op f(a: A2): A2; }\n'
 
 
 class Faults(unittest.TestCase):
@@ -97,6 +110,69 @@ class Faults(unittest.TestCase):
          [HEAD + 'contract A ns n { x: string items "s"; }'],
          "part1.binding:2: item name given for 'x', which is not an array"),
     ]
+
+    IMPORT_CASES = [
+        ("unknown import",
+         ["import Nowhere;\ncontract X ns n {}"],
+         "part1.binding:1: unknown import 'Nowhere'"),
+        ("own name clashes with a reached imported one",
+         ["import Cargo;\nregistration reached;\ncontract B2 ns n {}\n" + PORT +
+          "register { type A2; type A; type ArrayOfB; type B2; }"],
+         "part1.binding:3: internal name 'B2' of a type of Cargo is taken by this contract; "
+         "import that type under a local name"),
+        ("local name clashes with an own one",
+         ["import Cargo;\nimport Cargo.E as X;\nenum X ns n { \"x\" }\n"
+          "register { type E; }"],
+         "part1.binding:3: internal name 'X' of a type of Cargo is taken by this enum; "
+         "import that type under a local name"),
+        ("local name for a type the import lacks",
+         ["import Cargo;\nimport Cargo.Nope as X;"],
+         "part1.binding:2: Cargo declares no type 'Nope'"),
+        ("reached type not registered",
+         ["import Cargo;\nregistration reached;\n" + PORT +
+          "register { type A2; type A; type ArrayOfB; type B2; type B; }"],
+         "part1.binding:2: type 'E' is reached by the operations but not registered"),
+        ("registered type not reached",
+         ["import Cargo;\nregistration reached;\n" + PORT +
+          "register { type A2; type A; type ArrayOfB; type B2; type B; type E;\n"
+          "  type ArrayOfC; }\narray ArrayOfC ns n of int;"],
+         "part1.binding:6: type 'ArrayOfC' is registered but no operation reaches it"),
+    ]
+
+    def test_import_faults(self):
+        for label, texts, message in self.IMPORT_CASES:
+            with self.subTest(label):
+                with self.assertRaises(soapgen.DataError) as ctx:
+                    generate(*texts, imports=[("Cargo", CARGO)])
+                self.assertEqual(str(ctx.exception), message)
+
+    def test_imported_types_are_the_declaring_units(self):
+        header, source = generate(
+            "import Cargo;\nimport Cargo.E as E2;\nregistration reached;\n"
+            'contract C2 xml "C" ns n element C { a: A2 [optional, nillable]; }\n'
+            'port P guid "{00000000-0000-0000-0000-000000000000}" {\n op f(c: C2): A2; }\n'
+            "register { type E2; type A2; type ArrayOfB; type C2; type C; type B2; type A;\n"
+            "  type B; }", imports=[("Cargo", CARGO)])
+        self.assertIn('#include "Cargo.h"', header)
+        self.assertNotIn("class A2", header)  # the importer declares no class of its own
+        self.assertIn("::Cargo::A2* a() const", header)
+        self.assertIn('{"a", &::Cargo::typeinfo::A2, 5,', source)
+        calls = [line.strip() for line in source.splitlines() if line.startswith("  rem.")]
+        self.assertEqual(calls[:4], [
+            'rem.RegisterXSInfo(::Cargo::typeinfo::E, ns_n, "E2", "E");',
+            'rem.RegisterXSClass(::Cargo::typeinfo::A2, ns_n, "A2", "A", false, '
+            'soap::TObjectMultiReference::ocDefault);',
+            'rem.RegisterExternalPropName(::Cargo::typeinfo::A2, "bs", '
+            'soap::AttributeList({{"ArrayItemName", "B"}}));',
+            'rem.RegisterXSInfo(::Cargo::typeinfo::ArrayOfB, ns_n, "ArrayOfB", "");'])
+        self.assertIn('rem.RegisterXSClass(typeinfo::C2, ns_n, "C2", "C", false, ', source)
+
+    def test_imports_are_transitive(self):
+        mid = 'import Cargo;\ncontract M2 xml "M" ns n element M { a: A2 [optional]; }\n'
+        _, source = generate("import Mid;\nregister { type M2; type A2; }",
+                             imports=[("Cargo", CARGO), ("Mid", mid)])
+        self.assertIn("rem.RegisterXSClass(::Mid::typeinfo::M2,", source)
+        self.assertIn("rem.RegisterXSClass(::Cargo::typeinfo::A2,", source)
 
     def test_faults(self):
         for label, texts, message in self.CASES:

@@ -147,30 +147,43 @@ std::string PageDump(const PageStore& store) {
   return out;
 }
 
-std::vector<std::string> PreviewLines(const Page& page) {
+std::vector<std::vector<PreviewCell>> PreviewCells(const Page& page) {
   const int form_lines = page.settings.lines;
   const int line_count = detail::PageFormCount(page) * form_lines;
-  std::vector<std::u32string> grid(static_cast<std::size_t>(line_count));
+  std::vector<std::vector<PreviewCell>> grid(static_cast<std::size_t>(line_count));
   for (const PlacedText& t : page.texts) {
     if (!t.Placed()) continue;
-    std::u32string& row = grid[static_cast<std::size_t>(t.line - 1)];
+    std::vector<PreviewCell>& row = grid[static_cast<std::size_t>(t.line - 1)];
     const std::vector<char32_t> chars = rtl::Utf8Decode(t.text);
     const std::size_t start = static_cast<std::size_t>(t.column - 1);
-    if (row.size() < start + chars.size()) row.resize(start + chars.size(), U' ');
+    if (row.size() < start + chars.size()) row.resize(start + chars.size());
     for (std::size_t i = 0; i < chars.size(); ++i) {
       const char32_t c = chars[i];
-      row[start + i] = detail::IsControl(c) ? U' ' : c;
+      row[start + i] = {detail::IsControl(c) ? U' ' : c, t.font};
     }
   }
   // The lines of the last form that no text reaches are not shown.
   std::size_t shown = static_cast<std::size_t>(std::max(form_lines, detail::PageLineCount(page)));
-  std::vector<std::string> lines;
-  lines.reserve(shown + static_cast<std::size_t>(detail::PageFormCount(page)));
+  std::vector<std::vector<PreviewCell>> rows;
+  rows.reserve(shown + static_cast<std::size_t>(detail::PageFormCount(page)));
   for (std::size_t i = 0; i < shown; ++i) {
-    if (i > 0 && i % static_cast<std::size_t>(form_lines) == 0) lines.push_back(FormEdgeMark(page));
-    std::u32string& row = grid[i];
-    while (!row.empty() && row.back() == U' ') row.pop_back();
-    lines.push_back(rtl::Utf8Encode(row));
+    if (i > 0 && i % static_cast<std::size_t>(form_lines) == 0) {
+      std::vector<PreviewCell> mark;
+      for (char32_t c : rtl::Utf8Decode(FormEdgeMark(page))) mark.push_back({c, 0});
+      rows.push_back(std::move(mark));
+    }
+    rows.push_back(std::move(grid[i]));
+  }
+  return rows;
+}
+
+std::vector<std::string> PreviewLines(const Page& page) {
+  std::vector<std::string> lines;
+  for (std::vector<PreviewCell>& row : PreviewCells(page)) {
+    while (!row.empty() && row.back().ch == U' ') row.pop_back();
+    std::u32string text;
+    for (const PreviewCell& cell : row) text += cell.ch;
+    lines.push_back(rtl::Utf8Encode(text));
   }
   return lines;
 }

@@ -7,6 +7,7 @@
 #include "rtl/datetime.h"
 #include "rtl/numbers.h"
 #include "rtl/text.h"
+#include "rtl/utf8.h"
 #include "text_detail.h"
 #include "vcl/cxlocalizer.h"
 #include "vcl/dialogs.h"
@@ -95,7 +96,7 @@ int TcxGridDBColumn::Index() const {
 }
 
 std::string TcxGridDBColumn::Caption() const {
-  if (!caption_.empty()) return caption_;
+  if (caption_set_) return caption_;
   if (db::TField* field = Field()) return field->DisplayLabel();
   return field_name_;
 }
@@ -665,6 +666,52 @@ TColor TcxGridDBTableView::CellColor(TcxCustomGridRecord* record, TcxGridDBColum
 TColor TcxGridDBTableView::CellTextColor(TcxCustomGridRecord* record, TcxGridDBColumn* column) {
   TcxStyle* style = CellStyle(record, column);
   return style != nullptr && style->TextColor() != clDefault ? style->TextColor() : clWindowText;
+}
+
+TCellPaint TcxGridDBTableView::PaintCell(int row, TcxGridDBColumn* column) {
+  CheckRow(row);
+  TcxCustomGridRecord* record = Records(row);
+  TcxGridTableDataCellViewInfo info;
+  info.GridRecord = record;
+  info.Item = column;
+  info.Text = record->DisplayTexts(column->Index());
+  info.Selected = record->Selected();
+  TCanvas canvas;
+  if (info.Selected) {
+    canvas.Reset(clHighlight, SystemColor(14), false);
+  } else {
+    canvas.Reset(CellColor(record, column), CellTextColor(record, column), false);
+  }
+  bool done = false;
+  if (OnCustomDrawCell) OnCustomDrawCell(this, canvas, info, done);
+  TCellPaint paint;
+  paint.text = done ? canvas.Text() : info.Text;
+  paint.brush = canvas.Brush().color;
+  paint.font = canvas.Font().color;
+  paint.bold = canvas.Font().bold;
+  return paint;
+}
+
+void TcxGridDBTableView::ApplyBestFit() {
+  for (const auto& column : columns_) {
+    if (!column->Visible()) continue;
+    std::size_t chars = rtl::Utf8Length(column->Caption());
+    for (int r = 0; r < DataRecordCount(); ++r) {
+      chars = std::max(chars, rtl::Utf8Length(DataDisplayText(r, column->Index())));
+    }
+    column->SetWidth(static_cast<int>(chars) * kCharWidth + kCellPadding);
+  }
+}
+
+bool TcxGridDBTableView::UserToggleCheck(int row, TcxGridDBColumn* column) {
+  CheckRow(row);
+  SetFocusedRecordIndex(row);
+  const TcxColumnProperties& p = column->Properties();
+  const bool ticked = DataDisplayText(Records(row)->RecordIndex(), column->Index()) ==
+                      p.ValueChecked();
+  if (!UserEditValue(column, ticked ? p.ValueUnchecked() : p.ValueChecked())) return false;
+  if (DataSet()->State() != db::dsBrowse) DataSet()->Post();
+  return true;
 }
 
 // ---- view: focus and selection ----

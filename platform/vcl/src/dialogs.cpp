@@ -177,7 +177,19 @@ bool TPrintDialog::Execute() {
   request.kind = DialogKind::Print;
   request.buttons = {Button(TMsgDlgBtn::mbOK), Button(TMsgDlgBtn::mbCancel)};
   request.default_result = mrOk;
-  return Ask(request).result == mrOk;
+  if (allow_print_to_file_) {
+    request.file_name = file_name_;
+    request.filter = filter_;
+    request.default_ext = default_ext_;
+  }
+  DialogAnswer answer = Ask(request);
+  print_to_file_ = false;
+  if (answer.result != mrOk) return false;
+  if (allow_print_to_file_ && !answer.file_name.empty()) {
+    print_to_file_ = true;
+    file_name_ = answer.file_name;
+  }
+  return true;
 }
 
 }  // namespace vcl

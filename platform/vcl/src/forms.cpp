@@ -104,6 +104,9 @@ void TCustomForm::Show() {
     TControl::SetVisible(true);
     Screen().FormShown(this);
     if (OnShow) OnShow(this);
+    if (UiDriver* driver = Application().InstalledDriver(); driver != nullptr && !modal_) {
+      driver->FormShown(*this);
+    }
   }
   Activate();
 }
@@ -132,6 +135,7 @@ void TCustomForm::Hide() {
   Deactivate();
   TControl::SetVisible(false);
   Screen().FormHidden(this);
+  if (UiDriver* driver = Application().InstalledDriver()) driver->FormHidden(*this);
   if (OnHide) OnHide(this);
   if (was_active) {
     if (TCustomForm* below = Screen().ActiveForm(); below == nullptr) {
@@ -143,8 +147,12 @@ void TCustomForm::Hide() {
 
 void TCustomForm::HideQuietly() {
   active_ = false;
+  const bool was_visible = Visible();
   TControl::SetVisible(false);
   Screen().FormHidden(this);
+  if (UiDriver* driver = Application().InstalledDriver(); driver != nullptr && was_visible) {
+    driver->FormHidden(*this);
+  }
 }
 
 void TCustomForm::SetModalResult(TModalResult result) { modal_result_ = result; }

@@ -242,6 +242,58 @@ TEST_F(GridPack, MultiSelectDeletesTheSelectedRecordsAndTheNewItemRowAppends) {
   EXPECT_EQ(Rows(cnt), (std::vector<std::string>{"MSKU2", "MSKU4", "NEW1"}));
 }
 
+TEST_F(GridPack, ACheckBoxColumnTogglesOneAndZeroAndACustomDrawReportsItsColours) {
+  // A column over the situation letters as a box ticked by "F".
+  situacao->Properties().SetKind(TcxEditKind::CheckBox);
+  situacao->Properties().SetValueChecked("F");
+  situacao->Properties().SetValueUnchecked("A");
+  EXPECT_TRUE(cnt->UserToggleCheck(0, situacao));
+  EXPECT_TRUE(cnt->UserToggleCheck(1, situacao));
+  EXPECT_EQ(containers->State(), db::dsBrowse);
+  EXPECT_EQ(cnt->Records(0)->DisplayTexts(1), "F");
+  EXPECT_EQ(cnt->Records(1)->DisplayTexts(1), "A");
+  situacao->SetEditing(false);
+  EXPECT_FALSE(cnt->UserToggleCheck(2, situacao));
+  EXPECT_EQ(cnt->Records(2)->DisplayTexts(1), "A");
+
+  // Without a handler: the window colours, the selection's on the focused row.
+  cnt->SetFocusedRecordIndex(3);
+  EXPECT_EQ(cnt->PaintCell(0, numero).brush, clWindow);
+  EXPECT_EQ(cnt->PaintCell(3, numero).brush, clHighlight);
+  cnt->OnCustomDrawCell = [&](TcxGridDBTableView*, TCanvas& canvas,
+                              TcxGridTableDataCellViewInfo& info, bool&) {
+    if (info.Selected) {
+      canvas.Brush().color = RGB(10, 36, 106);
+      canvas.Font().color = clWhite;
+    } else {
+      canvas.Font().color = info.GridRecord->Values(situacao->Index()).AsString() == "F"
+                                ? clRed
+                                : clBlack;
+    }
+    canvas.FillRect(info.Bounds);
+  };
+  const TCellPaint selected = cnt->PaintCell(3, numero);
+  EXPECT_EQ(selected.brush, 6956042);
+  EXPECT_EQ(selected.font, clWhite);
+  EXPECT_EQ(selected.text, "MSKU4");  // the grid writes the text
+  EXPECT_EQ(cnt->PaintCell(0, numero).font, clRed);
+  EXPECT_EQ(cnt->PaintCell(2, numero).font, clBlack);
+}
+
+TEST_F(GridPack, BestFitSizesTheVisibleColumnsToTheirTexts) {
+  EXPECT_TRUE(cnt->OptionsView().group_by_box);
+  EXPECT_FALSE(cnt->OptionsView().column_auto_width);
+  situacao->SetVisible(false);
+  cnt->ApplyBestFit();
+  // "No. Container" (13 characters) is wider than any number; "1.500,250"
+  // (9) than "Frete"; the hidden column keeps its width.
+  EXPECT_EQ(numero->Width(), 13 * TcxGridDBTableView::kCharWidth +
+                                 TcxGridDBTableView::kCellPadding);
+  EXPECT_EQ(frete->Width(), 9 * TcxGridDBTableView::kCharWidth +
+                                TcxGridDBTableView::kCellPadding);
+  EXPECT_EQ(situacao->Width(), 64);
+}
+
 TEST_F(GridPack, EnterInTheGridIsTheGridsOwnKey) {
   auto* dialog = Create<TForm>(Application(), "F_Enter");
   auto* grid = Create<TcxGrid>(*dialog, "cxGrid1");

@@ -307,5 +307,30 @@ TEST_F(Dispatch, TheScreenCursorIsObservable) {
   EXPECT_EQ(Application().Handle(), handle);
 }
 
+// What a view learns of forms shown and hidden outside ShowModal.
+TEST_F(Dispatch, TheDriverHearsOfFormsShownAndHidden) {
+  struct Watching : ScriptedDriver {
+    std::vector<std::string> seen;
+    void FormShown(TCustomForm& form) override { seen.push_back("shown " + form.Name()); }
+    void FormHidden(TCustomForm& form) override { seen.push_back("hidden " + form.Name()); }
+  } watching;
+  ScopedUiDriver scoped(watching);
+  auto* a = Create<TForm>(Application(), "F_A");
+  a->Show();
+  a->Show();  // already showing: nothing new
+  a->Hide();
+  a->Show();
+  a->Close();
+  auto* b = Create<TForm>(Application(), "F_B");
+  watching.ExpectForm("F_B").Close(mrOk);
+  b->ShowModal();  // a modal form is the driver's own: only its hiding is told
+  b->Show();
+  b->Free();
+  EXPECT_EQ(watching.seen, (std::vector<std::string>{"shown F_A", "hidden F_A", "shown F_A",
+                                                     "hidden F_A", "hidden F_B", "shown F_B",
+                                                     "hidden F_B"}));
+  EXPECT_EQ(watching.Verify(), "");
+}
+
 }  // namespace
 }  // namespace vcl

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "WSCargas.h"
+#include "soap/port_testing.h"
 #include "soap/release_recorder.h"
 
 namespace WSCargas {
@@ -18,13 +19,7 @@ namespace {
 
 using ReleaseOrder = soap::testing::ReleaseRecorder;
 
-template <typename T, typename Item>
-soap::TArray<std::unique_ptr<T>> Items(std::vector<std::unique_ptr<Item>> items) {
-  soap::TArray<std::unique_ptr<T>> array;
-  array.SetLength(static_cast<int>(items.size()));
-  for (std::size_t i = 0; i < items.size(); ++i) array[static_cast<int>(i)] = std::move(items[i]);
-  return array;
-}
+using soap::testing::Items;
 
 const soap::TDeclaredType* Declared(const soap::TTypeInfo& info) {
   for (const soap::TDeclaredType& t : DeclaredTypes()) {

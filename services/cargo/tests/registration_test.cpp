@@ -13,6 +13,7 @@
 
 #include "WSCargas.h"
 #include "soap/attribute_list.h"
+#include "soap/port_testing.h"
 
 namespace WSCargas {
 namespace {
@@ -312,48 +313,23 @@ TEST(CargoRegistration, WhatEachParameterRegisters) {
       {"VincularCargas", {{"protocolos", carga, "Protocolos", 4}}},
       {"DisponibilizarCargaPedidosDestinadoParaSeparacao", {{"pedidos", carga, "Pedido", 4}}},
   };
+  soap::testing::ParamCases full;
   for (const auto& [op, expected] : cases) {
-    const auto method = inv.MethodInfo(ICargas::InterfaceInfo(), op);
-    ASSERT_TRUE(method) << op;
-    ASSERT_EQ(method->params.size(), expected.size() + 1) << op;
-    for (std::size_t k = 0; k < expected.size(); ++k) {
-      const Param& want = expected[k];
-      const soap::TParamRegistration& got = method->params[k];
-      EXPECT_EQ(got.internal_name, want.name) << op;
-      std::vector<soap::Attribute> attributes;
-      const std::string ns = NamespaceOf(want.path);
-      if (!ns.empty()) attributes.push_back({"Namespace", ns});
-      if (!want.items.empty()) attributes.push_back({"ArrayItemName", want.items});
-      EXPECT_EQ(got.namespace_attributes, soap::AttributeList(attributes))
-          << op << "." << want.name;
-      EXPECT_EQ(got.xml_options, want.options) << op << "." << want.name;
+    std::vector<soap::testing::ParamRegistration> params;
+    for (const Param& p : expected) {
+      params.push_back({p.name, NamespaceOf(p.path), p.items, p.options});
     }
-    EXPECT_EQ(method->params.back().internal_name, op + "Result");
+    full.emplace_back(op, std::move(params));
   }
+  soap::testing::ExpectParams(inv, ICargas::InterfaceInfo(), full);
 
   // `protocolo`: a Protocolos of the cargo namespace in twelve operations, of
   // the documents' namespace in one, an int without registration in ten.
-  std::map<std::string, int> protocolo;
-  for (const soap::TMethodInfo& m : ICargas::InterfaceInfo().methods) {
-    for (const soap::TParamInfo& p : m.params) {
-      if (p.name != "protocolo") continue;
-      const auto method = inv.MethodInfo(ICargas::InterfaceInfo(), m.name);
-      std::string where = "none";
-      for (const soap::TParamRegistration& r : method->params) {
-        if (r.internal_name == "protocolo") {
-          where = soap::AttributeValue(r.namespace_attributes, "Namespace").value_or("?");
-        }
-      }
-      if (p.type == &soap::kIntegerInfo) {
-        EXPECT_EQ(where, "none") << m.name;
-      }
-      ++protocolo[where];
-    }
-  }
-  EXPECT_EQ(protocolo, (std::map<std::string, int>{
-                           {kDataContracts + carga, 12},
-                           {kDataContracts + "Dominio.ObjetosDeValor.Embarcador.Documentos", 1},
-                           {"none", 10}}));
+  EXPECT_EQ(soap::testing::WhereRegistered(inv, ICargas::InterfaceInfo(), "protocolo"),
+            (std::map<std::string, int>{
+                {kDataContracts + carga, 12},
+                {kDataContracts + "Dominio.ObjetosDeValor.Embarcador.Documentos", 1},
+                {"none", 10}}));
 }
 
 // A step's figures: registrations, arrays, enumerations, contracts, elements,

@@ -29,11 +29,11 @@ TEST(TwoLibraries, KeepSeparateRegistriesAndGuards) {
   Module b(OST_MODULE_B);
   a.Call<void>("ost_test_load");
   // Ostrivel: 64 route-monitoring calls first, 3 + 4 of the traceability
-  // reader and the postal-code lookup, 1,056 of the cargo port, 5 + 4 + 3 + 10
-  // of the others and 2 of the endorsement interface; ten port types plus that
-  // one.
-  EXPECT_EQ(a.Call<int>("ost_test_log_size"), 1151);
-  EXPECT_EQ(a.Call<int>("ost_test_interfaces"), 11);
+  // reader and the postal-code lookup, 1,056 of the cargo port, 405 of the
+  // NF-e port, 5 + 4 + 3 + 10 of the others and 2 of the endorsement
+  // interface; eleven port types plus that one.
+  EXPECT_EQ(a.Call<int>("ost_test_log_size"), 1556);
+  EXPECT_EQ(a.Call<int>("ost_test_interfaces"), 12);
   EXPECT_EQ(a.Call<int>("ost_test_finds_own_cargo_record"), 1);
   EXPECT_EQ(b.Call<int>("ost_test_finds_own_cargo_record"), 0);
   EXPECT_EQ(a.Call<int>("ost_test_route_monitoring_first"), 1);
@@ -44,23 +44,23 @@ TEST(TwoLibraries, KeepSeparateRegistriesAndGuards) {
   EXPECT_EQ(b.Call<int>("ost_test_finds_own_request"), 0);
 
   b.Call<void>("ost_test_load");
-  EXPECT_EQ(b.Call<int>("ost_test_log_size"), 1149);  // no endorsement interface
-  EXPECT_EQ(b.Call<int>("ost_test_interfaces"), 10);
+  EXPECT_EQ(b.Call<int>("ost_test_log_size"), 1554);  // no endorsement interface
+  EXPECT_EQ(b.Call<int>("ost_test_interfaces"), 11);
   EXPECT_EQ(b.Call<int>("ost_test_finds_own_cargo_record"), 1);
   EXPECT_EQ(b.Call<int>("ost_test_route_monitoring_first"), 1);
   EXPECT_EQ(b.Call<int>("ost_test_bank_slip_entries"), 95);
   EXPECT_EQ(b.Call<int>("ost_test_finds_own_request"), 1);
-  EXPECT_EQ(a.Call<int>("ost_test_log_size"), 1151);
+  EXPECT_EQ(a.Call<int>("ost_test_log_size"), 1556);
 
   // Unload and load again: finalization re-armed each guard, nothing withdrawn;
   // the bank-slip lists are freed and built anew.
   a.Call<void>("ost_test_unload");
   EXPECT_EQ(a.Call<int>("ost_test_bank_slip_entries"), 0);
   a.Call<void>("ost_test_load");
-  EXPECT_EQ(a.Call<int>("ost_test_log_size"), 2302);
-  EXPECT_EQ(a.Call<int>("ost_test_interfaces"), 11);
+  EXPECT_EQ(a.Call<int>("ost_test_log_size"), 2 * 1556);
+  EXPECT_EQ(a.Call<int>("ost_test_interfaces"), 12);
   EXPECT_EQ(a.Call<int>("ost_test_bank_slip_entries"), 95);
-  EXPECT_EQ(b.Call<int>("ost_test_log_size"), 1149);
+  EXPECT_EQ(b.Call<int>("ost_test_log_size"), 1554);
 }
 
 }  // namespace

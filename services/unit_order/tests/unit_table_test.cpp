@@ -40,9 +40,9 @@ TEST(UnitOrder, SlotsOfBothLibraries) {
                                                   "WSIntegracaoSafeTrace",
                                                   "WS_CEP",
                                                   "WSCargas",
-                                                  "NFe",
-                                                  "CTe",
-                                                  "MDFe",
+                                                  "WSNFe",
+                                                  "WSCTe",
+                                                  "WSMDFe",
                                                   "InvoiceCareServices1",
                                                   "WS_MDE",
                                                   "U_RoterizacaoVisilogWS",
@@ -113,9 +113,9 @@ TEST(UnitTable, BindingErrors) {
 }
 
 // The bindings in their slots: route monitoring first, the registration-only
-// interfaces in two places of the order with the cargo port between them
-// (after the postal-code lookup, where the NF-e port will follow), freight
-// payment and the endorsement interface after.
+// interfaces in two places of the order with the cargo and NF-e ports between
+// them (after the postal-code lookup), freight payment and the endorsement
+// interface after.
 TEST(UnitTable, PilotsRegisterInTheTablesOrder) {
   UnitTable table(Library::kOstrivel);
   BindUnits(table, Library::kOstrivel);
@@ -127,12 +127,12 @@ TEST(UnitTable, PilotsRegisterInTheTablesOrder) {
   EXPECT_EQ(ports, (std::vector<std::string>{
                        "SiviraFullWebServiceSoap", "SiviraFullWebServiceHttpGet",
                        "SiviraFullWebServiceHttpPost", "LeitorCarnesWS", "IVQZCep", "ICargas",
-                       "InvoiceCareServicesSoap", "IVQZ", "VisiLog_Rotas_PRO_WSSoap",
+                       "INFe", "InvoiceCareServicesSoap", "IVQZ", "VisiLog_Rotas_PRO_WSSoap",
                        "WSTransacional", "ATMWebSvrPortType"}));
   // 64 route-monitoring calls, 3 + 4 of the traceability reader and the
-  // postal-code lookup, 1,056 of the cargo port, 5 + 4 + 3 + 10 of the
-  // others and 2 of the endorsement interface.
-  EXPECT_EQ(soap::RegistryLog().Size(), 1151u);
+  // postal-code lookup, 1,056 of the cargo port, 405 of the NF-e port,
+  // 5 + 4 + 3 + 10 of the others and 2 of the endorsement interface.
+  EXPECT_EQ(soap::RegistryLog().Size(), 1556u);
   table.Finalize();
 }
 

@@ -17,7 +17,8 @@
 //   TReport (the root)       Units, PaperSize, PageWidth, PageHeight,
 //                            Orientation, MarginLeft, MarginTop, MarginRight,
 //                            MarginBottom, PassSetting, DataPipeline, Columns,
-//                            ColumnSpacing, DeviceType
+//                            ColumnSpacing, DeviceType, AllowPrintToFile,
+//                            DefaultFileDeviceType
 //   TTitleBand, TPageHeaderBand, TColumnHeaderBand, TDetailBand,
 //   TPageFooterBand, TSummaryBand   in TReport or TSubReport:
 //                            Height, Visible, KeepTogether, PrintHeight
@@ -32,7 +33,8 @@
 //   and their own: Caption; DisplayFormat; CheckedValue, UncheckedValue;
 //   Text, Stretch; Picture (bytes), PictureType, MaintainAspectRatio, Center;
 //   Position, Weight, Color; Shape, PenWidth, PenColor, BrushColor; VarType;
-//   CalcType, ResetGroup (a group's name).
+//   CalcType, ResetGroup (a group's name); a TSubReport's Columns and
+//   ColumnSpacing.
 // Enumerations are written by their names (Millimeters, A4, Landscape,
 // TwoPass, Dynamic, Center, KeepGap, Below, Ellipse, PageSetDesc, Sum, ...).
 #pragma once

@@ -11,6 +11,7 @@
 // Figures are in the report's units (millimetres, inches or screen pixels).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -89,6 +90,10 @@ class TElement {
   void SetFont(TFont font) { font_ = std::move(font); }
   TAlignment Alignment() const { return alignment_; }
   void SetAlignment(TAlignment a) { alignment_ = a; }
+  // A number the report's owner keeps with the element (not laid out, not
+  // written to the text definition).
+  std::intptr_t Tag() const { return tag_; }
+  void SetTag(std::intptr_t tag) { tag_ = tag; }
 
   TElement* ShiftRelativeTo() const { return shift_to_; }
   TShiftMode ShiftMode() const { return shift_mode_; }
@@ -116,6 +121,7 @@ class TElement {
   bool visible_ = true;
   TFont font_;
   TAlignment alignment_ = TAlignment::Left;
+  std::intptr_t tag_ = 0;
   TElement* shift_to_ = nullptr;
   TShiftMode shift_mode_ = TShiftMode::None;
 };
@@ -489,7 +495,10 @@ class TReportBody {
   void SetDataPipeline(TPipeline& pipeline);
   void SetDataPipeline(std::string pipeline_name);
 
-  // Newspaper columns of the detail flow (report body only).
+  // Newspaper columns of the detail flow. The report's detail bands fill a
+  // column down to the page's end, then the next; a subreport's fill a row
+  // of columns from left to right, then the next row (the columns share the
+  // subreport's width).
   int Columns() const { return columns_; }
   void SetColumns(int n);
   double ColumnSpacing() const { return column_spacing_; }
@@ -576,6 +585,16 @@ class TReport : public TReportBody {
   // Copies the Printer device asks the queue for (at least 1).
   int Copies() const { return copies_; }
   void SetCopies(int copies) { copies_ = copies < 1 ? 1 : copies; }
+  // Whether the print dialog offers printing to a file, and the file type it
+  // proposes ("PDF", the one file device there is).
+  bool AllowPrintToFile() const { return allow_print_to_file_; }
+  void SetAllowPrintToFile(bool v) { allow_print_to_file_ = v; }
+  const std::string& DefaultFileDeviceType() const { return default_file_device_; }
+  void SetDefaultFileDeviceType(std::string device);
+  // Set by the print dialog when the user chose a file: the next Print on
+  // the Printer device writes the PDF there instead (then it is cleared).
+  const std::string& PrintToFileName() const { return print_to_file_; }
+  void SetPrintToFileName(std::string path) { print_to_file_ = std::move(path); }
   // The print dialog: runs before printing to the Printer device when
   // ShowPrintDialog is set (the form layer's dialog, report/vcl_report.h);
   // it may change Copies, and false cancels the printing.
@@ -622,6 +641,9 @@ class TReport : public TReportBody {
   std::string device_type_ = "Screen";
   std::string output_file_;
   bool show_print_dialog_ = true;
+  bool allow_print_to_file_ = false;
+  std::string default_file_device_ = "PDF";
+  std::string print_to_file_;
   int copies_ = 1;
   int pass_ = 0, page_no_ = 0, absolute_page_no_ = 0, page_count_ = 0;
   rtl::TDateTime print_time_;

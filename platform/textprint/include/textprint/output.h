@@ -15,6 +15,7 @@
 // its own.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,14 @@ std::string PageDump(const PageStore& store);
 // character takes one column whatever its pitch; later texts cover earlier
 // ones; control characters show as blanks.
 std::vector<std::string> PreviewLines(const Page& page);
+// The same lines with each character's effective font-set word (0 and a
+// blank where nothing was placed, 0 on the form-edge marks), untrimmed;
+// what a preview draws.
+struct PreviewCell {
+  char32_t ch = U' ';
+  std::uint16_t font = 0;
+};
+std::vector<std::vector<PreviewCell>> PreviewCells(const Page& page);
 // The line that marks a form edge in the preview: '~' over the page's columns.
 std::string FormEdgeMark(const Page& page);
 // All pages, each line ended by "\n", pages separated by a form feed line.

@@ -12,7 +12,12 @@
 // footer and group summaries with their formats, multi-select, the focused
 // record (which is the dataset's current record), per-cell editability (the
 // OnEditing event) and per-record and per-cell styles, answered as values.
-// A new-item row appends a record.
+// A new-item row appends a record. A check-box column shows its field as a
+// box ticked when the value is ValueChecked; a click toggles it between
+// ValueChecked and ValueUnchecked. OptionsView sets automatic column width
+// and the group-by box; ApplyBestFit sizes the columns to their content. A
+// custom-draw handler (OnCustomDrawCell) paints a cell on a canvas, and the
+// view reports the colours it was left with (PaintCell).
 //
 // Views and styles are components of the form; levels belong to the grid,
 // columns and bands to their view. Records handed out (ViewData) stay valid
@@ -30,6 +35,7 @@
 #include "rtl/string_list.h"
 #include "vcl/controls.h"
 #include "vcl/cxstyles.h"
+#include "vcl/dbgrids.h"
 
 namespace vcl {
 
@@ -43,6 +49,8 @@ using TcxVariant = rtl::Variant;
 
 enum class TcxDataSortOrder { soNone, soAscending, soDescending };
 enum class TcxSummaryKind { skNone, skSum, skMin, skMax, skCount, skAverage };
+// The editor of a column: a text edit, or a check box.
+enum class TcxEditKind { Text, CheckBox };
 
 // What a column's editor shows and how it edits.
 class TcxColumnProperties {
@@ -59,6 +67,13 @@ class TcxColumnProperties {
   // The drop-down list of a combo cell.
   rtl::TStringList& Items() { return items_; }
   const rtl::TStringList& Items() const { return items_; }
+  // The check box's editor: the values of a ticked and an unticked box.
+  TcxEditKind Kind() const { return kind_; }
+  void SetKind(TcxEditKind kind) { kind_ = kind; }
+  const std::string& ValueChecked() const { return value_checked_; }
+  void SetValueChecked(std::string value) { value_checked_ = std::move(value); }
+  const std::string& ValueUnchecked() const { return value_unchecked_; }
+  void SetValueUnchecked(std::string value) { value_unchecked_ = std::move(value); }
 
   TNotifyEvent OnChange;
   // The editor's button (a search): the column is the sender.
@@ -69,6 +84,9 @@ class TcxColumnProperties {
   bool read_only_ = false;
   bool immediate_post_ = false;
   rtl::TStringList items_;
+  TcxEditKind kind_ = TcxEditKind::Text;
+  std::string value_checked_ = "1";
+  std::string value_unchecked_ = "0";
 };
 
 using TcxGetContentStyleEvent =
@@ -84,9 +102,13 @@ class TcxGridDBColumn {
   TcxGridDBTableView& GridView() const { return view_; }
   const std::string& Name() const { return name_; }
   int Index() const;
-  // The caption set, else the field's display label, else the field name.
+  // The caption set (an empty one too), else the field's display label,
+  // else the field name.
   std::string Caption() const;
-  void SetCaption(std::string caption) { caption_ = std::move(caption); }
+  void SetCaption(std::string caption) {
+    caption_ = std::move(caption);
+    caption_set_ = true;
+  }
   const std::string& FieldName() const { return field_name_; }
   void SetFieldName(std::string name);
   db::TField* Field() const;
@@ -125,6 +147,7 @@ class TcxGridDBColumn {
   TcxGridDBTableView& view_;
   std::string name_;
   std::string caption_;
+  bool caption_set_ = false;
   std::string field_name_;
   int width_ = 64;
   bool visible_ = true;
@@ -221,6 +244,19 @@ using TcxFocusedRecordChangedEvent = std::function<void(
     TcxGridDBTableView* sender, TcxCustomGridRecord* previous, TcxCustomGridRecord* focused)>;
 using TcxCanFocusRecordEvent =
     std::function<void(TcxGridDBTableView* sender, TcxCustomGridRecord* record, bool& allow)>;
+// The cell a custom-draw handler paints: its row, column, bounds, text and
+// whether its row is selected.
+struct TcxGridTableDataCellViewInfo {
+  TcxCustomGridRecord* GridRecord = nullptr;
+  TcxGridDBColumn* Item = nullptr;
+  TRect Bounds;
+  std::string Text;
+  bool Selected = false;
+};
+// `done` true: the handler drew the whole cell, the grid adds no text.
+using TcxCustomDrawCellEvent =
+    std::function<void(TcxGridDBTableView* sender, TCanvas& canvas,
+                       TcxGridTableDataCellViewInfo& info, bool& done)>;
 using TcxColumnHeaderClickEvent =
     std::function<void(TcxGridDBTableView* sender, TcxGridDBColumn* column)>;
 
@@ -270,6 +306,18 @@ class TcxGridDBTableView : public TComponent {
   };
   Options& OptionsData() { return options_; }
   const Options& OptionsData() const { return options_; }
+  struct ViewOptions {
+    // The columns share the view's width (no horizontal scrolling).
+    bool column_auto_width = false;
+    bool group_by_box = true;
+  };
+  ViewOptions& OptionsView() { return view_options_; }
+  const ViewOptions& OptionsView() const { return view_options_; }
+  // Sets the width of every visible column to what its caption and its
+  // rows' texts take (kCharWidth pixels a character, kCellPadding more).
+  static constexpr int kCharWidth = 7;
+  static constexpr int kCellPadding = 12;
+  void ApplyBestFit();
 
   // Summaries (DataController.Summary).
   std::vector<TcxSummaryItem>& FooterSummaryItems() { return footer_items_; }
@@ -294,6 +342,11 @@ class TcxGridDBTableView : public TComponent {
   // The colours a view paints a cell with (the default look: window colours).
   TColor CellColor(TcxCustomGridRecord* record, TcxGridDBColumn* column);
   TColor CellTextColor(TcxCustomGridRecord* record, TcxGridDBColumn* column);
+  // The cell of row `row` (ViewData) and `column` as painted: the style's
+  // colours, the selection's (clHighlight on clHighlightText), then what
+  // OnCustomDrawCell left on the canvas; the text unless the handler drew it.
+  TCellPaint PaintCell(int row, TcxGridDBColumn* column);
+  TcxCustomDrawCellEvent OnCustomDrawCell;
 
   // The data: every record the view lists (a detail view: its master's).
   int DataRecordCount() const;
@@ -341,6 +394,10 @@ class TcxGridDBTableView : public TComponent {
   // the field takes the text; the record posts when another row is focused
   // or the dataset posts.
   bool UserEditNewItemRow(TcxGridDBColumn* column, const std::string& text);
+  // A click on the check box of row `row` in a check-box column: the row is
+  // focused and its value turns to ValueUnchecked when it was ValueChecked,
+  // to ValueChecked otherwise, then posts (refused as UserEditValue is).
+  bool UserToggleCheck(int row, TcxGridDBColumn* column);
   void KeyDown(Word& key, TShiftState shift);
 
   TcxCellClickEvent OnCellClick;
@@ -400,6 +457,7 @@ class TcxGridDBTableView : public TComponent {
   std::string detail_key_field_names_;
   std::vector<std::unique_ptr<TcxGridDBColumn>> columns_;
   Options options_;
+  ViewOptions view_options_;
   std::vector<TcxSummaryItem> footer_items_;
   std::vector<TcxSummaryItem> group_items_;
   ComponentRef<TcxStyle> content_style_, content_even_, content_odd_;

@@ -45,6 +45,8 @@ class TCanvas {
   // Writes `text` into the cell (the last text written is the cell's).
   void TextRect(const TRect& rect, int x, int y, const std::string& text);
   const std::string& Text() const { return text_; }
+  // Paints the rectangle with the brush: the cell's colour is the brush's.
+  void FillRect(const TRect& rect) { (void)rect; }
   void Reset(TColor brush, TColor font, bool bold);
 
  private:

@@ -85,15 +85,30 @@ class TSaveDialog : public TOpenDialog {
   DialogKind Kind() const override { return DialogKind::SaveFile; }
 };
 
+// The print dialog. With AllowPrintToFile the user may print to a file
+// instead: the request proposes FileName with DefaultExt and Filter, and an
+// answer that names a file sets PrintToFile and FileName.
 class TPrintDialog : public TCommonDialog {
  public:
   const char* ClassName() const override { return "TPrintDialog"; }
   int Copies() const { return copies_; }
   void SetCopies(int copies) { copies_ = copies; }
+  bool AllowPrintToFile() const { return allow_print_to_file_; }
+  void SetAllowPrintToFile(bool value) { allow_print_to_file_ = value; }
+  bool PrintToFile() const { return print_to_file_; }
+  const std::string& FileName() const { return file_name_; }
+  void SetFileName(std::string name) { file_name_ = std::move(name); }
+  const std::string& DefaultExt() const { return default_ext_; }
+  void SetDefaultExt(std::string ext) { default_ext_ = std::move(ext); }
+  const std::string& Filter() const { return filter_; }
+  void SetFilter(std::string filter) { filter_ = std::move(filter); }
   bool Execute() override;
 
  private:
   int copies_ = 1;
+  bool allow_print_to_file_ = false;
+  bool print_to_file_ = false;
+  std::string file_name_, default_ext_, filter_;
 };
 
 }  // namespace vcl

@@ -103,6 +103,11 @@ class UiDriver {
   virtual void ReportFailure(const std::string& /*message*/) {}
   // A message dialog, message box, file or print dialog; returns the answer.
   virtual DialogAnswer ShowDialog(const DialogRequest& request) = 0;
+  // A form became visible outside ShowModal (Show), or stopped being visible
+  // (Hide, Close, Free; modal ones too). A view opens or closes its window;
+  // the default does nothing.
+  virtual void FormShown(TCustomForm& /*form*/) {}
+  virtual void FormHidden(TCustomForm& /*form*/) {}
 };
 
 // Installs a driver in the application for a scope, putting the previous back.

@@ -8,5 +8,8 @@
 namespace unit_order {
 
 void BindUnits(UnitTable& table, Library library);
+// The slots both libraries bind (all of Ostrivel_2's): BindUnits for
+// Ostrivel_2, without a reference to any unit only Ostrivel carries.
+void BindSharedUnits(UnitTable& table);
 
 }  // namespace unit_order

@@ -1,0 +1,58 @@
+// Ostrivel_2.so as the host loads it: only its three exports are visible,
+// it needs no mail library, an unload without LibExit stops the process,
+// and Ostrivel.so and Ostrivel_2.so in one process each bind, work and exit
+// on their own.
+#include "bridge_fixture.h"
+#include "module_support.h"
+
+namespace {
+
+using framework::testing::BridgeTest;
+using libraries::testing::ExportedNames;
+using libraries::testing::InChild;
+using libraries::testing::Module;
+using libraries::testing::Output;
+
+class Ostrivel2ModuleTest : public BridgeTest {};
+
+TEST_F(Ostrivel2ModuleTest, OnlyItsExportsAreVisibleAndItNeedsNoMailLibrary) {
+  EXPECT_EQ(ExportedNames(OST_OSTRIVEL_2_MODULE), (std::set<std::string>{"DBSync", "LibExit", "Ex_F_RExtratoOrdemVenda"}));
+  // It carries none of Ostrivel's own units (the cargo-insurance interface,
+  // the list and record bases).
+  for (const std::string& line : Output("nm -C " OST_OSTRIVEL_2_MODULE)) {
+    for (const char* unit : {"U_AverbacaoSeguroATM", "TF_EntryGrid5", "TF_DetailGrid5"})
+      EXPECT_EQ(line.find(unit), std::string::npos) << line;
+  }
+  for (const std::string& line : Output("readelf -d " OST_OSTRIVEL_2_MODULE)) {
+    if (line.find("(NEEDED)") == std::string::npos) continue;
+    EXPECT_EQ(line.find("postaria"), std::string::npos) << line;
+  }
+}
+
+TEST_F(Ostrivel2ModuleTest, AnUnloadWithoutLibExitStops) {
+  const auto [status, err] = InChild([] { Module module(OST_OSTRIVEL_2_MODULE); });
+  EXPECT_EQ(status, 217);
+  EXPECT_EQ(err, "Need call dxFinalize before free library!\n");
+}
+
+TEST_F(Ostrivel2ModuleTest, BothLibrariesInOneProcessEachOnItsOwn) {
+  const auto [status, err] = InChild([&] {
+    Module ostrivel(OST_OSTRIVEL_MODULE);
+    {
+      Module ostrivel_2(OST_OSTRIVEL_2_MODULE);
+      Exec("INSERT INTO NAVIR.NAVIR_SESSION VALUES ('*BDE*LANGUAGE', '2', 1)");
+      ostrivel.db_sync(nullptr, host.get(), nullptr);
+      Exec("INSERT INTO NAVIR.NAVIR_SESSION VALUES ('*BDE*LANGUAGE', '3', 1)");
+      ostrivel_2.db_sync(nullptr, host.get(), nullptr);
+      if (HostValue("SELECT COUNT(*) FROM NAVIR.NAVIR_SESSION") != "0") std::_Exit(3);
+      // Ostrivel_2 exits and goes; Ostrivel still works.
+      ostrivel_2.lib_exit();
+    }
+    ostrivel.db_sync(nullptr, host.get(), nullptr);
+    ostrivel.lib_exit();
+  });
+  EXPECT_EQ(status, 0) << err;
+  EXPECT_EQ(err, "");
+}
+
+}  // namespace

@@ -1,0 +1,217 @@
+// The layout rule (docs/decisions.md). The forms give no coordinates, so a
+// container's children are placed by Align and by their order:
+//  - alTop children stack at the top in child order, alBottom ones at the
+//    bottom (the first lowest), alLeft / alRight ones at the sides (the
+//    first outermost), and an alClient child fills what is left;
+//  - children with no Align that have a position of their own (Left or Top
+//    set) keep it, on a canvas at the top of the free area;
+//  - the other children with no Align flow down the free area in tab order
+//    (windowed controls by TabOrder, the others where they stand in child
+//    order), as a column of captioned fields: each label stands beside the
+//    control it names (FocusControl, else the field that follows it: a
+//    windowed control that is neither a button nor a container), runs of
+//    buttons share one row, and so do runs of labels that name nothing;
+//    anything else takes a row of its own;
+//  - a tool bar, or a panel holding only buttons, lays its children out in
+//    one row, as a tool bar; so does a control grid's panel (one record).
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <algorithm>
+
+#include "vcl/comctrls.h"
+#include "vcl/dbcgrids.h"
+#include "vcl/forms.h"
+#include "vcl/stdctrls.h"
+#include "view_detail.h"
+
+namespace view::detail {
+
+namespace {
+
+bool HasPosition(const vcl::TControl& c) { return c.Left() != 0 || c.Top() != 0; }
+
+// The flow order: child order, with the windowed children's places filled
+// in tab order.
+std::vector<vcl::TControl*> FlowOrder(const std::vector<vcl::TControl*>& children) {
+  std::vector<vcl::TWinControl*> windowed;
+  for (vcl::TControl* c : children) {
+    if (auto* w = dynamic_cast<vcl::TWinControl*>(c)) windowed.push_back(w);
+  }
+  std::stable_sort(windowed.begin(), windowed.end(), [](vcl::TWinControl* a, vcl::TWinControl* b) {
+    return a->TabOrder() < b->TabOrder();
+  });
+  std::vector<vcl::TControl*> out;
+  std::size_t next = 0;
+  for (vcl::TControl* c : children) {
+    out.push_back(dynamic_cast<vcl::TWinControl*>(c) != nullptr ? windowed[next++] : c);
+  }
+  return out;
+}
+
+// A control a label can name: windowed, not a button, not a container.
+bool IsField(const vcl::TControl* c) {
+  const auto* w = dynamic_cast<const vcl::TWinControl*>(c);
+  return w != nullptr && !IsButtonLike(*c) && w->ControlCount() == 0;
+}
+
+// Rows that several controls share: runs of buttons, runs of labels that
+// name nothing (column captions, say).
+enum class RunKind { None, Buttons, Labels };
+RunKind RunOf(const vcl::TControl& c) {
+  if (IsButtonLike(c)) return RunKind::Buttons;
+  if (dynamic_cast<const vcl::TLabel*>(&c) != nullptr) return RunKind::Labels;
+  return RunKind::None;
+}
+
+void Flow(const std::vector<vcl::TControl*>& items, BuildContext& context, QWidget* host,
+          QFormLayout* form) {
+  std::vector<vcl::TControl*> order = FlowOrder(items);
+  // Labels that name a control of this flow stand beside it.
+  std::vector<std::pair<vcl::TLabel*, vcl::TControl*>> pairs;
+  std::vector<bool> used(order.size(), false);
+  auto index_of = [&](const vcl::TControl* c) {
+    auto it = std::find(order.begin(), order.end(), c);
+    return it == order.end() ? -1 : static_cast<int>(it - order.begin());
+  };
+  std::vector<vcl::TLabel*> label_of(order.size(), nullptr);
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    auto* label = dynamic_cast<vcl::TLabel*>(order[i]);
+    if (label == nullptr) continue;
+    int target = label->FocusControl() != nullptr ? index_of(label->FocusControl()) : -1;
+    if (target < 0 && i + 1 < order.size() && IsField(order[i + 1]) && label_of[i + 1] == nullptr &&
+        dynamic_cast<vcl::TLabel*>(order[i + 1]) == nullptr) {
+      target = static_cast<int>(i + 1);
+    }
+    if (target >= 0 && label_of[target] == nullptr) {
+      label_of[target] = label;
+      used[i] = true;
+    }
+  }
+  QHBoxLayout* run = nullptr;
+  RunKind run_kind = RunKind::None;
+  auto end_run = [&] {
+    if (run != nullptr) run->addStretch();
+    run = nullptr;
+    run_kind = RunKind::None;
+  };
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (used[i]) continue;
+    vcl::TControl* c = order[i];
+    const RunKind kind = label_of[i] == nullptr ? RunOf(*c) : RunKind::None;
+    if (kind != RunKind::None) {
+      if (kind != run_kind) {
+        end_run();
+        auto* row = new QWidget(host);
+        run = new QHBoxLayout(row);
+        run->setContentsMargins(0, 0, 0, 0);
+        run->setSpacing(kind == RunKind::Labels ? 24 : 6);
+        run_kind = kind;
+        form->addRow(row);
+      }
+      run->addWidget(BuildControl(*c, context, run->parentWidget()));
+      continue;
+    }
+    end_run();
+    QWidget* widget = BuildControl(*c, context, host);
+    if (label_of[i] != nullptr) {
+      QWidget* caption = BuildControl(*label_of[i], context, host);
+      if (auto* l = qobject_cast<QLabel*>(caption)) l->setBuddy(widget);
+      form->addRow(caption, widget);
+    } else {
+      form->addRow(widget);
+    }
+  }
+  end_run();
+}
+
+bool OneRow(const vcl::TWinControl& container, const std::vector<vcl::TControl*>& children) {
+  if (dynamic_cast<const vcl::TToolBar*>(&container) != nullptr) return true;
+  // The panel of a control grid holds one record's controls: one row.
+  if (auto* grid = dynamic_cast<const vcl::TDBCtrlGrid*>(container.Parent())) {
+    if (grid->Panel() == &container) return true;
+  }
+  if (dynamic_cast<const vcl::TCustomForm*>(&container) != nullptr || children.empty()) return false;
+  return std::all_of(children.begin(), children.end(), [](vcl::TControl* c) {
+    return IsButtonLike(*c) || dynamic_cast<vcl::TLabel*>(c) != nullptr;
+  }) && std::any_of(children.begin(), children.end(), [](vcl::TControl* c) { return IsButtonLike(*c); });
+}
+
+}  // namespace
+
+void LayoutChildren(vcl::TWinControl& container, BuildContext& context, QWidget* host) {
+  std::vector<vcl::TControl*> children;
+  for (int i = 0; i < container.ControlCount(); ++i) children.push_back(container.Controls(i));
+  if (OneRow(container, children)) {
+    auto* row = new QHBoxLayout(host);
+    row->setContentsMargins(2, 2, 2, 2);
+    row->setSpacing(2);
+    for (vcl::TControl* c : children) row->addWidget(BuildControl(*c, context, host));
+    row->addStretch();
+    return;
+  }
+  std::vector<vcl::TControl*> tops, bottoms, lefts, rights, clients, placed, free;
+  for (vcl::TControl* c : children) {
+    switch (c->Align()) {
+      case vcl::TAlign::alTop: tops.push_back(c); break;
+      case vcl::TAlign::alBottom: bottoms.push_back(c); break;
+      case vcl::TAlign::alLeft: lefts.push_back(c); break;
+      case vcl::TAlign::alRight: rights.push_back(c); break;
+      case vcl::TAlign::alClient: clients.push_back(c); break;
+      case vcl::TAlign::alNone: (HasPosition(*c) ? placed : free).push_back(c); break;
+    }
+  }
+  auto* outer = new QVBoxLayout(host);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->setSpacing(0);
+  for (vcl::TControl* c : tops) outer->addWidget(BuildControl(*c, context, host));
+  auto* middle = new QHBoxLayout;
+  middle->setSpacing(0);
+  outer->addLayout(middle, 1);
+  for (vcl::TControl* c : lefts) middle->addWidget(BuildControl(*c, context, host));
+  auto* center = new QVBoxLayout;
+  center->setContentsMargins(0, 0, 0, 0);
+  middle->addLayout(center, 1);
+  for (auto it = rights.rbegin(); it != rights.rend(); ++it) {
+    middle->addWidget(BuildControl(**it, context, host));
+  }
+  if (!placed.empty()) {
+    auto* canvas = new QWidget(host);
+    int right = 0, bottom = 0;
+    for (vcl::TControl* c : placed) {
+      QWidget* w = BuildControl(*c, context, canvas);
+      QSize size = w->sizeHint();
+      const int width = c->Width() > 0 ? c->Width() : size.width();
+      const int height = c->Height() > 0 ? c->Height() : size.height();
+      w->setGeometry(c->Left(), c->Top(), width, height);
+      right = std::max(right, c->Left() + width);
+      bottom = std::max(bottom, c->Top() + height);
+    }
+    canvas->setMinimumSize(right + 4, bottom + 4);
+    center->addWidget(canvas);
+  }
+  if (!free.empty()) {
+    auto* area = new QWidget(host);
+    auto* form = new QFormLayout(area);
+    form->setContentsMargins(8, 6, 8, 6);
+    form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
+    form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    Flow(free, context, area, form);
+    center->addWidget(area);
+  }
+  for (vcl::TControl* c : clients) center->addWidget(BuildControl(*c, context, host), 1);
+  if (clients.empty()) center->addStretch(1);
+  for (auto it = bottoms.rbegin(); it != bottoms.rend(); ++it) {
+    outer->addWidget(BuildControl(**it, context, host));
+  }
+}
+
+QWidget* BuildContainer(vcl::TWinControl& container, BuildContext& context, QWidget* parent) {
+  auto* host = new QWidget(parent);
+  LayoutChildren(container, context, host);
+  return host;
+}
+
+}  // namespace view::detail

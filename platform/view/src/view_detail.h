@@ -1,0 +1,89 @@
+// Inside the view: the binding of one control to its widget, the mapping
+// table that makes them, and the layout of a container's children.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "vcl/controls.h"
+#include "vcl/menus.h"
+#include "vcl/ui_driver.h"
+
+class QKeyEvent;
+class QObject;
+class QMenuBar;
+class QWidget;
+
+namespace view {
+class PeopleDriver;
+}
+
+namespace view::detail {
+
+// Calls the driver's OnWaiting with `waiting` from the event loop, again
+// every few milliseconds while `still_idle` says nothing happened, until the
+// flag returned is set to false (the wait is over).
+std::shared_ptr<bool> CallWhileWaiting(PeopleDriver& driver, QWidget* waiting,
+                                       std::function<bool()> still_idle);
+
+// One control shown by one widget. The sync function copies the model's
+// state into the widget; it never changes the model.
+class Binding {
+ public:
+  Binding(vcl::TControl& control, QWidget* widget) : control_(&control), widget_(widget) {}
+  vcl::TControl* Control() const { return control_.Get(); }
+  QWidget* Widget() const { return widget_; }
+  // The widget that takes the keyboard focus (an inner editor, say).
+  QWidget* FocusWidget() const { return focus_widget_ != nullptr ? focus_widget_ : widget_; }
+  void SetFocusWidget(QWidget* widget) { focus_widget_ = widget; }
+  // Controls whose click takes the focus itself (buttons, check boxes).
+  bool FocusOnClick() const { return focus_on_click_; }
+  void SetFocusOnClick(bool value) { focus_on_click_ = value; }
+  void Sync();
+  std::function<void()> sync;
+  // Keys the widget handles itself (a grid's cell editor), else the form's.
+  std::function<bool(QObject* watched, const QKeyEvent& key)> own_keys;
+
+ private:
+  vcl::ComponentRef<vcl::TControl> control_;
+  QWidget* widget_;
+  QWidget* focus_widget_ = nullptr;
+  bool focus_on_click_ = false;
+};
+
+struct BuildContext {
+  std::function<void(vcl::UiAction)> post;
+  std::function<void(std::unique_ptr<Binding>)> bind;
+};
+
+// The widget of `control`, its children built and laid out inside it.
+QWidget* BuildControl(vcl::TControl& control, BuildContext& context, QWidget* parent);
+// The widget holding the children of `container` (the form itself, say),
+// laid out by the layout rule.
+QWidget* BuildContainer(vcl::TWinControl& container, BuildContext& context, QWidget* parent);
+// Lays out the children of `container` into `host` (which has no layout yet).
+void LayoutChildren(vcl::TWinControl& container, BuildContext& context, QWidget* host);
+QMenuBar* BuildMenuBar(vcl::TMainMenu& menu, BuildContext& context, QWidget* parent);
+// Shows the items of a pop-up menu at the cursor; the item chosen, or nullptr.
+vcl::TMenuItem* ExecPopup(vcl::TPopupMenu& menu);
+
+// The mapping table: class names it maps, most specific first (for the
+// test that keeps it in step with the form layer).
+std::vector<std::string> MappedClasses();
+// The mapping `control` takes: the class name of the table row, or "" for
+// the fallback.
+std::string MappingOf(const vcl::TControl& control);
+
+// The caption with '&' mnemonics removed ("&&" stays one '&').
+std::string StripMnemonic(const std::string& caption);
+// The action of a key event (typing or a key with its shift state), or nothing.
+std::optional<vcl::UiAction> KeyAction(const QKeyEvent& event);
+vcl::Word VirtualKey(int qt_key);
+
+// Whether the control is one the layout places in a row of buttons.
+bool IsButtonLike(const vcl::TControl& control);
+
+}  // namespace view::detail

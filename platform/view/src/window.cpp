@@ -1,0 +1,376 @@
+// FormWindow: the widgets of one form. Build walks the control tree once and
+// makes a widget per control through the mapping table (mapping.cpp), laid
+// out by the layout rule (layout.cpp); Sync walks the bindings and copies
+// the model's state into them. What a person does arrives in the event
+// filter (keys, mouse presses that move the focus, the window's close
+// button) or in the widgets' signals (mapping.cpp) and leaves as a UiAction
+// through the sink; nothing here changes the model.
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QStyle>
+#include <QWidget>
+#include <unordered_map>
+
+#include "vcl/extctrls.h"
+#include "view/view.h"
+#include "view_detail.h"
+
+namespace view {
+
+namespace detail {
+
+// The virtual key of a Qt key, or 0 for keys the form layer has no code for.
+vcl::Word VirtualKey(int qt_key) {
+  if (qt_key >= Qt::Key_A && qt_key <= Qt::Key_Z) return static_cast<vcl::Word>('A' + qt_key - Qt::Key_A);
+  if (qt_key >= Qt::Key_0 && qt_key <= Qt::Key_9) return static_cast<vcl::Word>('0' + qt_key - Qt::Key_0);
+  if (qt_key >= Qt::Key_F1 && qt_key <= Qt::Key_F12) {
+    return static_cast<vcl::Word>(vcl::VK_F1 + qt_key - Qt::Key_F1);
+  }
+  switch (qt_key) {
+    case Qt::Key_Backspace: return vcl::VK_BACK;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return vcl::VK_TAB;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return vcl::VK_RETURN;
+    case Qt::Key_Escape: return vcl::VK_ESCAPE;
+    case Qt::Key_Space: return vcl::VK_SPACE;
+    case Qt::Key_PageUp: return vcl::VK_PRIOR;
+    case Qt::Key_PageDown: return vcl::VK_NEXT;
+    case Qt::Key_End: return vcl::VK_END;
+    case Qt::Key_Home: return vcl::VK_HOME;
+    case Qt::Key_Left: return vcl::VK_LEFT;
+    case Qt::Key_Up: return vcl::VK_UP;
+    case Qt::Key_Right: return vcl::VK_RIGHT;
+    case Qt::Key_Down: return vcl::VK_DOWN;
+    case Qt::Key_Insert: return vcl::VK_INSERT;
+    case Qt::Key_Delete: return vcl::VK_DELETE;
+    default: return 0;
+  }
+}
+
+std::optional<vcl::UiAction> KeyAction(const QKeyEvent& event) {
+  Qt::KeyboardModifiers mods = event.modifiers();
+  const bool ctrl = mods & Qt::ControlModifier;
+  const bool alt = mods & Qt::AltModifier;
+  vcl::Word key = VirtualKey(event.key());
+  // A printable character typed without Ctrl or Alt is typing.
+  const QString text = event.text();
+  if (!ctrl && !alt && !text.isEmpty() && text.at(0).isPrint()) {
+    return vcl::ui::Type(text.toStdString());
+  }
+  if (key == 0) return std::nullopt;
+  vcl::TShiftState shift = vcl::TShiftState::None;
+  if (mods & Qt::ShiftModifier || event.key() == Qt::Key_Backtab) shift = shift | vcl::TShiftState::Shift;
+  if (ctrl) shift = shift | vcl::TShiftState::Ctrl;
+  if (alt) shift = shift | vcl::TShiftState::Alt;
+  return vcl::ui::Key(vcl::ShortCutToText(vcl::ShortCut(key, shift)));
+}
+
+}  // namespace detail
+
+namespace {
+
+// Intercepts what a person does before the widgets act on it themselves.
+class InputFilter : public QObject {
+ public:
+  explicit InputFilter(FormWindow::Impl& impl) : impl_(impl) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  FormWindow::Impl& impl_;
+};
+
+}  // namespace
+
+struct FormWindow::Impl {
+  vcl::ComponentRef<vcl::TCustomForm> form;
+  ActionSink sink;
+  std::unique_ptr<QWidget> window;
+  std::unique_ptr<InputFilter> filter;
+  std::vector<std::unique_ptr<detail::Binding>> bindings;
+  std::vector<const void*> shape;  // the control tree the window was built from
+  bool syncing = false;
+  // What the widgets' signal handlers post through; lives as long as they do.
+  detail::BuildContext context;
+  QWidget* content = nullptr;  // the form's controls, inside the window's scroll area
+  QScrollArea* scroll = nullptr;
+  QMenuBar* menu_bar = nullptr;
+  std::unordered_map<const QObject*, detail::Binding*> by_widget;
+  // The view's clock for the form's timers: a tick fires the timer in the
+  // dispatch, one tick at a time.
+  struct Clock {
+    vcl::ComponentRef<vcl::TTimer> timer;
+    std::unique_ptr<QTimer> qt;
+    std::shared_ptr<bool> pending = std::make_shared<bool>(false);
+  };
+  std::vector<Clock> clocks;
+  void SyncClocks();
+
+  void Post(vcl::UiAction action) {
+    if (!syncing && sink) sink(std::move(action));
+  }
+  void Build();
+  std::vector<const void*> CurrentShape() const;
+  detail::Binding* BindingOfWidget(QObject* object) const;
+};
+
+namespace {
+
+void CollectShape(const vcl::TControl& control, std::vector<const void*>& out) {
+  out.push_back(&control);
+  if (const auto* win = dynamic_cast<const vcl::TWinControl*>(&control)) {
+    out.push_back(reinterpret_cast<const void*>(static_cast<std::intptr_t>(win->ControlCount())));
+    for (int i = 0; i < win->ControlCount(); ++i) CollectShape(*win->Controls(i), out);
+  }
+}
+
+bool InputFilter::eventFilter(QObject* watched, QEvent* event) {
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (widget == nullptr || widget->window() != impl_.window.get()) return false;
+  switch (event->type()) {
+    case QEvent::ShortcutOverride: {
+      // Keys with Ctrl or Alt belong to the form's shortcuts, not to Qt's.
+      auto* key = static_cast<QKeyEvent*>(event);
+      if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) event->accept();
+      return false;
+    }
+    case QEvent::KeyPress: {
+      auto* key = static_cast<QKeyEvent*>(event);
+      // A key is the form's at the widget it is sent to (the focus widget);
+      // on its way up to the parents it is left alone.
+      QWidget* focus = impl_.window->focusWidget();
+      if (widget != (focus != nullptr ? focus : impl_.window.get())) return false;
+      if (detail::Binding* binding = impl_.BindingOfWidget(watched);
+          binding != nullptr && binding->own_keys && binding->own_keys(watched, *key)) {
+        return false;
+      }
+      if (std::optional<vcl::UiAction> action = detail::KeyAction(*key)) {
+        impl_.Post(std::move(*action));
+      }
+      return true;
+    }
+    case QEvent::KeyRelease: {
+      QWidget* focus = impl_.window->focusWidget();
+      if (widget != (focus != nullptr ? focus : impl_.window.get())) return false;
+      detail::Binding* binding = impl_.BindingOfWidget(watched);
+      return binding == nullptr || !binding->own_keys ||
+             !binding->own_keys(watched, *static_cast<QKeyEvent*>(event));
+    }
+    case QEvent::MouseButtonPress: {
+      // A press on a control that takes the focus moves the model's focus
+      // there; the widget's own signal (a click, a pick) follows.
+      detail::Binding* binding = impl_.BindingOfWidget(watched);
+      if (binding != nullptr) {
+        auto* win = dynamic_cast<vcl::TWinControl*>(binding->Control());
+        vcl::TCustomForm* form = impl_.form.Get();
+        if (win != nullptr && form != nullptr && win != form && !binding->FocusOnClick() &&
+            win->TabStop() && form->ActiveControl() != win && win->CanFocus()) {
+          vcl::ComponentRef<vcl::TWinControl> ref(win);
+          impl_.Post(vcl::ui::Run([ref](vcl::TCustomForm&) {
+            vcl::TWinControl* target = ref.Get();
+            if (target != nullptr && target->CanFocus()) target->SetFocus();
+          }));
+        }
+      }
+      return false;
+    }
+    case QEvent::ContextMenu: {
+      // The pop-up menu of the control (or of its nearest parent that has
+      // one) opens inside the dispatch: OnPopup first, then the chosen item.
+      detail::Binding* binding = impl_.BindingOfWidget(watched);
+      vcl::TControl* control = binding != nullptr ? binding->Control() : nullptr;
+      while (control != nullptr && control->PopupMenu() == nullptr) control = control->Parent();
+      if (control == nullptr) return false;
+      vcl::ComponentRef<vcl::TPopupMenu> menu(control->PopupMenu());
+      impl_.Post(vcl::ui::Run([menu](vcl::TCustomForm&) {
+        vcl::TPopupMenu* popup = menu.Get();
+        if (popup == nullptr || !popup->AutoPopup()) return;
+        const QPoint at = QCursor::pos();
+        popup->Popup(at.x(), at.y());
+        vcl::ComponentRef<vcl::TMenuItem> item(detail::ExecPopup(*popup));
+        if (vcl::TMenuItem* chosen = item.Get(); chosen != nullptr && chosen->Enabled()) chosen->Click();
+      }));
+      return true;
+    }
+    case QEvent::Close:
+      if (watched == impl_.window.get()) {
+        event->ignore();
+        impl_.Post(vcl::ui::CloseWindow());
+        return true;
+      }
+      return false;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+detail::Binding* FormWindow::Impl::BindingOfWidget(QObject* object) const {
+  for (QObject* o = object; o != nullptr; o = o->parent()) {
+    if (auto it = by_widget.find(o); it != by_widget.end()) return it->second;
+  }
+  return nullptr;
+}
+
+std::vector<const void*> FormWindow::Impl::CurrentShape() const {
+  std::vector<const void*> out;
+  if (vcl::TCustomForm* f = form.Get()) {
+    CollectShape(*f, out);
+    out.push_back(f->Menu());
+    for (int i = 0; i < f->ComponentCount(); ++i) {
+      if (auto* timer = dynamic_cast<vcl::TTimer*>(f->Components(i))) out.push_back(timer);
+    }
+  }
+  return out;
+}
+
+void FormWindow::Impl::Build() {
+  vcl::TCustomForm* f = form.Get();
+  bindings.clear();
+  by_widget.clear();
+  // The window stays (its size, modality, place); what it holds is made anew.
+  delete menu_bar;
+  delete scroll;
+  menu_bar = nullptr;
+  delete window->layout();
+  auto* outer = new QVBoxLayout(window.get());
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->setSpacing(0);
+  context = detail::BuildContext{
+      [this](vcl::UiAction action) { Post(std::move(action)); },
+      [this](std::unique_ptr<detail::Binding> binding) {
+        by_widget[binding->Widget()] = binding.get();
+        bindings.push_back(std::move(binding));
+      }};
+  if (vcl::TMainMenu* menu = f->Menu()) {
+    menu_bar = detail::BuildMenuBar(*menu, context, window.get());
+    outer->setMenuBar(menu_bar);
+  }
+  // The form's controls scroll when they do not fit on the screen.
+  scroll = new QScrollArea(window.get());
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  content = detail::BuildContainer(*f, context, nullptr);
+  scroll->setWidget(content);
+  outer->addWidget(scroll);
+  clocks.clear();
+  for (int i = 0; i < f->ComponentCount(); ++i) {
+    auto* timer = dynamic_cast<vcl::TTimer*>(f->Components(i));
+    if (timer == nullptr) continue;
+    Clock clock{timer, std::make_unique<QTimer>(), std::make_shared<bool>(false)};
+    vcl::ComponentRef<vcl::TTimer> ref(timer);
+    std::shared_ptr<bool> pending = clock.pending;
+    QObject::connect(clock.qt.get(), &QTimer::timeout, window.get(), [this, ref, pending] {
+      if (*pending) return;
+      *pending = true;
+      Post(vcl::ui::Run([ref, pending](vcl::TCustomForm&) {
+        *pending = false;
+        if (vcl::TTimer* t = ref.Get()) t->Fire();
+      }));
+    });
+    clocks.push_back(std::move(clock));
+  }
+  shape = CurrentShape();
+}
+
+void FormWindow::Impl::SyncClocks() {
+  for (Clock& clock : clocks) {
+    vcl::TTimer* timer = clock.timer.Get();
+    const bool run = timer != nullptr && timer->Enabled() && timer->Interval() > 0;
+    if (!run) {
+      clock.qt->stop();
+    } else if (!clock.qt->isActive() || clock.qt->interval() != timer->Interval()) {
+      clock.qt->start(timer->Interval());
+    }
+  }
+}
+
+FormWindow::FormWindow(vcl::TCustomForm& form, ActionSink sink) : impl_(std::make_unique<Impl>()) {
+  impl_->form = &form;
+  impl_->sink = std::move(sink);
+  impl_->filter = std::make_unique<InputFilter>(*impl_);
+  impl_->window = std::make_unique<QWidget>(nullptr, Qt::Window);
+  impl_->window->setObjectName(QString::fromStdString(form.Name()));
+  // One filter for the whole window: it sees the events of every widget in
+  // it before the widget does.
+  QApplication::instance()->installEventFilter(impl_->filter.get());
+  impl_->Build();
+}
+
+FormWindow::~FormWindow() {
+  QApplication::instance()->removeEventFilter(impl_->filter.get());
+  impl_->clocks.clear();
+  impl_->by_widget.clear();
+  impl_->bindings.clear();
+  impl_->window.reset();
+}
+
+vcl::TCustomForm* FormWindow::Form() const { return impl_->form.Get(); }
+
+void FormWindow::Show() {
+  vcl::TCustomForm* f = impl_->form.Get();
+  QWidget* window = impl_->window.get();
+  Sync();
+  // The controls' own size (or the form's, when larger), within the screen.
+  QSize size = impl_->content->sizeHint();
+  if (QLayout* layout = window->layout(); layout != nullptr && layout->menuBar() != nullptr) {
+    size.rheight() += layout->menuBar()->sizeHint().height();
+  }
+  size += QSize(window->style()->pixelMetric(QStyle::PM_ScrollBarExtent), 0);
+  size = size.expandedTo(QSize(480, 300));
+  if (f != nullptr && f->Width() > 0 && f->Height() > 0) size = size.expandedTo(QSize(f->Width(), f->Height()));
+  if (QScreen* screen = QApplication::primaryScreen()) size = size.boundedTo(screen->availableSize());
+  window->resize(size);
+  if (f != nullptr && f->WindowState() == vcl::TWindowState::wsMaximized) {
+    window->showMaximized();
+  } else {
+    window->show();
+  }
+  window->raise();
+  window->activateWindow();
+  Sync();
+}
+
+QWidget* FormWindow::Window() const { return impl_->window.get(); }
+
+int FormWindow::MappedCount() const { return static_cast<int>(impl_->bindings.size()) + 1; }
+
+QWidget* FormWindow::WidgetNamed(std::string_view name) const {
+  for (const auto& b : impl_->bindings) {
+    if (b->Control() != nullptr && b->Control()->Name() == name) return b->Widget();
+  }
+  return nullptr;
+}
+
+void FormWindow::Sync() {
+  vcl::TCustomForm* f = impl_->form.Get();
+  if (f == nullptr) return;
+  if (impl_->CurrentShape() != impl_->shape) impl_->Build();
+  impl_->syncing = true;
+  impl_->window->setWindowTitle(QString::fromStdString(f->Caption()));
+  impl_->window->setEnabled(f->Enabled());
+  QWidget* focus = nullptr;
+  for (const auto& b : impl_->bindings) {
+    if (b->Control() == nullptr) continue;  // freed since the last build
+    b->Sync();
+    if (b->Control() == f->ActiveControl()) focus = b->FocusWidget();
+  }
+  if (focus != nullptr && focus->isVisible() && impl_->window->focusWidget() != focus) {
+    focus->setFocus(Qt::OtherFocusReason);
+  }
+  impl_->SyncClocks();
+  impl_->syncing = false;
+}
+
+}  // namespace view

@@ -1,0 +1,106 @@
+// A person at the screen, for the view's tests: steps run one by one while
+// the view waits for input (the driver's OnWaiting), each doing what a
+// person does to the widgets (keys, clicks) and reading their state. A step
+// returns false to be asked again at the next wait (a window not there yet).
+// Steps left over, or a wait with no step, fail the test and close the
+// window so that nothing hangs.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QPixmap>
+#include <QWidget>
+#include <cstdlib>
+#include <deque>
+#include <functional>
+#include <string>
+
+#include "view/view.h"
+
+namespace view::testing {
+
+class Person {
+ public:
+  using Step = std::function<bool(QWidget* waiting)>;
+
+  explicit Person(PeopleDriver& driver) : driver_(driver) {
+    driver_.OnWaiting = [this](QWidget* waiting) { OnWaiting(waiting); };
+  }
+  ~Person() {
+    driver_.OnWaiting = nullptr;
+    EXPECT_TRUE(steps_.empty()) << steps_.size() << " steps of the person were not done";
+  }
+
+  Person& Then(Step step) {
+    steps_.push_back(std::move(step));
+    return *this;
+  }
+  // A step that always acts at once.
+  Person& Do(std::function<void(QWidget*)> step) {
+    return Then([step](QWidget* w) {
+      step(w);
+      return true;
+    });
+  }
+
+  // Keys to the window's focus widget (else to `waiting` itself: a widget
+  // given on purpose, or a window without a focus).
+  static void Key(QWidget* waiting, int key, Qt::KeyboardModifiers mods = Qt::NoModifier,
+                  const QString& text = QString()) {
+    QWidget* target = waiting->isWindow() && waiting->focusWidget() != nullptr ? waiting->focusWidget()
+                                                                               : waiting;
+    QKeyEvent press(QEvent::KeyPress, key, mods, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+    QApplication::sendEvent(target, &release);
+  }
+  static void Type(QWidget* waiting, const QString& text) {
+    for (QChar ch : text) Key(waiting, ch.toUpper().unicode(), Qt::NoModifier, QString(ch));
+  }
+  template <class W = QWidget>
+  static W* Find(QWidget* waiting, const char* name) {
+    W* found = waiting->findChild<W*>(name);
+    if (found == nullptr) ADD_FAILURE() << "no widget " << name << " in " << waiting->objectName().toStdString();
+    return found;
+  }
+  // Saves a picture of the window as NAME.png in the folder named by
+  // OSTRIVEL_VIEW_SHOTS, for a person to look at; nothing without it.
+  static void Shot(QWidget* window, const char* name) {
+    const char* dir = std::getenv("OSTRIVEL_VIEW_SHOTS");
+    if (dir == nullptr || *dir == '\0') return;
+    window->grab().save(QString::fromUtf8(dir) + "/" + name + ".png");
+  }
+  static void Click(QWidget* waiting, const char* name) {
+    if (auto* button = Find<QAbstractButton>(waiting, name)) button->click();
+  }
+
+ private:
+  void OnWaiting(QWidget* waiting) {
+    if (steps_.empty()) {
+      ADD_FAILURE() << "the view waits in " << waiting->objectName().toStdString()
+                    << " and the person has nothing left to do";
+      waiting->close();
+      if (auto* dialog = qobject_cast<QDialog*>(waiting)) dialog->reject();
+      return;
+    }
+    Step step = steps_.front();
+    if (step(waiting)) {
+      steps_.pop_front();
+      asked_ = 0;
+    } else if (++asked_ > 2000) {  // about ten seconds of a step that never acts
+      ADD_FAILURE() << "a step of the person never happened in " << waiting->objectName().toStdString();
+      steps_.clear();
+      waiting->close();
+    }
+  }
+
+  PeopleDriver& driver_;
+  std::deque<Step> steps_;
+  int asked_ = 0;
+};
+
+}  // namespace view::testing

@@ -1,0 +1,465 @@
+// The view over plain forms: the mapping table in step with the form
+// layer's classes, the layout rule, and a person working in a modal form
+// and in the standard dialogs through the people's driver.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+
+#include "../src/view_detail.h"
+#include "person.h"
+#include "db/client_dataset.h"
+#include "db/data_source.h"
+#include "report/vcl_report.h"
+#include "textprint/rdprint.h"
+#include "vcl/comctrls.h"
+#include "vcl/cxeditors.h"
+#include "vcl/cxgrid.h"
+#include "vcl/dbcgrids.h"
+#include "vcl/dbctrls.h"
+#include "vcl/dbgrids.h"
+#include "vcl/dialogs.h"
+#include "vcl/extctrls.h"
+#include "vcl/forms.h"
+#include "vcl/spin.h"
+#include "vcl/stdctrls.h"
+
+namespace view::testing {
+namespace {
+
+using vcl::Create;
+
+// Every control class of the form layer, and the mapping row it must take:
+// its own, or the one of the base it is shown as.
+TEST(Mapping, EachControlClassHasItsRowAndEachRowAClass) {
+  vcl::Owned<vcl::TForm> form = vcl::Make<vcl::TForm>();
+  struct Case {
+    vcl::TControl* control;
+    const char* mapping;
+  };
+  vcl::TForm& f = *form;
+  const Case cases[] = {
+      {Create<vcl::TLabel>(f, ""), "TLabel"},
+      {Create<vcl::TDBText>(f, ""), "TLabel"},
+      {Create<vcl::TEdit>(f, ""), "TCustomEdit"},
+      {Create<vcl::TMaskEdit>(f, ""), "TCustomEdit"},
+      {Create<vcl::TDBEdit>(f, ""), "TCustomEdit"},
+      {Create<vcl::TcxDBDateEdit>(f, ""), "TCustomEdit"},
+      {Create<vcl::TSpinEdit>(f, ""), "TCustomEdit"},
+      {Create<vcl::TMemo>(f, ""), "TMemo"},
+      {Create<vcl::TDBMemo>(f, ""), "TMemo"},
+      {Create<vcl::TButton>(f, ""), "TButton"},
+      {Create<vcl::TBitBtn>(f, ""), "TButton"},
+      {Create<vcl::TcxButton>(f, ""), "TButton"},
+      {Create<vcl::TSpeedButton>(f, ""), "TSpeedButton"},
+      {Create<vcl::TToolButton>(f, ""), "TToolButton"},
+      {Create<vcl::TCheckBox>(f, ""), "TCheckBox"},
+      {Create<vcl::TDBCheckBox>(f, ""), "TCheckBox"},
+      {Create<vcl::TcxDBCheckBox>(f, ""), "TCheckBox"},
+      {Create<vcl::TRadioButton>(f, ""), "TRadioButton"},
+      {Create<vcl::TRadioGroup>(f, ""), "TRadioGroup"},
+      {Create<vcl::TDBRadioGroup>(f, ""), "TRadioGroup"},
+      {Create<vcl::TcxDBRadioGroup>(f, ""), "TRadioGroup"},
+      {Create<vcl::TComboBox>(f, ""), "TComboBox"},
+      {Create<vcl::TDBComboBox>(f, ""), "TComboBox"},
+      {Create<vcl::TDBLookupComboBox>(f, ""), "TDBLookupComboBox"},
+      {Create<vcl::TListBox>(f, ""), "TListBox"},
+      {Create<vcl::TGroupBox>(f, ""), "TGroupBox"},
+      {Create<vcl::TPanel>(f, ""), "TPanel"},
+      {Create<vcl::TBevel>(f, ""), "TBevel"},
+      {Create<vcl::TScrollBox>(f, ""), "TScrollBox"},
+      {Create<vcl::TImage>(f, ""), "TImage"},
+      {Create<vcl::TDBImage>(f, ""), "TDBImage"},
+      {Create<vcl::TPageControl>(f, ""), "TPageControl"},
+      {Create<vcl::TToolBar>(f, ""), "TToolBar"},
+      {Create<vcl::TDateTimePicker>(f, ""), "TDateTimePicker"},
+      {Create<vcl::TDBGrid>(f, ""), "TDBGrid"},
+      {Create<vcl::TcxGrid>(f, ""), "TcxGrid"},
+      {Create<vcl::TDBCtrlGrid>(f, ""), "TDBCtrlGrid"},
+      {Create<vcl::TDBNavigator>(f, ""), "TDBNavigator"},
+      {Create<report::TReportViewer>(f, ""), "TReportViewer"},
+  };
+  std::set<std::string> taken;
+  for (const Case& c : cases) {
+    EXPECT_EQ(detail::MappingOf(*c.control), c.mapping) << c.control->ClassName();
+    taken.insert(c.mapping);
+  }
+  // No row of the table is left without a class of the form layer.
+  for (const std::string& row : detail::MappedClasses()) EXPECT_TRUE(taken.count(row)) << row;
+}
+
+// A record form: a tool bar of buttons at the top, then labelled fields.
+class RecordForm : public vcl::TForm {
+ public:
+  RecordForm() {
+    SetCaption("Cliente");
+    Bar = Create<vcl::TPanel>(*this, "Bar");
+    Bar->SetParent(this);
+    Bar->SetAlign(vcl::TAlign::alTop);
+    OK = Create<vcl::TButton>(*this, "B_OK");
+    OK->SetParent(Bar);
+    OK->SetCaption("&Gravar");
+    OK->SetModalResult(vcl::mrOk);
+    Cancel = Create<vcl::TButton>(*this, "B_Cancel");
+    Cancel->SetParent(Bar);
+    Cancel->SetCaption("&Sair");
+    Cancel->SetCancel(true);
+    Cancel->SetModalResult(vcl::mrCancel);
+    auto labelled = [this](const char* label, const char* edit) {
+      auto* l = Create<vcl::TLabel>(*this, std::string("L_") + edit);
+      l->SetParent(this);
+      l->SetCaption(label);
+      auto* e = Create<vcl::TEdit>(*this, edit);
+      e->SetParent(this);
+      return e;
+    };
+    Code = labelled("Código", "E_Codigo");
+    Name_ = labelled("Nome do cliente", "E_Nome");
+    Active = Create<vcl::TCheckBox>(*this, "C_Ativo");
+    Active->SetParent(this);
+    Active->SetCaption("Ativo");
+    Kind = Create<vcl::TComboBox>(*this, "CB_Tipo");
+    Kind->SetParent(this);
+    Kind->Items().Add("Interno");
+    Kind->Items().Add("Exportação");
+    Kind->SetStyle(vcl::TComboBoxStyle::csDropDownList);
+    // The label of the kind names it, though it stands first in child order.
+    auto* kind_label = Create<vcl::TLabel>(*this, "L_Tipo");
+    kind_label->SetParent(this);
+    kind_label->SetCaption("Tipo");
+    kind_label->SetFocusControl(Kind);
+  }
+  vcl::TPanel* Bar;
+  vcl::TButton* OK;
+  vcl::TButton* Cancel;
+  vcl::TEdit* Code;
+  vcl::TEdit* Name_;
+  vcl::TCheckBox* Active;
+  vcl::TComboBox* Kind;
+};
+
+class ViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override { vcl::Application().SetDriver(&driver_); }
+  void TearDown() override { vcl::Application().SetDriver(nullptr); }
+  PeopleDriver driver_;
+};
+
+TEST_F(ViewTest, ARecordFormReadsAsAColumnOfCaptionedFields) {
+  RecordForm* form = Create<RecordForm>(vcl::Application(), "F_Cliente");
+  FormWindow window(*form, [](vcl::UiAction) {});
+  window.Sync();
+  auto label_of = [&](const char* field) -> std::string {
+    QWidget* w = window.WidgetNamed(field);
+    auto* layout = qobject_cast<QFormLayout*>(w->parentWidget()->layout());
+    if (layout == nullptr) return "(not in a form layout)";
+    auto* label = qobject_cast<QLabel*>(layout->labelForField(w));
+    return label == nullptr ? "(no label)" : label->text().toStdString();
+  };
+  EXPECT_EQ(label_of("E_Codigo"), "Código");
+  EXPECT_EQ(label_of("E_Nome"), "Nome do cliente");
+  EXPECT_EQ(label_of("CB_Tipo"), "Tipo");
+  EXPECT_EQ(label_of("C_Ativo"), "(no label)");
+  // The buttons share the bar's row, above the fields.
+  QWidget* ok = window.WidgetNamed("B_OK");
+  EXPECT_EQ(ok->parentWidget(), window.WidgetNamed("Bar"));
+  EXPECT_EQ(ok->parentWidget(), window.WidgetNamed("B_Cancel")->parentWidget());
+  EXPECT_EQ(qobject_cast<QPushButton*>(ok)->text(), "&Gravar");
+  EXPECT_EQ(window.Window()->windowTitle(), "Cliente");
+  form->Free();
+}
+
+TEST_F(ViewTest, APersonTypesTicksPicksAndSavesWithEnter) {
+  RecordForm* form = Create<RecordForm>(vcl::Application(), "F_Cliente");
+  form->OK->SetDefault(true);
+  std::vector<std::string> seen;
+  Person person(driver_);
+  person
+      .Do([](QWidget* w) {
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Person::Find(w, "E_Codigo"), &press);
+      })
+      .Do([](QWidget* w) { Person::Type(w, "42"); })
+      .Do([](QWidget* w) { Person::Key(w, Qt::Key_Tab); })
+      .Do([](QWidget* w) { Person::Type(w, "Açougue"); })
+      .Do([&](QWidget* w) {
+        // The model's state shows: text, focus.
+        seen.push_back(Person::Find<QLineEdit>(w, "E_Nome")->text().toStdString());
+        seen.push_back(w->focusWidget() != nullptr ? w->focusWidget()->objectName().toStdString()
+                                                   : "");
+        Person::Click(w, "C_Ativo");
+      })
+      .Do([&](QWidget* w) {
+        auto* combo = Person::Find<QComboBox>(w, "CB_Tipo");
+        seen.push_back(std::to_string(combo->count()));
+        emit combo->activated(1);
+      })
+      .Do([&](QWidget* w) {
+        seen.push_back(Person::Find<QCheckBox>(w, "C_Ativo")->isChecked() ? "checked" : "unchecked");
+        Person::Shot(w, "record_form");
+        seen.push_back(Person::Find<QComboBox>(w, "CB_Tipo")->currentText().toStdString());
+        Person::Key(w, Qt::Key_Return);
+      });
+  EXPECT_EQ(form->ShowModal(), vcl::mrOk);
+  EXPECT_EQ(form->Code->Text(), "42");
+  EXPECT_EQ(form->Name_->Text(), "Açougue");
+  EXPECT_TRUE(form->Active->Checked());
+  EXPECT_EQ(form->Kind->ItemIndex(), 1);
+  EXPECT_EQ(seen, (std::vector<std::string>{"Açougue", "E_Nome", "2", "checked", "Exportação"}));
+  form->Free();
+}
+
+TEST_F(ViewTest, ClosingTheWindowCancelsAndEscPressesTheCancelButton) {
+  RecordForm* form = Create<RecordForm>(vcl::Application(), "F_Cliente");
+  {
+    Person person(driver_);
+    person.Do([](QWidget* w) { w->close(); });
+    EXPECT_EQ(form->ShowModal(), vcl::mrCancel);
+  }
+  {
+    Person person(driver_);
+    person.Do([](QWidget* w) { Person::Key(w, Qt::Key_Escape); });
+    EXPECT_EQ(form->ShowModal(), vcl::mrCancel);
+  }
+  form->Free();
+}
+
+TEST_F(ViewTest, DialogsShowTheirTextsAndAnswerWithTheButtonChosen) {
+  struct Case {
+    const char* button;
+    int expected;
+  };
+  for (const Case& c : {Case{"Yes", vcl::mrYes}, Case{"No", vcl::mrNo}}) {
+    std::string text, title;
+    Person person(driver_);
+    person.Do([&](QWidget* w) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      ASSERT_NE(box, nullptr);
+      text = box->text().toStdString();
+      title = box->windowTitle().toStdString();
+      Person::Click(w, c.button);
+    });
+    EXPECT_EQ(vcl::MessageDlg("Excluir o registro?", vcl::TMsgDlgType::mtConfirmation, vcl::mbYesNo),
+              c.expected);
+    EXPECT_EQ(text, "Excluir o registro?");
+    EXPECT_EQ(title, "Confirm");
+  }
+  // Esc answers Cancel in the application's message box.
+  Person person(driver_);
+  person.Do([](QWidget* w) { Person::Key(w, Qt::Key_Escape); });
+  EXPECT_EQ(vcl::Application().MessageBox("Gravar?", "Navir", vcl::MB_YESNOCANCEL), vcl::IDCANCEL);
+}
+
+TEST_F(ViewTest, AnErrorOfAnActionReachesTheErrorDialogAndTheFormStaysOpen) {
+  RecordForm* form = Create<RecordForm>(vcl::Application(), "F_Cliente");
+  form->OK->SetModalResult(vcl::mrNone);
+  form->OK->OnClick = [](vcl::TObject*) { throw rtl::Exception("Código obrigatório"); };
+  std::string shown;
+  Person person(driver_);
+  person.Do([](QWidget* w) { Person::Click(w, "B_OK"); })
+      .Do([&](QWidget* w) {
+        shown = qobject_cast<QMessageBox*>(w) ? qobject_cast<QMessageBox*>(w)->text().toStdString() : "";
+        Person::Click(w, "OK");
+      })
+      .Do([](QWidget* w) { Person::Click(w, "B_Cancel"); });
+  EXPECT_EQ(form->ShowModal(), vcl::mrCancel);
+  EXPECT_EQ(shown, "Código obrigatório.");
+  form->Free();
+}
+
+TEST_F(ViewTest, TabsShowTheActivePageAndAPersonPicksAnother) {
+  vcl::TForm* form = Create<vcl::TForm>(vcl::Application(), "F_Abas");
+  auto* pages = Create<vcl::TPageControl>(*form, "PC");
+  pages->SetParent(form);
+  pages->SetAlign(vcl::TAlign::alClient);
+  for (const char* caption : {"Geral", "Fiscal"}) {
+    auto* sheet = Create<vcl::TTabSheet>(*form, std::string("TS_") + caption);
+    sheet->SetPageControl(pages);
+    sheet->SetCaption(caption);
+  }
+  pages->SetActivePageIndex(0);
+  int changes = 0;
+  pages->OnChange = [&](vcl::TObject*) { ++changes; };
+  Person person(driver_);
+  person.Do([](QWidget* w) { emit Person::Find<QTabWidget>(w, "PC")->tabBar()->tabBarClicked(1); })
+      .Do([&](QWidget* w) {
+        EXPECT_EQ(Person::Find<QTabWidget>(w, "PC")->currentIndex(), 1);
+        w->close();
+      });
+  form->ShowModal();
+  EXPECT_EQ(pages->ActivePageIndex(), 1);
+  EXPECT_EQ(changes, 1);
+  form->Free();
+}
+
+TEST_F(ViewTest, TheTextPreviewPagesThroughTheReport) {
+  textprint::TRDprint printer;
+  printer.Abrir();
+  printer.EscreveTextoFonte(1, 1, "GUIA DE TRANSITO", textprint::font::kBold);
+  printer.EscreveTexto(3, 5, "Pagina um");
+  printer.IniciaPagina();
+  printer.EscreveTexto(2, 10, "Pagina dois");
+  printer.Fechar();
+  std::vector<std::string> statuses;
+  Person person(driver_);
+  auto status = [&](QWidget* w) {
+    statuses.push_back(Person::Find<QLabel>(w, "Status")->text().toStdString() + " / " +
+                       std::to_string(Person::Find<QSpinBox>(w, "Page")->value()));
+  };
+  person.Do([&](QWidget* w) {
+          status(w);
+          EXPECT_FALSE(Person::Find<QLabel>(w, "Sheet")->pixmap().isNull());
+          Person::Shot(w, "text_preview");
+          Person::Click(w, "Next");
+        })
+      .Do([&](QWidget* w) {
+        status(w);
+        Person::Click(w, "Prior");
+      })
+      .Do([&](QWidget* w) {
+        status(w);
+        Person::Click(w, "Close");
+      });
+  ShowTextPages(printer.Pages(), "Guia");
+  EXPECT_EQ(statuses, (std::vector<std::string>{"Página 1 de 2 / 1", "Página 2 de 2 / 2",
+                                                "Página 1 de 2 / 1"}));
+}
+
+// A grid-pack list over a small in-memory dataset, with a footer count.
+class GridForm : public vcl::TForm {
+ public:
+  GridForm() {
+    data.FieldDefs().Add("CODIGO", db::ftInteger, 0);
+    data.FieldDefs().Add("NOME", db::ftString, 30);
+    data.CreateDataSet();
+    for (auto [codigo, nome] : {std::pair{1, "Alfa"}, std::pair{2, "Beta"}}) {
+      data.Append();
+      data.FieldByName("CODIGO").SetAsInteger(codigo);
+      data.FieldByName("NOME").SetAsString(nome);
+      data.Post();
+    }
+    data.First();
+    source.SetDataSet(&data);
+    Grid = Create<vcl::TcxGrid>(*this, "cxGrid1");
+    Grid->SetParent(this);
+    Grid->SetAlign(vcl::TAlign::alClient);
+    View = Create<vcl::TcxGridDBTableView>(*this, "cxGridTV");
+    View->SetDataSource(&source);
+    Codigo = View->CreateColumn("Codigo");
+    Codigo->SetFieldName("CODIGO");
+    Codigo->SetCaption("Código");
+    Codigo->SetEditing(false);
+    Nome = View->CreateColumn("Nome");
+    Nome->SetFieldName("NOME");
+    View->OptionsData().footer = true;
+    View->FooterSummaryItems().push_back({Codigo, vcl::TcxSummaryKind::skCount, "0 linhas"});
+    Grid->Levels().Add().SetGridView(View);
+  }
+  db::TClientDataSet data;
+  db::TDataSource source;
+  vcl::TcxGrid* Grid;
+  vcl::TcxGridDBTableView* View;
+  vcl::TcxGridDBColumn* Codigo;
+  vcl::TcxGridDBColumn* Nome;
+};
+
+TEST_F(ViewTest, AGridPackViewShowsItsRowsAndFooterAndAPersonEditsACell) {
+  GridForm* form = Create<GridForm>(vcl::Application(), "F_Grade");
+  std::vector<std::string> seen;
+  // The rows of the grid's tables (its rows, then its footer).
+  auto cells = [](QWidget* w, const char*) {
+    std::string out;
+    for (auto* table : w->findChildren<QTableWidget*>()) {
+      for (int r = 0; r < table->rowCount(); ++r) {
+        for (int c = 0; c < table->columnCount(); ++c) {
+          out += (c ? "|" : "") + (table->item(r, c) ? table->item(r, c)->text().toStdString() : "");
+        }
+        out += ";";
+      }
+      out += "/";
+    }
+    return out;
+  };
+  Person person(driver_);
+  person
+      .Do([&](QWidget* w) {
+        seen.push_back(cells(w, ""));
+        QTableWidget* table = w->findChildren<QTableWidget*>().front();
+        seen.push_back(table->horizontalHeaderItem(0)->text().toStdString());
+        emit table->cellClicked(1, 1);
+      })
+      .Do([&](QWidget* w) {
+        // Typing on the editable cell opens its editor; Enter commits.
+        QTableWidget* table = w->findChildren<QTableWidget*>().front();
+        table->setFocus();
+        Person::Key(w, Qt::Key_G, Qt::NoModifier, "G");
+      })
+      .Do([](QWidget* w) {
+        QLineEdit* editor = w->findChildren<QTableWidget*>().front()->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        Person::Type(editor, "ama");
+        Person::Key(editor, Qt::Key_Return);
+      })
+      .Then([&](QWidget* w) {
+        if (cells(w, "").find("Gama") == std::string::npos) return false;
+        seen.push_back(cells(w, ""));
+        Person::Shot(w, "grid_pack");
+        w->close();
+        return true;
+      });
+  form->ShowModal();
+  EXPECT_EQ(seen, (std::vector<std::string>{"1|Alfa;2|Beta;/2 linhas|;/", "Código",
+                                            "1|Alfa;2|Gama;/2 linhas|;/"}));
+  form->data.Locate("CODIGO", db::Variant(2.0));
+  EXPECT_EQ(form->data.FieldByName("NOME").AsString(), "Gama");
+  form->Free();
+}
+
+TEST_F(ViewTest, TheViewsClockFiresTheFormsTimers) {
+  vcl::TForm* form = Create<vcl::TForm>(vcl::Application(), "F_Relogio");
+  auto* timer = Create<vcl::TTimer>(*form, "Timer1");
+  timer->SetInterval(10);
+  int ticks = 0;
+  timer->OnTimer = [&](vcl::TObject*) {
+    if (++ticks == 3) form->SetModalResult(vcl::mrOk);
+  };
+  EXPECT_EQ(form->ShowModal(), vcl::mrOk);  // nobody touches the window
+  EXPECT_EQ(ticks, 3);
+  form->Free();
+}
+
+TEST_F(ViewTest, AFormShownWithoutShowModalHasAWindowUntilItCloses) {
+  RecordForm* form = Create<RecordForm>(vcl::Application(), "F_Cliente");
+  int clicks = 0;
+  form->OK->SetModalResult(vcl::mrNone);
+  form->OK->OnClick = [&](vcl::TObject*) {
+    ++clicks;
+    form->Close();
+  };
+  form->Code->SetText("7");
+  form->Show();
+  FormWindow* window = driver_.WindowOf(*form);
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->Window()->isVisible());
+  EXPECT_EQ(qobject_cast<QLineEdit*>(window->WidgetNamed("E_Codigo"))->text(), "7");
+  qobject_cast<QPushButton*>(window->WidgetNamed("B_OK"))->click();
+  for (int i = 0; i < 200 && driver_.WindowOf(*form) != nullptr; ++i) {
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  EXPECT_EQ(clicks, 1);
+  EXPECT_FALSE(form->Visible());
+  EXPECT_EQ(driver_.WindowOf(*form), nullptr);
+  form->Free();
+}
+
+}  // namespace
+}  // namespace view::testing
