@@ -89,9 +89,11 @@ void TNumEdit::Refuse(char32_t& key) {
 
 void TNumEdit::KeyPress(char32_t& key) {
   vcl::TWinControl::KeyPress(key);
-  // Navigation keys belong to the form (next control, default and cancel
-  // buttons); the clipboard keys go to the edit box as they are.
-  if (key == 0 || key == U'\r' || key == 0x1B || key == U'\t') return;
+  // The form and its default and cancel buttons have had Enter and Esc
+  // before this point; when they reach the control they are refused like any
+  // key that is not part of a number. The clipboard keys go to the edit box
+  // as they are.
+  if (key == 0) return;
   if (key == kCtrlC || key == kCtrlV || key == kCtrlX) return;
   if (!EditCanModify()) {
     Refuse(key);

@@ -14,11 +14,13 @@ namespace {
 
 void ExecutaBloco(const std::string& bloco) { NovaConsulta({bloco})->ExecSQL(); }
 
-// Records, lists and clears the accounting inconsistencies. The form is
-// released and the clearing block runs whatever happened while listing them.
-void TrataInconsistenciaContabil() {
+// Records, lists and clears the accounting inconsistencies; true when the
+// recording listed any. The form is released and the clearing block runs
+// whatever happened while listing them.
+bool TrataInconsistenciaContabil() {
   ExecutaBloco("BEGIN  NAVIR_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;END;");
   TF_ProcessarContabilizacaoInconsistencia* form = nullptr;
+  bool listadas = false;
   auto limpa = [&form] {
     if (form != nullptr) form->Release();
     ExecutaBloco(
@@ -29,12 +31,14 @@ void TrataInconsistenciaContabil() {
     form = vcl::Create<TF_ProcessarContabilizacaoInconsistencia>(vcl::Application(), "");
     form->Q_Inconsistencia->Close();
     form->Q_Inconsistencia->Open();
-    if (!form->Q_Inconsistencia->IsEmpty()) form->ShowModal();
+    listadas = !form->Q_Inconsistencia->IsEmpty();
+    if (listadas) form->ShowModal();
   } catch (...) {
     limpa();
     throw;
   }
   limpa();
+  return listadas;
 }
 
 }  // namespace
@@ -65,15 +69,18 @@ TF_Erro::TF_Erro() {
 }
 
 void TF_Erro::Translate(vcl::TObject*, const rtl::Exception& E) {
-  if (rtl::Pos("CTB_ONLINE", E.Message()) > 0) {
-    TrataInconsistenciaContabil();
-    return;
-  }
-  sMensagemTecnica = E.Message();
+  // An accounting error whose recording lists nothing would end the user's
+  // action without a word: it is shown as any other error instead.
+  if (rtl::Pos("CTB_ONLINE", E.Message()) > 0 && TrataInconsistenciaContabil()) return;
+  MostraTraduzida(E.Message());
+}
+
+void TF_Erro::MostraTraduzida(const std::string& mensagem_tecnica) {
+  sMensagemTecnica = mensagem_tecnica;
   std::string mensagem;
   {
     auto q = NovaConsulta({"select navir.pkg_erro.mensagem_erro(:1) mensagem from dual"});
-    q->ParamByName("1").SetAsString(E.Message());
+    q->ParamByName("1").SetAsString(mensagem_tecnica);
     q->Open();
     mensagem = q->FieldByName("mensagem").AsString();
   }

@@ -3,8 +3,10 @@
 // the user text of the database's error package and shows it here, keeping
 // the raw text for the technicians; errors of the accounting-posting
 // triggers ("CTB_ONLINE") are recorded, listed in
-// TF_ProcessarContabilizacaoInconsistencia and cleared instead. The load
-// block creates the dialog; DBSync installs Translate.
+// TF_ProcessarContabilizacaoInconsistencia and cleared instead; when the
+// recording lists none, the raw error takes the ordinary road after the
+// clearing, so a failed action is never shown as nothing. The load block
+// creates the dialog; DBSync installs Translate.
 #pragma once
 
 #include <string>
@@ -36,6 +38,10 @@ class TF_Erro : public vcl::TForm {
   vcl::TMenuItem* Fechar1;
   // The raw message of the last translated exception.
   std::string sMensagemTecnica;
+
+ private:
+  // The ordinary road: the database's text for `mensagem`, shown modally.
+  void MostraTraduzida(const std::string& mensagem);
 };
 
 extern TF_Erro* F_Erro;

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "detail/consulta.h"
-#include "detail/variant_bridge.h"
 #include "os/system.h"
 #include "rtl/exceptions.h"
 #include "rtl/string_list.h"
@@ -16,9 +15,7 @@
 #include "vcl/forms.h"
 #include "vcl/stdctrls.h"
 
-using framework::detail::FromDb;
 using framework::detail::NovaConsulta;
-using framework::detail::ToDb;
 
 namespace {
 
@@ -45,14 +42,14 @@ rtl::Variant BuscaValor(std::string_view Tabela, std::string_view Campo, std::st
   q->ParamByName("1").SetAsString(rtl::VarToStr(Valor));
   q->Open();
   if (q->IsEmpty()) return rtl::Variant::Null();
-  return FromDb(q->Fields(0).Value());
+  return q->Fields(0).Value();
 }
 
 std::unique_ptr<db::TParams> BuscaRegistro(std::string_view Tabela, std::string_view Campos,
                                            std::string_view Chave, const rtl::Variant& Valor,
                                            std::string_view Condicao) {
   auto q = ConsultaPorChave(Tabela, Campos, Chave, Condicao);
-  q->ParamByName("1").SetValue(ToDb(Valor));
+  q->ParamByName("1").SetValue(Valor);
   q->Open();
   if (q->IsEmpty()) return nullptr;
   auto params = std::make_unique<db::TParams>();
@@ -68,7 +65,7 @@ rtl::Variant ValorConfiguracao(std::string_view Campo) {
   auto q = NovaConsulta({"SELECT " + std::string(Campo) + " FROM NAVIR.CONFIG_NAVIR"});
   q->Open();
   if (q->IsEmpty()) return rtl::Variant::Null();
-  return FromDb(q->FieldByName(Campo).Value());
+  return q->FieldByName(Campo).Value();
 }
 
 double ProximoSequencial(std::string_view Sequencia) {
@@ -116,7 +113,7 @@ std::unique_ptr<vcl::TBitmap> LogotipoEmpresa() {
     q->Open();
     if (q->IsEmpty() || q->FieldByName("LOGOTIPO").IsNull()) return nullptr;
     auto bitmap = std::make_unique<vcl::TBitmap>();
-    bitmap->LoadFromBytes(q->FieldByName("LOGOTIPO").Value().Bytes());
+    bitmap->LoadFromBytes(q->FieldByName("LOGOTIPO").Value().RawText());
     return bitmap;
   } catch (const std::exception&) {
     return nullptr;
@@ -224,7 +221,7 @@ bool RegistroAlterado(db::TDataSet* Consulta) {
     }
     switch (Consulta->State()) {
       case db::dsEdit:
-        if (field.NewValue().AsString() != field.OldValue().AsString()) return true;
+        if (field.NewValue().ToText() != field.OldValue().ToText()) return true;
         break;
       case db::dsInsert:
         if (!field.IsNull()) return true;

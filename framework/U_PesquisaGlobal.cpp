@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "detail/variant_bridge.h"
 #include "rtl/text.h"
 #include "vcl/dialogs.h"
 

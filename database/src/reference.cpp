@@ -15,6 +15,7 @@
 
 #include "engine/engine.h"
 #include "rtl/exceptions.h"
+#include "rtl/text.h"
 #include "shell/script.h"
 
 namespace database {
@@ -27,11 +28,7 @@ constexpr std::string_view kUpperAndDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZ01234567
 constexpr std::string_view kPasswordAlphabet =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  for (char& ch : out) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  return out;
-}
+std::string Upper(std::string_view text) { return rtl::UpperCase(text); }
 
 bool IsPassword(std::string_view value) {
   if (value.empty() || value.size() > 30) return false;

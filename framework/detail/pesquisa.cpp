@@ -1,7 +1,6 @@
 #include "detail/pesquisa.h"
 
 #include "detail/consulta.h"
-#include "detail/variant_bridge.h"
 #include "rtl/text.h"
 
 namespace framework::detail {
@@ -43,7 +42,7 @@ int LinhaDaMarca(const db::TStrings& sql, std::string_view marca) {
 }
 
 rtl::Variant ValorDaColuna(const db::TDataSet& dataset, int index) {
-  return FromDb(dataset.Fields(index).Value());
+  return dataset.Fields(index).Value();
 }
 
 // ---- the dialog frame ----

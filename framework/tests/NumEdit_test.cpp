@@ -244,6 +244,36 @@ TEST_F(NumEditTest, RefusedKeysBeepAndChangeNothing) {
   EXPECT_EQ(num_->Text(), "50");
 }
 
+// Enter and Esc that reach the control are refused like any other key; the
+// base form takes Enter first (next control) and Tab moves on at the key-down.
+TEST_F(NumEditTest, EnterAndEscThatReachTheControlBeep) {
+  auto* plain = vcl::Create<vcl::TForm>(Application(), "F_Simples");
+  auto* num = vcl::Create<TNumEdit>(*plain, "NumEdit1");
+  num->SetParent(plain);
+  auto* next = vcl::Create<vcl::TEdit>(*plain, "E_Depois");
+  next->SetParent(plain);
+  plain->Show();
+  num->SetFocus();
+  num->SetText("12");
+  num->SetSelStart(2);
+  for (char32_t key : {U'\r', char32_t{0x1B}}) {
+    int before = Beeps();
+    plain->TypeChar(key);
+    EXPECT_EQ(num->Text(), "12") << static_cast<int>(key);
+    EXPECT_EQ(Beeps(), before + 1) << static_cast<int>(key);
+  }
+  int before = Beeps();
+  plain->TypeChar(U'\t');
+  EXPECT_EQ(plain->ActiveControl(), next);
+  EXPECT_EQ(Beeps(), before);
+
+  before = Beeps();
+  form_->TypeChar(U'\r');
+  EXPECT_EQ(form_->ActiveControl(), other_);
+  EXPECT_EQ(Beeps(), before);
+  plain->Close();
+}
+
 TEST_F(NumEditTest, ReadOnlyRefusesTheSignToo) {
   num_->SetValue(5);
   num_->SetReadOnly(true);

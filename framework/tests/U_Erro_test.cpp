@@ -107,10 +107,22 @@ TEST_F(TranslateTest, AccountingErrorsAreListedThenCleared) {
   }
 }
 
-TEST_F(TranslateTest, AccountingErrorWithoutRowsShowsNothingAndStillClears) {
-  Raise("CTB_ONLINE");
-  EXPECT_TRUE(driver_.Shown().empty());
-  EXPECT_EQ(Log(), "grava_inconsistencia;zera_inconsistencia");
+// A failure is never shown as nothing: with no inconsistency recorded the raw
+// error takes the ordinary road, after the clearing block.
+TEST_F(TranslateTest, AccountingErrorWithoutRowsIsShownAsAnyOtherAfterTheClearing) {
+  std::string shown, log_when_shown;
+  driver_.ExpectForm("F_Erro")
+      .Run([&](vcl::TCustomForm&) {
+        shown = F_Erro->Memo1->Text();
+        log_when_shown = Log();
+      })
+      .Click("SpeedButton1");
+  Raise("ORA-20100: CTB_ONLINE: conta sem saldo");
+  EXPECT_EQ(shown, "Traduzido: ORA-20100: CTB_ONLINE: conta sem saldo");
+  EXPECT_EQ(F_Erro->sMensagemTecnica, "ORA-20100: CTB_ONLINE: conta sem saldo");
+  EXPECT_EQ(log_when_shown, "grava_inconsistencia;zera_inconsistencia");
+  ASSERT_EQ(driver_.Shown().size(), 1u);
+  EXPECT_EQ(driver_.Shown().at(0).caption, "Mensagem");
 }
 
 TEST_F(TranslateTest, TheClearingBlockRunsWhenListingFails) {

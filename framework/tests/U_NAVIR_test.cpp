@@ -208,6 +208,7 @@ TEST_F(U_NAVIRTest, RegistroAlterado) {
   db::TClientDataSet cds;
   cds.FieldDefs().Add("NOME", db::ftString, 20);
   cds.FieldDefs().Add("OBS", db::ftMemo);
+  cds.FieldDefs().Add("QTD", db::ftInteger);  // stays null: no value compares as ""
   EXPECT_FALSE(RegistroAlterado(&cds));  // closed
   cds.CreateDataSet();
   EXPECT_FALSE(RegistroAlterado(&cds));  // empty

@@ -47,6 +47,7 @@
 #include "host/ui_script.h"
 #include "rtl/exceptions.h"
 #include "rtl/numbers.h"
+#include "rtl/text.h"
 
 #ifdef OST_HOST_VIEW
 #include <QApplication>
@@ -91,10 +92,9 @@ rtl::Configuration LoadConfiguration(const std::string& path) {
 // The database file of the host's server alias.
 std::string DatabasePath(const rtl::Configuration& config, const host::HostSettings& settings) {
   for (const std::string& key : config.Keys(database::kDatabasesSection)) {
-    std::string a = key, b = settings.server_name;
-    for (char& ch : a) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    for (char& ch : b) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    if (a == b) return config.ValueOr(database::kDatabasesSection, key, "");
+    if (rtl::SameText(key, settings.server_name)) {
+      return config.ValueOr(database::kDatabasesSection, key, "");
+    }
   }
   throw rtl::EConfigError("The server " + settings.server_name +
                           " has no entry in the section [databases]");
@@ -310,7 +310,9 @@ int main(int argc, char** argv) {
   }
   try {
     // The engine reads the same file for the server aliases.
-    if (!config_path.empty()) ::setenv("OSTRIVEL_CONFIG", config_path.c_str(), 1);
+    if (!config_path.empty()) {
+      ::setenv(rtl::Configuration::Names().variable.c_str(), config_path.c_str(), 1);
+    }
     if (config_path.empty()) config_path = rtl::Configuration::DefaultPath();
     rtl::Configuration config = LoadConfiguration(config_path);
     if (command == "demo" && args.size() <= 1) {

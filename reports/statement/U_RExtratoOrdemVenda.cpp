@@ -4,7 +4,6 @@
 #include "U_PesquisaGlobal5.h"
 #include "detail/consulta.h"
 #include "detail/relatorio.h"
-#include "detail/variant_bridge.h"
 #include "report/definition.h"
 #include "rtl/exceptions.h"
 #include "rtl/numbers.h"
@@ -372,13 +371,13 @@ void TF_RExtratoOrdemVenda::FormShow(vcl::TObject* Sender) {
   TF_Print_Form5::FormShow(Sender);
   Q_Empresa->Close();
   Q_Empresa->Open();
-  cmbEmpresa->SetKeyValue(framework::detail::ToDb(EmpresaAtual()));
+  cmbEmpresa->SetKeyValue(EmpresaAtual());
 }
 
 void TF_RExtratoOrdemVenda::btnOrdemVendaClick(vcl::TObject* Sender) {
   edtOrdemVenda->SetFocus();
   const std::string sql = ev::SqlPesquisaOrdens(rtl::VarToStr(
-      framework::detail::FromDb(cmbEmpresa->KeyValue())));
+      cmbEmpresa->KeyValue()));
   const rtl::Variant ordem = F_PesquisaGlobal5->Open(sql, 1, 2, 3, pgStyle::pgWordSearch, "");
   if (ordem.IsNull()) return;
   edtOrdemVenda->SetValue(ordem.AsDouble());
@@ -397,7 +396,7 @@ void TF_RExtratoOrdemVenda::edtOrdemVendaExit(vcl::TObject*) {
   }
   const rtl::Variant descricao = BuscaValor(
       "navir_ven.ordem_venda", "descricao", "id_ordem_venda", rtl::Variant(edtOrdemVenda->Value()),
-      "codigo_empresa=" + rtl::VarToStr(framework::detail::FromDb(cmbEmpresa->KeyValue())));
+      "codigo_empresa=" + rtl::VarToStr(cmbEmpresa->KeyValue()));
   if (!descricao.IsNull()) {
     txtOrdemVenda->SetCaption(rtl::VarToStr(descricao));
     return;

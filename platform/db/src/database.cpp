@@ -11,7 +11,7 @@ namespace db {
 TSession& TSession::Named(std::string_view name) {
   static std::vector<std::unique_ptr<TSession>> sessions;
   for (auto& s : sessions) {
-    if (detail::SameText(s->name_, name)) return *s;
+    if (rtl::SameText(s->name_, name)) return *s;
   }
   sessions.push_back(std::unique_ptr<TSession>(new TSession(std::string(name))));
   return *sessions.back();
@@ -19,13 +19,13 @@ TSession& TSession::Named(std::string_view name) {
 
 TDatabase* TSession::FindDatabase(std::string_view name) const {
   for (TDatabase* db : databases_) {
-    if (detail::SameText(db->DatabaseName(), name)) return db;
+    if (rtl::SameText(db->DatabaseName(), name)) return db;
   }
   return nullptr;
 }
 
 engine::Session& TSession::EngineSession() const {
-  if (detail::SameText(name_, "Default")) return engine::Session::Default();
+  if (rtl::SameText(name_, "Default")) return engine::Session::Default();
   if (engine::Session* s = engine::Session::Find(name_)) return *s;
   return engine::Session::Create(name_);
 }
@@ -55,7 +55,7 @@ void TDatabase::SetDatabaseName(std::string name) {
 }
 
 void TDatabase::SetSessionName(std::string name) {
-  if (detail::SameText(name, session_name_)) return;
+  if (rtl::SameText(name, session_name_)) return;
   if (Connected()) throw errors::Error(Name(), "Cannot perform this operation on an open database");
   Session().RemoveDatabase(this);
   session_name_ = std::move(name);

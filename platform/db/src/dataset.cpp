@@ -67,7 +67,7 @@ void TFieldDefs::Add(std::string name, TFieldType type, int size, bool required)
 
 int TFieldDefs::IndexOf(std::string_view name) const {
   for (std::size_t i = 0; i < defs_.size(); ++i) {
-    if (detail::SameText(defs_[i].name, name)) return static_cast<int>(i);
+    if (rtl::SameText(defs_[i].name, name)) return static_cast<int>(i);
   }
   return -1;
 }
@@ -113,7 +113,7 @@ TField& TDataSet::Fields(int index) const {
 
 TField* TDataSet::FindField(std::string_view name) const {
   for (const auto& f : fields_) {
-    if (detail::SameText(f->FieldName(), name)) return f.get();
+    if (rtl::SameText(f->FieldName(), name)) return f.get();
   }
   return nullptr;
 }
@@ -263,7 +263,7 @@ void TDataSet::CalculateRow(TRecordValues& values) {
       for (TField* k : GetFieldList(f->KeyFields())) keys.push_back(k->Value());
       Variant found =
           f->LookupDataSet()->Lookup(f->LookupKeyFields(), keys, f->LookupResultField());
-      values[static_cast<std::size_t>(f->slot_)] = found.IsNull() ? found : f->ToStored(found);
+      values[static_cast<std::size_t>(f->slot_)] = found.IsNullOrEmpty() ? found : f->ToStored(found);
     }
   }
   if (OnCalcFields) OnCalcFields(*this);
@@ -634,7 +634,7 @@ void TDataSet::Post() {
       [&] {
         for (auto& f : fields_) {
           if (f->FieldKind() == fkData && f->Required() && !f->ReadOnly() &&
-              edit_buffer_[static_cast<std::size_t>(f->slot_)].IsNull()) {
+              edit_buffer_[static_cast<std::size_t>(f->slot_)].IsNullOrEmpty()) {
             f->FocusControl();
             throw errors::FieldRequired(name_, f->DisplayName());
           }
@@ -757,23 +757,23 @@ bool TDataSet::MatchesKeys(const TRecordValues& values, const std::vector<TField
     const TField& f = *keys[i];
     const Variant& have = values[static_cast<std::size_t>(f.slot_)];
     const Variant& want = wanted[i];
-    if (want.IsNull() || have.IsNull()) {
-      if (want.IsNull() != have.IsNull()) return false;
+    if (want.IsNullOrEmpty() || have.IsNullOrEmpty()) {
+      if (want.IsNullOrEmpty() != have.IsNullOrEmpty()) return false;
       continue;
     }
     if (f.DataType() == ftString || f.DataType() == ftMemo) {
-      std::string a = have.AsString();
-      std::string b = want.AsString();
+      std::string a = have.ToText();
+      std::string b = want.ToText();
       if (options.Contains(loCaseInsensitive)) {
-        a = detail::UpperText(a);
-        b = detail::UpperText(b);
+        a = rtl::UpperCase(a);
+        b = rtl::UpperCase(b);
       }
       if (options.Contains(loPartialKey) ? a.compare(0, b.size(), b) != 0 : a != b) return false;
     } else if (f.DataType() == ftBoolean) {
       if (have.AsBoolean() != want.AsBoolean()) return false;
     } else if (f.IsBlob()) {
-      if (have.Bytes() != want.Bytes()) return false;
-    } else if (have.AsFloat() != want.AsFloat()) {
+      if (have.ToText() != want.ToText()) return false;
+    } else if (have.AsDouble() != want.AsDouble()) {
       return false;
     }
   }
@@ -792,7 +792,7 @@ TDataSet::Row* TDataSet::FindRecord(std::string_view key_fields, const std::vect
   std::vector<Variant> wanted;
   for (std::size_t i = 0; i < keys.size(); ++i) {
     bool textual = keys[i]->DataType() == ftString || keys[i]->DataType() == ftMemo;
-    wanted.push_back(values[i].IsNull() || textual ? values[i] : keys[i]->ToStored(values[i]));
+    wanted.push_back(values[i].IsNullOrEmpty() || textual ? values[i] : keys[i]->ToStored(values[i]));
   }
   if (keys_out != nullptr) *keys_out = keys;
   for (Row* row : view_) {
@@ -887,7 +887,7 @@ void TDataSet::DataEvent(TDataEvent event, const TField* field, int info) {
 
 void TDataSet::SetFilter(std::string text) {
   std::unique_ptr<FilterExpr> expr;
-  if (!detail::Trim(text).empty()) {
+  if (!rtl::Trim(text).empty()) {
     expr = std::make_unique<FilterExpr>();
     expr->expression = detail::FilterExpression::Parse(text);
   }

@@ -37,42 +37,46 @@ engine::ValueType EngineType(TFieldType type) {
 }
 
 engine::Value ByKind(const Variant& value) {
+  if (value.IsInteger()) return engine::Value::Integer(value.AsInt64());
+  if (value.IsText()) return engine::Value::Text(value.RawText());
+  if (value.IsByteArray()) {
+    const std::string& bytes = value.RawText();
+    return engine::Value::BlobOf(engine::Blob(bytes.begin(), bytes.end()));
+  }
   switch (value.Type()) {
-    case VarType::kBoolean:
+    case rtl::varBoolean:
       return engine::Value::Integer(value.AsBoolean() ? 1 : 0);
-    case VarType::kInteger:
-      return engine::Value::Integer(value.AsInteger());
-    case VarType::kFloat:
-      return engine::Value::Float(value.AsFloat());
-    case VarType::kString:
-      return engine::Value::Text(value.AsString());
-    case VarType::kDate:
-      return engine::Value::Date(value.AsFloat());
-    case VarType::kBlob: {
-      const std::string& bytes = value.Bytes();
-      return engine::Value::BlobOf(engine::Blob(bytes.begin(), bytes.end()));
-    }
+    case rtl::varDate:
+      return engine::Value::Date(value.AsDouble());
+    case rtl::varSingle:
+    case rtl::varDouble:
+    case rtl::varCurrency:
+      return engine::Value::Float(value.AsDouble());
     default:
       return engine::Value::Null();
   }
 }
 
+Variant BlobVariant(const engine::Blob& b) {
+  return Variant::ByteArray(std::string(b.begin(), b.end()));
+}
+
 }  // namespace
 
 engine::Value ToEngineValue(const Variant& value, TFieldType type) {
-  if (value.IsNull()) return engine::Value::Null(EngineType(type));
+  if (value.IsNullOrEmpty()) return engine::Value::Null(EngineType(type));
   switch (EngineType(type)) {
     case engine::ValueType::kText:
-      return engine::Value::Text(value.AsString());
+      return engine::Value::Text(value.ToText());
     case engine::ValueType::kInteger:
       return engine::Value::Integer(type == ftBoolean ? (value.AsBoolean() ? 1 : 0)
-                                                      : value.AsInteger());
+                                                      : value.AsInt64());
     case engine::ValueType::kFloat:
-      return engine::Value::Float(value.AsFloat());
+      return engine::Value::Float(value.AsDouble());
     case engine::ValueType::kDate:
-      return engine::Value::Date(value.AsDateTime());
+      return engine::Value::Date(value.AsDateTime().Value());
     case engine::ValueType::kBlob: {
-      std::string bytes = value.Type() == VarType::kBlob ? value.Bytes() : value.AsString();
+      std::string bytes = value.ToText();
       return engine::Value::BlobOf(engine::Blob(bytes.begin(), bytes.end()));
     }
     case engine::ValueType::kNull:
@@ -91,8 +95,10 @@ Variant FromEngineValue(const engine::Value& value, TFieldType type) {
     case ftSmallint:
     case ftInteger:
     case ftWord:
-    case ftLargeint:
     case ftShortint:
+      if (value.Type() == engine::ValueType::kInteger) return IntegerVariant(value.AsInteger());
+      return IntegerVariant(std::llround(value.AsFloat()));
+    case ftLargeint:
       if (value.Type() == engine::ValueType::kInteger) return Variant(value.AsInteger());
       return Variant(static_cast<std::int64_t>(std::llround(value.AsFloat())));
     case ftFloat:
@@ -104,33 +110,33 @@ Variant FromEngineValue(const engine::Value& value, TFieldType type) {
     case ftTime:
     case ftDateTime:
     case ftTimeStamp:
-      return Variant::Date(value.AsDate());
+      return Variant(rtl::TDateTime(value.AsDate()));
     case ftBlob:
-      if (value.Type() == engine::ValueType::kBlob) {
-        const engine::Blob& b = value.AsBlob();
-        return Variant::Blob(std::string(b.begin(), b.end()));
-      }
+      if (value.Type() == engine::ValueType::kBlob) return BlobVariant(value.AsBlob());
       break;
     default:
       break;
   }
   switch (value.Type()) {
     case engine::ValueType::kInteger:
-      return Variant(value.AsInteger());
+      return IntegerVariant(value.AsInteger());
     case engine::ValueType::kFloat:
       return Variant(value.AsFloat());
     case engine::ValueType::kText:
       return Variant(value.AsText());
     case engine::ValueType::kDate:
-      return Variant::Date(value.AsDate());
-    case engine::ValueType::kBlob: {
-      const engine::Blob& b = value.AsBlob();
-      return Variant::Blob(std::string(b.begin(), b.end()));
-    }
+      return Variant(rtl::TDateTime(value.AsDate()));
+    case engine::ValueType::kBlob:
+      return BlobVariant(value.AsBlob());
     case engine::ValueType::kNull:
       break;
   }
   return Variant::Null();
+}
+
+Variant IntegerVariant(std::int64_t value) {
+  if (value >= INT32_MIN && value <= INT32_MAX) return Variant(static_cast<std::int32_t>(value));
+  return Variant(value);
 }
 
 TFieldDef ColumnDef(const engine::ColumnDesc& column, TFieldType number_type,

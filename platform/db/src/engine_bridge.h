@@ -4,7 +4,6 @@
 #pragma once
 
 #include "db/dataset.h"
-#include "db/detail/variant.h"
 #include "db/types.h"
 #include "engine/engine.h"
 
@@ -12,6 +11,9 @@ namespace db::detail {
 
 engine::Value ToEngineValue(const Variant& value, TFieldType type);
 Variant FromEngineValue(const engine::Value& value, TFieldType type);
+// An integer as the class library holds it: Integer when it fits 32 bits,
+// else Int64.
+Variant IntegerVariant(std::int64_t value);
 
 // An engine value read into a record's storage: emplacing it builds the
 // Variant in place.

@@ -114,19 +114,4 @@ rtl::EDatabaseError NotSupported(std::string_view component, std::string_view wh
   return Error(component, "Not supported by this dataset layer: " + std::string(what));
 }
 
-rtl::EConvertError InvalidFloat(std::string_view text) {
-  return rtl::EConvertError(Quote("", text, " is not a valid floating point value"));
-}
-rtl::EConvertError InvalidInteger(std::string_view text) {
-  return rtl::EConvertError(Quote("", text, " is not a valid integer value"));
-}
-rtl::EConvertError InvalidDateTime(std::string_view text, bool with_time) {
-  return rtl::EConvertError(
-      Quote("", text, with_time ? " is not a valid date and time" : " is not a valid date"));
-}
-EVariantTypeCastError VariantCast(std::string_view from, std::string_view to) {
-  return EVariantTypeCastError("Could not convert variant of type (" + std::string(from) +
-                               ") into type (" + std::string(to) + ")");
-}
-
 }  // namespace db::errors

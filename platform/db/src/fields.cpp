@@ -4,8 +4,11 @@
 #include <cmath>
 
 #include "db/dataset.h"
-#include "db/detail/format.h"
 #include "db/errors.h"
+#include "engine_bridge.h"
+#include "rtl/datetime.h"
+#include "rtl/numbers.h"
+#include "rtl/text.h"
 #include "rtl/utf8.h"
 
 namespace db {
@@ -64,16 +67,16 @@ const Variant& TField::Stored() const {
 
 Variant TField::Value() const {
   const Variant& v = Stored();
-  return v.IsNull() ? Variant::Null() : v;
+  return v.IsNullOrEmpty() ? Variant::Null() : v;
 }
 
 void TField::SetValue(const Variant& value) {
   if (dataset_ == nullptr) throw errors::Error("", "Field '" + field_name_ + "' has no dataset");
-  Variant stored = value.IsNull() ? Variant::Null() : ToStored(value);
+  Variant stored = value.IsNullOrEmpty() ? Variant::Null() : ToStored(value);
   dataset_->SetFieldData(*this, stored);
 }
 
-bool TField::IsNull() const { return Stored().IsNull(); }
+bool TField::IsNull() const { return Stored().IsNullOrEmpty(); }
 
 Variant TField::OldValue() const {
   if (dataset_ == nullptr || field_kind_ != fkData) return Variant::Null();
@@ -82,7 +85,7 @@ Variant TField::OldValue() const {
     return Variant::Null();
   }
   const Variant& v = (*original)[static_cast<std::size_t>(slot_)];
-  return v.IsNull() ? Variant::Null() : v;
+  return v.IsNullOrEmpty() ? Variant::Null() : v;
 }
 
 std::string TField::AsString() const { return FormatValue(Stored()); }
@@ -101,22 +104,22 @@ void TField::AccessError(const char* type_name) const {
 
 double TField::AsFloat() const {
   const Variant& v = Stored();
-  return v.IsNull() ? 0 : v.AsFloat();
+  return v.IsNullOrEmpty() ? 0 : v.AsDouble();
 }
 
 std::int64_t TField::AsInteger() const {
   const Variant& v = Stored();
-  return v.IsNull() ? 0 : v.AsInteger();
+  return v.IsNullOrEmpty() ? 0 : v.AsInt64();
 }
 
 double TField::AsDateTime() const {
   const Variant& v = Stored();
-  return v.IsNull() ? 0 : v.AsDateTime();
+  return v.IsNullOrEmpty() ? 0 : v.AsDateTime().Value();
 }
 
 bool TField::AsBoolean() const {
   const Variant& v = Stored();
-  return v.IsNull() ? false : v.AsBoolean();
+  return v.IsNullOrEmpty() ? false : v.AsBoolean();
 }
 
 Variant TField::ToStored(const Variant& value) const { return value; }
@@ -128,7 +131,7 @@ std::string TField::FormatWith(const std::string&, const Variant& stored) const 
 std::string TField::DisplayText() const {
   std::string text;
   const Variant& v = Stored();
-  if (!v.IsNull()) text = display_format_.empty() ? FormatValue(v) : FormatWith(display_format_, v);
+  if (!v.IsNullOrEmpty()) text = display_format_.empty() ? FormatValue(v) : FormatWith(display_format_, v);
   if (OnGetText) {
     TField& self = const_cast<TField&>(*this);
     OnGetText(self, text, true);
@@ -139,7 +142,7 @@ std::string TField::DisplayText() const {
 std::string TField::Text() const {
   std::string text;
   const Variant& v = Stored();
-  if (!v.IsNull()) text = edit_format_.empty() ? FormatValue(v) : FormatWith(edit_format_, v);
+  if (!v.IsNullOrEmpty()) text = edit_format_.empty() ? FormatValue(v) : FormatWith(edit_format_, v);
   if (OnGetText) {
     TField& self = const_cast<TField&>(*this);
     OnGetText(self, text, false);
@@ -162,8 +165,8 @@ void TField::FocusControl() {
 // ---------------------------------------------------------------------------
 
 Variant TStringField::ToStored(const Variant& value) const {
-  if (value.IsNull()) return Variant::Null();
-  std::string text = value.AsString();
+  if (value.IsNullOrEmpty()) return Variant::Null();
+  std::string text = value.ToText();
   if (Size() > 0 && rtl::Utf8Length(text) > static_cast<std::size_t>(Size())) {
     text = rtl::Utf8Substr(text, 0, static_cast<std::size_t>(Size()));
   }
@@ -174,17 +177,17 @@ Variant TStringField::ToStored(const Variant& value) const {
 
 double TStringField::AsFloat() const {
   std::string text = AsString();
-  return text.empty() ? 0 : detail::StrToFloat(text);
+  return text.empty() ? 0 : rtl::StrToFloat(text);
 }
 
 std::int64_t TStringField::AsInteger() const {
   std::string text = AsString();
-  return text.empty() ? 0 : detail::StrToInt(text);
+  return text.empty() ? 0 : rtl::StrToInt64(text);
 }
 
 double TStringField::AsDateTime() const {
   std::string text = AsString();
-  return text.empty() ? 0 : detail::StrToDateTime(text);
+  return text.empty() ? 0 : rtl::StrToDateTime(text).Value();
 }
 
 bool TStringField::AsBoolean() const {
@@ -203,25 +206,23 @@ bool TNumericField::AsBoolean() const { AccessError("Boolean"); }
 double TNumericField::AsDateTime() const { AccessError("DateTime"); }
 
 std::string TNumericField::FormatWith(const std::string& format, const Variant& stored) const {
-  return detail::FormatFloat(format, stored.AsFloat());
+  return rtl::FormatFloat(format, stored.AsDouble());
 }
 
 Variant TFloatField::ToStored(const Variant& value) const {
-  if (value.Type() == detail::VarType::kString) {
-    return Variant(detail::StrToFloat(value.AsString()));
-  }
-  if (value.Type() == detail::VarType::kBlob) AccessError("Float");
-  return Variant(value.AsFloat());
+  if (value.IsText()) return Variant(rtl::StrToFloat(value.RawText()));
+  if (value.IsByteArray()) AccessError("Float");
+  return Variant(value.AsDouble());
 }
 
 Variant TIntegerField::ToStored(const Variant& value) const {
   std::int64_t v = 0;
-  if (value.Type() == detail::VarType::kString) {
-    v = detail::StrToInt(value.AsString());
-  } else if (value.Type() == detail::VarType::kBlob) {
+  if (value.IsText()) {
+    v = rtl::StrToInt64(value.RawText());
+  } else if (value.IsByteArray()) {
     AccessError("Integer");
   } else {
-    v = value.AsInteger();
+    v = value.AsInt64();
   }
   if (v < min_ || v > max_) {
     throw errors::Error(DataSet() != nullptr ? DataSet()->Name() : "",
@@ -229,14 +230,13 @@ Variant TIntegerField::ToStored(const Variant& value) const {
                             DisplayName() + "'. The allowed range is " + std::to_string(min_) +
                             " to " + std::to_string(max_));
   }
-  return Variant(v);
+  return max_ > INT32_MAX ? Variant(v) : detail::IntegerVariant(v);
 }
 
 Variant TBooleanField::ToStored(const Variant& value) const {
-  if (value.Type() == detail::VarType::kString) {
-    std::string text = value.AsString();
-    std::string upper;
-    for (char c : text) upper += static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+  if (value.IsText()) {
+    const std::string& text = value.RawText();
+    const std::string upper = rtl::UpperCase(text);
     if (upper == "TRUE" || upper == "T" || upper == "Y" || upper == "YES") return Variant(true);
     if (upper == "FALSE" || upper == "F" || upper == "N" || upper == "NO") return Variant(false);
     throw errors::Error(
@@ -249,28 +249,24 @@ Variant TBooleanField::ToStored(const Variant& value) const {
 double TBooleanField::AsFloat() const { AccessError("Float"); }
 
 std::string TBooleanField::FormatValue(const Variant& stored) const {
-  if (stored.IsNull()) return "";
+  if (stored.IsNullOrEmpty()) return "";
   return stored.AsBoolean() ? "True" : "False";
 }
 
 Variant TDateTimeField::ToStored(const Variant& value) const {
-  if (value.Type() == detail::VarType::kString) {
-    return Variant::Date(detail::StrToDateTime(value.AsString()));
-  }
-  if (value.Type() == detail::VarType::kBlob || value.Type() == detail::VarType::kBoolean) {
-    AccessError("DateTime");
-  }
-  return Variant::Date(value.AsFloat());
+  if (value.IsText()) return Variant(rtl::StrToDateTime(value.RawText()));
+  if (value.IsByteArray() || value.Type() == rtl::varBoolean) AccessError("DateTime");
+  return Variant(rtl::TDateTime(value.AsDouble()));
 }
 
 std::int64_t TDateTimeField::AsInteger() const { AccessError("Integer"); }
 
 std::string TDateTimeField::FormatWith(const std::string& format, const Variant& stored) const {
-  return detail::FormatDateTime(format, stored.AsFloat());
+  return rtl::FormatDateTime(format, rtl::TDateTime(stored.AsDouble()));
 }
 
 Variant TBlobField::ToStored(const Variant& value) const {
-  return Variant::Blob(value.Type() == detail::VarType::kBlob ? value.Bytes() : value.AsString());
+  return Variant::ByteArray(value.ToText());
 }
 
 double TBlobField::AsFloat() const { AccessError("Float"); }
@@ -279,7 +275,7 @@ double TBlobField::AsDateTime() const { AccessError("DateTime"); }
 bool TBlobField::AsBoolean() const { AccessError("Boolean"); }
 
 Variant TMemoField::ToStored(const Variant& value) const {
-  std::string text = value.Type() == detail::VarType::kBlob ? value.Bytes() : value.AsString();
+  std::string text = value.ToText();
   if (text.empty()) return Variant::Null();
   return Variant(std::move(text));
 }

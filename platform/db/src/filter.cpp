@@ -122,23 +122,22 @@ class Comparison : public FilterExpression {
   bool Test(const TDataSet& ds) const override {
     Variant a = left_.Value(ds);
     Variant b = right_.Value(ds);
-    if (a.IsNull() || b.IsNull()) {
-      if (op_ == "=") return a.IsNull() && b.IsNull();
-      if (op_ == "<>") return a.IsNull() != b.IsNull();
+    if (a.IsNullOrEmpty() || b.IsNullOrEmpty()) {
+      if (op_ == "=") return a.IsNullOrEmpty() && b.IsNullOrEmpty();
+      if (op_ == "<>") return a.IsNullOrEmpty() != b.IsNullOrEmpty();
       return false;
     }
     int cmp = 0;
-    bool textual = a.Type() == VarType::kString || b.Type() == VarType::kString;
-    if (textual && !(a.IsNumeric() || a.Type() == VarType::kDate) &&
-        !(b.IsNumeric() || b.Type() == VarType::kDate)) {
-      std::string x = a.AsString(), y = b.AsString();
+    const bool textual = a.IsText() || b.IsText();
+    if (textual && !(a.IsInteger() || a.IsFloat()) && !(b.IsInteger() || b.IsFloat())) {
+      std::string x = a.ToText(), y = b.ToText();
       if (!y.empty() && y.back() == '*' && (op_ == "=" || op_ == "<>")) {
         bool starts = x.compare(0, y.size() - 1, y, 0, y.size() - 1) == 0;
         return op_ == "=" ? starts : !starts;
       }
       cmp = x < y ? -1 : (x > y ? 1 : 0);
     } else {
-      double x = a.AsFloat(), y = b.AsFloat();
+      double x = a.AsDouble(), y = b.AsDouble();
       cmp = x < y ? -1 : (x > y ? 1 : 0);
     }
     if (op_ == "=") return cmp == 0;
@@ -158,7 +157,7 @@ class Comparison : public FilterExpression {
 class NullTest : public FilterExpression {
  public:
   NullTest(Operand o, bool negate) : operand_(std::move(o)), negate_(negate) {}
-  bool Test(const TDataSet& ds) const override { return operand_.Value(ds).IsNull() != negate_; }
+  bool Test(const TDataSet& ds) const override { return operand_.Value(ds).IsNullOrEmpty() != negate_; }
 
  private:
   Operand operand_;
@@ -204,7 +203,7 @@ class Parser {
   }
   const Token& Peek() const { return tokens_[pos_]; }
   bool IsWord(const char* word) const {
-    return Peek().kind == Tok::kIdent && SameText(Peek().text, word);
+    return Peek().kind == Tok::kIdent && rtl::SameText(Peek().text, word);
   }
 
   std::unique_ptr<FilterExpression> ParseOr() {
@@ -269,7 +268,7 @@ class Parser {
         }
         break;
       case Tok::kIdent:
-        if (SameText(t.text, "NULL")) {
+        if (rtl::SameText(t.text, "NULL")) {
           o.literal = Variant::Null();
         } else {
           o.field = t.text;

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "db/detail/variant.h"
+#include "db/types.h"
 
 namespace db {
 class TDataSet;

@@ -44,8 +44,8 @@ std::unique_ptr<engine::Connection> TFDConnection::DoLogon() {
 }
 
 bool TFDConnection::IsOpenOn(std::string_view database, std::string_view user) const {
-  return Connected() && detail::SameText(params_.Values("Database"), database) &&
-         detail::SameText(params_.Values("User_Name"), user);
+  return Connected() && rtl::SameText(params_.Values("Database"), database) &&
+         rtl::SameText(params_.Values("User_Name"), user);
 }
 
 TFDQuery::~TFDQuery() = default;
@@ -99,7 +99,7 @@ void TFDQuery::WriteRecord(TUpdateKind kind) {
   auto is_key = [&](const TField& f) {
     if (f.ProviderFlags().Contains(pfInKey)) return true;
     for (const std::string& k : extra_keys) {
-      if (detail::SameText(k, f.FieldName())) return true;
+      if (rtl::SameText(k, f.FieldName())) return true;
     }
     return false;
   };
@@ -126,7 +126,7 @@ void TFDQuery::WriteRecord(TUpdateKind kind) {
     for (const TField* f : finders) {
       where += where.empty() ? " WHERE " : " AND ";
       Variant old = f->OldValue();
-      if (old.IsNull()) {
+      if (old.IsNullOrEmpty()) {
         where += ColumnSql(f->FieldName()) + " IS NULL";
       } else {
         std::string bind = "OLD_" + std::to_string(++n);

@@ -62,7 +62,7 @@ std::vector<std::string> ParseParamNames(std::string_view sql) {
       sql,
       [&](std::string_view name) {
         for (const std::string& n : names) {
-          if (detail::SameText(n, name)) return;
+          if (rtl::SameText(n, name)) return;
         }
         names.emplace_back(name);
       },
@@ -81,27 +81,18 @@ void TParam::SetValue(const Variant& value) {
   value_ = value;
   bound_ = true;
   if (data_type_ != ftUnknown) return;
-  switch (value.Type()) {
-    case detail::VarType::kBoolean:
-      data_type_ = ftBoolean;
-      break;
-    case detail::VarType::kInteger:
-      data_type_ = ftInteger;
-      break;
-    case detail::VarType::kFloat:
-      data_type_ = ftFloat;
-      break;
-    case detail::VarType::kString:
-      data_type_ = ftString;
-      break;
-    case detail::VarType::kDate:
-      data_type_ = ftDateTime;
-      break;
-    case detail::VarType::kBlob:
-      data_type_ = ftBlob;
-      break;
-    default:
-      break;
+  if (value.IsInteger()) {
+    data_type_ = ftInteger;
+  } else if (value.IsText()) {
+    data_type_ = ftString;
+  } else if (value.IsByteArray()) {
+    data_type_ = ftBlob;
+  } else if (value.Type() == rtl::varBoolean) {
+    data_type_ = ftBoolean;
+  } else if (value.Type() == rtl::varDate) {
+    data_type_ = ftDateTime;
+  } else if (value.IsFloat()) {
+    data_type_ = ftFloat;
   }
 }
 
@@ -120,7 +111,7 @@ void TParam::AssignField(const TField& field) { AssignFieldValue(field, field.Va
 
 void TParam::AssignFieldValue(const TField& field, const Variant& value) {
   data_type_ = field.DataType();
-  value_ = value.IsNull() ? Variant::Null() : value;
+  value_ = value.IsNullOrEmpty() ? Variant::Null() : value;
   bound_ = true;
 }
 
@@ -145,7 +136,7 @@ TParam& TParams::Items(int index) const {
 
 TParam* TParams::FindParam(std::string_view name) const {
   for (const auto& p : items_) {
-    if (detail::SameText(p->Name(), name)) return p.get();
+    if (rtl::SameText(p->Name(), name)) return p.get();
   }
   return nullptr;
 }

@@ -90,7 +90,7 @@ void TUpdateSQL::SetParams(TUpdateKind kind) {
   for (int i = 0; i < params.Count(); ++i) {
     TParam& p = params[i];
     std::string_view name = p.Name();
-    const bool old = name.size() > 4 && detail::SameText(name.substr(0, 4), "OLD_");
+    const bool old = name.size() > 4 && rtl::SameText(name.substr(0, 4), "OLD_");
     if (old) name.remove_prefix(4);
     TField* field = dataset_->FindField(name);
     if (field == nullptr) continue;

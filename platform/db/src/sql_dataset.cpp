@@ -161,8 +161,8 @@ void TCustomSQLDataSet::PrepareOn(TCustomConnection& connection) {
   }
   ReleaseStatement();
   std::string text = sql_.Text();
-  if (detail::Trim(text).empty()) throw errors::NoSQLStatement(Name());
-  std::string_view body = detail::Trim(text);
+  const std::string body = rtl::Trim(text);
+  if (body.empty()) throw errors::NoSQLStatement(Name());
   statement_ = connection.Guard([&] { return connection.Handle()->Prepare(body); });
   prepared_on_ = &connection;
   prepared_version_ = sql_.Version();
@@ -171,7 +171,7 @@ void TCustomSQLDataSet::PrepareOn(TCustomConnection& connection) {
   for (const std::string& name : statement_->ParamNames()) {
     int index = -1;
     for (int i = 0; i < params_.Count(); ++i) {
-      if (detail::SameText(params_[i].Name(), name)) index = i;
+      if (rtl::SameText(params_[i].Name(), name)) index = i;
     }
     bind_map_.push_back(index);
   }

@@ -1,22 +1,29 @@
-// Small text helpers of the dataset layer: ASCII case-insensitive
-// comparison of names, upper-casing of UTF-8 text for case-insensitive
-// searches, and splitting of "A;B" field lists.
+// Small helpers of the dataset layer: splitting of "A;B" field lists and a
+// scope guard. Text comparison and case mapping come from the runtime.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "rtl/text.h"
 
 namespace db::detail {
 
-bool SameText(std::string_view a, std::string_view b);
-std::string UpperAscii(std::string_view text);
-// Upper case for ASCII and the Latin-1 letters (à..þ), which covers the
-// system's Portuguese and Spanish texts.
-std::string UpperText(std::string_view text);
 // "A; B;C" -> {"A", "B", "C"}; empty parts are dropped.
-std::vector<std::string> SplitFieldNames(std::string_view names);
-std::string_view Trim(std::string_view text);
+inline std::vector<std::string> SplitFieldNames(std::string_view names) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  while (start <= names.size()) {
+    std::size_t end = names.find(';', start);
+    if (end == std::string_view::npos) end = names.size();
+    std::string part = rtl::Trim(names.substr(start, end - start));
+    if (!part.empty()) out.push_back(std::move(part));
+    start = end + 1;
+  }
+  return out;
+}
 
 // A scope guard: runs `f` when it goes out of scope.
 template <typename F>

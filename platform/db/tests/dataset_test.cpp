@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "db/client_dataset.h"
-#include "db/detail/format.h"
+#include "rtl/datetime.h"
 #include "db/errors.h"
 #include "test_util.h"
 
@@ -15,6 +15,11 @@ using testing::ErrorOf;
 
 // A client dataset whose cached changes are "written" to a log; the record
 // with ID `fail_id` fails.
+// Days since 30/12/1899.
+double Days(int y, int m, int d, int h = 0, int n = 0) {
+  return (rtl::EncodeDate(y, m, d) + rtl::EncodeTime(h, n, 0, 0).Value()).Value();
+}
+
 class LoggingDataSet : public TClientDataSet {
  public:
   std::vector<std::string> log;
@@ -27,8 +32,8 @@ class LoggingDataSet : public TClientDataSet {
       throw rtl::EDatabaseError("ORA-00001: unique constraint (NAVIR.PK_T) violated");
     }
     log.push_back(std::string(kKinds[kind]) + " " + FieldByName("ID").AsString() + " old " +
-                  FieldByName("ID").OldValue().AsString() + " " + FieldByName("NOME").AsString() +
-                  "/" + FieldByName("NOME").OldValue().AsString());
+                  FieldByName("ID").OldValue().ToText() + " " + FieldByName("NOME").AsString() +
+                  "/" + FieldByName("NOME").OldValue().ToText());
   }
 };
 
@@ -41,8 +46,8 @@ class DataSetTest : public ::testing::Test {
     ds.FieldDefs().Add("VALOR", ftFloat);
     ds.FieldDefs().Add("DATA", ftDateTime);
     ds.CreateDataSet();
-    AddRow(1, "Alfa", 1.5, detail::EncodeDateTime(2020, 2, 1));
-    AddRow(2, "beta", 2, detail::EncodeDateTime(2020, 2, 1, 10, 30));
+    AddRow(1, "Alfa", 1.5, Days(2020, 2, 1));
+    AddRow(2, "beta", 2, Days(2020, 2, 1, 10, 30));
     AddRow(3, "Gama", Variant::Null(), Variant::Null());
     ds.First();
   }
@@ -51,7 +56,7 @@ class DataSetTest : public ::testing::Test {
     ds.FieldByName("ID").SetAsInteger(id);
     ds.FieldByName("NOME").SetAsString(nome);
     ds.FieldByName("VALOR").SetValue(valor);
-    ds.FieldByName("DATA").SetValue(data.IsNull() ? data : Variant::Date(data.AsFloat()));
+    ds.FieldByName("DATA").SetValue(data.IsNull() ? data : Variant(rtl::TDateTime(data.AsDouble())));
     ds.Post();
   }
   std::vector<std::string> Ids() {
@@ -167,7 +172,7 @@ TEST_F(DataSetTest, FieldTextFormsAndConversions) {
   nome.SetAsString("Ação");
   EXPECT_EQ(nome.AsString(), "Ação");
   data.SetAsString("05/06/2021");
-  EXPECT_EQ(data.AsDateTime(), detail::EncodeDateTime(2021, 6, 5));
+  EXPECT_EQ(data.AsDateTime(), Days(2021, 6, 5));
   nome.SetAsString("T");
   EXPECT_TRUE(nome.AsBoolean());
   nome.Clear();
@@ -342,7 +347,7 @@ TEST_F(DataSetTest, LocateWithBothOptionsAndSeveralFields) {
   for (const Case& c : cases) {
     ds.First();
     bool found = ds.Locate(c.fields, c.values, c.options);
-    EXPECT_EQ(found, c.id != 0) << c.fields << " " << c.values[0].AsString();
+    EXPECT_EQ(found, c.id != 0) << c.fields << " " << c.values[0].ToText();
     // A miss does not move.
     EXPECT_EQ(ds.FieldByName("ID").AsInteger(), found ? c.id : 1) << c.fields;
   }
@@ -390,8 +395,8 @@ TEST_F(DataSetTest, CachedUpdatesKeepChangesUntilCommitOrCancel) {
   ds.Post();
   EXPECT_TRUE(ds.UpdatesPending());
   EXPECT_EQ(ds.UpdateStatus(), usModified);
-  EXPECT_EQ(ds.FieldByName("NOME").OldValue().AsString(), "Alfa");
-  EXPECT_EQ(ds.FieldByName("NOME").NewValue().AsString(), "Alterado");
+  EXPECT_EQ(ds.FieldByName("NOME").OldValue().ToText(), "Alfa");
+  EXPECT_EQ(ds.FieldByName("NOME").NewValue().ToText(), "Alterado");
   ds.Next();
   ds.Delete();
   AddRow(4, "Novo", 4, Variant::Null());
@@ -410,7 +415,7 @@ TEST_F(DataSetTest, CachedUpdatesKeepChangesUntilCommitOrCancel) {
   ds.Post();
   ds.CommitUpdates();
   EXPECT_FALSE(ds.UpdatesPending());
-  EXPECT_EQ(ds.FieldByName("NOME").OldValue().AsString(), "Outro");
+  EXPECT_EQ(ds.FieldByName("NOME").OldValue().ToText(), "Outro");
   ds.CancelUpdates();
   EXPECT_EQ(ds.FieldByName("NOME").AsString(), "Outro");
 }

@@ -60,32 +60,11 @@ rtl::Variant TDBPipeline::FieldValue(std::string_view field) const {
 }
 
 rtl::Variant PipelineValue(const db::TField& field) {
-  if (field.IsNull()) return rtl::Variant::Null();
-  switch (field.DataType()) {
-    case db::ftDate:
-    case db::ftTime:
-    case db::ftDateTime:
-    case db::ftTimeStamp:
-      return rtl::Variant(rtl::TDateTime(field.AsDateTime()));
-    case db::ftSmallint:
-    case db::ftShortint:
-    case db::ftWord:
-    case db::ftInteger:
-      return rtl::Variant(static_cast<std::int32_t>(field.AsInteger()));
-    case db::ftLargeint:
-      return rtl::Variant(field.AsInteger());
-    case db::ftFloat:
-    case db::ftCurrency:
-    case db::ftBCD:
-    case db::ftFMTBcd:
-      return rtl::Variant(field.AsFloat());
-    case db::ftBoolean:
-      return rtl::Variant(field.AsBoolean());
-    case db::ftBlob:
-      return rtl::Variant::NarrowString(field.Value().Bytes());
-    default:
-      return rtl::Variant(field.AsString());
+  // A blob's bytes reach the report's images and memos as a narrow string.
+  if (field.DataType() == db::ftBlob && !field.IsNull()) {
+    return rtl::Variant::NarrowString(field.Value().RawText());
   }
+  return field.Value();
 }
 
 }  // namespace report

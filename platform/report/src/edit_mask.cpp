@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "rtl/text.h"
+
 namespace report::detail {
 namespace {
 
@@ -26,10 +28,8 @@ std::vector<std::string> Characters(std::string_view text) {
 enum class CaseMode { Keep, Upper, Lower };
 
 std::string ApplyCase(const std::string& ch, CaseMode mode) {
-  if (ch.size() != 1 || mode == CaseMode::Keep) return ch;
-  char c = ch[0];
-  return std::string(
-      1, static_cast<char>(mode == CaseMode::Upper ? std::toupper(c) : std::tolower(c)));
+  if (mode == CaseMode::Keep) return ch;
+  return mode == CaseMode::Upper ? rtl::UpperCase(ch) : rtl::LowerCase(ch);
 }
 
 }  // namespace

@@ -63,8 +63,8 @@ TEST(DataSetPipeline, ValuesByFieldType) {
        {"ATIVO", db::ftBoolean},
        {"FOTO", db::ftBlob},
        {"OBS", db::ftMemo}},
-      {{1, std::int64_t{5000000000}, "Ação", 2.5, db::Variant::Date(45000.5), true,
-        db::Variant::Blob(std::string("\x89PNG\0x", 6)), "linha"},
+      {{1, std::int64_t{5000000000}, "Ação", 2.5, db::Variant(rtl::TDateTime(45000.5)), true,
+        db::Variant::ByteArray(std::string("\x89PNG\0x", 6)), "linha"},
        {2, db::Variant::Null(), db::Variant::Null(), db::Variant::Null(), db::Variant::Null(),
         db::Variant::Null(), db::Variant::Null(), db::Variant::Null()}}));
   db::TClientDataSet* ds = &rows.client;

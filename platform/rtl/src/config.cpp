@@ -13,20 +13,12 @@
 #include <sstream>
 
 #include "rtl/exceptions.h"
+#include "rtl/text.h"
 
 namespace rtl {
 namespace {
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
+bool EqualsNoCase(std::string_view a, std::string_view b) { return SameText(a, b); }
 
 std::string_view TrimBlanks(std::string_view s) {
   std::size_t b = 0;
@@ -121,15 +113,24 @@ Configuration Configuration::LoadFile(const std::string& path) {
   return config;
 }
 
-std::string Configuration::DefaultPath() {
-  if (const char* explicit_path = std::getenv("OSTRIVEL_CONFIG"); explicit_path && *explicit_path) {
+const ConfigurationNames& Configuration::Names() {
+  static const ConfigurationNames names{OST_CONFIG_VARIABLE, OST_CONFIG_FOLDER, OST_CONFIG_FILE};
+  return names;
+}
+
+std::string Configuration::DefaultPath() { return DefaultPath(Names()); }
+
+std::string Configuration::DefaultPath(const ConfigurationNames& names) {
+  const std::string in_folder = "/" + names.folder + "/" + names.file;
+  if (const char* explicit_path = std::getenv(names.variable.c_str());
+      explicit_path && *explicit_path) {
     return explicit_path;
   }
   if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) {
-    return std::string(xdg) + "/ostrivel/ostrivel.conf";
+    return std::string(xdg) + in_folder;
   }
   const char* home = std::getenv("HOME");
-  return std::string(home && *home ? home : ".") + "/.config/ostrivel/ostrivel.conf";
+  return std::string(home && *home ? home : ".") + "/.config" + in_folder;
 }
 
 const Configuration& Configuration::Current() {

@@ -14,7 +14,7 @@ namespace rtl::detail {
 template <typename T>
 T ValueOrConvertError(std::optional<T> value, std::string_view text, std::string_view what) {
   if (value) return *value;
-  throw EConvertError("'" + std::string(text) + "' is not a valid " + std::string(what));
+  throw NotValidError(text, what);
 }
 
 }  // namespace rtl::detail

@@ -7,9 +7,8 @@
 #include "rtl/utf8.h"
 
 namespace rtl {
-namespace {
 
-char32_t ToUpper(char32_t c) {
+char32_t UpperChar(char32_t c) {
   if (c >= 'a' && c <= 'z') return c - 32;
   if (c < 0xE0) return c;
   if (c <= 0xFE) return c == 0xF7 ? c : c - 32;
@@ -23,7 +22,7 @@ char32_t ToUpper(char32_t c) {
   return c;
 }
 
-char32_t ToLower(char32_t c) {
+char32_t LowerChar(char32_t c) {
   if (c >= 'A' && c <= 'Z') return c + 32;
   if (c < 0xC0) return c;
   if (c <= 0xDE) return c == 0xD7 ? c : c + 32;
@@ -36,6 +35,8 @@ char32_t ToLower(char32_t c) {
   }
   return c;
 }
+
+namespace {
 
 template <typename Map>
 std::string MapCase(std::string_view text, Map map) {
@@ -90,16 +91,25 @@ std::string TrimRight(std::string_view text) {
 
 std::string Trim(std::string_view text) { return TrimLeft(TrimRight(text)); }
 
-std::string UpperCase(std::string_view text) { return MapCase(text, ToUpper); }
+std::string UpperCase(std::string_view text) { return MapCase(text, UpperChar); }
 
-std::string LowerCase(std::string_view text) { return MapCase(text, ToLower); }
+std::string LowerCase(std::string_view text) { return MapCase(text, LowerChar); }
 
 int AnsiCompareText(std::string_view a, std::string_view b) {
   int c = UpperCase(a).compare(UpperCase(b));
   return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
-bool SameText(std::string_view a, std::string_view b) { return AnsiCompareText(a, b) == 0; }
+bool SameText(std::string_view a, std::string_view b) {
+  // Case mapping keeps every character's encoded length.
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (x >= 0x80 || y >= 0x80) return AnsiCompareText(a.substr(i), b.substr(i)) == 0;
+    if (UpperChar(x) != UpperChar(y)) return false;
+  }
+  return true;
+}
 
 std::string StringReplace(std::string_view text, std::string_view old_pattern,
                           std::string_view new_pattern, ReplaceFlags flags) {

@@ -48,6 +48,8 @@ std::string TypeName(TVarType type) {
       return "String";
     case varUString:
       return "UnicodeString";
+    case varByteArray:
+      return "Array Byte";
     default:
       return "$" + std::to_string(type);
   }
@@ -76,6 +78,41 @@ Variant Variant::WideString(std::string value) {
   Variant v(std::move(value));
   v.type_ = varOleStr;
   return v;
+}
+
+Variant Variant::ByteArray(std::string bytes) {
+  Variant v(std::move(bytes));
+  v.type_ = varByteArray;
+  return v;
+}
+
+void Variant::Swap(Variant& other) noexcept {
+  if (HoldsText() && other.HoldsText()) {
+    text_.swap(other.text_);
+  } else if (HoldsText()) {
+    const std::uint64_t bits = other.bits_;
+    new (&other.text_) std::string(std::move(text_));
+    text_.~basic_string();
+    bits_ = bits;
+  } else if (other.HoldsText()) {
+    other.Swap(*this);
+    return;
+  } else {
+    std::swap(bits_, other.bits_);
+  }
+  std::swap(type_, other.type_);
+}
+
+const std::string& Variant::RawText() const {
+  static const std::string kNone;
+  return HoldsText() ? text_ : kNone;
+}
+
+bool Variant::operator==(const Variant& other) const {
+  if (type_ != other.type_) return false;
+  if (HoldsText()) return text_ == other.text_;
+  if (type_ == varSingle || type_ == varDouble || type_ == varDate) return Real() == other.Real();
+  return bits_ == other.bits_;
 }
 
 bool Variant::IsText() const {
@@ -109,12 +146,12 @@ void Variant::CastError(TVarType target) const {
 
 std::int64_t Variant::IntegerValue(TVarType target) const {
   if (type_ == varByte || type_ == varWord || type_ == varLongWord || type_ == varUInt64) {
-    if (uint_ > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+    if (bits_ > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
       Overflow(type_, target);
     }
-    return static_cast<std::int64_t>(uint_);
+    return static_cast<std::int64_t>(bits_);
   }
-  return int_;
+  return Int();
 }
 
 std::string Variant::AsString() const {
@@ -135,13 +172,13 @@ std::int64_t Variant::Int64Value(TVarType target) const {
     case varEmpty:
       return 0;
     case varBoolean:
-      return int_ != 0 ? -1 : 0;
+      return Int() != 0 ? -1 : 0;
     case varCurrency:
-      return rounded(int_ / 10000.0);
+      return rounded(Int() / 10000.0);
     case varSingle:
     case varDouble:
     case varDate:
-      return rounded(real_);
+      return rounded(Real());
     default:
       break;
   }
@@ -162,20 +199,20 @@ int Variant::AsInteger() const {
 
 double Variant::AsDouble() const {
   if (IsInteger()) {
-    return type_ == varUInt64 ? static_cast<double>(uint_)
+    return type_ == varUInt64 ? static_cast<double>(bits_)
                               : static_cast<double>(IntegerValue(varDouble));
   }
   switch (type_) {
     case varEmpty:
       return 0;
     case varBoolean:
-      return int_ != 0 ? -1 : 0;
+      return Int() != 0 ? -1 : 0;
     case varSingle:
     case varDouble:
     case varDate:
-      return real_;
+      return Real();
     case varCurrency:
-      return int_ / 10000.0;
+      return Int() / 10000.0;
     default:
       break;
   }
@@ -186,7 +223,7 @@ double Variant::AsDouble() const {
 }
 
 Currency Variant::AsCurrency() const {
-  if (type_ == varCurrency) return Currency{int_};
+  if (type_ == varCurrency) return Currency{Int()};
   if (type_ == varNull || (IsText() && !TryStrToFloat(text_))) CastError(varCurrency);
   return Currency::FromDouble(AsDouble());
 }
@@ -208,7 +245,7 @@ bool Variant::AsBoolean() const {
     CastError(varBoolean);
   }
   if (type_ == varNull) CastError(varBoolean);
-  if (type_ == varBoolean) return int_ != 0;
+  if (type_ == varBoolean) return Int() != 0;
   return AsDouble() != 0;
 }
 
@@ -223,20 +260,20 @@ std::string VarTypeAsText(TVarType type) { return TypeName(type); }
 std::string VarToStr(const Variant& value) { return value.ToText(); }
 
 std::string Variant::ToText() const {
-  if (IsText()) return text_;
-  if (type_ == varUInt64) return std::to_string(uint_);
+  if (HoldsText()) return text_;
+  if (type_ == varUInt64) return std::to_string(bits_);
   if (IsInteger()) return IntToStr(IntegerValue(varInt64));
   switch (type_) {
     case varBoolean:
-      return int_ != 0 ? "True" : "False";
+      return Int() != 0 ? "True" : "False";
     case varSingle:
-      return FloatToStrF(real_, TFloatFormat::General, 7, 0);
+      return FloatToStrF(Real(), TFloatFormat::General, 7, 0);
     case varDouble:
-      return FloatToStr(real_);
+      return FloatToStr(Real());
     case varCurrency:
-      return CurrToStr(Currency{int_});
+      return CurrToStr(Currency{Int()});
     case varDate:
-      return DateTimeToStr(TDateTime(real_));
+      return DateTimeToStr(TDateTime(Real()));
     default:
       return {};
   }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 
 #include "rtl/exceptions.h"
@@ -93,6 +94,30 @@ TEST(Configuration, FolderPathIsNamedAsAFolder) {
     EXPECT_EQ(e.Message(), "Configuration file " + path + " is a folder, not a file");
   }
   rmdir(path.c_str());
+}
+
+}  // namespace
+}  // namespace rtl
+
+namespace rtl {
+namespace {
+
+// The layer looks where the names it is given say, and nowhere of its own.
+TEST(Configuration, DefaultPathFollowsTheGivenNames) {
+  const ConfigurationNames names{"RTL_TEST_CONFIG", "sistema", "sistema.ini"};
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  const std::string saved_xdg = xdg != nullptr ? xdg : "";
+  ::unsetenv("RTL_TEST_CONFIG");
+  ::setenv("XDG_CONFIG_HOME", "/x/config", 1);
+  EXPECT_EQ(Configuration::DefaultPath(names), "/x/config/sistema/sistema.ini");
+  ::unsetenv("XDG_CONFIG_HOME");
+  const char* home = std::getenv("HOME");
+  EXPECT_EQ(Configuration::DefaultPath(names),
+            std::string(home && *home ? home : ".") + "/.config/sistema/sistema.ini");
+  ::setenv("RTL_TEST_CONFIG", "/etc/outro.ini", 1);
+  EXPECT_EQ(Configuration::DefaultPath(names), "/etc/outro.ini");
+  ::unsetenv("RTL_TEST_CONFIG");
+  if (xdg != nullptr) ::setenv("XDG_CONFIG_HOME", saved_xdg.c_str(), 1);
 }
 
 }  // namespace

@@ -38,6 +38,7 @@ TEST_F(VariantTest, TypeClasses) {
       {Variant::NarrowString("texto"), varString, "String"},
       {Variant::WideString("texto"), varOleStr, "OleStr"},
       {Variant(true), varBoolean, "Boolean"},
+      {Variant::ByteArray("\x01\x02"), varByteArray, "Array Byte"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(VarType(c.value), c.type) << c.name;
@@ -118,6 +119,54 @@ TEST_F(VariantTest, Conversions) {
   EXPECT_TRUE(Variant("2").AsBoolean());
   EXPECT_FALSE(Variant(0.0).AsBoolean());
   EXPECT_EQ(Variant(7).AsString(), "7");
+}
+
+TEST_F(VariantTest, ByteArrayReadsOnlyAsItsBytes) {
+  const Variant blob = Variant::ByteArray(std::string("a\0b", 3));
+  EXPECT_EQ(VarToStr(blob), std::string("a\0b", 3));
+  EXPECT_EQ(blob.RawText(), std::string("a\0b", 3));
+  EXPECT_FALSE(blob.IsText());
+  try {
+    blob.AsDouble();
+    FAIL();
+  } catch (const EVariantTypeCastError& e) {
+    EXPECT_EQ(e.Message(), "Could not convert variant of type (Array Byte) into type (Double)");
+  }
+  EXPECT_THROW(blob.AsBoolean(), EVariantTypeCastError);
+  EXPECT_EQ(Variant(12).RawText(), "");
+}
+
+// Copies and moves between a text and a number keep both sides whole (the
+// text and the number share one slot).
+TEST_F(VariantTest, CopiesAndMovesAcrossKinds) {
+  const std::string long_text(100, 'x');
+  Variant a(long_text), b(2.5), c = Variant::Null();
+  a = b;
+  EXPECT_EQ(a, Variant(2.5));
+  b = Variant(long_text);
+  EXPECT_EQ(b.ToText(), long_text);
+  c = std::move(b);
+  EXPECT_EQ(c.ToText(), long_text);
+  Variant d(std::move(c));
+  EXPECT_EQ(d.ToText(), long_text);
+  d = Variant(7);
+  EXPECT_EQ(d.AsInteger(), 7);
+  Variant e = Variant::ByteArray("zz");
+  std::swap(d, e);
+  EXPECT_EQ(d, Variant::ByteArray("zz"));
+  EXPECT_EQ(e, Variant(7));
+  EXPECT_EQ(sizeof(Variant), 40u);
+}
+
+TEST_F(VariantTest, EqualityIsSameTypeAndValue) {
+  EXPECT_EQ(Variant("1"), Variant("1"));
+  EXPECT_NE(Variant("1"), Variant(1));
+  EXPECT_NE(Variant(1), Variant(std::int64_t{1}));
+  EXPECT_NE(Variant("a"), Variant::NarrowString("a"));
+  EXPECT_EQ(Variant::Null(), Variant::Null());
+  EXPECT_NE(Variant::Null(), Variant());
+  EXPECT_EQ(Variant(EncodeDate(2024, 1, 2)), Variant(EncodeDate(2024, 1, 2)));
+  EXPECT_NE(Variant(EncodeDate(2024, 1, 2)), Variant(EncodeDate(2024, 1, 2).Value()));
 }
 
 }  // namespace

@@ -30,8 +30,7 @@ TCustomForm* SenderForm(TObject* sender) {
 TComponent& FindTarget(TCustomForm& form, const std::string& name) {
   TComponent* found = form.FindComponent(name);
   if (found == nullptr) {
-    throw EUiError("the form " + form.Name() + " (" + form.ClassName() +
-                   ") has no component named " + name);
+    throw EUiError(text::NoComponentNamed(form.Name(), form.ClassName(), name));
   }
   return *found;
 }
@@ -41,7 +40,7 @@ T& TargetAs(TCustomForm& form, const std::string& name, const char* what) {
   TComponent& target = FindTarget(form, name);
   auto* typed = dynamic_cast<T*>(&target);
   if (typed == nullptr) {
-    throw EUiError(name + " (" + target.ClassName() + ") is not " + what);
+    throw EUiError(text::NotOfKind(name, target.ClassName(), what));
   }
   return *typed;
 }
@@ -71,12 +70,11 @@ void DoAction(TCustomForm& form, const UiAction& action) {
         control->UserClick();
       } else if (auto* item = dynamic_cast<TMenuItem*>(&target)) {
         if (!item->Enabled() || !item->Visible()) {
-          throw EUiError("cannot click " + item->Name() + " (TMenuItem): it is " +
-                         (item->Enabled() ? "hidden" : "disabled"));
+          throw EUiError(text::MenuItemNotClickable(item->Name(), item->Enabled()));
         }
         item->Click();
       } else {
-        throw EUiError("cannot click " + target.Name() + " (" + target.ClassName() + ")");
+        throw EUiError(text::CannotClick(target.Name(), target.ClassName()));
       }
       break;
     }

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
+#include "rtl/datetime.h"
 #include "rtl/exceptions.h"
 #include "rtl/utf8.h"
 #include "text_detail.h"
@@ -132,7 +134,7 @@ void TPageControl::UserPick(const std::string& item) {
     if (page->TabVisible() && (page->Caption() == item || page->Name() == item)) wanted = page;
   }
   if (wanted == nullptr) {
-    throw EUiError(Name() + " (TPageControl) has no visible tab \"" + item + "\"");
+    throw EUiError(text::HasNo(Name(), "TPageControl", "visible tab", item));
   }
   if (wanted == active_page_) return;
   bool allow = true;
@@ -156,27 +158,15 @@ void TToolButton::Click() {
 // ---- day counts ----
 
 double EncodeDayCount(int year, int month, int day) {
-  // Days from the civil calendar (proleptic Gregorian), relative to 30/12/1899.
-  int y = month <= 2 ? year - 1 : year;
-  int era = (y >= 0 ? y : y - 399) / 400;
-  int yoe = y - era * 400;
-  int mp = (month + 9) % 12;
-  int doy = (153 * mp + 2) / 5 + day - 1;
-  int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  long days_from_epoch = static_cast<long>(era) * 146097 + doe - 719468;  // from 1970-01-01
-  return static_cast<double>(days_from_epoch + 25569);
+  return rtl::EncodeDate(year, month, day).Value();
 }
 
 void DecodeDayCount(double date, int& year, int& month, int& day) {
-  long z = static_cast<long>(std::floor(date)) - 25569 + 719468;
-  long era = (z >= 0 ? z : z - 146096) / 146097;
-  long doe = z - era * 146097;
-  long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  long mp = (5 * doy + 2) / 153;
-  day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  year = static_cast<int>(yoe + era * 400 + (month <= 2 ? 1 : 0));
+  std::uint16_t y = 0, m = 0, d = 0;
+  rtl::DecodeDate(rtl::TDateTime(date), y, m, d);
+  year = y;
+  month = m;
+  day = d;
 }
 
 std::string DayCountToText(double date) {
@@ -191,12 +181,9 @@ bool TextToDayCount(const std::string& text, double& date) {
   int d = 0, m = 0, y = 0;
   char tail = 0;
   if (std::sscanf(text.c_str(), "%2d/%2d/%4d%c", &d, &m, &y, &tail) != 3) return false;
-  if (m < 1 || m > 12 || d < 1 || y < 1) return false;
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-  int max_day = kDays[m - 1] + (m == 2 && leap ? 1 : 0);
-  if (d > max_day) return false;
-  date = EncodeDayCount(y, m, d);
+  const std::optional<rtl::TDateTime> encoded = rtl::TryEncodeDate(y, m, d);
+  if (!encoded) return false;
+  date = encoded->Value();
   return true;
 }
 
@@ -223,7 +210,7 @@ bool TDateTimePicker::TextToValue(const std::string& text, double& value) const 
 std::string TDateTimePicker::ValueToText(double value) const { return DayCountToText(value); }
 
 std::string TDateTimePicker::InvalidText(const std::string& text) const {
-  return "'" + text + "' is not a valid date";
+  return text::InvalidDate(text);
 }
 
 void TDateTimePicker::SetDate(double date) {

@@ -4,17 +4,13 @@
 #include <algorithm>
 #include <cctype>
 
+#include "rtl/text.h"
 #include "vcl/errors.h"
 
 namespace vcl {
 namespace {
 
-bool SameNameNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::toupper(static_cast<unsigned char>(x)) ==
-                  std::toupper(static_cast<unsigned char>(y));
-         });
-}
+bool SameNameNoCase(std::string_view a, std::string_view b) { return rtl::SameText(a, b); }
 
 bool IsIdentifier(std::string_view name) {
   if (name.empty()) return true;

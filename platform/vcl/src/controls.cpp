@@ -14,7 +14,7 @@ TControl::TControl() = default;
 
 void TControl::SetParent(TWinControl* parent) {
   if (parent == parent_) return;
-  if (parent == this) throw EInvalidOperation("A control cannot have itself as its parent");
+  if (parent == this) throw EInvalidOperation(text::ControlParentOfItself());
   if (parent_ != nullptr) parent_->RemoveChild(this);
   parent_ = nullptr;
   if (parent != nullptr) parent->AddChild(this);
@@ -58,13 +58,11 @@ void TControl::DblClick() {
 
 void TControl::CheckUserCanUse(const char* action) const {
   if (!Showing() || !enabled_) {
-    throw EUiError(std::string("cannot ") + action + " " + Name() + " (" + ClassName() +
-                   "): it is " + (!Showing() ? "not showing" : "disabled"));
+    throw EUiError(text::ControlNotUsable(action, Name(), ClassName(), Showing()));
   }
   for (const TControl* c = parent_; c != nullptr; c = c->parent_) {
     if (!c->enabled_) {
-      throw EUiError(std::string("cannot ") + action + " " + Name() + " (" + ClassName() +
-                     "): its parent " + c->Name() + " is disabled");
+      throw EUiError(text::ParentDisabled(action, Name(), ClassName(), c->Name()));
     }
   }
 }
@@ -75,8 +73,7 @@ void TControl::UserClick() {
 }
 
 void TControl::UserPick(const std::string& item) {
-  throw EUiError("cannot pick \"" + item + "\" in " + Name() + " (" + ClassName() +
-                 "): it has no items");
+  throw EUiError(text::NoItems(item, Name(), ClassName()));
 }
 
 void TControl::DumpProperties(DumpWriter& out) const {

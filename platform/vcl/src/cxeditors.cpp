@@ -1,8 +1,7 @@
 // The grid pack's editors.
 #include "vcl/cxeditors.h"
 
-#include "db/detail/format.h"
-#include "db/errors.h"
+#include "vcl/errors.h"
 #include "rtl/exceptions.h"
 #include "vcl/comctrls.h"
 
@@ -37,7 +36,7 @@ void TcxDBDateEdit::StoreFieldText(db::TField& field, const std::string& text) {
     return;
   }
   double date = 0;
-  if (!TextToDayCount(text, date)) throw db::errors::InvalidDateTime(text, false);
+  if (!TextToDayCount(text, date)) throw rtl::EConvertError(vcl::text::InvalidDate(text));
   field.SetAsDateTime(date);
 }
 
@@ -75,7 +74,7 @@ std::string TcxTimeEdit::ValueToText(double value) const {
 }
 
 std::string TcxTimeEdit::InvalidText(const std::string& text) const {
-  return "'" + text + "' is not a valid time";
+  return vcl::text::InvalidTime(text);
 }
 
 }  // namespace vcl

@@ -2,10 +2,11 @@
 #include "vcl/cxgrid.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "data_rows.h"
-#include "db/detail/format.h"
+#include "rtl/datetime.h"
+#include "rtl/numbers.h"
+#include "rtl/text.h"
 #include "rtl/utf8.h"
 #include "text_detail.h"
 #include "vcl/cxlocalizer.h"
@@ -17,8 +18,6 @@
 namespace vcl {
 
 namespace {
-
-using db::detail::VarType;
 
 std::vector<std::string> SplitNames(const std::string& names) {
   std::vector<std::string> out;
@@ -33,30 +32,26 @@ std::vector<std::string> SplitNames(const std::string& names) {
   return out;
 }
 
-bool SameName(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::toupper(static_cast<unsigned char>(a[i])) !=
-        std::toupper(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
+bool SameName(const std::string& a, const std::string& b) { return rtl::SameText(a, b); }
 
-bool IsDate(const TcxVariant& v) { return v.Type() == VarType::kDate; }
+bool IsDate(const TcxVariant& v) { return v.Type() == rtl::varDate; }
+
+// A number the summaries add up: an integer or a float other than a date.
+bool IsNumber(const TcxVariant& v) { return v.IsInteger() || (v.IsFloat() && !IsDate(v)); }
 
 // Orders values as the view sorts them: Null first, then numbers and dates
 // by value, texts by their characters.
 int CompareValues(const TcxVariant& a, const TcxVariant& b) {
-  if (a.IsNull() || b.IsNull()) return a.IsNull() == b.IsNull() ? 0 : (a.IsNull() ? -1 : 1);
-  bool numeric_a = a.IsNumeric() || IsDate(a) || a.Type() == VarType::kBoolean;
-  bool numeric_b = b.IsNumeric() || IsDate(b) || b.Type() == VarType::kBoolean;
+  if (a.IsNullOrEmpty() || b.IsNullOrEmpty()) {
+    return a.IsNullOrEmpty() == b.IsNullOrEmpty() ? 0 : (a.IsNullOrEmpty() ? -1 : 1);
+  }
+  bool numeric_a = IsNumber(a) || IsDate(a) || a.Type() == rtl::varBoolean;
+  bool numeric_b = IsNumber(b) || IsDate(b) || b.Type() == rtl::varBoolean;
   if (numeric_a && numeric_b) {
-    double x = a.AsFloat(), y = b.AsFloat();
+    double x = a.AsDouble(), y = b.AsDouble();
     return x < y ? -1 : (x > y ? 1 : 0);
   }
-  std::string x = a.AsString(), y = b.AsString();
+  std::string x = a.ToText(), y = b.ToText();
   return x < y ? -1 : (x > y ? 1 : 0);
 }
 
@@ -131,9 +126,9 @@ void TcxGridDBColumn::SetGroupIndex(int index) {
 std::string TcxGridDBColumn::FormatValue(const TcxVariant& value,
                                          const std::string& field_text) const {
   const std::string& format = properties_.DisplayFormat();
-  if (format.empty() || value.IsNull()) return field_text;
-  if (IsDate(value)) return db::detail::FormatDateTime(format, value.AsDateTime());
-  if (value.IsNumeric()) return db::detail::FormatFloat(format, value.AsFloat());
+  if (format.empty() || value.IsNullOrEmpty()) return field_text;
+  if (IsDate(value)) return rtl::FormatDateTime(format, value.AsDateTime());
+  if (IsNumber(value)) return rtl::FormatFloat(format, value.AsDouble());
   return field_text;
 }
 
@@ -402,7 +397,7 @@ void TcxGridDBTableView::BuildRows() const {
                 CompareValues(data.all[static_cast<std::size_t>(i)]
                                   .values[static_cast<std::size_t>(key_slots[k])],
                               wanted[k]) == 0 &&
-                !wanted[k].IsNull();
+                !wanted[k].IsNullOrEmpty();
       }
       if (!match) continue;
     }
@@ -589,10 +584,10 @@ TcxVariant TcxGridDBTableView::SummaryValue(const TcxSummaryItem& item,
     const TcxVariant& v =
         data_->all[static_cast<std::size_t>(data_->records[static_cast<std::size_t>(r)])]
             .values[static_cast<std::size_t>(slot)];
-    if (v.IsNull()) continue;
+    if (v.IsNullOrEmpty()) continue;
     ++count;
-    if (v.IsNumeric()) sum += v.AsFloat();
-    if (best.IsNull() || (item.kind == TcxSummaryKind::skMin && CompareValues(v, best) < 0) ||
+    if (IsNumber(v)) sum += v.AsDouble();
+    if (best.IsNullOrEmpty() || (item.kind == TcxSummaryKind::skMin && CompareValues(v, best) < 0) ||
         (item.kind == TcxSummaryKind::skMax && CompareValues(v, best) > 0)) {
       best = v;
     }
@@ -616,14 +611,14 @@ TcxVariant TcxGridDBTableView::SummaryValue(const TcxSummaryItem& item,
 std::string TcxGridDBTableView::SummaryText(const TcxSummaryItem& item,
                                             const std::vector<int>& records) const {
   TcxVariant value = SummaryValue(item, records);
-  if (value.IsNull()) return "";
+  if (value.IsNullOrEmpty()) return "";
   if (IsDate(value)) {
-    return item.format.empty() ? db::detail::DateTimeToStr(value.AsDateTime())
-                               : db::detail::FormatDateTime(item.format, value.AsDateTime());
+    return item.format.empty() ? rtl::DateTimeToStr(value.AsDateTime())
+                               : rtl::FormatDateTime(item.format, value.AsDateTime());
   }
-  if (!value.IsNumeric()) return value.AsString();
-  return item.format.empty() ? db::detail::FloatToStr(value.AsFloat())
-                             : db::detail::FormatFloat(item.format, value.AsFloat());
+  if (!IsNumber(value)) return value.ToText();
+  return item.format.empty() ? rtl::FloatToStr(value.AsDouble())
+                             : rtl::FormatFloat(item.format, value.AsDouble());
 }
 
 TcxVariant TcxGridDBTableView::FooterSummaryValues(int index) const {

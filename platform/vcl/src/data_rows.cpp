@@ -61,7 +61,7 @@ DataRow ReadCurrentRow(db::TDataSet& dataset, const std::vector<std::string>& fi
   row.texts.reserve(fields.size());
   for (const std::string& name : fields) {
     db::TField* field = name.empty() ? nullptr : dataset.FindField(name);
-    row.values.push_back(field != nullptr ? field->Value() : db::detail::Variant::Null());
+    row.values.push_back(field != nullptr ? field->Value() : rtl::Variant::Null());
     row.texts.push_back(field != nullptr ? field->DisplayText() : std::string());
   }
   return row;

@@ -17,7 +17,7 @@ namespace vcl::detail {
 
 struct DataRow {
   db::TBookmark bookmark;
-  std::vector<db::detail::Variant> values;  // per field asked for; Null when missing
+  std::vector<rtl::Variant> values;  // per field asked for; Null when missing
   std::vector<std::string> texts;           // the fields' display texts
 };
 

@@ -75,7 +75,7 @@ void TDBCtrlGrid::UserPick(const std::string& item) {
   CheckUserCanUse("pick");
   int record = item.compare(0, 4, "row ") == 0 ? std::atoi(item.c_str() + 4) - 1 : -1;
   if (record < 0 || record >= RecordCount()) {
-    throw EUiError(Name() + " (" + ClassName() + ") has no \"" + item + "\"");
+    throw EUiError(text::HasNo(Name(), ClassName(), "", item));
   }
   if (!TakeUserFocus()) return;
   link_.DataSet()->SetRecNo(record + 1);

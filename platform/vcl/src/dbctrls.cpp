@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "data_rows.h"
+#include "rtl/text.h"
 #include "text_detail.h"
 #include "vcl/dialogs.h"
 #include "vcl/dump.h"
@@ -12,7 +13,7 @@
 
 namespace vcl {
 
-using db::detail::Variant;
+using rtl::Variant;
 
 namespace {
 
@@ -49,12 +50,7 @@ bool ResetOnEscape(FieldBinding& binding, char32_t& key) {
 }
 
 bool SameTextIgnoringCase(const std::string& a, const std::string& b) {
-  std::u32string x = detail::ToChars(a), y = detail::ToChars(b);
-  if (x.size() != y.size()) return false;
-  for (std::size_t i = 0; i < x.size(); ++i) {
-    if (detail::UpperChar(x[i]) != detail::UpperChar(y[i])) return false;
-  }
-  return true;
+  return rtl::SameText(a, b);
 }
 
 // The ';'-separated values of a check box's value list.
@@ -355,7 +351,7 @@ void TDBRadioGroup::DataChange() {
 void TDBRadioGroup::UserPick(const std::string& item) {
   CheckUserCanUse("pick");
   if (FindUserItem(item) < 0) {
-    throw EUiError(Name() + " (" + ClassName() + ") has no item \"" + item + "\"");
+    throw EUiError(text::HasNo(Name(), ClassName(), "item", item));
   }
   if (!TakeUserFocus() || !binding_.Edit()) return;
   TRadioGroup::UserPick(item);
@@ -391,10 +387,10 @@ void TDBLookupComboBox::SetKeyValue(const Variant& value) { key_value_ = value; 
 
 std::string TDBLookupComboBox::Text() const {
   db::TDataSet* list = list_link_.DataSet();
-  if (list == nullptr || !list_link_.Active() || key_value_.IsNull() || key_field_.empty()) {
+  if (list == nullptr || !list_link_.Active() || key_value_.IsNullOrEmpty() || key_field_.empty()) {
     return "";
   }
-  return list->Lookup(key_field_, {key_value_}, ListFieldName()).AsString();
+  return list->Lookup(key_field_, {key_value_}, ListFieldName()).ToText();
 }
 
 std::vector<std::string> TDBLookupComboBox::ListItems() const {
@@ -421,7 +417,7 @@ void TDBLookupComboBox::UserPick(const std::string& item) {
     index = std::atoi(item.c_str() + 1);
     if (index < 0 || index >= static_cast<int>(items.size())) index = -1;
   }
-  if (index < 0) throw EUiError(Name() + " (" + ClassName() + ") has no item \"" + item + "\"");
+  if (index < 0) throw EUiError(text::HasNo(Name(), ClassName(), "item", item));
   if (!TakeUserFocus()) return;
   db::TDataSet* list = list_link_.DataSet();
   list->SetRecNo(index + 1);
@@ -580,7 +576,7 @@ void TDBNavigator::UserPick(const std::string& item) {
       return;
     }
   }
-  throw EUiError(Name() + " (" + ClassName() + ") has no button \"" + item + "\"");
+  throw EUiError(text::HasNo(Name(), ClassName(), "button", item));
 }
 
 void TDBNavigator::DumpProperties(DumpWriter& out) const {

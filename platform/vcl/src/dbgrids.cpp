@@ -425,7 +425,7 @@ int TDBGrid::ColumnByCaption(const std::string& caption) const {
   for (int i = 0; i < columns_.Count(); ++i) {
     if (columns_[i].Title().Caption() == caption || columns_[i].FieldName() == caption) return i;
   }
-  throw EUiError(Name() + " (" + ClassName() + ") has no column \"" + caption + "\"");
+  throw EUiError(text::HasNo(Name(), ClassName(), "column", caption));
 }
 
 void TDBGrid::UserPick(const std::string& item) {
@@ -435,7 +435,7 @@ void TDBGrid::UserPick(const std::string& item) {
   auto row_of = [&](const std::string& number) {
     int row = std::atoi(number.c_str()) - 1;
     if (row < 0 || row >= RowCount()) {
-      throw EUiError(Name() + " (" + ClassName() + ") has no row " + number);
+      throw EUiError(text::NoRow(Name(), ClassName(), number));
     }
     return row;
   };
@@ -452,7 +452,7 @@ void TDBGrid::UserPick(const std::string& item) {
   } else if (verb == "dblclick") {
     UserDblClick(row_of(rest), selected_index_);
   } else {
-    throw EUiError(Name() + " (" + ClassName() + ") cannot do \"" + item + "\"");
+    throw EUiError(text::CannotDo(Name(), ClassName(), item));
   }
 }
 

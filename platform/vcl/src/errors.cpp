@@ -32,4 +32,84 @@ std::string NoDriver(std::string_view what) {
   return "No user interface to show " + std::string(what);
 }
 
+std::string ControlParentOfItself() { return "A control cannot have itself as its parent"; }
+std::string HandlerFailedInDestruction(std::string_view form, std::string_view message) {
+  return "The exception handler failed on an error while " + std::string(form) +
+         " was destroyed: " + std::string(message);
+}
+std::string MenuInsertedTwice() { return "Menu inserted twice"; }
+std::string InvalidDate(std::string_view text) {
+  return rtl::NotValidError(text, "date").Message();
+}
+std::string InvalidTime(std::string_view text) {
+  return rtl::NotValidError(text, "time").Message();
+}
+std::string CannotOpenPicture(std::string_view path) { return CannotOpenFile(path); }
+std::string InvalidImage(std::string_view format, std::string_view reason) {
+  return std::string(format) + " image is not valid: " + std::string(reason);
+}
+
+namespace {
+
+std::string Named(std::string_view name, std::string_view class_name) {
+  return std::string(name) + " (" + std::string(class_name) + ")";
+}
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+}  // namespace
+
+std::string NoComponentNamed(std::string_view form, std::string_view form_class,
+                             std::string_view name) {
+  return "the form " + Named(form, form_class) + " has no component named " + std::string(name);
+}
+std::string NotOfKind(std::string_view name, std::string_view class_name, std::string_view what) {
+  return Named(name, class_name) + " is not " + std::string(what);
+}
+std::string CannotClick(std::string_view name, std::string_view class_name) {
+  return "cannot click " + Named(name, class_name);
+}
+std::string MenuItemNotClickable(std::string_view name, bool enabled) {
+  return "cannot click " + Named(name, "TMenuItem") + ": it is " +
+         (enabled ? "hidden" : "disabled");
+}
+std::string ControlNotUsable(std::string_view action, std::string_view name,
+                             std::string_view class_name, bool showing) {
+  return "cannot " + std::string(action) + " " + Named(name, class_name) + ": it is " +
+         (showing ? "disabled" : "not showing");
+}
+std::string ParentDisabled(std::string_view action, std::string_view name,
+                           std::string_view class_name, std::string_view parent) {
+  return "cannot " + std::string(action) + " " + Named(name, class_name) + ": its parent " +
+         std::string(parent) + " is disabled";
+}
+std::string NoItems(std::string_view item, std::string_view name, std::string_view class_name) {
+  return "cannot pick " + Quoted(item) + " in " + Named(name, class_name) + ": it has no items";
+}
+std::string HasNo(std::string_view name, std::string_view class_name, std::string_view kind,
+                  std::string_view item) {
+  return Named(name, class_name) + " has no " + (kind.empty() ? "" : std::string(kind) + " ") +
+         Quoted(item);
+}
+std::string NoRow(std::string_view name, std::string_view class_name, std::string_view number) {
+  return Named(name, class_name) + " has no row " + std::string(number);
+}
+std::string CannotDo(std::string_view name, std::string_view class_name, std::string_view item) {
+  return Named(name, class_name) + " cannot do " + Quoted(item);
+}
+std::string StillOpen(std::string_view form) {
+  return std::string(form) + " is still open after its last scripted action";
+}
+std::string CannotReadScript(std::string_view path) {
+  return "cannot read the UI script " + std::string(path);
+}
+std::string CannotWriteLog(std::string_view path) {
+  return "cannot write the UI log " + std::string(path);
+}
+std::string ScriptLineError(std::string_view origin, int line, std::string_view why) {
+  return std::string(origin) + ":" + std::to_string(line) + ": " + std::string(why);
+}
+std::string NotAModalResult(std::string_view text) { return Quoted(text) + " is not a modal result"; }
+std::string NotADialogKind(std::string_view text) { return Quoted(text) + " is not a dialog kind"; }
+
 }  // namespace vcl::text

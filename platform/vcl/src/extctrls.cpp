@@ -18,7 +18,7 @@ void TRadioGroup::SetItemIndex(int index) {
 void TRadioGroup::UserPick(const std::string& item) {
   int index = FindUserItem(item);
   if (index < 0) {
-    throw EUiError(Name() + " (" + ClassName() + ") has no item \"" + item + "\"");
+    throw EUiError(text::HasNo(Name(), ClassName(), "item", item));
   }
   if (!TakeUserFocus()) return;
   SetItemIndex(index);

@@ -2,6 +2,7 @@
 #include "vcl/forms.h"
 
 #include <algorithm>
+#include <iostream>
 
 #include "vcl/dump.h"
 #include "vcl/errors.h"
@@ -52,7 +53,16 @@ void TCustomForm::BeforeDestruction() {
     } catch (...) {
       try {
         Application().HandleException(this);
+      } catch (const std::exception& e) {
+        // The handler itself failed; the destruction goes on, the error is
+        // reported, never dropped (a driver failure also fails the run).
+        std::cerr << text::HandlerFailedInDestruction(FormWhat(*this), e.what()) << std::endl;
+        if (dynamic_cast<const EUiError*>(&e) != nullptr && Application().Driver() != nullptr) {
+          Application().Driver()->ReportFailure(e.what());
+        }
       } catch (...) {
+        std::cerr << text::HandlerFailedInDestruction(FormWhat(*this), "unknown error")
+                  << std::endl;
       }
     }
     HideQuietly();
@@ -217,7 +227,7 @@ TModalResult TCustomForm::ShowModal() {
       }
       std::optional<UiAction> action = driver->NextAction(*this);
       if (!action) {
-        throw EUiError(FormWhat(*this) + " is still open after its last scripted action");
+        throw EUiError(text::StillOpen(FormWhat(*this)));
       }
       Application().Perform(*this, *action);
     }

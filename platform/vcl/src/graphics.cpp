@@ -22,7 +22,7 @@ namespace {
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw EInvalidGraphic("Cannot open file \"" + path + "\"");
+  if (!in) throw EInvalidGraphic(text::CannotOpenPicture(path));
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
@@ -37,7 +37,7 @@ std::uint32_t ReadLe(std::string_view bytes, std::size_t offset, int size) {
 }
 
 [[noreturn]] void Bad(const char* format, const std::string& reason) {
-  throw EInvalidGraphic(std::string(format) + " image is not valid: " + reason);
+  throw EInvalidGraphic(text::InvalidImage(format, reason));
 }
 
 // ---- JPEG ----

@@ -11,7 +11,7 @@ void TMenuItem::Add(TMenuItem* item) {
   if (item == nullptr) return;
   if (item->parent_ != nullptr) {
     if (item->parent_ == this) return;
-    throw EMenuError("Menu inserted twice");
+    throw EMenuError(text::MenuInsertedTwice());
   }
   items_.push_back(item);
   item->parent_ = this;

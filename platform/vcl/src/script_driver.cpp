@@ -146,7 +146,7 @@ void ScriptedDriver::SetLogFile(const std::string& path) {
   log_ = std::make_unique<std::ofstream>(path, std::ios::app);
   if (!*log_) {
     log_.reset();
-    throw EUiError("cannot write the UI log " + path);
+    throw EUiError(text::CannotWriteLog(path));
   }
 }
 
@@ -168,7 +168,7 @@ std::string UiLogPath(const std::string& script_path) {
 
 std::unique_ptr<ScriptedDriver> LoadScriptFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw EUiError("cannot read the UI script " + path);
+  if (!in) throw EUiError(text::CannotReadScript(path));
   std::ostringstream text;
   text << in.rdbuf();
   auto driver = std::make_unique<ScriptedDriver>();
@@ -267,7 +267,7 @@ void ScriptedDriver::LoadScript(std::string_view script, const std::string& orig
     bool ok = true;
     std::vector<std::string> t = Tokenize(line, ok);
     auto bad = [&](const std::string& why) {
-      throw EUiError(origin + ":" + std::to_string(line_number) + ": " + why);
+      throw EUiError(text::ScriptLineError(origin, line_number, why));
     };
     if (!ok) bad("unterminated quoted text");
     if (t.empty() || t[0][0] == '#') continue;

@@ -439,7 +439,7 @@ namespace {
 int UserItemIndex(const TItemsOwner& list, const TControl& control, const std::string& item) {
   int index = list.FindUserItem(item);
   if (index < 0) {
-    throw EUiError(control.Name() + " (" + control.ClassName() + ") has no item \"" + item + "\"");
+    throw EUiError(text::HasNo(control.Name(), control.ClassName(), "item", item));
   }
   return index;
 }

@@ -1,12 +1,12 @@
 // Private text helpers of the edit controls: UTF-8 to characters and back,
-// and the case of single characters for character case and masks (ASCII and
-// Latin-1, which covers the system's languages).
+// and the runtime's case of single characters for character case and masks.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "rtl/text.h"
 #include "rtl/utf8.h"
 
 namespace vcl::detail {
@@ -18,17 +18,8 @@ inline std::u32string ToChars(std::string_view text) {
 
 inline std::string FromChars(const std::u32string& chars) { return rtl::Utf8Encode(chars); }
 
-inline char32_t UpperChar(char32_t ch) {
-  if (ch >= U'a' && ch <= U'z') return ch - 32;
-  if (ch >= 0xE0 && ch <= 0xFE && ch != 0xF7) return ch - 32;
-  return ch;
-}
-
-inline char32_t LowerChar(char32_t ch) {
-  if (ch >= U'A' && ch <= U'Z') return ch + 32;
-  if (ch >= 0xC0 && ch <= 0xDE && ch != 0xD7) return ch + 32;
-  return ch;
-}
+using rtl::LowerChar;
+using rtl::UpperChar;
 
 inline bool IsLetter(char32_t ch) {
   return (ch >= U'a' && ch <= U'z') || (ch >= U'A' && ch <= U'Z') ||

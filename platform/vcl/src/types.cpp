@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "rtl/exceptions.h"
+#include "rtl/text.h"
 #include "vcl/errors.h"
 
 namespace vcl {
@@ -49,15 +50,7 @@ constexpr std::array<ResultName, 11> kResultNames = {{{mrNone, "None"},
                                                       {mrNoToAll, "NoToAll"},
                                                       {mrYesToAll, "YesToAll"}}};
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::toupper(static_cast<unsigned char>(a[i])) !=
-        std::toupper(static_cast<unsigned char>(b[i])))
-      return false;
-  }
-  return true;
-}
+bool EqualsNoCase(std::string_view a, std::string_view b) { return rtl::SameText(a, b); }
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix);
@@ -202,7 +195,7 @@ TModalResult ModalResultFromText(std::string_view text) {
       })) {
     return std::stoi(std::string(text));
   }
-  throw rtl::EConvertError("\"" + std::string(text) + "\" is not a modal result");
+  throw rtl::EConvertError(vcl::text::NotAModalResult(text));
 }
 
 std::string ModalResultName(TModalResult result) {

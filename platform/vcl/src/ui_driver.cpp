@@ -5,6 +5,7 @@
 
 #include "rtl/exceptions.h"
 #include "vcl/dump.h"
+#include "vcl/errors.h"
 #include "vcl/forms.h"
 
 namespace vcl {
@@ -30,7 +31,7 @@ DialogKind DialogKindFromName(const std::string& name) {
   for (std::size_t i = 0; i < kKindNames.size(); ++i) {
     if (name == kKindNames[i]) return static_cast<DialogKind>(i);
   }
-  throw rtl::EConvertError("\"" + name + "\" is not a dialog kind");
+  throw rtl::EConvertError(text::NotADialogKind(name));
 }
 
 std::string UiAction::Describe() const {

@@ -5,6 +5,7 @@
 #include "vcl/dump.h"
 #include "vcl/errors.h"
 #include "vcl/extctrls.h"
+#include "vcl/graphics.h"
 #include "vcl/menus.h"
 #include "vcl/spin.h"
 #include "vcl_test_support.h"
@@ -215,9 +216,41 @@ TEST_F(Controls, SpinEditAndDatePicker) {
   Do(ui::Type("31012025"));
   EXPECT_EQ(DayCountToText(date->Date()), "31/01/2025");
   date->SetDate(0);
-  Do(ui::Type("3102202"));
-  EXPECT_THROW(form->SetActiveControl(spin), rtl::EConvertError);
+  Do(ui::Type("31022025"));
+  try {
+    form->SetActiveControl(spin);
+    FAIL();
+  } catch (const rtl::EConvertError& e) {
+    EXPECT_EQ(e.Message(), "'31/02/2025' is not a valid date");
+  }
   EXPECT_EQ(form->ActiveControl(), date);
+}
+
+// The layer's own refusals, as the platform words them.
+TEST_F(Controls, RefusalsCarryThePlatformsTexts) {
+  auto* panel = Add<TPanel>("Panel1");
+  try {
+    panel->SetParent(panel);
+    FAIL();
+  } catch (const EInvalidOperation& e) {
+    EXPECT_EQ(e.Message(), "A control cannot have itself as its parent");
+  }
+  auto* popup = Create<TPopupMenu>(*form, "PopupMenu1");
+  auto* other = Create<TPopupMenu>(*form, "PopupMenu2");
+  TMenuItem* item = NewMenuItem(*form, "Sair1", popup->Items(), "&Sair");
+  try {
+    other->Items().Add(item);
+    FAIL();
+  } catch (const EMenuError& e) {
+    EXPECT_EQ(e.Message(), "Menu inserted twice");
+  }
+  TPicture picture;
+  try {
+    picture.LoadFromFile("/nonexistent/logo.png");
+    FAIL();
+  } catch (const EInvalidGraphic& e) {
+    EXPECT_EQ(e.Message(), "Cannot open file \"/nonexistent/logo.png\"");
+  }
 }
 
 // The grid pack's plain editors: the radio group's index, the date edit's

@@ -118,7 +118,7 @@ TEST_F(GridPack, BandedViewWithFooterSumsAGroupAndAPerRecordStyle) {
   cnt->FooterSummaryItems().push_back({numero, TcxSummaryKind::skCount, "Total:,0"});
   EXPECT_EQ(cnt->FooterSummaryTexts(0), "4.300,500");
   EXPECT_EQ(cnt->FooterSummaryTexts(1), "Total:4");
-  EXPECT_EQ(cnt->FooterSummaryValues(0).AsFloat(), 4300.5);
+  EXPECT_EQ(cnt->FooterSummaryValues(0).AsDouble(), 4300.5);
   EXPECT_EQ(Rows(cnt), (std::vector<std::string>{"MSKU1", "MSKU2", "TGHU3", "MSKU4"}));
   EXPECT_EQ(cnt->Records(0)->DisplayTexts(2), "1.500,250");
 

@@ -154,3 +154,31 @@ TEST_F(Forms, CloseActionsOfANonModalForm) {
 
 }  // namespace
 }  // namespace vcl
+
+namespace vcl {
+namespace {
+
+// An error of OnDestroy goes to the exception handler; when the handler
+// itself fails, the destruction still ends and the handler's error is
+// written to standard error instead of being dropped.
+TEST_F(Forms, AHandlerFailingOnADestructionErrorIsReported) {
+  std::vector<std::string> handled;
+  Application().OnException = [&](TObject*, const rtl::Exception& e) {
+    handled.push_back(e.Message());
+    throw rtl::Exception("tradução falhou");
+  };
+  auto* form = Create<TForm>(Application(), "F_Fim");
+  form->SetCaption("Fim");
+  form->OnDestroy = [](TObject*) { throw rtl::Exception("erro ao destruir"); };
+  ::testing::internal::CaptureStderr();
+  form->Free();
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(handled, std::vector<std::string>{"erro ao destruir"});
+  EXPECT_EQ(err,
+            "The exception handler failed on an error while the form F_Fim (TForm) \"Fim\" was "
+            "destroyed: tradução falhou\n");
+  EXPECT_EQ(Application().FindComponent("F_Fim"), nullptr);
+}
+
+}  // namespace
+}  // namespace vcl

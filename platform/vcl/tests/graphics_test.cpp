@@ -170,7 +170,12 @@ TEST(Pictures, BadBytesRaiseAndLeaveThePictureAsItWas) {
   EXPECT_THROW(picture.LoadFromBytes(jpeg.substr(0, jpeg.size() - 20)), EInvalidGraphic);
   std::string bad_png = EncodePng();
   bad_png.resize(bad_png.size() / 2);
-  EXPECT_THROW(picture.LoadFromBytes(bad_png), EInvalidGraphic);
+  try {
+    picture.LoadFromBytes(bad_png);
+    FAIL();
+  } catch (const EInvalidGraphic& e) {
+    EXPECT_EQ(e.Message().rfind("PNG image is not valid: ", 0), 0u) << e.Message();
+  }
   EXPECT_THROW(picture.LoadFromBytes(EncodeBmp().substr(0, 60)), EInvalidGraphic);
   EXPECT_THROW(picture.LoadFromBytes(EncodeGif().substr(0, 20)), EInvalidGraphic);
   ASSERT_NE(picture.Graphic(), nullptr);

@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "db/detail/variant.h"
+#include "db/types.h"
 #include "db/fields.h"
 #include "db/types.h"
 #include "rtl/exceptions.h"

@@ -12,14 +12,6 @@
 
 namespace db {
 
-// A failed Variant conversion ("Could not convert variant of type (String)
-// into type (Double)").
-class EVariantTypeCastError : public rtl::Exception {
- public:
-  using Exception::Exception;
-  const char* ClassName() const override { return "EVariantTypeCastError"; }
-};
-
 namespace errors {
 
 // `component` is the name of the dataset, database or field owner; "" for none.
@@ -56,11 +48,6 @@ rtl::EDatabaseError RowCountMismatch(std::string_view component, long long rows)
 rtl::EDatabaseError CircularDataLink(std::string_view component);
 rtl::EDatabaseError ListIndex(std::string_view component, int index);
 rtl::EDatabaseError NotSupported(std::string_view component, std::string_view what);
-
-rtl::EConvertError InvalidFloat(std::string_view text);
-rtl::EConvertError InvalidInteger(std::string_view text);
-rtl::EConvertError InvalidDateTime(std::string_view text, bool with_time);
-EVariantTypeCastError VariantCast(std::string_view from, std::string_view to);
 
 }  // namespace errors
 }  // namespace db

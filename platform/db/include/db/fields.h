@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "db/detail/variant.h"
+#include "db/types.h"
 #include "db/types.h"
 
 namespace db {
@@ -95,7 +95,7 @@ class TField {
   virtual std::int64_t AsInteger() const;
   void SetAsInteger(std::int64_t v) { SetValue(Variant(v)); }
   virtual double AsDateTime() const;
-  void SetAsDateTime(double v) { SetValue(Variant::Date(v)); }
+  void SetAsDateTime(double v) { SetValue(Variant(rtl::TDateTime(v))); }
   virtual bool AsBoolean() const;
   void SetAsBoolean(bool v) { SetValue(Variant(v)); }
   bool IsNull() const;
@@ -130,7 +130,7 @@ class TField {
 
  protected:
   // The text form of a stored value for AsString.
-  virtual std::string FormatValue(const Variant& stored) const { return stored.AsString(); }
+  virtual std::string FormatValue(const Variant& stored) const { return stored.ToText(); }
   // DisplayText / Text under DisplayFormat / EditFormat.
   virtual std::string FormatWith(const std::string& format, const Variant& stored) const;
   virtual int DefaultWidth() const { return size_ > 0 ? size_ : 10; }
@@ -280,7 +280,7 @@ class TBlobField : public TField {
   bool Modified() const { return modified_; }
   void SetModified(bool v) { modified_ = v; }
   std::string AsBlob() const { return AsString(); }
-  void SetAsBlob(std::string bytes) { SetValue(Variant::Blob(std::move(bytes))); }
+  void SetAsBlob(std::string bytes) { SetValue(Variant::ByteArray(std::move(bytes))); }
   double AsFloat() const override;
   std::int64_t AsInteger() const override;
   double AsDateTime() const override;

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "db/detail/variant.h"
+#include "db/types.h"
 #include "db/types.h"
 
 namespace db {
@@ -36,23 +36,23 @@ class TParam {
   const Variant& Value() const { return value_; }
   // Sets the value; an unknown data type is taken from the value's kind.
   void SetValue(const Variant& value);
-  bool IsNull() const { return value_.IsNull(); }
+  bool IsNull() const { return value_.IsNullOrEmpty(); }
   void Clear();
 
   // Each setter also sets the data type, as the class library does.
-  std::string AsString() const { return value_.AsString(); }
+  std::string AsString() const { return value_.ToText(); }
   void SetAsString(std::string v) { Assign(ftString, Variant(std::move(v))); }
-  std::int64_t AsInteger() const { return value_.IsNull() ? 0 : value_.AsInteger(); }
+  std::int64_t AsInteger() const { return IsNull() ? 0 : value_.AsInt64(); }
   void SetAsInteger(std::int64_t v) { Assign(ftInteger, Variant(v)); }
-  double AsFloat() const { return value_.IsNull() ? 0 : value_.AsFloat(); }
+  double AsFloat() const { return IsNull() ? 0 : value_.AsDouble(); }
   void SetAsFloat(double v) { Assign(ftFloat, Variant(v)); }
-  double AsDateTime() const { return value_.IsNull() ? 0 : value_.AsDateTime(); }
-  void SetAsDate(double v) { Assign(ftDate, Variant::Date(v)); }
-  void SetAsDateTime(double v) { Assign(ftDateTime, Variant::Date(v)); }
-  bool AsBoolean() const { return value_.AsBoolean(); }
+  double AsDateTime() const { return IsNull() ? 0 : value_.AsDateTime().Value(); }
+  void SetAsDate(double v) { Assign(ftDate, Variant(rtl::TDateTime(v))); }
+  void SetAsDateTime(double v) { Assign(ftDateTime, Variant(rtl::TDateTime(v))); }
+  bool AsBoolean() const { return !IsNull() && value_.AsBoolean(); }
   void SetAsBoolean(bool v) { Assign(ftBoolean, Variant(v)); }
-  std::string AsBlob() const { return value_.AsString(); }
-  void SetAsBlob(std::string bytes) { Assign(ftBlob, Variant::Blob(std::move(bytes))); }
+  std::string AsBlob() const { return value_.ToText(); }
+  void SetAsBlob(std::string bytes) { Assign(ftBlob, Variant::ByteArray(std::move(bytes))); }
   void SetAsMemo(std::string text) { Assign(ftMemo, Variant(std::move(text))); }
 
   // Takes the field's data type and value.

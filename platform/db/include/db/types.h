@@ -6,7 +6,12 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "rtl/variant.h"
+
 namespace db {
+
+// Fields, params and lookups hold the runtime's Variant.
+using Variant = rtl::Variant;
 
 // A set of enumerators of one enumeration (at most 32 of them).
 template <typename E>

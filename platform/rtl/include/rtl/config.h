@@ -6,9 +6,12 @@
 // read or write it (mode 0600 or stricter). Error texts name the file, the
 // line and the key, never a value.
 //
-// The file is $OSTRIVEL_CONFIG, else $XDG_CONFIG_HOME/ostrivel/ostrivel.conf,
-// else ~/.config/ostrivel/ostrivel.conf. A missing file is an empty
-// configuration: every reader then falls back to its built-in default.
+// The file is the one an environment variable names, else FOLDER/FILE under
+// $XDG_CONFIG_HOME, else under ~/.config. The names of the variable, the
+// folder and the file are the system's: its build gives them to this layer
+// (cmake/system_names.cmake), so every copy of the runtime in a process looks
+// in the same place. A missing file is an empty configuration: every reader
+// then falls back to its built-in default.
 #pragma once
 
 #include <map>
@@ -19,6 +22,13 @@
 
 namespace rtl {
 
+// Where the configuration file is looked for.
+struct ConfigurationNames {
+  std::string variable;  // the environment variable that holds the file's path
+  std::string folder;    // the folder under $XDG_CONFIG_HOME or ~/.config
+  std::string file;      // the file's name in that folder
+};
+
 class Configuration {
  public:
   Configuration() = default;
@@ -28,7 +38,11 @@ class Configuration {
   // Reads and parses the file at `path`, refusing an unprotected file that
   // holds a secret. A missing file raises EConfigError.
   static Configuration LoadFile(const std::string& path);
+  // The path under the names the system's build gave, or under `names`.
   static std::string DefaultPath();
+  static std::string DefaultPath(const ConfigurationNames& names);
+  // The names the system's build gave this layer.
+  static const ConfigurationNames& Names();
 
   // The process's configuration, loaded from DefaultPath() on first use (or
   // empty when that file does not exist). Errors in the file are raised on

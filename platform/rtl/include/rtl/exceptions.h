@@ -6,6 +6,7 @@
 
 #include <exception>
 #include <string>
+#include <string_view>
 
 namespace rtl {
 
@@ -49,6 +50,14 @@ RTL_EXCEPTION_CLASS(EDatabaseError, Exception);
 RTL_EXCEPTION_CLASS(EVariantError, Exception);
 RTL_EXCEPTION_CLASS(EVariantTypeCastError, EVariantError);
 RTL_EXCEPTION_CLASS(EVariantOverflowError, EVariantError);
+
+// The class library's text for a text that does not convert:
+// EConvertError "'<text>' is not a valid <what>" (what: "date", "integer
+// value", ...). Every StrTo... routine and every control that reads a typed
+// value raises it.
+inline EConvertError NotValidError(std::string_view text, std::string_view what) {
+  return EConvertError("'" + std::string(text) + "' is not a valid " + std::string(what));
+}
 
 // An error reported by the database engine: its code (the ORA number, or 0)
 // and the engine's own text. Message() is what the dataset layer shows.

@@ -24,6 +24,9 @@ std::string Trim(std::string_view text);
 std::string TrimLeft(std::string_view text);
 std::string TrimRight(std::string_view text);
 
+// One character's case, as UpperCase and LowerCase map it.
+char32_t UpperChar(char32_t c);
+char32_t LowerChar(char32_t c);
 std::string UpperCase(std::string_view text);
 std::string LowerCase(std::string_view text);
 // Compares without regard to case (as UpperCase maps it): <0, 0 or >0.

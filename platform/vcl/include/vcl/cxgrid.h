@@ -45,7 +45,7 @@ class TcxGridDBTableView;
 class TcxGridDBColumn;
 class TcxCustomGridRecord;
 
-using TcxVariant = db::detail::Variant;
+using TcxVariant = rtl::Variant;
 
 enum class TcxDataSortOrder { soNone, soAscending, soDescending };
 enum class TcxSummaryKind { skNone, skSum, skMin, skMax, skCount, skAverage };

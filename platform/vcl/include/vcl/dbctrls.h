@@ -207,9 +207,9 @@ class TDBLookupComboBox : public TWinControl, public FieldBound {
   const std::string& ListField() const { return list_field_; }
   void SetListField(std::string names) { list_field_ = std::move(names); }
 
-  const db::detail::Variant& KeyValue() const { return key_value_; }
+  const rtl::Variant& KeyValue() const { return key_value_; }
   // Chooses the row with that key from code (no events).
-  void SetKeyValue(const db::detail::Variant& value);
+  void SetKeyValue(const rtl::Variant& value);
   // The shown text of the chosen row ("" when no row has the key).
   std::string Text() const override;
   // The shown texts of the list's rows, in order.
@@ -241,7 +241,7 @@ class TDBLookupComboBox : public TWinControl, public FieldBound {
   ListLink list_link_{*this};
   std::string key_field_;
   std::string list_field_;
-  db::detail::Variant key_value_;
+  rtl::Variant key_value_;
 };
 
 // A label that shows a field's display text.

@@ -51,6 +51,46 @@ std::string CannotOpenFile(std::string_view path);
 std::string LocalizerFileError(std::string_view path, int line, std::string_view reason);
 // "No user interface to show the form F_X (TF_X) "caption"" and the dialog twin.
 std::string NoDriver(std::string_view what);
+std::string ControlParentOfItself();
+// Written to standard error when the exception handler fails on an error of
+// a form's OnDestroy, which may not leave the destruction.
+std::string HandlerFailedInDestruction(std::string_view form, std::string_view message);
+std::string MenuInsertedTwice();
+// "'<text>' is not a valid date", the date picker's refusal of a typed date.
+std::string InvalidDate(std::string_view text);
+// "'<text>' is not a valid time", the time edit's refusal.
+std::string InvalidTime(std::string_view text);
+// A picture file that cannot be read, or whose bytes are not a picture of
+// its format ("PNG image is not valid: <reason>").
+std::string CannotOpenPicture(std::string_view path);
+std::string InvalidImage(std::string_view format, std::string_view reason);
+
+// Texts of the user-interface driver's failures (EUiError), naming the
+// component as "Name (ClassName)".
+std::string NoComponentNamed(std::string_view form, std::string_view form_class,
+                             std::string_view name);
+std::string NotOfKind(std::string_view name, std::string_view class_name, std::string_view what);
+std::string CannotClick(std::string_view name, std::string_view class_name);
+std::string MenuItemNotClickable(std::string_view name, bool enabled);
+// "cannot <action> Name (Class): it is not showing" / "... disabled" and
+// "... its parent P is disabled".
+std::string ControlNotUsable(std::string_view action, std::string_view name,
+                             std::string_view class_name, bool showing);
+std::string ParentDisabled(std::string_view action, std::string_view name,
+                           std::string_view class_name, std::string_view parent);
+std::string NoItems(std::string_view item, std::string_view name, std::string_view class_name);
+// "Name (Class) has no <kind> "<item>"" (kind "item", "button", "column",
+// "visible tab"; empty: "has no "<item>"").
+std::string HasNo(std::string_view name, std::string_view class_name, std::string_view kind,
+                  std::string_view item);
+std::string NoRow(std::string_view name, std::string_view class_name, std::string_view number);
+std::string CannotDo(std::string_view name, std::string_view class_name, std::string_view item);
+std::string StillOpen(std::string_view form);
+std::string CannotReadScript(std::string_view path);
+std::string CannotWriteLog(std::string_view path);
+std::string ScriptLineError(std::string_view origin, int line, std::string_view why);
+std::string NotAModalResult(std::string_view text);
+std::string NotADialogKind(std::string_view text);
 
 }  // namespace text
 }  // namespace vcl
