@@ -12,7 +12,8 @@ bool ERowid(const std::string& nome) { return rtl::UpperCase(nome) == "ROWID"; }
 
 }  // namespace
 
-TF_PesquisaGlobal5::TF_PesquisaGlobal5() : TPesquisaPainel(framework::detail::OperadoresPesquisa5()) {
+TF_PesquisaGlobal5::TF_PesquisaGlobal5()
+    : TPesquisaPainel(framework::detail::OperadoresPesquisa5()) {
   B_Localiza = Botao("B_Localiza", "&Localizar", [this](vcl::TObject* s) { B_LocalizaClick(s); });
   B_Localiza->SetHint("Localiza um registro");
   B_Localiza->SetShowHint(true);

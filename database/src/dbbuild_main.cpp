@@ -50,9 +50,9 @@ int main(int argc, char** argv) {
     }
     database::BuildSettings settings =
         database::SettingsFrom(rtl::Configuration::LoadFile(config_path));
-    database::BuildDatabase(
-        database, settings, replace ? database::Existing::kReplace : database::Existing::kRefuse,
-        [](std::string_view note) { std::cout << note << std::endl; });
+    database::BuildDatabase(database, settings,
+                            replace ? database::Existing::kReplace : database::Existing::kRefuse,
+                            [](std::string_view note) { std::cout << note << std::endl; });
     std::cout << (replace ? "Built and replaced " : "Built ") << database << "\n";
   } catch (const std::exception& e) {
     std::cerr << "ostrivel-dbbuild: " << e.what() << "\n";

@@ -1,10 +1,9 @@
 // Building the reference database from its scripts and the settings.
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
 #include <sys/file.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -185,7 +184,8 @@ TEST_F(BuildTest, BuildsOfOnePathExcludeEachOther) {
   auto [status_b, out_b] = b.Finish();
   EXPECT_EQ(status_a + status_b, 1) << out_a << out_b;
   EXPECT_THAT(out_a + out_b, HasSubstr("Built " + path_ + "\n"));
-  EXPECT_THAT(out_a + out_b, HasSubstr("ostrivel-dbbuild: The database " + path_ + " already exists"));
+  EXPECT_THAT(out_a + out_b,
+              HasSubstr("ostrivel-dbbuild: The database " + path_ + " already exists"));
   EXPECT_EQ(Answer(path_, "SELECT COUNT(*) FROM NAVIR_FIS.EMPRESA"), "4");
   EXPECT_EQ(WorkFilesLeft(), std::vector<std::string>{});
 }
@@ -212,8 +212,8 @@ TEST_F(BuildTest, DatabaseDeletedByHandWithItsLogLeftIsBuiltClean) {
             "ORA-00942: table or view does not exist");
   EXPECT_EQ(Answer(path_, "SELECT COUNT(*) FROM NAVIR_FIS.EMPRESA"), "4");
   // Kept, it is not built again.
-  EXPECT_FALSE(database::BuildDatabase(path_, database::SettingsFrom(config),
-                                       database::Existing::kKeep));
+  EXPECT_FALSE(
+      database::BuildDatabase(path_, database::SettingsFrom(config), database::Existing::kKeep));
 }
 
 TEST_F(BuildTest, ReplaceThatFailsLeavesTheOldDatabase) {

@@ -186,10 +186,11 @@ void TPesquisaPainel::EscreveCondicao() {
   const int fim = order_by > where ? order_by : std::min(where + 1, sql.Count());
   for (int i = fim - 1; i >= where; --i) sql.Delete(i);
 
-  const TCaixa caixa = CaixaEscolhida(
-      {ComboBox1, ComboBox2, RadioMaiuscula, RadioMinuscula, RadioIdentico});
+  const TCaixa caixa =
+      CaixaEscolhida({ComboBox1, ComboBox2, RadioMaiuscula, RadioMinuscula, RadioIdentico});
   sql.Insert(where, kMarcaWhere);
-  sql.Insert(where + 1, LinhaWhere(caixa, ComboBox1->Text(), ComboBox2->Text(), Word_Search->Text()));
+  sql.Insert(where + 1,
+             LinhaWhere(caixa, ComboBox1->Text(), ComboBox2->Text(), Word_Search->Text()));
 }
 
 void TPesquisaPainel::DBGrid1TitleClick(vcl::TColumn* Column) {

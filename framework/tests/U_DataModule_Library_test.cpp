@@ -3,13 +3,13 @@
 // SetEmpresa.
 #include "U_DataModule_Library.h"
 
+#include <cstdio>
+#include <fstream>
+
 #include "U_NAVIR.h"
 #include "bridge_fixture.h"
 #include "os/system.h"
 #include "rtl/config.h"
-
-#include <cstdio>
-#include <fstream>
 
 namespace {
 

@@ -209,7 +209,7 @@ TEST_F(U_NAVIRTest, RegistroAlterado) {
   cds.FieldDefs().Add("NOME", db::ftString, 20);
   cds.FieldDefs().Add("OBS", db::ftMemo);
   cds.FieldDefs().Add("QTD", db::ftInteger);  // stays null: no value compares as ""
-  EXPECT_FALSE(RegistroAlterado(&cds));  // closed
+  EXPECT_FALSE(RegistroAlterado(&cds));       // closed
   cds.CreateDataSet();
   EXPECT_FALSE(RegistroAlterado(&cds));  // empty
   cds.Append();

@@ -84,8 +84,8 @@ class PrintTest : public vcl::testing::VclTest {
       ds->Post();
     };
     if (with_rows) {
-      append({"Frigorífico Ação", 1234.5, 7, db::Variant(rtl::TDateTime(46006)), db::Variant(rtl::TDateTime(46006.75)),
-              "0042"});
+      append({"Frigorífico Ação", 1234.5, 7, db::Variant(rtl::TDateTime(46006)),
+              db::Variant(rtl::TDateTime(46006.75)), "0042"});
       append({"Sem valores", db::Variant::Null(), db::Variant::Null(), db::Variant::Null(),
               db::Variant::Null(), db::Variant::Null()});
       ds->First();

@@ -86,11 +86,13 @@ class ViewFormsTest : public RecordsTest {
 TEST_F(ViewFormsTest, TheListShowsItsRowsInsOpensTheRecordAndCtrlSSaves) {
   std::vector<std::string> seen;
   Person person(driver_people_);
-  person.Then(In("F_Lista", [&](QWidget* w) {
-          seen.push_back(GridRows(w, "DBGrid1"));
-          Person::Shot(w, "list");
-          Person::Key(w, Qt::Key_Insert);
-        }))
+  person
+      .Then(In("F_Lista",
+               [&](QWidget* w) {
+                 seen.push_back(GridRows(w, "DBGrid1"));
+                 Person::Shot(w, "list");
+                 Person::Key(w, Qt::Key_Insert);
+               }))
       .Then(In("F_Registro", [&](QWidget* w) { Press(w, "E_ID"); }))
       .Do([](QWidget* w) { Person::Type(w, "3"); })
       .Do([](QWidget* w) { Press(w, "E_NOME"); })
@@ -116,11 +118,12 @@ TEST_F(ViewFormsTest, AFailingSaveShowsTheErrorDialogWithTheTranslatedText) {
       .Then(In("F_Registro", [](QWidget* w) { Press(w, "E_ID"); }))
       .Do([](QWidget* w) { Person::Type(w, "1"); })  // the key of Alfa
       .Do([](QWidget* w) { Person::Key(w, Qt::Key_S, Qt::ControlModifier); })
-      .Then(In("F_Erro", [&](QWidget* w) {
-        shown = Person::Find<QPlainTextEdit>(w, "Memo1")->toPlainText().toStdString();
-        Person::Shot(w, "error");
-        Person::Click(w, "SpeedButton1");
-      }))
+      .Then(In("F_Erro",
+               [&](QWidget* w) {
+                 shown = Person::Find<QPlainTextEdit>(w, "Memo1")->toPlainText().toStdString();
+                 Person::Shot(w, "error");
+                 Person::Click(w, "SpeedButton1");
+               }))
       .Then(In("F_Registro", [](QWidget* w) { w->close(); }))
       .Do([](QWidget* w) { Person::Click(w, "No"); })  // the close question: discard
       .Then(In("F_Lista", [](QWidget* w) { w->close(); }));
@@ -134,11 +137,12 @@ TEST_F(ViewFormsTest, CtrlFOpensTheFilterDialog) {
   std::string title;
   Person person(driver_people_);
   person.Then(In("F_Lista", [](QWidget* w) { Person::Key(w, Qt::Key_F, Qt::ControlModifier); }))
-      .Then(In("F_FiltroGlobal2", [&](QWidget* w) {
-        title = w->windowTitle().toStdString();
-        Person::Shot(w, "filter");
-        Person::Click(w, "B_Cancela");
-      }))
+      .Then(In("F_FiltroGlobal2",
+               [&](QWidget* w) {
+                 title = w->windowTitle().toStdString();
+                 Person::Shot(w, "filter");
+                 Person::Click(w, "B_Cancela");
+               }))
       .Then(In("F_Lista", [](QWidget* w) { w->close(); }));
   lista->ShowModal();
   EXPECT_FALSE(title.empty());
@@ -158,11 +162,12 @@ TEST_F(ViewFormsTest, TheListingsPreviewPagesForwardAndBack) {
   };
   Person person(driver_people_);
   person.Then(In("F_Lista", [](QWidget* w) { Person::Click(w, "B_Print"); }))
-      .Then(In("TF_Preview", [&](QWidget* w) {
-        state(w);
-        Person::Shot(w, "preview");
-        Person::Click(w, "SpeedButton5");
-      }))
+      .Then(In("TF_Preview",
+               [&](QWidget* w) {
+                 state(w);
+                 Person::Shot(w, "preview");
+                 Person::Click(w, "SpeedButton5");
+               }))
       .Do([&](QWidget* w) {
         state(w);
         Person::Click(w, "SpeedButton4");
@@ -201,8 +206,9 @@ TEST_F(ViewFormsTest, TheSearchDialogSearchesAndReturnsTheRowChosen) {
         emit grid->cellClicked(1, 0);
       })
       .Do([](QWidget* w) { Person::Key(w, Qt::Key_Return); });
-  EXPECT_EQ(dialog->Open("SELECT CODIGO \"Código\", NOME \"Nome\" FROM NAVIR.PESSOA", 1, 2, 3,
-                         pgStyle::pgWordSearch, "")
+  EXPECT_EQ(dialog
+                ->Open("SELECT CODIGO \"Código\", NOME \"Nome\" FROM NAVIR.PESSOA", 1, 2, 3,
+                       pgStyle::pgWordSearch, "")
                 .AsInteger(),
             13);
   EXPECT_EQ(rows, "10|Ana Souza;13|anabela Reis;");

@@ -1,9 +1,10 @@
 // The host's certificate forms: components, captions, presets, queries and
 // report settings.
+#include "host/certificado.h"
+
 #include <memory>
 #include <string>
 
-#include "host/certificado.h"
 #include "vcl/comctrls.h"
 
 namespace host {
@@ -76,122 +77,132 @@ TF_CertificadoInspecao* CriaCertificadoInspecao(vcl::TComponent& owner) {
   auto* f = vcl::Create<TF_CertificadoInspecao>(owner, "F_CertificadoInspecao");
   f->SetCaption("Certificado de Inspeção");
 
-  f->Q_Relatorio = Consulta(*f, {
-      "SELECT G.SEQUENCIAL_PEDIDO, G.SEQUENCIAL_PRODUTO, PR.DESCRICAO, PR.NATUREZA_VOLUME,",
-      "       (SELECT NVL(SUM(LE.PESO), 0)",
-      "          FROM NAVIR_VEN.ITEM_PEDIDO IP, NAVIR_VEN.ITEM_PEDIDO_LOTE IPL,",
-      "               NAVIR_PCP.LOTE_ENTRADA LE",
-      "         WHERE IP.SEQUENCIAL_PEDIDO = G.SEQUENCIAL_PEDIDO",
-      "           AND IP.SEQUENCIAL_PRODUTO = G.SEQUENCIAL_PRODUTO",
-      "           AND IPL.SEQUENCIAL_ITEM_PEDIDO = IP.SEQUENCIAL_ITEM_PEDIDO",
-      "           AND LE.ID_ITEM_PEDIDO_LOTE = IPL.ID_ITEM_PEDIDO_LOTE) PESO,",
-      "       (SELECT COUNT(*)",
-      "          FROM NAVIR_VEN.ITEM_PEDIDO IP, NAVIR_VEN.ITEM_PEDIDO_LOTE IPL,",
-      "               NAVIR_PCP.LOTE_ENTRADA LE",
-      "         WHERE IP.SEQUENCIAL_PEDIDO = G.SEQUENCIAL_PEDIDO",
-      "           AND IP.SEQUENCIAL_PRODUTO = G.SEQUENCIAL_PRODUTO",
-      "           AND IPL.SEQUENCIAL_ITEM_PEDIDO = IP.SEQUENCIAL_ITEM_PEDIDO",
-      "           AND LE.ID_ITEM_PEDIDO_LOTE = IPL.ID_ITEM_PEDIDO_LOTE) QUANTIDADE,",
-      "       DECODE(T.PRIMEIRA, T.ULTIMA, TO_CHAR(T.PRIMEIRA),",
-      "              T.PRIMEIRA || ' a ' || T.ULTIMA) NOTAS,",
-      "       DECODE(G.CLIENTES, 1, C.NOME, 'DIVERSOS') CONSIGNATARIO,",
-      "       DECODE(G.CLIENTES, 1, C.CIDADE || ' - ' || C.UF, 'DIVERSOS') DESTINO,",
-      "       E.CODIGO_EMPRESA, E.CIDADE, E.CIDADE || ' - ' || E.UF PONTO_EMBARQUE,",
-      "       E.RAZAO_SOCIAL REMETENTE, E.RAZAO_SOCIAL EMBARCADOR, E.NOME_FANTASIA,",
-      "       E.SIF SIF_EMPRESA, E.ESTABELECIMENTO_ORIGEM, NVL(T.MARCA, ' ') MARCA,",
-      "       'Rodoviario - ' || ' PLACA: ' || V.PLACA MEIO_TRANSPORTE, V.PLACA PLACA_VEICULO,",
-      "       V.PLACA || DECODE(R.PLACA_CARRETA, NULL, NULL, '/' || R.PLACA_CARRETA) PLACAS,",
-      "       TO_CHAR(R.DATA_SAIDA, 'HH24:MI') HORA_LACRE, :P_NUMERO_LACRE NUMERO_LACRE,",
-      "       G.DATA_EMISSAO, PR.SIF, P.OBSERVACAO_CERTIFICADO",
-      "  FROM (SELECT N.SEQUENCIAL_PEDIDO, I.SEQUENCIAL_PRODUTO,",
-      "               COUNT(DISTINCT N.CODIGO_CLIENTE) CLIENTES,",
-      "               MIN(N.DATA_EMISSAO) DATA_EMISSAO",
-      "          FROM NAVIR_MAT.NOTA_SAIDA N, NAVIR_VEN.ITEM_SAIDA_PRODUTO I",
-      "         WHERE I.SEQUENCIAL_NOTA_SAIDA = N.SEQUENCIAL_NOTA_SAIDA",
-      "           AND N.SITUACAO IN ('G', 'I')",
-      "           AND N.SEQUENCIAL_PEDIDO IN",
-      "               (SELECT NUMERO FROM NAVIR.CLAUSULA_IN WHERE CHAVE = 0)",
-      "         GROUP BY N.SEQUENCIAL_PEDIDO, I.SEQUENCIAL_PRODUTO) G,",
-      "       (SELECT MIN(N.NUMERO_NOTA) PRIMEIRA, MAX(N.NUMERO_NOTA) ULTIMA,",
-      "               MAX(N.MARCA) MARCA",
-      "          FROM NAVIR_MAT.NOTA_SAIDA N",
-      "         WHERE N.SITUACAO IN ('G', 'I')",
-      "           AND N.SEQUENCIAL_PEDIDO IN",
-      "               (SELECT NUMERO FROM NAVIR.CLAUSULA_IN WHERE CHAVE = 0)) T,",
-      "       NAVIR_VEN.PEDIDO P, NAVIR_VEN.PRODUTO PR, NAVIR_VEN.CLIENTE C,",
-      "       NAVIR_FIS.EMPRESA E, NAVIR_VEN.ROMANEIO R, NAVIR_GER.VEICULO V",
-      " WHERE P.SEQUENCIAL_PEDIDO = G.SEQUENCIAL_PEDIDO",
-      "   AND PR.SEQUENCIAL_PRODUTO = G.SEQUENCIAL_PRODUTO",
-      "   AND C.CODIGO_CLIENTE = P.CODIGO_CLIENTE",
-      "   AND E.CODIGO_EMPRESA = P.CODIGO_EMPRESA",
-      "   AND R.SEQUENCIAL_ROMANEIO (+) = P.SEQUENCIAL_ROMANEIO",
-      "   AND V.SEQUENCIAL_VEICULO (+) = R.SEQUENCIAL_VEICULO",
-      " ORDER BY PR.DESCRICAO, G.SEQUENCIAL_PEDIDO, G.SEQUENCIAL_PRODUTO",
-  });
-  f->Q_Empresa = Consulta(*f, {
-      "SELECT E.CODIGO_EMPRESA, E.RAZAO_SOCIAL NOME_EMPRESA, E.CIDADE || ' - ' || E.UF CIDADE",
-      "  FROM NAVIR_FIS.EMPRESA E",
-      " WHERE NAVIR.PERMISSAO_EMPRESA(E.CODIGO_EMPRESA) = 1",
-      " ORDER BY E.RAZAO_SOCIAL",
-  });
+  f->Q_Relatorio = Consulta(
+      *f,
+      {
+          "SELECT G.SEQUENCIAL_PEDIDO, G.SEQUENCIAL_PRODUTO, PR.DESCRICAO, PR.NATUREZA_VOLUME,",
+          "       (SELECT NVL(SUM(LE.PESO), 0)",
+          "          FROM NAVIR_VEN.ITEM_PEDIDO IP, NAVIR_VEN.ITEM_PEDIDO_LOTE IPL,",
+          "               NAVIR_PCP.LOTE_ENTRADA LE",
+          "         WHERE IP.SEQUENCIAL_PEDIDO = G.SEQUENCIAL_PEDIDO",
+          "           AND IP.SEQUENCIAL_PRODUTO = G.SEQUENCIAL_PRODUTO",
+          "           AND IPL.SEQUENCIAL_ITEM_PEDIDO = IP.SEQUENCIAL_ITEM_PEDIDO",
+          "           AND LE.ID_ITEM_PEDIDO_LOTE = IPL.ID_ITEM_PEDIDO_LOTE) PESO,",
+          "       (SELECT COUNT(*)",
+          "          FROM NAVIR_VEN.ITEM_PEDIDO IP, NAVIR_VEN.ITEM_PEDIDO_LOTE IPL,",
+          "               NAVIR_PCP.LOTE_ENTRADA LE",
+          "         WHERE IP.SEQUENCIAL_PEDIDO = G.SEQUENCIAL_PEDIDO",
+          "           AND IP.SEQUENCIAL_PRODUTO = G.SEQUENCIAL_PRODUTO",
+          "           AND IPL.SEQUENCIAL_ITEM_PEDIDO = IP.SEQUENCIAL_ITEM_PEDIDO",
+          "           AND LE.ID_ITEM_PEDIDO_LOTE = IPL.ID_ITEM_PEDIDO_LOTE) QUANTIDADE,",
+          "       DECODE(T.PRIMEIRA, T.ULTIMA, TO_CHAR(T.PRIMEIRA),",
+          "              T.PRIMEIRA || ' a ' || T.ULTIMA) NOTAS,",
+          "       DECODE(G.CLIENTES, 1, C.NOME, 'DIVERSOS') CONSIGNATARIO,",
+          "       DECODE(G.CLIENTES, 1, C.CIDADE || ' - ' || C.UF, 'DIVERSOS') DESTINO,",
+          "       E.CODIGO_EMPRESA, E.CIDADE, E.CIDADE || ' - ' || E.UF PONTO_EMBARQUE,",
+          "       E.RAZAO_SOCIAL REMETENTE, E.RAZAO_SOCIAL EMBARCADOR, E.NOME_FANTASIA,",
+          "       E.SIF SIF_EMPRESA, E.ESTABELECIMENTO_ORIGEM, NVL(T.MARCA, ' ') MARCA,",
+          "       'Rodoviario - ' || ' PLACA: ' || V.PLACA MEIO_TRANSPORTE, V.PLACA PLACA_VEICULO,",
+          "       V.PLACA || DECODE(R.PLACA_CARRETA, NULL, NULL, '/' || R.PLACA_CARRETA) PLACAS,",
+          "       TO_CHAR(R.DATA_SAIDA, 'HH24:MI') HORA_LACRE, :P_NUMERO_LACRE NUMERO_LACRE,",
+          "       G.DATA_EMISSAO, PR.SIF, P.OBSERVACAO_CERTIFICADO",
+          "  FROM (SELECT N.SEQUENCIAL_PEDIDO, I.SEQUENCIAL_PRODUTO,",
+          "               COUNT(DISTINCT N.CODIGO_CLIENTE) CLIENTES,",
+          "               MIN(N.DATA_EMISSAO) DATA_EMISSAO",
+          "          FROM NAVIR_MAT.NOTA_SAIDA N, NAVIR_VEN.ITEM_SAIDA_PRODUTO I",
+          "         WHERE I.SEQUENCIAL_NOTA_SAIDA = N.SEQUENCIAL_NOTA_SAIDA",
+          "           AND N.SITUACAO IN ('G', 'I')",
+          "           AND N.SEQUENCIAL_PEDIDO IN",
+          "               (SELECT NUMERO FROM NAVIR.CLAUSULA_IN WHERE CHAVE = 0)",
+          "         GROUP BY N.SEQUENCIAL_PEDIDO, I.SEQUENCIAL_PRODUTO) G,",
+          "       (SELECT MIN(N.NUMERO_NOTA) PRIMEIRA, MAX(N.NUMERO_NOTA) ULTIMA,",
+          "               MAX(N.MARCA) MARCA",
+          "          FROM NAVIR_MAT.NOTA_SAIDA N",
+          "         WHERE N.SITUACAO IN ('G', 'I')",
+          "           AND N.SEQUENCIAL_PEDIDO IN",
+          "               (SELECT NUMERO FROM NAVIR.CLAUSULA_IN WHERE CHAVE = 0)) T,",
+          "       NAVIR_VEN.PEDIDO P, NAVIR_VEN.PRODUTO PR, NAVIR_VEN.CLIENTE C,",
+          "       NAVIR_FIS.EMPRESA E, NAVIR_VEN.ROMANEIO R, NAVIR_GER.VEICULO V",
+          " WHERE P.SEQUENCIAL_PEDIDO = G.SEQUENCIAL_PEDIDO",
+          "   AND PR.SEQUENCIAL_PRODUTO = G.SEQUENCIAL_PRODUTO",
+          "   AND C.CODIGO_CLIENTE = P.CODIGO_CLIENTE",
+          "   AND E.CODIGO_EMPRESA = P.CODIGO_EMPRESA",
+          "   AND R.SEQUENCIAL_ROMANEIO (+) = P.SEQUENCIAL_ROMANEIO",
+          "   AND V.SEQUENCIAL_VEICULO (+) = R.SEQUENCIAL_VEICULO",
+          " ORDER BY PR.DESCRICAO, G.SEQUENCIAL_PEDIDO, G.SEQUENCIAL_PRODUTO",
+      });
+  f->Q_Empresa = Consulta(
+      *f,
+      {
+          "SELECT E.CODIGO_EMPRESA, E.RAZAO_SOCIAL NOME_EMPRESA, E.CIDADE || ' - ' || E.UF CIDADE",
+          "  FROM NAVIR_FIS.EMPRESA E",
+          " WHERE NAVIR.PERMISSAO_EMPRESA(E.CODIGO_EMPRESA) = 1",
+          " ORDER BY E.RAZAO_SOCIAL",
+      });
   f->Q_Pedidos = Consulta(*f, {
-      "SELECT * FROM NAVIR_VEN.V_PEDIDO",
-      "WHERE SEQUENCIAL_ROMANEIO = :sequencial_romaneio",
-      "ORDER BY ORDEM_CARREGAMENTO",
-  });
+                                  "SELECT * FROM NAVIR_VEN.V_PEDIDO",
+                                  "WHERE SEQUENCIAL_ROMANEIO = :sequencial_romaneio",
+                                  "ORDER BY ORDEM_CARREGAMENTO",
+                              });
   f->UpdateSqlPedidos = f->Own(std::make_unique<db::TUpdateSQL>());
   f->UpdateSqlPedidos->SetName("UpdateSqlPedidos");
   f->UpdateSqlPedidos->ModifySQL().Add(
       "UPDATE NAVIR_VEN.PEDIDO SET OBSERVACAO_CERTIFICADO = :OBSERVACAO_CERTIFICADO");
   f->UpdateSqlPedidos->ModifySQL().Add("WHERE SEQUENCIAL_PEDIDO = :OLD_SEQUENCIAL_PEDIDO");
   f->Q_Pedidos->SetUpdateObject(f->UpdateSqlPedidos);
-  f->Q_Verifica_Imprime_Dados = Consulta(*f, {
-      "SELECT IMPRIME_DADOS_CERTIFICADO, SOMA_FRETE_NOTA FROM NAVIR_VEN.PARAMETROS",
-      "WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA",
-  });
-  f->Q_SIF = Consulta(*f, {
-      "SELECT /*PRG# 247*/ DISTINCT sif",
-      "  FROM (SELECT TO_CHAR(PL.SIF) SIF",
-      "          FROM NAVIR_VEN.ITEM_PEDIDO IP, NAVIR_VEN.ITEM_PEDIDO_LOTE IPL,",
-      "               NAVIR_PCP.LOTE_ENTRADA LE, NAVIR_PCP.LINHA_PRODUCAO LP,",
-      "               NAVIR_PCP.PLANTA PL",
-      "         WHERE IPL.SEQUENCIAL_ITEM_PEDIDO = IP.SEQUENCIAL_ITEM_PEDIDO",
-      "           AND LE.ID_ITEM_PEDIDO_LOTE = IPL.ID_ITEM_PEDIDO_LOTE",
-      "           AND LP.ID_LINHA_PRODUCAO = LE.ID_LINHA_PRODUCAO",
-      "           AND PL.CODIGO_PLANTA = LP.CODIGO_PLANTA",
-      "           AND IP.SEQUENCIAL_PEDIDO IN",
-      "               (SELECT NUMERO FROM NAVIR.CLAUSULA_IN WHERE CHAVE = 0)",
-      "        UNION ALL",
-      "        SELECT TO_CHAR(E.SIF) SIF",
-      "          FROM NAVIR_VEN.ITEM_PEDIDO IP, NAVIR_VEN.PEDIDO P, NAVIR_FIS.EMPRESA E",
-      "         WHERE P.SEQUENCIAL_PEDIDO = IP.SEQUENCIAL_PEDIDO",
-      "           AND E.CODIGO_EMPRESA = P.CODIGO_EMPRESA",
-      "           AND IP.SEQUENCIAL_PEDIDO IN",
-      "               (SELECT NUMERO FROM NAVIR.CLAUSULA_IN WHERE CHAVE = 0)",
-      "           AND NOT EXISTS (SELECT 1 FROM NAVIR_VEN.ITEM_PEDIDO_LOTE IPL",
-      "                            WHERE IPL.SEQUENCIAL_ITEM_PEDIDO = IP.SEQUENCIAL_ITEM_PEDIDO))",
-      " ORDER BY sif",
-  });
+  f->Q_Verifica_Imprime_Dados = Consulta(
+      *f, {
+              "SELECT IMPRIME_DADOS_CERTIFICADO, SOMA_FRETE_NOTA FROM NAVIR_VEN.PARAMETROS",
+              "WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA",
+          });
+  f->Q_SIF = Consulta(
+      *f, {
+              "SELECT /*PRG# 247*/ DISTINCT sif",
+              "  FROM (SELECT TO_CHAR(PL.SIF) SIF",
+              "          FROM NAVIR_VEN.ITEM_PEDIDO IP, NAVIR_VEN.ITEM_PEDIDO_LOTE IPL,",
+              "               NAVIR_PCP.LOTE_ENTRADA LE, NAVIR_PCP.LINHA_PRODUCAO LP,",
+              "               NAVIR_PCP.PLANTA PL",
+              "         WHERE IPL.SEQUENCIAL_ITEM_PEDIDO = IP.SEQUENCIAL_ITEM_PEDIDO",
+              "           AND LE.ID_ITEM_PEDIDO_LOTE = IPL.ID_ITEM_PEDIDO_LOTE",
+              "           AND LP.ID_LINHA_PRODUCAO = LE.ID_LINHA_PRODUCAO",
+              "           AND PL.CODIGO_PLANTA = LP.CODIGO_PLANTA",
+              "           AND IP.SEQUENCIAL_PEDIDO IN",
+              "               (SELECT NUMERO FROM NAVIR.CLAUSULA_IN WHERE CHAVE = 0)",
+              "        UNION ALL",
+              "        SELECT TO_CHAR(E.SIF) SIF",
+              "          FROM NAVIR_VEN.ITEM_PEDIDO IP, NAVIR_VEN.PEDIDO P, NAVIR_FIS.EMPRESA E",
+              "         WHERE P.SEQUENCIAL_PEDIDO = IP.SEQUENCIAL_PEDIDO",
+              "           AND E.CODIGO_EMPRESA = P.CODIGO_EMPRESA",
+              "           AND IP.SEQUENCIAL_PEDIDO IN",
+              "               (SELECT NUMERO FROM NAVIR.CLAUSULA_IN WHERE CHAVE = 0)",
+              "           AND NOT EXISTS (SELECT 1 FROM NAVIR_VEN.ITEM_PEDIDO_LOTE IPL",
+              "                            WHERE IPL.SEQUENCIAL_ITEM_PEDIDO = "
+              "IP.SEQUENCIAL_ITEM_PEDIDO))",
+              " ORDER BY sif",
+          });
   f->Q_Romaneio = Consulta(*f, {
-      "SELECT R.SEQUENCIAL_ROMANEIO, R.DATA_ROMANEIO,",
-      "       COUNT(DISTINCT N.SEQUENCIAL_PEDIDO) PEDIDOS,",
-      "       COUNT(DISTINCT N.SEQUENCIAL_NOTA_SAIDA) NOTAS_FISCAIS",
-      "  FROM NAVIR_VEN.ROMANEIO R, NAVIR_MAT.NOTA_SAIDA N",
-      " WHERE N.SEQUENCIAL_ROMANEIO = R.SEQUENCIAL_ROMANEIO",
-      "   AND N.SITUACAO IN ('G', 'I')",
-      "   AND R.CODIGO_EMPRESA = :CODIGO_EMPRESA",
-      "   AND R.DATA_ROMANEIO BETWEEN :DATA_INICIAL AND :DATA_FINAL",
-      " GROUP BY R.SEQUENCIAL_ROMANEIO, R.DATA_ROMANEIO",
-      " ORDER BY R.DATA_ROMANEIO DESC, R.SEQUENCIAL_ROMANEIO",
-  });
-  f->Q_Paramentros_Impressao = Consulta(*f, {
-      "SELECT NVL(SERIE, 1) SERIE, NVL(GRAUS, 0) GRAUS, NVL(VIAS, 3) VIAS, INFORMAR_NUMERO_SIF",
-      "  FROM NAVIR_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA",
-  });
-  f->Q_Obs_Certificado_Insp = Consulta(*f, {
-      "SELECT OBSERVACAO_CERTIFICADO_INSP FROM NAVIR_VEN.PARAMETROS",
-      "WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA",
-  });
+                                   "SELECT R.SEQUENCIAL_ROMANEIO, R.DATA_ROMANEIO,",
+                                   "       COUNT(DISTINCT N.SEQUENCIAL_PEDIDO) PEDIDOS,",
+                                   "       COUNT(DISTINCT N.SEQUENCIAL_NOTA_SAIDA) NOTAS_FISCAIS",
+                                   "  FROM NAVIR_VEN.ROMANEIO R, NAVIR_MAT.NOTA_SAIDA N",
+                                   " WHERE N.SEQUENCIAL_ROMANEIO = R.SEQUENCIAL_ROMANEIO",
+                                   "   AND N.SITUACAO IN ('G', 'I')",
+                                   "   AND R.CODIGO_EMPRESA = :CODIGO_EMPRESA",
+                                   "   AND R.DATA_ROMANEIO BETWEEN :DATA_INICIAL AND :DATA_FINAL",
+                                   " GROUP BY R.SEQUENCIAL_ROMANEIO, R.DATA_ROMANEIO",
+                                   " ORDER BY R.DATA_ROMANEIO DESC, R.SEQUENCIAL_ROMANEIO",
+                               });
+  f->Q_Paramentros_Impressao = Consulta(
+      *f,
+      {
+          "SELECT NVL(SERIE, 1) SERIE, NVL(GRAUS, 0) GRAUS, NVL(VIAS, 3) VIAS, INFORMAR_NUMERO_SIF",
+          "  FROM NAVIR_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA",
+      });
+  f->Q_Obs_Certificado_Insp =
+      Consulta(*f, {
+                       "SELECT OBSERVACAO_CERTIFICADO_INSP FROM NAVIR_VEN.PARAMETROS",
+                       "WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA",
+                   });
   f->DS_Pedidos = f->Own(std::make_unique<db::TDataSource>(f->Q_Pedidos));
   f->DS_Romaneio = f->Own(std::make_unique<db::TDataSource>(f->Q_Romaneio));
 
@@ -277,16 +288,17 @@ TF_CertificadoInspecaoAvulsa* CriaCertificadoInspecaoAvulsa(vcl::TComponent& own
   f->Memo1 = Controle<vcl::TMemo>(*f, *f, "Memo1", "Observação");
   f->Memo1->SetText("");
 
-  f->Q_Certificado_Avulsa = Consulta(*f, {
-      "SELECT T.SEQUENCIAL, T.SEQUENCIAL_PRODUTO,",
-      "       NVL(C.DESCRICAO, NVL(P.DESCRICAO_CERTIFICADO, P.DESCRICAO)) DESCRICAO,",
-      "       T.PESO, T.VOLUME, T.NATUREZA",
-      "  FROM NAVIR_VEN.TEMP_CERTIFICADO_AVULSA T, NAVIR_VEN.PRODUTO P,",
-      "       NAVIR_VEN.COMPOSICAO_CERTIFICADO C",
-      " WHERE P.SEQUENCIAL_PRODUTO = T.SEQUENCIAL_PRODUTO",
-      "   AND C.SEQUENCIAL_PRODUTO (+) = T.SEQUENCIAL_PRODUTO",
-      " ORDER BY T.SEQUENCIAL",
-  });
+  f->Q_Certificado_Avulsa = Consulta(
+      *f, {
+              "SELECT T.SEQUENCIAL, T.SEQUENCIAL_PRODUTO,",
+              "       NVL(C.DESCRICAO, NVL(P.DESCRICAO_CERTIFICADO, P.DESCRICAO)) DESCRICAO,",
+              "       T.PESO, T.VOLUME, T.NATUREZA",
+              "  FROM NAVIR_VEN.TEMP_CERTIFICADO_AVULSA T, NAVIR_VEN.PRODUTO P,",
+              "       NAVIR_VEN.COMPOSICAO_CERTIFICADO C",
+              " WHERE P.SEQUENCIAL_PRODUTO = T.SEQUENCIAL_PRODUTO",
+              "   AND C.SEQUENCIAL_PRODUTO (+) = T.SEQUENCIAL_PRODUTO",
+              " ORDER BY T.SEQUENCIAL",
+          });
   f->UpdateSQL1 = f->Own(std::make_unique<db::TUpdateSQL>());
   f->UpdateSQL1->SetName("UpdateSQL1");
   f->UpdateSQL1->InsertSQL().Add(
@@ -308,12 +320,12 @@ TF_CertificadoInspecaoAvulsa* CriaCertificadoInspecaoAvulsa(vcl::TComponent& own
   f->B_Altera = Controle<vcl::TButton>(*f, *f, "B_Altera");
   f->B_Exclui = Controle<vcl::TButton>(*f, *f, "B_Exclui");
   f->Q_Empresa = Consulta(*f, {
-      "SELECT E.CODIGO_EMPRESA, E.RAZAO_SOCIAL NOME_EMPRESA,",
-      "       E.CIDADE || ' - ' || E.UF DESCRICAO_CIDADE",
-      "  FROM NAVIR_FIS.EMPRESA E",
-      " WHERE NAVIR.PERMISSAO_EMPRESA(E.CODIGO_EMPRESA) = 1",
-      " ORDER BY E.RAZAO_SOCIAL",
-  });
+                                  "SELECT E.CODIGO_EMPRESA, E.RAZAO_SOCIAL NOME_EMPRESA,",
+                                  "       E.CIDADE || ' - ' || E.UF DESCRICAO_CIDADE",
+                                  "  FROM NAVIR_FIS.EMPRESA E",
+                                  " WHERE NAVIR.PERMISSAO_EMPRESA(E.CODIGO_EMPRESA) = 1",
+                                  " ORDER BY E.RAZAO_SOCIAL",
+                              });
   f->RDprint1 = Relatorio(*f, 44, 160, textprint::Pitch::S17cpp, textprint::PrinterModel::Epson);
   f->VexlorRadioGroup1 = Controle<vcl::TcxRadioGroup>(*f, *f, "VexlorRadioGroup1");
   ItensDocumento(*f->VexlorRadioGroup1);

@@ -137,8 +137,8 @@ void CarregaRomaneio(TF_CertificadoInspecao& form, int romaneio) {
   if (!achou) {
     throw rtl::Exception("The user may not work with company " + std::to_string(empresa));
   }
-  for (db::TQuery* q : {form.Q_Verifica_Imprime_Dados, form.Q_Paramentros_Impressao,
-                        form.Q_Obs_Certificado_Insp}) {
+  for (db::TQuery* q :
+       {form.Q_Verifica_Imprime_Dados, form.Q_Paramentros_Impressao, form.Q_Obs_Certificado_Insp}) {
     q->Close();
     q->ParamByName("CODIGO_EMPRESA").SetAsInteger(empresa);
     q->Open();
@@ -202,7 +202,8 @@ void PreparaImpressao(TF_CertificadoInspecao& form, textprint::TRDprint& compone
   form.DiversosVerificado = false;
   const std::string consignatario =
       relatorio.IsEmpty() ? "" : relatorio.FieldByName("CONSIGNATARIO").AsString();
-  const std::string destino = relatorio.IsEmpty() ? "" : relatorio.FieldByName("DESTINO").AsString();
+  const std::string destino =
+      relatorio.IsEmpty() ? "" : relatorio.FieldByName("DESTINO").AsString();
   form.PrimeiroConsignatario = consignatario;
   form.PrimeiroDestino = destino;
   form.UltimoConsignatario = consignatario;
@@ -215,7 +216,8 @@ void Print(Library& library, engine::Connection& handle, const PrintRequest& req
   for (const PrintExport& e : PrintExports()) {
     if (request.export_name == e.name) entry = &e;
   }
-  if (entry == nullptr) throw rtl::Exception("The library has no print export " + request.export_name);
+  if (entry == nullptr)
+    throw rtl::Exception("The library has no print export " + request.export_name);
   if (std::string(entry->form_class) != "TF_CertificadoInspecao") {
     throw rtl::Exception("The host cannot print " + request.export_name + " yet: its form " +
                          entry->form_class + " has no print step");

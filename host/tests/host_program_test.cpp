@@ -48,8 +48,8 @@ class HostProgramTest : public ::testing::Test {
   Result Run(const std::string& args, const std::string& env = "",
              const std::string& wrapper = "") {
     fs::path out = dir_ / "out.txt", err = dir_ / "err.txt";
-    std::string command = "env OST_PROBE_LOG='" + log_.string() + "' " + env + " " + wrapper + " '" +
-                          OST_HOST_PATH + "' " + args + " >'" + out.string() + "' 2>'" +
+    std::string command = "env OST_PROBE_LOG='" + log_.string() + "' " + env + " " + wrapper +
+                          " '" + OST_HOST_PATH + "' " + args + " >'" + out.string() + "' 2>'" +
                           err.string() + "'";
     int raw = std::system(command.c_str());
     Result r;
@@ -114,9 +114,8 @@ TEST_F(HostProgramTest, TwoFirstRunsAtOnceShareOneConfigurationAndOneDatabase) {
   auto run = [&](int n) {
     std::string out = (dir_ / ("out" + std::to_string(n) + ".txt")).string();
     return "env OST_PROBE_LOG='" + (dir_ / ("probe" + std::to_string(n) + ".log")).string() +
-           "' XDG_DATA_HOME='" + (home / "data").string() + "' '" + OST_HOST_PATH +
-           "' --config '" + config.string() + "' --library '" + OST_PROBE_LIBRARY + "' demo >'" +
-           out + "' 2>&1";
+           "' XDG_DATA_HOME='" + (home / "data").string() + "' '" + OST_HOST_PATH + "' --config '" +
+           config.string() + "' --library '" + OST_PROBE_LIBRARY + "' demo >'" + out + "' 2>&1";
   };
   std::string both = "(" + run(1) + " & " + run(2) + "; s=$?; wait $! && exit $s)";
   ASSERT_EQ(std::system(both.c_str()), 0)
@@ -151,8 +150,7 @@ TEST_F(HostProgramTest, AUiScriptMustBeReadableAndUsedUp) {
        not_used + "form F_Nada (line 3) never came\n"},
       {"nothing shown", "# only a form\nform F_Nada\n", "run dbsync", 1,
        not_used + "form F_Nada (line 2) never came\n"},
-      {"no file", "", "run dbsync", 1,
-       "ostrivel-host: cannot read the UI script " + script + "\n"},
+      {"no file", "", "run dbsync", 1, "ostrivel-host: cannot read the UI script " + script + "\n"},
   };
   for (const Case& k : cases) {
     fs::remove(script);

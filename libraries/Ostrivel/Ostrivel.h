@@ -1,7 +1,7 @@
 // The main unit of library Ostrivel: the only place the host touches the
 // library. It describes the library to the main unit both libraries share
-// (framework/detail/main_unit.h) and forwards to it. Load runs the library's ordered table of unit initializations and
-// then the load block (the grid pack's deferred initialization, the global
+// (framework/detail/main_unit.h) and forwards to it. Load runs the library's ordered table of unit
+// initializations and then the load block (the grid pack's deferred initialization, the global
 // instances in creation order, the short date format); Unload runs the
 // finalizations in reverse when the library is unloaded. DBSync binds the
 // data module's Database1 to the host's open handle, LibExit tears the

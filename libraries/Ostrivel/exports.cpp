@@ -35,9 +35,9 @@ OST_EXPORT void Ex_F_ParametroExportacao(void*, bool Modal) {
 // The print exports: each forwards the address of the host's form variable
 // to its edition procedure, unchanged and unread, and catches nothing.
 #define OST_PRINT_EXPORT(name, procedure, form, component) \
-  OST_EXPORT void name(form** Form) {                     \
-    mu::VerificaCarga();                                  \
-    procedure(*Form);                                     \
+  OST_EXPORT void name(form** Form) {                      \
+    mu::VerificaCarga();                                   \
+    procedure(*Form);                                      \
   }
 #include "print_exports.def"
 #undef OST_PRINT_EXPORT

@@ -28,8 +28,8 @@ constexpr mu::TBiblioteca kOstrivel2{
     .FinalizaUnidades = [] { Units().Finalize(); },
     .CriaQuartoGlobal =
         [] {
-          F_PesquisaGlobal5Report = vcl::Create<TF_PesquisaGlobal5Report>(
-              vcl::Application(), "F_PesquisaGlobal5Report");
+          F_PesquisaGlobal5Report =
+              vcl::Create<TF_PesquisaGlobal5Report>(vcl::Application(), "F_PesquisaGlobal5Report");
         },
     .LiberaQuartoGlobal = [] { mu::Libera(F_PesquisaGlobal5Report); },
 #ifdef OST_HAVE_VIEW

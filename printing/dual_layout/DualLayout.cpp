@@ -37,8 +37,7 @@ std::string Inicio(const std::string& texto, int n) {
 // The working state of one print.
 class Impressao {
  public:
-  Impressao(TF_CertificadoInspecao*& form, const Edicao& edicao)
-      : form_(form), edicao_(edicao) {}
+  Impressao(TF_CertificadoInspecao*& form, const Edicao& edicao) : form_(form), edicao_(edicao) {}
 
   void Executa();
 
@@ -100,8 +99,8 @@ void Impressao::AjustaPagina() {
 
 bool Impressao::TipoProdutoComestivel() {
   auto q = Consulta(LinhasTipoProduto(edicao_));
-  q->ParamByName("SEQUENCIAL_PEDIDO").SetAsInteger(
-      Relatorio().FieldByName("SEQUENCIAL_PEDIDO").AsInteger());
+  q->ParamByName("SEQUENCIAL_PEDIDO")
+      .SetAsInteger(Relatorio().FieldByName("SEQUENCIAL_PEDIDO").AsInteger());
   q->Open();
   if (q->IsEmpty()) {
     q.reset();
@@ -125,9 +124,8 @@ void Impressao::Cabecalho() {
   };
   consignatario_ = escolhe(form_->edit_consignatario, "CONSIGNATARIO");
   embarcador_ = escolhe(form_->edit_embarcador, "EMBARCADOR");
-  const std::int64_t empresa = layout_->embarcadores.empty()
-                                   ? 0
-                                   : Relatorio().FieldByName("CODIGO_EMPRESA").AsInteger();
+  const std::int64_t empresa =
+      layout_->embarcadores.empty() ? 0 : Relatorio().FieldByName("CODIGO_EMPRESA").AsInteger();
   for (const EmbarcadorFixo& fixo : layout_->embarcadores) {
     if (fixo.empresa == empresa) embarcador_ = fixo.nome;
   }
@@ -163,10 +161,10 @@ void Impressao::Dimensiona() {
 void Impressao::Carimba() {
   const std::string tipo = form_->VexlorRadioGroup1->ItemIndex() == 0 ? "G" : "C";
   auto q = Consulta(LinhasCarimbo(edicao_));
-  q->ParamByName("SEQUENCIAL_PEDIDO").SetAsInteger(
-      Relatorio().FieldByName("SEQUENCIAL_PEDIDO").AsInteger());
-  q->ParamByName("SEQUENCIAL_PRODUTO").SetAsInteger(
-      Relatorio().FieldByName("SEQUENCIAL_PRODUTO").AsInteger());
+  q->ParamByName("SEQUENCIAL_PEDIDO")
+      .SetAsInteger(Relatorio().FieldByName("SEQUENCIAL_PEDIDO").AsInteger());
+  q->ParamByName("SEQUENCIAL_PRODUTO")
+      .SetAsInteger(Relatorio().FieldByName("SEQUENCIAL_PRODUTO").AsInteger());
   q->ParamByName("TIPO_DOCUMENTO").SetAsString(tipo);
   q->ParamByName("NUMERO_DOCUMENTO").SetAsInteger(form_->NumeroDocumento);
   q->ExecSQL();
@@ -202,7 +200,7 @@ std::optional<std::string> Impressao::TextoItem(Item item) {
       return desdobramento ? f->edtMarca->Text() : Coluna("MARCA");
     case Item::Consignatario:
       return TextoItem(f->edit_consignatario->Text().empty() ? Item::ConsignatarioDasLinhas
-                                                              : Item::ConsignatarioDigitado);
+                                                             : Item::ConsignatarioDigitado);
     case Item::ConsignatarioDigitado:
       if (f->edit_consignatario->Text().empty()) return std::nullopt;
       return Corta(f->edit_consignatario->Text());
@@ -224,7 +222,7 @@ std::optional<std::string> Impressao::TextoItem(Item item) {
       return "ROD: " + Coluna(edicao_.coluna_placas);
     case Item::Destino:
       return TextoItem(f->edit_destino->Text().empty() ? Item::DestinoDasLinhas
-                                                        : Item::DestinoDigitado);
+                                                       : Item::DestinoDigitado);
     case Item::DestinoDigitado:
       if (f->edit_destino->Text().empty()) return std::nullopt;
       return f->edit_destino->Text();
@@ -260,7 +258,8 @@ std::optional<std::string> Impressao::TextoItem(Item item) {
 void Impressao::Rodape(const BlocoRodape& bloco) {
   auto imprime = [this](std::span<const LinhaRodape> linhas) {
     for (const LinhaRodape& l : linhas) {
-      if (std::optional<std::string> texto = TextoItem(l.item)) Texto(l.linha, l.coluna, *texto, l.fonte);
+      if (std::optional<std::string> texto = TextoItem(l.item))
+        Texto(l.linha, l.coluna, *texto, l.fonte);
     }
   };
   imprime(bloco.linhas);

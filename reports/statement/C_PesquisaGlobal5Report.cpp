@@ -125,9 +125,8 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report()
   grdAtivo->SetVisible(false);
   view.OnDblClick = [this](vcl::TObject* s) { cxGrid1DBTableView1DblClick(s); };
   view.OnCustomDrawCell = [this](vcl::TcxGridDBTableView* v, vcl::TCanvas& c,
-                                 vcl::TcxGridTableDataCellViewInfo& i, bool& d) {
-    cxGrid1DBTableView1CustomDrawCell(v, c, i, d);
-  };
+                                 vcl::TcxGridTableDataCellViewInfo& i,
+                                 bool& d) { cxGrid1DBTableView1CustomDrawCell(v, c, i, d); };
 
   PopupMenu1 = vcl::Create<vcl::TPopupMenu>(*this, "PopupMenu1");
   Pesquisar1 = vcl::NewMenuItem(*this, "Pesquisar1", PopupMenu1->Items(), "&Localizar", "F3");
@@ -305,8 +304,7 @@ void TF_PesquisaGlobal5Report::Word_SearchChange(vcl::TObject*) {
   B_Localiza->SetEnabled(!Word_Search->Text().empty());
 }
 
-void TF_PesquisaGlobal5Report::Word_SearchKeyDown(vcl::TObject*, vcl::Word& Key,
-                                                  vcl::TShiftState) {
+void TF_PesquisaGlobal5Report::Word_SearchKeyDown(vcl::TObject*, vcl::Word& Key, vcl::TShiftState) {
   if (Key == vcl::VK_RETURN) B_Localiza->Click();
 }
 
@@ -328,8 +326,7 @@ void TF_PesquisaGlobal5Report::cxGrid1DBTableView1CustomDrawCell(
   if (AViewInfo.Selected) {
     ACanvas.Brush().color = kCorSelecao;
     ACanvas.Font().color = vcl::clWhite;
-  } else if (!pnlAtivo->Visible() ||
-             AViewInfo.GridRecord->DisplayTexts(grdAtivo->Index()) == "1") {
+  } else if (!pnlAtivo->Visible() || AViewInfo.GridRecord->DisplayTexts(grdAtivo->Index()) == "1") {
     ACanvas.Font().color = vcl::clBlack;
   } else {
     ACanvas.Font().color = vcl::clRed;

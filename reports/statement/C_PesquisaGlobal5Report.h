@@ -67,8 +67,7 @@ class TF_PesquisaGlobal5Report : public vcl::TForm {
   void chkInativosClick(vcl::TObject* Sender);
   void cxGrid1DBTableView1DblClick(vcl::TObject* Sender);
   void cxGrid1DBTableView1CustomDrawCell(vcl::TcxGridDBTableView* Sender, vcl::TCanvas& ACanvas,
-                                         vcl::TcxGridTableDataCellViewInfo& AViewInfo,
-                                         bool& ADone);
+                                         vcl::TcxGridTableDataCellViewInfo& AViewInfo, bool& ADone);
   void b_SelecionarTodosClick(vcl::TObject* Sender);
   void b_DesmarcarTodosClick(vcl::TObject* Sender);
   void b_InverterSelecaoClick(vcl::TObject* Sender);

@@ -65,7 +65,8 @@ std::string Movimentos(const std::string& ordem, const char* tipo) {
          "   AND em.tipo = '" +
          tipo + "'";
 }
-const char* const kValorMovimento = "navir_fin.valor_indice(op.codigo_indice, opm.data) * opm.valor";
+const char* const kValorMovimento =
+    "navir_fin.valor_indice(op.codigo_indice, opm.data) * opm.valor";
 
 // An apportioned invoice cost of the order, with its value.
 std::string CustosRateados(const std::string& ordem) {
@@ -152,7 +153,8 @@ std::string SqlRelatorio() {
          "                                WHERE oce.numero_ordem_compra = oc.numero_ordem_compra\n"
          "                                  AND oce.ano_ordem_compra = oc.ano_ordem_compra)) "
          "origem,\n"
-         "               (SELECT nvl(sum(round(case when upper(nvl(boi.codigo_unidade_medida,'KG')) "
+         "               (SELECT nvl(sum(round(case when "
+         "upper(nvl(boi.codigo_unidade_medida,'KG')) "
          "= 'KG' then boi.peso else boi.quantidade end * boi.valor_unitario, 2)), 0)\n"
          "                  FROM navir_ven.invoice i, navir_ven.container c,\n"
          "                       navir_ven.boletim_ocorrencia_dev bo, "
@@ -376,16 +378,14 @@ void TF_RExtratoOrdemVenda::FormShow(vcl::TObject* Sender) {
 
 void TF_RExtratoOrdemVenda::btnOrdemVendaClick(vcl::TObject* Sender) {
   edtOrdemVenda->SetFocus();
-  const std::string sql = ev::SqlPesquisaOrdens(rtl::VarToStr(
-      cmbEmpresa->KeyValue()));
+  const std::string sql = ev::SqlPesquisaOrdens(rtl::VarToStr(cmbEmpresa->KeyValue()));
   const rtl::Variant ordem = F_PesquisaGlobal5->Open(sql, 1, 2, 3, pgStyle::pgWordSearch, "");
   if (ordem.IsNull()) return;
   edtOrdemVenda->SetValue(ordem.AsDouble());
   if (edtOrdemVenda->OnExit) edtOrdemVenda->OnExit(Sender);
 }
 
-void TF_RExtratoOrdemVenda::edtOrdemVendaKeyDown(vcl::TObject*, vcl::Word& Key,
-                                                 vcl::TShiftState) {
+void TF_RExtratoOrdemVenda::edtOrdemVendaKeyDown(vcl::TObject*, vcl::Word& Key, vcl::TShiftState) {
   if (Key == vcl::VK_F3) btnOrdemVenda->Click();
 }
 

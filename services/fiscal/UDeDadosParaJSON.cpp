@@ -104,16 +104,11 @@ constexpr Row kCamposCedente[] = {
     {"CedenteEmail", "", T::tpString},
 };
 constexpr Row kCamposConta[] = {
-    {"ContaCodigoBanco", "", T::tpString},
-    {"ContaAgencia", "", T::tpString},
-    {"ContaAgenciaDV", "", T::tpString},
-    {"ContaNumero", "", T::tpString},
-    {"ContaNumeroDV", "", T::tpString},
-    {"ContaTipo", "", T::tpString},
-    {"ContaCodigoBeneficiario", "", T::tpString},
-    {"ContaCodigoEmpresa", "", T::tpString},
-    {"ContaValidacaoAtiva", "", T::tpBoolean},
-    {"ContaImpressaoAtualizada", "", T::tpBoolean},
+    {"ContaCodigoBanco", "", T::tpString},        {"ContaAgencia", "", T::tpString},
+    {"ContaAgenciaDV", "", T::tpString},          {"ContaNumero", "", T::tpString},
+    {"ContaNumeroDV", "", T::tpString},           {"ContaTipo", "", T::tpString},
+    {"ContaCodigoBeneficiario", "", T::tpString}, {"ContaCodigoEmpresa", "", T::tpString},
+    {"ContaValidacaoAtiva", "", T::tpBoolean},    {"ContaImpressaoAtualizada", "", T::tpBoolean},
 };
 constexpr Row kCamposConvenio[] = {
     {"ConvenioNumero", "", T::tpString},
@@ -174,8 +169,8 @@ void Initialization() {
     *list.variable = std::make_unique<rtl::TStringList>();
     for (const Row& row : list.rows) {
       const bool by_column = list.key == Key::kColumn;
-      auto entry = std::make_unique<TDeDadosParaJSON>(
-          std::string(by_column ? row.key : ""), std::string(row.api), row.type);
+      auto entry = std::make_unique<TDeDadosParaJSON>(std::string(by_column ? row.key : ""),
+                                                      std::string(row.api), row.type);
       (*list.variable)->AddObject(std::string(row.key), entry.get());
       entry.release();
     }

@@ -26,7 +26,7 @@ class UiScriptRun {
   void CheckUsedUp() const;
 
  private:
-  std::string script_;      // "" when the run follows no script
+  std::string script_;  // "" when the run follows no script
   std::string log_;
   std::uintmax_t log_start_ = 0;  // the log's size when the run started
   std::vector<std::string> steps_;

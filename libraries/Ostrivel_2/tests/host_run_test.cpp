@@ -37,9 +37,8 @@ class Ostrivel2HostTest : public ::testing::Test {
     fs::remove(log);
     const std::string command = "env OSTRIVEL_UI_SCRIPT='" + script_path.string() +
                                 "' OSTRIVEL_UI_LOG='" + log.string() + "' '" + OST_HOST_PATH +
-                                "' --config '" + config_ + "' --library '" +
-                                OST_OSTRIVEL_2_MODULE + "' run " + steps + " >'" +
-                                (dir_ / "out.txt").string() + "' 2>&1";
+                                "' --config '" + config_ + "' --library '" + OST_OSTRIVEL_2_MODULE +
+                                "' run " + steps + " >'" + (dir_ / "out.txt").string() + "' 2>&1";
     const int raw = std::system(command.c_str());
     out_ = Le(dir_ / "out.txt");
     log_ = Le(log);

@@ -43,12 +43,12 @@ class Ostrivel2MainUnitTest : public BridgeTest {
 };
 
 TEST_F(Ostrivel2MainUnitTest, TheSixGlobalsInOrderAndLibExitFreesThemSo) {
-  const std::vector<std::string> ordem{"F_PesquisaGlobal",        "F_PesquisaGlobal2",
-                                       "F_PesquisaGlobal5",       "F_PesquisaGlobal5Report",
-                                       "F_Erro",                  "DataModule_Library"};
-  const std::vector<vcl::TComponent*> criados{F_PesquisaGlobal,        F_PesquisaGlobal2,
-                                              F_PesquisaGlobal5,       F_PesquisaGlobal5Report,
-                                              F_Erro,                  DataModule_Library};
+  const std::vector<std::string> ordem{
+      "F_PesquisaGlobal", "F_PesquisaGlobal2", "F_PesquisaGlobal5", "F_PesquisaGlobal5Report",
+      "F_Erro",           "DataModule_Library"};
+  const std::vector<vcl::TComponent*> criados{
+      F_PesquisaGlobal, F_PesquisaGlobal2, F_PesquisaGlobal5, F_PesquisaGlobal5Report,
+      F_Erro,           DataModule_Library};
   ASSERT_EQ(vcl::Application().ComponentCount(), 6);
   for (int i = 0; i < 6; ++i) {
     EXPECT_EQ(vcl::Application().Components(i), criados[i]) << i;

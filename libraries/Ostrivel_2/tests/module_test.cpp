@@ -16,7 +16,8 @@ using libraries::testing::Output;
 class Ostrivel2ModuleTest : public BridgeTest {};
 
 TEST_F(Ostrivel2ModuleTest, OnlyItsExportsAreVisibleAndItNeedsNoMailLibrary) {
-  EXPECT_EQ(ExportedNames(OST_OSTRIVEL_2_MODULE), (std::set<std::string>{"DBSync", "LibExit", "Ex_F_RExtratoOrdemVenda"}));
+  EXPECT_EQ(ExportedNames(OST_OSTRIVEL_2_MODULE),
+            (std::set<std::string>{"DBSync", "LibExit", "Ex_F_RExtratoOrdemVenda"}));
   // It carries none of Ostrivel's own units (the cargo-insurance interface,
   // the list and record bases).
   for (const std::string& line : Output("nm -C " OST_OSTRIVEL_2_MODULE)) {

@@ -5,6 +5,7 @@
 //     transaction, beside the same updates as one prepared engine statement.
 // Both sides roll back, so every iteration sees the same database.
 #include <benchmark/benchmark.h>
+
 #include "bench_database.h"
 #include "db/database.h"
 #include "db/query.h"

@@ -263,7 +263,8 @@ void TDataSet::CalculateRow(TRecordValues& values) {
       for (TField* k : GetFieldList(f->KeyFields())) keys.push_back(k->Value());
       Variant found =
           f->LookupDataSet()->Lookup(f->LookupKeyFields(), keys, f->LookupResultField());
-      values[static_cast<std::size_t>(f->slot_)] = found.IsNullOrEmpty() ? found : f->ToStored(found);
+      values[static_cast<std::size_t>(f->slot_)] =
+          found.IsNullOrEmpty() ? found : f->ToStored(found);
     }
   }
   if (OnCalcFields) OnCalcFields(*this);
@@ -792,7 +793,8 @@ TDataSet::Row* TDataSet::FindRecord(std::string_view key_fields, const std::vect
   std::vector<Variant> wanted;
   for (std::size_t i = 0; i < keys.size(); ++i) {
     bool textual = keys[i]->DataType() == ftString || keys[i]->DataType() == ftMemo;
-    wanted.push_back(values[i].IsNullOrEmpty() || textual ? values[i] : keys[i]->ToStored(values[i]));
+    wanted.push_back(values[i].IsNullOrEmpty() || textual ? values[i]
+                                                          : keys[i]->ToStored(values[i]));
   }
   if (keys_out != nullptr) *keys_out = keys;
   for (Row* row : view_) {

@@ -131,7 +131,8 @@ std::string TField::FormatWith(const std::string&, const Variant& stored) const 
 std::string TField::DisplayText() const {
   std::string text;
   const Variant& v = Stored();
-  if (!v.IsNullOrEmpty()) text = display_format_.empty() ? FormatValue(v) : FormatWith(display_format_, v);
+  if (!v.IsNullOrEmpty())
+    text = display_format_.empty() ? FormatValue(v) : FormatWith(display_format_, v);
   if (OnGetText) {
     TField& self = const_cast<TField&>(*this);
     OnGetText(self, text, true);
@@ -142,7 +143,8 @@ std::string TField::DisplayText() const {
 std::string TField::Text() const {
   std::string text;
   const Variant& v = Stored();
-  if (!v.IsNullOrEmpty()) text = edit_format_.empty() ? FormatValue(v) : FormatWith(edit_format_, v);
+  if (!v.IsNullOrEmpty())
+    text = edit_format_.empty() ? FormatValue(v) : FormatWith(edit_format_, v);
   if (OnGetText) {
     TField& self = const_cast<TField&>(*this);
     OnGetText(self, text, false);

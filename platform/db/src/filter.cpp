@@ -157,7 +157,9 @@ class Comparison : public FilterExpression {
 class NullTest : public FilterExpression {
  public:
   NullTest(Operand o, bool negate) : operand_(std::move(o)), negate_(negate) {}
-  bool Test(const TDataSet& ds) const override { return operand_.Value(ds).IsNullOrEmpty() != negate_; }
+  bool Test(const TDataSet& ds) const override {
+    return operand_.Value(ds).IsNullOrEmpty() != negate_;
+  }
 
  private:
   Operand operand_;

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "db/client_dataset.h"
-#include "rtl/datetime.h"
 #include "db/errors.h"
+#include "rtl/datetime.h"
 #include "test_util.h"
 
 namespace db {
@@ -56,7 +56,8 @@ class DataSetTest : public ::testing::Test {
     ds.FieldByName("ID").SetAsInteger(id);
     ds.FieldByName("NOME").SetAsString(nome);
     ds.FieldByName("VALOR").SetValue(valor);
-    ds.FieldByName("DATA").SetValue(data.IsNull() ? data : Variant(rtl::TDateTime(data.AsDouble())));
+    ds.FieldByName("DATA").SetValue(data.IsNull() ? data
+                                                  : Variant(rtl::TDateTime(data.AsDouble())));
     ds.Post();
   }
   std::vector<std::string> Ids() {

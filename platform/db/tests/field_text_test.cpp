@@ -70,8 +70,9 @@ TEST_F(FieldTextTest, DisplayFormatsAnswerAsTheRuntime) {
 }
 
 TEST_F(FieldTextTest, TheHostsFormatSettingsReachTheFields) {
-  Load("DecimalSeparator = .\nThousandSeparator = ,\nDateSeparator = -\n"
-       "ShortDateFormat = yyyy/mm/dd\n");
+  Load(
+      "DecimalSeparator = .\nThousandSeparator = ,\nDateSeparator = -\n"
+      "ShortDateFormat = yyyy/mm/dd\n");
   EXPECT_EQ(Display("VALOR", ",0.00", 1234.5), "1,234.50");
   EXPECT_EQ(Display("DATA", "", rtl::TDateTime(kTuesdayAfternoon)), "2024-03-05 14:30:00");
   TField& valor = ds.FieldByName("VALOR");

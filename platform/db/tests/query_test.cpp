@@ -1,8 +1,8 @@
 // The first generation's query: params from the statement, binds of each
 // type, the field types of the column descriptions, statement changes,
 // ExecSQL, and a master-detail pair.
-#include "rtl/datetime.h"
 #include "engine_fixture.h"
+#include "rtl/datetime.h"
 
 namespace db {
 namespace {
@@ -53,7 +53,8 @@ TEST_F(QueryTest, ParamsOfEachTypeReachTheDatabase) {
   ins->ParamByName("ID").SetAsInteger(7);
   ins->ParamByName("nome").SetAsString("Sete");
   ins->ParamByName("VALOR").SetAsFloat(7.25);
-  ins->ParamByName("DATA").SetAsDateTime((rtl::EncodeDate(2021, 3, 4) + rtl::EncodeTime(5, 6, 7, 0).Value()).Value());
+  ins->ParamByName("DATA").SetAsDateTime(
+      (rtl::EncodeDate(2021, 3, 4) + rtl::EncodeTime(5, 6, 7, 0).Value()).Value());
   ins->ParamByName("OBS").SetAsMemo("linha 1\nlinha 2");
   ins->ParamByName("FOTO").SetAsBlob(std::string("\x01\x00\x02", 3));
   EXPECT_EQ(ins->SQL().Count(), 2);

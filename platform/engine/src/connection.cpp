@@ -393,8 +393,8 @@ void DictionaryFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
       for (const auto& r : c->sequences->List()) {
         add("[" + JsonString(r.schema) + "," + JsonString(r.name) + "," + std::to_string(r.min) +
             "," + std::to_string(r.max) + "," + std::to_string(r.increment) + ",\"" +
-            (r.cycle ? "Y" : "N") + "\"," + std::to_string(r.cache) + "," +
-            std::to_string(r.last) + "]");
+            (r.cycle ? "Y" : "N") + "\"," + std::to_string(r.cache) + "," + std::to_string(r.last) +
+            "]");
       }
     } else {
       sqlite3_stmt* st = nullptr;
@@ -472,16 +472,16 @@ void Connection::Impl::Open(const std::string& file, bool create) {
       db, "ost_nextval", 2, SQLITE_UTF8, this,
       [](sqlite3_context* ctx, int, sqlite3_value** argv) { SequenceFunction(ctx, argv, true); },
       nullptr, nullptr);
-  sqlite3_create_function(db, "ost_dictionary", 1, SQLITE_UTF8, this, DictionaryFunction,
-                          nullptr, nullptr);
+  sqlite3_create_function(db, "ost_dictionary", 1, SQLITE_UTF8, this, DictionaryFunction, nullptr,
+                          nullptr);
   sqlite3_create_function(
       db, "ost_currval", 2, SQLITE_UTF8, this,
       [](sqlite3_context* ctx, int, sqlite3_value** argv) { SequenceFunction(ctx, argv, false); },
       nullptr, nullptr);
   catalog = std::make_unique<internal::Catalog>(db);
   if (create && !read_only) catalog->EnsureCreated();
-  sequences = std::make_unique<internal::SequenceStore>(db, memory ? ":memory:" : file, read_only,
-                                                        fresh);
+  sequences =
+      std::make_unique<internal::SequenceStore>(db, memory ? ":memory:" : file, read_only, fresh);
   for (const internal::TableInfo* t : catalog->TempTables()) UseTempTable(*t);
 }
 
@@ -872,7 +872,7 @@ void Connection::Impl::RunOther(const Prepared& p) {
       return;
     case sql::StmtKind::kSavepoint:
       if (!explicit_tx) return;  // autocommit: every statement is its own transaction
-      BeginWrite(read_only);  // a read-only database keeps savepoints of nothing
+      BeginWrite(read_only);     // a read-only database keeps savepoints of nothing
       internal::Exec(db, "SAVEPOINT " + internal::QuoteIdent(st.savepoint));
       return;
     case sql::StmtKind::kAlterSession:
@@ -998,7 +998,8 @@ namespace {
 }
 
 inline Connection::Impl& Live(Connection::Impl* c) {
-  if (!c) [[unlikely]] ConnectionClosed();
+  if (!c) [[unlikely]]
+    ConnectionClosed();
   return *c;
 }
 }  // namespace
@@ -1322,7 +1323,6 @@ void Cursor::operator delete(Cursor* cursor, std::destroying_delete_t) {
 
 Cursor::Impl::~Impl() { Detach(); }
 
-
 namespace {
 
 // The common kinds of column values set in place; false for the others.
@@ -1383,7 +1383,8 @@ bool FastColumnValue(sqlite3_stmt* stmt, int i, OraType type, Value& out) {
   }
 }
 
-[[gnu::cold]] Value ColumnValue(sqlite3_stmt* stmt, int i, const ColumnDesc& desc, const NlsSettings& nls) {
+[[gnu::cold]] Value ColumnValue(sqlite3_stmt* stmt, int i, const ColumnDesc& desc,
+                                const NlsSettings& nls) {
   int type = sqlite3_column_type(stmt, i);
   auto text = [&]() {
     const unsigned char* t = sqlite3_column_text(stmt, i);
@@ -1434,7 +1435,8 @@ bool Cursor::Impl::StepInto(std::vector<Value>& out) {
   if (rc != SQLITE_ROW) return Finish(rc);
   const std::vector<OraType>& types = translation->column_types;
   std::size_t count = types.size();
-  if (out.size() != count) [[unlikely]] Resize(out, count);
+  if (out.size() != count) [[unlikely]]
+    Resize(out, count);
   for (std::size_t i = 0; i < count; ++i) {
     int column = static_cast<int>(i);
     if (!FastColumnValue(stmt, column, types[i], out[i])) [[unlikely]] {

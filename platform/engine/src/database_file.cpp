@@ -90,8 +90,8 @@ OpenedFile OpenDatabaseFile(const std::string& path, bool create) {
     sqlite3_extended_result_codes(f.db, 1);
     // A reader only reads; a writer keeps the log that lets readers go on
     // while it writes.
-    const char* first = f.read_only ? "SELECT count(*) FROM sqlite_master"
-                                    : "PRAGMA journal_mode=WAL";
+    const char* first =
+        f.read_only ? "SELECT count(*) FROM sqlite_master" : "PRAGMA journal_mode=WAL";
     return sqlite3_exec(f.db, first, nullptr, nullptr, nullptr);
   };
   int rc = open(path, f.read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);

@@ -99,10 +99,10 @@ class SequenceStore {
   void OpenSideFile(const std::string& side_path, const std::string& database_path, bool fresh);
   // Deletes the row of `name` (every row of `schema` when null) in one file.
   static void Drop(sqlite3* from, const std::string& schema, const std::string* name);
-  sqlite3* db_ = nullptr;       // the database (not owned)
-  sqlite3* side_ = nullptr;     // the side file; null for a read-only database
+  sqlite3* db_ = nullptr;           // the database (not owned)
+  sqlite3* side_ = nullptr;         // the side file; null for a read-only database
   sqlite3_stmt* exists_ = nullptr;  // kept prepared: every NEXTVAL asks
-  std::string cache_key_;  // the database file, or this store for ":memory:"
+  std::string cache_key_;           // the database file, or this store for ":memory:"
   // The marks RecordMarks wrote, for MarksCommitted.
   std::vector<std::pair<std::pair<std::string, std::string>, std::int64_t>> recorded_;
 };
@@ -247,7 +247,7 @@ struct Connection::Impl {
   Session* session = nullptr;
   Connection* owner = nullptr;  // the public object (the PL/SQL runtime prepares through it)
   sqlite3* db = nullptr;
-  std::string path;  // "" for :memory:
+  std::string path;        // "" for :memory:
   bool read_only = false;  // a file the user may only read: writes raise ORA-16000
   std::string user;
   std::vector<std::string> roles;

@@ -56,13 +56,13 @@ OraError UserCancel();                                           // ORA-01013
 // ORA-01034 with the reason a database file cannot serve ("the database file
 // /x.db does not exist"): a path and a cause, never a secret.
 OraError NotAvailable(std::string_view reason);
-OraError ReadOnlyDatabase();  // ORA-16000: database open for read-only access
-OraError DuplicateColumn();                                      // ORA-00957
-OraError ConstraintNameUsed();                                   // ORA-02264
-OraError NoMatchingKey();                                        // ORA-02270
-OraError ReferencedByForeignKeys();                              // ORA-02449
-OraError CascadeRequired(std::string_view user);                 // ORA-01922
-OraError InvalidNlsValue();                                      // ORA-12705
-OraError PlsqlUnsupported();                                     // ORA-06550
+OraError ReadOnlyDatabase();                      // ORA-16000: database open for read-only access
+OraError DuplicateColumn();                       // ORA-00957
+OraError ConstraintNameUsed();                    // ORA-02264
+OraError NoMatchingKey();                         // ORA-02270
+OraError ReferencedByForeignKeys();               // ORA-02449
+OraError CascadeRequired(std::string_view user);  // ORA-01922
+OraError InvalidNlsValue();                       // ORA-12705
+OraError PlsqlUnsupported();                      // ORA-06550
 
 }  // namespace engine::ora

@@ -46,7 +46,8 @@ constexpr const char* kSequenceTable =
     "CREATE TABLE IF NOT EXISTS ost_sequences(schema TEXT, name TEXT, next_value INTEGER,"
     " increment INTEGER, min_value INTEGER, max_value INTEGER, cycle INTEGER,"
     " cache INTEGER, PRIMARY KEY(schema, name))";
-constexpr const char* kInsertSequence = "INSERT INTO ost_sequences VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)";
+constexpr const char* kInsertSequence =
+    "INSERT INTO ost_sequences VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)";
 
 bool HasTable(sqlite3* db, const char* name) {
   Stmt s(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1");
@@ -139,8 +140,8 @@ void SequenceStore::OpenSideFile(const std::string& side_path, const std::string
   sqlite3_busy_timeout(side_, 2000);
   sqlite3_extended_result_codes(side_, 1);
   auto foreign = [&] {
-    return ora::NotAvailable("the sequence file " + side_path + " belongs to another database than " +
-                             database_path);
+    return ora::NotAvailable("the sequence file " + side_path +
+                             " belongs to another database than " + database_path);
   };
   std::string id = Identity(db_);
   std::string side_id;
@@ -348,9 +349,10 @@ void SequenceStore::RecordMarks() {
   if (pending.empty() || !exists_) return;
   auto it = pending.find(cache_key_);
   if (it == pending.end()) return;
-  Stmt u(db_,
-         "UPDATE ost_sequences SET next_value = ?3 WHERE schema = ?1 AND name = ?2 AND"
-         " (cycle = 1 OR (increment > 0 AND next_value < ?3) OR (increment < 0 AND next_value > ?3))");
+  Stmt u(
+      db_,
+      "UPDATE ost_sequences SET next_value = ?3 WHERE schema = ?1 AND name = ?2 AND"
+      " (cycle = 1 OR (increment > 0 AND next_value < ?3) OR (increment < 0 AND next_value > ?3))");
   for (const auto& [sequence, end] : it->second) {
     u.Reset();
     u.Bind(1, sequence.first);

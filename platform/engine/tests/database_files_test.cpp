@@ -40,7 +40,8 @@ void AsOrdinaryUser(const std::function<std::string()>& check) {
 
 std::string Expect(const std::string& what, const std::string& expected,
                    const std::string& actual) {
-  return expected == actual ? "" : what + ": expected \"" + expected + "\", got \"" + actual + "\"\n";
+  return expected == actual ? ""
+                            : what + ": expected \"" + expected + "\", got \"" + actual + "\"\n";
 }
 
 class DatabaseFilesTest : public ::testing::Test {
@@ -84,9 +85,7 @@ TEST_F(DatabaseFilesTest, LogonNamesTheCauseOfEachFile) {
   fs::create_directory(Path("folder"));
   std::ofstream(Path("empty")).close();
   std::ofstream(Path("text")) << "[databases]\nnot a database at all, but long enough to be read\n";
-  {
-    auto c = engine::Session::Default().OpenTrusted(Path("db"), "SYSTEM");
-  }
+  { auto c = engine::Session::Default().OpenTrusted(Path("db"), "SYSTEM"); }
   fs::copy_file(Path("db"), Path("other"));
   {  // a SQLite database that is not one of this engine
     auto c = engine::Session::Default().OpenTrusted(Path("other"), "SYSTEM");
@@ -121,9 +120,10 @@ TEST_F(DatabaseFilesTest, LogonNamesTheCauseOfEachFile) {
   ::chmod(Path("locked").c_str(), 0600);  // the owner's; the ordinary user reads nothing
   if (::geteuid() != 0) ::chmod(Path("locked").c_str(), 0);
   AsOrdinaryUser([&] {
-    return Expect("locked",
-                  prefix + "the database file " + Path("locked") + " cannot be read (Permission denied)",
-                  ErrorOf([&] { engine::Session::Default().Logon("locked", "NAVIR", "Navir#1"); }));
+    return Expect(
+        "locked",
+        prefix + "the database file " + Path("locked") + " cannot be read (Permission denied)",
+        ErrorOf([&] { engine::Session::Default().Logon("locked", "NAVIR", "Navir#1"); }));
   });
 }
 
@@ -206,19 +206,21 @@ TEST_F(DatabaseFilesTest, DatabaseCopiedWithoutItsSideFileHandsOutNoValueTwice) 
 TEST_F(DatabaseFilesTest, SideFileOfAnotherDatabaseIsRefused) {
   MakeDatabase(Path("db"));
   MakeDatabase(Path("other"));
-  const std::string refused = "ORA-01034: ORACLE not available: the sequence file " +
-                              Path("db") + "-seq belongs to another database than " + Path("db");
+  const std::string refused = "ORA-01034: ORACLE not available: the sequence file " + Path("db") +
+                              "-seq belongs to another database than " + Path("db");
   // Another database's side file copied over this one's.
   fs::copy_file(Path("other") + "-seq", Path("db") + "-seq", fs::copy_options::overwrite_existing);
   fs::remove(Path("db") + "-seq-wal");
   fs::remove(Path("db") + "-seq-shm");
   EXPECT_EQ(refused, ErrorOf([&] { engine::Session::Default().Logon("db", "NAVIR", "Navir#1"); }));
-  EXPECT_EQ(refused, ErrorOf([&] { engine::Session::Default().OpenTrusted(Path("db"), "SYSTEM"); }));
+  EXPECT_EQ(refused,
+            ErrorOf([&] { engine::Session::Default().OpenTrusted(Path("db"), "SYSTEM"); }));
 
   // The side file left behind by a database deleted by hand (with its -wal):
   // a new database at the same path gets none of its pages and refuses it.
   fs::remove(Path("db"));
-  EXPECT_EQ(refused, ErrorOf([&] { engine::Session::Default().OpenTrusted(Path("db"), "SYSTEM"); }));
+  EXPECT_EQ(refused,
+            ErrorOf([&] { engine::Session::Default().OpenTrusted(Path("db"), "SYSTEM"); }));
   fs::remove(Path("db"));
   fs::remove(Path("db") + "-seq");
   auto c = engine::Session::Default().OpenTrusted(Path("db"), "SYSTEM");

@@ -332,9 +332,12 @@ TEST_F(EngineTest, RepeatedStatementReadsEachRowAfresh) {
   struct Case {
     Value id;
     const char* nome;  // nullptr: NULL
-  } cases[] = {{Value::Integer(1), "aa1"},        {Value::Integer(2), "bb2"},
-               {Value::Integer(3), nullptr},      {Value::Integer(4), "longer text"},
-               {Value::Float(1.0), "aa1"},        {Value::Integer(2), "bb2"},
+  } cases[] = {{Value::Integer(1), "aa1"},
+               {Value::Integer(2), "bb2"},
+               {Value::Integer(3), nullptr},
+               {Value::Integer(4), "longer text"},
+               {Value::Float(1.0), "aa1"},
+               {Value::Integer(2), "bb2"},
                {Value::Null(ValueType::kInteger), nullptr}};
   int step = 0;
   for (const Case& c : cases) {
@@ -449,10 +452,14 @@ TEST_F(EngineTest, StatementsOutliveTheirConnectionSafely) {
 // Values copied, moved and assigned over one another keep what they hold; a
 // text or a BLOB moved from is NULL of its type.
 TEST(ValueTest, CopyMoveAndAssignAcrossKinds) {
-  const std::vector<Value> kinds = {
-      Value(), Value::Null(ValueType::kDate), Value::Integer(-7), Value::Float(2.5),
-      Value::Date(45000.5), Value::Text("uma descrição bem mais longa que o buffer curto"),
-      Value::Text("curto"), Value::BlobOf({1, 2, 3})};
+  const std::vector<Value> kinds = {Value(),
+                                    Value::Null(ValueType::kDate),
+                                    Value::Integer(-7),
+                                    Value::Float(2.5),
+                                    Value::Date(45000.5),
+                                    Value::Text("uma descrição bem mais longa que o buffer curto"),
+                                    Value::Text("curto"),
+                                    Value::BlobOf({1, 2, 3})};
   for (const Value& from : kinds) {
     for (const Value& to : kinds) {
       Value copy = to;

@@ -3,11 +3,10 @@
 #include "report/vcl_report.h"
 
 #include <gtest/gtest.h>
-
-#include <fstream>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "fixture.h"
 #include "i18n/translator.h"

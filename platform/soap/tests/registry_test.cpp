@@ -93,7 +93,8 @@ TEST(InvokableRegistry, SOAPActionExpansion) {
   reg.RegisterInterface(kPort, "http://port.sample.invalid/", "utf-8", "", "");
   reg.RegisterDefaultSOAPAction(kPort, "http://port.sample.invalid/ICargas/%operationName%");
   reg.RegisterInterface(kOtherPort, "urn:sample-other", "utf-8", "", "");
-  EXPECT_EQ(reg.SOAPAction(kPort, "AdicionarCarga"), "http://port.sample.invalid/ICargas/AdicionarCarga");
+  EXPECT_EQ(reg.SOAPAction(kPort, "AdicionarCarga"),
+            "http://port.sample.invalid/ICargas/AdicionarCarga");
   EXPECT_EQ(reg.DefaultSOAPAction(kPort), "http://port.sample.invalid/ICargas/%operationName%");
   // No template registered, or an empty one: the action stays empty.
   EXPECT_EQ(reg.SOAPAction(kOtherPort, "XmlArmazenado"), "");

@@ -132,9 +132,9 @@ TEST(Preview, CountsCharactersAndLaterTextsCover) {
   rd.EscreveTexto(2, 4, "ÇÃ");
   rd.EscreveTexto(5, 2, "a\tb");
   rd.EscreveTexto(1, 200, "refused");
-  EXPECT_EQ(PreviewLines(rd.Pages().pages[0]),
-            (std::vector<std::string>{"", "  AÇÃoX", "", FormEdgeMark(rd.Pages().pages[0]), "",
-                                      " a b"}));
+  EXPECT_EQ(
+      PreviewLines(rd.Pages().pages[0]),
+      (std::vector<std::string>{"", "  AÇÃoX", "", FormEdgeMark(rd.Pages().pages[0]), "", " a b"}));
 }
 
 // The printer feeds a text below the form's last line across the perforation
@@ -152,7 +152,11 @@ TEST(FormEdge, TextBelowThePageLandsOnTheNextFormInEveryOutput) {
 
   // Epson: the form length stays 44 lines; line 50 is 49 line feeds down.
   const std::string escp = EpsonStream(rd.Pages());
-  EXPECT_NE(escp.find(std::string("\x1B" "C", 2) + char(44)), std::string::npos);
+  EXPECT_NE(escp.find(std::string("\x1B"
+                                  "C",
+                                  2) +
+                      char(44)),
+            std::string::npos);
   const std::size_t at = escp.find("15");
   ASSERT_NE(at, std::string::npos);
   std::size_t feeds = 0;
@@ -181,12 +185,16 @@ TEST(FormEdge, TextBelowThePageLandsOnTheNextFormInEveryOutput) {
   EXPECT_NEAR(fed.baseline - inside.baseline, (6 - 10) * line_height, 1e-9);
   EXPECT_EQ(fed.text, "15");
   // The sheet is scaled for the form, not for the fed text.
-  EXPECT_NEAR(inside.scale, PlanHpPages([] {
-                              TRDprint plain;
-                              testing::OpenLikeHost(plain);
-                              plain.EscreveTextoFonte(10, 8, "dentro", 64);
-                              return plain.Pages();
-                            }())[0].runs[0].scale, 1e-12);
+  EXPECT_NEAR(inside.scale,
+              PlanHpPages([] {
+                TRDprint plain;
+                testing::OpenLikeHost(plain);
+                plain.EscreveTextoFonte(10, 8, "dentro", 64);
+                return plain.Pages();
+              }())[0]
+                  .runs[0]
+                  .scale,
+              1e-12);
 }
 
 TEST(EpsonStream, PositionsFollowTheColumnGridOfTheDefaultPitch) {

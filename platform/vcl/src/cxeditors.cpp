@@ -1,14 +1,13 @@
 // The grid pack's editors.
 #include "vcl/cxeditors.h"
 
-#include "vcl/errors.h"
-#include "rtl/exceptions.h"
-#include "vcl/comctrls.h"
-
 #include <cstdio>
 #include <optional>
 
 #include "rtl/datetime.h"
+#include "rtl/exceptions.h"
+#include "vcl/comctrls.h"
+#include "vcl/errors.h"
 
 namespace vcl {
 

@@ -587,7 +587,8 @@ TcxVariant TcxGridDBTableView::SummaryValue(const TcxSummaryItem& item,
     if (v.IsNullOrEmpty()) continue;
     ++count;
     if (IsNumber(v)) sum += v.AsDouble();
-    if (best.IsNullOrEmpty() || (item.kind == TcxSummaryKind::skMin && CompareValues(v, best) < 0) ||
+    if (best.IsNullOrEmpty() ||
+        (item.kind == TcxSummaryKind::skMin && CompareValues(v, best) < 0) ||
         (item.kind == TcxSummaryKind::skMax && CompareValues(v, best) > 0)) {
       best = v;
     }
@@ -707,8 +708,8 @@ bool TcxGridDBTableView::UserToggleCheck(int row, TcxGridDBColumn* column) {
   CheckRow(row);
   SetFocusedRecordIndex(row);
   const TcxColumnProperties& p = column->Properties();
-  const bool ticked = DataDisplayText(Records(row)->RecordIndex(), column->Index()) ==
-                      p.ValueChecked();
+  const bool ticked =
+      DataDisplayText(Records(row)->RecordIndex(), column->Index()) == p.ValueChecked();
   if (!UserEditValue(column, ticked ? p.ValueUnchecked() : p.ValueChecked())) return false;
   if (DataSet()->State() != db::dsBrowse) DataSet()->Post();
   return true;

@@ -18,7 +18,7 @@ namespace vcl::detail {
 struct DataRow {
   db::TBookmark bookmark;
   std::vector<rtl::Variant> values;  // per field asked for; Null when missing
-  std::vector<std::string> texts;           // the fields' display texts
+  std::vector<std::string> texts;    // the fields' display texts
 };
 
 // Reads the records in dataset order into `rows`; `current` is the index of

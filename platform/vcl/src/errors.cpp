@@ -109,7 +109,9 @@ std::string CannotWriteLog(std::string_view path) {
 std::string ScriptLineError(std::string_view origin, int line, std::string_view why) {
   return std::string(origin) + ":" + std::to_string(line) + ": " + std::string(why);
 }
-std::string NotAModalResult(std::string_view text) { return Quoted(text) + " is not a modal result"; }
+std::string NotAModalResult(std::string_view text) {
+  return Quoted(text) + " is not a modal result";
+}
 std::string NotADialogKind(std::string_view text) { return Quoted(text) + " is not a dialog kind"; }
 
 }  // namespace vcl::text

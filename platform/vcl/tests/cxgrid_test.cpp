@@ -266,9 +266,8 @@ TEST_F(GridPack, ACheckBoxColumnTogglesOneAndZeroAndACustomDrawReportsItsColours
       canvas.Brush().color = RGB(10, 36, 106);
       canvas.Font().color = clWhite;
     } else {
-      canvas.Font().color = info.GridRecord->Values(situacao->Index()).AsString() == "F"
-                                ? clRed
-                                : clBlack;
+      canvas.Font().color =
+          info.GridRecord->Values(situacao->Index()).AsString() == "F" ? clRed : clBlack;
     }
     canvas.FillRect(info.Bounds);
   };
@@ -287,10 +286,9 @@ TEST_F(GridPack, BestFitSizesTheVisibleColumnsToTheirTexts) {
   cnt->ApplyBestFit();
   // "No. Container" (13 characters) is wider than any number; "1.500,250"
   // (9) than "Frete"; the hidden column keeps its width.
-  EXPECT_EQ(numero->Width(), 13 * TcxGridDBTableView::kCharWidth +
-                                 TcxGridDBTableView::kCellPadding);
-  EXPECT_EQ(frete->Width(), 9 * TcxGridDBTableView::kCharWidth +
-                                TcxGridDBTableView::kCellPadding);
+  EXPECT_EQ(numero->Width(),
+            13 * TcxGridDBTableView::kCharWidth + TcxGridDBTableView::kCellPadding);
+  EXPECT_EQ(frete->Width(), 9 * TcxGridDBTableView::kCharWidth + TcxGridDBTableView::kCellPadding);
   EXPECT_EQ(situacao->Width(), 64);
 }
 

@@ -326,9 +326,9 @@ TEST_F(Dispatch, TheDriverHearsOfFormsShownAndHidden) {
   b->ShowModal();  // a modal form is the driver's own: only its hiding is told
   b->Show();
   b->Free();
-  EXPECT_EQ(watching.seen, (std::vector<std::string>{"shown F_A", "hidden F_A", "shown F_A",
-                                                     "hidden F_A", "hidden F_B", "shown F_B",
-                                                     "hidden F_B"}));
+  EXPECT_EQ(watching.seen,
+            (std::vector<std::string>{"shown F_A", "hidden F_A", "shown F_A", "hidden F_A",
+                                      "hidden F_B", "shown F_B", "hidden F_B"}));
   EXPECT_EQ(watching.Verify(), "");
 }
 

@@ -32,18 +32,28 @@ QString QtFilter(const std::string& filter) {
 
 QMessageBox::Icon IconOf(const vcl::DialogRequest& request) {
   switch (request.kind) {
-    case vcl::DialogKind::Error: return QMessageBox::Critical;
-    case vcl::DialogKind::Warning: return QMessageBox::Warning;
-    case vcl::DialogKind::Information: return QMessageBox::Information;
-    case vcl::DialogKind::Confirmation: return QMessageBox::Question;
-    default: break;
+    case vcl::DialogKind::Error:
+      return QMessageBox::Critical;
+    case vcl::DialogKind::Warning:
+      return QMessageBox::Warning;
+    case vcl::DialogKind::Information:
+      return QMessageBox::Information;
+    case vcl::DialogKind::Confirmation:
+      return QMessageBox::Question;
+    default:
+      break;
   }
   switch (request.icon) {
-    case vcl::MessageIcon::Error: return QMessageBox::Critical;
-    case vcl::MessageIcon::Question: return QMessageBox::Question;
-    case vcl::MessageIcon::Warning: return QMessageBox::Warning;
-    case vcl::MessageIcon::Information: return QMessageBox::Information;
-    case vcl::MessageIcon::None: break;
+    case vcl::MessageIcon::Error:
+      return QMessageBox::Critical;
+    case vcl::MessageIcon::Question:
+      return QMessageBox::Question;
+    case vcl::MessageIcon::Warning:
+      return QMessageBox::Warning;
+    case vcl::MessageIcon::Information:
+      return QMessageBox::Information;
+    case vcl::MessageIcon::None:
+      break;
   }
   return QMessageBox::NoIcon;
 }
@@ -200,8 +210,9 @@ vcl::DialogAnswer PeopleDriver::ShowDialog(const vcl::DialogRequest& request) {
                        QString::fromStdString(request.initial_dir), QtFilter(request.filter));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(request.kind == vcl::DialogKind::SaveFile ? QFileDialog::AcceptSave
-                                                                    : QFileDialog::AcceptOpen);
-    if (!request.default_ext.empty()) dialog.setDefaultSuffix(QString::fromStdString(request.default_ext));
+                                                                   : QFileDialog::AcceptOpen);
+    if (!request.default_ext.empty())
+      dialog.setDefaultSuffix(QString::fromStdString(request.default_ext));
     if (!request.file_name.empty()) dialog.selectFile(QString::fromStdString(request.file_name));
     watch(&dialog);
     const bool accepted = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();

@@ -133,10 +133,14 @@ bool OneRow(const vcl::TWinControl& container, const std::vector<vcl::TControl*>
   if (auto* grid = dynamic_cast<const vcl::TDBCtrlGrid*>(container.Parent())) {
     if (grid->Panel() == &container) return true;
   }
-  if (dynamic_cast<const vcl::TCustomForm*>(&container) != nullptr || children.empty()) return false;
-  return std::all_of(children.begin(), children.end(), [](vcl::TControl* c) {
-    return IsButtonLike(*c) || dynamic_cast<vcl::TLabel*>(c) != nullptr;
-  }) && std::any_of(children.begin(), children.end(), [](vcl::TControl* c) { return IsButtonLike(*c); });
+  if (dynamic_cast<const vcl::TCustomForm*>(&container) != nullptr || children.empty())
+    return false;
+  return std::all_of(children.begin(), children.end(),
+                     [](vcl::TControl* c) {
+                       return IsButtonLike(*c) || dynamic_cast<vcl::TLabel*>(c) != nullptr;
+                     }) &&
+         std::any_of(children.begin(), children.end(),
+                     [](vcl::TControl* c) { return IsButtonLike(*c); });
 }
 
 }  // namespace
@@ -155,12 +159,24 @@ void LayoutChildren(vcl::TWinControl& container, BuildContext& context, QWidget*
   std::vector<vcl::TControl*> tops, bottoms, lefts, rights, clients, placed, free;
   for (vcl::TControl* c : children) {
     switch (c->Align()) {
-      case vcl::TAlign::alTop: tops.push_back(c); break;
-      case vcl::TAlign::alBottom: bottoms.push_back(c); break;
-      case vcl::TAlign::alLeft: lefts.push_back(c); break;
-      case vcl::TAlign::alRight: rights.push_back(c); break;
-      case vcl::TAlign::alClient: clients.push_back(c); break;
-      case vcl::TAlign::alNone: (HasPosition(*c) ? placed : free).push_back(c); break;
+      case vcl::TAlign::alTop:
+        tops.push_back(c);
+        break;
+      case vcl::TAlign::alBottom:
+        bottoms.push_back(c);
+        break;
+      case vcl::TAlign::alLeft:
+        lefts.push_back(c);
+        break;
+      case vcl::TAlign::alRight:
+        rights.push_back(c);
+        break;
+      case vcl::TAlign::alClient:
+        clients.push_back(c);
+        break;
+      case vcl::TAlign::alNone:
+        (HasPosition(*c) ? placed : free).push_back(c);
+        break;
     }
   }
   auto* outer = new QVBoxLayout(host);

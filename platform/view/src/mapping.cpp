@@ -131,7 +131,8 @@ void FillTable(QTableWidget& table, const std::vector<std::string>& headers,
     }
   }
   if (current_row >= 0 && current_row < table.rowCount()) {
-    table.setCurrentCell(current_row, std::max(0, std::min(current_column, table.columnCount() - 1)));
+    table.setCurrentCell(current_row,
+                         std::max(0, std::min(current_column, table.columnCount() - 1)));
   } else {
     table.clearSelection();
   }
@@ -244,14 +245,17 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
     }));
   };
   QObject::connect(table, &QTableWidget::cellClicked, box, [at](int row, int column) {
-    at(row, column, [](vcl::TcxGridDBTableView& v, int r, vcl::TcxGridDBColumn* c) { v.UserCellClick(r, c); });
+    at(row, column,
+       [](vcl::TcxGridDBTableView& v, int r, vcl::TcxGridDBColumn* c) { v.UserCellClick(r, c); });
   });
   QObject::connect(table, &QTableWidget::cellDoubleClicked, box, [at](int row, int column) {
-    at(row, column,
-       [](vcl::TcxGridDBTableView& v, int r, vcl::TcxGridDBColumn* c) { v.UserCellDblClick(r, c); });
+    at(row, column, [](vcl::TcxGridDBTableView& v, int r, vcl::TcxGridDBColumn* c) {
+      v.UserCellDblClick(r, c);
+    });
   });
   QObject::connect(table->horizontalHeader(), &QHeaderView::sectionClicked, box, [at](int column) {
-    at(0, column, [](vcl::TcxGridDBTableView& v, int, vcl::TcxGridDBColumn* c) { v.UserHeaderClick(c); });
+    at(0, column,
+       [](vcl::TcxGridDBTableView& v, int, vcl::TcxGridDBColumn* c) { v.UserHeaderClick(c); });
   });
   // Cell editing: a key typed on an editable cell opens Qt's editor there;
   // what the person commits is typed into the view's focused record (or the
@@ -262,9 +266,9 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
     if (watched != table && watched != table->viewport()) return true;  // the cell editor
     QTableWidgetItem* item = table->currentItem();
     const bool editable = item != nullptr && (item->flags() & Qt::ItemIsEditable);
-    const bool opens = key.key() == Qt::Key_F2 ||
-                       (!key.text().isEmpty() && key.text().at(0).isPrint() &&
-                        !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier)));
+    const bool opens =
+        key.key() == Qt::Key_F2 || (!key.text().isEmpty() && key.text().at(0).isPrint() &&
+                                    !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier)));
     return editable && opens;
   };
   QObject::connect(table, &QTableWidget::itemChanged, box,
@@ -278,8 +282,8 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
                      const std::string text = item->text().toStdString();
                      context.post(On<vcl::TcxGrid>(grid, [v, col, new_row, text](vcl::TcxGrid& g) {
                        g.CheckUserCanUse("edit in");
-                       const bool taken = new_row ? v->UserEditNewItemRow(col, text)
-                                                  : v->UserEditValue(col, text);
+                       const bool taken =
+                           new_row ? v->UserEditNewItemRow(col, text) : v->UserEditValue(col, text);
                        if (!taken) vcl::Application().Beep();
                      }));
                    });
@@ -291,8 +295,10 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
     } done{*syncing};
     // Levels: a tab per visible top level when there is more than one.
     std::vector<std::string> captions;
-    for (int i = 0; i < grid.Levels().Count(); ++i) captions.push_back(grid.Levels().Items(i).Caption());
-    while (levels->count() > static_cast<int>(captions.size())) levels->removeTab(levels->count() - 1);
+    for (int i = 0; i < grid.Levels().Count(); ++i)
+      captions.push_back(grid.Levels().Items(i).Caption());
+    while (levels->count() > static_cast<int>(captions.size()))
+      levels->removeTab(levels->count() - 1);
     for (int i = 0; i < static_cast<int>(captions.size()); ++i) {
       if (i >= levels->count()) levels->addTab(Q(captions[i]));
       if (levels->tabText(i) != Q(captions[i])) levels->setTabText(i, Q(captions[i]));
@@ -319,7 +325,8 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
         vcl::TcxCustomGridRecord* record = v->Records(r);
         std::vector<std::string> cells;
         if (record->IsData()) {
-          for (vcl::TcxGridDBColumn* col : *columns) cells.push_back(record->DisplayTexts(col->Index()));
+          for (vcl::TcxGridDBColumn* col : *columns)
+            cells.push_back(record->DisplayTexts(col->Index()));
         } else {
           cells.push_back(std::string(record->Expanded() ? "- " : "+ ") + record->GroupText());
           cells.resize(columns->size());
@@ -369,7 +376,8 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
         }
       }
       FillTable(*footer, std::vector<std::string>(columns->size()), {cells}, -1, 0);
-      for (int c = 0; c < table->columnCount(); ++c) footer->setColumnWidth(c, table->columnWidth(c));
+      for (int c = 0; c < table->columnCount(); ++c)
+        footer->setColumnWidth(c, table->columnWidth(c));
     }
   };
   return box;
@@ -379,10 +387,11 @@ QWidget* BuildDBGrid(vcl::TControl& control, BuildContext& context, QWidget* par
   auto& grid = static_cast<vcl::TDBGrid&>(control);
   auto* table = NewTable(parent);
   auto captions = std::make_shared<std::vector<std::string>>();
-  QObject::connect(table, &QTableWidget::cellClicked, table, [&grid, &context, captions](int row, int column) {
-    if (column >= static_cast<int>(captions->size())) return;
-    context.post(PickOf(grid, "cell " + std::to_string(row + 1) + " " + (*captions)[column]));
-  });
+  QObject::connect(
+      table, &QTableWidget::cellClicked, table, [&grid, &context, captions](int row, int column) {
+        if (column >= static_cast<int>(captions->size())) return;
+        context.post(PickOf(grid, "cell " + std::to_string(row + 1) + " " + (*captions)[column]));
+      });
   QObject::connect(table, &QTableWidget::cellDoubleClicked, table, [&grid, &context](int row, int) {
     context.post(PickOf(grid, "dblclick " + std::to_string(row + 1)));
   });
@@ -427,7 +436,8 @@ QWidget* BuildNavigator(vcl::TControl& control, BuildContext& context, QWidget* 
   auto* layout = new QHBoxLayout(bar);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(1);
-  static const char* const kGlyphs[] = {"|<", "<", ">", ">|", "+", "-", "^", "\u2713", "x", "\u21bb"};
+  static const char* const kGlyphs[] = {"|<", "<", ">",      ">|", "+",
+                                        "-",  "^", "\u2713", "x",  "\u21bb"};
   std::vector<std::pair<vcl::TNavigateBtn, QToolButton*>> buttons;
   for (int i = 0; i <= static_cast<int>(vcl::TNavigateBtn::nbRefresh); ++i) {
     auto which = static_cast<vcl::TNavigateBtn>(i);
@@ -537,7 +547,8 @@ QWidget* BuildCombo(vcl::TControl& control, BuildContext& context, QWidget* pare
   b.sync = [&combo, box] {
     SetItems(*box, ListOf(combo.Items()));
     box->setCurrentIndex(combo.ItemIndex());
-    if (box->isEditable() && box->currentText() != Q(combo.Text())) box->setEditText(Q(combo.Text()));
+    if (box->isEditable() && box->currentText() != Q(combo.Text()))
+      box->setEditText(Q(combo.Text()));
   };
   if (box->lineEdit() != nullptr) b.SetFocusWidget(box);
   return box;
@@ -546,9 +557,10 @@ QWidget* BuildCombo(vcl::TControl& control, BuildContext& context, QWidget* pare
 QWidget* BuildListBox(vcl::TControl& control, BuildContext& context, QWidget* parent, Binding& b) {
   auto& list = static_cast<vcl::TListBox&>(control);
   auto* widget = new QListWidget(parent);
-  QObject::connect(widget, &QListWidget::itemClicked, widget, [&list, &context, widget](QListWidgetItem* item) {
-    context.post(PickOf(list, "#" + std::to_string(widget->row(item))));
-  });
+  QObject::connect(widget, &QListWidget::itemClicked, widget,
+                   [&list, &context, widget](QListWidgetItem* item) {
+                     context.post(PickOf(list, "#" + std::to_string(widget->row(item))));
+                   });
   b.sync = [&list, widget] {
     std::vector<std::string> items = ListOf(list.Items());
     bool same = widget->count() == static_cast<int>(items.size());
@@ -560,7 +572,8 @@ QWidget* BuildListBox(vcl::TControl& control, BuildContext& context, QWidget* pa
     for (int i = 0; i < widget->count(); ++i) {
       widget->item(i)->setSelected(list.MultiSelect() ? list.Selected(i) : i == list.ItemIndex());
     }
-    if (list.ItemIndex() >= 0 && list.ItemIndex() < widget->count()) widget->setCurrentRow(list.ItemIndex());
+    if (list.ItemIndex() >= 0 && list.ItemIndex() < widget->count())
+      widget->setCurrentRow(list.ItemIndex());
   };
   return widget;
 }
@@ -583,7 +596,8 @@ QWidget* BuildRadioGroup(vcl::TControl& control, BuildContext& context, QWidget*
       for (int i = 0; i < static_cast<int>(items.size()); ++i) {
         auto* button = new QRadioButton(box);
         button->setAutoExclusive(false);
-        layout->addWidget(button, per_column > 0 ? i % per_column : 0, per_column > 0 ? i / per_column : 0);
+        layout->addWidget(button, per_column > 0 ? i % per_column : 0,
+                          per_column > 0 ? i / per_column : 0);
         QObject::connect(button, &QRadioButton::clicked, box, [&group, &context, i] {
           context.post(PickOf(group, "#" + std::to_string(i)));
         });
@@ -613,9 +627,9 @@ QWidget* BuildCheckBox(vcl::TControl& control, BuildContext& context, QWidget* p
   box->setTristate(true);
   b.sync = [&check, box] {
     box->setText(Q(StripMnemonic(check.Caption())));
-    box->setCheckState(check.State() == vcl::TCheckBoxState::cbChecked   ? Qt::Checked
+    box->setCheckState(check.State() == vcl::TCheckBoxState::cbChecked  ? Qt::Checked
                        : check.State() == vcl::TCheckBoxState::cbGrayed ? Qt::PartiallyChecked
-                                                                         : Qt::Unchecked);
+                                                                        : Qt::Unchecked);
   };
   return box;
 }
@@ -715,8 +729,8 @@ QWidget* BuildBevel(vcl::TControl& control, BuildContext&, QWidget* parent, Bind
   const bool vertical = bevel.Shape() == vcl::TBevelShape::bsLeftLine ||
                         bevel.Shape() == vcl::TBevelShape::bsRightLine;
   frame->setFrameShape(bevel.Shape() == vcl::TBevelShape::bsSpacer ? QFrame::NoFrame
-                       : vertical                                   ? QFrame::VLine
-                                                                    : QFrame::HLine);
+                       : vertical                                  ? QFrame::VLine
+                                                                   : QFrame::HLine);
   frame->setFrameShadow(QFrame::Sunken);
   b.sync = [] {};
   return frame;
@@ -902,7 +916,8 @@ void Binding::Sync() {
     widget_->setVisible(c->Visible());
   }
   // The widget's own flag, whatever its parents say.
-  if (widget_->testAttribute(Qt::WA_ForceDisabled) == c->Enabled()) widget_->setEnabled(c->Enabled());
+  if (widget_->testAttribute(Qt::WA_ForceDisabled) == c->Enabled())
+    widget_->setEnabled(c->Enabled());
   const QString hint = Q(c->Hint());
   if (widget_->toolTip() != hint) widget_->setToolTip(hint);
   if (sync) sync();

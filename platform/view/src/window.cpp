@@ -13,9 +13,9 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QStyle>
 #include <QWidget>
 #include <unordered_map>
 
@@ -29,30 +29,48 @@ namespace detail {
 
 // The virtual key of a Qt key, or 0 for keys the form layer has no code for.
 vcl::Word VirtualKey(int qt_key) {
-  if (qt_key >= Qt::Key_A && qt_key <= Qt::Key_Z) return static_cast<vcl::Word>('A' + qt_key - Qt::Key_A);
-  if (qt_key >= Qt::Key_0 && qt_key <= Qt::Key_9) return static_cast<vcl::Word>('0' + qt_key - Qt::Key_0);
+  if (qt_key >= Qt::Key_A && qt_key <= Qt::Key_Z)
+    return static_cast<vcl::Word>('A' + qt_key - Qt::Key_A);
+  if (qt_key >= Qt::Key_0 && qt_key <= Qt::Key_9)
+    return static_cast<vcl::Word>('0' + qt_key - Qt::Key_0);
   if (qt_key >= Qt::Key_F1 && qt_key <= Qt::Key_F12) {
     return static_cast<vcl::Word>(vcl::VK_F1 + qt_key - Qt::Key_F1);
   }
   switch (qt_key) {
-    case Qt::Key_Backspace: return vcl::VK_BACK;
+    case Qt::Key_Backspace:
+      return vcl::VK_BACK;
     case Qt::Key_Tab:
-    case Qt::Key_Backtab: return vcl::VK_TAB;
+    case Qt::Key_Backtab:
+      return vcl::VK_TAB;
     case Qt::Key_Return:
-    case Qt::Key_Enter: return vcl::VK_RETURN;
-    case Qt::Key_Escape: return vcl::VK_ESCAPE;
-    case Qt::Key_Space: return vcl::VK_SPACE;
-    case Qt::Key_PageUp: return vcl::VK_PRIOR;
-    case Qt::Key_PageDown: return vcl::VK_NEXT;
-    case Qt::Key_End: return vcl::VK_END;
-    case Qt::Key_Home: return vcl::VK_HOME;
-    case Qt::Key_Left: return vcl::VK_LEFT;
-    case Qt::Key_Up: return vcl::VK_UP;
-    case Qt::Key_Right: return vcl::VK_RIGHT;
-    case Qt::Key_Down: return vcl::VK_DOWN;
-    case Qt::Key_Insert: return vcl::VK_INSERT;
-    case Qt::Key_Delete: return vcl::VK_DELETE;
-    default: return 0;
+    case Qt::Key_Enter:
+      return vcl::VK_RETURN;
+    case Qt::Key_Escape:
+      return vcl::VK_ESCAPE;
+    case Qt::Key_Space:
+      return vcl::VK_SPACE;
+    case Qt::Key_PageUp:
+      return vcl::VK_PRIOR;
+    case Qt::Key_PageDown:
+      return vcl::VK_NEXT;
+    case Qt::Key_End:
+      return vcl::VK_END;
+    case Qt::Key_Home:
+      return vcl::VK_HOME;
+    case Qt::Key_Left:
+      return vcl::VK_LEFT;
+    case Qt::Key_Up:
+      return vcl::VK_UP;
+    case Qt::Key_Right:
+      return vcl::VK_RIGHT;
+    case Qt::Key_Down:
+      return vcl::VK_DOWN;
+    case Qt::Key_Insert:
+      return vcl::VK_INSERT;
+    case Qt::Key_Delete:
+      return vcl::VK_DELETE;
+    default:
+      return 0;
   }
 }
 
@@ -68,7 +86,8 @@ std::optional<vcl::UiAction> KeyAction(const QKeyEvent& event) {
   }
   if (key == 0) return std::nullopt;
   vcl::TShiftState shift = vcl::TShiftState::None;
-  if (mods & Qt::ShiftModifier || event.key() == Qt::Key_Backtab) shift = shift | vcl::TShiftState::Shift;
+  if (mods & Qt::ShiftModifier || event.key() == Qt::Key_Backtab)
+    shift = shift | vcl::TShiftState::Shift;
   if (ctrl) shift = shift | vcl::TShiftState::Ctrl;
   if (alt) shift = shift | vcl::TShiftState::Alt;
   return vcl::ui::Key(vcl::ShortCutToText(vcl::ShortCut(key, shift)));
@@ -198,7 +217,8 @@ bool InputFilter::eventFilter(QObject* watched, QEvent* event) {
         const QPoint at = QCursor::pos();
         popup->Popup(at.x(), at.y());
         vcl::ComponentRef<vcl::TMenuItem> item(detail::ExecPopup(*popup));
-        if (vcl::TMenuItem* chosen = item.Get(); chosen != nullptr && chosen->Enabled()) chosen->Click();
+        if (vcl::TMenuItem* chosen = item.Get(); chosen != nullptr && chosen->Enabled())
+          chosen->Click();
       }));
       return true;
     }
@@ -247,12 +267,11 @@ void FormWindow::Impl::Build() {
   auto* outer = new QVBoxLayout(window.get());
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(0);
-  context = detail::BuildContext{
-      [this](vcl::UiAction action) { Post(std::move(action)); },
-      [this](std::unique_ptr<detail::Binding> binding) {
-        by_widget[binding->Widget()] = binding.get();
-        bindings.push_back(std::move(binding));
-      }};
+  context = detail::BuildContext{[this](vcl::UiAction action) { Post(std::move(action)); },
+                                 [this](std::unique_ptr<detail::Binding> binding) {
+                                   by_widget[binding->Widget()] = binding.get();
+                                   bindings.push_back(std::move(binding));
+                                 }};
   if (vcl::TMainMenu* menu = f->Menu()) {
     menu_bar = detail::BuildMenuBar(*menu, context, window.get());
     outer->setMenuBar(menu_bar);
@@ -329,8 +348,10 @@ void FormWindow::Show() {
   }
   size += QSize(window->style()->pixelMetric(QStyle::PM_ScrollBarExtent), 0);
   size = size.expandedTo(QSize(480, 300));
-  if (f != nullptr && f->Width() > 0 && f->Height() > 0) size = size.expandedTo(QSize(f->Width(), f->Height()));
-  if (QScreen* screen = QApplication::primaryScreen()) size = size.boundedTo(screen->availableSize());
+  if (f != nullptr && f->Width() > 0 && f->Height() > 0)
+    size = size.expandedTo(QSize(f->Width(), f->Height()));
+  if (QScreen* screen = QApplication::primaryScreen())
+    size = size.boundedTo(screen->availableSize());
   window->resize(size);
   if (f != nullptr && f->WindowState() == vcl::TWindowState::wsMaximized) {
     window->showMaximized();

@@ -51,8 +51,8 @@ class Person {
   // given on purpose, or a window without a focus).
   static void Key(QWidget* waiting, int key, Qt::KeyboardModifiers mods = Qt::NoModifier,
                   const QString& text = QString()) {
-    QWidget* target = waiting->isWindow() && waiting->focusWidget() != nullptr ? waiting->focusWidget()
-                                                                               : waiting;
+    QWidget* target =
+        waiting->isWindow() && waiting->focusWidget() != nullptr ? waiting->focusWidget() : waiting;
     QKeyEvent press(QEvent::KeyPress, key, mods, text);
     QApplication::sendEvent(target, &press);
     QKeyEvent release(QEvent::KeyRelease, key, mods, text);
@@ -64,7 +64,8 @@ class Person {
   template <class W = QWidget>
   static W* Find(QWidget* waiting, const char* name) {
     W* found = waiting->findChild<W*>(name);
-    if (found == nullptr) ADD_FAILURE() << "no widget " << name << " in " << waiting->objectName().toStdString();
+    if (found == nullptr)
+      ADD_FAILURE() << "no widget " << name << " in " << waiting->objectName().toStdString();
     return found;
   }
   // Saves a picture of the window as NAME.png in the folder named by
@@ -92,7 +93,8 @@ class Person {
       steps_.pop_front();
       asked_ = 0;
     } else if (++asked_ > 2000) {  // about ten seconds of a step that never acts
-      ADD_FAILURE() << "a step of the person never happened in " << waiting->objectName().toStdString();
+      ADD_FAILURE() << "a step of the person never happened in "
+                    << waiting->objectName().toStdString();
       steps_.clear();
       waiting->close();
     }

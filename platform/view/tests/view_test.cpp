@@ -15,9 +15,9 @@
 #include <QTableWidget>
 
 #include "../src/view_detail.h"
-#include "person.h"
 #include "db/client_dataset.h"
 #include "db/data_source.h"
+#include "person.h"
 #include "report/vcl_report.h"
 #include "textprint/rdprint.h"
 #include "vcl/comctrls.h"
@@ -204,7 +204,8 @@ TEST_F(ViewTest, APersonTypesTicksPicksAndSavesWithEnter) {
         emit combo->activated(1);
       })
       .Do([&](QWidget* w) {
-        seen.push_back(Person::Find<QCheckBox>(w, "C_Ativo")->isChecked() ? "checked" : "unchecked");
+        seen.push_back(Person::Find<QCheckBox>(w, "C_Ativo")->isChecked() ? "checked"
+                                                                          : "unchecked");
         Person::Shot(w, "record_form");
         seen.push_back(Person::Find<QComboBox>(w, "CB_Tipo")->currentText().toStdString());
         Person::Key(w, Qt::Key_Return);
@@ -248,8 +249,9 @@ TEST_F(ViewTest, DialogsShowTheirTextsAndAnswerWithTheButtonChosen) {
       title = box->windowTitle().toStdString();
       Person::Click(w, c.button);
     });
-    EXPECT_EQ(vcl::MessageDlg("Excluir o registro?", vcl::TMsgDlgType::mtConfirmation, vcl::mbYesNo),
-              c.expected);
+    EXPECT_EQ(
+        vcl::MessageDlg("Excluir o registro?", vcl::TMsgDlgType::mtConfirmation, vcl::mbYesNo),
+        c.expected);
     EXPECT_EQ(text, "Excluir o registro?");
     EXPECT_EQ(title, "Confirm");
   }
@@ -267,7 +269,8 @@ TEST_F(ViewTest, AnErrorOfAnActionReachesTheErrorDialogAndTheFormStaysOpen) {
   Person person(driver_);
   person.Do([](QWidget* w) { Person::Click(w, "B_OK"); })
       .Do([&](QWidget* w) {
-        shown = qobject_cast<QMessageBox*>(w) ? qobject_cast<QMessageBox*>(w)->text().toStdString() : "";
+        shown = qobject_cast<QMessageBox*>(w) ? qobject_cast<QMessageBox*>(w)->text().toStdString()
+                                              : "";
         Person::Click(w, "OK");
       })
       .Do([](QWidget* w) { Person::Click(w, "B_Cancel"); });
@@ -315,12 +318,13 @@ TEST_F(ViewTest, TheTextPreviewPagesThroughTheReport) {
     statuses.push_back(Person::Find<QLabel>(w, "Status")->text().toStdString() + " / " +
                        std::to_string(Person::Find<QSpinBox>(w, "Page")->value()));
   };
-  person.Do([&](QWidget* w) {
-          status(w);
-          EXPECT_FALSE(Person::Find<QLabel>(w, "Sheet")->pixmap().isNull());
-          Person::Shot(w, "text_preview");
-          Person::Click(w, "Next");
-        })
+  person
+      .Do([&](QWidget* w) {
+        status(w);
+        EXPECT_FALSE(Person::Find<QLabel>(w, "Sheet")->pixmap().isNull());
+        Person::Shot(w, "text_preview");
+        Person::Click(w, "Next");
+      })
       .Do([&](QWidget* w) {
         status(w);
         Person::Click(w, "Prior");
@@ -381,7 +385,8 @@ TEST_F(ViewTest, AGridPackViewShowsItsRowsAndFooterAndAPersonEditsACell) {
     for (auto* table : w->findChildren<QTableWidget*>()) {
       for (int r = 0; r < table->rowCount(); ++r) {
         for (int c = 0; c < table->columnCount(); ++c) {
-          out += (c ? "|" : "") + (table->item(r, c) ? table->item(r, c)->text().toStdString() : "");
+          out +=
+              (c ? "|" : "") + (table->item(r, c) ? table->item(r, c)->text().toStdString() : "");
         }
         out += ";";
       }

@@ -26,8 +26,8 @@ TEST_F(DualLayoutTest, ObservationLengthsReserveTheirLines) {
   const Case dunmora{ImprimeCertificadoSanitarioDunmora, 16, 33, 120, 8, 0, 0};
   const Case colvado{ImprimeGuiaTransitoColvado, 17, 30, 131, 1, 0, 0};
   std::vector<Case> cases;
-  for (auto [length, reserved] : std::vector<std::pair<int, int>>{
-           {0, 0}, {1, 1}, {120, 1}, {121, 2}, {960, 8}, {961, 0}}) {
+  for (auto [length, reserved] :
+       std::vector<std::pair<int, int>>{{0, 0}, {1, 1}, {120, 1}, {121, 2}, {960, 8}, {961, 0}}) {
     cases.push_back(dunmora);
     cases.back().length = length;
     cases.back().reserved = reserved;
@@ -41,8 +41,7 @@ TEST_F(DualLayoutTest, ObservationLengthsReserveTheirLines) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + " " + std::to_string(c.length));
     const std::string memo(static_cast<std::size_t>(c.length), 'o');
-    const textprint::PageStore& store =
-        Print(c.edition, 1, {{"DBGrid2", "2"}, {"Memo1", memo}});
+    const textprint::PageStore& store = Print(c.edition, 1, {{"DBGrid2", "2"}, {"Memo1", memo}});
     ASSERT_EQ(store.pages.size(), 1u);
     const auto lines = AtColumn(store, 0, c.column);
     const int last_item = c.length > 8 * c.width ? c.first : c.last - c.reserved;
@@ -82,10 +81,12 @@ TEST_F(DualLayoutTest, LotStampsTakeTheDocumentTypeOfTheRadioGroup) {
        }) {
     SCOPED_TRACE(c.item_index);
     const std::string stamped = c.stamped;
-    owner->Execute("UPDATE NAVIR_PCP.LOTE_ENTRADA SET TIPO_DOCUMENTO = NULL, NUMERO_DOCUMENTO = NULL");
+    owner->Execute(
+        "UPDATE NAVIR_PCP.LOTE_ENTRADA SET TIPO_DOCUMENTO = NULL, NUMERO_DOCUMENTO = NULL");
     const std::string orders = c.edition == ImprimeGuiaTransitoDunmora ? "1,2" : "2";
     Print(c.edition, 1,
-          {{"DBGrid2", orders}, {"VexlorRadioGroup1", std::to_string(c.item_index)},
+          {{"DBGrid2", orders},
+           {"VexlorRadioGroup1", std::to_string(c.item_index)},
            {"edCertificado", "4711"}});
     EXPECT_EQ(Value("SELECT LISTAGG(ID_ITEM_PEDIDO_LOTE, ',') WITHIN GROUP (ORDER BY "
                     "ID_ITEM_PEDIDO_LOTE) FROM NAVIR_PCP.LOTE_ENTRADA WHERE TIPO_DOCUMENTO = '" +
@@ -166,16 +167,15 @@ TEST_F(DualLayoutTest, DiversosWhenTheSecondRowHasAnotherCustomer) {
   EXPECT_EQ(footer(store, 43, 106), "DIVERSOS");
   form->Free();
   form = host::CriaCertificadoInspecao(vcl::Application());
-  const textprint::PageStore& typed = Print(
-      ImprimeCertificadoSanitarioDunmora, 1,
-      {{"edit_consignatario", "Importadora"}, {"edit_destino", "Porto"}});
+  const textprint::PageStore& typed =
+      Print(ImprimeCertificadoSanitarioDunmora, 1,
+            {{"edit_consignatario", "Importadora"}, {"edit_destino", "Porto"}});
   EXPECT_EQ(footer(typed, 39, 106), "Importadora");
   EXPECT_EQ(footer(typed, 43, 106), "Porto");
 }
 
 TEST_F(DualLayoutTest, AnOrderWithoutProductsShowsTheErrorAndAbortsSilently) {
-  driver_.ExpectDialog(vcl::DialogKind::Error, "Não há produtos para imprimir!")
-      .Answer(vcl::mrOk);
+  driver_.ExpectDialog(vcl::DialogKind::Error, "Não há produtos para imprimir!").Answer(vcl::mrOk);
   EXPECT_THROW(Print(ImprimeCertificadoSanitarioDunmora, 2, {{"DBGrid2", "6"}}), rtl::EAbort);
   for (const textprint::Page& page : form->RDprint1->Pages().pages) EXPECT_TRUE(page.texts.empty());
   EXPECT_EQ(Value("SELECT COUNT(*) FROM NAVIR_PCP.LOTE_ENTRADA WHERE TIPO_DOCUMENTO IS NOT NULL"),
@@ -215,30 +215,74 @@ TEST_F(DualLayoutTest, FooterDatesOfToday) {
     int romaneio;
     const char* orders;
     int flag;
-    bool typed_date;     // edit_data_emissao 15/03/2026
+    bool typed_date;  // edit_data_emissao 15/03/2026
     int line, day, month, year;
     std::vector<std::string> pages;  // day month year per page
   };
   const std::vector<Case> cases = {
-      {ImprimeCertificadoSanitarioRiventa, 1, "2", 0, true, 49, 96, 112, 146,
-       {"05 Julho 2027"}},
-      {ImprimeCertificadoSanitarioRiventa, 1, "2", 1, true, 49, 96, 112, 146,
-       {"15 Março 2026"}},
-      {ImprimeCertificadoSanitarioRiventa, 1, "2", 1, false, 49, 96, 112, 146,
-       {"10 Março 2026"}},
-      {ImprimeCertificadoSanitarioRiventa, 2, "3", 0, true, 49, 105, 119, 154,
-       {"05 Julho 2027"}},
-      {ImprimeCertificadoSanitarioSelvora, 1, "1", 0, true, 53, 101, 115, 150,
+      {ImprimeCertificadoSanitarioRiventa, 1, "2", 0, true, 49, 96, 112, 146, {"05 Julho 2027"}},
+      {ImprimeCertificadoSanitarioRiventa, 1, "2", 1, true, 49, 96, 112, 146, {"15 Março 2026"}},
+      {ImprimeCertificadoSanitarioRiventa, 1, "2", 1, false, 49, 96, 112, 146, {"10 Março 2026"}},
+      {ImprimeCertificadoSanitarioRiventa, 2, "3", 0, true, 49, 105, 119, 154, {"05 Julho 2027"}},
+      {ImprimeCertificadoSanitarioSelvora,
+       1,
+       "1",
+       0,
+       true,
+       53,
+       101,
+       115,
+       150,
        {"05 Julho 2027", "15 Março 2026"}},
-      {ImprimeCertificadoSanitarioSelvora, 1, "1", 1, true, 53, 101, 115, 150,
+      {ImprimeCertificadoSanitarioSelvora,
+       1,
+       "1",
+       1,
+       true,
+       53,
+       101,
+       115,
+       150,
        {"15 Março 2026", "15 Março 2026"}},
-      {ImprimeCertificadoSanitarioSelvora, 2, "3,4", 0, true, 53, 86, 105, 140,
+      {ImprimeCertificadoSanitarioSelvora,
+       2,
+       "3,4",
+       0,
+       true,
+       53,
+       86,
+       105,
+       140,
        {"15 Março 2026", "15 Março 2026"}},
-      {ImprimeCertificadoSanitarioDunmoraIbrumel, 1, "2", 0, false, 47, 101, 117, 150,
+      {ImprimeCertificadoSanitarioDunmoraIbrumel,
+       1,
+       "2",
+       0,
+       false,
+       47,
+       101,
+       117,
+       150,
        {"05 Julho 2027"}},
-      {ImprimeCertificadoSanitarioDunmoraParul, 1, "2", 0, false, 50, 101, 115, 150,
+      {ImprimeCertificadoSanitarioDunmoraParul,
+       1,
+       "2",
+       0,
+       false,
+       50,
+       101,
+       115,
+       150,
        {"05 Julho 2027"}},
-      {ImprimeCertificadoSanitarioDunmoraTocavela, 1, "2", 0, false, 53, 101, 117, 150,
+      {ImprimeCertificadoSanitarioDunmoraTocavela,
+       1,
+       "2",
+       0,
+       false,
+       53,
+       101,
+       117,
+       150,
        {"05 Julho 27"}},
   };
   for (const Case& c : cases) {
@@ -279,9 +323,8 @@ TEST_F(DualLayoutTest, RiventaShipperByTheFirstRowsCompany) {
            {3, "7", false, 41, "Digitado"},
        }) {
     SCOPED_TRACE(c.orders);
-    Choices choices = {{"DBGrid2", c.orders},
-                       {"edit_embarcador", "Digitado"},
-                       {"edtEmbarcador", "Desdobrado"}};
+    Choices choices = {
+        {"DBGrid2", c.orders}, {"edit_embarcador", "Digitado"}, {"edtEmbarcador", "Desdobrado"}};
     if (c.split) choices.push_back({"CheckBox2", "1"});
     const textprint::PageStore& store =
         Print(ImprimeCertificadoSanitarioRiventa, c.romaneio, choices);
@@ -340,10 +383,10 @@ TEST_F(DualLayoutTest, YearsBeyondTheDesignWidth) {
            {ImprimeGuiaTransitoColvado, 49, 83, 123, true},
        }) {
     SCOPED_TRACE(c.year);
-    const textprint::PageStore& store =
-        Print(c.edition, 1,
-              {{"DBGrid2", "2"}, {"edit_data_emissao", "15/03/2026"},
-               {"RDprint1.TamanhoQteColunas", "136"}});
+    const textprint::PageStore& store = Print(c.edition, 1,
+                                              {{"DBGrid2", "2"},
+                                               {"edit_data_emissao", "15/03/2026"},
+                                               {"RDprint1.TamanhoQteColunas", "136"}});
     EXPECT_NE(TextAt(store, 0, c.line, c.month), "<nothing>");
     bool found = false;
     for (const textprint::PlacedText& t : store.pages.back().texts) {
@@ -367,7 +410,7 @@ TEST_F(DualLayoutTest, VerificaDiversos) {
     const char* first_consignee;
     const char* first_destination;
     int orders;
-    bool checked;        // DiversosVerificado before the call
+    bool checked;  // DiversosVerificado before the call
     bool diversos_before;
     bool diversos;
   };
@@ -452,8 +495,8 @@ TEST_F(DualLayoutTest, StatementsAsTheEditionsSendThem) {
       {"ImprimeCertificadoSanitarioDunmoraParul", kProduto, select("/*PRG# 8274*/ "),
        "UPDATE /*PRG# 8274*/ NAVIR_PCP.LOTE_ENTRADA"},
       {"ImprimeGuiaTransitoDunmoraParul",
-       "SELECT /*PRG# 8273*/ DISTINCT NVL(PROD.COMESTIVEL,0) COMESTIVEL ",
-       select("/*PRG# 8273*/ "), "UPDATE /*PRG# 8273*/ NAVIR_PCP.LOTE_ENTRADA"},
+       "SELECT /*PRG# 8273*/ DISTINCT NVL(PROD.COMESTIVEL,0) COMESTIVEL ", select("/*PRG# 8273*/ "),
+       "UPDATE /*PRG# 8273*/ NAVIR_PCP.LOTE_ENTRADA"},
       {"ImprimeCertificadoSanitarioDunmoraTocavela", kProduto, select("/*PRG# 6111*/ "), kUpdate},
       {"ImprimeCertificadoSanitarioRiventa", kProduto, select("/*PRG# 8159*/ "), kUpdate},
       {"ImprimeCertificadoSanitarioSelvora", kProduto, select("/*PRG# 8165*/ "), kUpdate},
@@ -477,7 +520,8 @@ TEST_F(DualLayoutTest, StatementsAsTheEditionsSendThem) {
 TEST_F(DualLayoutTest, TheFormsQueriesOpenOnTheDemoData) {
   auto all = [](db::TQuery& q, const char* column) {
     std::string out;
-    for (q.First(); !q.Eof(); q.Next()) out += (out.empty() ? "" : ",") + q.FieldByName(column).AsString();
+    for (q.First(); !q.Eof(); q.Next())
+      out += (out.empty() ? "" : ",") + q.FieldByName(column).AsString();
     return out;
   };
   host::CarregaRomaneio(*form, 1);
@@ -504,12 +548,14 @@ TEST_F(DualLayoutTest, TheFormsQueriesOpenOnTheDemoData) {
 
   TF_CertificadoInspecaoAvulsa* avulsa = host::CriaCertificadoInspecaoAvulsa(vcl::Application());
   connection->Execute(
-      "INSERT INTO NAVIR_VEN.TEMP_CERTIFICADO_AVULSA (SEQUENCIAL, SEQUENCIAL_PRODUTO, PESO, VOLUME, "
+      "INSERT INTO NAVIR_VEN.TEMP_CERTIFICADO_AVULSA (SEQUENCIAL, SEQUENCIAL_PRODUTO, PESO, "
+      "VOLUME, "
       "NATUREZA) VALUES (1, 21, 10.5, 3, 'SACOS')");
   avulsa->Q_Certificado_Avulsa->Open();
   EXPECT_EQ(all(*avulsa->Q_Certificado_Avulsa, "DESCRICAO"), "FARINHA DE CARNE E OSSO 21");
   avulsa->Q_Empresa->Open();
-  EXPECT_EQ(all(*avulsa->Q_Empresa, "DESCRICAO_CIDADE"), "Vale Alto - MS,Campo Verde - MT,Rio Claro - GO,Porto Alto - PR");
+  EXPECT_EQ(all(*avulsa->Q_Empresa, "DESCRICAO_CIDADE"),
+            "Vale Alto - MS,Campo Verde - MT,Rio Claro - GO,Porto Alto - PR");
   avulsa->Free();
 }
 
@@ -523,13 +569,20 @@ TEST_F(DualLayoutTest, StandAloneFormHasItsEditsAndPresets) {
     const char* preset;
   };
   const std::vector<Case> cases = {
-      {"Edit8", "Nota Fiscal Nº ", ""},        {"Edit9", "Série", ""},
-      {"Edit12", "Ponto de Embarque:", ""},    {"Edit13", "Remetente:", ""},
-      {"Edit1", "Marca ou Letreiro:", ""},     {"Edit2", "Consignatário:", ""},
-      {"Edit14", "Estabelecimento de Origem:", ""}, {"Edit15", "Embarcador:", ""},
-      {"Edit3", "Meio de Transporte:", "PLACA: "}, {"Edit4", "Destino:", ""},
-      {"Edit5", "Hora de Lacração do veículo:", "00:00:00"}, {"Edit6", "Nº dop Lacre:", ""},
-      {"Edit7", "Quantidade de via(s):", "03"}, {"Edit10", "Graus", "0"},
+      {"Edit8", "Nota Fiscal Nº ", ""},
+      {"Edit9", "Série", ""},
+      {"Edit12", "Ponto de Embarque:", ""},
+      {"Edit13", "Remetente:", ""},
+      {"Edit1", "Marca ou Letreiro:", ""},
+      {"Edit2", "Consignatário:", ""},
+      {"Edit14", "Estabelecimento de Origem:", ""},
+      {"Edit15", "Embarcador:", ""},
+      {"Edit3", "Meio de Transporte:", "PLACA: "},
+      {"Edit4", "Destino:", ""},
+      {"Edit5", "Hora de Lacração do veículo:", "00:00:00"},
+      {"Edit6", "Nº dop Lacre:", ""},
+      {"Edit7", "Quantidade de via(s):", "03"},
+      {"Edit10", "Graus", "0"},
       {"Edit11", nullptr, "GRAUS"},
   };
   auto& expect = driver_.ExpectForm("F_CertificadoInspecaoAvulsa");

@@ -42,11 +42,13 @@ TEST_F(DunmoraHostTest, CertificateEdibleNineteenRowsOnTwoPages) {
 
   // With RDprint1 at its design width of 136 columns the year (column 150)
   // is refused; city, day and month still print.
-  std::string expected = Replaced(r.dump, "page 1: 44 lines, 160 columns", "page 1: 44 lines, 136 columns");
+  std::string expected =
+      Replaced(r.dump, "page 1: 44 lines, 160 columns", "page 1: 44 lines, 136 columns");
   expected = Replaced(expected, "page 2: 44 lines, 160 columns", "page 2: 44 lines, 136 columns");
   const std::string year = "     50  150    64 \"2026\"";
-  const std::string refused = "x    50  150    64 \"2026\" refused: Erro #09 - (POSIÇÃO INVÁLIDA) "
-                              "Linha 50, Coluna 150";
+  const std::string refused =
+      "x    50  150    64 \"2026\" refused: Erro #09 - (POSIÇÃO INVÁLIDA) "
+      "Linha 50, Coluna 150";
   expected = Replaced(expected, year, refused);
   expected = Replaced(expected, year, refused);
   db_ = database::testing::FreshDatabase();
@@ -60,8 +62,9 @@ TEST_F(DunmoraHostTest, CertificateEdibleNineteenRowsOnTwoPages) {
 // to 21, fill lines 22 to 32, the non-edible footer on 34 to 49 (weight 78,
 // quantity 100, copies 95, city 62). Radio item 2 stamps "C".
 TEST_F(DunmoraHostTest, CertificateNonEdibleThreeRows) {
-  const HostRun r = Print(kCertificate, 2,
-                      "DBGrid2=3 VexlorRadioGroup1=2 edCertificado=90 edit_data_emissao=16/03/2026");
+  const HostRun r =
+      Print(kCertificate, 2,
+            "DBGrid2=3 VexlorRadioGroup1=2 edCertificado=90 edit_data_emissao=16/03/2026");
   ASSERT_EQ(r.status, 0) << r.out << r.err;
   ExpectGolden("certificado_nao_comestivel_3.dump", r.dump);
   EXPECT_EQ(Stamped("C", 90), LotsOf(3, 21, 23));
@@ -115,7 +118,7 @@ TEST_F(DunmoraHostTest, GuideNonEdibleSeventeenAndEighteenRows) {
 // the silent abort dropped by the host, nothing placed or stamped.
 TEST_F(DunmoraHostTest, AnOrderWithoutNotesPrintsNothing) {
   const HostRun r = Print(kCertificate, 2, "DBGrid2=6",
-                      "dialog error \"Não há produtos para imprimir!\"\nanswer OK\n");
+                          "dialog error \"Não há produtos para imprimir!\"\nanswer OK\n");
   ASSERT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_NE(r.out.find("Print ex_impressao_certificado_sanitario_dunmora: aborted"),
             std::string::npos)
@@ -134,8 +137,9 @@ TEST_F(DunmoraHostTest, PrintStepErrorsAreReported) {
     const char* error;
   };
   for (const Case& c : std::vector<Case>{
-           {"ex_impressao_guia_transito_nenhuma", 1, "", "The library has no print export "
-                                                         "ex_impressao_guia_transito_nenhuma"},
+           {"ex_impressao_guia_transito_nenhuma", 1, "",
+            "The library has no print export "
+            "ex_impressao_guia_transito_nenhuma"},
            {kGuide, 9, "", "The loading list 9 has no orders"},
            {kGuide, 1, "edNenhum=1", "The certificate form has no component edNenhum"},
            {kGuide, 1, "DBGrid2=5", "The loading list has no order 5"},

@@ -14,8 +14,8 @@
 #include <string>
 
 #include "database/reference.h"
-#include "golden.h"
 #include "fixture.h"
+#include "golden.h"
 
 namespace dual_layout_host {
 

@@ -26,8 +26,11 @@ class PesquisaReportTest : public framework::testing::BridgeTest {
       const char* nome;
       int ativo;
     };
-    const Linha linhas[] = {{10, "Alcatra", 1}, {11, "Acém D'Avila", 1}, {12, "Costela", 0},
-                            {13, "Cupim", 1},   {14, "Fraldinha", 0}};
+    const Linha linhas[] = {{10, "Alcatra", 1},
+                            {11, "Acém D'Avila", 1},
+                            {12, "Costela", 0},
+                            {13, "Cupim", 1},
+                            {14, "Fraldinha", 0}};
     for (const Linha& l : linhas) {
       Exec("INSERT INTO NAVIR.PRODUTO_T VALUES (" + std::to_string(l.codigo) + ", " +
            rtl::QuotedStr(l.nome) + ", " + std::to_string(l.ativo) + ")");
@@ -58,7 +61,8 @@ class PesquisaReportTest : public framework::testing::BridgeTest {
   // The data texts of the grid's first visible data column, row by row.
   Lines Codigos() {
     Lines out;
-    for (int r = 0; r < View().RecordCount(); ++r) out.push_back(View().Records(r)->DisplayTexts(1));
+    for (int r = 0; r < View().RecordCount(); ++r)
+      out.push_back(View().Records(r)->DisplayTexts(1));
     return out;
   }
 
@@ -214,7 +218,8 @@ TEST_F(PesquisaReportTest, TheActiveFlagPanelItsMessageAndTheCellColours) {
   driver_.ExpectDialog(vcl::DialogKind::Information, MensagemSituacao()).Answer(vcl::mrOk);
   EXPECT_EQ(dialog->Open(), nullptr);
   EXPECT_EQ(driver_.Verify(), "");
-  EXPECT_EQ(std::string(MensagemSituacao()), "Informe uma das situações, \"Ativo\" ou \"Inativo\" !");
+  EXPECT_EQ(std::string(MensagemSituacao()),
+            "Informe uma das situações, \"Ativo\" ou \"Inativo\" !");
 
   // Without a flag every row is black.
   Parametros("SELECT CODIGO, NOME FROM NAVIR.PRODUTO_T", false);

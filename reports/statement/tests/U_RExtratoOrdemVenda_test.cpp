@@ -41,11 +41,10 @@ std::string Bmp(unsigned char blue, unsigned char green, unsigned char red) {
   auto put = [&](std::uint32_t v, int n) {
     for (int i = 0; i < n; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
   };
-  put(54 + 16, 4), put(0, 4), put(54, 4), put(40, 4), put(2, 4), put(2, 4), put(1, 2),
-      put(24, 2);
+  put(54 + 16, 4), put(0, 4), put(54, 4), put(40, 4), put(2, 4), put(2, 4), put(1, 2), put(24, 2);
   for (int i = 0; i < 6; ++i) put(0, 4);
-  for (int row = 0; row < 2; ++row) s += std::string{char(blue), char(green), char(red),
-                                                     char(blue), char(green), char(red), 0, 0};
+  for (int row = 0; row < 2; ++row)
+    s += std::string{char(blue), char(green), char(red), char(blue), char(green), char(red), 0, 0};
   return s;
 }
 
@@ -71,20 +70,20 @@ class ExtratoTest : public vcl::testing::VclTest {
   }
   // Runs a user's action in the application's dispatch, as the view does.
   void Usuario(const std::function<void()>& acao) { vcl::Application().Dispatch(form, acao); }
-  void Ordem(double numero) {
-    form->edtOrdemVenda->SetValue(numero);
-  }
+  void Ordem(double numero) { form->edtOrdemVenda->SetValue(numero); }
   // Previews the statement and returns its pages.
   report::TPageSet Visualiza() {
     report::TPageSet pages;
-    driver_.ExpectForm("TF_Preview").Run([&](vcl::TCustomForm& f) {
-      auto& previa = static_cast<TF_Preview&>(f);
-      for (int p = 1; p <= previa.ppViewer1->PageCount(); ++p) {
-        previa.ppViewer1->GotoPage(p);
-        pages.pages.push_back(previa.ppViewer1->CurrentPage());
-      }
-      EXPECT_EQ(F_Preview.Get(), &previa);
-    }).Close(vcl::mrOk);
+    driver_.ExpectForm("TF_Preview")
+        .Run([&](vcl::TCustomForm& f) {
+          auto& previa = static_cast<TF_Preview&>(f);
+          for (int p = 1; p <= previa.ppViewer1->PageCount(); ++p) {
+            previa.ppViewer1->GotoPage(p);
+            pages.pages.push_back(previa.ppViewer1->CurrentPage());
+          }
+          EXPECT_EQ(F_Preview.Get(), &previa);
+        })
+        .Close(vcl::mrOk);
     Usuario([&] { form->B_Visualiza->Click(); });
     EXPECT_EQ(driver_.Verify(), "");
     EXPECT_FALSE(F_Preview) << "the preview is freed after use";
@@ -160,13 +159,16 @@ TEST_F(ExtratoTest, AnOrderIsRequiredAndMustBeOfTheCompany) {
 
 TEST_F(ExtratoTest, F3SearchesTheCompanysOrders) {
   form->edtOrdemVenda->SetFocus();
-  driver_.ExpectForm("F_PesquisaGlobal5").Run([&](vcl::TCustomForm&) {
-    EXPECT_EQ(F_PesquisaGlobal5->Query->SQL()[1],
-              "SELECT c.id_ordem_venda \"Código\"       ,c.descricao \"Descrição\"   FROM "
-              "navir_ven.ordem_venda c  WHERE c.codigo_empresa = 1 ORDER BY c.id_ordem_venda DESC");
-    EXPECT_EQ(F_PesquisaGlobal5->ComboBox1->Text(), "Descrição");
-    EXPECT_EQ(F_PesquisaGlobal5->ComboBox2->Text(), "Contendo");
-  }).Click("B_Cancela");
+  driver_.ExpectForm("F_PesquisaGlobal5")
+      .Run([&](vcl::TCustomForm&) {
+        EXPECT_EQ(
+            F_PesquisaGlobal5->Query->SQL()[1],
+            "SELECT c.id_ordem_venda \"Código\"       ,c.descricao \"Descrição\"   FROM "
+            "navir_ven.ordem_venda c  WHERE c.codigo_empresa = 1 ORDER BY c.id_ordem_venda DESC");
+        EXPECT_EQ(F_PesquisaGlobal5->ComboBox1->Text(), "Descrição");
+        EXPECT_EQ(F_PesquisaGlobal5->ComboBox2->Text(), "Contendo");
+      })
+      .Click("B_Cancela");
   Usuario([&] {
     vcl::Word key = vcl::VK_F3;
     form->edtOrdemVenda->KeyDown(key, vcl::TShiftState::None);
@@ -190,11 +192,16 @@ TEST_F(ExtratoTest, ThePageModelOfTheDemoOrder) {
   EXPECT_EQ(Texto(p, "ppLabelTitulo"), "Resultado da Exportação");
   EXPECT_EQ(Texto(p, "ppDBTextOrdem"), "1001");
   const std::pair<const char*, const char*> cabecalho[] = {
-      {"ppDBTextCab1", "Oriental Meat Trading Co."}, {"ppDBTextCab3", "55.000,00"},
-      {"ppDBTextCab4", "21.500,50 KG"},              {"ppDBTextCab5", "China"},
-      {"ppDBTextCab6", "111.250,00"},                {"ppDBTextCab7", "7.700,00"},
-      {"ppDBTextCab9", "576,38"},                    {"ppDBTextCab10", "Helena Prado"},
-      {"ppDBTextCab12", "F"},                        {"ppDBTextCab13", "Agência Marítima Oceânica Ltda"},
+      {"ppDBTextCab1", "Oriental Meat Trading Co."},
+      {"ppDBTextCab3", "55.000,00"},
+      {"ppDBTextCab4", "21.500,50 KG"},
+      {"ppDBTextCab5", "China"},
+      {"ppDBTextCab6", "111.250,00"},
+      {"ppDBTextCab7", "7.700,00"},
+      {"ppDBTextCab9", "576,38"},
+      {"ppDBTextCab10", "Helena Prado"},
+      {"ppDBTextCab12", "F"},
+      {"ppDBTextCab13", "Agência Marítima Oceânica Ltda"},
       {"ppDBTextCab14", "12/05/2024"}};
   for (const auto& [elemento, valor] : cabecalho) EXPECT_EQ(Texto(p, elemento), valor) << elemento;
   EXPECT_EQ(Texto(p, "ppLabelCab12"), "Situação");
@@ -297,8 +304,8 @@ TEST_F(ExtratoTest, SectionsWithoutRowsTakeNoPlace) {
 TEST_F(ExtratoTest, TheLogoIsReadOncePerFormTheUserLineEveryTime) {
   auto logo = [&](const std::string& bytes) {
     auto dono = database::testing::OpenAs(path_, "NAVIR_FIS");
-    auto update = dono->Prepare(
-        "UPDATE NAVIR_FIS.EMPRESA SET LOGOTIPO = :logo WHERE CODIGO_EMPRESA = 1");
+    auto update =
+        dono->Prepare("UPDATE NAVIR_FIS.EMPRESA SET LOGOTIPO = :logo WHERE CODIGO_EMPRESA = 1");
     update->Bind("logo", engine::Value::BlobOf(engine::Blob(bytes.begin(), bytes.end())));
     update->Execute();
     dono->Commit();
@@ -345,9 +352,9 @@ TEST_F(ExtratoTest, AZeroQuantityItemShowsTheDatabaseError) {
   dono->Commit();
   Ordem(1003);
   std::string erro;
-  driver_.ExpectForm("F_Erro").Run([&](vcl::TCustomForm&) {
-    erro = F_Erro->Memo1->Text();
-  }).Close(vcl::mrOk);
+  driver_.ExpectForm("F_Erro")
+      .Run([&](vcl::TCustomForm&) { erro = F_Erro->Memo1->Text(); })
+      .Close(vcl::mrOk);
   Usuario([&] { form->B_Visualiza->Click(); });
   EXPECT_EQ(driver_.Verify(), "");
   EXPECT_NE(erro.find("zero"), std::string::npos) << erro;

@@ -207,21 +207,20 @@ TEST(CargoMetadata, EnvelopesAndPagesFollowTheirPattern) {
     std::vector<std::pair<std::string, int>> shape;
     for (const soap::TPropInfo& p : props) shape.emplace_back(p.name, p.xml_options);
     const soap::TTypeInfo* payload = props[envelope ? 3 : 0].type;
-    const bool value_payload = payload == &soap::kIntegerInfo ||
-                               payload == &soap::kBooleanInfo ||
+    const bool value_payload = payload == &soap::kIntegerInfo || payload == &soap::kBooleanInfo ||
                                payload->kind == soap::TypeKind::kEnumeration;
     if (envelope) {
       ++envelopes;
       EXPECT_EQ(shape, (std::vector<std::pair<std::string, int>>{{"CodigoMensagem", 1},
-                                                                {"DataRetorno", 5},
-                                                                {"Mensagem", 5},
-                                                                {"Objeto", value_payload ? 1 : 5},
-                                                                {"Status", 1}}));
+                                                                 {"DataRetorno", 5},
+                                                                 {"Mensagem", 5},
+                                                                 {"Objeto", value_payload ? 1 : 5},
+                                                                 {"Status", 1}}));
       EXPECT_EQ(props[1].type, &soap::kStringInfo);
     } else {
       ++pages;
       EXPECT_EQ(shape, (std::vector<std::pair<std::string, int>>{{"Itens", 5},
-                                                                {"NumeroTotalDeRegistro", 1}}));
+                                                                 {"NumeroTotalDeRegistro", 1}}));
       ASSERT_EQ(payload->kind, soap::TypeKind::kDynArray);
       payload = static_cast<const soap::TArrayInfo*>(payload)->item;
     }

@@ -58,7 +58,8 @@ TEST_F(BankSlipFields, ListsInTableOrder) {
 TEST_F(BankSlipFields, EmptyKeysKeptAndNoDateTypes) {
   std::vector<std::string> unkeyed;
   for (int i = 0; i < CamposTitulo->Count(); ++i) {
-    if (CamposTitulo->Strings(i).empty()) unkeyed.push_back(Entrada(*CamposTitulo, i).NomeColunaAPI());
+    if (CamposTitulo->Strings(i).empty())
+      unkeyed.push_back(Entrada(*CamposTitulo, i).NomeColunaAPI());
   }
   ASSERT_EQ(unkeyed.size(), 26u);
   EXPECT_EQ(unkeyed.front(), "TituloCodDesconto");

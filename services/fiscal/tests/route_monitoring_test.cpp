@@ -136,12 +136,13 @@ TEST(RouteMonitoring, LookUpsAfterTheRegistration) {
     const char* xml_name;
     const soap::TTypeInfo* type;
   };
-  for (const Found& f : {Found{"Retorno", &Retorno2::ClassInfo()},
-                         Found{"StatusVeiculo", &StatusVeiculo2::ClassInfo()},
-                         Found{"sgrCancelaProgramacaoResult", &sgrCancelaProgramacaoResult2::ClassInfo()},
-                         Found{"ReturnDataset", &ReturnDataset::ClassInfo()},
-                         Found{"ArrayOfAnomalia", &typeinfo::ArrayOfAnomalia2},
-                         Found{"ArrayOfNotaEntregue", &typeinfo::ArrayOfNotaEntregue2}}) {
+  for (const Found& f :
+       {Found{"Retorno", &Retorno2::ClassInfo()},
+        Found{"StatusVeiculo", &StatusVeiculo2::ClassInfo()},
+        Found{"sgrCancelaProgramacaoResult", &sgrCancelaProgramacaoResult2::ClassInfo()},
+        Found{"ReturnDataset", &ReturnDataset::ClassInfo()},
+        Found{"ArrayOfAnomalia", &typeinfo::ArrayOfAnomalia2},
+        Found{"ArrayOfNotaEntregue", &typeinfo::ArrayOfNotaEntregue2}}) {
     EXPECT_EQ(rem.FindType(kNamespace, f.xml_name), f.type) << f.xml_name;
   }
   EXPECT_EQ(rem.ArrayItemName(Anomalia::ClassInfo(), "ItensDevolvidos"), "ItemAnomalia");
@@ -166,21 +167,44 @@ TEST(RouteMonitoring, PortTypes) {
             "{B967EE7D-5068-8102-A688-E873E4CF59D9}");
   EXPECT_EQ(SiviraFullWebServiceHttpPost::InterfaceInfo().guid,
             "{6C49A10C-1583-6431-6EDC-3E776CC236E0}");
-  EXPECT_EQ(Names(soap_port),
-            (std::vector<std::string>{
-                "sgrImportarProgramacao", "sgrAdicionarProgramacao", "sgrCancelaProgramacao",
-                "sgrEditarProgramacao", "sgrRetornaReservasCliente", "Autenticar", "ImportarViagem",
-                "ImportarVendedor", "ImportarGerente", "ImportarSupervisor", "ImportarPromotor",
-                "ImportarMotorista", "GravarLog", "ImportarCliente", "ImportarTransportadora",
-                "ImportarProduto", "RetornarViagemDevolucao", "CancelarViagem",
-                "ConsultaIndicadores", "ImportarRoteiroViagem", "RetornarAnomalias",
-                "RetornarNFsEntregues", "RetornarStatusVeiculo", "ConsultarPlacaDisponivel",
-                "ImportarViagemFaturada", "ImportarViagemPlanejada", "CancelarViagemPlanejada"}));
-  const std::vector<std::string> http = {
-      "sgrCancelaProgramacao", "sgrRetornaReservasCliente", "Autenticar",
-      "GravarLog",             "RetornarViagemDevolucao",   "CancelarViagem",
-      "RetornarAnomalias",     "RetornarNFsEntregues",      "RetornarStatusVeiculo",
-      "ConsultarPlacaDisponivel", "CancelarViagemPlanejada"};
+  EXPECT_EQ(Names(soap_port), (std::vector<std::string>{"sgrImportarProgramacao",
+                                                        "sgrAdicionarProgramacao",
+                                                        "sgrCancelaProgramacao",
+                                                        "sgrEditarProgramacao",
+                                                        "sgrRetornaReservasCliente",
+                                                        "Autenticar",
+                                                        "ImportarViagem",
+                                                        "ImportarVendedor",
+                                                        "ImportarGerente",
+                                                        "ImportarSupervisor",
+                                                        "ImportarPromotor",
+                                                        "ImportarMotorista",
+                                                        "GravarLog",
+                                                        "ImportarCliente",
+                                                        "ImportarTransportadora",
+                                                        "ImportarProduto",
+                                                        "RetornarViagemDevolucao",
+                                                        "CancelarViagem",
+                                                        "ConsultaIndicadores",
+                                                        "ImportarRoteiroViagem",
+                                                        "RetornarAnomalias",
+                                                        "RetornarNFsEntregues",
+                                                        "RetornarStatusVeiculo",
+                                                        "ConsultarPlacaDisponivel",
+                                                        "ImportarViagemFaturada",
+                                                        "ImportarViagemPlanejada",
+                                                        "CancelarViagemPlanejada"}));
+  const std::vector<std::string> http = {"sgrCancelaProgramacao",
+                                         "sgrRetornaReservasCliente",
+                                         "Autenticar",
+                                         "GravarLog",
+                                         "RetornarViagemDevolucao",
+                                         "CancelarViagem",
+                                         "RetornarAnomalias",
+                                         "RetornarNFsEntregues",
+                                         "RetornarStatusVeiculo",
+                                         "ConsultarPlacaDisponivel",
+                                         "CancelarViagemPlanejada"};
   for (const soap::TInterfaceInfo* port :
        {&soap_port, &SiviraFullWebServiceHttpGet::InterfaceInfo(),
         &SiviraFullWebServiceHttpPost::InterfaceInfo()}) {
@@ -275,8 +299,9 @@ TEST(RouteMonitoring, MembersAndTheirFlags) {
   }
   EXPECT_EQ(std::size(kContracts), 35u);
   EXPECT_EQ(members, 346u);
-  EXPECT_EQ(by_options, (std::map<int, int>{{0, 93}, {soap::kOptional, 200},
-                                            {soap::kNillable, 51}, {soap::kRef, 2}}));
+  EXPECT_EQ(by_options,
+            (std::map<int, int>{
+                {0, 93}, {soap::kOptional, 200}, {soap::kNillable, 51}, {soap::kRef, 2}}));
   for (const soap::TClassInfo* element :
        {&Retorno::ClassInfo(), &StatusVeiculo::ClassInfo(),
         &sgrCancelaProgramacaoResult::ClassInfo(), &sgrRetornaReservasClienteResult::ClassInfo()}) {

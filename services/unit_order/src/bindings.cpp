@@ -34,8 +34,7 @@ void BindSharedUnits(UnitTable& table) {
   table.Bind("U_RoterizacaoVisilogWS", U_RoterizacaoVisilogWS::Initialization,
              U_RoterizacaoVisilogWS::Finalization);
   table.Bind("WS_PamCard", WS_PamCard::Initialization, WS_PamCard::Finalization);
-  table.Bind("UDeDadosParaJSON", UDeDadosParaJSON::Initialization,
-             UDeDadosParaJSON::Finalization);
+  table.Bind("UDeDadosParaJSON", UDeDadosParaJSON::Initialization, UDeDadosParaJSON::Finalization);
 }
 
 }  // namespace unit_order

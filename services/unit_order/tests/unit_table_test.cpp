@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "unit_order/bindings.h"
 #include "soap/registries.h"
+#include "unit_order/bindings.h"
 
 namespace unit_order {
 namespace {
@@ -36,18 +36,12 @@ void BindAll(UnitTable& table, Library library) {
 }
 
 TEST(UnitOrder, SlotsOfBothLibraries) {
-  const std::vector<std::string_view> ostrivel = {"RouteMonitoring",
-                                                  "WSIntegracaoSafeTrace",
-                                                  "WS_CEP",
-                                                  "WSCargas",
-                                                  "WSNFe",
-                                                  "WSCTe",
-                                                  "WSMDFe",
-                                                  "InvoiceCareServices1",
-                                                  "WS_MDE",
-                                                  "U_RoterizacaoVisilogWS",
-                                                  "WS_PamCard",
-                                                  "U_AverbacaoSeguroATM",
+  const std::vector<std::string_view> ostrivel = {"RouteMonitoring", "WSIntegracaoSafeTrace",
+                                                  "WS_CEP",          "WSCargas",
+                                                  "WSNFe",           "WSCTe",
+                                                  "WSMDFe",          "InvoiceCareServices1",
+                                                  "WS_MDE",          "U_RoterizacaoVisilogWS",
+                                                  "WS_PamCard",      "U_AverbacaoSeguroATM",
                                                   "UDeDadosParaJSON"};
   EXPECT_EQ(SlotsOf(Library::kOstrivel), ostrivel);
   std::vector<std::string_view> ostrivel_2 = ostrivel;

@@ -21,7 +21,6 @@
 #include <string_view>
 #include <vector>
 
-#include "db/types.h"
 #include "db/fields.h"
 #include "db/types.h"
 #include "rtl/exceptions.h"

@@ -13,7 +13,6 @@
 #include <string_view>
 
 #include "db/types.h"
-#include "db/types.h"
 
 namespace db {
 

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "db/types.h"
-#include "db/types.h"
 
 namespace db {
 

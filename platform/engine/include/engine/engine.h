@@ -66,8 +66,7 @@ class ENGINE_API Value {
   Value(const Value& other) : type_(other.type_), held_(other.held_), scalar_(other.scalar_) {
     if (held_ >= Held::kText) CopyStorage(other);
   }
-  Value(Value&& other) noexcept
-      : type_(other.type_), held_(other.held_), scalar_(other.scalar_) {
+  Value(Value&& other) noexcept : type_(other.type_), held_(other.held_), scalar_(other.scalar_) {
     if (held_ >= Held::kText) MoveStorage(other);
   }
   Value& operator=(const Value& other) {

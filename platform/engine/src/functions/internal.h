@@ -68,7 +68,7 @@ double DecimalSum(double a, double b);
 double DecimalDifference(double a, double b);
 double DecimalProduct(double a, double b);
 double DecimalQuotient(double a, double b);
-Number Mod(const Number& a, const Number& b);     // sign of a; MOD(a, 0) = a
+Number Mod(const Number& a, const Number& b);  // sign of a; MOD(a, 0) = a
 Number Power(const Number& a, const Number& b);
 
 // Calendar. Day numbers count from 30/12/1899 (day 0, a Saturday).

@@ -111,8 +111,8 @@ namespace engine {
 // A connection's NLS settings, changed by ALTER SESSION.
 struct NlsSettings {
   std::string date_format = "DD/MM/YYYY HH24:MI:SS";
-  char decimal_char = '.';  // NLS_NUMERIC_CHARACTERS, first character
-  char group_char = ',';    // NLS_NUMERIC_CHARACTERS, second character
+  char decimal_char = '.';                 // NLS_NUMERIC_CHARACTERS, first character
+  char group_char = ',';                   // NLS_NUMERIC_CHARACTERS, second character
   std::string date_language = "AMERICAN";  // month and day names (MON, MONTH, DY, DAY)
 };
 

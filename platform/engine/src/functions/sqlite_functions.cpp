@@ -656,7 +656,7 @@ struct ListState {
   std::string separator;
   std::string directions;
   bool configured = false;
-  bool limited = false;  // LISTAGG gives VARCHAR2 (4000 bytes); WM_CONCAT a CLOB
+  bool limited = false;   // LISTAGG gives VARCHAR2 (4000 bytes); WM_CONCAT a CLOB
   bool distinct = false;  // each value once, where it first comes in the order
 };
 
@@ -832,10 +832,10 @@ void RegisterOracleFunctions(sqlite3* db, const FunctionContext* context) {
     const char* name;
     void (*function)(sqlite3_context*, int, sqlite3_value**);
   };
-  for (const Chain& c : {Chain{"ora_concat", Scalar<Concat>},
-                         Chain{"ora_add", ChainFn<ArithOp::kAdd>},
-                         Chain{"ora_mul", ChainFn<ArithOp::kMultiply>},
-                         Chain{"ora_div", ChainFn<ArithOp::kDivide>}}) {
+  for (const Chain& c :
+       {Chain{"ora_concat", Scalar<Concat>}, Chain{"ora_add", ChainFn<ArithOp::kAdd>},
+        Chain{"ora_mul", ChainFn<ArithOp::kMultiply>},
+        Chain{"ora_div", ChainFn<ArithOp::kDivide>}}) {
     Check(db,
           sqlite3_create_function_v2(db, c.name, -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, data,
                                      c.function, nullptr, nullptr, nullptr),

@@ -44,13 +44,12 @@ void Interpreter::Resolve(SqlPiece& p, Frame& f, Wrap wrap) {
   // MERGE changes. The target of an INSERT is not: in
   // INSERT INTO T (S) VALUES (s) the s of VALUES is the block's variable.
   static const std::set<std::string> not_alias = {
-      "WHERE",  "SET",    "ON",    "JOIN",  "INNER", "LEFT",      "RIGHT",   "FULL",
-      "CROSS",  "GROUP",  "ORDER", "UNION", "MINUS", "INTERSECT", "CONNECT", "START",
-      "HAVING", "VALUES", "USING", "WHEN",  "FOR",   "NATURAL",   "SELECT",  "WITH",
-      "OUTER",  "LOG",    "RETURNING", "RETURN"};
-  static const std::set<std::string> from_end = {
-      "WHERE", "GROUP", "ORDER", "HAVING", "CONNECT", "START", "UNION", "MINUS", "INTERSECT",
-      "FOR"};
+      "WHERE",   "SET",    "ON",     "JOIN",   "INNER", "LEFT",      "RIGHT",
+      "FULL",    "CROSS",  "GROUP",  "ORDER",  "UNION", "MINUS",     "INTERSECT",
+      "CONNECT", "START",  "HAVING", "VALUES", "USING", "WHEN",      "FOR",
+      "NATURAL", "SELECT", "WITH",   "OUTER",  "LOG",   "RETURNING", "RETURN"};
+  static const std::set<std::string> from_end = {"WHERE", "GROUP", "ORDER", "HAVING",    "CONNECT",
+                                                 "START", "UNION", "MINUS", "INTERSECT", "FOR"};
   struct Block {
     int parent = -1;
     int depth = 0;
@@ -87,9 +86,8 @@ void Interpreter::Resolve(SqlPiece& p, Frame& f, Wrap wrap) {
     return last + 1;
   };
   std::string first = tokens.empty() ? "" : tokens[0].text;
-  bool scoped = first == "SELECT" || first == "WITH" || first == "INSERT" ||
-                first == "UPDATE" || first == "DELETE" || first == "MERGE" ||
-                wrap != Wrap::kNone;
+  bool scoped = first == "SELECT" || first == "WITH" || first == "INSERT" || first == "UPDATE" ||
+                first == "DELETE" || first == "MERGE" || wrap != Wrap::kNone;
   if (!scoped) {
     // A statement of another kind: every table it names is in scope.
     for (std::size_t i = 0; i < tokens.size(); ++i) i = add_table(i, 0) - 1;

@@ -56,10 +56,10 @@ bool IsBlockStart(std::string_view text) {
 // (SET only before ROLE or TRANSACTION).
 bool IsSqlStart(const std::vector<std::string>& w) {
   static const char* const kSql[] = {
-      "SELECT", "WITH",    "INSERT",  "UPDATE",  "DELETE", "MERGE",   "CREATE", "DROP",
-      "ALTER",  "GRANT",   "REVOKE",  "COMMIT",  "ROLLBACK", "SAVEPOINT", "DECLARE", "BEGIN",
-      "TRUNCATE", "LOCK",  "COMMENT", "RENAME",  "CALL",   "EXPLAIN", "ANALYZE", "AUDIT",
-      "NOAUDIT", "FLASHBACK", "PURGE"};
+      "SELECT",  "WITH",    "INSERT",   "UPDATE",  "DELETE",    "MERGE",    "CREATE",
+      "DROP",    "ALTER",   "GRANT",    "REVOKE",  "COMMIT",    "ROLLBACK", "SAVEPOINT",
+      "DECLARE", "BEGIN",   "TRUNCATE", "LOCK",    "COMMENT",   "RENAME",   "CALL",
+      "EXPLAIN", "ANALYZE", "AUDIT",    "NOAUDIT", "FLASHBACK", "PURGE"};
   if (w[0] == "SET") return w.size() > 1 && (w[1] == "ROLE" || w[1] == "TRANSACTION");
   for (const char* k : kSql) {
     if (w[0] == k) return true;
@@ -118,8 +118,7 @@ std::vector<ScriptStatement> ScriptReader::Feed(std::string_view line) {
       continue;
     }
     if (in_string_) {
-      if (q_close_ == 0 ? c == '\''
-                        : c == q_close_ && i + 1 < line.size() && line[i + 1] == '\'') {
+      if (q_close_ == 0 ? c == '\'' : c == q_close_ && i + 1 < line.size() && line[i + 1] == '\'') {
         in_string_ = false;
         if (q_close_ != 0) ++i;
         q_close_ = 0;

@@ -12,8 +12,8 @@
 namespace engine::shell {
 
 struct ScriptStatement {
-  int line = 0;      // the script line where the statement begins (from 1)
-  std::string text;  // without the ending ';' (a block keeps its own and loses the '/')
+  int line = 0;          // the script line where the statement begins (from 1)
+  std::string text;      // without the ending ';' (a block keeps its own and loses the '/')
   bool command = false;  // a one-line command of the shell (EXIT, DESCRIBE, SET, ...)
 };
 

@@ -55,13 +55,13 @@ bool IsName(const std::string& s, bool dotted) {
 // ignored.
 bool IsSqlPlusCommand(const std::string& w) {
   static const char* const kCommands[] = {
-      "SET",       "COLUMN",    "COL",      "SPOOL",    "SPO",      "TTITLE",   "BTITLE",
-      "BREAK",     "COMPUTE",   "CLEAR",    "HOST",     "DEFINE",   "DEF",      "UNDEFINE",
-      "ACCEPT",    "PAUSE",     "PROMPT",   "REMARK",   "REM",      "SHOW",     "START",
-      "WHENEVER",  "HELP",      "LIST",     "EDIT",     "INPUT",    "APPEND",   "CHANGE",
-      "DEL",       "RUN",       "SAVE",     "GET",      "STORE",    "TIMING",   "REPHEADER",
-      "REPFOOTER", "CONNECT",   "CONN",     "DISCONNECT", "PASSWORD", "COPY",   "ATTRIBUTE",
-      "ARCHIVE",   "RECOVER",   "STARTUP",  "SHUTDOWN", "XQUERY",   "SHO"};
+      "SET",       "COLUMN",  "COL",     "SPOOL",      "SPO",      "TTITLE", "BTITLE",
+      "BREAK",     "COMPUTE", "CLEAR",   "HOST",       "DEFINE",   "DEF",    "UNDEFINE",
+      "ACCEPT",    "PAUSE",   "PROMPT",  "REMARK",     "REM",      "SHOW",   "START",
+      "WHENEVER",  "HELP",    "LIST",    "EDIT",       "INPUT",    "APPEND", "CHANGE",
+      "DEL",       "RUN",     "SAVE",    "GET",        "STORE",    "TIMING", "REPHEADER",
+      "REPFOOTER", "CONNECT", "CONN",    "DISCONNECT", "PASSWORD", "COPY",   "ATTRIBUTE",
+      "ARCHIVE",   "RECOVER", "STARTUP", "SHUTDOWN",   "XQUERY",   "SHO"};
   if (!w.empty() && w[0] == '@') return true;
   for (const char* c : kCommands) {
     if (w == c) return true;
@@ -178,8 +178,7 @@ void Shell::RunCommand(const ScriptStatement& st) {
     return;
   }
   std::string shown = st.text.size() > 10 ? st.text.substr(0, 10) + "..." : st.text;
-  throw ShellError("SP2-0734: unknown command beginning \"" + shown +
-                   "\" - rest of line ignored.");
+  throw ShellError("SP2-0734: unknown command beginning \"" + shown + "\" - rest of line ignored.");
 }
 
 // EXIT | QUIT [SUCCESS | FAILURE | WARNING | n | :variable] [COMMIT | ROLLBACK]
@@ -247,8 +246,7 @@ void Shell::Declare(const std::string& args) {
     if (!std::isspace(static_cast<unsigned char>(c))) type += c;
   }
   if (!IsName(name, false) || type.empty()) {
-    throw ShellError(
-        "SP2-0553: Usage: VARIABLE name NUMBER | VARCHAR2(n) | CHAR(n) | DATE | CLOB");
+    throw ShellError("SP2-0553: Usage: VARIABLE name NUMBER | VARCHAR2(n) | CHAR(n) | DATE | CLOB");
   }
   auto sized = [&](const std::string& base) {
     if (type == base) return true;
@@ -287,8 +285,8 @@ void Shell::Print(const std::string& args) {
     if (it == variables_.end()) {
       throw ShellError("SP2-0552: Bind variable \"" + name + "\" not declared.");
     }
-    text += name + "\n" + FormatField(it->second.value, connection_.Nls(), options_.null_text) +
-            "\n";
+    text +=
+        name + "\n" + FormatField(it->second.value, connection_.Nls(), options_.null_text) + "\n";
   }
   out_ << text;
 }

@@ -20,9 +20,9 @@
 namespace engine::shell {
 
 struct ShellOptions {
-  std::string null_text;    // how NULL is printed
-  bool keep_going = false;  // --continue: an error does not end the run
-  bool interactive = false; // a terminal: errors never end the run
+  std::string null_text;     // how NULL is printed
+  bool keep_going = false;   // --continue: an error does not end the run
+  bool interactive = false;  // a terminal: errors never end the run
 };
 
 class Shell {

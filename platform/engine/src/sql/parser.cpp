@@ -72,7 +72,11 @@ std::vector<Token> Tokenize(std::string_view sql) {
       // Alternative quoting: q'[...]', q'{...}', q'(...)', q'<...>' or any
       // other character on both sides (q'!...!'); quotes inside stay as they are.
       char open = sql[i + 2];
-      char close = open == '[' ? ']' : open == '{' ? '}' : open == '(' ? ')' : open == '<' ? '>' : open;
+      char close = open == '['   ? ']'
+                   : open == '{' ? '}'
+                   : open == '(' ? ')'
+                   : open == '<' ? '>'
+                                 : open;
       std::size_t end = i + 3;
       while (true) {
         end = sql.find(close, end);

@@ -1201,7 +1201,8 @@ std::optional<DictionaryView> Dictionary(const std::string& name, const std::str
     d.name = columns[i].name;
     v.columns.push_back(d);
   }
-  v.sql = "SELECT " + items + " FROM " + from + (own ? " AND " + owner + " = " + QuoteString(user) : "");
+  v.sql = "SELECT " + items + " FROM " + from +
+          (own ? " AND " + owner + " = " + QuoteString(user) : "");
   return v;
 }
 

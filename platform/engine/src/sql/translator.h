@@ -51,7 +51,7 @@ struct Translation {
   std::string sql;
   // MERGE: the INSERT of unmatched rows, run after `sql` (the UPDATE).
   std::string second_sql;
-  std::vector<ColumnDesc> columns;  // queries
+  std::vector<ColumnDesc> columns;    // queries
   std::vector<OraType> column_types;  // of `columns`, compact for the row loop
   bool is_query = false;
   // DML: the target, for the texts of constraint errors.

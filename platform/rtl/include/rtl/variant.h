@@ -2,12 +2,11 @@
 // Null, a signed 8/16/32/64-bit or an unsigned 8/16/32/64-bit integer, a
 // single or double float, currency, a date-time, narrow, wide or (default)
 // string text, a Boolean or a byte array (a blob's bytes), and reports the
-// class library's VarType code for each. Conversions follow the class library: Empty reads as 0, "" or
-// false; Null converts only to text through VarToStr (""); text converts to
-// numbers, dates and Booleans with the library's format settings, and bad
-// text raises EVariantTypeCastError "Could not convert variant of type (X)
-// into type (Y)". Dataset fields, search dialogs and the global routines
-// pass values around as Variants.
+// class library's VarType code for each. Conversions follow the class library: Empty reads as 0, ""
+// or false; Null converts only to text through VarToStr (""); text converts to numbers, dates and
+// Booleans with the library's format settings, and bad text raises EVariantTypeCastError "Could not
+// convert variant of type (X) into type (Y)". Dataset fields, search dialogs and the global
+// routines pass values around as Variants.
 //
 // A Variant is 40 bytes (the type code and one slot that holds either the
 // number's bits or the text): datasets keep one per column of every record.
@@ -64,8 +63,7 @@ class Variant {
   Variant(float value) : type_(varSingle), bits_(std::bit_cast<std::uint64_t>(double{value})) {}
   Variant(double value) : type_(varDouble), bits_(std::bit_cast<std::uint64_t>(value)) {}
   Variant(Currency value) : type_(varCurrency), bits_(static_cast<std::uint64_t>(value.scaled)) {}
-  Variant(TDateTime value)
-      : type_(varDate), bits_(std::bit_cast<std::uint64_t>(value.Value())) {}
+  Variant(TDateTime value) : type_(varDate), bits_(std::bit_cast<std::uint64_t>(value.Value())) {}
   Variant(std::string value) : type_(varUString), text_(std::move(value)) {}
   Variant(std::string_view value) : type_(varUString), text_(value) {}
   Variant(const char* value) : type_(varUString), text_(value) {}
@@ -164,8 +162,7 @@ class Variant {
     }
   }
   bool HoldsText() const {
-    return type_ == varUString || type_ == varString || type_ == varOleStr ||
-           type_ == varByteArray;
+    return type_ == varUString || type_ == varString || type_ == varOleStr || type_ == varByteArray;
   }
   void Swap(Variant& other) noexcept;
   std::int64_t Int() const { return static_cast<std::int64_t>(bits_); }

@@ -75,8 +75,8 @@ struct TDeclaredType {
   const TTypeInfo* info;
   std::string_view xml_name;
   std::string_view name_space;
-  const TClassInfo* element;              // null but for a type class with an element class
-  TRemotable* (*create)();                // null but for classes; the caller owns the object
+  const TClassInfo* element;  // null but for a type class with an element class
+  TRemotable* (*create)();    // null but for classes; the caller owns the object
 };
 
 enum class ParamKind { kIn, kVar, kOut };

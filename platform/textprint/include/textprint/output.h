@@ -71,9 +71,9 @@ struct HpRun {
 struct HpPage {
   double width = 0;  // points
   double height = 0;
-  int page = 0;         // number of the report page
+  int page = 0;            // number of the report page
   bool continued = false;  // holds what a page fed past its previous form's edge
-  double edge = 0;      // continued sheets: points from the top where the form edge is marked
+  double edge = 0;         // continued sheets: points from the top where the form edge is marked
   std::vector<HpRun> runs;
 };
 inline constexpr const char* kHpFontFamily = "Liberation Mono";

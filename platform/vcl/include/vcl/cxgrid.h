@@ -254,9 +254,8 @@ struct TcxGridTableDataCellViewInfo {
   bool Selected = false;
 };
 // `done` true: the handler drew the whole cell, the grid adds no text.
-using TcxCustomDrawCellEvent =
-    std::function<void(TcxGridDBTableView* sender, TCanvas& canvas,
-                       TcxGridTableDataCellViewInfo& info, bool& done)>;
+using TcxCustomDrawCellEvent = std::function<void(TcxGridDBTableView* sender, TCanvas& canvas,
+                                                  TcxGridTableDataCellViewInfo& info, bool& done)>;
 using TcxColumnHeaderClickEvent =
     std::function<void(TcxGridDBTableView* sender, TcxGridDBColumn* column)>;
 

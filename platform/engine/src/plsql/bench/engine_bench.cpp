@@ -25,8 +25,7 @@ using engine::Value;
 class TempDir {
  public:
   TempDir() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "engine_bench.XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "engine_bench.XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
   }
@@ -211,7 +210,8 @@ const char* kArithNative = "SELECT VALOR * 2 + ID - 0.5 FROM \"SYSTEM.T\"";
 void RawRun(benchmark::State& state, Connection& c, const std::string& sql) {
   sqlite3_stmt* stmt = RawPrepare(c, sql);
   for (auto _ : state) {
-    while (sqlite3_step(stmt) == SQLITE_ROW) benchmark::DoNotOptimize(sqlite3_column_double(stmt, 0));
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+      benchmark::DoNotOptimize(sqlite3_column_double(stmt, 0));
     sqlite3_reset(stmt);
   }
   sqlite3_finalize(stmt);
