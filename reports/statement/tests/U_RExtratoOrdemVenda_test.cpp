@@ -4,7 +4,7 @@
 // two previews, printing to a PDF file, and the error of a 0-quantity item.
 //
 // The expected values of the page model were worked out by hand from the
-// demo rows of 90_demo.sql and the Part's tables: order 1001 buys 55.000,00
+// demo rows of 90_demo.sql and the statement's layout tables: order 1001 buys 55.000,00
 // (two delivered entry notes), sells 111.250,00 in three issued notes (the
 // cancelled 12003 left out) weighing 21.500,50 KG, pays 7.700,00 of road
 // freight, takes back 551,38 (100,25 KG at 5,50, rounded) + 25,00 (2 boxes
@@ -188,7 +188,7 @@ TEST_F(ExtratoTest, ThePageModelOfTheDemoOrder) {
   const report::TPageSet pages = Visualiza();
   ASSERT_EQ(pages.pages.size(), 1u);
   const report::TPage& p = pages.pages[0];
-  // The header, in the Part's formats.
+  // The header, in the statement's display formats.
   EXPECT_EQ(Texto(p, "ppLabelTitulo"), "Resultado da Exportação");
   EXPECT_EQ(Texto(p, "ppDBTextOrdem"), "1001");
   const std::pair<const char*, const char*> cabecalho[] = {
