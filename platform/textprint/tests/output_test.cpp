@@ -82,6 +82,14 @@ class SampleReport : public ::testing::Test {
   TRDprint rd_;
 };
 
+// The golden outputs of the sample were read by hand against what it writes:
+// page 1's texts at lines 16, 33 and 35 in their columns and font sets, the
+// text at column 170 refused, lines 50's day, month and year past the
+// 44-line form; page 2's three texts. The dump keeps line 50 as written; the
+// preview shows the 44 lines, the form edge marked with "~", then line 50 as
+// line 6 of the next form; the HP plan puts line 50's texts on a second
+// sheet at the baseline of line 6, and the page's pitch scaled by 0.8323 to
+// fit 160 columns at 17 cpi on an A4 width, each font set's size and advance.
 TEST_F(SampleReport, GoldenPageDump) { ExpectGolden("sample.dump", PageDump(rd_.Pages())); }
 TEST_F(SampleReport, GoldenPreview) { ExpectGolden("sample.preview", PreviewText(rd_.Pages())); }
 TEST_F(SampleReport, GoldenEpsonStream) {
