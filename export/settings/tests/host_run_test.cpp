@@ -4,25 +4,16 @@
 // payment condition chosen with F3 on company 1's row is saved; not modal,
 // the export returns with the list open.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "fixture.h"
+#include "host_testing/run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Le(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 class HostRunTest : public ::testing::Test {
  protected:
@@ -34,17 +25,11 @@ class HostRunTest : public ::testing::Test {
   // Runs the host with `steps`, playing `script`; its exit status, output
   // and the log of what was shown.
   int Run(const std::string& steps, const std::string& script) {
-    const fs::path script_path = dir_ / "parametros.ui", log = dir_ / "parametros.log";
-    std::ofstream(script_path) << script;
-    fs::remove(log);
-    const std::string command = "env OSTRIVEL_UI_SCRIPT='" + script_path.string() +
-                                "' OSTRIVEL_UI_LOG='" + log.string() + "' '" + OST_HOST_PATH +
-                                "' --config '" + config_ + "' --library '" + OST_OSTRIVEL_MODULE +
-                                "' run " + steps + " >'" + (dir_ / "out.txt").string() + "' 2>&1";
-    const int raw = std::system(command.c_str());
-    out_ = Le(dir_ / "out.txt");
-    log_ = Le(log);
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    host_testing::HostRun run =
+        host_testing::RunHost(dir_, "parametros", config_, OST_OSTRIVEL_MODULE, steps, script);
+    out_ = std::move(run.out);
+    log_ = std::move(run.log);
+    return run.status;
   }
   std::string Empresas() {
     auto c = database::testing::OpenAs(db_, "NAVIR");

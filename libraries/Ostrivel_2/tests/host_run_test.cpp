@@ -4,25 +4,16 @@
 // "&Imprime" passing the print dialog to a PDF file; and the unload without
 // LibExit stopping the host.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "fixture.h"
+#include "host_testing/run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Le(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 class Ostrivel2HostTest : public ::testing::Test {
  protected:
@@ -32,17 +23,11 @@ class Ostrivel2HostTest : public ::testing::Test {
     dir_ = fs::path(database::testing::TestDirectory());
   }
   int Run(const std::string& steps, const std::string& script) {
-    const fs::path script_path = dir_ / "extrato.ui", log = dir_ / "extrato.log";
-    std::ofstream(script_path) << script;
-    fs::remove(log);
-    const std::string command = "env OSTRIVEL_UI_SCRIPT='" + script_path.string() +
-                                "' OSTRIVEL_UI_LOG='" + log.string() + "' '" + OST_HOST_PATH +
-                                "' --config '" + config_ + "' --library '" + OST_OSTRIVEL_2_MODULE +
-                                "' run " + steps + " >'" + (dir_ / "out.txt").string() + "' 2>&1";
-    const int raw = std::system(command.c_str());
-    out_ = Le(dir_ / "out.txt");
-    log_ = Le(log);
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    host_testing::HostRun run =
+        host_testing::RunHost(dir_, "extrato", config_, OST_OSTRIVEL_2_MODULE, steps, script);
+    out_ = std::move(run.out);
+    log_ = std::move(run.log);
+    return run.status;
   }
 
   static inline std::string config_;
