@@ -34,7 +34,11 @@ TEST_F(ModuleTest, OnlyTheSystemsExportsAreVisible) {
           "ex_ImpressaoCertificadoSanitarioDunmoraParul", "ex_ImpressaoGuiaTransitoDunmoraParul",
           "ex_impressao_certificado_sanitario_dunmora_tocavela",
           "ex_impressao_certificado_sanitario_riventa",
-          "ex_impressao_certificado_sanitario_selvora", "ex_impressao_guia_transito_colvado"}));
+          "ex_impressao_certificado_sanitario_selvora", "ex_impressao_guia_transito_colvado",
+          "ex_impressao_certificado_sanitario_pitocor",
+          "ex_impressao_certificado_sanitario_pitocornorte",
+          "ex_impressao_certificado_sanitario_veldrin", "ex_impressao_guia_transito_pitocor",
+          "ex_impressao_guia_transito_pitocornorte", "ex_impressao_guia_transito_veldrinbeef"}));
 }
 
 TEST_F(ModuleTest, DBSyncInTheHostsSessionThenLibExit) {
