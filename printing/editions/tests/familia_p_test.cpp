@@ -7,6 +7,7 @@
 #include "FamiliaP.h"
 #include "dual_layout_fixture.h"
 #include "rtl/exceptions.h"
+#include "rtl/text.h"
 
 namespace {
 
@@ -84,6 +85,47 @@ TEST_F(FamiliaPTest, VeldrinGuideFailingStatement) {
   EXPECT_THROW(PrintP(ImprimeGuiaTransitoVeldrin, 31, {{"DBGrid2", "32"}}), rtl::Exception);
   EXPECT_EQ(form->Memo1->Text(), "texto do usuário");
   EXPECT_EQ(KeyZero(), "32");
+}
+
+// The statements differ from one another exactly as the editions ask: the
+// Veldrin certificate's adds the note's row count after the outer
+// ENDERECO_DESTINO and the order's observation after PED.SEQUENCIAL_PEDIDO
+// in the inner select and its grouping; the guide statement is one line.
+TEST(ConsultasPTest, StatementsDifferOnlyWhereTheEditionsAsk) {
+  using editions::ConsultaP;
+  const std::vector<std::string> veldrin = editions::LinhasConsultaP(ConsultaP::Veldrin);
+  const std::vector<std::string> observacao =
+      editions::LinhasConsultaP(ConsultaP::VeldrinObservacao);
+  std::vector<std::string> added;
+  for (std::size_t i = 0; i < observacao.size(); ++i) {
+    if (i - added.size() >= veldrin.size() || observacao[i] != veldrin[i - added.size()]) {
+      added.push_back(rtl::Trim(observacao[i - 1]) + " | " + rtl::Trim(observacao[i]));
+    }
+  }
+  EXPECT_EQ(added,
+            (std::vector<std::string>{
+                ", DECODE(ENDERECO_DESTINO_INI, ENDERECO_DESTINO_FIM, ENDERECO_DESTINO_INI, "
+                "'DIVERSOS') ENDERECO_DESTINO | , COUNT(1) OVER(PARTITION BY NOTAS) QTDE_ITEM_NOTA",
+                ", PED.SEQUENCIAL_PEDIDO SEQUENCIAL_PEDIDO | , PED.OBSERVACAO_CERTIFICADO "
+                "OBSERVACAO_CERTIFICADO",
+                ", PED.SEQUENCIAL_PEDIDO | , PED.OBSERVACAO_CERTIFICADO"}));
+
+  const std::vector<std::string> guia = editions::LinhasConsultaP(ConsultaP::Guia);
+  std::string uma_linha;
+  for (const std::string& l : guia) uma_linha += (uma_linha.empty() ? "" : " ") + l;
+  EXPECT_EQ(editions::ConsultaGuiaPitocor(), uma_linha);
+  auto has = [](const std::vector<std::string>& lines, const std::string& text) {
+    for (const std::string& l : lines) {
+      if (rtl::Trim(l) == text) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(has(guia, ", EMPRESA.SIF SIF") && !has(veldrin, ", EMPRESA.SIF SIF"));
+  EXPECT_TRUE(has(veldrin, ", PROD.SIF SIF") && !has(guia, ", PROD.SIF SIF"));
+  EXPECT_TRUE(has(guia, ", PROD.SEQUENCIAL_PRODUTO") && !has(veldrin, ", PROD.SEQUENCIAL_PRODUTO"));
+  EXPECT_TRUE(has(veldrin, ", NOTA.NOTA_SAIDA") && !has(guia, ", NOTA.NOTA_SAIDA"));
+  EXPECT_EQ(guia.back(), " ORDER BY CODIGO_PRODUTO");
+  EXPECT_EQ(veldrin.back(), " ORDER BY NOTAS, CODIGO_PRODUTO");
 }
 
 }  // namespace
