@@ -160,6 +160,10 @@ void AplicaEscolhas(TF_CertificadoInspecao& form,
       SelecionaPedidos(form, value);
       continue;
     }
+    if (name == "LayoutAlternativo") {
+      form.LayoutAlternativo = rtl::StrToInt(value);
+      continue;
+    }
     if (name == "RDprint1.TamanhoQteColunas" || name == "RDprint2.TamanhoQteColunas") {
       Componente(form, name.substr(0, 8)).SetTamanhoQteColunas(rtl::StrToInt(value));
       continue;

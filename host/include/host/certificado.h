@@ -39,7 +39,8 @@ const std::vector<PrintExport>& PrintExports();
 
 // A print: the export, the loading list, the user's choices on the form
 // (component name = value; DBGrid2 = the orders to select, by number, comma
-// separated; RDprint1.TamanhoQteColunas = a column count) and the folder the
+// separated; RDprint1.TamanhoQteColunas = a column count; LayoutAlternativo =
+// the form's layout choice) and the folder the
 // outputs go to (<export>.dump, <export>.preview and the printer output
 // <export>.prn, or .pdf for the HP model).
 struct PrintRequest {
