@@ -286,6 +286,24 @@ TEST_F(CompactasHostTest, NoProductPrintsAndStampsNothing) {
   EXPECT_EQ(StampedCount(), "0");
 }
 
+// An order without product rows and an edition without the product-kind
+// check: no lot stamped, no row; 22 fill lines of 150 '*' cover the item
+// area (15 to 36) and the footer prints with empty row values.
+TEST_F(CompactasHostTest, QuelmarCertificateWithoutRows) {
+  const HostRun r = Print("ex_impressao_certificado_sanitario_quelmar", 2, "DBGrid2=6 " + kFooter);
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  const std::string fill = "    7    64 \"" + std::string(150, '*') + "\"";
+  int fills = 0;
+  for (std::size_t at = r.dump.find(fill); at != std::string::npos; at = r.dump.find(fill, at + 1))
+    ++fills;
+  EXPECT_EQ(fills, 22);
+  EXPECT_EQ(At(r.dump, "page 1:", 15, 7), "     15" + fill);
+  EXPECT_EQ(At(r.dump, "page 1:", 36, 7), "     36" + fill);
+  EXPECT_EQ(At(r.dump, "page 1:", 38, 93), "     38   93    64 \"          0,000\"");
+  EXPECT_EQ(r.dump.find("page 2:"), std::string::npos);
+  EXPECT_EQ(StampedCount(), "0");
+}
+
 // A lot stamp the database refuses ends the print with the database's
 // error at the host, before any row; no lot is stamped.
 TEST_F(CompactasHostTest, AFailingStampEndsThePrint) {
