@@ -60,7 +60,8 @@ void Print(Library& library, engine::Connection& handle, const PrintRequest& req
 
 // Prepares `form` for a print of the selected orders as the host does
 // before calling an export: opens the report on `component`, fills
-// NAVIR.CLAUSULA_IN key 0, opens the queries, sets the private fields.
+// NAVIR.CLAUSULA_IN key 0, opens the queries, sets the private fields
+// (QuantidadeRodape and PesoRodape: the totals of Q_Relatorio's rows).
 void PreparaImpressao(TF_CertificadoInspecao& form, textprint::TRDprint& component);
 
 // Opens the form's loading-list queries on `romaneio` and applies the

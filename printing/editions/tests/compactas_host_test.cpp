@@ -12,8 +12,9 @@
 // column of its table, the observation slices and fill lines at the
 // observation column and width, and every footer text at the line, column
 // and font-set word its footer table gives (the host form's footer methods:
-// the positions their own tests checked). The comment of each test names
-// what its dump shows beyond that.
+// the positions their own tests checked, with the document's totals the
+// host sums over Q_Relatorio's rows). The comment of each test names what
+// its dump shows beyond that.
 #include <string>
 
 #include "host_print.h"
