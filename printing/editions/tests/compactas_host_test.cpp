@@ -184,6 +184,7 @@ TEST_F(CompactasHostTest, QuelmarGuideBreaksAfterTwentyOneRows) {
 // page (its footer method, "CONTINUA..." on the last item line), and page 2
 // holds all 126 characters on line 12 at column 15. With 9 rows: no
 // "FINALIZADO", the star line of 89 '*' at (21, 15), font-set word 16.
+// Under "METODO_C" the columns 10 / 88 / 107 / 127 and 130.
 TEST_F(CompactasHostTest, OrimbuCertificateFinalizadoAndTheObservation) {
   KeepRows(1, 10);
   PrintGolden("orimbu_certificado_10.dump", "ex_impressao_certificado_sanitario_orimbu", 1,
@@ -196,6 +197,17 @@ TEST_F(CompactasHostTest, OrimbuCertificateFinalizadoAndTheObservation) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.dump.find("FINALIZADO"), std::string::npos);
   EXPECT_EQ(At(r.dump, "page 1:", 21, 15), "     21   15    16 \"" + std::string(89, '*') + "\"");
+
+  // Under "METODO_C" (read once): the other columns, "FINALIZADO   " at 130.
+  db_ = database::testing::FreshDatabase();
+  KeepRows(1, 10);
+  SetMetodoC();
+  const HostRun c = Print("ex_impressao_certificado_sanitario_orimbu", 1, "DBGrid2=1 " + kFooter);
+  ASSERT_EQ(c.status, 0) << c.err;
+  EXPECT_EQ(At(c.dump, "page 1:", 12, 10), "     12   10    64 \"CORTE BOVINO CONGELADO 01\"");
+  EXPECT_EQ(At(c.dump, "page 1:", 12, 107), "     12  107    64 \"        2,00\"");
+  EXPECT_EQ(At(c.dump, "page 1:", 12, 127), "     12  127    64 \"CAIXAS\"");
+  EXPECT_EQ(At(c.dump, "page 1:", 21, 130), "     21  130    64 \"FINALIZADO   \"");
 }
 
 // Silvek Vessaltina guide under "METODO_C", 11 rows, three Q_SIF rows (a
