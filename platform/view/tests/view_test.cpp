@@ -263,6 +263,45 @@ TEST_F(ViewTest, DialogsShowTheirTextsAndAnswerWithTheButtonChosen) {
   EXPECT_EQ(vcl::Application().MessageBox("Gravar?", "Navir", vcl::MB_YESNOCANCEL), vcl::IDCANCEL);
 }
 
+TEST_F(ViewTest, ThePrintDialogProposesTheCopiesAndPrintsToAFileWhenAsked) {
+  struct Case {
+    const char* button;
+    int copies;  // typed into the field
+    bool to_file;
+    bool executed;
+    int copies_after;
+    std::string file_after;
+  };
+  const Case cases[] = {
+      {"OK", 3, false, true, 3, ""},
+      {"Cancel", 5, false, false, 2, ""},
+      {"OK", 2, true, true, 2, "/tmp/Listagem.pdf"},
+  };
+  for (const Case& c : cases) {
+    vcl::Owned<vcl::TPrintDialog> dialog = vcl::Make<vcl::TPrintDialog>();
+    dialog->SetCopies(2);
+    dialog->SetAllowPrintToFile(true);
+    dialog->SetFileName("/tmp/Listagem.pdf");
+    int proposed = 0;
+    Person person(driver_);
+    person.Do([&](QWidget* w) {
+      auto* copies = Person::Find<QSpinBox>(w, "Copies");
+      proposed = copies->value();
+      copies->setValue(c.copies);
+      if (c.to_file) Person::Find<QCheckBox>(w, "PrintToFile")->setChecked(true);
+      Person::Shot(w, "print");
+      Person::Click(w, c.button);
+    });
+    EXPECT_EQ(dialog->Execute(), c.executed) << c.button;
+    EXPECT_EQ(proposed, 2);
+    EXPECT_EQ(dialog->Copies(), c.copies_after);
+    EXPECT_EQ(dialog->PrintToFile(), !c.file_after.empty());
+    if (dialog->PrintToFile()) {
+      EXPECT_EQ(dialog->FileName(), c.file_after);
+    }
+  }
+}
+
 TEST_F(ViewTest, AnErrorOfAnActionReachesTheErrorDialogAndTheFormStaysOpen) {
   RecordForm* form = Create<RecordForm>(vcl::Application(), "F_Cliente");
   form->OK->SetModalResult(vcl::mrNone);
