@@ -207,6 +207,22 @@ void LayoutChildren(vcl::TWinControl& container, BuildContext& context, QWidget*
         break;
     }
   }
+  // The column of captioned fields on a form layout of its own.
+  auto flow = [&](QWidget* area) {
+    auto* form = new QFormLayout(area);
+    form->setContentsMargins(8, 6, 8, 6);
+    form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
+    form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    form->setFormAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Flow(free, context, area, form);
+  };
+  // Only flowing children (most group boxes and record forms): the host
+  // holds the column itself, with no frame of layouts around it.
+  if (!free.empty() && tops.empty() && bottoms.empty() && lefts.empty() && rights.empty() &&
+      clients.empty() && placed.empty()) {
+    flow(host);
+    return;
+  }
   auto* outer = new QVBoxLayout(host);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(0);
@@ -238,11 +254,7 @@ void LayoutChildren(vcl::TWinControl& container, BuildContext& context, QWidget*
   }
   if (!free.empty()) {
     auto* area = new QWidget(host);
-    auto* form = new QFormLayout(area);
-    form->setContentsMargins(8, 6, 8, 6);
-    form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
-    form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    Flow(free, context, area, form);
+    flow(area);
     center->addWidget(area);
   }
   for (vcl::TControl* c : clients) center->addWidget(BuildControl(*c, context, host), 1);

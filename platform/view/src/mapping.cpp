@@ -40,6 +40,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <map>
+#include <typeindex>
+#include <unordered_map>
 
 #include "report/vcl_report.h"
 #include "vcl/comctrls.h"
@@ -1168,11 +1170,20 @@ const std::vector<Mapping>& Table() {
   return table;
 }
 
+// The row of a control's class, looked up once per class (the table is
+// fixed, so the first match of a class is its match for good).
 const Mapping* Find(const vcl::TControl& control) {
-  for (const Mapping& m : Table()) {
-    if (m.matches(control)) return &m;
+  static std::unordered_map<std::type_index, const Mapping*> rows;
+  auto [it, added] = rows.try_emplace(std::type_index(typeid(control)), nullptr);
+  if (added) {
+    for (const Mapping& m : Table()) {
+      if (m.matches(control)) {
+        it->second = &m;
+        break;
+      }
+    }
   }
-  return nullptr;
+  return it->second;
 }
 
 }  // namespace
