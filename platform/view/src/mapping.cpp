@@ -441,6 +441,7 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
     std::size_t width = headers.size();
     for (const auto& row : rows) width = std::max(width, row.size());
     headers.resize(width);
+    for (auto& row : rows) row.resize(width);  // no text left over from another row
     FillTable(*table, headers, rows, current, current_column);
     // Editable cells: the top view's, where the view, the column and (for
     // the new-item row) inserting allow it. Detail captions stand out.

@@ -499,7 +499,7 @@ class MasterDetailForm : public vcl::TForm {
     for (const char* field : {"ID", "CLIENTE"}) Orders->CreateColumn()->SetFieldName(field);
     Items = Create<vcl::TcxGridDBTableView>(*this, "TVItem");
     Items->SetDataSource(&item_source);
-    Items->CreateColumn()->SetFieldName("ITEM");
+    for (const char* field : {"ITEM", "ID_PEDIDO"}) Items->CreateColumn()->SetFieldName(field);
     Items->SetMasterKeyFieldNames("ID");
     Items->SetDetailKeyFieldNames("ID_PEDIDO");
     vcl::TcxGridLevel& level = Grid->Levels().Add();
@@ -545,9 +545,11 @@ TEST_F(ViewTest, ADetailLevelShowsItsRowsUnderTheFocusedMasterRow) {
         w->close();
       });
   form->ShowModal();
-  EXPECT_EQ(seen,
-            (std::vector<std::string>{"*1|Alfa;|ITEM;|a1;|a2;2|Beta;", "1|Alfa;*2|Beta;|ITEM;|b1;",
-                                      "1|Alfa;2|Beta;|ITEM;*|b1;"}));
+  // The detail is a column wider than its master: no master row keeps a
+  // detail's text in it.
+  EXPECT_EQ(seen, (std::vector<std::string>{"*1|Alfa|;|ITEM|ID_PEDIDO;|a1|1;|a2|1;2|Beta|;",
+                                            "1|Alfa|;*2|Beta|;|ITEM|ID_PEDIDO;|b1|2;",
+                                            "1|Alfa|;2|Beta|;|ITEM|ID_PEDIDO;*|b1|2;"}));
   EXPECT_EQ(form->Grid->FocusedView(), form->Items);
   EXPECT_EQ(form->items.FieldByName("ITEM").AsString(), "b1");
   form->Free();
