@@ -619,7 +619,17 @@ QWidget* BuildDBCtrlGrid(vcl::TControl& control, BuildContext& context, QWidget*
     const int record = state->top + row;
     vcl::ComponentRef<vcl::TControl> target(columns[c]);
     context.post(On<vcl::TDBCtrlGrid>(grid, [record, target](vcl::TDBCtrlGrid& g) {
-      g.UserPick("row " + std::to_string(record + 1));
+      int pick = record;
+      db::TDataSet* ds = g.DataSource() != nullptr ? g.DataSource()->DataSet() : nullptr;
+      if (ds != nullptr && ds->Active() && ds->State() == db::dsInsert) {
+        // The record being inserted posts, or goes when untouched: the rows
+        // after it then move up one.
+        const int inserted = ds->CurrentIndex();
+        const int records = ds->RecordCount();
+        ds->CheckBrowseMode();
+        if (ds->RecordCount() == records && pick > inserted) --pick;
+      }
+      g.UserPick("row " + std::to_string(pick + 1));
       auto* win = dynamic_cast<vcl::TWinControl*>(target.Get());
       if (win != nullptr && win->CanFocus()) win->SetFocus();
     }));

@@ -665,11 +665,29 @@ TEST_F(ViewTest, AControlGridShowsARowPerRecordUnderItsColumnCaptions) {
       })
       .Do([&](QWidget* w) {
         seen.push_back(ControlGridRows(w));
+        Person::Key(w, Qt::Key_Insert);  // the grid has the focus: a new record in the row
+      })
+      .Do([&](QWidget* w) {
+        seen.push_back(ControlGridRows(w));
+        // A press on the row below: the untouched new record goes, and the
+        // record pressed (not the one after it) becomes current.
+        for (auto* edit : Person::Find(w, "CG")->findChildren<QLineEdit*>()) {
+          if (edit->objectName().isEmpty() && edit->isVisible() && edit->text() == "x") {
+            QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2),
+                              Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(edit, &press);
+          }
+        }
+      })
+      .Do([&](QWidget* w) {
+        seen.push_back(ControlGridRows(w));
         w->close();
       });
   form->ShowModal();
   EXPECT_EQ(seen, (std::vector<std::string>{"*1|Alfa;2|Beta;", "1|Alfa;*2|Beta;", "E_NOME",
-                                            "1|Alfa;*2|x;", "2|x;*3|Gama;", "*2|x;3|Gama;"}));
+                                            "1|Alfa;*2|x;", "2|x;*3|Gama;", "*2|x;3|Gama;",
+                                            "*|;2|x;", "1|Alfa;*2|x;"}));
+  EXPECT_EQ(form->data.RecordCount(), 3);
   form->Free();
 }
 
