@@ -458,9 +458,11 @@ int DaysBetween(TDateTime a, TDateTime b) {
   return static_cast<int>(std::llabs(ToMilliseconds(a) - ToMilliseconds(b)) / kMSecsPerDay);
 }
 
+const char* const kClockVariable = OST_CLOCK_VARIABLE;
+
 namespace {
 
-// The moment OSTRIVEL_CLOCK names, when it is set and not empty.
+// The moment kClockVariable names, when it is set and not empty.
 std::optional<TDateTime> FixedNow() {
   const char* fixed = std::getenv(kClockVariable);
   if (fixed == nullptr || *fixed == 0) return std::nullopt;

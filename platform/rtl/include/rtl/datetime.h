@@ -73,12 +73,13 @@ int DayOfWeek(TDateTime value);
 int DaysBetween(TDateTime a, TDateTime b);
 
 // The local date and time from the process clock: the function SetClock
-// gave, else the moment the environment variable OSTRIVEL_CLOCK names
+// gave, else the moment the environment variable kClockVariable names
 // ("DD/MM/YYYY" or "DD/MM/YYYY HH:MM:SS", a clock that stands still; every
 // module's copy of this layer reads it, so a host fixes the clock of the
-// libraries it loads), else the system's local time. A malformed
-// OSTRIVEL_CLOCK raises EConvertError.
-inline constexpr const char* kClockVariable = "OSTRIVEL_CLOCK";
+// libraries it loads), else the system's local time. A malformed value
+// raises EConvertError. The variable's name is the system's: its build gives
+// it to this layer (cmake/system_names.cmake).
+extern const char* const kClockVariable;
 TDateTime Now();
 // Now() without its time / without its date.
 TDateTime Date();
