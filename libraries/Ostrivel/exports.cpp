@@ -4,6 +4,7 @@
 // the shared main unit's: a library whose load failed stays inert, and an
 // unload without LibExit stops the process.
 #include "FamiliaP.h"
+#include "ImpressaoCompacta.h"
 #include "ImpressaoDualLayout.h"
 #include "Ostrivel.h"
 
