@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "U_CertificadoInspecao.h"
 #include "rtl/datetime.h"
