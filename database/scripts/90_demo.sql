@@ -802,7 +802,7 @@ SELECT 2401 ID, 1 EMPRESA, 'Cortes congelados para Xangai' DESCRICAO, 'FD-2401' 
 SELECT 2402, 1, 'Miúdos do estoque para Hong Kong', 'FD-2402', NULL, 1, NULL, NULL, 2, 2,
        2402, 2402, 2402, 0, 'S', NULL, NULL, 2402, '10/05/2024', NULL, NULL,
        2405, 'C', 'FRIGODEMO', 'IE', NULL, 0 FROM DUAL UNION ALL
-SELECT 2403, 1, 'Compra de terceiros para a China', 'FD-2403', NULL, 1, NULL, NULL, 1, 1,
+SELECT 2403, 1, 'Compra de terceiros para Xangai', 'FD-2403', NULL, 1, NULL, NULL, 1, 1,
        2401, 2401, NULL, 0, 'G', NULL, NULL, 2401, '12/02/2024', 6, 8,
        2406, 'C', 'FRIGODEMO', 'IC', NULL, 1 FROM DUAL UNION ALL
 SELECT 2404, 1, 'Amostras sem contrato', 'FD-2404', NULL, 1, NULL, NULL, 1, NULL,

@@ -80,9 +80,16 @@ void TcxDBSpinEdit::KeyDown(Word& key, TShiftState shift) {
   db::TField* field = Field();
   if (field == nullptr || ReadOnly() || !binding_.Edit()) return;
   const std::string current = rtl::Trim(Text());
-  char* end = nullptr;
-  long long value = std::strtoll(current.c_str(), &end, 10);
-  if (current.empty() || *end != '\0') value = min_value_;
+  // The field's number (a stored fraction is cut), or the typed one; the
+  // lower bound when there is none.
+  long long value = min_value_;
+  if (!binding_.IsModified()) {
+    if (!field->IsNull()) value = static_cast<long long>(field->AsFloat());
+  } else {
+    char* end = nullptr;
+    const long long typed = std::strtoll(current.c_str(), &end, 10);
+    if (!current.empty() && *end == '\0') value = typed;
+  }
   const int next = Limita(value + (up ? increment_ : -increment_));
   field->SetAsInteger(next);
 }
