@@ -255,6 +255,9 @@ TF_CertificadoInspecao* CriaCertificadoInspecao(vcl::TComponent& owner) {
   vcl::TTabSheet* observacoes = Pagina(*f, *paginas, "TabSheet1", "Obserações");
   f->Memo1 = Controle<vcl::TMemo>(*f, *observacoes, "Memo1", "Observações Corpo");
   f->Memo1->SetText("");
+  // Lines() breaks the observation at the width the guides print it in
+  // (see docs/decisions.md).
+  f->Memo1->SetCharsPerLine(67);
   vcl::TTabSheet* desdobramento =
       Pagina(*f, *paginas, "TabSheet2", "Desdobramento de Transferência");
   f->edtPontoEmbarque = Edit(*f, *desdobramento, "edtPontoEmbarque", "Ponto Embarque");
