@@ -400,3 +400,98 @@ TEST_F(DetalheTest, DeletingAnOrderWithInvoicesDeletesNothing) {
 
 }  // namespace
 }  // namespace orders::testing
+
+namespace orders::testing {
+namespace {
+
+// An item row of order 2401 as the product dialog edits it: product 101
+// (code "1010") has three labels of the order weighing 73.5 kg.
+class ItemTest : public DetalheTest {
+ protected:
+  void SetUp() override {
+    DetalheTest::SetUp();
+    item.FieldDefs().Add("CODIGO_PRODUTO", db::ftString, 20);
+    item.FieldDefs().Add("TIPO_UNIDADE", db::ftString, 1);
+    item.FieldDefs().Add("QUANTIDADE", db::ftFloat);
+    item.CreateDataSet();
+    item.Append();
+    item.FieldByName("CODIGO_PRODUTO").SetAsString("1010");
+    item.FieldByName("TIPO_UNIDADE").SetAsString("P");
+    item.FieldByName("QUANTIDADE").SetAsFloat(12000);
+    item.Post();
+    Vai(2401);
+  }
+  db::TClientDataSet item;
+};
+
+TEST_F(ItemTest, AnItemQuantityBelowWhatWasProducedIsRefused) {
+  struct Caso {
+    const char* unidade;
+    double quantidade;
+    bool aceita;
+  };
+  // By weight the produced 73.5 kg count, by unit the 3 labels; an
+  // unchanged quantity passes.
+  for (const Caso& c : {Caso{"P", 70, false}, Caso{"P", 73.5, true}, Caso{"U", 2, false},
+                        Caso{"U", 3, true}, Caso{"P", 12000, true}}) {
+    SCOPED_TRACE(std::string(c.unidade) + std::to_string(c.quantidade));
+    item.Edit();
+    item.FieldByName("TIPO_UNIDADE").SetAsString(c.unidade);
+    item.FieldByName("QUANTIDADE").SetAsFloat(c.quantidade);
+    if (!c.aceita) {
+      driver_.ExpectDialog(
+          DialogKind::Warning,
+          std::string("Operação não Permitida! A Quantidade da Ordem de Venda não pode ser menor "
+                      "que a produzida(") +
+              (std::string(c.unidade) == "P" ? "73,5" : "3") + ")");
+    }
+    EXPECT_EQ(D().ValidaQuantidadeProduzida(item), c.aceita);
+    EXPECT_EQ(item.State(), c.aceita ? db::dsEdit : db::dsBrowse);
+    if (c.aceita) item.Cancel();
+    EXPECT_EQ(item.FieldByName("QUANTIDADE").AsFloat(), 12000);
+  }
+  // A new item is not checked.
+  item.Append();
+  item.FieldByName("CODIGO_PRODUTO").SetAsString("1010");
+  item.FieldByName("QUANTIDADE").SetAsFloat(1);
+  EXPECT_TRUE(D().ValidaQuantidadeProduzida(item));
+}
+
+TEST_F(ItemTest, ExcluiDistribuicaoProducaoDeletesOnlyThatCompanysRows) {
+  Exec(
+      "INSERT INTO NAVIR_VEN.ITEM_DISTRIBUICAO_PRODUCAO (ID_ITEM_DISTRIBUICAO_PRODUCAO,"
+      " ID_ORDEM_VENDA, SEQUENCIAL_PRODUTO, QUANTIDADE, CODIGO_EMPRESA)"
+      " VALUES (2498, 2401, 102, 80, 2)");
+  EXPECT_TRUE(D().ExcluiDistribuicaoProducao(2401, 1));
+  EXPECT_EQ(Value("SELECT LISTAGG(CODIGO_EMPRESA || ':' || SEQUENCIAL_PRODUTO, ',') WITHIN GROUP"
+                  " (ORDER BY 1) FROM NAVIR_VEN.ITEM_DISTRIBUICAO_PRODUCAO"
+                  " WHERE ID_ORDEM_VENDA = 2401"),
+            "2:102");
+}
+
+}  // namespace
+}  // namespace orders::testing
+
+namespace orders::testing {
+namespace {
+
+TEST_F(DetalheTest, TheParametersOfTheCompanyAndOfItsHeadOffice) {
+  Exec(
+      "UPDATE NAVIR_VEN.PARAMETRO_EXPORTACAO SET ATIVA_VENDA_FINS_EXPORTACAO = NULL,"
+      " PERMITE_VINC_CONTRATO_INVOICE = NULL, MASCARA_NUMERO_SD = NULL WHERE CODIGO_EMPRESA = 2");
+  Abre(2406, [](TF_OrdemVendaExportacaoDetalhe& d) {
+    db::TQuery& p = *d.Q_ParametroExportacao;
+    EXPECT_EQ(p.FieldByName("CODIGO_EMPRESA").AsInteger(), 2);
+    EXPECT_EQ(p.FieldByName("ATIVA_VENDA_FINS_EXPORTACAO").AsString(), "0");
+    EXPECT_EQ(p.FieldByName("PERMITE_VINC_CONTRATO_INVOICE").AsString(), "0");
+    EXPECT_EQ(p.FieldByName("MASCARA_CONTRATO_CAMBIO").AsString(), "999999999-9;1;_;0");
+    EXPECT_EQ(p.FieldByName("MASCARA_NUMERO_SD").AsString(), "");
+    // Company 2 is a branch of company 1, whose numbering it uses.
+    EXPECT_EQ(d.empresaMatriz, 1);
+    ASSERT_TRUE(d.Q_ParametroMatriz->Active());
+    EXPECT_EQ(d.Q_ParametroMatriz->FieldByName("MASCARA_NUMERO_INVOICE").AsString(), "9999/99;1;_");
+  });
+}
+
+}  // namespace
+}  // namespace orders::testing
