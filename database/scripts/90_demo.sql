@@ -858,3 +858,13 @@ VALUES (2402, 2401, TO_DATE('08/05/2024 09:30:00', 'DD/MM/YYYY HH24:MI:SS'), 'OR
         1, 'VENDAS01');
 
 COMMIT;
+
+-- Production and validity dates of the lots of order 1's products 1 to 3
+-- (the validity lines of the compact certificates and guides); the other
+-- lots carry none.
+UPDATE NAVIR_PCP.LOTE_ENTRADA
+   SET DATA_PRODUCAO = TO_DATE('01/03/2026', 'DD/MM/YYYY') + MOD(ID_LOTE_ENTRADA, 10),
+       DATA_VALIDADE = TO_DATE('01/03/2027', 'DD/MM/YYYY') + MOD(ID_LOTE_ENTRADA, 10)
+ WHERE ID_ITEM_PEDIDO_LOTE IN (101, 102, 103);
+
+COMMIT;
