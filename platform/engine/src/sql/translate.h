@@ -7,6 +7,7 @@
 // DELETE, MERGE). Nothing outside the translator includes it.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -123,6 +124,16 @@ class Translator {
   // The next Block is a scalar sub-query checked for a single row.
   bool single_row_next_ = false;
 
+  // A WHERE clause taken apart: the LIMIT its ROWNUM conditions make, its
+  // plain conditions, and the (+) conditions by the FROM entry (top index)
+  // they outer-join, with the entries each of those reads.
+  struct WhereClause {
+    std::string limit;
+    std::vector<std::string> parts;
+    std::map<int, std::vector<std::string>> outer_conditions;
+    std::map<int, std::set<int>> outer_needs;
+  };
+  WhereClause Where(const Expr* condition, Scope& scope);
   QueryResult Block(const sql::SelectBlock& b, const std::vector<sql::OrderItem>* order,
                     Scope* outer, bool positional);
   std::string FromItem(const sql::TableRef& ref, Scope& scope, int top_index);
@@ -131,6 +142,8 @@ class Translator {
   Tx Name(const Expr& e, Scope& scope);
   Tx Function(const Expr& e, Scope& scope);
   Tx OperatorChain(const Expr& e, Scope& scope);
+  Tx Comparison(const Expr& e, Scope& scope);
+  Tx Case(const Expr& e, Scope& scope);
   std::string Over(const sql::WindowSpec& w, Scope& scope);
   std::optional<Tx> FindColumn(const std::string& qualifier_schema, const std::string& qualifier,
                                const std::string& column, Scope& scope);

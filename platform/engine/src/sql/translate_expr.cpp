@@ -54,21 +54,7 @@ Tx Translator::Expression(const Expr& e, Scope& scope) {
       if (op == "||" || op == "+" || op == "-" || op == "*" || op == "/") {
         return OperatorChain(e, scope);
       }
-      Tx a = Expression(*e.args[0], scope);
-      Tx b = Expression(*e.args[1], scope);
-      // Comparison.
-      if (a.type.type == OraType::kBlob || b.type.type == OraType::kBlob) {
-        throw ora::InconsistentTypes();
-      }
-      CoercePair(a, b);
-      if (a.type.type == OraType::kChar && b.type.type == OraType::kChar) {
-        // Two CHAR values (columns or literals) compare blank-padded.
-        a.sql = "rtrim(" + a.sql + ", ' ')";
-        b.sql = "rtrim(" + b.sql + ", ' ')";
-      }
-      t.sql = "(" + a.sql + " " + op + " " + b.sql + ")";
-      t.type = Computed(NumberType());
-      return t;
+      return Comparison(e, scope);
     }
     case ExprKind::kAnd:
     case ExprKind::kOr:
@@ -153,41 +139,8 @@ Tx Translator::Expression(const Expr& e, Scope& scope) {
       t.type = Computed(NumberType());
       return t;
     }
-    case ExprKind::kCase: {
-      std::size_t i = 0;
-      std::optional<Tx> operand;
-      if (e.has_operand) operand = Expression(*e.args[i++], scope);
-      std::size_t pairs_end = e.args.size() - (e.has_else ? 1 : 0);
-      std::vector<std::pair<std::string, Tx>> branches;
-      std::optional<ColumnDesc> result_type;
-      for (; i + 1 < pairs_end + 1 && i < pairs_end; i += 2) {
-        std::string when;
-        if (operand) {
-          Tx left = *operand;
-          Tx value = Expression(*e.args[i], scope);
-          CoercePair(left, value);
-          when = left.sql + " = " + value.sql;
-        } else {
-          when = Condition(*e.args[i], scope);
-        }
-        Tx then = Expression(*e.args[i + 1], scope);
-        if (!result_type && !then.null_literal) result_type = then.type;
-        branches.emplace_back(when, then);
-      }
-      std::optional<Tx> otherwise;
-      if (e.has_else) {
-        otherwise = Expression(*e.args.back(), scope);
-        if (!result_type && !otherwise->null_literal) result_type = otherwise->type;
-      }
-      ColumnDesc rt = result_type ? *result_type : TextType(0);
-      std::string s = "CASE";
-      for (auto& [when, then] : branches) s += " WHEN " + when + " THEN " + ConvertTo(then, rt);
-      if (otherwise) s += " ELSE " + ConvertTo(*otherwise, rt);
-      t.sql = s + " END";
-      t.type = Computed(rt);
-      if (IsText(t.type)) t.type.type = OraType::kVarchar2;
-      return t;
-    }
+    case ExprKind::kCase:
+      return Case(e, scope);
     case ExprKind::kTrim: {
       Tx s = Expression(*e.args[0], scope);
       std::string ch = e.args.size() > 1 ? Expression(*e.args[1], scope).sql : "NULL";
@@ -199,6 +152,65 @@ Tx Translator::Expression(const Expr& e, Scope& scope) {
       return Function(e, scope);
   }
   throw ora::MissingExpression();
+}
+
+// a op b for a comparison operator (=, <>, <, ...): a text meeting a number
+// or a date is converted to it, two CHARs compare blank-padded.
+Tx Translator::Comparison(const Expr& e, Scope& scope) {
+  Tx a = Expression(*e.args[0], scope);
+  Tx b = Expression(*e.args[1], scope);
+  if (a.type.type == OraType::kBlob || b.type.type == OraType::kBlob) {
+    throw ora::InconsistentTypes();
+  }
+  CoercePair(a, b);
+  if (a.type.type == OraType::kChar && b.type.type == OraType::kChar) {
+    // Two CHAR values (columns or literals) compare blank-padded.
+    a.sql = "rtrim(" + a.sql + ", ' ')";
+    b.sql = "rtrim(" + b.sql + ", ' ')";
+  }
+  Tx t;
+  t.sql = "(" + a.sql + " " + e.text + " " + b.sql + ")";
+  t.type = Computed(NumberType());
+  return t;
+}
+
+// CASE [operand] WHEN ... THEN ... [ELSE ...] END, typed by its first
+// result that is not NULL.
+Tx Translator::Case(const Expr& e, Scope& scope) {
+  Tx t;
+  std::size_t i = 0;
+  std::optional<Tx> operand;
+  if (e.has_operand) operand = Expression(*e.args[i++], scope);
+  std::size_t pairs_end = e.args.size() - (e.has_else ? 1 : 0);
+  std::vector<std::pair<std::string, Tx>> branches;
+  std::optional<ColumnDesc> result_type;
+  for (; i + 1 < pairs_end + 1 && i < pairs_end; i += 2) {
+    std::string when;
+    if (operand) {
+      Tx left = *operand;
+      Tx value = Expression(*e.args[i], scope);
+      CoercePair(left, value);
+      when = left.sql + " = " + value.sql;
+    } else {
+      when = Condition(*e.args[i], scope);
+    }
+    Tx then = Expression(*e.args[i + 1], scope);
+    if (!result_type && !then.null_literal) result_type = then.type;
+    branches.emplace_back(when, then);
+  }
+  std::optional<Tx> otherwise;
+  if (e.has_else) {
+    otherwise = Expression(*e.args.back(), scope);
+    if (!result_type && !otherwise->null_literal) result_type = otherwise->type;
+  }
+  ColumnDesc rt = result_type ? *result_type : TextType(0);
+  std::string s = "CASE";
+  for (auto& [when, then] : branches) s += " WHEN " + when + " THEN " + ConvertTo(then, rt);
+  if (otherwise) s += " ELSE " + ConvertTo(*otherwise, rt);
+  t.sql = s + " END";
+  t.type = Computed(rt);
+  if (IsText(t.type)) t.type.type = OraType::kVarchar2;
+  return t;
 }
 
 namespace {

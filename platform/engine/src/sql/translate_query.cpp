@@ -194,47 +194,82 @@ std::string Translator::FromItem(const sql::TableRef& ref, Scope& scope, int top
   return {};
 }
 
-Translator::QueryResult Translator::Block(const sql::SelectBlock& b,
-                                          const std::vector<sql::OrderItem>* order, Scope* outer,
-                                          bool positional) {
-  bool single_row = single_row_next_;
-  single_row_next_ = false;
-  Scope scope;
-  scope.outer = outer;
-  std::vector<std::string> from_sql;
-  for (std::size_t i = 0; i < b.from.size(); ++i) {
-    from_sql.push_back(FromItem(*b.from[i], scope, static_cast<int>(i)));
-  }
+namespace {
 
-  // WHERE: ROWNUM limits and (+) joins come out of the conjuncts.
+// The number of rows a condition on ROWNUM (ROWNUM <= n, n > ROWNUM, ...)
+// lets through, as SQL for a LIMIT, as Oracle counts them: ROWNUM > 1 never
+// holds, since the first row would be number 1.
+std::string RownumLimit(Translator& tr, const Expr& c) {
+  const Expr* other = nullptr;
+  std::string op = c.kind == ExprKind::kBinary ? c.text : "";
+  if (op.size() && IsRownum(*c.args[0]) && !MentionsRownum(*c.args[1])) {
+    other = c.args[1].get();
+  } else if (op.size() && IsRownum(*c.args[1]) && !MentionsRownum(*c.args[0])) {
+    other = c.args[0].get();
+    op = op == "<" ? ">" : op == ">" ? "<" : op == "<=" ? ">=" : op == ">=" ? "<=" : op;
+  }
+  if (!other || op == "<>") throw ora::Unimplemented("ROWNUM in this condition");
+  Scope empty;
+  std::string n = ToNumberSql(tr.Expression(*other, empty));
+  const std::string all = "9223372036854775807";
+  return op == "<="  ? "max(CAST(ora_floor(" + n + ") AS INTEGER), 0)"
+         : op == "<" ? "max(CAST(ora_ceil(" + n + ") AS INTEGER) - 1, 0)"
+         : op == "=" ? "CASE WHEN " + n + " = 1 THEN 1 ELSE 0 END"
+         : op == ">" ? "CASE WHEN " + n + " < 1 THEN " + all + " ELSE 0 END"
+                     : "CASE WHEN " + n + " <= 1 THEN " + all + " ELSE 0 END";
+}
+
+// The FROM list of `from_sql`, its items joined as the (+) conditions of
+// `w` ask: the items no condition marks first, then each marked one as a
+// LEFT JOIN once the items its conditions read are in.
+std::string OuterJoinedFrom(const std::vector<std::string>& from_sql,
+                            const Translator::WhereClause& w) {
+  std::string from;
+  if (!w.outer_conditions.empty()) {
+    std::vector<bool> done(from_sql.size(), false);
+    bool first = true;
+    for (std::size_t i = 0; i < from_sql.size(); ++i) {
+      if (w.outer_conditions.count(static_cast<int>(i))) continue;
+      from += (first ? "" : ", ") + from_sql[i];
+      first = false;
+      done[i] = true;
+    }
+    if (first) throw OraError(1416, "two tables cannot be outer-joined to each other");
+    std::size_t remaining = w.outer_conditions.size();
+    while (remaining > 0) {
+      bool progress = false;
+      for (const auto& [top, conds] : w.outer_conditions) {
+        if (done[top]) continue;
+        bool ready = true;
+        if (auto needs = w.outer_needs.find(top); needs != w.outer_needs.end()) {
+          for (int need : needs->second) ready = ready && done[static_cast<std::size_t>(need)];
+        }
+        if (!ready) continue;
+        std::string on;
+        for (std::size_t k = 0; k < conds.size(); ++k) on += (k ? " AND " : "") + conds[k];
+        from += " LEFT JOIN " + from_sql[top] + " ON " + on;
+        done[top] = true;
+        --remaining;
+        progress = true;
+      }
+      if (!progress) throw OraError(1416, "two tables cannot be outer-joined to each other");
+    }
+  } else {
+    for (std::size_t i = 0; i < from_sql.size(); ++i) from += (i ? ", " : "") + from_sql[i];
+  }
+  return from;
+}
+
+}  // namespace
+
+Translator::WhereClause Translator::Where(const Expr* condition, Scope& scope) {
   std::vector<const Expr*> conjuncts;
-  SplitConjuncts(b.where.get(), conjuncts);
-  std::string limit;
-  std::vector<std::string> where_parts;
-  std::map<int, std::vector<std::string>> outer_conditions;  // top index -> ON parts
-  std::map<int, std::set<int>> outer_needs;                  // top index -> tops it reads
+  SplitConjuncts(condition, conjuncts);
+  WhereClause w;
   for (const Expr* c : conjuncts) {
     if (MentionsRownum(*c)) {
-      const Expr* other = nullptr;
-      std::string op = c->kind == ExprKind::kBinary ? c->text : "";
-      if (op.size() && IsRownum(*c->args[0]) && !MentionsRownum(*c->args[1])) {
-        other = c->args[1].get();
-      } else if (op.size() && IsRownum(*c->args[1]) && !MentionsRownum(*c->args[0])) {
-        other = c->args[0].get();
-        op = op == "<" ? ">" : op == ">" ? "<" : op == "<=" ? ">=" : op == ">=" ? "<=" : op;
-      }
-      if (!other || op == "<>") throw ora::Unimplemented("ROWNUM in this condition");
-      // The number of rows the condition lets through, as Oracle counts
-      // them: ROWNUM > 1 never holds, since the first row would be number 1.
-      Scope empty;
-      std::string n = ToNumberSql(Expression(*other, empty));
-      const std::string all = "9223372036854775807";
-      std::string this_limit = op == "<="  ? "max(CAST(ora_floor(" + n + ") AS INTEGER), 0)"
-                               : op == "<" ? "max(CAST(ora_ceil(" + n + ") AS INTEGER) - 1, 0)"
-                               : op == "=" ? "CASE WHEN " + n + " = 1 THEN 1 ELSE 0 END"
-                               : op == ">" ? "CASE WHEN " + n + " < 1 THEN " + all + " ELSE 0 END"
-                                           : "CASE WHEN " + n + " <= 1 THEN " + all + " ELSE 0 END";
-      limit = limit.empty() ? this_limit : "min(" + limit + ", " + this_limit + ")";
+      std::string this_limit = RownumLimit(*this, *c);
+      w.limit = w.limit.empty() ? this_limit : "min(" + w.limit + ", " + this_limit + ")";
       continue;
     }
     if (HasOuterMark(*c)) {
@@ -261,50 +296,37 @@ Translator::QueryResult Translator::Block(const sql::SelectBlock& b,
         throw OraError(1468, "a predicate may reference only one outer-joined table");
       }
       int top = *marked_tops.begin();
-      outer_conditions[top].push_back(cond);
+      w.outer_conditions[top].push_back(cond);
       for (int i : touched) {
         int t = scope.items[i].top_index;
-        if (t != top) outer_needs[top].insert(t);
+        if (t != top) w.outer_needs[top].insert(t);
       }
       continue;
     }
-    where_parts.push_back(Condition(*c, scope));
+    w.parts.push_back(Condition(*c, scope));
+  }
+  return w;
+}
+
+Translator::QueryResult Translator::Block(const sql::SelectBlock& b,
+                                          const std::vector<sql::OrderItem>* order, Scope* outer,
+                                          bool positional) {
+  bool single_row = single_row_next_;
+  single_row_next_ = false;
+  Scope scope;
+  scope.outer = outer;
+  std::vector<std::string> from_sql;
+  for (std::size_t i = 0; i < b.from.size(); ++i) {
+    from_sql.push_back(FromItem(*b.from[i], scope, static_cast<int>(i)));
   }
 
-  std::string from;
-  if (!outer_conditions.empty()) {
-    std::vector<bool> done(from_sql.size(), false);
-    bool first = true;
-    for (std::size_t i = 0; i < from_sql.size(); ++i) {
-      if (outer_conditions.count(static_cast<int>(i))) continue;
-      from += (first ? "" : ", ") + from_sql[i];
-      first = false;
-      done[i] = true;
-    }
-    if (first) throw OraError(1416, "two tables cannot be outer-joined to each other");
-    std::size_t remaining = outer_conditions.size();
-    while (remaining > 0) {
-      bool progress = false;
-      for (auto& [top, conds] : outer_conditions) {
-        if (done[top]) continue;
-        bool ready = true;
-        for (int need : outer_needs[top]) ready = ready && done[need];
-        if (!ready) continue;
-        std::string on;
-        for (std::size_t k = 0; k < conds.size(); ++k) on += (k ? " AND " : "") + conds[k];
-        from += " LEFT JOIN " + from_sql[top] + " ON " + on;
-        done[top] = true;
-        --remaining;
-        progress = true;
-      }
-      if (!progress) throw OraError(1416, "two tables cannot be outer-joined to each other");
-    }
-  } else {
-    for (std::size_t i = 0; i < from_sql.size(); ++i) from += (i ? ", " : "") + from_sql[i];
-  }
+  // WHERE: ROWNUM limits and (+) joins come out of the conjuncts.
+  WhereClause w = Where(b.where.get(), scope);
+  const std::string& limit = w.limit;
+  std::string from = OuterJoinedFrom(from_sql, w);
   std::string where;
-  for (std::size_t i = 0; i < where_parts.size(); ++i) {
-    where += (i ? " AND " : "") + where_parts[i];
+  for (std::size_t i = 0; i < w.parts.size(); ++i) {
+    where += (i ? " AND " : "") + w.parts[i];
   }
 
   // A ROWNUM limit counts rows before grouping, DISTINCT and sorting: those
