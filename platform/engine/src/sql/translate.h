@@ -141,6 +141,15 @@ class Translator {
                         const std::vector<ColumnDesc>* outputs);
   Tx Name(const Expr& e, Scope& scope);
   Tx Function(const Expr& e, Scope& scope);
+  // COUNT, SUM, ..., LISTAGG and the analytic functions; nullopt for
+  // another name. `over` is the call's OVER clause translated.
+  std::optional<Tx> Aggregate(const Expr& e, const std::vector<Tx>& a, const std::string& over,
+                              Scope& scope);
+  // NVL, NVL2, COALESCE, NULLIF, DECODE, GREATEST and LEAST; nullopt for
+  // another name.
+  std::optional<Tx> ValueChoice(const std::string& f, const std::vector<Tx>& a);
+  // A scalar function of the library's catalog, or a stored function.
+  Tx LibraryCall(const Expr& e, const std::vector<Tx>& a);
   Tx OperatorChain(const Expr& e, Scope& scope);
   Tx Comparison(const Expr& e, Scope& scope);
   Tx Case(const Expr& e, Scope& scope);

@@ -1,5 +1,7 @@
 // Calls of Oracle's built-in functions, aggregates and analytic functions
-// (see translate.h).
+// (see translate.h). The scalar functions of the library are read from its
+// catalog (SqlFunctions); the aggregates, the analytic functions and the
+// forms that choose between values (NVL, DECODE, ...) are written here.
 #include <cstdlib>
 
 #include "ora_errors.h"
@@ -8,41 +10,102 @@
 
 namespace engine::internal::translate {
 
+namespace {
+
+// ORA-00909 unless `count` is within [lo, hi].
+void NeedArguments(std::size_t count, std::size_t lo, std::size_t hi) {
+  if (count < lo || count > hi) throw OraError(909, "invalid number of arguments");
+}
+
+// The length of the first argument as a text (40 for a number).
+int FirstSize(const std::vector<Tx>& a) {
+  return a.empty() ? 1 : std::max(1, IsText(a[0].type) ? a[0].type.size : 40);
+}
+
+// `x` handed over as `conversion` asks.
+std::string Converted(const Tx& x, SqlArg conversion) {
+  switch (conversion) {
+    case SqlArg::kText:
+      return ToTextSql(x, true);
+    case SqlArg::kTextOrNumber:
+      return ToTextSql(x);
+    case SqlArg::kNumber:
+      return ToNumberSql(x);
+    case SqlArg::kDate:
+      return ToDateSql(x);
+    case SqlArg::kAsIs:
+      break;
+  }
+  return x.sql;
+}
+
+// The type of a call of `f` with the arguments `a` (parsed as `e`).
+ColumnDesc ResultOf(const SqlFunction& f, const Expr& e, const std::vector<Tx>& a) {
+  auto literal = [&](std::size_t i, ExprKind kind) {
+    return i < e.args.size() && e.args[i]->kind == kind;
+  };
+  switch (f.result) {
+    case SqlResult::kNumber:
+    case SqlResult::kEngine:
+      return NumberType();
+    case SqlResult::kDate:
+      return DateType();
+    case SqlResult::kTextOfFirst:
+      return TextType(FirstSize(a));
+    case SqlResult::kText4000:
+      return TextType(4000);
+    case SqlResult::kChar1:
+      return TextType(1);
+    case SqlResult::kSubstring: {
+      int size = FirstSize(a);
+      if (a.size() == 3 && literal(2, ExprKind::kNumber)) {
+        size = std::max(1, std::min(size, std::atoi(e.args[2]->text.c_str())));
+      }
+      return TextType(size);
+    }
+    case SqlResult::kPadded: {
+      int size = literal(1, ExprKind::kNumber) ? std::atoi(e.args[1]->text.c_str()) : 4000;
+      return TextType(std::max(size, 1));
+    }
+    case SqlResult::kFormatted: {
+      bool date = IsDate(a[0].type);
+      int size = 40;
+      if (a.size() > 1 && literal(1, ExprKind::kString)) {
+        size = Utf8Length(e.args[1]->text) + (date ? 0 : 1);
+      }
+      if (date && a.size() == 1) size = 75;
+      return TextType(size);
+    }
+    case SqlResult::kConcatenated:
+      return TextType(std::min(4000, a[0].type.size + a[1].type.size));
+  }
+  return NumberType();
+}
+
+}  // namespace
+
 Tx Translator::Function(const Expr& e, Scope& scope) {
+  std::vector<Tx> a;
+  for (const auto& arg : e.args) a.push_back(Expression(*arg, scope));
   if (e.names.size() != 1) {
-    std::vector<Tx> args;
-    for (const auto& arg : e.args) args.push_back(Expression(*arg, scope));
-    if (auto call = StoredCall(env_, e.names, args)) return *call;
+    if (auto call = StoredCall(env_, e.names, a)) return *call;
     std::string shown;
     for (std::size_t i = 0; i < e.names.size(); ++i) shown += (i ? "\".\"" : "") + e.names[i];
     throw ora::InvalidIdentifier(shown);
   }
-  const std::string& f = e.names[0];
-  std::vector<Tx> a;
-  for (const auto& arg : e.args) a.push_back(Expression(*arg, scope));
-  auto need = [&](std::size_t lo, std::size_t hi) {
-    if (a.size() < lo || a.size() > hi) {
-      throw OraError(909, "invalid number of arguments");
-    }
-  };
-  auto join = [&](std::size_t from, auto convert) {
-    std::string s;
-    for (std::size_t i = from; i < a.size(); ++i) s += ", " + convert(a[i]);
-    return s;
-  };
-  auto raw = [](const Tx& x) { return x.sql; };
-  auto num = [](const Tx& x) { return ToNumberSql(x); };
-  auto text = [](const Tx& x) { return ToTextSql(x, true); };
-  Tx t;
-  auto call = [&](const std::string& fn, const std::string& args, ColumnDesc type) {
-    t.sql = fn + "(" + args + ")";
-    t.type = Computed(type);
-    return t;
-  };
-  int first_size = a.empty() ? 1 : std::max(1, IsText(a[0].type) ? a[0].type.size : 40);
-
   std::string over = e.over ? Over(*e.over, scope) : "";
-  // Aggregates and analytic functions.
+  if (auto t = Aggregate(e, a, over, scope)) return *t;
+  if (e.over) throw OraError(30483, "window  functions are not allowed here");
+  if (e.distinct || e.star) throw ora::MissingRightParenthesis();
+  if (auto t = ValueChoice(e.names[0], a)) return *t;
+  return LibraryCall(e, a);
+}
+
+std::optional<Tx> Translator::Aggregate(const Expr& e, const std::vector<Tx>& a,
+                                        const std::string& over, Scope& scope) {
+  const std::string& f = e.names[0];
+  auto need = [&](std::size_t lo, std::size_t hi) { NeedArguments(a.size(), lo, hi); };
+  Tx t;
   if (f == "COUNT") {
     std::string arg = e.star ? "*" : (e.distinct ? "DISTINCT " : "") + (need(1, 1), a[0].sql);
     t.sql = "count(" + arg + ")" + over;
@@ -100,9 +163,17 @@ Tx Translator::Function(const Expr& e, Scope& scope) {
     t.type = Computed(TextType(4000));
     return t;
   }
-  if (e.over) throw OraError(30483, "window  functions are not allowed here");
-  if (e.distinct || e.star) throw ora::MissingRightParenthesis();
+  return std::nullopt;
+}
 
+std::optional<Tx> Translator::ValueChoice(const std::string& f, const std::vector<Tx>& a) {
+  auto need = [&](std::size_t lo, std::size_t hi) { NeedArguments(a.size(), lo, hi); };
+  Tx t;
+  auto call = [&](const std::string& fn, const std::string& args, ColumnDesc type) {
+    t.sql = fn + "(" + args + ")";
+    t.type = Computed(type);
+    return t;
+  };
   if (f == "NVL") {
     need(2, 2);
     ColumnDesc rt = a[0].null_literal ? a[1].type : a[0].type;
@@ -171,119 +242,31 @@ Tx Translator::Function(const Expr& e, Scope& scope) {
     for (std::size_t i = 1; i < a.size(); ++i) args += ", " + ConvertTo(a[i], a[0].type);
     return call(f == "GREATEST" ? "max" : "min", args, a[0].type);
   }
-  if (f == "UPPER" || f == "LOWER" || f == "INITCAP") {
-    need(1, 1);
-    std::string fn = f == "UPPER" ? "ora_upper" : f == "LOWER" ? "ora_lower" : "ora_initcap";
-    return call(fn, text(a[0]), TextType(first_size));
+  return std::nullopt;
+}
+
+Tx Translator::LibraryCall(const Expr& e, const std::vector<Tx>& a) {
+  const SqlFunction* f = FindSqlFunction(e.names[0], !a.empty() && IsDate(a[0].type));
+  if (!f) {
+    if (auto stored = StoredCall(env_, e.names, a)) return *stored;
+    throw ora::InvalidIdentifier(e.names[0]);
   }
-  if (f == "LTRIM" || f == "RTRIM") {
-    need(1, 2);
-    return call(f == "LTRIM" ? "ora_ltrim" : "ora_rtrim", text(a[0]) + join(1, text),
-                TextType(first_size));
+  NeedArguments(a.size(), static_cast<std::size_t>(f->min_args),
+                static_cast<std::size_t>(f->max_args));
+  Tx t;
+  if (f->result == SqlResult::kFormatted && IsText(a[0].type)) {
+    // TO_CHAR of a text is the text.
+    t = a[0];
+    t.type = Computed(TextType(FirstSize(a)));
+    return t;
   }
-  if (f == "REPLACE") {
-    need(2, 3);
-    return call("ora_replace", text(a[0]) + join(1, text), TextType(4000));
+  t.sql = std::string(f->sqlite_name) + "(";
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    t.sql += (i ? ", " : "") + Converted(a[i], f->Conversion(i));
   }
-  if (f == "TRANSLATE") {
-    need(3, 3);
-    return call("ora_translate", text(a[0]) + join(1, text), TextType(first_size));
-  }
-  if (f == "SUBSTR") {
-    need(2, 3);
-    int size = first_size;
-    if (a.size() == 3 && e.args[2]->kind == ExprKind::kNumber) {
-      size = std::max(1, std::min(size, std::atoi(e.args[2]->text.c_str())));
-    }
-    return call("ora_substr", text(a[0]) + join(1, num), TextType(size));
-  }
-  if (f == "INSTR") {
-    need(2, 4);
-    return call("ora_instr", text(a[0]) + ", " + text(a[1]) + join(2, num), NumberType());
-  }
-  if (f == "LENGTH") {
-    need(1, 1);
-    return call("ora_length", text(a[0]), NumberType());
-  }
-  if (f == "LPAD" || f == "RPAD") {
-    need(2, 3);
-    int size = 4000;
-    if (e.args[1]->kind == ExprKind::kNumber) size = std::atoi(e.args[1]->text.c_str());
-    std::string args = text(a[0]) + ", " + num(a[1]) + (a.size() > 2 ? ", " + text(a[2]) : "");
-    return call(f == "LPAD" ? "ora_lpad" : "ora_rpad", args, TextType(std::max(size, 1)));
-  }
-  if (f == "CHR") {
-    need(1, 1);
-    return call("ora_chr", num(a[0]), TextType(1));
-  }
-  if (f == "ASCII") {
-    need(1, 1);
-    return call("ora_ascii", text(a[0]), NumberType());
-  }
-  if (f == "CONCAT") {
-    need(2, 2);
-    return call("ora_concat", ToTextSql(a[0]) + ", " + ToTextSql(a[1]),
-                TextType(std::min(4000, a[0].type.size + a[1].type.size)));
-  }
-  if (f == "ROUND" || f == "TRUNC") {
-    need(1, 2);
-    if (IsDate(a[0].type)) {
-      return call(f == "ROUND" ? "ora_round_date" : "ora_trunc_date", a[0].sql + join(1, raw),
-                  DateType());
-    }
-    return call(f == "ROUND" ? "ora_round" : "ora_trunc", num(a[0]) + join(1, num), NumberType());
-  }
-  if (f == "TO_CHAR") {
-    need(1, 3);
-    int size = 40;
-    if (a.size() > 1 && e.args[1]->kind == ExprKind::kString) {
-      size = Utf8Length(e.args[1]->text) + (IsDate(a[0].type) ? 0 : 1);
-    }
-    if (IsDate(a[0].type)) {
-      if (a.size() == 1) size = 75;
-      return call("ora_to_char_date", a[0].sql + join(1, raw), TextType(size));
-    }
-    if (IsText(a[0].type)) {
-      t = a[0];
-      t.type = Computed(TextType(first_size));
-      return t;
-    }
-    return call("ora_to_char", a[0].sql + join(1, raw), TextType(size));
-  }
-  if (f == "TO_DATE") {
-    need(1, 3);
-    return call("ora_to_date", a[0].sql + join(1, raw), DateType());
-  }
-  if (f == "TO_NUMBER") {
-    need(1, 3);
-    return call("ora_to_number", a[0].sql + join(1, raw), NumberType());
-  }
-  if (f == "ADD_MONTHS") {
-    need(2, 2);
-    return call("ora_add_months", ToDateSql(a[0]) + ", " + num(a[1]), DateType());
-  }
-  if (f == "MONTHS_BETWEEN") {
-    need(2, 2);
-    return call("ora_months_between", ToDateSql(a[0]) + ", " + ToDateSql(a[1]), NumberType());
-  }
-  if (f == "LAST_DAY") {
-    need(1, 1);
-    return call("ora_last_day", ToDateSql(a[0]), DateType());
-  }
-  if (f == "MOD" || f == "POWER") {
-    need(2, 2);
-    return call(f == "MOD" ? "ora_mod" : "ora_power", num(a[0]) + ", " + num(a[1]), NumberType());
-  }
-  if (f == "SIGN" || f == "CEIL" || f == "FLOOR" || f == "ABS") {
-    need(1, 1);
-    std::string fn = f == "SIGN"    ? "ora_sign"
-                     : f == "CEIL"  ? "ora_ceil"
-                     : f == "FLOOR" ? "ora_floor"
-                                    : "abs";
-    return call(fn, num(a[0]), NumberType());
-  }
-  if (auto stored = StoredCall(env_, e.names, a)) return *stored;
-  throw ora::InvalidIdentifier(f);
+  t.sql += ")";
+  t.type = Computed(ResultOf(*f, e, a));
+  return t;
 }
 
 }  // namespace engine::internal::translate
