@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "impl.h"
+#include "ora_errors.h"
 #include "plsql/runtime.h"
 #include "value_access.h"
 
@@ -354,7 +355,7 @@ void Statement::ClearBinds() {
   impl_->ResetBinds();
 }
 
-void Statement::Impl::ThrowNotAllBound() { throw OraError(1008, "not all variables bound"); }
+void Statement::Impl::ThrowNotAllBound() { throw ora::NotAllVariablesBound(); }
 
 const Value& Statement::BindValue(std::string_view name) const {
   std::string upper = UpperAscii(name);

@@ -212,7 +212,7 @@ std::optional<Datum> Interpreter::Attribute(const std::string& name, Frame& f) {
     if (!FindCursor(base, f.scope, &owner)) return std::nullopt;
     auto it = owner->cursors.find(base);
     open = it != owner->cursors.end() && it->second.cursor;
-    if (!open && attr != "ISOPEN") throw OraError(1001, "invalid cursor");
+    if (!open && attr != "ISOPEN") throw ora::InvalidCursor();
     if (open) {
       found = it->second.found;
       rowcount = it->second.rowcount;
@@ -277,7 +277,7 @@ void Interpreter::Assign(const Target& target, const Datum& value, Frame& f, Pos
         }
       }
     }
-    throw OraError(1008, "not all variables bound");
+    throw ora::NotAllVariablesBound();
   }
   std::optional<Slot> slot = FindSlot(target.name, f);
   if (!slot) throw NotDeclared(pos, target.name);
@@ -336,7 +336,7 @@ Datum Interpreter::Eval(const sql::Expr& e, PExpr& pe, Frame& f) {
           if ((*f.bind_names)[i] == e.text) return Datum{(*f.binds)[i]};
         }
       }
-      throw OraError(1008, "not all variables bound");
+      throw ora::NotAllVariablesBound();
     }
     case K::kName:
       if (auto d = NameValue(e.names, f, pe.pos)) return *d;
@@ -394,11 +394,7 @@ std::optional<Datum> Interpreter::CallInExpression(const sql::Expr& e, PExpr& pe
     auto c = static_cast<int>(d);
     if (c == 0) return Datum{Value::Text("ORA-0000: normal, successful completion")};
     if (c == 100) c = -1403;
-    std::string text;
-    for (const Predefined& p : kPredefined) {
-      if (p.code == -c) text = p.text;
-    }
-    return Datum{Value::Text(FormatOraMessage(-c, text))};
+    return Datum{Value::Text(FormatOraMessage(-c, ora::TextOf(-c)))};
   }
   std::optional<Callee> callee = ResolveCallee(e.names, f, pe.pos);
   if (!callee) return std::nullopt;
@@ -442,7 +438,7 @@ Datum Interpreter::Call(const Callee& callee, std::vector<ActualArg>& args, Fram
   if (!function && sp.is_function) {
     throw CompileError(pos, "PLS-00221: '" + callee.shown + "' is not a procedure or is undefined");
   }
-  if (call_depth_ >= kMaxCallDepth) throw Uncatchable(6500, "PL/SQL: storage error");
+  if (call_depth_ >= kMaxCallDepth) throw Uncatchable(ora::StorageError());
   auto wrong_arguments = [&] {
     return CompileError(
         pos, "PLS-00306: wrong number or types of arguments in call to '" + sp.name + "'");
@@ -516,7 +512,7 @@ Datum Interpreter::Call(const Callee& callee, std::vector<ActualArg>& args, Fram
   --call_depth_;
   flow_label_.clear();
   if (sp.is_function && !returned) {
-    throw OraError(6503, "PL/SQL: Function returned without value");
+    throw ora::FunctionReturnedWithoutValue();
   }
   // OUT and IN OUT parameters go back to their actual arguments.
   for (std::size_t i = 0; i < sp.params.size(); ++i) {

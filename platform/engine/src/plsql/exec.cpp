@@ -213,7 +213,7 @@ Value Interpreter::RefValue(const SqlPiece::Ref& ref, Frame& f) {
         if ((*f.bind_names)[i] == ref.bind) return (*f.binds)[i];
       }
     }
-    throw OraError(1008, "not all variables bound");
+    throw ora::NotAllVariablesBound();
   }
   if (auto slot = FindSlot(ref.name, f)) return slot->datum->value;
   if (auto a = Attribute(ref.name[0], f)) return a->value;
@@ -232,9 +232,9 @@ Interpreter::Lease Interpreter::Acquire(SqlPiece& p, Frame& f, Wrap wrap) {
 void Interpreter::CheckSqlAllowed(const std::string& first_word) {
   if (sql_call_depth_ == 0) return;
   if (first_word == "COMMIT" || first_word == "ROLLBACK" || first_word == "SAVEPOINT") {
-    throw OraError(14552, "cannot perform a DDL, commit or rollback inside a query or DML ");
+    throw ora::NoCommitInsideQuery();
   }
-  throw OraError(14551, "cannot perform a DML operation inside a query ");
+  throw ora::NoDmlInsideQuery();
 }
 
 std::vector<Value> Interpreter::SingleRow(Cursor& cursor) {
@@ -332,11 +332,11 @@ void Interpreter::Raise(const Stmt& s, Frame& f) {
   const std::string& name = s.name.back();
   if (s.name.size() == 1) {
     if (const ExceptionDecl* d = FindException(name, f.scope)) {
-      if (d->code != 0) throw OraError(d->code, "");
+      if (d->code != 0) throw ora::Raised(d->code);
       throw UserException(d);
     }
   }
-  if (const Predefined* p = FindPredefined(name)) throw OraError(p->code, p->text);
+  if (const Predefined* p = FindPredefined(name)) throw ora::ByCode(p->code);
   throw NotDeclared(s.pos, s.name);
 }
 
@@ -353,10 +353,9 @@ Flow Interpreter::CallStatement(const Stmt& s, Frame& f) {
                       : std::get<double>(n);
     std::string text = conv_.ToText(Eval(*s.args[1].expr, f));
     if (code < -20999 || code > -20000) {
-      throw OraError(21000, "error number argument to raise_application_error of " +
-                                NumberToText(n, LiteralNls()) + " is out of range");
+      throw ora::ApplicationErrorOutOfRange(NumberToText(n, LiteralNls()));
     }
-    throw OraError(static_cast<int>(-code), text);
+    throw ora::ApplicationError(static_cast<int>(-code), text);
   }
   std::optional<Callee> callee = ResolveCallee(s.name, f, s.pos);
   if (!callee) throw NotDeclared(s.pos, s.name);
@@ -444,18 +443,17 @@ Flow Interpreter::ExecuteImmediate(const Stmt& s, Frame& f) {
   while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
   std::unique_ptr<Statement> st = Owner().Prepare(text);
   const std::vector<std::string>& names = st->ParamNames();
-  if (s.args.size() < names.size()) throw OraError(1008, "not all variables bound");
-  if (s.args.size() > names.size()) throw OraError(1006, "bind variable does not exist");
+  if (s.args.size() < names.size()) throw ora::NotAllVariablesBound();
+  if (s.args.size() > names.size()) throw ora::BindVariableDoesNotExist();
   for (std::size_t i = 0; i < s.args.size(); ++i) {
     st->Bind(static_cast<int>(i + 1), Eval(*s.args[i].expr, f).value);
   }
   if (st->Kind() == StatementKind::kDml) CheckSqlAllowed("DML");
   if (!s.into.empty()) {
     if (st->Kind() != StatementKind::kQuery) {
-      throw OraError(6550, "line " + std::to_string(s.pos.line) + ", column " +
-                               std::to_string(s.pos.column) +
-                               ":\nPLS-00999: implementation restriction (may be temporary) "
-                               "INTO of a statement that is not a query");
+      throw CompileError(s.pos,
+                         "PLS-00999: implementation restriction (may be temporary) INTO of a "
+                         "statement that is not a query");
     }
     std::vector<Value> row = SingleRow(*st->Open());
     AssignRow(s.into, row, f, s.pos);
@@ -486,7 +484,7 @@ Flow Interpreter::Exec(const Stmt& s, Frame& f) {
         Datum hit = selector ? conv_.Compare("=", *selector, value) : value;
         if (hit.Truth() == true) return ExecList(body, f);
       }
-      if (!s.has_else) throw OraError(6592, "CASE not found while executing CASE statement");
+      if (!s.has_else) throw ora::CaseNotFound();
       return ExecList(s.else_body, f);
     }
     case StmtKind::kLoop:
@@ -507,7 +505,7 @@ Flow Interpreter::Exec(const Stmt& s, Frame& f) {
         ScalarType integer;
         integer.has_scale = true;
         Value v = conv_.Convert(d, integer).value;
-        if (v.Type() != ValueType::kInteger) throw OraError(1426, "numeric overflow");
+        if (v.Type() != ValueType::kInteger) throw ora::NumericOverflow();
         return v.AsInteger();
       };
       std::int64_t lo = bound(*s.expr), hi = bound(*s.expr2);
@@ -577,11 +575,11 @@ Flow Interpreter::Exec(const Stmt& s, Frame& f) {
       if (!decl) throw NotDeclared(s.pos, s.name);
       CursorState& state = owner->cursors[decl->name];
       if (s.kind == StmtKind::kOpen) {
-        if (state.cursor) throw OraError(6511, "PL/SQL: cursor already open");
+        if (state.cursor) throw ora::CursorAlreadyOpen();
         OpenCursor(state, *decl, owner, s.args, f, s.pos);
         return Flow::kNext;
       }
-      if (!state.cursor) throw OraError(1001, "invalid cursor");
+      if (!state.cursor) throw ora::InvalidCursor();
       if (s.kind == StmtKind::kClose) {
         state.cursor.reset();
         state.stmt.reset();

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <set>
 
+#include "ora_errors.h"
+
 namespace engine::plsql {
 
 using sql::Token;
@@ -24,8 +26,7 @@ const char* UnitKindName(UnitKind kind) {
 }
 
 OraError CompileError(Pos pos, std::string_view message) {
-  return OraError(6550, "line " + std::to_string(pos.line) + ", column " +
-                            std::to_string(pos.column) + ":\n" + std::string(message));
+  return ora::CompileError(pos.line, pos.column, message);
 }
 
 namespace {

@@ -6,13 +6,12 @@
 #include <cstdlib>
 #include <limits>
 
+#include "ora_errors.h"
 #include "rtl/utf8.h"
 
 namespace engine::plsql {
 
-OraError ValueError(std::string_view detail) {
-  return OraError(6502, "PL/SQL: numeric or value error" + std::string(detail));
-}
+OraError ValueError(std::string_view detail) { return ora::ValueError(detail); }
 
 std::optional<bool> Datum::Truth() const {
   if (value.IsNull()) return std::nullopt;
@@ -73,7 +72,7 @@ namespace {
 Value FromNumber(const Number& n) {
   if (auto* i = std::get_if<std::int64_t>(&n)) return Value::Integer(*i);
   double d = std::get<double>(n);
-  if (std::isnan(d) || std::isinf(d)) throw OraError(1426, "numeric overflow");
+  if (std::isnan(d) || std::isinf(d)) throw ora::NumericOverflow();
   if (std::floor(d) == d && std::fabs(d) < 9.2e18) {
     return Value::Integer(static_cast<std::int64_t>(d));
   }

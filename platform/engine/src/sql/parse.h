@@ -56,7 +56,7 @@ class Parser : TokenCursor {
   }
   void ExpectEnd() {
     if (AtEnd()) return;
-    if (IsOp(";")) throw OraError(911, "invalid character");
+    if (IsOp(";")) throw ora::InvalidCharacter();
     throw ora::NotProperlyEnded();
   }
   bool IsName() const {

@@ -133,7 +133,7 @@ std::unique_ptr<SelectBlock> Parser::ParseSelectBlock() {
     block->items.push_back(std::move(item));
   } while (AcceptOp(","));
   if (!AcceptWord("FROM")) {
-    if (IsWord("INTO")) throw OraError(905, "missing keyword");
+    if (IsWord("INTO")) throw ora::MissingKeyword();
     throw ora::FromNotFound();
   }
   do {

@@ -24,7 +24,7 @@ long long IntegerLiteral(const std::string& text, long long max) {
     if (v <= max) return v;
   } catch (const std::logic_error&) {
   }
-  throw OraError(1426, "numeric overflow");
+  throw ora::NumericOverflow();
 }
 
 // ---------------------------------------------------------------------------
@@ -250,7 +250,7 @@ TypeSpec Parser::ParseType() {
   static const std::set<std::string> known = {"VARCHAR2",  "CHAR", "NUMBER",    "DATE",
                                               "BLOB",      "CLOB", "NVARCHAR2", "NCHAR",
                                               "TIMESTAMP", "RAW",  "LONG"};
-  if (!known.count(t.name)) throw OraError(902, "invalid datatype");
+  if (!known.count(t.name)) throw ora::InvalidDatatype();
   if (t.name == "NVARCHAR2") t.name = "VARCHAR2";
   if (t.name == "NCHAR") t.name = "CHAR";
   if (t.name == "TIMESTAMP") t.name = "DATE";
@@ -441,7 +441,7 @@ Statement Parser::ParseCreate() {
       } else if (AcceptWord("INCREMENT")) {
         ExpectWord("BY");
         st.seq_increment = ParseSignedInteger();
-        if (st.seq_increment == 0) throw OraError(4002, "INCREMENT must be a non-zero integer");
+        if (st.seq_increment == 0) throw ora::SequenceIncrementZero();
       } else if (AcceptWord("MINVALUE")) {
         st.seq_min = ParseSignedInteger();
         st.seq_has_min = true;
@@ -452,8 +452,7 @@ Statement Parser::ParseCreate() {
         st.seq_cycle = true;
       } else if (AcceptWord("CACHE")) {
         st.seq_cache = ParseInt();
-        if (st.seq_cache < 2)
-          throw OraError(4010, "the number of values to CACHE must be greater than 1");
+        if (st.seq_cache < 2) throw ora::SequenceCacheTooSmall();
       } else if (AcceptWord("NOCACHE")) {
         st.seq_cache = 1;
       } else if (AcceptWord("NOMINVALUE") || AcceptWord("NOMAXVALUE") || AcceptWord("NOCYCLE") ||

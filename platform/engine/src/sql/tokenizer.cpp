@@ -67,7 +67,7 @@ std::vector<Token> Tokenize(std::string_view sql) {
       while (true) {
         end = sql.find(close, end);
         if (end == std::string_view::npos || end + 1 >= sql.size()) {
-          throw OraError(1756, "quoted string not properly terminated");
+          throw ora::UnterminatedString();
         }
         if (sql[end + 1] == '\'') break;
         ++end;
@@ -83,17 +83,16 @@ std::vector<Token> Tokenize(std::string_view sql) {
       i = j;
     } else if (c == '"') {
       std::size_t close = sql.find('"', i + 1);
-      if (close == std::string_view::npos)
-        throw OraError(1740, "missing double quote in identifier");
+      if (close == std::string_view::npos) throw ora::MissingDoubleQuote();
       t.kind = Token::Kind::kQuotedIdent;
       t.text = std::string(sql.substr(i + 1, close - i - 1));
-      if (t.text.empty()) throw OraError(1741, "illegal zero-length identifier");
+      if (t.text.empty()) throw ora::ZeroLengthIdentifier();
       i = close + 1;
     } else if (c == '\'') {
       std::string value;
       std::size_t j = i + 1;
       while (true) {
-        if (j >= sql.size()) throw OraError(1756, "quoted string not properly terminated");
+        if (j >= sql.size()) throw ora::UnterminatedString();
         if (sql[j] == '\'') {
           if (j + 1 < sql.size() && sql[j + 1] == '\'') {
             value += '\'';
@@ -132,8 +131,7 @@ std::vector<Token> Tokenize(std::string_view sql) {
       std::size_t j = i + 1;
       if (sql[j] == '"') {
         std::size_t close = sql.find('"', j + 1);
-        if (close == std::string_view::npos)
-          throw OraError(1740, "missing double quote in identifier");
+        if (close == std::string_view::npos) throw ora::MissingDoubleQuote();
         t.text = Upper(sql.substr(j + 1, close - j - 1));
         j = close + 1;
       } else {

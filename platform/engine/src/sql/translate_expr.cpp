@@ -30,7 +30,7 @@ Tx Translator::Expression(const Expr& e, Scope& scope) {
     case ExprKind::kDateLiteral: {
       int y = 0, m = 0, d = 0;
       if (std::sscanf(e.text.c_str(), "%d-%d-%d", &y, &m, &d) != 3) {
-        throw OraError(1861, "literal does not match format string");
+        throw ora::LiteralDoesNotMatchFormat();
       }
       t.sql = DoubleLiteral(DateFromParts(y, m, d));
       t.type = Computed(DateType(), false);
@@ -337,7 +337,7 @@ std::string Translator::OrderList(const std::vector<sql::OrderItem>& items, Scop
     if (outputs && e.kind == ExprKind::kNumber && e.text.find('.') == std::string::npos) {
       int pos = std::atoi(e.text.c_str());
       if (pos < 1 || pos > static_cast<int>(outputs->size())) {
-        throw OraError(1785, "ORDER BY item must be the number of a SELECT-list expression");
+        throw ora::OrderByItemNumber();
       }
       key = std::to_string(pos);
     } else if (outputs && e.kind == ExprKind::kName && e.names.size() == 1) {

@@ -14,7 +14,7 @@ namespace {
 
 // ORA-00909 unless `count` is within [lo, hi].
 void NeedArguments(std::size_t count, std::size_t lo, std::size_t hi) {
-  if (count < lo || count > hi) throw OraError(909, "invalid number of arguments");
+  if (count < lo || count > hi) throw ora::InvalidArgumentCount();
 }
 
 // The length of the first argument as a text (40 for a number).
@@ -95,7 +95,7 @@ Tx Translator::Function(const Expr& e, Scope& scope) {
   }
   std::string over = e.over ? Over(*e.over, scope) : "";
   if (auto t = Aggregate(e, a, over, scope)) return *t;
-  if (e.over) throw OraError(30483, "window  functions are not allowed here");
+  if (e.over) throw ora::WindowNotAllowed();
   if (e.distinct || e.star) throw ora::MissingRightParenthesis();
   if (auto t = ValueChoice(e.names[0], a)) return *t;
   return LibraryCall(e, a);
@@ -122,7 +122,7 @@ std::optional<Tx> Translator::Aggregate(const Expr& e, const std::vector<Tx>& a,
     return t;
   }
   if (f == "ROW_NUMBER" || f == "RANK" || f == "DENSE_RANK" || f == "NTILE") {
-    if (!e.over) throw OraError(30484, "missing window specification for this function");
+    if (!e.over) throw ora::MissingWindowSpecification();
     std::string fn = f == "ROW_NUMBER"   ? "row_number"
                      : f == "RANK"       ? "rank"
                      : f == "DENSE_RANK" ? "dense_rank"
@@ -132,7 +132,7 @@ std::optional<Tx> Translator::Aggregate(const Expr& e, const std::vector<Tx>& a,
     return t;
   }
   if (f == "LAG" || f == "LEAD" || f == "FIRST_VALUE" || f == "LAST_VALUE") {
-    if (!e.over) throw OraError(30484, "missing window specification for this function");
+    if (!e.over) throw ora::MissingWindowSpecification();
     need(1, 3);
     std::string args = a[0].sql;
     for (std::size_t i = 1; i < a.size(); ++i) args += ", " + ConvertTo(a[i], a[0].type);

@@ -234,7 +234,7 @@ std::string OuterJoinedFrom(const std::vector<std::string>& from_sql,
       first = false;
       done[i] = true;
     }
-    if (first) throw OraError(1416, "two tables cannot be outer-joined to each other");
+    if (first) throw ora::OuterJoinedToEachOther();
     std::size_t remaining = w.outer_conditions.size();
     while (remaining > 0) {
       bool progress = false;
@@ -252,7 +252,7 @@ std::string OuterJoinedFrom(const std::vector<std::string>& from_sql,
         --remaining;
         progress = true;
       }
-      if (!progress) throw OraError(1416, "two tables cannot be outer-joined to each other");
+      if (!progress) throw ora::OuterJoinedToEachOther();
     }
   } else {
     for (std::size_t i = 0; i < from_sql.size(); ++i) from += (i ? ", " : "") + from_sql[i];
@@ -293,7 +293,7 @@ Translator::WhereClause Translator::Where(const Expr* condition, Scope& scope) {
       };
       find_marked(*c);
       if (marked_tops.size() != 1) {
-        throw OraError(1468, "a predicate may reference only one outer-joined table");
+        throw ora::OneOuterJoinedTable();
       }
       int top = *marked_tops.begin();
       w.outer_conditions[top].push_back(cond);
