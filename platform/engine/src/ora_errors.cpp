@@ -292,9 +292,17 @@ OraError CompileError(int line, int column, std::string_view message) {
   return OraError(6550, "line " + std::to_string(line) + ", column " + std::to_string(column) +
                             ":\n" + std::string(message));
 }
-OraError ValueError(std::string_view detail) {
-  return OraError(6502, std::string(TextOf(6502)) + std::string(detail));
+OraError ValueError() { return ByCode(6502); }
+OraError CharacterToNumberError() {
+  return OraError(6502, std::string(TextOf(6502)) + ": character to number conversion error");
 }
+OraError NumberPrecisionTooLarge() {
+  return OraError(6502, std::string(TextOf(6502)) + ": number precision too large");
+}
+OraError BufferTooSmall() {
+  return OraError(6502, std::string(TextOf(6502)) + ": character string buffer too small");
+}
+std::string NormalCompletionText() { return "ORA-0000: normal, successful completion"; }
 OraError InvalidCursor() { return ByCode(1001); }
 OraError CursorAlreadyOpen() { return ByCode(6511); }
 OraError CaseNotFound() { return ByCode(6592); }
@@ -322,5 +330,61 @@ OraError OutArgumentsFromSql(std::string_view function) {
 OraError InvalidState(std::string_view unit) {
   return OraError(6575, "Package or function " + std::string(unit) + " is in an invalid state");
 }
+
+namespace pls {
+namespace {
+std::string S(std::string_view s) { return std::string(s); }
+}  // namespace
+std::string Encountered(std::string_view symbol) {
+  return "PLS-00103: Encountered the symbol " + Quoted(symbol);
+}
+std::string Restriction(std::string_view what) {
+  return "PLS-00999: implementation restriction (may be temporary) " + S(what);
+}
+std::string UnknownExceptionName(std::string_view name) {
+  return "PLS-00109: unknown exception name " + Quoted(name) + " in PRAGMA EXCEPTION_INIT";
+}
+std::string NotNullWithoutInit() {
+  return "PLS-00218: a variable declared NOT NULL must have an initialization assignment";
+}
+std::string IntoExpected() {
+  return "PLS-00428: an INTO clause is expected in this SELECT statement";
+}
+std::string WrongType() { return "PLS-00382: expression is of wrong type"; }
+std::string NotAssignable(std::string_view target) {
+  return "PLS-00363: expression " + (target.empty() ? "" : "'" + S(target) + "' ") +
+         "cannot be used as an assignment target";
+}
+std::string NoFunctionNamed(std::string_view name) {
+  return "PLS-00222: no function with name '" + S(name) + "' exists in this scope";
+}
+std::string NotAProcedure(std::string_view name) {
+  return "PLS-00221: '" + S(name) + "' is not a procedure or is undefined";
+}
+std::string WrongArguments(std::string_view name) {
+  return "PLS-00306: wrong number or types of arguments in call to '" + S(name) + "'";
+}
+std::string RaiseOutsideHandler() {
+  return "PLS-00367: a RAISE statement with no exception name must be inside an exception "
+         "handler";
+}
+std::string ReturnValueInProcedure() {
+  return "PLS-00372: In a procedure, RETURN statement cannot contain an expression";
+}
+std::string BodyWithoutSpecification(std::string_view name) {
+  return "PLS-00304: cannot compile body of '" + S(name) + "' without its specification";
+}
+std::string NotDefinedInBody(std::string_view name) {
+  return "PLS-00323: subprogram or cursor '" + S(name) +
+         "' is declared in a package specification and must be defined in the package body";
+}
+std::string ForwardWithoutBody(std::string_view name) {
+  return "PLS-00328: A subprogram body must be defined for the forward declaration of " + S(name) +
+         ".";
+}
+std::string NotDeclared(std::string_view name) {
+  return "PLS-00201: identifier '" + S(name) + "' must be declared";
+}
+}  // namespace pls
 
 }  // namespace engine::ora

@@ -118,7 +118,12 @@ OraError CpuLimit(std::int64_t steps);  // ORA-02393, with the step budget
 OraError PlsqlUnsupported();  // ORA-06550
 // ORA-06550 at `line`, `column` with a compile message ("PLS-00103: ...").
 OraError CompileError(int line, int column, std::string_view message);
-OraError ValueError(std::string_view detail = {});             // ORA-06502
+OraError ValueError();               // ORA-06502
+OraError CharacterToNumberError();   // ORA-06502 ...: character to number conversion error
+OraError NumberPrecisionTooLarge();  // ORA-06502 ...: number precision too large
+OraError BufferTooSmall();           // ORA-06502 ...: character string buffer too small
+// SQLERRM when no error was raised (Oracle writes its code with four digits).
+std::string NormalCompletionText();
 OraError InvalidCursor();                                      // ORA-01001
 OraError CursorAlreadyOpen();                                  // ORA-06511
 OraError CaseNotFound();                                       // ORA-06592
@@ -134,5 +139,27 @@ OraError WrongTypeFromSql();                                   // ORA-06553: PLS
 OraError WrongArgumentsFromSql(std::string_view function);     // ORA-06553: PLS-306
 OraError OutArgumentsFromSql(std::string_view function);       // ORA-06572
 OraError InvalidState(std::string_view unit);                  // ORA-06575
+
+// The PL/SQL compiler's messages that follow "ORA-06550: line L, column C:"
+// (see CompileError).
+namespace pls {
+std::string Encountered(std::string_view symbol);         // PLS-00103 ("end-of-file" at the end)
+std::string Restriction(std::string_view what);           // PLS-00999: implementation restriction
+std::string UnknownExceptionName(std::string_view name);  // PLS-00109
+std::string NotNullWithoutInit();                         // PLS-00218
+std::string IntoExpected();                               // PLS-00428
+std::string WrongType();                                  // PLS-00382
+// PLS-00363, with the target's name when it has one.
+std::string NotAssignable(std::string_view target = {});
+std::string NoFunctionNamed(std::string_view name);           // PLS-00222
+std::string NotAProcedure(std::string_view name);             // PLS-00221
+std::string WrongArguments(std::string_view name);            // PLS-00306
+std::string RaiseOutsideHandler();                            // PLS-00367
+std::string ReturnValueInProcedure();                         // PLS-00372
+std::string BodyWithoutSpecification(std::string_view name);  // PLS-00304
+std::string NotDefinedInBody(std::string_view name);          // PLS-00323
+std::string ForwardWithoutBody(std::string_view name);        // PLS-00328
+std::string NotDeclared(std::string_view name);               // PLS-00201
+}  // namespace pls
 
 }  // namespace engine::ora

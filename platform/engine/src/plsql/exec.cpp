@@ -323,9 +323,7 @@ const Handler* Interpreter::Match(const std::vector<Handler>& handlers, const Or
 void Interpreter::Raise(const Stmt& s, Frame& f) {
   if (s.name.empty()) {
     if (!f.error) {
-      throw CompileError(s.pos,
-                         "PLS-00367: a RAISE statement with no exception name must be "
-                         "inside an exception handler");
+      throw CompileError(s.pos, ora::pls::RaiseOutsideHandler());
     }
     std::rethrow_exception(f.error);
   }
@@ -343,9 +341,7 @@ void Interpreter::Raise(const Stmt& s, Frame& f) {
 Flow Interpreter::CallStatement(const Stmt& s, Frame& f) {
   if (s.name.size() == 1 && s.name[0] == "RAISE_APPLICATION_ERROR") {
     if (s.args.size() < 2 || s.args.size() > 3) {
-      throw CompileError(s.pos,
-                         "PLS-00306: wrong number or types of arguments in call to "
-                         "'RAISE_APPLICATION_ERROR'");
+      throw CompileError(s.pos, ora::pls::WrongArguments("RAISE_APPLICATION_ERROR"));
     }
     Number n = conv_.ToNumber(Eval(*s.args[0].expr, f));
     double code = std::holds_alternative<std::int64_t>(n)
@@ -374,8 +370,7 @@ void Interpreter::OpenCursor(CursorState& state, const CursorDecl& decl, Scope* 
   params->parent = owner;
   params->package = owner->package;
   if (args.size() > decl.params.size()) {
-    throw CompileError(
-        pos, "PLS-00306: wrong number or types of arguments in call to '" + decl.name + "'");
+    throw CompileError(pos, ora::pls::WrongArguments(decl.name));
   }
   Frame pf = f;
   pf.scope = params.get();
@@ -387,8 +382,7 @@ void Interpreter::OpenCursor(CursorState& state, const CursorDecl& decl, Scope* 
     } else if (p.default_value) {
       Store(v, Eval(*p.default_value, pf));
     } else {
-      throw CompileError(
-          pos, "PLS-00306: wrong number or types of arguments in call to '" + decl.name + "'");
+      throw CompileError(pos, ora::pls::WrongArguments(decl.name));
     }
     params->vars.insert_or_assign(p.name, std::move(v));
   }
@@ -451,9 +445,7 @@ Flow Interpreter::ExecuteImmediate(const Stmt& s, Frame& f) {
   if (st->Kind() == StatementKind::kDml) CheckSqlAllowed("DML");
   if (!s.into.empty()) {
     if (st->Kind() != StatementKind::kQuery) {
-      throw CompileError(s.pos,
-                         "PLS-00999: implementation restriction (may be temporary) INTO of a "
-                         "statement that is not a query");
+      throw CompileError(s.pos, ora::pls::Restriction("INTO of a statement that is not a query"));
     }
     std::vector<Value> row = SingleRow(*st->Open());
     AssignRow(s.into, row, f, s.pos);
@@ -538,9 +530,7 @@ Flow Interpreter::Exec(const Stmt& s, Frame& f) {
     case StmtKind::kReturn:
       if (s.expr) {
         if (!f.return_value) {
-          throw CompileError(s.pos,
-                             "PLS-00372: In a procedure, RETURN statement cannot contain "
-                             "an expression");
+          throw CompileError(s.pos, ora::pls::ReturnValueInProcedure());
         }
         *f.return_value = Eval(*s.expr, f);
       }

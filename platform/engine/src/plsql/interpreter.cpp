@@ -144,14 +144,11 @@ void Interpreter::CreateUnitFrom(const std::string& text) {
   if (u.kind == UnitKind::kPackageBody) {
     auto heading = GetUnit(schema, u.name, UnitKind::kPackage);
     if (!heading) {
-      throw CompileError(
-          Pos{}, "PLS-00304: cannot compile body of '" + u.name + "' without its specification");
+      throw CompileError(Pos{}, ora::pls::BodyWithoutSpecification(u.name));
     }
     for (const auto& s : heading->decls.subprograms) {
       if (!FindIn(u.decls, s->name, true)) {
-        throw CompileError(s->pos, "PLS-00323: subprogram or cursor '" + s->name +
-                                       "' is declared in a package specification and must be "
-                                       "defined in the package body");
+        throw CompileError(s->pos, ora::pls::NotDefinedInBody(s->name));
       }
     }
   }
@@ -306,10 +303,7 @@ std::optional<Callee> Interpreter::ResolveCallee(const sql::Name& name, Frame& f
         declared = declared || FindIn(*d, name[0], false);
       }
       if (declared) {
-        throw CompileError(pos,
-                           "PLS-00328: A subprogram body must be defined for the forward "
-                           "declaration of " +
-                               name[0] + ".");
+        throw CompileError(pos, ora::pls::ForwardWithoutBody(name[0]));
       }
     }
     for (const std::string& schema : SchemasFor(f)) {

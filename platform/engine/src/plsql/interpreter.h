@@ -78,7 +78,7 @@ inline std::string Joined(const sql::Name& name) {
 }
 
 inline OraError NotDeclared(Pos pos, const sql::Name& name) {
-  return CompileError(pos, "PLS-00201: identifier '" + Joined(name) + "' must be declared");
+  return CompileError(pos, ora::pls::NotDeclared(Joined(name)));
 }
 
 struct RecordType {

@@ -11,8 +11,6 @@
 
 namespace engine::plsql {
 
-OraError ValueError(std::string_view detail) { return ora::ValueError(detail); }
-
 std::optional<bool> Datum::Truth() const {
   if (value.IsNull()) return std::nullopt;
   if (!is_bool) throw ValueError();
@@ -143,7 +141,7 @@ Number Conversions::ToNumber(const Datum& d) const {
       try {
         return ParseNumber(d.value.AsText(), *nls);
       } catch (const OraError&) {
-        throw ValueError(": character to number conversion error");
+        throw ora::CharacterToNumberError();
       }
     default:
       throw ValueError();
@@ -178,7 +176,7 @@ Datum Conversions::Convert(const Datum& d, const ScalarType& type) const {
       Number n = ToNumber(d);
       if (type.has_scale) n = RoundToScale(n, type.scale);
       if (type.precision > 0 && IntegerDigits(n) > type.precision - type.scale) {
-        throw ValueError(": number precision too large");
+        throw ora::NumberPrecisionTooLarge();
       }
       out.value = FromNumber(n);
       return out;
@@ -196,7 +194,7 @@ Datum Conversions::Convert(const Datum& d, const ScalarType& type) const {
       std::string text = ToText(d);
       std::size_t length = rtl::Utf8Length(text);
       if (type.size > 0 && length > static_cast<std::size_t>(type.size)) {
-        throw ValueError(": character string buffer too small");
+        throw ora::BufferTooSmall();
       }
       if (type.base == B::kChar && type.size > 0) {
         text.append(static_cast<std::size_t>(type.size) - length, ' ');
