@@ -26,17 +26,49 @@ bool Interpreter::IsPlsqlValue(const sql::Name& name, Frame& f) {
   return false;
 }
 
-void Interpreter::Resolve(SqlPiece& p, Frame& f, Wrap wrap) {
-  if (p.resolved) return;
-  using TK = sql::Token::Kind;
-  const auto& tokens = p.tokens;
-  auto is_ident = [&](std::size_t i) {
-    return i < tokens.size() &&
-           (tokens[i].kind == TK::kIdent || tokens[i].kind == TK::kQuotedIdent);
+namespace {
+
+using TK = sql::Token::Kind;
+
+bool IsIdent(const std::vector<sql::Token>& tokens, std::size_t i) {
+  return i < tokens.size() && (tokens[i].kind == TK::kIdent || tokens[i].kind == TK::kQuotedIdent);
+}
+bool IsOp(const std::vector<sql::Token>& tokens, std::size_t i, const char* op) {
+  return i < tokens.size() && tokens[i].kind == TK::kOp && tokens[i].text == op;
+}
+
+// Where the names of one SQL statement stand: its query blocks, each with
+// the columns and aliases of its tables and the block around it.
+struct NameScopes {
+  struct Block {
+    int parent = -1;
+    int depth = 0;
+    std::set<std::string> columns, aliases;
   };
-  auto is_op = [&](std::size_t i, const char* op) {
-    return i < tokens.size() && tokens[i].kind == TK::kOp && tokens[i].text == op;
-  };
+  std::vector<Block> blocks;
+  std::vector<int> block_of;  // the block of each token
+  std::vector<bool> keep;     // an INSERT's column list
+
+  // Whether the name `chain` at token i is a column (or alias.column) of a
+  // table in scope there.
+  bool InScope(std::size_t i, const sql::Name& chain) const {
+    for (int b = block_of[i]; b >= 0; b = blocks[b].parent) {
+      if (chain.size() == 1 ? blocks[b].columns.count(chain[0]) > 0
+                            : blocks[b].aliases.count(chain[0]) > 0) {
+        return true;
+      }
+    }
+    return false;
+  }
+};
+
+// The scopes of `tokens` with the tables of `catalog` (unqualified names in
+// `user`'s schema). `scoped`: a query or DML, whose tables are in scope in
+// their own blocks; any other statement has every table it names in scope.
+NameScopes ScopesOf(const std::vector<sql::Token>& tokens, internal::Catalog& catalog,
+                    const std::string& user, bool scoped) {
+  auto is_ident = [&](std::size_t i) { return IsIdent(tokens, i); };
+  auto is_op = [&](std::size_t i, const char* op) { return IsOp(tokens, i, op); };
   // The columns of the tables in scope win over PL/SQL names, as in Oracle;
   // so do the aliases of those tables (a record r and a table aliased r:
   // r.ID is the table's). In scope at a name: the FROM tables of its query
@@ -50,14 +82,13 @@ void Interpreter::Resolve(SqlPiece& p, Frame& f, Wrap wrap) {
       "NATURAL", "SELECT", "WITH",   "OUTER",  "LOG",   "RETURNING", "RETURN"};
   static const std::set<std::string> from_end = {"WHERE", "GROUP", "ORDER", "HAVING",    "CONNECT",
                                                  "START", "UNION", "MINUS", "INTERSECT", "FOR"};
-  struct Block {
-    int parent = -1;
-    int depth = 0;
-    std::set<std::string> columns, aliases;
-  };
-  std::vector<Block> blocks(1);
-  std::vector<int> block_of(tokens.size(), 0);
-  std::vector<bool> keep(tokens.size(), false);  // an INSERT's column list
+  NameScopes scopes;
+  auto& blocks = scopes.blocks;
+  auto& block_of = scopes.block_of;
+  auto& keep = scopes.keep;
+  blocks.resize(1);
+  block_of.assign(tokens.size(), 0);
+  keep.assign(tokens.size(), false);
   // The table named at token i (SCHEMA.TABLE or TABLE), with the index of
   // its last token.
   auto table_at = [&](std::size_t i, std::size_t& last) -> const internal::TableInfo* {
@@ -65,9 +96,9 @@ void Interpreter::Resolve(SqlPiece& p, Frame& f, Wrap wrap) {
     last = i;
     if (is_op(i + 1, ".") && is_ident(i + 2)) {
       last = i + 2;
-      return c_.catalog->FindObject(tokens[i].text, tokens[i + 2].text);
+      return catalog.FindObject(tokens[i].text, tokens[i + 2].text);
     }
-    return c_.catalog->FindObject(c_.user, tokens[i].text);
+    return catalog.FindObject(user, tokens[i].text);
   };
   // Adds the table at token i (and its alias) to block b; the index after it.
   auto add_table = [&](std::size_t i, int b) -> std::size_t {
@@ -86,8 +117,6 @@ void Interpreter::Resolve(SqlPiece& p, Frame& f, Wrap wrap) {
     return last + 1;
   };
   std::string first = tokens.empty() ? "" : tokens[0].text;
-  bool scoped = first == "SELECT" || first == "WITH" || first == "INSERT" || first == "UPDATE" ||
-                first == "DELETE" || first == "MERGE" || wrap != Wrap::kNone;
   if (!scoped) {
     // A statement of another kind: every table it names is in scope.
     for (std::size_t i = 0; i < tokens.size(); ++i) i = add_table(i, 0) - 1;
@@ -122,7 +151,7 @@ void Interpreter::Resolve(SqlPiece& p, Frame& f, Wrap wrap) {
         if (from_block >= 0 && blocks[from_block].depth > depth) from_block = -1;
       } else if (tokens[i].kind == TK::kIdent && tokens[i].text == "SELECT") {
         if (open.size() > 1 && blocks[open.back()].depth == depth) open.pop_back();
-        Block b;
+        NameScopes::Block b;
         b.parent = open.back();
         b.depth = depth;
         blocks.push_back(std::move(b));
@@ -146,15 +175,20 @@ void Interpreter::Resolve(SqlPiece& p, Frame& f, Wrap wrap) {
       block_of[i] = open.back();
     }
   }
-  auto in_scope = [&](std::size_t i, const sql::Name& chain) {
-    for (int b = block_of[i]; b >= 0; b = blocks[b].parent) {
-      if (chain.size() == 1 ? blocks[b].columns.count(chain[0]) > 0
-                            : blocks[b].aliases.count(chain[0]) > 0) {
-        return true;
-      }
-    }
-    return false;
-  };
+  return scopes;
+}
+
+}  // namespace
+
+void Interpreter::Resolve(SqlPiece& p, Frame& f, Wrap wrap) {
+  if (p.resolved) return;
+  const auto& tokens = p.tokens;
+  auto is_ident = [&](std::size_t i) { return IsIdent(tokens, i); };
+  auto is_op = [&](std::size_t i, const char* op) { return IsOp(tokens, i, op); };
+  std::string first = tokens.empty() ? "" : tokens[0].text;
+  bool scoped = first == "SELECT" || first == "WITH" || first == "INSERT" || first == "UPDATE" ||
+                first == "DELETE" || first == "MERGE" || wrap != Wrap::kNone;
+  NameScopes scopes = ScopesOf(tokens, *c_.catalog, c_.user, scoped);
   std::string body;
   std::map<std::string, std::string> bind_of;  // PL/SQL name -> its bind
   p.refs.clear();
@@ -176,7 +210,7 @@ void Interpreter::Resolve(SqlPiece& p, Frame& f, Wrap wrap) {
         chain.push_back(tokens[j].text);
       }
       bool call = is_op(j + 1, "(");
-      bool column = keep[i] || in_scope(i, chain);
+      bool column = scopes.keep[i] || scopes.InScope(i, chain);
       if (!call && !column && IsPlsqlValue(chain, f)) {
         std::string key = Joined(chain);
         auto it = bind_of.find(key);

@@ -82,103 +82,98 @@ Tx DefaultValue(Translator& tr, const ColumnInfo& c) {
   return tr.Expression(*e, empty);
 }
 
-}  // namespace
+void Insert(Translator& tr, const sql::Statement& stmt, Translation& out) {
+  const TableInfo& t = DmlTarget(tr, stmt.object, out);
+  std::vector<const ColumnInfo*> targets;
+  if (stmt.columns.empty()) {
+    for (const ColumnInfo& c : t.columns) targets.push_back(&c);
+  } else {
+    for (const std::string& name : stmt.columns) targets.push_back(&TargetColumn(t, name));
+  }
+  std::vector<const ColumnInfo*> defaults;
+  for (const ColumnInfo& c : t.columns) {
+    if (c.default_text.empty()) continue;
+    bool listed = false;
+    for (const ColumnInfo* target : targets) listed = listed || target == &c;
+    if (!listed) defaults.push_back(&c);
+  }
+  std::string cols;
+  for (const ColumnInfo* c : targets) cols += (cols.empty() ? "" : ", ") + QuoteIdent(c->name);
+  for (const ColumnInfo* c : defaults) cols += ", " + QuoteIdent(c->name);
+  std::string values;
+  if (stmt.query) {
+    Translator::QueryResult q = tr.Query(*stmt.query, nullptr, true);
+    if (q.columns.size() > targets.size()) throw ora::TooManyValues();
+    if (q.columns.size() < targets.size()) throw ora::NotEnoughValues();
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+      Tx v;
+      v.sql = QuoteIdent("c" + std::to_string(i + 1));
+      v.type = q.columns[i];
+      values += (i ? ", " : "") + StoreValue(v, *targets[i], t);
+    }
+    for (const ColumnInfo* c : defaults) values += ", " + StoreValue(DefaultValue(tr, *c), *c, t);
+    out.sql = "INSERT INTO " + QuoteIdent(t.SqliteName()) + " (" + cols + ") SELECT " + values +
+              " FROM (" + q.sql + ")";
+  } else {
+    if (stmt.values.size() > targets.size()) throw ora::TooManyValues();
+    if (stmt.values.size() < targets.size()) throw ora::NotEnoughValues();
+    Scope empty;
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+      values += (i ? ", " : "") + StoreValue(tr.Expression(*stmt.values[i], empty), *targets[i], t);
+    }
+    for (const ColumnInfo* c : defaults) values += ", " + StoreValue(DefaultValue(tr, *c), *c, t);
+    out.sql =
+        "INSERT INTO " + QuoteIdent(t.SqliteName()) + " (" + cols + ") VALUES (" + values + ")";
+  }
+}
 
-Translation TranslateDml(const sql::Statement& stmt, TranslateEnv& env) {
-  Translator tr(env);
-  Translation out;
-  if (stmt.kind == sql::StmtKind::kInsert) {
-    const TableInfo& t = DmlTarget(tr, stmt.object, out);
-    std::vector<const ColumnInfo*> targets;
-    if (stmt.columns.empty()) {
-      for (const ColumnInfo& c : t.columns) targets.push_back(&c);
+void Update(Translator& tr, const sql::Statement& stmt, Translation& out) {
+  const TableInfo& t = DmlTarget(tr, stmt.object, out);
+  out.is_update = true;
+  Scope scope = TableScope(t, stmt.alias, false);
+  std::string sets;
+  for (const sql::SetClause& set : stmt.sets) {
+    sets += sets.empty() ? "" : ", ";
+    if (set.columns.size() == 1) {
+      const ColumnInfo& c = TargetColumn(t, set.columns[0]);
+      Tx v = tr.Expression(*set.value, scope);
+      sets += QuoteIdent(c.name) + " = " + StoreValue(v, c, t);
     } else {
-      for (const std::string& name : stmt.columns) targets.push_back(&TargetColumn(t, name));
-    }
-    std::vector<const ColumnInfo*> defaults;
-    for (const ColumnInfo& c : t.columns) {
-      if (c.default_text.empty()) continue;
-      bool listed = false;
-      for (const ColumnInfo* target : targets) listed = listed || target == &c;
-      if (!listed) defaults.push_back(&c);
-    }
-    std::string cols;
-    for (const ColumnInfo* c : targets) cols += (cols.empty() ? "" : ", ") + QuoteIdent(c->name);
-    for (const ColumnInfo* c : defaults) cols += ", " + QuoteIdent(c->name);
-    std::string values;
-    if (stmt.query) {
-      Translator::QueryResult q = tr.Query(*stmt.query, nullptr, true);
-      if (q.columns.size() > targets.size()) throw ora::TooManyValues();
-      if (q.columns.size() < targets.size()) throw ora::NotEnoughValues();
-      for (std::size_t i = 0; i < targets.size(); ++i) {
+      if (set.value->kind != ExprKind::kSubquery) throw ora::MissingExpression();
+      std::string cols;
+      for (const std::string& name : set.columns) {
+        cols += (cols.empty() ? "" : ", ") + QuoteIdent(TargetColumn(t, name).name);
+      }
+      Translator::QueryResult q = tr.Query(*set.value->query, &scope, true);
+      if (q.columns.size() > set.columns.size()) throw ora::TooManyValues();
+      if (q.columns.size() < set.columns.size()) throw ora::NotEnoughValues();
+      std::string stored;
+      for (std::size_t i = 0; i < q.columns.size(); ++i) {
         Tx v;
         v.sql = QuoteIdent("c" + std::to_string(i + 1));
         v.type = q.columns[i];
-        values += (i ? ", " : "") + StoreValue(v, *targets[i], t);
+        stored += (i ? ", " : "") + StoreValue(v, TargetColumn(t, set.columns[i]), t);
       }
-      for (const ColumnInfo* c : defaults) values += ", " + StoreValue(DefaultValue(tr, *c), *c, t);
-      out.sql = "INSERT INTO " + QuoteIdent(t.SqliteName()) + " (" + cols + ") SELECT " + values +
-                " FROM (" + q.sql + ")";
-    } else {
-      if (stmt.values.size() > targets.size()) throw ora::TooManyValues();
-      if (stmt.values.size() < targets.size()) throw ora::NotEnoughValues();
-      Scope empty;
-      for (std::size_t i = 0; i < targets.size(); ++i) {
-        values +=
-            (i ? ", " : "") + StoreValue(tr.Expression(*stmt.values[i], empty), *targets[i], t);
-      }
-      for (const ColumnInfo* c : defaults) values += ", " + StoreValue(DefaultValue(tr, *c), *c, t);
-      out.sql =
-          "INSERT INTO " + QuoteIdent(t.SqliteName()) + " (" + cols + ") VALUES (" + values + ")";
+      sets += "(" + cols + ") = (SELECT " + stored + " FROM (" + q.sql + "))";
     }
-    return out;
   }
-  if (stmt.kind == sql::StmtKind::kUpdate) {
-    const TableInfo& t = DmlTarget(tr, stmt.object, out);
-    out.is_update = true;
-    Scope scope = TableScope(t, stmt.alias, false);
-    std::string sets;
-    for (const sql::SetClause& set : stmt.sets) {
-      sets += sets.empty() ? "" : ", ";
-      if (set.columns.size() == 1) {
-        const ColumnInfo& c = TargetColumn(t, set.columns[0]);
-        Tx v = tr.Expression(*set.value, scope);
-        sets += QuoteIdent(c.name) + " = " + StoreValue(v, c, t);
-      } else {
-        if (set.value->kind != ExprKind::kSubquery) throw ora::MissingExpression();
-        std::string cols;
-        for (const std::string& name : set.columns) {
-          cols += (cols.empty() ? "" : ", ") + QuoteIdent(TargetColumn(t, name).name);
-        }
-        Translator::QueryResult q = tr.Query(*set.value->query, &scope, true);
-        if (q.columns.size() > set.columns.size()) throw ora::TooManyValues();
-        if (q.columns.size() < set.columns.size()) throw ora::NotEnoughValues();
-        std::string stored;
-        for (std::size_t i = 0; i < q.columns.size(); ++i) {
-          Tx v;
-          v.sql = QuoteIdent("c" + std::to_string(i + 1));
-          v.type = q.columns[i];
-          stored += (i ? ", " : "") + StoreValue(v, TargetColumn(t, set.columns[i]), t);
-        }
-        sets += "(" + cols + ") = (SELECT " + stored + " FROM (" + q.sql + "))";
-      }
-    }
-    out.sql = "UPDATE " + QuoteIdent(t.SqliteName()) + " AS " +
-              QuoteIdent(scope.items[0].sql_alias) + " SET " + sets;
-    if (stmt.where) out.sql += " WHERE " + tr.Condition(*stmt.where, scope);
-    return out;
-  }
-  if (stmt.kind == sql::StmtKind::kDelete) {
-    const TableInfo& t = DmlTarget(tr, stmt.object, out);
-    Scope scope = TableScope(t, stmt.alias, false);
-    out.sql =
-        "DELETE FROM " + QuoteIdent(t.SqliteName()) + " AS " + QuoteIdent(scope.items[0].sql_alias);
-    if (stmt.where) out.sql += " WHERE " + tr.Condition(*stmt.where, scope);
-    return out;
-  }
-  // MERGE: an UPDATE ... FROM of the matched rows, then an INSERT of the
-  // source rows that match none (Oracle forbids updating the ON columns, so
-  // the second step sees the same matches).
+  out.sql = "UPDATE " + QuoteIdent(t.SqliteName()) + " AS " + QuoteIdent(scope.items[0].sql_alias) +
+            " SET " + sets;
+  if (stmt.where) out.sql += " WHERE " + tr.Condition(*stmt.where, scope);
+}
+
+void Delete(Translator& tr, const sql::Statement& stmt, Translation& out) {
+  const TableInfo& t = DmlTarget(tr, stmt.object, out);
+  Scope scope = TableScope(t, stmt.alias, false);
+  out.sql =
+      "DELETE FROM " + QuoteIdent(t.SqliteName()) + " AS " + QuoteIdent(scope.items[0].sql_alias);
+  if (stmt.where) out.sql += " WHERE " + tr.Condition(*stmt.where, scope);
+}
+
+// MERGE: an UPDATE ... FROM of the matched rows, then an INSERT of the
+// source rows that match none (Oracle forbids updating the ON columns, so
+// the second step sees the same matches).
+void Merge(Translator& tr, const sql::Statement& stmt, Translation& out) {
   const sql::MergeStmt& m = *stmt.merge;
   const TableInfo& t = DmlTarget(tr, m.target, out);
   Scope scope = TableScope(t, m.target_alias, false);
@@ -222,6 +217,26 @@ Translation TranslateDml(const sql::Statement& stmt, TranslateEnv& env) {
     } else {
       out.second_sql = std::move(insert);
     }
+  }
+}
+
+}  // namespace
+
+Translation TranslateDml(const sql::Statement& stmt, TranslateEnv& env) {
+  Translator tr(env);
+  Translation out;
+  switch (stmt.kind) {
+    case sql::StmtKind::kInsert:
+      Insert(tr, stmt, out);
+      break;
+    case sql::StmtKind::kUpdate:
+      Update(tr, stmt, out);
+      break;
+    case sql::StmtKind::kDelete:
+      Delete(tr, stmt, out);
+      break;
+    default:
+      Merge(tr, stmt, out);
   }
   return out;
 }
