@@ -1,7 +1,7 @@
-// The catalog of Oracle's scalar functions, which the translator and the
-// SQLite registration both read: every Oracle name runs through the engine
-// at each count of arguments its entry allows, and is refused with
-// ORA-00909 outside it.
+// The catalog of Oracle's functions and aggregates, which the translator and
+// the SQLite registration both read: every Oracle name runs through the
+// engine at each count of arguments its entry allows, and a function is
+// refused with ORA-00909 outside it; no name has two entries.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -42,6 +42,12 @@ TEST(FunctionCatalog, EveryOracleFunctionRunsAtTheCountsItsEntryAllows) {
     }
   }
   EXPECT_GT(checked, 0);
+  for (const engine::SqlAggregate& g : engine::SqlAggregates()) {
+    if (!g.oracle_name) continue;
+    std::string sql = std::string("SELECT ") + g.oracle_name + "(" +
+                      (g.distinct ? "DISTINCT " : "") + "1) FROM DUAL";
+    EXPECT_EQ(ErrorOf([&] { c->Query(sql)->Next(); }), "no error") << sql;
+  }
 }
 
 TEST(FunctionCatalog, OneEntryPerFunction) {
@@ -51,6 +57,13 @@ TEST(FunctionCatalog, OneEntryPerFunction) {
     EXPECT_TRUE(sqlite.insert(f.sqlite_name).second) << f.sqlite_name;
     if (f.oracle_name) {
       EXPECT_TRUE(oracle.insert({f.oracle_name, f.on_date}).second) << f.oracle_name;
+    }
+  }
+  std::set<std::pair<std::string, bool>> aggregates;
+  for (const engine::SqlAggregate& g : engine::SqlAggregates()) {
+    EXPECT_TRUE(sqlite.insert(g.sqlite_name).second) << g.sqlite_name;
+    if (g.oracle_name) {
+      EXPECT_TRUE(aggregates.insert({g.oracle_name, g.distinct}).second) << g.oracle_name;
     }
   }
 }

@@ -197,6 +197,27 @@ std::span<const SqlFunction> SqlFunctions();
 // that is a DATE or not; nullptr for a name that is not a built-in function.
 const SqlFunction* FindSqlFunction(std::string_view name, bool first_is_date);
 
+// One aggregate of the catalog, also run as a window function: Oracle's
+// name, the SQLite name, its argument count and its callbacks.
+struct SqlAggregate {
+  const char* oracle_name;  // nullptr: the engine's own
+  const char* sqlite_name;
+  int args;       // -1: any number
+  bool distinct;  // the form for DISTINCT, which drops repeated values itself
+  void (*step)(sqlite3_context*, int, sqlite3_value**);
+  void (*final)(sqlite3_context*);
+  void (*value)(sqlite3_context*);
+  void (*inverse)(sqlite3_context*, int, sqlite3_value**);
+};
+
+// Every aggregate registered on SQLite, one entry each.
+std::span<const SqlAggregate> SqlAggregates();
+
+// The aggregate of Oracle's `name`: its form for DISTINCT when `distinct`
+// asks and it has one (else the plain form, given DISTINCT by SQLite);
+// nullptr for a name that is not an aggregate of the library.
+const SqlAggregate* FindSqlAggregate(std::string_view name, bool distinct);
+
 // A NUMBER as SQLite holds it.
 using Number = std::variant<std::int64_t, double>;
 

@@ -808,6 +808,16 @@ constexpr SqlFunction kFunctions[] = {
     {nullptr, "ora_div", 0, 0, "A", R::kEngine, false, true, ChainFn<ArithOp::kDivide>},
 };
 
+// The aggregates. WM_CONCAT(x) is translated as LISTAGG(x, ',').
+constexpr SqlAggregate kAggregates[] = {
+    {"SUM", "ora_sum", 1, false, SumStep<false>, SumValue<false>, SumValue<false>, SumStep<true>},
+    {"AVG", "ora_avg", 1, false, SumStep<false>, SumValue<true>, SumValue<true>, SumStep<true>},
+    {"LISTAGG", "ora_listagg", -1, false, ListStep<false>, ListFinal, ListValue, ListInverse},
+    {"LISTAGG", "ora_listagg_distinct", -1, true, ListStep<false, true>, ListFinal, ListValue,
+     ListInverse},
+    {nullptr, "ora_wm_concat", 1, false, ListStep<true>, ListFinal, ListValue, ListInverse},
+};
+
 void Check(sqlite3* db, int rc, const char* name) {
   if (rc != SQLITE_OK) {
     throw std::runtime_error(std::string("cannot register SQL function ") + name + ": " +
@@ -835,27 +845,12 @@ void RegisterOracleFunctions(sqlite3* db, const FunctionContext* context) {
             f.sqlite_name);
     }
   }
-  Check(db,
-        sqlite3_create_window_function(db, "ora_sum", 1, SQLITE_UTF8, data, SumStep<false>,
-                                       SumValue<false>, SumValue<false>, SumStep<true>, nullptr),
-        "ora_sum");
-  Check(db,
-        sqlite3_create_window_function(db, "ora_avg", 1, SQLITE_UTF8, data, SumStep<false>,
-                                       SumValue<true>, SumValue<true>, SumStep<true>, nullptr),
-        "ora_avg");
-  Check(db,
-        sqlite3_create_window_function(db, "ora_listagg", -1, SQLITE_UTF8, data, ListStep<false>,
-                                       ListFinal, ListValue, ListInverse, nullptr),
-        "ora_listagg");
-  Check(db,
-        sqlite3_create_window_function(db, "ora_listagg_distinct", -1, SQLITE_UTF8, data,
-                                       ListStep<false, true>, ListFinal, ListValue, ListInverse,
-                                       nullptr),
-        "ora_listagg_distinct");
-  Check(db,
-        sqlite3_create_window_function(db, "ora_wm_concat", 1, SQLITE_UTF8, data, ListStep<true>,
-                                       ListFinal, ListValue, ListInverse, nullptr),
-        "ora_wm_concat");
+  for (const SqlAggregate& g : kAggregates) {
+    Check(db,
+          sqlite3_create_window_function(db, g.sqlite_name, g.args, SQLITE_UTF8, data, g.step,
+                                         g.final, g.value, g.inverse, nullptr),
+          g.sqlite_name);
+  }
 }
 
 SqlArg SqlFunction::Conversion(std::size_t index) const {
@@ -875,6 +870,17 @@ SqlArg SqlFunction::Conversion(std::size_t index) const {
 }
 
 std::span<const SqlFunction> SqlFunctions() { return detail::kFunctions; }
+std::span<const SqlAggregate> SqlAggregates() { return detail::kAggregates; }
+
+const SqlAggregate* FindSqlAggregate(std::string_view name, bool distinct) {
+  const SqlAggregate* found = nullptr;
+  for (const SqlAggregate& g : detail::kAggregates) {
+    if (!g.oracle_name || name != g.oracle_name) continue;
+    if (g.distinct == distinct) return &g;
+    if (!g.distinct) found = &g;
+  }
+  return found;
+}
 
 const SqlFunction* FindSqlFunction(std::string_view name, bool first_is_date) {
   const SqlFunction* found = nullptr;

@@ -114,11 +114,13 @@ std::optional<Tx> Translator::Aggregate(const Expr& e, const std::vector<Tx>& a,
   }
   if (f == "SUM" || f == "AVG" || f == "MIN" || f == "MAX") {
     need(1, 1);
-    std::string arg =
-        (e.distinct ? "DISTINCT " : "") + (f == "MIN" || f == "MAX" ? a[0].sql : ToNumberSql(a[0]));
-    std::string fn = f == "SUM" ? "ora_sum" : f == "AVG" ? "ora_avg" : f == "MIN" ? "min" : "max";
+    bool extreme = f == "MIN" || f == "MAX";
+    std::string arg = (e.distinct ? "DISTINCT " : "") + (extreme ? a[0].sql : ToNumberSql(a[0]));
+    std::string fn = f == "MIN"   ? "min"
+                     : f == "MAX" ? "max"
+                                  : FindSqlAggregate(f, false)->sqlite_name;
     t.sql = fn + "(" + arg + ")" + over;
-    t.type = Computed(f == "MIN" || f == "MAX" ? a[0].type : NumberType());
+    t.type = Computed(extreme ? a[0].type : NumberType());
     return t;
   }
   if (f == "ROW_NUMBER" || f == "RANK" || f == "DENSE_RANK" || f == "NTILE") {
@@ -159,7 +161,7 @@ std::optional<Tx> Translator::Aggregate(const Expr& e, const std::vector<Tx>& a,
       }
       args += ", '" + directions + "'" + keys;
     }
-    t.sql = (e.distinct ? "ora_listagg_distinct(" : "ora_listagg(") + args + ")";
+    t.sql = std::string(FindSqlAggregate("LISTAGG", e.distinct)->sqlite_name) + "(" + args + ")";
     t.type = Computed(TextType(4000));
     return t;
   }
