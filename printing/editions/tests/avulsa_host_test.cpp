@@ -13,24 +13,16 @@
 // line and column of its table with the page's totals, the day, the month
 // name and the year (word 16). The comment of each case says what its dump
 // shows beyond that.
-#include <cstdlib>
 #include <string>
+#include <vector>
 
-#include "host_print.h"
-#include "rtl/datetime.h"
+#include "editions_host.h"
 
 namespace {
 
-using namespace dual_layout_host;
-
-class StandAloneHostTest : public HostPrintTest {
- protected:
-  void SetUp() override {
-    HostPrintTest::SetUp();
-    ::setenv(rtl::kClockVariable, "16/12/2026 09:30:00", 1);
-  }
-  void TearDown() override { ::unsetenv(rtl::kClockVariable); }
-};
+using namespace editions_host;
+using dual_layout_host::ExpectGolden;
+using StandAloneHostTest = EditionsHostTest;
 
 const char* kGuia = "ex_impressao_guia_transito_avulso_veldrin";
 const char* kCertificado = "ex_impressao_certificado_sanitario_avulso_veldrin";
@@ -58,8 +50,6 @@ std::string Lettered(int n) {
   for (int i = 0; i < n; ++i) out += static_cast<char>('A' + (i / 126) % 26);
   return out;
 }
-
-std::string Memo(const std::string& text) { return " 'Memo1=" + text + "'"; }
 
 struct Case {
   const char* golden;
@@ -104,18 +94,6 @@ TEST_F(StandAloneHostTest, PrintsMatchTheirCheckedDumps) {
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     ExpectGolden(c.golden, r.dump);
   }
-}
-
-// The one dump line at (line, column) of page `page`, "" when none.
-std::string At(const std::string& dump, int page, int line, int column) {
-  char key[32];
-  std::snprintf(key, sizeof key, "\n%7d %4d ", line, column);
-  const std::size_t from = dump.find("page " + std::to_string(page) + ":");
-  if (from == std::string::npos) return "";
-  const std::size_t end = dump.find("\npage ", from + 1);
-  const std::size_t at = dump.find(key, from);
-  if (at == std::string::npos || at > end) return "";
-  return dump.substr(at + 1, dump.find('\n', at + 1) - at - 1);
 }
 
 // A line break inside the observation becomes a blank; a slice ends at
