@@ -5,7 +5,7 @@
 // unload without LibExit stops the process.
 #include "ImpressaoAvulsa.h"
 #include "ImpressaoDualLayout.h"
-#include "ImpressaoGuiasBelkan.h"
+#include "ImpressaoEdicoesSimples.h"
 #include "Ostrivel.h"
 
 #define OST_EXPORT extern "C" __attribute__((visibility("default")))

@@ -24,17 +24,28 @@ class ModuleTest : public BridgeTest {};
 
 TEST_F(ModuleTest, OnlyTheSystemsExportsAreVisible) {
   const std::set<std::string> names = ExportedNames(OST_OSTRIVEL_MODULE);
-  EXPECT_EQ(
-      names,
-      (std::set<std::string>{
-          "DBSync", "LibExit", "Ex_F_ParametroExportacao",
-          "ex_impressao_certificado_sanitario_dunmora", "ex_impressao_guia_transito_dunmora",
-          "ex_impressao_certificado_sanitario_dunmora_ibrumel",
-          "ex_impressao_guia_transito_dunmora_ibrumel",
-          "ex_ImpressaoCertificadoSanitarioDunmoraParul", "ex_ImpressaoGuiaTransitoDunmoraParul",
-          "ex_impressao_certificado_sanitario_dunmora_tocavela",
-          "ex_impressao_certificado_sanitario_riventa",
-          "ex_impressao_certificado_sanitario_selvora", "ex_impressao_guia_transito_colvado"}));
+  EXPECT_EQ(names, (std::set<std::string>{"DBSync",
+                                          "LibExit",
+                                          "Ex_F_ParametroExportacao",
+                                          "ex_impressao_certificado_sanitario_dunmora",
+                                          "ex_impressao_guia_transito_dunmora",
+                                          "ex_impressao_certificado_sanitario_dunmora_ibrumel",
+                                          "ex_impressao_guia_transito_dunmora_ibrumel",
+                                          "ex_ImpressaoCertificadoSanitarioDunmoraParul",
+                                          "ex_ImpressaoGuiaTransitoDunmoraParul",
+                                          "ex_impressao_certificado_sanitario_dunmora_tocavela",
+                                          "ex_impressao_certificado_sanitario_riventa",
+                                          "ex_impressao_certificado_sanitario_selvora",
+                                          "ex_impressao_guia_transito_colvado",
+                                          "ex_impressao_certificado_sanitario_avulso_veldrin",
+                                          "ex_impressao_guia_transito_avulso_veldrin",
+                                          "ex_impressao_certificado_sanitario_zantor",
+                                          "ex_impressao_guia_transito_voltrina",
+                                          "ex_impressao_certificado_sanitario_belkan",
+                                          "ex_impressao_certificado_sanitario_belkan_para",
+                                          "ex_impressao_guia_transito_pendaro",
+                                          "ex_impressao_guia_transito_belkan",
+                                          "ex_impressao_guia_transito_belkan_para"}));
 }
 
 TEST_F(ModuleTest, DBSyncInTheHostsSessionThenLibExit) {

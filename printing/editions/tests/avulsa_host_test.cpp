@@ -58,35 +58,37 @@ struct Case {
 };
 
 // Cases whose dumps were checked (beyond the tables above):
-// - guia_vazia / certificado_vazio: no rows, empty memo: no asterisk line,
+// - avulso_guia_vazia / avulso_certificado_vazio: no rows, empty memo: no asterisk line,
 //   126 "X" on guide lines 12 to 25 (certificate 11 to 22), zero totals, one
 //   page; the certificate prints no Edit12 and no city, the year as "26".
-// - guia_15_obs: 15 rows fill lines 12 to 26 of page 1 (no asterisk line,
+// - avulso_guia_15_obs: 15 rows fill lines 12 to 26 of page 1 (no asterisk line,
 //   totals 16.207,500 and 120,00); page 2 holds "OBS:" and the memo on line
 //   12, "X" rows 13 to 25, a footer with zero totals.
-// - guia_obs_longa: 2 rows, asterisks on 14, an observation of 1900
+// - avulso_guia_obs_longa: 2 rows, asterisks on 14, an observation of 1900
 //   characters in 16 slices of 126 from line 15 ("OBS:" and 122 "A" first,
 //   each later slice 4 letters of the run before and 122 of the next):
 //   lines 15 to 25 on page 1, footer with the rows' totals, slices 12 to 16
 //   from line 12 of page 2 (the last: 4 "O", 10 "P", 112 "X"), "X" rows to 25,
 //   zero totals.
-// - guia_14_obs: 14 rows and the asterisks on 26 leave no row of the
+// - avulso_guia_14_obs: 14 rows and the asterisks on 26 leave no row of the
 //   block: the footer, then page 2 with "OBS:" and the memo on 12 and "X"
 //   rows to 25.
-// - certificado_12_obs: 12 rows (11 to 22), the memo: footer, "CONTINUA..."
+// - avulso_certificado_12_obs: 12 rows (11 to 22), the memo: footer, "CONTINUA..."
 //   at (22, 124), page 2 with the memo on 11 and "X" rows to 22.
-// - certificado_11_obs: 11 rows and the asterisks on 22: footer,
+// - avulso_certificado_11_obs: 11 rows and the asterisks on 22: footer,
 //   "CONTINUA..." at (21, 124) (the last row's line), the memo on a new
 //   page.
 TEST_F(StandAloneHostTest, PrintsMatchTheirCheckedDumps) {
   const std::vector<Case> cases = {
-      {"guia_vazia.dump", kGuia, kHeader},
-      {"certificado_vazio.dump", kCertificado, kHeader},
-      {"guia_15_obs.dump", kGuia, kHeader + Rows(15) + Memo("Carga refrigerada.")},
-      {"guia_obs_longa.dump", kGuia, kHeader + Rows(2) + Memo(Lettered(1900))},
-      {"guia_14_obs.dump", kGuia, kHeader + Rows(14) + Memo("Carga refrigerada.")},
-      {"certificado_12_obs.dump", kCertificado, kHeader + Rows(12) + Memo("Carga refrigerada.")},
-      {"certificado_11_obs.dump", kCertificado, kHeader + Rows(11) + Memo("Carga refrigerada.")},
+      {"avulso_guia_vazia.dump", kGuia, kHeader},
+      {"avulso_certificado_vazio.dump", kCertificado, kHeader},
+      {"avulso_guia_15_obs.dump", kGuia, kHeader + Rows(15) + Memo("Carga refrigerada.")},
+      {"avulso_guia_obs_longa.dump", kGuia, kHeader + Rows(2) + Memo(Lettered(1900))},
+      {"avulso_guia_14_obs.dump", kGuia, kHeader + Rows(14) + Memo("Carga refrigerada.")},
+      {"avulso_certificado_12_obs.dump", kCertificado,
+       kHeader + Rows(12) + Memo("Carga refrigerada.")},
+      {"avulso_certificado_11_obs.dump", kCertificado,
+       kHeader + Rows(11) + Memo("Carga refrigerada.")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.golden);

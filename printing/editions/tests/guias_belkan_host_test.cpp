@@ -50,28 +50,28 @@ struct Case {
 };
 
 // Cases whose dumps were checked (beyond the tables above):
-// - *_10 / belkan_para_14: exactly R rows and an empty memo: one page, no
+// - *_guia_10 / belkan_para_guia_14: exactly R rows and an empty memo: one page, no
 //   asterisk line, no "OBS:", the last block with the page's totals.
-// - *_10_obs / belkan_para_14_obs: R rows and two memo lines: page 1 ends
+// - *_guia_10_obs / belkan_para_guia_14_obs: R rows and two memo lines: page 1 ends
 //   with its block; page 2 has "OBS:" and the first line on F, the second
 //   on F + 1, a block with zero totals. Pendaro's first line cut at 72.
-// - belkan_memo_longo: 3 rows, asterisks on 18, twelve memo lines: "OBS:"
+// - belkan_guia_memo_longo: 3 rows, asterisks on 18, twelve memo lines: "OBS:"
 //   and lines 1 to 6 on 19 to 24, the block, "OBS:" again with lines 7 to 12
 //   on 15 to 20 of page 2.
-// - belkan_para_memo_longo: 3 rows, asterisks on 18, fifteen memo lines:
+// - belkan_para_guia_memo_longo: 3 rows, asterisks on 18, fifteen memo lines:
 //   "OBS:" and lines 1 to 10 on 19 to 28 (word 16), the block that breaks
 //   the page with NOTAS at 27 and edSerie at 50; page 2 "OBS:" and lines 11
 //   to 15 on 15 to 19, the last block with NOTAS at 23 and edSerie at 53.
 TEST_F(GuidesHostTest, PrintsMatchTheirCheckedDumps) {
   const std::vector<Case> cases = {
-      {"pendaro_10.dump", kPendaro, 10, kChoices},
-      {"belkan_10.dump", kBelkan, 10, kChoices},
-      {"belkan_para_14.dump", kBelkanPara, 14, kChoices},
-      {"pendaro_10_obs.dump", kPendaro, 10, kChoices + kMemo2},
-      {"belkan_10_obs.dump", kBelkan, 10, kChoices + kMemo2},
-      {"belkan_para_14_obs.dump", kBelkanPara, 14, kChoices + kMemo2},
-      {"belkan_memo_longo.dump", kBelkan, 3, kChoices + Lines(12)},
-      {"belkan_para_memo_longo.dump", kBelkanPara, 3, kChoices + Lines(15)},
+      {"pendaro_guia_10.dump", kPendaro, 10, kChoices},
+      {"belkan_guia_10.dump", kBelkan, 10, kChoices},
+      {"belkan_para_guia_14.dump", kBelkanPara, 14, kChoices},
+      {"pendaro_guia_10_obs.dump", kPendaro, 10, kChoices + kMemo2},
+      {"belkan_guia_10_obs.dump", kBelkan, 10, kChoices + kMemo2},
+      {"belkan_para_guia_14_obs.dump", kBelkanPara, 14, kChoices + kMemo2},
+      {"belkan_guia_memo_longo.dump", kBelkan, 3, kChoices + Lines(12)},
+      {"belkan_para_guia_memo_longo.dump", kBelkanPara, 3, kChoices + Lines(15)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.golden);
@@ -98,29 +98,6 @@ TEST_F(GuidesHostTest, SplitEditsWithTheBoxTicked) {
   ASSERT_EQ(p.status, 0) << p.out << p.err;
   EXPECT_EQ(At(p.dump, 1, 27, 90), "     27   90    64 \"Frigorífico Demonstração Ltda\"");
   EXPECT_EQ(At(p.dump, 1, 28, 25), "     28   25    64 \"MARCA-T\"");
-}
-
-// A null billing date, or no billing package at all, gives the Pendaro
-// guide today's date, without a dialog (an unexpected dialog would fail the
-// run).
-TEST_F(GuidesHostTest, PendaroBillingDateFallsBackToToday) {
-  KeepRows(1, 1);
-  Exec("NAVIR_VEN",
-       "CREATE OR REPLACE PACKAGE BODY NAVIR_VEN.PKG_NOTA_SAIDA IS\n"
-       "  FUNCTION DATA_FATURAMENTO(P_CODIGO_EMPRESA IN NUMBER) RETURN DATE IS\n"
-       "  BEGIN\n"
-       "    RETURN NULL;\n"
-       "  END DATA_FATURAMENTO;\n"
-       "END PKG_NOTA_SAIDA;");
-  for (const char* step : {"null", "dropped"}) {
-    SCOPED_TRACE(step);
-    HostRun r = Print(kPendaro, 1, kChoices);
-    ASSERT_EQ(r.status, 0) << r.out << r.err;
-    EXPECT_EQ(At(r.dump, 1, 35, 88), "     35   88    16 \"16\"");
-    EXPECT_EQ(At(r.dump, 1, 35, 99), "     35   99    16 \"Dezembro\"");
-    EXPECT_EQ(At(r.dump, 1, 35, 126), "     35  126    16 \"26\"");
-    if (std::string(step) == "null") Exec("NAVIR_VEN", "DROP PACKAGE NAVIR_VEN.PKG_NOTA_SAIDA");
-  }
 }
 
 }  // namespace

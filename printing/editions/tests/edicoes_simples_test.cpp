@@ -1,8 +1,9 @@
-// The Belkan and Pendaro guides in-process, on the certificate form the
-// host's code builds: what a print leaves in the form's memo.
+// The editions of the certificate form that change its memo, in-process on
+// the form the host's code builds: what a print leaves in the memo and in
+// the "DIVERSOS" flags.
 #include <gtest/gtest.h>
 
-#include "ImpressaoGuiasBelkan.h"
+#include "ImpressaoEdicoesSimples.h"
 #include "dual_layout_fixture.h"
 #include "textprint/output.h"
 
@@ -11,7 +12,7 @@ namespace {
 using dual_layout_testing::DualLayoutTest;
 using Edition = void (*)(TF_CertificadoInspecao*&);
 
-class GuiasBelkanTest : public DualLayoutTest {
+class EdicoesSimplesTest : public DualLayoutTest {
  protected:
   // Prepares loading list 1, order 1, with `memo` typed, as the host does.
   // Run opens a report on RDprint2, runs `edition` and closes the report
@@ -43,11 +44,12 @@ const Guide kGuides[] = {
     {"Belkan", ImprimeGuiaTransitoBelkan, false},
     {"Belkan Para", ImprimeGuiaTransitoBelkanPara, true},
 };
+const Guide kVoltrina{"Voltrina", ImprimeGuiaTransitoVoltrina, true};
 
 // A second print gives the first one's pages, the order observation
 // appended once; the memo keeps its typed text (Belkan Para: trimmed, so
 // blank lines around it print only the first time).
-TEST_F(GuiasBelkanTest, PrintingTwiceGivesTheSamePages) {
+TEST_F(EdicoesSimplesTest, PrintingTwiceGivesTheSamePages) {
   const std::string typed = "\n  LINHA DIGITADA  \n";
   for (const Guide& g : kGuides) {
     SCOPED_TRACE(g.name);
@@ -70,8 +72,8 @@ TEST_F(GuiasBelkanTest, PrintingTwiceGivesTheSamePages) {
 // A print that a failing statement ends (here a column the report query
 // lacks) gives the memo its text back, so the next print does not append
 // the order observation a second time.
-TEST_F(GuiasBelkanTest, FailingPrintGivesTheMemoItsTextBack) {
-  for (const Guide& g : kGuides) {
+TEST_F(EdicoesSimplesTest, FailingPrintGivesTheMemoItsTextBack) {
+  for (const Guide& g : {kGuides[0], kGuides[1], kGuides[2], kVoltrina}) {
     SCOPED_TRACE(g.name);
     Prepare(" TEXTO ");
     db::TQuery& q = *form->Q_Relatorio;
@@ -87,6 +89,32 @@ TEST_F(GuiasBelkanTest, FailingPrintGivesTheMemoItsTextBack) {
     form->Free();
     form = host::CriaCertificadoInspecao(vcl::Application());
   }
+}
+
+// The Voltrina guide clears both "DIVERSOS" flags when it ends; a failing
+// print keeps them and still gives the memo its text back, trimmed.
+TEST_F(EdicoesSimplesTest, VoltrinaClearsTheDiversosFlags) {
+  Prepare(" MEMO ");
+  form->Diversos = true;
+  form->DiversosVerificado = true;
+  Run(ImprimeGuiaTransitoVoltrina);
+  EXPECT_FALSE(form->Diversos);
+  EXPECT_FALSE(form->DiversosVerificado);
+  EXPECT_EQ(form->Memo1->Text(), "MEMO");
+
+  Prepare(" MEMO ");
+  form->Q_Relatorio->Close();
+  form->Q_Relatorio->SQL().Clear();
+  form->Q_Relatorio->SQL().Add(
+      "SELECT 'X' DESCRICAO, 'OBS' OBSERVACAO_CERTIFICADO, 'C' CONSIGNATARIO, 'R' REMETENTE,"
+      " 'E' EMBARCADOR, 1 CODIGO_EMPRESA FROM DUAL");
+  form->Q_Relatorio->Open();
+  form->Diversos = true;
+  form->DiversosVerificado = true;
+  EXPECT_THROW(Run(ImprimeGuiaTransitoVoltrina), rtl::Exception);
+  EXPECT_TRUE(form->Diversos);
+  EXPECT_TRUE(form->DiversosVerificado);
+  EXPECT_EQ(form->Memo1->Text(), "MEMO");
 }
 
 }  // namespace
