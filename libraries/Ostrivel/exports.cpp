@@ -4,6 +4,7 @@
 // the shared main unit's: a library whose load failed stays inert, and an
 // unload without LibExit stops the process.
 #include "ImpressaoAvulsa.h"
+#include "ImpressaoCompacta.h"
 #include "ImpressaoDualLayout.h"
 #include "ImpressaoEdicoesSimples.h"
 #include "Ostrivel.h"
@@ -32,6 +33,11 @@ OST_EXPORT void LibExit() {
 OST_EXPORT void Ex_F_ParametroExportacao(void*, bool Modal) {
   mu::VerificaCarga();
   Ostrivel::Ex_F_ParametroExportacao(Modal);
+}
+
+OST_EXPORT void Ex_F_OrdemVendaExportacao(void*, bool Modal) {
+  mu::VerificaCarga();
+  Ostrivel::Ex_F_OrdemVendaExportacao(Modal);
 }
 
 // The print exports: each forwards the address of the host's form variable

@@ -27,6 +27,7 @@ TEST_F(ModuleTest, OnlyTheSystemsExportsAreVisible) {
   EXPECT_EQ(names, (std::set<std::string>{"DBSync",
                                           "LibExit",
                                           "Ex_F_ParametroExportacao",
+                                          "Ex_F_OrdemVendaExportacao",
                                           "ex_impressao_certificado_sanitario_dunmora",
                                           "ex_impressao_guia_transito_dunmora",
                                           "ex_impressao_certificado_sanitario_dunmora_ibrumel",
@@ -45,7 +46,20 @@ TEST_F(ModuleTest, OnlyTheSystemsExportsAreVisible) {
                                           "ex_impressao_certificado_sanitario_belkan_para",
                                           "ex_impressao_guia_transito_pendaro",
                                           "ex_impressao_guia_transito_belkan",
-                                          "ex_impressao_guia_transito_belkan_para"}));
+                                          "ex_impressao_guia_transito_belkan_para",
+                                          "ex_impressao_certificado_sanitario_tessar",
+                                          "ex_impressao_certificado_sanitario_quelmar",
+                                          "ex_impressao_certificado_sanitario_orimbu",
+                                          "ex_impressao_certificado_sanitario_tqdbeef",
+                                          "ex_impressao_certificado_sanitario_kvr_alimentos",
+                                          "ex_ImpressaoGuiaTransitoTessar",
+                                          "ex_impressao_guia_transito_silvek_vessaltina",
+                                          "ex_impressao_guia_transito_quelmar",
+                                          "ex_impressao_guia_transito_tqdbeef",
+                                          "ex_impressao_guia_transito_kvr_alimentos",
+                                          "ex_ImpressaoGuiaTransitoSilvek",
+                                          "ex_impressao_guia_transito_orimbu",
+                                          "ex_impressao_guia_transito_parul"}));
 }
 
 TEST_F(ModuleTest, DBSyncInTheHostsSessionThenLibExit) {
