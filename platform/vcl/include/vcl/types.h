@@ -23,7 +23,7 @@ constexpr TColor clBlack = 0x000000, clMaroon = 0x000080, clGreen = 0x008000, cl
                  clBlue = 0xFF0000, clFuchsia = 0xFF00FF, clAqua = 0xFFFF00, clWhite = 0xFFFFFF,
                  clMoneyGreen = 0xC0DCC0, clSkyBlue = 0xF0CAA6, clCream = 0xF0FBFF,
                  clMedGray = 0xA4A0A0, clNone = 0x1FFFFFFF, clDefault = 0x20000000;
-constexpr TColor clScrollBar = SystemColor(0), clWindow = SystemColor(5),
+constexpr TColor clScrollBar = SystemColor(0), clMenu = SystemColor(4), clWindow = SystemColor(5),
                  clWindowText = SystemColor(8), clHighlight = SystemColor(13),
                  clBtnFace = SystemColor(15), clGrayText = SystemColor(17),
                  clBtnText = SystemColor(18), clInfoBk = SystemColor(24);
