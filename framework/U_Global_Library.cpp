@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "C_PesquisaGlobalXE.h"
 #include "U_DataModule_Library.h"
 #include "detail/sessao.h"
 #include "os/system.h"
@@ -172,6 +173,10 @@ TGlobal_Library& ConectaGlobal_Library(vcl::TComponent& Dono) {
     conexao.Params().SetValues("Password", origem.Values("PASSWORD"));
     conexao.Params().SetValues("DEFAULT COMPANY", origem.Values("DEFAULT COMPANY"));
     conexao.Open();
+  }
+  // The search dialog, made at load before any holder, runs on this one.
+  if (F_PesquisaGlobalXE != nullptr && F_PesquisaGlobalXE->query->GetConnection() == nullptr) {
+    F_PesquisaGlobalXE->query->SetConnection(&conexao);
   }
   return *Global_Library;
 }

@@ -71,7 +71,8 @@ TGlobal_Library& GlobalLibrary();
 // owned by `Dono`, when none exists; unless DBXConnection is already open
 // on the same database and user, closes it, sets its database, user name,
 // password and "DEFAULT COMPANY" from Database1's "SERVER NAME", "USER
-// NAME", "PASSWORD" and "DEFAULT COMPANY" and opens it.
+// NAME", "PASSWORD" and "DEFAULT COMPANY" and opens it. Then binds
+// F_PesquisaGlobalXE's query to DBXConnection when it has no connection.
 TGlobal_Library& ConectaGlobal_Library(vcl::TComponent& Dono);
 
 // The configuration keys the holder reads in the library's section.
