@@ -112,18 +112,9 @@ int TF_DetailGrid5::MessageDlg(const std::string& msg, vcl::TMsgDlgType type,
   return framework::detail::MessageDlgTraduzido(*siLang_F_DetailGrid5, msg, type, buttons);
 }
 
-void TF_DetailGrid5::B_NovoClick(vcl::TObject*) {
-  ExecutaOnExit();
-  Grava();
-  Novo();
-  if (OnShow) OnShow(this);
-}
+void TF_DetailGrid5::B_NovoClick(vcl::TObject*) { GravaENovo(); }
 
-void TF_DetailGrid5::B_GravaClick(vcl::TObject*) {
-  ExecutaOnExit();
-  Grava();
-  Close();
-}
+void TF_DetailGrid5::B_GravaClick(vcl::TObject*) { GravaEFecha(); }
 
 void TF_DetailGrid5::B_SairClick(vcl::TObject*) { Close(); }
 

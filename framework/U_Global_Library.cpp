@@ -146,6 +146,14 @@ void TGlobal_Library::SaveLog(const std::string& msg, const std::string& Nome) {
   if (!saida) throw rtl::EInOutError("I/O error writing " + caminho.string(), 101);
 }
 
+std::unique_ptr<db::TCustomSQLDataSet> framework::detail::NovaConsultaXE(
+    std::initializer_list<std::string> lines) {
+  auto query = std::make_unique<db::TFDQuery>();
+  query->SetConnection(GlobalLibrary().DBXConnection.get());
+  for (const std::string& line : lines) query->SQL().Add(line);
+  return query;
+}
+
 TGlobal_Library& GlobalLibrary() {
   if (Global_Library == nullptr) {
     throw rtl::Exception(

@@ -16,6 +16,7 @@
 // (docs/decisions.md), never from the source.
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -74,6 +75,12 @@ TGlobal_Library& GlobalLibrary();
 // NAME", "PASSWORD" and "DEFAULT COMPANY" and opens it. Then binds
 // F_PesquisaGlobalXE's query to DBXConnection when it has no connection.
 TGlobal_Library& ConectaGlobal_Library(vcl::TComponent& Dono);
+
+namespace framework::detail {
+// A second-generation query on DBXConnection with `lines` as its statement
+// (a FabricaConsulta); the holder's error while none exists.
+std::unique_ptr<db::TCustomSQLDataSet> NovaConsultaXE(std::initializer_list<std::string> lines);
+}  // namespace framework::detail
 
 // The configuration keys the holder reads in the library's section.
 inline constexpr const char* kPdvPasswordKey = "pdv_password";

@@ -21,10 +21,7 @@ using framework::detail::NovaConsulta;
 namespace {
 
 namespace rotinas = framework::detail;
-
-std::unique_ptr<db::TCustomSQLDataSet> NovaConsultaBDE(std::initializer_list<std::string> lines) {
-  return NovaConsulta(lines);
-}
+using rotinas::NovaConsultaBDE;
 
 }  // namespace
 

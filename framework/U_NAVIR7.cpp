@@ -7,14 +7,7 @@
 namespace {
 
 namespace rotinas = framework::detail;
-
-// A query on DBXConnection with `lines` as its statement.
-std::unique_ptr<db::TCustomSQLDataSet> NovaConsultaXE(std::initializer_list<std::string> lines) {
-  auto query = std::make_unique<db::TFDQuery>();
-  query->SetConnection(GlobalLibrary().DBXConnection.get());
-  for (const std::string& line : lines) query->SQL().Add(line);
-  return query;
-}
+using rotinas::NovaConsultaXE;
 
 }  // namespace
 

@@ -163,6 +163,20 @@ void TNucleoRegistro::ExecutaOnExitNucleo() {
   reativa();
 }
 
+void TNucleoRegistro::GravaENovo() {
+  ExecutaOnExitNucleo();
+  Grava();
+  Novo();
+  vcl::TForm& form = Formulario();
+  if (form.OnShow) form.OnShow(&form);
+}
+
+void TNucleoRegistro::GravaEFecha() {
+  ExecutaOnExitNucleo();
+  Grava();
+  Formulario().Close();
+}
+
 void TNucleoRegistro::PerguntaAoFechar(vcl::TCloseAction& Action,
                                        const std::function<bool()>& alterado,
                                        const std::function<int()>& pergunta) {

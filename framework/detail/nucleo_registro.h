@@ -87,6 +87,10 @@ class TNucleoRegistro {
   void ExcluiEmTransacao(bool com_commit);
   // Runs the exit handler of the focused data-aware edit box once.
   void ExecutaOnExitNucleo();
+  // B_NovoClick: the exit handler, Grava, Novo, then the form's show step.
+  void GravaENovo();
+  // B_GravaClick: the exit handler, Grava, then the form closes.
+  void GravaEFecha();
   // FormClose: unless read-only or without cached updates, a pending or
   // visible change (`alterado`) asks `pergunta` (Yes, No, Cancel): Yes
   // saves, No discards, Cancel keeps the form open.

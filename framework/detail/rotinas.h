@@ -12,15 +12,12 @@
 
 #include "db/params.h"
 #include "db/sql_dataset.h"
+#include "detail/consulta.h"
 #include "rtl/datetime.h"
 #include "rtl/variant.h"
 #include "vcl/graphics.h"
 
 namespace framework::detail {
-
-// Makes a query on the generation's connection with `lines` as statement.
-using FabricaConsulta =
-    std::unique_ptr<db::TCustomSQLDataSet> (*)(std::initializer_list<std::string> lines);
 
 // How a key or a value is bound: as its text, or with its own type.
 enum class TVinculo { Texto, Tipado };
