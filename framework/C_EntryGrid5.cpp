@@ -263,17 +263,5 @@ std::unique_ptr<TF_EntryGrid5::TFiltroLista> TF_EntryGrid5::CriaFiltro() {
 void TF_EntryGrid5::ImprimeListagem(vcl::TDBGrid* grid, vcl::TcxGridDBTableView* table_view,
                                     vcl::TcxGridDBBandedTableView* banded_view,
                                     const std::string& titulo) {
-  TF_Listagem5* listagem = vcl::Create<TF_Listagem5>(vcl::Application(), "");
-  struct Libera {
-    TF_Listagem5* form;
-    ~Libera() { form->Free(); }
-  } libera{listagem};
-  if (grid != nullptr)
-    listagem->CriaRelatorio(*grid);
-  else if (table_view != nullptr)
-    listagem->CriaRelatorio(*table_view);
-  else
-    listagem->CriaRelatorio(*banded_view);
-  listagem->QRLabel1->SetCaption(titulo);
-  listagem->Preview();
+  ::ImprimeListagem(grid, table_view, banded_view, titulo);
 }

@@ -2,7 +2,20 @@
 
 #include "C_Single_FormXE.h"
 #include "U_Global_Library.h"
+#include "U_Listagem5.h"
 #include "detail/registro.h"
+
+void TdxComponentPrinter::Preview(vcl::TDBGrid& Grid, const std::string& Titulo) {
+  ImprimeListagem(&Grid, nullptr, nullptr, Titulo);
+}
+
+void TdxComponentPrinter::Preview(vcl::TcxGridDBTableView& View, const std::string& Titulo) {
+  if (auto* banded = dynamic_cast<vcl::TcxGridDBBandedTableView*>(&View)) {
+    ImprimeListagem(nullptr, nullptr, banded, Titulo);
+  } else {
+    ImprimeListagem(nullptr, &View, nullptr, Titulo);
+  }
+}
 
 TCF_EntryGridXE::TCF_EntryGridXE() {
   auto botao = [this](std::string_view name, std::string caption, std::string hint) {
@@ -45,6 +58,7 @@ TCF_EntryGridXE::TCF_EntryGridXE() {
   Imprime1 = item("Imprime1", "&Imprime", "Ctrl+P");
   N2 = item("N2", "-");
   Sair1 = item("Sair1", "&Sair", "Ctrl+F4");
+  PrintGrid = vcl::Create<TdxComponentPrinter>(*this, "PrintGrid");
   ImageList = vcl::Create<vcl::TComponent>(*this, "ImageList");
 
   MainTable = std::make_unique<db::TFDQuery>();

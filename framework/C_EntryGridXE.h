@@ -14,8 +14,20 @@
 #include "db/data_source.h"
 #include "db/firedac.h"
 #include "vcl/cxeditors.h"
+#include "vcl/cxgrid.h"
+#include "vcl/dbgrids.h"
 #include "vcl/menus.h"
 #include "vcl/stdctrls.h"
+
+// The grid pack's component printer of the list: previews one grid of the
+// form (a data grid or a grid-pack view), its preview window maximized,
+// laid out as the first generation's run-time listing (U_Listagem5).
+class TdxComponentPrinter : public vcl::TComponent {
+ public:
+  const char* ClassName() const override { return "TdxComponentPrinter"; }
+  void Preview(vcl::TDBGrid& Grid, const std::string& Titulo);
+  void Preview(vcl::TcxGridDBTableView& View, const std::string& Titulo);
+};
 
 class TCF_EntryGridXE : public TCF_Global_FormXE {
  public:
@@ -54,6 +66,7 @@ class TCF_EntryGridXE : public TCF_Global_FormXE {
   vcl::TMenuItem* Imprime1;
   vcl::TMenuItem* N2;
   vcl::TMenuItem* Sair1;
+  TdxComponentPrinter* PrintGrid;
   // The images of the menus and of descendants.
   vcl::TComponent* ImageList;
 

@@ -8,6 +8,7 @@
 #include "C_EntryGridXE.h"
 #include "C_Single_FormXE.h"
 #include "U_Global_Library.h"
+#include "U_Preview.h"
 #include "records_fixture.h"
 #include "vcl/dbctrls.h"
 #include "vcl/dbgrids.h"
@@ -195,6 +196,8 @@ TEST_F(FormsXETest, ASaveFindsTheRowByItsKeyAloneAndSkipsTheJoinedColumn) {
       .Run([&](vcl::TCustomForm&) { T().FieldByName("RAZAO_SOCIAL").SetAsString("não é gravada"); })
       .Type("E_NOME", "Dez")
       .Click("B_Grava");
+  // The commit hook is never called.
+  Registro().OnCommit = [](int) { ADD_FAILURE() << "OnCommit called"; };
   Registro().AlteraRegistro(T());
   EXPECT_EQ(Itens(), "2025/1/Um;2025/2/Dez;2026/1/Tres;");
   EXPECT_EQ(HostValue("SELECT OBS FROM NAVIR.ITEM_XE WHERE ANO = 2025 AND NUMERO = 2"), "de fora");
@@ -330,6 +333,27 @@ TEST_F(FormsXETest, EnterBreaksTheLineInARecordFormsMemoAndMovesOnElsewhere) {
       .Run([&](vcl::TCustomForm& f) { EXPECT_EQ(f.ActiveControl(), edit); })
       .Key("Ctrl+F4");
   single->ShowModal();
+}
+
+TEST_F(FormsXETest, PrintGridPreviewsTheGridsRowsMaximized) {
+  TF_ListaXE& l = Lista();
+  auto* grade = vcl::Create<vcl::TDBGrid>(l, "cxGrid1");
+  grade->SetParent(&l);
+  grade->SetDataSource(l.dsMainTable.get());
+  T();
+  driver_.ExpectForm("TF_Preview")
+      .Run([&](vcl::TCustomForm& f) {
+        EXPECT_EQ(f.WindowState(), vcl::TWindowState::wsMaximized);
+        const report::TPage& pagina = static_cast<TF_Preview&>(f).ppViewer1->CurrentPage();
+        EXPECT_EQ(pagina.FindText("QRLabel1")->text, "Itens");
+        std::vector<std::string> nomes;
+        for (const report::TPageText* t : pagina.TextsOf("QRDBTextColuna3")) {
+          nomes.push_back(t->text);
+        }
+        EXPECT_EQ(nomes, (std::vector<std::string>{"Um", "Dois", "Tres"}));
+      })
+      .Key("Esc");
+  l.PrintGrid->Preview(*grade, "Itens");
 }
 
 }  // namespace
