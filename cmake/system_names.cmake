@@ -9,3 +9,7 @@ set(OST_CONFIG_VARIABLE "OSTRIVEL_CONFIG" CACHE STRING
 set(OST_CONFIG_FOLDER "ostrivel" CACHE STRING
   "Folder of the shared configuration file under $XDG_CONFIG_HOME or ~/.config")
 set(OST_CONFIG_FILE "ostrivel.conf" CACHE STRING "Name of the shared configuration file")
+# The environment variable that stands every copy of the runtime's clock at
+# one moment (a host's runs whose dates must not move).
+set(OST_CLOCK_VARIABLE "OSTRIVEL_CLOCK" CACHE STRING
+  "Environment variable that fixes the clock of the host and its libraries")

@@ -20,7 +20,9 @@ CREATE TABLE NAVIR_PCP.LINHA_PRODUCAO (
 -- is the inspection number of the plant that made the lot; the certificate
 -- and guide prints stamp TIPO_DOCUMENTO ("C" certificate, "G" guide) and
 -- NUMERO_DOCUMENTO on the lots they cover. ID_LINHA_PRODUCAO is the line
--- that made the lot.
+-- that made the lot; DATA_PRODUCAO and DATA_VALIDADE its production and
+-- validity dates (the host's report query shows them per product row as
+-- producao_validade_produto).
 CREATE TABLE NAVIR_PCP.LOTE_ENTRADA (
   ID_LOTE_ENTRADA     NUMBER(10) NOT NULL,
   ID_ITEM_PEDIDO_LOTE NUMBER(10),
@@ -29,6 +31,8 @@ CREATE TABLE NAVIR_PCP.LOTE_ENTRADA (
   TIPO_DOCUMENTO      VARCHAR2(1),
   NUMERO_DOCUMENTO    NUMBER(10),
   ID_LINHA_PRODUCAO   NUMBER(6),
+  DATA_PRODUCAO       DATE,
+  DATA_VALIDADE       DATE,
   CONSTRAINT PK_LOTE_ENTRADA PRIMARY KEY (ID_LOTE_ENTRADA),
   CONSTRAINT CK_LOTE_ENTRADA_TIPO CHECK (TIPO_DOCUMENTO IN ('C', 'G'))
 );

@@ -650,3 +650,13 @@ INSERT INTO NAVIR_VEN.PARAMETRO_EXPORTACAO_PROFORMA (ID_PARAMETRO_EXP_PROFORMA, 
 VALUES (1, 1, 'DEMO_ANA', 1, 0, 0);
 
 COMMIT;
+
+-- Production and validity dates of the lots of order 1's products 1 to 3
+-- (the validity lines of the compact certificates and guides); the other
+-- lots carry none.
+UPDATE NAVIR_PCP.LOTE_ENTRADA
+   SET DATA_PRODUCAO = TO_DATE('01/03/2026', 'DD/MM/YYYY') + MOD(ID_LOTE_ENTRADA, 10),
+       DATA_VALIDADE = TO_DATE('01/03/2027', 'DD/MM/YYYY') + MOD(ID_LOTE_ENTRADA, 10)
+ WHERE ID_ITEM_PEDIDO_LOTE IN (101, 102, 103);
+
+COMMIT;

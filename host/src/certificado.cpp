@@ -105,7 +105,17 @@ TF_CertificadoInspecao* CriaCertificadoInspecao(vcl::TComponent& owner) {
           "       'Rodoviario - ' || ' PLACA: ' || V.PLACA MEIO_TRANSPORTE, V.PLACA PLACA_VEICULO,",
           "       V.PLACA || DECODE(R.PLACA_CARRETA, NULL, NULL, '/' || R.PLACA_CARRETA) PLACAS,",
           "       TO_CHAR(R.DATA_SAIDA, 'HH24:MI') HORA_LACRE, :P_NUMERO_LACRE NUMERO_LACRE,",
-          "       G.DATA_EMISSAO, PR.SIF, P.OBSERVACAO_CERTIFICADO",
+          "       G.DATA_EMISSAO, PR.SIF, P.OBSERVACAO_CERTIFICADO,",
+          "       (SELECT DECODE(MIN(LE.DATA_PRODUCAO), NULL, NULL,",
+          "                      'PRODUCAO: ' || TO_CHAR(MIN(LE.DATA_PRODUCAO), 'DD/MM/YYYY') ||",
+          "                      ' VALIDADE: ' || TO_CHAR(MAX(LE.DATA_VALIDADE), 'DD/MM/YYYY'))",
+          "          FROM NAVIR_VEN.ITEM_PEDIDO IP, NAVIR_VEN.ITEM_PEDIDO_LOTE IPL,",
+          "               NAVIR_PCP.LOTE_ENTRADA LE",
+          "         WHERE IP.SEQUENCIAL_PEDIDO = G.SEQUENCIAL_PEDIDO",
+          "           AND IP.SEQUENCIAL_PRODUTO = G.SEQUENCIAL_PRODUTO",
+          "           AND IPL.SEQUENCIAL_ITEM_PEDIDO = IP.SEQUENCIAL_ITEM_PEDIDO",
+          "           AND LE.ID_ITEM_PEDIDO_LOTE = IPL.ID_ITEM_PEDIDO_LOTE) "
+          "producao_validade_produto",
           "  FROM (SELECT N.SEQUENCIAL_PEDIDO, I.SEQUENCIAL_PRODUTO,",
           "               COUNT(DISTINCT N.CODIGO_CLIENTE) CLIENTES,",
           "               MIN(N.DATA_EMISSAO) DATA_EMISSAO",
@@ -255,6 +265,9 @@ TF_CertificadoInspecao* CriaCertificadoInspecao(vcl::TComponent& owner) {
   vcl::TTabSheet* observacoes = Pagina(*f, *paginas, "TabSheet1", "Obserações");
   f->Memo1 = Controle<vcl::TMemo>(*f, *observacoes, "Memo1", "Observações Corpo");
   f->Memo1->SetText("");
+  // Lines() breaks the observation at the width the guides print it in
+  // (see docs/decisions.md).
+  f->Memo1->SetCharsPerLine(67);
   vcl::TTabSheet* desdobramento =
       Pagina(*f, *paginas, "TabSheet2", "Desdobramento de Transferência");
   f->edtPontoEmbarque = Edit(*f, *desdobramento, "edtPontoEmbarque", "Ponto Embarque");

@@ -1,7 +1,10 @@
 // ostrivel-host: the stand-in for the ERP host application.
 //
-//   ostrivel-host [--config FILE] [--library FILE] [--view] [COMMAND [STEP...]]
+//   ostrivel-host [--config FILE] [--library FILE] [--clock MOMENT] [--view]
+//                 [COMMAND [STEP...]]
 //
+// --clock "DD/MM/YYYY [HH:MM:SS]" stops the clock of the host and of the
+// libraries it loads at that moment (runs whose dates must not move).
 // --view shows the forms on the desktop for a person to work in (one Qt
 // application for the process; each library's copy of the form layer
 // attaches its view when it is loaded, told by OSTRIVEL_VIEW). It needs a
@@ -45,6 +48,7 @@
 #include "host/library.h"
 #include "host/session.h"
 #include "host/ui_script.h"
+#include "rtl/datetime.h"
 #include "rtl/exceptions.h"
 #include "rtl/numbers.h"
 #include "rtl/text.h"
@@ -63,7 +67,7 @@ namespace {
 namespace fs = std::filesystem;
 
 int Usage() {
-  std::cerr << "usage: ostrivel-host [--config FILE] [--library FILE] [--view] "
+  std::cerr << "usage: ostrivel-host [--config FILE] [--library FILE] [--clock MOMENT] [--view] "
                "[demo | build-db | session | run STEP...]\n"
                "steps: dbsync, dbsync-stale, dbsync-foreign, open FORM, open-modal FORM, "
                "no-libexit, print EXPORT LIST [NAME=VALUE...] DIR\n";
@@ -278,6 +282,7 @@ int main(int argc, char** argv) {
   std::string library_path;
   std::vector<std::string> args;
   bool view = false;
+  std::optional<std::string> clock;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--view") {
@@ -286,6 +291,8 @@ int main(int argc, char** argv) {
       config_path = fs::absolute(argv[++i]).string();
     } else if (a == "--library" && i + 1 < argc) {
       library_path = fs::absolute(argv[++i]).string();
+    } else if (a == "--clock" && i + 1 < argc) {
+      clock = argv[++i];
     } else if (a.rfind("--", 0) == 0) {
       return Usage();
     } else {
@@ -312,6 +319,12 @@ int main(int argc, char** argv) {
     // The engine reads the same file for the server aliases.
     if (!config_path.empty()) {
       ::setenv(rtl::Configuration::Names().variable.c_str(), config_path.c_str(), 1);
+    }
+    // Every module's clock stands at this moment (checked here, before
+    // any library is loaded).
+    if (clock) {
+      ::setenv(rtl::kClockVariable, clock->c_str(), 1);
+      rtl::Now();
     }
     if (config_path.empty()) config_path = rtl::Configuration::DefaultPath();
     rtl::Configuration config = LoadConfiguration(config_path);

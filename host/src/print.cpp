@@ -160,6 +160,10 @@ void AplicaEscolhas(TF_CertificadoInspecao& form,
       SelecionaPedidos(form, value);
       continue;
     }
+    if (name == "LayoutAlternativo") {
+      form.LayoutAlternativo = rtl::StrToInt(value);
+      continue;
+    }
     if (name == "RDprint1.TamanhoQteColunas" || name == "RDprint2.TamanhoQteColunas") {
       Componente(form, name.substr(0, 8)).SetTamanhoQteColunas(rtl::StrToInt(value));
       continue;
@@ -194,6 +198,15 @@ void PreparaImpressao(TF_CertificadoInspecao& form, textprint::TRDprint& compone
   relatorio.Close();
   relatorio.ParamByName("P_NUMERO_LACRE").SetAsString(form.edtNLacre->Text());
   relatorio.Open();
+  // The document's totals, which the form's footer methods print.
+  double quantidade = 0, peso = 0;
+  for (relatorio.First(); !relatorio.Eof(); relatorio.Next()) {
+    quantidade += relatorio.FieldByName("QUANTIDADE").AsFloat();
+    peso += relatorio.FieldByName("PESO").AsFloat();
+  }
+  relatorio.First();
+  form.QuantidadeRodape = quantidade;
+  form.PesoRodape = peso;
   Reabre(*form.Q_SIF);
   form.NumeroDocumento = static_cast<int>(form.edCertificado->Value());
   form.QuantidadePedidos = static_cast<int>(pedidos.size());

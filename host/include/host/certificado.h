@@ -39,7 +39,8 @@ const std::vector<PrintExport>& PrintExports();
 
 // A print: the export, the loading list, the user's choices on the form
 // (component name = value; DBGrid2 = the orders to select, by number, comma
-// separated; RDprint1.TamanhoQteColunas = a column count) and the folder the
+// separated; RDprint1.TamanhoQteColunas = a column count; LayoutAlternativo =
+// the form's layout choice) and the folder the
 // outputs go to (<export>.dump, <export>.preview and the printer output
 // <export>.prn, or .pdf for the HP model).
 struct PrintRequest {
@@ -59,7 +60,8 @@ void Print(Library& library, engine::Connection& handle, const PrintRequest& req
 
 // Prepares `form` for a print of the selected orders as the host does
 // before calling an export: opens the report on `component`, fills
-// NAVIR.CLAUSULA_IN key 0, opens the queries, sets the private fields.
+// NAVIR.CLAUSULA_IN key 0, opens the queries, sets the private fields
+// (QuantidadeRodape and PesoRodape: the totals of Q_Relatorio's rows).
 void PreparaImpressao(TF_CertificadoInspecao& form, textprint::TRDprint& component);
 
 // Opens the form's loading-list queries on `romaneio` and applies the

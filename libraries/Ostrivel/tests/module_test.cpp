@@ -24,17 +24,32 @@ class ModuleTest : public BridgeTest {};
 
 TEST_F(ModuleTest, OnlyTheSystemsExportsAreVisible) {
   const std::set<std::string> names = ExportedNames(OST_OSTRIVEL_MODULE);
-  EXPECT_EQ(
-      names,
-      (std::set<std::string>{
-          "DBSync", "LibExit", "Ex_F_ParametroExportacao",
-          "ex_impressao_certificado_sanitario_dunmora", "ex_impressao_guia_transito_dunmora",
-          "ex_impressao_certificado_sanitario_dunmora_ibrumel",
-          "ex_impressao_guia_transito_dunmora_ibrumel",
-          "ex_ImpressaoCertificadoSanitarioDunmoraParul", "ex_ImpressaoGuiaTransitoDunmoraParul",
-          "ex_impressao_certificado_sanitario_dunmora_tocavela",
-          "ex_impressao_certificado_sanitario_riventa",
-          "ex_impressao_certificado_sanitario_selvora", "ex_impressao_guia_transito_colvado"}));
+  EXPECT_EQ(names, (std::set<std::string>{"DBSync",
+                                          "LibExit",
+                                          "Ex_F_ParametroExportacao",
+                                          "ex_impressao_certificado_sanitario_dunmora",
+                                          "ex_impressao_guia_transito_dunmora",
+                                          "ex_impressao_certificado_sanitario_dunmora_ibrumel",
+                                          "ex_impressao_guia_transito_dunmora_ibrumel",
+                                          "ex_ImpressaoCertificadoSanitarioDunmoraParul",
+                                          "ex_ImpressaoGuiaTransitoDunmoraParul",
+                                          "ex_impressao_certificado_sanitario_dunmora_tocavela",
+                                          "ex_impressao_certificado_sanitario_riventa",
+                                          "ex_impressao_certificado_sanitario_selvora",
+                                          "ex_impressao_guia_transito_colvado",
+                                          "ex_impressao_certificado_sanitario_tessar",
+                                          "ex_impressao_certificado_sanitario_quelmar",
+                                          "ex_impressao_certificado_sanitario_orimbu",
+                                          "ex_impressao_certificado_sanitario_tqdbeef",
+                                          "ex_impressao_certificado_sanitario_kvr_alimentos",
+                                          "ex_ImpressaoGuiaTransitoTessar",
+                                          "ex_impressao_guia_transito_silvek_vessaltina",
+                                          "ex_impressao_guia_transito_quelmar",
+                                          "ex_impressao_guia_transito_tqdbeef",
+                                          "ex_impressao_guia_transito_kvr_alimentos",
+                                          "ex_ImpressaoGuiaTransitoSilvek",
+                                          "ex_impressao_guia_transito_orimbu",
+                                          "ex_impressao_guia_transito_parul"}));
 }
 
 TEST_F(ModuleTest, DBSyncInTheHostsSessionThenLibExit) {

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 
 #include "conversion_error.h"
 #include "rtl/exceptions.h"
@@ -457,9 +458,33 @@ int DaysBetween(TDateTime a, TDateTime b) {
   return static_cast<int>(std::llabs(ToMilliseconds(a) - ToMilliseconds(b)) / kMSecsPerDay);
 }
 
+const char* const kClockVariable = OST_CLOCK_VARIABLE;
+
+namespace {
+
+// The moment kClockVariable names, when it is set and not empty.
+std::optional<TDateTime> FixedNow() {
+  const char* fixed = std::getenv(kClockVariable);
+  if (fixed == nullptr || *fixed == 0) return std::nullopt;
+  int d = 0, m = 0, y = 0, h = 0, mi = 0, s = 0, used = 0;
+  const int fields =
+      std::sscanf(fixed, "%d/%d/%d %n%d:%d:%d%n", &d, &m, &y, &used, &h, &mi, &s, &used);
+  const std::optional<TDateTime> date = fields >= 3 ? TryEncodeDate(y, m, d) : std::nullopt;
+  const std::optional<TDateTime> time = TryEncodeTime(h, mi, s, 0);
+  if (!date || !time || (fields != 3 && fields != 6) || fixed[used] != 0) {
+    throw EConvertError(std::string(kClockVariable) + " '" + fixed +
+                        "' is not a moment DD/MM/YYYY [HH:MM:SS]");
+  }
+  return TDateTime(date->Value() + time->Value());
+}
+
+}  // namespace
+
 TDateTime Now() {
   const auto& clock = ClockSlot();
-  return clock ? clock() : SystemNow();
+  if (clock) return clock();
+  if (std::optional<TDateTime> fixed = FixedNow()) return *fixed;
+  return SystemNow();
 }
 
 TDateTime Date() { return TDateTime(std::trunc(Now().Value())); }

@@ -90,6 +90,31 @@ TEST_F(DateTimeTest, ClockCanBeSet) {
   EXPECT_GT(Now(), EncodeDate(2024, 1, 1));
 }
 
+// A clock that stands still, named by the environment (each module reads
+// it); a function given to SetClock comes first.
+TEST_F(DateTimeTest, ClockFixedByTheEnvironment) {
+  SetClock(nullptr);
+  struct Restore {
+    ~Restore() { unsetenv(kClockVariable); }
+  } restore;
+  setenv(kClockVariable, "20/03/2026 06:15:00", 1);
+  EXPECT_EQ(Now(), At(2026, 3, 20, 6, 15));
+  setenv(kClockVariable, "20/03/2026", 1);
+  EXPECT_EQ(Now(), At(2026, 3, 20));
+  for (const char* bad : {"2026-03-20", "31/02/2026", "20/03/2026 25:00:00", "20/03/2026 x"}) {
+    setenv(kClockVariable, bad, 1);
+    try {
+      Now();
+      ADD_FAILURE() << bad;
+    } catch (const EConvertError& e) {
+      EXPECT_EQ(e.Message(),
+                std::string("OSTRIVEL_CLOCK '") + bad + "' is not a moment DD/MM/YYYY [HH:MM:SS]");
+    }
+  }
+  SetClock([] { return EncodeDate(2024, 3, 15); });
+  EXPECT_EQ(Now(), At(2024, 3, 15));
+}
+
 TEST_F(DateTimeTest, FormatDateTimeLetters) {
   const TDateTime t = At(2024, 2, 9, 14, 5, 7, 45);
   struct Case {

@@ -222,9 +222,81 @@ void TCustomEdit::DumpProperties(DumpWriter& out) const {
 
 TMemo::TMemo() { SetAutoSelect(false); }
 
+namespace {
+
+bool IsBreak(char32_t c) { return c == U'\r' || c == U'\n'; }
+
+// One line of a split text and the characters that follow it.
+struct SplitLine {
+  std::u32string line;
+  std::u32string after;
+};
+
+// `text` split at its line breaks ("\r\n", "\r", "\n"; a break at the end
+// starts no line) and, when `width` > 0, each line wrapped at `width`
+// characters (see TMemo::SetCharsPerLine).
+std::vector<SplitLine> Split(const std::u32string& text, int width) {
+  std::vector<SplitLine> out;
+  const std::size_t w = width > 0 ? static_cast<std::size_t>(width) : 0;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t end = i;
+    while (end < text.size() && !IsBreak(text[end])) ++end;
+    bool line_open = true;  // text[i, end) still owes a line
+    while (w > 0 && end - i > w) {
+      std::size_t blank = i + w;  // a blank right after a full line also breaks it
+      while (blank > i && text[blank] != U' ') --blank;
+      std::size_t first = blank;
+      while (first > i && text[first - 1] == U' ') --first;
+      if (text[blank] != U' ' || first == i) {
+        // One word wider than the line, or only blanks before the break.
+        out.push_back({text.substr(i, w), U""});
+        i += w;
+        continue;
+      }
+      std::size_t next = blank;
+      while (next < end && text[next] == U' ') ++next;
+      out.push_back({text.substr(i, first - i), text.substr(first, next - first)});
+      i = next;
+      line_open = i < end;  // blanks up to the line break end the last line
+    }
+    if (line_open) out.push_back({text.substr(i, end - i), U""});
+    std::size_t after = end;
+    if (after < text.size()) {
+      after +=
+          (text[after] == U'\r' && after + 1 < text.size() && text[after + 1] == U'\n') ? 2 : 1;
+      out.back().after += text.substr(end, after - end);
+    }
+    i = after;
+  }
+  return out;
+}
+
+}  // namespace
+
+void TMemo::SplitText() const {
+  lines_.Clear();
+  wrapped_.clear();
+  breaks_.clear();
+  if (!Wraps()) {
+    lines_.SetText(FromChars(text_));
+  } else {
+    for (SplitLine& l : Split(text_, chars_per_line_)) {
+      wrapped_.push_back(FromChars(l.line));
+      breaks_.push_back(std::move(l.after));
+      lines_.Add(wrapped_.back());
+    }
+  }
+  lines_snapshot_ = lines_.Text();
+}
+
 void TMemo::SyncFromLines() const {
   std::string now = lines_.Text();
   if (now == lines_snapshot_) return;
+  if (Wraps()) {
+    SyncFromWrappedLines();
+    return;
+  }
   std::string joined;
   for (int i = 0; i < lines_.Count(); ++i) {
     if (i > 0) joined += '\n';
@@ -234,6 +306,43 @@ void TMemo::SyncFromLines() const {
   lines_snapshot_ = now;
 }
 
+// The text after an edit of the wrapped lines. A line kept from the split
+// keeps the characters that followed it (those of a deleted line go with
+// it); a line that was not there follows a line break.
+void TMemo::SyncFromWrappedLines() const {
+  static const std::u32string kBreak = U"\n";
+  std::u32string text;
+  std::size_t old = 0;
+  const std::u32string* after = nullptr;  // what follows the line emitted last
+  for (int j = 0; j < lines_.Count(); ++j) {
+    std::size_t k = old;
+    while (k < wrapped_.size() && wrapped_[k] != lines_[j]) ++k;
+    const bool kept = k < wrapped_.size();
+    if (j > 0) text += kept && after ? *after : kBreak;
+    text += ToChars(lines_[j]);
+    if (kept) {
+      after = &breaks_[k];
+      old = k + 1;
+    } else {
+      after = nullptr;
+    }
+  }
+  text_ = std::move(text);
+  SplitText();
+}
+
+void TMemo::SetWordWrap(bool value) {
+  SyncFromLines();
+  word_wrap_ = value;
+  SplitText();
+}
+
+void TMemo::SetCharsPerLine(int value) {
+  SyncFromLines();
+  chars_per_line_ = std::max(0, value);
+  SplitText();
+}
+
 std::u32string TMemo::Chars() const {
   SyncFromLines();
   return text_;
@@ -241,8 +350,7 @@ std::u32string TMemo::Chars() const {
 
 void TMemo::StoreChars(std::u32string chars) {
   text_ = std::move(chars);
-  lines_.SetText(FromChars(text_));
-  lines_snapshot_ = lines_.Text();
+  SplitText();
 }
 
 rtl::TStringList& TMemo::Lines() {

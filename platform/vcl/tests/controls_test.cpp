@@ -79,6 +79,55 @@ TEST_F(Controls, MemoLinesAndTextAreOneContent) {
   EXPECT_EQ(memo->Lines().Count(), 3);
 }
 
+// Wrapping at a width in characters: where lines break, and what deleting
+// a wrapped line does to the text.
+TEST_F(Controls, MemoWrapsAtItsWidthInCharacters) {
+  auto* memo = Add<TMemo>("Memo1");
+  memo->SetCharsPerLine(10);
+  struct Case {
+    const char* text;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"exatamente", {"exatamente"}},                          // 10: fits
+      {"uma linha longa", {"uma linha", "longa"}},             // breaks at the last blank
+      {"dez chars  seguinte", {"dez chars", "seguinte"}},      // blank right after a full line
+      {"palavralongademais x", {"palavralon", "gademais x"}},  // a word cut at the width
+      {"ação à vista já", {"ação à", "vista já"}},             // characters, not bytes
+      {"curta\n\nlinha muito longa", {"curta", "", "linha", "muito", "longa"}},
+      {"abc defghij    \nz", {"abc", "defghij", "z"}},  // blanks up to a break end the line
+      {"a\n", {"a"}},
+  };
+  for (const Case& c : cases) {
+    memo->SetText(c.text);
+    std::vector<std::string> lines;
+    for (int i = 0; i < memo->Lines().Count(); ++i) lines.push_back(memo->Lines()[i]);
+    EXPECT_EQ(lines, c.lines) << c.text;
+    EXPECT_EQ(memo->Text(), c.text);  // wrapping never changes the text
+  }
+
+  memo->SetText("primeira segunda\nterceira quarta");
+  ASSERT_EQ(memo->Lines().Count(), 4);
+  memo->Lines().Delete(1);  // "segunda" and the line break after it
+  EXPECT_EQ(memo->Text(), "primeira terceira quarta");
+  ASSERT_EQ(memo->Lines().Count(), 3);
+  EXPECT_EQ(memo->Lines()[1], "terceira");
+  memo->Lines().Delete(2);  // the last line goes with the blank before it
+  EXPECT_EQ(memo->Text(), "primeira terceira");
+  memo->Lines().Delete(0);
+  EXPECT_EQ(memo->Text(), "terceira");
+  memo->Lines().Add("nova");
+  EXPECT_EQ(memo->Text(), "terceira\nnova");
+
+  memo->SetText("uma linha longa");
+  memo->SetWordWrap(false);  // hard lines only
+  EXPECT_EQ(memo->Lines().Count(), 1);
+  memo->SetWordWrap(true);
+  memo->SetCharsPerLine(0);
+  EXPECT_EQ(memo->Lines().Count(), 1);
+}
+
 TEST_F(Controls, ChecksRadiosAndItemListsFireAsThePlatformDoes) {
   auto* check = Add<TCheckBox>("CheckBox1");
   int check_clicks = 0;

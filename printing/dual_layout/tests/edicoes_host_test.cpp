@@ -39,19 +39,6 @@ std::string Memo(const std::string& text) { return "'Memo1=" + text + "'"; }
 // The footer's grades, seal number and seal time.
 const std::string kFooter = "edGrau1=-18 edtNLacre=L-90 VexlorDateTimeEdit3=06:30:00";
 
-// The one dump line at (line, column) of `dump`, after the page header
-// `page` ("page 2:"); empty when there is none.
-std::string At(const std::string& dump, const std::string& page, int line, int column) {
-  char key[32];
-  std::snprintf(key, sizeof key, "%7d %4d ", line, column);
-  const std::size_t from = dump.find(page);
-  if (from == std::string::npos) return "";
-  const std::size_t end = dump.find("\npage ", from + 1);
-  const std::size_t at = dump.find(key, from);
-  if (at == std::string::npos || at > end) return "";
-  return dump.substr(at, dump.find('\n', at) - at);
-}
-
 // Ibrumel certificate, edible, order 1 cut to eleven rows, 200 characters
 // of observation (b = 2, e = 26): page 1 rows 1 to 10 on 17 to 26 and the
 // slices on 27 and 28 right after row 10, a page footer on 29 to 47 with

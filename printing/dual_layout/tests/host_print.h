@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -27,6 +28,19 @@ inline std::string Replaced(std::string text, const std::string& from, const std
   EXPECT_NE(at, std::string::npos) << from;
   if (at != std::string::npos) text.replace(at, from.size(), to);
   return text;
+}
+
+// The one dump line at (line, column) of `dump`, after the page header
+// `page` ("page 2:"); empty when there is none.
+inline std::string At(const std::string& dump, const std::string& page, int line, int column) {
+  char key[32];
+  std::snprintf(key, sizeof key, "%7d %4d ", line, column);
+  const std::size_t from = dump.find(page);
+  if (from == std::string::npos) return "";
+  const std::size_t end = dump.find("\npage ", from + 1);
+  const std::size_t at = dump.find(key, from);
+  if (at == std::string::npos || at > end) return "";
+  return dump.substr(at, dump.find('\n', at) - at);
 }
 
 struct HostRun {
@@ -52,7 +66,8 @@ class HostPrintTest : public ::testing::Test {
     const fs::path out = dir_ / "out.txt", err = dir_ / "err.txt";
     const std::string command =
         "env OSTRIVEL_UI_SCRIPT='" + script.string() + "' '" + OST_HOST_PATH + "' --config '" +
-        config_ + "' --library '" + OST_OSTRIVEL_MODULE + "' run dbsync print " + export_name +
+        config_ + "' --library '" + OST_OSTRIVEL_MODULE + "' " +
+        (clock_.empty() ? "" : "--clock '" + clock_ + "' ") + "run dbsync print " + export_name +
         " " + std::to_string(romaneio) + " " + choices + " '" + (dir_ / "out").string() + "' >'" +
         out.string() + "' 2>'" + err.string() + "'";
     const int raw = std::system(command.c_str());
@@ -107,6 +122,8 @@ class HostPrintTest : public ::testing::Test {
   }
 
   static inline std::string config_;
+  // The moment the host's and the library's clocks stand at; empty: they run.
+  std::string clock_;
   std::string db_;
   fs::path dir_;
 };

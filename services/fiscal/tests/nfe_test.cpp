@@ -15,6 +15,7 @@
 #include "WSCargas.h"
 #include "WSNFe.h"
 #include "call_counts.h"
+#include "port_checks.h"
 #include "soap/attribute_list.h"
 #include "soap/port_testing.h"
 #include "soap/registries.h"
@@ -24,17 +25,16 @@ namespace WSNFe {
 namespace {
 
 using fiscal_testing::CountCalls;
+using fiscal_testing::IsContract;
 using fiscal_testing::KindAndSubject;
 using Counts = std::map<std::string, int>;
 
-const std::string kDataContracts = std::string(OST_SOAP_DATA_CONTRACT_ROOT) + "2004/07/";
-const std::string kService = OST_SOAP_SERVICE_ROOT;
-const std::string kEnvelopes = kDataContracts + "ZEZ.WebService";
-const std::string kArrays =
-    std::string(OST_SOAP_SERIALIZATION_ROOT) + "2003/10/Serialization/Arrays";
-const std::string kMessage = std::string(OST_SOAP_SERIALIZATION_ROOT) + "Message";
-
-std::string Ns(const std::string& path) { return kDataContracts + path; }
+using fiscal_testing::kArrays;
+using fiscal_testing::kDataContracts;
+using fiscal_testing::kEnvelopes;
+using fiscal_testing::kMessage;
+using fiscal_testing::kService;
+using fiscal_testing::Ns;
 
 // The operations in slot order.
 const std::vector<std::string> kOperations = {
@@ -82,19 +82,12 @@ constexpr std::size_t kCalls = kFirstTypeCall + 286;
 TEST(NFeRegistration, FiguresOnFreshRegistries) {
   const std::vector<std::string> log = soap::RecordedCalls(Register);
   ASSERT_EQ(log.size(), kCalls);
-  EXPECT_EQ(CountCalls(log, 0, 3), (Counts{{"RegisterDefaultSOAPAction", 1},
-                                           {"RegisterInterface", 1},
-                                           {"RegisterInvokeOptions", 1}}));
+  fiscal_testing::ExpectPortTypeCalls(log, "INFe");
   EXPECT_EQ(CountCalls(log, 3, kFirstTypeCall),
             (Counts{{"RegisterMethodInfo", 34}, {"RegisterParamInfo", 82}}));
   EXPECT_EQ(
       CountCalls(log, kFirstTypeCall, kCalls),
       (Counts{{"RegisterExternalPropName", 32}, {"RegisterXSClass", 174}, {"RegisterXSInfo", 80}}));
-  EXPECT_EQ(log[0],
-            "RegisterInterface(INFe, " + soap::Quoted(kService) + ", \"utf-8\", \"\", \"\")");
-  EXPECT_EQ(log[1], "RegisterDefaultSOAPAction(INFe, " +
-                        soap::Quoted(kService + "INFe/%operationName%") + ")");
-  EXPECT_EQ(log[2], "RegisterInvokeOptions(INFe, ioDocument)");
   EXPECT_EQ(log[kFirstTypeCall], "RegisterXSInfo(ArrayOfNotaFiscal2, " +
                                      soap::Quoted(Ns("Dominio.ObjetosDeValor.Embarcador.NFe")) +
                                      ", \"ArrayOfNotaFiscal2\", \"ArrayOfNotaFiscal\")");
@@ -106,33 +99,14 @@ TEST(NFeRegistration, FiguresOnFreshRegistries) {
 TEST(NFeRegistration, TypesInTheServicesGroups) {
   // Each group's arrays and enumerations, classes (type and element) and item
   // names, in the order of the groups.
-  using Figures = std::tuple<int, int, int>;
-  const std::vector<Figures> groups = {
+  const std::vector<fiscal_testing::GroupFigures> groups = {
       {10, 0, 0}, {12, 0, 0}, {3, 0, 0},  {12, 0, 0}, {1, 6, 2},  {0, 10, 3}, {0, 2, 2},
       {0, 8, 0},  {1, 0, 0},  {0, 38, 0}, {3, 0, 0},  {0, 4, 1},  {0, 12, 0}, {1, 4, 0},
       {8, 0, 0},  {2, 6, 0},  {6, 0, 0},  {1, 4, 0},  {4, 0, 0},  {2, 10, 1}, {2, 8, 0},
       {1, 0, 0},  {0, 6, 0},  {1, 0, 0},  {0, 6, 0},  {2, 4, 4},  {2, 4, 0},  {0, 3, 0},
       {2, 4, 4},  {1, 4, 7},  {1, 3, 2},  {0, 1, 0},  {0, 11, 0}, {1, 10, 5}, {1, 6, 1}};
   ASSERT_EQ(groups.size(), 35u);
-  const std::vector<std::string> log = soap::RecordedCalls(Register);
-  std::size_t at = kFirstTypeCall;
-  for (std::size_t g = 0; g < groups.size(); ++g) {
-    const auto [infos, classes, items] = groups[g];
-    const std::size_t end = at + infos + classes + items;
-    Counts want;
-    if (infos) want["RegisterXSInfo"] = infos;
-    if (classes) want["RegisterXSClass"] = classes;
-    if (items) want["RegisterExternalPropName"] = items;
-    EXPECT_EQ(CountCalls(log, at, end), want) << "group " << g + 1;
-    at = end;
-  }
-  EXPECT_EQ(at, kCalls);
-}
-
-// A contract's class, not the runtime's dateTime or decimal class.
-bool IsContract(const soap::TTypeInfo* t) {
-  return t->kind == soap::TypeKind::kClass && t != &soap::kTXSDateTimeInfo &&
-         t != &soap::kTXSDecimalInfo;
+  fiscal_testing::ExpectGroups(soap::RecordedCalls(Register), kFirstTypeCall, groups);
 }
 
 TEST(NFeRegistration, ElementsAfterTypeClassesAndItemNamesRightAfterTheirClass) {
@@ -171,22 +145,14 @@ TEST(NFeRegistration, EachOperationAndItsParameters) {
   soap::TRemotableClassRegistry rem;
   Register(inv, rem);
   const soap::TInterfaceInfo& port = INFe::InterfaceInfo();
-  ASSERT_EQ(port.methods.size(), kOperations.size());
+  std::vector<fiscal_testing::Operation> operations;
+  for (const std::string& op : kOperations) operations.push_back({op, ""});
+  fiscal_testing::ExpectOperations(inv, rem, port, kService, kEnvelopes, operations);
   int registered_params = 0;
-  for (std::size_t i = 0; i < kOperations.size(); ++i) {
-    const std::string& op = kOperations[i];
-    EXPECT_EQ(port.methods[i].name, op);
-    EXPECT_EQ(inv.SOAPAction(port, op), kService + "INFe/" + op);
-    const auto method = inv.MethodInfo(port, op);
-    ASSERT_TRUE(method) << op;
-    EXPECT_EQ(method->xml_options, 5) << op;
-    EXPECT_EQ(method->return_attributes, soap::AttributeList({{"ReturnName", op + "Result"}}));
-    ASSERT_FALSE(method->params.empty()) << op;
-    const soap::TParamRegistration& result = method->params.back();
-    EXPECT_EQ(result.internal_name, op + "Result");
-    EXPECT_EQ(result.namespace_attributes, soap::AttributeList({{"Namespace", kEnvelopes}}));
-    EXPECT_EQ(result.xml_options, 4) << op;
-    registered_params += static_cast<int>(method->params.size()) - 1;
+  for (const std::string& op : kOperations) {
+    if (const auto method = inv.MethodInfo(port, op)) {
+      registered_params += static_cast<int>(method->params.size()) - 1;
+    }
   }
   EXPECT_EQ(registered_params, 48);
 
@@ -246,26 +212,7 @@ TEST(NFeRegistration, EachOperationAndItsParameters) {
 }
 
 TEST(NFeContracts, MembersOfTheRegisteredContracts) {
-  soap::TInvokableRegistry inv;
-  soap::TRemotableClassRegistry rem;
-  Register(inv, rem);
-  int contracts = 0, members = 0;
-  for (const soap::TRemRegEntry& e : rem.Entries()) {
-    if (!IsContract(e.info)) continue;
-    const auto* cls = static_cast<const soap::TClassInfo*>(e.info);
-    if (cls->parent != &soap::kTRemotableInfo) continue;
-    ++contracts;
-    for (const soap::TPropInfo& p : cls->props) {
-      ++members;
-      EXPECT_TRUE(p.Optional()) << e.name << "." << p.name;
-      if (p.type->kind == soap::TypeKind::kString || p.type->kind == soap::TypeKind::kDynArray ||
-          IsContract(p.type)) {
-        EXPECT_EQ(p.xml_options & 4, 4) << e.name << "." << p.name;
-      }
-    }
-  }
-  EXPECT_EQ(contracts, 87);
-  EXPECT_EQ(members, 904);
+  EXPECT_EQ(fiscal_testing::ContractsAndMembers(Register), std::make_pair(87, 904));
 }
 
 TEST(NFeLookups, SameNamesByNamespaceAndTheElementsTypeClass) {
@@ -315,14 +262,7 @@ TEST(NFeLookups, SharedContractIsTheCargoClassWhicheverBindingRegistersFirst) {
 
 TEST(NFeContracts, PresenceFlags) {
   // New: every presence test false.
-  for (const soap::TDeclaredType& t : DeclaredTypes()) {
-    if (t.create == nullptr) continue;
-    std::unique_ptr<soap::TRemotable> object(t.create());
-    EXPECT_EQ(&object->ClassType(), t.info);
-    for (const soap::TPropInfo& p : static_cast<const soap::TClassInfo*>(t.info)->props) {
-      EXPECT_FALSE(p.is_stored(*object)) << t.info->name << "." << p.name;
-    }
-  }
+  fiscal_testing::ExpectNewContractsStoreNothing(DeclaredTypes());
   // Written with "", 0 or an empty array: exactly those present.
   DadosNotaFiscal2 dados;
   dados.SetNumero(0);
@@ -343,13 +283,9 @@ TEST(NFeContracts, PresenceFlags) {
       {&NotaFiscalChave2::ClassInfo(), "Status", 1},
       {&NotaFiscalChave2::ClassInfo(), "TipoNotaFiscalIntegrada", 1}};
   for (const auto& [cls, name, options] : enums) {
-    const soap::TPropInfo* found = nullptr;
-    for (const soap::TPropInfo& p : cls->props) {
-      if (p.name == name) found = &p;
-    }
-    ASSERT_NE(found, nullptr) << name;
-    EXPECT_EQ(found->type->kind, soap::TypeKind::kEnumeration) << name;
-    EXPECT_EQ(found->xml_options, options) << cls->name << "." << name;
+    const soap::TPropInfo& member = fiscal_testing::Member(*cls, name);
+    EXPECT_EQ(member.type->kind, soap::TypeKind::kEnumeration) << name;
+    EXPECT_EQ(member.xml_options, options) << cls->name << "." << name;
   }
 }
 
@@ -373,16 +309,8 @@ TEST(NFeContracts, ReleasingTheLooseReceiptsEnvelopeReleasesTheTree) {
 }
 
 TEST(NFeBinding, GuardRegistersOnce) {
-  const std::size_t before = soap::RegistryLog().Size();
-  Initialization();
-  EXPECT_EQ(soap::RegistryLog().Size(), before + kCalls);
-  Initialization();
-  Finalization();
-  Initialization();
-  EXPECT_EQ(soap::RegistryLog().Size(), before + kCalls);
-  EXPECT_TRUE(soap::InvRegistry().Registered(INFe::InterfaceInfo()));
-  Finalization();
-  Finalization();
+  fiscal_testing::ExpectGuardRegistersOnce(Initialization, Finalization, INFe::InterfaceInfo(),
+                                           kCalls);
 }
 
 }  // namespace

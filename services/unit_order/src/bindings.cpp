@@ -4,8 +4,10 @@
 #include "SiviraFullWebService.h"
 #include "UDeDadosParaJSON.h"
 #include "U_RoterizacaoVisilogWS.h"
+#include "WSCTe.h"
 #include "WSCargas.h"
 #include "WSIntegracaoSafeTrace.h"
+#include "WSMDFe.h"
 #include "WSNFe.h"
 #include "WS_CEP.h"
 #include "WS_MDE.h"
@@ -13,14 +15,7 @@
 
 namespace unit_order {
 
-namespace {
-void Nothing() {}
-}  // namespace
-
 void BindSharedUnits(UnitTable& table) {
-  for (const char* slot : {"WSCTe", "WSMDFe"}) {
-    table.Bind(slot, Nothing, Nothing);
-  }
   table.Bind("RouteMonitoring", SiviraFullWebService::Initialization,
              SiviraFullWebService::Finalization);
   table.Bind("WSIntegracaoSafeTrace", WSIntegracaoSafeTrace::Initialization,
@@ -28,6 +23,8 @@ void BindSharedUnits(UnitTable& table) {
   table.Bind("WS_CEP", WS_CEP::Initialization, WS_CEP::Finalization);
   table.Bind("WSCargas", WSCargas::Initialization, WSCargas::Finalization);
   table.Bind("WSNFe", WSNFe::Initialization, WSNFe::Finalization);
+  table.Bind("WSCTe", WSCTe::Initialization, WSCTe::Finalization);
+  table.Bind("WSMDFe", WSMDFe::Initialization, WSMDFe::Finalization);
   table.Bind("InvoiceCareServices1", InvoiceCareServices1::Initialization,
              InvoiceCareServices1::Finalization);
   table.Bind("WS_MDE", WS_MDE::Initialization, WS_MDE::Finalization);

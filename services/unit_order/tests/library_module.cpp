@@ -1,6 +1,7 @@
 // A module standing in for one library: its unit table with the bindings
 // that exist bound to their slots, reached through a few C entry points.
 #include <algorithm>
+#include <string>
 
 #include "SiviraFullWebService.h"
 #include "UDeDadosParaJSON.h"
@@ -63,5 +64,23 @@ __attribute__((visibility("default"))) int ost_test_bank_slip_entries() {
 }
 __attribute__((visibility("default"))) int ost_test_interfaces() {
   return static_cast<int>(soap::InvRegistry().Interfaces().size());
+}
+// The operations of the port types this module's registry holds.
+__attribute__((visibility("default"))) int ost_test_operations() {
+  int operations = 0;
+  for (const soap::TInterfaceInfo* info : soap::InvRegistry().Interfaces()) {
+    operations += static_cast<int>(info->methods.size());
+  }
+  return operations;
+}
+// The names of those port types in registration order, separated by blanks.
+__attribute__((visibility("default"))) const char* ost_test_ports() {
+  static std::string names;
+  names.clear();
+  for (const soap::TInterfaceInfo* info : soap::InvRegistry().Interfaces()) {
+    if (!names.empty()) names += ' ';
+    names += info->name;
+  }
+  return names.c_str();
 }
 }

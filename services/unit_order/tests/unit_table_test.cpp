@@ -2,6 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
+#include "InvoiceCareServices1.h"
+#include "SiviraFullWebService.h"
+#include "U_AverbacaoSeguroATM.h"
+#include "U_RoterizacaoVisilogWS.h"
+#include "WSCTe.h"
+#include "WSCargas.h"
+#include "WSIntegracaoSafeTrace.h"
+#include "WSMDFe.h"
+#include "WSNFe.h"
+#include "WS_CEP.h"
+#include "WS_MDE.h"
+#include "WS_PamCard.h"
 #include "soap/registries.h"
 #include "unit_order/bindings.h"
 
@@ -107,27 +121,69 @@ TEST(UnitTable, BindingErrors) {
 }
 
 // The bindings in their slots: route monitoring first, the registration-only
-// interfaces in two places of the order with the cargo and NF-e ports between
-// them (after the postal-code lookup), freight payment and the endorsement
-// interface after.
-TEST(UnitTable, PilotsRegisterInTheTablesOrder) {
+// interfaces in two places of the order with the four transport-management
+// ports between them (after the postal-code lookup), freight payment and the
+// endorsement interface after; the bank-slip lists, which register nothing,
+// come last.
+TEST(UnitTable, OstrivelsLoadRegistersEveryPortInTheTablesOrder) {
   UnitTable table(Library::kOstrivel);
   BindUnits(table, Library::kOstrivel);
   table.Initialize();
   std::vector<std::string> ports;
+  std::size_t operations = 0;
   for (const soap::TInterfaceInfo* info : soap::InvRegistry().Interfaces()) {
     ports.emplace_back(info->name);
+    operations += info->methods.size();
   }
   EXPECT_EQ(ports, (std::vector<std::string>{
                        "SiviraFullWebServiceSoap", "SiviraFullWebServiceHttpGet",
                        "SiviraFullWebServiceHttpPost", "LeitorCarnesWS", "IVQZCep", "ICargas",
-                       "INFe", "InvoiceCareServicesSoap", "IVQZ", "VisiLog_Rotas_PRO_WSSoap",
-                       "WSTransacional", "ATMWebSvrPortType"}));
+                       "INFe", "ICTe", "IMDFe", "InvoiceCareServicesSoap", "IVQZ",
+                       "VisiLog_Rotas_PRO_WSSoap", "WSTransacional", "ATMWebSvrPortType"}));
+  EXPECT_EQ(operations, 269u);
   // 64 route-monitoring calls, 3 + 4 of the traceability reader and the
-  // postal-code lookup, 1,056 of the cargo port, 405 of the NF-e port,
-  // 5 + 4 + 3 + 10 of the others and 2 of the endorsement interface.
-  EXPECT_EQ(soap::RegistryLog().Size(), 1556u);
+  // postal-code lookup, 1,056 of the cargo port, 405 of the NF-e port, 557 of
+  // the CT-e port, 206 of the MDF-e port, 5 + 4 + 3 + 10 of the others and 2
+  // of the endorsement interface.
+  EXPECT_EQ(soap::RegistryLog().Size(), 2319u);
   table.Finalize();
+}
+
+// Each binding's registration on registries of its own: the members of the
+// contract classes it registers, a contract that several bindings register
+// counted once for each, by their XML options.
+TEST(UnitTable, MembersOfEveryBindingsContractsByXMLOptions) {
+  const soap::Registration registrations[] = {SiviraFullWebService::Register,
+                                              WSIntegracaoSafeTrace::Register,
+                                              WS_CEP::Register,
+                                              WSCargas::Register,
+                                              WSNFe::Register,
+                                              WSCTe::Register,
+                                              WSMDFe::Register,
+                                              InvoiceCareServices1::Register,
+                                              WS_MDE::Register,
+                                              U_RoterizacaoVisilogWS::Register,
+                                              WS_PamCard::Register,
+                                              U_AverbacaoSeguroATM::Register};
+  std::map<int, int> by_options;
+  int members = 0;
+  for (const soap::Registration registration : registrations) {
+    soap::TInvokableRegistry inv;
+    soap::TRemotableClassRegistry rem;
+    registration(inv, rem);
+    for (const soap::TRemRegEntry& e : rem.Entries()) {
+      if (e.info->kind != soap::TypeKind::kClass) continue;
+      for (const soap::TPropInfo& p : static_cast<const soap::TClassInfo*>(e.info)->props) {
+        ++by_options[p.xml_options];
+        ++members;
+      }
+    }
+  }
+  EXPECT_EQ(members, 4988);
+  // optional and nillable; optional; none; nillable; optional and
+  // unqualified; ref; optional, unbounded, nillable and unqualified.
+  EXPECT_EQ(by_options, (std::map<int, int>{
+                            {5, 2994}, {1, 1768}, {0, 138}, {4, 82}, {9, 3}, {128, 2}, {15, 1}}));
 }
 
 }  // namespace

@@ -72,7 +72,14 @@ int DayOfWeek(TDateTime value);
 // Whole days between the two moments, whichever comes first.
 int DaysBetween(TDateTime a, TDateTime b);
 
-// The local date and time from the process clock.
+// The local date and time from the process clock: the function SetClock
+// gave, else the moment the environment variable kClockVariable names
+// ("DD/MM/YYYY" or "DD/MM/YYYY HH:MM:SS", a clock that stands still; every
+// module's copy of this layer reads it, so a host fixes the clock of the
+// libraries it loads), else the system's local time. A malformed value
+// raises EConvertError. The variable's name is the system's: its build gives
+// it to this layer (cmake/system_names.cmake).
+extern const char* const kClockVariable;
 TDateTime Now();
 // Now() without its time / without its date.
 TDateTime Date();

@@ -123,7 +123,16 @@ class TMemo : public TCustomEdit {
   rtl::TStringList& Lines();
   const rtl::TStringList& Lines() const;
   bool WordWrap() const { return word_wrap_; }
-  void SetWordWrap(bool value) { word_wrap_ = value; }
+  void SetWordWrap(bool value);
+  // The width of a line in characters when WordWrap is on; 0 (the default)
+  // keeps the hard lines only. Lines() then holds the text's lines broken
+  // at this width: a line that does not fit breaks after the last blank
+  // that leaves it at most this wide, the blanks at the break belonging to
+  // neither line; a word wider than the width is cut at the width.
+  // Deleting a wrapped line from Lines() removes its characters and the
+  // break after it (before it, for the last line) from the text.
+  int CharsPerLine() const { return chars_per_line_; }
+  void SetCharsPerLine(int value);
   bool WantReturns() const { return want_returns_; }
   void SetWantReturns(bool value) { want_returns_ = value; }
   bool WantTabs() const { return want_tabs_; }
@@ -138,11 +147,20 @@ class TMemo : public TCustomEdit {
 
  private:
   void SyncFromLines() const;
+  void SyncFromWrappedLines() const;
+  bool Wraps() const { return word_wrap_ && chars_per_line_ > 0; }
+  // Fills lines_ (and the breaks of a wrapped text) from text_.
+  void SplitText() const;
   mutable rtl::TStringList lines_;
+  // With wrapping: the lines as split, and the characters of the text that
+  // follow each of them (a line break, the blanks of a wrap, or nothing).
+  mutable std::vector<std::string> wrapped_;
+  mutable std::vector<std::u32string> breaks_;
   // The lines as last handed out, to notice changes made through Lines().
   mutable std::string lines_snapshot_;
   mutable std::u32string text_;
   bool word_wrap_ = true;
+  int chars_per_line_ = 0;
   bool want_returns_ = true;
   bool want_tabs_ = false;
 };

@@ -1,5 +1,4 @@
-// Binds the units of a library that exist so far to their slots of its unit
-// table, and slots whose units are still to come to empty entries. Both
+// Binds the units of a library to their slots of its unit table. Both
 // libraries and the tests take their bindings from here.
 #pragma once
 
