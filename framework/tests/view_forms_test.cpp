@@ -4,11 +4,15 @@
 // widgets' state (rows, texts, status line), never pixels.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTableWidget>
+#include <map>
+#include <set>
 
 #include "U_Erro.h"
 #include "U_PesquisaGlobal5.h"
@@ -133,19 +137,70 @@ TEST_F(ViewFormsTest, AFailingSaveShowsTheErrorDialogWithTheTranslatedText) {
   EXPECT_EQ(Rows(), "1:Alfa;2:Beta;");
 }
 
-TEST_F(ViewFormsTest, CtrlFOpensTheFilterDialog) {
+// The filter dialog's criteria: each heading over its column (the last
+// over both values), a row per criterion, the new one in the panel's own
+// controls and the others as text.
+TEST_F(ViewFormsTest, CtrlFOpensTheFilterDialogWithItsCriteriaUnderTheirHeadings) {
   std::string title;
+  std::vector<std::string> rows;
+  // The texts of the filter's rows on show, by the grid's layout: the
+  // current row (its combo boxes and edits) marked with '*'.
+  auto criteria = [](QWidget* w) {
+    auto* cells = qobject_cast<QGridLayout*>(Person::Find(w, "DBCtrlGrid1")->layout());
+    std::map<std::pair<int, int>, std::string> at;
+    std::set<int> current;
+    for (int i = 0; cells != nullptr && i < cells->count(); ++i) {
+      QWidget* cell = cells->itemAt(i)->widget();
+      if (cell == nullptr || cell->isHidden() || !cell->isEnabled())
+        continue;  // rows with no record
+      int row = 0, column = 0, span_rows = 0, span_columns = 0;
+      cells->getItemPosition(i, &row, &column, &span_rows, &span_columns);
+      if (auto* combo = qobject_cast<QComboBox*>(cell)) {
+        at[{row, column}] = combo->currentText().toStdString();
+        current.insert(row);
+      } else if (auto* edit = qobject_cast<QLineEdit*>(cell)) {
+        at[{row, column}] = edit->text().toStdString();
+      }
+    }
+    std::string out;
+    for (int row = 1; at.count({row, 0}); ++row) {
+      out += current.count(row) ? "*" : "";
+      for (int column = 0; at.count({row, column}); ++column)
+        out += (column ? "|" : "") + at[{row, column}];
+      out += ";";
+    }
+    return out;
+  };
   Person person(driver_people_);
   person.Then(In("F_Lista", [](QWidget* w) { Person::Key(w, Qt::Key_F, Qt::ControlModifier); }))
       .Then(In("F_FiltroGlobal2",
                [&](QWidget* w) {
                  title = w->windowTitle().toStdString();
-                 Person::Shot(w, "filter");
-                 Person::Click(w, "B_Cancela");
+                 const std::pair<const char*, const char*> headings[] = {{"Label1", "DBComboBox3"},
+                                                                         {"Label2", "DBComboBox1"},
+                                                                         {"Label3", "DBComboBox2"},
+                                                                         {"Label4", "DBEdit1"}};
+                 for (auto [label, field] : headings) {
+                   const QPoint caption = Person::Find(w, label)->mapTo(w, QPoint(0, 0));
+                   const QPoint under = Person::Find(w, field)->mapTo(w, QPoint(0, 0));
+                   EXPECT_EQ(caption.x(), under.x()) << label;
+                   EXPECT_LT(caption.y(), under.y()) << label;
+                 }
+                 Person::Click(w, "Insert");
                }))
+      .Do([&](QWidget* w) {
+        rows.push_back(criteria(w));
+        Person::Click(w, "Insert");  // posts the first; the new one goes before it
+      })
+      .Do([&](QWidget* w) {
+        rows.push_back(criteria(w));
+        Person::Shot(w, "filter");
+        Person::Click(w, "B_Cancela");
+      })
       .Then(In("F_Lista", [](QWidget* w) { w->close(); }));
   lista->ShowModal();
-  EXPECT_FALSE(title.empty());
+  EXPECT_EQ(title, "Filtro");
+  EXPECT_EQ(rows, (std::vector<std::string>{"*E|ID|IGUAL||;", "*E|ID|IGUAL||;E|ID|IGUAL||;"}));
 }
 
 TEST_F(ViewFormsTest, TheListingsPreviewPagesForwardAndBack) {

@@ -1,6 +1,7 @@
 #include "Ostrivel.h"
 
 #include "C_PesquisaGlobalXE.h"
+#include "U_OrdemVendaExportacao.h"
 #include "U_ParametroExportacao.h"
 #include "detail/main_unit.h"
 #include "unit_order/bindings.h"
@@ -63,6 +64,13 @@ void Ex_F_ParametroExportacao(bool Modal) {
   F_ParametroExportacao = vcl::Create<TF_ParametroExportacao>(
       vcl::Application(), vcl::Application().FindComponent(nome) == nullptr ? nome : "");
   ExibeFormulario(F_ParametroExportacao.Get(), Modal);
+}
+
+void Ex_F_OrdemVendaExportacao(bool Modal) {
+  const char* nome = "F_OrdemVendaExportacao";
+  F_OrdemVendaExportacao = vcl::Create<TF_OrdemVendaExportacao>(
+      vcl::Application(), vcl::Application().FindComponent(nome) == nullptr ? nome : "");
+  ExibeFormulario(F_OrdemVendaExportacao.Get(), Modal);
 }
 
 }  // namespace Ostrivel

@@ -52,4 +52,8 @@ void ExibeFormulario(vcl::TCustomForm* Form, bool Modal);
 // application, into F_ParametroExportacao, shown through ExibeFormulario.
 void Ex_F_ParametroExportacao(bool Modal);
 
+// The export order list: a TF_OrdemVendaExportacao, owned by the
+// application, into F_OrdemVendaExportacao, shown through ExibeFormulario.
+void Ex_F_OrdemVendaExportacao(bool Modal);
+
 }  // namespace Ostrivel

@@ -33,6 +33,11 @@ OST_EXPORT void Ex_F_ParametroExportacao(void*, bool Modal) {
   Ostrivel::Ex_F_ParametroExportacao(Modal);
 }
 
+OST_EXPORT void Ex_F_OrdemVendaExportacao(void*, bool Modal) {
+  mu::VerificaCarga();
+  Ostrivel::Ex_F_OrdemVendaExportacao(Modal);
+}
+
 // The print exports: each forwards the address of the host's form variable
 // to its edition procedure, unchanged and unread, and catches nothing.
 #define OST_PRINT_EXPORT(name, procedure, form, component) \

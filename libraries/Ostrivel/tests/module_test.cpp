@@ -27,6 +27,7 @@ TEST_F(ModuleTest, OnlyTheSystemsExportsAreVisible) {
   EXPECT_EQ(names, (std::set<std::string>{"DBSync",
                                           "LibExit",
                                           "Ex_F_ParametroExportacao",
+                                          "Ex_F_OrdemVendaExportacao",
                                           "ex_impressao_certificado_sanitario_dunmora",
                                           "ex_impressao_guia_transito_dunmora",
                                           "ex_impressao_certificado_sanitario_dunmora_ibrumel",

@@ -118,6 +118,7 @@ void TPageControl::SetActivePage(TTabSheet* page) {
     }
   }
   if (old != nullptr) old->TControl::SetVisible(false);
+  if (page != nullptr && page->OnShow) page->OnShow(page);
 }
 
 int TPageControl::ActivePageIndex() const {

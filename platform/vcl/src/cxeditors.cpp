@@ -1,13 +1,18 @@
 // The grid pack's editors.
 #include "vcl/cxeditors.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 
 #include "rtl/datetime.h"
 #include "rtl/exceptions.h"
+#include "rtl/text.h"
 #include "vcl/comctrls.h"
 #include "vcl/errors.h"
+#include "vcl/forms.h"
 
 namespace vcl {
 
@@ -40,6 +45,71 @@ void TcxDBDateEdit::StoreFieldText(db::TField& field, const std::string& text) {
 }
 
 std::string TcxDBDateEdit::FieldEditMask(const db::TField&) const { return kDateMask; }
+
+int TcxDBSpinEdit::Limita(long long value) const {
+  if (max_value_ == 0 && min_value_ == 0) {
+    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+  }
+  return static_cast<int>(
+      std::clamp<long long>(value, min_value_, std::max(min_value_, max_value_)));
+}
+
+void TcxDBSpinEdit::StoreFieldText(db::TField& field, const std::string& text) {
+  const std::string trimmed = rtl::Trim(text);
+  if (trimmed.empty()) {
+    field.Clear();
+    return;
+  }
+  char* end = nullptr;
+  const long long value = std::strtoll(trimmed.c_str(), &end, 10);
+  if (end == trimmed.c_str() || *end != '\0') {
+    throw rtl::NotValidError(trimmed, "integer value");
+  }
+  field.SetAsInteger(Limita(value));
+}
+
+void TcxDBSpinEdit::KeyDown(Word& key, TShiftState shift) {
+  if (key != VK_UP && key != VK_DOWN) {
+    TDBEdit::KeyDown(key, shift);
+    return;
+  }
+  TWinControl::KeyDown(key, shift);
+  if (key == 0) return;
+  const bool up = key == VK_UP;
+  key = 0;
+  db::TField* field = Field();
+  if (field == nullptr || ReadOnly() || !binding_.Edit()) return;
+  const std::string current = rtl::Trim(Text());
+  // The field's number (a stored fraction is cut), or the typed one; the
+  // lower bound when there is none.
+  long long value = min_value_;
+  if (!binding_.IsModified()) {
+    if (!field->IsNull()) value = static_cast<long long>(field->AsFloat());
+  } else {
+    char* end = nullptr;
+    const long long typed = std::strtoll(current.c_str(), &end, 10);
+    if (!current.empty() && *end == '\0') value = typed;
+  }
+  const int next = Limita(value + (up ? increment_ : -increment_));
+  field->SetAsInteger(next);
+}
+
+void TcxDBSpinEdit::KeyPress(char32_t& key) {
+  const bool allowed =
+      key == 0 || (key >= U'0' && key <= U'9') || key == U'-' || key == U'+' || key < U' ';
+  if (!allowed) {
+    TWinControl::KeyPress(key);
+    if (key != 0) Application().Beep();
+    key = 0;
+    return;
+  }
+  TDBEdit::KeyPress(key);
+}
+
+void TcxDBRadioGroup::Click() {
+  if (properties_.OnChange) properties_.OnChange(this);
+  TDBRadioGroup::Click();
+}
 
 void TcxDBRadioGroup::AddItem(const std::string& caption, const std::string& value) {
   // Values line up with the items: fill the values of items added earlier.

@@ -177,6 +177,7 @@ bool TPrintDialog::Execute() {
   request.kind = DialogKind::Print;
   request.buttons = {Button(TMsgDlgBtn::mbOK), Button(TMsgDlgBtn::mbCancel)};
   request.default_result = mrOk;
+  request.copies = copies_;
   if (allow_print_to_file_) {
     request.file_name = file_name_;
     request.filter = filter_;
@@ -185,6 +186,7 @@ bool TPrintDialog::Execute() {
   DialogAnswer answer = Ask(request);
   print_to_file_ = false;
   if (answer.result != mrOk) return false;
+  if (answer.copies > 0) copies_ = answer.copies;
   if (allow_print_to_file_ && !answer.file_name.empty()) {
     print_to_file_ = true;
     file_name_ = answer.file_name;

@@ -282,3 +282,63 @@ TEST_F(DataControls, AnImageFieldThatIsNoPictureFailsWhereItIsShown) {
 
 }  // namespace
 }  // namespace vcl
+
+namespace vcl {
+namespace {
+
+// The grid pack's spin edit keeps an empty field empty, and its radio
+// group's change event fires for every change of the chosen item: the
+// user's pick and a value loaded from the field alike.
+TEST_F(DataControls, GridPackSpinEditKeepsEmptyAndRadioGroupChangeFiresOnLoadsToo) {
+  auto* ano = Create<TcxDBSpinEdit>(*form, "SE_Valor");
+  ano->SetParent(form);
+  ano->SetDataSource(&source);
+  ano->SetDataField("VALOR");
+  auto* tipo = Create<TcxDBRadioGroup>(*form, "RG_Pack");
+  tipo->SetParent(form);
+  tipo->AddItem("Local", "L");
+  tipo->AddItem("Armazem", "T");
+  std::vector<int> mudou;
+  tipo->Properties().OnChange = [&](TObject*) { mudou.push_back(tipo->ItemIndex()); };
+  tipo->SetDataSource(&source);
+  tipo->SetDataField("TIPO");
+  EXPECT_EQ(mudou, std::vector<int>{1});  // loaded from row 1 ('T')
+
+  Do(ui::Focus("SE_Valor"));
+  Do(ui::Key("Up"));
+  EXPECT_EQ(clientes->FieldByName("VALOR").AsInteger(), 1235);
+  ano->SetText("");
+  Do(ui::Focus("E_Nome"));
+  EXPECT_TRUE(clientes->FieldByName("VALOR").IsNull());
+  EXPECT_EQ(ano->Text(), "");
+  Do(ui::Focus("SE_Valor"));
+  Do(ui::Type("20a24"));  // letters are not typed
+  clientes->Post();
+  EXPECT_EQ(clientes->FieldByName("VALOR").AsInteger(), 2024);
+
+  Do(ui::Pick("RG_Pack", "Local"));
+  clientes->Next();  // Null: no item
+  EXPECT_EQ(mudou, (std::vector<int>{1, 0, -1}));
+  EXPECT_EQ(ano->Text(), "");
+}
+
+TEST(TabSheets, OnShowFiresWhenTheSheetBecomesTheShownPage) {
+  TForm form;
+  auto* pages = Create<TPageControl>(form, "PageControl1");
+  pages->SetParent(&form);
+  std::vector<std::string> shown;
+  for (const char* name : {"Tab1", "Tab2"}) {
+    auto* sheet = Create<TTabSheet>(form, name);
+    sheet->SetPageControl(pages);
+    sheet->SetCaption(name);
+    sheet->OnShow = [&shown, sheet](TObject*) { shown.push_back(sheet->Name()); };
+  }
+  EXPECT_EQ(pages->ActivePage()->Name(), "Tab1");  // shown before its handler was set
+  pages->SetActivePageIndex(1);
+  pages->SetActivePageIndex(1);  // already shown
+  pages->UserPick("Tab1");
+  EXPECT_EQ(shown, (std::vector<std::string>{"Tab2", "Tab1"}));
+}
+
+}  // namespace
+}  // namespace vcl

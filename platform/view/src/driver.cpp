@@ -2,12 +2,20 @@
 // standard dialogs as Qt dialogs; and the attachment of the driver to a
 // library's application object.
 #include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QTimer>
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -59,6 +67,64 @@ QMessageBox::Icon IconOf(const vcl::DialogRequest& request) {
 }
 
 using WaitFlag = std::shared_ptr<bool>;
+
+// The print dialog: the number of copies and, when the request proposes a
+// file, printing to that file instead; the request's buttons.
+vcl::DialogAnswer ShowPrintDialog(const vcl::DialogRequest& request,
+                                  const std::function<void(QWidget*)>& watch, WaitFlag& waiting) {
+  QDialog dialog(QApplication::activeWindow());
+  dialog.setObjectName("print");
+  dialog.setWindowTitle(request.caption.empty() ? QString("Print")
+                                                : QString::fromStdString(request.caption));
+  auto* form = new QFormLayout(&dialog);
+  auto* copies = new QSpinBox(&dialog);
+  copies->setObjectName("Copies");
+  copies->setRange(1, 999);
+  copies->setValue(std::max(1, request.copies));
+  auto* copies_label = new QLabel("Number of &copies:", &dialog);
+  copies_label->setBuddy(copies);
+  form->addRow(copies_label, copies);
+  QCheckBox* to_file = nullptr;
+  QLineEdit* file = nullptr;
+  if (!request.file_name.empty()) {
+    to_file = new QCheckBox("Print to &file", &dialog);
+    to_file->setObjectName("PrintToFile");
+    file = new QLineEdit(QString::fromStdString(request.file_name), &dialog);
+    file->setObjectName("FileName");
+    file->setEnabled(false);
+    QObject::connect(to_file, &QCheckBox::toggled, file, &QLineEdit::setEnabled);
+    form->addRow(to_file, file);
+  }
+  auto* buttons = new QDialogButtonBox(&dialog);
+  std::vector<std::pair<QAbstractButton*, vcl::TModalResult>> made;
+  for (const vcl::DialogButton& b : request.buttons) {
+    const bool rejects = b.result == vcl::mrCancel || b.result == vcl::mrNo;
+    QPushButton* button =
+        buttons->addButton(QString::fromStdString(b.caption),
+                           rejects ? QDialogButtonBox::RejectRole : QDialogButtonBox::AcceptRole);
+    button->setObjectName(QString::fromStdString(vcl::ModalResultName(b.result)));
+    button->setDefault(b.result == request.default_result);
+    made.emplace_back(button, b.result);
+  }
+  vcl::TModalResult chosen = vcl::mrCancel;
+  QObject::connect(buttons, &QDialogButtonBox::clicked, &dialog,
+                   [&dialog, &made, &chosen](QAbstractButton* clicked) {
+                     for (auto& [button, result] : made) {
+                       if (button == clicked) chosen = result;
+                     }
+                     dialog.done(0);
+                   });
+  form->addRow(buttons);
+  watch(&dialog);
+  dialog.exec();  // Esc and the window's close answer Cancel
+  *waiting = false;
+  vcl::DialogAnswer answer;
+  answer.result = chosen;
+  if (chosen != vcl::mrOk) return answer;
+  answer.copies = copies->value();
+  if (to_file != nullptr && to_file->isChecked()) answer.file_name = file->text().toStdString();
+  return answer;
+}
 
 PeopleDriver* attached = nullptr;
 
@@ -221,6 +287,7 @@ vcl::DialogAnswer PeopleDriver::ShowDialog(const vcl::DialogRequest& request) {
     if (accepted) answer.file_name = dialog.selectedFiles().front().toStdString();
     return answer;
   }
+  if (request.kind == vcl::DialogKind::Print) return ShowPrintDialog(request, watch, waiting);
   QMessageBox box(QApplication::activeWindow());
   box.setWindowTitle(QString::fromStdString(request.caption));
   box.setText(QString::fromStdString(request.text));

@@ -13,7 +13,10 @@
 //    buttons share one row, and so do runs of labels that name nothing;
 //    anything else takes a row of its own;
 //  - a tool bar, or a panel holding only buttons, lays its children out in
-//    one row, as a tool bar; so does a control grid's panel (one record).
+//    one row, as a tool bar;
+//  - a control grid lays out its panel itself (a row per record, a column
+//    per control), with the labels that stand right before it as the
+//    captions of its columns.
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,6 +26,7 @@
 
 #include "vcl/comctrls.h"
 #include "vcl/dbcgrids.h"
+#include "vcl/dbctrls.h"
 #include "vcl/forms.h"
 #include "vcl/stdctrls.h"
 #include "view_detail.h"
@@ -33,8 +37,8 @@ namespace {
 
 bool HasPosition(const vcl::TControl& c) { return c.Left() != 0 || c.Top() != 0; }
 
-// The flow order: child order, with the windowed children's places filled
-// in tab order.
+}  // namespace
+
 std::vector<vcl::TControl*> FlowOrder(const std::vector<vcl::TControl*>& children) {
   std::vector<vcl::TWinControl*> windowed;
   for (vcl::TControl* c : children) {
@@ -50,6 +54,24 @@ std::vector<vcl::TControl*> FlowOrder(const std::vector<vcl::TControl*>& childre
   }
   return out;
 }
+
+std::vector<vcl::TLabel*> GridCaptions(const vcl::TDBCtrlGrid& grid) {
+  std::vector<vcl::TLabel*> out;
+  vcl::TWinControl* parent = grid.Parent();
+  if (parent == nullptr) return out;
+  int at = parent->ControlCount();
+  while (at > 0 && parent->Controls(at - 1) != &grid) --at;
+  for (int i = at - 2; i >= 0; --i) {
+    auto* label = dynamic_cast<vcl::TLabel*>(parent->Controls(i));
+    if (label == nullptr || label->FocusControl() != nullptr ||
+        label->Align() != vcl::TAlign::alNone || dynamic_cast<vcl::FieldBound*>(label) != nullptr)
+      break;
+    out.insert(out.begin(), label);
+  }
+  return out;
+}
+
+namespace {
 
 // A control a label can name: windowed, not a button, not a container.
 bool IsField(const vcl::TControl* c) {
@@ -129,10 +151,6 @@ void Flow(const std::vector<vcl::TControl*>& items, BuildContext& context, QWidg
 
 bool OneRow(const vcl::TWinControl& container, const std::vector<vcl::TControl*>& children) {
   if (dynamic_cast<const vcl::TToolBar*>(&container) != nullptr) return true;
-  // The panel of a control grid holds one record's controls: one row.
-  if (auto* grid = dynamic_cast<const vcl::TDBCtrlGrid*>(container.Parent())) {
-    if (grid->Panel() == &container) return true;
-  }
   if (dynamic_cast<const vcl::TCustomForm*>(&container) != nullptr || children.empty())
     return false;
   return std::all_of(children.begin(), children.end(),
@@ -148,6 +166,16 @@ bool OneRow(const vcl::TWinControl& container, const std::vector<vcl::TControl*>
 void LayoutChildren(vcl::TWinControl& container, BuildContext& context, QWidget* host) {
   std::vector<vcl::TControl*> children;
   for (int i = 0; i < container.ControlCount(); ++i) children.push_back(container.Controls(i));
+  // A control grid shows its column captions itself.
+  std::vector<vcl::TLabel*> captions;
+  for (vcl::TControl* c : children) {
+    if (auto* grid = dynamic_cast<vcl::TDBCtrlGrid*>(c)) {
+      for (vcl::TLabel* label : GridCaptions(*grid)) captions.push_back(label);
+    }
+  }
+  std::erase_if(children, [&](vcl::TControl* c) {
+    return std::find(captions.begin(), captions.end(), c) != captions.end();
+  });
   if (OneRow(container, children)) {
     auto* row = new QHBoxLayout(host);
     row->setContentsMargins(2, 2, 2, 2);
@@ -178,6 +206,22 @@ void LayoutChildren(vcl::TWinControl& container, BuildContext& context, QWidget*
         (HasPosition(*c) ? placed : free).push_back(c);
         break;
     }
+  }
+  // The column of captioned fields on a form layout of its own.
+  auto flow = [&](QWidget* area) {
+    auto* form = new QFormLayout(area);
+    form->setContentsMargins(8, 6, 8, 6);
+    form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
+    form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    form->setFormAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Flow(free, context, area, form);
+  };
+  // Only flowing children (most group boxes and record forms): the host
+  // holds the column itself, with no frame of layouts around it.
+  if (!free.empty() && tops.empty() && bottoms.empty() && lefts.empty() && rights.empty() &&
+      clients.empty() && placed.empty()) {
+    flow(host);
+    return;
   }
   auto* outer = new QVBoxLayout(host);
   outer->setContentsMargins(0, 0, 0, 0);
@@ -210,11 +254,7 @@ void LayoutChildren(vcl::TWinControl& container, BuildContext& context, QWidget*
   }
   if (!free.empty()) {
     auto* area = new QWidget(host);
-    auto* form = new QFormLayout(area);
-    form->setContentsMargins(8, 6, 8, 6);
-    form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
-    form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    Flow(free, context, area, form);
+    flow(area);
     center->addWidget(area);
   }
   for (vcl::TControl* c : clients) center->addWidget(BuildControl(*c, context, host), 1);

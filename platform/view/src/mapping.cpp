@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QFrame>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -25,6 +26,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -36,6 +38,10 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <map>
+#include <typeindex>
+#include <unordered_map>
 
 #include "report/vcl_report.h"
 #include "vcl/comctrls.h"
@@ -197,6 +203,69 @@ QWidget* BuildReportViewer(vcl::TControl& control, BuildContext&, QWidget* paren
   return area;
 }
 
+// The view of the top level over `view` (the view itself on a top level).
+vcl::TcxGridDBTableView* TopView(vcl::TcxGridDBTableView* view) {
+  while (view != nullptr && view->MasterView() != nullptr) view = view->MasterView();
+  return view;
+}
+
+// A row of a grid-pack table widget: a row of `view` (ViewData), or the
+// captions of a detail view (record -1), or the new-item row (record -2).
+struct GridRow {
+  vcl::TcxGridDBTableView* view = nullptr;
+  int record = 0;
+  int indent = 0;  // cells left empty before the row's own (a detail's)
+};
+
+// What a grid-pack table widget shows: its rows, and the columns on show
+// of each view in it.
+struct GridShown {
+  std::vector<GridRow> rows;
+  std::map<const vcl::TcxGridDBTableView*, std::vector<vcl::TcxGridDBColumn*>> columns;
+  // The view's column of the widget's column `column` in row `row`.
+  vcl::TcxGridDBColumn* ColumnAt(int row, int column) const {
+    if (row < 0 || row >= static_cast<int>(rows.size())) return nullptr;
+    const GridRow& r = rows[row];
+    auto it = columns.find(r.view);
+    const int c = column - r.indent;
+    if (it == columns.end() || c < 0 || c >= static_cast<int>(it->second.size())) return nullptr;
+    return it->second[c];
+  }
+};
+
+// The visible columns of `view`, their captions, and the index among them
+// of the focused column.
+std::vector<vcl::TcxGridDBColumn*> ColumnsOnShow(vcl::TcxGridDBTableView& view,
+                                                 std::vector<std::string>& captions, int& focused) {
+  std::vector<vcl::TcxGridDBColumn*> out;
+  for (int c = 0; c < view.ColumnCount(); ++c) {
+    vcl::TcxGridDBColumn* col = view.Columns(c);
+    if (!col->Visible()) continue;
+    if (col == view.FocusedColumn()) focused = static_cast<int>(out.size());
+    out.push_back(col);
+    captions.push_back(col->Caption());
+  }
+  return out;
+}
+
+// The texts of a view's row: its cells, or a group row's text first.
+std::vector<std::string> RowTexts(vcl::TcxCustomGridRecord& record,
+                                  const std::vector<vcl::TcxGridDBColumn*>& columns) {
+  std::vector<std::string> cells;
+  if (record.IsData()) {
+    for (vcl::TcxGridDBColumn* col : columns) cells.push_back(record.DisplayTexts(col->Index()));
+  } else {
+    cells.push_back(std::string(record.Expanded() ? "- " : "+ ") + record.GroupText());
+    cells.resize(columns.size());
+  }
+  return cells;
+}
+
+// The grid pack's grid: a tab per top level (when there are more than
+// one), the top level's view as a table, and under the focused record of a
+// master view the rows of its detail levels (their captions, then their
+// rows, one cell in), then the footer. Clicks and header clicks go to the
+// view of the row; cells of the top view edit through its entry points.
 QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* parent, Binding& b) {
   auto& grid = static_cast<vcl::TcxGrid&>(control);
   auto* box = new QWidget(parent);
@@ -219,9 +288,8 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
   layout->addWidget(empty);
   layout->addWidget(footer);
   b.SetFocusWidget(table);
-  // The columns on show of the focused view.
-  auto columns = std::make_shared<std::vector<vcl::TcxGridDBColumn*>>();
-  auto view_of = [&grid]() -> vcl::TcxGridDBTableView* { return grid.FocusedView(); };
+  auto shown = std::make_shared<GridShown>();
+  auto top_view = [&grid]() { return TopView(grid.FocusedView()); };
   QObject::connect(levels, &QTabBar::tabBarClicked, box, [&grid, &context](int index) {
     if (index < 0 || index >= grid.Levels().Count()) return;
     vcl::TcxGridDBTableView* v = grid.Levels().Items(index).GridView();
@@ -232,16 +300,18 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
       }));
     }
   });
-  // A person's click at (row, column of the columns on show) runs `call`
-  // with the focused view and the column, in the dispatch.
+  // A person's click at (row, column) of the table runs `call` with the
+  // row's view (which takes the focus), its row and column, in the dispatch.
   using CellCall = std::function<void(vcl::TcxGridDBTableView&, int, vcl::TcxGridDBColumn*)>;
-  auto at = [&grid, &context, columns, view_of](int row, int column, CellCall call) {
-    vcl::TcxGridDBTableView* v = view_of();
-    if (v == nullptr || column < 0 || column >= static_cast<int>(columns->size())) return;
-    vcl::TcxGridDBColumn* col = (*columns)[column];
-    context.post(On<vcl::TcxGrid>(grid, [v, row, col, call](vcl::TcxGrid& g) {
+  auto at = [&grid, &context, shown](int row, int column, CellCall call) {
+    vcl::TcxGridDBColumn* col = shown->ColumnAt(row, column);
+    if (col == nullptr || shown->rows[row].record < 0) return;
+    vcl::TcxGridDBTableView* v = shown->rows[row].view;
+    const int record = shown->rows[row].record;
+    context.post(On<vcl::TcxGrid>(grid, [v, record, col, call](vcl::TcxGrid& g) {
       g.CheckUserCanUse("click");
-      call(*v, row, col);
+      if (g.FocusedView() != v) g.SetFocusedView(v);
+      call(*v, record, col);
     }));
   };
   QObject::connect(table, &QTableWidget::cellClicked, box, [at](int row, int column) {
@@ -253,10 +323,19 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
       v.UserCellDblClick(r, c);
     });
   });
-  QObject::connect(table->horizontalHeader(), &QHeaderView::sectionClicked, box, [at](int column) {
-    at(0, column,
-       [](vcl::TcxGridDBTableView& v, int, vcl::TcxGridDBColumn* c) { v.UserHeaderClick(c); });
-  });
+  QObject::connect(table->horizontalHeader(), &QHeaderView::sectionClicked, box,
+                   [&grid, &context, shown, top_view](int column) {
+                     vcl::TcxGridDBTableView* v = top_view();
+                     auto it = shown->columns.find(v);
+                     if (v == nullptr || it == shown->columns.end() || column < 0 ||
+                         column >= static_cast<int>(it->second.size()))
+                       return;
+                     vcl::TcxGridDBColumn* col = it->second[column];
+                     context.post(On<vcl::TcxGrid>(grid, [v, col](vcl::TcxGrid& g) {
+                       g.CheckUserCanUse("click");
+                       v->UserHeaderClick(col);
+                     }));
+                   });
   // Cell editing: a key typed on an editable cell opens Qt's editor there;
   // what the person commits is typed into the view's focused record (or the
   // new-item row) through the view's own entry points.
@@ -272,13 +351,12 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
     return editable && opens;
   };
   QObject::connect(table, &QTableWidget::itemChanged, box,
-                   [&grid, &context, columns, view_of, syncing](QTableWidgetItem* item) {
+                   [&grid, &context, shown, syncing](QTableWidgetItem* item) {
                      if (*syncing) return;
-                     vcl::TcxGridDBTableView* v = view_of();
-                     const int column = item->column();
-                     if (v == nullptr || column >= static_cast<int>(columns->size())) return;
-                     vcl::TcxGridDBColumn* col = (*columns)[column];
-                     const bool new_row = item->row() >= v->RecordCount();
+                     vcl::TcxGridDBColumn* col = shown->ColumnAt(item->row(), item->column());
+                     if (col == nullptr) return;
+                     vcl::TcxGridDBTableView* v = shown->rows[item->row()].view;
+                     const bool new_row = shown->rows[item->row()].record == -2;
                      const std::string text = item->text().toStdString();
                      context.post(On<vcl::TcxGrid>(grid, [v, col, new_row, text](vcl::TcxGrid& g) {
                        g.CheckUserCanUse("edit in");
@@ -287,7 +365,7 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
                        if (!taken) vcl::Application().Beep();
                      }));
                    });
-  b.sync = [&grid, levels, table, footer, empty, columns, view_of, syncing] {
+  b.sync = [&grid, levels, table, footer, empty, shown, top_view, syncing] {
     *syncing = true;
     struct Done {
       bool& flag;
@@ -305,77 +383,118 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
       levels->setTabVisible(i, grid.Levels().Items(i).Visible());
     }
     levels->setVisible(captions.size() > 1);
-    vcl::TcxGridDBTableView* v = view_of();
-    columns->clear();
+    vcl::TcxGridDBTableView* v = top_view();
+    shown->rows.clear();
+    shown->columns.clear();
     std::vector<std::string> headers;
     std::vector<std::vector<std::string>> rows;
+    std::vector<int> spans;  // per row: cells a group row's text spans (0: none)
+    std::vector<bool> captions_row;
     int current = -1, current_column = 0;
     if (v != nullptr) {
       for (int i = 0; i < grid.Levels().Count(); ++i) {
         if (grid.Levels().Items(i).GridView() == v) levels->setCurrentIndex(i);
       }
-      for (int c = 0; c < v->ColumnCount(); ++c) {
-        vcl::TcxGridDBColumn* col = v->Columns(c);
-        if (!col->Visible()) continue;
-        if (col == v->FocusedColumn()) current_column = static_cast<int>(columns->size());
-        columns->push_back(col);
-        headers.push_back(col->Caption());
+      std::vector<vcl::TcxGridDBColumn*>& columns = shown->columns[v];
+      columns = ColumnsOnShow(*v, headers, current_column);
+      // The detail levels of the top view, shown under its focused record.
+      std::vector<vcl::TcxGridDBTableView*> details;
+      for (int i = 0; v->Level() != nullptr && i < v->Level()->Count(); ++i) {
+        const vcl::TcxGridLevel& level = v->Level()->Items(i);
+        if (level.Visible() && level.GridView() != nullptr) details.push_back(level.GridView());
       }
+      auto add = [&](GridRow row, std::vector<std::string> cells, int span, bool is_captions) {
+        cells.insert(cells.begin(), static_cast<std::size_t>(row.indent), std::string());
+        shown->rows.push_back(row);
+        rows.push_back(std::move(cells));
+        spans.push_back(span);
+        captions_row.push_back(is_captions);
+      };
+      const int focused = v->FocusedRecordIndex();
       for (int r = 0; r < v->RecordCount(); ++r) {
         vcl::TcxCustomGridRecord* record = v->Records(r);
-        std::vector<std::string> cells;
-        if (record->IsData()) {
-          for (vcl::TcxGridDBColumn* col : *columns)
-            cells.push_back(record->DisplayTexts(col->Index()));
-        } else {
-          cells.push_back(std::string(record->Expanded() ? "- " : "+ ") + record->GroupText());
-          cells.resize(columns->size());
+        if (r == focused && grid.FocusedView() == v) current = static_cast<int>(rows.size());
+        add({v, r, 0}, RowTexts(*record, columns),
+            record->IsData() ? 0 : static_cast<int>(columns.size()), false);
+        if (r != focused || !record->IsData()) continue;
+        for (vcl::TcxGridDBTableView* detail : details) {
+          std::vector<std::string> detail_headers;
+          int detail_column = 0;
+          std::vector<vcl::TcxGridDBColumn*>& detail_columns = shown->columns[detail];
+          detail_columns = ColumnsOnShow(*detail, detail_headers, detail_column);
+          add({detail, -1, 1}, detail_headers, 0, true);
+          const int detail_focused = detail->FocusedRecordIndex();
+          for (int d = 0; d < detail->RecordCount(); ++d) {
+            vcl::TcxCustomGridRecord* row = detail->Records(d);
+            if (grid.FocusedView() == detail && d == detail_focused) {
+              current = static_cast<int>(rows.size());
+              current_column = detail_column + 1;
+            }
+            add({detail, d, 1}, RowTexts(*row, detail_columns),
+                row->IsData() ? 0 : static_cast<int>(detail_columns.size()), false);
+          }
         }
-        rows.push_back(std::move(cells));
       }
-      current = v->FocusedRecordIndex();
+      if (v->OptionsData().new_item_row)
+        add({v, -2, 0}, std::vector<std::string>(columns.size()), 0, false);
     }
-    const bool new_item_row = v != nullptr && v->OptionsData().new_item_row;
-    if (new_item_row) rows.emplace_back(columns->size());
+    std::size_t width = headers.size();
+    for (const auto& row : rows) width = std::max(width, row.size());
+    headers.resize(width);
+    for (auto& row : rows) row.resize(width);  // no text left over from another row
     FillTable(*table, headers, rows, current, current_column);
-    // Editable cells: the view, the column and (for the new-item row) inserting allow it.
-    for (int r = 0; v != nullptr && r < table->rowCount(); ++r) {
-      const bool is_new = new_item_row && r == table->rowCount() - 1;
-      const bool data = is_new || v->Records(r)->IsData();
-      for (int c = 0; c < static_cast<int>(columns->size()); ++c) {
+    // Editable cells: the top view's, where the view, the column and (for
+    // the new-item row) inserting allow it. Detail captions stand out.
+    for (int r = 0; r < table->rowCount() && r < static_cast<int>(shown->rows.size()); ++r) {
+      const GridRow& row = shown->rows[r];
+      const bool is_new = row.record == -2;
+      const bool data =
+          row.view == v && (is_new || (row.record >= 0 && v->Records(row.record)->IsData()));
+      for (int c = 0; c < table->columnCount(); ++c) {
         QTableWidgetItem* item = table->item(r, c);
         if (item == nullptr) continue;
-        const bool editable = data && v->OptionsData().editing && (*columns)[c]->Editing() &&
-                              (!is_new || v->OptionsData().inserting);
+        vcl::TcxGridDBColumn* col = shown->ColumnAt(r, c);
+        const bool editable = data && col != nullptr && v->OptionsData().editing &&
+                              col->Editing() && (!is_new || v->OptionsData().inserting);
         const Qt::ItemFlags flags =
             editable ? item->flags() | Qt::ItemIsEditable : item->flags() & ~Qt::ItemIsEditable;
         if (flags != item->flags()) item->setFlags(flags);  // a change would reset an open editor
+        // A detail's rows stand on a shade of their own.
+        const QBrush ground = row.indent > 0 ? table->palette().alternateBase() : QBrush();
+        if (item->background() != ground) item->setBackground(ground);
+        QFont font = item->font();
+        if (font.bold() != captions_row[r]) {
+          font.setBold(captions_row[r]);
+          item->setFont(font);
+        }
       }
-    }
-    for (int r = 0; v != nullptr && r < v->RecordCount(); ++r) {
-      if (!v->Records(r)->IsData() && !headers.empty()) {
-        table->setSpan(r, 0, 1, static_cast<int>(headers.size()));
-      } else if (table->columnSpan(r, 0) > 1) {
-        table->setSpan(r, 0, 1, 1);
+      // A group row's text spans its view's columns; spans of other rows go.
+      const int span = spans[r] > 1 ? spans[r] : 1;
+      for (int c : {0, row.indent}) {
+        const int had = table->columnSpan(r, c);
+        if (had > 1 && (c != row.indent || had != span)) table->setSpan(r, c, 1, 1);
       }
+      if (span > 1 && table->columnSpan(r, row.indent) != span)
+        table->setSpan(r, row.indent, 1, span);
     }
     const bool no_data = v != nullptr && v->RecordCount() == 0;
     empty->setText(no_data ? Q(v->NoDataInfoText()) : QString());
     empty->setVisible(no_data);
-    // Footer: the summaries under their columns.
+    // Footer: the summaries under the top view's columns.
     const bool show_footer = v != nullptr && v->OptionsData().footer;
     footer->setVisible(show_footer);
     if (show_footer) {
-      std::vector<std::string> cells(columns->size());
+      const std::vector<vcl::TcxGridDBColumn*>& columns = shown->columns[v];
+      std::vector<std::string> cells(columns.size());
       auto& items = v->FooterSummaryItems();
       for (int i = 0; i < static_cast<int>(items.size()); ++i) {
-        for (std::size_t c = 0; c < columns->size(); ++c) {
-          if ((*columns)[c] == items[i].column) {
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+          if (columns[c] == items[i].column) {
             cells[c] += (cells[c].empty() ? "" : " ") + v->FooterSummaryTexts(i);
           }
         }
       }
-      FillTable(*footer, std::vector<std::string>(columns->size()), {cells}, -1, 0);
+      FillTable(*footer, std::vector<std::string>(columns.size()), {cells}, -1, 0);
       for (int c = 0; c < table->columnCount(); ++c)
         footer->setColumnWidth(c, table->columnWidth(c));
     }
@@ -427,6 +546,197 @@ QWidget* BuildDBGrid(vcl::TControl& control, BuildContext& context, QWidget* par
                                     : QAbstractItemView::SelectItems);
   };
   return table;
+}
+
+// A cell of a control grid's row that is not the current record: the
+// record's text, read-only; a press makes the record current.
+class RowCell : public QLineEdit {
+ public:
+  RowCell(QWidget* parent, std::function<void()> pressed)
+      : QLineEdit(parent), pressed_(std::move(pressed)) {
+    setReadOnly(true);
+    setFocusPolicy(Qt::NoFocus);
+    // Plain text on the grid's ground: only the current record's row edits.
+    setFrame(false);
+    QPalette plain = palette();
+    plain.setColor(QPalette::Base, plain.color(QPalette::Window));
+    setPalette(plain);
+  }
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override {
+    event->accept();
+    if (isEnabled() && pressed_) pressed_();
+  }
+
+ private:
+  std::function<void()> pressed_;
+};
+
+// The control grid: its column captions over a row per record on show, a
+// column per control of its panel. The panel's own controls stand in the
+// current record's row; the other rows show their records' texts in cells
+// of their own, and a press on one makes its record current (and focuses
+// the control of its column). The scroll bar moves the rows on show.
+QWidget* BuildDBCtrlGrid(vcl::TControl& control, BuildContext& context, QWidget* parent,
+                         Binding& b) {
+  auto& grid = static_cast<vcl::TDBCtrlGrid&>(control);
+  auto* frame = new QFrame(parent);
+  frame->setFrameShape(QFrame::StyledPanel);
+  frame->setFrameShadow(QFrame::Sunken);
+  auto* cells = new QGridLayout(frame);
+  cells->setContentsMargins(4, 2, 4, 4);
+  cells->setHorizontalSpacing(8);
+  cells->setVerticalSpacing(2);
+  std::vector<vcl::TControl*> panel_children;
+  for (int i = 0; i < grid.Panel()->ControlCount(); ++i)
+    panel_children.push_back(grid.Panel()->Controls(i));
+  const std::vector<vcl::TControl*> columns = FlowOrder(panel_children);
+  const int column_count = std::max<int>(1, static_cast<int>(columns.size()));
+  // Captions: one over each column, the last over the columns left.
+  const std::vector<vcl::TLabel*> captions = GridCaptions(grid);
+  for (int i = 0; i < static_cast<int>(captions.size()); ++i) {
+    const bool last = i + 1 == static_cast<int>(captions.size());
+    const int span = last && i < column_count ? column_count - i : 1;
+    cells->addWidget(BuildControl(*captions[i], context, frame), 0, i, 1, span);
+  }
+  // The panel's controls, in the row of the current record.
+  std::vector<QWidget*> live;
+  for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
+    live.push_back(BuildControl(*columns[c], context, frame));
+    cells->addWidget(live.back(), 1, c);
+  }
+  struct State {
+    std::vector<std::vector<QWidget*>> ghosts;  // [row on show][column]
+    int top = 0;                                // the record in the first row on show
+    int live_row = 0;                           // the row on show of the current record
+    bool syncing = false;
+  };
+  auto state = std::make_shared<State>();
+  const int rows = grid.RowCount();
+  // A press on row `row` on show, column `c`: its record becomes current.
+  auto press = [&grid, &context, state, columns](int row, int c) {
+    const int record = state->top + row;
+    vcl::ComponentRef<vcl::TControl> target(columns[c]);
+    context.post(On<vcl::TDBCtrlGrid>(grid, [record, target](vcl::TDBCtrlGrid& g) {
+      int pick = record;
+      db::TDataSet* ds = g.DataSource() != nullptr ? g.DataSource()->DataSet() : nullptr;
+      if (ds != nullptr && ds->Active() && ds->State() == db::dsInsert) {
+        // The record being inserted posts, or goes when untouched: the rows
+        // after it then move up one.
+        const int inserted = ds->CurrentIndex();
+        const int records = ds->RecordCount();
+        ds->CheckBrowseMode();
+        if (ds->RecordCount() == records && pick > inserted) --pick;
+      }
+      g.UserPick("row " + std::to_string(pick + 1));
+      auto* win = dynamic_cast<vcl::TWinControl*>(target.Get());
+      if (win != nullptr && win->CanFocus()) win->SetFocus();
+    }));
+  };
+  for (int r = 0; r < rows; ++r) {
+    std::vector<QWidget*> row;
+    for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
+      QWidget* ghost = nullptr;
+      if (dynamic_cast<vcl::FieldBound*>(columns[c]) != nullptr) {
+        ghost = new RowCell(frame, [press, r, c] { press(r, c); });
+      } else {
+        auto* label = new QLabel(frame);
+        label->setText(Q(StripMnemonic(columns[c]->Caption())));
+        ghost = label;
+      }
+      cells->addWidget(ghost, r + 1, c);
+      row.push_back(ghost);
+    }
+    state->ghosts.push_back(std::move(row));
+  }
+  auto* scroll = new QScrollBar(Qt::Vertical, frame);
+  scroll->setFocusPolicy(Qt::NoFocus);
+  cells->addWidget(scroll, 1, column_count, rows, 1);
+  // A step of the bar moves the current record as far; the rows follow it.
+  QObject::connect(scroll, &QScrollBar::valueChanged, frame, [&grid, &context, state](int top) {
+    if (state->syncing || top == state->top) return;
+    const int by = top - state->top;
+    context.post(On<vcl::TDBCtrlGrid>(grid, [by](vcl::TDBCtrlGrid& g) {
+      db::TDataSet* ds = g.DataSource() != nullptr ? g.DataSource()->DataSet() : nullptr;
+      if (ds == nullptr || !ds->Active() || g.RecordCount() == 0) return;
+      const int current = std::max(0, ds->CurrentIndex());
+      const int record = std::clamp(current + by, 0, g.RecordCount() - 1);
+      g.UserPick("row " + std::to_string(record + 1));
+    }));
+  });
+  b.SetFocusOnClick(true);
+  b.sync = [&grid, cells, live, columns, state, scroll] {
+    state->syncing = true;
+    struct Done {
+      bool& flag;
+      ~Done() { flag = false; }
+    } done{state->syncing};
+    db::TDataSet* ds = grid.DataSource() != nullptr ? grid.DataSource()->DataSet() : nullptr;
+    const bool active = ds != nullptr && ds->Active();
+    const bool inserting = active && ds->State() == db::dsInsert;
+    // The records, a record being inserted among them, and the current one.
+    const int records = active ? ds->RecordCount() + (inserting ? 1 : 0) : 0;
+    const int current = active && !ds->IsEmpty() ? ds->CurrentIndex() : -1;
+    const int rows_on_show = static_cast<int>(state->ghosts.size());
+    if (!inserting) {
+      const int panel = grid.PanelIndex();
+      state->top = panel >= 0 && current >= 0 ? current - panel : 0;
+    } else {
+      // The grid does not scroll while a record is inserted: the rows stay,
+      // the new record in its place among them.
+      state->top = std::max(0, std::clamp(state->top, current - rows_on_show + 1, current));
+    }
+    state->live_row = current >= 0 ? current - state->top : 0;
+    // The other records' texts, read in place (no scrolling, no events).
+    struct Back {
+      db::TDataSet* ds;
+      ~Back() {
+        if (ds != nullptr) ds->SetDisplayRecord(-1);
+      }
+    } back{active ? ds : nullptr};
+    for (int row = 0; row < rows_on_show; ++row) {
+      const int record = state->top + row;
+      const bool has_record = record < records;
+      if (has_record && row != state->live_row) ds->SetDisplayRecord(record);
+      for (std::size_t c = 0; c < columns.size(); ++c) {
+        QWidget* ghost = state->ghosts[row][c];
+        const bool shown = row != state->live_row && columns[c]->Visible();
+        if (ghost->isHidden() == shown) ghost->setVisible(shown);
+        ghost->setEnabled(has_record && grid.Enabled());
+        auto* cell = dynamic_cast<RowCell*>(ghost);
+        if (cell == nullptr || !shown) continue;
+        QString text;
+        if (auto* bound = dynamic_cast<vcl::FieldBound*>(columns[c]);
+            bound != nullptr && has_record) {
+          if (db::TField* field = ds->FindField(bound->DataField())) text = Q(field->DisplayText());
+        }
+        if (cell->text() != text) cell->setText(text);
+      }
+    }
+    // The panel's controls move to the current record's row.
+    for (std::size_t c = 0; c < live.size(); ++c) {
+      int at = -1, column = 0, span_rows = 0, span_columns = 0;
+      cells->getItemPosition(cells->indexOf(live[c]), &at, &column, &span_rows, &span_columns);
+      if (at != state->live_row + 1) {
+        cells->removeWidget(live[c]);
+        cells->addWidget(live[c], state->live_row + 1, static_cast<int>(c));
+      }
+    }
+    // Wider fields take more of the width.
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+      auto* bound = dynamic_cast<vcl::FieldBound*>(columns[c]);
+      db::TField* field = bound != nullptr ? bound->Field() : nullptr;
+      cells->setColumnStretch(static_cast<int>(c),
+                              field != nullptr ? std::max(1, field->Size()) : 0);
+    }
+    const int extra = std::max(0, records - rows_on_show);
+    scroll->setRange(0, extra);
+    scroll->setPageStep(rows_on_show);
+    scroll->setValue(state->top);
+    scroll->setEnabled(extra > 0);
+  };
+  return frame;
 }
 
 QWidget* BuildNavigator(vcl::TControl& control, BuildContext& context, QWidget* parent,
@@ -836,7 +1146,7 @@ const std::vector<Mapping>& Table() {
       {"TReportViewer", Is<report::TReportViewer>, BuildReportViewer},
       {"TcxGrid", Is<vcl::TcxGrid>, BuildCxGrid},
       {"TDBGrid", Is<vcl::TDBGrid>, BuildDBGrid},
-      {"TDBCtrlGrid", Is<vcl::TDBCtrlGrid>, BuildContainerControl},
+      {"TDBCtrlGrid", Is<vcl::TDBCtrlGrid>, BuildDBCtrlGrid},
       {"TDBNavigator", Is<vcl::TDBNavigator>, BuildNavigator},
       {"TDBLookupComboBox", Is<vcl::TDBLookupComboBox>, BuildLookupCombo},
       {"TDBImage", Is<vcl::TDBImage>,
@@ -871,11 +1181,20 @@ const std::vector<Mapping>& Table() {
   return table;
 }
 
+// The row of a control's class, looked up once per class (the table is
+// fixed, so the first match of a class is its match for good).
 const Mapping* Find(const vcl::TControl& control) {
-  for (const Mapping& m : Table()) {
-    if (m.matches(control)) return &m;
+  static std::unordered_map<std::type_index, const Mapping*> rows;
+  auto [it, added] = rows.try_emplace(std::type_index(typeid(control)), nullptr);
+  if (added) {
+    for (const Mapping& m : Table()) {
+      if (m.matches(control)) {
+        it->second = &m;
+        break;
+      }
+    }
   }
-  return nullptr;
+  return it->second;
 }
 
 }  // namespace

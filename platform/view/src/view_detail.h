@@ -17,6 +17,11 @@ class QObject;
 class QMenuBar;
 class QWidget;
 
+namespace vcl {
+class TDBCtrlGrid;
+class TLabel;
+}  // namespace vcl
+
 namespace view {
 class PeopleDriver;
 }
@@ -85,5 +90,13 @@ vcl::Word VirtualKey(int qt_key);
 
 // Whether the control is one the layout places in a row of buttons.
 bool IsButtonLike(const vcl::TControl& control);
+
+// The flow order of a container's children: child order, with the windowed
+// children's places filled in tab order.
+std::vector<vcl::TControl*> FlowOrder(const std::vector<vcl::TControl*>& children);
+// The column captions of a control grid: the labels that name nothing and
+// stand right before it among its parent's children. The grid shows them
+// over its columns; the layout of the parent leaves them out.
+std::vector<vcl::TLabel*> GridCaptions(const vcl::TDBCtrlGrid& grid);
 
 }  // namespace view::detail

@@ -134,6 +134,8 @@ struct FormWindow::Impl {
   };
   std::vector<Clock> clocks;
   void SyncClocks();
+  // Gives the keyboard focus to the widget of the form's active control.
+  void SyncFocus();
 
   void Post(vcl::UiAction action) {
     if (!syncing && sink) sink(std::move(action));
@@ -154,6 +156,19 @@ void CollectShape(const vcl::TControl& control, std::vector<const void*>& out) {
 }
 
 bool InputFilter::eventFilter(QObject* watched, QEvent* event) {
+  // Every event of the application passes here: the kinds this filter
+  // leaves alone go on before the widget's window is looked for.
+  switch (event->type()) {
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::ContextMenu:
+    case QEvent::Close:
+      break;
+    default:
+      return false;
+  }
   auto* widget = qobject_cast<QWidget*>(watched);
   if (widget == nullptr || widget->window() != impl_.window.get()) return false;
   switch (event->type()) {
@@ -341,6 +356,9 @@ void FormWindow::Show() {
   vcl::TCustomForm* f = impl_->form.Get();
   QWidget* window = impl_->window.get();
   Sync();
+  // The style polishes every widget before the sizes are asked for: a
+  // widget polished later would drop the size hints computed before.
+  window->ensurePolished();
   // The controls' own size (or the form's, when larger), within the screen.
   QSize size = impl_->content->sizeHint();
   if (QLayout* layout = window->layout(); layout != nullptr && layout->menuBar() != nullptr) {
@@ -360,7 +378,9 @@ void FormWindow::Show() {
   }
   window->raise();
   window->activateWindow();
-  Sync();
+  // The widgets show the model since the Sync above; only the focus waited
+  // for the window to be visible.
+  impl_->SyncFocus();
 }
 
 QWidget* FormWindow::Window() const { return impl_->window.get(); }
@@ -381,17 +401,25 @@ void FormWindow::Sync() {
   impl_->syncing = true;
   impl_->window->setWindowTitle(QString::fromStdString(f->Caption()));
   impl_->window->setEnabled(f->Enabled());
-  QWidget* focus = nullptr;
   for (const auto& b : impl_->bindings) {
-    if (b->Control() == nullptr) continue;  // freed since the last build
-    b->Sync();
-    if (b->Control() == f->ActiveControl()) focus = b->FocusWidget();
+    if (b->Control() != nullptr) b->Sync();  // else freed since the last build
   }
-  if (focus != nullptr && focus->isVisible() && impl_->window->focusWidget() != focus) {
-    focus->setFocus(Qt::OtherFocusReason);
-  }
+  impl_->SyncFocus();
   impl_->SyncClocks();
   impl_->syncing = false;
+}
+
+void FormWindow::Impl::SyncFocus() {
+  vcl::TCustomForm* f = form.Get();
+  vcl::TWinControl* active = f != nullptr ? f->ActiveControl() : nullptr;
+  if (active == nullptr) return;
+  QWidget* focus = nullptr;
+  for (const auto& b : bindings) {
+    if (b->Control() == active) focus = b->FocusWidget();
+  }
+  if (focus != nullptr && focus->isVisible() && window->focusWidget() != focus) {
+    focus->setFocus(Qt::OtherFocusReason);
+  }
 }
 
 }  // namespace view

@@ -6,10 +6,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -261,6 +263,45 @@ TEST_F(ViewTest, DialogsShowTheirTextsAndAnswerWithTheButtonChosen) {
   EXPECT_EQ(vcl::Application().MessageBox("Gravar?", "Navir", vcl::MB_YESNOCANCEL), vcl::IDCANCEL);
 }
 
+TEST_F(ViewTest, ThePrintDialogProposesTheCopiesAndPrintsToAFileWhenAsked) {
+  struct Case {
+    const char* button;
+    int copies;  // typed into the field
+    bool to_file;
+    bool executed;
+    int copies_after;
+    std::string file_after;
+  };
+  const Case cases[] = {
+      {"OK", 3, false, true, 3, ""},
+      {"Cancel", 5, false, false, 2, ""},
+      {"OK", 2, true, true, 2, "/tmp/Listagem.pdf"},
+  };
+  for (const Case& c : cases) {
+    vcl::Owned<vcl::TPrintDialog> dialog = vcl::Make<vcl::TPrintDialog>();
+    dialog->SetCopies(2);
+    dialog->SetAllowPrintToFile(true);
+    dialog->SetFileName("/tmp/Listagem.pdf");
+    int proposed = 0;
+    Person person(driver_);
+    person.Do([&](QWidget* w) {
+      auto* copies = Person::Find<QSpinBox>(w, "Copies");
+      proposed = copies->value();
+      copies->setValue(c.copies);
+      if (c.to_file) Person::Find<QCheckBox>(w, "PrintToFile")->setChecked(true);
+      Person::Shot(w, "print");
+      Person::Click(w, c.button);
+    });
+    EXPECT_EQ(dialog->Execute(), c.executed) << c.button;
+    EXPECT_EQ(proposed, 2);
+    EXPECT_EQ(dialog->Copies(), c.copies_after);
+    EXPECT_EQ(dialog->PrintToFile(), !c.file_after.empty());
+    if (dialog->PrintToFile()) {
+      EXPECT_EQ(dialog->FileName(), c.file_after);
+    }
+  }
+}
+
 TEST_F(ViewTest, AnErrorOfAnActionReachesTheErrorDialogAndTheFormStaysOpen) {
   RecordForm* form = Create<RecordForm>(vcl::Application(), "F_Cliente");
   form->OK->SetModalResult(vcl::mrNone);
@@ -426,6 +467,227 @@ TEST_F(ViewTest, AGridPackViewShowsItsRowsAndFooterAndAPersonEditsACell) {
                                             "1|Alfa;2|Gama;/2 linhas|;/"}));
   form->data.Locate("CODIGO", db::Variant(2.0));
   EXPECT_EQ(form->data.FieldByName("NOME").AsString(), "Gama");
+  form->Free();
+}
+
+// Orders and their items: a master level with a detail level under it.
+class MasterDetailForm : public vcl::TForm {
+ public:
+  MasterDetailForm() {
+    auto fill = [](db::TClientDataSet& data, const char* key, const char* text,
+                   std::vector<std::pair<int, const char*>> rows) {
+      data.FieldDefs().Add(key, db::ftInteger, 0);
+      data.FieldDefs().Add(text, db::ftString, 20);
+      data.CreateDataSet();
+      for (auto [k, t] : rows) {
+        data.Append();
+        data.FieldByName(key).SetAsInteger(k);
+        data.FieldByName(text).SetAsString(t);
+        data.Post();
+      }
+      data.First();
+    };
+    fill(orders, "ID", "CLIENTE", {{1, "Alfa"}, {2, "Beta"}});
+    fill(items, "ID_PEDIDO", "ITEM", {{1, "a1"}, {2, "b1"}, {1, "a2"}});
+    order_source.SetDataSet(&orders);
+    item_source.SetDataSet(&items);
+    Grid = Create<vcl::TcxGrid>(*this, "cxGrid1");
+    Grid->SetParent(this);
+    Grid->SetAlign(vcl::TAlign::alClient);
+    Orders = Create<vcl::TcxGridDBTableView>(*this, "TVPedido");
+    Orders->SetDataSource(&order_source);
+    for (const char* field : {"ID", "CLIENTE"}) Orders->CreateColumn()->SetFieldName(field);
+    Items = Create<vcl::TcxGridDBTableView>(*this, "TVItem");
+    Items->SetDataSource(&item_source);
+    for (const char* field : {"ITEM", "ID_PEDIDO"}) Items->CreateColumn()->SetFieldName(field);
+    Items->SetMasterKeyFieldNames("ID");
+    Items->SetDetailKeyFieldNames("ID_PEDIDO");
+    vcl::TcxGridLevel& level = Grid->Levels().Add();
+    level.SetGridView(Orders);
+    level.Add().SetGridView(Items);
+  }
+  db::TClientDataSet orders, items;
+  db::TDataSource order_source, item_source;
+  vcl::TcxGrid* Grid;
+  vcl::TcxGridDBTableView* Orders;
+  vcl::TcxGridDBTableView* Items;
+};
+
+// The rows of a table widget as "cell|cell;...", the current row marked '*'.
+std::string TableRows(QTableWidget* table) {
+  std::string out;
+  for (int r = 0; r < table->rowCount(); ++r) {
+    if (r == table->currentRow()) out += '*';
+    for (int c = 0; c < table->columnCount(); ++c)
+      out += (c ? "|" : "") + (table->item(r, c) ? table->item(r, c)->text().toStdString() : "");
+    out += ';';
+  }
+  return out;
+}
+
+TEST_F(ViewTest, ADetailLevelShowsItsRowsUnderTheFocusedMasterRow) {
+  MasterDetailForm* form = Create<MasterDetailForm>(vcl::Application(), "F_Pedidos");
+  std::vector<std::string> seen;
+  Person person(driver_);
+  auto table = [](QWidget* w) { return w->findChildren<QTableWidget*>().front(); };
+  person
+      .Do([&](QWidget* w) {
+        seen.push_back(TableRows(table(w)));
+        emit table(w)->cellClicked(4, 1);  // Beta
+      })
+      .Do([&](QWidget* w) {
+        seen.push_back(TableRows(table(w)));
+        Person::Shot(w, "grid_pack_detail");
+        emit table(w)->cellClicked(3, 1);  // b1, one cell in
+      })
+      .Do([&](QWidget* w) {
+        seen.push_back(TableRows(table(w)));
+        w->close();
+      });
+  form->ShowModal();
+  // The detail is a column wider than its master: no master row keeps a
+  // detail's text in it.
+  EXPECT_EQ(seen, (std::vector<std::string>{"*1|Alfa|;|ITEM|ID_PEDIDO;|a1|1;|a2|1;2|Beta|;",
+                                            "1|Alfa|;*2|Beta|;|ITEM|ID_PEDIDO;|b1|2;",
+                                            "1|Alfa|;2|Beta|;|ITEM|ID_PEDIDO;*|b1|2;"}));
+  EXPECT_EQ(form->Grid->FocusedView(), form->Items);
+  EXPECT_EQ(form->items.FieldByName("ITEM").AsString(), "b1");
+  form->Free();
+}
+
+// A control grid of two rows on show over three records, under the labels
+// that caption its columns.
+class ControlGridForm : public vcl::TForm {
+ public:
+  ControlGridForm() {
+    data.FieldDefs().Add("CODIGO", db::ftString, 4);
+    data.FieldDefs().Add("NOME", db::ftString, 30);
+    data.CreateDataSet();
+    for (auto [codigo, nome] :
+         {std::pair{"1", "Alfa"}, std::pair{"2", "Beta"}, std::pair{"3", "Gama"}}) {
+      data.Append();
+      data.FieldByName("CODIGO").SetAsString(codigo);
+      data.FieldByName("NOME").SetAsString(nome);
+      data.Post();
+    }
+    data.First();
+    source.SetDataSet(&data);
+    for (auto [name, caption] : {std::pair{"L_Codigo", "Código"}, std::pair{"L_Nome", "Nome"}}) {
+      auto* label = Create<vcl::TLabel>(*this, name);
+      label->SetParent(this);
+      label->SetCaption(caption);
+    }
+    Grid = Create<vcl::TDBCtrlGrid>(*this, "CG");
+    Grid->SetParent(this);
+    Grid->SetRowCount(2);
+    Grid->SetDataSource(&source);
+    for (const char* field : {"CODIGO", "NOME"}) {
+      auto* edit = Create<vcl::TDBEdit>(*this, std::string("E_") + field);
+      edit->SetParent(Grid->Panel());
+      edit->SetDataSource(&source);
+      edit->SetDataField(field);
+    }
+  }
+  db::TClientDataSet data;
+  db::TDataSource source;
+  vcl::TDBCtrlGrid* Grid;
+};
+
+// The rows on show of a control grid's widget, as "cell|cell;" per row; the
+// row of the current record (the panel's own controls) starts with '*'.
+std::string ControlGridRows(QWidget* window) {
+  QWidget* frame = Person::Find(window, "CG");
+  auto* cells = frame != nullptr ? qobject_cast<QGridLayout*>(frame->layout()) : nullptr;
+  if (cells == nullptr) return "(no grid)";
+  std::map<std::pair<int, int>, QLineEdit*> at;
+  for (int i = 0; i < cells->count(); ++i) {
+    auto* edit = qobject_cast<QLineEdit*>(cells->itemAt(i)->widget());
+    if (edit == nullptr || edit->isHidden()) continue;
+    int row = 0, column = 0, rows = 0, columns = 0;
+    cells->getItemPosition(i, &row, &column, &rows, &columns);
+    at[{row, column}] = edit;
+  }
+  std::string out;
+  for (int row = 1; at.count({row, 0}); ++row) {
+    if (!at[{row, 0}]->objectName().isEmpty()) out += '*';
+    for (int column = 0; at.count({row, column}); ++column)
+      out += (column ? "|" : "") + at[{row, column}]->text().toStdString();
+    out += ';';
+  }
+  return out;
+}
+
+TEST_F(ViewTest, AControlGridShowsARowPerRecordUnderItsColumnCaptions) {
+  ControlGridForm* form = Create<ControlGridForm>(vcl::Application(), "F_Criterios");
+  std::vector<std::string> seen;
+  Person person(driver_);
+  person
+      .Do([&](QWidget* w) {
+        seen.push_back(ControlGridRows(w));
+        // Each caption stands over its column.
+        for (auto [label, edit] :
+             {std::pair{"L_Codigo", "E_CODIGO"}, std::pair{"L_Nome", "E_NOME"}}) {
+          QWidget* caption = Person::Find(w, label);
+          QWidget* field = Person::Find(w, edit);
+          EXPECT_EQ(caption->mapTo(w, QPoint(0, 0)).x(), field->mapTo(w, QPoint(0, 0)).x())
+              << label;
+          EXPECT_LT(caption->mapTo(w, QPoint(0, 0)).y(), field->mapTo(w, QPoint(0, 0)).y())
+              << label;
+        }
+        // A press on the second row makes its record current.
+        QWidget* cell = nullptr;
+        for (auto* edit : Person::Find(w, "CG")->findChildren<QLineEdit*>()) {
+          if (edit->objectName().isEmpty() && edit->isVisible() && edit->text() == "Beta")
+            cell = edit;
+        }
+        ASSERT_NE(cell, nullptr);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(cell, &press);
+      })
+      .Do([&](QWidget* w) {
+        seen.push_back(ControlGridRows(w));
+        seen.push_back(w->focusWidget() != nullptr ? w->focusWidget()->objectName().toStdString()
+                                                   : "");
+        Person::Type(w, "x");  // the focus selected the text: typing replaces it
+      })
+      .Do([&](QWidget* w) {
+        seen.push_back(ControlGridRows(w));
+        // The bar's step down moves to the next record (posting the edit); the
+        // rows scroll to keep it on show.
+        Person::Find(w, "CG")->findChild<QScrollBar*>()->setValue(1);
+      })
+      .Do([&](QWidget* w) {
+        seen.push_back(ControlGridRows(w));
+        Person::Shot(w, "control_grid");
+        // A step up moves back one record; the rows stay, as it is on show.
+        Person::Find(w, "CG")->findChild<QScrollBar*>()->setValue(0);
+      })
+      .Do([&](QWidget* w) {
+        seen.push_back(ControlGridRows(w));
+        Person::Key(w, Qt::Key_Insert);  // the grid has the focus: a new record in the row
+      })
+      .Do([&](QWidget* w) {
+        seen.push_back(ControlGridRows(w));
+        // A press on the row below: the untouched new record goes, and the
+        // record pressed (not the one after it) becomes current.
+        for (auto* edit : Person::Find(w, "CG")->findChildren<QLineEdit*>()) {
+          if (edit->objectName().isEmpty() && edit->isVisible() && edit->text() == "x") {
+            QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2),
+                              Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(edit, &press);
+          }
+        }
+      })
+      .Do([&](QWidget* w) {
+        seen.push_back(ControlGridRows(w));
+        w->close();
+      });
+  form->ShowModal();
+  EXPECT_EQ(seen, (std::vector<std::string>{"*1|Alfa;2|Beta;", "1|Alfa;*2|Beta;", "E_NOME",
+                                            "1|Alfa;*2|x;", "2|x;*3|Gama;", "*2|x;3|Gama;",
+                                            "*|;2|x;", "1|Alfa;*2|x;"}));
+  EXPECT_EQ(form->data.RecordCount(), 3);
   form->Free();
 }
 

@@ -14,7 +14,8 @@ namespace vcl {
 class TPageControl;
 using TTabChangingEvent = std::function<void(TObject* sender, bool& allow_change)>;
 
-// A page of a page control. Only the active page is visible.
+// A page of a page control. Only the active page is visible; OnShow fires
+// each time the sheet becomes the shown page, from code or by the user.
 class TTabSheet : public TWinControl {
  public:
   ~TTabSheet() override;
@@ -26,6 +27,8 @@ class TTabSheet : public TWinControl {
   void SetTabVisible(bool value);
   // Position among the pages, or -1.
   int PageIndex() const;
+
+  TNotifyEvent OnShow;
 
  protected:
   void BeforeDestruction() override;

@@ -85,9 +85,10 @@ class TSaveDialog : public TOpenDialog {
   DialogKind Kind() const override { return DialogKind::SaveFile; }
 };
 
-// The print dialog. With AllowPrintToFile the user may print to a file
-// instead: the request proposes FileName with DefaultExt and Filter, and an
-// answer that names a file sets PrintToFile and FileName.
+// The print dialog. The request proposes Copies; an answer that gives a
+// number of copies sets it. With AllowPrintToFile the user may print to a
+// file instead: the request proposes FileName with DefaultExt and Filter,
+// and an answer that names a file sets PrintToFile and FileName.
 class TPrintDialog : public TCommonDialog {
  public:
   const char* ClassName() const override { return "TPrintDialog"; }

@@ -54,11 +54,14 @@ struct DialogRequest {
   std::string filter;
   std::string initial_dir;
   std::string default_ext;
+  // The print dialog: the copies proposed.
+  int copies = 1;
 };
 
 struct DialogAnswer {
   TModalResult result = mrNone;
   std::string file_name;  // file dialogs answered OK
+  int copies = 0;         // the print dialog: the copies chosen (0: as proposed)
 };
 
 struct UiAction {

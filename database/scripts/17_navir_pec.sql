@@ -1,0 +1,39 @@
+-- Schema NAVIR_PEC: livestock and slaughter (destination markets of the
+-- slaughter and their countries, and the company's slaughter parameters).
+
+-- Destination markets. TIPO_DESTINO 'D' marks a market an export order may
+-- name; ATIVO 0 a retired one (null counts as active). A market with
+-- EXIGE_CONTROLE_CONTRA_MARCA 1 limits the volume and weight per
+-- counter-mark to the two maxima.
+CREATE TABLE NAVIR_PEC.DESTINO_ABATE (
+  ID_DESTINO_ABATE            NUMBER(6) NOT NULL,
+  DESCRICAO                   VARCHAR2(60) NOT NULL,
+  SIGLA                       VARCHAR2(10),
+  TIPO_DESTINO                VARCHAR2(1),
+  ATIVO                       NUMBER(1),
+  EXIGE_CONTROLE_CONTRA_MARCA NUMBER(1) DEFAULT 0,
+  VOLUME_MAXIMO_CONTRA_MARCA  NUMBER(10),
+  PESO_MAXIMO_CONTRA_MARCA    NUMBER(12,3),
+  CONSTRAINT PK_DESTINO_ABATE PRIMARY KEY (ID_DESTINO_ABATE)
+);
+
+-- The countries a market serves (NAVIR_FIS.PAIS.ID_PAIS).
+CREATE TABLE NAVIR_PEC.DESTINO_ABATE_PAIS (
+  ID_DESTINO_ABATE NUMBER(6) NOT NULL,
+  ID_PAIS          NUMBER(6) NOT NULL,
+  CONSTRAINT PK_DESTINO_ABATE_PAIS PRIMARY KEY (ID_DESTINO_ABATE, ID_PAIS),
+  CONSTRAINT FK_DESTINO_ABATE_PAIS_DESTINO FOREIGN KEY (ID_DESTINO_ABATE)
+    REFERENCES NAVIR_PEC.DESTINO_ABATE (ID_DESTINO_ABATE)
+);
+
+-- A company's slaughter parameters: HABILITADO_UE 1 when the plant is
+-- enabled for the European Union (orders must then name their market).
+CREATE TABLE NAVIR_PEC.PARAMETROS (
+  CODIGO_EMPRESA NUMBER(4) NOT NULL,
+  HABILITADO_UE  NUMBER(1) DEFAULT 0,
+  CONSTRAINT PK_PEC_PARAMETROS PRIMARY KEY (CODIGO_EMPRESA)
+);
+
+GRANT SELECT ON NAVIR_PEC.DESTINO_ABATE TO NAVIR_USER;
+GRANT SELECT ON NAVIR_PEC.DESTINO_ABATE_PAIS TO NAVIR_USER;
+GRANT SELECT ON NAVIR_PEC.PARAMETROS TO NAVIR_USER;

@@ -1,0 +1,83 @@
+// Unit U_OrdemVendaExportacao: TF_OrdemVendaExportacao, the list of the
+// export sales orders of one company, filtered by situation (open, closed or
+// both) and category (with or without contract), opened by the export
+// Ex_F_OrdemVendaExportacao. It owns the order row: MainTable holds the
+// orders and every control of the order detail form edits its current row
+// through DS_MainTable. The list creates the detail form when it is created
+// and frees it when it is destroyed; the detail's record operations insert,
+// edit and delete MainTable's current row, and every post of a row runs the
+// header validation of MainTableBeforePost first.
+//
+// The update object writes the order table's own columns; the joined names,
+// codes and descriptions are for the detail form to show and fill.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "C_EntryGrid5.h"
+#include "db/client_dataset.h"
+#include "vcl/dbctrls.h"
+#include "vcl/dbgrids.h"
+#include "vcl/stdctrls.h"
+
+class TF_OrdemVendaExportacaoDetalhe;
+
+class TF_OrdemVendaExportacao : public TF_EntryGrid5 {
+ public:
+  TF_OrdemVendaExportacao();
+  const char* ClassName() const override { return "TF_OrdemVendaExportacao"; }
+
+  // The base's creation, then the detail form (owned by the application).
+  void FormCreate(vcl::TObject* Sender) override;
+  // The base's destruction, then the detail form is freed.
+  void FormDestroy(vcl::TObject* Sender) override;
+  // The week list, the rights and the first search on the current company;
+  // the window maximized.
+  void FormShow(vcl::TObject* Sender) override;
+  void B_NovoClick(vcl::TObject* Sender);
+  void B_AlteraClick(vcl::TObject* Sender) override;
+  void B_ExcluiClick(vcl::TObject* Sender) override;
+  // Reopens MainTable for the chosen company, situation and category.
+  void B_LocalizaClick(vcl::TObject* Sender) override;
+  void grdOVDblClick(vcl::TObject* Sender);
+  // The base's step, the display formats, the edit masks of the company's
+  // export parameters and the integration column.
+  void MainTableAfterOpen(db::TDataSet& DataSet) override;
+  // The new order's defaults.
+  void MainTableAfterInsert(db::TDataSet& DataSet);
+  // The header validation: each step that fails tells the user why (and
+  // where) and aborts the post silently, the row staying in edit.
+  void MainTableBeforePost(db::TDataSet& DataSet);
+
+  // Fills cdsSemanas with weeks 1 to 52 ("Week 01" ...).
+  void CarregaSemanas();
+
+  vcl::TDBLookupComboBox* DBLookupComboBox1;
+  vcl::TRadioButton* RdBtnAbertas;
+  vcl::TRadioButton* RdBtnFechadas;
+  vcl::TRadioButton* RdBtnAmbas;
+  vcl::TRadioButton* rbComContrato;
+  vcl::TRadioButton* rbSemContrato;
+  vcl::TDBGrid* grdOV;
+  // The grid's "Integração" column.
+  vcl::TColumn* grdOVIntegracao = nullptr;
+
+  // The companies the user may choose.
+  std::unique_ptr<db::TQuery> Q_Empresa;
+  std::unique_ptr<db::TDataSource> DS_Empresa;
+  // The weeks of the shipment window (NUMERO_SEMANA, SEMANA).
+  std::unique_ptr<db::TClientDataSet> cdsSemanas;
+  std::unique_ptr<db::TDataSource> dsSemanas;
+  // The production distribution of the order (:id_ordem_venda) and its check.
+  std::unique_ptr<db::TQuery> Q_AtualizaDistribuicao;
+  std::unique_ptr<db::TQuery> Q_VerificaDistribuicao;
+
+  // The proforma number the order had before the edit being posted.
+  std::string vNumeroProformaOld;
+  // The detail form this list created.
+  vcl::ComponentRef<TF_OrdemVendaExportacaoDetalhe> Detalhe;
+};
+
+// The list the export created last; reads nullptr once it is freed.
+extern vcl::ComponentRef<TF_OrdemVendaExportacao> F_OrdemVendaExportacao;

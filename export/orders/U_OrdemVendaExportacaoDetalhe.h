@@ -1,0 +1,199 @@
+// Unit U_OrdemVendaExportacaoDetalhe: TF_OrdemVendaExportacaoDetalhe, the
+// detail form of one export order. The order list (U_OrdemVendaExportacao)
+// creates it once, owned by the application, and opens it for a new or an
+// existing order through the base form's record operations on its
+// MainTable: the header controls edit the list's current row through the
+// list's DS_MainTable, the company caption shows the list's DS_Empresa and
+// the shipment-week boxes list its dsSemanas. Saving posts the row (which
+// runs the list's header validation) and applies the list's cache.
+//
+// The form has ten tabs; which of them show follows the order's category
+// and type. Each tab's datasets load on its first activation per shown
+// order (the abriu... flags, cleared by reiniciaControlesTela). The form
+// also holds the export parameters of the order's company and of its head
+// office, which the dialogs it opens read.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "C_DetailGrid5.h"
+#include "db/data_source.h"
+#include "db/query.h"
+#include "rtl/variant.h"
+#include "vcl/comctrls.h"
+#include "vcl/cxeditors.h"
+#include "vcl/dbctrls.h"
+#include "vcl/extctrls.h"
+#include "vcl/stdctrls.h"
+
+class TF_OrdemVendaExportacao;
+
+class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
+ public:
+  // `lista` is the order list whose row, companies and weeks the form shows;
+  // the form does not own it.
+  explicit TF_OrdemVendaExportacaoDetalhe(TF_OrdemVendaExportacao& lista);
+  const char* ClassName() const override { return "TF_OrdemVendaExportacaoDetalhe"; }
+
+  // The base's creation; the child dialogs' slots stay empty until the
+  // forms they hold exist.
+  void FormCreate(vcl::TObject* Sender) override;
+  // Run each time the order is shown and again after "&Novo".
+  void FormShow(vcl::TObject* Sender) override;
+  void FormActivate(vcl::TObject* Sender) override;
+  // The base's close question; the order's invoices close only when the
+  // form really closes (Cancel keeps them).
+  void FormClose(vcl::TObject* Sender, vcl::TCloseAction& Action) override;
+  void FormDestroy(vcl::TObject* Sender);
+  void B_GravaClick(vcl::TObject* Sender) override;
+  void B_NovoClick(vcl::TObject* Sender) override;
+  void B_SairClick(vcl::TObject* Sender) override;
+  // Loads the datasets of the tab that became active, once per shown order.
+  void PageControl1Change(vcl::TObject* Sender);
+  // The sale tab: the parameters and invoices of the order, then its first
+  // sub-tab. Also the tab's OnShow.
+  void TabDadosShow(vcl::TObject* Sender);
+  // The type panel follows the category.
+  void rgCategoriaClick(vcl::TObject* Sender);
+  // The production and purchase tabs follow the type (orders with contract).
+  void rdgTipoClick(vcl::TObject* Sender);
+  void rgCategoriaPropertiesChange(vcl::TObject* Sender);
+
+  // Clears the flags of the tabs already loaded.
+  void reiniciaControlesTela();
+  // Reloads the export parameters of the order's company, and of its head
+  // office when the company is a branch.
+  void buscaParametrosExp();
+  // The tabs of an order with contract shown or hidden, then the parameters.
+  void ConfiguraAbasCategoria();
+  // Deletes what the company was to produce of the order; true.
+  bool ExcluiDistribuicaoProducao(double IdOrdemVenda, double CodigoEmpresa);
+  // Refuses (warning, the item's edit cancelled, false) an item whose
+  // changed quantity falls below what was produced of its product for the
+  // order: the produced weight for items sold by weight, the number of
+  // labels for items sold by unit. True when the post may go on.
+  bool ValidaQuantidadeProduzida(db::TDataSet& Item);
+  // Whether the agent's record names a commission type.
+  bool AgentePossuiTipoComissao(const rtl::Variant& CodigoAgente);
+  // Whether the order's proforma may change: no production order makes
+  // anything for the order.
+  bool permiteAlterarProforma();
+  // Makes `aba` the active tab and runs the tab change.
+  void AtivaAba(vcl::TTabSheet* aba);
+
+  TF_OrdemVendaExportacao& Lista;
+
+  // The order's company's export parameters (codigo_empresa) and those of
+  // its head office (codigo_empresa_matriz).
+  std::unique_ptr<db::TQuery> Q_ParametroExportacao;
+  std::unique_ptr<db::TQuery> Q_ParametroMatriz;
+  // The invoices of the order (id_ordem_venda; id_invoice Null for all).
+  std::unique_ptr<db::TQuery> Q_Invoice;
+  std::unique_ptr<db::TDataSource> DS_Invoice;
+
+  std::string numeroProformaOld;
+  int empresaMatriz = 0;
+  bool obrigaInformarProforma = false;
+  bool vUtilizaAprovacaoWorkflow = false;
+  bool vUtilizaProcessoAceiteWEB = false;
+  bool abriuProdutosInvoice = false;
+  bool abriuProducao = false;
+  bool abriuInvoice = false;
+  bool abriuFinanceiro = false;
+  bool abriuRemessaArmazem = false;
+  bool abriuDocumentos = false;
+  bool abriuDocsAnexos = false;
+  bool vAtivaControleFinanceiroNaOrdemPagamento = false;
+  std::string TempDir;
+  // The attachment folder: TempDir + "NAVIR/".
+  std::string PastaAnexos;
+
+  // The child dialogs of the form, created with it and released with it,
+  // in their order of creation: invoice, container, discount, move
+  // container, copy container, product, complement, document attachment,
+  // item copy and counter-mark. A slot stays empty until its dialog exists.
+  enum Dialogo {
+    kInvoice,
+    kContainer,
+    kDesconto,
+    kMoverContainer,
+    kCopiarContainer,
+    kProduto,
+    kComplemento,
+    kDocsAnexos,
+    kCopia,
+    kContraMarca,
+    kDialogos
+  };
+  std::array<vcl::ComponentRef<vcl::TCustomForm>, kDialogos> Dialogos;
+
+  vcl::TPanel* Panel1;
+  vcl::TDBText* dtEmpresa;
+  vcl::TDBText* dtOrdemVenda;
+  vcl::TDBText* dtUsuario;
+  vcl::TDBEdit* DBEdit1;
+  vcl::TcxDBRadioGroup* rgCategoria;
+  vcl::TPanel* pnlTipo;
+  vcl::TcxDBRadioGroup* rdgTipo;
+  vcl::TPageControl* PageControl1;
+  vcl::TTabSheet* TabDados;
+  vcl::TTabSheet* TabProdutos;
+  vcl::TTabSheet* tbContraMarca;
+  vcl::TTabSheet* TabLinhaProducao;
+  vcl::TTabSheet* tabOrdemCompra;
+  vcl::TTabSheet* TabInvoices;
+  vcl::TTabSheet* TabFinanceiro;
+  vcl::TTabSheet* TabDocumento;
+  vcl::TTabSheet* TabDocsAnexos;
+  vcl::TTabSheet* tabOrdensPagamento;
+  vcl::TPageControl* PageControl2;
+  vcl::TTabSheet* tabNegociacao;
+  vcl::TTabSheet* tabCondicao;
+  vcl::TTabSheet* tabDadosBancarios;
+  vcl::TTabSheet* tabExigencias;
+  vcl::TDBEdit* DBEdit2;
+  vcl::TDBEdit* DBEdit3;
+  vcl::TDBEdit* DBEdit4;
+  vcl::TDBEdit* DBEdit5;
+  vcl::TDBEdit* DBEdit6;
+  vcl::TDBEdit* DBEdit8;
+  vcl::TDBEdit* DBEdit9;
+  vcl::TDBEdit* DBEdit10;
+  vcl::TDBEdit* DBEdit11;
+  vcl::TDBEdit* DBEdit12;
+  vcl::TDBEdit* DBEdit13;
+  vcl::TDBEdit* DBEdit14;
+  vcl::TDBEdit* DBEdit15;
+  vcl::TDBEdit* DBEdit16;
+  vcl::TDBEdit* dbedtDestinoAbate;
+  vcl::TDBEdit* edtIdioma;
+  vcl::TDBEdit* dbeComprador;
+  vcl::TDBEdit* dbeMarca;
+  vcl::TDBEdit* edtPortoDestino;
+  vcl::TcxDBRadioGroup* VexlorDBRadioGroup1;
+  vcl::TcxDBRadioGroup* VexlorDBRadioGroup2;
+  vcl::TcxDBRadioGroup* rgPrePagamento;
+  vcl::TGroupBox* GroupBoxComissao;
+  vcl::TDBMemo* DBMemo1;
+  vcl::TDBMemo* DBMemo3;
+  vcl::TDBMemo* DBMemo7;
+  vcl::TcxDBSpinEdit* edtShipAnoInicial;
+  vcl::TcxDBSpinEdit* edtShipSemanaFinal;
+  vcl::TDBLookupComboBox* cmbShipSemanaInicial;
+  vcl::TDBLookupComboBox* cmbShipSemanaFinal;
+  vcl::TcxDBCheckBox* cbExigencia;
+
+ private:
+  // Builds the panel, the tabs and their data controls.
+  void CriaControles();
+  db::TField& F(const char* nome) const;
+  bool Inserindo() const;
+  // Closes `q`, binds the order's key (and, for the invoices, the
+  // parameter) and opens it.
+  void CarregaInvoices();
+};
+
+// The detail form of the list created last; reads nullptr once it is freed.
+extern vcl::ComponentRef<TF_OrdemVendaExportacaoDetalhe> F_OrdemVendaExportacaoDetalhe;

@@ -1,0 +1,138 @@
+// The order list opening on many orders: 20 000 orders of company 1 and
+// 40 000 of company 2 on a copy of the demo database, each with two items,
+// an invoice with a container and two queue rows; the list is searched for
+// the company (MainTable opened with every row read), beside the engine
+// alone running the same statement and reading its rows, so that the
+// dataset layer's and the form's share shows. Twice the orders should take
+// about twice as long.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "Ostrivel.h"
+#include "U_OrdemVendaExportacao.h"
+#include "engine/engine.h"
+#include "fixture.h"
+#include "vcl/script_driver.h"
+
+namespace {
+
+// Orders of company 1 (20 000) and 2 (40 000), keys from 100 000 on.
+void GeraOrdens(engine::Connection& c) {
+  c.StartTransaction();
+  auto ordem = c.Prepare(
+      "INSERT INTO NAVIR_VEN.ORDEM_VENDA (ID_ORDEM_VENDA, CODIGO_EMPRESA, DESCRICAO,"
+      " CODIGO_CLIENTE, PAIS_DESTINO, PORTO_DESTINO, CODIGO_MOEDA, CODIGO_AGENTE, CATEGORIA,"
+      " TIPO, TIPO_CONSIGNATARIO, TIPO_COMISSAO, USUARIO_CRIACAO)"
+      " VALUES (:1, :2, :3, 1, 1, 1, 2, 1, 'C', 'ED', 'N', 'G', 'VENDAS01')");
+  auto item = c.Prepare(
+      "INSERT INTO NAVIR_VEN.ORDEM_VENDA_ITEM (ID_ORDEM_VENDA, SEQUENCIAL_PRODUTO, TIPO_UNIDADE,"
+      " QUANTIDADE, VALOR_UNITARIO) VALUES (:1, :2, 'P', 1000, 5)");
+  auto invoice = c.Prepare(
+      "INSERT INTO NAVIR_VEN.INVOICE (ID_INVOICE, ID_ORDEM_VENDA, NUMERO_INVOICE)"
+      " VALUES (:1, :2, :3)");
+  auto container = c.Prepare(
+      "INSERT INTO NAVIR_VEN.CONTAINER (ID_CONTAINER, ID_INVOICE, VALOR_FRETE) VALUES (:1, :2, "
+      "100)");
+  auto fila = c.Prepare(
+      "INSERT INTO NAVIR_VEN.INTEGRACAO_OSGT (ID_INTEGRACAO_OSGT, CHAVE, DATA_TRANSACAO, TABELA,"
+      " TIPO_TRANSACAO, STATUS_INTEGRACAO, CODIGO_EMPRESA, USUARIO)"
+      " VALUES (:1, :2, SYSDATE - :3, 'ORDEM_VENDA', 'I', :4, :5, 'VENDAS01')");
+  int chave = 100000, fila_chave = 100000;
+  for (const auto& [empresa, quantas] : {std::pair{1, 20000}, std::pair{2, 40000}}) {
+    for (int i = 0; i < quantas; ++i, ++chave) {
+      const engine::Value id = engine::Value::Integer(chave);
+      ordem->Bind(1, id);
+      ordem->Bind(2, engine::Value::Integer(empresa));
+      ordem->Bind(3, engine::Value::Text("Ordem " + std::to_string(chave)));
+      ordem->Execute();
+      for (int produto : {101, 102}) {
+        item->Bind(1, id);
+        item->Bind(2, engine::Value::Integer(produto));
+        item->Execute();
+      }
+      invoice->Bind(1, id);
+      invoice->Bind(2, id);
+      invoice->Bind(3, engine::Value::Text("INV-" + std::to_string(chave)));
+      invoice->Execute();
+      container->Bind(1, id);
+      container->Bind(2, id);
+      container->Execute();
+      for (int dias : {2, 1}) {
+        fila->Bind(1, engine::Value::Integer(fila_chave++));
+        fila->Bind(2, id);
+        fila->Bind(3, engine::Value::Integer(dias));
+        fila->Bind(4, engine::Value::Text(dias == 2 ? "I" : "P"));
+        fila->Bind(5, engine::Value::Integer(empresa));
+        fila->Execute();
+      }
+    }
+  }
+  c.Commit();
+}
+
+// The library in the host's session on the generated database, with one
+// list created (not shown) whose statement the engine runs alone.
+struct Ambiente {
+  Ambiente() {
+    database::testing::InstallTestConfiguration();
+    const std::string path = database::testing::FreshDatabase();
+    const rtl::Configuration& config = database::testing::TemplateConfiguration();
+    host = database::testing::OpenAs(path, config.ValueOr("host", "user_name", ""));
+    host->Execute("SET ROLE NAVIR_USER IDENTIFIED BY " +
+                  config.ValueOr("Ostrivel", "role_password", ""));
+    host->Execute("BEGIN NAVIR.SET_NLS_PARAMETERS; END;");
+    host->Execute("BEGIN NAVIR.PKG_NAVIR.SET_EMPRESA(1); END;");
+    auto dono = database::testing::OpenAs(path, "SYSTEM");
+    GeraOrdens(*dono);
+    Ostrivel::LoadBlock();
+    Ostrivel::DBSync(nullptr, host.get(), nullptr);
+    lista = vcl::Create<TF_OrdemVendaExportacao>(vcl::Application(), "F_OrdemVendaExportacao");
+    lista->Show();
+  }
+  std::unique_ptr<engine::Connection> host;
+  TF_OrdemVendaExportacao* lista = nullptr;
+};
+
+Ambiente& Bench() {
+  static Ambiente ambiente;
+  return ambiente;
+}
+
+void BM_ListaAbreNaEmpresa(benchmark::State& state) {
+  TF_OrdemVendaExportacao& lista = *Bench().lista;
+  const int empresa = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    lista.DBLookupComboBox1->SetKeyValue(rtl::Variant(empresa));
+    lista.B_LocalizaClick(nullptr);
+    benchmark::DoNotOptimize(lista.MainTable->RecordCount());
+  }
+  state.counters["ordens"] = static_cast<double>(lista.MainTable->RecordCount());
+}
+BENCHMARK(BM_ListaAbreNaEmpresa)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+void BM_CursorDoMotor(benchmark::State& state) {
+  Ambiente& a = Bench();
+  const std::string sql = a.lista->MainTable->SQL().Text();
+  std::int64_t linhas = 0;
+  for (auto _ : state) {
+    auto st = a.host->Prepare(sql);
+    st->Bind("codigo_empresa", engine::Value::Integer(state.range(0)));
+    st->Bind("CHAVE", engine::Value::Integer(0));
+    st->Bind("CATEGORIA", engine::Value::Text("C"));
+    st->Bind("Situacao", engine::Value::Text("A"));
+    auto cursor = st->Open();
+    linhas = 0;
+    while (cursor->Next()) {
+      benchmark::DoNotOptimize(cursor->Row().data());
+      ++linhas;
+    }
+  }
+  state.counters["ordens"] = static_cast<double>(linhas);
+}
+BENCHMARK(BM_CursorDoMotor)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,41 @@
+// The export order list in the library's session (sessao_fixture.h).
+#pragma once
+
+#include <string>
+
+#include "U_OrdemVendaExportacao.h"
+#include "U_OrdemVendaExportacaoDetalhe.h"
+#include "sessao_fixture.h"
+
+namespace orders::testing {
+
+class OrdemTest : public ostrivel::testing::SessaoTest {
+ protected:
+  // Unhandled errors fail the test; then the list is freed.
+  void TearDown() override;
+
+  // Every column of the stored order, joined by '|'.
+  std::string Linha(int ordem);
+  // The list shown, not modal, with its detail form.
+  TF_OrdemVendaExportacao& Lista();
+  // The list searched again for the company, situation ('A', 'F', 'B') and
+  // category ('C', 'S').
+  void Busca(int empresa, char situacao, char categoria);
+  // The keys of the listed orders in their order, joined by ','.
+  std::string Chaves();
+  // The list's current row on order `ordem` (searching its situation and
+  // category first).
+  void Vai(int ordem);
+  // A user action on the list in the application's dispatch.
+  void Faz(const vcl::UiAction& action);
+  db::TQuery& T() { return *lista_->MainTable; }
+  db::TField& F(const char* nome) { return T().FieldByName(nome); }
+  TF_OrdemVendaExportacaoDetalhe& D() { return *lista_->Detalhe.Get(); }
+  vcl::ScriptedDriver::Expectation& Detalhe() {
+    return driver_.ExpectForm("F_OrdemVendaExportacaoDetalhe");
+  }
+
+  TF_OrdemVendaExportacao* lista_ = nullptr;
+};
+
+}  // namespace orders::testing
