@@ -91,8 +91,8 @@ class TF_DetailGrid5 : public vcl::TForm, public framework::detail::TNucleoRegis
   db::TQuery* MainTable = nullptr;
 
  protected:
-  vcl::TForm& Formulario() override { return *this; }
-  db::TCustomSQLDataSet* Tabela() override { return MainTable; }
-  db::TCustomConnection& Conexao() override { return MainTable->Database(); }
+  vcl::TForm& FormularioRegistro() override { return *this; }
+  db::TCustomSQLDataSet* TabelaRegistro() override { return MainTable; }
+  db::TCustomConnection& ConexaoRegistro() override { return MainTable->Database(); }
   framework::detail::Direitos LeDireitosDaGeracao() override;
 };

@@ -35,7 +35,7 @@ TCF_DetailGridXE::TCF_DetailGridXE() {
   OnActivate = [this](vcl::TObject* sender) { FormActivate(sender); };
 }
 
-db::TCustomConnection& TCF_DetailGridXE::Conexao() {
+db::TCustomConnection& TCF_DetailGridXE::ConexaoRegistro() {
   db::TFDConnection* conexao = MainTable->GetConnection();
   if (conexao == nullptr) throw db::errors::MissingConnection(MainTable->Name());
   return *conexao;

@@ -75,9 +75,9 @@ class TCF_DetailGridXE : public TCF_Global_FormXE, public framework::detail::TNu
   db::TFDQuery* MainTable = nullptr;
 
  protected:
-  vcl::TForm& Formulario() override { return *this; }
-  db::TCustomSQLDataSet* Tabela() override { return MainTable; }
-  db::TCustomConnection& Conexao() override;
+  vcl::TForm& FormularioRegistro() override { return *this; }
+  db::TCustomSQLDataSet* TabelaRegistro() override { return MainTable; }
+  db::TCustomConnection& ConexaoRegistro() override;
   framework::detail::Direitos LeDireitosDaGeracao() override;
 };
 

@@ -8,8 +8,8 @@
 
 namespace framework::detail {
 
-bool TNucleoRegistro::EmEdicao() {
-  db::TCustomSQLDataSet* tabela = Tabela();
+bool TNucleoRegistro::TabelaEmEdicao() {
+  db::TCustomSQLDataSet* tabela = TabelaRegistro();
   return tabela != nullptr && (tabela->State() == db::dsInsert || tabela->State() == db::dsEdit);
 }
 
@@ -31,7 +31,7 @@ void TNucleoRegistro::Guarda(vcl::TComponent* objeto, const char* class_name, bo
 }
 
 void TNucleoRegistro::DesfazSomenteLeitura() {
-  vcl::TForm& form = Formulario();
+  vcl::TForm& form = FormularioRegistro();
   for (int i = 0; i < SavedObjectsCount; ++i) {
     TSavedObject& entrada = SavedObjects[static_cast<std::size_t>(i)];
     if (i == 0) {
@@ -55,12 +55,12 @@ void TNucleoRegistro::DesfazSomenteLeitura() {
 
 void TNucleoRegistro::EditaModal() {
   try {
-    Formulario().ShowModal();
+    FormularioRegistro().ShowModal();
   } catch (...) {
-    if (EmEdicao()) Tabela()->Cancel();
+    if (TabelaEmEdicao()) TabelaRegistro()->Cancel();
     throw;
   }
-  if (EmEdicao()) Tabela()->Cancel();
+  if (TabelaEmEdicao()) TabelaRegistro()->Cancel();
 }
 
 void TNucleoRegistro::AbreNovo() {
@@ -93,7 +93,7 @@ void TNucleoRegistro::AbreConsulta(vcl::TSpeedButton* grava, vcl::TSpeedButton* 
     novo1->SetEnabled(novo1_antes);
   };
   try {
-    Formulario().ShowModal();
+    FormularioRegistro().ShowModal();
   } catch (...) {
     restaura();
     throw;
@@ -104,11 +104,11 @@ void TNucleoRegistro::AbreConsulta(vcl::TSpeedButton* grava, vcl::TSpeedButton* 
 void TNucleoRegistro::AplicaEmTransacao(int Operacao, bool com_commit,
                                         const std::function<void()>& altera,
                                         const std::function<void()>& desfaz) {
-  db::TCustomConnection& banco = Conexao();
+  db::TCustomConnection& banco = ConexaoRegistro();
   if (!banco.InTransaction()) banco.StartTransaction();
   try {
     altera();
-    Tabela()->ApplyUpdates();
+    TabelaRegistro()->ApplyUpdates();
     if (com_commit && OnCommit) OnCommit(Operacao);
     if (banco.InTransaction()) banco.Commit();
   } catch (...) {
@@ -116,7 +116,7 @@ void TNucleoRegistro::AplicaEmTransacao(int Operacao, bool com_commit,
     desfaz();
     throw;
   }
-  Tabela()->CommitUpdates();
+  TabelaRegistro()->CommitUpdates();
 }
 
 void TNucleoRegistro::GravaEmTransacao(bool com_commit) {
@@ -124,18 +124,18 @@ void TNucleoRegistro::GravaEmTransacao(bool com_commit) {
       0, com_commit,
       [this] {
         // A row already posted by the caller or a descendant goes as it is.
-        if (EmEdicao()) Tabela()->Post();
+        if (TabelaEmEdicao()) TabelaRegistro()->Post();
       },
-      [this] { Tabela()->Edit(); });
+      [this] { TabelaRegistro()->Edit(); });
 }
 
 void TNucleoRegistro::ExcluiEmTransacao(bool com_commit) {
   AplicaEmTransacao(
-      1, com_commit, [this] { Tabela()->Delete(); }, [this] { Cancela(); });
+      1, com_commit, [this] { TabelaRegistro()->Delete(); }, [this] { Cancela(); });
 }
 
 void TNucleoRegistro::ExecutaOnExitNucleo() {
-  vcl::TForm& form = Formulario();
+  vcl::TForm& form = FormularioRegistro();
   vcl::TWinControl* ativo = form.ActiveControl();
   if (ativo == nullptr) return;
   auto* edit = dynamic_cast<vcl::TDBEdit*>(ativo);
@@ -167,22 +167,22 @@ void TNucleoRegistro::GravaENovo() {
   ExecutaOnExitNucleo();
   Grava();
   Novo();
-  vcl::TForm& form = Formulario();
+  vcl::TForm& form = FormularioRegistro();
   if (form.OnShow) form.OnShow(&form);
 }
 
 void TNucleoRegistro::GravaEFecha() {
   ExecutaOnExitNucleo();
   Grava();
-  Formulario().Close();
+  FormularioRegistro().Close();
 }
 
 void TNucleoRegistro::PerguntaAoFechar(vcl::TCloseAction& Action,
                                        const std::function<bool()>& alterado,
                                        const std::function<int()>& pergunta) {
-  db::TCustomSQLDataSet* tabela = Tabela();
+  db::TCustomSQLDataSet* tabela = TabelaRegistro();
   if (tabela == nullptr || NO_Update) return;
-  if (EmEdicao()) ExecutaOnExitNucleo();
+  if (TabelaEmEdicao()) ExecutaOnExitNucleo();
   if (!tabela->CachedUpdates()) return;
   if (!tabela->UpdatesPending() && !alterado()) return;
   const int resposta = pergunta();
@@ -197,7 +197,7 @@ void TNucleoRegistro::PerguntaAoFechar(vcl::TCloseAction& Action,
 
 void TNucleoRegistro::AtivaSomenteLeitura(vcl::TSpeedButton* sair, vcl::TMenuItem* sair1) {
   if (!SaveObjectsNow) return;
-  vcl::TForm& form = Formulario();
+  vcl::TForm& form = FormularioRegistro();
   if (!form.Visible()) form.SetVisible(true);
   SavedObjects[0] = TSavedObject{};
   SavedObjects[0].OnShow = std::move(form.OnShow);
@@ -225,7 +225,7 @@ void TNucleoRegistro::AtivaSomenteLeitura(vcl::TSpeedButton* sair, vcl::TMenuIte
 void TNucleoRegistro::CriaGanchos() {
   OnCommit = [](int) {};
   OnCancel = [] {};
-  FirstTabField = Formulario().ActiveControl();
+  FirstTabField = FormularioRegistro().ActiveControl();
 }
 
 void TNucleoRegistro::FocaPrimeiroCampo() {

@@ -56,11 +56,11 @@ class TNucleoRegistro {
   virtual ~TNucleoRegistro() = default;
 
   // What the form supplies.
-  virtual vcl::TForm& Formulario() = 0;
+  virtual vcl::TForm& FormularioRegistro() = 0;
   // The caller's query being edited (nullptr before the first operation).
-  virtual db::TCustomSQLDataSet* Tabela() = 0;
+  virtual db::TCustomSQLDataSet* TabelaRegistro() = 0;
   // The connection of that query.
-  virtual db::TCustomConnection& Conexao() = 0;
+  virtual db::TCustomConnection& ConexaoRegistro() = 0;
   // The user's rights on the generation's connection.
   virtual Direitos LeDireitosDaGeracao() = 0;
 
@@ -104,7 +104,7 @@ class TNucleoRegistro {
   void CriaGanchos();
   // FormShow: the first field takes the focus.
   void FocaPrimeiroCampo();
-  bool EmEdicao();
+  bool TabelaEmEdicao();
 
  private:
   void LeDireitos();
