@@ -236,11 +236,13 @@ void Form::CriaPesquisas() {
 namespace {
 
 // Writes a looked-up value into the order row (Null or an empty text
-// clears it), putting the row into edit only when the value changes.
+// clears it), putting the row into edit only when the value changes; an
+// order the form may not change keeps what it has.
 void Poe(db::TDataSource& fonte, db::TField& f, const rtl::Variant& v) {
   const bool limpa = v.IsNull() || v.IsEmpty() || (v.IsText() && v.AsString().empty());
   if (limpa ? f.IsNull() : (!f.IsNull() && f.AsString() == v.AsString())) return;
   fonte.Edit();
+  if (fonte.State() != db::dsEdit && fonte.State() != db::dsInsert) return;
   if (limpa) {
     f.Clear();
   } else if (v.IsText()) {
@@ -392,8 +394,9 @@ void Form::dbedtDestinoAbateExit(vcl::TObject*) {
   if (Valor(destino) != 0) {
     if (Vazio(F("CODIGO_PAIS"))) {
       vcl::MessageDlg(texto::kInformePais, TMsgDlgType::mtWarning, {vcl::TMsgDlgBtn::mbOK});
+      // The exit ends here, the focus going to the country.
       if (DBEdit6->CanFocus()) DBEdit6->SetFocus();
-      rtl::Abort();
+      return;
     }
     const std::unique_ptr<db::TParams> mercado = BuscaRegistro(
         "NAVIR_PEC.DESTINO_ABATE D",

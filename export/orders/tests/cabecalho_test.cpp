@@ -247,9 +247,16 @@ TEST_F(CabecalhoTest, F3RunsOnlyAnEnabledButtonAndTheSearchesNeedACountry) {
   Abre(2403, [&](vcl::ScriptedDriver::Expectation& e) {
     // China's only market is locked: F3 opens no search.
     e.Focus("dbedtDestinoAbate").Key("F3").Run([&](vcl::TCustomForm&) { MercadoLivre(false); });
+    // The language edit has no F3.
+    e.Pick("PageControl2", "Negociação").Focus("edtIdioma").Key("F3");
     Digita(e, "DBEdit6", "");
     e.Focus("DBEdit2").Click("btnDestinoAbate");
     driver_.ExpectDialog(DialogKind::Warning, "Informe um País");
+    // A market without country sends the user to the country.
+    e.Type("dbedtDestinoAbate", "2401").Focus("DBEdit2");
+    driver_.ExpectDialog(DialogKind::Warning, "Informe o País");
+    e.Run([&](vcl::TCustomForm& form) { EXPECT_EQ(form.ActiveControl()->Name(), "DBEdit6"); });
+    Digita(e, "dbedtDestinoAbate", "");
     e.Pick("PageControl2", "Condições").Click("btnPortoDestino");
     driver_.ExpectDialog(DialogKind::Error, "Informe o País de Origem!");
   });
@@ -390,11 +397,12 @@ TEST_F(CabecalhoTest, TheBankObservationSearchFillsTheClientBankMemo) {
           EXPECT_EQ(F_PesquisaGlobal5->ComboBox1->Text(), "Banco");
           EXPECT_EQ(F_PesquisaGlobal5->ComboBox2->Text(), "Contendo");
         })
-        .Pick("DBGrid1", "row 3")
+        .Pick("DBGrid1", "row 2")
         .Click("B_OK");
     e.Run([&](vcl::TCustomForm& form) {
       EXPECT_EQ(form.ActiveControl()->Name(), "DBMemo3");
-      EXPECT_EQ(D().DBMemo3->Text(), "SWIFT AUSTBRRJ - Account 55555-1");
+      // Bank 2401's second row was chosen: the memo takes the bank's first.
+      EXPECT_EQ(D().DBMemo3->Text(), "SWIFT BCEXBRSP - Account 12345-6");
     });
   });
 }
