@@ -873,7 +873,8 @@ COMMIT;
 -- internal one (type 'I'), which the order's market rule refuses; a
 -- payment term reserved to company 2; container 2401 of order 2401 is
 -- released for shipping and invoiced, container 7004 of order 1002 only
--- released; stored observations of the two banks (bank 2401 has two).
+-- released; stored observations of the two banks (bank 2401 has two);
+-- client 2501 is no entity.
 INSERT INTO NAVIR_PEC.DESTINO_ABATE (ID_DESTINO_ABATE, DESCRICAO, SIGLA, TIPO_DESTINO, ATIVO,
   EXIGE_CONTROLE_CONTRA_MARCA, VOLUME_MAXIMO_CONTRA_MARCA, PESO_MAXIMO_CONTRA_MARCA)
 VALUES (2501, 'Mercado interno chileno', 'CLI', 'I', 1, 0, NULL, NULL);
@@ -894,6 +895,8 @@ INSERT INTO NAVIR_VEN.ORDEM_VENDA_OBS_BANCO (ID_ORDEM_VENDA_OBS_BANCO, CODIGO_BA
 VALUES (2502, 2401, 'SWIFT BCEXBRSP - Account 99999-0');
 INSERT INTO NAVIR_VEN.ORDEM_VENDA_OBS_BANCO (ID_ORDEM_VENDA_OBS_BANCO, CODIGO_BANCO, OBSERVACAO)
 VALUES (2503, 2402, 'SWIFT AUSTBRRJ - Account 55555-1');
+INSERT INTO NAVIR_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, ID_ENTIDADE)
+VALUES (2501, 'Cliente sem Entidade Ltda', NULL);
 
 -- Certificate and transit-guide prints of the Pitocor plant (company 31)
 -- and of CORDAVINA (company 32, whose certificates name company 3 as the

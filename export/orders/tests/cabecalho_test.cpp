@@ -272,9 +272,14 @@ TEST_F(CabecalhoTest, ThePartiesExitsCheckTheEntityAndFillTheBuyer) {
     const char* parte;
   };
   const std::vector<Caso> inativos = {
-      {"DBEdit4", "2403", "Importador"},   {"DBEdit5", "2403", "Consignatário"},
-      {"DBEdit15", "2403", "Notificador"}, {"DBEdit14", "2402", "Despachante"},
-      {"DBEdit12", "2403", "Agente"},      {"dbeComprador", "2403", "Comprador"},
+      {"DBEdit4", "2403", "Importador"},
+      {"DBEdit5", "2403", "Consignatário"},
+      // A client that is no entity.
+      {"DBEdit15", "2501", "Notificador"},
+      {"DBEdit15", "2403", "Notificador"},
+      {"DBEdit14", "2402", "Despachante"},
+      {"DBEdit12", "2403", "Agente"},
+      {"dbeComprador", "2403", "Comprador"},
   };
   Abre(2402, [&](vcl::ScriptedDriver::Expectation& e) {
     e.Pick("PageControl2", "Negociação").Run([&](vcl::TCustomForm&) {
