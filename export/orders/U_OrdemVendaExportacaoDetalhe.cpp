@@ -210,6 +210,7 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TF_OrdemVendaExpo
     : Lista(lista) {
   SetCaption("Detalhes Ordem Venda de Exportação");
   CriaControles();
+  CriaPesquisas();
   Q_ParametroExportacao = Consulta("Q_ParametroExportacao", kParametroSQL);
   Q_ParametroMatriz =
       Consulta("Q_ParametroMatriz",
@@ -510,6 +511,7 @@ void TF_OrdemVendaExportacaoDetalhe::TabDadosShow(vcl::TObject*) {
   if (Lista.MainTable->Active()) {
     buscaParametrosExp();
     CarregaInvoices();
+    ConfiguraCamposComissao(Q_Invoice->IsEmpty());
   }
   PageControl2->SetActivePage(tabNegociacao);
   vcl::Application().ProcessMessages();
@@ -536,6 +538,8 @@ void TF_OrdemVendaExportacaoDetalhe::FormShow(vcl::TObject* Sender) {
   std::error_code erro;
   std::filesystem::create_directories(PastaAnexos, erro);
   TabDadosShow(TabDados);
+  HabilitaMoeda(F("ID_ORDEM_VENDA").Value());
+  DBEdit6Exit(DBEdit6);
   rgCategoria->SetEnabled(Inserindo());
   rdgTipo->SetEnabled(Inserindo());
   const rtl::Variant financeiro =

@@ -83,6 +83,31 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   // Makes `aba` the active tab and runs the tab change.
   void AtivaAba(vcl::TTabSheet* aba);
 
+  // The header's lookups (U_OrdemVendaExportacaoDetalheCabecalho.cpp): each
+  // search button opens the global search and runs its edit's exit; each
+  // exit fills the description and applies the field's rule, a refusal
+  // showing its message and aborting.
+  void DBEdit4Exit(vcl::TObject* Sender);
+  void DBEdit5Exit(vcl::TObject* Sender);
+  void DBEdit15Exit(vcl::TObject* Sender);
+  void DBEdit14Exit(vcl::TObject* Sender);
+  void DBEdit12Exit(vcl::TObject* Sender);
+  void dbeCompradorExit(vcl::TObject* Sender);
+  void DBEdit6Exit(vcl::TObject* Sender);
+  void dbedtDestinoAbateExit(vcl::TObject* Sender);
+  void DBEdit8Exit(vcl::TObject* Sender);
+  void DBEdit10Exit(vcl::TObject* Sender);
+  void DBEdit11Exit(vcl::TObject* Sender);
+  void DBEdit16Exit(vcl::TObject* Sender);
+  void edtIdiomaExit(vcl::TObject* Sender);
+  void edtPortoDestinoExit(vcl::TObject* Sender);
+  void btnBancoClienteClick(vcl::TObject* Sender);
+  // The commission fields editable (on) or read-only in the menu colour.
+  void ConfiguraCamposComissao(bool Habilita);
+  // The currency locked once a container of the order's invoices is
+  // released for shipping and invoiced.
+  void HabilitaMoeda(const rtl::Variant& IdOrdemVenda);
+
   TF_OrdemVendaExportacao& Lista;
 
   // The order's company's export parameters (codigo_empresa) and those of
@@ -184,10 +209,27 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   vcl::TDBLookupComboBox* cmbShipSemanaInicial;
   vcl::TDBLookupComboBox* cmbShipSemanaFinal;
   vcl::TcxDBCheckBox* cbExigencia;
+  vcl::TSpeedButton* b_cliente;
+  vcl::TSpeedButton* b_consignatario;
+  vcl::TSpeedButton* b_notificado;
+  vcl::TSpeedButton* b_despachante;
+  vcl::TSpeedButton* b_agente;
+  vcl::TSpeedButton* b_Comprador;
+  vcl::TSpeedButton* b_pais;
+  vcl::TSpeedButton* b_incoterms;
+  vcl::TSpeedButton* b_FormaPagamento;
+  vcl::TSpeedButton* b_moeda;
+  vcl::TSpeedButton* b_banco;
+  vcl::TSpeedButton* btnDestinoAbate;
+  vcl::TSpeedButton* btnIdioma;
+  vcl::TSpeedButton* btnPortoDestino;
+  vcl::TSpeedButton* btnBancoCliente;
 
  private:
   // Builds the panel, the tabs and their data controls.
   void CriaControles();
+  // The header's search buttons, their F3 and the exits of their edits.
+  void CriaPesquisas();
   db::TField& F(const char* nome) const;
   bool Inserindo() const;
   // Closes `q`, binds the order's key (and, for the invoices, the
