@@ -13,6 +13,9 @@ CREATE TABLE NAVIR_FIS.EMPRESA (
   -- its certificates print as establishment of origin.
   SIF                    NUMBER(6),
   ESTABELECIMENTO_ORIGEM VARCHAR2(100),
+  -- The plant's street address and number.
+  ENDERECO               VARCHAR2(100),
+  NUMERO                 VARCHAR2(10),
   CONSTRAINT PK_EMPRESA PRIMARY KEY (CODIGO_EMPRESA)
 );
 

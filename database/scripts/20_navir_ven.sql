@@ -41,6 +41,9 @@ CREATE TABLE NAVIR_VEN.PRODUTO (
   NATUREZA_VOLUME       VARCHAR2(30),
   COMESTIVEL            NUMBER(1),
   SIF                   NUMBER(6),
+  -- The invoice's description and the kind of package the guides print.
+  DESCRICAO_FATURAMENTO VARCHAR2(100),
+  ESPECIE_VOLUME        VARCHAR2(30),
   CONSTRAINT PK_PRODUTO PRIMARY KEY (SEQUENCIAL_PRODUTO)
 );
 
@@ -62,6 +65,11 @@ CREATE TABLE NAVIR_VEN.ROMANEIO (
   SEQUENCIAL_VEICULO  NUMBER(10),
   PLACA_CARRETA       VARCHAR2(10),
   DATA_SAIDA          DATE,
+  -- The seal number, and the fleet's equipment (NAVIR_FRO.EQUIPAMENTO) and
+  -- plate the transit guides print.
+  NUMERO_LACRE        VARCHAR2(30),
+  CODIGO_VEICULO      NUMBER(10),
+  PLACA_VEICULO       VARCHAR2(10),
   CONSTRAINT PK_ROMANEIO PRIMARY KEY (SEQUENCIAL_ROMANEIO)
 );
 

@@ -869,6 +869,123 @@ UPDATE NAVIR_PCP.LOTE_ENTRADA
 
 COMMIT;
 
+-- Certificate and transit-guide prints of the Pitocor plant (company 31)
+-- and of CORDAVINA (company 32, whose certificates name company 3 as the
+-- sender). Products 301 to 320 are edible; 301 to 310 have a certificate
+-- description, the others print their invoice description, and 303 has a
+-- composition row that renames it, doubles its quantity and takes half its
+-- weight. List 31 (company 31): order 31 with note 3101 ("G", products 301
+-- to 303), note 3102 ("I", 304 to 306) and the cancelled note 3109 (307);
+-- order 32 with note 3103 (13 rows, 301 to 313); order 33 with note 3104
+-- (20 rows, 301 to 320); order 34 with note 3105 (308 and 309). List 32
+-- (company 32): order 36 with note 3106 (301 to 303). A note item of
+-- product p in order o has quantity p - 290 and weight 250.5 + (p - 300) *
+-- 10.25; its order item, lot link and one lot of SIF 3131 of that weight
+-- are numbered o * 1000 + p (the lot * 10 + 1).
+INSERT INTO NAVIR_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, NOME_FANTASIA, CIDADE, UF, SIF,
+                               ESTABELECIMENTO_ORIGEM, ENDERECO, NUMERO)
+VALUES (31, 'Frigorífico Pitocor Ltda', 'Pitocor', 'Serra Azul', 'MT', 3131,
+        'Frigorífico Pitocor - Unidade Serra Azul', 'Rodovia MT-010, km', '42');
+INSERT INTO NAVIR_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, NOME_FANTASIA, CIDADE, UF, SIF,
+                               ESTABELECIMENTO_ORIGEM, ENDERECO, NUMERO)
+VALUES (32, 'CORDAVINA', 'Cordavina', 'Campo Largo', 'PR', 3232, NULL, 'Avenida das Araucárias',
+        '1500');
+INSERT INTO NAVIR.USUARIO_EMPRESA (USUARIO, CODIGO_EMPRESA) VALUES (UPPER('&&host_user'), 31);
+INSERT INTO NAVIR.USUARIO_EMPRESA (USUARIO, CODIGO_EMPRESA) VALUES (UPPER('&&host_user'), 32);
+INSERT INTO NAVIR_VEN.PARAMETROS (CODIGO_EMPRESA, SERIE, GRAUS, VIAS, INFORMAR_NUMERO_SIF,
+                                  OBSERVACAO_CERTIFICADO_INSP, IMPRIME_DADOS_CERTIFICADO,
+                                  SOMA_FRETE_NOTA)
+VALUES (31, 7, NULL, 2, 0, NULL, 0, 0);
+
+INSERT INTO NAVIR_VEN.CLIENTE (CODIGO_CLIENTE, NOME, CIDADE, UF)
+VALUES (31, 'Distribuidora Meridional S.A.', 'Curitiba', 'PR');
+INSERT INTO NAVIR_VEN.CLIENTE (CODIGO_CLIENTE, NOME, CIDADE, UF)
+VALUES (32, 'Mercado Central do Norte Ltda', 'Belém', 'PA');
+INSERT INTO NAVIR_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, CIDADE, UF, ENDERECO, NUMERO)
+VALUES (31, 'Distribuidora Meridional S.A.', 'Curitiba', 'PR', 'Rua das Flores', '210');
+INSERT INTO NAVIR_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, CIDADE, UF, ENDERECO, NUMERO)
+VALUES (32, 'Mercado Central do Norte Ltda', 'Belém', 'PA', 'Travessa do Porto', '88');
+
+INSERT INTO NAVIR_FRO.EQUIPAMENTO (CODIGO_EQUIPAMENTO, DESCRICAO)
+VALUES (31, 'CAMINHAO BAU FRIGORIFICO');
+INSERT INTO NAVIR_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA, DATA_ROMANEIO,
+                                SEQUENCIAL_VEICULO, PLACA_CARRETA, DATA_SAIDA, NUMERO_LACRE,
+                                CODIGO_VEICULO, PLACA_VEICULO)
+VALUES (31, 31, TO_DATE('14/03/2026', 'DD/MM/YYYY'), 1, NULL,
+        TO_DATE('14/03/2026 16:20', 'DD/MM/YYYY HH24:MI'), 'LC-3101', 31, 'PTC3A14');
+INSERT INTO NAVIR_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA, DATA_ROMANEIO,
+                                SEQUENCIAL_VEICULO, PLACA_CARRETA, DATA_SAIDA, NUMERO_LACRE,
+                                CODIGO_VEICULO, PLACA_VEICULO)
+VALUES (32, 32, TO_DATE('15/03/2026', 'DD/MM/YYYY'), 1, NULL,
+        TO_DATE('15/03/2026 08:05', 'DD/MM/YYYY HH24:MI'), 'LC-3201', 31, 'CDV5B22');
+
+BEGIN
+  FOR i IN 301..320 LOOP
+    INSERT INTO NAVIR_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO,
+                                   DESCRICAO_CERTIFICADO, NATUREZA_VOLUME, COMESTIVEL, SIF,
+                                   DESCRICAO_FATURAMENTO, ESPECIE_VOLUME)
+    VALUES (i, 'P' || i, 'CORTE SUINO CONGELADO ' || LPAD(i - 300, 2, '0'),
+            DECODE(SIGN(i - 310), 1, NULL, 'CARNE SUINA CONGELADA ' || LPAD(i - 300, 2, '0')),
+            'CAIXAS', 1, 3131, 'SUINO CONGELADO NF ' || LPAD(i - 300, 2, '0'), 'CX');
+  END LOOP;
+END;
+/
+INSERT INTO NAVIR_VEN.COMPOSICAO_CERTIFICADO (SEQUENCIAL_PRODUTO, DESCRICAO, PERCENTUAL,
+                                              QUANTIDADE)
+VALUES (303, 'MEIA CARCACA SUINA', 50, 2);
+
+INSERT INTO NAVIR_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA, CODIGO_CLIENTE,
+                              SEQUENCIAL_ROMANEIO, ORDEM_CARREGAMENTO, OBSERVACAO_CERTIFICADO)
+VALUES (31, 31, 31, 31, 1, 'Carga mantida a -18 graus.');
+INSERT INTO NAVIR_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA, CODIGO_CLIENTE,
+                              SEQUENCIAL_ROMANEIO, ORDEM_CARREGAMENTO, OBSERVACAO_CERTIFICADO)
+VALUES (32, 31, 32, 31, 2, NULL);
+INSERT INTO NAVIR_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA, CODIGO_CLIENTE,
+                              SEQUENCIAL_ROMANEIO, ORDEM_CARREGAMENTO, OBSERVACAO_CERTIFICADO)
+VALUES (33, 31, 31, 31, 3, NULL);
+INSERT INTO NAVIR_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA, CODIGO_CLIENTE,
+                              SEQUENCIAL_ROMANEIO, ORDEM_CARREGAMENTO, OBSERVACAO_CERTIFICADO)
+VALUES (34, 31, 32, 31, 4, NULL);
+INSERT INTO NAVIR_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA, CODIGO_CLIENTE,
+                              SEQUENCIAL_ROMANEIO, ORDEM_CARREGAMENTO, OBSERVACAO_CERTIFICADO)
+VALUES (36, 32, 31, 32, 1, NULL);
+
+DECLARE
+  PROCEDURE NOTA(p_nota NUMBER, p_pedido NUMBER, p_situacao VARCHAR2, p_primeiro NUMBER,
+                 p_ultimo NUMBER) IS
+    v_id NUMBER;
+  BEGIN
+    INSERT INTO NAVIR_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, NUMERO_NOTA, CODIGO_EMPRESA,
+                                      CODIGO_CLIENTE, SEQUENCIAL_PEDIDO, SEQUENCIAL_ROMANEIO,
+                                      SITUACAO, DATA_EMISSAO, MARCA, NOTA_SAIDA)
+    SELECT p_nota, p_nota, P.CODIGO_EMPRESA, P.CODIGO_CLIENTE, p_pedido, P.SEQUENCIAL_ROMANEIO,
+           p_situacao, TO_DATE('14/03/2026', 'DD/MM/YYYY'), 'PITOCOR', p_nota
+      FROM NAVIR_VEN.PEDIDO P WHERE P.SEQUENCIAL_PEDIDO = p_pedido;
+    FOR p IN p_primeiro..p_ultimo LOOP
+      v_id := p_pedido * 1000 + p;
+      INSERT INTO NAVIR_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO,
+                                         SEQUENCIAL_PRODUTO, QUANTIDADE)
+      VALUES (v_id, p_pedido, p, p - 290);
+      INSERT INTO NAVIR_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE, SEQUENCIAL_ITEM_PEDIDO)
+      VALUES (v_id, v_id);
+      INSERT INTO NAVIR_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, ID_ITEM_PEDIDO_LOTE, CODIGO_SIF, PESO)
+      VALUES (v_id * 10 + 1, v_id, '3131', 250.5 + (p - 300) * 10.25);
+      INSERT INTO NAVIR_VEN.ITEM_SAIDA_PRODUTO (SEQUENCIAL_ITEM_SAIDA, SEQUENCIAL_NOTA_SAIDA,
+                                                SEQUENCIAL_PRODUTO, QUANTIDADE, PESO)
+      VALUES (v_id, p_nota, p, p - 290, 250.5 + (p - 300) * 10.25);
+    END LOOP;
+  END;
+BEGIN
+  NOTA(3101, 31, 'G', 301, 303);
+  NOTA(3102, 31, 'I', 304, 306);
+  NOTA(3109, 31, 'C', 307, 307);
+  NOTA(3103, 32, 'G', 301, 313);
+  NOTA(3104, 33, 'G', 301, 320);
+  NOTA(3105, 34, 'I', 308, 309);
+  NOTA(3106, 36, 'G', 301, 303);
+END;
+/
+
 -- 2701 to 2710: invoices of the export orders. Company 1's invoice counter
 -- stands at 41 with the suffix 'EX' and invoices 42/EX and 43/EX exist (of
 -- order 2403), so its next number is 44/EX. Order 2401's invoice 2401 gets

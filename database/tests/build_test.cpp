@@ -66,13 +66,13 @@ TEST_F(BuildTest, BuildsUsersRoleObjectsAndDemoData) {
               HasSubstr("ORA-01979"));
   c->Execute("SET ROLE NAVIR_USER IDENTIFIED BY " + settings.role_password);
   EXPECT_EQ(c->EnabledRoles(), std::vector<std::string>{"NAVIR_USER"});
-  EXPECT_EQ(database::testing::QueryText(*c, "SELECT COUNT(*) FROM NAVIR_FIS.EMPRESA"), "4");
+  EXPECT_EQ(database::testing::QueryText(*c, "SELECT COUNT(*) FROM NAVIR_FIS.EMPRESA"), "6");
   EXPECT_EQ(database::testing::QueryText(*c, "SELECT COUNT(*) FROM NAVIR.CONFIG_NAVIR"), "1");
 
   // A second build over the same file is refused and leaves it as it was.
   EXPECT_THAT(Message([&] { database::BuildDatabase(path_, settings); }),
               HasSubstr("already exists"));
-  EXPECT_EQ(database::testing::QueryText(*c, "SELECT COUNT(*) FROM NAVIR_FIS.EMPRESA"), "4");
+  EXPECT_EQ(database::testing::QueryText(*c, "SELECT COUNT(*) FROM NAVIR_FIS.EMPRESA"), "6");
 }
 
 TEST_F(BuildTest, DemoConfigurationHasValidRandomSettings) {
@@ -186,7 +186,7 @@ TEST_F(BuildTest, BuildsOfOnePathExcludeEachOther) {
   EXPECT_THAT(out_a + out_b, HasSubstr("Built " + path_ + "\n"));
   EXPECT_THAT(out_a + out_b,
               HasSubstr("ostrivel-dbbuild: The database " + path_ + " already exists"));
-  EXPECT_EQ(Answer(path_, "SELECT COUNT(*) FROM NAVIR_FIS.EMPRESA"), "4");
+  EXPECT_EQ(Answer(path_, "SELECT COUNT(*) FROM NAVIR_FIS.EMPRESA"), "6");
   EXPECT_EQ(WorkFilesLeft(), std::vector<std::string>{});
 }
 
@@ -210,7 +210,7 @@ TEST_F(BuildTest, DatabaseDeletedByHandWithItsLogLeftIsBuiltClean) {
   EXPECT_TRUE(database::BuildDatabase(path_, database::SettingsFrom(config)));
   EXPECT_EQ(Answer(path_, "SELECT COUNT(*) FROM SYSTEM.OLD"),
             "ORA-00942: table or view does not exist");
-  EXPECT_EQ(Answer(path_, "SELECT COUNT(*) FROM NAVIR_FIS.EMPRESA"), "4");
+  EXPECT_EQ(Answer(path_, "SELECT COUNT(*) FROM NAVIR_FIS.EMPRESA"), "6");
   // Kept, it is not built again.
   EXPECT_FALSE(
       database::BuildDatabase(path_, database::SettingsFrom(config), database::Existing::kKeep));

@@ -98,7 +98,7 @@ TEST_F(PackagesTest, PermissaoEmpresaFollowsTheUsersCompanies) {
   const char* sql =
       "SELECT LISTAGG(codigo_empresa, ',') WITHIN GROUP (ORDER BY codigo_empresa) FROM "
       "navir_fis.empresa WHERE navir.permissao_empresa(codigo_empresa) = 1";
-  EXPECT_EQ(QueryText(*host_, sql), "1,2,3,6");
+  EXPECT_EQ(QueryText(*host_, sql), "1,2,3,6,31,32");
   EXPECT_EQ(QueryText(*database::testing::OpenAs(path_, "CONSULTA"), sql), "1");
   EXPECT_EQ(QueryText(*host_, "SELECT NAVIR.PERMISSAO_EMPRESA(99) FROM DUAL"), "0");
 }

@@ -3,8 +3,9 @@
 //   ostrivel-host [--config FILE] [--library FILE] [--clock MOMENT] [--view]
 //                 [COMMAND [STEP...]]
 //
-// --clock "DD/MM/YYYY [HH:MM:SS]" stops the clock of the host and of the
-// libraries it loads at that moment (runs whose dates must not move).
+// --clock "DD/MM/YYYY [HH:MM:SS]" stops the clock of the host, of the
+// libraries it loads and of the database server (SYSDATE) at that moment
+// (runs whose dates must not move); so does the clock variable when set.
 // --view shows the forms on the desktop for a person to work in (one Qt
 // application for the process; each library's copy of the form layer
 // attaches its view when it is loaded, told by OSTRIVEL_VIEW). It needs a
@@ -44,6 +45,7 @@
 #include <optional>
 
 #include "database/reference.h"
+#include "engine/engine.h"
 #include "host/certificado.h"
 #include "host/library.h"
 #include "host/session.h"
@@ -322,9 +324,10 @@ int main(int argc, char** argv) {
     }
     // Every module's clock stands at this moment (checked here, before
     // any library is loaded).
-    if (clock) {
-      ::setenv(rtl::kClockVariable, clock->c_str(), 1);
-      rtl::Now();
+    if (clock) ::setenv(rtl::kClockVariable, clock->c_str(), 1);
+    // A clock that stands still stops the database server's (SYSDATE) too.
+    if (const char* fixed = std::getenv(rtl::kClockVariable); fixed != nullptr && *fixed != 0) {
+      engine::SetServerTime(rtl::Now().Value());
     }
     if (config_path.empty()) config_path = rtl::Configuration::DefaultPath();
     rtl::Configuration config = LoadConfiguration(config_path);

@@ -130,7 +130,7 @@ TEST_F(HostProgramTest, TwoFirstRunsAtOnceShareOneConfigurationAndOneDatabase) {
   EXPECT_EQ(count("Database NAVIR_DEMO: built " + database.string()), 1u) << out;
   EXPECT_EQ(count("DBSync: 22 session rows handed over, 0 left\nLibExit: done\n"), 2u) << out;
   auto c = database::testing::OpenAs(database.string(), "SYSTEM");
-  EXPECT_EQ(database::testing::QueryText(*c, "SELECT COUNT(*) FROM NAVIR_FIS.EMPRESA"), "4");
+  EXPECT_EQ(database::testing::QueryText(*c, "SELECT COUNT(*) FROM NAVIR_FIS.EMPRESA"), "6");
 }
 
 TEST_F(HostProgramTest, AUiScriptMustBeReadableAndUsedUp) {

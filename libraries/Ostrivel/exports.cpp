@@ -3,6 +3,7 @@
 // the host (as a std::exception whose what() is the message). The hooks are
 // the shared main unit's: a library whose load failed stays inert, and an
 // unload without LibExit stops the process.
+#include "FamiliaP.h"
 #include "ImpressaoCompacta.h"
 #include "ImpressaoDualLayout.h"
 #include "Ostrivel.h"

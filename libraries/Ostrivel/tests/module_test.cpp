@@ -50,7 +50,13 @@ TEST_F(ModuleTest, OnlyTheSystemsExportsAreVisible) {
                                           "ex_impressao_guia_transito_kvr_alimentos",
                                           "ex_ImpressaoGuiaTransitoSilvek",
                                           "ex_impressao_guia_transito_orimbu",
-                                          "ex_impressao_guia_transito_parul"}));
+                                          "ex_impressao_guia_transito_parul",
+                                          "ex_impressao_certificado_sanitario_pitocor",
+                                          "ex_impressao_certificado_sanitario_pitocornorte",
+                                          "ex_impressao_certificado_sanitario_veldrin",
+                                          "ex_impressao_guia_transito_pitocor",
+                                          "ex_impressao_guia_transito_pitocornorte",
+                                          "ex_impressao_guia_transito_veldrinbeef"}));
 }
 
 TEST_F(ModuleTest, DBSyncInTheHostsSessionThenLibExit) {

@@ -230,7 +230,7 @@ void CreateTable(Connection::Impl& c, const Prepared& p) {
     if (def.kind == 'P' || def.kind == 'U') {
       for (const ConstraintInfo& other : constraints) {
         if (other.kind == 'P' && def.kind == 'P') {
-          throw OraError(2260, "table can have only one primary key");
+          throw ora::OnePrimaryKey();
         }
       }
       if (def.kind == 'P') {
@@ -312,7 +312,7 @@ void CreateView(Connection::Impl& c, const Prepared& p) {
   std::string sql = q.sql;
   if (!st.columns.empty()) {
     if (st.columns.size() != q.columns.size()) {
-      throw OraError(1730, "invalid number of column names specified");
+      throw ora::ColumnNameCount();
     }
     std::string cols;
     for (std::size_t i = 0; i < st.columns.size(); ++i) {
@@ -417,7 +417,7 @@ void DropObject(Connection::Impl& c, const std::string& schema, const std::strin
                 ObjectKind kind) {
   const TableInfo* t = c.catalog->FindObject(schema, name);
   if (!t || t->kind != kind) {
-    if (kind == ObjectKind::kIndex) throw OraError(1418, "specified index does not exist");
+    if (kind == ObjectKind::kIndex) throw ora::IndexNotFound();
     throw ora::TableNotFound();
   }
   std::string sqlite_name = QuoteIdent(t->SqliteName());

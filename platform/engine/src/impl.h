@@ -1,5 +1,6 @@
 // The inside of a connection, a statement and a cursor (engine.h), shared by
-// connection.cpp (sessions, statements, cursors, transactions), ddl.cpp
+// session.cpp, connection.cpp (the connection and its transactions),
+// statement.cpp, cursor.cpp, ddl.cpp
 // (CREATE / DROP / ALTER, users and roles) and sequences.cpp (the sequence
 // store). A connection owns its SQLite handles, its catalog view, its parse
 // cache and its per-connection state; statements and cursors point back to it
@@ -378,6 +379,23 @@ namespace internal {
 void RunDdl(Connection::Impl& c, const Prepared& p);
 void RunSetRole(Connection::Impl& c, const sql::Statement& st);
 void RunAlterSession(Connection::Impl& c, const sql::Statement& st);
+
+// Ends an interface object the connection kept (its destroying delete would
+// keep it again).
+template <typename T>
+[[gnu::noinline]] void DestroyKept(T* object) {
+  object->~T();
+  ::operator delete(object);
+}
+
+// `s` with its ASCII letters in upper case (bind and user names).
+inline std::string UpperAscii(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
 }  // namespace internal
 
 }  // namespace engine

@@ -223,10 +223,10 @@ void SequenceStore::Create(const sql::Statement& st, const std::string& schema,
   if (Exists(schema, name)) throw ora::NameInUse();
   long long min = st.seq_has_min ? st.seq_min : (st.seq_increment > 0 ? 1 : -999999999999999999LL);
   long long max = st.seq_has_max ? st.seq_max : (st.seq_increment > 0 ? 999999999999999999LL : -1);
-  if (min >= max) throw OraError(4004, "MINVALUE must be less than MAXVALUE");
+  if (min >= max) throw ora::SequenceMinNotBelowMax();
   long long start = st.seq_has_start ? st.seq_start : (st.seq_increment > 0 ? min : max);
-  if (start < min) throw OraError(4006, "START WITH cannot be less than MINVALUE");
-  if (start > max) throw OraError(4008, "START WITH cannot be more than MAXVALUE");
+  if (start < min) throw ora::SequenceStartBelowMin();
+  if (start > max) throw ora::SequenceStartAboveMax();
   Blocks().erase(Key(schema, name));
   if (auto it = Pending().find(cache_key_); it != Pending().end()) it->second.erase({schema, name});
   auto insert = [&](sqlite3* into) {

@@ -19,7 +19,7 @@ OraError MapSqliteError(sqlite3* db, int rc, const std::string& message) {
     if (dot != std::string::npos) name = name.substr(dot + 1);
     return ora::InvalidIdentifier(name);
   }
-  if (message.rfind("integer overflow", 0) == 0) return OraError(1426, "numeric overflow");
+  if (message.rfind("integer overflow", 0) == 0) return ora::NumericOverflow();
   return ora::InternalError(message.empty() ? sqlite3_errstr(rc) : message);
 }
 

@@ -97,8 +97,25 @@ std::string NoRow(std::string_view name, std::string_view class_name, std::strin
 std::string CannotDo(std::string_view name, std::string_view class_name, std::string_view item) {
   return Named(name, class_name) + " cannot do " + Quoted(item);
 }
+std::string Unexpected(std::string_view shown, std::string_view expected) {
+  return "unexpected " + std::string(shown) +
+         (expected.empty() ? "" : "; expected " + std::string(expected));
+}
+std::string NotInnermostModal(std::string_view form) {
+  return "actions asked for " + std::string(form) + ", which is not the innermost modal form";
+}
 std::string StillOpen(std::string_view form) {
   return std::string(form) + " is still open after its last scripted action";
+}
+std::string ClosedWithActionsLeft(std::string_view form, std::size_t left, std::string_view first) {
+  return std::string(form) + " closed with " + std::to_string(left) +
+         " scripted action(s) left, the first: " + std::string(first);
+}
+std::string NoButtonForAnswer(std::string_view dialog, std::string_view answer) {
+  return std::string(dialog) + " has no button for the answer " + std::string(answer);
+}
+std::string NeverCame(std::string_view expected) {
+  return "expected " + std::string(expected) + " never came";
 }
 std::string CannotReadScript(std::string_view path) {
   return "cannot read the UI script " + std::string(path);

@@ -179,7 +179,7 @@ std::unique_ptr<ScriptedDriver> LoadScriptFile(const std::string& path) {
 std::string ScriptedDriver::Verify() const {
   std::string report;
   for (const std::string& f : failures_) report += f + "\n";
-  for (const auto& e : queue_) report += "expected " + Describe(*e) + " never came\n";
+  for (const auto& e : queue_) report += text::NeverCame(Describe(*e)) + "\n";
   return report;
 }
 
@@ -191,8 +191,7 @@ void ScriptedDriver::BeginModal(TCustomForm& form) {
       !queue_.empty() && queue_.front()->is_form &&
       (queue_.front()->form_name == form.Name() || queue_.front()->form_name == form.ClassName());
   if (!match) {
-    Fail("unexpected " + FormLabel(form) +
-         (queue_.empty() ? "" : "; expected " + Describe(*queue_.front())));
+    Fail(text::Unexpected(FormLabel(form), queue_.empty() ? "" : Describe(*queue_.front())));
   }
   frames_.push_back(Frame{&form, std::move(queue_.front())});
   queue_.pop_front();
@@ -200,10 +199,10 @@ void ScriptedDriver::BeginModal(TCustomForm& form) {
 
 std::optional<UiAction> ScriptedDriver::NextAction(TCustomForm& form) {
   if (frames_.empty() || frames_.back().form != &form) {
-    Fail("actions asked for " + FormLabel(form) + ", which is not the innermost modal form");
+    Fail(text::NotInnermostModal(FormLabel(form)));
   }
   auto& actions = frames_.back().expectation->actions;
-  if (actions.empty()) Fail(FormLabel(form) + " is still open after its last scripted action");
+  if (actions.empty()) Fail(text::StillOpen(FormLabel(form)));
   UiAction action = std::move(actions.front());
   actions.pop_front();
   return action;
@@ -221,9 +220,7 @@ void ScriptedDriver::EndModal(TCustomForm& form, bool completed) {
   frames_.pop_back();
   const auto& left = frame.expectation->actions;
   if (completed && !left.empty()) {
-    std::string message = FormLabel(form) + " closed with " + std::to_string(left.size()) +
-                          " scripted action(s) left, the first: " + left.front().Describe();
-    Fail(message);
+    Fail(text::ClosedWithActionsLeft(FormLabel(form), left.size(), left.front().Describe()));
   }
 }
 
@@ -235,8 +232,7 @@ DialogAnswer ScriptedDriver::ShowDialog(const DialogRequest& request) {
   if (!match) {
     shown_.push_back(record);
     Log(record.LogLine());
-    Fail("unexpected " + DialogLabel(request) +
-         (queue_.empty() ? "" : "; expected " + Describe(*queue_.front())));
+    Fail(text::Unexpected(DialogLabel(request), queue_.empty() ? "" : Describe(*queue_.front())));
   }
   std::unique_ptr<Expectation> e = std::move(queue_.front());
   queue_.pop_front();
@@ -248,7 +244,7 @@ DialogAnswer ScriptedDriver::ShowDialog(const DialogRequest& request) {
   shown_.push_back(record);
   Log(record.LogLine());
   if (!offered) {
-    Fail(DialogLabel(request) + " has no button for the answer " + ModalResultName(answer.result));
+    Fail(text::NoButtonForAnswer(DialogLabel(request), ModalResultName(answer.result)));
   }
   return answer;
 }

@@ -57,17 +57,20 @@ class DualLayoutTest : public vcl::testing::VclTest {
   }
 
   // Prepares the form for loading list `romaneio` with `choices` as the
-  // host does, runs `edition` and closes the report.
-  const textprint::PageStore& Print(Edition edition, int romaneio, const Choices& choices) {
+  // host does, runs `edition` on `component` (RDprint1 unless given) and
+  // closes the report, also when the edition fails.
+  const textprint::PageStore& Print(Edition edition, int romaneio, const Choices& choices,
+                                    textprint::TRDprint* component = nullptr) {
+    textprint::TRDprint& rd = component ? *component : *form->RDprint1;
     host::CarregaRomaneio(*form, romaneio);
     host::AplicaEscolhas(*form, choices);
-    host::PreparaImpressao(*form, *form->RDprint1);
+    host::PreparaImpressao(*form, rd);
     struct Fecha {
       textprint::TRDprint& rd;
       ~Fecha() { rd.Fechar(); }
-    } fecha{*form->RDprint1};
+    } fecha{rd};
     edition(form);
-    return form->RDprint1->Pages();
+    return rd.Pages();
   }
 
   // The lines of page `p` that hold a text starting at `column`.

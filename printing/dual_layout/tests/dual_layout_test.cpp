@@ -555,7 +555,8 @@ TEST_F(DualLayoutTest, TheFormsQueriesOpenOnTheDemoData) {
   EXPECT_EQ(all(*avulsa->Q_Certificado_Avulsa, "DESCRICAO"), "FARINHA DE CARNE E OSSO 21");
   avulsa->Q_Empresa->Open();
   EXPECT_EQ(all(*avulsa->Q_Empresa, "DESCRICAO_CIDADE"),
-            "Vale Alto - MS,Campo Verde - MT,Rio Claro - GO,Porto Alto - PR");
+            "Campo Largo - PR,Vale Alto - MS,Campo Verde - MT,Rio Claro - GO,Serra Azul - MT,"
+            "Porto Alto - PR");
   avulsa->Free();
 }
 

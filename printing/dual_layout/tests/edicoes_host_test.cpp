@@ -23,19 +23,6 @@ const char* kMemo99 =
     "Observação do corpo da guia: produto de origem animal inspecionado, transporte "
     "refrigerado em baús.";
 
-// A text of `n` characters in units of ten, "001.......", "002.......", so
-// that every cut shows where it fell.
-std::string Numbered(int n) {
-  std::string out;
-  for (int unit = 1; static_cast<int>(out.size()) < n; ++unit) {
-    std::string u = std::to_string(unit);
-    out += std::string(3 - u.size(), '0') + u + ".......";
-  }
-  return out.substr(0, static_cast<std::size_t>(n));
-}
-
-std::string Memo(const std::string& text) { return "'Memo1=" + text + "'"; }
-
 // The footer's grades, seal number and seal time.
 const std::string kFooter = "edGrau1=-18 edtNLacre=L-90 VexlorDateTimeEdit3=06:30:00";
 

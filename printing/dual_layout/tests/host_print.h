@@ -128,6 +128,20 @@ class HostPrintTest : public ::testing::Test {
   fs::path dir_;
 };
 
+// A text of `n` characters in units of ten, "001.......", "002.......", so
+// that every cut shows where it fell.
+inline std::string Numbered(int n) {
+  std::string out;
+  for (int unit = 1; static_cast<int>(out.size()) < n; ++unit) {
+    std::string u = std::to_string(unit);
+    out += std::string(3 - u.size(), '0') + u + ".......";
+  }
+  return out.substr(0, static_cast<std::size_t>(n));
+}
+
+// The choice that types `text` into Memo1.
+inline std::string Memo(const std::string& text) { return "'Memo1=" + text + "'"; }
+
 // Lots of the company's SIF of orders o and products p: o*1000+p*10+1.
 inline std::string LotsOf(int order, int first, int last) {
   std::string out;

@@ -128,7 +128,8 @@ TEST_F(ExtratoTest, TheFormAndItsCompanies) {
   EXPECT_EQ(form->cmbEmpresa->ListItems(),
             (Lines{"( 01) Frigorífico Demonstração Ltda",
                    "( 02) Frigorífico Demonstração Ltda - Filial Sul", "( 03) Carnes do Vale S.A.",
-                   "( 06) Indústria Luz Dorada Ltda"}));
+                   "( 06) Indústria Luz Dorada Ltda", "( 31) Frigorífico Pitocor Ltda",
+                   "( 32) CORDAVINA"}));
   EXPECT_EQ(form->cmbEmpresa->Text(), "( 01) Frigorífico Demonstração Ltda");
 }
 

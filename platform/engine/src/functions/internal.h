@@ -11,17 +11,22 @@
 #include <string_view>
 
 #include "engine/errors.h"
+#include "ora_errors.h"
 #include "oracle_functions.h"
 
 namespace engine::detail {
 
-// Oracle's error texts, each built in one place.
-[[noreturn]] void ThrowOra(int code);
+// The errors of the library, their texts the engine's (ora_errors.h).
+[[noreturn]] inline void ThrowOra(int code) { throw ora::ByCode(code); }
 // ORA-00932: inconsistent datatypes: expected NUMBER got BLOB
-[[noreturn]] void ThrowInconsistentTypes(std::string_view expected, std::string_view got);
+[[noreturn]] inline void ThrowInconsistentTypes(std::string_view expected, std::string_view got) {
+  throw ora::InconsistentTypes(expected, got);
+}
 // ORA-12899 for `column` given as "SCHEMA.TABLE.COLUMN".
-[[noreturn]] void ThrowValueTooLarge(std::string_view column, std::int64_t actual,
-                                     std::int64_t maximum);
+[[noreturn]] inline void ThrowValueTooLarge(std::string_view column, std::int64_t actual,
+                                            std::int64_t maximum) {
+  throw ora::ValueTooLarge(column, actual, maximum);
+}
 
 // A NUMBER as a decimal: value = 0.d1d2d3... x 10^exponent. `digits` has no
 // leading or trailing zeros; zero has no digits. A REAL is seen through its

@@ -25,7 +25,9 @@
 // "ORA-01722: invalid number", "ORA-01476: divisor is equal to zero",
 // "ORA-01843: not a valid month". Values never appear in error texts.
 //
-// Registered SQL functions (arguments in Oracle's order; [x] optional;
+// Registered SQL functions, each an entry of the catalog (SqlFunctions
+// below), read by the translator and by the registration alike (arguments
+// in Oracle's order; [x] optional;
 // `nlsparam` is Oracle's third TO_CHAR/TO_DATE/TO_NUMBER argument):
 //   ora_concat(a, b, ...)            a || b || ...: NULL parts ignored, numbers as
 //                                    NumberToText, NULL when the result is ''.
@@ -100,11 +102,14 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
 
 struct sqlite3;
+struct sqlite3_context;
+struct sqlite3_value;
 
 namespace engine {
 
@@ -140,6 +145,78 @@ void SetNlsParameter(NlsSettings& nls, std::string_view name, std::string_view v
 // Registers every ora_ function on `db` (throws std::runtime_error when
 // SQLite refuses one).
 void RegisterOracleFunctions(sqlite3* db, const FunctionContext* context);
+
+// How the translator hands an argument to a function of the catalog.
+enum class SqlArg : std::uint8_t {
+  kAsIs,          // as it is: the function reads numbers, dates and texts itself
+  kText,          // a number or a date as TO_CHAR gives it
+  kTextOrNumber,  // a date as TO_CHAR gives it; a number as it is
+  kNumber,        // a text read as a number; a date refused (ORA-00932)
+  kDate,          // a text read as a date; a number refused (ORA-00932)
+};
+
+// The Oracle type of a call's result.
+enum class SqlResult : std::uint8_t {
+  kNumber,
+  kDate,
+  kTextOfFirst,   // VARCHAR2 as long as the first argument (40 for a number)
+  kText4000,      // VARCHAR2(4000)
+  kChar1,         // VARCHAR2(1)
+  kSubstring,     // as the first argument, or the length given as a literal if shorter
+  kPadded,        // VARCHAR2 of the length given as a literal (else 4000)
+  kFormatted,     // as long as the literal format; a text argument is the result itself
+  kConcatenated,  // as long as both arguments together (at most 4000)
+  kEngine,        // written by the engine itself (no Oracle name)
+};
+
+// One function of the catalog: what the translator reads (Oracle's name,
+// arity, the conversion of each argument, the result's type) and what the
+// registration reads (the SQLite name, the same arity, the implementation).
+// A name can have a second entry for a first argument of type DATE (ROUND,
+// TRUNC, TO_CHAR).
+struct SqlFunction {
+  const char* oracle_name;  // nullptr: the engine's own (ora_coerce_text, ...)
+  const char* sqlite_name;
+  int min_args, max_args;
+  // The conversion of each argument by letter, the last for any further one:
+  // A as is, T text, S text or number, N number, D date.
+  std::string_view conversions;
+  SqlResult result;
+  bool on_date;   // the entry for a first argument of type DATE
+  bool variadic;  // registered for any number of arguments (the engine's chains)
+  void (*implementation)(sqlite3_context*, int, sqlite3_value**);
+
+  // The conversion of argument `index` (0-based).
+  SqlArg Conversion(std::size_t index) const;
+};
+
+// Every scalar function registered on SQLite, one entry each.
+std::span<const SqlFunction> SqlFunctions();
+
+// The entry of Oracle's function `name` (upper case) for a first argument
+// that is a DATE or not; nullptr for a name that is not a built-in function.
+const SqlFunction* FindSqlFunction(std::string_view name, bool first_is_date);
+
+// One aggregate of the catalog, also run as a window function: Oracle's
+// name, the SQLite name, its argument count and its callbacks.
+struct SqlAggregate {
+  const char* oracle_name;  // nullptr: the engine's own
+  const char* sqlite_name;
+  int args;       // -1: any number
+  bool distinct;  // the form for DISTINCT, which drops repeated values itself
+  void (*step)(sqlite3_context*, int, sqlite3_value**);
+  void (*final)(sqlite3_context*);
+  void (*value)(sqlite3_context*);
+  void (*inverse)(sqlite3_context*, int, sqlite3_value**);
+};
+
+// Every aggregate registered on SQLite, one entry each.
+std::span<const SqlAggregate> SqlAggregates();
+
+// The aggregate of Oracle's `name`: its form for DISTINCT when `distinct`
+// asks and it has one (else the plain form, given DISTINCT by SQLite);
+// nullptr for a name that is not an aggregate of the library.
+const SqlAggregate* FindSqlAggregate(std::string_view name, bool distinct);
 
 // A NUMBER as SQLite holds it.
 using Number = std::variant<std::int64_t, double>;

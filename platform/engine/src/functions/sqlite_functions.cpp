@@ -752,55 +752,70 @@ void ListFinal(sqlite3_context* ctx) {
 
 // ---- registration --------------------------------------------------------
 
-struct ScalarEntry {
-  const char* name;
-  int min_args;
-  int max_args;
-  void (*function)(sqlite3_context*, int, sqlite3_value**);
+using R = SqlResult;
+
+// The catalog. Oracle's arity is the one registered: a call with another
+// count is refused by the translator (ORA-00909) before SQLite sees it.
+constexpr SqlFunction kFunctions[] = {
+    {"MOD", "ora_mod", 2, 2, "N", R::kNumber, false, false, Scalar<ModFn>},
+    {"POWER", "ora_power", 2, 2, "N", R::kNumber, false, false, Scalar<PowerFn>},
+    {"SIGN", "ora_sign", 1, 1, "N", R::kNumber, false, false, Scalar<SignFn>},
+    {"ABS", "ora_abs", 1, 1, "N", R::kNumber, false, false, Scalar<AbsFn>},
+    {"CEIL", "ora_ceil", 1, 1, "N", R::kNumber, false, false, Scalar<CeilFn>},
+    {"FLOOR", "ora_floor", 1, 1, "N", R::kNumber, false, false, Scalar<FloorFn>},
+    {"ROUND", "ora_round", 1, 2, "N", R::kNumber, false, false, Scalar<RoundFn>},
+    {"TRUNC", "ora_trunc", 1, 2, "N", R::kNumber, false, false, Scalar<TruncFn>},
+    {"ROUND", "ora_round_date", 1, 2, "A", R::kDate, true, false, Scalar<RoundDateFn>},
+    {"TRUNC", "ora_trunc_date", 1, 2, "A", R::kDate, true, false, Scalar<TruncDateFn>},
+    {"ADD_MONTHS", "ora_add_months", 2, 2, "DN", R::kDate, false, false, Scalar<AddMonthsFn>},
+    {"MONTHS_BETWEEN", "ora_months_between", 2, 2, "D", R::kNumber, false, false,
+     Scalar<MonthsBetweenFn>},
+    {"LAST_DAY", "ora_last_day", 1, 1, "D", R::kDate, false, false, Scalar<LastDayFn>},
+    {"TO_CHAR", "ora_to_char", 1, 3, "A", R::kFormatted, false, false, Scalar<ToCharFn>},
+    {"TO_CHAR", "ora_to_char_date", 1, 3, "A", R::kFormatted, true, false, Scalar<ToCharDateFn>},
+    {"TO_DATE", "ora_to_date", 1, 3, "A", R::kDate, false, false, Scalar<ToDateFn>},
+    {"TO_NUMBER", "ora_to_number", 1, 3, "A", R::kNumber, false, false, Scalar<ToNumberFn>},
+    {"UPPER", "ora_upper", 1, 1, "T", R::kTextOfFirst, false, false, Scalar<MapTextFn<Upper>>},
+    {"LOWER", "ora_lower", 1, 1, "T", R::kTextOfFirst, false, false, Scalar<MapTextFn<Lower>>},
+    {"INITCAP", "ora_initcap", 1, 1, "T", R::kTextOfFirst, false, false,
+     Scalar<MapTextFn<InitCap>>},
+    {"SUBSTR", "ora_substr", 2, 3, "TN", R::kSubstring, false, false, Scalar<SubstrFn>},
+    {"INSTR", "ora_instr", 2, 4, "TTN", R::kNumber, false, false, Scalar<InstrFn>},
+    {"LENGTH", "ora_length", 1, 1, "T", R::kNumber, false, false, Scalar<LengthFn>},
+    {"LPAD", "ora_lpad", 2, 3, "TNT", R::kPadded, false, false, Scalar<LpadFn>},
+    {"RPAD", "ora_rpad", 2, 3, "TNT", R::kPadded, false, false, Scalar<RpadFn>},
+    {"LTRIM", "ora_ltrim", 1, 2, "T", R::kTextOfFirst, false, false, Scalar<LtrimFn>},
+    {"RTRIM", "ora_rtrim", 1, 2, "T", R::kTextOfFirst, false, false, Scalar<RtrimFn>},
+    {"REPLACE", "ora_replace", 2, 3, "T", R::kText4000, false, false, Scalar<ReplaceFn>},
+    {"TRANSLATE", "ora_translate", 3, 3, "T", R::kTextOfFirst, false, false, Scalar<TranslateFn>},
+    {"CHR", "ora_chr", 1, 1, "N", R::kChar1, false, false, Scalar<ChrFn>},
+    {"ASCII", "ora_ascii", 1, 1, "T", R::kNumber, false, false, Scalar<AsciiFn>},
+    // a || b || ... is a chain of ora_concat (the translator's).
+    {"CONCAT", "ora_concat", 2, 2, "S", R::kConcatenated, false, true, Scalar<Concat>},
+    // The engine's own: the translator writes their calls itself.
+    {nullptr, "ora_num_text", 1, 1, "A", R::kEngine, false, false, Scalar<NumText>},
+    {nullptr, "ora_greatest", 1, 64, "A", R::kEngine, false, false, Scalar<ExtremeFn<true>>},
+    {nullptr, "ora_least", 1, 64, "A", R::kEngine, false, false, Scalar<ExtremeFn<false>>},
+    {nullptr, "ora_sysdate", 0, 0, "A", R::kEngine, false, false, Scalar<SysdateFn>},
+    {nullptr, "ora_trim", 3, 3, "A", R::kEngine, false, false, Scalar<TrimFn>},
+    {nullptr, "ora_like", 2, 3, "A", R::kEngine, false, false, Scalar<LikeFn>},
+    {nullptr, "ora_coerce_number", 1, 1, "A", R::kEngine, false, false, Scalar<CoerceNumber>},
+    {nullptr, "ora_coerce_date", 1, 1, "A", R::kEngine, false, false, Scalar<CoerceDate>},
+    {nullptr, "ora_coerce_text", 3, 3, "A", R::kEngine, false, false, Scalar<CoerceText>},
+    {nullptr, "ora_coerce_char", 3, 3, "A", R::kEngine, false, false, Scalar<CoerceChar>},
+    {nullptr, "ora_add", 0, 0, "A", R::kEngine, false, true, ChainFn<ArithOp::kAdd>},
+    {nullptr, "ora_mul", 0, 0, "A", R::kEngine, false, true, ChainFn<ArithOp::kMultiply>},
+    {nullptr, "ora_div", 0, 0, "A", R::kEngine, false, true, ChainFn<ArithOp::kDivide>},
 };
 
-constexpr ScalarEntry kScalars[] = {
-    {"ora_num_text", 1, 1, Scalar<NumText>},
-    {"ora_mod", 2, 2, Scalar<ModFn>},
-    {"ora_power", 2, 2, Scalar<PowerFn>},
-    {"ora_sign", 1, 1, Scalar<SignFn>},
-    {"ora_abs", 1, 1, Scalar<AbsFn>},
-    {"ora_greatest", 1, 64, Scalar<ExtremeFn<true>>},
-    {"ora_least", 1, 64, Scalar<ExtremeFn<false>>},
-    {"ora_ceil", 1, 1, Scalar<CeilFn>},
-    {"ora_floor", 1, 1, Scalar<FloorFn>},
-    {"ora_round", 1, 2, Scalar<RoundFn>},
-    {"ora_trunc", 1, 2, Scalar<TruncFn>},
-    {"ora_round_date", 1, 2, Scalar<RoundDateFn>},
-    {"ora_trunc_date", 1, 2, Scalar<TruncDateFn>},
-    {"ora_add_months", 2, 2, Scalar<AddMonthsFn>},
-    {"ora_months_between", 2, 2, Scalar<MonthsBetweenFn>},
-    {"ora_last_day", 1, 1, Scalar<LastDayFn>},
-    {"ora_sysdate", 0, 0, Scalar<SysdateFn>},
-    {"ora_to_char", 1, 3, Scalar<ToCharFn>},
-    {"ora_to_char_date", 1, 3, Scalar<ToCharDateFn>},
-    {"ora_to_date", 1, 3, Scalar<ToDateFn>},
-    {"ora_to_number", 1, 3, Scalar<ToNumberFn>},
-    {"ora_upper", 1, 1, Scalar<MapTextFn<Upper>>},
-    {"ora_lower", 1, 1, Scalar<MapTextFn<Lower>>},
-    {"ora_initcap", 1, 1, Scalar<MapTextFn<InitCap>>},
-    {"ora_substr", 2, 3, Scalar<SubstrFn>},
-    {"ora_instr", 2, 4, Scalar<InstrFn>},
-    {"ora_length", 1, 1, Scalar<LengthFn>},
-    {"ora_lpad", 2, 3, Scalar<LpadFn>},
-    {"ora_rpad", 2, 3, Scalar<RpadFn>},
-    {"ora_ltrim", 1, 2, Scalar<LtrimFn>},
-    {"ora_rtrim", 1, 2, Scalar<RtrimFn>},
-    {"ora_trim", 3, 3, Scalar<TrimFn>},
-    {"ora_replace", 2, 3, Scalar<ReplaceFn>},
-    {"ora_translate", 3, 3, Scalar<TranslateFn>},
-    {"ora_chr", 1, 1, Scalar<ChrFn>},
-    {"ora_ascii", 1, 1, Scalar<AsciiFn>},
-    {"ora_like", 2, 3, Scalar<LikeFn>},
-    {"ora_coerce_number", 1, 1, Scalar<CoerceNumber>},
-    {"ora_coerce_date", 1, 1, Scalar<CoerceDate>},
-    {"ora_coerce_text", 3, 3, Scalar<CoerceText>},
-    {"ora_coerce_char", 3, 3, Scalar<CoerceChar>},
+// The aggregates. WM_CONCAT(x) is translated as LISTAGG(x, ',').
+constexpr SqlAggregate kAggregates[] = {
+    {"SUM", "ora_sum", 1, false, SumStep<false>, SumValue<false>, SumValue<false>, SumStep<true>},
+    {"AVG", "ora_avg", 1, false, SumStep<false>, SumValue<true>, SumValue<true>, SumStep<true>},
+    {"LISTAGG", "ora_listagg", -1, false, ListStep<false>, ListFinal, ListValue, ListInverse},
+    {"LISTAGG", "ora_listagg_distinct", -1, true, ListStep<false, true>, ListFinal, ListValue,
+     ListInverse},
+    {nullptr, "ora_wm_concat", 1, false, ListStep<true>, ListFinal, ListValue, ListInverse},
 };
 
 void Check(sqlite3* db, int rc, const char* name) {
@@ -816,52 +831,65 @@ void Check(sqlite3* db, int rc, const char* name) {
 void RegisterOracleFunctions(sqlite3* db, const FunctionContext* context) {
   using namespace detail;
   void* data = const_cast<FunctionContext*>(context);
-  for (const ScalarEntry& e : kScalars) {
-    // All are deterministic within a statement run, ora_sysdate too: SQLite
-    // then reads the clock once per run, as Oracle gives one SYSDATE to a
-    // whole statement.
-    int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-    for (int n = e.min_args; n <= e.max_args; ++n) {
+  // All are deterministic within a statement run, ora_sysdate too: SQLite
+  // then reads the clock once per run, as Oracle gives one SYSDATE to a
+  // whole statement.
+  int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+  for (const SqlFunction& f : kFunctions) {
+    int first = f.variadic ? -1 : f.min_args;
+    int last = f.variadic ? -1 : f.max_args;
+    for (int n = first; n <= last; ++n) {
       Check(db,
-            sqlite3_create_function_v2(db, e.name, n, flags, data, e.function, nullptr, nullptr,
-                                       nullptr),
-            e.name);
+            sqlite3_create_function_v2(db, f.sqlite_name, n, flags, data, f.implementation, nullptr,
+                                       nullptr, nullptr),
+            f.sqlite_name);
     }
   }
-  struct Chain {
-    const char* name;
-    void (*function)(sqlite3_context*, int, sqlite3_value**);
-  };
-  for (const Chain& c :
-       {Chain{"ora_concat", Scalar<Concat>}, Chain{"ora_add", ChainFn<ArithOp::kAdd>},
-        Chain{"ora_mul", ChainFn<ArithOp::kMultiply>},
-        Chain{"ora_div", ChainFn<ArithOp::kDivide>}}) {
+  for (const SqlAggregate& g : kAggregates) {
     Check(db,
-          sqlite3_create_function_v2(db, c.name, -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, data,
-                                     c.function, nullptr, nullptr, nullptr),
-          c.name);
+          sqlite3_create_window_function(db, g.sqlite_name, g.args, SQLITE_UTF8, data, g.step,
+                                         g.final, g.value, g.inverse, nullptr),
+          g.sqlite_name);
   }
-  Check(db,
-        sqlite3_create_window_function(db, "ora_sum", 1, SQLITE_UTF8, data, SumStep<false>,
-                                       SumValue<false>, SumValue<false>, SumStep<true>, nullptr),
-        "ora_sum");
-  Check(db,
-        sqlite3_create_window_function(db, "ora_avg", 1, SQLITE_UTF8, data, SumStep<false>,
-                                       SumValue<true>, SumValue<true>, SumStep<true>, nullptr),
-        "ora_avg");
-  Check(db,
-        sqlite3_create_window_function(db, "ora_listagg", -1, SQLITE_UTF8, data, ListStep<false>,
-                                       ListFinal, ListValue, ListInverse, nullptr),
-        "ora_listagg");
-  Check(db,
-        sqlite3_create_window_function(db, "ora_listagg_distinct", -1, SQLITE_UTF8, data,
-                                       ListStep<false, true>, ListFinal, ListValue, ListInverse,
-                                       nullptr),
-        "ora_listagg_distinct");
-  Check(db,
-        sqlite3_create_window_function(db, "ora_wm_concat", 1, SQLITE_UTF8, data, ListStep<true>,
-                                       ListFinal, ListValue, ListInverse, nullptr),
-        "ora_wm_concat");
+}
+
+SqlArg SqlFunction::Conversion(std::size_t index) const {
+  if (conversions.empty()) return SqlArg::kAsIs;
+  switch (conversions[std::min(index, conversions.size() - 1)]) {
+    case 'T':
+      return SqlArg::kText;
+    case 'S':
+      return SqlArg::kTextOrNumber;
+    case 'N':
+      return SqlArg::kNumber;
+    case 'D':
+      return SqlArg::kDate;
+    default:
+      return SqlArg::kAsIs;
+  }
+}
+
+std::span<const SqlFunction> SqlFunctions() { return detail::kFunctions; }
+std::span<const SqlAggregate> SqlAggregates() { return detail::kAggregates; }
+
+const SqlAggregate* FindSqlAggregate(std::string_view name, bool distinct) {
+  const SqlAggregate* found = nullptr;
+  for (const SqlAggregate& g : detail::kAggregates) {
+    if (!g.oracle_name || name != g.oracle_name) continue;
+    if (g.distinct == distinct) return &g;
+    if (!g.distinct) found = &g;
+  }
+  return found;
+}
+
+const SqlFunction* FindSqlFunction(std::string_view name, bool first_is_date) {
+  const SqlFunction* found = nullptr;
+  for (const SqlFunction& f : detail::kFunctions) {
+    if (!f.oracle_name || name != f.oracle_name) continue;
+    if (f.on_date == first_is_date) return &f;
+    if (!f.on_date) found = &f;
+  }
+  return found;
 }
 
 }  // namespace engine

@@ -114,7 +114,7 @@ void Interpreter::Declare(const Declarations& decls, Scope& scope, Frame& f) {
   for (const VarDecl& d : decls.vars) {
     Var v = MakeVar(d.type, f, d.pos);
     if (d.init) {
-      if (v.record) throw CompileError(d.pos, "PLS-00382: expression is of wrong type");
+      if (v.record) throw CompileError(d.pos, ora::pls::WrongType());
       Store(v, Eval(*d.init, f));
     }
     if (d.not_null && v.value.IsNull()) throw ValueError();
@@ -212,7 +212,7 @@ std::optional<Datum> Interpreter::Attribute(const std::string& name, Frame& f) {
     if (!FindCursor(base, f.scope, &owner)) return std::nullopt;
     auto it = owner->cursors.find(base);
     open = it != owner->cursors.end() && it->second.cursor;
-    if (!open && attr != "ISOPEN") throw OraError(1001, "invalid cursor");
+    if (!open && attr != "ISOPEN") throw ora::InvalidCursor();
     if (open) {
       found = it->second.found;
       rowcount = it->second.rowcount;
@@ -229,7 +229,7 @@ std::optional<Datum> Interpreter::Attribute(const std::string& name, Frame& f) {
 }
 
 std::pair<int, std::string> Interpreter::ErrorInfo(const Frame& f) const {
-  if (!f.error) return {0, "ORA-0000: normal, successful completion"};
+  if (!f.error) return {0, ora::NormalCompletionText()};
   try {
     std::rethrow_exception(f.error);
   } catch (const UserException&) {
@@ -243,7 +243,7 @@ std::pair<int, std::string> Interpreter::ErrorInfo(const Frame& f) const {
 std::optional<Datum> Interpreter::NameValue(const sql::Name& name, Frame& f, Pos pos) {
   if (auto slot = FindSlot(name, f)) {
     if (slot->var && slot->var->record) {
-      throw CompileError(pos, "PLS-00382: expression is of wrong type");
+      throw CompileError(pos, ora::pls::WrongType());
     }
     return *slot->datum;
   }
@@ -277,13 +277,12 @@ void Interpreter::Assign(const Target& target, const Datum& value, Frame& f, Pos
         }
       }
     }
-    throw OraError(1008, "not all variables bound");
+    throw ora::NotAllVariablesBound();
   }
   std::optional<Slot> slot = FindSlot(target.name, f);
   if (!slot) throw NotDeclared(pos, target.name);
   if (slot->var && (slot->var->constant || slot->var->record)) {
-    throw CompileError(pos, "PLS-00363: expression '" + Joined(target.name) +
-                                "' cannot be used as an assignment target");
+    throw CompileError(pos, ora::pls::NotAssignable(Joined(target.name)));
   }
   Datum d = conv_.Convert(value, *slot->type);
   if (slot->var && slot->var->not_null && d.IsNull()) throw ValueError();
@@ -336,7 +335,7 @@ Datum Interpreter::Eval(const sql::Expr& e, PExpr& pe, Frame& f) {
           if ((*f.bind_names)[i] == e.text) return Datum{(*f.binds)[i]};
         }
       }
-      throw OraError(1008, "not all variables bound");
+      throw ora::NotAllVariablesBound();
     }
     case K::kName:
       if (auto d = NameValue(e.names, f, pe.pos)) return *d;
@@ -392,13 +391,9 @@ std::optional<Datum> Interpreter::CallInExpression(const sql::Expr& e, PExpr& pe
     if (!(d > -100000 && d < 100000))
       return Datum{Value::Text(" -" + NumberToText(n, LiteralNls()) + ": non-ORACLE exception ")};
     auto c = static_cast<int>(d);
-    if (c == 0) return Datum{Value::Text("ORA-0000: normal, successful completion")};
+    if (c == 0) return Datum{Value::Text(ora::NormalCompletionText())};
     if (c == 100) c = -1403;
-    std::string text;
-    for (const Predefined& p : kPredefined) {
-      if (p.code == -c) text = p.text;
-    }
-    return Datum{Value::Text(FormatOraMessage(-c, text))};
+    return Datum{Value::Text(FormatOraMessage(-c, ora::TextOf(-c)))};
   }
   std::optional<Callee> callee = ResolveCallee(e.names, f, pe.pos);
   if (!callee) return std::nullopt;
@@ -436,17 +431,13 @@ Datum Interpreter::Call(const Callee& callee, std::vector<ActualArg>& args, Fram
                         bool function) {
   const Subprogram& sp = *callee.sub;
   if (function && !sp.is_function) {
-    throw CompileError(
-        pos, "PLS-00222: no function with name '" + callee.shown + "' exists in this scope");
+    throw CompileError(pos, ora::pls::NoFunctionNamed(callee.shown));
   }
   if (!function && sp.is_function) {
-    throw CompileError(pos, "PLS-00221: '" + callee.shown + "' is not a procedure or is undefined");
+    throw CompileError(pos, ora::pls::NotAProcedure(callee.shown));
   }
-  if (call_depth_ >= kMaxCallDepth) throw Uncatchable(6500, "PL/SQL: storage error");
-  auto wrong_arguments = [&] {
-    return CompileError(
-        pos, "PLS-00306: wrong number or types of arguments in call to '" + sp.name + "'");
-  };
+  if (call_depth_ >= kMaxCallDepth) throw Uncatchable(ora::StorageError());
+  auto wrong_arguments = [&] { return CompileError(pos, ora::pls::WrongArguments(sp.name)); };
   // Each parameter's actual argument, positional ones first.
   std::vector<ActualArg*> actual(sp.params.size(), nullptr);
   std::size_t next = 0;
@@ -498,7 +489,7 @@ Datum Interpreter::Call(const Callee& callee, std::vector<ActualArg>& args, Fram
     if (p.mode != Mode::kIn &&
         (!a || a->value ||
          (a->expr->kind != sql::ExprKind::kName && a->expr->kind != sql::ExprKind::kBind))) {
-      throw CompileError(pos, "PLS-00363: expression cannot be used as an assignment target");
+      throw CompileError(pos, ora::pls::NotAssignable());
     }
     params.vars.insert_or_assign(p.name, std::move(v));
   }
@@ -516,7 +507,7 @@ Datum Interpreter::Call(const Callee& callee, std::vector<ActualArg>& args, Fram
   --call_depth_;
   flow_label_.clear();
   if (sp.is_function && !returned) {
-    throw OraError(6503, "PL/SQL: Function returned without value");
+    throw ora::FunctionReturnedWithoutValue();
   }
   // OUT and IN OUT parameters go back to their actual arguments.
   for (std::size_t i = 0; i < sp.params.size(); ++i) {

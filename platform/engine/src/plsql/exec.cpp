@@ -26,17 +26,49 @@ bool Interpreter::IsPlsqlValue(const sql::Name& name, Frame& f) {
   return false;
 }
 
-void Interpreter::Resolve(SqlPiece& p, Frame& f, Wrap wrap) {
-  if (p.resolved) return;
-  using TK = sql::Token::Kind;
-  const auto& tokens = p.tokens;
-  auto is_ident = [&](std::size_t i) {
-    return i < tokens.size() &&
-           (tokens[i].kind == TK::kIdent || tokens[i].kind == TK::kQuotedIdent);
+namespace {
+
+using TK = sql::Token::Kind;
+
+bool IsIdent(const std::vector<sql::Token>& tokens, std::size_t i) {
+  return i < tokens.size() && (tokens[i].kind == TK::kIdent || tokens[i].kind == TK::kQuotedIdent);
+}
+bool IsOp(const std::vector<sql::Token>& tokens, std::size_t i, const char* op) {
+  return i < tokens.size() && tokens[i].kind == TK::kOp && tokens[i].text == op;
+}
+
+// Where the names of one SQL statement stand: its query blocks, each with
+// the columns and aliases of its tables and the block around it.
+struct NameScopes {
+  struct Block {
+    int parent = -1;
+    int depth = 0;
+    std::set<std::string> columns, aliases;
   };
-  auto is_op = [&](std::size_t i, const char* op) {
-    return i < tokens.size() && tokens[i].kind == TK::kOp && tokens[i].text == op;
-  };
+  std::vector<Block> blocks;
+  std::vector<int> block_of;  // the block of each token
+  std::vector<bool> keep;     // an INSERT's column list
+
+  // Whether the name `chain` at token i is a column (or alias.column) of a
+  // table in scope there.
+  bool InScope(std::size_t i, const sql::Name& chain) const {
+    for (int b = block_of[i]; b >= 0; b = blocks[b].parent) {
+      if (chain.size() == 1 ? blocks[b].columns.count(chain[0]) > 0
+                            : blocks[b].aliases.count(chain[0]) > 0) {
+        return true;
+      }
+    }
+    return false;
+  }
+};
+
+// The scopes of `tokens` with the tables of `catalog` (unqualified names in
+// `user`'s schema). `scoped`: a query or DML, whose tables are in scope in
+// their own blocks; any other statement has every table it names in scope.
+NameScopes ScopesOf(const std::vector<sql::Token>& tokens, internal::Catalog& catalog,
+                    const std::string& user, bool scoped) {
+  auto is_ident = [&](std::size_t i) { return IsIdent(tokens, i); };
+  auto is_op = [&](std::size_t i, const char* op) { return IsOp(tokens, i, op); };
   // The columns of the tables in scope win over PL/SQL names, as in Oracle;
   // so do the aliases of those tables (a record r and a table aliased r:
   // r.ID is the table's). In scope at a name: the FROM tables of its query
@@ -50,14 +82,13 @@ void Interpreter::Resolve(SqlPiece& p, Frame& f, Wrap wrap) {
       "NATURAL", "SELECT", "WITH",   "OUTER",  "LOG",   "RETURNING", "RETURN"};
   static const std::set<std::string> from_end = {"WHERE", "GROUP", "ORDER", "HAVING",    "CONNECT",
                                                  "START", "UNION", "MINUS", "INTERSECT", "FOR"};
-  struct Block {
-    int parent = -1;
-    int depth = 0;
-    std::set<std::string> columns, aliases;
-  };
-  std::vector<Block> blocks(1);
-  std::vector<int> block_of(tokens.size(), 0);
-  std::vector<bool> keep(tokens.size(), false);  // an INSERT's column list
+  NameScopes scopes;
+  auto& blocks = scopes.blocks;
+  auto& block_of = scopes.block_of;
+  auto& keep = scopes.keep;
+  blocks.resize(1);
+  block_of.assign(tokens.size(), 0);
+  keep.assign(tokens.size(), false);
   // The table named at token i (SCHEMA.TABLE or TABLE), with the index of
   // its last token.
   auto table_at = [&](std::size_t i, std::size_t& last) -> const internal::TableInfo* {
@@ -65,9 +96,9 @@ void Interpreter::Resolve(SqlPiece& p, Frame& f, Wrap wrap) {
     last = i;
     if (is_op(i + 1, ".") && is_ident(i + 2)) {
       last = i + 2;
-      return c_.catalog->FindObject(tokens[i].text, tokens[i + 2].text);
+      return catalog.FindObject(tokens[i].text, tokens[i + 2].text);
     }
-    return c_.catalog->FindObject(c_.user, tokens[i].text);
+    return catalog.FindObject(user, tokens[i].text);
   };
   // Adds the table at token i (and its alias) to block b; the index after it.
   auto add_table = [&](std::size_t i, int b) -> std::size_t {
@@ -86,8 +117,6 @@ void Interpreter::Resolve(SqlPiece& p, Frame& f, Wrap wrap) {
     return last + 1;
   };
   std::string first = tokens.empty() ? "" : tokens[0].text;
-  bool scoped = first == "SELECT" || first == "WITH" || first == "INSERT" || first == "UPDATE" ||
-                first == "DELETE" || first == "MERGE" || wrap != Wrap::kNone;
   if (!scoped) {
     // A statement of another kind: every table it names is in scope.
     for (std::size_t i = 0; i < tokens.size(); ++i) i = add_table(i, 0) - 1;
@@ -122,7 +151,7 @@ void Interpreter::Resolve(SqlPiece& p, Frame& f, Wrap wrap) {
         if (from_block >= 0 && blocks[from_block].depth > depth) from_block = -1;
       } else if (tokens[i].kind == TK::kIdent && tokens[i].text == "SELECT") {
         if (open.size() > 1 && blocks[open.back()].depth == depth) open.pop_back();
-        Block b;
+        NameScopes::Block b;
         b.parent = open.back();
         b.depth = depth;
         blocks.push_back(std::move(b));
@@ -146,15 +175,20 @@ void Interpreter::Resolve(SqlPiece& p, Frame& f, Wrap wrap) {
       block_of[i] = open.back();
     }
   }
-  auto in_scope = [&](std::size_t i, const sql::Name& chain) {
-    for (int b = block_of[i]; b >= 0; b = blocks[b].parent) {
-      if (chain.size() == 1 ? blocks[b].columns.count(chain[0]) > 0
-                            : blocks[b].aliases.count(chain[0]) > 0) {
-        return true;
-      }
-    }
-    return false;
-  };
+  return scopes;
+}
+
+}  // namespace
+
+void Interpreter::Resolve(SqlPiece& p, Frame& f, Wrap wrap) {
+  if (p.resolved) return;
+  const auto& tokens = p.tokens;
+  auto is_ident = [&](std::size_t i) { return IsIdent(tokens, i); };
+  auto is_op = [&](std::size_t i, const char* op) { return IsOp(tokens, i, op); };
+  std::string first = tokens.empty() ? "" : tokens[0].text;
+  bool scoped = first == "SELECT" || first == "WITH" || first == "INSERT" || first == "UPDATE" ||
+                first == "DELETE" || first == "MERGE" || wrap != Wrap::kNone;
+  NameScopes scopes = ScopesOf(tokens, *c_.catalog, c_.user, scoped);
   std::string body;
   std::map<std::string, std::string> bind_of;  // PL/SQL name -> its bind
   p.refs.clear();
@@ -176,7 +210,7 @@ void Interpreter::Resolve(SqlPiece& p, Frame& f, Wrap wrap) {
         chain.push_back(tokens[j].text);
       }
       bool call = is_op(j + 1, "(");
-      bool column = keep[i] || in_scope(i, chain);
+      bool column = scopes.keep[i] || scopes.InScope(i, chain);
       if (!call && !column && IsPlsqlValue(chain, f)) {
         std::string key = Joined(chain);
         auto it = bind_of.find(key);
@@ -213,7 +247,7 @@ Value Interpreter::RefValue(const SqlPiece::Ref& ref, Frame& f) {
         if ((*f.bind_names)[i] == ref.bind) return (*f.binds)[i];
       }
     }
-    throw OraError(1008, "not all variables bound");
+    throw ora::NotAllVariablesBound();
   }
   if (auto slot = FindSlot(ref.name, f)) return slot->datum->value;
   if (auto a = Attribute(ref.name[0], f)) return a->value;
@@ -232,9 +266,9 @@ Interpreter::Lease Interpreter::Acquire(SqlPiece& p, Frame& f, Wrap wrap) {
 void Interpreter::CheckSqlAllowed(const std::string& first_word) {
   if (sql_call_depth_ == 0) return;
   if (first_word == "COMMIT" || first_word == "ROLLBACK" || first_word == "SAVEPOINT") {
-    throw OraError(14552, "cannot perform a DDL, commit or rollback inside a query or DML ");
+    throw ora::NoCommitInsideQuery();
   }
-  throw OraError(14551, "cannot perform a DML operation inside a query ");
+  throw ora::NoDmlInsideQuery();
 }
 
 std::vector<Value> Interpreter::SingleRow(Cursor& cursor) {
@@ -323,29 +357,25 @@ const Handler* Interpreter::Match(const std::vector<Handler>& handlers, const Or
 void Interpreter::Raise(const Stmt& s, Frame& f) {
   if (s.name.empty()) {
     if (!f.error) {
-      throw CompileError(s.pos,
-                         "PLS-00367: a RAISE statement with no exception name must be "
-                         "inside an exception handler");
+      throw CompileError(s.pos, ora::pls::RaiseOutsideHandler());
     }
     std::rethrow_exception(f.error);
   }
   const std::string& name = s.name.back();
   if (s.name.size() == 1) {
     if (const ExceptionDecl* d = FindException(name, f.scope)) {
-      if (d->code != 0) throw OraError(d->code, "");
+      if (d->code != 0) throw ora::Raised(d->code);
       throw UserException(d);
     }
   }
-  if (const Predefined* p = FindPredefined(name)) throw OraError(p->code, p->text);
+  if (const Predefined* p = FindPredefined(name)) throw ora::ByCode(p->code);
   throw NotDeclared(s.pos, s.name);
 }
 
 Flow Interpreter::CallStatement(const Stmt& s, Frame& f) {
   if (s.name.size() == 1 && s.name[0] == "RAISE_APPLICATION_ERROR") {
     if (s.args.size() < 2 || s.args.size() > 3) {
-      throw CompileError(s.pos,
-                         "PLS-00306: wrong number or types of arguments in call to "
-                         "'RAISE_APPLICATION_ERROR'");
+      throw CompileError(s.pos, ora::pls::WrongArguments("RAISE_APPLICATION_ERROR"));
     }
     Number n = conv_.ToNumber(Eval(*s.args[0].expr, f));
     double code = std::holds_alternative<std::int64_t>(n)
@@ -353,10 +383,9 @@ Flow Interpreter::CallStatement(const Stmt& s, Frame& f) {
                       : std::get<double>(n);
     std::string text = conv_.ToText(Eval(*s.args[1].expr, f));
     if (code < -20999 || code > -20000) {
-      throw OraError(21000, "error number argument to raise_application_error of " +
-                                NumberToText(n, LiteralNls()) + " is out of range");
+      throw ora::ApplicationErrorOutOfRange(NumberToText(n, LiteralNls()));
     }
-    throw OraError(static_cast<int>(-code), text);
+    throw ora::ApplicationError(static_cast<int>(-code), text);
   }
   std::optional<Callee> callee = ResolveCallee(s.name, f, s.pos);
   if (!callee) throw NotDeclared(s.pos, s.name);
@@ -375,8 +404,7 @@ void Interpreter::OpenCursor(CursorState& state, const CursorDecl& decl, Scope* 
   params->parent = owner;
   params->package = owner->package;
   if (args.size() > decl.params.size()) {
-    throw CompileError(
-        pos, "PLS-00306: wrong number or types of arguments in call to '" + decl.name + "'");
+    throw CompileError(pos, ora::pls::WrongArguments(decl.name));
   }
   Frame pf = f;
   pf.scope = params.get();
@@ -388,8 +416,7 @@ void Interpreter::OpenCursor(CursorState& state, const CursorDecl& decl, Scope* 
     } else if (p.default_value) {
       Store(v, Eval(*p.default_value, pf));
     } else {
-      throw CompileError(
-          pos, "PLS-00306: wrong number or types of arguments in call to '" + decl.name + "'");
+      throw CompileError(pos, ora::pls::WrongArguments(decl.name));
     }
     params->vars.insert_or_assign(p.name, std::move(v));
   }
@@ -444,18 +471,15 @@ Flow Interpreter::ExecuteImmediate(const Stmt& s, Frame& f) {
   while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
   std::unique_ptr<Statement> st = Owner().Prepare(text);
   const std::vector<std::string>& names = st->ParamNames();
-  if (s.args.size() < names.size()) throw OraError(1008, "not all variables bound");
-  if (s.args.size() > names.size()) throw OraError(1006, "bind variable does not exist");
+  if (s.args.size() < names.size()) throw ora::NotAllVariablesBound();
+  if (s.args.size() > names.size()) throw ora::BindVariableDoesNotExist();
   for (std::size_t i = 0; i < s.args.size(); ++i) {
     st->Bind(static_cast<int>(i + 1), Eval(*s.args[i].expr, f).value);
   }
   if (st->Kind() == StatementKind::kDml) CheckSqlAllowed("DML");
   if (!s.into.empty()) {
     if (st->Kind() != StatementKind::kQuery) {
-      throw OraError(6550, "line " + std::to_string(s.pos.line) + ", column " +
-                               std::to_string(s.pos.column) +
-                               ":\nPLS-00999: implementation restriction (may be temporary) "
-                               "INTO of a statement that is not a query");
+      throw CompileError(s.pos, ora::pls::Restriction("INTO of a statement that is not a query"));
     }
     std::vector<Value> row = SingleRow(*st->Open());
     AssignRow(s.into, row, f, s.pos);
@@ -486,7 +510,7 @@ Flow Interpreter::Exec(const Stmt& s, Frame& f) {
         Datum hit = selector ? conv_.Compare("=", *selector, value) : value;
         if (hit.Truth() == true) return ExecList(body, f);
       }
-      if (!s.has_else) throw OraError(6592, "CASE not found while executing CASE statement");
+      if (!s.has_else) throw ora::CaseNotFound();
       return ExecList(s.else_body, f);
     }
     case StmtKind::kLoop:
@@ -507,7 +531,7 @@ Flow Interpreter::Exec(const Stmt& s, Frame& f) {
         ScalarType integer;
         integer.has_scale = true;
         Value v = conv_.Convert(d, integer).value;
-        if (v.Type() != ValueType::kInteger) throw OraError(1426, "numeric overflow");
+        if (v.Type() != ValueType::kInteger) throw ora::NumericOverflow();
         return v.AsInteger();
       };
       std::int64_t lo = bound(*s.expr), hi = bound(*s.expr2);
@@ -540,9 +564,7 @@ Flow Interpreter::Exec(const Stmt& s, Frame& f) {
     case StmtKind::kReturn:
       if (s.expr) {
         if (!f.return_value) {
-          throw CompileError(s.pos,
-                             "PLS-00372: In a procedure, RETURN statement cannot contain "
-                             "an expression");
+          throw CompileError(s.pos, ora::pls::ReturnValueInProcedure());
         }
         *f.return_value = Eval(*s.expr, f);
       }
@@ -577,11 +599,11 @@ Flow Interpreter::Exec(const Stmt& s, Frame& f) {
       if (!decl) throw NotDeclared(s.pos, s.name);
       CursorState& state = owner->cursors[decl->name];
       if (s.kind == StmtKind::kOpen) {
-        if (state.cursor) throw OraError(6511, "PL/SQL: cursor already open");
+        if (state.cursor) throw ora::CursorAlreadyOpen();
         OpenCursor(state, *decl, owner, s.args, f, s.pos);
         return Flow::kNext;
       }
-      if (!state.cursor) throw OraError(1001, "invalid cursor");
+      if (!state.cursor) throw ora::InvalidCursor();
       if (s.kind == StmtKind::kClose) {
         state.cursor.reset();
         state.stmt.reset();

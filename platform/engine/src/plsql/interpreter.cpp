@@ -57,8 +57,7 @@ void Interpreter::Run(const std::string& text, const std::vector<std::string>& n
   if (blocks_.count(text)) return RunAnonymous(text, names, binds, level.top);
   std::string first = FirstWord(text);
   if (first == "DECLARE" || first == "BEGIN") return RunAnonymous(text, names, binds, level.top);
-  if (sql_call_depth_ > 0)
-    throw OraError(14552, "cannot perform a DDL, commit or rollback inside a query or DML ");
+  if (sql_call_depth_ > 0) throw ora::NoCommitInsideQuery();
   if (first == "CREATE") return CreateUnitFrom(text);
   if (first == "DROP") return DropUnitFrom(text);
   throw ora::InvalidSql();
@@ -114,7 +113,7 @@ void Interpreter::RunAnonymous(const std::string& text, const std::vector<std::s
     try {
       ExecBlock(*block->block, f, nullptr);
     } catch (const UserException&) {
-      throw OraError(6510, "PL/SQL: unhandled user-defined exception");
+      throw ora::UnhandledUserException();
     }
     flow_label_.clear();
   };
@@ -141,18 +140,15 @@ void Interpreter::CreateUnitFrom(const std::string& text) {
   CreateUnit created = ParseCreate(text);
   Unit& u = *created.unit;
   std::string schema = u.schema.empty() ? c_.user : u.schema;
-  if (!c_.catalog->UserExists(schema)) throw OraError(1435, "user does not exist");
+  if (!c_.catalog->UserExists(schema)) throw ora::UserDoesNotExist();
   if (u.kind == UnitKind::kPackageBody) {
     auto heading = GetUnit(schema, u.name, UnitKind::kPackage);
     if (!heading) {
-      throw CompileError(
-          Pos{}, "PLS-00304: cannot compile body of '" + u.name + "' without its specification");
+      throw CompileError(Pos{}, ora::pls::BodyWithoutSpecification(u.name));
     }
     for (const auto& s : heading->decls.subprograms) {
       if (!FindIn(u.decls, s->name, true)) {
-        throw CompileError(s->pos, "PLS-00323: subprogram or cursor '" + s->name +
-                                       "' is declared in a package specification and must be "
-                                       "defined in the package body");
+        throw CompileError(s->pos, ora::pls::NotDefinedInBody(s->name));
       }
     }
   }
@@ -260,8 +256,7 @@ std::optional<Callee> Interpreter::Member(const std::shared_ptr<Package>& p,
   if (!declared && !sub) return std::nullopt;
   if (!sub) {
     (void)pos;
-    throw OraError(6508, "PL/SQL: could not find program unit being called: \"" + p->schema + "." +
-                             p->name + "\"");
+    throw ora::ProgramUnitNotFound(p->schema + "." + p->name);
   }
   Initialize(*p);
   Callee c;
@@ -308,10 +303,7 @@ std::optional<Callee> Interpreter::ResolveCallee(const sql::Name& name, Frame& f
         declared = declared || FindIn(*d, name[0], false);
       }
       if (declared) {
-        throw CompileError(pos,
-                           "PLS-00328: A subprogram body must be defined for the forward "
-                           "declaration of " +
-                               name[0] + ".");
+        throw CompileError(pos, ora::pls::ForwardWithoutBody(name[0]));
       }
     }
     for (const std::string& schema : SchemasFor(f)) {

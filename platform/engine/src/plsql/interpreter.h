@@ -37,39 +37,32 @@ inline constexpr std::size_t kMaxCachedBlocks = 512;
 // Errors no handler catches: a runaway block must end.
 class Uncatchable : public OraError {
  public:
-  using OraError::OraError;
+  explicit Uncatchable(const OraError& error) : OraError(error) {}
 };
 
 // A user-defined exception raised by RAISE (SQLCODE 1).
 class UserException : public OraError {
  public:
   explicit UserException(const ExceptionDecl* decl)
-      : OraError(1, "User-Defined Exception"), decl_(decl) {}
+      : OraError(ora::UserDefinedException()), decl_(decl) {}
   const ExceptionDecl* Decl() const { return decl_; }
 
  private:
   const ExceptionDecl* decl_;
 };
 
+// The exceptions PL/SQL declares, by name; their texts are the engine's
+// (ora::TextOf).
 struct Predefined {
   const char* name;
   int code;
-  const char* text;
 };
 inline const Predefined kPredefined[] = {
-    {"NO_DATA_FOUND", 1403, "no data found"},
-    {"TOO_MANY_ROWS", 1422, "exact fetch returns more than requested number of rows"},
-    {"DUP_VAL_ON_INDEX", 1, "unique constraint violated"},
-    {"ZERO_DIVIDE", 1476, "divisor is equal to zero"},
-    {"INVALID_NUMBER", 1722, "invalid number"},
-    {"VALUE_ERROR", 6502, "PL/SQL: numeric or value error"},
-    {"CURSOR_ALREADY_OPEN", 6511, "PL/SQL: cursor already open"},
-    {"INVALID_CURSOR", 1001, "invalid cursor"},
-    {"PROGRAM_ERROR", 6501, "PL/SQL: program error"},
-    {"STORAGE_ERROR", 6500, "PL/SQL: storage error"},
-    {"LOGIN_DENIED", 1017, "invalid username/password; logon denied"},
-    {"TIMEOUT_ON_RESOURCE", 51, "timeout occurred while waiting for a resource"},
-    {"CASE_NOT_FOUND", 6592, "CASE not found while executing CASE statement"},
+    {"NO_DATA_FOUND", 1403},       {"TOO_MANY_ROWS", 1422},  {"DUP_VAL_ON_INDEX", 1},
+    {"ZERO_DIVIDE", 1476},         {"INVALID_NUMBER", 1722}, {"VALUE_ERROR", 6502},
+    {"CURSOR_ALREADY_OPEN", 6511}, {"INVALID_CURSOR", 1001}, {"PROGRAM_ERROR", 6501},
+    {"STORAGE_ERROR", 6500},       {"LOGIN_DENIED", 1017},   {"TIMEOUT_ON_RESOURCE", 51},
+    {"CASE_NOT_FOUND", 6592},
 };
 inline const Predefined* FindPredefined(const std::string& name) {
   for (const Predefined& p : kPredefined) {
@@ -85,7 +78,7 @@ inline std::string Joined(const sql::Name& name) {
 }
 
 inline OraError NotDeclared(Pos pos, const sql::Name& name) {
-  return CompileError(pos, "PLS-00201: identifier '" + Joined(name) + "' must be declared");
+  return CompileError(pos, ora::pls::NotDeclared(Joined(name)));
 }
 
 struct RecordType {
@@ -312,11 +305,10 @@ class Interpreter {
   void Step() {
     if (c_.cancel_requested.load(std::memory_order_relaxed)) {
       c_.cancel_requested = false;
-      throw Uncatchable(1013, ora::UserCancel().Text());
+      throw Uncatchable(ora::UserCancel());
     }
     if (++steps_ > budget_) {
-      throw Uncatchable(2393, "exceeded call limit on CPU usage (PL/SQL step budget of " +
-                                  std::to_string(budget_) + " steps)");
+      throw Uncatchable(ora::CpuLimit(budget_));
     }
   }
   Flow ExecBlock(const Block& b, Frame& outer, Scope* parent);

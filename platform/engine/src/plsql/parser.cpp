@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <set>
 
+#include "ora_errors.h"
+
 namespace engine::plsql {
 
 using sql::Token;
@@ -24,8 +26,7 @@ const char* UnitKindName(UnitKind kind) {
 }
 
 OraError CompileError(Pos pos, std::string_view message) {
-  return OraError(6550, "line " + std::to_string(pos.line) + ", column " +
-                            std::to_string(pos.column) + ":\n" + std::string(message));
+  return ora::CompileError(pos.line, pos.column, message);
 }
 
 namespace {
@@ -148,14 +149,13 @@ class Parser : sql::TokenCursor {
   Pos Here() const { return PosOf(Peek()); }
   OraError Unexpected() const {
     const Token& t = Peek();
-    if (t.kind == TK::kEnd)
-      return CompileError(Here(), "PLS-00103: Encountered the symbol \"end-of-file\"");
+    if (t.kind == TK::kEnd) return CompileError(Here(), ora::pls::Encountered("end-of-file"));
     std::string shown = t.kind == TK::kString ? "'" + t.text + "'" : t.text;
     if (t.kind == TK::kBind) shown = ":" + shown;
-    return CompileError(Here(), "PLS-00103: Encountered the symbol \"" + shown + "\"");
+    return CompileError(Here(), ora::pls::Encountered(shown));
   }
   OraError Restriction(const std::string& what) const {
-    return CompileError(Here(), "PLS-00999: implementation restriction (may be temporary) " + what);
+    return CompileError(Here(), ora::pls::Restriction(what));
   }
   void ExpectWord(std::string_view w) {
     if (!AcceptWord(w)) throw Unexpected();
@@ -470,8 +470,7 @@ class Parser : sql::TokenCursor {
           auto it = std::find_if(decls.exceptions.begin(), decls.exceptions.end(),
                                  [&](const ExceptionDecl& e) { return e.name == name; });
           if (it == decls.exceptions.end())
-            throw CompileError(Here(), "PLS-00109: unknown exception name \"" + name +
-                                           "\" in PRAGMA EXCEPTION_INIT");
+            throw CompileError(Here(), ora::pls::UnknownExceptionName(name));
           it->code = negative ? code : -code;
           continue;
         }
@@ -523,9 +522,7 @@ class Parser : sql::TokenCursor {
       }
       if (AcceptOp(":=") || AcceptWord("DEFAULT")) v.init = Expression();
       if ((v.constant || v.not_null) && !v.init) {
-        throw CompileError(
-            v.pos,
-            "PLS-00218: a variable declared NOT NULL must have an initialization assignment");
+        throw CompileError(v.pos, ora::pls::NotNullWithoutInit());
       }
       ExpectOp(";");
       decls.vars.push_back(std::move(v));
@@ -827,7 +824,7 @@ class Parser : sql::TokenCursor {
         if (t.text == "FROM") break;
       }
       if (into == end) {
-        throw CompileError(pos, "PLS-00428: an INTO clause is expected in this SELECT statement");
+        throw CompileError(pos, ora::pls::IntoExpected());
       }
       pos_ = into + 1;
       s->into = TargetList();

@@ -77,7 +77,7 @@ ColumnDesc DescribeReturn(const TypeRef& t) {
     }
     return d;
   }
-  throw OraError(6553, "PLS-382: expression is of wrong type");
+  throw ora::WrongTypeFromSql();
 }
 }  // namespace
 
@@ -127,13 +127,12 @@ std::optional<std::pair<std::string, ColumnDesc>> Interpreter::SqlFunction(
   std::size_t required = 0;
   for (const Param& p : sub->params) {
     if (p.mode != Mode::kIn) {
-      throw OraError(6572, "Function " + function + " has out arguments");
+      throw ora::OutArgumentsFromSql(function);
     }
     if (!p.default_value) ++required;
   }
   if (args.size() < required || args.size() > sub->params.size()) {
-    throw OraError(6553,
-                   "PLS-306: wrong number or types of arguments in call to '" + function + "'");
+    throw ora::WrongArgumentsFromSql(function);
   }
   if (!function_registered_) {
     int rc = sqlite3_create_function(c_.db, "ost_plsql_call", -1, SQLITE_UTF8, &c_, SqlCallFunction,
@@ -163,8 +162,7 @@ Value Interpreter::CallFromSql(const std::string& schema, const std::string& pac
     callee = Member(p, name, Pos{});
   }
   if (!callee) {
-    throw OraError(6575, "Package or function " + (package.empty() ? name : package) +
-                             " is in an invalid state");
+    throw ora::InvalidState(package.empty() ? name : package);
   }
   std::vector<ActualArg> actual;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -181,10 +179,10 @@ Value Interpreter::CallFromSql(const std::string& schema, const std::string& pac
   f.schema = schema;
   try {
     Datum d = Call(*callee, actual, f, Pos{}, true);
-    if (d.is_bool) throw OraError(6553, "PLS-382: expression is of wrong type");
+    if (d.is_bool) throw ora::WrongTypeFromSql();
     return d.value;
   } catch (const UserException&) {
-    throw OraError(6510, "PL/SQL: unhandled user-defined exception");
+    throw ora::UnhandledUserException();
   }
 }
 

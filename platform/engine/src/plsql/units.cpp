@@ -2,6 +2,7 @@
 #include "plsql/units.h"
 
 #include "catalog.h"
+#include "ora_errors.h"
 #include "sqlite_util.h"
 
 namespace engine::plsql {
@@ -39,7 +40,7 @@ void UnitStore::Save(const std::string& schema, const std::string& name, UnitKin
       "NULL, kind TEXT NOT NULL, source TEXT NOT NULL, PRIMARY KEY (schema, name, kind))");
   table_exists_ = true;
   if (!or_replace && Source(schema, name, kind)) {
-    throw OraError(955, "name is already used by an existing object");
+    throw ora::NameInUse();
   }
   internal::Stmt st(db_, "INSERT OR REPLACE INTO ost_plsql_units VALUES (?1, ?2, ?3, ?4)");
   st.Bind(1, schema);
@@ -51,7 +52,7 @@ void UnitStore::Save(const std::string& schema, const std::string& name, UnitKin
 
 void UnitStore::Drop(const std::string& schema, const std::string& name, UnitKind kind) {
   if (!Source(schema, name, kind)) {
-    throw OraError(4043, "object " + schema + "." + name + " does not exist");
+    throw ora::ObjectNotFound(schema + "." + name);
   }
   auto remove = [&](UnitKind k) {
     internal::Stmt st(db_,

@@ -6,13 +6,10 @@
 #include <cstdlib>
 #include <limits>
 
+#include "ora_errors.h"
 #include "rtl/utf8.h"
 
 namespace engine::plsql {
-
-OraError ValueError(std::string_view detail) {
-  return OraError(6502, "PL/SQL: numeric or value error" + std::string(detail));
-}
 
 std::optional<bool> Datum::Truth() const {
   if (value.IsNull()) return std::nullopt;
@@ -73,7 +70,7 @@ namespace {
 Value FromNumber(const Number& n) {
   if (auto* i = std::get_if<std::int64_t>(&n)) return Value::Integer(*i);
   double d = std::get<double>(n);
-  if (std::isnan(d) || std::isinf(d)) throw OraError(1426, "numeric overflow");
+  if (std::isnan(d) || std::isinf(d)) throw ora::NumericOverflow();
   if (std::floor(d) == d && std::fabs(d) < 9.2e18) {
     return Value::Integer(static_cast<std::int64_t>(d));
   }
@@ -144,7 +141,7 @@ Number Conversions::ToNumber(const Datum& d) const {
       try {
         return ParseNumber(d.value.AsText(), *nls);
       } catch (const OraError&) {
-        throw ValueError(": character to number conversion error");
+        throw ora::CharacterToNumberError();
       }
     default:
       throw ValueError();
@@ -179,7 +176,7 @@ Datum Conversions::Convert(const Datum& d, const ScalarType& type) const {
       Number n = ToNumber(d);
       if (type.has_scale) n = RoundToScale(n, type.scale);
       if (type.precision > 0 && IntegerDigits(n) > type.precision - type.scale) {
-        throw ValueError(": number precision too large");
+        throw ora::NumberPrecisionTooLarge();
       }
       out.value = FromNumber(n);
       return out;
@@ -197,7 +194,7 @@ Datum Conversions::Convert(const Datum& d, const ScalarType& type) const {
       std::string text = ToText(d);
       std::size_t length = rtl::Utf8Length(text);
       if (type.size > 0 && length > static_cast<std::size_t>(type.size)) {
-        throw ValueError(": character string buffer too small");
+        throw ora::BufferTooSmall();
       }
       if (type.base == B::kChar && type.size > 0) {
         text.append(static_cast<std::size_t>(type.size) - length, ' ');

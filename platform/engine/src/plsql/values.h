@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "ora_errors.h"
 #include "plsql/ast.h"
 
 namespace engine::plsql {
@@ -63,8 +64,7 @@ struct Conversions {
   Datum Compare(const std::string& op, const Datum& a, const Datum& b) const;
 };
 
-// "ORA-06502: PL/SQL: numeric or value error" with an optional detail
-// (": character string buffer too small").
-OraError ValueError(std::string_view detail = {});
+// ORA-06502: PL/SQL: numeric or value error.
+using ora::ValueError;
 
 }  // namespace engine::plsql

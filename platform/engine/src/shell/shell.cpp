@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/errors.h"
+#include "ora_errors.h"
 
 namespace engine::shell {
 
@@ -227,7 +228,7 @@ void Shell::Describe(const std::string& args) {
     columns = connection_.Prepare("SELECT * FROM " + name)->Describe();
   } catch (const OraError& e) {
     if (e.Code() != 942) throw;
-    throw OraError(4043, "object " + name + " does not exist");
+    throw ora::ObjectNotFound(name);
   }
   std::string text = "Name\tNull?\tType\n";
   for (const ColumnDesc& c : columns) {

@@ -1,5 +1,5 @@
-// The syntax tree of Oracle SQL statements, as the parser (parser.cpp) builds
-// it and the translator (translator.cpp) and the DDL runner (ddl.cpp) read
+// The syntax tree of Oracle SQL statements, as the parser (parser.h) builds
+// it and the translator (translator.h) and the DDL runner (ddl.cpp) read
 // it. Names are held as Oracle resolves them: unquoted identifiers in upper
 // case, quoted ones as written. Each node owns its children.
 #pragma once

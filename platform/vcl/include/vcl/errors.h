@@ -85,7 +85,15 @@ std::string HasNo(std::string_view name, std::string_view class_name, std::strin
                   std::string_view item);
 std::string NoRow(std::string_view name, std::string_view class_name, std::string_view number);
 std::string CannotDo(std::string_view name, std::string_view class_name, std::string_view item);
+// What the scripted driver reports when a run leaves its script: `shown`
+// and `expected` are the labels of a form or dialog ("form F_X (TF_X) "Cap"",
+// "warning dialog "Text" (line 4)"); `expected` empty when nothing was.
+std::string Unexpected(std::string_view shown, std::string_view expected);
+std::string NotInnermostModal(std::string_view form);
 std::string StillOpen(std::string_view form);
+std::string ClosedWithActionsLeft(std::string_view form, std::size_t left, std::string_view first);
+std::string NoButtonForAnswer(std::string_view dialog, std::string_view answer);
+std::string NeverCame(std::string_view expected);
 std::string CannotReadScript(std::string_view path);
 std::string CannotWriteLog(std::string_view path);
 std::string ScriptLineError(std::string_view origin, int line, std::string_view why);

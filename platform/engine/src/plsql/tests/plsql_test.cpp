@@ -269,6 +269,11 @@ TEST_F(PlsqlTest, ExceptionsAndHandlers) {
       {"DECLARE n NUMBER; BEGIN n := 1 / 0; EXCEPTION WHEN ZERO_DIVIDE THEN :r := SQLERRM; END;",
        "ORA-01476: divisor is equal to zero"},
       {"BEGIN :r := SQLCODE || SQLERRM(-1403); END;", "0ORA-01403: no data found"},
+      // Any code the engine knows has its text, not only the predefined exceptions'.
+      {"BEGIN :r := SQLERRM(-942); END;", "ORA-00942: table or view does not exist"},
+      {"DECLARE e EXCEPTION; PRAGMA EXCEPTION_INIT(e, -1476); BEGIN RAISE e; EXCEPTION WHEN "
+       "OTHERS THEN :r := SQLERRM; END;",
+       "ORA-01476: divisor is equal to zero"},
   };
   for (const Case& k : cases) EXPECT_EQ(Result(*c_, k.block), k.result) << k.block;
   EXPECT_EQ(ErrorOf(*c_, "DECLARE e EXCEPTION; BEGIN RAISE e; END;"),

@@ -1,0 +1,87 @@
+// Sessions and the logon that opens a connection (engine.h).
+#include "impl.h"
+#include "ora_errors.h"
+#include "password.h"
+#include "plsql/runtime.h"
+#include "rtl/config.h"
+
+namespace engine {
+
+using internal::Prepared;
+using internal::Translation;
+using internal::UpperAscii;
+
+// ---------------------------------------------------------------------------
+// Sessions
+
+namespace {
+std::map<std::string, std::unique_ptr<Session>, std::less<>>& Sessions() {
+  static std::map<std::string, std::unique_ptr<Session>, std::less<>> sessions;
+  return sessions;
+}
+}  // namespace
+
+Session& Session::Default() {
+  auto& sessions = Sessions();
+  auto it = sessions.find("Default");
+  if (it == sessions.end()) {
+    it = sessions.emplace("Default", std::unique_ptr<Session>(new Session("Default"))).first;
+  }
+  return *it->second;
+}
+
+Session& Session::Create(std::string name) {
+  Default();
+  auto& sessions = Sessions();
+  if (sessions.count(name)) throw Error("Session name " + name + " already exists");
+  std::string key = name;
+  return *sessions.emplace(key, std::unique_ptr<Session>(new Session(std::move(name))))
+              .first->second;
+}
+
+Session* Session::Find(std::string_view name) {
+  Default();
+  auto it = Sessions().find(name);
+  return it == Sessions().end() ? nullptr : it->second.get();
+}
+
+bool Session::Owns(const Connection& connection) const { return connection.session_ == this; }
+
+const char* Session::ForeignHandleMessage() {
+  return "Database handle owned by a different session";
+}
+
+std::unique_ptr<Connection> Session::OpenTrusted(const std::string& path, std::string_view user) {
+  auto impl = std::make_unique<Connection::Impl>();
+  impl->session = this;
+  impl->user = UpperAscii(user);
+  impl->Open(path, true);
+  if (!impl->catalog->UserExists(impl->user)) throw ora::InvalidLogon();
+  return std::unique_ptr<Connection>(new Connection(*this, std::move(impl)));
+}
+
+std::unique_ptr<Connection> Session::Logon(std::string_view server, std::string_view user,
+                                           std::string_view password) {
+  const rtl::Configuration& config = rtl::Configuration::Current();
+  std::optional<std::string> path;
+  for (const std::string& key : config.Keys("databases")) {
+    if (UpperAscii(key) == UpperAscii(server)) path = config.Value("databases", key);
+  }
+  if (!path || path->empty()) throw ora::UnknownService();
+  auto impl = std::make_unique<Connection::Impl>();
+  impl->session = this;
+  impl->user = UpperAscii(user);
+  std::optional<std::pair<std::string, std::string>> credentials;
+  impl->Open(*path, false);  // ORA-01034 with the path and the reason
+  try {
+    credentials = impl->catalog->Credentials("ost_users", impl->user);
+  } catch (const Error&) {
+    throw ora::NotAvailable("the file " + *path + " is not a database of this engine");
+  }
+  if (!credentials || !internal::CheckPassword(password, credentials->first, credentials->second)) {
+    throw ora::InvalidLogon();
+  }
+  return std::unique_ptr<Connection>(new Connection(*this, std::move(impl)));
+}
+
+}  // namespace engine

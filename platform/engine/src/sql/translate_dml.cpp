@@ -1,0 +1,257 @@
+// INSERT, UPDATE, DELETE and MERGE, and the expressions of a table's
+// CHECK and DEFAULT (see translate.h).
+#include "ora_errors.h"
+#include "sql/parser.h"
+#include "sql/translate.h"
+
+namespace engine::internal {
+
+using namespace translate;
+
+namespace {
+
+// `value` converted for storing into `column` of `table`, as Oracle stores it:
+// texts checked for their length (ORA-12899), numbers rounded to the scale,
+// texts read as numbers or dates with the session's NLS settings.
+std::string StoreValue(const Tx& value, const ColumnInfo& column, const TableInfo& table) {
+  std::string path = QuoteString(table.schema + "." + table.name + "." + column.name);
+  switch (column.type) {
+    case OraType::kNumber: {
+      std::string v = ToNumberSql(value);
+      if (column.precision > 0 || column.scale != -127) {
+        v = "ora_round(" + v + ", " + std::to_string(column.scale) + ")";
+      }
+      if (column.precision > 0) {
+        v = "ost_precision(" + v + ", " + std::to_string(column.precision) + ", " +
+            std::to_string(column.scale) + ")";
+      }
+      return v;
+    }
+    case OraType::kDate:
+      return ToDateSql(value);
+    case OraType::kVarchar2:
+      return "ora_coerce_text(" + ToTextSql(value) + ", " + std::to_string(column.size) + ", " +
+             path + ")";
+    case OraType::kChar:
+      return "ora_coerce_char(" + ToTextSql(value) + ", " + std::to_string(column.size) + ", " +
+             path + ")";
+    case OraType::kClob:
+      return value.null_literal || IsText(value.type)
+                 ? "nullif(" + value.sql + ", '')"
+                 : "ora_coerce_text(" + ToTextSql(value) + ", 2147483647, " + path + ")";
+    default:
+      return value.sql;
+  }
+}
+
+const TableInfo& DmlTarget(Translator& tr, const sql::Name& name, Translation& out) {
+  const TableInfo& t = tr.ResolveTable(name, nullptr);
+  if (t.kind == ObjectKind::kView) throw ora::Unimplemented("DML through a view");
+  out.target_schema = t.schema;
+  out.target_table = t.name;
+  out.temp_target = t.kind == ObjectKind::kTempTable;
+  return t;
+}
+
+// The scope of a statement over one table (UPDATE, DELETE, a CHECK).
+Scope TableScope(const TableInfo& t, const std::string& alias, bool bare) {
+  Scope scope;
+  ScopeItem item;
+  item.exposed = alias.empty() ? t.name : alias;
+  item.schema = t.schema;
+  item.sql_alias = bare ? t.SqliteName() : item.exposed;
+  item.has_rowid = true;
+  for (const ColumnInfo& c : t.columns) {
+    ColumnDesc d = FromColumn(c, t.schema, t.name);
+    d.name = c.name;
+    item.columns.push_back(d);
+  }
+  scope.items.push_back(std::move(item));
+  return scope;
+}
+
+const ColumnInfo& TargetColumn(const TableInfo& t, const std::string& name) {
+  int i = t.FindColumn(name);
+  if (i < 0) throw ora::InvalidIdentifier(name);
+  return t.columns[static_cast<std::size_t>(i)];
+}
+
+Tx DefaultValue(Translator& tr, const ColumnInfo& c) {
+  sql::ExprPtr e = sql::ParseExpression(c.default_text);
+  Scope empty;
+  return tr.Expression(*e, empty);
+}
+
+void Insert(Translator& tr, const sql::Statement& stmt, Translation& out) {
+  const TableInfo& t = DmlTarget(tr, stmt.object, out);
+  std::vector<const ColumnInfo*> targets;
+  if (stmt.columns.empty()) {
+    for (const ColumnInfo& c : t.columns) targets.push_back(&c);
+  } else {
+    for (const std::string& name : stmt.columns) targets.push_back(&TargetColumn(t, name));
+  }
+  std::vector<const ColumnInfo*> defaults;
+  for (const ColumnInfo& c : t.columns) {
+    if (c.default_text.empty()) continue;
+    bool listed = false;
+    for (const ColumnInfo* target : targets) listed = listed || target == &c;
+    if (!listed) defaults.push_back(&c);
+  }
+  std::string cols;
+  for (const ColumnInfo* c : targets) cols += (cols.empty() ? "" : ", ") + QuoteIdent(c->name);
+  for (const ColumnInfo* c : defaults) cols += ", " + QuoteIdent(c->name);
+  std::string values;
+  if (stmt.query) {
+    Translator::QueryResult q = tr.Query(*stmt.query, nullptr, true);
+    if (q.columns.size() > targets.size()) throw ora::TooManyValues();
+    if (q.columns.size() < targets.size()) throw ora::NotEnoughValues();
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+      Tx v;
+      v.sql = QuoteIdent("c" + std::to_string(i + 1));
+      v.type = q.columns[i];
+      values += (i ? ", " : "") + StoreValue(v, *targets[i], t);
+    }
+    for (const ColumnInfo* c : defaults) values += ", " + StoreValue(DefaultValue(tr, *c), *c, t);
+    out.sql = "INSERT INTO " + QuoteIdent(t.SqliteName()) + " (" + cols + ") SELECT " + values +
+              " FROM (" + q.sql + ")";
+  } else {
+    if (stmt.values.size() > targets.size()) throw ora::TooManyValues();
+    if (stmt.values.size() < targets.size()) throw ora::NotEnoughValues();
+    Scope empty;
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+      values += (i ? ", " : "") + StoreValue(tr.Expression(*stmt.values[i], empty), *targets[i], t);
+    }
+    for (const ColumnInfo* c : defaults) values += ", " + StoreValue(DefaultValue(tr, *c), *c, t);
+    out.sql =
+        "INSERT INTO " + QuoteIdent(t.SqliteName()) + " (" + cols + ") VALUES (" + values + ")";
+  }
+}
+
+void Update(Translator& tr, const sql::Statement& stmt, Translation& out) {
+  const TableInfo& t = DmlTarget(tr, stmt.object, out);
+  out.is_update = true;
+  Scope scope = TableScope(t, stmt.alias, false);
+  std::string sets;
+  for (const sql::SetClause& set : stmt.sets) {
+    sets += sets.empty() ? "" : ", ";
+    if (set.columns.size() == 1) {
+      const ColumnInfo& c = TargetColumn(t, set.columns[0]);
+      Tx v = tr.Expression(*set.value, scope);
+      sets += QuoteIdent(c.name) + " = " + StoreValue(v, c, t);
+    } else {
+      if (set.value->kind != ExprKind::kSubquery) throw ora::MissingExpression();
+      std::string cols;
+      for (const std::string& name : set.columns) {
+        cols += (cols.empty() ? "" : ", ") + QuoteIdent(TargetColumn(t, name).name);
+      }
+      Translator::QueryResult q = tr.Query(*set.value->query, &scope, true);
+      if (q.columns.size() > set.columns.size()) throw ora::TooManyValues();
+      if (q.columns.size() < set.columns.size()) throw ora::NotEnoughValues();
+      std::string stored;
+      for (std::size_t i = 0; i < q.columns.size(); ++i) {
+        Tx v;
+        v.sql = QuoteIdent("c" + std::to_string(i + 1));
+        v.type = q.columns[i];
+        stored += (i ? ", " : "") + StoreValue(v, TargetColumn(t, set.columns[i]), t);
+      }
+      sets += "(" + cols + ") = (SELECT " + stored + " FROM (" + q.sql + "))";
+    }
+  }
+  out.sql = "UPDATE " + QuoteIdent(t.SqliteName()) + " AS " + QuoteIdent(scope.items[0].sql_alias) +
+            " SET " + sets;
+  if (stmt.where) out.sql += " WHERE " + tr.Condition(*stmt.where, scope);
+}
+
+void Delete(Translator& tr, const sql::Statement& stmt, Translation& out) {
+  const TableInfo& t = DmlTarget(tr, stmt.object, out);
+  Scope scope = TableScope(t, stmt.alias, false);
+  out.sql =
+      "DELETE FROM " + QuoteIdent(t.SqliteName()) + " AS " + QuoteIdent(scope.items[0].sql_alias);
+  if (stmt.where) out.sql += " WHERE " + tr.Condition(*stmt.where, scope);
+}
+
+// MERGE: an UPDATE ... FROM of the matched rows, then an INSERT of the
+// source rows that match none (Oracle forbids updating the ON columns, so
+// the second step sees the same matches).
+void Merge(Translator& tr, const sql::Statement& stmt, Translation& out) {
+  const sql::MergeStmt& m = *stmt.merge;
+  const TableInfo& t = DmlTarget(tr, m.target, out);
+  Scope scope = TableScope(t, m.target_alias, false);
+  std::string source = tr.FromItem(*m.source, scope, 1);
+  std::string on = tr.Condition(*m.on, scope);
+  std::string target = QuoteIdent(t.SqliteName()) + " AS " + QuoteIdent(scope.items[0].sql_alias);
+  if (!m.update_sets.empty()) {
+    std::string sets;
+    for (const sql::SetClause& set : m.update_sets) {
+      if (set.columns.size() != 1) throw ora::Unimplemented("MERGE SET (a, b) = ...");
+      const ColumnInfo& c = TargetColumn(t, set.columns[0]);
+      sets += (sets.empty() ? "" : ", ") + QuoteIdent(c.name) + " = " +
+              StoreValue(tr.Expression(*set.value, scope), c, t);
+    }
+    std::string where = on;
+    if (m.update_where) where += " AND " + tr.Condition(*m.update_where, scope);
+    out.sql = "UPDATE " + target + " SET " + sets + " FROM " + source + " WHERE " + where;
+  }
+  if (!m.insert_values.empty()) {
+    std::vector<const ColumnInfo*> targets;
+    if (m.insert_columns.empty()) {
+      for (const ColumnInfo& c : t.columns) targets.push_back(&c);
+    } else {
+      for (const std::string& name : m.insert_columns) targets.push_back(&TargetColumn(t, name));
+    }
+    if (m.insert_values.size() > targets.size()) throw ora::TooManyValues();
+    if (m.insert_values.size() < targets.size()) throw ora::NotEnoughValues();
+    Scope source_only = scope;
+    source_only.items.erase(source_only.items.begin());
+    std::string cols, values;
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+      cols += (i ? ", " : "") + QuoteIdent(targets[i]->name);
+      values += (i ? ", " : "") +
+                StoreValue(tr.Expression(*m.insert_values[i], source_only), *targets[i], t);
+    }
+    std::string insert = "INSERT INTO " + QuoteIdent(t.SqliteName()) + " (" + cols + ") SELECT " +
+                         values + " FROM " + source + " WHERE NOT EXISTS (SELECT 1 FROM " + target +
+                         " WHERE " + on + ")";
+    if (out.sql.empty()) {
+      out.sql = std::move(insert);
+    } else {
+      out.second_sql = std::move(insert);
+    }
+  }
+}
+
+}  // namespace
+
+Translation TranslateDml(const sql::Statement& stmt, TranslateEnv& env) {
+  Translator tr(env);
+  Translation out;
+  switch (stmt.kind) {
+    case sql::StmtKind::kInsert:
+      Insert(tr, stmt, out);
+      break;
+    case sql::StmtKind::kUpdate:
+      Update(tr, stmt, out);
+      break;
+    case sql::StmtKind::kDelete:
+      Delete(tr, stmt, out);
+      break;
+    default:
+      Merge(tr, stmt, out);
+  }
+  return out;
+}
+
+std::string TranslateTableExpr(const sql::Expr& expr, const TableInfo& table, TranslateEnv& env) {
+  Translator tr(env);
+  Scope scope = TableScope(table, "", true);
+  // Inside CHECK, columns are named bare.
+  scope.items[0].sql_alias.clear();
+  std::string sql = tr.Expression(expr, scope).sql;
+  std::string qualifier = QuoteIdent("") + ".";
+  for (std::size_t p = sql.find(qualifier); p != std::string::npos; p = sql.find(qualifier, p)) {
+    sql.erase(p, qualifier.size());
+  }
+  return sql;
+}
+
+}  // namespace engine::internal
