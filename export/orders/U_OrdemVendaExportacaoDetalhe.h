@@ -110,6 +110,14 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   void Q_InvoiceAfterInsert(db::TDataSet& DataSet);
   void Q_InvoiceBeforePost(db::TDataSet& DataSet);
   void Q_InvoiceAfterOpen(db::TDataSet& DataSet);
+  // Recomputes the current invoice's totals from its containers (planned
+  // quantities, no rounding) and shows them on its grid row only.
+  void RecalculaTotalInvoice();
+  // Carry the totals the grid shows into the row being edited, then lock
+  // the billing company when a container's sales order is invoiced.
+  void Q_InvoiceBeforeEdit(db::TDataSet& DataSet);
+  void Q_InvoiceAfterEdit(db::TDataSet& DataSet);
+  rtl::Variant ValorMoedaVenda, ValorMoedaNacional, ValorFrete;
   // Takes the head office's next free invoice number (each pass committed
   // at once) and returns it with the head office's suffix.
   std::string ProximoNumeroInvoice();

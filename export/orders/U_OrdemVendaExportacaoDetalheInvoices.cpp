@@ -190,6 +190,8 @@ void TF_OrdemVendaExportacaoDetalhe::CriaInvoices() {
   Q_Invoice->AfterInsert = [this](db::TDataSet& ds) { Q_InvoiceAfterInsert(ds); };
   Q_Invoice->BeforePost = [this](db::TDataSet& ds) { Q_InvoiceBeforePost(ds); };
   Q_Invoice->AfterOpen = [this](db::TDataSet& ds) { Q_InvoiceAfterOpen(ds); };
+  Q_Invoice->BeforeEdit = [this](db::TDataSet& ds) { Q_InvoiceBeforeEdit(ds); };
+  Q_Invoice->AfterEdit = [this](db::TDataSet& ds) { Q_InvoiceAfterEdit(ds); };
   Q_Invoice->AfterPost = [this](db::TDataSet&) { GravaImediato(*Q_Invoice); };
   Q_Invoice->AfterDelete = [this](db::TDataSet&) {
     try {
@@ -380,6 +382,83 @@ void TF_OrdemVendaExportacaoDetalhe::Q_InvoiceAfterOpen(db::TDataSet& ds) {
       .SetEditMask(rtl::Trim(rtl::VarToStr(ParametroExp("MASCARA_NUMERO_RE"))));
   ds.FieldByName("NUMERO_SD")
       .SetEditMask(rtl::Trim(rtl::VarToStr(ParametroExp("MASCARA_NUMERO_SD"))));
+}
+
+namespace {
+
+// The invoice view's data record of invoice `id`; -1 when not listed.
+int RegistroDaInvoice(vcl::TcxGridDBTableView& view, const rtl::Variant& id) {
+  const int chave = view.GetColumnByFieldName("ID_INVOICE")->Index();
+  for (int i = 0; i < view.DataRecordCount(); ++i) {
+    if (view.DataValue(i, chave) == id) return i;
+  }
+  return -1;
+}
+
+}  // namespace
+
+void TF_OrdemVendaExportacaoDetalhe::RecalculaTotalInvoice() {
+  if (!Q_Invoice->Active() || Q_Invoice->IsEmpty()) return;
+  auto q = Consulta(
+      "SELECT /*PROG# 7313*/ NVL(SUM(X.VALOR_PREVISTO), 0) VALOR_TOTAL,\n"
+      "       NVL(SUM(X.VALOR_NOTA), 0) VALOR_TOTAL_NF,\n"
+      "       DECODE(:utiliza_valor_base_fob, 1, NVL(SUM(X.FRETE_ITENS), 0),\n"
+      "              NVL(SUM(X.FRETE_CONTAINER), 0)) VALOR_FRETE\n"
+      "  FROM (SELECT C.ID_CONTAINER, NVL(C.VALOR_FRETE, 0) FRETE_CONTAINER,\n"
+      "               NVL(N.VALOR_TOTAL, 0) VALOR_NOTA,\n"
+      "               (SELECT SUM(CP.QUANTIDADE * CP.VALOR) FROM NAVIR_VEN.CONTAINER_PRODUTO CP\n"
+      "                 WHERE CP.ID_CONTAINER = C.ID_CONTAINER) VALOR_PREVISTO,\n"
+      "               (SELECT SUM(CP.QUANTIDADE * CP.VALOR_FRETE)"
+      " FROM NAVIR_VEN.CONTAINER_PRODUTO CP\n"
+      "                 WHERE CP.ID_CONTAINER = C.ID_CONTAINER) FRETE_ITENS\n"
+      "          FROM NAVIR_VEN.CONTAINER C, NAVIR_MAT.NOTA_SAIDA N\n"
+      "         WHERE C.ID_INVOICE = :id_invoice\n"
+      "           AND N.SEQUENCIAL_PEDIDO(+) = C.SEQUENCIAL_PEDIDO) X");
+  q->ParamByName("id_invoice").SetValue(Q_Invoice->FieldByName("ID_INVOICE").Value());
+  const rtl::Variant fob = ParametroExp("UTILIZA_VALOR_BASE_FOB");
+  q->ParamByName("utiliza_valor_base_fob").SetAsInteger(fob.IsNull() ? 0 : fob.AsInteger());
+  q->Open();
+  const int registro = RegistroDaInvoice(*DTVInvoice, Q_Invoice->FieldByName("ID_INVOICE").Value());
+  if (registro < 0) return;
+  const double total = q->FieldByName("VALOR_TOTAL").AsFloat();
+  const double notas = q->FieldByName("VALOR_TOTAL_NF").AsFloat();
+  auto mostra = [&](const char* campo, double valor) {
+    DTVInvoice->SetDataValue(registro, DTVInvoice->GetColumnByFieldName(campo)->Index(),
+                             rtl::Variant(valor));
+  };
+  mostra("VALOR_MOEDA_VENDA", total);
+  mostra("VALOR_MOEDA_NACIONAL",
+         notas > 0 ? notas : total * Q_Invoice->FieldByName("VALOR_TAXA_CAMBIO").AsFloat());
+  mostra("VALOR_FRETE", q->FieldByName("VALOR_FRETE").AsFloat());
+}
+
+void TF_OrdemVendaExportacaoDetalhe::Q_InvoiceBeforeEdit(db::TDataSet& ds) {
+  const int registro = RegistroDaInvoice(*DTVInvoice, ds.FieldByName("ID_INVOICE").Value());
+  auto mostrado = [&](const char* campo) {
+    return registro < 0
+               ? ds.FieldByName(campo).Value()
+               : DTVInvoice->DataValue(registro, DTVInvoice->GetColumnByFieldName(campo)->Index());
+  };
+  ValorMoedaVenda = mostrado("VALOR_MOEDA_VENDA");
+  ValorMoedaNacional = mostrado("VALOR_MOEDA_NACIONAL");
+  ValorFrete = mostrado("VALOR_FRETE");
+}
+
+void TF_OrdemVendaExportacaoDetalhe::Q_InvoiceAfterEdit(db::TDataSet& ds) {
+  ds.FieldByName("VALOR_MOEDA_VENDA").SetValue(ValorMoedaVenda);
+  ds.FieldByName("VALOR_MOEDA_NACIONAL").SetValue(ValorMoedaNacional);
+  ds.FieldByName("VALOR_FRETE").SetValue(ValorFrete);
+  auto faturado = Consulta(
+      "SELECT /*PROG# 7313*/ COUNT(*) FROM NAVIR_VEN.CONTAINER C, NAVIR_VEN.PEDIDO P\n"
+      " WHERE C.ID_INVOICE = :id_invoice AND P.SEQUENCIAL_PEDIDO = C.SEQUENCIAL_PEDIDO\n"
+      "   AND P.SITUACAO = 'F'");
+  faturado->ParamByName("id_invoice").SetValue(ds.FieldByName("ID_INVOICE").Value());
+  faturado->Open();
+  const bool livre = faturado->Fields(0).AsInteger() == 0;
+  auto* dialogo = static_cast<TF_OrdemVendaExportacaoDetalheInvoice*>(Dialogos[kInvoice].Get());
+  dialogo->DBEdit10->SetEnabled(livre);
+  dialogo->DBEdit10->SetColor(livre ? vcl::clWindow : vcl::clMenu);
+  dialogo->SpeedButton4->SetEnabled(livre);
 }
 
 void TF_OrdemVendaExportacaoDetalhe::b_adicionaClick(vcl::TObject*) {

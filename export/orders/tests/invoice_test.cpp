@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "U_OrdemVendaExportacaoDetalheInvoice.h"
 #include "ordem_fixture.h"
 
 namespace orders::testing {
@@ -241,6 +242,44 @@ TEST_F(InvoiceTest, TheInvoiceRowCarriesItsValuesAndDescriptions) {
     ASSERT_TRUE(d.Q_Invoice->Locate("ID_INVOICE", db::Variant(2401.0)));
     // The products' freight: 10000 × 0.1 + 80 × 0.5.
     EXPECT_DOUBLE_EQ(d.Q_Invoice->FieldByName("VALOR_FRETE").AsFloat(), 1040);
+  });
+}
+
+TEST_F(InvoiceTest, RecalculatedTotalsShowOnTheGridUntilTheNextEditCarriesThem) {
+  // Invoice 2401: container 2401 (freight 2800, no products) and 2701
+  // (freight 1500; 10000 kg planned at 5.8 and 80 units at 12, the note of
+  // sales order 2701 at 290000). A product written by SQL: 10 units at 7.
+  Exec(
+      "INSERT INTO NAVIR_VEN.CONTAINER_PRODUTO (ID_CONTAINER_PRODUTO, ID_CONTAINER, QUANTIDADE,"
+      " VALOR, VALOR_FRETE) VALUES (2791, 2401, 10, 7, 1)");
+  Exec("UPDATE NAVIR_VEN.INVOICE SET VALOR_TAXA_CAMBIO = 5 WHERE ID_INVOICE = 2401");
+  Abre(2401, [&](TF_OrdemVendaExportacaoDetalhe& d) {
+    d.PageControl1->UserPick("Invoices");
+    ASSERT_TRUE(d.Q_Invoice->Locate("ID_INVOICE", db::Variant(2401.0)));
+    vcl::TcxGridDBTableView& v = *d.DTVInvoice;
+    auto mostrado = [&](const char* campo) {
+      return v.DataValue(0, v.GetColumnByFieldName(campo)->Index()).AsDouble();
+    };
+    d.RecalculaTotalInvoice();
+    EXPECT_DOUBLE_EQ(mostrado("VALOR_MOEDA_VENDA"), 58000 + 960 + 70);
+    EXPECT_DOUBLE_EQ(mostrado("VALOR_MOEDA_NACIONAL"), 290000);
+    EXPECT_DOUBLE_EQ(mostrado("VALOR_FRETE"), 4300);
+    // The dataset keeps its own columns until the row is edited.
+    EXPECT_DOUBLE_EQ(d.Q_Invoice->FieldByName("VALOR_MOEDA_VENDA").AsFloat(), 57944.61 + 960 + 70);
+    Exec("DELETE FROM NAVIR_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = 2701");
+    d.RecalculaTotalInvoice();
+    EXPECT_DOUBLE_EQ(mostrado("VALOR_MOEDA_NACIONAL"), 59030 * 5.0);
+    d.Q_Invoice->Edit();
+    EXPECT_DOUBLE_EQ(d.Q_Invoice->FieldByName("VALOR_MOEDA_VENDA").AsFloat(), 59030);
+    EXPECT_DOUBLE_EQ(d.Q_Invoice->FieldByName("VALOR_MOEDA_NACIONAL").AsFloat(), 59030 * 5.0);
+    EXPECT_DOUBLE_EQ(d.Q_Invoice->FieldByName("VALOR_FRETE").AsFloat(), 4300);
+    // Container 2701's sales order is invoiced: the billing company is locked.
+    auto* dialogo =
+        static_cast<TF_OrdemVendaExportacaoDetalheInvoice*>(d.Dialogos[d.kInvoice].Get());
+    EXPECT_FALSE(dialogo->DBEdit10->Enabled());
+    EXPECT_EQ(dialogo->DBEdit10->Color(), vcl::clMenu);
+    EXPECT_FALSE(dialogo->SpeedButton4->Enabled());
+    d.Q_Invoice->Cancel();
   });
 }
 
