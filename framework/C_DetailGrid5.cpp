@@ -8,14 +8,6 @@
 #include "detail/registro.h"
 #include "vcl/dbctrls.h"
 
-namespace {
-
-bool EmEdicao(const db::TQuery* query) {
-  return query != nullptr && (query->State() == db::dsInsert || query->State() == db::dsEdit);
-}
-
-}  // namespace
-
 TF_DetailGrid5::TF_DetailGrid5() {
   PopupMenu1 = vcl::Create<vcl::TPopupMenu>(*this, "PopupMenu1");
   Novo1 = vcl::NewMenuItem(*this, "Novo1", PopupMenu1->Items(), "&Novo", "Ins");
@@ -76,93 +68,23 @@ TF_DetailGrid5::TF_DetailGrid5() {
   OnKeyPress = [this](vcl::TObject* sender, char32_t& key) { FormKeyPress(sender, key); };
 }
 
-void TF_DetailGrid5::LeDireitos() {
-  const framework::detail::Direitos direitos = framework::detail::LeDireitos();
-  NO_Insert = direitos.NO_Insert;
-  NO_Update = direitos.NO_Update;
-  NO_Delete = direitos.NO_Delete;
-}
-
-void TF_DetailGrid5::Guarda(vcl::TComponent* objeto, const char* class_name, bool enabled,
-                            bool read_only) {
-  TSavedObject& entrada = SavedObjects[static_cast<std::size_t>(SavedObjectsCount++)];
-  entrada = TSavedObject{};
-  entrada.Objeto = objeto;
-  entrada.Classe = class_name;
-  entrada.Enabled = enabled;
-  entrada.ReadOnly = read_only;
-}
-
-void TF_DetailGrid5::DesfazSomenteLeitura() {
-  for (int i = 0; i < SavedObjectsCount; ++i) {
-    TSavedObject& entrada = SavedObjects[static_cast<std::size_t>(i)];
-    if (i == 0) {
-      OnShow = std::move(entrada.OnShow);
-      entrada.OnShow = nullptr;
-      continue;
-    }
-    vcl::TComponent* objeto = entrada.Objeto.Get();
-    if (objeto == nullptr) continue;
-    if (entrada.Classe == "TSpeedButton") {
-      static_cast<vcl::TSpeedButton*>(objeto)->SetEnabled(entrada.Enabled);
-    } else if (entrada.Classe == "TMenuItem") {
-      static_cast<vcl::TMenuItem*>(objeto)->SetEnabled(entrada.Enabled);
-    } else if (entrada.Classe == "TDBGrid") {
-      static_cast<vcl::TDBGrid*>(objeto)->SetReadOnly(entrada.ReadOnly);
-    }
-  }
-  SavedObjectsCount = 0;
-  SaveObjectsNow = false;
-}
-
-void TF_DetailGrid5::EditaModal() {
-  try {
-    ShowModal();
-  } catch (...) {
-    if (EmEdicao(MainTable)) MainTable->Cancel();
-    throw;
-  }
-  if (EmEdicao(MainTable)) MainTable->Cancel();
+framework::detail::Direitos TF_DetailGrid5::LeDireitosDaGeracao() {
+  return framework::detail::LeDireitos();
 }
 
 void TF_DetailGrid5::NovoRegistro(db::TQuery& MTable) {
   MainTable = &MTable;
-  LeDireitos();
-  DesfazSomenteLeitura();
-  Novo();
-  EditaModal();
+  AbreNovo();
 }
 
 void TF_DetailGrid5::AlteraRegistro(db::TQuery& MTable) {
   MainTable = &MTable;
-  LeDireitos();
-  DesfazSomenteLeitura();
-  SaveObjectsNow = NO_Update;
-  Altera();
-  EditaModal();
+  AbreAlteracao();
 }
 
 void TF_DetailGrid5::ConsultaRegistro(db::TQuery& MTable) {
   MainTable = &MTable;
-  const bool grava = B_Grava->Enabled(), novo = B_Novo->Enabled();
-  const bool grava1 = Grava1->Enabled(), novo1 = Novo1->Enabled();
-  B_Grava->SetEnabled(false);
-  B_Novo->SetEnabled(false);
-  Grava1->SetEnabled(false);
-  Novo1->SetEnabled(false);
-  auto restaura = [&] {
-    B_Grava->SetEnabled(grava);
-    B_Novo->SetEnabled(novo);
-    Grava1->SetEnabled(grava1);
-    Novo1->SetEnabled(novo1);
-  };
-  try {
-    ShowModal();
-  } catch (...) {
-    restaura();
-    throw;
-  }
-  restaura();
+  AbreConsulta(B_Grava, B_Novo, Grava1, Novo1);
 }
 
 void TF_DetailGrid5::ExcluiRegistro(db::TQuery& MTable, bool Pergunta, int Retorno) {
@@ -172,94 +94,31 @@ void TF_DetailGrid5::ExcluiRegistro(db::TQuery& MTable, bool Pergunta, int Retor
   }
   if (Retorno != vcl::mrYes) return;
   MainTable = &MTable;
-  AplicaEmTransacao(
-      1, [this] { MainTable->Delete(); }, [this] { Cancela(); });
-}
-
-void TF_DetailGrid5::AplicaEmTransacao(int Operacao, const std::function<void()>& Altera,
-                                       const std::function<void()>& Desfaz) {
-  db::TDatabase& banco = MainTable->Database();
-  if (!banco.InTransaction()) banco.StartTransaction();
-  try {
-    Altera();
-    MainTable->ApplyUpdates();
-    if (OnCommit) OnCommit(Operacao);
-    if (banco.InTransaction()) banco.Commit();
-  } catch (...) {
-    if (banco.InTransaction()) banco.Rollback();
-    Desfaz();
-    throw;
-  }
-  MainTable->CommitUpdates();
+  ExcluiEmTransacao(true);
 }
 
 void TF_DetailGrid5::Novo() { MainTable->Append(); }
 
 void TF_DetailGrid5::Altera() { MainTable->Edit(); }
 
-void TF_DetailGrid5::Grava() {
-  AplicaEmTransacao(
-      0,
-      [this] {
-        // A row already posted by the caller or a descendant goes as it is.
-        if (EmEdicao(MainTable)) MainTable->Post();
-      },
-      [this] { MainTable->Edit(); });
-}
+void TF_DetailGrid5::Grava() { GravaEmTransacao(true); }
 
 void TF_DetailGrid5::Cancela() { MainTable->CancelUpdates(); }
 
-void TF_DetailGrid5::ExecutaOnExit() {
-  vcl::TWinControl* ativo = ActiveControl();
-  if (ativo == nullptr) return;
-  auto* edit = dynamic_cast<vcl::TDBEdit*>(ativo);
-  if (edit == nullptr) {
-    SetActiveControl(nullptr);
-    if (ativo->CanFocus()) ativo->SetFocus();
-    return;
-  }
-  vcl::ComponentRef<vcl::TDBEdit> ref(edit);
-  vcl::TNotifyEvent handler = std::move(edit->OnExit);
-  edit->OnExit = nullptr;
-  auto reativa = [&] {
-    vcl::TDBEdit* vivo = ref.Get();
-    if (vivo == nullptr) return;
-    vivo->OnExit = handler;
-    if (vivo->CanFocus()) vivo->SetFocus();
-  };
-  try {
-    SetActiveControl(nullptr);
-    if (handler) handler(edit);
-  } catch (...) {
-    reativa();
-    throw;
-  }
-  reativa();
-}
+void TF_DetailGrid5::ExecutaOnExit() { ExecutaOnExitNucleo(); }
 
 int TF_DetailGrid5::MessageDlg(const std::string& msg, vcl::TMsgDlgType type,
                                vcl::TMsgDlgButtons buttons) {
   return framework::detail::MessageDlgTraduzido(*siLang_F_DetailGrid5, msg, type, buttons);
 }
 
-void TF_DetailGrid5::B_NovoClick(vcl::TObject*) {
-  ExecutaOnExit();
-  Grava();
-  Novo();
-  if (OnShow) OnShow(this);
-}
+void TF_DetailGrid5::B_NovoClick(vcl::TObject*) { GravaENovo(); }
 
-void TF_DetailGrid5::B_GravaClick(vcl::TObject*) {
-  ExecutaOnExit();
-  Grava();
-  Close();
-}
+void TF_DetailGrid5::B_GravaClick(vcl::TObject*) { GravaEFecha(); }
 
 void TF_DetailGrid5::B_SairClick(vcl::TObject*) { Close(); }
 
-void TF_DetailGrid5::FormShow(vcl::TObject*) {
-  if (FirstTabField != nullptr && FirstTabField->CanFocus()) FirstTabField->SetFocus();
-}
+void TF_DetailGrid5::FormShow(vcl::TObject*) { FocaPrimeiroCampo(); }
 
 void TF_DetailGrid5::Sair1Click(vcl::TObject*) { B_Sair->Click(); }
 
@@ -271,54 +130,19 @@ void TF_DetailGrid5::FormKeyPress(vcl::TObject*, char32_t& Key) {
   framework::detail::TeclaEnter(*this, Key, true);
 }
 
-void TF_DetailGrid5::FormCreate(vcl::TObject*) {
-  OnCommit = [](int) {};
-  OnCancel = [] {};
-  FirstTabField = ActiveControl();
-}
+void TF_DetailGrid5::FormCreate(vcl::TObject*) { CriaGanchos(); }
 
 void TF_DetailGrid5::CliqueTitulo(vcl::TColumn* Column) {
   framework::detail::CliqueTituloDetalhe(*Column);
 }
 
 void TF_DetailGrid5::FormClose(vcl::TObject*, vcl::TCloseAction& Action) {
-  if (MainTable == nullptr || NO_Update) return;
-  if (EmEdicao(MainTable)) ExecutaOnExit();
-  if (!MainTable->CachedUpdates()) return;
-  if (!MainTable->UpdatesPending() && !RegistroAlterado(MainTable)) return;
-  const int resposta = MessageDlg(siLang_F_DetailGrid5->GetTextOrDefault("IDS_1"),
-                                  vcl::TMsgDlgType::mtConfirmation, vcl::mbYesNoCancel);
-  if (resposta == vcl::mrYes) {
-    Grava();
-  } else if (resposta == vcl::mrNo) {
-    Cancela();
-  } else {
-    Action = vcl::TCloseAction::caNone;
-  }
+  PerguntaAoFechar(
+      Action, [this] { return RegistroAlterado(MainTable); },
+      [this] {
+        return MessageDlg(siLang_F_DetailGrid5->GetTextOrDefault("IDS_1"),
+                          vcl::TMsgDlgType::mtConfirmation, vcl::mbYesNoCancel);
+      });
 }
 
-void TF_DetailGrid5::FormActivate(vcl::TObject*) {
-  if (!SaveObjectsNow) return;
-  if (!Visible()) SetVisible(true);
-  SavedObjects[0] = TSavedObject{};
-  SavedObjects[0].OnShow = std::move(OnShow);
-  OnShow = nullptr;
-  SavedObjectsCount = 1;
-  for (int i = 0; i < ComponentCount() && SavedObjectsCount <= kMaxSavedObjects; ++i) {
-    vcl::TComponent* componente = Components(i);
-    if (auto* botao = dynamic_cast<vcl::TSpeedButton*>(componente)) {
-      if (botao == B_Sair) continue;
-      Guarda(botao, "TSpeedButton", botao->Enabled(), false);
-      botao->SetEnabled(false);
-    } else if (auto* item = dynamic_cast<vcl::TMenuItem*>(componente)) {
-      if (item == Sair1) continue;
-      Guarda(item, "TMenuItem", item->Enabled(), false);
-      item->SetEnabled(false);
-    } else if (std::string_view(componente->ClassName()) == "TDBGrid") {
-      auto* grid = static_cast<vcl::TDBGrid*>(componente);
-      Guarda(grid, "TDBGrid", grid->Enabled(), grid->ReadOnly());
-      grid->SetReadOnly(true);
-    }
-  }
-  SaveObjectsNow = false;
-}
+void TF_DetailGrid5::FormActivate(vcl::TObject*) { AtivaSomenteLeitura(B_Sair, Sair1); }

@@ -12,11 +12,10 @@
 // and given back at the next open.
 #pragma once
 
-#include <array>
-#include <functional>
 #include <string>
 
 #include "db/query.h"
+#include "detail/nucleo_registro.h"
 #include "i18n/translator.h"
 #include "vcl/comctrls.h"
 #include "vcl/dbgrids.h"
@@ -26,7 +25,7 @@
 #include "vcl/menus.h"
 #include "vcl/stdctrls.h"
 
-class TF_DetailGrid5 : public vcl::TForm {
+class TF_DetailGrid5 : public vcl::TForm, public framework::detail::TNucleoRegistro {
  public:
   TF_DetailGrid5();
   const char* ClassName() const override { return "TF_DetailGrid5"; }
@@ -39,14 +38,14 @@ class TF_DetailGrid5 : public vcl::TForm {
   // Deletes MTable's current row and applies it, after asking when
   // Pergunta; does nothing unless the answer (or Retorno) is Yes (6).
   virtual void ExcluiRegistro(db::TQuery& MTable, bool Pergunta, int Retorno);
-  virtual void Novo();
-  virtual void Altera();
+  void Novo() override;
+  void Altera() override;
   // Posts and applies MainTable in a transaction of its connection (joined
   // when one is open), runs OnCommit(0) and commits; on error rolls back,
   // puts the row back into edit and raises the error again.
-  virtual void Grava();
+  void Grava() override;
   // Discards every cached change of MainTable.
-  virtual void Cancela();
+  void Cancela() override;
   // Runs the exit handler of the focused data-aware edit box once.
   void ExecutaOnExit();
   // A message dialog with this form's translated captions and buttons.
@@ -68,17 +67,6 @@ class TF_DetailGrid5 : public vcl::TForm {
   // Applies the read-only mode when it was asked for.
   virtual void FormActivate(vcl::TObject* Sender);
 
-  // What the read-only mode changed on one control; entry 0 holds the
-  // form's parked show handler.
-  struct TSavedObject {
-    vcl::ComponentRef<vcl::TComponent> Objeto;
-    std::string Classe;
-    bool Enabled = false;
-    bool ReadOnly = false;
-    vcl::TNotifyEvent OnShow;
-  };
-  static constexpr int kMaxSavedObjects = 512;
-
   vcl::TPopupMenu* PopupMenu1;
   vcl::TMenuItem* Novo1;
   vcl::TMenuItem* Grava1;
@@ -99,32 +87,12 @@ class TF_DetailGrid5 : public vcl::TForm {
   vcl::TSpeedButton* B_Sair;
   i18n::TsiLang* siLang_F_DetailGrid5;
 
-  std::array<TSavedObject, kMaxSavedObjects + 1> SavedObjects;
-  int SavedObjectsCount = 0;
-  bool SaveObjectsNow = false;
   // The caller's query being edited (not owned).
   db::TQuery* MainTable = nullptr;
-  vcl::TWinControl* FirstTabField = nullptr;
-  // Called inside the save transaction: 0 after a save, 1 after a delete.
-  std::function<void(int Operacao)> OnCommit;
-  // Never called by the base.
-  std::function<void()> OnCancel;
-  bool NO_Insert = false;
-  bool NO_Update = false;
-  bool NO_Delete = false;
 
- private:
-  // Reads the rights into NO_Insert, NO_Update and NO_Delete.
-  void LeDireitos();
-  // Gives every control the read-only mode changed its state back.
-  void DesfazSomenteLeitura();
-  void Guarda(vcl::TComponent* objeto, const char* class_name, bool enabled, bool read_only);
-  // In a transaction of MainTable's connection (joined when one is open):
-  // Altera, apply the cache, OnCommit(Operacao), commit, then the cache is
-  // marked committed. On error: roll back, Desfaz, raise again.
-  void AplicaEmTransacao(int Operacao, const std::function<void()>& Altera,
-                         const std::function<void()>& Desfaz);
-  // Shows the form modally, then cancels a row still in insert or edit
-  // state (also when the show fails).
-  void EditaModal();
+ protected:
+  vcl::TForm& FormularioRegistro() override { return *this; }
+  db::TCustomSQLDataSet* TabelaRegistro() override { return MainTable; }
+  db::TCustomConnection& ConexaoRegistro() override { return MainTable->Database(); }
+  framework::detail::Direitos LeDireitosDaGeracao() override;
 };

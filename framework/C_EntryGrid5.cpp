@@ -223,7 +223,7 @@ void TF_EntryGrid5::CliqueTituloCxGrid(vcl::TcxGridDBTableView* pGrid,
   if (view == nullptr) {
     throw rtl::EDatabaseError("The view " + pGrid->Name() + " is not on " + Name());
   }
-  db::TQuery& query = framework::detail::ConsultaDoGrid(view->DataSet(), view->Name());
+  db::TCustomSQLDataSet& query = framework::detail::ConsultaDoGrid(view->DataSet(), view->Name());
   const char* direcao =
       Column->SortOrder() == vcl::TcxDataSortOrder::soAscending ? " ASC" : " DESC";
   framework::detail::OrdenaSQLLista(query.SQL(),
@@ -232,18 +232,9 @@ void TF_EntryGrid5::CliqueTituloCxGrid(vcl::TcxGridDBTableView* pGrid,
 }
 
 void TF_EntryGrid5::Ativa_Desativa_Botoes() {
-  B_Novo->SetEnabled(!NO_Insert);
-  const bool tem_linhas = MainTable->Active() && !MainTable->IsEmpty();
-  auto ajusta = [](vcl::TSpeedButton* botao, bool enabled) {
-    if (botao->Visible()) botao->SetEnabled(enabled);
-  };
-  ajusta(B_Altera, tem_linhas);
-  ajusta(B_Print, tem_linhas);
-  ajusta(B_Exclui, tem_linhas && !NO_Delete);
-  Novo1->SetEnabled(B_Novo->Enabled());
-  Altera1->SetEnabled(B_Altera->Enabled());
-  Exclui1->SetEnabled(B_Exclui->Enabled());
-  Imprime1->SetEnabled(B_Print->Enabled());
+  framework::detail::AtivaDesativaBotoes(
+      *MainTable, {NO_Insert, NO_Update, NO_Delete},
+      {B_Novo, B_Altera, B_Exclui, B_Print, Novo1, Altera1, Exclui1, Imprime1});
 }
 
 void TF_EntryGrid5::CopiaCriterios(db::TQuery& Destino, db::TQuery& Origem) {
@@ -272,17 +263,5 @@ std::unique_ptr<TF_EntryGrid5::TFiltroLista> TF_EntryGrid5::CriaFiltro() {
 void TF_EntryGrid5::ImprimeListagem(vcl::TDBGrid* grid, vcl::TcxGridDBTableView* table_view,
                                     vcl::TcxGridDBBandedTableView* banded_view,
                                     const std::string& titulo) {
-  TF_Listagem5* listagem = vcl::Create<TF_Listagem5>(vcl::Application(), "");
-  struct Libera {
-    TF_Listagem5* form;
-    ~Libera() { form->Free(); }
-  } libera{listagem};
-  if (grid != nullptr)
-    listagem->CriaRelatorio(*grid);
-  else if (table_view != nullptr)
-    listagem->CriaRelatorio(*table_view);
-  else
-    listagem->CriaRelatorio(*banded_view);
-  listagem->QRLabel1->SetCaption(titulo);
-  listagem->Preview();
+  ::ImprimeListagem(grid, table_view, banded_view, titulo);
 }

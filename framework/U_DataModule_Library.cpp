@@ -1,14 +1,11 @@
 #include "U_DataModule_Library.h"
 
-#include <cctype>
 #include <filesystem>
 
 #include "detail/consulta.h"
+#include "detail/sessao.h"
 #include "os/system.h"
 #include "rtl/config.h"
-#include "rtl/exceptions.h"
-#include "rtl/numbers.h"
-#include "rtl/text.h"
 
 using framework::detail::NovaConsulta;
 
@@ -31,27 +28,6 @@ void DesignTimeParams(rtl::TStringList& params) {
   params.Add("SERVER NAME=" + config.ValueOr(kLibrarySection, "server_name", ""));
   params.Add("USER NAME=" + config.ValueOr(kLibrarySection, "user_name", ""));
   params.Add("PASSWORD=" + config.ValueOr(kLibrarySection, "password", ""));
-}
-
-// The role password from the configuration. It goes into the statement's
-// text (SET ROLE takes no bind), so only letters and digits are accepted.
-std::string RolePassword() {
-  const std::optional<std::string> password =
-      rtl::Configuration::Current().Value(kLibrarySection, kRolePasswordKey);
-  const std::string where = std::string("[") + kLibrarySection + "] " + kRolePasswordKey;
-  if (!password || password->empty()) {
-    throw rtl::EConfigError("The role password is not configured (" + where + ")");
-  }
-  for (unsigned char c : *password) {
-    if (!std::isalnum(c)) {
-      throw rtl::EConfigError("The role password (" + where + ") may hold only letters and digits");
-    }
-  }
-  return *password;
-}
-
-std::string Masked(std::string text, const std::string& secret) {
-  return rtl::StringReplace(text, secret, "********", rtl::ReplaceFlags::ReplaceAll);
 }
 
 }  // namespace
@@ -93,29 +69,14 @@ void TDataModule_Library::CarregaTraducao(const std::string& path) {
 
 void TDataModule_Library::Database1AfterConnect(db::TCustomConnection& Sender) {
   auto q = NovaConsulta({});
-  const std::string password = RolePassword();
-  q->SQL().SetText("SET ROLE NAVIR_USER IDENTIFIED BY " + password);
-  try {
-    q->ExecSQL();
-  } catch (const rtl::EDBEngineError& e) {
-    throw rtl::EDBEngineError(e.ErrorCode(), Masked(e.EngineText(), password),
-                              Masked(e.Message(), password));
-  } catch (const rtl::Exception& e) {
-    throw rtl::EDatabaseError(Masked(e.Message(), password));
-  }
-  q->SQL().SetText("BEGIN NAVIR.SET_NLS_PARAMETERS; END;");
-  q->ExecSQL();
-  q->SQL().SetText("BEGIN NAVIR.PKG_NAVIR.SET_EMPRESA(:empresa); END;");
   double empresa = 1;
   if (auto* database = dynamic_cast<db::TDatabase*>(&Sender)) {
-    empresa = rtl::TryStrToFloat(database->Params().Values("DEFAULT COMPANY")).value_or(1);
+    empresa = framework::detail::EmpresaPadrao(database->Params(), 1);
   }
-  q->ParamByName("empresa").SetAsFloat(empresa);
-  q->ExecSQL();
+  framework::detail::PreparaSessao(*q, empresa);
 }
 
 void TDataModule_Library::SetEmpresa(double codigo_empresa) {
-  auto q = NovaConsulta({"BEGIN NAVIR.PKG_NAVIR.SET_EMPRESA(:empresa); END;"});
-  q->ParamByName("empresa").SetAsFloat(codigo_empresa);
-  q->ExecSQL();
+  auto q = NovaConsulta({});
+  framework::detail::DefineEmpresa(*q, codigo_empresa);
 }

@@ -111,3 +111,20 @@ void TF_Listagem5::CriaColunas(report::TPipeline& dados,
     esquerda = fim + kEspacoColunas;
   }
 }
+
+void ImprimeListagem(vcl::TDBGrid* grid, vcl::TcxGridDBTableView* table_view,
+                     vcl::TcxGridDBBandedTableView* banded_view, const std::string& titulo) {
+  TF_Listagem5* listagem = vcl::Create<TF_Listagem5>(vcl::Application(), "");
+  struct Libera {
+    TF_Listagem5* form;
+    ~Libera() { form->Free(); }
+  } libera{listagem};
+  if (grid != nullptr)
+    listagem->CriaRelatorio(*grid);
+  else if (table_view != nullptr)
+    listagem->CriaRelatorio(*table_view);
+  else
+    listagem->CriaRelatorio(*banded_view);
+  listagem->QRLabel1->SetCaption(titulo);
+  listagem->Preview();
+}

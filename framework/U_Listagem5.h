@@ -58,3 +58,8 @@ class TF_Listagem5 : public TF_Relatorio_Default5 {
   // The pipeline over the grid's dataset (named, not owned, by the report).
   std::unique_ptr<report::TPipeline> dados_;
 };
+
+// The listing of the one grid or view given (the others nullptr), titled,
+// previewed maximized and freed.
+void ImprimeListagem(vcl::TDBGrid* grid, vcl::TcxGridDBTableView* table_view,
+                     vcl::TcxGridDBBandedTableView* banded_view, const std::string& titulo);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "detail/consulta.h"
+#include "detail/rotinas.h"
 #include "os/system.h"
 #include "rtl/exceptions.h"
 #include "rtl/string_list.h"
@@ -19,82 +20,45 @@ using framework::detail::NovaConsulta;
 
 namespace {
 
-// The lookup statement of BuscaValor and BuscaRegistro.
-std::unique_ptr<db::TQuery> ConsultaPorChave(std::string_view Tabela, std::string_view Campos,
-                                             std::string_view Chave, std::string_view Condicao) {
-  auto q = NovaConsulta({"SELECT " + std::string(Campos) + " FROM " + std::string(Tabela) +
-                         " WHERE " + std::string(Chave) + " = :1"});
-  if (!Condicao.empty()) q->SQL().Add("AND (" + std::string(Condicao) + ")");
-  return q;
-}
-
-std::string SequenciaInexistente(std::string_view nome) {
-  return "Sequence " + std::string(nome) + " não existe!";
-}
-
-const char* kTipoInvalido = "Tipo de dado inválido!";
+namespace rotinas = framework::detail;
+using rotinas::NovaConsultaBDE;
 
 }  // namespace
 
 rtl::Variant BuscaValor(std::string_view Tabela, std::string_view Campo, std::string_view Chave,
                         const rtl::Variant& Valor, std::string_view Condicao) {
-  auto q = ConsultaPorChave(Tabela, Campo, Chave, Condicao);
-  q->ParamByName("1").SetAsString(rtl::VarToStr(Valor));
-  q->Open();
-  if (q->IsEmpty()) return rtl::Variant::Null();
-  return q->Fields(0).Value();
+  return rotinas::BuscaValor(NovaConsultaBDE, Tabela, Campo, Chave, Valor, Condicao,
+                             rotinas::TVinculo::Texto, rotinas::TResultado::Valor);
 }
 
 std::unique_ptr<db::TParams> BuscaRegistro(std::string_view Tabela, std::string_view Campos,
                                            std::string_view Chave, const rtl::Variant& Valor,
                                            std::string_view Condicao) {
-  auto q = ConsultaPorChave(Tabela, Campos, Chave, Condicao);
-  q->ParamByName("1").SetValue(Valor);
-  q->Open();
-  if (q->IsEmpty()) return nullptr;
-  auto params = std::make_unique<db::TParams>();
-  for (int i = 0; i < q->FieldCount(); ++i) {
-    const db::TField& field = q->Fields(i);
-    db::TParam& param = params->CreateParam(db::ftString, field.FieldName(), db::ptInputOutput);
-    param.SetAsString(field.IsNull() ? std::string() : field.AsString());
-  }
-  return params;
+  return rotinas::BuscaRegistro(NovaConsultaBDE, Tabela, Campos, Chave, Valor, Condicao);
 }
 
 rtl::Variant ValorConfiguracao(std::string_view Campo) {
-  auto q = NovaConsulta({"SELECT " + std::string(Campo) + " FROM NAVIR.CONFIG_NAVIR"});
-  q->Open();
-  if (q->IsEmpty()) return rtl::Variant::Null();
-  return q->FieldByName(Campo).Value();
+  return rotinas::ValorConfiguracao(NovaConsultaBDE, Campo);
 }
 
 double ProximoSequencial(std::string_view Sequencia) {
-  const std::string nome = rtl::Trim(Sequencia);
-  try {
-    auto q = NovaConsulta({"SELECT " + nome + ".NEXTVAL SEQUENCIAL FROM DUAL"});
-    q->Open();
-    return q->FieldByName("SEQUENCIAL").AsFloat();
-  } catch (const std::exception&) {
-    throw rtl::Exception(SequenciaInexistente(nome));
-  }
+  return rotinas::ProximoSequencial(NovaConsultaBDE, Sequencia);
 }
 
-rtl::TDateTime DataServidor() {
-  auto q = NovaConsulta({"SELECT SYSDATE \"Data\" FROM DUAL"});
-  q->Open();
-  return rtl::TDateTime(q->FieldByName("Data").AsDateTime());
+rtl::TDateTime DataServidor() { return rotinas::DataServidor(NovaConsultaBDE); }
+
+rtl::Variant EmpresaAtual() { return rotinas::EmpresaAtual(NovaConsultaBDE); }
+
+std::string UsuarioBanco() { return rotinas::UsuarioBanco(NovaConsultaBDE); }
+
+std::unique_ptr<vcl::TBitmap> LogotipoEmpresa() {
+  return rotinas::LogotipoEmpresa(NovaConsultaBDE);
 }
 
-rtl::Variant EmpresaAtual() {
-  auto q = NovaConsulta({"select NAVIR.PKG_NAVIR.Get_Empresa EMPRESA from dual"});
-  q->Open();
-  return rtl::Variant(static_cast<int>(q->FieldByName("EMPRESA").AsInteger()));
-}
+void ApagaClausulaIn(int Chave) { rotinas::ApagaClausulaIn(NovaConsultaBDE, Chave); }
 
-std::string UsuarioBanco() {
-  auto q = NovaConsulta({"select user \"USER\" from dual"});
-  q->Open();
-  return q->FieldByName("USER").AsString();
+void InsereClausulaIn(int Chave, const rtl::Variant& Valor) {
+  rotinas::InsereClausulaIn(NovaConsultaBDE, Chave, Valor, rotinas::TVinculo::Texto);
 }
 
 std::string NomeEmpresa(double CodigoEmpresa) {
@@ -104,20 +68,6 @@ std::string NomeEmpresa(double CodigoEmpresa) {
   q->ParamByName("empresa").SetAsFloat(CodigoEmpresa);
   q->Open();
   return rtl::UpperCase(q->FieldByName("NOME").AsString());
-}
-
-std::unique_ptr<vcl::TBitmap> LogotipoEmpresa() {
-  try {
-    auto q = NovaConsulta({"SELECT LOGOTIPO FROM NAVIR_FIS.EMPRESA",
-                           " WHERE CODIGO_EMPRESA = NAVIR.PKG_NAVIR.GET_EMPRESA"});
-    q->Open();
-    if (q->IsEmpty() || q->FieldByName("LOGOTIPO").IsNull()) return nullptr;
-    auto bitmap = std::make_unique<vcl::TBitmap>();
-    bitmap->LoadFromBytes(q->FieldByName("LOGOTIPO").Value().RawText());
-    return bitmap;
-  } catch (const std::exception&) {
-    return nullptr;
-  }
 }
 
 int EmpresaDaFilial(double CodigoEmpresa) {
@@ -157,41 +107,6 @@ bool CategoriaPedidoAtiva(double SequencialCategoria) {
     return false;
   }
   return true;
-}
-
-void ApagaClausulaIn(int Chave) {
-  auto q = NovaConsulta({"DELETE NAVIR.CLAUSULA_IN WHERE CHAVE = :Chave"});
-  q->ParamByName("Chave").SetAsInteger(Chave);
-  q->ExecSQL();
-}
-
-void InsereClausulaIn(int Chave, const rtl::Variant& Valor) {
-  std::string coluna;
-  switch (Valor.Type()) {
-    case rtl::varSmallint:
-    case rtl::varInteger:
-    case rtl::varSingle:
-    case rtl::varDouble:
-    case rtl::varCurrency:
-    case rtl::varByte:
-      coluna = "NUMERO ) ";
-      break;
-    case rtl::varDate:
-      coluna = "DATA )";
-      break;
-    case rtl::varString:
-    case rtl::varOleStr:
-    case rtl::varUString:
-      coluna = "CARACTER ) ";
-      break;
-    default:
-      throw rtl::Exception(kTipoInvalido);
-  }
-  auto q = NovaConsulta(
-      {"INSERT INTO NAVIR.CLAUSULA_IN ( CHAVE , ", coluna, "VALUES ( :CHAVE , :DADOS )"});
-  q->ParamByName("CHAVE").SetAsInteger(Chave);
-  q->ParamByName("DADOS").SetAsString(rtl::VarToStr(Valor));
-  q->ExecSQL();
 }
 
 std::string ParametrosSessaoBDE() {

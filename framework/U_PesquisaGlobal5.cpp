@@ -1,94 +1,9 @@
 #include "U_PesquisaGlobal5.h"
 
-#include "rtl/text.h"
-
 TF_PesquisaGlobal5* F_PesquisaGlobal5 = nullptr;
 
-namespace {
-
-using framework::detail::AspasDuplas;
-
-bool ERowid(const std::string& nome) { return rtl::UpperCase(nome) == "ROWID"; }
-
-}  // namespace
-
-TF_PesquisaGlobal5::TF_PesquisaGlobal5()
-    : TPesquisaPainel(framework::detail::OperadoresPesquisa5()) {
-  B_Localiza = Botao("B_Localiza", "&Localizar", [this](vcl::TObject* s) { B_LocalizaClick(s); });
-  B_Localiza->SetHint("Localiza um registro");
-  B_Localiza->SetShowHint(true);
-  B_Localiza->SetEnabled(false);
-  B_Tabela = Botao("B_Tabela", "&Tabela", nullptr);
-  B_Tabela->SetVisible(false);
-  Pesquisar1->OnClick = [this](vcl::TObject* s) { Pesquisar1Click(s); };
-  PopupMenu2 = vcl::Create<vcl::TPopupMenu>(*this, "PopupMenu2");
-  Localizar1 = vcl::NewMenuItem(*this, "Localizar1", PopupMenu2->Items(), "Localizar", "Enter");
-  Localizar1->OnClick = [this](vcl::TObject* s) { Localizar1Click(s); };
-  Word_Search->SetPopupMenu(PopupMenu2);
-  Word_Search->OnChange = [this](vcl::TObject* s) { Word_SearchChange(s); };
-  DBGrid1->OnDblClick = [this](vcl::TObject* s) { DBGrid3D1DblClick(s); };
+TF_PesquisaGlobal5::TF_PesquisaGlobal5() {
   Query->AfterOpen = [this](db::TDataSet& ds) { QueryAfterOpen(ds); };
-  OnShow = [this](vcl::TObject* s) { FormShow(s); };
 }
 
-rtl::Variant TF_PesquisaGlobal5::Open(const std::string& SQL, int ResultField, int DefaultField,
-                                      int DefaultOperator, pgStyle Style,
-                                      const std::string& OrderField) {
-  Envolve(SQL);
-  if (!OrderField.empty()) Query->SQL().Add("ORDER BY " + AspasDuplas(rtl::Trim(OrderField)));
-  Query->Open();
-  const bool com_painel = Style == pgStyle::pgWordSearch;
-  B_Localiza->SetVisible(com_painel);
-  PreparaPainel(com_painel, DefaultField, DefaultOperator);
-  if (com_painel) {
-    rtl::TStringList& colunas = ComboBox1->Items();
-    for (int i = colunas.Count() - 1; i >= 0; --i) {
-      if (!ERowid(colunas[i])) continue;
-      // The column chosen stays chosen when an item in front of it goes.
-      const int escolhida = ComboBox1->ItemIndex();
-      colunas.Delete(i);
-      ComboBox1->SetItemIndex(escolhida > i ? escolhida - 1 : escolhida);
-      break;
-    }
-  }
-  return Mostra(ResultField);
-}
-
-void TF_PesquisaGlobal5::B_LocalizaClick(vcl::TObject*) {
-  EscreveCondicao();
-  Reabre();
-  if (Query->RecordCount() == 1) {
-    SetModalResult(vcl::mrOk);
-  } else {
-    Query->First();
-  }
-}
-
-void TF_PesquisaGlobal5::Pesquisar1Click(vcl::TObject* Sender) { B_LocalizaClick(Sender); }
-
-void TF_PesquisaGlobal5::Localizar1Click(vcl::TObject* Sender) {
-  B_LocalizaClick(Sender);
-  if (DBGrid1->CanFocus()) DBGrid1->SetFocus();
-}
-
-void TF_PesquisaGlobal5::DBGrid3D1DblClick(vcl::TObject* Sender) { DBGrid1DblClick(Sender); }
-
-void TF_PesquisaGlobal5::Word_SearchChange(vcl::TObject*) {
-  B_Localiza->SetEnabled(!Word_Search->Text().empty());
-}
-
-void TF_PesquisaGlobal5::FormShow(vcl::TObject*) {
-  if (painel_) {
-    SetActiveControl(Word_Search);
-    Word_Search->SelectAll();
-  } else {
-    SetActiveControl(DBGrid1);
-  }
-}
-
-void TF_PesquisaGlobal5::QueryAfterOpen(db::TDataSet&) {
-  for (int i = 0; i < DBGrid1->Columns().Count(); ++i) {
-    vcl::TColumn& coluna = DBGrid1->Columns()[i];
-    if (ERowid(coluna.FieldName())) coluna.SetVisible(false);
-  }
-}
+void TF_PesquisaGlobal5::QueryAfterOpen(db::TDataSet&) { OcultaRowid(); }

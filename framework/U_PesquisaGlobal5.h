@@ -1,51 +1,19 @@
 // Unit U_PesquisaGlobal5: TF_PesquisaGlobal5 (global instance
 // F_PesquisaGlobal5), the search dialog that every code field of the
-// first-generation forms opens. Open wraps the caller's SELECT in a
-// statement with a WHERE and an ORDER BY marker line, shows its rows, lets
-// the user narrow them with a typed condition and sort them by a column
-// title, and returns one column of the chosen row (Null when cancelled).
-// One matching row confirms at once. A column named "ROWID" is neither shown
-// nor offered, though it can be returned. The load block creates the dialog
-// and LibExit frees it; one instance serves every search.
+// first-generation forms opens (see detail/pesquisa_global.h), on
+// "Data_Base". The load block creates the dialog and LibExit frees it; one
+// instance serves every search.
 #pragma once
 
-#include <string>
+#include "detail/pesquisa_global.h"
 
-#include "detail/pesquisa.h"
-
-// What the dialog shows: the grid alone, or the grid and the search panel.
-enum class pgStyle { pgSingle, pgWordSearch };
-
-class TF_PesquisaGlobal5 : public framework::detail::TPesquisaPainel {
+class TF_PesquisaGlobal5 : public framework::detail::TPesquisaGlobal {
  public:
   TF_PesquisaGlobal5();
   const char* ClassName() const override { return "TF_PesquisaGlobal5"; }
 
-  // ResultField, DefaultField and DefaultOperator count from 1; OrderField
-  // names a column to sort by at opening ("" for none). A statement the
-  // database rejects raises its error.
-  rtl::Variant Open(const std::string& SQL, int ResultField, int DefaultField, int DefaultOperator,
-                    pgStyle Style, const std::string& OrderField);
-
-  // The search: the panel's condition replaces the previous one, the query
-  // reopens, one row confirms the dialog and several leave the first current.
-  void B_LocalizaClick(vcl::TObject* Sender);
-  void Pesquisar1Click(vcl::TObject* Sender);
-  // The search, then the focus to the grid.
-  void Localizar1Click(vcl::TObject* Sender);
-  void DBGrid3D1DblClick(vcl::TObject* Sender);
-  void Word_SearchChange(vcl::TObject* Sender);
-  void FormShow(vcl::TObject* Sender);
   // Hides the grid's "ROWID" columns.
   void QueryAfterOpen(db::TDataSet& DataSet);
-
-  vcl::TToolButton* B_Localiza;
-  vcl::TToolButton* B_Tabela;
-  vcl::TPopupMenu* PopupMenu2;
-  vcl::TMenuItem* Localizar1;
-
- protected:
-  void Pesquisa() override { B_LocalizaClick(this); }
 };
 
 extern TF_PesquisaGlobal5* F_PesquisaGlobal5;

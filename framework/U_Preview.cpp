@@ -6,13 +6,15 @@
 
 vcl::ComponentRef<TF_Preview> F_Preview;
 
+namespace framework::detail {
+
 namespace {
 
 constexpr int kPassosPagina = 10;
 
 }  // namespace
 
-TF_Preview::TF_Preview() {
+TVisualizacao::TVisualizacao() {
   SetCaption("Visualização");
   SetKeyPreview(true);
   Panel_ToolBar = vcl::Create<vcl::TPanel>(*this, "Panel_ToolBar");
@@ -27,7 +29,7 @@ TF_Preview::TF_Preview() {
                         [this](vcl::TObject* s) { B_ImprimeClick(s); });
 
   auto pagina = [this](std::string_view name, std::string hint,
-                       void (TF_Preview::*handler)(vcl::TObject*)) {
+                       void (TVisualizacao::*handler)(vcl::TObject*)) {
     auto* b = vcl::Create<vcl::TSpeedButton>(*this, name);
     b->SetParent(Panel_ToolBar);
     b->SetHint(std::move(hint));
@@ -35,10 +37,10 @@ TF_Preview::TF_Preview() {
     b->OnClick = [this, handler](vcl::TObject* s) { (this->*handler)(s); };
     return b;
   };
-  SpeedButton3 = pagina("SpeedButton3", "Primeira página", &TF_Preview::SpeedButton3Click);
-  SpeedButton4 = pagina("SpeedButton4", "Página anterior", &TF_Preview::SpeedButton4Click);
-  SpeedButton5 = pagina("SpeedButton5", "Próxima página", &TF_Preview::SpeedButton5Click);
-  SpeedButton6 = pagina("SpeedButton6", "Última página", &TF_Preview::SpeedButton6Click);
+  SpeedButton3 = pagina("SpeedButton3", "Primeira página", &TVisualizacao::SpeedButton3Click);
+  SpeedButton4 = pagina("SpeedButton4", "Página anterior", &TVisualizacao::SpeedButton4Click);
+  SpeedButton5 = pagina("SpeedButton5", "Próxima página", &TVisualizacao::SpeedButton5Click);
+  SpeedButton6 = pagina("SpeedButton6", "Última página", &TVisualizacao::SpeedButton6Click);
 
   Label1 = vcl::Create<vcl::TLabel>(*this, "Label1");
   Label1->SetParent(Panel_ToolBar);
@@ -90,32 +92,32 @@ TF_Preview::TF_Preview() {
   OnShow = [this](vcl::TObject* s) { FormShow(s); };
 }
 
-void TF_Preview::Execute(report::TReport& Report) {
+void TVisualizacao::Execute(report::TReport& Report) {
   ppViewer1->SetReport(&Report);
   Executed = false;
   ShowModal();
 }
 
-void TF_Preview::FormShow(vcl::TObject*) {
+void TVisualizacao::FormShow(vcl::TObject*) {
   Executed = false;
   VexlorComboBox1->SetItemIndex(0);
   ppViewer1->SetZoomSetting(report::TZoomSetting::PageWidth);
   SetActiveControl(NumEdit1);
 }
 
-void TF_Preview::GeraSeNecessario() {
+void TVisualizacao::GeraSeNecessario() {
   if (Executed) return;
   Executed = true;
   ppViewer1->Regenerate();
 }
 
-void TF_Preview::NumEdit1Enter(vcl::TObject*) { GeraSeNecessario(); }
+void TVisualizacao::NumEdit1Enter(vcl::TObject*) { GeraSeNecessario(); }
 
-void TF_Preview::NumEdit1Exit(vcl::TObject*) {
+void TVisualizacao::NumEdit1Exit(vcl::TObject*) {
   ppViewer1->GotoPage(static_cast<int>(std::trunc(NumEdit1->Value())));
 }
 
-void TF_Preview::NumEdit1KeyDown(vcl::TObject*, vcl::Word& Key, vcl::TShiftState Shift) {
+void TVisualizacao::NumEdit1KeyDown(vcl::TObject*, vcl::Word& Key, vcl::TShiftState Shift) {
   const bool ctrl = vcl::HasShift(Shift, vcl::TShiftState::Ctrl);
   report::TReportViewer& v = *ppViewer1;
   switch (Key) {
@@ -161,25 +163,27 @@ void TF_Preview::NumEdit1KeyDown(vcl::TObject*, vcl::Word& Key, vcl::TShiftState
   }
 }
 
-void TF_Preview::ppViewer1PageChange(vcl::TObject*) {
+void TVisualizacao::ppViewer1PageChange(vcl::TObject*) {
   NumEdit1->SetValue(ppViewer1->AbsolutePageNo());
 }
 
-void TF_Preview::ppViewer1StatusChange(vcl::TObject*) { L_Status->SetCaption(ppViewer1->Status()); }
+void TVisualizacao::ppViewer1StatusChange(vcl::TObject*) {
+  L_Status->SetCaption(ppViewer1->Status());
+}
 
-void TF_Preview::SpeedButton3Click(vcl::TObject*) { ppViewer1->FirstPage(); }
-void TF_Preview::SpeedButton4Click(vcl::TObject*) { ppViewer1->PriorPage(); }
-void TF_Preview::SpeedButton5Click(vcl::TObject*) { ppViewer1->NextPage(); }
-void TF_Preview::SpeedButton6Click(vcl::TObject*) { ppViewer1->LastPage(); }
-void TF_Preview::SpeedButton2Click(vcl::TObject*) { Close(); }
-void TF_Preview::B_ImprimeClick(vcl::TObject*) { ppViewer1->Print(); }
-void TF_Preview::Imprime1Click(vcl::TObject*) { ppViewer1->Print(); }
-void TF_Preview::B_SairClick(vcl::TObject*) { Close(); }
-void TF_Preview::Sair1Click(vcl::TObject*) { Close(); }
-void TF_Preview::Irparapgina1Click(vcl::TObject*) { FocusControl(NumEdit1); }
-void TF_Preview::Zoom1Click(vcl::TObject*) { FocusControl(VexlorComboBox1); }
+void TVisualizacao::SpeedButton3Click(vcl::TObject*) { ppViewer1->FirstPage(); }
+void TVisualizacao::SpeedButton4Click(vcl::TObject*) { ppViewer1->PriorPage(); }
+void TVisualizacao::SpeedButton5Click(vcl::TObject*) { ppViewer1->NextPage(); }
+void TVisualizacao::SpeedButton6Click(vcl::TObject*) { ppViewer1->LastPage(); }
+void TVisualizacao::SpeedButton2Click(vcl::TObject*) { Close(); }
+void TVisualizacao::B_ImprimeClick(vcl::TObject*) { ppViewer1->Print(); }
+void TVisualizacao::Imprime1Click(vcl::TObject*) { ppViewer1->Print(); }
+void TVisualizacao::B_SairClick(vcl::TObject*) { Close(); }
+void TVisualizacao::Sair1Click(vcl::TObject*) { Close(); }
+void TVisualizacao::Irparapgina1Click(vcl::TObject*) { FocusControl(NumEdit1); }
+void TVisualizacao::Zoom1Click(vcl::TObject*) { FocusControl(VexlorComboBox1); }
 
-void TF_Preview::VexlorComboBox1Change(vcl::TObject*) {
+void TVisualizacao::VexlorComboBox1Change(vcl::TObject*) {
   const std::string item = VexlorComboBox1->Text();
   if (item == "Largura da Página") {
     ppViewer1->SetZoomSetting(report::TZoomSetting::PageWidth);
@@ -192,3 +196,5 @@ void TF_Preview::VexlorComboBox1Change(vcl::TObject*) {
   }
   FocusControl(NumEdit1);
 }
+
+}  // namespace framework::detail

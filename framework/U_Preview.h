@@ -3,7 +3,8 @@
 // buttons, the page number field (a TNumEdit), the zoom list and the
 // viewer's status text; printing goes through the viewer to the printer.
 // Callers create it, call Execute and release it; it names the report
-// without owning it.
+// without owning it. The second generation's TCF_PreviewXE (U_PreviewXE) is
+// the same form: both derive from TVisualizacao.
 #pragma once
 
 #include "NumEdit.h"
@@ -14,10 +15,11 @@
 #include "vcl/menus.h"
 #include "vcl/stdctrls.h"
 
-class TF_Preview : public vcl::TForm {
+namespace framework::detail {
+
+class TVisualizacao : public vcl::TForm {
  public:
-  TF_Preview();
-  const char* ClassName() const override { return "TF_Preview"; }
+  TVisualizacao();
 
   // Binds the viewer to Report and shows the preview modally.
   void Execute(report::TReport& Report);
@@ -66,6 +68,13 @@ class TF_Preview : public vcl::TForm {
 
  private:
   void GeraSeNecessario();
+};
+
+}  // namespace framework::detail
+
+class TF_Preview : public framework::detail::TVisualizacao {
+ public:
+  const char* ClassName() const override { return "TF_Preview"; }
 };
 
 // The preview a report form made last; reads as nothing once that preview

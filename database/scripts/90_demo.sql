@@ -869,6 +869,11 @@ UPDATE NAVIR_PCP.LOTE_ENTRADA
 
 COMMIT;
 
+-- Volumes and packages of the note items, for the guides that print them:
+-- twelve boxes (or sacks) to a unit of quantity.
+UPDATE NAVIR_VEN.PRODUTO SET EMBALAGEM = 'CAIXA PAPELAO' WHERE SEQUENCIAL_PRODUTO BETWEEN 1 AND 19;
+UPDATE NAVIR_VEN.PRODUTO SET EMBALAGEM = 'SACO RAFIA' WHERE SEQUENCIAL_PRODUTO BETWEEN 21 AND 38;
+UPDATE NAVIR_VEN.ITEM_SAIDA_PRODUTO SET NUMERO_VOLUMES = QUANTIDADE * 12;
 -- Certificate and transit-guide prints of the Pitocor plant (company 31)
 -- and of CORDAVINA (company 32, whose certificates name company 3 as the
 -- sender). Products 301 to 320 are edible; 301 to 310 have a certificate

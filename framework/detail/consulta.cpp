@@ -9,4 +9,8 @@ std::unique_ptr<db::TQuery> NovaConsulta(std::initializer_list<std::string> line
   return query;
 }
 
+std::unique_ptr<db::TCustomSQLDataSet> NovaConsultaBDE(std::initializer_list<std::string> lines) {
+  return NovaConsulta(lines);
+}
+
 }  // namespace framework::detail

@@ -16,4 +16,10 @@ inline constexpr const char* kDataBase = "Data_Base";
 // A query on "Data_Base" with `lines` as its statement.
 std::unique_ptr<db::TQuery> NovaConsulta(std::initializer_list<std::string> lines);
 
+// Makes a query on a generation's connection with `lines` as statement.
+using FabricaConsulta =
+    std::unique_ptr<db::TCustomSQLDataSet> (*)(std::initializer_list<std::string> lines);
+// NovaConsulta as a FabricaConsulta.
+std::unique_ptr<db::TCustomSQLDataSet> NovaConsultaBDE(std::initializer_list<std::string> lines);
+
 }  // namespace framework::detail

@@ -47,12 +47,21 @@ rtl::Variant ValorDaColuna(const db::TDataSet& dataset, int index) {
 
 // ---- the dialog frame ----
 
-TPesquisaBase::TPesquisaBase()
-    : Query(std::make_unique<db::TQuery>()),
-      DataSource1(std::make_unique<db::TDataSource>(Query.get())) {
+TPesquisaBase::TPesquisaBase() : TPesquisaBase(TSemQuery{}) {
+  Query = std::make_unique<db::TQuery>();
+  Query->SetDatabaseName(kDataBase);
+  Liga(*Query, *Query);
+}
+
+void TPesquisaBase::Liga(db::TCustomSQLDataSet& escrito, db::TDataSet& mostrado) {
+  escrito_ = &escrito;
+  mostrado_ = &mostrado;
+  DataSource1->SetDataSet(&mostrado);
+}
+
+TPesquisaBase::TPesquisaBase(TSemQuery) : DataSource1(std::make_unique<db::TDataSource>()) {
   SetCaption("Pesquisa ");
   SetKeyPreview(false);
-  Query->SetDatabaseName(kDataBase);
 
   ToolBar1 = vcl::Create<vcl::TToolBar>(*this, "ToolBar1");
   ToolBar1->SetParent(this);
@@ -95,8 +104,8 @@ vcl::TToolButton* TPesquisaBase::Botao(std::string_view name, std::string captio
 
 void TPesquisaBase::Reabre() {
   vcl::ScopedCursor espera(vcl::crHourGlass);
-  Query->Close();
-  Query->Open();
+  Linhas().Close();
+  Linhas().Open();
 }
 
 void TPesquisaBase::B_OKClick(vcl::TObject*) { SetModalResult(vcl::mrOk); }
@@ -140,7 +149,14 @@ std::vector<std::string> OperadoresPesquisa5() {
   return {"Iniciado", "Finalizado", "Contendo", "=", "<", "<=", ">", ">=", "<>"};
 }
 
-TPesquisaPainel::TPesquisaPainel(std::vector<std::string> operadores) {
+TPesquisaPainel::TPesquisaPainel(std::vector<std::string> operadores) { CriaPainel(operadores); }
+
+TPesquisaPainel::TPesquisaPainel(std::vector<std::string> operadores, TSemQuery sem)
+    : TPesquisaBase(sem) {
+  CriaPainel(operadores);
+}
+
+void TPesquisaPainel::CriaPainel(const std::vector<std::string>& operadores) {
   const TControlesPainel c = CriaControlesPainel(*this, Panel1, operadores);
   ComboBox1 = c.ComboBox1;
   ComboBox2 = c.ComboBox2;
@@ -154,8 +170,8 @@ TPesquisaPainel::TPesquisaPainel(std::vector<std::string> operadores) {
 }
 
 void TPesquisaPainel::Envolve(const std::string& sql) {
-  Query->Close();
-  db::TStrings& linhas = Query->SQL();
+  Linhas().Close();
+  db::TStrings& linhas = Texto();
   linhas.Clear();
   linhas.Add("SELECT * FROM (");
   linhas.Add(sql);
@@ -170,15 +186,15 @@ void TPesquisaPainel::PreparaPainel(bool com_painel, int campo, int operador) {
   Pesquisar1->SetEnabled(com_painel);
   if (!com_painel) return;
   ComboBox1->Items().Clear();
-  for (int i = 0; i < Query->FieldCount(); ++i)
-    ComboBox1->Items().Add(Query->Fields(i).FieldName());
+  for (int i = 0; i < Linhas().FieldCount(); ++i)
+    ComboBox1->Items().Add(Linhas().Fields(i).FieldName());
   ComboBox1->SetItemIndex(campo - 1);
   ComboBox2->SetItemIndex(operador - 1);
 }
 
 void TPesquisaPainel::EscreveCondicao() {
   vcl::ScopedCursor espera(vcl::crHourGlass);
-  db::TStrings& sql = Query->SQL();
+  db::TStrings& sql = Texto();
   int where = LinhaDaMarca(sql, kMarcaWhere);
   const int order_by = LinhaDaMarca(sql, kMarcaOrderBy);
   if (where < 0) where = order_by >= 0 ? order_by : sql.Count();
@@ -199,7 +215,7 @@ void TPesquisaPainel::DBGrid1TitleClick(vcl::TColumn* Column) {
   // Taken first: changing the statement closes the query and the grid's
   // columns go with it.
   const std::string ordem = "ORDER BY " + AspasDuplas(Column->FieldName());
-  db::TStrings& sql = Query->SQL();
+  db::TStrings& sql = Texto();
   const int order_by = LinhaDaMarca(sql, kMarcaOrderBy);
   if (order_by >= 0) {
     while (sql.Count() > order_by) sql.Delete(sql.Count() - 1);
@@ -215,11 +231,11 @@ void TPesquisaPainel::Word_SearchKeyDown(vcl::TObject*, vcl::Word& Key, vcl::TSh
 
 rtl::Variant TPesquisaPainel::Mostra(int campo) {
   struct Fechamento {
-    db::TQuery& query;
-    ~Fechamento() { query.Close(); }
-  } fechamento{*Query};
+    db::TDataSet& linhas;
+    ~Fechamento() { linhas.Close(); }
+  } fechamento{Linhas()};
   if (ShowModal() != vcl::mrOk) return rtl::Variant::Null();
-  return ValorDaColuna(*Query, campo - 1);
+  return ValorDaColuna(Linhas(), campo - 1);
 }
 
 }  // namespace framework::detail

@@ -6,6 +6,10 @@
 // into the statement (column, operator and letter-case choices) with the two
 // marker lines the condition and the sort go after.
 //
+// The first generation writes its statement into the query it shows; the
+// second writes into one dataset and shows the rows of another that fetches
+// them (Liga).
+//
 // The typed text reaches the statement only as a quoted literal with its
 // quotes doubled, and a column name only between double quotes with its own
 // double quotes doubled.
@@ -77,6 +81,7 @@ std::vector<std::string> OperadoresPesquisa5();
 
 class TPesquisaBase : public vcl::TForm {
  public:
+  // With Query on "Data_Base", written into and shown.
   TPesquisaBase();
 
   // Confirms (result OK) or cancels the dialog.
@@ -89,7 +94,8 @@ class TPesquisaBase : public vcl::TForm {
   void B_SairClick(vcl::TObject* Sender);
   void B_SairClick2(vcl::TObject* Sender);
 
-  // Not components of the form layer: the dialog owns them.
+  // Not components of the form layer: the dialog owns them. Query is the
+  // first generation's (nullptr in the second's).
   std::unique_ptr<db::TQuery> Query;
   std::unique_ptr<db::TDataSource> DataSource1;
   vcl::TDBGrid* DBGrid1;
@@ -104,16 +110,29 @@ class TPesquisaBase : public vcl::TForm {
   vcl::TMenuItem* Cancela1;
 
  protected:
+  struct TSemQuery {};
+  // Without Query: the descendant calls Liga.
+  explicit TPesquisaBase(TSemQuery);
+  // The statement goes into `escrito`; the grid and the dialog read the rows
+  // of `mostrado`.
+  void Liga(db::TCustomSQLDataSet& escrito, db::TDataSet& mostrado);
+  db::TStrings& Texto() { return escrito_->SQL(); }
+  db::TDataSet& Linhas() { return *mostrado_; }
   // A button of ToolBar1 whose click runs `on_click`.
   vcl::TToolButton* Botao(std::string_view name, std::string caption, vcl::TNotifyEvent on_click);
-  // Closes and reopens the query, with the wait cursor.
+  // Closes and reopens the rows, with the wait cursor.
   void Reabre();
+
+ private:
+  db::TCustomSQLDataSet* escrito_ = nullptr;
+  db::TDataSet* mostrado_ = nullptr;
 };
 
 class TPesquisaPainel : public TPesquisaBase {
  public:
   // `operadores`: the operator list in its order.
   explicit TPesquisaPainel(std::vector<std::string> operadores);
+  TPesquisaPainel(std::vector<std::string> operadores, TSemQuery);
 
   // The title sort: the statement's sort after the ORDER BY marker becomes
   // this column's, ascending; the condition stays.
@@ -127,17 +146,18 @@ class TPesquisaPainel : public TPesquisaBase {
   vcl::TRadioButton* RadioIdentico;
 
  protected:
+  void CriaPainel(const std::vector<std::string>& operadores);
   // The search of the panel; each dialog adds what follows the reopening.
   virtual void Pesquisa() = 0;
   // Writes the wrapped statement: "SELECT * FROM (", `sql`, ")", the WHERE
   // marker and the ORDER BY marker.
   void Envolve(const std::string& sql);
-  // Column list from the open query, column `campo` - 1 and operator
+  // Column list from the open rows, column `campo` - 1 and operator
   // `operador` - 1 selected; shows or hides the panel and the search item.
   void PreparaPainel(bool com_painel, int campo, int operador);
   // Replaces the condition after the WHERE marker by the panel's.
   void EscreveCondicao();
-  // Shows the dialog modally and closes the query afterwards. Confirmed:
+  // Shows the dialog modally and closes the rows afterwards. Confirmed:
   // the value of column `campo` (from 1); otherwise Null.
   rtl::Variant Mostra(int campo);
 

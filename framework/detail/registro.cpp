@@ -70,17 +70,35 @@ const char* NomeBotao(vcl::TModalResult result) {
 
 }  // namespace
 
-Direitos LeDireitos() {
-  auto q = NovaConsulta(
-      {"SELECT NVL(navir.pkg_navir.get_NO_INSERT,0) NO_INSERT, "
-       "NVL(navir.pkg_navir.get_NO_UPDATE,0) NO_UPDATE, NVL(navir.pkg_navir.get_NO_DELETE,0) "
-       "NO_DELETE from DUAL"});
+Direitos LeDireitos() { return LeDireitos(NovaConsultaBDE); }
+
+Direitos LeDireitos(FabricaConsulta nova) {
+  auto q =
+      nova({"SELECT NVL(navir.pkg_navir.get_NO_INSERT,0) NO_INSERT, "
+            "NVL(navir.pkg_navir.get_NO_UPDATE,0) NO_UPDATE, NVL(navir.pkg_navir.get_NO_DELETE,0) "
+            "NO_DELETE from DUAL"});
   q->Open();
   Direitos direitos;
   direitos.NO_Insert = q->FieldByName("NO_INSERT").AsFloat() == 1;
   direitos.NO_Update = q->FieldByName("NO_UPDATE").AsFloat() == 1;
   direitos.NO_Delete = q->FieldByName("NO_DELETE").AsFloat() == 1;
   return direitos;
+}
+
+void AtivaDesativaBotoes(const db::TDataSet& tabela, const Direitos& negados,
+                         const TBotoesLista& botoes) {
+  botoes.Novo->SetEnabled(!negados.NO_Insert);
+  const bool tem_linhas = tabela.Active() && !tabela.IsEmpty();
+  auto ajusta = [](vcl::TSpeedButton* botao, bool enabled) {
+    if (botao->Visible()) botao->SetEnabled(enabled);
+  };
+  ajusta(botoes.Altera, tem_linhas);
+  ajusta(botoes.Imprime, tem_linhas);
+  ajusta(botoes.Exclui, tem_linhas && !negados.NO_Delete);
+  botoes.Novo1->SetEnabled(botoes.Novo->Enabled());
+  botoes.Altera1->SetEnabled(botoes.Altera->Enabled());
+  botoes.Exclui1->SetEnabled(botoes.Exclui->Enabled());
+  botoes.Imprime1->SetEnabled(botoes.Imprime->Enabled());
 }
 
 std::string LinhaOrderBy(std::string_view campo, std::string_view direcao) {
@@ -113,14 +131,14 @@ void OrdenaSQLDetalhe(db::TStrings& sql, const std::string& order_by) {
   sql.Add(order_by);
 }
 
-void Reabre(db::TQuery& query) {
+void Reabre(db::TCustomSQLDataSet& query) {
   vcl::ScopedCursor cursor(vcl::crHourGlass);
   query.Close();
   query.Open();
 }
 
-db::TQuery& ConsultaDoGrid(db::TDataSet* dataset, std::string_view grid) {
-  auto* query = dynamic_cast<db::TQuery*>(dataset);
+db::TCustomSQLDataSet& ConsultaDoGrid(db::TDataSet* dataset, std::string_view grid) {
+  auto* query = dynamic_cast<db::TCustomSQLDataSet*>(dataset);
   if (query == nullptr) {
     throw rtl::EDatabaseError("The title sort of " + std::string(grid) +
                               " needs a query behind the grid");
@@ -129,13 +147,13 @@ db::TQuery& ConsultaDoGrid(db::TDataSet* dataset, std::string_view grid) {
 }
 
 void CliqueTituloLista(const vcl::TColumn& column) {
-  db::TQuery& query = ConsultaDoGrid(column.Grid().DataSet(), column.Grid().Name());
+  db::TCustomSQLDataSet& query = ConsultaDoGrid(column.Grid().DataSet(), column.Grid().Name());
   OrdenaSQLLista(query.SQL(), LinhaOrderBy(column.FieldName()));
   Reabre(query);
 }
 
 void CliqueTituloDetalhe(const vcl::TColumn& column) {
-  db::TQuery& query = ConsultaDoGrid(column.Grid().DataSet(), column.Grid().Name());
+  db::TCustomSQLDataSet& query = ConsultaDoGrid(column.Grid().DataSet(), column.Grid().Name());
   OrdenaSQLDetalhe(query.SQL(), LinhaOrderBy(column.FieldName()));
   Reabre(query);
 }

@@ -10,12 +10,14 @@
 
 #include "db/query.h"
 #include "db/strings.h"
+#include "detail/consulta.h"
 #include "i18n/translator.h"
 #include "vcl/comctrls.h"
 #include "vcl/dbgrids.h"
 #include "vcl/dialogs.h"
 #include "vcl/extctrls.h"
 #include "vcl/forms.h"
+#include "vcl/menus.h"
 #include "vcl/stdctrls.h"
 
 namespace framework::detail {
@@ -30,9 +32,29 @@ struct Direitos {
   bool NO_Update = false;
   bool NO_Delete = false;
 };
-// Reads the three rights in one statement on "Data_Base"; a database error
-// reaches the caller (the query is freed either way).
+// Reads the three rights in one statement on "Data_Base" (or on the
+// connection of `nova`'s queries); a database error reaches the caller (the
+// query is freed either way).
 Direitos LeDireitos();
+Direitos LeDireitos(FabricaConsulta nova);
+
+// A list's buttons and their menu items that follow its rows and rights.
+struct TBotoesLista {
+  vcl::TSpeedButton* Novo;
+  vcl::TSpeedButton* Altera;
+  vcl::TSpeedButton* Exclui;
+  vcl::TSpeedButton* Imprime;
+  vcl::TMenuItem* Novo1;
+  vcl::TMenuItem* Altera1;
+  vcl::TMenuItem* Exclui1;
+  vcl::TMenuItem* Imprime1;
+};
+// "New" enabled unless insert is denied; with rows, change and print
+// enabled and delete unless denied; without rows the three disabled; a
+// hidden one of these three keeps its state. Each menu item then takes its
+// button's state.
+void AtivaDesativaBotoes(const db::TDataSet& tabela, const Direitos& negados,
+                         const TBotoesLista& botoes);
 
 // "ORDER BY " followed by the field name in double quotes, then `direcao`
 // (" ASC", " DESC" or nothing).
@@ -48,13 +70,13 @@ void OrdenaSQLLista(db::TStrings& sql, const std::string& order_by);
 // one); then the ORDER BY marker and `order_by`.
 void OrdenaSQLDetalhe(db::TStrings& sql, const std::string& order_by);
 // Closes and opens `query` under the wait cursor.
-void Reabre(db::TQuery& query);
+void Reabre(db::TCustomSQLDataSet& query);
 // The list's and the record forms' title sorts of a data grid's column, on
 // the query behind the grid, which is reopened.
 void CliqueTituloLista(const vcl::TColumn& column);
 void CliqueTituloDetalhe(const vcl::TColumn& column);
 // The query a title click sorts: the dataset must be a query.
-db::TQuery& ConsultaDoGrid(db::TDataSet* dataset, std::string_view grid);
+db::TCustomSQLDataSet& ConsultaDoGrid(db::TDataSet* dataset, std::string_view grid);
 
 // A speed button of `toolbar`, owned by `form`, whose click runs `on_click`.
 vcl::TSpeedButton* CriaBotao(vcl::TForm& form, vcl::TToolBar* toolbar, std::string_view name,

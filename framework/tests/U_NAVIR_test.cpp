@@ -19,14 +19,7 @@ namespace {
 
 using framework::testing::BridgeTest;
 
-std::string ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "<no error>";
-}
+using framework::testing::ErrorOf;
 
 // A control of kind T on `owner`, placed in `parent`, named by a count.
 int contador_filhos = 0;

@@ -1,8 +1,12 @@
 // The search dialogs that write their condition into the statement: the
 // wrapped statement after Open, after a search and after a title click,
 // line by line; confirmation, quoting, the panel and the "ROWID" column.
+// The global dialog's cases run on both generations: on the first
+// generation's query and on the second's query, provider and client dataset.
 #include "U_PesquisaGlobal5.h"
 
+#include "C_PesquisaGlobalXE.h"
+#include "U_Global_Library.h"
 #include "U_PesquisaGlobal2.h"
 #include "bridge_fixture.h"
 #include "rtl/text.h"
@@ -28,9 +32,7 @@ class PesquisaTest : public framework::testing::BridgeTest {
            rtl::QuotedStr(nome) + ")");
     }
     Attach();
-    dialog = vcl::Create<TF_PesquisaGlobal5>(vcl::Application(), "F_PesquisaGlobal5");
   }
-  Lines Sql() const { return dialog->Query->SQL().Lines(); }
   // The grid's rows, one text per row with its cells joined by "|".
   static Lines Rows(vcl::TDBGrid& grid) {
     Lines rows;
@@ -44,9 +46,53 @@ class PesquisaTest : public framework::testing::BridgeTest {
     }
     return rows;
   }
-
-  TF_PesquisaGlobal5* dialog = nullptr;
 };
+
+// What differs between the two generations' dialogs in these tests.
+template <class T>
+struct Geracao;
+template <>
+struct Geracao<TF_PesquisaGlobal5> {
+  static constexpr const char* kNome = "F_PesquisaGlobal5";
+  static TF_PesquisaGlobal5* Cria(framework::testing::BridgeTest&) {
+    return vcl::Create<TF_PesquisaGlobal5>(vcl::Application(), kNome);
+  }
+  static db::TStrings& Sql(TF_PesquisaGlobal5& d) { return d.Query->SQL(); }
+  static db::TDataSet& Linhas(TF_PesquisaGlobal5& d) { return *d.Query; }
+};
+template <>
+struct Geracao<TF_PesquisaGlobalXE> {
+  static constexpr const char* kNome = "F_PesquisaGlobalXE";
+  // Made as the load block makes it, then bound by the holder's creator.
+  static TF_PesquisaGlobalXE* Cria(framework::testing::BridgeTest&) {
+    F_PesquisaGlobalXE = vcl::Create<TF_PesquisaGlobalXE>(vcl::Application(), kNome);
+    ConectaGlobal_Library(*vcl::Create<vcl::TForm>(vcl::Application(), "Dono"));
+    return F_PesquisaGlobalXE;
+  }
+  static db::TStrings& Sql(TF_PesquisaGlobalXE& d) { return d.query->SQL(); }
+  static db::TDataSet& Linhas(TF_PesquisaGlobalXE& d) { return *d.cdsMain; }
+};
+
+template <class T>
+class PesquisaGlobalTest : public PesquisaTest {
+ protected:
+  void SetUp() override {
+    PesquisaTest::SetUp();
+    UseOwnConnection();
+    dialog = Geracao<T>::Cria(*this);
+  }
+  void TearDown() override {
+    F_PesquisaGlobalXE = nullptr;
+    PesquisaTest::TearDown();
+  }
+  Lines Sql() const { return Geracao<T>::Sql(*dialog).Lines(); }
+  db::TDataSet& Linhas() const { return Geracao<T>::Linhas(*dialog); }
+  const char* Nome() const { return Geracao<T>::kNome; }
+
+  T* dialog = nullptr;
+};
+using Dialogos = ::testing::Types<TF_PesquisaGlobal5, TF_PesquisaGlobalXE>;
+TYPED_TEST_SUITE(PesquisaGlobalTest, Dialogos);
 
 TEST_F(PesquisaTest, PredicadoQuotesTheTrimmedValue) {
   struct Caso {
@@ -64,188 +110,191 @@ TEST_F(PesquisaTest, PredicadoQuotesTheTrimmedValue) {
   EXPECT_EQ(AspasDuplas("a\"b"), "\"a\"\"b\"");
 }
 
-TEST_F(PesquisaTest, OpenWrapsTheStatementAndReturnsTheChosenColumn) {
-  EXPECT_EQ(dialog->Caption(), "Pesquisa ");
-  EXPECT_FALSE(dialog->B_Localiza->Enabled());
-  EXPECT_FALSE(dialog->B_Tabela->Visible());
-  driver_.ExpectForm("F_PesquisaGlobal5")
+TYPED_TEST(PesquisaGlobalTest, OpenWrapsTheStatementAndReturnsTheChosenColumn) {
+  EXPECT_EQ(this->dialog->Caption(), "Pesquisa ");
+  EXPECT_FALSE(this->dialog->B_Localiza->Enabled());
+  EXPECT_FALSE(this->dialog->B_Tabela->Visible());
+  this->driver_.ExpectForm(this->Nome())
       .Run([&](vcl::TCustomForm& f) {
-        EXPECT_EQ(Sql(), (Lines{"SELECT * FROM (", kPessoas, ")", "/* Clausula WHERE */",
-                                "/* Clausula ORDER BY */", "ORDER BY \"Nome\""}));
-        EXPECT_EQ(f.ActiveControl(), dialog->Word_Search);
-        EXPECT_TRUE(dialog->Panel1->Visible());
-        EXPECT_TRUE(dialog->B_Localiza->Visible());
-        EXPECT_EQ(dialog->ComboBox1->Items().Lines(), (Lines{"Código", "Nome"}));
-        EXPECT_EQ(dialog->ComboBox1->Text(), "Nome");
-        EXPECT_EQ(dialog->ComboBox2->Text(), "Contendo");
-        EXPECT_TRUE(dialog->RadioMaiuscula->Checked());
-        EXPECT_EQ(Rows(*dialog->DBGrid1),
+        EXPECT_EQ(this->Sql(), (Lines{"SELECT * FROM (", kPessoas, ")", "/* Clausula WHERE */",
+                                      "/* Clausula ORDER BY */", "ORDER BY \"Nome\""}));
+        EXPECT_EQ(f.ActiveControl(), this->dialog->Word_Search);
+        EXPECT_TRUE(this->dialog->Panel1->Visible());
+        EXPECT_TRUE(this->dialog->B_Localiza->Visible());
+        EXPECT_EQ(this->dialog->ComboBox1->Items().Lines(), (Lines{"Código", "Nome"}));
+        EXPECT_EQ(this->dialog->ComboBox1->Text(), "Nome");
+        EXPECT_EQ(this->dialog->ComboBox2->Text(), "Contendo");
+        EXPECT_TRUE(this->dialog->RadioMaiuscula->Checked());
+        EXPECT_EQ(this->Rows(*this->dialog->DBGrid1),
                   (Lines{"10|Ana Souza", "11|Bruno D'Avila", "12|Carla Dias", "13|anabela Reis"}));
       })
       .Pick("DBGrid1", "row 3")
       .Click("B_OK");
-  rtl::Variant codigo = dialog->Open(kPessoas, 1, 2, 3, pgStyle::pgWordSearch, "  Nome ");
+  rtl::Variant codigo = this->dialog->Open(kPessoas, 1, 2, 3, pgStyle::pgWordSearch, "  Nome ");
   EXPECT_EQ(codigo.AsInteger(), 12);
-  EXPECT_FALSE(dialog->Query->Active());
+  EXPECT_FALSE(this->Linhas().Active());
 
   // Cancelled, by the button or by Esc: Null. No sort without OrderField.
-  driver_.ExpectForm("F_PesquisaGlobal5").Click("B_Cancela");
-  EXPECT_TRUE(dialog->Open(kPessoas, 1, 2, 3, pgStyle::pgWordSearch, "").IsNull());
-  EXPECT_EQ(Sql().back(), "/* Clausula ORDER BY */");
-  driver_.ExpectForm("F_PesquisaGlobal5").Key("Esc");
-  EXPECT_TRUE(dialog->Open(kPessoas, 2, 2, 3, pgStyle::pgWordSearch, "").IsNull());
+  this->driver_.ExpectForm(this->Nome()).Click("B_Cancela");
+  EXPECT_TRUE(this->dialog->Open(kPessoas, 1, 2, 3, pgStyle::pgWordSearch, "").IsNull());
+  EXPECT_EQ(this->Sql().back(), "/* Clausula ORDER BY */");
+  this->driver_.ExpectForm(this->Nome()).Key("Esc");
+  EXPECT_TRUE(this->dialog->Open(kPessoas, 2, 2, 3, pgStyle::pgWordSearch, "").IsNull());
   // A double click confirms.
-  driver_.ExpectForm("F_PesquisaGlobal5").Pick("DBGrid1", "dblclick 2");
-  EXPECT_EQ(dialog->Open(kPessoas, 2, 1, 1, pgStyle::pgWordSearch, "").AsString(), "Bruno D'Avila");
+  this->driver_.ExpectForm(this->Nome()).Pick("DBGrid1", "dblclick 2");
+  EXPECT_EQ(this->dialog->Open(kPessoas, 2, 1, 1, pgStyle::pgWordSearch, "").AsString(),
+            "Bruno D'Avila");
 }
 
-TEST_F(PesquisaTest, SearchTitleSortAndASecondSearch) {
+TYPED_TEST(PesquisaGlobalTest, SearchTitleSortAndASecondSearch) {
   const Lines cabeca{"SELECT * FROM (", kPessoas, ")"};
   auto com = [&](Lines resto) {
     Lines linhas = cabeca;
     linhas.insert(linhas.end(), resto.begin(), resto.end());
     return linhas;
   };
-  driver_.ExpectForm("F_PesquisaGlobal5")
+  this->driver_.ExpectForm(this->Nome())
       .Type("ana")
-      .Run([&](vcl::TCustomForm&) { EXPECT_TRUE(dialog->B_Localiza->Enabled()); })
+      .Run([&](vcl::TCustomForm&) { EXPECT_TRUE(this->dialog->B_Localiza->Enabled()); })
       .Click("B_Localiza")
       .Run([&](vcl::TCustomForm& f) {
-        EXPECT_EQ(Sql(), com({"/* Clausula WHERE */", "WHERE Upper(\"Nome\") LIKE '%ANA%' ",
-                              "/* Clausula ORDER BY */"}));
+        EXPECT_EQ(this->Sql(), com({"/* Clausula WHERE */", "WHERE Upper(\"Nome\") LIKE '%ANA%' ",
+                                    "/* Clausula ORDER BY */"}));
         // Two rows: the first is current and the dialog stays.
-        EXPECT_EQ(Rows(*dialog->DBGrid1), (Lines{"10|Ana Souza", "13|anabela Reis"}));
-        EXPECT_EQ(dialog->DBGrid1->CurrentRow(), 0);
+        EXPECT_EQ(this->Rows(*this->dialog->DBGrid1), (Lines{"10|Ana Souza", "13|anabela Reis"}));
+        EXPECT_EQ(this->dialog->DBGrid1->CurrentRow(), 0);
         EXPECT_EQ(dynamic_cast<vcl::TCustomForm&>(f).ModalResult(), vcl::mrNone);
       })
       .Pick("DBGrid1", "title Código")
       .Run([&](vcl::TCustomForm&) {
-        EXPECT_EQ(Sql(), com({"/* Clausula WHERE */", "WHERE Upper(\"Nome\") LIKE '%ANA%' ",
-                              "/* Clausula ORDER BY */", "ORDER BY \"Código\""}));
+        EXPECT_EQ(this->Sql(), com({"/* Clausula WHERE */", "WHERE Upper(\"Nome\") LIKE '%ANA%' ",
+                                    "/* Clausula ORDER BY */", "ORDER BY \"Código\""}));
       })
       // Clicking it again sorts the same way.
       .Pick("DBGrid1", "title Código")
       .Run([&](vcl::TCustomForm&) {
-        EXPECT_EQ(Sql().size(), 7u);
-        EXPECT_EQ(Rows(*dialog->DBGrid1), (Lines{"10|Ana Souza", "13|anabela Reis"}));
+        EXPECT_EQ(this->Sql().size(), 7u);
+        EXPECT_EQ(this->Rows(*this->dialog->DBGrid1), (Lines{"10|Ana Souza", "13|anabela Reis"}));
       })
       .Pick("ComboBox2", "Finalizado")
       .Click("RadioIdentico")
       .Focus("Word_Search")
-      .Run([&](vcl::TCustomForm&) { dialog->Word_Search->SetText("s"); })
+      .Run([&](vcl::TCustomForm&) { this->dialog->Word_Search->SetText("s"); })
       .Key("F3")
       .Run([&](vcl::TCustomForm&) {
-        EXPECT_EQ(Sql(), com({"/* Clausula WHERE */", "WHERE \"Nome\" LIKE '%s' ",
-                              "/* Clausula ORDER BY */", "ORDER BY \"Código\""}));
-        EXPECT_EQ(Rows(*dialog->DBGrid1), (Lines{"12|Carla Dias", "13|anabela Reis"}));
+        EXPECT_EQ(this->Sql(), com({"/* Clausula WHERE */", "WHERE \"Nome\" LIKE '%s' ",
+                                    "/* Clausula ORDER BY */", "ORDER BY \"Código\""}));
+        EXPECT_EQ(this->Rows(*this->dialog->DBGrid1), (Lines{"12|Carla Dias", "13|anabela Reis"}));
       })
       .Click("RadioMinuscula")
       .Pick("ComboBox2", "Iniciado")
-      .Run([&](vcl::TCustomForm&) { dialog->Word_Search->SetText("ANA"); })
+      .Run([&](vcl::TCustomForm&) { this->dialog->Word_Search->SetText("ANA"); })
       .Click("B_Localiza")
       .Run([&](vcl::TCustomForm&) {
-        EXPECT_EQ(Sql()[4], "WHERE Lower(\"Nome\") LIKE 'ana%' ");
-        EXPECT_EQ(Sql().size(), 7u);
+        EXPECT_EQ(this->Sql()[4], "WHERE Lower(\"Nome\") LIKE 'ana%' ");
+        EXPECT_EQ(this->Sql().size(), 7u);
       })
       .Pick("DBGrid1", "row 2")
       .Key("Enter");
-  EXPECT_EQ(dialog->Open(kPessoas, 1, 2, 3, pgStyle::pgWordSearch, "").AsInteger(), 13);
+  EXPECT_EQ(this->dialog->Open(kPessoas, 1, 2, 3, pgStyle::pgWordSearch, "").AsInteger(), 13);
   // The typed text and the radio button stay for the next call.
-  EXPECT_EQ(dialog->Word_Search->Text(), "ANA");
-  EXPECT_TRUE(dialog->RadioMinuscula->Checked());
+  EXPECT_EQ(this->dialog->Word_Search->Text(), "ANA");
+  EXPECT_TRUE(this->dialog->RadioMinuscula->Checked());
 }
 
-TEST_F(PesquisaTest, OneRowConfirmsAtOnceAndAQuoteSearchesSafely) {
+TYPED_TEST(PesquisaGlobalTest, OneRowConfirmsAtOnceAndAQuoteSearchesSafely) {
   // Enter in the search field searches and then moves to the grid.
-  driver_.ExpectForm("F_PesquisaGlobal5").Type("  d'avila").Key("Enter");
-  EXPECT_EQ(dialog->Open(kPessoas, 1, 2, 3, pgStyle::pgWordSearch, "").AsInteger(), 11);
-  EXPECT_EQ(Sql()[4], "WHERE Upper(\"Nome\") LIKE '%D''AVILA%' ");
+  this->driver_.ExpectForm(this->Nome()).Type("  d'avila").Key("Enter");
+  EXPECT_EQ(this->dialog->Open(kPessoas, 1, 2, 3, pgStyle::pgWordSearch, "").AsInteger(), 11);
+  EXPECT_EQ(this->Sql()[4], "WHERE Upper(\"Nome\") LIKE '%D''AVILA%' ");
 
   // A quote that would end the literal only narrows the search.
-  driver_.ExpectForm("F_PesquisaGlobal5")
-      .Run([&](vcl::TCustomForm&) { dialog->Word_Search->SetText("x' OR 'A'='A"); })
+  this->driver_.ExpectForm(this->Nome())
+      .Run([&](vcl::TCustomForm&) { this->dialog->Word_Search->SetText("x' OR 'A'='A"); })
       .Click("B_Localiza")
-      .Run([&](vcl::TCustomForm&) { EXPECT_EQ(dialog->DBGrid1->RowCount(), 0); })
+      .Run([&](vcl::TCustomForm&) { EXPECT_EQ(this->dialog->DBGrid1->RowCount(), 0); })
       .Click("B_OK");
   // No row: OK returns the empty row's value.
-  EXPECT_TRUE(dialog->Open(kPessoas, 1, 2, 3, pgStyle::pgWordSearch, "").IsNull());
+  EXPECT_TRUE(this->dialog->Open(kPessoas, 1, 2, 3, pgStyle::pgWordSearch, "").IsNull());
 }
 
-TEST_F(PesquisaTest, SingleStyleHidesThePanelAndF3DoesNothing) {
-  driver_.ExpectForm("F_PesquisaGlobal5")
+TYPED_TEST(PesquisaGlobalTest, SingleStyleHidesThePanelAndF3DoesNothing) {
+  this->driver_.ExpectForm(this->Nome())
       .Run([&](vcl::TCustomForm& f) {
-        EXPECT_FALSE(dialog->Panel1->Visible());
-        EXPECT_FALSE(dialog->B_Localiza->Visible());
-        EXPECT_FALSE(dialog->Pesquisar1->Enabled());
-        EXPECT_EQ(f.ActiveControl(), dialog->DBGrid1);
+        EXPECT_FALSE(this->dialog->Panel1->Visible());
+        EXPECT_FALSE(this->dialog->B_Localiza->Visible());
+        EXPECT_FALSE(this->dialog->Pesquisar1->Enabled());
+        EXPECT_EQ(f.ActiveControl(), this->dialog->DBGrid1);
       })
       .Key("F3")
-      .Run([&](vcl::TCustomForm&) { EXPECT_EQ(Sql().size(), 5u); })
+      .Run([&](vcl::TCustomForm&) { EXPECT_EQ(this->Sql().size(), 5u); })
       .Key("Down")
       .Key("Enter");
-  EXPECT_EQ(dialog->Open(kPessoas, 2, 2, 3, pgStyle::pgSingle, "").AsString(), "Bruno D'Avila");
+  EXPECT_EQ(this->dialog->Open(kPessoas, 2, 2, 3, pgStyle::pgSingle, "").AsString(),
+            "Bruno D'Avila");
 }
 
-TEST_F(PesquisaTest, RowidIsNeitherShownNorOfferedButCanBeReturned) {
+TYPED_TEST(PesquisaGlobalTest, RowidIsNeitherShownNorOfferedButCanBeReturned) {
   const std::string sql =
       "SELECT 'R' || CODIGO \"RowId\", CODIGO \"Código\", NOME \"Nome\" FROM NAVIR.PESSOA";
-  driver_.ExpectForm("F_PesquisaGlobal5")
+  this->driver_.ExpectForm(this->Nome())
       .Run([&](vcl::TCustomForm&) {
-        EXPECT_FALSE(dialog->DBGrid1->Columns()[0].Visible());
-        EXPECT_EQ(dialog->DBGrid1->FieldCount(), 2);
-        EXPECT_EQ(dialog->ComboBox1->Items().Lines(), (Lines{"Código", "Nome"}));
+        EXPECT_FALSE(this->dialog->DBGrid1->Columns()[0].Visible());
+        EXPECT_EQ(this->dialog->DBGrid1->FieldCount(), 2);
+        EXPECT_EQ(this->dialog->ComboBox1->Items().Lines(), (Lines{"Código", "Nome"}));
         // The column asked for by its place in the statement stays chosen.
-        EXPECT_EQ(dialog->ComboBox1->Text(), "Nome");
+        EXPECT_EQ(this->dialog->ComboBox1->Text(), "Nome");
       })
       .Type("a")
       .Click("B_Localiza")
       .Run([&](vcl::TCustomForm&) {
-        EXPECT_FALSE(dialog->DBGrid1->Columns()[0].Visible());
-        EXPECT_EQ(dialog->DBGrid1->RowCount(), 4);
+        EXPECT_FALSE(this->dialog->DBGrid1->Columns()[0].Visible());
+        EXPECT_EQ(this->dialog->DBGrid1->RowCount(), 4);
       })
       .Pick("DBGrid1", "row 3")
       .Click("B_OK");
-  EXPECT_EQ(dialog->Open(sql, 1, 3, 3, pgStyle::pgWordSearch, "").AsString(), "R12");
+  EXPECT_EQ(this->dialog->Open(sql, 1, 3, 3, pgStyle::pgWordSearch, "").AsString(), "R12");
 
   // The table's own ROWID, the last column here.
-  const std::string rowid = HostValue("SELECT ROWID FROM NAVIR.PESSOA WHERE CODIGO = 11");
-  driver_.ExpectForm("F_PesquisaGlobal5")
+  const std::string rowid = this->HostValue("SELECT ROWID FROM NAVIR.PESSOA WHERE CODIGO = 11");
+  this->driver_.ExpectForm(this->Nome())
       .Run([&](vcl::TCustomForm&) {
-        EXPECT_FALSE(dialog->DBGrid1->Columns()[2].Visible());
-        EXPECT_EQ(dialog->ComboBox1->Items().Lines(), (Lines{"CODIGO", "NOME"}));
+        EXPECT_FALSE(this->dialog->DBGrid1->Columns()[2].Visible());
+        EXPECT_EQ(this->dialog->ComboBox1->Items().Lines(), (Lines{"CODIGO", "NOME"}));
       })
-      .Run([&](vcl::TCustomForm&) { dialog->Word_Search->SetText("bruno"); })
+      .Run([&](vcl::TCustomForm&) { this->dialog->Word_Search->SetText("bruno"); })
       .Click("B_Localiza");
   EXPECT_EQ(
-      dialog
+      this->dialog
           ->Open("SELECT CODIGO, NOME, ROWID FROM NAVIR.PESSOA", 3, 2, 3, pgStyle::pgWordSearch, "")
           .AsString(),
       rowid);
 }
 
-TEST_F(PesquisaTest, ColumnNamesAreQuotedAndErrorsReachTheCaller) {
+TYPED_TEST(PesquisaGlobalTest, ColumnNamesAreQuotedAndErrorsReachTheCaller) {
   const std::string sql = "SELECT CODIGO \"Cód x\", NOME FROM NAVIR.PESSOA";
-  driver_.ExpectForm("F_PesquisaGlobal5")
+  this->driver_.ExpectForm(this->Nome())
       .Pick("DBGrid1", "title Cód x")
       .Run([&](vcl::TCustomForm&) {
-        EXPECT_EQ(Sql().back(), "ORDER BY \"Cód x\"");
-        EXPECT_EQ(dialog->DBGrid1->CellText(0, 1), "Ana Souza");
+        EXPECT_EQ(this->Sql().back(), "ORDER BY \"Cód x\"");
+        EXPECT_EQ(this->dialog->DBGrid1->CellText(0, 1), "Ana Souza");
       })
       .Type("1")
       .Pick("ComboBox1", "Cód x")
       .Pick("ComboBox2", "=")
-      .Run([&](vcl::TCustomForm&) { dialog->Word_Search->SetText("13"); })
+      .Run([&](vcl::TCustomForm&) { this->dialog->Word_Search->SetText("13"); })
       .Click("B_Localiza");
-  EXPECT_EQ(dialog->Open(sql, 2, 2, 3, pgStyle::pgWordSearch, "").AsString(), "anabela Reis");
-  EXPECT_EQ(Sql()[4], "WHERE Upper(\"Cód x\") = '13' ");
+  EXPECT_EQ(this->dialog->Open(sql, 2, 2, 3, pgStyle::pgWordSearch, "").AsString(), "anabela Reis");
+  EXPECT_EQ(this->Sql()[4], "WHERE Upper(\"Cód x\") = '13' ");
 
   // A statement the database rejects raises from Open; nothing is shown.
-  EXPECT_THROW(dialog->Open("SELECT NADA FROM NAVIR.PESSOA", 1, 1, 3, pgStyle::pgWordSearch, ""),
-               rtl::Exception);
+  EXPECT_THROW(
+      this->dialog->Open("SELECT NADA FROM NAVIR.PESSOA", 1, 1, 3, pgStyle::pgWordSearch, ""),
+      rtl::Exception);
   // A result column beyond the statement's raises on confirmation.
-  driver_.ExpectForm("F_PesquisaGlobal5").Click("B_OK");
-  EXPECT_THROW(dialog->Open(kPessoas, 3, 2, 3, pgStyle::pgSingle, ""), rtl::Exception);
-  EXPECT_FALSE(dialog->Query->Active());
+  this->driver_.ExpectForm(this->Nome()).Click("B_OK");
+  EXPECT_THROW(this->dialog->Open(kPessoas, 3, 2, 3, pgStyle::pgSingle, ""), rtl::Exception);
+  EXPECT_FALSE(this->Linhas().Active());
 }
 
 TEST_F(PesquisaTest, SecondDialogOperatorsNoAutoConfirmEnterInTheGrid) {
@@ -276,6 +325,44 @@ TEST_F(PesquisaTest, SecondDialogOperatorsNoAutoConfirmEnterInTheGrid) {
       .Focus("DBGrid1")
       .Key("Enter");
   EXPECT_EQ(dois->Open(kPessoas, 1, 2, 1, pgStyle::pgWordSearch).AsInteger(), 10);
+}
+
+using PesquisaXETest = PesquisaGlobalTest<TF_PesquisaGlobalXE>;
+
+TEST_F(PesquisaXETest, EverySearchReadsTheDatabasesCurrentRows) {
+  driver_.ExpectForm("F_PesquisaGlobalXE")
+      .Type("a")
+      .Click("B_Localiza")
+      .Run([&](vcl::TCustomForm&) {
+        EXPECT_EQ(Rows(*dialog->DBGrid1).size(), 4u);
+        // A row the host commits meanwhile shows in the next search.
+        Exec("INSERT INTO NAVIR.PESSOA (CODIGO, NOME) VALUES (14, 'Daniela Alves')");
+      })
+      .Click("B_Localiza")
+      .Run([&](vcl::TCustomForm&) {
+        EXPECT_EQ(Rows(*dialog->DBGrid1).back(), "14|Daniela Alves");
+        EXPECT_FALSE(dialog->query->Active());
+      })
+      .Click("B_Cancela");
+  EXPECT_TRUE(dialog->Open(kPessoas, 1, 2, 3, pgStyle::pgWordSearch, "").IsNull());
+  EXPECT_FALSE(dialog->cdsMain->Active());
+}
+
+TEST_F(PesquisaXETest, TheDialogFollowsTheHolderItsCreatorMakesAgain) {
+  // The holder goes: the dialog's query forgets its connection, and Open
+  // raises the data layer's error without showing the dialog.
+  vcl::Application().FindComponent("Dono")->Free();
+  EXPECT_EQ(Global_Library, nullptr);
+  EXPECT_EQ(dialog->query->GetConnection(), nullptr);
+  EXPECT_EQ(framework::testing::ErrorOf(
+                [&] { dialog->Open(kPessoas, 1, 2, 1, pgStyle::pgWordSearch, ""); }),
+            "query: Connection is not defined");
+
+  // A new holder: the next search runs on its connection.
+  TGlobal_Library& holder = ConectaGlobal_Library(*vcl::Create<vcl::TForm>(vcl::Application(), ""));
+  EXPECT_EQ(dialog->query->GetConnection(), holder.DBXConnection.get());
+  driver_.ExpectForm("F_PesquisaGlobalXE").Type("carla").Key("Enter");
+  EXPECT_EQ(dialog->Open(kPessoas, 1, 2, 1, pgStyle::pgWordSearch, "").AsInteger(), 12);
 }
 
 }  // namespace

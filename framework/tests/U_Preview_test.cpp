@@ -1,9 +1,11 @@
 // The preview: generation when the page field first gets the focus, the
 // page buttons, the page field and its keys, the zoom list, the status
-// text, printing from the preview, and closing.
+// text, printing from the preview, and closing; the navigation on both
+// generations' previews.
 #include "U_Preview.h"
 
 #include "C_Print_Form5.h"
+#include "U_PreviewXE.h"
 #include "print_test_support.h"
 
 namespace {
@@ -22,8 +24,16 @@ class Preview : public PrintTest {
   int generations_ = 0;
 };
 
-TEST_F(Preview, NavigatesByButtonsPageFieldKeysAndZoom) {
-  auto preview = vcl::Make<TF_Preview>();
+template <class T>
+class AnyPreview : public Preview {};
+using Previews = ::testing::Types<TF_Preview, TCF_PreviewXE>;
+TYPED_TEST_SUITE(AnyPreview, Previews);
+
+TYPED_TEST(AnyPreview, NavigatesByButtonsPageFieldKeysAndZoom) {
+  auto preview = vcl::Make<TypeParam>();
+  auto& driver_ = this->driver_;
+  auto& report_ = this->report_;
+  auto& generations_ = this->generations_;
   EXPECT_EQ(preview->Caption(), "Visualização");
   EXPECT_EQ(preview->L_Status->Caption(), "...");
   EXPECT_EQ(preview->VexlorComboBox1->Items().Text(),
@@ -38,7 +48,7 @@ TEST_F(Preview, NavigatesByButtonsPageFieldKeysAndZoom) {
                     preview->L_Status->Caption()});
   };
   auto viewer = [&] { return preview->ppViewer1; };
-  driver_.ExpectForm("TF_Preview")
+  driver_.ExpectForm(preview->ClassName())
       .Run([&](vcl::TCustomForm&) {
         EXPECT_TRUE(preview->Executed);
         EXPECT_EQ(preview->ActiveControl(), preview->NumEdit1);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,16 @@
 #include "vcl_test_support.h"
 
 namespace framework::testing {
+
+// The text of the error `f` raises, or "<no error>".
+inline std::string ErrorOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "<no error>";
+}
 
 // The first value of a query on `connection` as text ("<none>" without a row).
 std::string FirstValue(engine::Connection& connection, const std::string& sql);

@@ -28,7 +28,9 @@
 //   print EXPORT LIST [NAME=VALUE...] DIR
 //                       the print export EXPORT on the certificate form for
 //                       loading list LIST, with the user's choices on the
-//                       form; the outputs go to the folder DIR
+//                       form; the outputs go to the folder DIR. An export
+//                       of the stand-alone form prints for company LIST,
+//                       with Item=PRODUCT;WEIGHT;VOLUME;KIND per typed row
 //
 // A run (demo, run) that follows a UI script (OSTRIVEL_UI_SCRIPT) fails at
 // its start when the script cannot be read, and at its end when a step of

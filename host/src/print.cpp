@@ -105,6 +105,67 @@ std::string SemEscapes(const std::string& value) {
   return out;
 }
 
+// Sets the value of the control `name` of `form` as a user would.
+void AplicaValor(vcl::TCustomForm& form, const char* what, const std::string& name,
+                 const std::string& value) {
+  vcl::TComponent* c = form.FindComponent(name);
+  if (c == nullptr) throw rtl::Exception(std::string(what) + " has no component " + name);
+  if (auto* date = dynamic_cast<vcl::TcxDateEdit*>(c)) {
+    date->SetDate(value.empty() ? 0 : Data(value));
+  } else if (auto* time = dynamic_cast<vcl::TcxTimeEdit*>(c)) {
+    time->SetTime(value.empty() ? 0 : Hora(value));
+  } else if (auto* radio = dynamic_cast<vcl::TRadioGroup*>(c)) {
+    radio->SetItemIndex(rtl::StrToInt(value));
+  } else if (auto* check = dynamic_cast<vcl::TCheckBox*>(c)) {
+    check->SetChecked(value == "1");
+  } else if (auto* edit = dynamic_cast<vcl::TCustomEdit*>(c)) {
+    edit->SetText(value);
+  } else {
+    throw rtl::Exception("The component " + name + " takes no value");
+  }
+}
+
+// Moves the form's Q_Empresa to company `empresa`, which the user must be
+// allowed to work with.
+void PosicionaEmpresa(db::TQuery& empresas, std::int64_t empresa) {
+  Reabre(empresas);
+  for (empresas.First(); !empresas.Eof(); empresas.Next()) {
+    if (empresas.FieldByName("CODIGO_EMPRESA").AsInteger() == empresa) return;
+  }
+  throw rtl::Exception("The user may not work with company " + std::to_string(empresa));
+}
+
+// The stand-alone form's choices: "Item" = "PRODUCT;WEIGHT;VOLUME;KIND"
+// adds one typed item row (in the order given), any other name sets a
+// control.
+void AplicaEscolhasAvulsa(TF_CertificadoInspecaoAvulsa& form,
+                          const std::vector<std::pair<std::string, std::string>>& choices) {
+  Executa("DELETE FROM NAVIR_VEN.TEMP_CERTIFICADO_AVULSA", [](db::TQuery&) {});
+  for (const auto& [name, raw] : choices) {
+    const std::string value = SemEscapes(raw);
+    if (name != "Item") {
+      AplicaValor(form, "The stand-alone form", name, value);
+      continue;
+    }
+    std::vector<std::string> partes;
+    std::stringstream in(value);
+    for (std::string p; std::getline(in, p, ';');) partes.push_back(p);
+    if (partes.size() != 4) {
+      throw rtl::Exception("An item row is PRODUCT;WEIGHT;VOLUME;KIND, not '" + value + "'");
+    }
+    Executa(
+        "INSERT INTO NAVIR_VEN.TEMP_CERTIFICADO_AVULSA (SEQUENCIAL, SEQUENCIAL_PRODUTO, PESO, "
+        "VOLUME, NATUREZA) VALUES (NAVIR_VEN.SQ_TEMP_CERTIFICADO_AVULSA.NEXTVAL, :PRODUTO, "
+        ":PESO, :VOLUME, :NATUREZA)",
+        [&partes](db::TQuery& q) {
+          q.ParamByName("PRODUTO").SetAsInteger(rtl::StrToInt(partes[0]));
+          q.ParamByName("PESO").SetAsFloat(rtl::StrToFloat(partes[1]));
+          q.ParamByName("VOLUME").SetAsFloat(rtl::StrToFloat(partes[2]));
+          q.ParamByName("NATUREZA").SetAsString(partes[3]);
+        });
+  }
+}
+
 }  // namespace
 
 const std::vector<PrintExport>& PrintExports() {
@@ -125,18 +186,7 @@ void CarregaRomaneio(TF_CertificadoInspecao& form, int romaneio) {
     throw rtl::Exception("The loading list " + std::to_string(romaneio) + " has no orders");
   }
   const std::int64_t empresa = pedidos.FieldByName("CODIGO_EMPRESA").AsInteger();
-  db::TQuery& empresas = *form.Q_Empresa;
-  Reabre(empresas);
-  bool achou = false;
-  for (empresas.First(); !empresas.Eof(); empresas.Next()) {
-    if (empresas.FieldByName("CODIGO_EMPRESA").AsInteger() == empresa) {
-      achou = true;
-      break;
-    }
-  }
-  if (!achou) {
-    throw rtl::Exception("The user may not work with company " + std::to_string(empresa));
-  }
+  PosicionaEmpresa(*form.Q_Empresa, empresa);
   for (db::TQuery* q :
        {form.Q_Verifica_Imprime_Dados, form.Q_Paramentros_Impressao, form.Q_Obs_Certificado_Insp}) {
     q->Close();
@@ -168,21 +218,7 @@ void AplicaEscolhas(TF_CertificadoInspecao& form,
       Componente(form, name.substr(0, 8)).SetTamanhoQteColunas(rtl::StrToInt(value));
       continue;
     }
-    vcl::TComponent* c = form.FindComponent(name);
-    if (c == nullptr) throw rtl::Exception("The certificate form has no component " + name);
-    if (auto* date = dynamic_cast<vcl::TcxDateEdit*>(c)) {
-      date->SetDate(value.empty() ? 0 : Data(value));
-    } else if (auto* time = dynamic_cast<vcl::TcxTimeEdit*>(c)) {
-      time->SetTime(value.empty() ? 0 : Hora(value));
-    } else if (auto* radio = dynamic_cast<vcl::TRadioGroup*>(c)) {
-      radio->SetItemIndex(rtl::StrToInt(value));
-    } else if (auto* check = dynamic_cast<vcl::TCheckBox*>(c)) {
-      check->SetChecked(value == "1");
-    } else if (auto* edit = dynamic_cast<vcl::TCustomEdit*>(c)) {
-      edit->SetText(value);
-    } else {
-      throw rtl::Exception("The component " + name + " takes no value");
-    }
+    AplicaValor(form, "The certificate form", name, value);
   }
 }
 
@@ -223,44 +259,24 @@ void PreparaImpressao(TF_CertificadoInspecao& form, textprint::TRDprint& compone
   form.UltimoDestino = destino;
 }
 
-void Print(Library& library, engine::Connection& handle, const PrintRequest& request,
-           std::ostream& out) {
-  const PrintExport* entry = nullptr;
-  for (const PrintExport& e : PrintExports()) {
-    if (request.export_name == e.name) entry = &e;
-  }
-  if (entry == nullptr)
-    throw rtl::Exception("The library has no print export " + request.export_name);
-  if (std::string(entry->form_class) != "TF_CertificadoInspecao") {
-    throw rtl::Exception("The host cannot print " + request.export_name + " yet: its form " +
-                         entry->form_class + " has no print step");
-  }
-  // The host's own database object for its forms' queries.
-  db::TDatabase database;
-  database.SetDatabaseName("Data_Base");
-  database.SetHandle(&handle);
-  struct Libera {
-    TF_CertificadoInspecao*& form;
-    ~Libera() {
-      if (form) form->Free();
-    }
-  };
-  TF_CertificadoInspecao* form = CriaCertificadoInspecao(vcl::Application());
-  Libera libera{form};
-  CarregaRomaneio(*form, request.romaneio);
-  AplicaEscolhas(*form, request.choices);
-  textprint::TRDprint& component = Componente(*form, entry->component);
-  PreparaImpressao(*form, component);
+namespace {
+
+// Calls the export on the form variable `form` whose report the host opened
+// on `component`, finishes the report and writes its outputs.
+template <typename Form>
+void ExecutaImpressao(Library& library, const PrintExport& entry, Form*& form,
+                      textprint::TRDprint& component, const PrintRequest& request,
+                      std::ostream& out) {
   try {
-    library.Print(entry->name, &form);
+    library.Print(entry.name, &form);
   } catch (const rtl::Exception& e) {
     component.Fechar();
     if (std::string(e.ClassName()) != "EAbort") throw;
-    out << "Print " << entry->name << ": aborted\n";
+    out << "Print " << entry.name << ": aborted\n";
   }
   component.Fechar();
   fs::create_directories(request.output_dir);
-  const fs::path base = fs::path(request.output_dir) / entry->name;
+  const fs::path base = fs::path(request.output_dir) / entry.name;
   auto write = [](const fs::path& path, const std::string& text) {
     std::ofstream file(path, std::ios::binary);
     file << text;
@@ -270,9 +286,58 @@ void Print(Library& library, engine::Connection& handle, const PrintRequest& req
   write(base.string() + ".preview", textprint::PreviewText(component.Pages()));
   const bool hp = component.Model() == textprint::PrinterModel::HP;
   write(base.string() + (hp ? ".pdf" : ".prn"), textprint::PrinterOutput(component.Pages()));
-  out << "Print " << entry->name << ": " << component.Pages().pages.size() << " page(s) to "
+  out << "Print " << entry.name << ": " << component.Pages().pages.size() << " page(s) to "
       << base.string() << ".*\n";
-  if (request.preview) request.preview(component.Pages(), entry->name);
+  if (request.preview) request.preview(component.Pages(), entry.name);
+}
+
+// Frees the form when the print ends.
+template <typename Form>
+struct Libera {
+  Form*& form;
+  ~Libera() {
+    if (form) form->Free();
+  }
+};
+
+}  // namespace
+
+void Print(Library& library, engine::Connection& handle, const PrintRequest& request,
+           std::ostream& out) {
+  const PrintExport* entry = nullptr;
+  for (const PrintExport& e : PrintExports()) {
+    if (request.export_name == e.name) entry = &e;
+  }
+  if (entry == nullptr)
+    throw rtl::Exception("The library has no print export " + request.export_name);
+  const std::string form_class = entry->form_class;
+  if (form_class != "TF_CertificadoInspecao" && form_class != "TF_CertificadoInspecaoAvulsa") {
+    throw rtl::Exception("The host cannot print " + request.export_name + " yet: its form " +
+                         entry->form_class + " has no print step");
+  }
+  // The host's own database object for its forms' queries.
+  db::TDatabase database;
+  database.SetDatabaseName("Data_Base");
+  database.SetHandle(&handle);
+  if (form_class == "TF_CertificadoInspecaoAvulsa") {
+    // The number names the company whose city the form shows.
+    TF_CertificadoInspecaoAvulsa* form = CriaCertificadoInspecaoAvulsa(vcl::Application());
+    Libera<TF_CertificadoInspecaoAvulsa> libera{form};
+    PosicionaEmpresa(*form->Q_Empresa, request.romaneio);
+    AplicaEscolhasAvulsa(*form, request.choices);
+    form->Q_Certificado_Avulsa->Close();
+    form->Q_Certificado_Avulsa->Open();
+    form->RDprint1->Abrir();
+    ExecutaImpressao(library, *entry, form, *form->RDprint1, request, out);
+    return;
+  }
+  TF_CertificadoInspecao* form = CriaCertificadoInspecao(vcl::Application());
+  Libera<TF_CertificadoInspecao> libera{form};
+  CarregaRomaneio(*form, request.romaneio);
+  AplicaEscolhas(*form, request.choices);
+  textprint::TRDprint& component = Componente(*form, entry->component);
+  PreparaImpressao(*form, component);
+  ExecutaImpressao(library, *entry, form, component, request, out);
 }
 
 }  // namespace host

@@ -1,5 +1,6 @@
 #include "Ostrivel.h"
 
+#include "C_PesquisaGlobalXE.h"
 #include "U_OrdemVendaExportacao.h"
 #include "U_ParametroExportacao.h"
 #include "detail/main_unit.h"
@@ -26,11 +27,16 @@ unit_order::UnitTable& Units() {
   return table;
 }
 
-// Ostrivel's fourth global, the second generation's search dialog, is not
-// part of this build yet: the fourth place stays empty.
+// Ostrivel's fourth global: the second generation's search dialog.
 constexpr mu::TBiblioteca kOstrivel{
     .InicializaUnidades = [] { Units().Initialize(); },
     .FinalizaUnidades = [] { Units().Finalize(); },
+    .CriaQuartoGlobal =
+        [] {
+          F_PesquisaGlobalXE =
+              vcl::Create<TF_PesquisaGlobalXE>(vcl::Application(), "F_PesquisaGlobalXE");
+        },
+    .LiberaQuartoGlobal = [] { mu::Libera(F_PesquisaGlobalXE); },
 #ifdef OST_HAVE_VIEW
     .AnexaVisao = view::AttachIfRequested,
     .DesanexaVisao = view::Detach,

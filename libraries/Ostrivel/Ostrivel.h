@@ -19,7 +19,8 @@
 
 namespace Ostrivel {
 
-// The library's description: its unit table and its (empty) fourth global.
+// The library's description: its unit table and its fourth global,
+// F_PesquisaGlobalXE.
 const framework::main_unit::TBiblioteca& Biblioteca();
 
 // The unit initializations, then the load block. A failure finalizes what

@@ -4,8 +4,10 @@
 // the shared main unit's: a library whose load failed stays inert, and an
 // unload without LibExit stops the process.
 #include "FamiliaP.h"
+#include "ImpressaoAvulsa.h"
 #include "ImpressaoCompacta.h"
 #include "ImpressaoDualLayout.h"
+#include "ImpressaoEdicoesSimples.h"
 #include "Ostrivel.h"
 
 #define OST_EXPORT extern "C" __attribute__((visibility("default")))

@@ -26,7 +26,7 @@ void TF_CertificadoInspecao::VerificaDiversos() {
   DiversosVerificado = true;
 }
 
-std::string TF_CertificadoInspecao::RemoveQuebraLinha(const std::string& Texto) const {
+std::string RemoveQuebraLinhaTexto(const std::string& Texto) {
   const std::size_t n = rtl::Utf8Length(rtl::Trim(Texto));
   std::string resultado = Texto;
   std::size_t caracter = 0;  // characters started so far
@@ -36,4 +36,8 @@ std::string TF_CertificadoInspecao::RemoveQuebraLinha(const std::string& Texto) 
     if (c == 13 || c == 10) resultado[i] = ' ';
   }
   return resultado;
+}
+
+std::string TF_CertificadoInspecao::RemoveQuebraLinha(const std::string& Texto) const {
+  return RemoveQuebraLinhaTexto(Texto);
 }

@@ -23,6 +23,11 @@
 #include "vcl/dbgrids.h"
 #include "vcl/stdctrls.h"
 
+// The line-break routine of both certificate forms: `Texto` with every
+// carriage return and line feed among its first n characters made a blank,
+// n being the length of the text trimmed of blanks and control characters.
+std::string RemoveQuebraLinhaTexto(const std::string& Texto);
+
 class TF_CertificadoInspecao : public TF_Print_Form5 {
  public:
   TF_CertificadoInspecao();

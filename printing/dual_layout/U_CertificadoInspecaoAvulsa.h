@@ -7,6 +7,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "C_Print_Form5.h"
@@ -22,6 +23,9 @@ class TF_CertificadoInspecaoAvulsa : public TF_Print_Form5 {
   TF_CertificadoInspecaoAvulsa();
   ~TF_CertificadoInspecaoAvulsa() override;
   const char* ClassName() const override { return "TF_CertificadoInspecaoAvulsa"; }
+
+  // The certificate form's line-break routine (RemoveQuebraLinhaTexto).
+  std::string RemoveQuebraLinha(const std::string& Texto) const;
 
   vcl::TEdit* Edit1 = nullptr;   // "Marca ou Letreiro:"
   vcl::TEdit* Edit2 = nullptr;   // "Consignatário:"

@@ -37,10 +37,12 @@ struct PrintExport {
 };
 const std::vector<PrintExport>& PrintExports();
 
-// A print: the export, the loading list, the user's choices on the form
-// (component name = value; DBGrid2 = the orders to select, by number, comma
-// separated; RDprint1.TamanhoQteColunas = a column count; LayoutAlternativo =
-// the form's layout choice) and the folder the
+// A print: the export, the loading list (for an export of the stand-alone
+// form: the company), the user's choices on the form (component name =
+// value; DBGrid2 = the orders to select, by number, comma separated;
+// RDprint1.TamanhoQteColunas = a column count; LayoutAlternativo = the
+// form's layout choice; on the stand-alone form Item =
+// "PRODUCT;WEIGHT;VOLUME;KIND", one typed item row each) and the folder the
 // outputs go to (<export>.dump, <export>.preview and the printer output
 // <export>.prn, or .pdf for the HP model).
 struct PrintRequest {

@@ -1,6 +1,7 @@
 // The main unit in-process: the load block and LibExit, DBSync's steps on a
 // small database of the host, and the server-clock check of the form opener.
 #include "C_Form5.h"
+#include "C_PesquisaGlobalXE.h"
 #include "Ostrivel.h"
 #include "U_DataModule_Library.h"
 #include "U_Erro.h"
@@ -51,10 +52,11 @@ class MainUnitTest : public BridgeTest {
 };
 
 TEST_F(MainUnitTest, LoadBlockAndLibExit) {
-  const std::vector<vcl::TComponent*> criados{F_PesquisaGlobal, F_PesquisaGlobal2,
-                                              F_PesquisaGlobal5, F_Erro, DataModule_Library};
-  ASSERT_EQ(vcl::Application().ComponentCount(), 5);
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(vcl::Application().Components(i), criados[i]) << i;
+  const std::vector<vcl::TComponent*> criados{
+      F_PesquisaGlobal, F_PesquisaGlobal2, F_PesquisaGlobal5, F_PesquisaGlobalXE,
+      F_Erro,           DataModule_Library};
+  ASSERT_EQ(vcl::Application().ComponentCount(), 6);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(vcl::Application().Components(i), criados[i]) << i;
   EXPECT_TRUE(framework::grid_pack::dxInitialized());
   EXPECT_EQ(rtl::FormatSettings().ShortDateFormat, "dd/mm/yyyy");
 
@@ -63,10 +65,11 @@ TEST_F(MainUnitTest, LoadBlockAndLibExit) {
   Ostrivel::LibExit();
   EXPECT_EQ(watcher.freed,
             (std::vector<std::string>{"F_PesquisaGlobal", "F_PesquisaGlobal2", "F_PesquisaGlobal5",
-                                      "F_Erro", "DataModule_Library"}));
+                                      "F_PesquisaGlobalXE", "F_Erro", "DataModule_Library"}));
   EXPECT_EQ(F_PesquisaGlobal, nullptr);
   EXPECT_EQ(F_PesquisaGlobal2, nullptr);
   EXPECT_EQ(F_PesquisaGlobal5, nullptr);
+  EXPECT_EQ(F_PesquisaGlobalXE, nullptr);
   EXPECT_EQ(F_Erro, nullptr);
   EXPECT_EQ(DataModule_Library, nullptr);
   EXPECT_FALSE(framework::grid_pack::dxInitialized());

@@ -36,7 +36,10 @@ struct Bind {
 
 }  // namespace
 
-TFDConnection::~TFDConnection() { Close(); }
+TFDConnection::~TFDConnection() {
+  Close();
+  for (TFDQuery* query : referrers_) query->connection_ = nullptr;
+}
 
 std::unique_ptr<engine::Connection> TFDConnection::DoLogon() {
   return FireDacSession().Logon(params_.Values("Database"), params_.Values("User_Name"),
@@ -48,12 +51,16 @@ bool TFDConnection::IsOpenOn(std::string_view database, std::string_view user) c
          rtl::SameText(params_.Values("User_Name"), user);
 }
 
-TFDQuery::~TFDQuery() = default;
+TFDQuery::~TFDQuery() {
+  if (connection_ != nullptr) std::erase(connection_->referrers_, this);
+}
 
 void TFDQuery::SetConnection(TFDConnection* connection) {
   if (connection == connection_) return;
   Unprepare();
+  if (connection_ != nullptr) std::erase(connection_->referrers_, this);
   connection_ = connection;
+  if (connection_ != nullptr) connection_->referrers_.push_back(this);
 }
 
 TCustomConnection& TFDQuery::Connection() {

@@ -219,5 +219,34 @@ TEST_F(FireDacTest, AClientDataSetReadsEveryRowThroughAProvider) {
   EXPECT_EQ(rows.FieldByName("NOME").AsString(), "Tres");
 }
 
+TEST_F(FireDacTest, AQueryForgetsAConnectionDestroyedBeforeIt) {
+  TFDQuery q;
+  q.SetName("query");
+  q.SQL().SetText("SELECT NOME FROM NAVIR.T WHERE ID = 2");
+  auto first = std::make_unique<TFDConnection>();
+  first->Params().Assign(connection.Params());
+  q.SetConnection(first.get());
+  q.Open();
+  EXPECT_EQ(q.Fields(0).AsString(), "Dois");
+  first.reset();
+  EXPECT_FALSE(q.Active());
+  EXPECT_EQ(q.GetConnection(), nullptr);
+  EXPECT_EQ(ErrorOf([&] { q.Open(); }), "query: Connection is not defined");
+
+  // Bound anew, it runs on the new connection; a query freed first leaves
+  // nothing behind in its connection.
+  auto second = std::make_unique<TFDConnection>();
+  second->Params().Assign(connection.Params());
+  q.SetConnection(second.get());
+  q.Open();
+  EXPECT_EQ(q.Fields(0).AsString(), "Dois");
+  {
+    TFDQuery gone;
+    gone.SetConnection(second.get());
+  }
+  second.reset();
+  EXPECT_EQ(q.GetConnection(), nullptr);
+}
+
 }  // namespace
 }  // namespace db

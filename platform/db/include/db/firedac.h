@@ -7,7 +7,9 @@
 // connect. The parameter list lives only in memory; the password never
 // appears in an error text.
 //
-// TFDQuery runs on such a connection (connecting it when needed). Its
+// TFDQuery runs on such a connection (connecting it when needed), and
+// forgets it when the connection is destroyed first, as a component
+// reference does: it then has no connection until one is set. Its
 // fields follow the second generation's type mapping: NUMBER with a scale of
 // 1 to 38 (or unconstrained) a float field, NUMBER(p,0) a signed 8-bit
 // (p 0-2), 16-bit (3-4) or 32-bit (5-8) integer field and a BCD field above;
@@ -21,11 +23,14 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "db/sql_dataset.h"
 #include "rtl/string_list.h"
 
 namespace db {
+
+class TFDQuery;
 
 class TFDConnection : public TCustomConnection {
  public:
@@ -49,7 +54,10 @@ class TFDConnection : public TCustomConnection {
   void EnsureConnectedForTransaction() override { Open(); }
 
  private:
+  friend class TFDQuery;
   std::string connection_name_;
+  // The queries whose connection this is (not owned).
+  std::vector<TFDQuery*> referrers_;
   std::string driver_name_ = "Ora";
   rtl::TStringList params_;
 };
@@ -85,6 +93,7 @@ class TFDQuery : public TCustomSQLDataSet {
 
  private:
   std::string UpdateTable() const;
+  friend class TFDConnection;
   TFDConnection* connection_ = nullptr;
   TFDUpdateOptions update_options_;
 };

@@ -51,6 +51,16 @@ RTL_EXCEPTION_CLASS(EVariantError, Exception);
 RTL_EXCEPTION_CLASS(EVariantTypeCastError, EVariantError);
 RTL_EXCEPTION_CLASS(EVariantOverflowError, EVariantError);
 
+// An input/output error of a file routine, with the operating system's
+// error code (or the runtime's I/O code).
+class EInOutError : public Exception {
+ public:
+  explicit EInOutError(std::string message, int error_code = 0)
+      : Exception(std::move(message)), ErrorCode(error_code) {}
+  const char* ClassName() const override { return "EInOutError"; }
+  int ErrorCode;
+};
+
 // The class library's text for a text that does not convert:
 // EConvertError "'<text>' is not a valid <what>" (what: "date", "integer
 // value", ...). Every StrTo... routine and every control that reads a typed
