@@ -164,30 +164,6 @@ const char* const kParametroSQL =
     "  FROM NAVIR_VEN.PARAMETRO_EXPORTACAO\n"
     " WHERE CODIGO_EMPRESA = :codigo_empresa";
 
-// The invoices of the order, all of them while id_invoice is Null. The
-// freight of a company that prices by FOB value comes from the containers'
-// products, which the invoice grid adds.
-const char* const kInvoiceSQL =
-    "SELECT /*PROG# 7313*/ I.*,\n"
-    "       DECODE(:utiliza_valor_base_fob, 1, NULL,\n"
-    "              NVL((SELECT SUM(C.VALOR_FRETE) FROM NAVIR_VEN.CONTAINER C\n"
-    "                    WHERE C.ID_INVOICE = I.ID_INVOICE), 0)) VALOR_FRETE,\n"
-    "       DECODE(I.MODO_TRANSPORTE, 'M', 'Marítimo', 'A', 'Aéreo', 'R', 'Rodoviário')"
-    " DESC_MODO_TRANSPORTE,\n"
-    "       PO.DESCRICAO DESC_PORTO_ORIGEM, PD.DESCRICAO DESC_PORTO_DESTINO,\n"
-    "       F.RAZAO_SOCIAL RAZAO_SOCIAL_DESPACHANTE, E.RAZAO_SOCIAL DESC_EMPRESA_FATURAMENTO,\n"
-    "       R.RAZAO_SOCIAL\n"
-    "  FROM NAVIR_VEN.INVOICE I, NAVIR_VEN.PORTO PO, NAVIR_VEN.PORTO PD,\n"
-    "       NAVIR_MAT.FORNECEDOR F, NAVIR_FIS.EMPRESA E, NAVIR_FIN.REPRESENTANTE R\n"
-    " WHERE I.ID_ORDEM_VENDA = :id_ordem_venda\n"
-    "   AND I.ID_INVOICE = NVL(:id_invoice, I.ID_INVOICE)\n"
-    "   AND PO.SEQUENCIAL_PORTO(+) = I.PORTO_ORIGEM\n"
-    "   AND PD.SEQUENCIAL_PORTO(+) = I.PORTO_DESTINO\n"
-    "   AND F.CODIGO_FORNECEDOR(+) = I.CODIGO_DESPACHANTE\n"
-    "   AND E.CODIGO_EMPRESA(+) = I.CODIGO_EMPRESA_FATURAMENTO\n"
-    "   AND R.CODIGO_REPRESENTANTE(+) = I.CODIGO_AGENTE\n"
-    " ORDER BY I.ID_INVOICE";
-
 std::unique_ptr<db::TQuery> Consulta(const char* nome, const std::string& sql) {
   auto q = std::make_unique<db::TQuery>();
   q->SetName(nome);
@@ -218,10 +194,8 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TF_OrdemVendaExpo
                "       ULTIMO_NUMERO_PROFORMA, ULTIMO_NUMERO_INVOICE, SUFIXO_NUMERACAO_INVOICE\n"
                "  FROM NAVIR_VEN.PARAMETRO_EXPORTACAO\n"
                " WHERE CODIGO_EMPRESA = :codigo_empresa_matriz");
-  Q_Invoice = Consulta("Q_Invoice", kInvoiceSQL);
-  Q_Invoice->SetCachedUpdates(true);
-  DS_Invoice = std::make_unique<db::TDataSource>();
-  DS_Invoice->SetDataSet(Q_Invoice.get());
+  CriaInvoices();
+  CriaDescontos();
   OnDestroy = [this](vcl::TObject* sender) { FormDestroy(sender); };
 }
 
@@ -530,6 +504,7 @@ void TF_OrdemVendaExportacaoDetalhe::FormShow(vcl::TObject* Sender) {
   PageControl1->SetActivePage(TabDados);
   buscaParametrosExp();
   TabDocumento->SetTabVisible(false);
+  AjustaLegendaValores();
   // The attachment folder under the user's temporary folder, else under
   // the platform's.
   const std::optional<std::string> temp = os::TempPath();
@@ -560,6 +535,7 @@ void TF_OrdemVendaExportacaoDetalhe::FormActivate(vcl::TObject* Sender) {
 void TF_OrdemVendaExportacaoDetalhe::B_GravaClick(vcl::TObject* Sender) {
   FocaControle(DBEdit1);
   PostaPendente(*Q_Invoice);
+  PostaPendente(*Q_Desconto);
   TF_DetailGrid5::B_GravaClick(Sender);
 }
 
@@ -599,9 +575,18 @@ void TF_OrdemVendaExportacaoDetalhe::PageControl1Change(vcl::TObject*) {
   } else if (aba == TabLinhaProducao) {
     abriuProducao = true;
   } else if (aba == TabInvoices) {
-    if (!abriuInvoice) CarregaInvoices();
+    if (!abriuInvoice) {
+      CarregaInvoices();
+      AjustaColunasTransporte();
+      const rtl::Variant osgt = ParametroExp("UTILIZA_INTEGRACAO_OSGT");
+      const rtl::Variant editar = ParametroExp("OSGT_PERMITE_EDITAR_INVOICE");
+      if (!osgt.IsNull() && osgt.AsDouble() == 1 && !editar.IsNull() && editar.AsDouble() == 0) {
+        b_modifica->SetEnabled(!Q_Invoice->IsEmpty());
+      }
+    }
     abriuInvoice = true;
   } else if (aba == TabFinanceiro) {
+    if (!abriuFinanceiro) CarregaDescontos();
     abriuFinanceiro = true;
   } else if (aba == TabDocumento) {
     abriuDocumentos = true;

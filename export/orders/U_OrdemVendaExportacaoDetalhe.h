@@ -15,6 +15,7 @@
 #pragma once
 
 #include <array>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,7 @@
 #include "rtl/variant.h"
 #include "vcl/comctrls.h"
 #include "vcl/cxeditors.h"
+#include "vcl/cxgrid.h"
 #include "vcl/dbctrls.h"
 #include "vcl/extctrls.h"
 #include "vcl/stdctrls.h"
@@ -114,9 +116,89 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   // its head office (codigo_empresa_matriz).
   std::unique_ptr<db::TQuery> Q_ParametroExportacao;
   std::unique_ptr<db::TQuery> Q_ParametroMatriz;
-  // The invoices of the order (id_ordem_venda; id_invoice Null for all).
+  // The invoices of the order (id_ordem_venda; id_invoice Null for all),
+  // written through Upd_Invoice as soon as a row is posted or deleted.
   std::unique_ptr<db::TQuery> Q_Invoice;
+  std::unique_ptr<db::TUpdateSQL> Upd_Invoice;
   std::unique_ptr<db::TDataSource> DS_Invoice;
+
+  // The order's proforma (CODIGO_EMPRESA, NUMERO_PROFORMA, ID_ORDEM_VENDA)
+  // with its ports, and its opening for the order's current values.
+  std::unique_ptr<db::TQuery> Q_Proforma;
+  void AbreProforma();
+
+  // The invoices tab (U_OrdemVendaExportacaoDetalheInvoices.cpp).
+  void b_adicionaClick(vcl::TObject* Sender);
+  void b_modificaClick(vcl::TObject* Sender);
+  void b_excluiClick(vcl::TObject* Sender);
+  void Q_InvoiceBeforeInsert(db::TDataSet& DataSet);
+  void Q_InvoiceAfterInsert(db::TDataSet& DataSet);
+  void Q_InvoiceBeforePost(db::TDataSet& DataSet);
+  void Q_InvoiceAfterOpen(db::TDataSet& DataSet);
+  // Recomputes the current invoice's totals from its containers (planned
+  // quantities, no rounding) and shows them on its grid row only.
+  void RecalculaTotalInvoice();
+  // Carry the totals the grid shows into the row being edited, then lock
+  // the billing company when a container's sales order is invoiced.
+  void Q_InvoiceBeforeEdit(db::TDataSet& DataSet);
+  void Q_InvoiceAfterEdit(db::TDataSet& DataSet);
+  rtl::Variant ValorMoedaVenda, ValorMoedaNacional, ValorFrete;
+  // Takes the head office's next free invoice number (each pass committed
+  // at once) and returns it with the head office's suffix.
+  std::string ProximoNumeroInvoice();
+  // Writes `q`'s cached changes and commits them at once (inside the
+  // transaction already open, when there is one); on an error the cache
+  // stays and the error is raised again.
+  static void GravaImediato(db::TQuery& q);
+  // The grid's invoice view follows the current invoice's transport mode.
+  void AjustaColunasTransporte();
+  // The two value columns of the invoice view: "Valor " and the order's
+  // currency symbol, "Valor " and the national currency's.
+  void AjustaLegendaValores();
+  // Records the grid record about to be focused (invoices, items, discounts).
+  void DTVCanFocusRecord(vcl::TcxGridDBTableView* Sender, vcl::TcxCustomGridRecord* Record,
+                         bool& Allow);
+  // Left collapses the recorded record, Right expands it with all levels.
+  void DTVKeyDown(vcl::TObject* Sender, vcl::Word& Key, vcl::TShiftState Shift);
+  // The order's discounts (id_ordem_venda), written as soon as one is
+  // posted; deletes go through the discount dialog's delete
+  // (U_OrdemVendaExportacaoDetalheFinanceiro.cpp).
+  std::unique_ptr<db::TQuery> Q_Desconto;
+  std::unique_ptr<db::TUpdateSQL> Upd_Desconto;
+  std::unique_ptr<db::TDataSource> DS_Desconto;
+  void Q_DescontoAfterInsert(db::TDataSet& DataSet);
+  void Q_DescontoBeforePost(db::TDataSet& DataSet);
+  void b_AdicionaDescontoClick(vcl::TObject* Sender);
+  void b_ModificaDescontoClick(vcl::TObject* Sender);
+  void b_ExcluiDescontoClick(vcl::TObject* Sender);
+  vcl::TcxGrid* cxGrid2;
+  vcl::TcxGridDBTableView* DTV_Desconto;
+  vcl::TPopupMenu* PopupMenu3;
+  vcl::TSpeedButton* b_AdicionaDesconto;
+  vcl::TSpeedButton* b_ModificaDesconto;
+  vcl::TSpeedButton* b_ExcluiDesconto;
+
+  // A toolbar button running `acao`, and the menu item that clicks it while
+  // it is enabled.
+  vcl::TSpeedButton* BotaoDoMenu(vcl::TWinControl* pai, const char* nome, const char* dica,
+                                 void (TF_OrdemVendaExportacaoDetalhe::*acao)(vcl::TObject*),
+                                 vcl::TMenuItem& item, const char* legenda);
+  // A grid's only view on `fonte`: its key, footer, the focus and key
+  // handlers above and its columns (field, caption, display format).
+  struct ColunaGrade {
+    const char* campo;
+    const char* titulo;
+    const char* formato;
+  };
+  vcl::TcxGridDBTableView* CriaGrade(vcl::TcxGrid& grade, const char* nome, db::TDataSource& fonte,
+                                     const char* chave, std::initializer_list<ColunaGrade> colunas);
+  vcl::TcxGrid* cxGrid1;
+  vcl::TcxGridDBTableView* DTVInvoice;
+  vcl::TcxCustomGridRecord* RecordInvoice = nullptr;
+  vcl::TPanel* Panel4;
+  vcl::TSpeedButton* b_adiciona;
+  vcl::TSpeedButton* b_modifica;
+  vcl::TSpeedButton* b_exclui;
 
   std::string numeroProformaOld;
   int empresaMatriz = 0;
@@ -235,6 +317,13 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   // Closes `q`, binds the order's key (and, for the invoices, the
   // parameter) and opens it.
   void CarregaInvoices();
+  // The invoice dataset, its update object and the invoices tab's toolbar.
+  void CriaInvoices();
+  // The discount dataset, its grid and buttons; its loading for the order.
+  void CriaDescontos();
+  void CarregaDescontos();
+  // The order company's export parameter `campo` (Null without a row).
+  rtl::Variant ParametroExp(const char* campo) const;
 };
 
 // The detail form of the list created last; reads nullptr once it is freed.

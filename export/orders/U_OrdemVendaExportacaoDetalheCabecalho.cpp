@@ -452,6 +452,7 @@ void Form::DBEdit10Exit(vcl::TObject*) {
       "F.ID_FORMA_PAGAMENTO_EXPORTACAO AND E.CODIGO_EMPRESA = " +
           Literal(Valor(F("CODIGO_EMPRESA"))) + ")");
   Poe(*Lista.DS_MainTable, F("DESCRICAO_FORMA_PAGAMENTO"), descricao);
+  AjustaLegendaValores();
 }
 
 void Form::DBEdit11Exit(vcl::TObject*) {
@@ -461,6 +462,7 @@ void Form::DBEdit11Exit(vcl::TObject*) {
       moeda ? rtl::Variant(moeda->ParamByName("DESCRICAO").AsString()) : rtl::Variant());
   Poe(*Lista.DS_MainTable, F("CIFRA_MOEDA"),
       moeda ? rtl::Variant(moeda->ParamByName("CIFRA").AsString()) : rtl::Variant());
+  AjustaLegendaValores();
 }
 
 void Form::DBEdit16Exit(vcl::TObject*) {

@@ -352,6 +352,22 @@ TEST_F(CabecalhoTest, TermPortAndLanguageExits) {
   });
 }
 
+// Leaving the currency names the invoice grid's sale-value column after the
+// currency's symbol.
+TEST_F(CabecalhoTest, TheCurrencyExitCaptionsTheSaleValueColumn) {
+  Abre(2402, [&](vcl::ScriptedDriver::Expectation& e) {
+    e.Pick("PageControl2", "Negociação");
+    const std::vector<std::pair<const char*, const char*>> moedas = {{"1", "Valor R$"},
+                                                                     {"2", "Valor US$"}};
+    for (const auto& moeda : moedas) {
+      e.Type("DBEdit11", moeda.first).Focus("DBEdit2").Run([&, moeda](vcl::TCustomForm&) {
+        EXPECT_EQ(D().DTVInvoice->GetColumnByFieldName("VALOR_MOEDA_VENDA")->Caption(),
+                  moeda.second);
+      });
+    }
+  });
+}
+
 TEST_F(CabecalhoTest, InvoicesLockTheCommissionAndAnInvoicedContainerTheCurrency) {
   struct Caso {
     int ordem;

@@ -19,18 +19,6 @@ const char* const kAdvertencia = ".:: Advertência ::.";
 
 class DetalheTest : public OrdemTest {
  protected:
-  // Opens order `ordem` for change, runs `codigo` in the detail form and
-  // leaves it without saving.
-  void Abre(int ordem, const std::function<void(TF_OrdemVendaExportacaoDetalhe&)>& codigo) {
-    Vai(ordem);
-    Detalhe()
-        .Run([&](vcl::TCustomForm&) {
-          codigo(D());
-          if (T().State() == db::dsEdit) T().Cancel();
-        })
-        .Click("B_Sair");
-    Faz(Click("B_Altera"));
-  }
   std::string Caption(std::size_t i) { return driver_.Shown().at(i).caption; }
 };
 

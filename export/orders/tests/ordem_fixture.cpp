@@ -8,6 +8,18 @@ void OrdemTest::TearDown() {
   SessaoTest::TearDown();
 }
 
+void OrdemTest::Abre(int ordem,
+                     const std::function<void(TF_OrdemVendaExportacaoDetalhe&)>& codigo) {
+  Vai(ordem);
+  Detalhe()
+      .Run([&](vcl::TCustomForm&) {
+        codigo(D());
+        if (T().State() == db::dsEdit) T().Cancel();
+      })
+      .Click("B_Sair");
+  Faz(vcl::ui::Click("B_Altera"));
+}
+
 std::string OrdemTest::Linha(int ordem) {
   return SessaoTest::Linha("SELECT * FROM NAVIR_VEN.ORDEM_VENDA WHERE ID_ORDEM_VENDA = " +
                            std::to_string(ordem));

@@ -1,6 +1,7 @@
 // The export order list in the library's session (sessao_fixture.h).
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "U_OrdemVendaExportacao.h"
@@ -26,6 +27,9 @@ class OrdemTest : public ostrivel::testing::SessaoTest {
   // The list's current row on order `ordem` (searching its situation and
   // category first).
   void Vai(int ordem);
+  // Opens order `ordem` for change, runs `codigo` in the detail form and
+  // leaves it without saving.
+  void Abre(int ordem, const std::function<void(TF_OrdemVendaExportacaoDetalhe&)>& codigo);
   // A user action on the list in the application's dispatch.
   void Faz(const vcl::UiAction& action);
   db::TQuery& T() { return *lista_->MainTable; }

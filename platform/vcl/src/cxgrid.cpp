@@ -526,6 +526,19 @@ TcxVariant TcxGridDBTableView::DataValue(int record_index, int column_index) con
       .values[static_cast<std::size_t>(slot)];
 }
 
+void TcxGridDBTableView::SetDataValue(int record_index, int column_index, const TcxVariant& value) {
+  EnsureRows();
+  if (record_index < 0 || record_index >= DataRecordCount()) {
+    throw EListError(text::ListIndexError(record_index));
+  }
+  int slot = FieldSlot(Columns(column_index)->FieldName());
+  if (slot < 0) return;
+  detail::DataRow& row =
+      data_->all[static_cast<std::size_t>(data_->records[static_cast<std::size_t>(record_index)])];
+  row.values[static_cast<std::size_t>(slot)] = value;
+  row.texts[static_cast<std::size_t>(slot)] = rtl::VarToStr(value);
+}
+
 std::string TcxGridDBTableView::DataDisplayText(int record_index, int column_index) const {
   EnsureRows();
   if (record_index < 0 || record_index >= DataRecordCount()) {

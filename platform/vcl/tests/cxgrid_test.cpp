@@ -152,6 +152,20 @@ TEST_F(GridPack, BandedViewWithFooterSumsAGroupAndAPerRecordStyle) {
   EXPECT_TRUE(cnt->Records(0)->Expanded());
 }
 
+TEST_F(GridPack, AShownValueStaysUntilTheRecordIsReadAgain) {
+  const int coluna = frete->Index();
+  cnt->SetDataValue(1, coluna, rtl::Variant(1234.5));
+  EXPECT_EQ(cnt->DataValue(1, coluna).AsDouble(), 1234.5);
+  EXPECT_EQ(cnt->DataDisplayText(1, coluna), "1.234,500");
+  EXPECT_EQ(cnt->DataValue(0, coluna).AsDouble(), 1500.25);
+  ASSERT_TRUE(containers->Locate("ID", db::Variant(2.0)));
+  EXPECT_EQ(containers->FieldByName("FRETE").AsFloat(), 300);
+  EXPECT_THROW(cnt->SetDataValue(4, coluna, rtl::Variant(1.0)), EListError);
+  containers->Close();
+  containers->Open();
+  EXPECT_EQ(cnt->DataValue(1, coluna).AsDouble(), 300);
+}
+
 TEST_F(GridPack, AMasterViewWithADetailLevel) {
   DetailByInvoice();
   EXPECT_EQ(cnt->MasterView(), inv);

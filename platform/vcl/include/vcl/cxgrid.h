@@ -350,6 +350,11 @@ class TcxGridDBTableView : public TComponent {
   // The data: every record the view lists (a detail view: its master's).
   int DataRecordCount() const;
   TcxVariant DataValue(int record_index, int column_index) const;
+  // Sets the value a data record shows in a column (DataController.Values)
+  // without touching the dataset; kept until the view next reads that
+  // record from the dataset. The text shown is the value under the
+  // column's display format, else the value as text.
+  void SetDataValue(int record_index, int column_index, const TcxVariant& value);
   std::string DataDisplayText(int record_index, int column_index) const;
 
   // The rows on show (ViewData).
