@@ -204,8 +204,37 @@ void TF_OrdemVendaExportacaoDetalhe::CriaProdutos() {
   DTVProduto->OptionsData().new_item_row = true;
   DTVProduto->GetColumnByFieldName("DESC_PRODUTO")->Properties().SetReadOnly(true);
   DTVProduto->GetColumnByFieldName("VALOR_TOTAL")->Properties().SetReadOnly(true);
-  DTVProduto->GetColumnByFieldName("CODIGO_PRODUTO")->Properties().OnButtonClick =
-      [this](vcl::TObject* s, int i) { DTVProdutoCODIGO_PRODUTOPropertiesButtonClick(s, i); };
+  vcl::TcxGridDBColumn* codigo = DTVProduto->GetColumnByFieldName("CODIGO_PRODUTO");
+  codigo->Properties().OnButtonClick = [this](vcl::TObject* s, int i) {
+    DTVProdutoCODIGO_PRODUTOPropertiesButtonClick(s, i);
+  };
+  // The typed code names its product at once.
+  codigo->Properties().OnChange = [this](vcl::TObject*) {
+    db::TQuery& p = *Q_Produto;
+    if (!EmEdicao(p)) return;
+    p.FieldByName("DESC_PRODUTO")
+        .SetValue(BuscaValor("NAVIR_VEN.PRODUTO", "DESCRICAO", "CODIGO_PRODUTO",
+                             p.FieldByName("CODIGO_PRODUTO").Value()));
+  };
+  for (const char* campo : {"QUANTIDADE", "VALOR_UNITARIO_FOB", "VALOR_FRETE", "VALOR_UNITARIO"}) {
+    DTVProduto->GetColumnByFieldName(campo)->Properties().OnChange = [this](vcl::TObject*) {
+      CalculaTotalProdutoOrdem();
+    };
+  }
+  vcl::TcxColumnProperties& tipo = DTVProduto->GetColumnByFieldName("TIPO_UNIDADE")->Properties();
+  tipo.SetKind(vcl::TcxEditKind::Lookup);
+  tipo.SetListSource(DS_LookupProduto.get());
+  tipo.SetKeyFieldNames("CODIGO");
+  tipo.SetListFieldNames("DESCRICAO");
+  // F3 on the product column is its search button.
+  DTVProduto->OnKeyDown = [this, codigo](vcl::TObject* s, vcl::Word& k, vcl::TShiftState sh) {
+    if (k == vcl::VK_F3 && DTVProduto->FocusedColumn() == codigo) {
+      DTVProdutoCODIGO_PRODUTOPropertiesButtonClick(s, 0);
+      k = 0;
+      return;
+    }
+    DTVKeyDown(s, k, sh);
+  };
   DTVProduto->FooterSummaryItems().push_back(
       {DTVProduto->GetColumnByFieldName("VALOR_TOTAL"), vcl::TcxSummaryKind::skSum, ",0.00"});
   DTVProduto->FooterSummaryItems().push_back(

@@ -86,7 +86,9 @@ struct TcxGridDBTableView::Data {
 // ---- column ----
 
 TcxGridDBColumn::TcxGridDBColumn(TcxGridDBTableView& view, std::string name)
-    : view_(view), name_(std::move(name)) {}
+    : view_(view), name_(std::move(name)) {
+  properties_.list_link_.changed = [this] { view_.Invalidate(); };
+}
 
 int TcxGridDBColumn::Index() const {
   for (int i = 0; i < view_.ColumnCount(); ++i) {
@@ -123,8 +125,46 @@ void TcxGridDBColumn::SetGroupIndex(int index) {
   view_.Invalidate();
 }
 
+std::string TcxColumnProperties::ListFieldName() const {
+  return list_field_names_.substr(0, list_field_names_.find(';'));
+}
+
+std::vector<std::string> TcxColumnProperties::LookupItems() const {
+  std::vector<std::string> items;
+  db::TDataSet* list = list_link_.DataSet();
+  if (list == nullptr || !list_link_.Active()) return items;
+  std::vector<detail::DataRow> rows;
+  int current = -1;
+  if (!detail::ReadDataRows(*list, {ListFieldName()}, rows, current)) {
+    rows = {detail::ReadCurrentRow(*list, {ListFieldName()})};
+  }
+  for (const detail::DataRow& row : rows) items.push_back(row.texts[0]);
+  return items;
+}
+
+std::string TcxColumnProperties::LookupText(const TcxVariant& key) const {
+  db::TDataSet* list = list_link_.DataSet();
+  if (list == nullptr || !list_link_.Active() || key.IsNullOrEmpty()) return "";
+  return list->Lookup(key_field_names_, {key}, ListFieldName()).ToText();
+}
+
+std::optional<TcxVariant> TcxColumnProperties::LookupKey(const std::string& text) const {
+  db::TDataSet* list = list_link_.DataSet();
+  if (list == nullptr || !list_link_.Active()) return std::nullopt;
+  std::vector<detail::DataRow> rows;
+  int current = -1;
+  if (!detail::ReadDataRows(*list, {ListFieldName(), key_field_names_}, rows, current)) {
+    rows = {detail::ReadCurrentRow(*list, {ListFieldName(), key_field_names_})};
+  }
+  for (const detail::DataRow& row : rows) {
+    if (row.texts[0] == text) return row.values[1];
+  }
+  return std::nullopt;
+}
+
 std::string TcxGridDBColumn::FormatValue(const TcxVariant& value,
                                          const std::string& field_text) const {
+  if (properties_.Kind() == TcxEditKind::Lookup) return properties_.LookupText(value);
   const std::string& format = properties_.DisplayFormat();
   if (format.empty() || value.IsNullOrEmpty()) return field_text;
   if (IsDate(value)) return rtl::FormatDateTime(format, value.AsDateTime());
@@ -953,25 +993,40 @@ bool TcxGridDBTableView::AllowsEdit(TcxGridDBColumn* column, bool new_item) {
   return allow;
 }
 
-void TcxGridDBTableView::StoreEdit(TcxGridDBColumn* column, const std::string& text) {
-  column->Field()->SetText(text);
+std::optional<TcxVariant> TcxGridDBTableView::EditKey(TcxGridDBColumn* column,
+                                                      const std::string& text) const {
+  if (column->Properties().Kind() != TcxEditKind::Lookup) return std::nullopt;
+  std::optional<TcxVariant> key = column->Properties().LookupKey(text);
+  if (!key) throw EUiError(text::HasNo(Name() + "." + column->Name(), ClassName(), "item", text));
+  return key;
+}
+
+void TcxGridDBTableView::StoreEdit(TcxGridDBColumn* column, const std::string& text,
+                                   const std::optional<TcxVariant>& key) {
+  if (key) {
+    column->Field()->SetValue(*key);
+  } else {
+    column->Field()->SetText(text);
+  }
   if (column->Properties().OnChange) column->Properties().OnChange(this);
 }
 
 bool TcxGridDBTableView::UserEditValue(TcxGridDBColumn* column, const std::string& text) {
   if (!AllowsEdit(column, false)) return false;
+  const std::optional<TcxVariant> key = EditKey(column, text);
   SetFocusedColumn(column);
   db::TDataSet* ds = DataSet();
   if (ds->State() == db::dsBrowse) ds->Edit();
-  StoreEdit(column, text);
+  StoreEdit(column, text, key);
   if (column->Properties().ImmediatePost()) ds->Post();
   return true;
 }
 
 bool TcxGridDBTableView::UserEditNewItemRow(TcxGridDBColumn* column, const std::string& text) {
   if (!AllowsEdit(column, true)) return false;
+  const std::optional<TcxVariant> key = EditKey(column, text);
   if (DataSet()->State() != db::dsInsert) DataSet()->Append();
-  StoreEdit(column, text);
+  StoreEdit(column, text, key);
   return true;
 }
 

@@ -1,8 +1,8 @@
 // The grid pack's views over queries of the in-memory database: a banded
 // view with footer sums, a group and a per-record style; a master view with
 // a detail level; per-cell editability refusing an edit; header-click
-// sorting; multi-select deletion; the new-item row; and the localizer file
-// loaded for language 1.
+// sorting; multi-select deletion; the new-item row; a lookup column; and
+// the localizer file loaded for language 1.
 #include "vcl/cxgrid.h"
 
 #include <gtest/gtest.h>
@@ -254,6 +254,56 @@ TEST_F(GridPack, MultiSelectDeletesTheSelectedRecordsAndTheNewItemRowAppends) {
   containers->FieldByName("ID").SetAsInteger(9);
   containers->Post();
   EXPECT_EQ(Rows(cnt), (std::vector<std::string>{"MSKU2", "MSKU4", "NEW1"}));
+}
+
+TEST_F(GridPack, ALookupColumnShowsTheListTextAndStoresTheKey) {
+  // The situation letters shown by their names; "X" names no row.
+  db::TQuery& lista = Query(
+      "SELECT 'A' CODIGO, 'Aberto' DESCRICAO FROM DUAL UNION ALL "
+      "SELECT 'F', 'Fechado' FROM DUAL");
+  db::TDataSource ds_lista;
+  ds_lista.SetDataSet(&lista);
+  TcxColumnProperties& p = situacao->Properties();
+  p.SetKind(TcxEditKind::Lookup);
+  p.SetListSource(&ds_lista);
+  p.SetKeyFieldNames("CODIGO");
+  p.SetListFieldNames("DESCRICAO;CODIGO");
+  EXPECT_EQ(p.LookupItems(), std::vector<std::string>{});  // the list is closed
+  EXPECT_EQ(cnt->Records(0)->DisplayTexts(situacao->Index()), "");
+  lista.Open();
+  EXPECT_EQ(p.LookupItems(), (std::vector<std::string>{"Aberto", "Fechado"}));
+  auto situacoes = [&] {
+    std::vector<std::string> out;
+    for (int i = 0; i < cnt->RecordCount(); ++i) {
+      out.push_back(cnt->Records(i)->DisplayTexts(situacao->Index()));
+    }
+    return out;
+  };
+  EXPECT_EQ(situacoes(), (std::vector<std::string>{"Aberto", "Fechado", "Aberto", "Aberto"}));
+
+  // The column's OnChange sees the key already in the field.
+  std::string visto;
+  p.OnChange = [&](TObject*) { visto = containers->FieldByName("SITUACAO").AsString(); };
+  cnt->SetFocusedRecordIndex(0);
+  EXPECT_TRUE(cnt->UserEditValue(situacao, "Fechado"));
+  EXPECT_EQ(visto, "F");
+  containers->Post();
+  EXPECT_EQ(situacoes()[0], "Fechado");
+  // A text no row shows is refused before the record is touched.
+  EXPECT_THROW(cnt->UserEditValue(situacao, "F"), EUiError);
+  EXPECT_EQ(containers->State(), db::dsBrowse);
+  cnt->OptionsData().new_item_row = true;
+  EXPECT_TRUE(cnt->UserEditNewItemRow(situacao, "Aberto"));
+  EXPECT_EQ(containers->FieldByName("SITUACAO").AsString(), "A");
+  containers->Cancel();
+  // A key outside the list shows no text.
+  Exec("UPDATE NAVIR.CONTAINER SET SITUACAO = 'X' WHERE ID = 4");
+  containers->Close();
+  containers->Open();
+  EXPECT_EQ(situacoes()[3], "");
+  // The list's changes reach the texts.
+  lista.Close();
+  EXPECT_EQ(situacoes()[0], "");
 }
 
 TEST_F(GridPack, ACheckBoxColumnTogglesOneAndZeroAndACustomDrawReportsItsColours) {

@@ -27,6 +27,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,8 +50,8 @@ using TcxVariant = rtl::Variant;
 
 enum class TcxDataSortOrder { soNone, soAscending, soDescending };
 enum class TcxSummaryKind { skNone, skSum, skMin, skMax, skCount, skAverage };
-// The editor of a column: a text edit, or a check box.
-enum class TcxEditKind { Text, CheckBox };
+// The editor of a column: a text edit, a check box, or a lookup list.
+enum class TcxEditKind { Text, CheckBox, Lookup };
 
 // What a column's editor shows and how it edits.
 class TcxColumnProperties {
@@ -75,6 +76,24 @@ class TcxColumnProperties {
   const std::string& ValueUnchecked() const { return value_unchecked_; }
   void SetValueUnchecked(std::string value) { value_unchecked_ = std::move(value); }
 
+  // The lookup editor (Kind Lookup): the cell shows, for the field's value,
+  // the ListFieldNames text ("A;B": the first field) of the ListSource row
+  // whose KeyFieldNames field holds that value ("" when no row does); a
+  // user picks a row by that text and the field takes the row's key. The
+  // list source is not owned; the link to it ends with the column.
+  db::TDataSource* ListSource() const { return list_link_.DataSource(); }
+  void SetListSource(db::TDataSource* source) { list_link_.SetDataSource(source); }
+  const std::string& KeyFieldNames() const { return key_field_names_; }
+  void SetKeyFieldNames(std::string names) { key_field_names_ = std::move(names); }
+  const std::string& ListFieldNames() const { return list_field_names_; }
+  void SetListFieldNames(std::string names) { list_field_names_ = std::move(names); }
+  // The texts of the list's rows, in order (empty while the list is closed).
+  std::vector<std::string> LookupItems() const;
+  // The text shown for `key`.
+  std::string LookupText(const TcxVariant& key) const;
+  // The key of the first row shown as `text`; nothing when no row is.
+  std::optional<TcxVariant> LookupKey(const std::string& text) const;
+
   TNotifyEvent OnChange;
   // The editor's button (a search): the column is the sender.
   std::function<void(TObject* sender, int button_index)> OnButtonClick;
@@ -83,10 +102,29 @@ class TcxColumnProperties {
   std::string display_format_;
   bool read_only_ = false;
   bool immediate_post_ = false;
+  friend class TcxGridDBColumn;
+  // The list's changes reach the column's view, whose texts follow them.
+  class ListLink : public db::TDataLink {
+   public:
+    std::function<void()> changed;
+
+   protected:
+    void ActiveChanged() override {
+      if (changed) changed();
+    }
+    void DataSetChanged() override {
+      if (changed) changed();
+    }
+  };
+  std::string ListFieldName() const;
+
   rtl::TStringList items_;
   TcxEditKind kind_ = TcxEditKind::Text;
   std::string value_checked_ = "1";
   std::string value_unchecked_ = "0";
+  ListLink list_link_;
+  std::string key_field_names_;
+  std::string list_field_names_;
 };
 
 using TcxGetContentStyleEvent =
@@ -392,7 +430,9 @@ class TcxGridDBTableView : public TComponent {
   // Typing a value into the focused record's cell of `column`. Refused
   // (false, nothing changes) when the view, the column or the field does
   // not allow editing or OnEditing says no; otherwise the dataset edits,
-  // the field takes the text, and ImmediatePost posts it.
+  // the field takes the text (a lookup column: the key of the list row
+  // shown as the text, an EUiError when none is), the column's OnChange
+  // fires, and ImmediatePost posts it.
   bool UserEditValue(TcxGridDBColumn* column, const std::string& text);
   // Typing into the new-item row: the dataset appends a record (once) and
   // the field takes the text; the record posts when another row is focused
@@ -452,7 +492,11 @@ class TcxGridDBTableView : public TComponent {
   void SetGroupsExpanded(bool expanded);
   // Whether a user may type into `column` now (OnEditing asked last).
   bool AllowsEdit(TcxGridDBColumn* column, bool new_item);
-  void StoreEdit(TcxGridDBColumn* column, const std::string& text);
+  // The key a lookup column stores for a typed text (an EUiError when no
+  // list row shows it); nothing for other columns, which take the text.
+  std::optional<TcxVariant> EditKey(TcxGridDBColumn* column, const std::string& text) const;
+  void StoreEdit(TcxGridDBColumn* column, const std::string& text,
+                 const std::optional<TcxVariant>& key);
 
   TcxGridLevel* level_ = nullptr;
   ViewLink link_{*this};
