@@ -90,7 +90,8 @@ void MontaUpdProduto(db::TUpdateSQL& upd) {
   for (const char* c : kColunasProduto) {
     const std::string nome = c;
     const bool data = nome.starts_with("PREVISAO_");
-    const std::string valor = data ? "TRUNC(:" + nome + ")" : ":" + nome;
+    const std::string valor =
+        data ? "TO_DATE(TO_CHAR(:" + nome + ", 'DD/MM/YYYY'), 'DD/MM/YYYY')" : ":" + nome;
     if (!colunas.empty()) {
       colunas += ", ";
       valores += ", ";

@@ -130,16 +130,7 @@ std::string TcxColumnProperties::ListFieldName() const {
 }
 
 std::vector<std::string> TcxColumnProperties::LookupItems() const {
-  std::vector<std::string> items;
-  db::TDataSet* list = list_link_.DataSet();
-  if (list == nullptr || !list_link_.Active()) return items;
-  std::vector<detail::DataRow> rows;
-  int current = -1;
-  if (!detail::ReadDataRows(*list, {ListFieldName()}, rows, current)) {
-    rows = {detail::ReadCurrentRow(*list, {ListFieldName()})};
-  }
-  for (const detail::DataRow& row : rows) items.push_back(row.texts[0]);
-  return items;
+  return detail::ReadListTexts(list_link_, ListFieldName());
 }
 
 std::string TcxColumnProperties::LookupText(const TcxVariant& key) const {
@@ -151,12 +142,8 @@ std::string TcxColumnProperties::LookupText(const TcxVariant& key) const {
 std::optional<TcxVariant> TcxColumnProperties::LookupKey(const std::string& text) const {
   db::TDataSet* list = list_link_.DataSet();
   if (list == nullptr || !list_link_.Active()) return std::nullopt;
-  std::vector<detail::DataRow> rows;
-  int current = -1;
-  if (!detail::ReadDataRows(*list, {ListFieldName(), key_field_names_}, rows, current)) {
-    rows = {detail::ReadCurrentRow(*list, {ListFieldName(), key_field_names_})};
-  }
-  for (const detail::DataRow& row : rows) {
+  for (const detail::DataRow& row :
+       detail::ReadListRows(*list, {ListFieldName(), key_field_names_})) {
     if (row.texts[0] == text) return row.values[1];
   }
   return std::nullopt;

@@ -54,6 +54,21 @@ class SilentWalk {
 
 }  // namespace
 
+std::vector<DataRow> ReadListRows(db::TDataSet& dataset, const std::vector<std::string>& fields) {
+  std::vector<DataRow> rows;
+  int current = -1;
+  if (!ReadDataRows(dataset, fields, rows, current)) rows = {ReadCurrentRow(dataset, fields)};
+  return rows;
+}
+
+std::vector<std::string> ReadListTexts(const db::TDataLink& link, const std::string& field) {
+  std::vector<std::string> texts;
+  db::TDataSet* list = link.DataSet();
+  if (list == nullptr || !link.Active()) return texts;
+  for (const DataRow& row : ReadListRows(*list, {field})) texts.push_back(row.texts[0]);
+  return texts;
+}
+
 DataRow ReadCurrentRow(db::TDataSet& dataset, const std::vector<std::string>& fields) {
   DataRow row;
   if (dataset.State() != db::dsInsert) row.bookmark = dataset.GetBookmark();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "db/data_source.h"
 #include "db/dataset.h"
 
 namespace vcl::detail {
@@ -29,6 +30,14 @@ bool ReadDataRows(db::TDataSet& dataset, const std::vector<std::string>& fields,
 
 // The values of the current record, as ReadDataRows reads one row.
 DataRow ReadCurrentRow(db::TDataSet& dataset, const std::vector<std::string>& fields);
+
+// The rows of a list a control offers: every record as ReadDataRows reads
+// them, or only the current one while the dataset does not browse.
+std::vector<DataRow> ReadListRows(db::TDataSet& dataset, const std::vector<std::string>& fields);
+
+// The display texts of `field` in the rows of the list behind `link`;
+// nothing while the link is inactive.
+std::vector<std::string> ReadListTexts(const db::TDataLink& link, const std::string& field);
 
 // Whether a walk of `dataset` is running now: the data change that ends it
 // is the reader's own, and grids over that dataset ignore it.

@@ -394,16 +394,7 @@ std::string TDBLookupComboBox::Text() const {
 }
 
 std::vector<std::string> TDBLookupComboBox::ListItems() const {
-  std::vector<std::string> items;
-  db::TDataSet* list = list_link_.DataSet();
-  if (list == nullptr || !list_link_.Active()) return items;
-  std::vector<detail::DataRow> rows;
-  int current = -1;
-  if (!detail::ReadDataRows(*list, {ListFieldName()}, rows, current)) {
-    rows = {detail::ReadCurrentRow(*list, {ListFieldName()})};
-  }
-  for (const detail::DataRow& row : rows) items.push_back(row.texts[0]);
-  return items;
+  return detail::ReadListTexts(list_link_, ListFieldName());
 }
 
 void TDBLookupComboBox::UserPick(const std::string& item) {
