@@ -229,6 +229,57 @@ TEST_F(ProdutoTest, ATemplateLoadsOncePerProductAndAProductWithoutOneClearsTheFi
   EXPECT_EQ(errors_, std::vector<std::string>{});
 }
 
+TEST_F(ProdutoTest, TheDialogsPanelsFollowTheParametersAndTheSummaryFlag) {
+  struct Caso {
+    int fob, especificacao, suprimento;
+    bool painel_fob, especificacao_visivel, datas_visiveis;
+    int altura;
+  };
+  // The height stays what the previous show left when neither panel shows.
+  const Caso casos[] = {
+      {0, 0, 0, false, false, false, 0},
+      {1, 1, 0, true, true, false, 700},
+      {0, 1, 1, false, false, true, 300},
+      {1, 0, 1, true, false, false, 300},
+  };
+  int altura_anterior = 0;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::to_string(c.fob) + std::to_string(c.especificacao) +
+                 std::to_string(c.suprimento));
+    Exec("UPDATE NAVIR_VEN.PARAMETRO_EXPORTACAO SET UTILIZA_VALOR_BASE_FOB = " +
+         std::to_string(c.fob) + ", UTILIZA_ESPECIFICACAO_PRODUTO = " +
+         std::to_string(c.especificacao) + " WHERE CODIGO_EMPRESA = 2");
+    Exec("UPDATE NAVIR.CONFIG_NAVIR SET ATIVA_CAD_PRODUTO_SUPRIMENTO = " +
+         std::to_string(c.suprimento));
+    Produtos(2601, [&](TF_OrdemVendaExportacaoDetalhe& d) {
+      Item(d, 2601);
+      TF_OrdemVendaExportacaoDetalheProduto& f = Dialogo(d);
+      driver_.ExpectForm(kDialogo)
+          .Run([&](vcl::TCustomForm&) {
+            EXPECT_EQ(f.PanelUnitFOB->Visible(), c.painel_fob);
+            EXPECT_EQ(f.DBEdit2->Enabled(), !c.painel_fob);
+            EXPECT_EQ(f.DBEdit2->Color(), c.painel_fob ? vcl::clMenu : vcl::clWindow);
+            EXPECT_EQ(f.grbDadosProdutos->Visible(), c.especificacao_visivel);
+            EXPECT_EQ(f.pnlDadosAddProduto->Visible(), c.datas_visiveis);
+            EXPECT_EQ(f.Height(), c.altura == 0 ? altura_anterior : c.altura);
+            altura_anterior = f.Height();
+            // Item 2601 is summarised: the names of the order's items.
+            EXPECT_TRUE(f.DBComboBox1->Enabled());
+            EXPECT_EQ(f.DBComboBox1->Items().Text(), "CORTES\n");
+            d.Q_Produto->Edit();
+            f.DBCheckBox1->Toggle();
+            EXPECT_FALSE(f.DBComboBox1->Enabled());
+            EXPECT_EQ(f.DBComboBox1->Color(), vcl::clMenu);
+            EXPECT_EQ(f.DBComboBox1->Items().Count(), 0);
+            d.Q_Produto->Cancel();
+          })
+          .Click("B_Sair");
+      d.SpeedButton8->Click();
+    });
+  }
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
 TEST_F(ProdutoTest, TheChecksBeforeAPostShowTheirTexts) {
   struct Caso {
     const char* campo;
