@@ -6,6 +6,7 @@
 
 #include "U_NAVIR.h"
 #include "U_OrdemVendaExportacao.h"
+#include "U_OrdemVendaExportacaoDetalheProduto.h"
 #include "os/system.h"
 #include "rtl/exceptions.h"
 #include "rtl/text.h"
@@ -197,6 +198,7 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TF_OrdemVendaExpo
   CriaProforma();
   CriaInvoices();
   CriaDescontos();
+  CriaProdutos();
   OnDestroy = [this](vcl::TObject* sender) { FormDestroy(sender); };
 }
 
@@ -409,6 +411,12 @@ bool TF_OrdemVendaExportacaoDetalhe::Inserindo() const {
 
 void TF_OrdemVendaExportacaoDetalhe::FormCreate(vcl::TObject* Sender) {
   TF_DetailGrid5::FormCreate(Sender);
+  Dialogos[kProduto] = vcl::Create<TF_OrdemVendaExportacaoDetalheProduto>(
+      vcl::Application(),
+      vcl::Application().FindComponent("F_OrdemVendaExportacaoDetalheProduto") == nullptr
+          ? "F_OrdemVendaExportacaoDetalheProduto"
+          : "",
+      *this);
 }
 
 void TF_OrdemVendaExportacaoDetalhe::FormDestroy(vcl::TObject*) {
@@ -529,6 +537,7 @@ void TF_OrdemVendaExportacaoDetalhe::FormShow(vcl::TObject* Sender) {
   if (Inserindo()) F("MARCA").SetValue(Lista.Q_Empresa->FieldByName("NOME_FANTASIA").Value());
   rgCategoriaClick(rgCategoria);
   rdgTipoClick(rdgTipo);
+  AjustaColunasProduto();
   tbContraMarca->SetTabVisible(F("EXIGE_CONTROLE_CONTRA_MARCA").AsFloat() == 1);
 }
 
@@ -575,6 +584,7 @@ void TF_OrdemVendaExportacaoDetalhe::PageControl1Change(vcl::TObject*) {
       ordem.Post();
       ordem.Edit();
     }
+    if (!abriuProdutosInvoice) CarregaProdutos();
     abriuProdutosInvoice = true;
   } else if (aba == TabLinhaProducao) {
     abriuProducao = true;

@@ -168,10 +168,14 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   // Takes the head office's next free invoice number (each pass committed
   // at once) and returns it with the head office's suffix.
   std::string ProximoNumeroInvoice();
+  // What a child dataset's cache holds when it is written at once.
+  enum class Alteracao { Postagem, Exclusao };
   // Writes `q`'s cached changes and commits them at once (inside the
-  // transaction already open, when there is one); on an error the cache
-  // stays and the error is raised again.
-  static void GravaImediato(db::TQuery& q);
+  // transaction already open, when there is one). On an error nothing stays
+  // pending and the error is raised again: a post's row goes back into
+  // edit (or insert) with the values it was posted with, a deleted row
+  // comes back.
+  static void GravaImediato(db::TQuery& q, Alteracao alteracao = Alteracao::Postagem);
   // The grid's invoice view follows the current invoice's transport mode.
   void AjustaColunasTransporte();
   // The two value columns of the invoice view: "Valor " and the order's
@@ -199,6 +203,52 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   vcl::TSpeedButton* b_AdicionaDesconto;
   vcl::TSpeedButton* b_ModificaDesconto;
   vcl::TSpeedButton* b_ExcluiDesconto;
+
+  // The order's items (U_OrdemVendaExportacaoDetalheProdutos.cpp):
+  // Q_Produto (id_ordem_venda) with the product, layout, image and sheet
+  // descriptions, the item total and the order's advance; written through
+  // Upd_Produto as soon as a row is posted or deleted. Q_LookupProduto
+  // lists the unit types ('U' "Unidade", 'P' "Peso").
+  std::unique_ptr<db::TQuery> Q_LookupProduto;
+  std::unique_ptr<db::TDataSource> DS_LookupProduto;
+  std::unique_ptr<db::TQuery> Q_Produto;
+  std::unique_ptr<db::TUpdateSQL> Upd_Produto;
+  std::unique_ptr<db::TDataSource> DS_Produto;
+  // Opens Q_LookupProduto, then Q_Produto for the order.
+  void CarregaProdutos();
+  void Q_ProdutoBeforeInsert(db::TDataSet& DataSet);
+  void Q_ProdutoAfterInsert(db::TDataSet& DataSet);
+  void Q_ProdutoBeforePost(db::TDataSet& DataSet);
+  void Q_ProdutoAfterPost(db::TDataSet& DataSet);
+  void Q_ProdutoAfterDelete(db::TDataSet& DataSet);
+  // While the item is edited: the sale price from FOB and freight when the
+  // company prices on the FOB base, then the item's total (no rounding).
+  void CalculaTotalProdutoOrdem();
+  void b_AdicionaProdutoClick(vcl::TObject* Sender);
+  void SpeedButton8Click(vcl::TObject* Sender);
+  void b_ExcluiProdutoClick(vcl::TObject* Sender);
+  // The product column's search (button or F3).
+  void DTVProdutoCODIGO_PRODUTOPropertiesButtonClick(vcl::TObject* Sender, int AButtonIndex);
+  // The order company's export parameter `campo` (Null without a row).
+  rtl::Variant ParametroExp(const char* campo) const;
+  // The export parameter UTILIZA_VALOR_BASE_FOB is 1.
+  bool UtilizaValorBaseFob() const;
+  // FOB pricing: "Unitário FOB" and "Frete" shown, "Unitário Venda"
+  // read-only; otherwise the two hidden and the sale price editable.
+  void AjustaColunasProduto();
+  vcl::TPanel* pnlProdutos;
+  vcl::TcxGrid* cxGrid3;
+  vcl::TcxGridDBTableView* DTVProduto;
+  vcl::TPopupMenu* PopupMenu4;
+  vcl::TMenuItem* Adiciona3;
+  vcl::TMenuItem* Modifica3;
+  vcl::TMenuItem* Exclui3;
+  vcl::TSpeedButton* b_AdicionaProduto;
+  vcl::TSpeedButton* SpeedButton8;
+  vcl::TSpeedButton* b_ExcluiProduto;
+  vcl::TSpeedButton* btnCopiar;
+  // 4.4's answer of ValidaQuantidadeProduzida for the last item posted.
+  bool permiteAlterarQuantidade = true;
 
   // A toolbar button running `acao`, and the menu item that clicks it while
   // it is enabled.
@@ -350,9 +400,9 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   void CriaInvoices();
   // The discount dataset, its grid and buttons; its loading for the order.
   void CriaDescontos();
+  // The item datasets, the products tab's grid, buttons and menu.
+  void CriaProdutos();
   void CarregaDescontos();
-  // The order company's export parameter `campo` (Null without a row).
-  rtl::Variant ParametroExp(const char* campo) const;
 };
 
 // The detail form of the list created last; reads nullptr once it is freed.

@@ -9,6 +9,7 @@
 #include "U_NAVIR.h"
 #include "U_OrdemVendaExportacao.h"
 #include "U_OrdemVendaExportacaoDetalhe.h"
+#include "U_OrdemVendaExportacaoDetalheProduto.h"
 #include "U_PesquisaGlobal5.h"
 #include "rtl/exceptions.h"
 #include "rtl/text.h"
@@ -356,6 +357,21 @@ void Form::BloqueiaCamposProforma() {
   }
   // FIXME: the importer's address button joins this lock once it exists.
   Trava(DBEdit4, b_cliente, trava && !Vazio(F("CODIGO_CLIENTE")));
+  // The items are the proforma's: they may be changed, not added, removed
+  // or copied.
+  vcl::TcxGridDBTableView::Options& opcoes = DTVProduto->OptionsData();
+  opcoes.new_item_row = !trava;
+  opcoes.inserting = !trava;
+  opcoes.editing = !trava;
+  opcoes.deleting = !trava;
+  b_AdicionaProduto->SetEnabled(!trava);
+  b_ExcluiProduto->SetEnabled(!trava);
+  btnCopiar->SetEnabled(!trava);
+  if (auto* produto =
+          static_cast<TF_OrdemVendaExportacaoDetalheProduto*>(Dialogos[kProduto].Get())) {
+    HabilitaControles(produto->PanelProduto, !trava);
+    HabilitaControles(produto->Panel2, !trava);
+  }
 }
 
 void Form::HabilitaPrePagamento() {
