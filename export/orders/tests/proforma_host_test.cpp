@@ -91,4 +91,38 @@ TEST(ProformaHostRun, NoKeepsTheOldNumberWithTheNewHeaderData) {
   EXPECT_EQ(Sql(db, kLinhasProducao), "CODIGO_EMPRESA\tLINHA\n1\t0\n");
 }
 
+TEST(ProformaHostRun, YesReplacesTheItemsByTheProformasInKilograms) {
+  const std::string db = database::testing::FreshDatabase();
+  Sql(db,
+      "UPDATE NAVIR_VEN.PRODUTO SET ID_FICHA_TECNICA = 2650 WHERE SEQUENCIAL_PRODUTO = 101;\n"
+      "COMMIT");
+  // The currency is locked once the proforma is linked: what is typed into
+  // it is not taken, and F3 in the country opens no search.
+  host_testing::HostRun run = Roda("proforma_sim", Roteiro(std::string("type DBEdit11 \"1\"\n"
+                                                                       "focus DBEdit6\n"
+                                                                       "key F3\n"
+                                                                       "focus DBEdit2\n"
+                                                                       "click B_Grava\n"
+                                                                       "dialog confirmation \"") +
+                                                           kTroca + "\"\nanswer Yes\n"));
+  ASSERT_EQ(run.status, 0) << run.out << run.log;
+  EXPECT_EQ(Sql(db,
+                "SELECT ID_PROFORMA, CODIGO_MOEDA, CODIGO_CLIENTE FROM NAVIR_VEN.ORDEM_VENDA"
+                " WHERE ID_ORDEM_VENDA = 2653"),
+            "ID_PROFORMA\tCODIGO_MOEDA\tCODIGO_CLIENTE\n2650\t2\t2650\n");
+  // The item of PF-2660/26's product 102 gave way to the new proforma's
+  // items: 12.5 t at 5800 and 2 t at 3200 a tonne become 12 500 kg at 5.8
+  // and 2 000 kg at 3.2 a kilogram; product 5, of no proforma, stays.
+  EXPECT_EQ(Sql(db,
+                "SELECT SEQUENCIAL_PRODUTO, TIPO_UNIDADE, QUANTIDADE, VALOR_UNITARIO,"
+                " VALOR_UNITARIO_FOB, VALOR_FRETE, RESUMIDO, NOME, ID_FICHA_TECNICA,"
+                " NVL(DESCRICAO_PRODUTO, '-') DESCRICAO FROM NAVIR_VEN.ORDEM_VENDA_ITEM"
+                " WHERE ID_ORDEM_VENDA = 2653 ORDER BY SEQUENCIAL_PRODUTO"),
+            "SEQUENCIAL_PRODUTO\tTIPO_UNIDADE\tQUANTIDADE\tVALOR_UNITARIO\tVALOR_UNITARIO_FOB\t"
+            "VALOR_FRETE\tRESUMIDO\tNOME\tID_FICHA_TECNICA\tDESCRICAO\n"
+            "5\tP\t500\t4\t4\t0\t0\tCorte bovino congelado 05\t\t-\n"
+            "101\tP\t12500\t5.8\t5.8\t0\t0\tPicanha congelada - cortes nobres\t2650\t-\n"
+            "102\tP\t2000\t3.2\t3.2\t0\t0\tBucho bovino em caixas\t\t-\n");
+}
+
 }  // namespace

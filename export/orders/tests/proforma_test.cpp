@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "U_OrdemVendaExportacaoDetalheProduto.h"
 #include "U_PesquisaGlobal5.h"
 #include "db/client_dataset.h"
 #include "ordem_fixture.h"
@@ -66,6 +67,24 @@ class ProformaTest : public OrdemTest {
       EXPECT_EQ(edit->Color(), trava ? vcl::clBtnFace : vcl::clWindow);
       EXPECT_EQ(botao->Enabled(), !trava);
     }
+    // The items: changed only, in the grid and in the product dialog.
+    const vcl::TcxGridDBTableView::Options& grade = d.DTVProduto->OptionsData();
+    EXPECT_EQ(grade.new_item_row, !trava);
+    EXPECT_EQ(grade.inserting, !trava);
+    EXPECT_EQ(grade.editing, !trava);
+    EXPECT_EQ(grade.deleting, !trava);
+    EXPECT_EQ(d.b_AdicionaProduto->Enabled(), !trava);
+    EXPECT_EQ(d.b_ExcluiProduto->Enabled(), !trava);
+    EXPECT_EQ(d.btnCopiar->Enabled(), !trava);
+    EXPECT_TRUE(d.SpeedButton8->Enabled());
+    auto* produto = static_cast<TF_OrdemVendaExportacaoDetalheProduto*>(
+        d.Dialogos[TF_OrdemVendaExportacaoDetalhe::kProduto].Get());
+    ASSERT_NE(produto, nullptr);
+    EXPECT_EQ(produto->DBEdit3->ReadOnly(), trava);  // quantity
+    EXPECT_EQ(produto->DBEdit4->ReadOnly(), trava);  // FOB price, in PanelUnitFOB
+    EXPECT_EQ(produto->DBEdit2->ReadOnly(), trava);  // sale price
+    EXPECT_EQ(produto->SpeedButton1->Enabled(), !trava);
+    EXPECT_EQ(produto->DBRadioGroup1->Enabled(), !trava);
   }
 };
 
