@@ -183,9 +183,7 @@ void Form::AbreProforma() {
 
 void Form::RegrasProforma() {
   const bool usa = Um(ParametroExp("UTILIZA_PROFORMA")) && rgCategoria->ItemIndex() == 0;
-  edtProforma->SetReadOnly(!usa);
-  edtProforma->SetColor(usa ? vcl::clWindow : vcl::clBtnFace);
-  btnProforma->SetEnabled(usa);
+  Trava(edtProforma, btnProforma, !usa);
   obrigaInformarProforma = usa;
   // FIXME: the production grid's "Liberado" column follows these rules too
   // once the production tab has its grid.
