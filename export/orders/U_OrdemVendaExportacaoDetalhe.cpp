@@ -195,6 +195,7 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TF_OrdemVendaExpo
                "       ULTIMO_NUMERO_PROFORMA, ULTIMO_NUMERO_INVOICE, SUFIXO_NUMERACAO_INVOICE\n"
                "  FROM NAVIR_VEN.PARAMETRO_EXPORTACAO\n"
                " WHERE CODIGO_EMPRESA = :codigo_empresa_matriz");
+  CriaProforma();
   CriaInvoices();
   CriaDescontos();
   CriaProdutos();
@@ -440,6 +441,7 @@ void TF_OrdemVendaExportacaoDetalhe::buscaParametrosExp() {
   Q_ParametroExportacao->Close();
   Q_ParametroExportacao->ParamByName("codigo_empresa").SetValue(empresa);
   Q_ParametroExportacao->Open();
+  RegrasProforma();
   const int matriz = empresa.IsNull() ? 0 : EmpresaDaFilial(empresa.AsDouble());
   if (!empresa.IsNull() && matriz != static_cast<int>(empresa.AsDouble())) {
     Q_ParametroMatriz->Close();
@@ -523,6 +525,8 @@ void TF_OrdemVendaExportacaoDetalhe::FormShow(vcl::TObject* Sender) {
   TabDadosShow(TabDados);
   HabilitaMoeda(F("ID_ORDEM_VENDA").Value());
   DBEdit6Exit(DBEdit6);
+  HabilitaPrePagamento();
+  BloqueiaCamposProforma();
   rgCategoria->SetEnabled(Inserindo());
   rdgTipo->SetEnabled(Inserindo());
   const rtl::Variant financeiro =

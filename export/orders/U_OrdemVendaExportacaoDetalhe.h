@@ -122,10 +122,32 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   std::unique_ptr<db::TUpdateSQL> Upd_Invoice;
   std::unique_ptr<db::TDataSource> DS_Invoice;
 
-  // The order's proforma (CODIGO_EMPRESA, NUMERO_PROFORMA, ID_ORDEM_VENDA)
-  // with its ports, and its opening for the order's current values.
+  // The proforma link (U_OrdemVendaExportacaoDetalheProforma.cpp).
+  // Q_Proforma: the proforma of a company and number (CODIGO_EMPRESA,
+  // NUMERO_PROFORMA) that may be linked to the order ID_ORDEM_VENDA, with the
+  // codes of what it names and the counts of its items and producing
+  // companies; AbreProforma opens it for the order's current values.
   std::unique_ptr<db::TQuery> Q_Proforma;
   void AbreProforma();
+  // Rebuilds the order's producing companies from its proforma's, at once.
+  std::unique_ptr<db::TQuery> Q_AtualizaEmpresaProducaoProforma;
+  // The global search on the proformas the order may take; a chosen number
+  // goes into NUMERO_PROFORMA and the exit runs.
+  void btnProformaClick(vcl::TObject* Sender);
+  // Checks a changed proforma number (a refusal warns, clears the order's
+  // proforma and aborts, the focus staying) and applies an accepted one.
+  void edtProformaExit(vcl::TObject* Sender);
+  // Copies a new proforma's header data into the order (each field's exit
+  // run after it), rebuilds the producing companies and locks the fields.
+  void AplicaDadosProforma(const std::string& NumeroNovo, const std::string& NumeroAnterior);
+  // Locks what an order with a proforma takes from it, or unlocks it all.
+  void BloqueiaCamposProforma();
+  // The pre-payment choice, open only for a payment term with an advance
+  // on an order without proforma.
+  void HabilitaPrePagamento();
+  // Refuses (warning, abort) a container row of negotiated exchange
+  // (CAMBIO 'N') without the exchange date or rate.
+  static void validaCambio(db::TDataSet& DataSet);
 
   // The invoices tab (U_OrdemVendaExportacaoDetalheInvoices.cpp).
   void b_adicionaClick(vcl::TObject* Sender);
@@ -356,12 +378,19 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   vcl::TSpeedButton* btnIdioma;
   vcl::TSpeedButton* btnPortoDestino;
   vcl::TSpeedButton* btnBancoCliente;
+  vcl::TDBEdit* edtProforma;
+  vcl::TSpeedButton* btnProforma;
 
  private:
   // Builds the panel, the tabs and their data controls.
   void CriaControles();
   // The header's search buttons, their F3 and the exits of their edits.
   void CriaPesquisas();
+  // The proforma edit, its button and importer text, and the proforma's
+  // datasets.
+  void CriaProforma();
+  // The proforma rules of the company's parameters and the category.
+  void RegrasProforma();
   db::TField& F(const char* nome) const;
   bool Inserindo() const;
   // Closes `q`, binds the order's key (and, for the invoices, the

@@ -166,20 +166,6 @@ std::unique_ptr<db::TQuery> Consulta(const std::string& sql) {
 }  // namespace
 
 void TF_OrdemVendaExportacaoDetalhe::CriaInvoices() {
-  Q_Proforma = Consulta(
-      "SELECT /*PROG# 7313*/ P.ID_PROFORMA, P.NUMERO_PROFORMA,\n"
-      "       NVL(P.IMPORTADOR, EN.NOME) IMPORTADOR_PROFORMA, :ID_ORDEM_VENDA ID_ORDEM_VENDA,\n"
-      "       P.CODIGO_IMPORTADOR, P.CODIGO_EMPRESA, P.PORTO_ORIGEM, P.PORTO_DESTINO,\n"
-      "       PO.DESCRICAO DESCRICAO_PORTO_ORIGEM, PD.DESCRICAO DESCRICAO_PORTO_DESTINO\n"
-      "  FROM NAVIR_VEN.PROFORMA P, NAVIR_VEN.ENTIDADE EN, NAVIR_VEN.PORTO PO,\n"
-      "       NAVIR_VEN.PORTO PD\n"
-      " WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
-      "   AND P.NUMERO_PROFORMA = :NUMERO_PROFORMA\n"
-      "   AND EN.ID_ENTIDADE(+) = P.CODIGO_IMPORTADOR\n"
-      "   AND PO.SEQUENCIAL_PORTO(+) = P.PORTO_ORIGEM\n"
-      "   AND PD.SEQUENCIAL_PORTO(+) = P.PORTO_DESTINO");
-  Q_Proforma->SetName("Q_Proforma");
-
   Q_Invoice = Consulta(kInvoiceSQL);
   Q_Invoice->SetName("Q_Invoice");
   Q_Invoice->SetCachedUpdates(true);
@@ -340,14 +326,6 @@ void TF_OrdemVendaExportacaoDetalhe::GravaImediato(db::TQuery& q, Alteracao alte
     throw;
   }
   q.CommitUpdates();
-}
-
-void TF_OrdemVendaExportacaoDetalhe::AbreProforma() {
-  Q_Proforma->Close();
-  Q_Proforma->ParamByName("CODIGO_EMPRESA").SetValue(F("CODIGO_EMPRESA").Value());
-  Q_Proforma->ParamByName("NUMERO_PROFORMA").SetValue(F("NUMERO_PROFORMA").Value());
-  Q_Proforma->ParamByName("ID_ORDEM_VENDA").SetValue(F("ID_ORDEM_VENDA").Value());
-  Q_Proforma->Open();
 }
 
 void TF_OrdemVendaExportacaoDetalhe::AjustaColunasTransporte() {
