@@ -203,6 +203,7 @@ void TF_OrdemVendaExportacaoDetalhe::CriaProdutos() {
                           {"VALOR_UNITARIO", "Unitário Venda", ",0.00000"},
                           {"VALOR_TOTAL", "Valor Total", ",0.00000"}});
   DTVProduto->OptionsData().new_item_row = true;
+  DTVProduto->OptionsBehavior().go_to_next_cell_on_enter = true;
   DTVProduto->GetColumnByFieldName("DESC_PRODUTO")->Properties().SetReadOnly(true);
   DTVProduto->GetColumnByFieldName("VALOR_TOTAL")->Properties().SetReadOnly(true);
   vcl::TcxGridDBColumn* codigo = DTVProduto->GetColumnByFieldName("CODIGO_PRODUTO");

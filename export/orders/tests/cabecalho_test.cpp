@@ -48,17 +48,6 @@ class CabecalhoTest : public OrdemTest {
       static_cast<vcl::TDBEdit*>(form.FindComponent(nome))->SetText("");
     });
   }
-  // The rows of the open search, their first two columns as "a=b", joined
-  // by ','.
-  static std::string Linhas() {
-    db::TQuery& q = *F_PesquisaGlobal5->Query;
-    std::string linhas;
-    for (q.First(); !q.Eof(); q.Next()) {
-      linhas += (linhas.empty() ? "" : ",") + q.Fields(0).AsString() + "=" + q.Fields(1).AsString();
-    }
-    q.First();
-    return linhas;
-  }
   // The market edit editable in the window colour with its button enabled,
   // or locked in the button-face colour.
   void MercadoLivre(bool livre) {
@@ -221,7 +210,7 @@ TEST_F(CabecalhoTest, EachSearchOffersItsRowsAndAChoiceRunsTheExit) {
       driver_.ExpectForm("F_PesquisaGlobal5")
           .Run([&, c](vcl::TCustomForm&) {
             SCOPED_TRACE(c.edit);
-            EXPECT_EQ(Linhas(), c.linhas);
+            EXPECT_EQ(LinhasPesquisa(), c.linhas);
             EXPECT_EQ(F_PesquisaGlobal5->ComboBox1->Text(), c.coluna);
             EXPECT_EQ(F_PesquisaGlobal5->ComboBox2->Text(), "Contendo");
           })
@@ -232,7 +221,7 @@ TEST_F(CabecalhoTest, EachSearchOffersItsRowsAndAChoiceRunsTheExit) {
     // The port search offers Hong Kong's only port.
     e.Pick("PageControl2", "Condições").Click("btnPortoDestino");
     driver_.ExpectForm("F_PesquisaGlobal5")
-        .Run([&](vcl::TCustomForm&) { EXPECT_EQ(Linhas(), "2=Hong Kong"); })
+        .Run([&](vcl::TCustomForm&) { EXPECT_EQ(LinhasPesquisa(), "2=Hong Kong"); })
         .Click("B_OK");
     e.Run([&](vcl::TCustomForm&) {
       EXPECT_EQ(Campos({"PORTO_DESTINO", "DESCRICAO_PORTO"}), "2|Hong Kong");

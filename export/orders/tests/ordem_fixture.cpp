@@ -1,5 +1,7 @@
 #include "ordem_fixture.h"
 
+#include "U_PesquisaGlobal5.h"
+
 namespace orders::testing {
 
 void OrdemTest::TearDown() {
@@ -67,6 +69,16 @@ std::string OrdemTest::Campos(std::initializer_list<const char*> nomes) {
   std::string valores;
   for (const char* nome : nomes) valores += "|" + F(nome).AsString();
   return valores.substr(1);
+}
+
+std::string OrdemTest::LinhasPesquisa(int a, int b) {
+  db::TQuery& q = *F_PesquisaGlobal5->Query;
+  std::string linhas;
+  for (q.First(); !q.Eof(); q.Next()) {
+    linhas += (linhas.empty() ? "" : ",") + q.Fields(a).AsString() + "=" + q.Fields(b).AsString();
+  }
+  q.First();
+  return linhas;
 }
 
 void OrdemTest::Faz(const vcl::UiAction& action) { vcl::Application().Perform(Lista(), action); }

@@ -31,6 +31,9 @@ class OrdemTest : public ostrivel::testing::SessaoTest {
   // Opens order `ordem` for change, runs `codigo` in the detail form and
   // leaves it without saving.
   void Abre(int ordem, const std::function<void(TF_OrdemVendaExportacaoDetalhe&)>& codigo);
+  // The rows of the open global search, columns `a` and `b` (from 0) of
+  // each as "a=b", joined by ','.
+  static std::string LinhasPesquisa(int a = 0, int b = 1);
   // A user action on the list in the application's dispatch.
   void Faz(const vcl::UiAction& action);
   db::TQuery& T() { return *lista_->MainTable; }

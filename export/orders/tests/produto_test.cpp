@@ -14,7 +14,9 @@
 #include <functional>
 #include <sstream>
 
+#include "U_NAVIR.h"
 #include "U_OrdemVendaExportacaoDetalheProduto.h"
+#include "U_PesquisaGlobal5.h"
 #include "fixture.h"
 #include "ordem_fixture.h"
 
@@ -277,6 +279,88 @@ TEST_F(ProdutoTest, TheDialogsPanelsFollowTheParametersAndTheSummaryFlag) {
       d.SpeedButton8->Click();
     });
   }
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
+TEST_F(ProdutoTest, TheGridsProductSearchWaitsWhileTheOrderHasAProforma) {
+  Produtos(2601, [&](TF_OrdemVendaExportacaoDetalhe& d) {
+    Item(d, 2602);
+    d.DTVProduto->SetFocusedRecordIndex(d.Q_Produto->RecNo() - 1);
+    d.DTVProduto->SetFocusedColumn(Coluna(d, "CODIGO_PRODUTO"));
+    auto f3 = [&] {
+      vcl::Word k = vcl::VK_F3;
+      d.cxGrid3->KeyDown(k, vcl::TShiftState::None);
+      EXPECT_EQ(k, 0);
+    };
+    F("ID_PROFORMA").SetAsFloat(2650);
+    f3();  // no search form
+    EXPECT_EQ(d.Q_Produto->State(), db::dsBrowse);
+    F("ID_PROFORMA").SetAsFloat(0);
+    driver_.ExpectForm("F_PesquisaGlobal5")
+        .Run([&](vcl::TCustomForm&) {
+          EXPECT_EQ(F_PesquisaGlobal5->ComboBox1->Text(), "Descrição");
+          EXPECT_EQ(F_PesquisaGlobal5->ComboBox2->Text(), "Contendo");
+          ASSERT_TRUE(F_PesquisaGlobal5->Query->Locate("Código", db::Variant("2601")));
+        })
+        .Click("B_OK");
+    f3();
+    EXPECT_EQ(d.Q_Produto->State(), db::dsEdit);
+    EXPECT_EQ(P(d, "CODIGO_PRODUTO").AsString(), "2601");
+    EXPECT_EQ(P(d, "DESC_PRODUTO").AsString(), "Contrafilé bovino congelado");
+    d.Q_Produto->Post();
+  });
+  EXPECT_EQ(Item(2602, "SEQUENCIAL_PRODUTO"), "2601|");
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
+TEST_F(ProdutoTest, TheDialogsSearchesStoreTheChosenCodeAndItsDescription) {
+  struct Caso {
+    const char* edit;
+    const char* linhas;
+    const char* escolha;
+    const char* campo;
+    const char* valor;
+    const char* descricao;
+    const char* texto;
+  };
+  const Caso casos[] = {
+      {"dbedtEtqInterna", "2601=Etiqueta interna padrão,2602=Testeira padrão", "row 2",
+       "LAYOUT_INTERNA", "2602", "DESCRICAO_LAYOUT_INTERNA", "Testeira padrão"},
+      {"dbedtEtqTesteira", "2601=Etiqueta interna padrão,2602=Testeira padrão", "row 1",
+       "LAYOUT_TESTEIRA", "2601", "DESCRICAO_LAYOUT_TESTEIRA", "Etiqueta interna padrão"},
+      {"dbedtImagEtiqueta", "2601=Selo do produto,2602=Logotipo da embalagem", "row 1",
+       "ID_IMAGEM_ETIQUETA", "2601", "DESC_IMAGEM_ETIQUETA", "Selo do produto"},
+      // Finished products only; the code is the second column.
+      {"DBEdit17", "Contrafilé exportação=FT-2601", "row 1", "CODIGO_FICHA_TECNICA", "FT-2601",
+       "DESC_FICHA_TECNICA", "Contrafilé exportação"},
+  };
+  // The specification box, where these fields are, shows.
+  Exec(
+      "UPDATE NAVIR_VEN.PARAMETRO_EXPORTACAO SET UTILIZA_ESPECIFICACAO_PRODUTO = 1"
+      " WHERE CODIGO_EMPRESA = 2");
+  Produtos(2601, [&](TF_OrdemVendaExportacaoDetalhe& d) {
+    Item(d, 2602);
+    TF_OrdemVendaExportacaoDetalheProduto& f = Dialogo(d);
+    auto& dialogo = driver_.ExpectForm(kDialogo);
+    for (const Caso& c : casos) {
+      dialogo.Run([&, c](vcl::TCustomForm&) {
+        driver_.ExpectForm("F_PesquisaGlobal5")
+            .Run([&, c](vcl::TCustomForm&) { EXPECT_EQ(LinhasPesquisa(), c.linhas) << c.edit; })
+            .Pick("DBGrid1", c.escolha)
+            .Click("B_OK");
+        auto* edit = static_cast<vcl::TWinControl*>(f.FindComponent(c.edit));
+        FocaControle(edit);
+        ASSERT_EQ(f.ActiveControl(), edit);
+        f.PressKey(vcl::VK_F3);
+        EXPECT_EQ(P(d, c.campo).AsString(), c.valor) << c.edit;
+        EXPECT_EQ(P(d, c.descricao).AsString(), c.texto) << c.edit;
+      });
+    }
+    dialogo.Click("B_Grava");
+    d.SpeedButton8->Click();
+  });
+  EXPECT_EQ(Item(2602, "LAYOUT_INTERNA, LAYOUT_TESTEIRA, ID_IMAGEM_ETIQUETA, ID_FICHA_TECNICA"),
+            "2602|2601|2601|2601|");
   EXPECT_EQ(errors_, std::vector<std::string>{});
 }
 

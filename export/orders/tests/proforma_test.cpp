@@ -213,14 +213,7 @@ TEST_F(ProformaTest, TheSearchOffersOnlyEligibleProformasTheOrdersOwnIncluded) {
     // producing company) are offered.
     driver_.ExpectForm("F_PesquisaGlobal5")
         .Run([&](vcl::TCustomForm&) {
-          db::TQuery& q = *F_PesquisaGlobal5->Query;
-          std::string linhas;
-          for (q.First(); !q.Eof(); q.Next()) {
-            linhas +=
-                (linhas.empty() ? "" : ",") + q.Fields(1).AsString() + "=" + q.Fields(2).AsString();
-          }
-          q.First();
-          EXPECT_EQ(linhas,
+          EXPECT_EQ(LinhasPesquisa(1, 2),
                     "PF-2650/26=Sakura Meat Imports KK,PF-2651/26=Sakura Meat Imports KK,"
                     "PF-2654/26=Importador Avulso Ltda,PF-2655/26=Sakura Meat Imports KK,"
                     "PF-2656/26=Sakura Meat Imports KK,PF-2657/26=Sakura Meat Imports KK,"

@@ -1040,6 +1040,27 @@ void TcxGridDBTableView::KeyDown(Word& key, TShiftState shift) {
       if (!HasShift(shift, TShiftState::Ctrl)) return;
       DeleteSelection();
       break;
+    case VK_RETURN: {
+      if (!behavior_options_.go_to_next_cell_on_enter) return;
+      auto takes_focus = [](const TcxGridDBColumn* c) { return c->Visible() && c->Focusing(); };
+      const int from = focused_column_ != nullptr ? focused_column_->Index() : -1;
+      for (int i = from + 1; i < ColumnCount(); ++i) {
+        if (takes_focus(Columns(i))) {
+          SetFocusedColumn(Columns(i));
+          key = 0;
+          return;
+        }
+      }
+      if (focused + 1 >= RecordCount()) break;
+      for (int i = 0; i < ColumnCount(); ++i) {
+        if (takes_focus(Columns(i))) {
+          SetFocusedRecordIndex(focused + 1);
+          SetFocusedColumn(Columns(i));
+          break;
+        }
+      }
+      break;
+    }
     default:
       return;
   }

@@ -1,8 +1,8 @@
 // The grid pack's views over queries of the in-memory database: a banded
 // view with footer sums, a group and a per-record style; a master view with
 // a detail level; per-cell editability refusing an edit; header-click
-// sorting; multi-select deletion; the new-item row; a lookup column; and
-// the localizer file loaded for language 1.
+// sorting; multi-select deletion; the new-item row; a lookup column; Enter
+// going to the next cell; and the localizer file loaded for language 1.
 #include "vcl/cxgrid.h"
 
 #include <gtest/gtest.h>
@@ -374,6 +374,29 @@ TEST_F(GridPack, EnterInTheGridIsTheGridsOwnKey) {
   edit->SetFocus();
   dialog->PressKey(VK_RETURN);
   EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(GridPack, WithGoToNextCellEnterWalksTheVisibleFocusableCells) {
+  // Container columns: number, situation (not focusable), freight.
+  situacao->SetFocusing(false);
+  cnt->SetFocusedRecordIndex(0);
+  cnt->SetFocusedColumn(numero);
+  Word enter = VK_RETURN;
+  cnt->KeyDown(enter, TShiftState::None);
+  EXPECT_EQ(enter, VK_RETURN);  // off: the key is not the view's
+  EXPECT_EQ(cnt->FocusedColumn(), numero);
+  cnt->OptionsBehavior().go_to_next_cell_on_enter = true;
+  auto passo = [&] {
+    Word k = VK_RETURN;
+    cnt->KeyDown(k, TShiftState::None);
+    return std::to_string(cnt->FocusedRecordIndex()) + ":" + cnt->FocusedColumn()->FieldName();
+  };
+  EXPECT_EQ(passo(), "0:FRETE");
+  EXPECT_EQ(passo(), "1:NUMERO");
+  EXPECT_EQ(containers->FieldByName("ID").AsInteger(), 2);
+  cnt->SetFocusedRecordIndex(3);
+  cnt->SetFocusedColumn(frete);
+  EXPECT_EQ(passo(), "3:FRETE");  // the last cell keeps the focus
 }
 
 TEST_F(GridPack, TheLocalizerFileIsLoadedForLanguageOne) {

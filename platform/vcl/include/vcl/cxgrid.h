@@ -350,6 +350,14 @@ class TcxGridDBTableView : public TComponent {
   };
   ViewOptions& OptionsView() { return view_options_; }
   const ViewOptions& OptionsView() const { return view_options_; }
+  struct BehaviorOptions {
+    // Enter focuses the next visible column that takes the focus, after
+    // the last one the first of the next row (the last row's last cell
+    // keeps it).
+    bool go_to_next_cell_on_enter = false;
+  };
+  BehaviorOptions& OptionsBehavior() { return behavior_options_; }
+  const BehaviorOptions& OptionsBehavior() const { return behavior_options_; }
   // Sets the width of every visible column to what its caption and its
   // rows' texts take (kCharWidth pixels a character, kCellPadding more).
   static constexpr int kCharWidth = 7;
@@ -506,6 +514,7 @@ class TcxGridDBTableView : public TComponent {
   std::vector<std::unique_ptr<TcxGridDBColumn>> columns_;
   Options options_;
   ViewOptions view_options_;
+  BehaviorOptions behavior_options_;
   std::vector<TcxSummaryItem> footer_items_;
   std::vector<TcxSummaryItem> group_items_;
   ComponentRef<TcxStyle> content_style_, content_even_, content_odd_;
