@@ -354,8 +354,11 @@ void TF_OrdemVendaExportacaoDetalhe::Q_ProdutoBeforePost(db::TDataSet& ds) {
 
 void TF_OrdemVendaExportacaoDetalhe::Q_ProdutoAfterPost(db::TDataSet& ds) {
   GravaImediato(*Q_Produto);
+  // The template's file goes once into the item the dialog loaded it for;
+  // posts from the grid leave the items' files alone.
   auto* dialogo = static_cast<TF_OrdemVendaExportacaoDetalheProduto*>(Dialogos[kProduto].Get());
-  if (dialogo == nullptr || !dialogo->gravaArquivoEtiqueta) return;
+  if (dialogo == nullptr || !dialogo->Visible() || !dialogo->gravaArquivoEtiqueta) return;
+  dialogo->gravaArquivoEtiqueta = false;
   db::TQuery& modelo = *dialogo->qryTemplateExp;
   auto grava = Consulta("Q_GravaArquivoEtiqueta",
                         "UPDATE /*PRG #7313*/ NAVIR_VEN.ORDEM_VENDA_ITEM\n"

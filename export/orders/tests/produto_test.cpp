@@ -220,7 +220,13 @@ TEST_F(ProdutoTest, ATemplateLoadsOncePerProductAndAProductWithoutOneClearsTheFi
         })
         .Click("B_Grava");
     d.b_AdicionaProduto->Click();
+    // A later post from the grid copies no file.
+    Item(d, 2602);
+    d.Q_Produto->Edit();
+    P(d, "QUANTIDADE").SetAsFloat(3);
+    d.Q_Produto->Post();
   });
+  EXPECT_EQ(Arquivo(2602), "<null>");
   // The template's label file went into the item with its name.
   EXPECT_EQ(Arquivo(Novo()), "etiqueta 2601");
   EXPECT_EQ(Item(Novo(),
