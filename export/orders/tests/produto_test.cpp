@@ -461,7 +461,17 @@ TEST_F(ProdutoTest, ALabelFileIsStoredAndViewedFromTheAttachmentFolderOnly) {
           f.SpeedButton3->Click();
           EXPECT_EQ(Le(anexos / "x.jpg"), std::string("JPG\0DATA", 8));
           EXPECT_FALSE(fs::exists(dir_ / "tmp" / "x.jpg"));
+          // ".." leaves no file name: refused, nothing written.
           EXPECT_THROW(f.SpeedButton5->Click(), rtl::Exception);
+          // An opener that fails is reported.
+          std::ofstream(dir_ / "bin" / "xdg-open") << "#!/bin/sh\nexit 3\n";
+          const std::string caminho = (anexos / "x.jpg").string();
+          try {
+            f.SpeedButton3->Click();
+            ADD_FAILURE() << "the failing opener was not reported";
+          } catch (const rtl::Exception& e) {
+            EXPECT_EQ(std::string(e.what()), "Não foi possível abrir o arquivo " + caminho + ".");
+          }
         })
         .Click("B_Sair");
     d.SpeedButton8->Click();
