@@ -2,8 +2,9 @@
 // time the headless form takes to build: BM_BuildHeadless builds the form;
 // BM_BuildWidgets also makes its window's widgets (laid out and synced, not
 // shown); BM_OpenWindow builds it and opens its window, until the window's
-// first paint is done. The target is a window within twice the headless
-// time. BM_OpenEmptyWindow opens an empty window of the same size (what a
+// first paint is done (BM_OpenNewWindow in a window made anew). The target
+// is a window within twice the headless time. BM_OpenEmptyWindow and
+// BM_OpenNewEmptyWindow show an empty window of the same size (what a
 // window costs here, whatever it holds); BM_ScrollThrough opens the form
 // and pages down to its end, so that every control gets its widget.
 // Needs a display (run it under xvfb-run, or QT_QPA_PLATFORM=offscreen).
@@ -100,8 +101,10 @@ void BM_BuildWidgets(benchmark::State& state) {
 BENCHMARK(BM_BuildWidgets)->Unit(benchmark::kMillisecond);
 
 // The window shown and painted, the edits of its first panel made and
-// showing their texts.
-void BM_OpenWindow(benchmark::State& state) {
+// showing their texts. The window is the one the last form closed left
+// (as when a person opens one form after another), or with `fresh` one
+// made anew (the first form of the process).
+void OpenWindow(benchmark::State& state, bool fresh) {
   for (auto _ : state) {
     vcl::TForm* form = BuildForm();
     auto window = std::make_unique<view::FormWindow>(*form, [](vcl::UiAction) {});
@@ -115,14 +118,20 @@ void BM_OpenWindow(benchmark::State& state) {
       state.SkipWithError("the first panel's edits are not on show");
     window.reset();
     form->Free();
+    if (fresh) view::ReleaseSpareWindows();
     QApplication::processEvents();
     if (painted) state.ResumeTiming();
   }
 }
+void BM_OpenWindow(benchmark::State& state) { OpenWindow(state, false); }
 BENCHMARK(BM_OpenWindow)->Unit(benchmark::kMillisecond);
+void BM_OpenNewWindow(benchmark::State& state) { OpenWindow(state, true); }
+BENCHMARK(BM_OpenNewWindow)->Unit(benchmark::kMillisecond);
 
-// An empty window of the size the form's window takes, shown and painted.
-void BM_OpenEmptyWindow(benchmark::State& state) {
+// An empty window of the size the form's window takes, shown and painted:
+// what a window costs here, whatever it holds. Made anew each time, or
+// (`fresh` false) shown again after hiding.
+void OpenEmptyWindow(benchmark::State& state, bool fresh) {
   QSize size;
   {
     vcl::TForm* form = BuildForm();
@@ -131,23 +140,29 @@ void BM_OpenEmptyWindow(benchmark::State& state) {
     size = window.Window()->size();
     form->Free();
   }
+  view::ReleaseSpareWindows();
   QApplication::processEvents();
+  std::unique_ptr<QWidget> window;
   for (auto _ : state) {
-    auto window = std::make_unique<QWidget>(nullptr, Qt::Window);
+    if (window == nullptr) window = std::make_unique<QWidget>(nullptr, Qt::Window);
     PaintWatch watch(window.get());
     window->resize(size);
     window->show();
     const bool painted = watch.WaitForPaint();
     state.PauseTiming();
     if (!painted) state.SkipWithError("the window was not painted");
-    window.reset();
+    window->hide();
+    if (fresh) window.reset();
     QApplication::processEvents();
     if (painted) state.ResumeTiming();
   }
   state.counters["width"] = size.width();
   state.counters["height"] = size.height();
 }
+void BM_OpenEmptyWindow(benchmark::State& state) { OpenEmptyWindow(state, false); }
 BENCHMARK(BM_OpenEmptyWindow)->Unit(benchmark::kMillisecond);
+void BM_OpenNewEmptyWindow(benchmark::State& state) { OpenEmptyWindow(state, true); }
+BENCHMARK(BM_OpenNewEmptyWindow)->Unit(benchmark::kMillisecond);
 
 // The window opened, then paged down to the form's end, each page painted:
 // every control has its widget by then.

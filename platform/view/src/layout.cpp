@@ -26,6 +26,8 @@
 #include <QVBoxLayout>
 #include <QWidget>
 #include <algorithm>
+#include <typeindex>
+#include <unordered_map>
 
 #include "vcl/comctrls.h"
 #include "vcl/cxgrid.h"
@@ -189,22 +191,51 @@ int RowHeight() {
   return row;
 }
 
-int EstimatedControlHeight(const vcl::TControl& control) {
-  const int row = RowHeight();
-  if (const auto* pages = dynamic_cast<const vcl::TPageControl*>(&control)) {
-    int tallest = 0;
-    for (int i = 0; i < pages->PageCount(); ++i)
-      tallest = std::max(tallest, EstimatedHeight(*pages->Pages(i)));
-    return tallest + row;
+// What the estimate needs to know of a control's class, found once per
+// class (the estimate runs over every container that waits).
+enum class Shape { Line, Windowed, Tall, Button, Label, Pages };
+Shape ShapeOf(const vcl::TControl& control) {
+  static std::unordered_map<std::type_index, Shape> shapes;
+  auto [it, added] = shapes.try_emplace(std::type_index(typeid(control)), Shape::Line);
+  if (added) {
+    if (dynamic_cast<const vcl::TPageControl*>(&control) != nullptr) {
+      it->second = Shape::Pages;
+    } else if (dynamic_cast<const vcl::TMemo*>(&control) != nullptr ||
+               dynamic_cast<const vcl::TListBox*>(&control) != nullptr ||
+               dynamic_cast<const vcl::TDBGrid*>(&control) != nullptr ||
+               dynamic_cast<const vcl::TcxGrid*>(&control) != nullptr ||
+               dynamic_cast<const vcl::TDBCtrlGrid*>(&control) != nullptr) {
+      it->second = Shape::Tall;
+    } else if (IsButtonLike(control)) {
+      it->second = Shape::Button;
+    } else if (dynamic_cast<const vcl::TLabel*>(&control) != nullptr) {
+      it->second = Shape::Label;
+    } else if (dynamic_cast<const vcl::TWinControl*>(&control) != nullptr) {
+      it->second = Shape::Windowed;
+    }
   }
-  const auto* win = dynamic_cast<const vcl::TWinControl*>(&control);
-  const bool tall = dynamic_cast<const vcl::TMemo*>(&control) != nullptr ||
-                    dynamic_cast<const vcl::TListBox*>(&control) != nullptr ||
-                    dynamic_cast<const vcl::TDBGrid*>(&control) != nullptr ||
-                    dynamic_cast<const vcl::TcxGrid*>(&control) != nullptr ||
-                    dynamic_cast<const vcl::TDBCtrlGrid*>(&control) != nullptr;
-  if (tall) return std::max(control.Height(), 6 * row);
-  if (win != nullptr && win->ControlCount() > 0) return EstimatedHeight(*win) + row;  // its frame
+  return it->second;
+}
+
+int EstimatedControlHeight(const vcl::TControl& control, Shape shape) {
+  const int row = RowHeight();
+  switch (shape) {
+    case Shape::Pages: {
+      const auto& pages = static_cast<const vcl::TPageControl&>(control);
+      int tallest = 0;
+      for (int i = 0; i < pages.PageCount(); ++i)
+        tallest = std::max(tallest, EstimatedHeight(*pages.Pages(i)));
+      return tallest + row;  // and its tabs
+    }
+    case Shape::Tall:
+      return std::max(control.Height(), 6 * row);
+    default:
+      break;
+  }
+  if (shape == Shape::Windowed) {
+    const auto& win = static_cast<const vcl::TWinControl&>(control);
+    if (win.ControlCount() > 0) return EstimatedHeight(win) + row;  // and its frame
+  }
   return row;
 }
 
@@ -217,23 +248,24 @@ int EstimatedHeight(const vcl::TWinControl& container) {
   for (int i = 0; i < container.ControlCount(); ++i) {
     const vcl::TControl& c = *container.Controls(i);
     if (!c.Visible()) continue;
-    const bool buttons = IsButtonLike(c);
+    const Shape shape = ShapeOf(c);
+    const bool buttons = shape == Shape::Button;
     switch (c.Align()) {
       case vcl::TAlign::alTop:
       case vcl::TAlign::alBottom:
       case vcl::TAlign::alClient:
-        stacked += EstimatedControlHeight(c);
+        stacked += EstimatedControlHeight(c, shape);
         break;
       case vcl::TAlign::alLeft:
       case vcl::TAlign::alRight:
-        sides = std::max(sides, EstimatedControlHeight(c));
+        sides = std::max(sides, EstimatedControlHeight(c, shape));
         break;
       case vcl::TAlign::alNone:
         if (HasPosition(c)) {
           placed = std::max(placed, c.Top() + std::max(c.Height(), row));
-        } else if (dynamic_cast<const vcl::TLabel*>(&c) == nullptr && !(buttons && in_buttons)) {
+        } else if (shape != Shape::Label && !(buttons && in_buttons)) {
           // Labels stand beside their fields; a run of buttons shares a row.
-          const int height = EstimatedControlHeight(c);
+          const int height = EstimatedControlHeight(c, shape);
           rows += height > row ? 0 : 1;
           stacked += height > row ? height : 0;
         }

@@ -490,11 +490,37 @@ void FormWindow::Impl::SyncClocks() {
   }
 }
 
+namespace {
+
+// The windows of forms closed, hidden and emptied, for the next forms to
+// open in: a window made anew costs its native window and the memory of
+// its pixels, which its first paint spends most of its time taking in.
+// Never freed at exit (the QApplication may be gone by then); a library
+// going frees its own (ReleaseSpareWindows).
+std::vector<QWidget*>& SpareWindows() {
+  static auto* spare = new std::vector<QWidget*>;
+  return *spare;
+}
+constexpr std::size_t kSpareWindows = 2;
+
+}  // namespace
+
+void ReleaseSpareWindows() {
+  std::vector<QWidget*>& spare = SpareWindows();
+  for (QWidget* window : spare) delete window;
+  spare.clear();
+}
+
 FormWindow::FormWindow(vcl::TCustomForm& form, ActionSink sink) : impl_(std::make_unique<Impl>()) {
   impl_->form = &form;
   impl_->sink = std::move(sink);
   impl_->filter = std::make_unique<InputFilter>(*impl_);
-  impl_->window = std::make_unique<QWidget>(nullptr, Qt::Window);
+  if (std::vector<QWidget*>& spare = SpareWindows(); !spare.empty()) {
+    impl_->window.reset(spare.back());
+    spare.pop_back();
+  } else {
+    impl_->window = std::make_unique<QWidget>(nullptr, Qt::Window);
+  }
   impl_->window->setObjectName(QString::fromStdString(form.Name()));
   impl_->window->setProperty(kWindowProperty, QVariant::fromValue(static_cast<void*>(this)));
   // One filter for the whole window: it sees the events of every widget in
@@ -508,7 +534,20 @@ FormWindow::~FormWindow() {
   impl_->clocks.clear();
   impl_->by_widget.clear();
   impl_->bindings.clear();
-  impl_->window.reset();
+  std::unique_ptr<QWidget> window = std::move(impl_->window);
+  std::vector<QWidget*>& spare = SpareWindows();
+  if (spare.size() >= kSpareWindows || QApplication::closingDown()) return;
+  // Kept for the next form: hidden, emptied, as a new window is.
+  window->hide();
+  delete window->layout();
+  for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) delete child;
+  window->setWindowModality(Qt::NonModal);
+  window->setWindowState(Qt::WindowNoState);
+  window->setEnabled(true);
+  window->setWindowTitle(QString());
+  window->setObjectName(QString());
+  window->setProperty(kWindowProperty, QVariant());
+  spare.push_back(window.release());
 }
 
 vcl::TCustomForm* FormWindow::Form() const { return impl_->form.Get(); }
@@ -520,7 +559,10 @@ void FormWindow::Show() {
   // The style polishes every widget before the sizes are asked for: a
   // widget polished later would drop the size hints computed before.
   window->ensurePolished();
-  // The controls' own size (or the form's, when larger), within the screen.
+  // The controls' own size (or the form's, when larger), within the screen;
+  // controls taller than the screen scroll in a window of two thirds of its
+  // height (a window as tall as the screen costs more to paint and hides
+  // what is under it, for no more of the form seen at once than a scroll).
   auto wanted = [&] {
     QSize size = impl_->content->sizeHint();
     if (QLayout* layout = window->layout(); layout != nullptr && layout->menuBar() != nullptr) {
@@ -530,8 +572,11 @@ void FormWindow::Show() {
     size = size.expandedTo(QSize(480, 300));
     if (f != nullptr && f->Width() > 0 && f->Height() > 0)
       size = size.expandedTo(QSize(f->Width(), f->Height()));
-    if (QScreen* screen = QApplication::primaryScreen())
-      size = size.boundedTo(screen->availableSize());
+    if (QScreen* screen = QApplication::primaryScreen()) {
+      const QSize room = screen->availableSize();
+      if (size.height() > room.height()) size.setHeight(room.height() * 2 / 3);
+      size = size.boundedTo(room);
+    }
     return size;
   };
   window->resize(wanted());

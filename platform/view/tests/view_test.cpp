@@ -404,6 +404,7 @@ TEST_F(ViewTest, ControlsOutOfViewGetTheirWidgetsWhenScrolledOrTabbedTo) {
         ASSERT_NE(edit, nullptr) << n;
         EXPECT_EQ(edit->text().toStdString(), "valor " + n);
         EXPECT_TRUE(OnShow(w, edit)) << n;
+        Person::Shot(w, "long_form_middle");
         // Shift+Tab from the first field goes round to the last one.
         Person::Key(w, Qt::Key_Backtab, Qt::ShiftModifier);
       })
@@ -413,6 +414,7 @@ TEST_F(ViewTest, ControlsOutOfViewGetTheirWidgetsWhenScrolledOrTabbedTo) {
         seen.push_back(focus->objectName().toStdString());
         seen.push_back(qobject_cast<QLineEdit*>(focus)->text().toStdString());
         EXPECT_TRUE(OnShow(w, focus));
+        Person::Shot(w, "long_form_end");
         w->close();
       });
   form->ShowModal();
@@ -781,6 +783,15 @@ TEST_F(ViewTest, TheViewsClockFiresTheFormsTimers) {
 }
 
 TEST_F(ViewTest, AFormShownWithoutShowModalHasAWindowUntilItCloses) {
+  // A modal form closed first: its window is kept for the next form, which
+  // must not inherit its modality or its controls.
+  {
+    vcl::TForm* modal = LongForm();
+    Person person(driver_);
+    person.Do([](QWidget* w) { w->close(); });
+    modal->ShowModal();
+    modal->Free();
+  }
   RecordForm* form = Create<RecordForm>(vcl::Application(), "F_Cliente");
   int clicks = 0;
   form->OK->SetModalResult(vcl::mrNone);
@@ -793,6 +804,9 @@ TEST_F(ViewTest, AFormShownWithoutShowModalHasAWindowUntilItCloses) {
   FormWindow* window = driver_.WindowOf(*form);
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(window->Window()->isVisible());
+  EXPECT_EQ(window->Window()->windowModality(), Qt::NonModal);
+  EXPECT_EQ(window->Window()->findChild<QGroupBox*>(), nullptr);
+  EXPECT_EQ(window->Window()->windowTitle(), "Cliente");
   EXPECT_EQ(qobject_cast<QLineEdit*>(window->WidgetNamed("E_Codigo"))->text(), "7");
   qobject_cast<QPushButton*>(window->WidgetNamed("B_OK"))->click();
   for (int i = 0; i < 200 && driver_.WindowOf(*form) != nullptr; ++i) {

@@ -68,6 +68,11 @@ class FormWindow {
   std::unique_ptr<Impl> impl_;
 };
 
+// Frees the windows kept for the next forms to open in (a form's window,
+// closed, is kept hidden for the next one: a new window costs more to
+// show). Detach calls it.
+void ReleaseSpareWindows();
+
 // The UI driver for people.
 class PeopleDriver : public vcl::UiDriver {
  public:
