@@ -1,13 +1,7 @@
 #include "C_Print_Form5.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <filesystem>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include "C_Form5.h"
@@ -17,11 +11,10 @@
 #include "U_RelatorioExportar.h"
 #include "db/fields.h"
 #include "detail/planilha.h"
+#include "os/shell.h"
 #include "rtl/numbers.h"
 #include "rtl/utf8.h"
 #include "vcl/stdctrls.h"
-
-extern char** environ;
 
 namespace {
 
@@ -46,28 +39,6 @@ void PercorreRegistros(db::TDataSet& dataset, F&& f) {
                                         : std::optional<db::TBookmark>(dataset.GetBookmark())};
   int row = 1;
   for (dataset.First(); !dataset.Eof(); dataset.Next()) f(row++);
-}
-
-// Starts `program` with `argument`, without a shell; true when it ran and
-// ended with status 0, or is still running after a short wait (a program
-// that opens a window may stay).
-bool Executa(const char* program, const std::string& argument) {
-  std::vector<char*> argv{const_cast<char*>(program), const_cast<char*>(argument.c_str()), nullptr};
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, program, nullptr, nullptr, argv.data(), environ) != 0) return false;
-  using namespace std::chrono_literals;
-  for (int i = 0; i < 60; ++i) {
-    int status = 0;
-    pid_t done = waitpid(pid, &status, WNOHANG);
-    if (done == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    if (done < 0) return false;
-    std::this_thread::sleep_for(50ms);
-  }
-  std::thread([pid] {
-    int status = 0;
-    waitpid(pid, &status, 0);
-  }).detach();
-  return true;
 }
 
 }  // namespace
@@ -247,8 +218,7 @@ void TF_Print_Form5::exportar_excel2(db::TDataSet& Q_Registro, const std::string
 }
 
 void TF_Print_Form5::AbrePlanilha(const std::string& Arquivo) {
-  // A name starting with '-' would read as an option of xdg-open.
-  if (Executa("xdg-open", Arquivo.starts_with('-') ? "./" + Arquivo : Arquivo)) return;
+  if (os::ShellOpen(Arquivo)) return;
   vcl::Application().MessageBox(print_form5::kSemPlanilha, print_form5::kAdvertencia,
                                 vcl::MB_ICONWARNING);
 }

@@ -25,7 +25,10 @@ CREATE TABLE NAVIR.CONFIG_NAVIR (
   LAYOUT_ORDEM_VENDA     VARCHAR2(1) DEFAULT 'A',
   MOEDA_NACIONAL         NUMBER(10),
   PLANO_CONTAS_UNIFICADO NUMBER(1) DEFAULT 0,
-  CALCULO_FATURAMENTO    VARCHAR2(20)
+  CALCULO_FATURAMENTO    VARCHAR2(20),
+  -- 1: the products of the supply register are in use (the export order
+  -- item shows its forecast dates instead of its specification).
+  ATIVA_CAD_PRODUTO_SUPRIMENTO NUMBER(1) DEFAULT 0
 );
 
 -- Rights of a database user (USUARIO, as USER returns it): 1 denies insert,

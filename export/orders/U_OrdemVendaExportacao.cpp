@@ -252,6 +252,9 @@ const char* const kProformaProducao =
 const char* const kProformaObrigatoria =
     "Atenção! É Obrigatório informar a Proforma. Por favor verifique! ";
 const char* const kComprador = "É necessário informar o campo Comprador!";
+const char* const kTrocaProdutos =
+    "O número do proforma foi alterado, essa alteração irá alterar os produtos conforme a nova "
+    "Proforma, deseja continuar? ";
 std::string Inativo(const char* parte) {
   return std::string("Atenção! Esse ") + parte +
          " encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ";
@@ -440,6 +443,45 @@ TF_OrdemVendaExportacao::TF_OrdemVendaExportacao() {
       "       NVL((SELECT SUM(D.QUANTIDADE) FROM NAVIR_VEN.ITEM_DISTRIBUICAO_PRODUCAO D\n"
       "             WHERE D.ID_ORDEM_VENDA = F.ID), 0) QUANTIDADE\n"
       "  FROM (SELECT :id_ordem_venda ID FROM DUAL) F");
+  // Tonnes and prices per tonne of the proforma become kilograms and prices
+  // per kilogram.
+  Q_InseriProdutosProforma = std::make_unique<db::TQuery>();
+  Q_InseriProdutosProforma->SetName("Q_InseriProdutosProforma");
+  Q_InseriProdutosProforma->SetDatabaseName("Data_Base");
+  Q_InseriProdutosProforma->SQL().SetText(
+      "DECLARE /*PROG# 7313*/\n"
+      "  V_EXISTE NUMBER;\n"
+      "BEGIN\n"
+      "  FOR R IN (SELECT DISTINCT I.SEQUENCIAL_PRODUTO\n"
+      "              FROM NAVIR_VEN.PROFORMA P, NAVIR_VEN.PROFORMA_ITEM I\n"
+      "             WHERE P.CODIGO_EMPRESA = :codigo_empresa\n"
+      "               AND P.NUMERO_PROFORMA = :numero_proforma_old\n"
+      "               AND I.ID_PROFORMA = P.ID_PROFORMA) LOOP\n"
+      "    DELETE FROM NAVIR_VEN.ORDEM_VENDA_ITEM\n"
+      "     WHERE ID_ORDEM_VENDA = :id_ordem_venda AND SEQUENCIAL_PRODUTO = R.SEQUENCIAL_PRODUTO;\n"
+      "  END LOOP;\n"
+      "  FOR R IN (SELECT I.SEQUENCIAL_PRODUTO, I.PESO_LIQUIDO, I.VALOR, I.DESCRICAO_PRODUTO,\n"
+      "                   PR.ID_FICHA_TECNICA\n"
+      "              FROM NAVIR_VEN.PROFORMA P, NAVIR_VEN.PROFORMA_ITEM I, NAVIR_VEN.PRODUTO PR\n"
+      "             WHERE P.CODIGO_EMPRESA = :codigo_empresa\n"
+      "               AND P.NUMERO_PROFORMA = :numero_proforma\n"
+      "               AND I.ID_PROFORMA = P.ID_PROFORMA\n"
+      "               AND PR.SEQUENCIAL_PRODUTO(+) = I.SEQUENCIAL_PRODUTO\n"
+      "             ORDER BY I.ID_PROFORMA_ITEM) LOOP\n"
+      "    SELECT COUNT(*) INTO V_EXISTE FROM NAVIR_VEN.ORDEM_VENDA_ITEM\n"
+      "     WHERE ID_ORDEM_VENDA = :id_ordem_venda AND SEQUENCIAL_PRODUTO = R.SEQUENCIAL_PRODUTO;\n"
+      "    IF V_EXISTE = 0 THEN\n"
+      "      INSERT INTO NAVIR_VEN.ORDEM_VENDA_ITEM (ID_ORDEM_VENDA_ITEM, ID_ORDEM_VENDA,\n"
+      "             SEQUENCIAL_PRODUTO, TIPO_UNIDADE, QUANTIDADE, VALOR_UNITARIO,\n"
+      "             VALOR_UNITARIO_FOB, VALOR_FRETE, RESUMIDO, NOME, ID_FICHA_TECNICA)\n"
+      "      VALUES (NAVIR_VEN.SQ_ORDEM_VENDA_ITEM.NEXTVAL, :id_ordem_venda, "
+      "R.SEQUENCIAL_PRODUTO,\n"
+      "              'P', R.PESO_LIQUIDO * 1000, R.VALOR / 1000, R.VALOR / 1000, 0, 0,\n"
+      "              R.DESCRICAO_PRODUTO, R.ID_FICHA_TECNICA);\n"
+      "    END IF;\n"
+      "  END LOOP;\n"
+      "  COMMIT;\n"
+      "END;");
 }
 
 void TF_OrdemVendaExportacao::FormCreate(vcl::TObject* Sender) {
@@ -574,6 +616,34 @@ void TF_OrdemVendaExportacao::MainTableAfterInsert(db::TDataSet& DataSet) {
                    " WHERE I.CODIGO_INDICE = C.MOEDA_NACIONAL",
                    {}));
   if (TF_OrdemVendaExportacaoDetalhe* d = Detalhe.Get()) d->reiniciaControlesTela();
+}
+
+void TF_OrdemVendaExportacao::MainTableAfterPost(db::TDataSet& DataSet) {
+  TF_EntryGrid5::MainTableAfterPost(DataSet);
+  db::TField& proforma = DataSet.FieldByName("NUMERO_PROFORMA");
+  const std::string numero = proforma.IsNull() ? std::string() : proforma.AsString();
+  if (numero == vNumeroProformaOld || numero.empty()) return;
+  if (vcl::MessageDlg(texto::kTrocaProdutos, vcl::TMsgDlgType::mtConfirmation,
+                      {vcl::TMsgDlgBtn::mbYes, vcl::TMsgDlgBtn::mbNo}) == vcl::mrYes) {
+    // The order row is written first; the block's COMMIT then settles the
+    // save's transaction with it, and the save goes on with nothing pending.
+    MainTable->ApplyUpdates();
+    MainTable->CommitUpdates();
+    db::TQuery& q = *Q_InseriProdutosProforma;
+    q.ParamByName("codigo_empresa").SetValue(DataSet.FieldByName("CODIGO_EMPRESA").Value());
+    q.ParamByName("numero_proforma").SetAsString(numero);
+    q.ParamByName("numero_proforma_old").SetAsString(vNumeroProformaOld);
+    q.ParamByName("id_ordem_venda").SetValue(DataSet.FieldByName("ID_ORDEM_VENDA").Value());
+    q.ExecSQL();
+  } else {
+    // The save under way posts the row again with the previous number.
+    DataSet.Edit();
+    if (vNumeroProformaOld.empty()) {
+      proforma.Clear();
+    } else {
+      proforma.SetAsString(vNumeroProformaOld);
+    }
+  }
 }
 
 void TF_OrdemVendaExportacao::MainTableBeforePost(db::TDataSet& DataSet) {

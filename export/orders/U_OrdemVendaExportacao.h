@@ -49,6 +49,10 @@ class TF_OrdemVendaExportacao : public TF_EntryGrid5 {
   // The header validation: each step that fails tells the user why (and
   // where) and aborts the post silently, the row staying in edit.
   void MainTableBeforePost(db::TDataSet& DataSet);
+  // The base's step; then, when the proforma number changed, the question
+  // whether the order's items become the new proforma's (Yes) or the
+  // previous number comes back for the save to post again (No).
+  void MainTableAfterPost(db::TDataSet& DataSet) override;
 
   // Fills cdsSemanas with weeks 1 to 52 ("Week 01" ...).
   void CarregaSemanas();
@@ -72,6 +76,10 @@ class TF_OrdemVendaExportacao : public TF_EntryGrid5 {
   // The production distribution of the order (:id_ordem_venda) and its check.
   std::unique_ptr<db::TQuery> Q_AtualizaDistribuicao;
   std::unique_ptr<db::TQuery> Q_VerificaDistribuicao;
+  // Replaces the order's items of the previous proforma's products by the
+  // new proforma's items (codigo_empresa, numero_proforma,
+  // numero_proforma_old, id_ordem_venda), then commits.
+  std::unique_ptr<db::TQuery> Q_InseriProdutosProforma;
 
   // The proforma number the order had before the edit being posted.
   std::string vNumeroProformaOld;

@@ -6,6 +6,7 @@
 
 #include "U_NAVIR.h"
 #include "U_OrdemVendaExportacao.h"
+#include "U_OrdemVendaExportacaoDetalheProduto.h"
 #include "os/system.h"
 #include "rtl/exceptions.h"
 #include "rtl/text.h"
@@ -194,8 +195,10 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TF_OrdemVendaExpo
                "       ULTIMO_NUMERO_PROFORMA, ULTIMO_NUMERO_INVOICE, SUFIXO_NUMERACAO_INVOICE\n"
                "  FROM NAVIR_VEN.PARAMETRO_EXPORTACAO\n"
                " WHERE CODIGO_EMPRESA = :codigo_empresa_matriz");
+  CriaProforma();
   CriaInvoices();
   CriaDescontos();
+  CriaProdutos();
   OnDestroy = [this](vcl::TObject* sender) { FormDestroy(sender); };
 }
 
@@ -408,6 +411,12 @@ bool TF_OrdemVendaExportacaoDetalhe::Inserindo() const {
 
 void TF_OrdemVendaExportacaoDetalhe::FormCreate(vcl::TObject* Sender) {
   TF_DetailGrid5::FormCreate(Sender);
+  Dialogos[kProduto] = vcl::Create<TF_OrdemVendaExportacaoDetalheProduto>(
+      vcl::Application(),
+      vcl::Application().FindComponent("F_OrdemVendaExportacaoDetalheProduto") == nullptr
+          ? "F_OrdemVendaExportacaoDetalheProduto"
+          : "",
+      *this);
 }
 
 void TF_OrdemVendaExportacaoDetalhe::FormDestroy(vcl::TObject*) {
@@ -432,6 +441,7 @@ void TF_OrdemVendaExportacaoDetalhe::buscaParametrosExp() {
   Q_ParametroExportacao->Close();
   Q_ParametroExportacao->ParamByName("codigo_empresa").SetValue(empresa);
   Q_ParametroExportacao->Open();
+  RegrasProforma();
   const int matriz = empresa.IsNull() ? 0 : EmpresaDaFilial(empresa.AsDouble());
   if (!empresa.IsNull() && matriz != static_cast<int>(empresa.AsDouble())) {
     Q_ParametroMatriz->Close();
@@ -515,6 +525,8 @@ void TF_OrdemVendaExportacaoDetalhe::FormShow(vcl::TObject* Sender) {
   TabDadosShow(TabDados);
   HabilitaMoeda(F("ID_ORDEM_VENDA").Value());
   DBEdit6Exit(DBEdit6);
+  HabilitaPrePagamento();
+  BloqueiaCamposProforma();
   rgCategoria->SetEnabled(Inserindo());
   rdgTipo->SetEnabled(Inserindo());
   const rtl::Variant financeiro =
@@ -525,6 +537,7 @@ void TF_OrdemVendaExportacaoDetalhe::FormShow(vcl::TObject* Sender) {
   if (Inserindo()) F("MARCA").SetValue(Lista.Q_Empresa->FieldByName("NOME_FANTASIA").Value());
   rgCategoriaClick(rgCategoria);
   rdgTipoClick(rdgTipo);
+  AjustaColunasProduto();
   tbContraMarca->SetTabVisible(F("EXIGE_CONTROLE_CONTRA_MARCA").AsFloat() == 1);
 }
 
@@ -571,6 +584,7 @@ void TF_OrdemVendaExportacaoDetalhe::PageControl1Change(vcl::TObject*) {
       ordem.Post();
       ordem.Edit();
     }
+    if (!abriuProdutosInvoice) CarregaProdutos();
     abriuProdutosInvoice = true;
   } else if (aba == TabLinhaProducao) {
     abriuProducao = true;

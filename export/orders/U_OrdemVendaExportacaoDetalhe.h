@@ -122,10 +122,32 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   std::unique_ptr<db::TUpdateSQL> Upd_Invoice;
   std::unique_ptr<db::TDataSource> DS_Invoice;
 
-  // The order's proforma (CODIGO_EMPRESA, NUMERO_PROFORMA, ID_ORDEM_VENDA)
-  // with its ports, and its opening for the order's current values.
+  // The proforma link (U_OrdemVendaExportacaoDetalheProforma.cpp).
+  // Q_Proforma: the proforma of a company and number (CODIGO_EMPRESA,
+  // NUMERO_PROFORMA) that may be linked to the order ID_ORDEM_VENDA, with the
+  // codes of what it names and the counts of its items and producing
+  // companies; AbreProforma opens it for the order's current values.
   std::unique_ptr<db::TQuery> Q_Proforma;
   void AbreProforma();
+  // Rebuilds the order's producing companies from its proforma's, at once.
+  std::unique_ptr<db::TQuery> Q_AtualizaEmpresaProducaoProforma;
+  // The global search on the proformas the order may take; a chosen number
+  // goes into NUMERO_PROFORMA and the exit runs.
+  void btnProformaClick(vcl::TObject* Sender);
+  // Checks a changed proforma number (a refusal warns, clears the order's
+  // proforma and aborts, the focus staying) and applies an accepted one.
+  void edtProformaExit(vcl::TObject* Sender);
+  // Copies a new proforma's header data into the order (each field's exit
+  // run after it), rebuilds the producing companies and locks the fields.
+  void AplicaDadosProforma(const std::string& NumeroNovo, const std::string& NumeroAnterior);
+  // Locks what an order with a proforma takes from it, or unlocks it all.
+  void BloqueiaCamposProforma();
+  // The pre-payment choice, open only for a payment term with an advance
+  // on an order without proforma.
+  void HabilitaPrePagamento();
+  // Refuses (warning, abort) a container row of negotiated exchange
+  // (CAMBIO 'N') without the exchange date or rate.
+  static void validaCambio(db::TDataSet& DataSet);
 
   // The invoices tab (U_OrdemVendaExportacaoDetalheInvoices.cpp).
   void b_adicionaClick(vcl::TObject* Sender);
@@ -146,10 +168,14 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   // Takes the head office's next free invoice number (each pass committed
   // at once) and returns it with the head office's suffix.
   std::string ProximoNumeroInvoice();
+  // What a child dataset's cache holds when it is written at once.
+  enum class Alteracao { Postagem, Exclusao };
   // Writes `q`'s cached changes and commits them at once (inside the
-  // transaction already open, when there is one); on an error the cache
-  // stays and the error is raised again.
-  static void GravaImediato(db::TQuery& q);
+  // transaction already open, when there is one). On an error nothing stays
+  // pending and the error is raised again: a post's row goes back into
+  // edit (or insert) with the values it was posted with, a deleted row
+  // comes back.
+  static void GravaImediato(db::TQuery& q, Alteracao alteracao = Alteracao::Postagem);
   // The grid's invoice view follows the current invoice's transport mode.
   void AjustaColunasTransporte();
   // The two value columns of the invoice view: "Valor " and the order's
@@ -177,6 +203,52 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   vcl::TSpeedButton* b_AdicionaDesconto;
   vcl::TSpeedButton* b_ModificaDesconto;
   vcl::TSpeedButton* b_ExcluiDesconto;
+
+  // The order's items (U_OrdemVendaExportacaoDetalheProdutos.cpp):
+  // Q_Produto (id_ordem_venda) with the product, layout, image and sheet
+  // descriptions, the item total and the order's advance; written through
+  // Upd_Produto as soon as a row is posted or deleted. Q_LookupProduto
+  // lists the unit types ('U' "Unidade", 'P' "Peso").
+  std::unique_ptr<db::TQuery> Q_LookupProduto;
+  std::unique_ptr<db::TDataSource> DS_LookupProduto;
+  std::unique_ptr<db::TQuery> Q_Produto;
+  std::unique_ptr<db::TUpdateSQL> Upd_Produto;
+  std::unique_ptr<db::TDataSource> DS_Produto;
+  // Opens Q_LookupProduto, then Q_Produto for the order.
+  void CarregaProdutos();
+  void Q_ProdutoBeforeInsert(db::TDataSet& DataSet);
+  void Q_ProdutoAfterInsert(db::TDataSet& DataSet);
+  void Q_ProdutoBeforePost(db::TDataSet& DataSet);
+  void Q_ProdutoAfterPost(db::TDataSet& DataSet);
+  void Q_ProdutoAfterDelete(db::TDataSet& DataSet);
+  // While the item is edited: the sale price from FOB and freight when the
+  // company prices on the FOB base, then the item's total (no rounding).
+  void CalculaTotalProdutoOrdem();
+  void b_AdicionaProdutoClick(vcl::TObject* Sender);
+  void SpeedButton8Click(vcl::TObject* Sender);
+  void b_ExcluiProdutoClick(vcl::TObject* Sender);
+  // The product column's search (button or F3).
+  void DTVProdutoCODIGO_PRODUTOPropertiesButtonClick(vcl::TObject* Sender, int AButtonIndex);
+  // The order company's export parameter `campo` (Null without a row).
+  rtl::Variant ParametroExp(const char* campo) const;
+  // The export parameter UTILIZA_VALOR_BASE_FOB is 1.
+  bool UtilizaValorBaseFob() const;
+  // FOB pricing: "Unitário FOB" and "Frete" shown, "Unitário Venda"
+  // read-only; otherwise the two hidden and the sale price editable.
+  void AjustaColunasProduto();
+  vcl::TPanel* pnlProdutos;
+  vcl::TcxGrid* cxGrid3;
+  vcl::TcxGridDBTableView* DTVProduto;
+  vcl::TPopupMenu* PopupMenu4;
+  vcl::TMenuItem* Adiciona3;
+  vcl::TMenuItem* Modifica3;
+  vcl::TMenuItem* Exclui3;
+  vcl::TSpeedButton* b_AdicionaProduto;
+  vcl::TSpeedButton* SpeedButton8;
+  vcl::TSpeedButton* b_ExcluiProduto;
+  vcl::TSpeedButton* btnCopiar;
+  // 4.4's answer of ValidaQuantidadeProduzida for the last item posted.
+  bool permiteAlterarQuantidade = true;
 
   // A toolbar button running `acao`, and the menu item that clicks it while
   // it is enabled.
@@ -306,12 +378,19 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   vcl::TSpeedButton* btnIdioma;
   vcl::TSpeedButton* btnPortoDestino;
   vcl::TSpeedButton* btnBancoCliente;
+  vcl::TDBEdit* edtProforma;
+  vcl::TSpeedButton* btnProforma;
 
  private:
   // Builds the panel, the tabs and their data controls.
   void CriaControles();
   // The header's search buttons, their F3 and the exits of their edits.
   void CriaPesquisas();
+  // The proforma edit, its button and importer text, and the proforma's
+  // datasets.
+  void CriaProforma();
+  // The proforma rules of the company's parameters and the category.
+  void RegrasProforma();
   db::TField& F(const char* nome) const;
   bool Inserindo() const;
   // Closes `q`, binds the order's key (and, for the invoices, the
@@ -321,9 +400,9 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   void CriaInvoices();
   // The discount dataset, its grid and buttons; its loading for the order.
   void CriaDescontos();
+  // The item datasets, the products tab's grid, buttons and menu.
+  void CriaProdutos();
   void CarregaDescontos();
-  // The order company's export parameter `campo` (Null without a row).
-  rtl::Variant ParametroExp(const char* campo) const;
 };
 
 // The detail form of the list created last; reads nullptr once it is freed.

@@ -441,7 +441,10 @@ void Form::DBEdit8Exit(vcl::TObject*) {
 
 void Form::DBEdit10Exit(vcl::TObject*) {
   db::TField& codigo = F("CODIGO_FORMA_PAGAMENTO");
-  if (Vazio(codigo)) return;
+  if (Vazio(codigo)) {
+    HabilitaPrePagamento();
+    return;
+  }
   // A code that names no term, or a term the company may not use, leaves
   // the description empty.
   const rtl::Variant descricao = BuscaValor(
@@ -453,6 +456,7 @@ void Form::DBEdit10Exit(vcl::TObject*) {
           Literal(Valor(F("CODIGO_EMPRESA"))) + ")");
   Poe(*Lista.DS_MainTable, F("DESCRICAO_FORMA_PAGAMENTO"), descricao);
   AjustaLegendaValores();
+  HabilitaPrePagamento();
 }
 
 void Form::DBEdit11Exit(vcl::TObject*) {

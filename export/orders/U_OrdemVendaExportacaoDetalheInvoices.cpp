@@ -3,6 +3,9 @@
 // checks before an invoice is posted and the tab's toolbar.
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "U_NAVIR.h"
 #include "U_OrdemVendaExportacao.h"
@@ -163,20 +166,6 @@ std::unique_ptr<db::TQuery> Consulta(const std::string& sql) {
 }  // namespace
 
 void TF_OrdemVendaExportacaoDetalhe::CriaInvoices() {
-  Q_Proforma = Consulta(
-      "SELECT /*PROG# 7313*/ P.ID_PROFORMA, P.NUMERO_PROFORMA,\n"
-      "       NVL(P.IMPORTADOR, EN.NOME) IMPORTADOR_PROFORMA, :ID_ORDEM_VENDA ID_ORDEM_VENDA,\n"
-      "       P.CODIGO_IMPORTADOR, P.CODIGO_EMPRESA, P.PORTO_ORIGEM, P.PORTO_DESTINO,\n"
-      "       PO.DESCRICAO DESCRICAO_PORTO_ORIGEM, PD.DESCRICAO DESCRICAO_PORTO_DESTINO\n"
-      "  FROM NAVIR_VEN.PROFORMA P, NAVIR_VEN.ENTIDADE EN, NAVIR_VEN.PORTO PO,\n"
-      "       NAVIR_VEN.PORTO PD\n"
-      " WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
-      "   AND P.NUMERO_PROFORMA = :NUMERO_PROFORMA\n"
-      "   AND EN.ID_ENTIDADE(+) = P.CODIGO_IMPORTADOR\n"
-      "   AND PO.SEQUENCIAL_PORTO(+) = P.PORTO_ORIGEM\n"
-      "   AND PD.SEQUENCIAL_PORTO(+) = P.PORTO_DESTINO");
-  Q_Proforma->SetName("Q_Proforma");
-
   Q_Invoice = Consulta(kInvoiceSQL);
   Q_Invoice->SetName("Q_Invoice");
   Q_Invoice->SetCachedUpdates(true);
@@ -194,13 +183,7 @@ void TF_OrdemVendaExportacaoDetalhe::CriaInvoices() {
   Q_Invoice->AfterEdit = [this](db::TDataSet& ds) { Q_InvoiceAfterEdit(ds); };
   Q_Invoice->AfterPost = [this](db::TDataSet&) { GravaImediato(*Q_Invoice); };
   Q_Invoice->AfterDelete = [this](db::TDataSet&) {
-    try {
-      GravaImediato(*Q_Invoice);
-    } catch (...) {
-      // The refused delete must not stay in the cache: the row comes back.
-      Q_Invoice->CancelUpdates();
-      throw;
-    }
+    GravaImediato(*Q_Invoice, Alteracao::Exclusao);
   };
 
   Q_Invoice->AfterScroll = [this](db::TDataSet&) { AjustaColunasTransporte(); };
@@ -289,8 +272,18 @@ vcl::TcxGridDBTableView* TF_OrdemVendaExportacaoDetalhe::CriaGrade(
   return view;
 }
 
-void TF_OrdemVendaExportacaoDetalhe::GravaImediato(db::TQuery& q) {
+void TF_OrdemVendaExportacaoDetalhe::GravaImediato(db::TQuery& q, Alteracao alteracao) {
   if (!q.UpdatesPending()) return;
+  // The posted row's values, to give it back to the user on a failure.
+  const bool postagem = alteracao == Alteracao::Postagem && q.Active() && !q.IsEmpty();
+  const db::TUpdateStatus situacao = postagem ? q.UpdateStatus() : db::usUnmodified;
+  std::vector<std::pair<db::TField*, rtl::Variant>> valores;
+  if (postagem) {
+    for (int i = 0; i < q.FieldCount(); ++i) {
+      db::TField& campo = q.Fields(i);
+      if (campo.FieldKind() == db::fkData) valores.emplace_back(&campo, campo.Value());
+    }
+  }
   db::TDatabase& banco = q.Database();
   const bool propria = !banco.InTransaction();
   if (propria) banco.StartTransaction();
@@ -299,17 +292,40 @@ void TF_OrdemVendaExportacaoDetalhe::GravaImediato(db::TQuery& q) {
     if (propria && banco.InTransaction()) banco.Commit();
   } catch (...) {
     if (propria && banco.InTransaction()) banco.Rollback();
+    if (alteracao == Alteracao::Exclusao) {
+      // Each change is written as it is made: the delete is all the cache
+      // holds, and the row comes back.
+      q.CancelUpdates();
+    } else if (postagem && situacao != db::usUnmodified) {
+      // The row leaves the cache and is edited again with the posted values,
+      // without the defaults and loads of a user's insert or edit.
+      q.RevertRecord();
+      struct Eventos {
+        db::TDataSet& ds;
+        std::function<void(db::TDataSet&)> antes_insercao, apos_insercao, antes_edicao, apos_edicao;
+        explicit Eventos(db::TDataSet& d)
+            : ds(d),
+              antes_insercao(std::exchange(d.BeforeInsert, nullptr)),
+              apos_insercao(std::exchange(d.AfterInsert, nullptr)),
+              antes_edicao(std::exchange(d.BeforeEdit, nullptr)),
+              apos_edicao(std::exchange(d.AfterEdit, nullptr)) {}
+        ~Eventos() {
+          ds.BeforeInsert = std::move(antes_insercao);
+          ds.AfterInsert = std::move(apos_insercao);
+          ds.BeforeEdit = std::move(antes_edicao);
+          ds.AfterEdit = std::move(apos_edicao);
+        }
+      } suspensos(q);
+      if (situacao == db::usInserted) {
+        q.Append();
+      } else {
+        q.Edit();
+      }
+      for (const auto& [campo, valor] : valores) campo->SetValue(valor);
+    }
     throw;
   }
   q.CommitUpdates();
-}
-
-void TF_OrdemVendaExportacaoDetalhe::AbreProforma() {
-  Q_Proforma->Close();
-  Q_Proforma->ParamByName("CODIGO_EMPRESA").SetValue(F("CODIGO_EMPRESA").Value());
-  Q_Proforma->ParamByName("NUMERO_PROFORMA").SetValue(F("NUMERO_PROFORMA").Value());
-  Q_Proforma->ParamByName("ID_ORDEM_VENDA").SetValue(F("ID_ORDEM_VENDA").Value());
-  Q_Proforma->Open();
 }
 
 void TF_OrdemVendaExportacaoDetalhe::AjustaColunasTransporte() {

@@ -27,8 +27,9 @@ void GeraOrdens(engine::Connection& c) {
       " TIPO, TIPO_CONSIGNATARIO, TIPO_COMISSAO, USUARIO_CRIACAO)"
       " VALUES (:1, :2, :3, 1, 1, 1, 2, 1, 'C', 'ED', 'N', 'G', 'VENDAS01')");
   auto item = c.Prepare(
-      "INSERT INTO NAVIR_VEN.ORDEM_VENDA_ITEM (ID_ORDEM_VENDA, SEQUENCIAL_PRODUTO, TIPO_UNIDADE,"
-      " QUANTIDADE, VALOR_UNITARIO) VALUES (:1, :2, 'P', 1000, 5)");
+      "INSERT INTO NAVIR_VEN.ORDEM_VENDA_ITEM (ID_ORDEM_VENDA_ITEM, ID_ORDEM_VENDA,"
+      " SEQUENCIAL_PRODUTO, TIPO_UNIDADE, QUANTIDADE, VALOR_UNITARIO)"
+      " VALUES (:1, :2, :3, 'P', 1000, 5)");
   auto invoice = c.Prepare(
       "INSERT INTO NAVIR_VEN.INVOICE (ID_INVOICE, ID_ORDEM_VENDA, NUMERO_INVOICE)"
       " VALUES (:1, :2, :3)");
@@ -48,8 +49,9 @@ void GeraOrdens(engine::Connection& c) {
       ordem->Bind(3, engine::Value::Text("Ordem " + std::to_string(chave)));
       ordem->Execute();
       for (int produto : {101, 102}) {
-        item->Bind(1, id);
-        item->Bind(2, engine::Value::Integer(produto));
+        item->Bind(1, engine::Value::Integer(chave * 1000 + produto));
+        item->Bind(2, id);
+        item->Bind(3, engine::Value::Integer(produto));
         item->Execute();
       }
       invoice->Bind(1, id);

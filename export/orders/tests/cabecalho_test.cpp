@@ -24,7 +24,11 @@ class CabecalhoTest : public OrdemTest {
  protected:
   // Opens order `ordem` for change; `passos` drives the detail form, which
   // is then left without saving.
+  // The order is opened without its proforma, which would lock the lookups
+  // it fills (proforma_test.cpp).
   void Abre(int ordem, const std::function<void(vcl::ScriptedDriver::Expectation&)>& passos) {
+    Exec("UPDATE NAVIR_VEN.ORDEM_VENDA SET ID_PROFORMA = NULL WHERE ID_ORDEM_VENDA = " +
+         std::to_string(ordem));
     Vai(ordem);
     auto& e = Detalhe();
     e.Run([&](vcl::TCustomForm&) { T().Edit(); });
@@ -32,12 +36,6 @@ class CabecalhoTest : public OrdemTest {
     e.Run([&](vcl::TCustomForm&) { T().Cancel(); }).Click("B_Sair");
     Faz(Click("B_Altera"));
     EXPECT_EQ(errors_, std::vector<std::string>{});
-  }
-  // The values of the columns, joined by '|'.
-  std::string Campos(std::initializer_list<const char*> nomes) {
-    std::string valores;
-    for (const char* nome : nomes) valores += "|" + F(nome).AsString();
-    return valores.substr(1);
   }
   // Types `texto` into the edit; an empty text empties it.
   static void Digita(vcl::ScriptedDriver::Expectation& e, const char* edit, const char* texto) {

@@ -63,6 +63,12 @@ void OrdemTest::Vai(int ordem) {
   ASSERT_TRUE(T().Locate("ID_ORDEM_VENDA", db::Variant(double(ordem))));
 }
 
+std::string OrdemTest::Campos(std::initializer_list<const char*> nomes) {
+  std::string valores;
+  for (const char* nome : nomes) valores += "|" + F(nome).AsString();
+  return valores.substr(1);
+}
+
 void OrdemTest::Faz(const vcl::UiAction& action) { vcl::Application().Perform(Lista(), action); }
 
 }  // namespace orders::testing

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 #include "U_OrdemVendaExportacao.h"
@@ -34,6 +35,8 @@ class OrdemTest : public ostrivel::testing::SessaoTest {
   void Faz(const vcl::UiAction& action);
   db::TQuery& T() { return *lista_->MainTable; }
   db::TField& F(const char* nome) { return T().FieldByName(nome); }
+  // The values of the list's current row's columns, joined by '|'.
+  std::string Campos(std::initializer_list<const char*> nomes);
   TF_OrdemVendaExportacaoDetalhe& D() { return *lista_->Detalhe.Get(); }
   vcl::ScriptedDriver::Expectation& Detalhe() {
     return driver_.ExpectForm("F_OrdemVendaExportacaoDetalhe");

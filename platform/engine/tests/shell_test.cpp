@@ -307,11 +307,19 @@ class Child {
       write_fd_ = -1;
     }
   }
+  // The child's exit code; -1 when it was killed by a signal or had not
+  // ended 20 s after being asked to (it is then killed, so a shell that
+  // fails to end fails the test instead of hanging it).
   int Status() {
     int status = 0;
-    ::waitpid(pid_, &status, 0);
-    reaped_ = true;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    for (int waited = 0; waited < 20000; waited += 10) {
+      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        reaped_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      ::usleep(10 * 1000);
+    }
+    return -1;  // the destructor kills and reaps it
   }
   const std::string& Seen() const { return seen_; }
 

@@ -348,8 +348,9 @@ TEST_F(ExtratoTest, PrintingGoesThroughThePrintDialogToAPdfFile) {
 TEST_F(ExtratoTest, AZeroQuantityItemShowsTheDatabaseError) {
   auto dono = database::testing::OpenAs(path_, "NAVIR_VEN");
   dono->Execute(
-      "INSERT INTO NAVIR_VEN.ORDEM_VENDA_ITEM (ID_ORDEM_VENDA, SEQUENCIAL_PRODUTO, TIPO_UNIDADE, "
-      "QUANTIDADE, VALOR_UNITARIO) VALUES (1003, 1, 'P', 0, 5)");
+      "INSERT INTO NAVIR_VEN.ORDEM_VENDA_ITEM (ID_ORDEM_VENDA_ITEM, ID_ORDEM_VENDA, "
+      "SEQUENCIAL_PRODUTO, TIPO_UNIDADE, QUANTIDADE, VALOR_UNITARIO) VALUES (9, 1003, 1, 'P', 0, "
+      "5)");
   dono->Commit();
   Ordem(1003);
   std::string erro;

@@ -1,0 +1,63 @@
+#include "os/shell.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace os {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder of fake programs put first on PATH for one test.
+class ShellOpenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("ost_shell_" + std::to_string(getpid()));
+    fs::create_directories(dir_ / "bin");
+    old_path_ = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", ((dir_ / "bin").string() + ":" + old_path_).c_str(), 1);
+  }
+  void TearDown() override {
+    setenv("PATH", old_path_.c_str(), 1);
+    fs::remove_all(dir_);
+  }
+  void FakeOpener(const std::string& body) {
+    const fs::path program = dir_ / "bin" / "xdg-open";
+    std::ofstream(program) << "#!/bin/sh\n" << body << "\n";
+    fs::permissions(program, fs::perms::owner_all);
+  }
+  std::string Recorded() {
+    std::ifstream in(dir_ / "args.txt");
+    std::stringstream out;
+    out << in.rdbuf();
+    return out.str();
+  }
+
+  fs::path dir_;
+  std::string old_path_;
+};
+
+TEST_F(ShellOpenTest, RunsTheOpenerWithThePathAsItsOnlyArgument) {
+  FakeOpener("printf '%s|' \"$#\" \"$@\" > '" + (dir_ / "args.txt").string() + "'");
+  EXPECT_TRUE(ShellOpen("/tmp/nota fiscal; rm -rf x.jpg"));
+  EXPECT_EQ(Recorded(), "1|/tmp/nota fiscal; rm -rf x.jpg|");
+  // A leading '-' is never read as an option.
+  EXPECT_TRUE(ShellOpen("-x.jpg"));
+  EXPECT_EQ(Recorded(), "1|./-x.jpg|");
+}
+
+TEST_F(ShellOpenTest, AFailingOrMissingOpenerIsReported) {
+  FakeOpener("exit 3");
+  EXPECT_FALSE(ShellOpen("/tmp/a.jpg"));
+  setenv("PATH", (dir_ / "vazio").string().c_str(), 1);
+  EXPECT_FALSE(ShellOpen("/tmp/a.jpg"));
+}
+
+}  // namespace
+}  // namespace os
