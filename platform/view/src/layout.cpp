@@ -229,14 +229,13 @@ int EstimatedControlHeight(const vcl::TControl& control, Shape shape) {
     }
     case Shape::Tall:
       return std::max(control.Height(), 6 * row);
+    case Shape::Windowed: {
+      const auto& win = static_cast<const vcl::TWinControl&>(control);
+      return win.ControlCount() > 0 ? EstimatedHeight(win) + row : row;  // and its frame
+    }
     default:
-      break;
+      return row;
   }
-  if (shape == Shape::Windowed) {
-    const auto& win = static_cast<const vcl::TWinControl&>(control);
-    if (win.ControlCount() > 0) return EstimatedHeight(win) + row;  // and its frame
-  }
-  return row;
 }
 
 }  // namespace

@@ -139,7 +139,6 @@ struct FormWindow::Impl {
   };
   std::vector<Waiting> waiting;
   bool building = false;  // widgets being made: what is in view is looked at after
-  bool recheck = false;   // something moved while building or syncing
   // The view's clock for the form's timers: a tick fires the timer in the
   // dispatch, one tick at a time.
   struct Clock {
@@ -385,7 +384,8 @@ bool InView(const QWidget& widget) {
 }
 
 // Lets the layouts asked to redo themselves do it now, so that the
-// widgets' places are those the person will see.
+// widgets' places are those the person will see (a layout redone may ask
+// its parent's to follow: a few passes).
 void Settle() {
   for (int i = 0; i < 3; ++i) QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
@@ -445,15 +445,11 @@ bool FormWindow::Impl::FillPath(const vcl::TControl& control) {
 }
 
 void FormWindow::Impl::Moved() {
-  if (building || syncing) {
-    recheck = true;
-    return;
-  }
-  FillInView();
+  // While widgets are made or synced, what is in view is looked at after.
+  if (!building && !syncing) FillInView();
 }
 
 void FormWindow::Impl::FillInView() {
-  recheck = false;
   if (building || syncing || !window->isVisible()) return;
   // Each round fills what is in view now; what it made moves the rest.
   for (;;) {
@@ -468,7 +464,6 @@ void FormWindow::Impl::FillInView() {
     if (due.empty()) break;
     for (QWidget* host : due) Fill(host);
   }
-  recheck = false;
 }
 
 detail::Binding* FormWindow::Impl::BindingOf(const vcl::TControl* control) const {
