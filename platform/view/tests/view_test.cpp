@@ -396,8 +396,12 @@ TEST_F(ViewTest, ControlsOutOfViewGetTheirWidgetsWhenScrolledOrTabbedTo) {
       .Do([&](QWidget* w) {
         // The panel now in the middle of the view shows its field.
         QWidget* viewport = w->findChild<QScrollArea*>()->viewport();
-        QWidget* at = viewport->childAt(viewport->rect().center());
-        while (at != nullptr && qobject_cast<QGroupBox*>(at) == nullptr) at = at->parentWidget();
+        QWidget* at = nullptr;
+        for (int dy : {0, 10, -10, 20}) {  // past the gap between two panels
+          at = viewport->childAt(viewport->rect().center() + QPoint(0, dy));
+          while (at != nullptr && qobject_cast<QGroupBox*>(at) == nullptr) at = at->parentWidget();
+          if (at != nullptr) break;
+        }
         ASSERT_NE(at, nullptr);
         const std::string n = at->objectName().toStdString().substr(2);
         auto* edit = at->findChild<QLineEdit*>(QString::fromStdString("E_" + n));
