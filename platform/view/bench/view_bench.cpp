@@ -1,12 +1,11 @@
 // How long a form of 500 controls takes to open in its window, against the
 // time the headless form takes to build: BM_BuildHeadless builds the form;
-// BM_BuildWidgets also makes its window's widgets (laid out and synced, not
-// shown); BM_OpenWindow builds it and opens its window, until the window's
-// first paint is done (BM_OpenNewWindow in a window made anew). The target
-// is a window within twice the headless time. BM_OpenEmptyWindow and
-// BM_OpenNewEmptyWindow show an empty window of the same size (what a
-// window costs here, whatever it holds); BM_ScrollThrough opens the form
-// and pages down to its end, so that every control gets its widget.
+// BM_BuildWidgets also makes its window (laid out and synced, not shown: the
+// group boxes' controls wait until they come into view); BM_OpenWindow builds it and opens its
+// window, until the window's first paint is done (BM_OpenNewWindow in a window made anew). The
+// target is a window within twice the headless time. BM_OpenEmptyWindow and BM_OpenNewEmptyWindow
+// show an empty window of the same size (what a window costs here, whatever it holds);
+// BM_ScrollThrough opens the form and pages down to its end, so that every control gets its widget.
 // Needs a display (run it under xvfb-run, or QT_QPA_PLATFORM=offscreen).
 #include <benchmark/benchmark.h>
 
@@ -86,7 +85,7 @@ void BM_BuildHeadless(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildHeadless)->Unit(benchmark::kMillisecond);
 
-// The widgets made, laid out and synced, without showing the window.
+// The window made, laid out and synced, without showing it.
 void BM_BuildWidgets(benchmark::State& state) {
   for (auto _ : state) {
     vcl::TForm* form = BuildForm();
