@@ -1,12 +1,19 @@
 // How long a form of 500 controls takes to open in its window, against the
 // time the headless form takes to build: BM_BuildHeadless builds the form;
-// BM_BuildWidgets also makes its widgets (laid out and synced, not shown);
-// BM_OpenWindow builds it and opens its window (shown, first paint done).
-// The target is a window within twice the headless time.
+// BM_BuildWidgets also makes its window (laid out and synced, not shown: the
+// group boxes' controls wait until they come into view); BM_OpenWindow builds it and opens its
+// window, until the window's first paint is done (BM_OpenNewWindow in a window made anew). The
+// target is a window within twice the headless time. BM_OpenEmptyWindow and BM_OpenNewEmptyWindow
+// show an empty window of the same size (what a window costs here, whatever it holds);
+// BM_ScrollThrough opens the form and pages down to its end, so that every control gets its widget.
 // Needs a display (run it under xvfb-run, or QT_QPA_PLATFORM=offscreen).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QWidget>
 
 #include "vcl/extctrls.h"
@@ -37,6 +44,36 @@ vcl::TForm* BuildForm() {
   return form;
 }
 
+// Counts the paint events of the widgets of one window.
+class PaintWatch : public QObject {
+ public:
+  explicit PaintWatch(QWidget* window) : window_(window) {
+    QApplication::instance()->installEventFilter(this);
+  }
+  ~PaintWatch() override { QApplication::instance()->removeEventFilter(this); }
+  // Runs the event loop until the window has been painted (false after a
+  // second without).
+  bool WaitForPaint() {
+    QElapsedTimer clock;
+    clock.start();
+    while (paints_ == 0 && clock.elapsed() < 1000) QApplication::processEvents();
+    return paints_ > 0;
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      auto* widget = qobject_cast<QWidget*>(watched);
+      if (widget != nullptr && widget->window() == window_) ++paints_;
+    }
+    return false;
+  }
+
+ private:
+  QWidget* window_;
+  int paints_ = 0;
+};
+
 void BM_BuildHeadless(benchmark::State& state) {
   for (auto _ : state) {
     vcl::TForm* form = BuildForm();
@@ -48,7 +85,7 @@ void BM_BuildHeadless(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildHeadless)->Unit(benchmark::kMillisecond);
 
-// The widgets made, laid out and synced, without showing the window.
+// The window made, laid out and synced, without showing it.
 void BM_BuildWidgets(benchmark::State& state) {
   for (auto _ : state) {
     vcl::TForm* form = BuildForm();
@@ -62,21 +99,92 @@ void BM_BuildWidgets(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildWidgets)->Unit(benchmark::kMillisecond);
 
-void BM_OpenWindow(benchmark::State& state) {
+// The window shown and painted, the edits of its first panel made and
+// showing their texts. The window is the one the last form closed left
+// (as when a person opens one form after another), or with `fresh` one
+// made anew (the first form of the process).
+void OpenWindow(benchmark::State& state, bool fresh) {
+  for (auto _ : state) {
+    vcl::TForm* form = BuildForm();
+    auto window = std::make_unique<view::FormWindow>(*form, [](vcl::UiAction) {});
+    PaintWatch watch(window->Window());
+    window->Show();
+    const bool painted = watch.WaitForPaint();
+    state.PauseTiming();
+    auto* first = window->Window()->findChild<QLineEdit*>();
+    if (!painted) state.SkipWithError("the window was not painted");
+    if (first == nullptr || first->text() != "valor 0" || !first->isVisible())
+      state.SkipWithError("the first panel's edits are not on show");
+    window.reset();
+    form->Free();
+    if (fresh) view::ReleaseSpareWindows();
+    QApplication::processEvents();
+    if (painted) state.ResumeTiming();
+  }
+}
+void BM_OpenWindow(benchmark::State& state) { OpenWindow(state, false); }
+BENCHMARK(BM_OpenWindow)->Unit(benchmark::kMillisecond);
+void BM_OpenNewWindow(benchmark::State& state) { OpenWindow(state, true); }
+BENCHMARK(BM_OpenNewWindow)->Unit(benchmark::kMillisecond);
+
+// An empty window of the size the form's window takes, shown and painted:
+// what a window costs here, whatever it holds. Made anew each time, or
+// (`fresh` false) shown again after hiding.
+void OpenEmptyWindow(benchmark::State& state, bool fresh) {
+  QSize size;
+  {
+    vcl::TForm* form = BuildForm();
+    view::FormWindow window(*form, [](vcl::UiAction) {});
+    window.Show();
+    size = window.Window()->size();
+    form->Free();
+  }
+  view::ReleaseSpareWindows();
+  QApplication::processEvents();
+  std::unique_ptr<QWidget> window;
+  for (auto _ : state) {
+    if (window == nullptr) window = std::make_unique<QWidget>(nullptr, Qt::Window);
+    PaintWatch watch(window.get());
+    window->resize(size);
+    window->show();
+    const bool painted = watch.WaitForPaint();
+    state.PauseTiming();
+    if (!painted) state.SkipWithError("the window was not painted");
+    window->hide();
+    if (fresh) window.reset();
+    QApplication::processEvents();
+    if (painted) state.ResumeTiming();
+  }
+  state.counters["width"] = size.width();
+  state.counters["height"] = size.height();
+}
+void BM_OpenEmptyWindow(benchmark::State& state) { OpenEmptyWindow(state, false); }
+BENCHMARK(BM_OpenEmptyWindow)->Unit(benchmark::kMillisecond);
+void BM_OpenNewEmptyWindow(benchmark::State& state) { OpenEmptyWindow(state, true); }
+BENCHMARK(BM_OpenNewEmptyWindow)->Unit(benchmark::kMillisecond);
+
+// The window opened, then paged down to the form's end, each page painted:
+// every control has its widget by then.
+void BM_ScrollThrough(benchmark::State& state) {
   for (auto _ : state) {
     vcl::TForm* form = BuildForm();
     auto window = std::make_unique<view::FormWindow>(*form, [](vcl::UiAction) {});
     window->Show();
     QApplication::processEvents();
+    QScrollBar* bar = window->Window()->findChild<QScrollArea*>()->verticalScrollBar();
+    while (bar->value() < bar->maximum()) {
+      bar->setValue(bar->value() + bar->pageStep());
+      QApplication::processEvents();
+    }
     state.PauseTiming();
-    if (window->MappedCount() < 500) state.SkipWithError("fewer widgets than controls");
+    if (window->MappedCount() != 501) state.SkipWithError("controls left without a widget");
     window.reset();
     form->Free();
     QApplication::processEvents();
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_OpenWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrollThrough)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

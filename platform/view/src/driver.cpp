@@ -343,6 +343,7 @@ void Detach() {
   if (vcl::Application().InstalledDriver() == attached) vcl::Application().SetDriver(nullptr);
   delete attached;
   attached = nullptr;
+  ReleaseSpareWindows();
 }
 
 }  // namespace view

@@ -17,16 +17,23 @@
 //  - a control grid lays out its panel itself (a row per record, a column
 //    per control), with the labels that stand right before it as the
 //    captions of its columns.
+// A container's children may wait until the container comes into view (the
+// window's BuildContext says which); it then holds about their height.
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <algorithm>
+#include <typeindex>
+#include <unordered_map>
 
 #include "vcl/comctrls.h"
+#include "vcl/cxgrid.h"
 #include "vcl/dbcgrids.h"
 #include "vcl/dbctrls.h"
+#include "vcl/dbgrids.h"
 #include "vcl/forms.h"
 #include "vcl/stdctrls.h"
 #include "view_detail.h"
@@ -164,6 +171,111 @@ bool OneRow(const vcl::TWinControl& container, const std::vector<vcl::TControl*>
 }  // namespace
 
 void LayoutChildren(vcl::TWinControl& container, BuildContext& context, QWidget* host) {
+  // A container placed at a position of its own is sized from its layout at
+  // once (the canvas asks), so its children are made with it.
+  const bool placed = container.Align() == vcl::TAlign::alNone && HasPosition(container);
+  if (container.ControlCount() > 0 && !placed && context.defer && context.defer(container, host))
+    return;
+  FillChildren(container, context, host);
+}
+
+namespace {
+
+// The height of a row of the column of captioned fields: a line edit and
+// the spacing under it, measured once.
+int RowHeight() {
+  static const int row = [] {
+    QLineEdit probe;
+    return probe.sizeHint().height() + 6;
+  }();
+  return row;
+}
+
+// What the estimate needs to know of a control's class, found once per
+// class (the estimate runs over every container that waits).
+enum class Shape { Line, Windowed, Tall, Button, Label, Pages };
+Shape ShapeOf(const vcl::TControl& control) {
+  static std::unordered_map<std::type_index, Shape> shapes;
+  auto [it, added] = shapes.try_emplace(std::type_index(typeid(control)), Shape::Line);
+  if (added) {
+    if (dynamic_cast<const vcl::TPageControl*>(&control) != nullptr) {
+      it->second = Shape::Pages;
+    } else if (dynamic_cast<const vcl::TMemo*>(&control) != nullptr ||
+               dynamic_cast<const vcl::TListBox*>(&control) != nullptr ||
+               dynamic_cast<const vcl::TDBGrid*>(&control) != nullptr ||
+               dynamic_cast<const vcl::TcxGrid*>(&control) != nullptr ||
+               dynamic_cast<const vcl::TDBCtrlGrid*>(&control) != nullptr) {
+      it->second = Shape::Tall;
+    } else if (IsButtonLike(control)) {
+      it->second = Shape::Button;
+    } else if (dynamic_cast<const vcl::TLabel*>(&control) != nullptr) {
+      it->second = Shape::Label;
+    } else if (dynamic_cast<const vcl::TWinControl*>(&control) != nullptr) {
+      it->second = Shape::Windowed;
+    }
+  }
+  return it->second;
+}
+
+int EstimatedControlHeight(const vcl::TControl& control, Shape shape) {
+  const int row = RowHeight();
+  switch (shape) {
+    case Shape::Pages: {
+      const auto& pages = static_cast<const vcl::TPageControl&>(control);
+      int tallest = 0;
+      for (int i = 0; i < pages.PageCount(); ++i)
+        tallest = std::max(tallest, EstimatedHeight(*pages.Pages(i)));
+      return tallest + row;  // and its tabs
+    }
+    case Shape::Tall:
+      return std::max(control.Height(), 6 * row);
+    case Shape::Windowed: {
+      const auto& win = static_cast<const vcl::TWinControl&>(control);
+      return win.ControlCount() > 0 ? EstimatedHeight(win) + row : row;  // and its frame
+    }
+    default:
+      return row;
+  }
+}
+
+}  // namespace
+
+int EstimatedHeight(const vcl::TWinControl& container) {
+  const int row = RowHeight();
+  int stacked = 0, sides = 0, placed = 0, rows = 0;
+  bool in_buttons = false;
+  for (int i = 0; i < container.ControlCount(); ++i) {
+    const vcl::TControl& c = *container.Controls(i);
+    if (!c.Visible()) continue;
+    const Shape shape = ShapeOf(c);
+    const bool buttons = shape == Shape::Button;
+    switch (c.Align()) {
+      case vcl::TAlign::alTop:
+      case vcl::TAlign::alBottom:
+      case vcl::TAlign::alClient:
+        stacked += EstimatedControlHeight(c, shape);
+        break;
+      case vcl::TAlign::alLeft:
+      case vcl::TAlign::alRight:
+        sides = std::max(sides, EstimatedControlHeight(c, shape));
+        break;
+      case vcl::TAlign::alNone:
+        if (HasPosition(c)) {
+          placed = std::max(placed, c.Top() + std::max(c.Height(), row));
+        } else if (shape != Shape::Label && !(buttons && in_buttons)) {
+          // Labels stand beside their fields; a run of buttons shares a row.
+          const int height = EstimatedControlHeight(c, shape);
+          rows += height > row ? 0 : 1;
+          stacked += height > row ? height : 0;
+        }
+        break;
+    }
+    in_buttons = buttons && c.Align() == vcl::TAlign::alNone;
+  }
+  return stacked + std::max(sides, placed + rows * row) + 12;  // the flow's margins
+}
+
+void FillChildren(vcl::TWinControl& container, BuildContext& context, QWidget* host) {
   std::vector<vcl::TControl*> children;
   for (int i = 0; i < container.ControlCount(); ++i) children.push_back(container.Controls(i));
   // A control grid shows its column captions itself.

@@ -1056,6 +1056,10 @@ QWidget* BuildPageControl(vcl::TControl& control, BuildContext& context, QWidget
     page->setObjectName(Q(sheet->Name()));
     tabs->addTab(page, Q(StripMnemonic(sheet->Caption())));
   }
+  // The sheet shown makes its controls.
+  QObject::connect(tabs, &QTabWidget::currentChanged, tabs, [&context](int) {
+    if (context.moved) context.moved();
+  });
   QObject::connect(tabs->tabBar(), &QTabBar::tabBarClicked, tabs, [&pages, &context](int index) {
     if (index < 0 || index >= pages.PageCount()) return;
     vcl::TTabSheet* sheet = pages.Pages(index);
@@ -1124,6 +1128,12 @@ QWidget* BuildScrollBox(vcl::TControl& control, BuildContext& context, QWidget* 
   auto* area = new QScrollArea(parent);
   area->setWidgetResizable(true);
   area->setWidget(BuildContainer(box, context, nullptr));
+  // What scrolls into view makes its controls.
+  for (QScrollBar* bar : {area->verticalScrollBar(), area->horizontalScrollBar()}) {
+    QObject::connect(bar, &QScrollBar::valueChanged, area, [&context] {
+      if (context.moved) context.moved();
+    });
+  }
   b.sync = [] {};
   return area;
 }

@@ -62,6 +62,11 @@ class Binding {
 struct BuildContext {
   std::function<void(vcl::UiAction)> post;
   std::function<void(std::unique_ptr<Binding>)> bind;
+  // Asked before the children of `container` are laid out into `host`:
+  // true when they are left for later (made once the host comes into view).
+  std::function<bool(vcl::TWinControl& container, QWidget* host)> defer;
+  // Told when what is on screen may have changed (a tab picked, a scroll).
+  std::function<void()> moved;
 };
 
 // The widget of `control`, its children built and laid out inside it.
@@ -69,8 +74,15 @@ QWidget* BuildControl(vcl::TControl& control, BuildContext& context, QWidget* pa
 // The widget holding the children of `container` (the form itself, say),
 // laid out by the layout rule.
 QWidget* BuildContainer(vcl::TWinControl& container, BuildContext& context, QWidget* parent);
-// Lays out the children of `container` into `host` (which has no layout yet).
+// Lays out the children of `container` into `host` (which has no layout
+// yet), or leaves them for later when the context defers them.
 void LayoutChildren(vcl::TWinControl& container, BuildContext& context, QWidget* host);
+// Lays out the children of `container` into `host` now.
+void FillChildren(vcl::TWinControl& container, BuildContext& context, QWidget* host);
+// About the height the children of `container` take once laid out, in
+// pixels, from the layout rule and the height of a line edit: what a
+// container whose children wait holds in their place.
+int EstimatedHeight(const vcl::TWinControl& container);
 QMenuBar* BuildMenuBar(vcl::TMainMenu& menu, BuildContext& context, QWidget* parent);
 // Shows the items of a pop-up menu at the cursor; the item chosen, or nullptr.
 vcl::TMenuItem* ExecPopup(vcl::TPopupMenu& menu);

@@ -1,7 +1,11 @@
 // FormWindow: the widgets of one form. Build walks the control tree once and
 // makes a widget per control through the mapping table (mapping.cpp), laid
 // out by the layout rule (layout.cpp); Sync walks the bindings and copies
-// the model's state into them. What a person does arrives in the event
+// the model's state into them. A container's children are made only when
+// the container comes into view (shown, scrolled to, its tab picked), when
+// the focus moves into it, or when its widget is asked for by name: until
+// then it holds about their height, so that a large form opens as fast as
+// what fits on the screen. What a person does arrives in the event
 // filter (keys, mouse presses that move the focus, the window's close
 // button) or in the widgets' signals (mapping.cpp) and leaves as a UiAction
 // through the sink; nothing here changes the model.
@@ -10,6 +14,7 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -125,6 +130,15 @@ struct FormWindow::Impl {
   QScrollArea* scroll = nullptr;
   QMenuBar* menu_bar = nullptr;
   std::unordered_map<const QObject*, detail::Binding*> by_widget;
+  // Containers whose children wait to come into view, and what their hosts
+  // held before they took the waiting children's place.
+  struct Waiting {
+    vcl::ComponentRef<vcl::TWinControl> container;
+    QPointer<QWidget> host;
+    QSize minimum;
+  };
+  std::vector<Waiting> waiting;
+  bool building = false;  // widgets being made: what is in view is looked at after
   // The view's clock for the form's timers: a tick fires the timer in the
   // dispatch, one tick at a time.
   struct Clock {
@@ -136,11 +150,25 @@ struct FormWindow::Impl {
   void SyncClocks();
   // Gives the keyboard focus to the widget of the form's active control.
   void SyncFocus();
+  // Scrolls the widget the focus moved to into view.
+  void ScrollToFocus();
+  QPointer<QWidget> scroll_to;
 
   void Post(vcl::UiAction action) {
     if (!syncing && sink) sink(std::move(action));
   }
   void Build();
+  // Makes the children of the waiting container held by `host`.
+  void Fill(QWidget* host);
+  // Makes the children of the containers from the form down to `control`;
+  // whether any were made.
+  bool FillPath(const vcl::TControl& control);
+  // Makes the children of the containers in view, and of those that come
+  // into view as they do, until none is left in view.
+  void FillInView();
+  // What is on screen may have changed (a scroll, a tab picked).
+  void Moved();
+  detail::Binding* BindingOf(const vcl::TControl* control) const;
   std::vector<const void*> CurrentShape() const;
   detail::Binding* BindingOfWidget(QObject* object) const;
 };
@@ -272,8 +300,10 @@ std::vector<const void*> FormWindow::Impl::CurrentShape() const {
 
 void FormWindow::Impl::Build() {
   vcl::TCustomForm* f = form.Get();
+  building = true;
   bindings.clear();
   by_widget.clear();
+  waiting.clear();
   // The window stays (its size, modality, place); what it holds is made anew.
   delete menu_bar;
   delete scroll;
@@ -282,11 +312,21 @@ void FormWindow::Impl::Build() {
   auto* outer = new QVBoxLayout(window.get());
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(0);
-  context = detail::BuildContext{[this](vcl::UiAction action) { Post(std::move(action)); },
-                                 [this](std::unique_ptr<detail::Binding> binding) {
-                                   by_widget[binding->Widget()] = binding.get();
-                                   bindings.push_back(std::move(binding));
-                                 }};
+  context = detail::BuildContext{
+      [this](vcl::UiAction action) { Post(std::move(action)); },
+      [this](std::unique_ptr<detail::Binding> binding) {
+        by_widget[binding->Widget()] = binding.get();
+        bindings.push_back(std::move(binding));
+      },
+      [this](vcl::TWinControl& container, QWidget* host) {
+        // The form's own children are laid out at once: the window's size
+        // is asked from them.
+        if (&container == form.Get()) return false;
+        waiting.push_back({&container, host, host->minimumSize()});
+        host->setMinimumHeight(std::max(host->minimumHeight(), detail::EstimatedHeight(container)));
+        return true;
+      },
+      [this] { Moved(); }};
   if (vcl::TMainMenu* menu = f->Menu()) {
     menu_bar = detail::BuildMenuBar(*menu, context, window.get());
     outer->setMenuBar(menu_bar);
@@ -298,6 +338,10 @@ void FormWindow::Impl::Build() {
   content = detail::BuildContainer(*f, context, nullptr);
   scroll->setWidget(content);
   outer->addWidget(scroll);
+  for (QScrollBar* bar : {scroll->verticalScrollBar(), scroll->horizontalScrollBar()}) {
+    QObject::connect(bar, &QScrollBar::valueChanged, scroll, [this] { Moved(); });
+    QObject::connect(bar, &QScrollBar::rangeChanged, scroll, [this] { Moved(); });
+  }
   clocks.clear();
   for (int i = 0; i < f->ComponentCount(); ++i) {
     auto* timer = dynamic_cast<vcl::TTimer*>(f->Components(i));
@@ -316,6 +360,117 @@ void FormWindow::Impl::Build() {
     clocks.push_back(std::move(clock));
   }
   shape = CurrentShape();
+  building = false;
+}
+
+namespace {
+
+// The window's own property that leads back to its FormWindow.
+const char* const kWindowProperty = "ostrivel_form_window";
+
+// Whether some of `widget` lies inside every one of its parents up to its
+// window: whether it is on screen, but for other windows over it.
+bool InView(const QWidget& widget) {
+  if (!widget.isVisible()) return false;
+  QRect rect = widget.rect();
+  QPoint offset;
+  for (const QWidget* w = &widget; !w->isWindow() && w->parentWidget() != nullptr;
+       w = w->parentWidget()) {
+    offset -= w->pos();
+    rect &= QRect(offset, w->parentWidget()->size());
+    if (rect.isEmpty()) return false;
+  }
+  return true;
+}
+
+// Lets the layouts asked to redo themselves do it now, so that the
+// widgets' places are those the person will see (a layout redone may ask
+// its parent's to follow: a few passes).
+void Settle() {
+  for (int i = 0; i < 3; ++i) QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
+
+}  // namespace
+
+void FormWindow::Impl::Fill(QWidget* held_by) {
+  auto it = std::find_if(waiting.begin(), waiting.end(),
+                         [held_by](const Waiting& w) { return w.host == held_by; });
+  if (it == waiting.end()) return;
+  Waiting entry = std::move(*it);
+  waiting.erase(it);
+  vcl::TWinControl* container = entry.container.Get();
+  if (container == nullptr || entry.host == nullptr) return;
+  const bool was_building = building, was_syncing = syncing;
+  building = true;
+  syncing = true;  // the new widgets take the model's state: no actions from them
+  QWidget* host = entry.host;
+  // A widget shown in a widget on show lays out its window anew: the host
+  // is hidden while its children are made and shown, so that happens once.
+  const bool shown = host->isVisible();
+  if (shown) host->hide();
+  host->setMinimumSize(entry.minimum);
+  const std::size_t first = bindings.size();
+  detail::FillChildren(*container, context, host);
+  // The widgets of controls show as their controls say (Sync), the
+  // layout's own at once.
+  for (QObject* child : host->children()) {
+    auto* widget = qobject_cast<QWidget*>(child);
+    if (widget != nullptr && !widget->isWindow() && !by_widget.count(widget) &&
+        !widget->testAttribute(Qt::WA_WState_ExplicitShowHide))
+      widget->show();
+  }
+  for (std::size_t i = first; i < bindings.size(); ++i) {
+    if (bindings[i]->Control() != nullptr) bindings[i]->Sync();
+  }
+  if (shown) host->show();
+  syncing = was_syncing;
+  building = was_building;
+}
+
+bool FormWindow::Impl::FillPath(const vcl::TControl& control) {
+  std::vector<const vcl::TWinControl*> path;
+  for (const vcl::TWinControl* c = control.Parent(); c != nullptr; c = c->Parent())
+    path.push_back(c);
+  bool made = false;
+  for (auto c = path.rbegin(); c != path.rend(); ++c) {
+    for (const Waiting& w : waiting) {
+      if (w.container.Get() == *c) {
+        Fill(w.host);
+        made = true;
+        break;
+      }
+    }
+  }
+  return made;
+}
+
+void FormWindow::Impl::Moved() {
+  // While widgets are made or synced, what is in view is looked at after.
+  if (!building && !syncing) FillInView();
+}
+
+void FormWindow::Impl::FillInView() {
+  if (building || syncing || !window->isVisible()) return;
+  // Each round fills what is in view now; what it made moves the rest.
+  for (;;) {
+    building = true;
+    Settle();
+    std::vector<QWidget*> due;
+    for (const Waiting& w : waiting) {
+      if (w.host != nullptr && InView(*w.host)) due.push_back(w.host);
+    }
+    std::erase_if(waiting, [](const Waiting& w) { return w.host == nullptr; });
+    building = false;
+    if (due.empty()) break;
+    for (QWidget* host : due) Fill(host);
+  }
+}
+
+detail::Binding* FormWindow::Impl::BindingOf(const vcl::TControl* control) const {
+  for (const auto& b : bindings) {
+    if (b->Control() == control) return b.get();
+  }
+  return nullptr;
 }
 
 void FormWindow::Impl::SyncClocks() {
@@ -330,12 +485,39 @@ void FormWindow::Impl::SyncClocks() {
   }
 }
 
+namespace {
+
+// The windows of forms closed, hidden and emptied, for the next forms to
+// open in: a window made anew costs its native window and the memory of
+// its pixels, which its first paint spends most of its time taking in.
+// Never freed at exit (the QApplication may be gone by then); a library
+// going frees its own (ReleaseSpareWindows).
+std::vector<QWidget*>& SpareWindows() {
+  static auto* spare = new std::vector<QWidget*>;
+  return *spare;
+}
+constexpr std::size_t kSpareWindows = 2;
+
+}  // namespace
+
+void ReleaseSpareWindows() {
+  std::vector<QWidget*>& spare = SpareWindows();
+  for (QWidget* window : spare) delete window;
+  spare.clear();
+}
+
 FormWindow::FormWindow(vcl::TCustomForm& form, ActionSink sink) : impl_(std::make_unique<Impl>()) {
   impl_->form = &form;
   impl_->sink = std::move(sink);
   impl_->filter = std::make_unique<InputFilter>(*impl_);
-  impl_->window = std::make_unique<QWidget>(nullptr, Qt::Window);
+  if (std::vector<QWidget*>& spare = SpareWindows(); !spare.empty()) {
+    impl_->window.reset(spare.back());
+    spare.pop_back();
+  } else {
+    impl_->window = std::make_unique<QWidget>(nullptr, Qt::Window);
+  }
   impl_->window->setObjectName(QString::fromStdString(form.Name()));
+  impl_->window->setProperty(kWindowProperty, QVariant::fromValue(static_cast<void*>(this)));
   // One filter for the whole window: it sees the events of every widget in
   // it before the widget does.
   QApplication::instance()->installEventFilter(impl_->filter.get());
@@ -347,7 +529,20 @@ FormWindow::~FormWindow() {
   impl_->clocks.clear();
   impl_->by_widget.clear();
   impl_->bindings.clear();
-  impl_->window.reset();
+  std::unique_ptr<QWidget> window = std::move(impl_->window);
+  std::vector<QWidget*>& spare = SpareWindows();
+  if (spare.size() >= kSpareWindows || QApplication::closingDown()) return;
+  // Kept for the next form: hidden, emptied, as a new window is.
+  window->hide();
+  delete window->layout();
+  for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) delete child;
+  window->setWindowModality(Qt::NonModal);
+  window->setWindowState(Qt::WindowNoState);
+  window->setEnabled(true);
+  window->setWindowTitle(QString());
+  window->setObjectName(QString());
+  window->setProperty(kWindowProperty, QVariant());
+  spare.push_back(window.release());
 }
 
 vcl::TCustomForm* FormWindow::Form() const { return impl_->form.Get(); }
@@ -359,39 +554,82 @@ void FormWindow::Show() {
   // The style polishes every widget before the sizes are asked for: a
   // widget polished later would drop the size hints computed before.
   window->ensurePolished();
-  // The controls' own size (or the form's, when larger), within the screen.
-  QSize size = impl_->content->sizeHint();
-  if (QLayout* layout = window->layout(); layout != nullptr && layout->menuBar() != nullptr) {
-    size.rheight() += layout->menuBar()->sizeHint().height();
-  }
-  size += QSize(window->style()->pixelMetric(QStyle::PM_ScrollBarExtent), 0);
-  size = size.expandedTo(QSize(480, 300));
-  if (f != nullptr && f->Width() > 0 && f->Height() > 0)
-    size = size.expandedTo(QSize(f->Width(), f->Height()));
-  if (QScreen* screen = QApplication::primaryScreen())
-    size = size.boundedTo(screen->availableSize());
-  window->resize(size);
-  if (f != nullptr && f->WindowState() == vcl::TWindowState::wsMaximized) {
+  // The controls' own size (or the form's, when larger), within the screen;
+  // controls taller than the screen scroll in a window of two thirds of its
+  // height (a window as tall as the screen costs more to paint and hides
+  // what is under it, for no more of the form seen at once than a scroll).
+  auto wanted = [&] {
+    QSize size = impl_->content->sizeHint();
+    if (QLayout* layout = window->layout(); layout != nullptr && layout->menuBar() != nullptr) {
+      size.rheight() += layout->menuBar()->sizeHint().height();
+    }
+    size += QSize(window->style()->pixelMetric(QStyle::PM_ScrollBarExtent), 0);
+    size = size.expandedTo(QSize(480, 300));
+    if (f != nullptr && f->Width() > 0 && f->Height() > 0)
+      size = size.expandedTo(QSize(f->Width(), f->Height()));
+    if (QScreen* screen = QApplication::primaryScreen()) {
+      const QSize room = screen->availableSize();
+      if (size.height() > room.height()) size.setHeight(room.height() * 2 / 3);
+      size = size.boundedTo(room);
+    }
+    return size;
+  };
+  window->resize(wanted());
+  const bool maximized = f != nullptr && f->WindowState() == vcl::TWindowState::wsMaximized;
+  if (maximized) {
     window->showMaximized();
   } else {
     window->show();
   }
   window->raise();
   window->activateWindow();
+  // What is in view is made before the first paint; the window then takes
+  // the size of what it holds (which may bring more into view).
+  for (int round = 0; round < 4; ++round) {
+    impl_->FillInView();
+    if (maximized) break;
+    const QSize size = wanted();
+    if (size == window->size()) break;
+    window->resize(size);
+  }
   // The widgets show the model since the Sync above; only the focus waited
   // for the window to be visible.
   impl_->SyncFocus();
+  impl_->ScrollToFocus();
 }
 
 QWidget* FormWindow::Window() const { return impl_->window.get(); }
 
 int FormWindow::MappedCount() const { return static_cast<int>(impl_->bindings.size()) + 1; }
 
-QWidget* FormWindow::WidgetNamed(std::string_view name) const {
-  for (const auto& b : impl_->bindings) {
-    if (b->Control() != nullptr && b->Control()->Name() == name) return b->Widget();
+namespace {
+
+vcl::TControl* ControlNamed(vcl::TControl& control, std::string_view name) {
+  if (control.Name() == name) return &control;
+  if (auto* win = dynamic_cast<vcl::TWinControl*>(&control)) {
+    for (int i = 0; i < win->ControlCount(); ++i) {
+      if (vcl::TControl* found = ControlNamed(*win->Controls(i), name)) return found;
+    }
   }
   return nullptr;
+}
+
+}  // namespace
+
+QWidget* FormWindow::WidgetNamed(std::string_view name) const {
+  auto find = [&]() -> QWidget* {
+    for (const auto& b : impl_->bindings) {
+      if (b->Control() != nullptr && b->Control()->Name() == name) return b->Widget();
+    }
+    return nullptr;
+  };
+  if (QWidget* widget = find()) return widget;
+  // Not made yet: the containers down to the control make their children.
+  vcl::TCustomForm* f = impl_->form.Get();
+  vcl::TControl* control = f != nullptr ? ControlNamed(*f, name) : nullptr;
+  if (control == nullptr || !impl_->FillPath(*control)) return nullptr;
+  impl_->FillInView();
+  return find();
 }
 
 void FormWindow::Sync() {
@@ -401,25 +639,51 @@ void FormWindow::Sync() {
   impl_->syncing = true;
   impl_->window->setWindowTitle(QString::fromStdString(f->Caption()));
   impl_->window->setEnabled(f->Enabled());
-  for (const auto& b : impl_->bindings) {
-    if (b->Control() != nullptr) b->Sync();  // else freed since the last build
+  for (std::size_t i = 0; i < impl_->bindings.size(); ++i) {
+    detail::Binding& b = *impl_->bindings[i];
+    if (b.Control() != nullptr) b.Sync();  // else freed since the last build
   }
   impl_->SyncFocus();
   impl_->SyncClocks();
   impl_->syncing = false;
+  // Controls shown since the last sync may have come into view.
+  impl_->FillInView();
+  impl_->ScrollToFocus();
 }
 
 void FormWindow::Impl::SyncFocus() {
   vcl::TCustomForm* f = form.Get();
   vcl::TWinControl* active = f != nullptr ? f->ActiveControl() : nullptr;
   if (active == nullptr) return;
-  QWidget* focus = nullptr;
-  for (const auto& b : bindings) {
-    if (b->Control() == active) focus = b->FocusWidget();
-  }
-  if (focus != nullptr && focus->isVisible() && window->focusWidget() != focus) {
+  detail::Binding* binding = BindingOf(active);
+  // The focus moved to a control not made yet: it is made now.
+  if (binding == nullptr && FillPath(*active)) binding = BindingOf(active);
+  if (binding == nullptr) return;
+  QWidget* focus = binding->FocusWidget();
+  if (focus->isVisible() && window->focusWidget() != focus) {
     focus->setFocus(Qt::OtherFocusReason);
+    if (content->isAncestorOf(focus)) scroll_to = focus;
   }
+}
+
+void FormWindow::Impl::ScrollToFocus() {
+  // The person sees where the focus went. What comes into view on the way
+  // is made, and may move it again.
+  for (int round = 0; scroll_to != nullptr && round < 8; ++round) {
+    Settle();
+    QWidget* viewport = scroll->viewport();
+    const QRect at(scroll_to->mapTo(viewport, QPoint(0, 0)), scroll_to->size());
+    if (viewport->rect().contains(at)) break;
+    scroll->ensureWidgetVisible(scroll_to);
+    FillInView();
+  }
+  scroll_to = nullptr;
+}
+
+QWidget* ControlWidget(QWidget* window, std::string_view name) {
+  if (window == nullptr) return nullptr;
+  auto* form_window = static_cast<FormWindow*>(window->property(kWindowProperty).value<void*>());
+  return form_window != nullptr ? form_window->WidgetNamed(name) : nullptr;
 }
 
 }  // namespace view

@@ -61,9 +61,12 @@ class Person {
   static void Type(QWidget* waiting, const QString& text) {
     for (QChar ch : text) Key(waiting, ch.toUpper().unicode(), Qt::NoModifier, QString(ch));
   }
+  // The widget of that name; in a form's window, the control's widget is
+  // made if it has not come into view yet, as a person would scroll to it.
   template <class W = QWidget>
   static W* Find(QWidget* waiting, const char* name) {
     W* found = waiting->findChild<W*>(name);
+    if (found == nullptr) found = qobject_cast<W*>(ControlWidget(waiting, name));
     if (found == nullptr)
       ADD_FAILURE() << "no widget " << name << " in " << waiting->objectName().toStdString();
     return found;

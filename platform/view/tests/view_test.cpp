@@ -7,10 +7,12 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -329,19 +331,99 @@ TEST_F(ViewTest, TabsShowTheActivePageAndAPersonPicksAnother) {
     auto* sheet = Create<vcl::TTabSheet>(*form, std::string("TS_") + caption);
     sheet->SetPageControl(pages);
     sheet->SetCaption(caption);
+    auto* edit = Create<vcl::TEdit>(*form, std::string("E_") + caption);
+    edit->SetParent(sheet);
+    edit->SetText(caption);
   }
   pages->SetActivePageIndex(0);
   int changes = 0;
   pages->OnChange = [&](vcl::TObject*) { ++changes; };
   Person person(driver_);
-  person.Do([](QWidget* w) { emit Person::Find<QTabWidget>(w, "PC")->tabBar()->tabBarClicked(1); })
+  person
+      .Do([](QWidget* w) {
+        // The sheet not on show makes its controls once it is picked.
+        EXPECT_EQ(w->findChild<QLineEdit*>("E_Fiscal"), nullptr);
+        emit Person::Find<QTabWidget>(w, "PC")->tabBar()->tabBarClicked(1);
+      })
       .Do([&](QWidget* w) {
         EXPECT_EQ(Person::Find<QTabWidget>(w, "PC")->currentIndex(), 1);
+        auto* edit = w->findChild<QLineEdit*>("E_Fiscal");
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->text(), "Fiscal");
+        EXPECT_TRUE(edit->isVisible());
         w->close();
       });
   form->ShowModal();
   EXPECT_EQ(pages->ActivePageIndex(), 1);
   EXPECT_EQ(changes, 1);
+  form->Free();
+}
+
+// A form far taller than the screen: 40 panels of a captioned field each.
+vcl::TForm* LongForm() {
+  vcl::TForm* form = Create<vcl::TForm>(vcl::Application(), "F_Longo");
+  for (int i = 0; i < 40; ++i) {
+    const std::string n = std::to_string(i);
+    auto* group = Create<vcl::TGroupBox>(*form, "G_" + n);
+    group->SetParent(form);
+    group->SetCaption("Grupo " + n);
+    auto* label = Create<vcl::TLabel>(*form, "L_" + n);
+    label->SetParent(group);
+    label->SetCaption("Campo " + n);
+    auto* edit = Create<vcl::TEdit>(*form, "E_" + n);
+    edit->SetParent(group);
+    edit->SetText("valor " + n);
+  }
+  return form;
+}
+
+// Whether all of `widget` is inside the window's scrolled viewport.
+bool OnShow(QWidget* window, QWidget* widget) {
+  QWidget* viewport = window->findChild<QScrollArea*>()->viewport();
+  return viewport->rect().contains(QRect(widget->mapTo(viewport, QPoint(0, 0)), widget->size()));
+}
+
+TEST_F(ViewTest, ControlsOutOfViewGetTheirWidgetsWhenScrolledOrTabbedTo) {
+  vcl::TForm* form = LongForm();
+  std::vector<std::string> seen;
+  Person person(driver_);
+  person
+      .Do([](QWidget* w) {
+        EXPECT_EQ(w->findChild<QLineEdit*>("E_39"), nullptr);  // far below: not made yet
+        QScrollBar* bar = w->findChild<QScrollArea*>()->verticalScrollBar();
+        bar->setValue(bar->maximum() / 2);
+      })
+      .Do([&](QWidget* w) {
+        // The panel now in the middle of the view shows its field.
+        QWidget* viewport = w->findChild<QScrollArea*>()->viewport();
+        QWidget* at = nullptr;
+        for (int dy : {0, 10, -10, 20}) {  // past the gap between two panels
+          at = viewport->childAt(viewport->rect().center() + QPoint(0, dy));
+          while (at != nullptr && qobject_cast<QGroupBox*>(at) == nullptr) at = at->parentWidget();
+          if (at != nullptr) break;
+        }
+        ASSERT_NE(at, nullptr);
+        const std::string n = at->objectName().toStdString().substr(2);
+        auto* edit = at->findChild<QLineEdit*>(QString::fromStdString("E_" + n));
+        ASSERT_NE(edit, nullptr) << n;
+        EXPECT_EQ(edit->text().toStdString(), "valor " + n);
+        EXPECT_TRUE(OnShow(w, edit)) << n;
+        Person::Shot(w, "long_form_middle");
+        // Shift+Tab from the first field goes round to the last one.
+        Person::Key(w, Qt::Key_Backtab, Qt::ShiftModifier);
+      })
+      .Do([&](QWidget* w) {
+        QWidget* focus = w->focusWidget();
+        ASSERT_NE(focus, nullptr);
+        seen.push_back(focus->objectName().toStdString());
+        seen.push_back(qobject_cast<QLineEdit*>(focus)->text().toStdString());
+        EXPECT_TRUE(OnShow(w, focus));
+        Person::Shot(w, "long_form_end");
+        w->close();
+      });
+  form->ShowModal();
+  EXPECT_EQ(seen, (std::vector<std::string>{"E_39", "valor 39"}));
+  EXPECT_EQ(form->ActiveControl()->Name(), "E_39");
   form->Free();
 }
 
@@ -705,6 +787,15 @@ TEST_F(ViewTest, TheViewsClockFiresTheFormsTimers) {
 }
 
 TEST_F(ViewTest, AFormShownWithoutShowModalHasAWindowUntilItCloses) {
+  // A modal form closed first: its window is kept for the next form, which
+  // must not inherit its modality or its controls.
+  {
+    vcl::TForm* modal = LongForm();
+    Person person(driver_);
+    person.Do([](QWidget* w) { w->close(); });
+    modal->ShowModal();
+    modal->Free();
+  }
   RecordForm* form = Create<RecordForm>(vcl::Application(), "F_Cliente");
   int clicks = 0;
   form->OK->SetModalResult(vcl::mrNone);
@@ -717,6 +808,9 @@ TEST_F(ViewTest, AFormShownWithoutShowModalHasAWindowUntilItCloses) {
   FormWindow* window = driver_.WindowOf(*form);
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(window->Window()->isVisible());
+  EXPECT_EQ(window->Window()->windowModality(), Qt::NonModal);
+  EXPECT_EQ(window->Window()->findChild<QGroupBox*>(), nullptr);
+  EXPECT_EQ(window->Window()->windowTitle(), "Cliente");
   EXPECT_EQ(qobject_cast<QLineEdit*>(window->WidgetNamed("E_Codigo"))->text(), "7");
   qobject_cast<QPushButton*>(window->WidgetNamed("B_OK"))->click();
   for (int i = 0; i < 200 && driver_.WindowOf(*form) != nullptr; ++i) {

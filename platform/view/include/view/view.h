@@ -55,9 +55,11 @@ class FormWindow {
   // Shows the model's state in the widgets: text, checked, enabled,
   // visible, read-only, items, grid rows, captions, focus.
   void Sync();
-  // The widget that shows the control named `name`, or nullptr.
+  // The widget that shows the control named `name` (made now when its
+  // control has not come into view yet), or nullptr.
   QWidget* WidgetNamed(std::string_view name) const;
-  // Number of widgets mapped to controls (the form's own included).
+  // Number of widgets made for controls so far (the form's own included):
+  // the children of a container are made once it comes into view.
   int MappedCount() const;
 
   struct Impl;
@@ -65,6 +67,11 @@ class FormWindow {
  private:
   std::unique_ptr<Impl> impl_;
 };
+
+// Frees the windows kept for the next forms to open in (a form's window,
+// closed, is kept hidden for the next one: a new window costs more to
+// show). Detach calls it.
+void ReleaseSpareWindows();
 
 // The UI driver for people.
 class PeopleDriver : public vcl::UiDriver {
@@ -106,6 +113,10 @@ class PeopleDriver : public vcl::UiDriver {
   // The owner of the driver's queued calls: going, it cancels them.
   std::unique_ptr<QObject> queue_;
 };
+
+// The widget of the control named `name` in `window`, when `window` is a
+// form's window (FormWindow::WidgetNamed), else nullptr.
+QWidget* ControlWidget(QWidget* window, std::string_view name);
 
 // The text of a dialog's button as shown: the platform's "&Yes" as "&Yes".
 // Captions with '&' keep it as the mnemonic; "&&" is a literal '&'.
