@@ -409,9 +409,9 @@ CREATE TABLE NAVIR_VEN.IMAGEM_ETIQUETA (
   CONSTRAINT PK_IMAGEM_ETIQUETA PRIMARY KEY (ID_IMAGEM_ETIQUETA)
 );
 
--- The specification an export order item of a product starts from: one row
--- per product (SEQUENCIAL_PRODUTO), with the item's specification columns,
--- its label file, layouts, label image and technical sheet.
+-- The packing and label data an export order item of a product starts
+-- from: one row per product (SEQUENCIAL_PRODUTO), with the item's packing
+-- texts, its label file, layouts, label image and technical sheet.
 CREATE TABLE NAVIR_VEN.PRODUTO_TEMPLATE_EXPORTACAO (
   SEQUENCIAL_PRODUTO       NUMBER(10) NOT NULL,
   DESCRICAO_PRODUTO        VARCHAR2(2000),
@@ -440,7 +440,7 @@ CREATE TABLE NAVIR_VEN.PRODUTO_TEMPLATE_EXPORTACAO (
 -- The items of an export order. TIPO_UNIDADE 'P': sold by weight
 -- (QUANTIDADE in KG), else by units. VALOR_UNITARIO_FOB and VALOR_FRETE are
 -- the FOB price and the freight per unit; RESUMIDO 1 groups the item under
--- NOME. The specification texts, the label file (ARQUIVO_ETIQUETA under the
+-- NOME. The packing texts, the label file (ARQUIVO_ETIQUETA under the
 -- name NOME_ARQUIVO_ETIQUETA), the label layouts (LAYOUT_EXP), the label
 -- image and the technical sheet (NAVIR_PCP.FICHA_TECNICA) are the packing
 -- and labelling of the item.

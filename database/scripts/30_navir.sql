@@ -27,7 +27,7 @@ CREATE TABLE NAVIR.CONFIG_NAVIR (
   PLANO_CONTAS_UNIFICADO NUMBER(1) DEFAULT 0,
   CALCULO_FATURAMENTO    VARCHAR2(20),
   -- 1: the products of the supply register are in use (the export order
-  -- item shows its forecast dates instead of its specification).
+  -- item shows its forecast dates instead of its packing data).
   ATIVA_CAD_PRODUTO_SUPRIMENTO NUMBER(1) DEFAULT 0
 );
 

@@ -1072,7 +1072,7 @@ VALUES (2712, 7002);
 
 COMMIT;
 
--- 2601 to 2649: order items with their specification. Product 2601
+-- 2601 to 2649: order items with their packing and label data. Product 2601
 -- ("2601") has a template with technical sheet FT-2601 (a finished
 -- product, TIPO 'P'), both label layouts, the product image 2601 (TIPO
 -- 'PR') and the label file etiqueta_2601.jpg; product 2602 ("2602") has no

@@ -177,7 +177,7 @@ TF_OrdemVendaExportacaoDetalheProduto::TF_OrdemVendaExportacaoDetalheProduto(
   DBEdit16 = edit(g, "DBEdit16", "Tara", "TARA");
   DBEdit15 = edit(g, "DBEdit15", "Peso Padrão", "PESO_PADRAO");
   DBEdit18 = edit(g, "DBEdit18", "SIF/DIPOA", "SIF_DIPOA");
-  // The specification texts are kept in upper case, the validity as typed.
+  // The packing texts are kept in upper case, the validity as typed.
   DBMemo1->SetCharCase(vcl::TEditCharCase::ecUpperCase);
   for (vcl::TDBEdit* e : {DBEdit7, DBEdit8, DBEdit9, DBEdit10, DBEdit11, DBEdit12, DBEdit18}) {
     e->SetCharCase(vcl::TEditCharCase::ecUpperCase);

@@ -3,7 +3,7 @@
 // The order detail form creates it once and hands over its item data
 // source DS_Produto; the controls edit the detail's current row of
 // Q_Produto, whose posts the detail writes at once. The form loads the
-// product's specification template into a new item, keeps the item's label
+// product's packing and label template into a new item, keeps the item's label
 // file and shows it and the label image from the detail's attachment folder.
 //
 // Panels: PanelProduto holds the product code (DBEdit1, SpeedButton1) and

@@ -340,7 +340,7 @@ TEST_F(ProdutoTest, TheDialogsSearchesStoreTheChosenCodeAndItsDescription) {
       {"DBEdit17", "Contrafilé exportação=FT-2601", "row 1", "CODIGO_FICHA_TECNICA", "FT-2601",
        "DESC_FICHA_TECNICA", "Contrafilé exportação"},
   };
-  // The specification box, where these fields are, shows.
+  // The packing and label box, where these fields are, shows.
   Exec(
       "UPDATE NAVIR_VEN.PARAMETRO_EXPORTACAO SET UTILIZA_ESPECIFICACAO_PRODUTO = 1"
       " WHERE CODIGO_EMPRESA = 2");
