@@ -8,6 +8,7 @@
 
 #include "U_NAVIR.h"
 #include "U_OrdemVendaExportacaoDetalhe.h"
+#include "detail/comum.h"
 #include "rtl/exceptions.h"
 #include "rtl/text.h"
 #include "vcl/dialogs.h"
@@ -16,6 +17,8 @@
 vcl::ComponentRef<TF_OrdemVendaExportacao> F_OrdemVendaExportacao;
 
 namespace {
+
+using ordem::Vazio;
 
 // The columns of NAVIR_VEN.ORDEM_VENDA that the update object writes.
 constexpr std::array<const char*, 59> kColunas = {
@@ -202,26 +205,6 @@ std::string ListaSQL() {
          "ORDER BY ID_ORDEM_VENDA DESC";
 }
 
-std::string ModifySQL() {
-  std::string sql = "UPDATE /*PROG# 7314*/ NAVIR_VEN.ORDEM_VENDA SET\n";
-  for (std::size_t i = 0; i < kColunas.size(); ++i) {
-    sql += std::string("  ") + kColunas[i] + " = :" + kColunas[i] +
-           (i + 1 < kColunas.size() ? ",\n" : "\n");
-  }
-  return sql + "WHERE ID_ORDEM_VENDA = :OLD_ID_ORDEM_VENDA";
-}
-
-std::string InsertSQL() {
-  std::string colunas, valores;
-  for (std::size_t i = 0; i < kColunas.size(); ++i) {
-    const std::string sep = i + 1 < kColunas.size() ? ",\n" : "";
-    colunas += std::string("  ") + kColunas[i] + sep;
-    valores += std::string("  :") + kColunas[i] + sep;
-  }
-  return "INSERT /*PROG# 7314*/ INTO NAVIR_VEN.ORDEM_VENDA (\n" + colunas + ")\nVALUES (\n" +
-         valores + ")";
-}
-
 // The texts of the validation, letter for letter.
 namespace texto {
 const char* const kDescricao = "ATENÇÃO: É necessário informar o Descrição da Ordem de Venda.";
@@ -275,7 +258,6 @@ void Foca(vcl::TWinControl* controle) {
   if (controle != nullptr && controle->CanFocus()) controle->SetFocus();
 }
 
-bool Vazio(const db::TField& f) { return f.IsNull() || rtl::Trim(f.AsString()).empty(); }
 bool Preenchido(const db::TField& f) { return !Vazio(f) && f.AsFloat() != 0; }
 
 // The first column of the first row of a statement on "Data_Base" with its
@@ -384,11 +366,8 @@ TF_OrdemVendaExportacao::TF_OrdemVendaExportacao() {
   MainTable->SQL().SetText(ListaSQL());
   MainTable->AfterInsert = [this](db::TDataSet& ds) { MainTableAfterInsert(ds); };
   MainTable->BeforePost = [this](db::TDataSet& ds) { MainTableBeforePost(ds); };
-  UPD_MainTable->ModifySQL().SetText(ModifySQL());
-  UPD_MainTable->InsertSQL().SetText(InsertSQL());
-  UPD_MainTable->DeleteSQL().SetText(
-      "DELETE /*PROG# 7314*/ FROM NAVIR_VEN.ORDEM_VENDA\n"
-      "WHERE ID_ORDEM_VENDA = :OLD_ID_ORDEM_VENDA");
+  ordem::MontaUpd(*UPD_MainTable,
+                  {"/*PROG# 7314*/", "NAVIR_VEN.ORDEM_VENDA", "ID_ORDEM_VENDA", kColunas});
 
   // One block: per product of the order, the quantity its only producing
   // company is to produce, committed product by product.

@@ -7,6 +7,7 @@
 #include "U_NAVIR.h"
 #include "U_OrdemVendaExportacao.h"
 #include "U_OrdemVendaExportacaoDetalheProduto.h"
+#include "detail/comum.h"
 #include "os/system.h"
 #include "rtl/exceptions.h"
 #include "rtl/text.h"
@@ -16,6 +17,9 @@
 vcl::ComponentRef<TF_OrdemVendaExportacaoDetalhe> F_OrdemVendaExportacaoDetalhe;
 
 namespace {
+
+using ordem::Consulta;
+using ordem::EmEdicao;
 
 // Where a control sits: the top panel, the sale tab or one of its four
 // sub-tabs, the commission box or the Incoterms box.
@@ -164,18 +168,6 @@ const char* const kParametroSQL =
     "INFORMAR_ORDEM_COMPRA\n"
     "  FROM NAVIR_VEN.PARAMETRO_EXPORTACAO\n"
     " WHERE CODIGO_EMPRESA = :codigo_empresa";
-
-std::unique_ptr<db::TQuery> Consulta(const char* nome, const std::string& sql) {
-  auto q = std::make_unique<db::TQuery>();
-  q->SetName(nome);
-  q->SetDatabaseName("Data_Base");
-  q->SQL().SetText(sql);
-  return q;
-}
-
-bool EmEdicao(const db::TDataSet& ds) {
-  return ds.Active() && (ds.State() == db::dsEdit || ds.State() == db::dsInsert);
-}
 
 void PostaPendente(db::TDataSet& ds) {
   if (EmEdicao(ds)) ds.Post();

@@ -11,6 +11,7 @@
 #include "U_OrdemVendaExportacao.h"
 #include "U_OrdemVendaExportacaoDetalhe.h"
 #include "U_PesquisaGlobal5.h"
+#include "detail/comum.h"
 #include "rtl/exceptions.h"
 #include "rtl/text.h"
 #include "vcl/dialogs.h"
@@ -20,6 +21,8 @@ using Form = TF_OrdemVendaExportacaoDetalhe;
 using vcl::TMsgDlgType;
 
 namespace {
+
+using ordem::Vazio;
 
 namespace texto {
 const char* const kPaisNaoCadastrado = "País não cadastrado no Sistema";
@@ -42,7 +45,6 @@ std::string Inativo(const char* parte) {
 }
 }  // namespace texto
 
-bool Vazio(const db::TField& f) { return f.IsNull() || rtl::Trim(f.AsString()).empty(); }
 // The field read as a number: 0 when empty.
 double Valor(const db::TField& f) { return Vazio(f) ? 0 : f.AsFloat(); }
 

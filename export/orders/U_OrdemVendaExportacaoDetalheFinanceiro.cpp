@@ -5,11 +5,14 @@
 #include "U_OrdemVendaExportacao.h"
 #include "U_OrdemVendaExportacaoDetalhe.h"
 #include "U_OrdemVendaExportacaoDetalheDesconto.h"
+#include "detail/comum.h"
 #include "rtl/exceptions.h"
 #include "vcl/dialogs.h"
 #include "vcl/forms.h"
 
 namespace {
+
+using ordem::Consulta;
 
 // The order's discounts whose invoice and title still exist.
 const char* const kDescontoSQL =
@@ -20,13 +23,6 @@ const char* const kDescontoSQL =
     "   AND I.ID_INVOICE = D.ID_INVOICE\n"
     "   AND T.SEQUENCIAL_TITULO_RECEBER = D.SEQUENCIAL_TITULO_RECEBER\n"
     " ORDER BY D.ID_ORDEM_VENDA_DESCONTO";
-
-std::unique_ptr<db::TQuery> Consulta(const std::string& sql) {
-  auto q = std::make_unique<db::TQuery>();
-  q->SetDatabaseName("Data_Base");
-  q->SQL().SetText(sql);
-  return q;
-}
 
 void Recusa(const char* mensagem) {
   vcl::MessageDlg(mensagem, vcl::TMsgDlgType::mtError, {vcl::TMsgDlgBtn::mbOK});

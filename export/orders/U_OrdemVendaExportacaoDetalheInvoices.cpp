@@ -11,12 +11,16 @@
 #include "U_OrdemVendaExportacao.h"
 #include "U_OrdemVendaExportacaoDetalhe.h"
 #include "U_OrdemVendaExportacaoDetalheInvoice.h"
+#include "detail/comum.h"
 #include "rtl/exceptions.h"
 #include "rtl/text.h"
 #include "vcl/dialogs.h"
 #include "vcl/forms.h"
 
 namespace {
+
+using ordem::Consulta;
+using ordem::EmEdicao;
 
 // The invoices of the order, all of them while id_invoice is Null, with
 // their freight, their values in the sale currency (shipped quantities,
@@ -107,31 +111,6 @@ const char* const kColunasInvoice[] = {
     "CODIGO_DESPACHANTE",
 };
 
-void MontaUpdInvoice(db::TUpdateSQL& upd) {
-  std::string colunas, valores, atribuicoes;
-  for (const char* c : kColunasInvoice) {
-    const std::string nome = c;
-    if (!colunas.empty()) {
-      colunas += ", ";
-      valores += ", ";
-      atribuicoes += ",\n       ";
-    }
-    colunas += nome;
-    valores += ":" + nome;
-    atribuicoes += nome + " = :" + nome;
-  }
-  upd.InsertSQL().SetText("INSERT /*PROG# 7313*/ INTO NAVIR_VEN.INVOICE (" + colunas +
-                          ")\nVALUES (" + valores + ")");
-  upd.ModifySQL().SetText("UPDATE /*PROG# 7313*/ NAVIR_VEN.INVOICE\n   SET " + atribuicoes +
-                          "\n WHERE ID_INVOICE = :OLD_ID_INVOICE");
-  upd.DeleteSQL().SetText(
-      "DELETE /*PROG# 7313*/ FROM NAVIR_VEN.INVOICE WHERE ID_INVOICE = :OLD_ID_INVOICE");
-}
-
-bool EmEdicao(const db::TDataSet& ds) {
-  return ds.Active() && (ds.State() == db::dsEdit || ds.State() == db::dsInsert);
-}
-
 // A number in text form without decimals.
 std::string Inteiro(double valor) {
   char texto[32];
@@ -156,13 +135,6 @@ void VerificaAtivo(const db::TField& codigo, const char* tabela, const char* cha
        vcl::TMsgDlgType::mtError);
 }
 
-std::unique_ptr<db::TQuery> Consulta(const std::string& sql) {
-  auto q = std::make_unique<db::TQuery>();
-  q->SetDatabaseName("Data_Base");
-  q->SQL().SetText(sql);
-  return q;
-}
-
 }  // namespace
 
 void TF_OrdemVendaExportacaoDetalhe::CriaInvoices() {
@@ -171,7 +143,8 @@ void TF_OrdemVendaExportacaoDetalhe::CriaInvoices() {
   Q_Invoice->SetCachedUpdates(true);
   Upd_Invoice = std::make_unique<db::TUpdateSQL>();
   Upd_Invoice->SetName("Upd_Invoice");
-  MontaUpdInvoice(*Upd_Invoice);
+  ordem::MontaUpd(*Upd_Invoice,
+                  {"/*PROG# 7313*/", "NAVIR_VEN.INVOICE", "ID_INVOICE", kColunasInvoice});
   Q_Invoice->SetUpdateObject(Upd_Invoice.get());
   DS_Invoice = std::make_unique<db::TDataSource>();
   DS_Invoice->SetDataSet(Q_Invoice.get());

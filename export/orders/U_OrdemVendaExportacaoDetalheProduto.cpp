@@ -8,11 +8,15 @@
 #include "U_OrdemVendaExportacao.h"
 #include "U_OrdemVendaExportacaoDetalhe.h"
 #include "U_PesquisaGlobal5.h"
+#include "detail/comum.h"
 #include "os/shell.h"
 #include "rtl/exceptions.h"
 #include "rtl/text.h"
 
 namespace {
+
+using ordem::Consulta;
+using ordem::EmEdicao;
 
 // The texts of the dialog's own failures (file writes and the shell).
 std::string ErroNomeArquivo(const std::string& nome) {
@@ -26,10 +30,6 @@ std::string ErroLerArquivo(const std::string& caminho) {
 }
 std::string ErroAbrirArquivo(const std::string& caminho) {
   return "Não foi possível abrir o arquivo " + caminho + ".";
-}
-
-bool EmEdicao(const db::TDataSet& ds) {
-  return ds.Active() && (ds.State() == db::dsEdit || ds.State() == db::dsInsert);
 }
 
 // Whether a control and every parent up to the form are enabled.
@@ -61,14 +61,6 @@ void GravaEAbre(const std::string& pasta, const std::string& nome, const std::st
     if (!saida) throw rtl::Exception(ErroGravarArquivo(caminho));
   }
   if (!os::ShellOpen(caminho)) throw rtl::Exception(ErroAbrirArquivo(caminho));
-}
-
-std::unique_ptr<db::TQuery> Consulta(const char* nome, const char* sql) {
-  auto q = std::make_unique<db::TQuery>();
-  q->SetName(nome);
-  q->SetDatabaseName("Data_Base");
-  q->SQL().SetText(sql);
-  return q;
 }
 
 }  // namespace

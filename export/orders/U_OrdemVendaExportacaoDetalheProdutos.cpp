@@ -9,11 +9,15 @@
 #include "U_OrdemVendaExportacaoDetalhe.h"
 #include "U_OrdemVendaExportacaoDetalheProduto.h"
 #include "U_PesquisaGlobal5.h"
+#include "detail/comum.h"
 #include "rtl/exceptions.h"
 #include "vcl/dialogs.h"
 #include "vcl/forms.h"
 
 namespace {
+
+using ordem::Consulta;
+using ordem::EmEdicao;
 
 // The order's items with the descriptions of what they name, the item
 // total, and the advance of the order's payment term over all the order's
@@ -85,44 +89,6 @@ const char* const kColunasProduto[] = {
     "ID_FICHA_TECNICA",
 };
 
-void MontaUpdProduto(db::TUpdateSQL& upd) {
-  std::string colunas, valores, atribuicoes;
-  for (const char* c : kColunasProduto) {
-    const std::string nome = c;
-    const bool data = nome.starts_with("PREVISAO_");
-    const std::string valor =
-        data ? "TO_DATE(TO_CHAR(:" + nome + ", 'DD/MM/YYYY'), 'DD/MM/YYYY')" : ":" + nome;
-    if (!colunas.empty()) {
-      colunas += ", ";
-      valores += ", ";
-    }
-    colunas += nome;
-    valores += valor;
-    if (nome == "ID_ORDEM_VENDA_ITEM") continue;
-    if (!atribuicoes.empty()) atribuicoes += ",\n       ";
-    atribuicoes += nome + " = " + valor;
-  }
-  upd.InsertSQL().SetText("INSERT /*PRG #7313*/ INTO NAVIR_VEN.ORDEM_VENDA_ITEM (" + colunas +
-                          ")\nVALUES (" + valores + ")");
-  upd.ModifySQL().SetText("UPDATE /*PRG #7313*/ NAVIR_VEN.ORDEM_VENDA_ITEM\n   SET " + atribuicoes +
-                          "\n WHERE ID_ORDEM_VENDA_ITEM = :OLD_ID_ORDEM_VENDA_ITEM");
-  upd.DeleteSQL().SetText(
-      "DELETE /*PRG #7313*/ FROM NAVIR_VEN.ORDEM_VENDA_ITEM\n"
-      " WHERE ID_ORDEM_VENDA_ITEM = :OLD_ID_ORDEM_VENDA_ITEM");
-}
-
-std::unique_ptr<db::TQuery> Consulta(const char* nome, const std::string& sql) {
-  auto q = std::make_unique<db::TQuery>();
-  q->SetName(nome);
-  q->SetDatabaseName("Data_Base");
-  q->SQL().SetText(sql);
-  return q;
-}
-
-bool EmEdicao(const db::TDataSet& ds) {
-  return ds.Active() && (ds.State() == db::dsEdit || ds.State() == db::dsInsert);
-}
-
 }  // namespace
 
 void TF_OrdemVendaExportacaoDetalhe::CriaProdutos() {
@@ -137,7 +103,14 @@ void TF_OrdemVendaExportacaoDetalhe::CriaProdutos() {
   Q_Produto->SetCachedUpdates(true);
   Upd_Produto = std::make_unique<db::TUpdateSQL>();
   Upd_Produto->SetName("Upd_Produto");
-  MontaUpdProduto(*Upd_Produto);
+  // The two forecasts are written without time; the key is not updated.
+  ordem::MontaUpd(*Upd_Produto,
+                  {"/*PRG #7313*/", "NAVIR_VEN.ORDEM_VENDA_ITEM", "ID_ORDEM_VENDA_ITEM",
+                   kColunasProduto, false, [](const std::string& nome) {
+                     return nome.starts_with("PREVISAO_")
+                                ? "TO_DATE(TO_CHAR(:" + nome + ", 'DD/MM/YYYY'), 'DD/MM/YYYY')"
+                                : ":" + nome;
+                   }});
   Q_Produto->SetUpdateObject(Upd_Produto.get());
   DS_Produto = std::make_unique<db::TDataSource>();
   DS_Produto->SetDataSet(Q_Produto.get());

@@ -11,6 +11,7 @@
 #include "U_OrdemVendaExportacaoDetalhe.h"
 #include "U_OrdemVendaExportacaoDetalheProduto.h"
 #include "U_PesquisaGlobal5.h"
+#include "detail/comum.h"
 #include "rtl/exceptions.h"
 #include "rtl/text.h"
 #include "vcl/dialogs.h"
@@ -19,6 +20,9 @@ using Form = TF_OrdemVendaExportacaoDetalhe;
 using vcl::TMsgDlgType;
 
 namespace {
+
+using ordem::EmEdicao;
+using ordem::Vazio;
 
 namespace texto {
 const char* const kProducao =
@@ -109,15 +113,9 @@ const char* const kEmpresaProducaoSQL =
     "   WHERE L.ID_PROFORMA = :id_proforma;\n"
     "END;";
 
-bool Vazio(const db::TField& f) { return f.IsNull() || rtl::Trim(f.AsString()).empty(); }
-
 // A key of the order row read as a number: 0 when empty.
 std::int64_t Chave(const db::TField& f) {
   return Vazio(f) ? 0 : static_cast<std::int64_t>(f.AsFloat());
-}
-
-bool EmEdicao(const db::TDataSet& ds) {
-  return ds.Active() && (ds.State() == db::dsEdit || ds.State() == db::dsInsert);
 }
 
 // Empties a field that is not empty yet (an empty one leaves the row as it

@@ -1,0 +1,43 @@
+// Small pieces the export order forms share: the emptiness and edit-state
+// tests they apply to fields and datasets, the query on the library's
+// connection, and the statements of an update object written from a list of
+// columns. Private to export/orders.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "db/dataset.h"
+#include "db/fields.h"
+#include "db/query.h"
+
+namespace ordem {
+
+// Null, or only blanks.
+bool Vazio(const db::TField& f);
+
+// Open and in edit or insert.
+bool EmEdicao(const db::TDataSet& ds);
+
+// A query on the library's connection ("Data_Base") with `sql`, and the
+// same named `nome`.
+std::unique_ptr<db::TQuery> Consulta(const std::string& sql);
+std::unique_ptr<db::TQuery> Consulta(const char* nome, const std::string& sql);
+
+// What an update object of one table writes.
+struct TabelaUpd {
+  const char* marca;                     // the statements' tag comment, e.g. "/*PROG# 7313*/"
+  const char* tabela;                    // owner and table
+  const char* chave;                     // the key column; update and delete go by its OLD_ value
+  std::span<const char* const> colunas;  // inserted, in this order
+  bool atualiza_chave = true;            // whether the update sets the key too
+  // The value written for a column; the column's parameter when empty.
+  std::function<std::string(const std::string& coluna)> valor = {};
+};
+
+// Sets the insert, update and delete statements of `upd` for `t`.
+void MontaUpd(db::TUpdateSQL& upd, const TabelaUpd& t);
+
+}  // namespace ordem
