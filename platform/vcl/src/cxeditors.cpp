@@ -1,8 +1,6 @@
 // The grid pack's editors.
 #include "vcl/cxeditors.h"
 
-#include <algorithm>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -10,6 +8,7 @@
 #include "rtl/datetime.h"
 #include "rtl/exceptions.h"
 #include "rtl/text.h"
+#include "spin_detail.h"
 #include "vcl/comctrls.h"
 #include "vcl/errors.h"
 #include "vcl/forms.h"
@@ -47,11 +46,7 @@ void TcxDBDateEdit::StoreFieldText(db::TField& field, const std::string& text) {
 std::string TcxDBDateEdit::FieldEditMask(const db::TField&) const { return kDateMask; }
 
 int TcxDBSpinEdit::Limita(long long value) const {
-  if (max_value_ == 0 && min_value_ == 0) {
-    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
-  }
-  return static_cast<int>(
-      std::clamp<long long>(value, min_value_, std::max(min_value_, max_value_)));
+  return detail::SpinBound(value, min_value_, max_value_);
 }
 
 void TcxDBSpinEdit::StoreFieldText(db::TField& field, const std::string& text) {
@@ -95,9 +90,7 @@ void TcxDBSpinEdit::KeyDown(Word& key, TShiftState shift) {
 }
 
 void TcxDBSpinEdit::KeyPress(char32_t& key) {
-  const bool allowed =
-      key == 0 || (key >= U'0' && key <= U'9') || key == U'-' || key == U'+' || key < U' ';
-  if (!allowed) {
+  if (!detail::SpinAcceptsChar(key)) {
     TWinControl::KeyPress(key);
     if (key != 0) Application().Beep();
     key = 0;

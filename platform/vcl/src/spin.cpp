@@ -2,18 +2,26 @@
 #include "vcl/spin.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <string>
 
+#include "spin_detail.h"
 #include "vcl/forms.h"
 
 namespace vcl {
 
+int detail::SpinBound(long long value, int min_value, int max_value) {
+  if (max_value == 0 && min_value == 0) {
+    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+  }
+  return static_cast<int>(std::clamp<long long>(value, min_value, std::max(min_value, max_value)));
+}
+
 TSpinEdit::TSpinEdit() { SetText("0"); }
 
 int TSpinEdit::CheckValue(int value) const {
-  if (max_value_ == 0 && min_value_ == 0) return value;
-  return std::clamp(value, min_value_, std::max(min_value_, max_value_));
+  return detail::SpinBound(value, min_value_, max_value_);
 }
 
 int TSpinEdit::Value() const {
@@ -38,10 +46,7 @@ void TSpinEdit::KeyDown(Word& key, TShiftState shift) {
 }
 
 void TSpinEdit::KeyPress(char32_t& key) {
-  // Only digits, signs and editing keys reach the text.
-  bool allowed =
-      key == 0 || (key >= U'0' && key <= U'9') || key == U'-' || key == U'+' || key < U' ';
-  if (!allowed) {
+  if (!detail::SpinAcceptsChar(key)) {
     TWinControl::KeyPress(key);
     if (key != 0) Application().Beep();
     key = 0;
