@@ -218,11 +218,8 @@ TF_FiltroGlobal2::TF_FiltroGlobal2() {
   DBCtrlGrid1->SetRowCount(8);
   DBCtrlGrid1->SetDataSource(DS_Criterio.get());
   auto combo = [this](const char* nome, const char* campo) {
-    vcl::TDBComboBox* box = vcl::Create<vcl::TDBComboBox>(*this, nome);
-    box->SetParent(DBCtrlGrid1->Panel());
-    box->SetDataSource(DS_Criterio.get());
-    box->SetDataField(campo);
-    return box;
+    return vcl::CreateBound<vcl::TDBComboBox>(*this, nome, DBCtrlGrid1->Panel(), DS_Criterio.get(),
+                                              campo);
   };
   DBComboBox3 = combo("DBComboBox3", "CONECTOR");
   DBComboBox3->Items().Add("E");
@@ -234,10 +231,8 @@ TF_FiltroGlobal2::TF_FiltroGlobal2() {
   DBComboBox2->OnChange = [this](vcl::TObject* s) { DBComboBox2Change(s); };
   auto edit = [this](const char* nome, const char* campo,
                      void (TF_FiltroGlobal2::*clique)(vcl::TObject*)) {
-    vcl::TDBEdit* e = vcl::Create<vcl::TDBEdit>(*this, nome);
-    e->SetParent(DBCtrlGrid1->Panel());
-    e->SetDataSource(DS_Criterio.get());
-    e->SetDataField(campo);
+    vcl::TDBEdit* e =
+        vcl::CreateBound<vcl::TDBEdit>(*this, nome, DBCtrlGrid1->Panel(), DS_Criterio.get(), campo);
     auto handler = [this, clique](vcl::TObject* s) { (this->*clique)(s); };
     e->OnClick = handler;
     e->OnDblClick = handler;

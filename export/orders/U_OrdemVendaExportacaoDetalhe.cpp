@@ -206,11 +206,7 @@ void TF_OrdemVendaExportacaoDetalhe::CriaControles() {
     auto* label = vcl::Create<vcl::TLabel>(*this, std::string("lb") + nome);
     label->SetParent(Panel1);
     label->SetCaption(legenda);
-    auto* t = vcl::Create<vcl::TDBText>(*this, nome);
-    t->SetParent(Panel1);
-    t->SetDataSource(origem);
-    t->SetDataField(campo);
-    return t;
+    return vcl::CreateBound<vcl::TDBText>(*this, nome, Panel1, origem, campo);
   };
   dtEmpresa = texto("dtEmpresa", "Empresa", Lista.DS_Empresa.get(), "RAZAO_SOCIAL");
   dtOrdemVenda = texto("dtOrdemVenda", "Ordem Venda", fonte, "ID_ORDEM_VENDA");
@@ -293,10 +289,7 @@ void TF_OrdemVendaExportacaoDetalhe::CriaControles() {
   auto* brand = vcl::Create<vcl::TLabel>(*this, "lbBrand");
   brand->SetParent(tabCondicao);
   brand->SetCaption("Brand");
-  auto* fantasia = vcl::Create<vcl::TDBText>(*this, "dtBrand");
-  fantasia->SetParent(tabCondicao);
-  fantasia->SetDataSource(fonte);
-  fantasia->SetDataField("NOME_FANTASIA");
+  vcl::CreateBound<vcl::TDBText>(*this, "dtBrand", tabCondicao, fonte, "NOME_FANTASIA");
 
   for (const Controle& c : kControles) {
     vcl::TWinControl* pai = lugares[static_cast<std::size_t>(c.lugar)];
@@ -341,10 +334,7 @@ void TF_OrdemVendaExportacaoDetalhe::CriaControles() {
     edit->SetDataSource(fonte);
     edit->SetDataField(c.campo);
     if (c.descricao != nullptr) {
-      auto* descricao = vcl::Create<vcl::TDBText>(*this, "dt" + nome);
-      descricao->SetParent(pai);
-      descricao->SetDataSource(fonte);
-      descricao->SetDataField(c.descricao);
+      vcl::CreateBound<vcl::TDBText>(*this, "dt" + nome, pai, fonte, c.descricao);
     }
   }
   for (const Radio& r : kRadios) {

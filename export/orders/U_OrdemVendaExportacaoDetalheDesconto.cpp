@@ -25,11 +25,7 @@ TF_OrdemVendaExportacaoDetalheDesconto::TF_OrdemVendaExportacaoDetalheDesconto(
   };
   auto edit = [&](const char* nome, const char* legenda, const char* campo) {
     if (*legenda != '\0') rotulo(nome, legenda);
-    auto* e = vcl::Create<vcl::TDBEdit>(*this, nome);
-    e->SetParent(this);
-    e->SetDataSource(&Desconto);
-    e->SetDataField(campo);
-    return e;
+    return vcl::CreateBound<vcl::TDBEdit>(*this, nome, this, &Desconto, campo);
   };
   auto botao = [&](const char* nome,
                    void (TF_OrdemVendaExportacaoDetalheDesconto::*h)(vcl::TObject*)) {
@@ -39,10 +35,7 @@ TF_OrdemVendaExportacaoDetalheDesconto::TF_OrdemVendaExportacaoDetalheDesconto(
     return b;
   };
   auto simbolo = [&](const char* nome, const char* campo) {
-    auto* t = vcl::Create<vcl::TDBText>(*this, nome);
-    t->SetParent(this);
-    t->SetDataSource(&Ordem);
-    t->SetDataField(campo);
+    vcl::CreateBound<vcl::TDBText>(*this, nome, this, &Ordem, campo);
   };
   DBEdit1 = edit("DBEdit1", "Invoice", "NUMERO_INVOICE");
   b_invoice = botao("b_invoice", &TF_OrdemVendaExportacaoDetalheDesconto::b_invoiceClick);
@@ -56,10 +49,7 @@ TF_OrdemVendaExportacaoDetalheDesconto::TF_OrdemVendaExportacaoDetalheDesconto(
   edtValorNacional->SetReadOnly(true);
   simbolo("dtCifraMoedaNacional", "CIFRA_MOEDA_NACIONAL");
   rotulo("memMotivo", "Motivo");
-  memMotivo = vcl::Create<vcl::TDBMemo>(*this, "memMotivo");
-  memMotivo->SetParent(this);
-  memMotivo->SetDataSource(&Desconto);
-  memMotivo->SetDataField("MOTIVO");
+  memMotivo = vcl::CreateBound<vcl::TDBMemo>(*this, "memMotivo", this, &Desconto, "MOTIVO");
   DBEdit3->OnExit = [this](vcl::TObject*) { ValorMoedaNacional(); };
   DBEdit4->OnExit = DBEdit3->OnExit;
   SetKeyPreview(true);

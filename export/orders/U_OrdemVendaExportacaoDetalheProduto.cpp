@@ -77,18 +77,10 @@ TF_OrdemVendaExportacaoDetalheProduto::TF_OrdemVendaExportacaoDetalheProduto(
   };
   auto edit = [&](vcl::TWinControl* pai, const char* nome, const char* legenda, const char* campo) {
     if (*legenda != '\0') rotulo(pai, nome, legenda);
-    auto* e = vcl::Create<vcl::TDBEdit>(*this, nome);
-    e->SetParent(pai);
-    e->SetDataSource(fonte);
-    e->SetDataField(campo);
-    return e;
+    return vcl::CreateBound<vcl::TDBEdit>(*this, nome, pai, fonte, campo);
   };
   auto texto = [&](vcl::TWinControl* pai, const char* nome, const char* campo) {
-    auto* t = vcl::Create<vcl::TDBText>(*this, nome);
-    t->SetParent(pai);
-    t->SetDataSource(fonte);
-    t->SetDataField(campo);
-    return t;
+    return vcl::CreateBound<vcl::TDBText>(*this, nome, pai, fonte, campo);
   };
   auto botao = [&](vcl::TWinControl* pai, const char* nome, const char* dica,
                    void (TF_OrdemVendaExportacaoDetalheProduto::*h)(vcl::TObject*)) {
@@ -131,10 +123,8 @@ TF_OrdemVendaExportacaoDetalheProduto::TF_OrdemVendaExportacaoDetalheProduto(
   DBCheckBox1->SetDataSource(fonte);
   DBCheckBox1->SetDataField("RESUMIDO");
   DBCheckBox1->OnClick = [this](vcl::TObject* s) { DBCheckBox1Click(s); };
-  DBComboBox1 = vcl::Create<vcl::TDBComboBox>(*this, "DBComboBox1");
-  DBComboBox1->SetParent(PanelProduto);
-  DBComboBox1->SetDataSource(fonte);
-  DBComboBox1->SetDataField("NOME");
+  DBComboBox1 =
+      vcl::CreateBound<vcl::TDBComboBox>(*this, "DBComboBox1", PanelProduto, fonte, "NOME");
 
   Panel2 = vcl::Create<vcl::TPanel>(*this, "Panel2");
   Panel2->SetParent(this);
@@ -154,10 +144,7 @@ TF_OrdemVendaExportacaoDetalheProduto::TF_OrdemVendaExportacaoDetalheProduto(
   grbDadosProdutos->SetCaption("Especificação do Produto");
   vcl::TGroupBox* g = grbDadosProdutos;
   rotulo(g, "DBMemo1", "Descrição");
-  DBMemo1 = vcl::Create<vcl::TDBMemo>(*this, "DBMemo1");
-  DBMemo1->SetParent(g);
-  DBMemo1->SetDataSource(fonte);
-  DBMemo1->SetDataField("DESCRICAO_PRODUTO");
+  DBMemo1 = vcl::CreateBound<vcl::TDBMemo>(*this, "DBMemo1", g, fonte, "DESCRICAO_PRODUTO");
   DBEdit7 = edit(g, "DBEdit7", "Embalagem Primária", "EMBALAGEM_PRIMARIA");
   DBEdit8 = edit(g, "DBEdit8", "Embalagem Secundária", "EMBALAGEM_SECUNDARIA");
   DBEdit9 = edit(g, "DBEdit9", "Etiqueta Interna", "ETIQUETA_INTERNA");

@@ -152,14 +152,10 @@ void Form::CriaProforma() {
   auto* label = vcl::Create<vcl::TLabel>(*this, "lbedtProforma");
   label->SetParent(TabDados);
   label->SetCaption("Proforma");
-  edtProforma = vcl::Create<vcl::TDBEdit>(*this, "edtProforma");
-  edtProforma->SetParent(TabDados);
-  edtProforma->SetDataSource(Lista.DS_MainTable.get());
-  edtProforma->SetDataField("NUMERO_PROFORMA");
-  auto* importador = vcl::Create<vcl::TDBText>(*this, "dtedtProforma");
-  importador->SetParent(TabDados);
-  importador->SetDataSource(Lista.DS_MainTable.get());
-  importador->SetDataField("IMPORTADOR_PROFORMA");
+  edtProforma = vcl::CreateBound<vcl::TDBEdit>(*this, "edtProforma", TabDados,
+                                               Lista.DS_MainTable.get(), "NUMERO_PROFORMA");
+  vcl::CreateBound<vcl::TDBText>(*this, "dtedtProforma", TabDados, Lista.DS_MainTable.get(),
+                                 "IMPORTADOR_PROFORMA");
   btnProforma = vcl::Create<vcl::TSpeedButton>(*this, "btnProforma");
   btnProforma->SetParent(TabDados);
   btnProforma->OnClick = [this](vcl::TObject* s) { btnProformaClick(s); };

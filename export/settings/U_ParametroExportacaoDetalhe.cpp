@@ -413,21 +413,12 @@ void TF_ParametroExportacaoDetalhe::CriaControles(db::TDataSource* source) {
     label->SetParent(parent);
     label->SetCaption(c.legenda);
     if (c.tipo == Tipo::Memo) {
-      auto* memo = vcl::Create<vcl::TDBMemo>(*this, nome);
-      memo->SetParent(parent);
-      memo->SetDataSource(source);
-      memo->SetDataField(c.campo);
+      vcl::CreateBound<vcl::TDBMemo>(*this, nome, parent, source, c.campo);
       continue;
     }
-    auto* edit = vcl::Create<vcl::TDBEdit>(*this, nome);
-    edit->SetParent(parent);
-    edit->SetDataSource(source);
-    edit->SetDataField(c.campo);
+    vcl::CreateBound<vcl::TDBEdit>(*this, nome, parent, source, c.campo);
     if (c.descricao != nullptr) {
-      auto* texto = vcl::Create<vcl::TDBText>(*this, "dt" + nome);
-      texto->SetParent(parent);
-      texto->SetDataSource(source);
-      texto->SetDataField(c.descricao);
+      vcl::CreateBound<vcl::TDBText>(*this, "dt" + nome, parent, source, c.descricao);
     }
   }
   for (const Radio& r : kRadios) {

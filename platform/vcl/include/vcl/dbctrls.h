@@ -15,6 +15,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "db/data_source.h"
@@ -318,5 +320,17 @@ class TDBNavigator : public TWinControl {
   TNavButtonSet visible_buttons_;
   bool confirm_delete_ = true;
 };
+
+// A data control owned by `owner`, placed in `parent` and bound to `field`
+// of `source`.
+template <class T>
+T* CreateBound(TComponent& owner, std::string_view name, TWinControl* parent,
+               db::TDataSource* source, std::string field) {
+  T* control = Create<T>(owner, name);
+  control->SetParent(parent);
+  control->SetDataSource(source);
+  control->SetDataField(std::move(field));
+  return control;
+}
 
 }  // namespace vcl
