@@ -11,6 +11,7 @@
 
 #include "report/devices.h"
 #include "rtl/exceptions.h"
+#include "rtl/files.h"
 #include "text_layout.h"
 
 namespace report {
@@ -115,15 +116,6 @@ void CheckStatus(cairo_status_t status, const char* what) {
   }
 }
 
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (out) out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (out) out.close();
-  if (!out) {
-    throw rtl::Exception("Cannot write the file '" + path + "': " + std::strerror(errno));
-  }
-}
-
 }  // namespace
 
 std::string RenderPdf(const TPageSet& pages) {
@@ -148,7 +140,7 @@ std::string RenderPdf(const TPageSet& pages) {
 }
 
 void WritePdfFile(const TPageSet& pages, const std::string& path) {
-  WriteFile(path, RenderPdf(pages));
+  rtl::WriteFileWhole(path, RenderPdf(pages));
 }
 
 std::string RenderPng(const TPage& page, TUnits units, double dpi) {
@@ -172,7 +164,7 @@ std::string RenderPng(const TPage& page, TUnits units, double dpi) {
 }
 
 void WritePngFile(const TPage& page, TUnits units, const std::string& path, double dpi) {
-  WriteFile(path, RenderPng(page, units, dpi));
+  rtl::WriteFileWhole(path, RenderPng(page, units, dpi));
 }
 
 }  // namespace report
