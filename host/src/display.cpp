@@ -92,13 +92,22 @@ std::string XUnavailable() {
 std::string WaylandUnavailable() {
   const std::string display =
       Variable("WAYLAND_DISPLAY").empty() ? "wayland-0" : Variable("WAYLAND_DISPLAY");
+  const std::string runtime = Variable("XDG_RUNTIME_DIR");
+  if (display[0] != '/' && runtime.empty()) {
+    return "XDG_RUNTIME_DIR is not set, so no Wayland display can be found";
+  }
+  const std::string no_answer = "no Wayland compositor answers on WAYLAND_DISPLAY " + display;
+  std::error_code error;
+  if (!fs::exists(display[0] == '/' ? fs::path(display) : fs::path(runtime) / display, error)) {
+    return no_answer;
+  }
   struct Display;
   ClientLibrary wayland("libwayland-client.so.0");
   auto* connect = wayland.Function<Display*(const char*)>("wl_display_connect");
   auto* disconnect = wayland.Function<void(Display*)>("wl_display_disconnect");
   if (!connect || !disconnect) return "the Wayland client library is missing";
   Display* d = connect(nullptr);
-  if (d == nullptr) return "no Wayland compositor answers on WAYLAND_DISPLAY " + display;
+  if (d == nullptr) return no_answer;
   disconnect(d);
   return "";
 }
