@@ -18,6 +18,8 @@
 //   session             log on, prepare the session and show it
 //   run STEP...         load the library, run the steps in order, LibExit
 //                       (unless a step says otherwise) and unload
+//   print-exports       the print exports and the choices of their forms
+//                       (a section of docs/usage.md), without a database
 // Steps of run:
 //   dbsync              write the session rows, then DBSync
 //   dbsync-stale        DBSync without writing the session rows first
@@ -75,7 +77,7 @@ namespace fs = std::filesystem;
 
 int Usage() {
   std::cerr << "usage: ostrivel-host [--config FILE] [--library FILE] [--clock MOMENT] [--view] "
-               "[demo | build-db | session | run STEP...]\n"
+               "[demo | build-db | session | print-exports | run STEP...]\n"
                "steps: dbsync, dbsync-stale, dbsync-foreign, open FORM, open-modal FORM, "
                "no-libexit, print EXPORT LIST [NAME=VALUE...] DIR\n";
   return 2;
@@ -349,6 +351,10 @@ int main(int argc, char** argv) {
 #endif
   } else {
     ::unsetenv("OSTRIVEL_VIEW");
+  }
+  if (command == "print-exports" && args.size() == 1) {
+    host::DescribePrintExports(std::cout);
+    return 0;
   }
   try {
     // The engine reads the same file for the server aliases.

@@ -97,12 +97,41 @@ bool Digitos(const std::string& text, std::size_t at, std::size_t count) {
   return true;
 }
 
+constexpr const char* kAceitaData = "a date DD/MM/YYYY";
+constexpr const char* kAceitaHora = "a time HH:MM:SS";
+
+std::string IntervaloInteiro(std::int64_t min, std::int64_t max) {
+  return "a whole number from " + std::to_string(min) + " to " + std::to_string(max);
+}
+
+// What the control `c` takes as a choice, in the words of its refusal; ""
+// for a component that takes none.
+std::string Aceita(const vcl::TComponent& c) {
+  if (dynamic_cast<const vcl::TcxDateEdit*>(&c)) return kAceitaData;
+  if (dynamic_cast<const vcl::TcxTimeEdit*>(&c)) return kAceitaHora;
+  if (auto* radio = dynamic_cast<const vcl::TRadioGroup*>(&c)) {
+    return IntervaloInteiro(0, radio->Items().Count() - 1);
+  }
+  if (dynamic_cast<const vcl::TCheckBox*>(&c)) return "1 (ticked) or 0 (not ticked)";
+  if (auto* edit = dynamic_cast<const TNumEdit*>(&c)) {
+    std::string takes = edit->Decimals() == 0 ? "a whole number"
+                                              : "a number with at most " +
+                                                    std::to_string(edit->Decimals()) + " decimals";
+    if (edit->MinValue() != 0 || edit->MaxValue() != 0) {
+      takes += " from " + std::to_string(static_cast<std::int64_t>(edit->MinValue())) + " to " +
+               std::to_string(static_cast<std::int64_t>(edit->MaxValue()));
+    }
+    return takes;
+  }
+  if (dynamic_cast<const vcl::TCustomEdit*>(&c)) return "a text (\\n for a line break)";
+  return "";
+}
+
 // A whole number from `min` to `max` written in decimal digits (a leading
 // "-" when `min` is negative), as a choice `name` takes it.
 std::int64_t Inteiro(const std::string& name, const std::string& value, std::int64_t min,
                      std::int64_t max) {
-  const std::string takes =
-      "a whole number from " + std::to_string(min) + " to " + std::to_string(max);
+  const std::string takes = IntervaloInteiro(min, max);
   const std::size_t sign = !value.empty() && value[0] == '-' ? 1 : 0;
   if (!Digitos(value, sign, 0) || value.size() - sign > 18) Recusa(name, takes, value);
   const std::int64_t n = std::stoll(value);
@@ -120,7 +149,7 @@ double Data(const std::string& name, const std::string& text) {
       return date->Value();
     }
   }
-  Recusa(name, "a date DD/MM/YYYY", text);
+  Recusa(name, kAceitaData, text);
 }
 double Hora(const std::string& name, const std::string& text) {
   if (text.empty()) return 0;
@@ -131,7 +160,7 @@ double Hora(const std::string& name, const std::string& text) {
     const int sec = seconds ? std::stoi(text.substr(6, 2)) : 0;
     if (h < 24 && m < 60 && sec < 60) return rtl::EncodeTime(h, m, sec, 0).Value();
   }
-  Recusa(name, "a time HH:MM:SS", text);
+  Recusa(name, kAceitaHora, text);
 }
 
 // A number edit's value as a user could type it: digits with a leading "-",
@@ -140,13 +169,7 @@ double Hora(const std::string& name, const std::string& text) {
 double Numero(const TNumEdit& edit, const std::string& name, const std::string& value) {
   const int decimals = edit.Decimals();
   const bool ranged = edit.MinValue() != 0 || edit.MaxValue() != 0;
-  std::string takes = decimals == 0
-                          ? "a whole number"
-                          : "a number with at most " + std::to_string(decimals) + " decimals";
-  if (ranged) {
-    takes += " from " + std::to_string(static_cast<std::int64_t>(edit.MinValue())) + " to " +
-             std::to_string(static_cast<std::int64_t>(edit.MaxValue()));
-  }
+  const std::string takes = Aceita(edit);
   const std::size_t sign = !value.empty() && value[0] == '-' ? 1 : 0;
   const std::size_t separator = value.find_first_of(".,");
   const std::size_t whole_end = separator == std::string::npos ? value.size() : separator;
@@ -195,7 +218,7 @@ void AplicaValor(vcl::TCustomForm& form, const char* what, const std::string& na
   } else if (auto* radio = dynamic_cast<vcl::TRadioGroup*>(c)) {
     radio->SetItemIndex(static_cast<int>(Inteiro(name, value, 0, radio->Items().Count() - 1)));
   } else if (auto* check = dynamic_cast<vcl::TCheckBox*>(c)) {
-    if (value != "1" && value != "0") Recusa(name, "1 (ticked) or 0 (not ticked)", value);
+    if (value != "1" && value != "0") Recusa(name, Aceita(*check), value);
     check->SetChecked(value == "1");
   } else if (auto* number = dynamic_cast<TNumEdit*>(c)) {
     number->SetValue(Numero(*number, name, value));
@@ -413,6 +436,59 @@ struct Libera {
 };
 
 }  // namespace
+
+namespace {
+
+// The choices of `form`: its controls that take a value, in the order it
+// makes them, after the `special` ones the print step reads itself.
+void DescreveEscolhas(std::ostream& out, const vcl::TComponent& form,
+                      const std::vector<std::pair<std::string, std::string>>& special) {
+  out << "| Choice | Takes |\n|---|---|\n";
+  for (const auto& [name, takes] : special) out << "| `" << name << "` | " << takes << " |\n";
+  for (int i = 0; i < form.ComponentCount(); ++i) {
+    const vcl::TComponent& c = *form.Components(i);
+    std::string takes = Aceita(c);
+    if (takes.empty()) continue;
+    if (auto* radio = dynamic_cast<const vcl::TRadioGroup*>(&c)) {
+      takes += ":";
+      for (int k = 0; k < radio->Items().Count(); ++k) {
+        takes += (k == 0 ? " " : ", ") + std::to_string(k) + " \"" + radio->Items()[k] + "\"";
+      }
+    }
+    out << "| `" << c.Name() << "` | " << takes << " |\n";
+  }
+}
+
+}  // namespace
+
+void DescribePrintExports(std::ostream& out) {
+  out << "| Export | Form | Report component |\n|---|---|---|\n";
+  for (const PrintExport& e : PrintExports()) {
+    out << "| `" << e.name << "` | `" << e.form_class << "` | `" << e.component << "` |\n";
+  }
+  TF_CertificadoInspecao* form = CriaCertificadoInspecao(vcl::Application());
+  Libera<TF_CertificadoInspecao> libera{form};
+  out << "\nOn the certificate form (`TF_CertificadoInspecao`), LIST is a loading list:\n\n";
+  DescreveEscolhas(
+      out, *form,
+      {{"DBGrid2",
+        "the orders of the loading list to print, by number, comma separated (all "
+        "unless given)"},
+       {"LayoutAlternativo", IntervaloInteiro(kMinInt, kMaxInt) + " (not 0: the second layout)"},
+       {"RDprint1.TamanhoQteColunas", "the column count of RDprint1 (the host opens it with " +
+                                          std::to_string(form->RDprint1->TamanhoQteColunas()) +
+                                          ")"},
+       {"RDprint2.TamanhoQteColunas", "the column count of RDprint2 (the host opens it with " +
+                                          std::to_string(form->RDprint2->TamanhoQteColunas()) +
+                                          ")"}});
+  TF_CertificadoInspecaoAvulsa* avulsa = CriaCertificadoInspecaoAvulsa(vcl::Application());
+  Libera<TF_CertificadoInspecaoAvulsa> libera_avulsa{avulsa};
+  out << "\nOn the stand-alone form (`TF_CertificadoInspecaoAvulsa`), LIST is a company:\n\n";
+  DescreveEscolhas(out, *avulsa,
+                   {{"Item",
+                     "one typed item row PRODUCT;WEIGHT;VOLUME;KIND (a product of the "
+                     "register; weight and volume with a decimal comma), once per row"}});
+}
 
 void Print(Library& library, engine::Connection& handle, const PrintRequest& request,
            std::ostream& out) {
