@@ -2,6 +2,10 @@
 // system's exports are visible, DBSync consumes the host's rows in the
 // host's session and refuses a handle of another, and an unload without
 // LibExit stops the process (in a child process).
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 #include "bridge_fixture.h"
@@ -120,6 +124,32 @@ TEST_F(ModuleTest, AFailingLoadLeavesTheLibraryInertWithItsText) {
   const std::string text = err.substr(0, err.find('\n'));
   EXPECT_NE(text.find("DecimalSeparator"), std::string::npos) << text;
   EXPECT_EQ(err, text + "\nDBSync: " + text + "\n");
+}
+
+// The e-mail library is bound when the library loads: Ostrivel.so needs
+// libpostaria.so by name and finds it beside itself; a copy of Ostrivel.so
+// alone in a folder does not load and the loader names what is missing.
+TEST_F(ModuleTest, NeedsTheMailLibraryBesideIt) {
+  const std::string module = OST_OSTRIVEL_MODULE;
+  std::vector<std::string> needed;
+  bool origin = false;
+  for (const std::string& line : libraries::testing::Output("readelf -d " + module)) {
+    if (line.find("(NEEDED)") != std::string::npos) needed.push_back(line);
+    if (line.find("PATH") != std::string::npos && line.find("[$ORIGIN]") != std::string::npos)
+      origin = true;
+  }
+  EXPECT_TRUE(std::any_of(needed.begin(), needed.end(), [](const std::string& l) {
+    return l.find("[libpostaria.so]") != std::string::npos;
+  }));
+  EXPECT_TRUE(origin);
+
+  const std::filesystem::path alone = Dir() / "alone";
+  std::filesystem::create_directories(alone);
+  std::filesystem::copy_file(module, alone / "Ostrivel.so");
+  const std::string copy = (alone / "Ostrivel.so").string();
+  void* handle = ::dlopen(copy.c_str(), RTLD_NOW | RTLD_LOCAL);
+  ASSERT_EQ(handle, nullptr);
+  EXPECT_NE(std::string(::dlerror()).find("libpostaria.so"), std::string::npos);
 }
 
 }  // namespace
