@@ -147,9 +147,16 @@ TEST_F(ModuleTest, NeedsTheMailLibraryBesideIt) {
   std::filesystem::create_directories(alone);
   std::filesystem::copy_file(module, alone / "Ostrivel.so");
   const std::string copy = (alone / "Ostrivel.so").string();
-  void* handle = ::dlopen(copy.c_str(), RTLD_NOW | RTLD_LOCAL);
-  ASSERT_EQ(handle, nullptr);
-  EXPECT_NE(std::string(::dlerror()).find("libpostaria.so"), std::string::npos);
+  // In a child: a copy that did load must not be unloaded by this process.
+  const auto [status, err] = InChild([&] {
+    if (::dlopen(copy.c_str(), RTLD_NOW | RTLD_LOCAL) == nullptr) {
+      std::fprintf(stderr, "%s\n", ::dlerror());
+      ::_exit(1);
+    }
+    ::_exit(0);
+  });
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(err.find("libpostaria.so: cannot open shared object file"), std::string::npos) << err;
 }
 
 }  // namespace
