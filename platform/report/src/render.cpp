@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "report/devices.h"
+#include "report/errors.h"
 #include "rtl/exceptions.h"
 #include "rtl/files.h"
 #include "text_layout.h"
@@ -111,8 +112,16 @@ cairo_status_t Append(void* closure, const unsigned char* data, unsigned int len
 
 void CheckStatus(cairo_status_t status, const char* what) {
   if (status != CAIRO_STATUS_SUCCESS) {
-    throw rtl::Exception(std::string("Cannot draw the ") + what + ": " +
-                         cairo_status_to_string(status));
+    throw rtl::Exception(text::CannotDraw(what, cairo_status_to_string(status)));
+  }
+}
+
+// Writes `bytes` whole at `path` or not at all (rtl/files.h).
+void WriteFile(const std::string& path, const std::string& bytes) {
+  try {
+    rtl::WriteFileWhole(path, bytes);
+  } catch (const rtl::EWriteError& e) {
+    throw rtl::Exception(text::CannotWriteFile(e.Path(), e.Cause()));
   }
 }
 
@@ -140,7 +149,7 @@ std::string RenderPdf(const TPageSet& pages) {
 }
 
 void WritePdfFile(const TPageSet& pages, const std::string& path) {
-  rtl::WriteFileWhole(path, RenderPdf(pages));
+  WriteFile(path, RenderPdf(pages));
 }
 
 std::string RenderPng(const TPage& page, TUnits units, double dpi) {
@@ -164,7 +173,7 @@ std::string RenderPng(const TPage& page, TUnits units, double dpi) {
 }
 
 void WritePngFile(const TPage& page, TUnits units, const std::string& path, double dpi) {
-  rtl::WriteFileWhole(path, RenderPng(page, units, dpi));
+  WriteFile(path, RenderPng(page, units, dpi));
 }
 
 }  // namespace report

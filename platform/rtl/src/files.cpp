@@ -13,10 +13,15 @@
 
 namespace rtl {
 
+EWriteError::EWriteError(std::string path, std::string cause)
+    : EOSError("Cannot write the file '" + path + "': " + cause),
+      path_(std::move(path)),
+      cause_(std::move(cause)) {}
+
 namespace {
 
 [[noreturn]] void Fail(const std::string& path, int error) {
-  throw EOSError("Cannot write the file '" + path + "': " + std::strerror(error));
+  throw EWriteError(path, std::strerror(error));
 }
 
 // Writes `bytes` to a new temporary file in the folder of `path`; returns

@@ -8,14 +8,27 @@
 #include <string_view>
 #include <vector>
 
+#include "rtl/exceptions.h"
+
 namespace rtl {
+
+// A file that could not be written: "Cannot write the file 'PATH': CAUSE".
+class EWriteError : public EOSError {
+ public:
+  EWriteError(std::string path, std::string cause);
+  const char* ClassName() const override { return "EWriteError"; }
+  const std::string& Path() const { return path_; }
+  const std::string& Cause() const { return cause_; }
+
+ private:
+  std::string path_, cause_;
+};
 
 // Several files that take their places together: Add writes each one
 // beside its place, Place renames them all (or, when one rename fails,
 // takes back those already placed), Withdraw removes the placed files again
 // (when the work they record cannot be kept). Temporaries never placed are
-// removed when the set ends. Errors are EOSError naming the file and the
-// cause.
+// removed when the set ends. Errors are EWriteError.
 class TFileSet {
  public:
   TFileSet() = default;
