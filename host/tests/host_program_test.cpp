@@ -5,7 +5,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -233,6 +235,22 @@ TEST_F(HostProgramTest, ViewWithoutADisplaySaysSoAndRunsNothing) {
        "ostrivel-host: --view needs a display: there is no display (QT_QPA_PLATFORM names the "
        "platform ost-none, which this Qt does not have)\n"},
   };
+  // A dead Wayland socket: its file is there, nobody listens on it.
+  const fs::path dead = dir_ / "wayland-dead";
+  fs::remove(dead);
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", dead.c_str());
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ::close(fd);
+  Result r = Run(WithTestConfig("--view run dbsync"),
+                 "DISPLAY= QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY='" + dead.string() + "'");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "ostrivel-host: --view needs a display: there is no display (no Wayland "
+            "compositor answers on WAYLAND_DISPLAY " +
+                dead.string() + ")\n");
   for (const Case& c : cases) {
     Result r = Run(WithTestConfig("--view run dbsync"), c.env);
     EXPECT_EQ(r.status, 1) << c.env;
