@@ -111,6 +111,15 @@ constexpr OraText kTexts[] = {
     {14552, "cannot perform a DDL, commit or rollback inside a query or DML "},
     {16000, "database open for read-only access"},
     {30001, "trim set should have only one character"},
+    {32038, "number of WITH clause column names does not match number of elements in select list"},
+    {32039, "recursive WITH clause must have column alias list"},
+    {32040, "recursive WITH clause must use a UNION ALL operation"},
+    {32041, "UNION ALL operation in recursive WITH clause must have only two branches"},
+    {32042,
+     "recursive WITH clause must reference itself directly in one of the UNION ALL branches"},
+    {32043, "recursive WITH clause needs an initialization branch"},
+    {32044, "cycle detected while executing recursive WITH query"},
+    {32486, "unsupported operation in recursive branch of recursive WITH clause"},
     {30483, "window  functions are not allowed here"},
     {30484, "missing window specification for this function"},
 };
@@ -169,6 +178,14 @@ OraError NotGroupBy() { return ByCode(979); }
 OraError TooManyValues() { return ByCode(913); }
 OraError NotEnoughValues() { return ByCode(947); }
 OraError QueryBlockColumns() { return ByCode(1789); }
+OraError WithColumnCount() { return ByCode(32038); }
+OraError RecursiveWithColumns() { return ByCode(32039); }
+OraError RecursiveWithUnionAll() { return ByCode(32040); }
+OraError RecursiveWithTwoBranches() { return ByCode(32041); }
+OraError RecursiveWithSelfReference() { return ByCode(32042); }
+OraError RecursiveWithAnchor() { return ByCode(32043); }
+OraError RecursiveWithCycle() { return ByCode(32044); }
+OraError RecursiveWithUnsupported() { return ByCode(32486); }
 OraError InconsistentTypes() { return ByCode(932); }
 OraError InconsistentTypes(std::string_view expected, std::string_view got) {
   return OraError(932, std::string(TextOf(932)) + ": expected " + std::string(expected) + " got " +

@@ -61,6 +61,15 @@ OraError InconsistentTypes(std::string_view expected, std::string_view got);
 OraError NotAllVariablesBound();                // ORA-01008
 OraError BindVariableDoesNotExist();            // ORA-01006
 OraError Unimplemented(std::string_view what);  // ORA-03001: unimplemented feature
+// Recursive WITH
+OraError WithColumnCount();             // ORA-32038
+OraError RecursiveWithColumns();        // ORA-32039
+OraError RecursiveWithUnionAll();       // ORA-32040
+OraError RecursiveWithTwoBranches();    // ORA-32041
+OraError RecursiveWithSelfReference();  // ORA-32042
+OraError RecursiveWithAnchor();         // ORA-32043
+OraError RecursiveWithCycle();          // ORA-32044
+OraError RecursiveWithUnsupported();    // ORA-32486
 
 // --- constraints and values
 OraError UniqueViolated(std::string_view constraint);  // ORA-00001

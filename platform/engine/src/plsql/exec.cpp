@@ -282,6 +282,13 @@ std::vector<Value> Interpreter::SingleRow(Cursor& cursor) {
   return row;
 }
 
+namespace {
+// The compile message of a row whose column count is not that of its INTO list.
+std::string CountMismatch(std::size_t targets, std::size_t columns) {
+  return "PL/SQL: " + (targets < columns ? ora::TooManyValues() : ora::NotEnoughValues()).Message();
+}
+}  // namespace
+
 void Interpreter::AssignRow(const std::vector<Target>& into, const std::vector<Value>& row,
                             Frame& f, Pos pos) {
   if (into.size() == 1 && into[0].bind.empty()) {
@@ -289,9 +296,7 @@ void Interpreter::AssignRow(const std::vector<Target>& into, const std::vector<V
     if (slot && slot->var && slot->var->record) {
       Var& v = *slot->var;
       if (v.fields.size() != row.size()) {
-        throw CompileError(pos, v.fields.size() < row.size()
-                                    ? "PL/SQL: ORA-00913: too many values"
-                                    : "PL/SQL: ORA-00947: not enough values");
+        throw CompileError(pos, CountMismatch(v.fields.size(), row.size()));
       }
       for (std::size_t i = 0; i < row.size(); ++i) {
         v.fields[i] = conv_.Convert(Datum{row[i]}, v.record->types[i]);
@@ -300,8 +305,7 @@ void Interpreter::AssignRow(const std::vector<Target>& into, const std::vector<V
     }
   }
   if (into.size() != row.size()) {
-    throw CompileError(pos, into.size() < row.size() ? "PL/SQL: ORA-00913: too many values"
-                                                     : "PL/SQL: ORA-00947: not enough values");
+    throw CompileError(pos, CountMismatch(into.size(), row.size()));
   }
   for (std::size_t i = 0; i < row.size(); ++i) Assign(into[i], Datum{row[i]}, f, pos);
 }
