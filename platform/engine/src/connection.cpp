@@ -140,11 +140,12 @@ std::string JsonString(const std::string& s) {
   return out + "\"";
 }
 
-// ost_dictionary('SEQUENCES' | 'UNITS'): the rows of the dictionary views
+// ost_dictionary('SEQUENCES' | 'UNITS' | 'TRIGGERS'): the rows of the dictionary views
 // kept outside the catalog tables (the sequence file; the stored program
 // units), as a JSON array of arrays that json_each reads, current at each run:
 // [owner, name, min, max, increment, cycle 'Y'/'N', cache, last] and
-// [owner, name, type].
+// [owner, name, type] (the triggers among them), and ('TRIGGERS') [owner,
+// name, type, event, table owner, table, when, body].
 void DictionaryFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
   auto* c = static_cast<Connection::Impl*>(sqlite3_user_data(ctx));
   const unsigned char* what = sqlite3_value_text(argv[0]);
@@ -159,20 +160,30 @@ void DictionaryFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
             "]");
       }
     } else {
-      sqlite3_stmt* st = nullptr;
-      // The table exists once a first unit was stored.
-      if (sqlite3_prepare_v2(c->db, "SELECT schema, name, kind FROM ost_plsql_units", -1, &st,
-                             nullptr) == SQLITE_OK) {
-        while (sqlite3_step(st) == SQLITE_ROW) {
-          auto text = [&](int i) {
-            const unsigned char* t = sqlite3_column_text(st, i);
-            return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
-          };
-          add("[" + JsonString(text(0)) + "," + JsonString(text(1)) + "," + JsonString(text(2)) +
-              "]");
+      // Rows of text columns; a table that does not exist yet has none.
+      auto rows = [&](const char* sql) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(c->db, sql, -1, &st, nullptr) == SQLITE_OK) {
+          while (sqlite3_step(st) == SQLITE_ROW) {
+            std::string row = "[";
+            for (int i = 0; i < sqlite3_column_count(st); ++i) {
+              const unsigned char* t = sqlite3_column_text(st, i);
+              row += (i ? "," : "") + JsonString(t ? reinterpret_cast<const char*>(t) : "");
+            }
+            add(row + "]");
+          }
         }
+        sqlite3_finalize(st);
+      };
+      if (what && std::string(reinterpret_cast<const char*>(what)) == "TRIGGERS") {
+        rows(
+            "SELECT schema, name, timing || CASE row_level WHEN 1 THEN ' EACH ROW' ELSE ' "
+            "STATEMENT' END, events, table_schema, table_name, when_text, body FROM ost_triggers "
+            "ORDER BY rowid");
+      } else {
+        rows("SELECT schema, name, kind FROM ost_plsql_units");
+        rows("SELECT schema, name, 'TRIGGER' FROM ost_triggers");
       }
-      sqlite3_finalize(st);
     }
   } catch (const std::exception& e) {
     return sqlite3_result_error(ctx, e.what(), -1);

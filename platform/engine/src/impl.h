@@ -352,6 +352,11 @@ struct Connection::Impl {
 
   // Statements that are not queries or DML.
   void RunOther(const internal::Prepared& p);
+
+  // The tables whose row triggers run (SQLite names): a statement of a
+  // trigger that reads or writes one is ORA-04091.
+  std::vector<std::string> mutating;
+  void CheckMutating(const internal::Translation& t) const;
 };
 
 inline void Cursor::Impl::ReleaseStmt() {
@@ -379,6 +384,11 @@ namespace internal {
 void RunDdl(Connection::Impl& c, const Prepared& p);
 void RunSetRole(Connection::Impl& c, const sql::Statement& st);
 void RunAlterSession(Connection::Impl& c, const sql::Statement& st);
+
+// Binds `v` to parameter `i` of `stmt`.
+void BindOne(sqlite3_stmt* stmt, int i, const Value& v);
+// Column `i` of the row `stmt` stands on, as a value of `desc`'s type.
+Value ReadColumn(sqlite3_stmt* stmt, int i, const ColumnDesc& desc, const NlsSettings& nls);
 
 // Ends an interface object the connection kept (its destroying delete would
 // keep it again).

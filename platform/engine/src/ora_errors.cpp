@@ -97,6 +97,11 @@ constexpr OraText kTexts[] = {
     {4006, "START WITH cannot be less than MINVALUE"},
     {4008, "START WITH cannot be more than MAXVALUE"},
     {4010, "the number of values to CACHE must be greater than 1"},
+    {4077, "WHEN clause cannot be used with table level triggers"},
+    {4082, "NEW or OLD references not allowed in table level triggers"},
+    {4084, "cannot change NEW values for this trigger type"},
+    {4085, "cannot change the value of an OLD reference variable"},
+    {4092, "cannot COMMIT in a trigger"},
     {6500, "PL/SQL: storage error"},
     {6501, "PL/SQL: program error"},
     {6502, "PL/SQL: numeric or value error"},
@@ -110,6 +115,7 @@ constexpr OraText kTexts[] = {
     {14551, "cannot perform a DML operation inside a query "},
     {14552, "cannot perform a DDL, commit or rollback inside a query or DML "},
     {16000, "database open for read-only access"},
+    {25001, "cannot create this trigger type on views"},
     {30001, "trim set should have only one character"},
     {32038, "number of WITH clause column names does not match number of elements in select list"},
     {32039, "recursive WITH clause must have column alias list"},
@@ -178,6 +184,30 @@ OraError NotGroupBy() { return ByCode(979); }
 OraError TooManyValues() { return ByCode(913); }
 OraError NotEnoughValues() { return ByCode(947); }
 OraError QueryBlockColumns() { return ByCode(1789); }
+OraError TriggerExists(std::string_view name) {
+  return With(4081, "trigger '" + std::string(name) + "' already exists");
+}
+OraError TriggerNotFound(std::string_view name) {
+  return With(4080, "trigger '" + std::string(name) + "' does not exist");
+}
+OraError WhenOnStatementTrigger() { return ByCode(4077); }
+OraError NewOldInStatementTrigger() { return ByCode(4082); }
+OraError NewNotChangeable() { return ByCode(4084); }
+OraError OldNotChangeable() { return ByCode(4085); }
+OraError TriggerOnView() { return ByCode(25001); }
+OraError CommitInTrigger() { return ByCode(4092); }
+OraError Mutating(std::string_view table) {
+  return With(4091,
+              "table " + std::string(table) + " is mutating, trigger/function may not see it");
+}
+OraError InTrigger(const OraError& error, std::string_view trigger, int line) {
+  return With(error.Code(), error.Text() + "\n" +
+                                FormatOraMessage(6512, "at " + Quoted(trigger) + ", line " +
+                                                           std::to_string(line)) +
+                                "\n" +
+                                FormatOraMessage(4088, "error during execution of trigger '" +
+                                                           std::string(trigger) + "'"));
+}
 OraError WithColumnCount() { return ByCode(32038); }
 OraError RecursiveWithColumns() { return ByCode(32039); }
 OraError RecursiveWithUnionAll() { return ByCode(32040); }
@@ -401,6 +431,9 @@ std::string ForwardWithoutBody(std::string_view name) {
 }
 std::string NotDeclared(std::string_view name) {
   return "PLS-00201: identifier '" + S(name) + "' must be declared";
+}
+std::string BadBind(std::string_view name) {
+  return "PLS-00049: bad bind variable '" + S(name) + "'";
 }
 }  // namespace pls
 

@@ -264,6 +264,10 @@ Interpreter::Lease Interpreter::Acquire(SqlPiece& p, Frame& f, Wrap wrap) {
 }
 
 void Interpreter::CheckSqlAllowed(const std::string& first_word) {
+  if (trigger_pos_ &&
+      (first_word == "COMMIT" || first_word == "ROLLBACK" || first_word == "SAVEPOINT")) {
+    throw ora::CommitInTrigger();
+  }
   if (sql_call_depth_ == 0) return;
   if (first_word == "COMMIT" || first_word == "ROLLBACK" || first_word == "SAVEPOINT") {
     throw ora::NoCommitInsideQuery();
@@ -495,6 +499,7 @@ Flow Interpreter::ExecuteImmediate(const Stmt& s, Frame& f) {
 
 Flow Interpreter::Exec(const Stmt& s, Frame& f) {
   Step();
+  if (trigger_pos_ && call_depth_ == trigger_depth_) *trigger_pos_ = s.pos;
   switch (s.kind) {
     case StmtKind::kNull:
       return Flow::kNext;

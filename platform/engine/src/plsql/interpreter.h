@@ -188,6 +188,12 @@ class Interpreter {
       const sql::Name& name, const std::vector<std::string>& args);
   Value CallFromSql(const std::string& schema, const std::string& package, const std::string& name,
                     std::vector<Value> args);
+  // Runs the body of `trigger` on `table` for one row (`next` and `old`, in
+  // table order; null for a statement trigger). A BEFORE row trigger may
+  // change `next`. An error leaves with the trigger's backtrace.
+  void FireTrigger(const internal::TriggerInfo& trigger, const internal::TableInfo& table,
+                   internal::TriggerPlan::Event event, std::vector<Value>* next,
+                   const std::vector<Value>* old);
 
  private:
   Connection& Owner() { return *c_.owner; }
@@ -211,6 +217,9 @@ class Interpreter {
                     std::vector<Value>& binds, bool top);
   void CreateUnitFrom(const std::string& text);
   void DropUnitFrom(const std::string& text);
+  // CREATE [OR REPLACE] TRIGGER and DROP TRIGGER (triggers.cpp).
+  void CreateTrigger(const std::string& text);
+  void DropTrigger(const std::string& text);
   template <class F>
   void Atomically(F&& body);
   void WriteUnits(const std::function<void()>& write);
@@ -320,6 +329,12 @@ class Interpreter {
     return Flow::kNext;
   }
   Flow Exec(const Stmt& s, Frame& f);
+  // While a trigger runs: where its statement that began last stands (for
+  // the backtrace of an error), taken at the trigger's own call depth.
+  Pos* trigger_pos_ = nullptr;
+  int trigger_depth_ = -1;
+  // Parsed trigger bodies by "SCHEMA.NAME", with the text they came from.
+  std::map<std::string, std::pair<std::string, std::shared_ptr<AnonymousBlock>>> triggers_;
   // What a loop does after its body: go on, leave, or pass the flow up.
   enum class After { kGoOn, kBreak, kPropagate };
   After AfterBody(Flow r, const Stmt& loop) {

@@ -172,6 +172,8 @@ class Translator {
                                const std::string& column, Scope& scope);
 
   TranslateEnv& env_;
+  // The tables ResolveTable found (SQLite names, each once).
+  std::vector<std::string> tables_;
 };
 
 }  // namespace engine::internal::translate

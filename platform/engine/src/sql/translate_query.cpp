@@ -17,8 +17,8 @@ struct DictionaryView {
   std::vector<ColumnDesc> columns;
 };
 
-// The dictionary views ALL_TABLES, ALL_TAB_COLUMNS, ALL_OBJECTS and
-// ALL_SEQUENCES, and their USER_ forms (the connected user's objects, without
+// The dictionary views ALL_TABLES, ALL_TAB_COLUMNS, ALL_OBJECTS,
+// ALL_SEQUENCES and ALL_TRIGGERS, and their USER_ forms (the connected user's objects, without
 // the owner column), with Oracle's column names: queries of the engine's
 // catalog tables, and of ost_dictionary for what lives outside them (the
 // sequence file, the stored program units). nullopt for another name.
@@ -73,6 +73,19 @@ std::optional<DictionaryView> Dictionary(const std::string& name, const std::str
         "'SEQUENCE', 'N' FROM json_each(ost_dictionary('SEQUENCES')) UNION ALL SELECT "
         "json_extract(value, '$[0]'), json_extract(value, '$[1]'), json_extract(value, '$[2]'), "
         "'N' FROM json_each(ost_dictionary('UNITS'))) WHERE 1 = 1";
+  } else if (view == "TRIGGERS") {
+    owner = "json_extract(value, '$[0]')";
+    columns = {{"OWNER", "json_extract(value, '$[0]')", 128},
+               {"TRIGGER_NAME", "json_extract(value, '$[1]')", 128},
+               {"TRIGGER_TYPE", "json_extract(value, '$[2]')", 16},
+               {"TRIGGERING_EVENT", "json_extract(value, '$[3]')", 246},
+               {"TABLE_OWNER", "json_extract(value, '$[4]')", 128},
+               {"BASE_OBJECT_TYPE", "'TABLE'", 18},
+               {"TABLE_NAME", "json_extract(value, '$[5]')", 128},
+               {"WHEN_CLAUSE", "nullif(json_extract(value, '$[6]'), '')", 4000},
+               {"STATUS", "'ENABLED'", 8},
+               {"TRIGGER_BODY", "json_extract(value, '$[7]')", 4000}};
+    from = "json_each(ost_dictionary('TRIGGERS')) WHERE 1 = 1";
   } else if (view == "SEQUENCES") {
     owner = "json_extract(value, '$[0]')";
     columns = {{"SEQUENCE_OWNER", "json_extract(value, '$[0]')", 128},

@@ -1,0 +1,494 @@
+// Triggers: CREATE [OR REPLACE] TRIGGER and DROP TRIGGER, kept in the table
+// ost_triggers of the database file (the catalog reads them into each
+// table's TableInfo), and the running of a DML statement whose target has
+// triggers that fire for it (RunTriggeredDml, called by Statement::Execute
+// when the translation carries a TriggerPlan). Such a statement runs row by
+// row: its BEFORE statement triggers, then the rows it changes read at once
+// (statement-level consistency), each changed with its BEFORE and AFTER row
+// triggers, then its AFTER statement triggers; all inside a savepoint, so an
+// error anywhere undoes that statement only. While row triggers run, the
+// table is mutating (ORA-04091), except for a one-row INSERT ... VALUES.
+//
+// A trigger body is an anonymous block run with the records NEW and OLD
+// (written :NEW and :OLD in the body; the colon is blanked before parsing,
+// keeping every position) and the constants INSERTING, UPDATING, DELETING;
+// a WHEN condition becomes an IF around the body.
+#include <sqlite3.h>
+
+#include "catalog.h"
+#include "plsql/interpreter.h"
+#include "sql/parser.h"
+#include "sqlite_util.h"
+
+namespace engine::plsql {
+
+using internal::TableInfo;
+using internal::TriggerInfo;
+using internal::TriggerPlan;
+using TK = sql::Token::Kind;
+
+namespace {
+
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS ost_triggers (schema TEXT NOT NULL, name TEXT NOT NULL, "
+    "table_schema TEXT NOT NULL, table_name TEXT NOT NULL, timing TEXT NOT NULL, row_level "
+    "INTEGER NOT NULL, events TEXT NOT NULL, update_columns TEXT NOT NULL, when_text TEXT NOT "
+    "NULL, body TEXT NOT NULL, PRIMARY KEY (schema, name))";
+
+bool TableExists(sqlite3* db) {
+  internal::Stmt st(db, "SELECT 1 FROM sqlite_master WHERE name = 'ost_triggers'");
+  return st.Step();
+}
+
+bool TriggerExists(sqlite3* db, const std::string& schema, const std::string& name) {
+  if (!TableExists(db)) return false;
+  internal::Stmt st(db, "SELECT 1 FROM ost_triggers WHERE schema = ?1 AND name = ?2");
+  st.Bind(1, schema);
+  st.Bind(2, name);
+  return st.Step();
+}
+
+// The position of `offset` in `text` (lines and columns from 1).
+Pos PosIn(const std::string& text, std::size_t offset) {
+  Pos p;
+  for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      ++p.line;
+      p.column = 1;
+    } else {
+      ++p.column;
+    }
+  }
+  return p;
+}
+
+// The block that runs for `t`: its body with :NEW / :OLD made record names,
+// inside IF (when) THEN ... END IF when it has a WHEN condition. Checks
+// what Oracle checks at CREATE: NEW and OLD only in row triggers, changed
+// only where Oracle allows, and naming columns of `table`.
+std::string RunnableBody(const TriggerInfo& t, const TableInfo& table) {
+  std::string body = t.body;
+  std::vector<sql::Token> tokens = sql::Tokenize(body);
+  for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
+    const sql::Token& tk = tokens[i];
+    if (tk.kind != TK::kBind || (tk.text != "NEW" && tk.text != "OLD")) continue;
+    if (tokens[i + 1].kind != TK::kOp || tokens[i + 1].text != ".") continue;
+    if (!t.row) throw ora::NewOldInStatementTrigger();
+    const sql::Token& field = tokens[i + 2 < tokens.size() ? i + 2 : i + 1];
+    if (table.FindColumn(field.text) < 0) {
+      throw CompileError(PosIn(body, tk.begin), ora::pls::BadBind(tk.text + "." + field.text));
+    }
+    if (i + 3 < tokens.size() && tokens[i + 3].kind == TK::kOp && tokens[i + 3].text == ":=") {
+      if (tk.text == "OLD") throw ora::OldNotChangeable();
+      if (!t.before || (!t.on_insert && !t.on_update)) throw ora::NewNotChangeable();
+    }
+    body[tk.begin] = ' ';
+  }
+  if (t.when.empty()) return body;
+  // On one line with the body's first, so that its line numbers stay.
+  return "BEGIN IF (" + t.when + ") THEN " + body + "\nEND IF; END;";
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// CREATE TRIGGER and DROP TRIGGER
+
+void Interpreter::CreateTrigger(const std::string& text) {
+  std::vector<sql::Token> tokens = sql::Tokenize(text);
+  std::size_t i = 0;
+  auto is = [&](const char* w) {
+    return i < tokens.size() && tokens[i].kind == TK::kIdent && tokens[i].text == w;
+  };
+  auto accept = [&](const char* w) {
+    if (!is(w)) return false;
+    ++i;
+    return true;
+  };
+  auto op = [&](const char* o) {
+    return i < tokens.size() && tokens[i].kind == TK::kOp && tokens[i].text == o;
+  };
+  auto expect = [&](const char* w) {
+    if (!accept(w)) throw ora::MissingKeyword();
+  };
+  auto ident = [&] {
+    if (i >= tokens.size() ||
+        (tokens[i].kind != TK::kIdent && tokens[i].kind != TK::kQuotedIdent)) {
+      throw ora::MissingExpression();
+    }
+    return tokens[i++].text;
+  };
+  auto dotted = [&](std::string* schema, std::string* name) {
+    *name = ident();
+    *schema = c_.user;
+    if (op(".")) {
+      ++i;
+      *schema = *name;
+      *name = ident();
+    }
+  };
+
+  expect("CREATE");
+  bool or_replace = false;
+  if (accept("OR")) {
+    expect("REPLACE");
+    or_replace = true;
+  }
+  expect("TRIGGER");
+  TriggerInfo t;
+  dotted(&t.schema, &t.name);
+  if (is("INSTEAD")) throw ora::Unimplemented("INSTEAD OF triggers");
+  if (is("FOR")) throw ora::Unimplemented("compound triggers");
+  if (accept("BEFORE")) {
+    t.before = true;
+  } else if (accept("AFTER")) {
+    t.before = false;
+  } else {
+    throw ora::MissingKeyword();
+  }
+  do {
+    if (accept("INSERT")) {
+      t.on_insert = true;
+    } else if (accept("DELETE")) {
+      t.on_delete = true;
+    } else if (accept("UPDATE")) {
+      t.on_update = true;
+      if (accept("OF")) {
+        do {
+          if (op(",")) ++i;
+          t.update_columns.push_back(ident());
+        } while (op(","));
+      }
+    } else if (i < tokens.size() && tokens[i].kind == TK::kIdent) {
+      throw ora::Unimplemented("triggers on " + tokens[i].text);
+    } else {
+      throw ora::MissingKeyword();
+    }
+  } while (accept("OR"));
+  for (const char* e : {"INSERT", "UPDATE", "DELETE"}) {
+    bool on = std::string(e) == "INSERT"   ? t.on_insert
+              : std::string(e) == "UPDATE" ? t.on_update
+                                           : t.on_delete;
+    if (on) t.events += (t.events.empty() ? "" : " OR ") + std::string(e);
+  }
+  expect("ON");
+  if (is("DATABASE") || is("SCHEMA"))
+    throw ora::Unimplemented("triggers on the database or a schema");
+  std::string table_schema, table_name;
+  dotted(&table_schema, &table_name);
+  if (is("REFERENCING")) throw ora::Unimplemented("REFERENCING clause of a trigger");
+  if (accept("FOR")) {
+    expect("EACH");
+    expect("ROW");
+    t.row = true;
+  }
+  if (is("FOLLOWS") || is("PRECEDES")) throw ora::Unimplemented("FOLLOWS and PRECEDES");
+  if (is("DISABLE")) throw ora::Unimplemented("a trigger created disabled");
+  accept("ENABLE");
+  if (accept("WHEN")) {
+    if (!t.row) throw ora::WhenOnStatementTrigger();
+    if (!op("(")) throw ora::MissingLeftParenthesis();
+    std::size_t open = i;
+    int depth = 0;
+    for (; i < tokens.size() && tokens[i].kind != TK::kEnd; ++i) {
+      if (op("(")) ++depth;
+      if (op(")") && --depth == 0) break;
+    }
+    if (!op(")")) throw ora::MissingRightParenthesis();
+    t.when = text.substr(tokens[open].end, tokens[i].begin - tokens[open].end);
+    ++i;
+  }
+  if (is("CALL")) throw ora::Unimplemented("CALL as a trigger body");
+  if (!is("DECLARE") && !is("BEGIN")) {
+    if (i < tokens.size() && tokens[i].kind == TK::kIdent) {
+      throw ora::Unimplemented("trigger clause " + tokens[i].text);
+    }
+    throw ora::MissingKeyword();
+  }
+  std::size_t body_end = text.size();
+  while (body_end > 0 && std::isspace(static_cast<unsigned char>(text[body_end - 1]))) --body_end;
+  if (body_end > 0 && text[body_end - 1] == '/') --body_end;
+  t.body = text.substr(tokens[i].begin, body_end - tokens[i].begin);
+
+  if (!c_.catalog->UserExists(t.schema)) throw ora::UserDoesNotExist();
+  const TableInfo* table = c_.catalog->FindObject(table_schema, table_name);
+  if (table && table->kind == internal::ObjectKind::kView) throw ora::TriggerOnView();
+  if (!table || table->kind == internal::ObjectKind::kIndex) throw ora::TableNotFound();
+  for (const std::string& c : t.update_columns) {
+    if (table->FindColumn(c) < 0) throw ora::InvalidIdentifier(c);
+  }
+  // The body must compile now: a broken trigger is never stored.
+  ParseAnonymousBlock(RunnableBody(t, *table));
+
+  std::string columns;
+  for (const std::string& c : t.update_columns) columns += (columns.empty() ? "" : ",") + c;
+  WriteUnits([&] {
+    internal::Exec(c_.db, kCreateTable);
+    if (TriggerExists(c_.db, t.schema, t.name)) {
+      if (!or_replace) throw ora::TriggerExists(t.name);
+      internal::Stmt drop(c_.db, "DELETE FROM ost_triggers WHERE schema = ?1 AND name = ?2");
+      drop.Bind(1, t.schema);
+      drop.Bind(2, t.name);
+      drop.Step();
+    }
+    internal::Stmt st(c_.db,
+                      "INSERT INTO ost_triggers VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
+    st.Bind(1, t.schema);
+    st.Bind(2, t.name);
+    st.Bind(3, table->schema);
+    st.Bind(4, table->name);
+    st.Bind(5, std::string(t.before ? "BEFORE" : "AFTER"));
+    st.Bind(6, static_cast<std::int64_t>(t.row ? 1 : 0));
+    st.Bind(7, t.events);
+    st.Bind(8, columns);
+    st.Bind(9, t.when);
+    st.Bind(10, t.body);
+    st.Step();
+    c_.catalog->BumpVersion();
+  });
+  c_.SchemaChanged();
+  triggers_.erase(t.schema + "." + t.name);
+}
+
+void Interpreter::DropTrigger(const std::string& text) {
+  std::vector<sql::Token> tokens = sql::Tokenize(text);
+  // DROP TRIGGER [schema.]name
+  std::vector<std::string> name;
+  std::size_t i = 2;
+  for (; i < tokens.size() && tokens[i].kind != TK::kEnd; ++i) {
+    if (tokens[i].kind == TK::kIdent || tokens[i].kind == TK::kQuotedIdent) {
+      name.push_back(tokens[i].text);
+    } else if (!(tokens[i].kind == TK::kOp && (tokens[i].text == "." || tokens[i].text == ";"))) {
+      throw ora::NotProperlyEnded();
+    }
+  }
+  if (name.empty()) throw ora::MissingExpression();
+  if (name.size() > 2) throw ora::NotProperlyEnded();
+  std::string schema = name.size() == 2 ? name[0] : c_.user;
+  if (!TriggerExists(c_.db, schema, name.back())) throw ora::TriggerNotFound(name.back());
+  WriteUnits([&] {
+    internal::Stmt drop(c_.db, "DELETE FROM ost_triggers WHERE schema = ?1 AND name = ?2");
+    drop.Bind(1, schema);
+    drop.Bind(2, name.back());
+    drop.Step();
+    c_.catalog->BumpVersion();
+  });
+  c_.SchemaChanged();
+  triggers_.erase(schema + "." + name.back());
+}
+
+// ---------------------------------------------------------------------------
+// Firing
+
+void Interpreter::FireTrigger(const TriggerInfo& trigger, const TableInfo& table,
+                              TriggerPlan::Event event, std::vector<Value>* next,
+                              const std::vector<Value>* old) {
+  TopLevel level(*this);
+  std::string key = trigger.schema + "." + trigger.name;
+  std::string source = trigger.when + "\n" + trigger.body;
+  std::shared_ptr<AnonymousBlock> block;
+  if (auto it = triggers_.find(key); it != triggers_.end() && it->second.first == source) {
+    block = it->second.second;
+  } else {
+    block = ParseAnonymousBlock(RunnableBody(trigger, table));
+    triggers_[key] = {source, block};
+  }
+
+  Scope scope;
+  auto flag = [&](const char* name, bool on) {
+    Var v;
+    v.type.base = TypeRef::Base::kBoolean;
+    v.value = Datum::Bool(on);
+    v.constant = true;
+    scope.vars[name] = std::move(v);
+  };
+  flag("INSERTING", event == TriggerPlan::Event::kInsert);
+  flag("UPDATING", event == TriggerPlan::Event::kUpdate);
+  flag("DELETING", event == TriggerPlan::Event::kDelete);
+  if (trigger.row) {
+    auto record = std::make_shared<RecordType>();
+    for (const internal::ColumnInfo& c : table.columns) {
+      ColumnDesc d;
+      d.type = c.type;
+      d.size = c.size;
+      d.precision = c.precision;
+      d.scale = c.scale;
+      record->names.push_back(c.name);
+      record->types.push_back(TypeOfColumn(d));
+    }
+    auto row_var = [&](const char* name, const std::vector<Value>* values, bool constant) {
+      Var v;
+      v.record = record;
+      v.constant = constant;
+      for (std::size_t i = 0; i < table.columns.size(); ++i) {
+        v.fields.push_back(values ? Datum{(*values)[i]} : conv_.Convert(Datum{}, record->types[i]));
+      }
+      scope.vars[name] = std::move(v);
+    };
+    row_var("NEW", next, false);
+    row_var("OLD", old, true);
+  }
+
+  std::vector<Value> no_binds;
+  std::vector<std::string> no_names;
+  Frame f;
+  f.scope = &scope;
+  f.schema = trigger.schema;
+  f.binds = &no_binds;
+  f.bind_names = &no_names;
+  Pos where;
+  struct Restore {
+    Interpreter& in;
+    Pos* pos;
+    int depth;
+    ~Restore() {
+      in.trigger_pos_ = pos;
+      in.trigger_depth_ = depth;
+    }
+  } restore{*this, trigger_pos_, trigger_depth_};
+  trigger_pos_ = &where;
+  trigger_depth_ = call_depth_;
+  try {
+    ExecBlock(*block->block, f, &scope);
+  } catch (const Uncatchable&) {
+    throw;
+  } catch (const UserException&) {
+    throw ora::InTrigger(ora::UnhandledUserException(), key, where.line);
+  } catch (const OraError& e) {
+    throw ora::InTrigger(e, key, where.line);
+  }
+  flow_label_.clear();
+  if (next && trigger.row && trigger.before) {
+    const Var& v = scope.vars["NEW"];
+    for (std::size_t i = 0; i < next->size(); ++i) (*next)[i] = v.fields[i].value;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// A DML statement with its triggers
+
+std::int64_t RunTriggeredDml(Connection::Impl& c, Statement::Impl& statement,
+                             const internal::Translation& t) {
+  const TriggerPlan& plan = *t.triggers;
+  const TableInfo* table = c.catalog->FindObject(t.target_schema, t.target_table);
+  if (!table) throw ora::TableNotFound();
+  // The catalog may be read again while triggers run: keep what is needed.
+  const TableInfo target = *table;
+  Interpreter& in = RuntimeOf(c).GetInterpreter();
+  auto fires = [&](const TriggerInfo& tr, bool before, bool row) {
+    return tr.before == before && tr.row == row &&
+           internal::TriggerFires(tr, plan.event, plan.set_columns);
+  };
+  auto fire_all = [&](bool before, bool row, std::vector<Value>* next,
+                      const std::vector<Value>* old) {
+    for (const TriggerInfo& tr : target.triggers) {
+      if (fires(tr, before, row)) in.FireTrigger(tr, target, plan.event, next, old);
+    }
+  };
+
+  std::size_t n = target.columns.size();
+  std::vector<ColumnDesc> types(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    types[i].type = target.columns[i].type;
+    types[i].size = target.columns[i].size;
+  }
+
+  // One statement: undone alone when it fails. Inside it nothing commits.
+  bool forced = !c.explicit_tx;
+  if (forced) c.explicit_tx = true;
+  internal::Exec(c.db, "SAVEPOINT ost_trigger");
+  bool marked = false;
+  sqlite3_stmt* rows = nullptr;
+  sqlite3_stmt* change = nullptr;
+  std::int64_t count = 0;
+  try {
+    fire_all(true, false, nullptr, nullptr);
+
+    // The rows the statement changes, read before any changes.
+    int rc = sqlite3_prepare_v2(c.db, plan.rows_sql.c_str(), -1, &rows, nullptr);
+    if (rc != SQLITE_OK) throw c.MapError(rc, sqlite3_errmsg(c.db), &t);
+    statement.BindTo(rows, sqlite3_bind_parameter_count(rows));
+    std::vector<std::int64_t> rowids;
+    std::vector<std::vector<Value>> olds, nexts;
+    bool has_old = plan.event != TriggerPlan::Event::kInsert;
+    bool has_next = plan.event != TriggerPlan::Event::kDelete;
+    while ((rc = sqlite3_step(rows)) == SQLITE_ROW) {
+      int col = 0;
+      if (has_old) {
+        rowids.push_back(sqlite3_column_int64(rows, col++));
+        std::vector<Value> row;
+        for (std::size_t i = 0; i < n; ++i) {
+          row.push_back(internal::ReadColumn(rows, col++, types[i], c.nls));
+        }
+        olds.push_back(std::move(row));
+      }
+      if (has_next) {
+        std::vector<Value> row;
+        for (std::size_t i = 0; i < n; ++i) {
+          row.push_back(internal::ReadColumn(rows, col++, types[i], c.nls));
+        }
+        nexts.push_back(std::move(row));
+      }
+    }
+    if (rc != SQLITE_DONE) throw c.MapError(rc, sqlite3_errmsg(c.db), &t);
+    sqlite3_finalize(rows);
+    rows = nullptr;
+
+    rc = sqlite3_prepare_v2(c.db, plan.row_sql.c_str(), -1, &change, nullptr);
+    if (rc != SQLITE_OK) throw c.MapError(rc, sqlite3_errmsg(c.db), &t);
+    if (!plan.single_row) {
+      c.mutating.push_back(target.SqliteName());
+      marked = true;
+    }
+    std::size_t total = has_old ? olds.size() : nexts.size();
+    std::vector<Value> none;
+    for (std::size_t r = 0; r < total; ++r) {
+      std::vector<Value>* next = has_next ? &nexts[r] : nullptr;
+      const std::vector<Value>* old = has_old ? &olds[r] : nullptr;
+      fire_all(true, true, next, old);
+      sqlite3_reset(change);
+      int p = 1;
+      if (next) {
+        for (const Value& v : *next) internal::BindOne(change, p++, v);
+      }
+      if (has_old) sqlite3_bind_int64(change, p, rowids[r]);
+      rc = sqlite3_step(change);
+      if (rc != SQLITE_DONE) throw c.MapError(rc, sqlite3_errmsg(c.db), &t);
+      ++count;
+      fire_all(false, true, next, old);
+    }
+    sqlite3_finalize(change);
+    change = nullptr;
+    if (marked) {
+      c.mutating.pop_back();
+      marked = false;
+    }
+    fire_all(false, false, nullptr, nullptr);
+  } catch (...) {
+    sqlite3_finalize(rows);
+    sqlite3_finalize(change);
+    if (marked) c.mutating.pop_back();
+    sqlite3_exec(c.db, "ROLLBACK TO ost_trigger; RELEASE ost_trigger", nullptr, nullptr, nullptr);
+    if (forced) c.explicit_tx = false;
+    c.EndWrite(false);
+    throw;
+  }
+  internal::Exec(c.db, "RELEASE ost_trigger");
+  if (forced) c.explicit_tx = false;
+  c.EndWrite(true);
+  return count;
+}
+
+}  // namespace engine::plsql
+
+namespace engine {
+
+void Connection::Impl::CheckMutating(const internal::Translation& t) const {
+  for (const std::string& table : t.tables) {
+    for (const std::string& m : mutating) {
+      if (table == m) throw ora::Mutating(table);
+    }
+  }
+}
+
+}  // namespace engine
