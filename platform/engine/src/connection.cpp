@@ -268,9 +268,16 @@ Connection::Impl::~Impl() {
     if (s->cursor) s->cursor->Drain();
     if (s->stmt) sqlite3_finalize(s->stmt);
     s->stmt = nullptr;
+    sqlite3_finalize(s->trigger_rows);
+    sqlite3_finalize(s->trigger_row);
+    s->trigger_rows = s->trigger_row = nullptr;
     s->conn = nullptr;
   }
   ClearIdle();
+  for (sqlite3_stmt*& st : trigger_savepoint) {
+    sqlite3_finalize(st);
+    st = nullptr;
+  }
   for (Cursor* c : spare_cursors) DestroyKept(c);
   spare_cursors.clear();
   if (db && sqlite_tx) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);

@@ -27,6 +27,7 @@ namespace engine {
 
 namespace plsql {
 class Runtime;
+struct TriggerRun;
 }
 
 // The PL/SQL runtime of the connection, made on first use: its package
@@ -160,6 +161,11 @@ struct Statement::Impl {
   sqlite3_stmt* stmt = nullptr;
   // `stmt` was stepped since it was last reset (and must be, before a bind).
   bool stmt_stepped = false;
+  // A statement with triggers: its rows and its change of one row, kept
+  // prepared for its next run (plsql/triggers.cpp).
+  sqlite3_stmt* trigger_rows = nullptr;
+  sqlite3_stmt* trigger_row = nullptr;
+  std::shared_ptr<plsql::TriggerRun> trigger_run;
   Cursor::Impl* cursor = nullptr;  // the cursor reading `stmt`
   Cursor* spare_cursor = nullptr;  // owned: the last cursor released while this lived
   std::size_t live_index = 0;
@@ -357,6 +363,13 @@ struct Connection::Impl {
   // trigger that reads or writes one is ORA-04091.
   std::vector<std::string> mutating;
   void CheckMutating(const internal::Translation& t) const;
+  // SAVEPOINT, RELEASE and ROLLBACK TO of a statement with triggers, kept
+  // prepared (plsql/triggers.cpp).
+  sqlite3_stmt* trigger_savepoint[3] = {};
+  // While a statement with triggers runs: whether its savepoint is open yet.
+  // A write inside it (a trigger's) opens it first (OpenPendingSavepoint).
+  bool* pending_savepoint = nullptr;
+  void OpenPendingSavepoint();
 };
 
 inline void Cursor::Impl::ReleaseStmt() {

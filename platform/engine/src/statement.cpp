@@ -164,6 +164,10 @@ Statement::Impl::~Impl() {
 
 void Statement::Impl::Release() {
   if (cursor) cursor->Drain();
+  sqlite3_finalize(trigger_rows);
+  sqlite3_finalize(trigger_row);
+  trigger_rows = trigger_row = nullptr;
+  trigger_run.reset();
   if (stmt) {
     if (conn) {
       conn->GiveIdle(translation, stmt);
@@ -458,6 +462,8 @@ std::int64_t Statement::Execute() {
       throw;
     }
   }
+  if (c.pending_savepoint) [[unlikely]]
+    c.OpenPendingSavepoint();
   impl_->BindAll();
   const Translation& t = *impl_->translation;
   if (t.triggers) [[unlikely]]

@@ -280,31 +280,18 @@ void Interpreter::DropTrigger(const std::string& text) {
 // ---------------------------------------------------------------------------
 // Firing
 
-void Interpreter::FireTrigger(const TriggerInfo& trigger, const TableInfo& table,
-                              TriggerPlan::Event event, std::vector<Value>* next,
-                              const std::vector<Value>* old) {
-  TopLevel level(*this);
-  std::string key = trigger.schema + "." + trigger.name;
-  std::string source = trigger.when + "\n" + trigger.body;
-  std::shared_ptr<AnonymousBlock> block;
-  if (auto it = triggers_.find(key); it != triggers_.end() && it->second.first == source) {
-    block = it->second.second;
-  } else {
-    block = ParseAnonymousBlock(RunnableBody(trigger, table));
-    triggers_[key] = {source, block};
+Interpreter::TriggerCall Interpreter::PrepareTrigger(const TriggerInfo& trigger,
+                                                    const TableInfo& table) {
+  TriggerCall call;
+  call.info = trigger;
+  call.name = trigger.schema + "." + trigger.name;
+  ParsedTrigger& parsed = triggers_[call.name];
+  if (!parsed.block || parsed.when != trigger.when || parsed.body != trigger.body) {
+    parsed.block = ParseAnonymousBlock(RunnableBody(trigger, table));
+    parsed.when = trigger.when;
+    parsed.body = trigger.body;
   }
-
-  Scope scope;
-  auto flag = [&](const char* name, bool on) {
-    Var v;
-    v.type.base = TypeRef::Base::kBoolean;
-    v.value = Datum::Bool(on);
-    v.constant = true;
-    scope.vars[name] = std::move(v);
-  };
-  flag("INSERTING", event == TriggerPlan::Event::kInsert);
-  flag("UPDATING", event == TriggerPlan::Event::kUpdate);
-  flag("DELETING", event == TriggerPlan::Event::kDelete);
+  call.block = parsed.block;
   if (trigger.row) {
     auto record = std::make_shared<RecordType>();
     for (const internal::ColumnInfo& c : table.columns) {
@@ -316,18 +303,76 @@ void Interpreter::FireTrigger(const TriggerInfo& trigger, const TableInfo& table
       record->names.push_back(c.name);
       record->types.push_back(TypeOfColumn(d));
     }
-    auto row_var = [&](const char* name, const std::vector<Value>* values, bool constant) {
-      Var v;
-      v.record = record;
-      v.constant = constant;
-      for (std::size_t i = 0; i < table.columns.size(); ++i) {
-        v.fields.push_back(values ? Datum{(*values)[i]} : conv_.Convert(Datum{}, record->types[i]));
-      }
-      scope.vars[name] = std::move(v);
-    };
-    row_var("NEW", next, false);
-    row_var("OLD", old, true);
+    call.record = std::move(record);
   }
+  return call;
+}
+
+// The variables a trigger's body sees besides its own.
+struct Interpreter::TriggerScope {
+  Scope scope;
+  Var* flags[3] = {};  // INSERTING, UPDATING, DELETING
+  Var* next = nullptr;
+  Var* old = nullptr;
+  std::vector<Datum> nulls;  // a row of NULLs (NEW of a DELETE, OLD of an INSERT)
+};
+
+void Interpreter::FireTrigger(const TriggerCall& call, TriggerPlan::Event event,
+                              std::vector<Value>* next, const std::vector<Value>* old) {
+  const TriggerInfo& trigger = call.info;
+  auto make = [&] {
+    auto made = std::make_shared<TriggerScope>();
+    const char* names[] = {"INSERTING", "UPDATING", "DELETING"};
+    for (int i = 0; i < 3; ++i) {
+      Var v;
+      v.type.base = TypeRef::Base::kBoolean;
+      v.constant = true;
+      made->flags[i] = &made->scope.vars.emplace(names[i], std::move(v)).first->second;
+    }
+    if (trigger.row) {
+      for (const ScalarType& type : call.record->types) {
+        made->nulls.push_back(conv_.Convert(Datum{}, type));
+      }
+      Var v;
+      v.record = call.record;
+      made->next = &made->scope.vars.emplace("NEW", v).first->second;
+      v.constant = true;
+      made->old = &made->scope.vars.emplace("OLD", std::move(v)).first->second;
+    }
+    return made;
+  };
+  std::shared_ptr<TriggerScope> own;
+  TriggerScope* ts;
+  if (!call.running) {
+    if (!call.scope) call.scope = make();
+    ts = call.scope.get();
+  } else {
+    own = make();
+    ts = own.get();
+  }
+  struct Running {
+    const TriggerCall& call;
+    bool was;
+    ~Running() { call.running = was; }
+  } running{call, call.running};
+  call.running = true;
+  ts->flags[0]->value = Datum::Bool(event == TriggerPlan::Event::kInsert);
+  ts->flags[1]->value = Datum::Bool(event == TriggerPlan::Event::kUpdate);
+  ts->flags[2]->value = Datum::Bool(event == TriggerPlan::Event::kDelete);
+  Var* new_var = ts->next;
+  if (trigger.row) {
+    auto fill = [&](Var& v, const std::vector<Value>* values) {
+      if (!values) {
+        v.fields = ts->nulls;
+        return;
+      }
+      v.fields.resize(values->size());
+      for (std::size_t i = 0; i < values->size(); ++i) v.fields[i].value = (*values)[i];
+    };
+    fill(*ts->next, next);
+    fill(*ts->old, old);
+  }
+  Scope& scope = ts->scope;
 
   std::vector<Value> no_binds;
   std::vector<std::string> no_names;
@@ -349,131 +394,199 @@ void Interpreter::FireTrigger(const TriggerInfo& trigger, const TableInfo& table
   trigger_pos_ = &where;
   trigger_depth_ = call_depth_;
   try {
-    ExecBlock(*block->block, f, &scope);
+    ExecBlock(*call.block->block, f, &scope);
   } catch (const Uncatchable&) {
     throw;
   } catch (const UserException&) {
-    throw ora::InTrigger(ora::UnhandledUserException(), key, where.line);
+    throw ora::InTrigger(ora::UnhandledUserException(), call.name, where.line);
   } catch (const OraError& e) {
-    throw ora::InTrigger(e, key, where.line);
+    throw ora::InTrigger(e, call.name, where.line);
   }
   flow_label_.clear();
-  if (next && trigger.row && trigger.before) {
-    const Var& v = scope.vars["NEW"];
-    for (std::size_t i = 0; i < next->size(); ++i) (*next)[i] = v.fields[i].value;
+  if (next && new_var && trigger.before) {
+    for (std::size_t i = 0; i < next->size(); ++i) (*next)[i] = std::move(new_var->fields[i].value);
   }
 }
 
 // ---------------------------------------------------------------------------
 // A DML statement with its triggers
 
+namespace {
+
+// The savepoint that keeps a statement with triggers one statement, its
+// three commands kept prepared by the connection.
+void Savepoint(Connection::Impl& c, int which) {
+  static constexpr const char* kSql[] = {"SAVEPOINT ost_trigger", "RELEASE ost_trigger",
+                                         "ROLLBACK TO ost_trigger"};
+  sqlite3_stmt*& st = c.trigger_savepoint[which];
+  if (!st) {
+    int rc = sqlite3_prepare_v2(c.db, kSql[which], -1, &st, nullptr);
+    if (rc != SQLITE_OK) throw c.MapError(rc, sqlite3_errmsg(c.db), nullptr);
+  }
+  int rc = sqlite3_step(st);
+  sqlite3_reset(st);
+  if (rc != SQLITE_DONE) throw c.MapError(rc, sqlite3_errmsg(c.db), nullptr);
+}
+
+// `st` prepared for `sql` (kept by the statement for its next run).
+sqlite3_stmt* Kept(Connection::Impl& c, sqlite3_stmt*& st, const std::string& sql,
+                   const internal::Translation& t) {
+  if (st) {
+    sqlite3_reset(st);
+    return st;
+  }
+  int rc = sqlite3_prepare_v2(c.db, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr);
+  if (rc != SQLITE_OK) {
+    st = nullptr;
+    throw c.MapError(rc, sqlite3_errmsg(c.db), &t);
+  }
+  return st;
+}
+
+}  // namespace
+
+// What a statement with triggers keeps between its runs: the triggers that
+// fire for it, made ready, and the types of its table's columns.
+struct TriggerRun {
+  using Call = Interpreter::TriggerCall;
+  std::vector<Call> before_statement, before_row, after_row, after_statement;
+  std::vector<ColumnDesc> types;
+  std::string table;  // the SQLite name
+};
+
 std::int64_t RunTriggeredDml(Connection::Impl& c, Statement::Impl& statement,
                              const internal::Translation& t) {
   const TriggerPlan& plan = *t.triggers;
-  const TableInfo* table = c.catalog->FindObject(t.target_schema, t.target_table);
-  if (!table) throw ora::TableNotFound();
-  // The catalog may be read again while triggers run: keep what is needed.
-  const TableInfo target = *table;
   Interpreter& in = RuntimeOf(c).GetInterpreter();
-  auto fires = [&](const TriggerInfo& tr, bool before, bool row) {
-    return tr.before == before && tr.row == row &&
-           internal::TriggerFires(tr, plan.event, plan.set_columns);
-  };
-  auto fire_all = [&](bool before, bool row, std::vector<Value>* next,
-                      const std::vector<Value>* old) {
-    for (const TriggerInfo& tr : target.triggers) {
-      if (fires(tr, before, row)) in.FireTrigger(tr, target, plan.event, next, old);
+  if (!statement.trigger_run) {
+    const TableInfo* target = c.catalog->FindObject(t.target_schema, t.target_table);
+    if (!target) throw ora::TableNotFound();
+    auto made = std::make_shared<TriggerRun>();
+    for (const TriggerInfo& tr : target->triggers) {
+      if (!internal::TriggerFires(tr, plan.event, plan.set_columns)) continue;
+      auto& list = tr.before ? (tr.row ? made->before_row : made->before_statement)
+                             : (tr.row ? made->after_row : made->after_statement);
+      list.push_back(in.PrepareTrigger(tr, *target));
     }
-  };
-
-  std::size_t n = target.columns.size();
-  std::vector<ColumnDesc> types(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    types[i].type = target.columns[i].type;
-    types[i].size = target.columns[i].size;
+    for (const internal::ColumnInfo& col : target->columns) {
+      ColumnDesc d;
+      d.type = col.type;
+      d.size = col.size;
+      made->types.push_back(d);
+    }
+    made->table = target->SqliteName();
+    statement.trigger_run = std::move(made);
   }
+  // Kept alive while it runs, whatever the triggers do to the statement.
+  std::shared_ptr<TriggerRun> kept = statement.trigger_run;
+  const TriggerRun& run_info = *kept;
+  std::size_t n = run_info.types.size();
+  const std::vector<ColumnDesc>& types = run_info.types;
 
-  // One statement: undone alone when it fails. Inside it nothing commits.
+  // One statement: undone alone when it fails, by a savepoint opened before
+  // its first write that SQLite would not undo alone (the first write of a
+  // trigger, or of its rows when there are several or triggers after them).
+  // Inside it nothing commits.
   bool forced = !c.explicit_tx;
   if (forced) c.explicit_tx = true;
-  internal::Exec(c.db, "SAVEPOINT ost_trigger");
+  bool open = false;
+  bool* outer = c.pending_savepoint;
+  c.pending_savepoint = &open;
   bool marked = false;
-  sqlite3_stmt* rows = nullptr;
-  sqlite3_stmt* change = nullptr;
   std::int64_t count = 0;
-  try {
-    fire_all(true, false, nullptr, nullptr);
+  auto run = [&] {
+    using Call = TriggerRun::Call;
+    auto fire = [&](const std::vector<Call>& calls, std::vector<Value>* next,
+                    const std::vector<Value>* old) {
+      for (const Call& call : calls) in.FireTrigger(call, plan.event, next, old);
+    };
+    const std::vector<Call>& before_row = run_info.before_row;
+    const std::vector<Call>& after_row = run_info.after_row;
+    fire(run_info.before_statement, nullptr, nullptr);
 
     // The rows the statement changes, read before any changes.
-    int rc = sqlite3_prepare_v2(c.db, plan.rows_sql.c_str(), -1, &rows, nullptr);
-    if (rc != SQLITE_OK) throw c.MapError(rc, sqlite3_errmsg(c.db), &t);
+    sqlite3_stmt* rows = Kept(c, statement.trigger_rows, plan.rows_sql, t);
     statement.BindTo(rows, sqlite3_bind_parameter_count(rows));
     std::vector<std::int64_t> rowids;
     std::vector<std::vector<Value>> olds, nexts;
     bool has_old = plan.event != TriggerPlan::Event::kInsert;
     bool has_next = plan.event != TriggerPlan::Event::kDelete;
+    int rc;
     while ((rc = sqlite3_step(rows)) == SQLITE_ROW) {
       int col = 0;
+      auto read = [&](std::vector<std::vector<Value>>& into) {
+        std::vector<Value>& row = into.emplace_back();
+        row.reserve(n);
+        for (std::size_t i = 0; i < n; ++i) {
+          row.push_back(internal::ReadColumn(rows, col++, types[i], c.nls));
+        }
+      };
       if (has_old) {
         rowids.push_back(sqlite3_column_int64(rows, col++));
-        std::vector<Value> row;
-        for (std::size_t i = 0; i < n; ++i) {
-          row.push_back(internal::ReadColumn(rows, col++, types[i], c.nls));
-        }
-        olds.push_back(std::move(row));
+        read(olds);
       }
-      if (has_next) {
-        std::vector<Value> row;
-        for (std::size_t i = 0; i < n; ++i) {
-          row.push_back(internal::ReadColumn(rows, col++, types[i], c.nls));
-        }
-        nexts.push_back(std::move(row));
-      }
+      if (has_next) read(nexts);
     }
-    if (rc != SQLITE_DONE) throw c.MapError(rc, sqlite3_errmsg(c.db), &t);
-    sqlite3_finalize(rows);
-    rows = nullptr;
+    if (rc != SQLITE_DONE) {
+      std::string message = sqlite3_errmsg(c.db);
+      sqlite3_reset(rows);
+      throw c.MapError(rc, message, &t);
+    }
+    sqlite3_reset(rows);
 
-    rc = sqlite3_prepare_v2(c.db, plan.row_sql.c_str(), -1, &change, nullptr);
-    if (rc != SQLITE_OK) throw c.MapError(rc, sqlite3_errmsg(c.db), &t);
     if (!plan.single_row) {
-      c.mutating.push_back(target.SqliteName());
+      c.mutating.push_back(run_info.table);
       marked = true;
     }
+    sqlite3_stmt* change = Kept(c, statement.trigger_row, plan.row_sql, t);
     std::size_t total = has_old ? olds.size() : nexts.size();
-    std::vector<Value> none;
+    if (total > 1 || !after_row.empty() || !run_info.after_statement.empty()) {
+      c.OpenPendingSavepoint();
+    }
     for (std::size_t r = 0; r < total; ++r) {
       std::vector<Value>* next = has_next ? &nexts[r] : nullptr;
       const std::vector<Value>* old = has_old ? &olds[r] : nullptr;
-      fire_all(true, true, next, old);
-      sqlite3_reset(change);
+      fire(before_row, next, old);
       int p = 1;
       if (next) {
         for (const Value& v : *next) internal::BindOne(change, p++, v);
       }
       if (has_old) sqlite3_bind_int64(change, p, rowids[r]);
       rc = sqlite3_step(change);
-      if (rc != SQLITE_DONE) throw c.MapError(rc, sqlite3_errmsg(c.db), &t);
+      if (rc != SQLITE_DONE) {
+        std::string message = sqlite3_errmsg(c.db);
+        sqlite3_reset(change);
+        throw c.MapError(rc, message, &t);
+      }
+      sqlite3_reset(change);
       ++count;
-      fire_all(false, true, next, old);
+      fire(after_row, next, old);
     }
-    sqlite3_finalize(change);
-    change = nullptr;
     if (marked) {
       c.mutating.pop_back();
       marked = false;
     }
-    fire_all(false, false, nullptr, nullptr);
+    fire(run_info.after_statement, nullptr, nullptr);
+  };
+  try {
+    in.RunTriggers(run);
   } catch (...) {
-    sqlite3_finalize(rows);
-    sqlite3_finalize(change);
+    c.pending_savepoint = outer;
     if (marked) c.mutating.pop_back();
-    sqlite3_exec(c.db, "ROLLBACK TO ost_trigger; RELEASE ost_trigger", nullptr, nullptr, nullptr);
+    try {
+      if (open) {
+        Savepoint(c, 2);
+        Savepoint(c, 1);
+      }
+    } catch (const Error&) {
+      // The transaction is gone (SQLite undid it); EndWrite settles it.
+    }
     if (forced) c.explicit_tx = false;
     c.EndWrite(false);
     throw;
   }
-  internal::Exec(c.db, "RELEASE ost_trigger");
+  c.pending_savepoint = outer;
+  if (open) Savepoint(c, 1);
   if (forced) c.explicit_tx = false;
   c.EndWrite(true);
   return count;
@@ -482,6 +595,12 @@ std::int64_t RunTriggeredDml(Connection::Impl& c, Statement::Impl& statement,
 }  // namespace engine::plsql
 
 namespace engine {
+
+void Connection::Impl::OpenPendingSavepoint() {
+  if (!pending_savepoint || *pending_savepoint) return;
+  plsql::Savepoint(*this, 0);
+  *pending_savepoint = true;
+}
 
 void Connection::Impl::CheckMutating(const internal::Translation& t) const {
   for (const std::string& table : t.tables) {
