@@ -502,6 +502,12 @@ void DropUser(Connection::Impl& c, const std::string& user, bool cascade) {
   }
   AsDdl(c, [&] {
     c.sequences->DropSchema(user);
+    Stmt has_triggers(c.db, "SELECT 1 FROM sqlite_master WHERE name = 'ost_triggers'");
+    if (has_triggers.Step()) {  // the user's triggers on other schemas' tables
+      Stmt drop(c.db, "DELETE FROM ost_triggers WHERE schema = ?1");
+      drop.Bind(1, user);
+      drop.Step();
+    }
     Stmt s(c.db, "DELETE FROM ost_users WHERE name = ?1");
     s.Bind(1, user);
     s.Step();

@@ -28,7 +28,7 @@ namespace engine {
 namespace plsql {
 class Runtime;
 struct TriggerRun;
-}
+}  // namespace plsql
 
 // The PL/SQL runtime of the connection, made on first use: its package
 // state, parsed blocks and stored units (plsql/runtime.h).

@@ -7,7 +7,8 @@
 // (statement-level consistency), each changed with its BEFORE and AFTER row
 // triggers, then its AFTER statement triggers; all inside a savepoint, so an
 // error anywhere undoes that statement only. While row triggers run, the
-// table is mutating (ORA-04091), except for a one-row INSERT ... VALUES.
+// table is mutating (ORA-04091), except for the BEFORE row triggers of a
+// one-row INSERT ... VALUES.
 //
 // A trigger body is an anonymous block run with the records NEW and OLD
 // (written :NEW and :OLD in the body; the colon is blanked before parsing,
@@ -281,7 +282,7 @@ void Interpreter::DropTrigger(const std::string& text) {
 // Firing
 
 Interpreter::TriggerCall Interpreter::PrepareTrigger(const TriggerInfo& trigger,
-                                                    const TableInfo& table) {
+                                                     const TableInfo& table) {
   TriggerCall call;
   call.info = trigger;
   call.name = trigger.schema + "." + trigger.name;
@@ -534,10 +535,13 @@ std::int64_t RunTriggeredDml(Connection::Impl& c, Statement::Impl& statement,
     }
     sqlite3_reset(rows);
 
-    if (!plan.single_row) {
+    // The table is mutating for the row triggers; a one-row INSERT ...
+    // VALUES lets its BEFORE row triggers see it, as Oracle does.
+    auto mark = [&] {
       c.mutating.push_back(run_info.table);
       marked = true;
-    }
+    };
+    if (!plan.single_row) mark();
     sqlite3_stmt* change = Kept(c, statement.trigger_row, plan.row_sql, t);
     std::size_t total = has_old ? olds.size() : nexts.size();
     if (total > 1 || !after_row.empty() || !run_info.after_statement.empty()) {
@@ -547,6 +551,7 @@ std::int64_t RunTriggeredDml(Connection::Impl& c, Statement::Impl& statement,
       std::vector<Value>* next = has_next ? &nexts[r] : nullptr;
       const std::vector<Value>* old = has_old ? &olds[r] : nullptr;
       fire(before_row, next, old);
+      if (!marked) mark();
       int p = 1;
       if (next) {
         for (const Value& v : *next) internal::BindOne(change, p++, v);

@@ -234,8 +234,7 @@ void BM_Insert10k_Trigger(benchmark::State& state, const char* trigger) {
   }
 }
 BENCHMARK_CAPTURE(BM_Insert10k_Trigger, assign, kTriggerAssign)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Insert10k_Trigger, sequence, kTriggerSequence)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Insert10k_Trigger, sequence, kTriggerSequence)->Unit(benchmark::kMillisecond);
 
 // A recursive WITH of depth 10 over 10 000 rows (1 000 chains of 10 items),
 // every row read: Oracle's form through the engine (with its cycle check),
