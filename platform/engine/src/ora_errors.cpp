@@ -97,6 +97,7 @@ constexpr OraText kTexts[] = {
     {4006, "START WITH cannot be less than MINVALUE"},
     {4008, "START WITH cannot be more than MAXVALUE"},
     {4010, "the number of values to CACHE must be greater than 1"},
+    {4076, "invalid NEW or OLD specification"},
     {4077, "WHEN clause cannot be used with table level triggers"},
     {4082, "NEW or OLD references not allowed in table level triggers"},
     {4084, "cannot change NEW values for this trigger type"},
@@ -115,6 +116,7 @@ constexpr OraText kTexts[] = {
     {14551, "cannot perform a DML operation inside a query "},
     {14552, "cannot perform a DDL, commit or rollback inside a query or DML "},
     {16000, "database open for read-only access"},
+    {25000, "invalid use of bind variable in trigger WHEN clause"},
     {25001, "cannot create this trigger type on views"},
     {30001, "trim set should have only one character"},
     {32038, "number of WITH clause column names does not match number of elements in select list"},
@@ -196,6 +198,8 @@ OraError NewNotChangeable() { return ByCode(4084); }
 OraError OldNotChangeable() { return ByCode(4085); }
 OraError TriggerOnView() { return ByCode(25001); }
 OraError CommitInTrigger() { return ByCode(4092); }
+OraError InvalidNewOld() { return ByCode(4076); }
+OraError BindInWhen() { return ByCode(25000); }
 OraError Mutating(std::string_view table) {
   return With(4091,
               "table " + std::string(table) + " is mutating, trigger/function may not see it");

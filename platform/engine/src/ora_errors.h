@@ -133,6 +133,8 @@ OraError OldNotChangeable();                      // ORA-04085
 OraError TriggerOnView();                         // ORA-25001
 OraError CommitInTrigger();                       // ORA-04092
 OraError Mutating(std::string_view table);        // ORA-04091
+OraError InvalidNewOld();                         // ORA-04076
+OraError BindInWhen();                            // ORA-25000
 // `error` raised in the trigger `trigger` ("S.NAME") at `line` of its
 // body, with Oracle's backtrace: ORA-06512 and ORA-04088 lines after it.
 OraError InTrigger(const OraError& error, std::string_view trigger, int line);

@@ -63,15 +63,42 @@ Pos PosIn(const std::string& text, std::size_t offset) {
   return p;
 }
 
+// Whether the reference at tokens[i] is a target of an INTO list (SELECT
+// ... INTO :NEW.A, :NEW.B FROM ...; FETCH c INTO ...): an INTO before it in
+// its statement with no FROM between them, other than INSERT INTO.
+bool IsIntoTarget(const std::vector<sql::Token>& tokens, std::size_t i) {
+  for (std::size_t k = i; k-- > 0;) {
+    const sql::Token& t = tokens[k];
+    if (t.kind == TK::kOp && t.text == ";") return false;
+    if (t.kind != TK::kIdent) continue;
+    if (t.text == "INTO") {
+      // INSERT INTO and MERGE INTO name a table, not targets.
+      return k == 0 || tokens[k - 1].kind != TK::kIdent ||
+             (tokens[k - 1].text != "INSERT" && tokens[k - 1].text != "MERGE");
+    }
+    if (t.text == "FROM" || t.text == "BEGIN" || t.text == "THEN" || t.text == "ELSE" ||
+        t.text == "LOOP") {
+      return false;
+    }
+  }
+  return false;
+}
+
 // The block that runs for `t`: its body with :NEW / :OLD made record names,
 // inside IF (when) THEN ... END IF when it has a WHEN condition. Checks
 // what Oracle checks at CREATE: NEW and OLD only in row triggers, changed
-// only where Oracle allows, and naming columns of `table`.
+// only where Oracle allows, and naming columns of `table`; the WHEN
+// condition without binds, its NEW.x and OLD.x naming columns.
 std::string RunnableBody(const TriggerInfo& t, const TableInfo& table) {
   std::string body = t.body;
   std::vector<sql::Token> tokens = sql::Tokenize(body);
   for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
     const sql::Token& tk = tokens[i];
+    if (tk.kind == TK::kIdent &&
+        (tk.text == "INSERTING" || tk.text == "UPDATING" || tk.text == "DELETING") &&
+        tokens[i + 1].kind == TK::kOp && tokens[i + 1].text == "(") {
+      throw ora::Unimplemented(tk.text + " with a column");
+    }
     if (tk.kind != TK::kBind || (tk.text != "NEW" && tk.text != "OLD")) continue;
     if (tokens[i + 1].kind != TK::kOp || tokens[i + 1].text != ".") continue;
     if (!t.row) throw ora::NewOldInStatementTrigger();
@@ -79,13 +106,24 @@ std::string RunnableBody(const TriggerInfo& t, const TableInfo& table) {
     if (table.FindColumn(field.text) < 0) {
       throw CompileError(PosIn(body, tk.begin), ora::pls::BadBind(tk.text + "." + field.text));
     }
-    if (i + 3 < tokens.size() && tokens[i + 3].kind == TK::kOp && tokens[i + 3].text == ":=") {
+    bool assigned =
+        (i + 3 < tokens.size() && tokens[i + 3].kind == TK::kOp && tokens[i + 3].text == ":=") ||
+        IsIntoTarget(tokens, i);
+    if (assigned) {
       if (tk.text == "OLD") throw ora::OldNotChangeable();
       if (!t.before || (!t.on_insert && !t.on_update)) throw ora::NewNotChangeable();
     }
     body[tk.begin] = ' ';
   }
   if (t.when.empty()) return body;
+  std::vector<sql::Token> when = sql::Tokenize(t.when);
+  for (std::size_t i = 0; i < when.size(); ++i) {
+    if (when[i].kind == TK::kBind) throw ora::BindInWhen();
+    bool reference = when[i].kind == TK::kIdent &&
+                     (when[i].text == "NEW" || when[i].text == "OLD") && i + 2 < when.size() &&
+                     when[i + 1].kind == TK::kOp && when[i + 1].text == ".";
+    if (reference && table.FindColumn(when[i + 2].text) < 0) throw ora::InvalidNewOld();
+  }
   // On one line with the body's first, so that its line numbers stay.
   return "BEGIN IF (" + t.when + ") THEN " + body + "\nEND IF; END;";
 }

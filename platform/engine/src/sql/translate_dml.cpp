@@ -123,10 +123,11 @@ void Insert(Translator& tr, const sql::Statement& stmt, Translation& out) {
     for (const ColumnInfo* target : targets) listed = listed || target == &c;
     if (!listed) defaults.push_back(&c);
   }
-  std::string cols;
-  for (const ColumnInfo* c : targets) cols += (cols.empty() ? "" : ", ") + QuoteIdent(c->name);
-  for (const ColumnInfo* c : defaults) cols += ", " + QuoteIdent(c->name);
-  std::string values;
+  // The stored value of each given column: the listed ones, then the defaulted.
+  std::vector<const ColumnInfo*> given = targets;
+  given.insert(given.end(), defaults.begin(), defaults.end());
+  std::vector<std::string> parts;
+  std::string from;  // " FROM (query)" of INSERT ... SELECT
   if (stmt.query) {
     Translator::QueryResult q = tr.Query(*stmt.query, nullptr, true);
     if (q.columns.size() > targets.size()) throw ora::TooManyValues();
@@ -135,35 +136,40 @@ void Insert(Translator& tr, const sql::Statement& stmt, Translation& out) {
       Tx v;
       v.sql = QuoteIdent("c" + std::to_string(i + 1));
       v.type = q.columns[i];
-      values += (i ? ", " : "") + StoreValue(v, *targets[i], t);
+      parts.push_back(StoreValue(v, *targets[i], t));
     }
-    for (const ColumnInfo* c : defaults) values += ", " + StoreValue(DefaultValue(tr, *c), *c, t);
-    out.sql = "INSERT INTO " + QuoteIdent(t.SqliteName()) + " (" + cols + ") SELECT " + values +
-              " FROM (" + q.sql + ")";
+    from = " FROM (" + q.sql + ")";
   } else {
     if (stmt.values.size() > targets.size()) throw ora::TooManyValues();
     if (stmt.values.size() < targets.size()) throw ora::NotEnoughValues();
     Scope empty;
     for (std::size_t i = 0; i < targets.size(); ++i) {
-      values += (i ? ", " : "") + StoreValue(tr.Expression(*stmt.values[i], empty), *targets[i], t);
+      parts.push_back(StoreValue(tr.Expression(*stmt.values[i], empty), *targets[i], t));
     }
-    for (const ColumnInfo* c : defaults) values += ", " + StoreValue(DefaultValue(tr, *c), *c, t);
-    out.sql =
-        "INSERT INTO " + QuoteIdent(t.SqliteName()) + " (" + cols + ") VALUES (" + values + ")";
   }
+  for (const ColumnInfo* c : defaults) parts.push_back(StoreValue(DefaultValue(tr, *c), *c, t));
+  std::string cols, values;
+  for (std::size_t k = 0; k < given.size(); ++k) {
+    cols += (k ? ", " : "") + QuoteIdent(given[k]->name);
+    values += (k ? ", " : "") + parts[k];
+  }
+  std::string into = "INSERT INTO " + QuoteIdent(t.SqliteName()) + " (";
+  out.sql = stmt.query ? into + cols + ") SELECT " + values + from
+                       : into + cols + ") VALUES (" + values + ")";
+
   if (!HasTriggers(t, TriggerPlan::Event::kInsert, {})) return;
   // Row by row: the new rows with every column in table order (a column
   // neither listed nor defaulted is NULL), then one INSERT of each.
   auto plan = std::make_shared<TriggerPlan>();
   plan->event = TriggerPlan::Event::kInsert;
   plan->single_row = !stmt.query;
-  std::vector<const ColumnInfo*> given = targets;
-  given.insert(given.end(), defaults.begin(), defaults.end());
-  std::string select = "SELECT ";
-  std::string all_cols, params;
+  std::string named;
+  for (std::size_t k = 0; k < parts.size(); ++k) {
+    named += (k ? ", " : "") + parts[k] + " AS " + QuoteIdent("v" + std::to_string(k + 1));
+  }
+  std::string select, all_cols, params;
   for (std::size_t i = 0; i < t.columns.size(); ++i) {
     std::string value = "NULL";
-    // `given` lists the given columns in order; pick the one of column i.
     for (std::size_t k = 0; k < given.size(); ++k) {
       if (given[k] == &t.columns[i]) value = QuoteIdent("v" + std::to_string(k + 1));
     }
@@ -171,33 +177,8 @@ void Insert(Translator& tr, const sql::Statement& stmt, Translation& out) {
     all_cols += (i ? ", " : "") + QuoteIdent(t.columns[i].name);
     params += (i ? ", " : "") + StoredParameter(t, i, i + 1);
   }
-  // The given values, named v1.. in the order of `given`.
-  std::string named, from;
-  {
-    Scope empty;
-    std::vector<std::string> parts;
-    if (stmt.query) {
-      Translator::QueryResult q = tr.Query(*stmt.query, nullptr, true);
-      for (std::size_t i = 0; i < targets.size(); ++i) {
-        Tx v;
-        v.sql = QuoteIdent("c" + std::to_string(i + 1));
-        v.type = q.columns[i];
-        parts.push_back(StoreValue(v, *targets[i], t));
-      }
-      from = " FROM (" + q.sql + ")";
-    } else {
-      for (std::size_t i = 0; i < targets.size(); ++i) {
-        parts.push_back(StoreValue(tr.Expression(*stmt.values[i], empty), *targets[i], t));
-      }
-    }
-    for (const ColumnInfo* c : defaults) parts.push_back(StoreValue(DefaultValue(tr, *c), *c, t));
-    for (std::size_t k = 0; k < parts.size(); ++k) {
-      named += (k ? ", " : "") + parts[k] + " AS " + QuoteIdent("v" + std::to_string(k + 1));
-    }
-  }
-  plan->rows_sql = select + " FROM (SELECT " + named + from + ")";
-  plan->row_sql =
-      "INSERT INTO " + QuoteIdent(t.SqliteName()) + " (" + all_cols + ") VALUES (" + params + ")";
+  plan->rows_sql = "SELECT " + select + " FROM (SELECT " + named + from + ")";
+  plan->row_sql = into + all_cols + ") VALUES (" + params + ")";
   out.triggers = std::move(plan);
 }
 
