@@ -351,7 +351,7 @@ const std::shared_ptr<Prepared>& Connection::Impl::Parse(std::string_view text) 
   p->text = std::string(text);
   p->ast = sql::Parse(p->text);
   for (const sql::Token& t : sql::Tokenize(p->text)) {
-    if (t.kind != sql::Token::Kind::kBind) continue;
+    if (t.kind != sql::Token::Kind::kBind || p->ast.creates_unit) continue;
     if (p->bind_index.emplace(t.text, p->bind_names.size()).second) {
       p->bind_names.push_back(t.text);
     }

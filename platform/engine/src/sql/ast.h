@@ -241,6 +241,10 @@ struct Statement {
 
   // SAVEPOINT name, ROLLBACK TO [SAVEPOINT] name
   std::string savepoint;
+
+  // kBlock: CREATE of a stored unit or trigger, whose source has no binds of
+  // the statement's own (:NEW and :OLD of a trigger are its rows).
+  bool creates_unit = false;
 };
 
 }  // namespace engine::sql
