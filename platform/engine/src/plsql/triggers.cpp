@@ -5,8 +5,9 @@
 // when the translation carries a TriggerPlan). Such a statement runs row by
 // row: its BEFORE statement triggers, then the rows it changes read at once
 // (statement-level consistency), each changed with its BEFORE and AFTER row
-// triggers, then its AFTER statement triggers; all inside a savepoint, so an
-// error anywhere undoes that statement only. While row triggers run, the
+// triggers, then its AFTER statement triggers; an error anywhere undoes that
+// statement only, by a savepoint opened before its first write that SQLite
+// would not undo alone. While row triggers run, the
 // table is mutating (ORA-04091), except for the BEFORE row triggers of a
 // one-row INSERT ... VALUES.
 //
