@@ -54,6 +54,48 @@ TEST_F(DetalheTest, TabsInOrderAndEveryDataControlOnAColumnOfTheList) {
   EXPECT_EQ(d.FindComponent("lbdbeEspecieInvoiceSaldo")->Tag(), 99);
 }
 
+TEST_F(DetalheTest, GroupedSettingsSitInTheirGroupOnTheirTab) {
+  Lista();
+  TF_ParametroExportacaoDetalhe& d = D();
+  struct Caso {
+    const char* controle;
+    const char* grupo;
+    const char* aba;
+  };
+  const Caso casos[] = {
+      {"DBEdit2", "Adiantamento", "Financeiro"},
+      {"DBEdit4", "Adiantamento", "Financeiro"},
+      {"DBEdit5", "Adiantamento", "Financeiro"},
+      {"edtPrevisaoSaida", "Vencimento de Títulos de Exportação", "Financeiro"},
+      {"edtGatilhoPagamento", "Vencimento de Títulos de Exportação", "Financeiro"},
+      {"DBE_ProvisaoCC", "Provisão Despesas", "Financeiro"},
+      {"DBE_ProvisaoHistorico", "Provisão Despesas", "Financeiro"},
+      {"edtTipoBaixaInvoice", "Liquidação Invoice", "Contrato Câmbio"},
+      {"edtContaRecAcrescimo", "Liquidação Invoice", "Contrato Câmbio"},
+      {"edtContaRecDesconto", "Liquidação Invoice", "Contrato Câmbio"},
+      {"edtTipoBaixaContratoCambio", "Liquidação Contrato Câmbio", "Contrato Câmbio"},
+      {"edtContaPagAcrescimo", "Liquidação Contrato Câmbio", "Contrato Câmbio"},
+      {"edtContaPagDesconto", "Liquidação Contrato Câmbio", "Contrato Câmbio"},
+      {"edtHistoricoPronto", "Histórico Contábil - Liberação Crédito", "Contrato Câmbio"},
+      {"edtAcc", "Histórico Contábil - Liberação Crédito", "Contrato Câmbio"},
+      {"edtAce", "Histórico Contábil - Liberação Crédito", "Contrato Câmbio"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.controle);
+    // The edit and its caption share the group.
+    for (const std::string& nome : {std::string(c.controle), "lb" + std::string(c.controle)}) {
+      auto* parte = dynamic_cast<vcl::TControl*>(d.FindComponent(nome));
+      ASSERT_NE(parte, nullptr) << nome;
+      auto* grupo = dynamic_cast<vcl::TGroupBox*>(parte->Parent());
+      ASSERT_NE(grupo, nullptr) << nome;
+      EXPECT_EQ(grupo->Caption(), c.grupo) << nome;
+      auto* aba = dynamic_cast<vcl::TTabSheet*>(grupo->Parent());
+      ASSERT_NE(aba, nullptr) << nome;
+      EXPECT_EQ(aba->Caption(), c.aba) << nome;
+    }
+  }
+}
+
 TEST_F(DetalheTest, CheckBoxesRadioGroupsAndTheMemoStoreWhatTheUserDid) {
   Lista();
   ASSERT_TRUE(T().Locate("CODIGO_EMPRESA", db::Variant(2.0)));
