@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 
+#include "Buscas.h"
 #include "C_DetailGrid5.h"
 #include "db/data_source.h"
 #include "db/query.h"
@@ -382,7 +383,11 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   vcl::TSpeedButton* btnProforma;
 
  private:
-  // Builds the panel, the tabs and their data controls.
+  // The build steps: the top panel with the company, order and user texts
+  // and the category and type groups; the tabs, sub-tabs and boxes the
+  // data controls sit in; the data controls of the description.
+  void CriaCabecalho();
+  void CriaAbas();
   void CriaControles();
   // The header's search buttons, their F3 and the exits of their edits.
   void CriaPesquisas();
@@ -403,6 +408,9 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   // The item datasets, the products tab's grid, buttons and menu.
   void CriaProdutos();
   void CarregaDescontos();
+
+  // The header's code-field lookups (CriaPesquisas).
+  framework::Buscas buscas_;
 };
 
 // The detail form of the list created last; reads nullptr once it is freed.
