@@ -95,6 +95,9 @@ void Cria(vcl::TComponent& dono, db::TDataSource* fonte, const Controle& c, cons
     case TipoControle::Text:
       vcl::CreateBound<vcl::TDBText>(dono, c.nome, pai, fonte, c.campo);
       return;
+    case TipoControle::Combo:
+      vcl::CreateBound<vcl::TDBComboBox>(dono, c.nome, pai, fonte, c.campo);
+      return;
     default:
       break;
   }

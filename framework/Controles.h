@@ -39,6 +39,7 @@ enum class TipoControle {
   Check,      // TDBCheckBox storing `marcado` / `desmarcado`
   CxCheck,    // TcxDBCheckBox, the same
   Lookup,     // TDBLookupComboBox over list source `lista` (`chave`, `mostra`)
+  Combo,      // TDBComboBox: the field's text, its items filled by the form
   Radio,      // TDBRadioGroup: `itens` (caption and stored value), `colunas`
   CxRadio,    // TcxDBRadioGroup, the same
   Text,       // TDBText: a field shown, not edited

@@ -275,22 +275,129 @@ rtl::Variant Primeiro(const std::string& sql,
 
 }  // namespace
 
+namespace {
+
+// The companies the user may work in, as the company box lists them.
+const char* const kEmpresasSQL =
+    "SELECT /*PROG# 7314*/ CODIGO_EMPRESA, UF,\n"
+    "       '(' || LPAD(CODIGO_EMPRESA, 2, '0') || ') ' || RAZAO_SOCIAL RAZAO_SOCIAL,\n"
+    "       RAZAO_SOCIAL DESC_EMPRESA_FATURAMENTO, NOME_FANTASIA\n"
+    "  FROM NAVIR_FIS.EMPRESA\n"
+    " WHERE NAVIR.PERMISSAO_EMPRESA(CODIGO_EMPRESA) = 1\n"
+    " ORDER BY 3";
+
+// One block: per product of the order, the quantity its only producing
+// company is to produce, committed product by product.
+const char* const kAtualizaDistribuicaoSQL =
+    "DECLARE /*PROG# 7314*/\n"
+    "  V_EMPRESA NUMBER;\n"
+    "  V_EMPRESAS NUMBER;\n"
+    "BEGIN\n"
+    "  SELECT COUNT(*) INTO V_EMPRESAS FROM NAVIR_VEN.ORDEM_VENDA_LINHA_PRODUCAO L\n"
+    "   WHERE L.ID_ORDEM_VENDA = :id_ordem_venda;\n"
+    "  IF V_EMPRESAS > 0 THEN\n"
+    "    SELECT CODIGO_EMPRESA INTO V_EMPRESA\n"
+    "      FROM (SELECT L.CODIGO_EMPRESA FROM NAVIR_VEN.ORDEM_VENDA_LINHA_PRODUCAO L\n"
+    "             WHERE L.ID_ORDEM_VENDA = :id_ordem_venda\n"
+    "             ORDER BY L.ID_ORDEM_VENDA_LINHA_PRODUCAO)\n"
+    "     WHERE ROWNUM = 1;\n"
+    "  END IF;\n"
+    "  FOR R IN (SELECT I.SEQUENCIAL_PRODUTO, SUM(I.QUANTIDADE) QUANTIDADE\n"
+    "              FROM NAVIR_VEN.ORDEM_VENDA_ITEM I\n"
+    "             WHERE I.ID_ORDEM_VENDA = :id_ordem_venda\n"
+    "             GROUP BY I.SEQUENCIAL_PRODUTO) LOOP\n"
+    "    IF V_EMPRESAS = 1 THEN\n"
+    "      IF R.QUANTIDADE = 0 THEN\n"
+    "        DELETE FROM NAVIR_VEN.ITEM_DISTRIBUICAO_PRODUCAO\n"
+    "         WHERE CODIGO_EMPRESA = V_EMPRESA AND ID_ORDEM_VENDA = :id_ordem_venda\n"
+    "           AND SEQUENCIAL_PRODUTO = R.SEQUENCIAL_PRODUTO;\n"
+    "      ELSE\n"
+    "        UPDATE NAVIR_VEN.ITEM_DISTRIBUICAO_PRODUCAO SET QUANTIDADE = R.QUANTIDADE\n"
+    "         WHERE CODIGO_EMPRESA = V_EMPRESA AND ID_ORDEM_VENDA = :id_ordem_venda\n"
+    "           AND SEQUENCIAL_PRODUTO = R.SEQUENCIAL_PRODUTO;\n"
+    "        IF SQL%ROWCOUNT = 0 THEN\n"
+    "          INSERT INTO NAVIR_VEN.ITEM_DISTRIBUICAO_PRODUCAO (ID_ITEM_DISTRIBUICAO_PRODUCAO,\n"
+    "                 ID_ORDEM_VENDA, SEQUENCIAL_PRODUTO, QUANTIDADE, CODIGO_EMPRESA)\n"
+    "          VALUES (NAVIR_VEN.SQ_ITEM_DISTRIBUICAO_PRODUCAO.NEXTVAL, :id_ordem_venda,\n"
+    "                  R.SEQUENCIAL_PRODUTO, R.QUANTIDADE, V_EMPRESA);\n"
+    "        END IF;\n"
+    "      END IF;\n"
+    "    END IF;\n"
+    "    COMMIT;\n"
+    "  END LOOP;\n"
+    "END;";
+
+// What of the order's items no producing company is to produce.
+const char* const kVerificaDistribuicaoSQL =
+    "SELECT /*PROG# 7314*/\n"
+    "       NVL((SELECT SUM(I.QUANTIDADE) FROM NAVIR_VEN.ORDEM_VENDA_ITEM I\n"
+    "             WHERE I.ID_ORDEM_VENDA = F.ID), 0) -\n"
+    "       NVL((SELECT SUM(D.QUANTIDADE) FROM NAVIR_VEN.ITEM_DISTRIBUICAO_PRODUCAO D\n"
+    "             WHERE D.ID_ORDEM_VENDA = F.ID), 0) QUANTIDADE\n"
+    "  FROM (SELECT :id_ordem_venda ID FROM DUAL) F";
+
+// The proforma's items replace the old proforma's in the order: tonnes
+// and prices per tonne become kilograms and prices per kilogram.
+const char* const kInsereProdutosProformaSQL =
+    "DECLARE /*PROG# 7313*/\n"
+    "  V_EXISTE NUMBER;\n"
+    "BEGIN\n"
+    "  FOR R IN (SELECT DISTINCT I.SEQUENCIAL_PRODUTO\n"
+    "              FROM NAVIR_VEN.PROFORMA P, NAVIR_VEN.PROFORMA_ITEM I\n"
+    "             WHERE P.CODIGO_EMPRESA = :codigo_empresa\n"
+    "               AND P.NUMERO_PROFORMA = :numero_proforma_old\n"
+    "               AND I.ID_PROFORMA = P.ID_PROFORMA) LOOP\n"
+    "    DELETE FROM NAVIR_VEN.ORDEM_VENDA_ITEM\n"
+    "     WHERE ID_ORDEM_VENDA = :id_ordem_venda AND SEQUENCIAL_PRODUTO = R.SEQUENCIAL_PRODUTO;\n"
+    "  END LOOP;\n"
+    "  FOR R IN (SELECT I.SEQUENCIAL_PRODUTO, I.PESO_LIQUIDO, I.VALOR, I.DESCRICAO_PRODUTO,\n"
+    "                   PR.ID_FICHA_TECNICA\n"
+    "              FROM NAVIR_VEN.PROFORMA P, NAVIR_VEN.PROFORMA_ITEM I, NAVIR_VEN.PRODUTO PR\n"
+    "             WHERE P.CODIGO_EMPRESA = :codigo_empresa\n"
+    "               AND P.NUMERO_PROFORMA = :numero_proforma\n"
+    "               AND I.ID_PROFORMA = P.ID_PROFORMA\n"
+    "               AND PR.SEQUENCIAL_PRODUTO(+) = I.SEQUENCIAL_PRODUTO\n"
+    "             ORDER BY I.ID_PROFORMA_ITEM) LOOP\n"
+    "    SELECT COUNT(*) INTO V_EXISTE FROM NAVIR_VEN.ORDEM_VENDA_ITEM\n"
+    "     WHERE ID_ORDEM_VENDA = :id_ordem_venda AND SEQUENCIAL_PRODUTO = R.SEQUENCIAL_PRODUTO;\n"
+    "    IF V_EXISTE = 0 THEN\n"
+    "      INSERT INTO NAVIR_VEN.ORDEM_VENDA_ITEM (ID_ORDEM_VENDA_ITEM, ID_ORDEM_VENDA,\n"
+    "             SEQUENCIAL_PRODUTO, TIPO_UNIDADE, QUANTIDADE, VALOR_UNITARIO,\n"
+    "             VALOR_UNITARIO_FOB, VALOR_FRETE, RESUMIDO, NOME, ID_FICHA_TECNICA)\n"
+    "      VALUES (NAVIR_VEN.SQ_ORDEM_VENDA_ITEM.NEXTVAL, :id_ordem_venda, "
+    "R.SEQUENCIAL_PRODUTO,\n"
+    "              'P', R.PESO_LIQUIDO * 1000, R.VALOR / 1000, R.VALOR / 1000, 0, 0,\n"
+    "              R.DESCRICAO_PRODUTO, R.ID_FICHA_TECNICA);\n"
+    "    END IF;\n"
+    "  END LOOP;\n"
+    "  COMMIT;\n"
+    "END;";
+
+}  // namespace
+
 TF_OrdemVendaExportacao::TF_OrdemVendaExportacao() {
   SetCaption("Ordem Venda de Exportação");
   B_Print->SetVisible(false);
   Imprime1->SetVisible(false);
   B_Novo->OnClick = [this](vcl::TObject* sender) { B_NovoClick(sender); };
 
+  CriaFontes();
+  CriaFiltros();
+  CriaGrade();
+  MainTable->SQL().SetText(ListaSQL());
+  MainTable->AfterInsert = [this](db::TDataSet& ds) { MainTableAfterInsert(ds); };
+  MainTable->BeforePost = [this](db::TDataSet& ds) { MainTableBeforePost(ds); };
+  ordem::MontaUpd(*UPD_MainTable,
+                  {"/*PROG# 7314*/", "NAVIR_VEN.ORDEM_VENDA", "ID_ORDEM_VENDA", kColunas});
+
+  CriaConsultas();
+}
+
+void TF_OrdemVendaExportacao::CriaFontes() {
   Q_Empresa = std::make_unique<db::TQuery>();
   Q_Empresa->SetName("Q_Empresa");
   Q_Empresa->SetDatabaseName("Data_Base");
-  Q_Empresa->SQL().SetText(
-      "SELECT /*PROG# 7314*/ CODIGO_EMPRESA, UF,\n"
-      "       '(' || LPAD(CODIGO_EMPRESA, 2, '0') || ') ' || RAZAO_SOCIAL RAZAO_SOCIAL,\n"
-      "       RAZAO_SOCIAL DESC_EMPRESA_FATURAMENTO, NOME_FANTASIA\n"
-      "  FROM NAVIR_FIS.EMPRESA\n"
-      " WHERE NAVIR.PERMISSAO_EMPRESA(CODIGO_EMPRESA) = 1\n"
-      " ORDER BY 3");
+  Q_Empresa->SQL().SetText(kEmpresasSQL);
   DS_Empresa = std::make_unique<db::TDataSource>();
   DS_Empresa->SetDataSet(Q_Empresa.get());
 
@@ -300,7 +407,9 @@ TF_OrdemVendaExportacao::TF_OrdemVendaExportacao() {
   cdsSemanas->FieldDefs().Add("SEMANA", db::ftString, 20);
   dsSemanas = std::make_unique<db::TDataSource>();
   dsSemanas->SetDataSet(cdsSemanas.get());
+}
 
+void TF_OrdemVendaExportacao::CriaFiltros() {
   auto* filtros = vcl::Create<vcl::TPanel>(*this, "pnlFiltros");
   filtros->SetParent(this);
   filtros->SetAlign(vcl::TAlign::alTop);
@@ -331,7 +440,9 @@ TF_OrdemVendaExportacao::TF_OrdemVendaExportacao() {
   categoria->SetParent(filtros);
   rbComContrato = radio(categoria, "rbComContrato", "Com Contrato", true);
   rbSemContrato = radio(categoria, "rbSemContrato", "Sem Contrato", false);
+}
 
+void TF_OrdemVendaExportacao::CriaGrade() {
   grdOV = vcl::Create<vcl::TDBGrid>(*this, "grdOV");
   grdOV->SetParent(this);
   grdOV->SetAlign(vcl::TAlign::alClient);
@@ -362,105 +473,21 @@ TF_OrdemVendaExportacao::TF_OrdemVendaExportacao() {
   grdOV->OnTitleClick = [this](vcl::TColumn* column) { CliqueTitulo(column); };
   grdOV->OnDblClick = [this](vcl::TObject* sender) { grdOVDblClick(sender); };
   Grid = grdOV;
+}
 
-  MainTable->SQL().SetText(ListaSQL());
-  MainTable->AfterInsert = [this](db::TDataSet& ds) { MainTableAfterInsert(ds); };
-  MainTable->BeforePost = [this](db::TDataSet& ds) { MainTableBeforePost(ds); };
-  ordem::MontaUpd(*UPD_MainTable,
-                  {"/*PROG# 7314*/", "NAVIR_VEN.ORDEM_VENDA", "ID_ORDEM_VENDA", kColunas});
-
-  // One block: per product of the order, the quantity its only producing
-  // company is to produce, committed product by product.
+void TF_OrdemVendaExportacao::CriaConsultas() {
   Q_AtualizaDistribuicao = std::make_unique<db::TQuery>();
   Q_AtualizaDistribuicao->SetName("Q_AtualizaDistribuicao");
   Q_AtualizaDistribuicao->SetDatabaseName("Data_Base");
-  Q_AtualizaDistribuicao->SQL().SetText(
-      "DECLARE /*PROG# 7314*/\n"
-      "  V_EMPRESA NUMBER;\n"
-      "  V_EMPRESAS NUMBER;\n"
-      "BEGIN\n"
-      "  SELECT COUNT(*) INTO V_EMPRESAS FROM NAVIR_VEN.ORDEM_VENDA_LINHA_PRODUCAO L\n"
-      "   WHERE L.ID_ORDEM_VENDA = :id_ordem_venda;\n"
-      "  IF V_EMPRESAS > 0 THEN\n"
-      "    SELECT CODIGO_EMPRESA INTO V_EMPRESA\n"
-      "      FROM (SELECT L.CODIGO_EMPRESA FROM NAVIR_VEN.ORDEM_VENDA_LINHA_PRODUCAO L\n"
-      "             WHERE L.ID_ORDEM_VENDA = :id_ordem_venda\n"
-      "             ORDER BY L.ID_ORDEM_VENDA_LINHA_PRODUCAO)\n"
-      "     WHERE ROWNUM = 1;\n"
-      "  END IF;\n"
-      "  FOR R IN (SELECT I.SEQUENCIAL_PRODUTO, SUM(I.QUANTIDADE) QUANTIDADE\n"
-      "              FROM NAVIR_VEN.ORDEM_VENDA_ITEM I\n"
-      "             WHERE I.ID_ORDEM_VENDA = :id_ordem_venda\n"
-      "             GROUP BY I.SEQUENCIAL_PRODUTO) LOOP\n"
-      "    IF V_EMPRESAS = 1 THEN\n"
-      "      IF R.QUANTIDADE = 0 THEN\n"
-      "        DELETE FROM NAVIR_VEN.ITEM_DISTRIBUICAO_PRODUCAO\n"
-      "         WHERE CODIGO_EMPRESA = V_EMPRESA AND ID_ORDEM_VENDA = :id_ordem_venda\n"
-      "           AND SEQUENCIAL_PRODUTO = R.SEQUENCIAL_PRODUTO;\n"
-      "      ELSE\n"
-      "        UPDATE NAVIR_VEN.ITEM_DISTRIBUICAO_PRODUCAO SET QUANTIDADE = R.QUANTIDADE\n"
-      "         WHERE CODIGO_EMPRESA = V_EMPRESA AND ID_ORDEM_VENDA = :id_ordem_venda\n"
-      "           AND SEQUENCIAL_PRODUTO = R.SEQUENCIAL_PRODUTO;\n"
-      "        IF SQL%ROWCOUNT = 0 THEN\n"
-      "          INSERT INTO NAVIR_VEN.ITEM_DISTRIBUICAO_PRODUCAO (ID_ITEM_DISTRIBUICAO_PRODUCAO,\n"
-      "                 ID_ORDEM_VENDA, SEQUENCIAL_PRODUTO, QUANTIDADE, CODIGO_EMPRESA)\n"
-      "          VALUES (NAVIR_VEN.SQ_ITEM_DISTRIBUICAO_PRODUCAO.NEXTVAL, :id_ordem_venda,\n"
-      "                  R.SEQUENCIAL_PRODUTO, R.QUANTIDADE, V_EMPRESA);\n"
-      "        END IF;\n"
-      "      END IF;\n"
-      "    END IF;\n"
-      "    COMMIT;\n"
-      "  END LOOP;\n"
-      "END;");
+  Q_AtualizaDistribuicao->SQL().SetText(kAtualizaDistribuicaoSQL);
   Q_VerificaDistribuicao = std::make_unique<db::TQuery>();
   Q_VerificaDistribuicao->SetName("Q_VerificaDistribuicao");
   Q_VerificaDistribuicao->SetDatabaseName("Data_Base");
-  Q_VerificaDistribuicao->SQL().SetText(
-      "SELECT /*PROG# 7314*/\n"
-      "       NVL((SELECT SUM(I.QUANTIDADE) FROM NAVIR_VEN.ORDEM_VENDA_ITEM I\n"
-      "             WHERE I.ID_ORDEM_VENDA = F.ID), 0) -\n"
-      "       NVL((SELECT SUM(D.QUANTIDADE) FROM NAVIR_VEN.ITEM_DISTRIBUICAO_PRODUCAO D\n"
-      "             WHERE D.ID_ORDEM_VENDA = F.ID), 0) QUANTIDADE\n"
-      "  FROM (SELECT :id_ordem_venda ID FROM DUAL) F");
-  // Tonnes and prices per tonne of the proforma become kilograms and prices
-  // per kilogram.
+  Q_VerificaDistribuicao->SQL().SetText(kVerificaDistribuicaoSQL);
   Q_InseriProdutosProforma = std::make_unique<db::TQuery>();
   Q_InseriProdutosProforma->SetName("Q_InseriProdutosProforma");
   Q_InseriProdutosProforma->SetDatabaseName("Data_Base");
-  Q_InseriProdutosProforma->SQL().SetText(
-      "DECLARE /*PROG# 7313*/\n"
-      "  V_EXISTE NUMBER;\n"
-      "BEGIN\n"
-      "  FOR R IN (SELECT DISTINCT I.SEQUENCIAL_PRODUTO\n"
-      "              FROM NAVIR_VEN.PROFORMA P, NAVIR_VEN.PROFORMA_ITEM I\n"
-      "             WHERE P.CODIGO_EMPRESA = :codigo_empresa\n"
-      "               AND P.NUMERO_PROFORMA = :numero_proforma_old\n"
-      "               AND I.ID_PROFORMA = P.ID_PROFORMA) LOOP\n"
-      "    DELETE FROM NAVIR_VEN.ORDEM_VENDA_ITEM\n"
-      "     WHERE ID_ORDEM_VENDA = :id_ordem_venda AND SEQUENCIAL_PRODUTO = R.SEQUENCIAL_PRODUTO;\n"
-      "  END LOOP;\n"
-      "  FOR R IN (SELECT I.SEQUENCIAL_PRODUTO, I.PESO_LIQUIDO, I.VALOR, I.DESCRICAO_PRODUTO,\n"
-      "                   PR.ID_FICHA_TECNICA\n"
-      "              FROM NAVIR_VEN.PROFORMA P, NAVIR_VEN.PROFORMA_ITEM I, NAVIR_VEN.PRODUTO PR\n"
-      "             WHERE P.CODIGO_EMPRESA = :codigo_empresa\n"
-      "               AND P.NUMERO_PROFORMA = :numero_proforma\n"
-      "               AND I.ID_PROFORMA = P.ID_PROFORMA\n"
-      "               AND PR.SEQUENCIAL_PRODUTO(+) = I.SEQUENCIAL_PRODUTO\n"
-      "             ORDER BY I.ID_PROFORMA_ITEM) LOOP\n"
-      "    SELECT COUNT(*) INTO V_EXISTE FROM NAVIR_VEN.ORDEM_VENDA_ITEM\n"
-      "     WHERE ID_ORDEM_VENDA = :id_ordem_venda AND SEQUENCIAL_PRODUTO = R.SEQUENCIAL_PRODUTO;\n"
-      "    IF V_EXISTE = 0 THEN\n"
-      "      INSERT INTO NAVIR_VEN.ORDEM_VENDA_ITEM (ID_ORDEM_VENDA_ITEM, ID_ORDEM_VENDA,\n"
-      "             SEQUENCIAL_PRODUTO, TIPO_UNIDADE, QUANTIDADE, VALOR_UNITARIO,\n"
-      "             VALOR_UNITARIO_FOB, VALOR_FRETE, RESUMIDO, NOME, ID_FICHA_TECNICA)\n"
-      "      VALUES (NAVIR_VEN.SQ_ORDEM_VENDA_ITEM.NEXTVAL, :id_ordem_venda, "
-      "R.SEQUENCIAL_PRODUTO,\n"
-      "              'P', R.PESO_LIQUIDO * 1000, R.VALOR / 1000, R.VALOR / 1000, 0, 0,\n"
-      "              R.DESCRICAO_PRODUTO, R.ID_FICHA_TECNICA);\n"
-      "    END IF;\n"
-      "  END LOOP;\n"
-      "  COMMIT;\n"
-      "END;");
+  Q_InseriProdutosProforma->SQL().SetText(kInsereProdutosProformaSQL);
 }
 
 void TF_OrdemVendaExportacao::FormCreate(vcl::TObject* Sender) {
