@@ -238,10 +238,7 @@ const char* const kComprador = "É necessário informar o campo Comprador!";
 const char* const kTrocaProdutos =
     "O número do proforma foi alterado, essa alteração irá alterar os produtos conforme a nova "
     "Proforma, deseja continuar? ";
-std::string Inativo(const char* parte) {
-  return std::string("Atenção! Esse ") + parte +
-         " encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ";
-}
+using ordem::texto::Inativo;
 std::string Etiquetas(std::int64_t quantidade) {
   return "Alteração do \"Mercado Destino\" não é permitida pois já existem " +
          std::to_string(quantidade) + " etiquetas produzidas!";

@@ -39,10 +39,7 @@ const char* const kAdvertencia = ".:: Advertência ::.";
 const char* const kComissao =
     "Não é possivel aterar a comissão de uma ordem de venda que ja gerou invoices!\n"
     "Altere a comissão dentro do detalhe invoice!";
-std::string Inativo(const char* parte) {
-  return std::string("Atenção! Esse ") + parte +
-         " encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ";
-}
+using ordem::texto::Inativo;
 }  // namespace texto
 
 // The field read as a number: 0 when empty.

@@ -80,15 +80,15 @@ void TF_OrdemVendaExportacaoDetalhe::CriaDescontos() {
     PopupMenu3->Items().Add(m);
     return m;
   };
-  b_AdicionaDesconto = BotaoDoMenu(box, "b_AdicionaDesconto", "Inclui Item",
+  b_AdicionaDesconto = BotaoDoMenu(box, "b_AdicionaDesconto", ordem::texto::kIncluiItem,
                                    &TF_OrdemVendaExportacaoDetalhe::b_AdicionaDescontoClick,
-                                   *item("Adiciona2", "Ins"), "Adiciona");
-  b_ModificaDesconto = BotaoDoMenu(box, "b_ModificaDesconto", "Altera Item",
+                                   *item("Adiciona2", "Ins"), ordem::texto::kAdiciona);
+  b_ModificaDesconto = BotaoDoMenu(box, "b_ModificaDesconto", ordem::texto::kAlteraItem,
                                    &TF_OrdemVendaExportacaoDetalhe::b_ModificaDescontoClick,
-                                   *item("Modifica2", "Alt+Enter"), "Modifica");
-  b_ExcluiDesconto = BotaoDoMenu(box, "b_ExcluiDesconto", "Exclui Item",
+                                   *item("Modifica2", "Alt+Enter"), ordem::texto::kModifica);
+  b_ExcluiDesconto = BotaoDoMenu(box, "b_ExcluiDesconto", ordem::texto::kExcluiItem,
                                  &TF_OrdemVendaExportacaoDetalhe::b_ExcluiDescontoClick,
-                                 *item("Exclui2", "Ctrl+Del"), "Exclui");
+                                 *item("Exclui2", "Ctrl+Del"), ordem::texto::kExclui);
 
   cxGrid2 = vcl::Create<vcl::TcxGrid>(*this, "cxGrid2");
   cxGrid2->SetParent(box);
