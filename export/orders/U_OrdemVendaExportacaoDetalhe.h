@@ -86,7 +86,7 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   // Makes `aba` the active tab and runs the tab change.
   void AtivaAba(vcl::TTabSheet* aba);
 
-  // The header's lookups (U_OrdemVendaExportacaoDetalheCabecalho.cpp): each
+  // The header's lookups (U_OrdemVendaExportacaoDetalhe.Cabecalho.cpp): each
   // search button opens the global search and runs its edit's exit; each
   // exit fills the description and applies the field's rule, a refusal
   // showing its message and aborting.
@@ -123,7 +123,7 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   std::unique_ptr<db::TUpdateSQL> Upd_Invoice;
   std::unique_ptr<db::TDataSource> DS_Invoice;
 
-  // The proforma link (U_OrdemVendaExportacaoDetalheProforma.cpp).
+  // The proforma link (U_OrdemVendaExportacaoDetalhe.Proforma.cpp).
   // Q_Proforma: the proforma of a company and number (CODIGO_EMPRESA,
   // NUMERO_PROFORMA) that may be linked to the order ID_ORDEM_VENDA, with the
   // codes of what it names and the counts of its items and producing
@@ -150,7 +150,7 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   // (CAMBIO 'N') without the exchange date or rate.
   static void validaCambio(db::TDataSet& DataSet);
 
-  // The invoices tab (U_OrdemVendaExportacaoDetalheInvoices.cpp).
+  // The invoices tab (U_OrdemVendaExportacaoDetalhe.Invoices.cpp).
   void b_adicionaClick(vcl::TObject* Sender);
   void b_modificaClick(vcl::TObject* Sender);
   void b_excluiClick(vcl::TObject* Sender);
@@ -189,7 +189,7 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   void DTVKeyDown(vcl::TObject* Sender, vcl::Word& Key, vcl::TShiftState Shift);
   // The order's discounts (id_ordem_venda), written as soon as one is
   // posted; deletes go through the discount dialog's delete
-  // (U_OrdemVendaExportacaoDetalheFinanceiro.cpp).
+  // (U_OrdemVendaExportacaoDetalhe.Financeiro.cpp).
   std::unique_ptr<db::TQuery> Q_Desconto;
   std::unique_ptr<db::TUpdateSQL> Upd_Desconto;
   std::unique_ptr<db::TDataSource> DS_Desconto;
@@ -205,7 +205,7 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   vcl::TSpeedButton* b_ModificaDesconto;
   vcl::TSpeedButton* b_ExcluiDesconto;
 
-  // The order's items (U_OrdemVendaExportacaoDetalheProdutos.cpp):
+  // The order's items (U_OrdemVendaExportacaoDetalhe.Produtos.cpp):
   // Q_Produto (id_ordem_venda) with the product, layout, image and sheet
   // descriptions, the item total and the order's advance; written through
   // Upd_Produto as soon as a row is posted or deleted. Q_LookupProduto
