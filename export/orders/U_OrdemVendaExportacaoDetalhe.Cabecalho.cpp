@@ -2,6 +2,8 @@
 // the sale tab and its sub-tabs, their F3, the exits that fill the
 // descriptions and apply each field's rule, and the commission and
 // currency locks.
+#include "U_OrdemVendaExportacaoDetalhe.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -9,7 +11,6 @@
 
 #include "U_NAVIR.h"
 #include "U_OrdemVendaExportacao.h"
-#include "U_OrdemVendaExportacaoDetalhe.h"
 #include "U_PesquisaGlobal5.h"
 #include "detail/comum.h"
 #include "rtl/exceptions.h"

@@ -1,9 +1,10 @@
 // The discounts of the order on the detail's financial tab: the dataset and
 // its update object, the defaults of a new discount, the checks of its
 // invoice and title, the grid and its buttons.
+#include "U_OrdemVendaExportacaoDetalhe.h"
+
 #include "U_NAVIR.h"
 #include "U_OrdemVendaExportacao.h"
-#include "U_OrdemVendaExportacaoDetalhe.h"
 #include "U_OrdemVendaExportacaoDetalheDesconto.h"
 #include "detail/comum.h"
 #include "rtl/exceptions.h"

@@ -1,6 +1,8 @@
 // The invoices tab of the order detail: the invoice dataset and its update
 // object, the defaults of a new invoice, the automatic invoice number, the
 // checks before an invoice is posted and the tab's toolbar.
+#include "U_OrdemVendaExportacaoDetalhe.h"
+
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -9,7 +11,6 @@
 
 #include "U_NAVIR.h"
 #include "U_OrdemVendaExportacao.h"
-#include "U_OrdemVendaExportacaoDetalhe.h"
 #include "U_OrdemVendaExportacaoDetalheInvoice.h"
 #include "detail/comum.h"
 #include "rtl/exceptions.h"

@@ -2,11 +2,12 @@
 // object, the unit-type list, the grid with its in-place editing, the
 // defaults and checks of an item, its totals and the tab's toolbar. The
 // product dialog (U_OrdemVendaExportacaoDetalheProduto) edits the same rows.
+#include "U_OrdemVendaExportacaoDetalhe.h"
+
 #include <string>
 
 #include "U_NAVIR.h"
 #include "U_OrdemVendaExportacao.h"
-#include "U_OrdemVendaExportacaoDetalhe.h"
 #include "U_OrdemVendaExportacaoDetalheProduto.h"
 #include "U_PesquisaGlobal5.h"
 #include "detail/comum.h"

@@ -135,6 +135,10 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   // The global search on the proformas the order may take; a chosen number
   // goes into NUMERO_PROFORMA and the exit runs.
   void btnProformaClick(vcl::TObject* Sender);
+  // The proformas of the order's company the order may take: its own, and
+  // the approved, regularised ones in the state the company's acceptance
+  // process leaves them that no other order names.
+  std::string ProformasSQL() const;
   // Checks a changed proforma number (a refusal warns, clears the order's
   // proforma and aborts, the focus staying) and applies an accepted one.
   void edtProformaExit(vcl::TObject* Sender);
