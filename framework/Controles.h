@@ -54,7 +54,7 @@ struct ItemRadio {
 // One data control of a form.
 struct Controle {
   // The parent control, by name (a panel, tab sheet or group box made
-  // before the rows).
+  // before the rows); "" for the form itself.
   const char* lugar;
   TipoControle tipo;
   // The component name, as the form's Part names it.
