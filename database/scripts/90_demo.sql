@@ -1238,8 +1238,8 @@ VALUES (4001, 'Operador da Exportação', UPPER('&&host_user'), 'A', 4001);
 
 COMMIT;
 
--- 3401 to 3499: containers of order 3401 (company 1, "Com Contrato", open,
--- importer 1, agent 1), released for shipping and invoicing. Its items: 3401
+-- 3401 to 3499: containers of order 3401 (company 1, "Com Contrato" under
+-- proforma PF-3401/26, 'IE', open, importer 1, agent 1), released for shipping and invoicing. Its items: 3401
 -- and 3402 of product 101 at two prices (5.5 and 6), 3403 of product 102.
 -- Invoice 3401 is a sea one from Paranaguá, 3402 an air one without origin.
 -- Containers of invoice 3401: 3401 'L' without products; 3402 'T' at
@@ -1251,12 +1251,15 @@ COMMIT;
 -- 3403, note 34002) with a billing and a transfer row of product 102.
 -- Container 3405 of the air invoice is 'A', not released. Carrier 3402's
 -- entity is inactive.
+INSERT INTO NAVIR_VEN.PROFORMA (ID_PROFORMA, CODIGO_EMPRESA, NUMERO_PROFORMA, CUSTOMERS_NUMBER,
+  IMPORTADOR, CODIGO_IMPORTADOR, SITUACAO, SITUACAO_APROVACAO, REGULARIZADO, PAIS_DESTINO)
+VALUES (3401, 1, 'PF-3401/26', NULL, NULL, 2401, 'V', 'A', 'S', 1);
 INSERT INTO NAVIR_VEN.ORDEM_VENDA (ID_ORDEM_VENDA, CODIGO_EMPRESA, DESCRICAO,
   NUMERO_REFERENCIA_FRIGORIFICO, CODIGO_CLIENTE, CODIGO_AGENTE, TIPO_CONSIGNATARIO, PAIS_DESTINO,
   PORTO_DESTINO, CODIGO_MOEDA, PERCENTUAL_COMISSAO, TIPO_COMISSAO, DATA_CRIACAO, USUARIO_CRIACAO,
-  CATEGORIA, TIPO)
+  CATEGORIA, TIPO, ID_PROFORMA)
 VALUES (3401, 1, 'Containers da picanha e do bucho', 'FD-3401', 1, 1, 'N', 1, 1, 2, 0, 'S',
-        TO_DATE('01/03/2026', 'DD/MM/YYYY'), 'VENDAS01', 'C', 'IE');
+        TO_DATE('01/03/2026', 'DD/MM/YYYY'), 'VENDAS01', 'C', 'IE', 3401);
 INSERT INTO NAVIR_VEN.ORDEM_VENDA_ITEM (ID_ORDEM_VENDA_ITEM, ID_ORDEM_VENDA, SEQUENCIAL_PRODUTO,
   TIPO_UNIDADE, QUANTIDADE, VALOR_UNITARIO, VALOR_UNITARIO_FOB, VALOR_FRETE, RESUMIDO, NOME)
 VALUES (3401, 3401, 101, 'P', 10000, 5.5, 5.3, 0.2, 0, 'Picanha congelada');

@@ -242,7 +242,7 @@ vcl::TSpeedButton* TF_OrdemVendaExportacaoDetalhe::BotaoDoMenu(
 
 vcl::TcxGridDBTableView* TF_OrdemVendaExportacaoDetalhe::CriaGrade(
     vcl::TcxGrid& grade, const char* nome, db::TDataSource& fonte, const char* chave,
-    std::initializer_list<ColunaGrade> colunas) {
+    std::initializer_list<ColunaGrade> colunas, vcl::TcxGridLevel* pai) {
   grade.SetAlign(vcl::TAlign::alClient);
   auto* view = vcl::Create<vcl::TcxGridDBTableView>(*this, nome);
   view->SetDataSource(&fonte);
@@ -253,7 +253,7 @@ vcl::TcxGridDBTableView* TF_OrdemVendaExportacaoDetalhe::CriaGrade(
   view->OnKeyDown = [this](vcl::TObject* s, vcl::Word& k, vcl::TShiftState sh) {
     DTVKeyDown(s, k, sh);
   };
-  grade.Levels().Add().SetGridView(view);
+  (pai != nullptr ? *pai : grade.Levels()).Add().SetGridView(view);
   for (const ColunaGrade& c : colunas) {
     vcl::TcxGridDBColumn* coluna = view->CreateColumn(std::string(nome) + c.campo);
     coluna->SetFieldName(c.campo);
