@@ -6,6 +6,7 @@
 #include "U_OrdemVendaExportacaoDetalhe.h"
 
 #include <string>
+#include <tuple>
 
 #include "U_NAVIR.h"
 #include "U_OrdemVendaExportacao.h"
@@ -461,6 +462,16 @@ void TF_OrdemVendaExportacaoDetalhe::CriaContainers() {
                            "NUMERO_NOTA", "DESCRICAO_SITUACAO"}) {
     DTVContainer->GetColumnByFieldName(fixa)->SetEditing(false);
   }
+  // The stuffing type: "Local" or "Terceirizado", nothing else, posted at
+  // once.
+  vcl::TcxColumnProperties& tipo =
+      DTVContainer->GetColumnByFieldName("DESC_TIPO_ESTUFAGEM")->Properties();
+  tipo.SetKind(vcl::TcxEditKind::Combo);
+  tipo.SetDropDownListStyle(vcl::TcxDropDownListStyle::lsFixedList);
+  tipo.Items().Add("Local");
+  tipo.Items().Add("Terceirizado");
+  tipo.SetImmediatePost(true);
+  tipo.OnChange = [this](vcl::TObject*) { DTVContainerTIPO_ESTUFAGEMPropertiesChange(); };
   DTVContainer->OnCanFocusRecord = [this](vcl::TcxGridDBTableView* v, vcl::TcxCustomGridRecord* r,
                                           bool& allow) { DTVContainerCanFocusRecord(v, r, allow); };
   DTVContainer->OnKeyDown = [this](vcl::TObject*, vcl::Word& key, vcl::TShiftState) {
@@ -500,9 +511,19 @@ void TF_OrdemVendaExportacaoDetalhe::CriaContainers() {
                            "VALOR_TOTAL_FOB", "VALOR_FRETE", "VALOR_TOTAL"}) {
     DTVContainerProduto->GetColumnByFieldName(fixa)->SetEditing(false);
   }
-  for (const char* imediata : {"VALOR", "VALOR_UNITARIO_FOB"}) {
-    DTVContainerProduto->GetColumnByFieldName(imediata)->Properties().SetImmediatePost(true);
+  // The prices: the order items' ones offered, any other typed, posted at
+  // once.
+  for (const auto& [campo, lista, mostra] :
+       {std::tuple{"VALOR", DS_LocalizaItem.get(), "VALOR"},
+        std::tuple{"VALOR_UNITARIO_FOB", DS_LocalizaProduto.get(), "VALOR_UNITARIO_FOB"}}) {
+    vcl::TcxColumnProperties& preco =
+        DTVContainerProduto->GetColumnByFieldName(campo)->Properties();
+    preco.SetKind(vcl::TcxEditKind::Combo);
+    preco.SetListSource(lista);
+    preco.SetListFieldNames(mostra);
+    preco.SetImmediatePost(true);
   }
+  Q_ContainerProduto->AfterScroll = [this](db::TDataSet&) { AbreListasPreco(); };
   for (const char* soma : {"QUANTIDADE", "VALOR_TOTAL", "VALOR_TOTAL_FOB", "QUANTIDADE_EXPEDIDO",
                            "PESO_EXPEDIDO", "PESO_BRUTO_EXPEDIDO"}) {
     DTVContainerProduto->FooterSummaryItems().push_back(
@@ -723,6 +744,44 @@ void TF_OrdemVendaExportacaoDetalhe::Q_ContainerProdutoAfterDelete(db::TDataSet&
   RecalculaTotalInvoice();
 }
 
+void TF_OrdemVendaExportacaoDetalhe::AbreListasPreco() {
+  const rtl::Variant produto = Q_ContainerProduto->Active() && !Q_ContainerProduto->IsEmpty()
+                                   ? Q_ContainerProduto->FieldByName("SEQUENCIAL_PRODUTO").Value()
+                                   : rtl::Variant(0.0);
+  for (db::TQuery* lista : {Q_LocalizaItem.get(), Q_LocalizaProduto.get()}) {
+    lista->Close();
+    lista->ParamByName("id_ordem_venda").SetValue(F("ID_ORDEM_VENDA").Value());
+    lista->ParamByName("sequencial_produto")
+        .SetValue(produto.IsNull() ? rtl::Variant(0.0) : produto);
+    lista->Open();
+  }
+}
+
+void TF_OrdemVendaExportacaoDetalhe::DTVContainerTIPO_ESTUFAGEMPropertiesChange() {
+  db::TDataSet& ds = *Q_Container;
+  if (ds.FieldByName("DESC_TIPO_ESTUFAGEM").AsString() == "Armazem") {
+    ds.FieldByName("TIPO_ESTUFAGEM").SetAsString("T");
+  }
+  const std::string tipo = ds.FieldByName("TIPO_ESTUFAGEM").AsString();
+  auto estado = [this](const char* campo, bool editavel, vcl::TcxStyle* estilo) {
+    vcl::TcxGridDBColumn* c = DTVContainer->GetColumnByFieldName(campo);
+    c->SetEditing(editavel);
+    c->SetContentStyle(estilo);
+  };
+  if (tipo != "T" && tipo != "A") {
+    for (const char* campo :
+         {"ID_ARMAZEM_EXPORTACAO", "NOTA_SAIDA", "SEQUENCIAL_TRANSPORTADORA", "PLACA_VEICULO"}) {
+      estado(campo, false, cxStyleNormal);
+    }
+    return;
+  }
+  estado("ID_ARMAZEM_EXPORTACAO", true, cxStyleCinza);
+  const bool sem_produtos = ContaProdutosContainer() == 0;
+  estado("NOTA_SAIDA", sem_produtos, sem_produtos ? cxStyleCinza : cxStyleNormal);
+  estado("SEQUENCIAL_TRANSPORTADORA", true, cxStyleCinza);
+  estado("PLACA_VEICULO", true, cxStyleCinza);
+}
+
 void TF_OrdemVendaExportacaoDetalhe::BuscaDadosProduto() {
   db::TQuery& p = *Q_ContainerProduto;
   auto item = Consulta(
@@ -743,11 +802,7 @@ void TF_OrdemVendaExportacaoDetalhe::BuscaDadosProduto() {
     p.FieldByName("VALOR_FRETE").SetValue(item->FieldByName("VALOR_FRETE").Value());
     p.FieldByName("DESCRICAO_TIPO_UNIDADE").SetAsString(tipo == "P" ? "Peso" : "Unidade");
   }
-  Q_LocalizaItem->Close();
-  Q_LocalizaItem->ParamByName("id_ordem_venda").SetValue(F("ID_ORDEM_VENDA").Value());
-  Q_LocalizaItem->ParamByName("sequencial_produto")
-      .SetValue(p.FieldByName("SEQUENCIAL_PRODUTO").Value());
-  Q_LocalizaItem->Open();
+  AbreListasPreco();
 }
 
 void TF_OrdemVendaExportacaoDetalhe::Q_ContainerAfterScroll(db::TDataSet& ds) {

@@ -329,6 +329,11 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
                                  const rtl::Variant& vIniciouExpedicao,
                                  const rtl::Variant& vNumeroNota,
                                  const rtl::Variant& vSequencialPedido);
+  // Reopens the price lists of the product cells for the current product
+  // row's product.
+  void AbreListasPreco();
+  // The stuffing type chosen in the grid: the warehouse cells follow it.
+  void DTVContainerTIPO_ESTUFAGEMPropertiesChange();
   void DTVContainerCanFocusRecord(vcl::TcxGridDBTableView* Sender, vcl::TcxCustomGridRecord* Record,
                                   bool& Allow);
   // The release's first step: the grid focused, the order saved when in

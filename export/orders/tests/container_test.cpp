@@ -9,6 +9,7 @@
 
 #include "ordem_fixture.h"
 #include "rtl/exceptions.h"
+#include "vcl/errors.h"
 
 namespace orders::testing {
 namespace {
@@ -75,6 +76,41 @@ TEST_F(ContainerTest, TheStuffingDescriptionGivesTheTypeAndLocalClearsTheWarehou
                       " NVL(TO_CHAR(SEQUENCIAL_TRANSPORTADORA), '-') || '/' ||"
                       " NVL(PLACA_VEICULO, '-') || '/' || LACRE"),
             "L/-/-/-/-/LAC-3402");
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
+TEST_F(ContainerTest, TheGridsStuffingListStoresAmbosAndRefusesOtherTexts) {
+  NaAba(3401, 3401, [&](TF_OrdemVendaExportacaoDetalhe& d) {
+    vcl::TcxGridDBTableView& v = *d.DTVContainer;
+    vcl::TcxGridDBColumn* tipo = v.GetColumnByFieldName("DESC_TIPO_ESTUFAGEM");
+    EXPECT_THROW(v.UserEditValue(tipo, "Armazem"), vcl::EUiError);
+    // "Terceirizado" is posted at once as both ways; the change saw the
+    // local type still, so the warehouse cells stay closed.
+    EXPECT_TRUE(v.UserEditValue(tipo, "Terceirizado"));
+    EXPECT_EQ(d.Q_Container->State(), db::dsBrowse);
+    EXPECT_FALSE(v.GetColumnByFieldName("ID_ARMAZEM_EXPORTACAO")->Editing());
+    // On a container both ways they open, in grey.
+    ASSERT_TRUE(d.Q_Container->Locate("ID_CONTAINER", db::Variant(3401.0)));
+    EXPECT_TRUE(v.UserEditValue(tipo, "Terceirizado"));
+    EXPECT_TRUE(v.GetColumnByFieldName("ID_ARMAZEM_EXPORTACAO")->Editing());
+    EXPECT_EQ(v.GetColumnByFieldName("PLACA_VEICULO")->ContentStyle(), d.cxStyleCinza);
+  });
+  EXPECT_EQ(Container(3401, "TIPO_ESTUFAGEM"), "A");
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
+TEST_F(ContainerTest, TheValueCellOffersTheItemsPricesAndTakesATypedOne) {
+  NaAba(3401, 3403, [&](TF_OrdemVendaExportacaoDetalhe& d) {
+    ASSERT_TRUE(d.Q_ContainerProduto->Locate("ID_CONTAINER_PRODUTO", db::Variant(3401.0)));
+    vcl::TcxGridDBTableView& v = *d.DTVContainerProduto;
+    vcl::TcxGridDBColumn* valor = v.GetColumnByFieldName("VALOR");
+    EXPECT_EQ(valor->Properties().ComboItems().size(), 2u);
+    EXPECT_TRUE(v.UserEditValue(valor, "6,25"));
+    EXPECT_FALSE(d.Q_ContainerProduto->UpdatesPending());
+  });
+  EXPECT_EQ(Value("SELECT VALOR || '/' || PESO_EXPEDIDO FROM NAVIR_VEN.CONTAINER_PRODUTO"
+                  " WHERE ID_CONTAINER_PRODUTO = 3401"),
+            "6,25/1000");
   EXPECT_EQ(errors_, std::vector<std::string>{});
 }
 
