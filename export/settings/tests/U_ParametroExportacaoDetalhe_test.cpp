@@ -332,12 +332,13 @@ TEST_F(UsuariosTest, AddedUsersAndFlagsAreWrittenAtOnceAndTheFlagsFollowMaintena
   // Active employees with a user, not yet on the list.
   driver_.ExpectForm("F_PesquisaGlobal5")
       .Run([&](vcl::TCustomForm&) {
-        // Not DEMO_ANA (on the list), DEMO_CARLOS (inactive) nor Daniela (no user).
+        // Not DEMO_ANA (on the list), DEMO_CARLOS (inactive) nor Daniela (no user);
+        // OPERADOR is the host's user, the employee of the mail account.
         std::vector<std::string> usuarios;
         for (db::TQuery& q = *F_PesquisaGlobal5->Query; !q.Eof(); q.Next()) {
           usuarios.push_back(q.Fields(0).AsString());
         }
-        EXPECT_EQ(usuarios, (std::vector<std::string>{"DEMO_BRUNO", "VENDAS01"}));
+        EXPECT_EQ(usuarios, (std::vector<std::string>{"DEMO_BRUNO", "OPERADOR", "VENDAS01"}));
         F_PesquisaGlobal5->Query->First();
         EXPECT_EQ(F_PesquisaGlobal5->ComboBox1->Text(), "Usuário");
         EXPECT_EQ(F_PesquisaGlobal5->ComboBox2->Text(), "Contendo");
