@@ -1244,8 +1244,8 @@ COMMIT;
 -- settled on 15/04/2024 at the dollar's rate of that day with the sales note
 -- 27001 of the invoice, 3903 has no link date (its creation day counts).
 -- So contract 2401 has 40 000 left and invoice 2401 48 904.61. Contract 3901
--- of company 1 is fully linked to invoice 2701 (42/EX, not yet shipped) by
--- the advance 3904.
+-- of company 1 is fully linked to invoice 504 (EXP-1002/A, not yet shipped)
+-- by the advance 3904.
 UPDATE NAVIR_FIN.CONTRATO_CAMBIO SET OPERACAO = 'C', MOEDA = 2, VALOR_CAMBIO = 5, VALOR = 50000
  WHERE ID_CONTRATO_CAMBIO = 2401;
 UPDATE NAVIR_FIN.CONTRATO_CAMBIO SET OPERACAO = 'P', MOEDA = 2, VALOR_CAMBIO = 5.1, VALOR = 20000
@@ -1272,7 +1272,7 @@ VALUES (3903, 2401, 2401, 1, TO_DATE('12/04/2024 09:30:00', 'DD/MM/YYYY HH24:MI:
         NULL, 3000, 0);
 INSERT INTO NAVIR_FIN.MOVIMENTO_CONTRATO_CAMBIO (ID_MOVIMENTO_CONTRATO_CAMBIO, ID_CONTRATO_CAMBIO,
   ID_INVOICE, CODIGO_EMPRESA, DATA_CRIACAO, USUARIO_CRIACAO, DATA_MOVIMENTO, VALOR, ADIANTAMENTO)
-VALUES (3904, 3901, 2701, 1, TO_DATE('05/04/2024 15:00:00', 'DD/MM/YYYY HH24:MI:SS'), 'VENDAS01',
+VALUES (3904, 3901, 504, 1, TO_DATE('05/04/2024 15:00:00', 'DD/MM/YYYY HH24:MI:SS'), 'VENDAS01',
         TO_DATE('05/04/2024', 'DD/MM/YYYY'), 10000, 1);
 
 COMMIT;

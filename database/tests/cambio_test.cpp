@@ -41,7 +41,7 @@ constexpr const char* kPkg = "NAVIR_FIN.PKG_MOVIMENTO_CONTRATO_CAMBIO.";
 // Contract 2401 (50 000) carries the movements 3901 (4 000, linked
 // 01/04/2024), 3902 (3 000, 10/04/2024) and 3903 (3 000, created 12/04/2024
 // without a link date); invoice 2401 is worth 58 904.61; contract 3901
-// ('P') is fully linked to invoice 2701.
+// ('P') is fully linked to invoice 504.
 TEST_F(CambioTest, BalancesLeaveTheGivenMovementOutAndFollowTheLinkDate) {
   struct Case {
     std::string call;
@@ -67,7 +67,7 @@ TEST_F(CambioTest, BalancesLeaveTheGivenMovementOutAndFollowTheLinkDate) {
       {"RETORNA_SALDO_INVOICE(0, 2401, " + d + ", 'C')", "51904.61"},
       // No 'P' contract is linked to invoice 2401.
       {"RETORNA_SALDO_INVOICE(0, 2401, SYSDATE, 'P')", "58904.61"},
-      {"RETORNA_SALDO_INVOICE(0, 2701, SYSDATE, 'P')", "-10000"},
+      {"RETORNA_SALDO_INVOICE(0, 504, SYSDATE, 'P')", "-10000"},
       {"RETORNA_SALDO_INVOICE(0, 9999, SYSDATE, 'C')", ""},
       {"RETORNA_SALDO_APLICACAO(2401)", "48904.61"},
       {"RETORNA_SALDO_APLICACAO(2702)", "0"},
