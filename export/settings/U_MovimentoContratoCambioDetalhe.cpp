@@ -160,8 +160,7 @@ TF_MovimentoContratoCambioDetalhe::TF_MovimentoContratoCambioDetalhe(
   lbSaldoInvoice = c.Legenda("dtSaldoInvoice");
   c.Liga(dtSaldoInvoice, "dtSaldoInvoice");
 
-  // Built in place: the lookups' handlers keep the address of buscas_.
-  buscas_.emplace(
+  buscas_.Cria(
       *this,
       std::vector<framework::Busca>{
           {.edit = "DBEdit1",
@@ -221,9 +220,9 @@ TF_MovimentoContratoCambioDetalhe::TF_MovimentoContratoCambioDetalhe(
                },
            .saida = [this](vcl::TObject* s) { edtNotaFiscalExit(s); }},
       });
-  SpeedButton1 = buscas_->Botao("DBEdit1");
-  SpeedButton2 = buscas_->Botao("DBEdit2");
-  btnNotaFiscal = buscas_->Botao("edtNotaFiscal");
+  SpeedButton1 = buscas_.Botao("DBEdit1");
+  SpeedButton2 = buscas_.Botao("DBEdit2");
+  btnNotaFiscal = buscas_.Botao("edtNotaFiscal");
   PoeNoTopo({lbDBEdit1, DBEdit1, SpeedButton1, dtDBEdit1}, kTopoContrato);
   PoeNoTopo({lbDBEdit2, DBEdit2, SpeedButton2, dtDBEdit2}, kTopoInvoice);
   PoeNoTopo({lbSaldoContrato, dtSaldoContrato}, kTopoSaldoContrato);

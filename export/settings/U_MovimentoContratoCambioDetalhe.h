@@ -15,7 +15,6 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "Buscas.h"
@@ -134,7 +133,7 @@ class TF_MovimentoContratoCambioDetalhe : public TF_DetailGrid5 {
   static void Libera(vcl::TDBEdit* edit, bool libera);
 
   TF_MovimentoContratoCambio& lista_;
-  std::optional<framework::Buscas> buscas_;
+  framework::Buscas buscas_;
 };
 
 // The record form the last movement list created; nullptr once it is freed.
