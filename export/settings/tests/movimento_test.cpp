@@ -254,13 +254,17 @@ TEST_F(MovimentoTest, ASettlementFollowsTheLinkDateNeedsANoteOfTheInvoiceAndTake
         EXPECT_EQ(F("DATA_MOVIMENTO").AsString(), "12/04/2024");
       })
       .Click("B_Grava")
+      // The link day itself passes the date check: the note's check stops it.
+      .Type("cxDBDateEdit2", "12/04/2024")
+      .Focus("edtCotacao")
+      .Run([&](vcl::TCustomForm&) { F("NOTA_SAIDA").Clear(); })
+      .Click("B_Grava")
       .Type("cxDBDateEdit2", "15/04/2024")
       .Focus("edtCotacao")
       .Run([&](vcl::TCustomForm&) {
         EXPECT_DOUBLE_EQ(F("TAXA_CONVERSAO").AsFloat(), 5.2);
-        F("NOTA_SAIDA").Clear();
+        EXPECT_EQ(D().edtCotacao->Text(), "5,2000");
       })
-      .Click("B_Grava")
       // A note of another invoice: cleared after the warning, and saved.
       .Run([&](vcl::TCustomForm&) { F("NOTA_SAIDA").SetAsFloat(1001); })
       .Click("B_Grava");
