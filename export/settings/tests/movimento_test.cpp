@@ -172,10 +172,54 @@ TEST_F(MovimentoTest, AnAdvanceOfTheInvoiceTakesTheContractsBalanceAndIsStoredOn
    }).Click("B_Grava");
   l.B_NovoClick(&l);
   EXPECT_EQ(errors_, std::vector<std::string>{});
-  EXPECT_EQ(Movimento(5000,
-                      "ID_CONTRATO_CAMBIO || '/' || ID_INVOICE || '/' || VALOR || '/' || "
-                      "ADIANTAMENTO || '/' || CODIGO_EMPRESA"),
+  // The new key comes from the sequence (from 5000 on).
+  EXPECT_EQ(Value("SELECT ID_CONTRATO_CAMBIO || '/' || ID_INVOICE || '/' || VALOR || '/' ||"
+                  " ADIANTAMENTO || '/' || CODIGO_EMPRESA FROM NAVIR_FIN.MOVIMENTO_CONTRATO_CAMBIO"
+                  " WHERE ID_MOVIMENTO_CONTRATO_CAMBIO >= 5000"),
             "2401/2401/40000/1/1");
+}
+
+TEST_F(MovimentoTest, OutsideTheInvoiceDialogTheSearchesOfferWhatHasABalanceOnTheLinkDate) {
+  Lista();
+  auto& e = Detalhe();
+  Aviso("Invoice Precisa ser Informada. Por favor verifique!");
+  e.Run([&](vcl::TCustomForm&) {
+     EXPECT_TRUE(D().SpeedButton2->Enabled());
+     F("DATA_MOVIMENTO").SetAsDateTime(Dia("05/04/2024"));
+   }).Click("btnNotaFiscal");
+  e.Click("SpeedButton2");
+  driver_.ExpectForm("F_PesquisaGlobal5")
+      .Run([&](vcl::TCustomForm&) {
+        const std::string chamada =
+            "RETORNA_SALDO_INVOICE(" + F("ID_MOVIMENTO_CONTRATO_CAMBIO").AsString() +
+            ", I.ID_INVOICE, TO_DATE('05/04/2024', 'DD/MM/YYYY'), 'C'), 2) > 0";
+        EXPECT_NE(Sql().find(chamada), std::string::npos) << Sql();
+        // Only invoice 2401 is worth more than what is linked to it.
+        ASSERT_EQ(F_PesquisaGlobal5->Query->RecordCount(), 1);
+        EXPECT_EQ(F_PesquisaGlobal5->Query->FieldByName("Invoice").AsString(), "0041/EX");
+      })
+      .Pick("DBGrid1", "row 1")
+      .Click("B_OK");
+  e.Run([&](vcl::TCustomForm&) {
+     EXPECT_EQ(F("NUMERO_INVOICE").AsString(), "0041/EX");
+     // Without a contract there is no balance to propose.
+     EXPECT_DOUBLE_EQ(F("VALOR").AsFloat(), 0);
+     EXPECT_DOUBLE_EQ(D().Q_Total->FieldByName("VALOR_SALDO_FINANCEIRO").AsFloat(), 54904.61);
+   }).Click("btnNotaFiscal");
+  driver_.ExpectForm("F_PesquisaGlobal5")
+      .Run([&](vcl::TCustomForm&) {
+        ASSERT_EQ(F_PesquisaGlobal5->Query->RecordCount(), 1);
+        EXPECT_EQ(F_PesquisaGlobal5->Query->FieldByName("Série").AsString(), "1");
+      })
+      .Pick("DBGrid1", "row 1")
+      .Click("B_OK");
+  e.Run([&](vcl::TCustomForm&) {
+     EXPECT_EQ(F("NOTA_SAIDA").AsString(), "27001");
+     EXPECT_EQ(F("DESC_NOTA_SAIDA").AsString(), "NF: 27001 Serie: 1 Valor: 290000");
+     T().Cancel();
+   }).Click("B_Sair");
+  Faz(Click("B_Novo"));
+  EXPECT_EQ(errors_, std::vector<std::string>{});
 }
 
 TEST_F(MovimentoTest, ATypedValueStaysAndNoMoreThanTheContractsBalanceIsLinked) {
