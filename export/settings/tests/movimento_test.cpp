@@ -13,6 +13,7 @@
 #include "U_MovimentoContratoCambio.h"
 #include "U_NAVIR.h"
 #include "U_PesquisaGlobal5.h"
+#include "fixture.h"
 #include "rtl/datetime.h"
 #include "sessao_fixture.h"
 
@@ -353,6 +354,34 @@ TEST_F(MovimentoTest, ASettledMovementIsNotDeletedAndItsSettlementIsUndoneAtOnce
       .Click("B_Sair");
   Faz(Click("B_Altera"));
   EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
+TEST_F(MovimentoTest, AnUndoThatCannotBeWrittenSaysWhyAndKeepsTheSettlement) {
+  Vai(3902);
+  // Another session holds the database's write lock.
+  auto outra = database::testing::OpenAs(path_, "NAVIR");
+  outra->StartTransaction();
+  outra->Execute("UPDATE NAVIR_FIN.BANCO SET NOME = NOME WHERE CODIGO_BANCO = 2401");
+  auto& e = Detalhe();
+  driver_
+      .ExpectDialog(DialogKind::Confirmation,
+                    "Deseja Desfazer a Liquidação do Movimento de Contrato de Câmbio?")
+      .Answer(vcl::mrYes);
+  driver_
+      .ExpectDialog(DialogKind::Error,
+                    "Falha ao Desfazer a Liquidação! \r\nErro: ORA-00054: resource busy and "
+                    "acquire with NOWAIT specified or timeout expired")
+      .Answer(vcl::mrOk);
+  e.Click("B_DesfazLiquidacao")
+      .Run([&](vcl::TCustomForm&) {
+        EXPECT_TRUE(D().B_DesfazLiquidacao->Enabled());
+        outra->Rollback();
+        T().Cancel();
+      })
+      .Click("B_Sair");
+  Faz(Click("B_Altera"));
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+  EXPECT_EQ(Movimento(3902, "TO_CHAR(DATA_LIQUIDACAO, 'DD/MM/YYYY')"), "15/04/2024");
 }
 
 TEST_F(MovimentoTest, FromTheInvoiceWithoutSettlingTheSettlementStaysLocked) {
