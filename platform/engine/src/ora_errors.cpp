@@ -35,6 +35,7 @@ constexpr OraText kTexts[] = {
     {947, "not enough values"},
     {955, "name is already used by an existing object"},
     {957, "duplicate column name"},
+    {975, "date + date not allowed"},
     {979, "not a GROUP BY expression"},
     {1001, "invalid cursor"},
     {1006, "bind variable does not exist"},
@@ -170,6 +171,7 @@ OraError TooManyValues() { return ByCode(913); }
 OraError NotEnoughValues() { return ByCode(947); }
 OraError QueryBlockColumns() { return ByCode(1789); }
 OraError InconsistentTypes() { return ByCode(932); }
+OraError DatePlusDate() { return ByCode(975); }
 OraError InconsistentTypes(std::string_view expected, std::string_view got) {
   return OraError(932, std::string(TextOf(932)) + ": expected " + std::string(expected) + " got " +
                            std::string(got));

@@ -58,6 +58,7 @@ OraError QueryBlockColumns();                       // ORA-01789
 OraError InconsistentTypes();                       // ORA-00932
 // ORA-00932: inconsistent datatypes: expected NUMBER got BLOB
 OraError InconsistentTypes(std::string_view expected, std::string_view got);
+OraError DatePlusDate();                        // ORA-00975: date + date not allowed
 OraError NotAllVariablesBound();                // ORA-01008
 OraError BindVariableDoesNotExist();            // ORA-01006
 OraError Unimplemented(std::string_view what);  // ORA-03001: unimplemented feature

@@ -47,6 +47,11 @@
 //   ora_round_date(d [, fmt]), ora_trunc_date(d [, fmt])  dates ('DD', 'MM',
 //                                    'MON', 'YYYY', 'YEAR', 'Q', 'HH', 'MI', ...)
 //   ora_add_months(d, n), ora_months_between(d1, d2), ora_last_day(d),
+//   ora_date_add(d, days)            d + days (d - days as ora_date_add(d, -days)),
+//                                    to the nearest second; ORA-01841 past 9999
+//   ora_date_diff(d1, d2)            d1 - d2 in days: whole seconds / 86400
+//                                    with a decimal quotient (46 - 13:45:10 is
+//                                    45.4269675925926),
 //   ora_sysdate()                    the connection's server clock (Clock),
 //                                    read once per statement run
 //   ora_to_char(x [, fmt [, nlsparam]])        x a number (or text: returned)

@@ -459,6 +459,25 @@ void LastDayFn(Call& c) {
 
 void SysdateFn(Call& c) { c.ResultDate(c.ServerClock().Now()); }
 
+// date + days (days negated for date - days): the result to the nearest
+// second, as a DATE holds it.
+void DateAddFn(Call& c) {
+  if (c.AnyNull()) return c.Null();
+  static const std::int64_t kFirst = DaysFromCivil(1, 1, 1) * 86400;
+  static const std::int64_t kLast = DaysFromCivil(10000, 1, 1) * 86400 - 1;
+  double seconds = ToDouble(c.Num(1)) * 86400.0;
+  if (!std::isfinite(seconds) || std::fabs(seconds) > 1e15) ThrowOra(1841);
+  std::int64_t result = DateSeconds(c.Date(0)) + std::llround(seconds);
+  if (result < kFirst || result > kLast) ThrowOra(1841);
+  c.ResultDate(DateFromSeconds(result));
+}
+
+// date - date: the seconds between them in days, as a NUMBER.
+void DateDiffFn(Call& c) {
+  if (c.AnyNull()) return c.Null();
+  c.Result(Divide(DateSeconds(c.Date(0)) - DateSeconds(c.Date(1)), std::int64_t{86400}));
+}
+
 // ---- conversions ---------------------------------------------------------
 
 void ToCharFn(Call& c) {
@@ -797,6 +816,8 @@ constexpr SqlFunction kFunctions[] = {
     {nullptr, "ora_greatest", 1, 64, "A", R::kEngine, false, false, Scalar<ExtremeFn<true>>},
     {nullptr, "ora_least", 1, 64, "A", R::kEngine, false, false, Scalar<ExtremeFn<false>>},
     {nullptr, "ora_sysdate", 0, 0, "A", R::kEngine, false, false, Scalar<SysdateFn>},
+    {nullptr, "ora_date_add", 2, 2, "A", R::kEngine, false, false, Scalar<DateAddFn>},
+    {nullptr, "ora_date_diff", 2, 2, "A", R::kEngine, false, false, Scalar<DateDiffFn>},
     {nullptr, "ora_trim", 3, 3, "A", R::kEngine, false, false, Scalar<TrimFn>},
     {nullptr, "ora_like", 2, 3, "A", R::kEngine, false, false, Scalar<LikeFn>},
     {nullptr, "ora_coerce_number", 1, 1, "A", R::kEngine, false, false, Scalar<CoerceNumber>},

@@ -293,14 +293,16 @@ Tx Translator::OperatorChain(const Expr& e, Scope& scope) {
       continue;
     }
     flush();
-    if (IsDate(acc.type) && IsDate(b.type) && op == "-") {
-      acc.sql = "(" + acc.sql + " - " + b.sql + ")";
+    if (IsDate(acc.type) && IsDate(b.type)) {
+      if (op == "+") throw ora::DatePlusDate();
+      acc.sql = "ora_date_diff(" + acc.sql + ", " + b.sql + ")";
       acc.type = Computed(NumberType());
     } else if (IsDate(acc.type)) {
-      acc.sql = "(" + acc.sql + " " + op + " " + ToNumberSql(b) + ")";
+      std::string days = ToNumberSql(b);
+      acc.sql = "ora_date_add(" + acc.sql + ", " + (op == "-" ? "(- " + days + ")" : days) + ")";
       acc.type = Computed(DateType());
     } else if (op == "+") {
-      acc.sql = "(" + ToNumberSql(acc) + " + " + b.sql + ")";
+      acc.sql = "ora_date_add(" + b.sql + ", " + ToNumberSql(acc) + ")";
       acc.type = Computed(DateType());
     } else {
       throw ora::InconsistentTypes();  // number - date
