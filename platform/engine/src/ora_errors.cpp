@@ -52,6 +52,7 @@ constexpr OraText kTexts[] = {
     {1426, "numeric overflow"},
     {1428, "argument is out of range"},
     {1435, "user does not exist"},
+    {1465, "invalid hex number"},
     {1468, "a predicate may reference only one outer-joined table"},
     {1476, "divisor is equal to zero"},
     {1481, "invalid number format model"},
@@ -300,6 +301,13 @@ OraError CharacterToNumberError() {
 }
 OraError NumberPrecisionTooLarge() {
   return OraError(6502, std::string(TextOf(6502)) + ": number precision too large");
+}
+OraError InvalidLobLocator() {
+  return OraError(6502, std::string(TextOf(6502)) + ": invalid LOB locator specified: ORA-22275");
+}
+OraError ArgumentOutOfRange(int position) {
+  return OraError(21560,
+                  "argument " + std::to_string(position) + " is null, invalid, or out of range");
 }
 OraError BufferTooSmall() {
   return OraError(6502, std::string(TextOf(6502)) + ": character string buffer too small");

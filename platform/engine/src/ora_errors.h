@@ -123,6 +123,9 @@ OraError ValueError();               // ORA-06502
 OraError CharacterToNumberError();   // ORA-06502 ...: character to number conversion error
 OraError NumberPrecisionTooLarge();  // ORA-06502 ...: number precision too large
 OraError BufferTooSmall();           // ORA-06502 ...: character string buffer too small
+OraError InvalidLobLocator();        // ORA-06502 ...: invalid LOB locator specified: ORA-22275
+// ORA-21560: argument 2 is null, invalid, or out of range
+OraError ArgumentOutOfRange(int position);
 // SQLERRM when no error was raised (Oracle writes its code with four digits).
 std::string NormalCompletionText();
 OraError InvalidCursor();                                      // ORA-01001

@@ -1,6 +1,8 @@
-// A DATE bind is a date in every function, operator and comparison, as a DATE
-// column is: the statement is prepared before its binds have types, and each
-// run is translated with the types bound. Expected values are Oracle's.
+// Typed values through the interface. A DATE bind is a date in every function,
+// operator and comparison, as a DATE column is: the statement is prepared
+// before its binds have types, and each run is translated with the types
+// bound. A BLOB built from RAW chunks in a block reads back byte for byte.
+// Expected values are Oracle's.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -147,6 +149,80 @@ TEST_F(TypedBindsTest, TypeErrorsOfBindsAreRaisedByTheRunThatBindsThem) {
   // A name error is still found at the prepare.
   EXPECT_EQ("ORA-00904: \"NADA\": invalid identifier",
             ErrorOf([&] { c_->Prepare("SELECT TRUNC(:d), NADA FROM DUAL"); }));
+}
+
+// A file's bytes loaded as a script does it: HEXTORAW literals of at most
+// 2,000 bytes appended to a temporary BLOB, then one INSERT.
+TEST_F(TypedBindsTest, BlobBuiltFromRawChunksReadsBackItsBytes) {
+  engine::Blob file(4500);
+  for (std::size_t i = 0; i < file.size(); ++i)
+    file[i] = static_cast<std::uint8_t>(i * 7 + i / 256);
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string block = "DECLARE\n  b BLOB;\nBEGIN\n  DBMS_LOB.CREATETEMPORARY(b, TRUE);\n";
+  for (std::size_t at = 0; at < file.size(); at += 2000) {
+    std::string hex;
+    for (std::size_t i = at; i < std::min(file.size(), at + 2000); ++i) {
+      hex += kHex[file[i] >> 4];
+      hex += kHex[file[i] & 15];
+    }
+    block += "  DBMS_LOB.APPEND(b, HEXTORAW('" + hex + "'));\n";
+  }
+  block +=
+      "  INSERT INTO SYSTEM.T (ID) VALUES (1);\n"
+      "  UPDATE SYSTEM.T SET ID = DBMS_LOB.GETLENGTH(b) WHERE ID = 1;\n"
+      "  :saida := b;\n"
+      "END;";
+  c_->Execute("CREATE TABLE SYSTEM.MODELO (ID NUMBER, MODELO BLOB)");
+  auto st = c_->Prepare(block);
+  st->Execute();
+  const Value& out = st->BindValue("saida");
+  ASSERT_EQ(ValueType::kBlob, out.Type());
+  EXPECT_EQ(file, out.AsBlob());
+
+  // Stored from the block's variable and from a bind, and read back.
+  c_->Execute(
+      "DECLARE b BLOB; BEGIN DBMS_LOB.CREATETEMPORARY(b, TRUE);"
+      " DBMS_LOB.APPEND(b, HEXTORAW('00FF')); DBMS_LOB.WRITEAPPEND(b, 1, HEXTORAW('7F80'));"
+      " INSERT INTO SYSTEM.MODELO VALUES (1, b); END;");
+  auto ins = c_->Prepare("INSERT INTO SYSTEM.MODELO VALUES (2, :b)");
+  ins->Bind("b", out);
+  ins->Execute();
+  auto cur = c_->Query(
+      "SELECT MODELO, DBMS_LOB.GETLENGTH(MODELO), LENGTH(MODELO) FROM SYSTEM.MODELO ORDER BY ID");
+  ASSERT_TRUE(cur->Next());
+  EXPECT_EQ((engine::Blob{0x00, 0xFF, 0x7F}), cur->Get(0).AsBlob());
+  EXPECT_EQ(3, cur->Get(1).AsInteger());
+  ASSERT_TRUE(cur->Next());
+  EXPECT_EQ(file, cur->Get(0).AsBlob());
+  EXPECT_EQ(4500, cur->Get(2).AsInteger());
+  auto n = c_->Query("SELECT ID FROM SYSTEM.T");
+  ASSERT_TRUE(n->Next());
+  EXPECT_EQ(4500, n->Get(0).AsInteger());
+}
+
+TEST_F(TypedBindsTest, LobProceduresRefuseWhatOracleRefuses) {
+  struct Case {
+    const char* body;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"DBMS_LOB.APPEND(b, HEXTORAW('00'));",
+       "ORA-06502: PL/SQL: numeric or value error: invalid LOB locator specified: ORA-22275"},
+      {"DBMS_LOB.CREATETEMPORARY(b, TRUE); DBMS_LOB.APPEND(b, NULL);",
+       "ORA-06502: PL/SQL: numeric or value error: invalid LOB locator specified: ORA-22275"},
+      {"DBMS_LOB.CREATETEMPORARY(b, TRUE); DBMS_LOB.WRITEAPPEND(b, 3, HEXTORAW('0001'));",
+       "ORA-21560: argument 2 is null, invalid, or out of range"},
+      {"DBMS_LOB.CREATETEMPORARY(b, TRUE); DBMS_LOB.WRITEAPPEND(b, 0, HEXTORAW('0001'));",
+       "ORA-21560: argument 2 is null, invalid, or out of range"},
+      {"DBMS_LOB.CREATETEMPORARY(b, TRUE); DBMS_LOB.APPEND(b, HEXTORAW('0G'));",
+       "ORA-01465: invalid hex number"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    std::string error =
+        ErrorOf([&] { c_->Execute(std::string("DECLARE b BLOB; BEGIN ") + c.body + " END;"); });
+    EXPECT_EQ(c.error, error.substr(0, error.find('\n')));
+  }
 }
 
 }  // namespace

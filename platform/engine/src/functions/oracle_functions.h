@@ -65,6 +65,14 @@
 //   ora_substr(s, start [, length])  negative start counts from the end
 //   ora_instr(s, sub [, position [, occurrence]])
 //   ora_length(s), ora_lpad(s, n [, pad]), ora_rpad(s, n [, pad])
+//   ora_length(raw)                  bytes of a BLOB (LENGTH of a RAW)
+//   ora_lengthb(s)                   bytes of the UTF-8 text (or of a RAW)
+//   ora_hextoraw(s), ora_rawtohex(r) RAW from hex digits (ORA-01465) and back
+//   ora_cast_to_raw(s), ora_cast_to_varchar2(r)   UTL_RAW's casts: the text's
+//                                    bytes as they are, and back
+//   ora_lob_length(lob), ora_lob_substr(lob [, amount [, offset]])
+//                                    DBMS_LOB.GETLENGTH and DBMS_LOB.SUBSTR:
+//                                    bytes of a BLOB, characters of a CLOB
 //   ora_ltrim(s [, set]), ora_rtrim(s [, set])
 //   ora_trim(s, mode, ch)            TRIM([LEADING|TRAILING|BOTH] [ch] FROM s):
 //                                    mode 'L', 'T' or 'B'; ch NULL = blank
@@ -171,6 +179,8 @@ enum class SqlResult : std::uint8_t {
   kPadded,        // VARCHAR2 of the length given as a literal (else 4000)
   kFormatted,     // as long as the literal format; a text argument is the result itself
   kConcatenated,  // as long as both arguments together (at most 4000)
+  kRaw,           // RAW (kept as a BLOB)
+  kLobPiece,      // a RAW for a BLOB first argument, else VARCHAR2(4000)
   kEngine,        // written by the engine itself (no Oracle name)
 };
 

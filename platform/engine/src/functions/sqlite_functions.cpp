@@ -119,6 +119,21 @@ class Call {
     }
   }
 
+  // Argument i as the bytes of a RAW: a BLOB as it is, a text read as hex
+  // digits (Oracle's implicit HEXTORAW), a number as the hex digits of its text.
+  std::string Bytes(int i) const {
+    if (IsBlob(i)) {
+      const auto* p = static_cast<const char*>(sqlite3_value_blob(argv_[i]));
+      return p ? std::string(p, static_cast<std::size_t>(sqlite3_value_bytes(argv_[i])))
+               : std::string();
+    }
+    return HexToBytes(Text(i));
+  }
+  std::size_t ByteCount(int i) const {
+    sqlite3_value_blob(argv_[i]);  // a number's text is made first
+    return static_cast<std::size_t>(sqlite3_value_bytes(argv_[i]));
+  }
+
   // Optional text argument i (a format, an nlsparam): empty when not given.
   std::string Optional(int i) const { return Has(i) ? Text(i) : std::string(); }
 
@@ -143,6 +158,14 @@ class Call {
       ResultText(*text);
     } else {
       Null();
+    }
+  }
+  // A RAW: NULL when empty, as Oracle has no empty RAW.
+  void ResultBytes(const std::string& bytes) {
+    if (bytes.empty()) {
+      sqlite3_result_null(ctx_);
+    } else {
+      sqlite3_result_blob(ctx_, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
     }
   }
   void Forward(int i) { sqlite3_result_value(ctx_, argv_[i]); }
@@ -561,9 +584,59 @@ void InstrFn(Call& c) {
   c.Result(Instr(c.Text(0), c.Text(1), c.Has(2) ? c.Int(2) : 1, c.Has(3) ? c.Int(3) : 1));
 }
 
+// LENGTH counts the characters of a text and the bytes of a RAW; LENGTHB
+// the bytes of either.
 void LengthFn(Call& c) {
   if (c.IsNull(0)) return c.Null();
+  if (c.IsBlob(0)) return c.Result(static_cast<std::int64_t>(c.ByteCount(0)));
   c.Result(static_cast<std::int64_t>(rtl::Utf8Length(c.Text(0))));
+}
+
+void LengthbFn(Call& c) {
+  if (c.IsNull(0)) return c.Null();
+  if (c.IsBlob(0) || c.IsText(0)) return c.Result(static_cast<std::int64_t>(c.ByteCount(0)));
+  c.Result(static_cast<std::int64_t>(c.Text(0).size()));
+}
+
+// ---- RAW -----------------------------------------------------------------
+
+void HexToRawFn(Call& c) {
+  if (c.IsNull(0)) return c.Null();
+  if (c.IsBlob(0)) return c.Forward(0);
+  c.ResultBytes(HexToBytes(c.Text(0)));
+}
+
+void RawToHexFn(Call& c) {
+  if (c.IsNull(0)) return c.Null();
+  c.ResultText(BytesToHex(c.Bytes(0)));
+}
+
+// UTL_RAW.CAST_TO_RAW: the bytes of a text; UTL_RAW.CAST_TO_VARCHAR2 the
+// text of the bytes.
+void CastToRawFn(Call& c) {
+  if (c.IsNull(0)) return c.Null();
+  if (c.IsBlob(0)) return c.Forward(0);
+  c.ResultBytes(c.Text(0));
+}
+
+void CastToVarchar2Fn(Call& c) {
+  if (c.IsNull(0)) return c.Null();
+  c.ResultText(c.Bytes(0));
+}
+
+// DBMS_LOB.SUBSTR(lob [, amount [, offset]]): `amount` bytes of a BLOB (a
+// RAW) or characters of a CLOB from `offset` (1-based); NULL for an amount or
+// offset below 1.
+void LobSubstrFn(Call& c) {
+  if (c.AnyNull()) return c.Null();
+  std::int64_t amount = c.Has(1) ? c.Int(1) : 32767;
+  std::int64_t offset = c.Has(2) ? c.Int(2) : 1;
+  if (amount < 1 || offset < 1) return c.Null();
+  if (!c.IsBlob(0)) return c.ResultText(Substr(c.Text(0), offset, amount));
+  std::string bytes = c.Bytes(0);
+  if (static_cast<std::uint64_t>(offset) > bytes.size()) return c.Null();
+  c.ResultBytes(
+      bytes.substr(static_cast<std::size_t>(offset - 1), static_cast<std::size_t>(amount)));
 }
 
 void PadFn(Call& c, PadSide side) {
@@ -801,6 +874,17 @@ constexpr SqlFunction kFunctions[] = {
     {"SUBSTR", "ora_substr", 2, 3, "TN", R::kSubstring, false, false, Scalar<SubstrFn>},
     {"INSTR", "ora_instr", 2, 4, "TTN", R::kNumber, false, false, Scalar<InstrFn>},
     {"LENGTH", "ora_length", 1, 1, "T", R::kNumber, false, false, Scalar<LengthFn>},
+    {"LENGTHB", "ora_lengthb", 1, 1, "T", R::kNumber, false, false, Scalar<LengthbFn>},
+    {"HEXTORAW", "ora_hextoraw", 1, 1, "T", R::kRaw, false, false, Scalar<HexToRawFn>},
+    {"RAWTOHEX", "ora_rawtohex", 1, 1, "A", R::kText4000, false, false, Scalar<RawToHexFn>},
+    {"UTL_RAW.CAST_TO_RAW", "ora_cast_to_raw", 1, 1, "T", R::kRaw, false, false,
+     Scalar<CastToRawFn>},
+    {"UTL_RAW.CAST_TO_VARCHAR2", "ora_cast_to_varchar2", 1, 1, "A", R::kText4000, false, false,
+     Scalar<CastToVarchar2Fn>},
+    {"DBMS_LOB.GETLENGTH", "ora_lob_length", 1, 1, "A", R::kNumber, false, false,
+     Scalar<LengthFn>},
+    {"DBMS_LOB.SUBSTR", "ora_lob_substr", 1, 3, "AN", R::kLobPiece, false, false,
+     Scalar<LobSubstrFn>},
     {"LPAD", "ora_lpad", 2, 3, "TNT", R::kPadded, false, false, Scalar<LpadFn>},
     {"RPAD", "ora_rpad", 2, 3, "TNT", R::kPadded, false, false, Scalar<RpadFn>},
     {"LTRIM", "ora_ltrim", 1, 2, "T", R::kTextOfFirst, false, false, Scalar<LtrimFn>},
