@@ -129,8 +129,8 @@ class Call {
     }
     return HexToBytes(Text(i));
   }
+  // The bytes of a BLOB or of a text's UTF-8.
   std::size_t ByteCount(int i) const {
-    sqlite3_value_blob(argv_[i]);  // a number's text is made first
     return static_cast<std::size_t>(sqlite3_value_bytes(argv_[i]));
   }
 
@@ -881,8 +881,7 @@ constexpr SqlFunction kFunctions[] = {
      Scalar<CastToRawFn>},
     {"UTL_RAW.CAST_TO_VARCHAR2", "ora_cast_to_varchar2", 1, 1, "A", R::kText4000, false, false,
      Scalar<CastToVarchar2Fn>},
-    {"DBMS_LOB.GETLENGTH", "ora_lob_length", 1, 1, "A", R::kNumber, false, false,
-     Scalar<LengthFn>},
+    {"DBMS_LOB.GETLENGTH", "ora_lob_length", 1, 1, "A", R::kNumber, false, false, Scalar<LengthFn>},
     {"DBMS_LOB.SUBSTR", "ora_lob_substr", 1, 3, "AN", R::kLobPiece, false, false,
      Scalar<LobSubstrFn>},
     {"LPAD", "ora_lpad", 2, 3, "TNT", R::kPadded, false, false, Scalar<LpadFn>},
