@@ -482,23 +482,68 @@ void LastDayFn(Call& c) {
 
 void SysdateFn(Call& c) { c.ResultDate(c.ServerClock().Now()); }
 
-// date + days (days negated for date - days): the result to the nearest
-// second, as a DATE holds it.
-void DateAddFn(Call& c) {
-  if (c.AnyNull()) return c.Null();
-  static const std::int64_t kFirst = DaysFromCivil(1, 1, 1) * 86400;
-  static const std::int64_t kLast = DaysFromCivil(10000, 1, 1) * 86400 - 1;
-  double seconds = ToDouble(c.Num(1)) * 86400.0;
-  if (!std::isfinite(seconds) || std::fabs(seconds) > 1e15) ThrowOra(1841);
-  std::int64_t result = DateSeconds(c.Date(0)) + std::llround(seconds);
-  if (result < kFirst || result > kLast) ThrowOra(1841);
-  c.ResultDate(DateFromSeconds(result));
+// date + days (days negated for date - days) and date - date, which run for
+// every row of a computed date: two numbers (a DATE is a REAL) take a path of
+// their own; a text, or anything out of range, goes through Call, which reads
+// texts with the NLS and raises Oracle's errors.
+constexpr double kFirstDate = -693593.0;  // 01/01/0001
+constexpr double kEndDate = 2958466.0;    // 01/01/10000
+
+bool NumericPair(sqlite3_value** argv, bool& null) {
+  int a = sqlite3_value_type(argv[0]), b = sqlite3_value_type(argv[1]);
+  null = a == SQLITE_NULL || b == SQLITE_NULL;
+  return (a == SQLITE_FLOAT || a == SQLITE_INTEGER) && (b == SQLITE_FLOAT || b == SQLITE_INTEGER);
 }
 
-// date - date: the seconds between them in days, as a NUMBER.
+// The date `seconds` after 30/12/1899, to the second; ORA-01841 outside the
+// years 1 to 9999.
+std::int64_t DateInRange(double seconds) {
+  if (!(seconds >= kFirstDate * 86400.0 && seconds < kEndDate * 86400.0)) ThrowOra(1841);
+  return std::llround(seconds);
+}
+
+void DateAddFn(Call& c) {
+  if (c.AnyNull()) return c.Null();
+  std::int64_t date = DateSeconds(c.Date(0));
+  double days = ToDouble(c.Num(1));
+  c.ResultDate(
+      DateFromSeconds(DateInRange(static_cast<double>(date) + std::round(days * 86400.0))));
+}
+
+void DateAdd(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  bool null = false;
+  if (NumericPair(argv, null)) {
+    double date = sqlite3_value_double(argv[0]);
+    double seconds =
+        std::round(date * 86400.0) + std::round(sqlite3_value_double(argv[1]) * 86400.0);
+    if (date >= kFirstDate && date < kEndDate && seconds >= kFirstDate * 86400.0 &&
+        seconds < kEndDate * 86400.0) {
+      return sqlite3_result_double(ctx, seconds / 86400.0);
+    }
+  } else if (null) {
+    return sqlite3_result_null(ctx);
+  }
+  Scalar<DateAddFn>(ctx, argc, argv);
+}
+
 void DateDiffFn(Call& c) {
   if (c.AnyNull()) return c.Null();
   c.Result(Divide(DateSeconds(c.Date(0)) - DateSeconds(c.Date(1)), std::int64_t{86400}));
+}
+
+void DateDiff(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  bool null = false;
+  if (NumericPair(argv, null)) {
+    double a = sqlite3_value_double(argv[0]), b = sqlite3_value_double(argv[1]);
+    if (a >= kFirstDate && a < kEndDate && b >= kFirstDate && b < kEndDate) {
+      auto seconds = static_cast<std::int64_t>(std::round(a * 86400.0) - std::round(b * 86400.0));
+      if (seconds % 86400 == 0) return sqlite3_result_int64(ctx, seconds / 86400);
+      return sqlite3_result_double(ctx, DecimalQuotient(static_cast<double>(seconds), 86400.0));
+    }
+  } else if (null) {
+    return sqlite3_result_null(ctx);
+  }
+  Scalar<DateDiffFn>(ctx, argc, argv);
 }
 
 // ---- conversions ---------------------------------------------------------
@@ -899,8 +944,8 @@ constexpr SqlFunction kFunctions[] = {
     {nullptr, "ora_greatest", 1, 64, "A", R::kEngine, false, false, Scalar<ExtremeFn<true>>},
     {nullptr, "ora_least", 1, 64, "A", R::kEngine, false, false, Scalar<ExtremeFn<false>>},
     {nullptr, "ora_sysdate", 0, 0, "A", R::kEngine, false, false, Scalar<SysdateFn>},
-    {nullptr, "ora_date_add", 2, 2, "A", R::kEngine, false, false, Scalar<DateAddFn>},
-    {nullptr, "ora_date_diff", 2, 2, "A", R::kEngine, false, false, Scalar<DateDiffFn>},
+    {nullptr, "ora_date_add", 2, 2, "A", R::kEngine, false, false, DateAdd},
+    {nullptr, "ora_date_diff", 2, 2, "A", R::kEngine, false, false, DateDiff},
     {nullptr, "ora_trim", 3, 3, "A", R::kEngine, false, false, Scalar<TrimFn>},
     {nullptr, "ora_like", 2, 3, "A", R::kEngine, false, false, Scalar<LikeFn>},
     {nullptr, "ora_coerce_number", 1, 1, "A", R::kEngine, false, false, Scalar<CoerceNumber>},
