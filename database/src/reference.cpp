@@ -111,12 +111,7 @@ std::string Substitute(std::string_view text, const std::map<std::string, std::s
 std::vector<std::string> DatabaseFiles(const std::string& path) { return {path, path + "-seq"}; }
 
 std::vector<std::string> CompanionFiles(const std::string& path) {
-  std::vector<std::string> files;
-  for (const std::string& f : DatabaseFiles(path)) {
-    for (const char* suffix : {"-wal", "-shm", "-journal"}) files.push_back(f + suffix);
-  }
-  files.push_back(path + "-seq");
-  return files;
+  return engine::Session::CompanionFiles(path);
 }
 
 void CopyDatabase(const std::string& from, const std::string& to) {

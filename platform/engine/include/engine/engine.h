@@ -228,6 +228,13 @@ class ENGINE_API Session {
   // ALTER USER … IDENTIFIED BY gives one). ORA-01017 when `user` does not exist.
   std::unique_ptr<Connection> OpenTrusted(const std::string& path, std::string_view user);
 
+  // The files SQLite and the engine keep beside the database file at `path`:
+  // its journals (-wal, -shm, -journal), the sequence file (-seq) and the
+  // sequence file's journals. Beside a database file that does not exist
+  // they belong to no database: whoever makes a new database there removes
+  // them first, or the new database would read their pages and sequences.
+  static std::vector<std::string> CompanionFiles(const std::string& path);
+
   // Whether `connection` was opened in this session.
   bool Owns(const Connection& connection) const;
 

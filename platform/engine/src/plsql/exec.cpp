@@ -388,6 +388,10 @@ Flow Interpreter::CallStatement(const Stmt& s, Frame& f) {
     throw ora::ApplicationError(static_cast<int>(-code), text);
   }
   std::optional<Callee> callee = ResolveCallee(s.name, f, s.pos);
+  if (!callee && IsOutputProcedure(s.name)) {
+    CallOutputProcedure(s, f);
+    return Flow::kNext;
+  }
   if (!callee) throw NotDeclared(s.pos, s.name);
   std::vector<ActualArg> args;
   for (const Arg& a : s.args) {
