@@ -117,8 +117,10 @@ bool Shell::Run(const ScriptStatement& st) {
   } catch (const OraError& e) {
     if (e.Code() == ora::SuccessWithCompilationError().Code()) {
       // Stored, but invalid: a warning, as SQL*Plus gives it; no failure.
+      const std::string& sql = st.command ? last_sql_ : st.text;
+      last_unit_ = UnitCreatedBy(sql);
       out_.flush();
-      err_ << Where(st) << CreatedWithErrors(st.command ? last_sql_ : st.text) << "\n";
+      err_ << Where(st) << CreatedWithErrors(sql) << "\n";
     } else {
       Failed(st, e.what(), e.Code());
     }
