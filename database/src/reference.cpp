@@ -220,8 +220,13 @@ void RunScripts(const std::string& path, const BuildSettings& settings) {
       try {
         connection->Execute(st.text);
       } catch (const std::exception& e) {
-        throw rtl::EDatabaseError(script.name + ", line " + std::to_string(st.line) + ": " +
-                                  e.what());
+        std::string what = e.what();
+        // A unit stored invalid: its compile error says what is wrong.
+        auto* ora = dynamic_cast<const engine::OraError*>(&e);
+        if (ora && ora->Code() == 24344) {
+          what += " (" + engine::shell::CompileErrors(*connection, st.text) + ")";
+        }
+        throw rtl::EDatabaseError(script.name + ", line " + std::to_string(st.line) + ": " + what);
       }
     }
   }

@@ -68,6 +68,22 @@ TEST(ShellScript, SlashBetweenStatementsRunsAgain) {
   EXPECT_EQ(2, again[0].line);
 }
 
+// What the database build reports for a unit of its scripts that does not
+// compile.
+TEST(ShellScript, NamesTheCompileErrorsOfAUnit) {
+  auto c = engine::Session::Default().OpenTrusted(":memory:", "SYSTEM");
+  const std::string sql = "CREATE OR REPLACE PROCEDURE p IS\nBEGIN\nNULL\nEND;";
+  try {
+    c->Execute(sql);
+    ADD_FAILURE() << "no error";
+  } catch (const engine::OraError& e) {
+    EXPECT_EQ(24344, e.Code());
+  }
+  EXPECT_EQ("PROCEDURE SYSTEM.P, line 4, column 1: PLS-00103: Encountered the symbol \"END\"",
+            engine::shell::CompileErrors(*c, sql));
+  EXPECT_EQ("", engine::shell::CompileErrors(*c, "CREATE TABLE T (A NUMBER)"));
+}
+
 TEST(ShellScript, EscapesFields) {
   engine::NlsSettings nls;
   EXPECT_EQ("a\\tb\\nc\\rd\\\\e",

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "shell/messages.h"
+
 namespace engine::shell {
 
 namespace {
@@ -337,6 +339,26 @@ std::int64_t WriteQuery(Cursor& cursor, const NlsSettings& nls, std::string_view
     writer.Add(row);
   }
   return writer.Finish();
+}
+
+std::string CompileErrors(Connection& connection, std::string_view sql) {
+  CreatedUnit unit = UnitCreatedBy(sql);
+  if (unit.name.empty()) return {};
+  if (unit.schema.empty()) unit.schema = connection.User();
+  auto query = connection.Prepare(
+      "SELECT LINE, POSITION, TEXT FROM ALL_ERRORS WHERE OWNER = :O AND NAME = :N AND TYPE = :T "
+      "ORDER BY SEQUENCE");
+  query->Bind("O", Value::Text(unit.schema));
+  query->Bind("N", Value::Text(unit.name));
+  query->Bind("T", Value::Text(unit.type));
+  auto cursor = query->Open();
+  std::string errors;
+  while (cursor->Next()) {
+    errors += (errors.empty() ? "" : "; ") + unit.type + " " + unit.schema + "." + unit.name +
+              ", line " + ValueToText(cursor->Get(0), NlsSettings{}) + ", column " +
+              ValueToText(cursor->Get(1), NlsSettings{}) + ": " + cursor->Get(2).AsText();
+  }
+  return errors;
 }
 
 }  // namespace engine::shell

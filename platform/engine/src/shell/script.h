@@ -107,4 +107,10 @@ class RowWriter {
 std::int64_t WriteQuery(Cursor& cursor, const NlsSettings& nls, std::string_view null_text,
                         std::ostream& out, bool aligned = false);
 
+// The compile errors ALL_ERRORS holds for the stored unit `sql` created
+// (after its ORA-24344), each as "PROCEDURE SCHEMA.NAME, line 4, column 1:
+// PLS-00103: ...", joined by "; "; empty when `sql` creates no unit or it
+// has none.
+std::string CompileErrors(Connection& connection, std::string_view sql);
+
 }  // namespace engine::shell
