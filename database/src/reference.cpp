@@ -288,6 +288,8 @@ rtl::Configuration DemoConfiguration(const std::string& database_path) {
   std::string role_password =
       RandomText(1, kUpperAndDigits.substr(0, 26)) + RandomText(28, kUpperAndDigits);
   config.Set(kLibrarySection, "role_password", role_password);
+  // The key of the e-mail library's stored mail passwords, one per database.
+  config.Set("postaria", "key_password", RandomText(40, kPasswordAlphabet));
   return config;
 }
 

@@ -86,6 +86,9 @@ TEST_F(BuildTest, DemoConfigurationHasValidRandomSettings) {
   EXPECT_EQ(a.Value("databases", "NAVIR_DEMO"), "/x/demo.db");
   EXPECT_EQ(a.Value("host", "server_name"), "NAVIR_DEMO");
   EXPECT_EQ(a.Value("Ostrivel", "role_password"), s.role_password);
+  ASSERT_TRUE(a.Value("postaria", "key_password"));
+  EXPECT_EQ(a.Value("postaria", "key_password")->size(), 40u);
+  EXPECT_NE(a.Value("postaria", "key_password"), b.Value("postaria", "key_password"));
   EXPECT_TRUE(a.HasSecrets());
 }
 

@@ -838,12 +838,17 @@ void TF_OrdemVendaExportacao::MainTableBeforePost(db::TDataSet& DataSet) {
 
   // 14. A proforma used by a production order stays.
   db::TField& proforma = campo("NUMERO_PROFORMA");
-  if (!proforma.OldValue().IsNull() && !proforma.OldValue().AsString().empty()) {
-    vNumeroProformaOld = proforma.OldValue().AsString();
-  }
+  // The number this row had before the edit, empty when it had none: never
+  // the number of an order posted earlier.
+  vNumeroProformaOld =
+      proforma.OldValue().IsNull() ? std::string() : proforma.OldValue().AsString();
   if (vNumeroProformaOld != proforma.AsString() && !d->permiteAlterarProforma()) {
     vcl::MessageDlg(texto::kProformaProducao, TMsgDlgType::mtWarning, {vcl::TMsgDlgBtn::mbOK});
-    proforma.SetAsString(vNumeroProformaOld);
+    if (vNumeroProformaOld.empty()) {
+      proforma.Clear();
+    } else {
+      proforma.SetAsString(vNumeroProformaOld);
+    }
     rtl::Abort();
   }
   // 15. Required proforma.

@@ -537,6 +537,7 @@ void TF_OrdemVendaExportacaoDetalhe::B_GravaClick(vcl::TObject* Sender) {
 void TF_OrdemVendaExportacaoDetalhe::B_NovoClick(vcl::TObject* Sender) {
   FocaControle(DBEdit1);
   PostaPendente(*Q_Invoice);
+  PostaPendente(*Q_Desconto);
   TF_DetailGrid5::B_NovoClick(Sender);
   if (Inserindo()) {
     rgCategoria->SetEnabled(true);
@@ -614,7 +615,6 @@ bool TF_OrdemVendaExportacaoDetalhe::ValidaQuantidadeProduzida(db::TDataSet& Ite
       " WHERE IT.ID_TABELA_PCP = LE.ID_TABELA_PCP\n"
       "   AND P.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO\n"
       "   AND IT.ID_ORDEM_VENDA = :id_ordem_venda\n"
-      "   AND LE.ID_ORDEM_VENDA = :id_ordem_venda\n"
       "   AND P.CODIGO_PRODUTO = :codigo_produto");
   q.ParamByName("id_ordem_venda").SetValue(F("ID_ORDEM_VENDA").Value());
   q.ParamByName("codigo_produto")

@@ -82,7 +82,7 @@ void TF_OrdemVendaExportacaoDetalheDesconto::b_invoiceClick(vcl::TObject*) {
       "  FROM NAVIR_VEN.INVOICE\n"
       " WHERE ID_ORDEM_VENDA = " +
       std::to_string(static_cast<long long>(Campo(Ordem, "ID_ORDEM_VENDA").AsFloat()));
-  const rtl::Variant v = F_PesquisaGlobal5->Open(sql, 1, 2, 1, pgStyle::pgWordSearch, "");
+  const rtl::Variant v = F_PesquisaGlobal5->Open(sql, 1, 2, 3, pgStyle::pgWordSearch, "");
   if (v.IsNull()) return;
   db::TDataSet& ds = *Desconto.DataSet();
   if (ds.State() == db::dsBrowse) ds.Edit();
@@ -103,7 +103,7 @@ void TF_OrdemVendaExportacaoDetalheDesconto::b_tituloClick(vcl::TObject*) {
       "   AND I.ID_ORDEM_VENDA = " +
       std::to_string(static_cast<long long>(Campo(Ordem, "ID_ORDEM_VENDA").AsFloat())) +
       "\n   AND I.NUMERO_INVOICE = " + rtl::QuotedStr(Campo(Desconto, "NUMERO_INVOICE").AsString());
-  const rtl::Variant v = F_PesquisaGlobal5->Open(sql, 1, 2, 1, pgStyle::pgWordSearch, "");
+  const rtl::Variant v = F_PesquisaGlobal5->Open(sql, 1, 2, 3, pgStyle::pgWordSearch, "");
   if (v.IsNull()) return;
   db::TDataSet& ds = *Desconto.DataSet();
   if (ds.State() == db::dsBrowse) ds.Edit();

@@ -180,6 +180,7 @@ void TF_OrdemVendaExportacaoDetalhe::CriaInvoices() {
   DTVInvoice->OptionsData().editing = false;
   DTVInvoice->OptionsData().inserting = false;
   DTVInvoice->OptionsData().deleting = false;
+  DTVInvoice->OptionsData().multi_select = true;
   for (int i = 0; i < DTVInvoice->ColumnCount(); ++i) DTVInvoice->Columns(i)->SetEditing(false);
   DTVInvoice->GetColumnByFieldName("ID_INVOICE")->SetVisible(false);
   DTVInvoice->FooterSummaryItems().push_back(
@@ -463,6 +464,7 @@ void TF_OrdemVendaExportacaoDetalhe::b_adicionaClick(vcl::TObject*) {
         vcl::TMsgDlgType::mtInformation, {vcl::TMsgDlgBtn::mbOK});
     return;
   }
+  if (cxGrid1->CanFocus()) cxGrid1->SetFocus();
   // The container level comes with the containers; the invoice level is the
   // one the grid shows.
   static_cast<TF_DetailGrid5*>(Dialogos[kInvoice].Get())->NovoRegistro(*Q_Invoice);
@@ -496,7 +498,26 @@ void TF_OrdemVendaExportacaoDetalhe::b_excluiClick(vcl::TObject*) {
                       {vcl::TMsgDlgBtn::mbYes, vcl::TMsgDlgBtn::mbNo}) != vcl::mrYes) {
     return;
   }
-  if (!Q_Invoice->IsEmpty()) Q_Invoice->Delete();
+  // The selected rows of the focused view, each found by its key and
+  // deleted through the view's dataset.
+  vcl::TcxGridDBTableView* view = cxGrid1->FocusedView();
+  if (view == nullptr || view->DataSet() == nullptr) return;
+  db::TDataSet& ds = *view->DataSet();
+  const std::string& chave = view->KeyFieldNames();
+  const int coluna = view->GetColumnByFieldName(chave)->Index();
+  std::vector<rtl::Variant> chaves;
+  for (int i = 0; i < view->SelectedRecordCount(); ++i) {
+    vcl::TcxCustomGridRecord* registro = view->SelectedRecords(i);
+    if (registro != nullptr && registro->IsData()) chaves.push_back(registro->Values(coluna));
+  }
+  // Nothing selected: the focused row.
+  vcl::TcxCustomGridRecord* focado = view->FocusedRecord();
+  if (chaves.empty() && focado != nullptr && focado->IsData()) {
+    chaves.push_back(focado->Values(coluna));
+  }
+  for (const rtl::Variant& valor : chaves) {
+    if (ds.Locate(chave, valor)) ds.Delete();
+  }
 }
 
 void TF_OrdemVendaExportacaoDetalhe::Q_InvoiceBeforeInsert(db::TDataSet&) {
@@ -528,7 +549,8 @@ void TF_OrdemVendaExportacaoDetalhe::Q_InvoiceAfterInsert(db::TDataSet& ds) {
   c("NUMERO_INVOICE").SetValue(F("NUMERO_REFERENCIA_FRIGORIFICO").Value());
   c("MODO_TRANSPORTE").SetAsString("M");
   c("CODIGO_EMPRESA_FATURAMENTO").SetValue(F("CODIGO_EMPRESA").Value());
-  c("DESC_EMPRESA_FATURAMENTO").SetValue(Lista.Q_Empresa->FieldByName("RAZAO_SOCIAL").Value());
+  c("DESC_EMPRESA_FATURAMENTO")
+      .SetValue(Lista.Q_Empresa->FieldByName("DESC_EMPRESA_FATURAMENTO").Value());
   if (!F("CODIGO_DESPACHANTE").IsNull()) {
     c("CODIGO_DESPACHANTE").SetValue(F("CODIGO_DESPACHANTE").Value());
     c("RAZAO_SOCIAL_DESPACHANTE").SetValue(F("RAZAO_SOCIAL_DESPACHANTE").Value());
@@ -649,12 +671,11 @@ void TF_OrdemVendaExportacaoDetalhe::Q_InvoiceBeforePost(db::TDataSet& ds) {
       auto faturado = Consulta(
           "SELECT /*PROG# 7313*/ I.ID_INVOICE, H.DATA\n"
           "  FROM NAVIR_VEN.INVOICE I, NAVIR_VEN.ORDEM_VENDA O, NAVIR_VEN.CONTAINER C,\n"
-          "       NAVIR_VEN.PEDIDO P, NAVIR_FIN.HISTORICO_CALCULO_COMISSAO H\n"
+          "       NAVIR_FIN.HISTORICO_CALCULO_COMISSAO H\n"
           " WHERE I.ID_INVOICE = :id_invoice\n"
           "   AND O.ID_ORDEM_VENDA = I.ID_ORDEM_VENDA\n"
           "   AND C.ID_INVOICE = I.ID_INVOICE\n"
-          "   AND P.SEQUENCIAL_PEDIDO = C.SEQUENCIAL_PEDIDO\n"
-          "   AND P.SITUACAO = 'F'\n"
+          "   AND C.SITUACAO = 'F'\n"
           "   AND NVL(O.TIPO_COMISSAO, ' ') <> 'S'\n"
           "   AND NVL(I.TIPO_COMISSAO, ' ') <> 'S'\n"
           "   AND O.CODIGO_EMPRESA = :codigo_empresa\n"

@@ -16,8 +16,7 @@ vcl::ComponentRef<TF_ParametroExportacaoDetalhe> F_ParametroExportacaoDetalhe;
 namespace {
 
 // Where a control sits: the top panel, one of the 13 tab sheets (in their
-// order), the inner "Thomson Reuters" sheet or a group of the payment-order
-// sheet.
+// order), the inner "Thomson Reuters" sheet or a group box of a sheet.
 enum Lugar : int {
   kPainel = -1,
   kGeral = 0,
@@ -40,6 +39,12 @@ enum Lugar : int {
   kNumeracaoProforma,
   kNumeracaoInvoice,
   kGrupoThomson,
+  kGrupoAdiantamento,
+  kVencimentoTitulos,
+  kProvisaoDespesas,
+  kLiquidacaoInvoice,
+  kLiquidacaoContrato,
+  kLiberacaoCredito,
   kLugares
 };
 
@@ -79,18 +84,19 @@ const Controle kControles[] = {
      "Obrigatório informar o Comprador na Ordem de Venda"},
     {kGeral, Tipo::Check, "cbInformarOrdemCompra", "INFORMAR_ORDEM_COMPRA",
      "Informar Ordem de Compra na Ordem de Venda"},
-    {kFinanceiro, Tipo::Edit, "DBEdit2", "CODIGO_ESPECIE_TITULO", "Espécie",
+    {kGrupoAdiantamento, Tipo::Edit, "DBEdit2", "CODIGO_ESPECIE_TITULO", "Espécie",
      "DESCRICAO_ESPECIE_TITULO"},
-    {kFinanceiro, Tipo::Edit, "DBEdit4", "CODIGO_OBJETO_CUSTO", "Objeto Custo",
+    {kGrupoAdiantamento, Tipo::Edit, "DBEdit4", "CODIGO_OBJETO_CUSTO", "Objeto Custo",
      "DESCRICAO_OBJETO_CUSTO"},
-    {kFinanceiro, Tipo::Edit, "DBEdit5", "CODIGO_EMPENHO", "Empenho", "DESCRICAO_EMPENHO"},
+    {kGrupoAdiantamento, Tipo::Edit, "DBEdit5", "CODIGO_EMPENHO", "Empenho", "DESCRICAO_EMPENHO"},
     {kFinanceiro, Tipo::Check, "cbValidaPrePagtoFaturamento", "VALIDA_PRE_PAGTO_FATURAMENTO",
      "Valida Pré-Pagamento na Produção ou Faturamento"},
-    {kFinanceiro, Tipo::Edit, "edtPrevisaoSaida", "DIAS_PREVISAO_SAIDA", "Previsão Saída"},
-    {kFinanceiro, Tipo::Edit, "edtGatilhoPagamento", "DIAS_GATILHO_PAGAMENTO", "Gatilho Pagamento"},
-    {kFinanceiro, Tipo::Edit, "DBE_ProvisaoCC", "CONTA_PROVISAO", "Conta Contábil",
+    {kVencimentoTitulos, Tipo::Edit, "edtPrevisaoSaida", "DIAS_PREVISAO_SAIDA", "Previsão Saída"},
+    {kVencimentoTitulos, Tipo::Edit, "edtGatilhoPagamento", "DIAS_GATILHO_PAGAMENTO",
+     "Gatilho Pagamento"},
+    {kProvisaoDespesas, Tipo::Edit, "DBE_ProvisaoCC", "CONTA_PROVISAO", "Conta Contábil",
      "DESC_CC_PROVISAO"},
-    {kFinanceiro, Tipo::Edit, "DBE_ProvisaoHistorico", "COD_HISTORICO_PROVISAO", "Histórico",
+    {kProvisaoDespesas, Tipo::Edit, "DBE_ProvisaoHistorico", "COD_HISTORICO_PROVISAO", "Histórico",
      "DESC_HISTORICO_PROVISAO"},
     {kFaturamento, Tipo::Edit, "DBEdit3", "INSTRUCAO_PRORROGACAO_BL",
      "Instr. Correção Venc. Baseado BL", "DESCRICAO_INSTRUCAO_COBRANCA"},
@@ -161,27 +167,28 @@ const Controle kControles[] = {
      "DESC_ESP_PAGAR"},
     {kContrato, Tipo::Check, "cbGerarTitMoedaContrato", "GERAR_TIT_MOEDA_CONTRATO",
      "Gerar Título Pagar na Moeda de Contrato"},
-    {kContrato, Tipo::Edit, "edtTipoBaixaInvoice", "TIPO_BAIXA_REC_CONTRATO_CAMBIO",
+    {kLiquidacaoInvoice, Tipo::Edit, "edtTipoBaixaInvoice", "TIPO_BAIXA_REC_CONTRATO_CAMBIO",
      "Recebimento Invoice", "DESC_BAIXA_REC_CONTRATO_CAMBIO"},
-    {kContrato, Tipo::Edit, "edtContaRecAcrescimo", "CONTA_REC_ACRESCIMO", "Variação Cambial Ativa",
-     "DESCRICAO_REC_ACRESCIMO"},
-    {kContrato, Tipo::Edit, "edtContaRecDesconto", "CONTA_REC_DESCONTO", "Variação Cambial Passiva",
-     "DESCRICAO_REC_DESCONTO"},
-    {kContrato, Tipo::Edit, "edtTipoBaixaContratoCambio", "TIPO_BAIXA_PAG_CONTRATO_CAMBIO",
-     "Pagamento Contrato Câmbio", "DESC_BAIXA_PAG_CONTRATO_CAMBIO"},
-    {kContrato, Tipo::Edit, "edtContaPagAcrescimo", "CONTA_PAG_ACRESCIMO", "Variação Cambial Ativa",
-     "DESCRICAO_PAG_ACRESCIMO"},
-    {kContrato, Tipo::Edit, "edtContaPagDesconto", "CONTA_PAG_DESCONTO", "Variação Cambial Passiva",
-     "DESCRICAO_PAG_DESCONTO"},
+    {kLiquidacaoInvoice, Tipo::Edit, "edtContaRecAcrescimo", "CONTA_REC_ACRESCIMO",
+     "Variação Cambial Ativa", "DESCRICAO_REC_ACRESCIMO"},
+    {kLiquidacaoInvoice, Tipo::Edit, "edtContaRecDesconto", "CONTA_REC_DESCONTO",
+     "Variação Cambial Passiva", "DESCRICAO_REC_DESCONTO"},
+    {kLiquidacaoContrato, Tipo::Edit, "edtTipoBaixaContratoCambio",
+     "TIPO_BAIXA_PAG_CONTRATO_CAMBIO", "Pagamento Contrato Câmbio",
+     "DESC_BAIXA_PAG_CONTRATO_CAMBIO"},
+    {kLiquidacaoContrato, Tipo::Edit, "edtContaPagAcrescimo", "CONTA_PAG_ACRESCIMO",
+     "Variação Cambial Ativa", "DESCRICAO_PAG_ACRESCIMO"},
+    {kLiquidacaoContrato, Tipo::Edit, "edtContaPagDesconto", "CONTA_PAG_DESCONTO",
+     "Variação Cambial Passiva", "DESCRICAO_PAG_DESCONTO"},
     {kContrato, Tipo::Check, "cbPermiteVincContratoInvoice", "PERMITE_VINC_CONTRATO_INVOICE",
      "Permitir Vincular Contrato Câmbio através do cadastro de Invoice"},
     {kContrato, Tipo::Check, "cbPermiteLiqContratoInvoice", "PERMITE_LIQ_CONTRATO_INVOICE",
      "Permitir Liquidar Contrato Câmbio através do cadastro de Invoice"},
-    {kContrato, Tipo::Edit, "edtHistoricoPronto", "HISTORICO_LIBERACAO_PRONTO", " Contrato Pronto",
-     "HISTORICO_DESC"},
-    {kContrato, Tipo::Edit, "edtAcc", "HISTORICO_LIBERACAO_ACC", "Contrato ACC",
+    {kLiberacaoCredito, Tipo::Edit, "edtHistoricoPronto", "HISTORICO_LIBERACAO_PRONTO",
+     " Contrato Pronto", "HISTORICO_DESC"},
+    {kLiberacaoCredito, Tipo::Edit, "edtAcc", "HISTORICO_LIBERACAO_ACC", "Contrato ACC",
      "HISTORICO_ACC_DESC"},
-    {kContrato, Tipo::Edit, "edtAce", "HISTORICO_LIBERACAO_ACE", "Contrato ACE",
+    {kLiberacaoCredito, Tipo::Edit, "edtAce", "HISTORICO_LIBERACAO_ACE", "Contrato ACE",
      "HISTORICO_ACE_DESC"},
     {kThomsonReuters, Tipo::CxCheck, "cxUtilizaIntegracaoOSGT", "UTILIZA_INTEGRACAO_OSGT",
      "Utiliza Integração Sistema OSGT"},
@@ -391,6 +398,15 @@ void TF_ParametroExportacaoDetalhe::CriaControles(db::TDataSource* source) {
   lugares[kNumeracaoProforma] = grupo(kGrupoProforma, "gbNumeracaoProforma", "");
   lugares[kNumeracaoInvoice] = grupo(kInvoice, "gbNumeracaoInvoice", "");
   lugares[kGrupoThomson] = gbThomsonReuters = grupo(kThomsonReuters, "gbThomsonReuters", "");
+  lugares[kGrupoAdiantamento] = grupo(kFinanceiro, "gbAdiantamento", "Adiantamento");
+  lugares[kVencimentoTitulos] =
+      grupo(kFinanceiro, "gbVencimentoTitulos", "Vencimento de Títulos de Exportação");
+  lugares[kProvisaoDespesas] = grupo(kFinanceiro, "gbProvisaoDespesas", "Provisão Despesas");
+  lugares[kLiquidacaoInvoice] = grupo(kContrato, "gbLiquidacaoInvoice", "Liquidação Invoice");
+  lugares[kLiquidacaoContrato] =
+      grupo(kContrato, "gbLiquidacaoContratoCambio", "Liquidação Contrato Câmbio");
+  lugares[kLiberacaoCredito] =
+      grupo(kContrato, "gbHistoricoLiberacaoCredito", "Histórico Contábil - Liberação Crédito");
   auto pai = [&](int lugar) -> vcl::TWinControl* {
     return lugar == kPainel ? Panel1 : lugares[static_cast<std::size_t>(lugar)];
   };

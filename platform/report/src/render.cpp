@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "report/devices.h"
+#include "report/errors.h"
 #include "rtl/exceptions.h"
 #include "text_layout.h"
 
@@ -110,8 +111,7 @@ cairo_status_t Append(void* closure, const unsigned char* data, unsigned int len
 
 void CheckStatus(cairo_status_t status, const char* what) {
   if (status != CAIRO_STATUS_SUCCESS) {
-    throw rtl::Exception(std::string("Cannot draw the ") + what + ": " +
-                         cairo_status_to_string(status));
+    throw rtl::Exception(text::CannotDraw(what, cairo_status_to_string(status)));
   }
 }
 
@@ -120,7 +120,7 @@ void WriteFile(const std::string& path, const std::string& bytes) {
   if (out) out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (out) out.close();
   if (!out) {
-    throw rtl::Exception("Cannot write the file '" + path + "': " + std::strerror(errno));
+    throw rtl::Exception(text::CannotWriteFile(path, std::strerror(errno)));
   }
 }
 

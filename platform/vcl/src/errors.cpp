@@ -6,6 +6,17 @@ namespace vcl::text {
 std::string DuplicateName(std::string_view name) {
   return "A component named " + std::string(name) + " already exists";
 }
+std::string ComponentMissing(std::string_view owner_class, std::string_view owner,
+                             std::string_view name) {
+  return std::string(owner_class) + " " + std::string(owner) + " has no component named " +
+         std::string(name);
+}
+std::string ComponentOfOtherClass(std::string_view owner_class, std::string_view owner,
+                                  std::string_view name, std::string_view class_name,
+                                  std::string_view wanted) {
+  return std::string(name) + " (" + std::string(class_name) + ") of " + std::string(owner_class) +
+         " " + std::string(owner) + " is not a " + std::string(wanted);
+}
 std::string InvalidName(std::string_view name) {
   return "Component name \"" + std::string(name) + "\" is not a valid identifier";
 }

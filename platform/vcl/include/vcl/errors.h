@@ -34,6 +34,13 @@ VCL_EXCEPTION_CLASS(EUiError);
 namespace text {
 
 std::string DuplicateName(std::string_view name);
+// "TF_X F_X has no component named DBEdti1" and "DBEdit1 (TLabel) of TF_X
+// F_X is not a TDBEdit": a control asked for by a name it does not carry.
+std::string ComponentMissing(std::string_view owner_class, std::string_view owner,
+                             std::string_view name);
+std::string ComponentOfOtherClass(std::string_view owner_class, std::string_view owner,
+                                  std::string_view name, std::string_view class_name,
+                                  std::string_view wanted);
 std::string InvalidName(std::string_view name);
 std::string CannotFocus();
 std::string CannotShowModal();
