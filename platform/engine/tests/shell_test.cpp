@@ -322,6 +322,10 @@ TEST(ShellRun, ScriptsRunScripts) {
   EXPECT_EQ("1: SP2-0310: unable to open file \"" + (dir.path / "nada.sql").string() + "\"\n",
             r.err);
 
+  r = RunShell(db + " " + (dir.path / "sub").string());
+  EXPECT_EQ(1, r.status);
+  EXPECT_EQ("0: cannot read " + (dir.path / "sub").string() + "\n", r.err);
+
   std::string self = dir.File("self.sql", "@self\n");
   r = RunShell(db + " " + self);
   EXPECT_EQ(1, r.status);

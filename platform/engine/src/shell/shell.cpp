@@ -196,7 +196,8 @@ bool Shell::RunLines(std::istream& in) { return RunStream(in); }
 
 bool Shell::RunFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
-  if (!file) {
+  std::error_code ignored;
+  if (!file || fs::is_directory(path, ignored)) {
     err_ << "0: " << CannotRead(path) << "\n";
     connection_.Rollback();
     exit_commit_ = false;
