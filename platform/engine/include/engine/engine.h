@@ -370,7 +370,9 @@ class ENGINE_API Statement {
   // query.
   std::unique_ptr<Cursor> Open();
   // Runs the statement; rows affected for DML, 0 otherwise. A query is run
-  // and its rows discarded.
+  // and its rows discarded. CREATE of a stored unit whose text does not
+  // compile stores it invalid with its errors (ALL_ERRORS) and raises
+  // ORA-24344 "success with compilation error", as Oracle's client does.
   std::int64_t Execute();
 
   struct Impl;

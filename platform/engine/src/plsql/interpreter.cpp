@@ -390,6 +390,7 @@ std::optional<Callee> Interpreter::FindCallee(const sql::Name& name, Frame& f, P
 }
 
 std::string Interpreter::ArgumentRows() {
+  if (run_depth_ == 0 && sql_call_depth_ == 0) CheckFreshness();
   std::vector<std::tuple<std::string, std::string, UnitKind>> units;
   {
     internal::Stmt exists(
@@ -408,7 +409,12 @@ std::string Interpreter::ArgumentRows() {
   }
   auto text = [](const std::string& s) {
     if (s.empty()) return std::string("null");
-    return "\"" + s + "\"";  // names and type words hold no quote
+    std::string out = "\"";
+    for (char c : s) {
+      if (c == '"' || c == '\\') out += '\\';
+      if (static_cast<unsigned char>(c) >= 0x20) out += c;  // a name holds no control character
+    }
+    return out + "\"";
   };
   std::string json = "[";
   for (const auto& [schema, name, kind] : units) {

@@ -112,10 +112,18 @@ void RunInteractive(engine::shell::Shell& shell) {
   rl_catch_signals = 0;
   g_terminal.shell = &shell;
   rl_callback_handler_install(g_terminal.Prompt(), OnLine);
+  // Ctrl-C is held back between the look at g_interrupted and the wait for
+  // a key, which lets it in: one that comes in between ends the wait.
+  sigset_t interrupt, others;
+  sigemptyset(&interrupt);
+  sigaddset(&interrupt, SIGINT);
   while (!g_terminal.done) {
     pollfd p{STDIN_FILENO, POLLIN, 0};
-    int ready = ::poll(&p, 1, -1);
-    if (ready < 0 && errno != EINTR) break;
+    sigprocmask(SIG_BLOCK, &interrupt, &others);
+    int ready = g_interrupted ? 0 : ::ppoll(&p, 1, nullptr, &others);
+    int error = errno;
+    sigprocmask(SIG_SETMASK, &others, nullptr);
+    if (ready < 0 && error != EINTR) break;
     if (g_interrupted) {
       // Ctrl-C while typing: the line and the statement begun are dropped.
       g_interrupted = 0;
@@ -210,7 +218,7 @@ int main(int argc, char** argv) {
   struct sigaction action {};
   action.sa_handler = OnInterrupt;
   // A read that Ctrl-C interrupts goes on; the terminal's wait for a key
-  // (poll) returns to see whether a line was dropped.
+  // (ppoll) returns to see whether a line was dropped.
   action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
