@@ -415,6 +415,44 @@ TEST_F(EngineTest, CachedStatementsFollowAnotherConnectionsDdl) {
   EXPECT_EQ("no error", ErrorOf([&] { b_->Execute(drop); }));
 }
 
+// A trigger another connection creates fires for a statement held since
+// before; its :NEW is no bind of the CREATE; an error keeps its own code.
+TEST_F(EngineTest, TriggersReachHeldStatementsAndKeepTheirErrorCode) {
+  const char* create =
+      "CREATE TRIGGER NAVIR.TRG_T BEFORE INSERT ON NAVIR.T FOR EACH ROW\n"
+      "BEGIN\n"
+      "  IF :NEW.ID < 0 THEN RAISE_APPLICATION_ERROR(-20005, 'negativo'); END IF;\n"
+      "  :NEW.NOME := UPPER(:NEW.NOME);\n"
+      "END;";
+  EXPECT_TRUE(a_->Prepare(create)->ParamNames().empty());
+  auto held = b_->Prepare("INSERT INTO NAVIR.T (ID, NOME) VALUES (:1, :2)");
+  held->Bind(1, Value::Integer(1));
+  held->Bind(2, Value::Text("um"));
+  EXPECT_EQ(1, held->Execute());
+  a_->Execute(create);
+  held->Bind(1, Value::Integer(2));
+  held->Bind(2, Value::Text("dois"));
+  EXPECT_EQ(1, held->Execute());
+  EXPECT_EQ(1, Count(*a_, "NOME = 'DOIS'"));
+  held->Bind(1, Value::Integer(-1));
+  try {
+    held->Execute();
+    ADD_FAILURE() << "no error";
+  } catch (const engine::OraError& e) {
+    EXPECT_EQ(20005, e.Code());
+    EXPECT_EQ(
+        "negativo\nORA-06512: at \"NAVIR.TRG_T\", line 2\n"
+        "ORA-04088: error during execution of trigger 'NAVIR.TRG_T'",
+        e.Text());
+  }
+  EXPECT_EQ(2, Count(*b_));
+  a_->Execute("DROP TRIGGER NAVIR.TRG_T");
+  held->Bind(1, Value::Integer(3));
+  held->Bind(2, Value::Text("tres"));
+  EXPECT_EQ(1, held->Execute());
+  EXPECT_EQ(1, Count(*a_, "NOME = 'tres'"));
+}
+
 TEST_F(EngineTest, TemporaryTablesArePrivateAndFreeOfTheLock) {
   a_->Execute(
       "CREATE GLOBAL TEMPORARY TABLE NAVIR.SEL (CHAVE NUMBER, NUMERO NUMBER) ON COMMIT PRESERVE "
