@@ -323,6 +323,13 @@ OraError SavepointNeverEstablished(std::string_view name) {
 OraError InternalError(std::string_view what) {
   return OraError(600, "internal error code, arguments: [" + std::string(what) + "]");
 }
+OraError FileIoError(std::string_view cause) {
+  return OraError(27072, "File I/O error: " + std::string(cause));
+}
+OraError BlockCorrupted(std::string_view file, std::string_view cause) {
+  return OraError(
+      1578, "ORACLE data block corrupted (file " + std::string(file) + "): " + std::string(cause));
+}
 OraError NotAvailable() { return ByCode(1034); }
 OraError NotAvailable(std::string_view reason) {
   return OraError(1034, std::string(TextOf(1034)) + ": " + std::string(reason));

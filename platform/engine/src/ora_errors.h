@@ -115,7 +115,11 @@ OraError InvalidAlterSessionOption();                       // ORA-02248
 OraError InvalidNlsValue();                                 // ORA-12705
 OraError SavepointNeverEstablished(std::string_view name);  // ORA-01086
 OraError InternalError(std::string_view what);              // ORA-00600
-OraError NotAvailable();                                    // ORA-01034
+// ORA-27072: File I/O error: the cause ("No space left on device").
+OraError FileIoError(std::string_view cause);
+// ORA-01578: ORACLE data block corrupted (file PATH): the cause.
+OraError BlockCorrupted(std::string_view file, std::string_view cause);
+OraError NotAvailable();  // ORA-01034
 // ORA-01034 with the reason a database file cannot serve ("the database file
 // /x.db does not exist"): a path and a cause, never a secret.
 OraError NotAvailable(std::string_view reason);
