@@ -33,6 +33,9 @@ const char* const kFornecedorIndireta =
 const char* const kTransportadoraInativa =
     "Atenção! Essa Transportadora encontra-se inativada no Sistema. Verificar o Cadastro de "
     "Entidades! ";
+const char* const kAdvertencia = ".:: Advertência ::.";
+const char* const kEmpresaNaoLocalizada =
+    "Empresa informada não foi localizada!\nInforme uma empresa válida.";
 const char* const kLiberarExpedicao = "Liberar para expedição";
 const char* const kLiberarFaturamento = "Liberar para o Faturamento";
 const char* const kDesfazerExpedicao = "Desfazer liberação para expedição";
@@ -726,6 +729,28 @@ void TF_OrdemVendaExportacaoDetalhe::Q_ContainerAfterOpen(db::TDataSet& ds) {
 
 void TF_OrdemVendaExportacaoDetalhe::Q_ContainerProdutoAfterOpen(db::TDataSet& ds) {
   NadaObrigatorio(ds);
+  // A company typed into a row being edited must exist; the edit stops
+  // otherwise.
+  ds.FieldByName("CODIGO_EMPRESA").OnValidate = [](db::TField& campo) {
+    if (Vazio(campo) || campo.DataSet() == nullptr || !EmEdicao(*campo.DataSet())) return;
+    if (!BuscaValor("NAVIR_FIS.EMPRESA", "CODIGO_EMPRESA", "CODIGO_EMPRESA", campo.Value())
+             .IsNull()) {
+      return;
+    }
+    vcl::Application().MessageBox(texto::kEmpresaNaoLocalizada, texto::kAdvertencia,
+                                  vcl::MB_OK | vcl::MB_ICONWARNING);
+    rtl::Abort();
+  };
+  // A product code names the product, whose order item gives the prices.
+  ds.FieldByName("CODIGO_PRODUTO").OnChange = [this](db::TField& campo) {
+    db::TDataSet& p = *campo.DataSet();
+    p.FieldByName("SEQUENCIAL_PRODUTO")
+        .SetValue(
+            BuscaValor("NAVIR_VEN.PRODUTO", "SEQUENCIAL_PRODUTO", "CODIGO_PRODUTO", campo.Value()));
+    p.FieldByName("DESCRICAO_PRODUTO")
+        .SetValue(BuscaValor("NAVIR_VEN.PRODUTO", "DESCRICAO", "CODIGO_PRODUTO", campo.Value()));
+    BuscaDadosProduto();
+  };
   ds.FieldByName("PESO_EXPEDIDO").SetDisplayFormat(",0.000");
   ds.FieldByName("PESO_BRUTO_EXPEDIDO").SetDisplayFormat(",0.000");
   if (!Q_ParametroExportacao->Active()) buscaParametrosExp();

@@ -114,6 +114,25 @@ TEST_F(ContainerTest, TheValueCellOffersTheItemsPricesAndTakesATypedOne) {
   EXPECT_EQ(errors_, std::vector<std::string>{});
 }
 
+TEST_F(ContainerTest, AnUnknownCompanyIsRefusedAndAProductCodeBringsItsItemsPrices) {
+  NaAba(3401, 3403, [&](TF_OrdemVendaExportacaoDetalhe& d) {
+    db::TQuery& p = *d.Q_ContainerProduto;
+    ASSERT_TRUE(p.Locate("ID_CONTAINER_PRODUTO", db::Variant(3402.0)));
+    p.Edit();
+    driver_.ExpectDialog(DialogKind::MessageBox,
+                         "Empresa informada não foi localizada!\nInforme uma empresa válida.");
+    EXPECT_THROW(p.FieldByName("CODIGO_EMPRESA").SetAsFloat(99), rtl::EAbort);
+    EXPECT_EQ(p.FieldByName("CODIGO_EMPRESA").AsString(), "2");
+    p.FieldByName("CODIGO_PRODUTO").SetAsString("2020");
+    EXPECT_EQ(p.FieldByName("SEQUENCIAL_PRODUTO").AsString(), "102");
+    EXPECT_EQ(p.FieldByName("DESCRICAO_TIPO_UNIDADE").AsString(), "Unidade");
+    EXPECT_DOUBLE_EQ(p.FieldByName("VALOR").AsFloat(), 12);
+    EXPECT_DOUBLE_EQ(p.FieldByName("VALOR_UNITARIO_FOB").AsFloat(), 11.5);
+    p.Cancel();
+  });
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
 struct Recusa {
   const char* nome;
   std::function<void(db::TDataSet&)> prepara;
