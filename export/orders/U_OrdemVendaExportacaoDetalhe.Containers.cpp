@@ -10,6 +10,7 @@
 
 #include "U_NAVIR.h"
 #include "U_OrdemVendaExportacao.h"
+#include "U_OrdemVendaExportacaoDetalheContainer.h"
 #include "detail/comum.h"
 #include "rtl/exceptions.h"
 #include "rtl/text.h"
@@ -555,6 +556,41 @@ void TF_OrdemVendaExportacaoDetalhe::CriaContainers() {
                                      "Liberar/Desfazer Liberação do Faturamento");
   b_LiberarExpedicao->SetEnabled(false);
   b_LiberarFaturamento->SetEnabled(false);
+
+  Dialogos[kContainer] = vcl::Create<TF_OrdemVendaExportacaoDetalheContainer>(
+      vcl::Application(),
+      vcl::Application().FindComponent("F_OrdemVendaExportacaoDetalheContainer") == nullptr
+          ? "F_OrdemVendaExportacaoDetalheContainer"
+          : "",
+      *DS_Container);
+}
+
+TF_OrdemVendaExportacaoDetalheContainer& TF_OrdemVendaExportacaoDetalhe::DialogoContainer() const {
+  return *static_cast<TF_OrdemVendaExportacaoDetalheContainer*>(Dialogos[kContainer].Get());
+}
+
+void TF_OrdemVendaExportacaoDetalhe::AlteraContainer(bool osgt) {
+  TF_OrdemVendaExportacaoDetalheContainer& dialogo = DialogoContainer();
+  if (osgt) {
+    const rtl::Variant editar = ParametroExp("OSGT_PERMITE_EDITAR_CONTAINER");
+    const bool pode = !editar.IsNull() && editar.AsDouble() == 1;
+    for (vcl::TControl* c :
+         {static_cast<vcl::TControl*>(dialogo.B_Novo), static_cast<vcl::TControl*>(dialogo.B_Grava),
+          static_cast<vcl::TControl*>(dialogo.Panel1),
+          static_cast<vcl::TControl*>(dialogo.TabSheet2),
+          static_cast<vcl::TControl*>(dialogo.TabSheet3),
+          static_cast<vcl::TControl*>(dialogo.TabSheet4),
+          static_cast<vcl::TControl*>(dialogo.b_adiciona),
+          static_cast<vcl::TControl*>(dialogo.b_exclui),
+          static_cast<vcl::TControl*>(dialogo.tabShiping)}) {
+      c->SetEnabled(pode);
+    }
+    dialogo.Novo1->SetEnabled(pode);
+    dialogo.Grava1->SetEnabled(pode);
+  }
+  if (Q_Container->IsEmpty()) return;
+  dialogo.AlteraRegistro(*Q_Container);
+  CarregaContainerProduto();
 }
 
 void TF_OrdemVendaExportacaoDetalhe::CarregaContainers() {

@@ -423,15 +423,27 @@ void TF_OrdemVendaExportacaoDetalhe::b_adicionaClick(vcl::TObject*) {
     return;
   }
   if (cxGrid1->CanFocus()) cxGrid1->SetFocus();
-  // The container level comes with the containers; the invoice level is the
-  // one the grid shows.
-  static_cast<TF_DetailGrid5*>(Dialogos[kInvoice].Get())->NovoRegistro(*Q_Invoice);
+  if (cxGrid1->FocusedView() == DTVInvoice) {
+    static_cast<TF_DetailGrid5*>(Dialogos[kInvoice].Get())->NovoRegistro(*Q_Invoice);
+  } else {
+    static_cast<TF_DetailGrid5*>(Dialogos[kContainer].Get())->NovoRegistro(*Q_Container);
+  }
 }
 
 void TF_OrdemVendaExportacaoDetalhe::b_modificaClick(vcl::TObject*) {
   auto* dialogo = static_cast<TF_OrdemVendaExportacaoDetalheInvoice*>(Dialogos[kInvoice].Get());
   const rtl::Variant osgt = ParametroExp("UTILIZA_INTEGRACAO_OSGT");
-  if (!osgt.IsNull() && osgt.AsDouble() != 0) {
+  const bool integrado = !osgt.IsNull() && osgt.AsDouble() != 0;
+  // A container's change opens the container dialog; with the integration
+  // the order is not saved first.
+  if (integrado) {
+    if (cxGrid1->CanFocus()) cxGrid1->SetFocus();
+    if (cxGrid1->FocusedView() != DTVInvoice) {
+      AlteraContainer(true);
+      return;
+    }
+  }
+  if (integrado) {
     dialogo->Parametro_OSGT = static_cast<int>(osgt.AsDouble());
     const rtl::Variant editar = ParametroExp("OSGT_PERMITE_EDITAR_INVOICE");
     const bool pode = !editar.IsNull() && editar.AsDouble() == 1;
@@ -446,6 +458,11 @@ void TF_OrdemVendaExportacaoDetalhe::b_modificaClick(vcl::TObject*) {
   if (EmEdicao(ordem)) {
     Grava();
     ordem.Edit();
+  }
+  if (cxGrid1->CanFocus()) cxGrid1->SetFocus();
+  if (cxGrid1->FocusedView() != DTVInvoice) {
+    AlteraContainer(false);
+    return;
   }
   if (Q_Invoice->IsEmpty()) return;
   dialogo->AlteraRegistro(*Q_Invoice);

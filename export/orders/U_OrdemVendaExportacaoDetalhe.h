@@ -33,6 +33,7 @@
 #include "vcl/stdctrls.h"
 
 class TF_OrdemVendaExportacao;
+class TF_OrdemVendaExportacaoDetalheContainer;
 
 class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
  public:
@@ -338,6 +339,11 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   // Undoes the current container's release and posts its row without the
   // sales order.
   void DesfazLiberacaoContainer();
+  // The container dialog, and its change of the current container (the
+  // trade-compliance switch `osgt` sets its controls by
+  // OSGT_PERMITE_EDITAR_CONTAINER), then the products read again.
+  TF_OrdemVendaExportacaoDetalheContainer& DialogoContainer() const;
+  void AlteraContainer(bool osgt);
   void b_LiberarExpedicaoClick(vcl::TObject* Sender);
   void b_LiberarFaturamentoClick(vcl::TObject* Sender);
   vcl::TcxGridDBTableView* DTVContainer;

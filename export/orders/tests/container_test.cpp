@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "U_OrdemVendaExportacaoDetalheContainer.h"
 #include "ordem_fixture.h"
 #include "rtl/exceptions.h"
 #include "vcl/errors.h"
@@ -57,6 +58,38 @@ TEST_F(ContainerTest, ANewContainerIsLocalWithManagedExchangeAndZeros) {
   EXPECT_EQ(Value("SELECT TIPO_ESTUFAGEM || '/' || CAMBIO || '/' || VALOR_FRETE"
                   " FROM NAVIR_VEN.CONTAINER WHERE NUMERO_CONTAINER = 'NOVO0001'"),
             "L/M/0");
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
+TEST_F(ContainerTest, TheToolbarOpensTheContainerDialogOnTheContainerLevel) {
+  NaAba(3401, 3401, [&](TF_OrdemVendaExportacaoDetalhe& d) {
+    d.cxGrid1->SetFocusedView(d.DTVContainer);
+    driver_.ExpectForm("F_OrdemVendaExportacaoDetalheContainer")
+        .Run([&](vcl::TCustomForm& f) {
+          EXPECT_EQ(f.Caption(), "Detalhes Container");
+          EXPECT_EQ(d.Q_Container->State(), db::dsInsert);
+          d.Q_Container->FieldByName("NUMERO_CONTAINER").SetAsString("DLG0001");
+        })
+        .Click("B_Grava");
+    d.b_adiciona->Click();
+    // With the integration on and containers not editable, the dialog's
+    // controls are off; the order is not saved first.
+    Exec(
+        "UPDATE NAVIR_VEN.PARAMETRO_EXPORTACAO SET UTILIZA_INTEGRACAO_OSGT = 1,"
+        " OSGT_PERMITE_EDITAR_CONTAINER = 0 WHERE CODIGO_EMPRESA = 1");
+    d.buscaParametrosExp();
+    driver_.ExpectForm("F_OrdemVendaExportacaoDetalheContainer")
+        .Run([&](vcl::TCustomForm&) {
+          EXPECT_FALSE(d.DialogoContainer().Panel1->Enabled());
+          EXPECT_FALSE(d.DialogoContainer().B_Grava->Enabled());
+          EXPECT_FALSE(d.DialogoContainer().tabShiping->Enabled());
+        })
+        .Click("B_Sair");
+    d.b_modifica->Click();
+  });
+  EXPECT_EQ(Value("SELECT TIPO_ESTUFAGEM || '/' || ID_INVOICE FROM NAVIR_VEN.CONTAINER"
+                  " WHERE NUMERO_CONTAINER = 'DLG0001'"),
+            "L/3401");
   EXPECT_EQ(errors_, std::vector<std::string>{});
 }
 
