@@ -2,6 +2,7 @@
 // layer's classes, the layout rule, and a person working in a modal form
 // and in the standard dialogs through the people's driver.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,6 +18,10 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <tuple>
 
 #include "../src/view_detail.h"
@@ -24,6 +29,7 @@
 #include "db/data_source.h"
 #include "person.h"
 #include "report/vcl_report.h"
+#include "rtl/config.h"
 #include "textprint/rdprint.h"
 #include "vcl/comctrls.h"
 #include "vcl/cxeditors.h"
@@ -303,6 +309,52 @@ TEST_F(ViewTest, ThePrintDialogProposesTheCopiesAndPrintsToAFileWhenAsked) {
       EXPECT_EQ(dialog->FileName(), c.file_after);
     }
   }
+}
+
+// A report printed with its print dialog on screen: the copies the person
+// types reach the printer queue ("lp -n"), as they do without the view.
+TEST_F(ViewTest, TheCopiesTypedInThePrintDialogReachThePrinter) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("ost_view_copies_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path args = dir / "args.txt";
+  {
+    std::ofstream lp(dir / "lp");
+    lp << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << args.string()
+       << "'\n";
+  }
+  std::filesystem::permissions(dir / "lp", std::filesystem::perms::owner_all);
+  const std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", (dir.string() + ":" + old_path).c_str(), 1);
+  const rtl::Configuration old_config = rtl::Configuration::Current();
+  rtl::Configuration config;
+  config.Set("Report", "PrinterQueue", "fila");
+  rtl::Configuration::SetCurrent(config);
+
+  vcl::TForm* form = Create<vcl::TForm>(vcl::Application(), "F_Relatorio");
+  auto* holder = Create<report::TReportComponent>(*form, "ppRelatorio");
+  report::TReport& r = holder->Report();
+  r.SetName("Clientes");
+  report::TLabel& label = r.Band(report::TBandKind::Title).Add<report::TLabel>("ppLabel1");
+  label.SetCaption("Clientes");
+  label.SetBounds(0, 0, 40, 5);
+  r.Band(report::TBandKind::Title).SetHeight(10);
+  r.SetDeviceType("Printer");
+  r.SetCopies(1);
+  Person person(driver_);
+  person.Do([](QWidget* w) {
+    Person::Find<QSpinBox>(w, "Copies")->setValue(3);
+    Person::Click(w, "OK");
+  });
+  r.Print();
+  setenv("PATH", old_path.c_str(), 1);
+  rtl::Configuration::SetCurrent(old_config);
+  std::ifstream in(args);
+  const std::string lines((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(lines.substr(0, lines.find("-t")), "-d\nfila\n-n\n3\n");
+  EXPECT_EQ(r.Copies(), 3);
+  form->Free();
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(ViewTest, AnErrorOfAnActionReachesTheErrorDialogAndTheFormStaysOpen) {
