@@ -58,6 +58,7 @@ OraError QueryBlockColumns();                       // ORA-01789
 OraError InconsistentTypes();                       // ORA-00932
 // ORA-00932: inconsistent datatypes: expected NUMBER got BLOB
 OraError InconsistentTypes(std::string_view expected, std::string_view got);
+OraError DatePlusDate();                        // ORA-00975: date + date not allowed
 OraError NotAllVariablesBound();                // ORA-01008
 OraError BindVariableDoesNotExist();            // ORA-01006
 OraError Unimplemented(std::string_view what);  // ORA-03001: unimplemented feature
@@ -115,7 +116,11 @@ OraError InvalidAlterSessionOption();                       // ORA-02248
 OraError InvalidNlsValue();                                 // ORA-12705
 OraError SavepointNeverEstablished(std::string_view name);  // ORA-01086
 OraError InternalError(std::string_view what);              // ORA-00600
-OraError NotAvailable();                                    // ORA-01034
+// ORA-27072: File I/O error: the cause ("No space left on device").
+OraError FileIoError(std::string_view cause);
+// ORA-01578: ORACLE data block corrupted (file PATH): the cause.
+OraError BlockCorrupted(std::string_view file, std::string_view cause);
+OraError NotAvailable();  // ORA-01034
 // ORA-01034 with the reason a database file cannot serve ("the database file
 // /x.db does not exist"): a path and a cause, never a secret.
 OraError NotAvailable(std::string_view reason);
@@ -147,6 +152,9 @@ OraError ValueError();               // ORA-06502
 OraError CharacterToNumberError();   // ORA-06502 ...: character to number conversion error
 OraError NumberPrecisionTooLarge();  // ORA-06502 ...: number precision too large
 OraError BufferTooSmall();           // ORA-06502 ...: character string buffer too small
+OraError InvalidLobLocator();        // ORA-06502 ...: invalid LOB locator specified: ORA-22275
+// ORA-21560: argument 2 is null, invalid, or out of range
+OraError ArgumentOutOfRange(int position);
 // SQLERRM when no error was raised (Oracle writes its code with four digits).
 std::string NormalCompletionText();
 OraError InvalidCursor();                                      // ORA-01001

@@ -530,3 +530,46 @@ TEST(ValueTest, CopyMoveAndAssignAcrossKinds) {
 }
 
 }  // namespace
+
+namespace {
+
+// A NUL byte is no character of a statement, inside a literal or outside one;
+// a flat chain of operators is no nesting, however long it is.
+TEST_F(EngineTest, StatementTextsNulBytesAndLongOperatorChains) {
+  using namespace std::string_literals;
+  for (const std::string& sql :
+       {"SELECT 'a\0b' FROM DUAL"s, "SELECT 1 FROM DUAL\0"s, "BEGIN NULL; -- \0\nEND;"s}) {
+    EXPECT_EQ(ErrorOf([&] { a_->Prepare(sql); }), "ORA-00911: invalid character");
+  }
+  auto expression = [](int terms, const std::string& op, const std::string& term) {
+    std::string sql = term;
+    for (int i = 1; i < terms; ++i) sql += " " + op + " " + term;
+    return sql;
+  };
+  auto chain = [&](int terms, const std::string& op, const std::string& term) {
+    return "SELECT " + expression(terms, op, term) + " FROM DUAL";
+  };
+  auto text = [&](const std::string& sql) {
+    auto cursor = a_->Query(sql);
+    cursor->Next();
+    return engine::ValueToText(cursor->Get(0), a_->Nls());
+  };
+  EXPECT_EQ(text(chain(300, "||", "'a'")), std::string(300, 'a'));
+  EXPECT_EQ(text(chain(300, "+", "1")), "300");
+  // Nesting stays bounded, and so does the depth of a chain.
+  EXPECT_EQ(ErrorOf([&] { a_->Prepare(chain(1001, "||", "'a'")); }),
+            "ORA-03001: unimplemented feature: expressions of more than 1000 operators in a row");
+  EXPECT_EQ(
+      ErrorOf([&] {
+        a_->Prepare("SELECT " + std::string(201, '(') + "1" + std::string(201, ')') + " FROM DUAL");
+      }),
+      "ORA-03001: unimplemented feature: expressions nested more than 200 deep");
+  // A block's expression takes the same long chain.
+  auto block = a_->Prepare("DECLARE v VARCHAR2(300); BEGIN v := " + expression(300, "||", "'b'") +
+                           "; :r := LENGTH(v); END;");
+  block->Bind("r", Value::Null());
+  block->Execute();
+  EXPECT_EQ(engine::ValueToText(block->BindValue("r"), a_->Nls()), "300");
+}
+
+}  // namespace
