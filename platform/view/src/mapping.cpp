@@ -33,6 +33,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -40,6 +41,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <typeindex>
 #include <unordered_map>
 
@@ -125,17 +127,25 @@ void FillTable(QTableWidget& table, const std::vector<std::string>& headers,
   if (table.rowCount() != static_cast<int>(rows.size())) {
     table.setRowCount(static_cast<int>(rows.size()));
   }
-  for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
-    for (int c = 0; c < static_cast<int>(rows[r].size()) && c < table.columnCount(); ++c) {
-      QTableWidgetItem* item = table.item(r, c);
-      if (item == nullptr) {
-        item = new QTableWidgetItem;
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        table.setItem(r, c, item);
+  {
+    // The cells change with the model's signals held (each would reach the
+    // view on its own); the viewport is painted anew once, below.
+    const QSignalBlocker quiet(table.model());
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+      for (int c = 0; c < static_cast<int>(rows[r].size()) && c < table.columnCount(); ++c) {
+        const QString text = Q(rows[r][c]);
+        QTableWidgetItem* item = table.item(r, c);
+        if (item == nullptr) {
+          item = new QTableWidgetItem(text);
+          item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+          table.setItem(r, c, item);
+        } else if (item->text() != text) {
+          item->setText(text);
+        }
       }
-      if (item->text() != Q(rows[r][c])) item->setText(Q(rows[r][c]));
     }
   }
+  table.viewport()->update();
   if (current_row >= 0 && current_row < table.rowCount()) {
     table.setCurrentCell(current_row,
                          std::max(0, std::min(current_column, table.columnCount() - 1)));
@@ -288,18 +298,13 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
   auto* levels = new QTabBar(box);
   auto* table = NewTable(box);
   table->verticalHeader()->hide();  // grid-pack views number no rows; the footer lines up
-  auto* footer = NewTable(box);
-  footer->horizontalHeader()->hide();
-  footer->verticalHeader()->hide();
-  footer->setRowCount(1);
-  footer->setFixedHeight(footer->verticalHeader()->defaultSectionSize() + 4);
-  footer->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // The footer's table is made when a view first shows one.
+  auto footer_table = std::make_shared<QTableWidget*>(nullptr);
   auto* empty = new QLabel(box);
   empty->setAlignment(Qt::AlignCenter);
   layout->addWidget(levels);
   layout->addWidget(table, 1);
   layout->addWidget(empty);
-  layout->addWidget(footer);
   b.SetFocusWidget(table);
   auto shown = std::make_shared<GridShown>();
   auto top_view = [&grid]() { return TopView(grid.FocusedView()); };
@@ -392,7 +397,7 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
                        if (!taken) vcl::Application().Beep();
                      }));
                    });
-  b.sync = [&grid, levels, table, footer, empty, shown, top_view, syncing] {
+  b.sync = [&grid, box, layout, levels, table, footer_table, empty, shown, top_view, syncing] {
     *syncing = true;
     struct Done {
       bool& flag;
@@ -483,8 +488,15 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
     headers.resize(width);
     for (auto& row : rows) row.resize(width);  // no text left over from another row
     FillTable(*table, headers, rows, current, current_column);
+    if (v != nullptr && HasDetails(*v)) {
+      // The first column holds only the expand buttons.
+      const int narrow = table->fontMetrics().horizontalAdvance("+") * 2 + 12;
+      if (table->columnWidth(0) != narrow) table->setColumnWidth(0, narrow);
+    }
     // Editable cells: the top view's, where the view, the column and (for
-    // the new-item row) inserting allow it. Detail captions stand out.
+    // the new-item row) inserting allow it. Detail captions stand out. The
+    // model's signals are held as in FillTable.
+    std::optional<QSignalBlocker> quiet(std::in_place, table->model());
     for (int r = 0; r < table->rowCount() && r < static_cast<int>(shown->rows.size()); ++r) {
       const GridRow& row = shown->rows[r];
       const bool is_new = row.record == -2;
@@ -517,12 +529,25 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
       if (span > 1 && table->columnSpan(r, row.first) != span)
         table->setSpan(r, row.first, 1, span);
     }
+    quiet.reset();
+    table->viewport()->update();
     const bool no_data = v != nullptr && v->RecordCount() == 0;
     empty->setText(no_data ? Q(v->NoDataInfoText()) : QString());
     empty->setVisible(no_data);
     // Footer: the summaries under the top view's columns.
     const bool show_footer = v != nullptr && v->OptionsData().footer;
-    footer->setVisible(show_footer);
+    if (show_footer && *footer_table == nullptr) {
+      QTableWidget* made = NewTable(box);
+      made->horizontalHeader()->hide();
+      made->verticalHeader()->hide();
+      made->setRowCount(1);
+      made->setFixedHeight(made->verticalHeader()->defaultSectionSize() + 4);
+      made->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      layout->addWidget(made);
+      *footer_table = made;
+    }
+    QTableWidget* footer = *footer_table;
+    if (footer != nullptr) footer->setVisible(show_footer);
     if (show_footer) {
       const std::vector<vcl::TcxGridDBColumn*>& columns = shown->columns[v];
       std::vector<std::string> cells(columns.size());
