@@ -1,7 +1,8 @@
 // The grid pack's grid and its views. A TcxGrid holds a tree of levels;
 // each level shows one view, and a level under another is its detail: the
 // detail view lists the rows of its dataset whose DetailKeyFieldNames equal
-// the MasterKeyFieldNames of the master view's focused record.
+// the MasterKeyFieldNames of the master view's focused record. The master's
+// data rows expand and collapse (their details on show or not).
 //
 // A table view (TcxGridDBTableView) shows the rows of a data source's
 // dataset in columns (caption, field, width, visibility, editing and
