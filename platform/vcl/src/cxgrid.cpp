@@ -168,6 +168,7 @@ bool TcxCustomGridRecord::Expandable() const {
 
 bool TcxCustomGridRecord::Expanded() const {
   if (!Expandable()) return false;
+  if (IsData() && !Focused()) return false;
   auto found = view_.expanded_.find(group_key_);
   return found != view_.expanded_.end() && found->second;
 }
@@ -178,6 +179,16 @@ void TcxCustomGridRecord::Expand(bool recursive) {
     for (TcxCustomGridRecord* child : children_) child->Expand(true);
   }
   if (view_.data_ && view_.data_->valid) view_.data_->Relayout();
+  if (recursive && IsData() && Focused()) {
+    // The detail views list this record's rows now: each of them expands.
+    TcxGridLevel* level = view_.Level();
+    for (int i = 0; level != nullptr && i < level->Count(); ++i) {
+      TcxGridDBTableView* detail = level->Items(i).GridView();
+      for (int r = 0; detail != nullptr && r < detail->RecordCount(); ++r) {
+        detail->Records(r)->Expand(true);
+      }
+    }
+  }
 }
 
 void TcxCustomGridRecord::Collapse(bool recursive) {
@@ -289,6 +300,7 @@ void TcxGridDBTableView::SetDataSource(db::TDataSource* source) {
 void TcxGridDBTableView::SetMasterKeyFieldNames(std::string names) {
   master_key_field_names_ = std::move(names);
   Invalidate();
+  if (TcxGridDBTableView* master = MasterView()) master->Invalidate();
 }
 
 void TcxGridDBTableView::SetDetailKeyFieldNames(std::string names) {
@@ -356,6 +368,12 @@ std::vector<std::string> TcxGridDBTableView::ReadFieldNames() const {
   for (const std::string& name : SplitNames(key_field_names_)) add(name);
   for (const std::string& name : SplitNames(detail_key_field_names_)) add(name);
   for (const std::string& name : SplitNames(master_key_field_names_)) add(name);
+  // The fields of this view's records that its detail views are keyed on.
+  for (int i = 0; level_ != nullptr && i < level_->Count(); ++i) {
+    if (const TcxGridDBTableView* detail = level_->Items(i).GridView()) {
+      for (const std::string& name : SplitNames(detail->master_key_field_names_)) add(name);
+    }
+  }
   return names;
 }
 
@@ -902,15 +920,20 @@ void TcxGridDBTableView::DeleteSelection() {
 
 // ---- view: the user ----
 
-void TcxGridDBTableView::UserCellClick(int row, TcxGridDBColumn* column, TShiftState shift) {
+TcxCustomGridRecord* TcxGridDBTableView::UserClickedRow(int row) {
   if (TcxGrid* grid = Grid()) {
     grid->CheckUserCanUse("click");
-    if (!grid->TakeUserFocus()) return;
+    if (!grid->TakeUserFocus()) return nullptr;
     grid->SetFocusedView(this);
   }
   CheckRow(row);
+  return data_->visible[static_cast<std::size_t>(row)];
+}
+
+void TcxGridDBTableView::UserCellClick(int row, TcxGridDBColumn* column, TShiftState shift) {
   // Focusing may rebuild the rows: what the click needs is taken first.
-  TcxCustomGridRecord* record = data_->visible[static_cast<std::size_t>(row)];
+  TcxCustomGridRecord* record = UserClickedRow(row);
+  if (record == nullptr) return;
   bool is_data = record->IsData();
   db::TBookmark mark;
   if (is_data) {
@@ -935,6 +958,24 @@ void TcxGridDBTableView::UserCellClick(int row, TcxGridDBColumn* column, TShiftS
   }
   bool handled = false;
   if (OnCellClick) OnCellClick(this, data_->focused, column, shift, handled);
+}
+
+void TcxGridDBTableView::UserToggleExpanded(int row) {
+  TcxCustomGridRecord* record = UserClickedRow(row);
+  if (record == nullptr || !record->Expandable()) return;
+  const std::string key = record->group_key_;
+  if (record != data_->focused) {
+    if (!CanFocusRecord(record)) return;
+    FocusRow(row);
+  }
+  // Focusing may rebuild the rows: the record is found again by its key.
+  EnsureRows();
+  for (TcxCustomGridRecord* now : data_->visible) {
+    if (now->group_key_ == key) {
+      now->SetExpanded(!now->Expanded());
+      return;
+    }
+  }
 }
 
 void TcxGridDBTableView::UserCellDblClick(int row, TcxGridDBColumn* column) {
@@ -1030,7 +1071,8 @@ void TcxGridDBTableView::KeyDown(Word& key, TShiftState shift) {
       break;
     case VK_LEFT:
     case VK_RIGHT:
-      if (TcxCustomGridRecord* record = FocusedRecord(); record != nullptr && !record->IsData()) {
+      if (TcxCustomGridRecord* record = FocusedRecord();
+          record != nullptr && record->Expandable()) {
         record->SetExpanded(key == VK_RIGHT);
       } else {
         return;
@@ -1105,6 +1147,8 @@ void TcxGridLevel::SetGridView(TcxGridDBTableView* view) {
     if (view->level_ != nullptr) view->level_->view_ = nullptr;
     view->level_ = this;
     view->Invalidate();
+    // The master reads the fields its new detail is keyed on.
+    if (TcxGridDBTableView* master = view->MasterView()) master->Invalidate();
   }
 }
 

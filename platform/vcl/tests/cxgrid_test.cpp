@@ -194,6 +194,65 @@ TEST_F(GridPack, AMasterViewWithADetailLevel) {
   EXPECT_EQ(focus, (std::vector<std::string>{"INV-2", "INV-1"}));
 }
 
+// Invoice, container, product: a master row reads as expanded only while it
+// is focused (its detail lists that record's rows); Right and Left on the
+// focused master row expand and collapse it, a click on its button toggles
+// it, and a recursive expansion opens the levels below.
+TEST_F(GridPack, MasterRowsExpandAndCollapseThroughThreeLevels) {
+  DetailByInvoice();
+  Exec(
+      "CREATE TABLE NAVIR.PRODUTO (ID NUMBER PRIMARY KEY, ID_CONTAINER NUMBER, NOME VARCHAR2(10))");
+  Exec("INSERT INTO NAVIR.PRODUTO VALUES (1, 1, 'Picanha')");
+  Exec("INSERT INTO NAVIR.PRODUTO VALUES (2, 3, 'Alcatra')");
+  db::TQuery& products = Query("SELECT * FROM NAVIR.PRODUTO ORDER BY ID", "NAVIR.PRODUTO");
+  products.Open();
+  db::TDataSource ds_product;
+  ds_product.SetDataSet(&products);
+  auto* prd = Create<TcxGridDBTableView>(*form, "DTVProduto");
+  prd->SetDataSource(&ds_product);
+  prd->CreateColumn("DTVProdutoNOME")->SetFieldName("NOME");
+  prd->SetMasterKeyFieldNames("ID");
+  prd->SetDetailKeyFieldNames("ID_CONTAINER");
+  form->cxGrid1->Levels().Items(0).Items(0).Add().SetGridView(prd);
+
+  EXPECT_TRUE(cnt->Records(0)->Expandable());
+  EXPECT_FALSE(prd->Records(0)->Expandable());  // the last level has no detail
+  EXPECT_FALSE(inv->Records(0)->Expanded());
+  auto press = [this](Word key) { form->cxGrid1->KeyDown(key, TShiftState::None); };
+  press(VK_RIGHT);
+  EXPECT_TRUE(inv->Records(0)->Expanded());
+  EXPECT_FALSE(inv->Records(1)->Expanded());
+  EXPECT_FALSE(cnt->Records(0)->Expanded());
+
+  // The second invoice: the first keeps its state while not focused.
+  inv->UserToggleExpanded(1);
+  EXPECT_EQ(invoices->FieldByName("ID").AsInteger(), 2);
+  EXPECT_TRUE(inv->Records(1)->Expanded());
+  EXPECT_FALSE(inv->Records(0)->Expanded());
+  inv->UserToggleExpanded(1);  // a second click collapses it
+  EXPECT_FALSE(inv->Records(1)->Expanded());
+  inv->UserCellClick(0, inv->Columns(0));
+  EXPECT_TRUE(inv->Records(0)->Expanded());
+
+  // The container level: its focused row expands to its products.
+  cnt->UserCellClick(0, numero);
+  press(VK_RIGHT);
+  EXPECT_TRUE(cnt->Records(0)->Expanded());
+  EXPECT_EQ(prd->RecordCount(), 1);
+  EXPECT_EQ(prd->Records(0)->DisplayTexts(0), "Picanha");
+  press(VK_LEFT);
+  EXPECT_FALSE(cnt->Records(0)->Expanded());
+  EXPECT_TRUE(inv->Records(0)->Expanded());
+
+  // With all its levels: the focused container of the invoice opens too.
+  inv->UserCellClick(1, inv->Columns(0));
+  inv->Records(1)->Expand(true);
+  EXPECT_TRUE(inv->Records(1)->Expanded());
+  cnt->UserCellClick(0, numero);
+  EXPECT_EQ(containers->FieldByName("NUMERO").AsString(), "TGHU3");
+  EXPECT_TRUE(cnt->Records(0)->Expanded());
+}
+
 TEST_F(GridPack, PerCellEditabilityRefusesAnEdit) {
   // The freight of an invoiced container cannot change.
   cnt->OnEditing = [&](TcxGridDBTableView* view, TcxGridDBColumn* item, bool& allow) {

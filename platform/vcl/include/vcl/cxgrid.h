@@ -1,7 +1,8 @@
 // The grid pack's grid and its views. A TcxGrid holds a tree of levels;
 // each level shows one view, and a level under another is its detail: the
 // detail view lists the rows of its dataset whose DetailKeyFieldNames equal
-// the MasterKeyFieldNames of the master view's focused record.
+// the MasterKeyFieldNames of the master view's focused record. The master's
+// data rows expand and collapse (their details on show or not).
 //
 // A table view (TcxGridDBTableView) shows the rows of a data source's
 // dataset in columns (caption, field, width, visibility, editing and
@@ -239,9 +240,14 @@ class TcxCustomGridRecord {
   bool IsData() const { return record_index_ >= 0; }
   // Grouping depth: 0 for the outer groups (and data rows of an ungrouped view).
   int Level() const { return level_; }
+  // A group row, or a data row of a view with detail levels (a master row).
+  // The detail views list the rows of their master's focused record, so a
+  // master row reads as expanded only while it is focused (it keeps its
+  // state while another row is).
   bool Expanded() const;
   bool Expandable() const;
-  // Expands (with all levels below when `recursive`), or collapses.
+  // Expands (with all levels below when `recursive`: a master row's detail
+  // rows too), or collapses.
   void Expand(bool recursive);
   void Collapse(bool recursive);
   void SetExpanded(bool value) { value ? Expand(false) : Collapse(false); }
@@ -450,6 +456,13 @@ class TcxGridDBTableView : public TComponent {
   // focused and its value turns to ValueUnchecked when it was ValueChecked,
   // to ValueChecked otherwise, then posts (refused as UserEditValue is).
   bool UserToggleCheck(int row, TcxGridDBColumn* column);
+  // A click on the expand button of row `row` (a group or master row): the
+  // row is focused (when it may be) and expands, or collapses when it was
+  // expanded.
+  void UserToggleExpanded(int row);
+  // Up and Down move the focus; Left and Right collapse and expand the
+  // focused group or master row; Ctrl+Delete deletes; Enter may go to the
+  // next cell.
   void KeyDown(Word& key, TShiftState shift);
 
   TcxCellClickEvent OnCellClick;
@@ -493,6 +506,9 @@ class TcxGridDBTableView : public TComponent {
   int FieldSlot(const std::string& name) const;
   bool CanFocusRecord(TcxCustomGridRecord* record);
   void FocusRow(int index);
+  // A user's click on row `row`: the grid's check and focus taken, the view
+  // focused; the row clicked, or nullptr when the grid cannot take the focus.
+  TcxCustomGridRecord* UserClickedRow(int row);
   void SyncFocusFromDataSet();
   std::string SummaryText(const TcxSummaryItem& item, const std::vector<int>& records) const;
   TcxVariant SummaryValue(const TcxSummaryItem& item, const std::vector<int>& records) const;
