@@ -1236,4 +1236,15 @@ VALUES (4001, 'Operador da Exportação', 0, 'operador.exportacao@frigorifico.co
 INSERT INTO NAVIR_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, NOME, USERNAME, SITUACAO, ID_ENTIDADE)
 VALUES (4001, 'Operador da Exportação', UPPER('&&host_user'), 'A', 4001);
 
+-- Transport modes (keys 3920-3939): the other carriers and ports are sea
+-- ones; an airline and a road carrier, an airport and a road place.
+INSERT INTO NAVIR_VEN.COMPANHIA_TRANSPORTE (ID_COMPANHIA_TRANSPORTE, DESCRICAO, TIPO)
+VALUES (3920, 'Aerocargas do Atlântico', 'A');
+INSERT INTO NAVIR_VEN.COMPANHIA_TRANSPORTE (ID_COMPANHIA_TRANSPORTE, DESCRICAO, TIPO)
+VALUES (3921, 'Rodosul Transportes', 'R');
+INSERT INTO NAVIR_VEN.PORTO (SEQUENCIAL_PORTO, DESCRICAO, MODO_TRANSPORTE)
+VALUES (3920, 'Aeroporto de Guarulhos', 'A');
+INSERT INTO NAVIR_VEN.PORTO (SEQUENCIAL_PORTO, DESCRICAO, MODO_TRANSPORTE)
+VALUES (3921, 'Foz do Iguaçu', 'R');
+
 COMMIT;
