@@ -21,6 +21,7 @@
 
 #include "Buscas.h"
 #include "C_DetailGrid5.h"
+#include "DetalheDaOrdem.h"
 #include "db/data_source.h"
 #include "db/query.h"
 #include "rtl/variant.h"
@@ -33,7 +34,7 @@
 
 class TF_OrdemVendaExportacao;
 
-class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
+class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public DetalheDaOrdem {
  public:
   // `lista` is the order list whose row, companies and weeks the form shows;
   // the form does not own it.
@@ -181,6 +182,16 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   // edit (or insert) with the values it was posted with, a deleted row
   // comes back.
   static void GravaImediato(db::TQuery& q, Alteracao alteracao = Alteracao::Postagem);
+
+  // What the invoice dialog reads and does of the order (DetalheDaOrdem).
+  db::TDataSet& Ordem() override;
+  db::TQuery& Invoices() override { return *Q_Invoice; }
+  db::TDataSource& FonteInvoices() override { return *DS_Invoice; }
+  rtl::Variant ParametroExportacao(const char* campo) const override { return ParametroExp(campo); }
+  std::string AgenteDoCabecalho() const override;
+  void GravaImediato(db::TQuery& q, bool exclusao) override {
+    GravaImediato(q, exclusao ? Alteracao::Exclusao : Alteracao::Postagem);
+  }
   // The grid's invoice view follows the current invoice's transport mode.
   void AjustaColunasTransporte();
   // The two value columns of the invoice view: "Valor " and the order's
