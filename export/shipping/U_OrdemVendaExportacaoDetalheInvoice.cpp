@@ -161,6 +161,47 @@ const char* const kEnvioBancoExcluiSQL =
     "DELETE /*PRG# 7309*/ FROM NAVIR_VEN.INVOICE_ENVIO_BANCO\n"
     " WHERE ID_INVOICE_ENVIO_BANCO = :OLD_ID_INVOICE_ENVIO_BANCO";
 
+// The orders generated from the invoice's containers: the orders and items
+// their product rows name, and each container's own order with all its
+// items.
+const char* const kPedidosGeradosSQL =
+    "SELECT /*PRG# 7309*/ C.ID_CONTAINER, C.NUMERO_CONTAINER, NS.NOTA_SAIDA, P.DATA_EMISSAO,\n"
+    "       P.SEQUENCIAL_ROMANEIO, CP.CODIGO_EMPRESA, CP.SEQUENCIAL_PEDIDO,\n"
+    "       P.CODIGO_REPRESENTANTE, R.RAZAO_SOCIAL RAZAO_SOCIAL_REPRESENTANTE, P.CODIGO_CLIENTE,\n"
+    "       CL.RAZAO_SOCIAL RAZAO_SOCIAL_CLIENTE, CP.SEQUENCIAL_ITEM_PEDIDO, "
+    "CP.SEQUENCIAL_PRODUTO,\n"
+    "       PR.CODIGO_PRODUTO, PR.DESCRICAO DESCRICAO_PRODUTO, IP.QUANTIDADE,\n"
+    "       IP.QUANTIDADE_EXPEDIDO, IP.QUANTIDADE_PESO, IP.TIPO_UNIDADE_MEDIDA\n"
+    "  FROM NAVIR_VEN.CONTAINER C, NAVIR_VEN.CONTAINER_PRODUTO CP, NAVIR_VEN.PEDIDO P,\n"
+    "       NAVIR_VEN.ITEM_PEDIDO IP, NAVIR_MAT.NOTA_SAIDA NS, NAVIR_FIN.REPRESENTANTE R,\n"
+    "       NAVIR_FIN.CLIENTE CL, NAVIR_VEN.PRODUTO PR\n"
+    " WHERE C.ID_INVOICE = :ID_INVOICE\n"
+    "   AND CP.ID_CONTAINER = C.ID_CONTAINER\n"
+    "   AND P.SEQUENCIAL_PEDIDO = CP.SEQUENCIAL_PEDIDO\n"
+    "   AND IP.SEQUENCIAL_ITEM_PEDIDO = CP.SEQUENCIAL_ITEM_PEDIDO\n"
+    "   AND NS.SEQUENCIAL_PEDIDO(+) = P.SEQUENCIAL_PEDIDO\n"
+    "   AND R.CODIGO_REPRESENTANTE(+) = P.CODIGO_REPRESENTANTE\n"
+    "   AND CL.CODIGO_CLIENTE(+) = P.CODIGO_CLIENTE\n"
+    "   AND PR.SEQUENCIAL_PRODUTO(+) = CP.SEQUENCIAL_PRODUTO\n"
+    "UNION\n"
+    "SELECT /*PRG# 7309*/ C.ID_CONTAINER, C.NUMERO_CONTAINER, NS.NOTA_SAIDA, P.DATA_EMISSAO,\n"
+    "       P.SEQUENCIAL_ROMANEIO, P.CODIGO_EMPRESA, P.SEQUENCIAL_PEDIDO,\n"
+    "       P.CODIGO_REPRESENTANTE, R.RAZAO_SOCIAL, P.CODIGO_CLIENTE,\n"
+    "       CL.RAZAO_SOCIAL, IP.SEQUENCIAL_ITEM_PEDIDO, IP.SEQUENCIAL_PRODUTO,\n"
+    "       PR.CODIGO_PRODUTO, PR.DESCRICAO, IP.QUANTIDADE,\n"
+    "       IP.QUANTIDADE_EXPEDIDO, IP.QUANTIDADE_PESO, IP.TIPO_UNIDADE_MEDIDA\n"
+    "  FROM NAVIR_VEN.CONTAINER C, NAVIR_VEN.PEDIDO P, NAVIR_VEN.ITEM_PEDIDO IP,\n"
+    "       NAVIR_MAT.NOTA_SAIDA NS, NAVIR_FIN.REPRESENTANTE R, NAVIR_FIN.CLIENTE CL,\n"
+    "       NAVIR_VEN.PRODUTO PR\n"
+    " WHERE C.ID_INVOICE = :ID_INVOICE\n"
+    "   AND P.SEQUENCIAL_PEDIDO = C.SEQUENCIAL_PEDIDO\n"
+    "   AND IP.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO\n"
+    "   AND NS.SEQUENCIAL_PEDIDO(+) = P.SEQUENCIAL_PEDIDO\n"
+    "   AND R.CODIGO_REPRESENTANTE(+) = P.CODIGO_REPRESENTANTE\n"
+    "   AND CL.CODIGO_CLIENTE(+) = P.CODIGO_CLIENTE\n"
+    "   AND PR.SEQUENCIAL_PRODUTO(+) = IP.SEQUENCIAL_PRODUTO\n"
+    " ORDER BY 4";
+
 std::unique_ptr<db::TQuery> Consulta(const char* nome, const char* sql) {
   auto q = std::make_unique<db::TQuery>();
   q->SetName(nome);
@@ -198,6 +239,7 @@ TF_OrdemVendaExportacaoDetalheInvoice::TF_OrdemVendaExportacaoDetalheInvoice(
   CriaGeral();
   CriaComissao();
   CriaEnvioBanco();
+  CriaPedidosGerados();
   FirstTabField = DBEdit3;
 }
 
@@ -216,6 +258,8 @@ void Form::CriaDatasets() {
   Upd_InvoiceEnvioBanco->DeleteSQL().SetText(kEnvioBancoExcluiSQL);
   Q_InvoiceEnvioBanco->SetUpdateObject(Upd_InvoiceEnvioBanco.get());
   DS_InvoiceEnvioBanco = Fonte(*Q_InvoiceEnvioBanco);
+  Q_PedidosGerados = Consulta("Q_PedidosGerados", kPedidosGeradosSQL);
+  DS_PedidosGerados = Fonte(*Q_PedidosGerados);
   Q_InvoiceEnvioBanco->AfterInsert = [this](db::TDataSet& ds) {
     ds.FieldByName("ID_INVOICE_ENVIO_BANCO")
         .SetAsFloat(ProximoSequencial("NAVIR_VEN.SQ_INVOICE_ENVIO_BANCO"));
@@ -356,6 +400,57 @@ void Form::CriaEnvioBanco() {
   }
 }
 
+void Form::CriaPedidosGerados() {
+  cxGrid3 = vcl::Create<vcl::TcxGrid>(*this, "cxGrid3");
+  cxGrid3->SetParent(TabSheet6);
+  cxGrid3->SetAlign(vcl::TAlign::alClient);
+  auto* view = vcl::Create<vcl::TcxGridDBBandedTableView>(*this, "cxGrid3DBBandedTableView1");
+  cxGrid3DBBandedTableView1 = view;
+  view->SetDataSource(DS_PedidosGerados.get());
+  view->OptionsData().editing = false;
+  view->OptionsData().inserting = false;
+  view->OptionsData().deleting = false;
+  view->AddBand();
+  view->AddBand("Expedido");
+  cxGrid3->Levels().Add().SetGridView(view);
+  struct Coluna {
+    const char* campo;
+    const char* titulo;
+    const char* formato;
+    int banda;
+    int grupo;
+  };
+  static const Coluna kColunas[] = {
+      {"NUMERO_CONTAINER", "N° Container", nullptr, 0, 0},
+      {"SEQUENCIAL_ROMANEIO", "Romaneio", nullptr, 0, 1},
+      {"SEQUENCIAL_PEDIDO", "N° Pedido", nullptr, 0, 2},
+      {"CODIGO_EMPRESA", "Empresa", nullptr, 0, -1},
+      {"NOTA_SAIDA", "NF", nullptr, 0, -1},
+      {"DATA_EMISSAO", "Data Emissão Ped", nullptr, 0, -1},
+      {"CODIGO_CLIENTE", "Cliente", nullptr, 0, -1},
+      {"RAZAO_SOCIAL_CLIENTE", "Razão Social Cliente", nullptr, 0, -1},
+      {"CODIGO_REPRESENTANTE", "Agente", nullptr, 0, -1},
+      {"RAZAO_SOCIAL_REPRESENTANTE", "Razão Social Agente", nullptr, 0, -1},
+      {"CODIGO_PRODUTO", "Produto", nullptr, 0, -1},
+      {"DESCRICAO_PRODUTO", "Descrição Produto", nullptr, 0, -1},
+      {"TIPO_UNIDADE_MEDIDA", "Und", nullptr, 0, -1},
+      {"QUANTIDADE", "Qtd", ",0.000", 0, -1},
+      {"QUANTIDADE_EXPEDIDO", "Qtd", nullptr, 1, -1},
+      {"QUANTIDADE_PESO", "Peso", ",0.000", 1, -1},
+  };
+  for (const Coluna& c : kColunas) {
+    vcl::TcxGridDBColumn* coluna = view->CreateColumn(std::string(view->Name()) + c.campo);
+    coluna->SetFieldName(c.campo);
+    coluna->SetCaption(c.titulo);
+    coluna->SetBandIndex(c.banda);
+    if (c.formato != nullptr) coluna->Properties().SetDisplayFormat(c.formato);
+    if (c.grupo >= 0) {
+      coluna->SetGroupIndex(c.grupo);
+      coluna->SetVisible(false);
+    }
+  }
+}
+
 db::TField& Form::F(const char* campo) const { return detalhe_.Invoices().FieldByName(campo); }
 
 bool Form::EmEdicao() const {
@@ -411,6 +506,8 @@ void Form::FormActivate(vcl::TObject* Sender) {
 
 void Form::FormClose(vcl::TObject* Sender, vcl::TCloseAction& Action) {
   TF_DetailGrid5::FormClose(Sender, Action);
+  // Read again at the next opening.
+  if (Action != vcl::TCloseAction::caNone) Q_PedidosGerados->Close();
 }
 
 void Form::B_NovoClick(vcl::TObject* Sender) {
@@ -434,7 +531,12 @@ void Form::B_SairClick(vcl::TObject* Sender) {
 }
 
 void Form::PageControl1Change(vcl::TObject*) {
-  if (PageControl1->ActivePage() == TabSheet4) AbreEnvioBanco();
+  vcl::TTabSheet* aba = PageControl1->ActivePage();
+  if (aba == TabSheet4) AbreEnvioBanco();
+  if (aba == TabSheet6 && !Q_PedidosGerados->Active()) {
+    Q_PedidosGerados->ParamByName("ID_INVOICE").SetValue(F("ID_INVOICE").Value());
+    Q_PedidosGerados->Open();
+  }
 }
 
 // ---- transport mode and commission ----
@@ -594,6 +696,7 @@ void Form::PortosDaProforma() {
 void Form::TravaIntegracao() {
   const bool permite = ParametroNumero("UTILIZA_INTEGRACAO_OSGT") != 1 ||
                        ParametroNumero("OSGT_PERMITE_EDITAR_INVOICE") == 1;
+  PermiteEdicaoGrade(*cxGrid3DBBandedTableView1, permite);
   PermiteEdicaoGrade(*cxGrid2DBTableView1, permite);
 }
 

@@ -99,6 +99,10 @@ class TF_OrdemVendaExportacaoDetalheInvoice : public TF_DetailGrid5 {
   vcl::TcxGridDBTableView* cxGrid2DBTableView1;
   vcl::TSpeedButton* b_adiciona;
   vcl::TSpeedButton* b_exclui;
+  // The generated orders: a banded, read-only view grouped by container,
+  // loading list and order.
+  vcl::TcxGrid* cxGrid3;
+  vcl::TcxGridDBBandedTableView* cxGrid3DBBandedTableView1;
 
   std::unique_ptr<db::TQuery> Q_OrdemVenda;
   std::unique_ptr<db::TDataSource> DS_OrdemVenda;
@@ -107,6 +111,9 @@ class TF_OrdemVendaExportacaoDetalheInvoice : public TF_DetailGrid5 {
   std::unique_ptr<db::TQuery> Q_InvoiceEnvioBanco;
   std::unique_ptr<db::TUpdateSQL> Upd_InvoiceEnvioBanco;
   std::unique_ptr<db::TDataSource> DS_InvoiceEnvioBanco;
+  // Read once per opening of the dialog, when its tab is first selected.
+  std::unique_ptr<db::TQuery> Q_PedidosGerados;
+  std::unique_ptr<db::TDataSource> DS_PedidosGerados;
 
   // The order company's trade-compliance integration flag, set by the
   // order detail before it opens an existing invoice; never reset.
@@ -116,6 +123,7 @@ class TF_OrdemVendaExportacaoDetalheInvoice : public TF_DetailGrid5 {
   void CriaGeral();
   void CriaComissao();
   void CriaEnvioBanco();
+  void CriaPedidosGerados();
   void CriaDatasets();
   db::TField& F(const char* campo) const;
   // Writes `v` into the invoice's field while the row is being edited,

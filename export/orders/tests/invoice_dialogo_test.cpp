@@ -4,6 +4,7 @@
 // lock and "&Sair"; on the demo database.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -272,6 +273,61 @@ TEST_F(DialogoInvoiceTest, BankDispatchesAreStoredAtOnce) {
     });
     e.Click("B_Sair");
     d.b_adiciona->Click();
+  });
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
+TEST_F(DialogoInvoiceTest, TheGeneratedOrdersAreReadOncePerOpening) {
+  // Container 2701 names sales order 2701, whose two items its products name
+  // too (each once), and a company-2 item; container 2401 names none.
+  const char* const kLinhas =
+      "MSKU 270100-1|1|2701|3920|101|10000,"
+      "MSKU 270100-1|1|2701|3921|102|80,"
+      "MSKU 270100-1|2|3920|3922|101|500";
+  auto linhas = [](Dialogo& x) {
+    db::TQuery& q = *x.Q_PedidosGerados;
+    std::vector<std::string> v;
+    for (q.First(); !q.Eof(); q.Next()) {
+      std::string s;
+      for (const char* c : {"NUMERO_CONTAINER", "CODIGO_EMPRESA", "SEQUENCIAL_PEDIDO",
+                            "SEQUENCIAL_ITEM_PEDIDO", "SEQUENCIAL_PRODUTO", "QUANTIDADE"}) {
+        s += (s.empty() ? "" : "|") + q.FieldByName(c).AsString();
+      }
+      v.push_back(s);
+    }
+    std::sort(v.begin(), v.end());
+    std::string r;
+    for (const std::string& s : v) r += (r.empty() ? "" : ",") + s;
+    return r;
+  };
+  const char* const kNovo =
+      "INSERT INTO NAVIR_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO,"
+      " SEQUENCIAL_PRODUTO, QUANTIDADE) VALUES (3923, 2701, 102, 5)";
+  Abre(2401, [&](TF_OrdemVendaExportacaoDetalhe& d) {
+    AlteraNoDetalhe(
+        d, 2401, [&](vcl::ScriptedDriver::Expectation& e, TF_OrdemVendaExportacaoDetalhe&) {
+          e.Pick("PageControl1", "Pedidos Gerados").Run([&](vcl::TCustomForm& f) {
+            EXPECT_EQ(linhas(De(f)), kLinhas);
+            // By issue date: sales order 2701 of 18/05 first.
+            De(f).Q_PedidosGerados->First();
+            EXPECT_EQ(De(f).Q_PedidosGerados->FieldByName("DATA_EMISSAO").AsString(), "18/05/2024");
+            Exec(kNovo);
+          });
+          e.Pick("PageControl1", "Geral").Pick("PageControl1", "Pedidos Gerados");
+          e.Run([&](vcl::TCustomForm& f) { EXPECT_EQ(linhas(De(f)), kLinhas); });
+          Desiste(e, d);
+        });
+    AlteraNoDetalhe(d, 2401,
+                    [&](vcl::ScriptedDriver::Expectation& e, TF_OrdemVendaExportacaoDetalhe&) {
+                      e.Pick("PageControl1", "Pedidos Gerados").Run([&](vcl::TCustomForm& f) {
+                        EXPECT_EQ(De(f).Q_PedidosGerados->RecordCount(), 4);
+                        vcl::TcxGridDBBandedTableView& v = *De(f).cxGrid3DBBandedTableView1;
+                        EXPECT_EQ(v.GroupedColumns().size(), 3u);
+                        EXPECT_EQ(v.Bands(1).Caption(), "Expedido");
+                        EXPECT_FALSE(v.OptionsData().editing);
+                      });
+                      Desiste(e, d);
+                    });
   });
   EXPECT_EQ(errors_, std::vector<std::string>{});
 }
