@@ -1,4 +1,4 @@
-// What the shipping dialogs read and do of the export order detail form
+// What the shipping dialogs read of the export order detail form
 // that opens them. The order detail (export/orders) implements it; the
 // dialogs here know the order only through it, so that this library does
 // not depend on the orders library.
@@ -27,8 +27,4 @@ class DetalheDaOrdem {
   virtual rtl::Variant ParametroExportacao(const char* campo) const = 0;
   // The text the order header's agent edit shows.
   virtual std::string AgenteDoCabecalho() const = 0;
-  // Writes the cached change of `dados` (a post, or a delete when
-  // `exclusao`) to the database at once, in a transaction of its own unless
-  // one is open; a failure rolls back and gives the row back.
-  virtual void GravaImediato(db::TQuery& dados, bool exclusao) = 0;
 };

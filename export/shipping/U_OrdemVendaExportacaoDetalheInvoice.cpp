@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "Controles.h"
+#include "GravaImediato.h"
 #include "U_NAVIR.h"
 #include "rtl/exceptions.h"
 #include "rtl/text.h"
@@ -273,11 +274,9 @@ void Form::CriaDatasets() {
       invoice.Edit();
     }
   };
-  Q_InvoiceEnvioBanco->AfterPost = [this](db::TDataSet&) {
-    detalhe_.GravaImediato(*Q_InvoiceEnvioBanco, false);
-  };
+  Q_InvoiceEnvioBanco->AfterPost = [this](db::TDataSet&) { GravaImediato(*Q_InvoiceEnvioBanco); };
   Q_InvoiceEnvioBanco->AfterDelete = [this](db::TDataSet&) {
-    detalhe_.GravaImediato(*Q_InvoiceEnvioBanco, true);
+    GravaImediato(*Q_InvoiceEnvioBanco, Alteracao::Exclusao);
   };
 }
 
@@ -525,7 +524,7 @@ void Form::B_SairClick(vcl::TObject* Sender) {
   if (Parametro_OSGT == 0) {
     db::TQuery& invoice = detalhe_.Invoices();
     if (EmEdicao()) invoice.Post();
-    detalhe_.GravaImediato(invoice, false);
+    GravaImediato(invoice);
   }
   TF_DetailGrid5::B_SairClick(Sender);
 }
