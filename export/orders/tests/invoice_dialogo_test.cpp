@@ -253,7 +253,15 @@ TEST_F(DialogoInvoiceTest, BankDispatchesAreStoredAtOnce) {
     });
     e.Click("b_exclui");
     driver_.ExpectDialog(DialogKind::Confirmation, "Deseja excluir registro?").Answer(vcl::mrYes);
-    e.Run([&](vcl::TCustomForm&) { EXPECT_EQ(Value(linhas + "2401"), "0|"); });
+    e.Run([&](vcl::TCustomForm& f) {
+      EXPECT_EQ(Value(linhas + "2401"), "0|");
+      // A row typed into the grid's new-item row is stored when it posts.
+      vcl::TcxGridDBTableView& v = *De(f).cxGrid2DBTableView1;
+      EXPECT_TRUE(v.OptionsBehavior().go_to_next_cell_on_enter);
+      ASSERT_TRUE(v.UserEditNewItemRow(v.GetColumnByFieldName("NUMERO_COURRIER"), "UPS 7"));
+      De(f).Q_InvoiceEnvioBanco->Post();
+      EXPECT_EQ(Value(linhas + "2401"), "1|UPS 7");
+    });
     Desiste(e, d);
   });
   // On a new invoice the first row stores the invoice first.
