@@ -21,6 +21,7 @@
 
 #include "Buscas.h"
 #include "C_DetailGrid5.h"
+#include "DetalheDaOrdem.h"
 #include "GravaImediato.h"
 #include "db/data_source.h"
 #include "db/query.h"
@@ -34,7 +35,7 @@
 
 class TF_OrdemVendaExportacao;
 
-class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
+class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public DetalheDaOrdem {
  public:
   // `lista` is the order list whose row, companies and weeks the form shows;
   // the form does not own it.
@@ -174,6 +175,12 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   // Takes the head office's next free invoice number (each pass committed
   // at once) and returns it with the head office's suffix.
   std::string ProximoNumeroInvoice();
+  // What the invoice dialog reads of the order (DetalheDaOrdem).
+  db::TDataSet& Ordem() override;
+  db::TQuery& Invoices() override { return *Q_Invoice; }
+  db::TDataSource& FonteInvoices() override { return *DS_Invoice; }
+  rtl::Variant ParametroExportacao(const char* campo) const override { return ParametroExp(campo); }
+  std::string AgenteDoCabecalho() const override;
   // The grid's invoice view follows the current invoice's transport mode.
   void AjustaColunasTransporte();
   // The two value columns of the invoice view: "Valor " and the order's

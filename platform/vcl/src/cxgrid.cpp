@@ -628,6 +628,11 @@ std::string TcxGridDBTableView::NoDataInfoText() const {
   return cxGetResourceString("GridNoDataInfoText");
 }
 
+std::string TcxGridDBTableView::NewItemRowInfoText() const {
+  if (!view_options_.new_item_row_info_text.empty()) return view_options_.new_item_row_info_text;
+  return cxGetResourceString("GridNewItemRowInfoText");
+}
+
 // ---- view: summaries ----
 
 TcxVariant TcxGridDBTableView::SummaryValue(const TcxSummaryItem& item,

@@ -486,6 +486,10 @@ TEST_F(GridPack, TheLocalizerFileIsLoadedForLanguageOne) {
             "Delete all selected records?");
   localizer->SetActive(false);
   EXPECT_EQ(cnt->NoDataInfoText(), "<No data to display>");
+  // The new-item row: the pack's text until the view sets its own.
+  EXPECT_EQ(cnt->NewItemRowInfoText(), "Click here to add a new row");
+  cnt->OptionsView().new_item_row_info_text = "Clique aqui para incluir um novo registro";
+  EXPECT_EQ(cnt->NewItemRowInfoText(), "Clique aqui para incluir um novo registro");
 
   auto error_of = [&](const std::function<void()>& f) -> std::string {
     try {

@@ -353,6 +353,9 @@ class TcxGridDBTableView : public TComponent {
     // The columns share the view's width (no horizontal scrolling).
     bool column_auto_width = false;
     bool group_by_box = true;
+    // The text of the new-item row; empty for the pack's own
+    // ("GridNewItemRowInfoText").
+    std::string new_item_row_info_text = {};
   };
   ViewOptions& OptionsView() { return view_options_; }
   const ViewOptions& OptionsView() const { return view_options_; }
@@ -417,6 +420,9 @@ class TcxGridDBTableView : public TComponent {
   void FullCollapse();
   // The text shown when the view has no rows (the localizer's).
   std::string NoDataInfoText() const;
+  // What the new-item row shows while it is empty (the view's own text, or
+  // the pack's).
+  std::string NewItemRowInfoText() const;
 
   // Controller.
   TcxCustomGridRecord* FocusedRecord() const;
