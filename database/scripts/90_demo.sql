@@ -1280,6 +1280,15 @@ VALUES (3920, 2701, 101, 'P', 500, 0, 0, 2, 3920, 3922);
 
 COMMIT;
 
+-- Trade-compliance queue, keys 3830 to 3849: order 2402's inclusion is done
+-- (order 2401 already ends in an update with error).
+INSERT INTO NAVIR_VEN.INTEGRACAO_OSGT (ID_INTEGRACAO_OSGT, CHAVE, DATA_TRANSACAO, TABELA,
+  TIPO_TRANSACAO, STATUS_INTEGRACAO, CODIGO_EMPRESA, USUARIO)
+VALUES (3830, 2402, TO_DATE('07/05/2024 14:00:00', 'DD/MM/YYYY HH24:MI:SS'), 'ORDEM_VENDA', 'I', 'I',
+        1, 'VENDAS01');
+
+COMMIT;
+
 -- 3901 to 3919: exchange-contract movements. Contract 2401 ('C' "ACC" in
 -- dollars, 50 000) is linked to invoice 2401 (58 904.61) by the advance
 -- 3901 of 4 000 and the applications 3902 and 3903 of 3 000 each: 3902 was

@@ -386,6 +386,40 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public DetalheDaOr
   vcl::TDBEdit* edtProforma;
   vcl::TSpeedButton* btnProforma;
 
+  // The trade-compliance queue (U_OrdemVendaExportacaoDetalhe.Integracao.cpp).
+  // Q_Integracao_OSGT: the order's latest queue row (chave, codigo_empresa;
+  // the list sets them before it opens an existing order), its codes in TIPO
+  // and STATUS and their texts in TIPO_TRANSACAO and STATUS_INTEGRACAO;
+  // upd_Integracao_OSGT inserts, and deletes by key; a posted row is written
+  // at once. Q_VerificaIntegracaoFila: a pending update of an order (chave).
+  std::unique_ptr<db::TQuery> Q_Integracao_OSGT;
+  std::unique_ptr<db::TUpdateSQL> upd_Integracao_OSGT;
+  std::unique_ptr<db::TDataSource> DS_Integracao_OSGT;
+  std::unique_ptr<db::TQuery> Q_VerificaIntegracaoFila;
+  std::unique_ptr<db::TQuery> Q_TipoExportacao;
+  std::unique_ptr<db::TDataSource> DS_TipoExportacao;
+  vcl::TSpeedButton* B_Integrar_OSGT;
+  vcl::TLabel* lbIntegracao;
+  vcl::TLabel* lbOperacao;
+  vcl::TLabel* lbTipoExportacao;
+  vcl::TDBText* dbIntegracao;
+  vcl::TDBText* dbOperacao;
+  vcl::TDBLookupComboBox* dbTipoExportacao;
+  // Saves the order, puts it back in edit and queues its inclusion; without
+  // an export type only says so.
+  void B_Integrar_OSGTClick(vcl::TObject* Sender);
+  // The status text's colour: navy pending, green done, red error.
+  void Q_Integracao_OSGTAfterOpen(db::TDataSet& DataSet);
+  // A new queue row of the order: key, company, now in whole seconds, the
+  // database user, 'I' and 'P'; an error shows its text and aborts.
+  void Q_Integracao_OSGTAfterInsert(db::TDataSet& DataSet);
+  // Writes the row at once and reads the order's latest row back.
+  void Q_Integracao_OSGTAfterPost(db::TDataSet& DataSet);
+  // Closes the queue dataset, binds the order key and company and opens it.
+  void AbreIntegracao(const rtl::Variant& Chave, const rtl::Variant& CodigoEmpresa);
+  // No update of the order is pending in the queue (any company).
+  bool SemAtualizacaoPendente(const rtl::Variant& IdOrdemVenda);
+
  private:
   // The build steps: the top panel with the company, order and user texts
   // and the category and type groups; the tabs, sub-tabs and boxes the
@@ -412,6 +446,17 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public DetalheDaOr
   // The item datasets, the products tab's grid, buttons and menu.
   void CriaProdutos();
   void CarregaDescontos();
+
+  // The queue's datasets and controls; its reopening on show (with the
+  // parameters as they are); the controls that follow the company's
+  // integration; the update row a save queues for an order whose latest
+  // queue row is done and with no update pending; a queue row of
+  // transaction `Tipo` inserted and posted.
+  void CriaIntegracao();
+  void ReabreIntegracao();
+  void ControlesIntegracao();
+  void FilaAtualizacao();
+  void NovaLinhaIntegracao(const char* Tipo);
 
   // The header's code-field lookups (CriaPesquisas).
   framework::Buscas buscas_;

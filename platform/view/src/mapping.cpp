@@ -1315,6 +1315,17 @@ void Binding::Sync() {
     widget_->setEnabled(c->Enabled());
   const QString hint = Q(c->Hint());
   if (widget_->toolTip() != hint) widget_->setToolTip(hint);
+  // A text colour of its own (0x00BBGGRR); system colours keep the style's.
+  const vcl::TColor font = c->FontColor();
+  const QColor colour = (font & 0xFF000000) == 0
+                            ? QColor(font & 0xFF, (font >> 8) & 0xFF, (font >> 16) & 0xFF)
+                            : QApplication::palette(widget_).color(QPalette::WindowText);
+  if (widget_->palette().color(QPalette::WindowText) != colour) {
+    QPalette palette = widget_->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::Text, colour);
+    widget_->setPalette(palette);
+  }
   if (sync) sync();
 }
 

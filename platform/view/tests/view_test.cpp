@@ -188,6 +188,27 @@ TEST_F(ViewTest, ARecordFormReadsAsAColumnOfCaptionedFields) {
   form->Free();
 }
 
+TEST_F(ViewTest, AControlsTextColourFollowsTheModel) {
+  RecordForm* form = Create<RecordForm>(vcl::Application(), "F_Cliente");
+  FormWindow window(*form, [](vcl::UiAction) {});
+  window.Sync();
+  auto colour = [&] {
+    return window.WidgetNamed("L_E_Nome")->palette().color(QPalette::WindowText);
+  };
+  const QColor style = colour();
+  auto* label = vcl::FindRequired<vcl::TLabel>(*form, "L_E_Nome");
+  label->SetFontColor(vcl::clRed);
+  window.Sync();
+  EXPECT_EQ(colour(), QColor(255, 0, 0));
+  label->SetFontColor(vcl::clNavy);
+  window.Sync();
+  EXPECT_EQ(colour(), QColor(0, 0, 128));
+  label->SetFontColor(vcl::clWindowText);
+  window.Sync();
+  EXPECT_EQ(colour(), style);
+  form->Free();
+}
+
 TEST_F(ViewTest, APersonTypesTicksPicksAndSavesWithEnter) {
   RecordForm* form = Create<RecordForm>(vcl::Application(), "F_Cliente");
   form->OK->SetDefault(true);
