@@ -998,10 +998,24 @@ void TcxGridDBTableView::StoreEdit(TcxGridDBColumn* column, const std::string& t
   if (column->Properties().OnChange) column->Properties().OnChange(this);
 }
 
-bool TcxGridDBTableView::UserEditValue(TcxGridDBColumn* column, const std::string& text) {
+std::string TcxGridDBTableView::ValidateEdit(TcxGridDBColumn* column, const std::string& text) {
+  const auto& validate = column->Properties().OnValidate;
+  if (!validate) return text;
+  TcxVariant value(text);
+  std::string error_text;
+  bool error = false;
+  validate(this, value, error_text, error);
+  if (error) {
+    throw EcxEditValidationError(error_text.empty() ? "Invalid input value" : error_text);
+  }
+  return value.IsNull() ? std::string() : value.ToText();
+}
+
+bool TcxGridDBTableView::UserEditValue(TcxGridDBColumn* column, const std::string& entered) {
   if (!AllowsEdit(column, false)) return false;
-  const std::optional<TcxVariant> key = EditKey(column, text);
   SetFocusedColumn(column);
+  const std::string text = ValidateEdit(column, entered);
+  const std::optional<TcxVariant> key = EditKey(column, text);
   db::TDataSet* ds = DataSet();
   if (ds->State() == db::dsBrowse) ds->Edit();
   StoreEdit(column, text, key);
@@ -1009,8 +1023,9 @@ bool TcxGridDBTableView::UserEditValue(TcxGridDBColumn* column, const std::strin
   return true;
 }
 
-bool TcxGridDBTableView::UserEditNewItemRow(TcxGridDBColumn* column, const std::string& text) {
+bool TcxGridDBTableView::UserEditNewItemRow(TcxGridDBColumn* column, const std::string& entered) {
   if (!AllowsEdit(column, true)) return false;
+  const std::string text = ValidateEdit(column, entered);
   const std::optional<TcxVariant> key = EditKey(column, text);
   if (DataSet()->State() != db::dsInsert) DataSet()->Append();
   StoreEdit(column, text, key);
