@@ -47,19 +47,8 @@ class CompraDiretaTest : public ostrivel::testing::SessaoTest {
  protected:
   void SetUp() override {
     SessaoTest::SetUp();
-    // The host's connection parameters, as the host hands them over.
-    const rtl::Configuration& config = rtl::Configuration::Current();
-    int n = 0;
-    for (const char* nome : {"server_name", "user_name", "password", "default_company"}) {
-      std::string chave = rtl::UpperCase(nome);
-      if (const auto i = chave.find('_'); i != std::string::npos) chave[i] = ' ';
-      auto insere = host->Prepare(
-          "INSERT INTO NAVIR.NAVIR_SESSION (NAME, C_VALUE, N_VALUE) VALUES (:n, :c, :v)");
-      insere->Bind("n", engine::Value::Text("*BDE*" + chave));
-      insere->Bind("c", engine::Value::Text(config.ValueOr("host", nome, "")));
-      insere->Bind("v", engine::Value::Integer(++n));
-      insere->Execute();
-    }
+    // Database1 as the host hands it over.
+    ostrivel::testing::EscreveParametrosDoHost(*host);
     Ostrivel::DBSync(nullptr, host.get(), nullptr);
     vcl::Application().OnException = [this](vcl::TObject*, const rtl::Exception& e) {
       errors_.push_back(e.what());
@@ -391,8 +380,11 @@ TEST_F(CompraDiretaTest, BeforePostTheHeaderIsCheckedUnlessTheOrderWaitsForAppro
   }
 }
 
-TEST_F(CompraDiretaTest, TheRedispatchBoxIsWrittenWithTheOrder) {
+TEST_F(CompraDiretaTest, TheRedispatchBoxIsWrittenWithTheOrderAndATickIsNeverStored) {
   Lista("C");
+  // A ticked order waits in the cache; saving another writes both rows'
+  // own columns only.
+  Marca(4407);
   Vai(2025, 4409);
   driver_.ExpectForm("F_OrdemCompraDiretaDetalhe")
       .Run([&](vcl::TCustomForm&) { T().FieldByName("REDESPACHO").SetAsInteger(1); })
@@ -402,6 +394,9 @@ TEST_F(CompraDiretaTest, TheRedispatchBoxIsWrittenWithTheOrder) {
   EXPECT_EQ(Value("SELECT REDESPACHO FROM NAVIR_MAT.ORDEM_COMPRA WHERE ANO_ORDEM_COMPRA = 2025 "
                   "AND NUMERO_ORDEM_COMPRA = 4409"),
             "1");
+  EXPECT_FALSE(T().UpdatesPending());
+  Vai(2026, 4407);
+  EXPECT_EQ(F("SELECIONADO"), "1");
 }
 
 TEST_F(CompraDiretaTest, OnlyOrdersThatMayBeSentAreTicked) {

@@ -239,7 +239,7 @@ void TcxGridDBTableView::ViewLink::ActiveChanged() {
   view_.selected_.clear();
   view_.Invalidate();
   view_.InvalidateDetails();
-  view_.SyncFocusFromDataSet();
+  view_.SyncFocusLater();
 }
 
 void TcxGridDBTableView::ViewLink::DataSetChanged() {
@@ -247,7 +247,20 @@ void TcxGridDBTableView::ViewLink::DataSetChanged() {
   view_.Invalidate();
   view_.InvalidateDetails();
   // The record may have moved with the change (Last, GotoBookmark, Delete).
-  view_.SyncFocusFromDataSet();
+  view_.SyncFocusLater();
+}
+
+bool TcxGridDBTableView::FocusUnheard() const {
+  return !OnFocusedRecordChanged && (level_ == nullptr || level_->Count() == 0);
+}
+
+void TcxGridDBTableView::SyncFocusLater() {
+  // Rows that nobody hears about are read when they are first used.
+  if (FocusUnheard()) {
+    focus_pending_ = true;
+    return;
+  }
+  SyncFocusFromDataSet();
 }
 
 void TcxGridDBTableView::ViewLink::DataSetScrolled(int) { view_.SyncFocusFromDataSet(); }
@@ -368,7 +381,14 @@ int TcxGridDBTableView::FieldSlot(const std::string& name) const {
 }
 
 void TcxGridDBTableView::EnsureRows() const {
-  if (!data_->valid) BuildRows();
+  if (data_->valid) return;
+  BuildRows();
+  if (focus_pending_) {
+    focus_pending_ = false;
+    // The rows are new: no earlier record is the focused one.
+    data_->focused = nullptr;
+    const_cast<TcxGridDBTableView*>(this)->SyncFocusFromDataSet();
+  }
 }
 
 void TcxGridDBTableView::BuildRows() const {

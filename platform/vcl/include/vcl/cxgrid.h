@@ -541,6 +541,13 @@ class TcxGridDBTableView : public TComponent {
   std::vector<db::TBookmark> selected_;
   // The focused data record's bookmark (id 0: none or a group row).
   db::TBookmark focus_mark_;
+  // The focus follows the dataset once the rows are next built (a view
+  // that nobody hears from builds its rows only when they are used).
+  mutable bool focus_pending_ = false;
+  // True when no focus event and no detail view hears the focus move.
+  bool FocusUnheard() const;
+  // SyncFocusFromDataSet now, or once the rows are built when FocusUnheard.
+  void SyncFocusLater();
 };
 
 class TcxGridDBBandedTableView : public TcxGridDBTableView {
