@@ -216,6 +216,19 @@ TEST_F(CompraDiretaTest, ListsOneExportOrdersOrdersOrACompanysOfThePeriod) {
             "1 - Frigorífico Demonstração Ltda");
   EXPECT_EQ(c.qryEmpresa->FieldByName("E_MAIL_COMPRADOR").AsString(), "compras@frigorifico.com.br");
   EXPECT_EQ(c.qryEmpresa->RecordCount(), 6);
+
+  // The purchasing parameters of a company; no entry-note row reads 0.
+  for (const auto& [empresa, esperado] : {std::pair{1, "1|1"}, std::pair{2, "0|0"}}) {
+    c.Q_Parametros->Close();
+    c.Q_Parametros->ParamByName("CODIGO_EMPRESA").SetAsFloat(empresa);
+    c.Q_Parametros->Open();
+    EXPECT_EQ(c.Q_Parametros->FieldByName("UTILIZA_NORMATIVA_BRC").AsString() + "|" +
+                  c.Q_Parametros->FieldByName("UTILIZA_CONSOLE_DIVERGENCIA").AsString(),
+              esperado);
+  }
+  EXPECT_TRUE(c.possuiItens(4407, 2026));
+  EXPECT_FALSE(c.possuiItens(4406, 2026));
+  EXPECT_FALSE(c.possuiItens(4407, 2025));
 }
 
 TEST_F(CompraDiretaTest, EachOrderShowsItsSituationAndANewOneIsPendingUntilNoProcessIsLeft) {
