@@ -16,20 +16,20 @@ std::string SemBusca(std::string_view edit) { return "No lookup on " + std::stri
 
 }  // namespace
 
-Buscas::Buscas(vcl::TComponent& dono, std::vector<Busca> linhas, Escrita escreve)
-    : escreve_(std::move(escreve)) {
-  if (!escreve_) escreve_ = [](db::TField& f, const rtl::Variant& v) { f.SetValue(v); };
-  linhas_.reserve(linhas.size());
+void Buscas::Cria(vcl::TComponent& dono, std::vector<Busca> linhas, Escrita escreve) {
+  if (!escreve) escreve = [](db::TField& f, const rtl::Variant& v) { f.SetValue(v); };
+  const std::size_t primeira = linhas_.size();
   for (Busca& b : linhas) {
     auto* edit = vcl::FindRequired<vcl::TWinControl>(dono, b.edit);
     if (b.botao.empty()) b.botao = "b_" + b.edit;
     auto* botao = vcl::Create<vcl::TSpeedButton>(dono, b.botao);
     botao->SetParent(edit->Parent());
-    linhas_.push_back({std::move(b), edit, botao});
+    linhas_.push_back({std::move(b), edit, botao, escreve});
   }
-  // Bound once the rows stay where they are; the handlers find their row by
-  // its edit's name.
-  for (const Linha& l : linhas_) {
+  // The handlers find their row by its edit's name, since later rows may
+  // move the earlier ones.
+  for (std::size_t i = primeira; i < linhas_.size(); ++i) {
+    const Linha& l = linhas_[i];
     const std::string nome = l.busca.edit;
     l.botao->OnClick = [this, nome](vcl::TObject*) { Pesquisa(nome); };
     if (l.busca.saida) l.edit->OnExit = [this, nome](vcl::TObject* s) { Sai(nome, s); };
@@ -70,7 +70,7 @@ void Buscas::Pesquisa(std::string_view nome) {
     b.escolha(v);
     return;
   }
-  if (dados != nullptr) escreve_(dados->FieldByName(ligado->DataField()), v);
+  if (dados != nullptr) l.escreve(dados->FieldByName(ligado->DataField()), v);
   if (b.saida) b.saida(l.botao);
 }
 

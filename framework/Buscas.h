@@ -18,6 +18,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "db/fields.h"
@@ -61,11 +62,21 @@ using Escrita = std::function<void(db::TField&, const rtl::Variant&)>;
 // A form's lookups, made on its controls.
 class Buscas {
  public:
+  // A form holds its lookups as a member, filled by Cria in its
+  // constructor; the handlers it binds point at it, so it is never copied
+  // or moved.
   Buscas() = default;
+  Buscas(vcl::TComponent& dono, std::vector<Busca> linhas, Escrita escreve = nullptr) {
+    Cria(dono, std::move(linhas), std::move(escreve));
+  }
+  Buscas(const Buscas&) = delete;
+  Buscas& operator=(const Buscas&) = delete;
+
   // Makes each row's button in its edit's parent, in row order, and binds
   // its click, the edit's F3 and the edit's exit. An edit that is not
-  // there raises EComponentError naming it.
-  Buscas(vcl::TComponent& dono, std::vector<Busca> linhas, Escrita escreve = nullptr);
+  // there raises EComponentError naming it. `escreve` (when given) writes
+  // the chosen values of these rows.
+  void Cria(vcl::TComponent& dono, std::vector<Busca> linhas, Escrita escreve = nullptr);
 
   // What the button of the lookup on edit `edit` does.
   void Pesquisa(std::string_view edit);
@@ -79,10 +90,10 @@ class Buscas {
     Busca busca;
     vcl::TWinControl* edit;
     vcl::TSpeedButton* botao;
+    Escrita escreve;
   };
   const Linha& De(std::string_view edit) const;
   std::vector<Linha> linhas_;
-  Escrita escreve_;
 };
 
 }  // namespace framework

@@ -1,6 +1,8 @@
 // The builder of a form's data controls from its description (Controles.h).
 #include "Controles.h"
 
+#include <typeinfo>
+
 #include "vcl/cxeditors.h"
 #include "vcl/dbctrls.h"
 #include "vcl/errors.h"
@@ -54,7 +56,9 @@ db::TDataSource* FonteNomeada(const vcl::TComponent& dono, const Fontes& fontes,
 
 // Makes one row's control (and its label and description).
 void Cria(vcl::TComponent& dono, db::TDataSource* fonte, const Controle& c, const Fontes& fontes) {
-  auto* pai = vcl::FindRequired<vcl::TWinControl>(dono, c.lugar);
+  vcl::TWinControl* pai = *c.lugar == '\0' ? dynamic_cast<vcl::TWinControl*>(&dono)
+                                           : vcl::FindRequired<vcl::TWinControl>(dono, c.lugar);
+  if (pai == nullptr) vcl::ComponentNotFound(dono, c.lugar, &dono, typeid(vcl::TWinControl));
   if (c.fonte != nullptr) fonte = FonteNomeada(dono, fontes, c.fonte);
   switch (c.tipo) {
     case TipoControle::Check:
@@ -94,6 +98,9 @@ void Cria(vcl::TComponent& dono, db::TDataSource* fonte, const Controle& c, cons
     }
     case TipoControle::Text:
       vcl::CreateBound<vcl::TDBText>(dono, c.nome, pai, fonte, c.campo);
+      return;
+    case TipoControle::Combo:
+      vcl::CreateBound<vcl::TDBComboBox>(dono, c.nome, pai, fonte, c.campo);
       return;
     default:
       break;

@@ -39,6 +39,7 @@ enum class TipoControle {
   Check,      // TDBCheckBox storing `marcado` / `desmarcado`
   CxCheck,    // TcxDBCheckBox, the same
   Lookup,     // TDBLookupComboBox over list source `lista` (`chave`, `mostra`)
+  Combo,      // TDBComboBox: the field's text, its items filled by the form
   Radio,      // TDBRadioGroup: `itens` (caption and stored value), `colunas`
   CxRadio,    // TcxDBRadioGroup, the same
   Text,       // TDBText: a field shown, not edited
@@ -53,7 +54,7 @@ struct ItemRadio {
 // One data control of a form.
 struct Controle {
   // The parent control, by name (a panel, tab sheet or group box made
-  // before the rows).
+  // before the rows); "" for the form itself.
   const char* lugar;
   TipoControle tipo;
   // The component name, as the form's Part names it.

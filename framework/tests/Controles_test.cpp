@@ -64,6 +64,8 @@ const Controle kLinhas[] = {
      .nome = "rgOutro",
      .campo = "TIPO",
      .itens = {{"Peso", "P"}}},
+    {"Panel1", T::Combo, "cbNome", "NOME"},
+    {"", T::Edit, "edtNaForma", "NOME", "Na forma"},
     {.lugar = "Panel1",
      .tipo = T::Text,
      .nome = "dtSemana",
@@ -165,10 +167,11 @@ TEST_F(ControlesTest, RowsBecomeBoundControlsInTheirOrderAndPlaces) {
   const framework::Controles c = Cria();
   EXPECT_EQ(Nomes(),
             (std::vector<std::string>{
-                "Panel1",      "gbDados",   "lbDBEdit1",  "DBEdit1",  "dtDBEdit1",  "lbdbeMarca",
-                "dbeMarca",    "lbDBMemo1", "DBMemo1",    "DBMemo2",  "lbedtAno",   "edtAno",
-                "lbedtData",   "edtData",   "lbedtValor", "edtValor", "cbAtivo",    "cxSituacao",
-                "lbcmbSemana", "cmbSemana", "rgTipo",     "rgOutro",  "lbdtSemana", "dtSemana"}));
+                "Panel1",      "gbDados",    "lbDBEdit1",  "DBEdit1",  "dtDBEdit1", "lbdbeMarca",
+                "dbeMarca",    "lbDBMemo1",  "DBMemo1",    "DBMemo2",  "lbedtAno",  "edtAno",
+                "lbedtData",   "edtData",    "lbedtValor", "edtValor", "cbAtivo",   "cxSituacao",
+                "lbcmbSemana", "cmbSemana",  "rgTipo",     "rgOutro",  "cbNome",    "lbedtNaForma",
+                "edtNaForma",  "lbdtSemana", "dtSemana"}));
   vcl::TDBEdit* codigo = nullptr;
   c.Liga(codigo, "DBEdit1");
   EXPECT_EQ(codigo->Parent()->Name(), "Panel1");
@@ -204,6 +207,8 @@ TEST_F(ControlesTest, RowsBecomeBoundControlsInTheirOrderAndPlaces) {
   EXPECT_EQ(tipo->Values().Lines(), (std::vector<std::string>{"P", "U"}));
   EXPECT_STREQ(c.Obtem<vcl::TDBRadioGroup>("rgOutro")->ClassName(), "TDBRadioGroup");
   EXPECT_EQ(c.Obtem<vcl::TDBText>("dtSemana")->DataSource(), &ds_semanas);
+  EXPECT_EQ(c.Obtem<vcl::TDBComboBox>("cbNome")->DataField(), "NOME");
+  EXPECT_EQ(c.Obtem<vcl::TDBEdit>("edtNaForma")->Parent(), form);  // "": the form itself
 
   // Bound: the open dataset shows in the controls, and the number rows'
   // fields take their decimals.

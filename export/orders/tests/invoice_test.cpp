@@ -69,7 +69,7 @@ TEST_P(NumeracaoTest, ANewInvoiceTakesTheHeadOfficesNextFreeNumber) {
     d.PageControl1->UserPick("Invoices");
     NovaInvoice(d, [](TF_OrdemVendaExportacaoDetalhe& d) {
       auto* dialogo = static_cast<TF_DetailGrid5*>(d.Dialogos[d.kInvoice].Get());
-      EXPECT_TRUE(static_cast<vcl::TDBEdit*>(dialogo->FindComponent("DBEdit3"))->ReadOnly());
+      EXPECT_TRUE(vcl::FindRequired<vcl::TDBEdit>(*dialogo, "DBEdit3")->ReadOnly());
       EXPECT_TRUE(d.Q_Invoice->FieldByName("NUMERO_INVOICE").IsNull());
     });
     EXPECT_EQ(d.Q_Invoice->FieldByName("NUMERO_INVOICE").AsString(), c.numero);
@@ -121,7 +121,7 @@ TEST_F(InvoiceTest, WithoutNumberingTheOrdersReferenceIsEditable) {
   Abre(2406, [&](TF_OrdemVendaExportacaoDetalhe& d) {
     NovaInvoice(d, [](TF_OrdemVendaExportacaoDetalhe& d) {
       auto* dialogo = static_cast<TF_DetailGrid5*>(d.Dialogos[d.kInvoice].Get());
-      EXPECT_FALSE(static_cast<vcl::TDBEdit*>(dialogo->FindComponent("DBEdit3"))->ReadOnly());
+      EXPECT_FALSE(vcl::FindRequired<vcl::TDBEdit>(*dialogo, "DBEdit3")->ReadOnly());
       EXPECT_EQ(d.Q_Invoice->FieldByName("NUMERO_INVOICE").AsString(), "FS-2406");
     });
   });

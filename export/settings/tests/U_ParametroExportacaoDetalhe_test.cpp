@@ -174,7 +174,7 @@ TEST_F(DetalheTest, SwitchesSetTheirGroupsAndAUsersUncheckClearsWhatDependsOnIt)
       "UTILIZA_PROCESSO_WEB_PROFORMA = 1, INCLUI_VALOR_CONTAINER_XML = 1, "
       "VALOR_COBERTURA_CONTAINER = 5000, TIPO_TOLERANCIA_EXPEDICAO = 'E' WHERE CODIGO_EMPRESA = 1");
   auto enabled = [&](const char* nome) {
-    return static_cast<vcl::TControl*>(D().FindComponent(nome))->Enabled();
+    return vcl::FindRequired<vcl::TControl>(D(), nome)->Enabled();
   };
   Detalhe()
       .Run([&](vcl::TCustomForm&) {
@@ -205,7 +205,7 @@ TEST_F(DetalheTest, SwitchesSetTheirGroupsAndAUsersUncheckClearsWhatDependsOnIt)
         EXPECT_EQ(F("UTILIZA_WORKFLOW_PROFORMA").AsString(), "0");
         EXPECT_EQ(F("UTILIZA_PROCESSO_WEB_PROFORMA").AsString(), "0");
         EXPECT_FALSE(enabled("cbUtilizaWorkflowProforma"));
-        EXPECT_TRUE(static_cast<vcl::TDBEdit*>(D().FindComponent("edtAutoTexto"))->ReadOnly());
+        EXPECT_TRUE(vcl::FindRequired<vcl::TDBEdit>(D(), "edtAutoTexto")->ReadOnly());
         EXPECT_TRUE(D().dbeEmail->ReadOnly());
         EXPECT_FALSE(D().cxGrid2DBTableView1->GetColumnByFieldName("FECHAR")->Editing());
       })

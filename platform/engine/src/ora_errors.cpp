@@ -35,6 +35,7 @@ constexpr OraText kTexts[] = {
     {947, "not enough values"},
     {955, "name is already used by an existing object"},
     {957, "duplicate column name"},
+    {975, "date + date not allowed"},
     {979, "not a GROUP BY expression"},
     {1001, "invalid cursor"},
     {1006, "bind variable does not exist"},
@@ -51,6 +52,7 @@ constexpr OraText kTexts[] = {
     {1426, "numeric overflow"},
     {1428, "argument is out of range"},
     {1435, "user does not exist"},
+    {1465, "invalid hex number"},
     {1468, "a predicate may reference only one outer-joined table"},
     {1476, "divisor is equal to zero"},
     {1481, "invalid number format model"},
@@ -97,6 +99,12 @@ constexpr OraText kTexts[] = {
     {4006, "START WITH cannot be less than MINVALUE"},
     {4008, "START WITH cannot be more than MAXVALUE"},
     {4010, "the number of values to CACHE must be greater than 1"},
+    {4076, "invalid NEW or OLD specification"},
+    {4077, "WHEN clause cannot be used with table level triggers"},
+    {4082, "NEW or OLD references not allowed in table level triggers"},
+    {4084, "cannot change NEW values for this trigger type"},
+    {4085, "cannot change the value of an OLD reference variable"},
+    {4092, "cannot COMMIT in a trigger"},
     {6500, "PL/SQL: storage error"},
     {6501, "PL/SQL: program error"},
     {6502, "PL/SQL: numeric or value error"},
@@ -110,7 +118,18 @@ constexpr OraText kTexts[] = {
     {14551, "cannot perform a DML operation inside a query "},
     {14552, "cannot perform a DDL, commit or rollback inside a query or DML "},
     {16000, "database open for read-only access"},
+    {25000, "invalid use of bind variable in trigger WHEN clause"},
+    {25001, "cannot create this trigger type on views"},
     {30001, "trim set should have only one character"},
+    {32038, "number of WITH clause column names does not match number of elements in select list"},
+    {32039, "recursive WITH clause must have column alias list"},
+    {32040, "recursive WITH clause must use a UNION ALL operation"},
+    {32041, "UNION ALL operation in recursive WITH clause must have only two branches"},
+    {32042,
+     "recursive WITH clause must reference itself directly in one of the UNION ALL branches"},
+    {32043, "recursive WITH clause needs an initialization branch"},
+    {32044, "cycle detected while executing recursive WITH query"},
+    {32486, "unsupported operation in recursive branch of recursive WITH clause"},
     {30483, "window  functions are not allowed here"},
     {30484, "missing window specification for this function"},
 };
@@ -169,7 +188,42 @@ OraError NotGroupBy() { return ByCode(979); }
 OraError TooManyValues() { return ByCode(913); }
 OraError NotEnoughValues() { return ByCode(947); }
 OraError QueryBlockColumns() { return ByCode(1789); }
+OraError TriggerExists(std::string_view name) {
+  return With(4081, "trigger '" + std::string(name) + "' already exists");
+}
+OraError TriggerNotFound(std::string_view name) {
+  return With(4080, "trigger '" + std::string(name) + "' does not exist");
+}
+OraError WhenOnStatementTrigger() { return ByCode(4077); }
+OraError NewOldInStatementTrigger() { return ByCode(4082); }
+OraError NewNotChangeable() { return ByCode(4084); }
+OraError OldNotChangeable() { return ByCode(4085); }
+OraError TriggerOnView() { return ByCode(25001); }
+OraError CommitInTrigger() { return ByCode(4092); }
+OraError InvalidNewOld() { return ByCode(4076); }
+OraError BindInWhen() { return ByCode(25000); }
+OraError Mutating(std::string_view table) {
+  return With(4091,
+              "table " + std::string(table) + " is mutating, trigger/function may not see it");
+}
+OraError InTrigger(const OraError& error, std::string_view trigger, int line) {
+  return With(error.Code(), error.Text() + "\n" +
+                                FormatOraMessage(6512, "at " + Quoted(trigger) + ", line " +
+                                                           std::to_string(line)) +
+                                "\n" +
+                                FormatOraMessage(4088, "error during execution of trigger '" +
+                                                           std::string(trigger) + "'"));
+}
+OraError WithColumnCount() { return ByCode(32038); }
+OraError RecursiveWithColumns() { return ByCode(32039); }
+OraError RecursiveWithUnionAll() { return ByCode(32040); }
+OraError RecursiveWithTwoBranches() { return ByCode(32041); }
+OraError RecursiveWithSelfReference() { return ByCode(32042); }
+OraError RecursiveWithAnchor() { return ByCode(32043); }
+OraError RecursiveWithCycle() { return ByCode(32044); }
+OraError RecursiveWithUnsupported() { return ByCode(32486); }
 OraError InconsistentTypes() { return ByCode(932); }
+OraError DatePlusDate() { return ByCode(975); }
 OraError InconsistentTypes(std::string_view expected, std::string_view got) {
   return OraError(932, std::string(TextOf(932)) + ": expected " + std::string(expected) + " got " +
                            std::string(got));
@@ -272,6 +326,13 @@ OraError SavepointNeverEstablished(std::string_view name) {
 OraError InternalError(std::string_view what) {
   return OraError(600, "internal error code, arguments: [" + std::string(what) + "]");
 }
+OraError FileIoError(std::string_view cause) {
+  return OraError(27072, "File I/O error: " + std::string(cause));
+}
+OraError BlockCorrupted(std::string_view file, std::string_view cause) {
+  return OraError(
+      1578, "ORACLE data block corrupted (file " + std::string(file) + "): " + std::string(cause));
+}
 OraError NotAvailable() { return ByCode(1034); }
 OraError NotAvailable(std::string_view reason) {
   return OraError(1034, std::string(TextOf(1034)) + ": " + std::string(reason));
@@ -298,6 +359,13 @@ OraError CharacterToNumberError() {
 }
 OraError NumberPrecisionTooLarge() {
   return OraError(6502, std::string(TextOf(6502)) + ": number precision too large");
+}
+OraError InvalidLobLocator() {
+  return OraError(6502, std::string(TextOf(6502)) + ": invalid LOB locator specified: ORA-22275");
+}
+OraError ArgumentOutOfRange(int position) {
+  return OraError(21560,
+                  "argument " + std::to_string(position) + " is null, invalid, or out of range");
 }
 OraError BufferTooSmall() {
   return OraError(6502, std::string(TextOf(6502)) + ": character string buffer too small");
@@ -384,6 +452,9 @@ std::string ForwardWithoutBody(std::string_view name) {
 }
 std::string NotDeclared(std::string_view name) {
   return "PLS-00201: identifier '" + S(name) + "' must be declared";
+}
+std::string BadBind(std::string_view name) {
+  return "PLS-00049: bad bind variable '" + S(name) + "'";
 }
 }  // namespace pls
 

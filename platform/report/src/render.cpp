@@ -12,6 +12,7 @@
 #include "report/devices.h"
 #include "report/errors.h"
 #include "rtl/exceptions.h"
+#include "rtl/files.h"
 #include "text_layout.h"
 
 namespace report {
@@ -115,12 +116,12 @@ void CheckStatus(cairo_status_t status, const char* what) {
   }
 }
 
+// Writes `bytes` whole at `path` or not at all (rtl/files.h).
 void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (out) out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (out) out.close();
-  if (!out) {
-    throw rtl::Exception(text::CannotWriteFile(path, std::strerror(errno)));
+  try {
+    rtl::WriteFileWhole(path, bytes);
+  } catch (const rtl::EWriteError& e) {
+    throw rtl::Exception(text::CannotWriteFile(e.Path(), e.Cause()));
   }
 }
 

@@ -128,8 +128,9 @@ std::string NoButtonForAnswer(std::string_view dialog, std::string_view answer) 
 std::string NeverCame(std::string_view expected) {
   return "expected " + std::string(expected) + " never came";
 }
-std::string CannotReadScript(std::string_view path) {
-  return "cannot read the UI script " + std::string(path);
+std::string CannotReadScript(std::string_view path, std::string_view why) {
+  return "cannot read the UI script " + std::string(path) + (why.empty() ? "" : ": ") +
+         std::string(why);
 }
 std::string CannotWriteLog(std::string_view path) {
   return "cannot write the UI log " + std::string(path);

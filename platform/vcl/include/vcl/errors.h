@@ -103,7 +103,8 @@ std::string StillOpen(std::string_view form);
 std::string ClosedWithActionsLeft(std::string_view form, std::size_t left, std::string_view first);
 std::string NoButtonForAnswer(std::string_view dialog, std::string_view answer);
 std::string NeverCame(std::string_view expected);
-std::string CannotReadScript(std::string_view path);
+// `why` names the cause when there is one beyond "cannot read".
+std::string CannotReadScript(std::string_view path, std::string_view why = {});
 std::string CannotWriteLog(std::string_view path);
 std::string ScriptLineError(std::string_view origin, int line, std::string_view why);
 std::string NotAModalResult(std::string_view text);

@@ -1,9 +1,10 @@
 // The discounts of the order on the detail's financial tab: the dataset and
 // its update object, the defaults of a new discount, the checks of its
 // invoice and title, the grid and its buttons.
+#include "U_OrdemVendaExportacaoDetalhe.h"
+
 #include "U_NAVIR.h"
 #include "U_OrdemVendaExportacao.h"
-#include "U_OrdemVendaExportacaoDetalhe.h"
 #include "U_OrdemVendaExportacaoDetalheDesconto.h"
 #include "detail/comum.h"
 #include "rtl/exceptions.h"
@@ -43,15 +44,14 @@ void TF_OrdemVendaExportacaoDetalhe::CriaDescontos() {
       "  VALOR_TAXA_CAMBIO, MOTIVO)\n"
       "VALUES (:ID_ORDEM_VENDA_DESCONTO, :ID_ORDEM_VENDA, :ID_INVOICE, "
       ":SEQUENCIAL_TITULO_RECEBER,\n"
-      "  :VALOR, TO_DATE(TO_CHAR(:DATA_TAXA_CAMBIO, 'DD/MM/YYYY'), 'DD/MM/YYYY'), "
+      "  :VALOR, TRUNC(:DATA_TAXA_CAMBIO), "
       ":VALOR_TAXA_CAMBIO, :MOTIVO)");
   Upd_Desconto->ModifySQL().SetText(
       "UPDATE /*PROG# 7313*/ NAVIR_VEN.ORDEM_VENDA_DESCONTO\n"
       "   SET ID_ORDEM_VENDA_DESCONTO = :ID_ORDEM_VENDA_DESCONTO, ID_ORDEM_VENDA = "
       ":ID_ORDEM_VENDA,\n"
       "       ID_INVOICE = :ID_INVOICE, SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER,\n"
-      "       VALOR = :VALOR, DATA_TAXA_CAMBIO = TO_DATE(TO_CHAR(:DATA_TAXA_CAMBIO, 'DD/MM/YYYY'), "
-      "'DD/MM/YYYY'),\n"
+      "       VALOR = :VALOR, DATA_TAXA_CAMBIO = TRUNC(:DATA_TAXA_CAMBIO),\n"
       "       VALOR_TAXA_CAMBIO = :VALOR_TAXA_CAMBIO, MOTIVO = :MOTIVO\n"
       " WHERE ID_ORDEM_VENDA_DESCONTO = :OLD_ID_ORDEM_VENDA_DESCONTO");
   Upd_Desconto->DeleteSQL().SetText(
@@ -80,15 +80,15 @@ void TF_OrdemVendaExportacaoDetalhe::CriaDescontos() {
     PopupMenu3->Items().Add(m);
     return m;
   };
-  b_AdicionaDesconto = BotaoDoMenu(box, "b_AdicionaDesconto", "Inclui Item",
+  b_AdicionaDesconto = BotaoDoMenu(box, "b_AdicionaDesconto", ordem::texto::kIncluiItem,
                                    &TF_OrdemVendaExportacaoDetalhe::b_AdicionaDescontoClick,
-                                   *item("Adiciona2", "Ins"), "Adiciona");
-  b_ModificaDesconto = BotaoDoMenu(box, "b_ModificaDesconto", "Altera Item",
+                                   *item("Adiciona2", "Ins"), ordem::texto::kAdiciona);
+  b_ModificaDesconto = BotaoDoMenu(box, "b_ModificaDesconto", ordem::texto::kAlteraItem,
                                    &TF_OrdemVendaExportacaoDetalhe::b_ModificaDescontoClick,
-                                   *item("Modifica2", "Alt+Enter"), "Modifica");
-  b_ExcluiDesconto = BotaoDoMenu(box, "b_ExcluiDesconto", "Exclui Item",
+                                   *item("Modifica2", "Alt+Enter"), ordem::texto::kModifica);
+  b_ExcluiDesconto = BotaoDoMenu(box, "b_ExcluiDesconto", ordem::texto::kExcluiItem,
                                  &TF_OrdemVendaExportacaoDetalhe::b_ExcluiDescontoClick,
-                                 *item("Exclui2", "Ctrl+Del"), "Exclui");
+                                 *item("Exclui2", "Ctrl+Del"), ordem::texto::kExclui);
 
   cxGrid2 = vcl::Create<vcl::TcxGrid>(*this, "cxGrid2");
   cxGrid2->SetParent(box);
