@@ -16,6 +16,7 @@
 #include "U_DataModule_Library.h"
 #include "U_Global_Library.h"
 #include "U_NAVIR7.h"
+#include "U_Preview.h"
 #include "engine/engine.h"
 #include "fixture.h"
 #include "rtl/config.h"
@@ -175,6 +176,15 @@ TEST_F(CompraDiretaTest, TheConnectionConstructorMakesTheHolderAndTheListFreesIt
   TGlobal_Library& holder = ConectaGlobal_Library(*dono);
   auto* simples = vcl::Create<TF_OrdemCompraDireta>(vcl::Application(), "");
   EXPECT_FALSE(simples->destroyGlobalLibrary);
+  // Without its detail form a record button says which form is missing.
+  try {
+    simples->B_NovoClick(simples);
+    ADD_FAILURE() << "no error";
+  } catch (const rtl::Exception& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "The direct purchase-order detail form (TF_OrdemCompraDiretaDetalhe) is not part of "
+              "this library: NovoRegistro");
+  }
   simples->Free();
   EXPECT_EQ(Global_Library, &holder);
   EXPECT_TRUE(holder.DBXConnection->Connected());
@@ -494,6 +504,20 @@ TEST_F(CompraDiretaTest, SendingRefusesWithoutAFitOrderAndListsTheTickedOrdersBy
   EXPECT_EQ(NaConexao("SELECT CHAVE, NUMERO, CARACTER, DATA FROM NAVIR.CLAUSULA_IN "
                       "ORDER BY CHAVE, NUMERO DESC"),
             "20|4410|2025/4410||;20|4405|2026/4405||;21|2026|||;21|2025|||;");
+}
+
+TEST_F(CompraDiretaTest, PrintPreviewsTheGridTitledAsTheList) {
+  Lista("O", 2403, 1);
+  driver_.ExpectForm("TF_Preview")
+      .Run([&](vcl::TCustomForm& f) {
+        auto* preview = dynamic_cast<TF_Preview*>(&f);
+        ASSERT_NE(preview, nullptr);
+        const report::TPage& pagina = preview->ppViewer1->CurrentPage();
+        EXPECT_EQ(pagina.FindText("QRLabel1")->text, "Compra Direta");
+      })
+      .Key("Esc");
+  lista_->btnImprime->Click();
+  EXPECT_EQ(errors_, std::vector<std::string>{});
 }
 
 TEST_F(CompraDiretaTest, AUserWithoutInsertAndDeleteRightsCannotAddOrDelete) {
