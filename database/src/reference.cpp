@@ -111,12 +111,7 @@ std::string Substitute(std::string_view text, const std::map<std::string, std::s
 std::vector<std::string> DatabaseFiles(const std::string& path) { return {path, path + "-seq"}; }
 
 std::vector<std::string> CompanionFiles(const std::string& path) {
-  std::vector<std::string> files;
-  for (const std::string& f : DatabaseFiles(path)) {
-    for (const char* suffix : {"-wal", "-shm", "-journal"}) files.push_back(f + suffix);
-  }
-  files.push_back(path + "-seq");
-  return files;
+  return engine::Session::CompanionFiles(path);
 }
 
 void CopyDatabase(const std::string& from, const std::string& to) {
@@ -225,8 +220,13 @@ void RunScripts(const std::string& path, const BuildSettings& settings) {
       try {
         connection->Execute(st.text);
       } catch (const std::exception& e) {
-        throw rtl::EDatabaseError(script.name + ", line " + std::to_string(st.line) + ": " +
-                                  e.what());
+        std::string what = e.what();
+        // A unit stored invalid: its compile error says what is wrong.
+        auto* ora = dynamic_cast<const engine::OraError*>(&e);
+        if (ora && ora->Code() == 24344) {
+          what += " (" + engine::shell::CompileErrors(*connection, st.text) + ")";
+        }
+        throw rtl::EDatabaseError(script.name + ", line " + std::to_string(st.line) + ": " + what);
       }
     }
   }

@@ -140,50 +140,79 @@ std::string JsonString(const std::string& s) {
   return out + "\"";
 }
 
-// ost_dictionary('SEQUENCES' | 'UNITS' | 'TRIGGERS'): the rows of the dictionary views
-// kept outside the catalog tables (the sequence file; the stored program
-// units), as a JSON array of arrays that json_each reads, current at each run:
-// [owner, name, min, max, increment, cycle 'Y'/'N', cache, last] and
-// [owner, name, type] (the triggers among them), and ('TRIGGERS') [owner,
-// name, type, event, table owner, table, when, body].
+// The rows of `sql` on `db` as JSON arrays (integers as numbers, the rest as
+// texts), each passed to `add`; nothing when the query does not prepare (its
+// table is made by the first unit stored).
+template <class Add>
+void QueryRows(sqlite3* db, const char* sql, Add&& add) {
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK) {
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      std::string row = "[";
+      for (int i = 0; i < sqlite3_column_count(st); ++i) {
+        if (i) row += ",";
+        const unsigned char* t = sqlite3_column_text(st, i);
+        std::string text = t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
+        row += sqlite3_column_type(st, i) == SQLITE_INTEGER ? text : JsonString(text);
+      }
+      add(row + "]");
+    }
+  }
+  sqlite3_finalize(st);
+}
+
+bool HasTable(sqlite3* db, const char* name) {
+  bool found = false;
+  std::string sql =
+      "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = '" + std::string(name) + "'";
+  QueryRows(db, sql.c_str(), [&](const std::string&) { found = true; });
+  return found;
+}
+
+// ost_dictionary('SEQUENCES' | 'UNITS' | 'TRIGGERS' | 'ERRORS' | 'ARGUMENTS'):
+// the rows of the dictionary views kept outside the catalog tables (the
+// sequence file; the stored program units, their compile errors and
+// arguments), as a JSON array of arrays that json_each reads, current at each
+// run: [owner, name, min, max, increment, cycle 'Y'/'N', cache, last];
+// [owner, name, type, status] (the triggers among them); ('TRIGGERS')
+// [owner, name, type, event, table owner, table, when, body]; [owner, name,
+// type, sequence, line, position, text]; and the rows of plsql::ArgumentRows.
 void DictionaryFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
   auto* c = static_cast<Connection::Impl*>(sqlite3_user_data(ctx));
-  const unsigned char* what = sqlite3_value_text(argv[0]);
+  const unsigned char* raw = sqlite3_value_text(argv[0]);
+  std::string what = raw ? reinterpret_cast<const char*>(raw) : "";
   std::string json = "[";
   auto add = [&](const std::string& row) { json += (json.size() > 1 ? "," : "") + row; };
   try {
-    if (what && std::string(reinterpret_cast<const char*>(what)) == "SEQUENCES") {
+    if (what == "SEQUENCES") {
       for (const auto& r : c->sequences->List()) {
         add("[" + JsonString(r.schema) + "," + JsonString(r.name) + "," + std::to_string(r.min) +
             "," + std::to_string(r.max) + "," + std::to_string(r.increment) + ",\"" +
             (r.cycle ? "Y" : "N") + "\"," + std::to_string(r.cache) + "," + std::to_string(r.last) +
             "]");
       }
-    } else {
-      // Rows of text columns; a table that does not exist yet has none.
-      auto rows = [&](const char* sql) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(c->db, sql, -1, &st, nullptr) == SQLITE_OK) {
-          while (sqlite3_step(st) == SQLITE_ROW) {
-            std::string row = "[";
-            for (int i = 0; i < sqlite3_column_count(st); ++i) {
-              const unsigned char* t = sqlite3_column_text(st, i);
-              row += (i ? "," : "") + JsonString(t ? reinterpret_cast<const char*>(t) : "");
-            }
-            add(row + "]");
-          }
-        }
-        sqlite3_finalize(st);
-      };
-      if (what && std::string(reinterpret_cast<const char*>(what)) == "TRIGGERS") {
-        rows(
-            "SELECT schema, name, timing || CASE row_level WHEN 1 THEN ' EACH ROW' ELSE ' "
-            "STATEMENT' END, events, table_schema, table_name, when_text, body FROM ost_triggers "
-            "ORDER BY rowid");
-      } else {
-        rows("SELECT schema, name, kind FROM ost_plsql_units");
-        rows("SELECT schema, name, 'TRIGGER' FROM ost_triggers");
-      }
+    } else if (what == "ARGUMENTS") {
+      json = plsql::ArgumentRows(*c);
+      json.pop_back();
+    } else if (what == "TRIGGERS") {
+      QueryRows(c->db,
+                "SELECT schema, name, timing || CASE row_level WHEN 1 THEN ' EACH ROW' ELSE ' "
+                "STATEMENT' END, events, table_schema, table_name, when_text, body FROM "
+                "ost_triggers ORDER BY rowid",
+                add);
+    } else if (what == "UNITS") {
+      QueryRows(c->db,
+                HasTable(c->db, "ost_plsql_errors")
+                    ? "SELECT schema, name, kind, CASE WHEN EXISTS (SELECT 1 FROM ost_plsql_errors "
+                      "AS e WHERE e.schema = u.schema AND e.name = u.name AND e.kind = u.kind) "
+                      "THEN 'INVALID' ELSE 'VALID' END FROM ost_plsql_units AS u"
+                    : "SELECT schema, name, kind, 'VALID' FROM ost_plsql_units",
+                add);
+      QueryRows(c->db, "SELECT schema, name, 'TRIGGER', 'VALID' FROM ost_triggers", add);
+    } else if (what == "ERRORS") {
+      QueryRows(c->db,
+                "SELECT schema, name, kind, sequence, line, position, text FROM ost_plsql_errors",
+                add);
     }
   } catch (const std::exception& e) {
     return sqlite3_result_error(ctx, e.what(), -1);

@@ -398,6 +398,19 @@ OraError OutArgumentsFromSql(std::string_view function) {
 OraError InvalidState(std::string_view unit) {
   return OraError(6575, "Package or function " + std::string(unit) + " is in an invalid state");
 }
+OraError SuccessWithCompilationError() { return OraError(24344, "success with compilation error"); }
+OraError InvalidObjectForDescribe() { return OraError(24372, "invalid object for describe"); }
+OraError HasErrors(std::string_view what) {
+  return OraError(4063, std::string(what) + " has errors");
+}
+OraError OutputBufferOverflow(std::int64_t limit) {
+  return OraError(20000,
+                  "ORU-10027: buffer overflow, limit of " + std::to_string(limit) + " bytes");
+}
+OraError OutputLineOverflow(std::int64_t limit) {
+  return OraError(20000, "ORU-10028: line length overflow, limit of " + std::to_string(limit) +
+                             " bytes per line");
+}
 
 namespace pls {
 namespace {
@@ -452,6 +465,9 @@ std::string ForwardWithoutBody(std::string_view name) {
 }
 std::string NotDeclared(std::string_view name) {
   return "PLS-00201: identifier '" + S(name) + "' must be declared";
+}
+std::string ObjectInvalid(std::string_view name) {
+  return "PLS-00905: object " + S(name) + " is invalid";
 }
 std::string BadBind(std::string_view name) {
   return "PLS-00049: bad bind variable '" + S(name) + "'";

@@ -172,6 +172,14 @@ OraError WrongTypeFromSql();                                   // ORA-06553: PLS
 OraError WrongArgumentsFromSql(std::string_view function);     // ORA-06553: PLS-306
 OraError OutArgumentsFromSql(std::string_view function);       // ORA-06572
 OraError InvalidState(std::string_view unit);                  // ORA-06575
+// A stored unit created, but stored invalid with its compile errors.
+OraError SuccessWithCompilationError();  // ORA-24344
+// ORA-04063 for `what` as Oracle names it: package body "SCHEMA.NAME" has errors.
+OraError HasErrors(std::string_view what);
+OraError InvalidObjectForDescribe();  // ORA-24372
+// DBMS_OUTPUT's limits, raised as Oracle raises them (ORA-20000 with ORU-).
+OraError OutputBufferOverflow(std::int64_t limit);  // ORU-10027
+OraError OutputLineOverflow(std::int64_t limit);    // ORU-10028
 
 // The PL/SQL compiler's messages that follow "ORA-06550: line L, column C:"
 // (see CompileError).
@@ -193,6 +201,7 @@ std::string BodyWithoutSpecification(std::string_view name);  // PLS-00304
 std::string NotDefinedInBody(std::string_view name);          // PLS-00323
 std::string ForwardWithoutBody(std::string_view name);        // PLS-00328
 std::string NotDeclared(std::string_view name);               // PLS-00201
+std::string ObjectInvalid(std::string_view name);             // PLS-00905
 std::string BadBind(std::string_view name);                   // PLS-00049
 }  // namespace pls
 

@@ -51,6 +51,15 @@ const char* Session::ForeignHandleMessage() {
   return "Database handle owned by a different session";
 }
 
+std::vector<std::string> Session::CompanionFiles(const std::string& path) {
+  std::vector<std::string> files;
+  for (const std::string& base : {path, path + "-seq"}) {
+    if (base != path) files.push_back(base);
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) files.push_back(base + suffix);
+  }
+  return files;
+}
+
 std::unique_ptr<Connection> Session::OpenTrusted(const std::string& path, std::string_view user) {
   auto impl = std::make_unique<Connection::Impl>();
   impl->session = this;

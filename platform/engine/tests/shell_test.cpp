@@ -43,7 +43,11 @@ TEST(ShellScript, CutsStatements) {
        {{1, "BEGIN\n  NULL;\nEND;"}, {5, "SELECT 1 FROM DUAL"}}},
       {"create or replace package body P is\nx number;\nend;\n  /  \n",
        {{1, "create or replace package body P is\nx number;\nend;"}}},
+      // A '/' line ends a statement; one between statements (a run again
+      // of the last, for the shell) is no statement of a script.
       {"CREATE TABLE T (A NUMBER);\n/\n", {{1, "CREATE TABLE T (A NUMBER)"}}},
+      {"SELECT 1\nFROM DUAL\n /\nSELECT '/'\n||'x' FROM DUAL;",
+       {{1, "SELECT 1\nFROM DUAL"}, {4, "SELECT '/'\n||'x' FROM DUAL"}}},
       // Text open at the end runs as if ended.
       {"SELECT 1 FROM DUAL", {{1, "SELECT 1 FROM DUAL"}}},
       {"DECLARE\n x NUMBER;\nBEGIN NULL; END;", {{1, "DECLARE\n x NUMBER;\nBEGIN NULL; END;"}}},
@@ -53,6 +57,31 @@ TEST(ShellScript, CutsStatements) {
     for (const auto& st : SplitScript(c.script)) got.emplace_back(st.line, st.text);
     EXPECT_EQ(c.statements, got) << c.script;
   }
+}
+
+TEST(ShellScript, SlashBetweenStatementsRunsAgain) {
+  engine::shell::ScriptReader reader;
+  EXPECT_TRUE(reader.Feed("SELECT 1 FROM DUAL;").size() == 1);
+  auto again = reader.Feed("/");
+  ASSERT_EQ(1u, again.size());
+  EXPECT_TRUE(again[0].Rerun());
+  EXPECT_EQ(2, again[0].line);
+}
+
+// What the database build reports for a unit of its scripts that does not
+// compile.
+TEST(ShellScript, NamesTheCompileErrorsOfAUnit) {
+  auto c = engine::Session::Default().OpenTrusted(":memory:", "SYSTEM");
+  const std::string sql = "CREATE OR REPLACE PROCEDURE p IS\nBEGIN\nNULL\nEND;";
+  try {
+    c->Execute(sql);
+    ADD_FAILURE() << "no error";
+  } catch (const engine::OraError& e) {
+    EXPECT_EQ(24344, e.Code());
+  }
+  EXPECT_EQ("PROCEDURE SYSTEM.P, line 4, column 1: PLS-00103: Encountered the symbol \"END\"",
+            engine::shell::CompileErrors(*c, sql));
+  EXPECT_EQ("", engine::shell::CompileErrors(*c, "CREATE TABLE T (A NUMBER)"));
 }
 
 TEST(ShellScript, EscapesFields) {
@@ -230,6 +259,227 @@ TEST(ShellRun, SqlPlusCommands) {
   EXPECT_FALSE(fs::exists(dir.path / "saida.txt"));
 }
 
+// '/' on its own line ends the statement typed and runs it; between
+// statements it runs the last one again (a block too); with nothing run yet
+// it is SP2-0103.
+TEST(ShellRun, SlashRunsTheBufferAgain) {
+  TempDir dir("ost_shell_slash");
+  std::string db = dir.File("s.db");
+  ShellResult r = RunShell("--continue " + db + " " +
+                           dir.File("a.sql",
+                                    "CREATE TABLE T (ID NUMBER);\n"
+                                    "/\n"
+                                    "INSERT INTO T\n"
+                                    "VALUES (1)\n"
+                                    "/\n"
+                                    "/\n"
+                                    "BEGIN\n"
+                                    "  INSERT INTO T VALUES (5);\n"
+                                    "END;\n"
+                                    "/\n"
+                                    "DESC T\n"
+                                    "/\n"
+                                    "SELECT SUM(ID) S FROM T\n"
+                                    "/\n"));
+  EXPECT_EQ(1, r.status);
+  EXPECT_EQ("Name\tNull?\tType\nID\t\tNUMBER\nS\n12\n", r.out);
+  EXPECT_EQ("0: created the new database " + db +
+                "\n2: ORA-00955: name is already used by an existing object\n",
+            r.err);
+  r = RunShell(db + " " + dir.File("b.sql", "/\nSELECT 1 FROM DUAL;\n"));
+  EXPECT_EQ(1, r.status);
+  EXPECT_EQ(
+      "1: SP2-0103: Nothing in SQL buffer to run.\n"
+      "1: the run stops at this error; its uncommitted work is rolled back\n",
+      r.err);
+}
+
+// @, @@ and START run a script read relative to the script that names it
+// (".sql" added to a name without one); its errors name the file; a script
+// that cannot be read or nests too deep is an error.
+TEST(ShellRun, ScriptsRunScripts) {
+  TempDir dir("ost_shell_start");
+  fs::create_directories(dir.path / "sub");
+  std::string db = dir.File("s.db");
+  dir.File("sub/a.sql", "CREATE TABLE A (X NUMBER);\n@@c\n");
+  dir.File("sub/c.sql", "INSERT INTO A VALUES (3);\n");
+  std::string b = dir.File("sub/b.sql", "SELECT X FROM A;\nSELECT * FROM NADA;\n");
+  ShellResult r = RunShell(db + " " +
+                           dir.File("main.sql",
+                                    "@sub/a\n"
+                                    "START sub/b.sql\n"
+                                    "SELECT 'depois' F FROM DUAL;\n"));
+  EXPECT_EQ(1, r.status);
+  EXPECT_EQ("X\n3\n", r.out);
+  EXPECT_EQ("0: created the new database " + db + "\n" + b +
+                ":2: ORA-00942: table or view does not exist\n" + b +
+                ":2: the run stops at this error; its uncommitted work is rolled back\n",
+            r.err);
+
+  r = RunShell("--continue " + db + " " +
+               dir.File("more.sql", "@nada\n@ sub/c.sql\nSELECT COUNT(*) N FROM A;\n"));
+  EXPECT_EQ("N\n1\n", r.out);  // the first insert was rolled back
+  EXPECT_EQ("1: SP2-0310: unable to open file \"" + (dir.path / "nada.sql").string() + "\"\n",
+            r.err);
+
+  r = RunShell(db + " " + (dir.path / "sub").string());
+  EXPECT_EQ(1, r.status);
+  EXPECT_EQ("0: cannot read " + (dir.path / "sub").string() + "\n", r.err);
+
+  std::string self = dir.File("self.sql", "@self\n");
+  r = RunShell(db + " " + self);
+  EXPECT_EQ(1, r.status);
+  EXPECT_EQ(0u, r.err.find(self + ":1: SP2-0309: SQL*Plus command procedures may only be nested "
+                                  "to a depth of 20.\n"))
+      << r.err;
+}
+
+// WHENEVER SQLERROR EXIT [code] [COMMIT | ROLLBACK] ends the run at an error
+// with that status (FAILURE and ROLLBACK when not given); CONTINUE goes on
+// and counts no failure; a later WHENEVER replaces an earlier one.
+TEST(ShellRun, WheneverSqlError) {
+  TempDir dir("ost_shell_whenever");
+  std::string db = dir.File("w.db");
+  ASSERT_EQ(0, RunShell(db + " " + dir.File("t.sql", "CREATE TABLE W (X NUMBER);\n")).status);
+  struct Case {
+    const char* script;
+    int status;
+    const char* count;  // rows of W after the run
+  };
+  const Case cases[] = {
+      {"WHENEVER SQLERROR EXIT 7\nINSERT INTO W VALUES (1);\nSELECT * FROM NADA;\n"
+       "INSERT INTO W VALUES (2);\n",
+       7, "0"},
+      {"WHENEVER SQLERROR EXIT\nINSERT INTO W VALUES (1);\nSELECT * FROM NADA;\n", 1, "0"},
+      {"whenever sqlerror exit sql.sqlcode commit\nINSERT INTO W VALUES (1);\n"
+       "SELECT * FROM NADA;\nINSERT INTO W VALUES (2);\n",
+       942 & 0xff, "1"},
+      {"WHENEVER SQLERROR CONTINUE\nDROP TABLE NADA;\nINSERT INTO W VALUES (5);\n", 0, "2"},
+      {"WHENEVER SQLERROR CONTINUE ROLLBACK\nINSERT INTO W VALUES (6);\nDROP TABLE NADA;\n", 0,
+       "2"},
+      {"WHENEVER SQLERROR CONTINUE\nWHENEVER SQLERROR EXIT FAILURE COMMIT\n"
+       "INSERT INTO W VALUES (7);\nDROP TABLE NADA;\nINSERT INTO W VALUES (8);\n",
+       1, "3"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    ShellResult r = RunShell(db + " " + dir.File("c" + std::to_string(++n) + ".sql", c.script));
+    EXPECT_EQ(c.status, r.status) << c.script << r.err;
+    ShellResult count = RunShell(db + " " + dir.File("n.sql", "SELECT COUNT(*) N FROM W;\n"));
+    EXPECT_EQ(std::string("N\n") + c.count + "\n", count.out) << c.script;
+  }
+  ShellResult bad = RunShell(db + " " + dir.File("bad.sql", "WHENEVER SQLERROR EXIT LATER\n"));
+  EXPECT_EQ(0u, bad.err.find("1: SP2-0584: EXIT variable \"LATER\" was non-numeric\n")) << bad.err;
+}
+
+// SET SERVEROUTPUT ON: after each statement the lines DBMS_OUTPUT holds are
+// written to standard output, also those of a block that failed; OFF stops
+// them.
+TEST(ShellRun, ServerOutput) {
+  TempDir dir("ost_shell_output");
+  ShellResult r = RunShell("--continue " + dir.File("o.db") + " " +
+                           dir.File("a.sql",
+                                    "EXEC DBMS_OUTPUT.PUT_LINE('antes')\n"
+                                    "SET SERVEROUTPUT ON\n"
+                                    "BEGIN\n"
+                                    "  DBMS_OUTPUT.PUT_LINE('linha 1');\n"
+                                    "  DBMS_OUTPUT.PUT('meia ');\n"
+                                    "  DBMS_OUTPUT.PUT_LINE('linha');\n"
+                                    "END;\n"
+                                    "/\n"
+                                    "EXEC DBMS_OUTPUT.PUT_LINE(1 + 1)\n"
+                                    "BEGIN DBMS_OUTPUT.PUT_LINE('antes do erro'); "
+                                    "RAISE_APPLICATION_ERROR(-20001, 'falhou'); END;\n"
+                                    "/\n"
+                                    "SET SERVEROUTPUT OFF\n"
+                                    "EXEC DBMS_OUTPUT.PUT_LINE('calado')\n"
+                                    "SET SERVEROUTPUT ON SIZE 5000\n"
+                                    "SELECT 'fim' F FROM DUAL;\n"
+                                    "SET SERVEROUTPUT MAYBE\n"));
+  EXPECT_EQ("linha 1\nmeia linha\n2\nantes do erro\nF\nfim\n", r.out);
+  EXPECT_NE(std::string::npos, r.err.find("10: ORA-20001: falhou")) << r.err;
+  EXPECT_NE(std::string::npos, r.err.find("16: SP2-0265: serveroutput must be set ON or OFF"))
+      << r.err;
+}
+
+// A stored unit whose body does not compile is created with a warning (no
+// failure); SHOW ERRORS lists its errors, or "No errors."; DESCRIBE of a
+// package or a procedure lists each subprogram and its arguments; of an
+// invalid one, ORA-24372.
+TEST(ShellRun, ShowErrorsAndDescribeUnits) {
+  TempDir dir("ost_shell_units");
+  std::string db = dir.File("u.db");
+  ShellResult r = RunShell(db + " " +
+                           dir.File("a.sql",
+                                    "CREATE OR REPLACE PROCEDURE QUEBRADA IS\n"
+                                    "BEGIN\n"
+                                    "  NULL\n"
+                                    "END;\n"
+                                    "/\n"
+                                    "SHOW ERRORS\n"
+                                    "CREATE PACKAGE PK IS\n"
+                                    "  PROCEDURE INICIA (N IN NUMBER DEFAULT 1, S OUT VARCHAR2);\n"
+                                    "  FUNCTION TOTAL RETURN NUMBER;\n"
+                                    "  PROCEDURE NADA;\n"
+                                    "END;\n"
+                                    "/\n"
+                                    "SHOW ERRORS\n"
+                                    "CREATE PACKAGE BODY PK IS\n"
+                                    "END;\n"
+                                    "/\n"
+                                    "DESC PK\n"
+                                    "CREATE FUNCTION DOBRO (X NUMBER) RETURN NUMBER IS BEGIN "
+                                    "RETURN 2 * X; END;\n"
+                                    "/\n"
+                                    "DESCRIBE dobro\n"
+                                    "SHOW ERRORS PROCEDURE QUEBRADA\n"
+                                    "SHOW ERRORS PACKAGE BODY PK\n"));
+  EXPECT_EQ(0, r.status) << r.err;
+  EXPECT_EQ(
+      "LINE/COL\tERROR\n4/1\tPLS-00103: Encountered the symbol \"END\"\n"
+      "No errors.\n"
+      "PROCEDURE INICIA\n"
+      "Argument Name\tType\tIn/Out\tDefault?\nN\tNUMBER\tIN\tDEFAULT\nS\tVARCHAR2\tOUT\t\n"
+      "FUNCTION TOTAL RETURNS NUMBER\n"
+      "PROCEDURE NADA\n"
+      "FUNCTION DOBRO RETURNS NUMBER\n"
+      "Argument Name\tType\tIn/Out\tDefault?\nX\tNUMBER\tIN\t\n"
+      "LINE/COL\tERROR\n4/1\tPLS-00103: Encountered the symbol \"END\"\n"
+      "LINE/COL\tERROR\n2/3\tPLS-00323: subprogram or cursor 'INICIA' is declared in a "
+      "package specification and must be defined in the package body\n",
+      r.out);
+  EXPECT_EQ("0: created the new database " + db +
+                "\n1: Warning: Procedure created with compilation errors.\n"
+                "14: Warning: Package Body created with compilation errors.\n",
+            r.err);
+  r = RunShell(db + " " + dir.File("b.sql", "DESC QUEBRADA\n"));
+  EXPECT_EQ(1, r.status);
+  EXPECT_EQ(0u, r.err.find("1: ORA-24372: invalid object for describe\n")) << r.err;
+}
+
+// A new database at a path where a deleted one left its side files: they
+// are removed (and named) before the database is made, and its sequences
+// start afresh.
+TEST(ShellRun, NewDatabaseBesideStaleFiles) {
+  TempDir dir("ost_shell_stale");
+  std::string db = dir.File("d.db");
+  std::string script =
+      dir.File("a.sql", "CREATE SEQUENCE S NOCACHE;\nSELECT S.NEXTVAL N FROM DUAL;\n");
+  ASSERT_EQ(0, RunShell(db + " " + script).status);
+  ShellResult again = RunShell(db + " " + dir.File("b.sql", "SELECT S.NEXTVAL N FROM DUAL;\n"));
+  ASSERT_EQ("N\n2\n", again.out);
+  fs::remove(db);
+  std::ofstream(db + "-journal") << "left over";
+  ASSERT_TRUE(fs::exists(db + "-seq"));
+  ShellResult r = RunShell(db + " " + script);
+  EXPECT_EQ(0, r.status) << r.err;
+  EXPECT_EQ("N\n1\n", r.out);
+  EXPECT_EQ("0: removed " + db + "-journal, left by a database that is no longer there\n" +
+                "0: removed " + db + "-seq, left by a database that is no longer there\n" +
+                "0: created the new database " + db + "\n",
+            r.err);
+}
+
 TEST(ShellRun, RefusedLogonLeavesNoFile) {
   TempDir dir("ost_shell_logon");
   std::string db = (dir.path / "mistyped.db").string();
@@ -378,6 +628,53 @@ TEST(ShellTerminal, PromptsRunsAndSurvivesCtrlC) {
   ::usleep(100 * 1000);
   shell.Type("\x15SELECT 'dois' B FROM DUAL;\n");
   EXPECT_TRUE(shell.WaitFor("\ndois\r\n")) << shell.Seen();
+  ASSERT_TRUE(shell.WaitFor("SQL> ")) << shell.Seen();
+  shell.Type("\x04");
+  EXPECT_EQ(0, shell.Status()) << shell.Seen();
+}
+
+// At a terminal, as SQL*Plus: results in columns under their headings
+// (numbers to the right), the feedback line of each statement ("n rows
+// selected." from six rows on), DBMS_OUTPUT's lines before the block's
+// feedback, and Ctrl-C at a continuation prompt dropping the statement begun.
+TEST(ShellTerminal, LaysOutResultsAndFeedback) {
+  TempDir dir("ost_shell_layout");
+  Child shell(dir.File("l.db"), true);
+  ASSERT_TRUE(shell.WaitFor("SQL> ")) << shell.Seen();
+  struct Step {
+    const char* typed;
+    const char* shown;  // what follows the typed line's echo, up to the next prompt
+  };
+  const Step steps[] = {
+      {"CREATE TABLE T (ID NUMBER(3), NOME VARCHAR2(10));", "\r\nTable created.\r\n\r\n"},
+      {"INSERT INTO T VALUES (1, 'um');", "\r\n1 row created.\r\n\r\n"},
+      {"INSERT INTO T SELECT 20, 'vinte' FROM DUAL;", "\r\n1 row created.\r\n\r\n"},
+      {"SELECT ID, NOME FROM T ORDER BY ID;",
+       "\r\nID NOME\r\n-- -----\r\n 1 um\r\n20 vinte\r\n\r\n"},
+      {"SELECT * FROM T WHERE ID < 0;", "\r\nno rows selected\r\n\r\n"},
+      {"UPDATE T SET NOME = NOME;", "\r\n2 rows updated.\r\n\r\n"},
+      {"SET SERVEROUTPUT ON", ""},
+      {"BEGIN FOR i IN 3 .. 6 LOOP INSERT INTO T VALUES (i, NULL); END LOOP; "
+       "DBMS_OUTPUT.PUT_LINE('feito'); END;\n/",
+       "feito\r\n\r\nPL/SQL procedure successfully completed.\r\n\r\n"},
+      {"SELECT COUNT(*) FROM T;", "\r\nCOUNT(*)\r\n--------\r\n       6\r\n\r\n"},
+      {"SELECT ID FROM T ORDER BY ID;",
+       "\r\nID\r\n--\r\n 1\r\n 3\r\n 4\r\n 5\r\n 6\r\n20\r\n\r\n6 rows selected.\r\n\r\n"},
+      {"COMMIT;", "\r\nCommit complete.\r\n\r\n"},
+  };
+  for (const Step& step : steps) {
+    shell.Type(std::string(step.typed) + "\n");
+    std::string last_line = step.typed;
+    last_line = last_line.substr(last_line.rfind('\n') + 1);
+    ASSERT_TRUE(shell.WaitFor(last_line + "\r\n")) << shell.Seen();
+    EXPECT_TRUE(shell.WaitFor(std::string(step.shown) + "SQL> ")) << step.typed << shell.Seen();
+  }
+  shell.Type("SELECT NOME\n");
+  ASSERT_TRUE(shell.WaitFor("  2  ")) << shell.Seen();
+  shell.Type("\x03");
+  ASSERT_TRUE(shell.WaitFor("SQL> ")) << shell.Seen();
+  shell.Type("SELECT 'novo' X FROM DUAL;\n");
+  EXPECT_TRUE(shell.WaitFor("\r\nX\r\n----\r\nnovo\r\n")) << shell.Seen();
   ASSERT_TRUE(shell.WaitFor("SQL> ")) << shell.Seen();
   shell.Type("\x04");
   EXPECT_EQ(0, shell.Status()) << shell.Seen();

@@ -144,7 +144,9 @@ TEST_P(SqlLogicTest, Script) {
         auto statement = c->Prepare(sql);
         if (head == "query") {
           auto cursor = statement->Open();
-          engine::shell::WriteQuery(*cursor, c->Nls(), "NULL", got);
+          std::ostringstream text;
+          engine::shell::WriteQuery(*cursor, c->Nls(), "NULL", text);
+          got = text.str();
         } else {
           for (const auto& d : statement->Describe()) got += DescribeColumn(d) + "\n";
         }

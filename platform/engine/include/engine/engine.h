@@ -228,6 +228,13 @@ class ENGINE_API Session {
   // ALTER USER … IDENTIFIED BY gives one). ORA-01017 when `user` does not exist.
   std::unique_ptr<Connection> OpenTrusted(const std::string& path, std::string_view user);
 
+  // The files SQLite and the engine keep beside the database file at `path`:
+  // its journals (-wal, -shm, -journal), the sequence file (-seq) and the
+  // sequence file's journals. Beside a database file that does not exist
+  // they belong to no database: whoever makes a new database there removes
+  // them first, or the new database would read their pages and sequences.
+  static std::vector<std::string> CompanionFiles(const std::string& path);
+
   // Whether `connection` was opened in this session.
   bool Owns(const Connection& connection) const;
 
@@ -363,7 +370,9 @@ class ENGINE_API Statement {
   // query.
   std::unique_ptr<Cursor> Open();
   // Runs the statement; rows affected for DML, 0 otherwise. A query is run
-  // and its rows discarded.
+  // and its rows discarded. CREATE of a stored unit whose text does not
+  // compile stores it invalid with its errors (ALL_ERRORS) and raises
+  // ORA-24344 "success with compilation error", as Oracle's client does.
   std::int64_t Execute();
 
   struct Impl;

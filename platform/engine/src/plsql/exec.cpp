@@ -398,6 +398,10 @@ Flow Interpreter::CallStatement(const Stmt& s, Frame& f) {
   }
   if (s.name.size() == 2 && s.name[0] == "DBMS_LOB") return LobCall(s, f);
   std::optional<Callee> callee = ResolveCallee(s.name, f, s.pos);
+  if (!callee && IsOutputProcedure(s.name)) {
+    CallOutputProcedure(s, f);
+    return Flow::kNext;
+  }
   if (!callee) throw NotDeclared(s.pos, s.name);
   std::vector<ActualArg> args;
   for (const Arg& a : s.args) {

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <set>
 
 #include "ora_errors.h"
@@ -145,24 +146,68 @@ void Interpreter::WriteUnits(const std::function<void()>& write) {
   c_.CommitWork();
 }
 
+namespace {
+// The place and message of a compile error ("line L, column C:\nPLS-...").
+UnitError ErrorOf(const OraError& e) {
+  UnitError u;
+  const std::string& t = e.Text();
+  std::size_t colon = t.find(":\n");
+  if (colon == std::string::npos ||
+      std::sscanf(t.c_str(), "line %d, column %d", &u.line, &u.position) != 2) {
+    u.text = t;
+    return u;
+  }
+  u.text = t.substr(colon + 2);
+  return u;
+}
+}  // namespace
+
 void Interpreter::CreateUnitFrom(const std::string& text) {
-  CreateUnit created = ParseCreate(text);
-  Unit& u = *created.unit;
-  std::string schema = u.schema.empty() ? c_.user : u.schema;
-  if (!c_.catalog->UserExists(schema)) throw ora::UserDoesNotExist();
-  if (u.kind == UnitKind::kPackageBody) {
-    auto heading = GetUnit(schema, u.name, UnitKind::kPackage);
-    if (!heading) {
-      throw CompileError(Pos{}, ora::pls::BodyWithoutSpecification(u.name));
-    }
-    for (const auto& s : heading->decls.subprograms) {
-      if (!FindIn(u.decls, s->name, true)) {
-        throw CompileError(s->pos, ora::pls::NotDefinedInBody(s->name));
+  std::optional<OraError> failure;
+  CreateUnit created;
+  try {
+    created = ParseCreate(text);
+    Unit& u = *created.unit;
+    std::string schema = u.schema.empty() ? c_.user : u.schema;
+    if (u.kind == UnitKind::kPackageBody && c_.catalog->UserExists(schema)) {
+      auto heading = GetUnit(schema, u.name, UnitKind::kPackage);
+      if (!heading) {
+        throw CompileError(Pos{}, ora::pls::BodyWithoutSpecification(u.name));
+      }
+      for (const auto& s : heading->decls.subprograms) {
+        if (!FindIn(u.decls, s->name, true)) {
+          throw CompileError(s->pos, ora::pls::NotDefinedInBody(s->name));
+        }
       }
     }
+  } catch (const OraError& e) {
+    if (e.Code() != 6550) throw;
+    failure = e;
   }
-  WriteUnits([&] { store_.Save(schema, u.name, u.kind, *u.source, created.or_replace); });
-  Invalidate(schema, u.name);
+  if (!failure) {
+    Unit& u = *created.unit;
+    std::string schema = u.schema.empty() ? c_.user : u.schema;
+    if (!c_.catalog->UserExists(schema)) throw ora::UserDoesNotExist();
+    WriteUnits([&] { store_.Save(schema, u.name, u.kind, *u.source, created.or_replace); });
+    Invalidate(schema, u.name);
+    return;
+  }
+  // A unit whose body does not compile is stored invalid with its error, as
+  // Oracle stores it; only a head that does not read is refused.
+  UnitHeader head;
+  try {
+    head = ParseCreateHeader(text);
+  } catch (const OraError&) {
+    throw *failure;
+  }
+  std::string schema = head.schema.empty() ? c_.user : head.schema;
+  if (!c_.catalog->UserExists(schema)) throw ora::UserDoesNotExist();
+  WriteUnits([&] {
+    store_.Save(schema, head.name, head.kind, text.substr(head.offset), head.or_replace,
+                {ErrorOf(*failure)});
+  });
+  Invalidate(schema, head.name);
+  throw ora::SuccessWithCompilationError();
 }
 
 void Interpreter::DropUnitFrom(const std::string& text) {
@@ -179,15 +224,20 @@ std::shared_ptr<Unit> Interpreter::GetUnit(const std::string& schema, const std:
                                            UnitKind kind) {
   auto key = std::make_tuple(schema, name, kind);
   auto it = units_.find(key);
-  if (it != units_.end()) return it->second.unit;
-  CachedUnit entry;
-  if (auto source = store_.Source(schema, name, kind)) {
-    entry.source = *source;
-    entry.unit = ParseUnitSource(std::make_shared<const std::string>(*source));
-    entry.unit->schema = schema;
+  if (it == units_.end()) {
+    CachedUnit entry;
+    if (auto source = store_.Source(schema, name, kind)) {
+      entry.source = *source;
+      entry.invalid = !store_.Errors(schema, name, kind).empty();
+      if (!entry.invalid) {
+        entry.unit = ParseUnitSource(std::make_shared<const std::string>(*source));
+        entry.unit->schema = schema;
+      }
+    }
+    it = units_.emplace(key, entry).first;
   }
-  units_.emplace(key, entry);
-  return entry.unit;
+  if (it->second.invalid) throw InvalidUnit(schema + "." + name, kind);
+  return it->second.unit;
 }
 
 void Interpreter::CheckFreshness() {
@@ -197,9 +247,13 @@ void Interpreter::CheckFreshness() {
   // Another connection committed: keep what is unchanged, forget the rest.
   std::vector<std::pair<std::string, std::string>> stale;
   for (auto& [key, entry] : units_) {
-    auto source = store_.Source(std::get<0>(key), std::get<1>(key), std::get<2>(key));
-    if (source.value_or("") != entry.source || source.has_value() != (entry.unit != nullptr)) {
-      stale.emplace_back(std::get<0>(key), std::get<1>(key));
+    const auto& [schema, name, kind] = key;
+    auto source = store_.Source(schema, name, kind);
+    bool invalid = source && !store_.Errors(schema, name, kind).empty();
+    if (source.value_or("") != entry.source ||
+        source.has_value() != (entry.unit != nullptr || entry.invalid) ||
+        invalid != entry.invalid) {
+      stale.emplace_back(schema, name);
     }
   }
   for (auto& [schema, name] : stale) Invalidate(schema, name);
@@ -292,6 +346,17 @@ std::optional<Callee> Interpreter::Standalone(const std::string& schema, const s
 }
 
 std::optional<Callee> Interpreter::ResolveCallee(const sql::Name& name, Frame& f, Pos pos) {
+  try {
+    return FindCallee(name, f, pos);
+  } catch (const InvalidUnit& e) {
+    // The call does not compile against a unit stored invalid; a package
+    // body's errors show when it runs.
+    if (e.Kind() == UnitKind::kPackageBody) throw;
+    throw CompileError(pos, ora::pls::ObjectInvalid(e.Shown()));
+  }
+}
+
+std::optional<Callee> Interpreter::FindCallee(const sql::Name& name, Frame& f, Pos pos) {
   if (name.size() == 1) {
     for (Scope* s = f.scope; s; s = s->parent) {
       bool declared = false;
@@ -333,6 +398,89 @@ std::optional<Callee> Interpreter::ResolveCallee(const sql::Name& name, Frame& f
   return std::nullopt;
 }
 
+std::string Interpreter::ArgumentRows() {
+  if (run_depth_ == 0 && sql_call_depth_ == 0) CheckFreshness();
+  std::vector<std::tuple<std::string, std::string, UnitKind>> units;
+  {
+    internal::Stmt exists(
+        c_.db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'ost_plsql_units'");
+    if (!exists.Step()) return "[]";
+    internal::Stmt st(c_.db,
+                      "SELECT schema, name, kind FROM ost_plsql_units WHERE kind IN ('PROCEDURE', "
+                      "'FUNCTION', 'PACKAGE') ORDER BY schema, name");
+    while (st.Step()) {
+      std::string kind = st.Text(2);
+      units.emplace_back(st.Text(0), st.Text(1),
+                         kind == "PACKAGE"    ? UnitKind::kPackage
+                         : kind == "FUNCTION" ? UnitKind::kFunction
+                                              : UnitKind::kProcedure);
+    }
+  }
+  auto text = [](const std::string& s) {
+    if (s.empty()) return std::string("null");
+    std::string out = "\"";
+    for (char c : s) {
+      if (c == '"' || c == '\\') out += '\\';
+      if (static_cast<unsigned char>(c) >= 0x20) out += c;  // a name holds no control character
+    }
+    return out + "\"";
+  };
+  std::string json = "[";
+  for (const auto& [schema, name, kind] : units) {
+    std::shared_ptr<Unit> unit;
+    try {
+      unit = GetUnit(schema, name, kind);
+    } catch (const InvalidUnit&) {
+      continue;
+    }
+    if (!unit) continue;
+    std::vector<const Subprogram*> subs;
+    if (kind == UnitKind::kPackage) {
+      for (const auto& sp : unit->decls.subprograms) subs.push_back(sp.get());
+    } else {
+      subs.push_back(unit->subprogram.get());
+    }
+    std::string package = kind == UnitKind::kPackage ? name : std::string();
+    int id = 0;
+    for (const Subprogram* sp : subs) {
+      ++id;
+      Frame f;
+      f.schema = schema;
+      auto type_of = [&](const TypeRef& t) -> std::string {
+        try {
+          Var v = MakeVar(t, f, sp->pos);
+          if (v.record) return "PL/SQL RECORD";
+          if (v.type.base == TypeRef::Base::kBoolean) return "PL/SQL BOOLEAN";
+          static const char* const names[] = {"NUMBER", "VARCHAR2", "CHAR", "DATE",
+                                              "",       "CLOB",     "BLOB"};
+          return names[static_cast<int>(v.type.base)];
+        } catch (const OraError&) {
+          return "";  // an anchor that names nothing
+        }
+      };
+      int sequence = 0;
+      auto row = [&](const std::string& arg, int position, const std::string& type,
+                     const std::string& in_out, bool defaulted) {
+        json += std::string(json.size() > 1 ? "," : "") + "[" + text(schema) + "," + text(package) +
+                "," + text(sp->name) + "," + std::to_string(id) + "," + text(arg) + "," +
+                std::to_string(position) + "," + std::to_string(++sequence) + "," + text(type) +
+                "," + text(in_out) + "," + text(defaulted ? "Y" : "N") + "]";
+      };
+      if (sp->is_function) row("", 0, type_of(sp->return_type), "OUT", false);
+      if (sp->params.empty() && !sp->is_function) row("", 1, "", "IN", false);
+      int position = 0;
+      for (const Param& p : sp->params) {
+        row(p.name, ++position, type_of(p.type),
+            p.mode == Mode::kIn    ? "IN"
+            : p.mode == Mode::kOut ? "OUT"
+                                   : "IN/OUT",
+            p.default_value != nullptr);
+      }
+    }
+  }
+  return json + "]";
+}
+
 // ---------------------------------------------------------------------------
 // The runtime and the connection's hooks
 
@@ -354,6 +502,10 @@ Runtime& RuntimeOf(Connection::Impl& connection) {
 void RunBlockStatement(Connection::Impl& connection, const internal::Prepared& prepared,
                        std::vector<Value>& binds) {
   RuntimeOf(connection).Run(prepared.text, prepared.bind_names, binds);
+}
+
+std::string ArgumentRows(Connection::Impl& connection) {
+  return RuntimeOf(connection).GetInterpreter().ArgumentRows();
 }
 
 void AttachStoredFunctions(Connection::Impl& connection, internal::TranslateEnv& env) {

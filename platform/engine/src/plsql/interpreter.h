@@ -11,6 +11,7 @@
 
 #include <sqlite3.h>
 
+#include <deque>
 #include <exception>
 #include <functional>
 #include <map>
@@ -49,6 +50,25 @@ class UserException : public OraError {
 
  private:
   const ExceptionDecl* decl_;
+};
+
+// A stored unit stored with compile errors, met where it is used: a package
+// body's errors are ORA-04063; the others do not compile where they are
+// called (PLS-00905).
+class InvalidUnit : public OraError {
+ public:
+  InvalidUnit(std::string shown, UnitKind kind)
+      : OraError(kind == UnitKind::kPackageBody
+                     ? ora::HasErrors("package body \"" + shown + "\"")
+                     : ora::CompileError(1, 1, ora::pls::ObjectInvalid(shown))),
+        shown_(std::move(shown)),
+        kind_(kind) {}
+  const std::string& Shown() const { return shown_; }
+  UnitKind Kind() const { return kind_; }
+
+ private:
+  std::string shown_;
+  UnitKind kind_;
 };
 
 // The exceptions PL/SQL declares, by name; their texts are the engine's
@@ -188,6 +208,9 @@ class Interpreter {
       const sql::Name& name, const std::vector<std::string>& args);
   Value CallFromSql(const std::string& schema, const std::string& package, const std::string& name,
                     std::vector<Value> args);
+  // The rows of ALL_ARGUMENTS for the valid stored units, as ost_dictionary
+  // gives them (see ArgumentRows in runtime.h).
+  std::string ArgumentRows();
   // A trigger made ready for the statement that fires it: its parsed body
   // (kept per connection) and the record type of its table's rows.
   struct TriggerScope;
@@ -269,6 +292,7 @@ class Interpreter {
   }
   std::optional<Callee> Member(const std::shared_ptr<Package>& p, const std::string& name, Pos pos);
   std::optional<Callee> ResolveCallee(const sql::Name& name, Frame& f, Pos pos);
+  std::optional<Callee> FindCallee(const sql::Name& name, Frame& f, Pos pos);
   std::optional<Callee> Standalone(const std::string& schema, const std::string& name);
 
   // --- declarations and types
@@ -375,13 +399,27 @@ class Interpreter {
   Flow ForQuery(const Stmt& s, Frame& f);
   Flow ExecuteImmediate(const Stmt& s, Frame& f);
 
+  // --- DBMS_OUTPUT (dbms_output.cpp)
+  struct OutputBuffer {
+    bool enabled = false;
+    std::optional<std::int64_t> limit;  // bytes; none: no limit (ENABLE(NULL))
+    std::deque<std::string> lines;      // complete lines not yet read
+    std::string partial;                // PUT's text not yet ended by NEW_LINE
+    std::int64_t bytes = 0;             // what the lines and the partial line hold
+    bool read_since_put = false;        // GET_LINE read since the last write
+  };
+  // DBMS_OUTPUT.name or SYS.DBMS_OUTPUT.name.
+  static bool IsOutputProcedure(const sql::Name& name);
+  void CallOutputProcedure(const Stmt& s, Frame& f);
+
   Connection::Impl& c_;
   UnitStore store_;
   Conversions conv_;
   std::map<std::string, std::shared_ptr<AnonymousBlock>, std::less<>> blocks_;
   struct CachedUnit {
     std::string source;
-    std::shared_ptr<Unit> unit;  // null: there is no such unit
+    std::shared_ptr<Unit> unit;  // null: there is no such unit, or it is invalid
+    bool invalid = false;        // stored with compile errors
   };
   std::map<std::tuple<std::string, std::string, UnitKind>, CachedUnit> units_;
   std::int64_t data_version_ = -1;
@@ -393,6 +431,7 @@ class Interpreter {
   int sql_call_depth_ = 0;
   std::optional<std::int64_t> rowcount_;  // SQL%ROWCOUNT of the last statement
   std::string flow_label_;                // EXIT / CONTINUE label on its way up
+  OutputBuffer output_;                   // DBMS_OUTPUT's, for the session
   bool function_registered_ = false;
   friend void SqlCallFunction(sqlite3_context*, int, sqlite3_value**);
 };

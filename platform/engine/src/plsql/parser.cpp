@@ -109,21 +109,36 @@ class Parser : sql::TokenCursor {
   DropUnit ParseDropUnit() {
     ExpectWord("DROP");
     DropUnit d;
-    if (AcceptWord("PROCEDURE")) {
-      d.kind = UnitKind::kProcedure;
-    } else if (AcceptWord("FUNCTION")) {
-      d.kind = UnitKind::kFunction;
-    } else if (AcceptWord("PACKAGE")) {
-      d.kind = AcceptWord("BODY") ? UnitKind::kPackageBody : UnitKind::kPackage;
-    } else {
-      throw Restriction("DROP " + Peek().text);
-    }
+    std::optional<UnitKind> kind = AcceptUnitKind();
+    if (!kind) throw Restriction("DROP " + Peek().text);
+    d.kind = *kind;
     sql::Name name = DottedName();
     if (name.size() > 2) throw Unexpected();
     d.name = name.back();
     if (name.size() == 2) d.schema = name[0];
     if (!AtEnd()) throw Unexpected();
     return d;
+  }
+
+  // PROCEDURE / FUNCTION / PACKAGE [BODY]; nullopt (nothing read) for another word.
+  std::optional<UnitKind> AcceptUnitKind() {
+    if (AcceptWord("PROCEDURE")) return UnitKind::kProcedure;
+    if (AcceptWord("FUNCTION")) return UnitKind::kFunction;
+    if (AcceptWord("PACKAGE"))
+      return AcceptWord("BODY") ? UnitKind::kPackageBody : UnitKind::kPackage;
+    return std::nullopt;
+  }
+
+  // PROCEDURE / FUNCTION / PACKAGE [BODY] [schema.]name, the start of a unit.
+  void UnitHead(Unit& unit) {
+    std::optional<UnitKind> kind = AcceptUnitKind();
+    if (!kind) throw Unexpected();
+    unit.kind = *kind;
+    SplitName(DottedName(), unit);
+    // A name is followed by its parameters, its result or its body.
+    if (!(IsOp("(") || IsWord("IS") || IsWord("AS") || IsWord("RETURN") || IsWord("AUTHID"))) {
+      throw Unexpected();
+    }
   }
 
   // Skips CREATE [OR REPLACE]; returns whether OR REPLACE was there.
@@ -869,6 +884,19 @@ CreateUnit ParseCreate(std::string_view text) {
     offset = head.Offset();
   }
   out.unit = ParseUnitSource(std::make_shared<const std::string>(text.substr(offset)));
+  return out;
+}
+
+UnitHeader ParseCreateHeader(std::string_view text) {
+  UnitHeader out;
+  Parser head(std::make_shared<const std::string>(text));
+  out.or_replace = head.SkipCreate();
+  out.offset = head.Offset();
+  Unit unit;
+  head.UnitHead(unit);
+  out.kind = unit.kind;
+  out.schema = unit.schema;
+  out.name = unit.name;
   return out;
 }
 

@@ -30,6 +30,19 @@ struct CreateUnit {
 };
 CreateUnit ParseCreate(std::string_view text);
 
+// CREATE [OR REPLACE] PROCEDURE / FUNCTION / PACKAGE [BODY] [schema.]name,
+// read without the rest: what a unit whose body does not compile is stored
+// as. `offset` is where its source begins. Raises the error of a head that
+// does not read.
+struct UnitHeader {
+  bool or_replace = false;
+  UnitKind kind = UnitKind::kProcedure;
+  std::string schema;
+  std::string name;
+  std::size_t offset = 0;
+};
+UnitHeader ParseCreateHeader(std::string_view text);
+
 // A unit's source as the catalog keeps it ("PACKAGE BODY X IS ...").
 std::unique_ptr<Unit> ParseUnitSource(std::shared_ptr<const std::string> source);
 

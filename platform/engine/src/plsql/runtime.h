@@ -45,6 +45,13 @@ Runtime& RuntimeOf(Connection::Impl& connection);
 void RunBlockStatement(Connection::Impl& connection, const internal::Prepared& prepared,
                        std::vector<Value>& binds);
 
+// The arguments of the stored procedures and functions (standalone and in
+// package specifications) as a JSON array of [owner, package, object,
+// subprogram id, argument, position, sequence, data type, in/out, defaulted]:
+// a function's result is position 0 without a name, a subprogram without
+// arguments one row without a name. Units stored invalid are left out.
+std::string ArgumentRows(Connection::Impl& connection);
+
 // Runs a DML statement whose target has triggers that fire for it, row by
 // row with its triggers (the statement's binds already set); its count.
 std::int64_t RunTriggeredDml(Connection::Impl& connection, Statement::Impl& statement,

@@ -105,7 +105,9 @@ std::optional<std::pair<std::string, ColumnDesc>> Interpreter::SqlFunction(
   if (run_depth_ == 0 && sql_call_depth_ == 0) CheckFreshness();
   std::string schema, package, function;
   const Subprogram* sub = nullptr;
+  std::string shown;  // the unit looked up last: what an invalid one is called
   auto in_package = [&](const std::string& s, const std::string& p, const std::string& fn) {
+    shown = p;
     auto heading = GetUnit(s, p, UnitKind::kPackage);
     if (!heading) return false;
     const Subprogram* d = FindIn(heading->decls, fn, false);
@@ -114,15 +116,21 @@ std::optional<std::pair<std::string, ColumnDesc>> Interpreter::SqlFunction(
     return true;
   };
   auto standalone = [&](const std::string& s, const std::string& fn) {
+    shown = fn;
     auto u = GetUnit(s, fn, UnitKind::kFunction);
     if (!u) return false;
     schema = s, function = fn, sub = u->subprogram.get();
     return true;
   };
-  bool found = (name.size() == 1 && standalone(c_.user, name[0])) ||
-               (name.size() == 2 &&
-                (in_package(c_.user, name[0], name[1]) || standalone(name[0], name[1]))) ||
-               (name.size() == 3 && in_package(name[0], name[1], name[2]));
+  bool found = false;
+  try {
+    found = (name.size() == 1 && standalone(c_.user, name[0])) ||
+            (name.size() == 2 &&
+             (in_package(c_.user, name[0], name[1]) || standalone(name[0], name[1]))) ||
+            (name.size() == 3 && in_package(name[0], name[1], name[2]));
+  } catch (const InvalidUnit&) {
+    throw ora::InvalidState(shown);
+  }
   if (!found || !sub->is_function) return std::nullopt;
   std::size_t required = 0;
   for (const Param& p : sub->params) {
@@ -156,10 +164,15 @@ Value Interpreter::CallFromSql(const std::string& schema, const std::string& pac
     ~Leave() { --depth; }
   } leave{sql_call_depth_};
   std::optional<Callee> callee;
-  if (package.empty()) {
-    callee = Standalone(schema, name);
-  } else if (auto p = FindPackage(schema, package, false)) {
-    callee = Member(p, name, Pos{});
+  try {
+    if (package.empty()) {
+      callee = Standalone(schema, name);
+    } else if (auto p = FindPackage(schema, package, false)) {
+      callee = Member(p, name, Pos{});
+    }
+  } catch (const InvalidUnit& e) {
+    if (e.Kind() == UnitKind::kPackageBody) throw;
+    throw ora::InvalidState(package.empty() ? name : package);
   }
   if (!callee) {
     throw ora::InvalidState(package.empty() ? name : package);

@@ -21,6 +21,40 @@ bool UnitStore::TableExists() {
   return table_exists_;
 }
 
+bool UnitStore::ErrorsTableExists() {
+  if (errors_table_exists_) return true;
+  internal::Stmt st(
+      db_, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'ost_plsql_errors'");
+  errors_table_exists_ = st.Step();
+  return errors_table_exists_;
+}
+
+void UnitStore::ClearErrors(const std::string& schema, const std::string& name, UnitKind kind) {
+  if (!ErrorsTableExists()) return;
+  internal::Stmt st(db_,
+                    "DELETE FROM ost_plsql_errors WHERE schema = ?1 AND name = ?2 AND kind = ?3");
+  st.Bind(1, schema);
+  st.Bind(2, name);
+  st.Bind(3, std::string(KindKey(kind)));
+  st.Step();
+}
+
+std::vector<UnitError> UnitStore::Errors(const std::string& schema, const std::string& name,
+                                         UnitKind kind) {
+  std::vector<UnitError> errors;
+  if (!ErrorsTableExists()) return errors;
+  internal::Stmt st(db_,
+                    "SELECT line, position, text FROM ost_plsql_errors WHERE schema = ?1 AND "
+                    "name = ?2 AND kind = ?3 ORDER BY sequence");
+  st.Bind(1, schema);
+  st.Bind(2, name);
+  st.Bind(3, std::string(KindKey(kind)));
+  while (st.Step()) {
+    errors.push_back({static_cast<int>(st.Int(0)), static_cast<int>(st.Int(1)), st.Text(2)});
+  }
+  return errors;
+}
+
 std::optional<std::string> UnitStore::Source(const std::string& schema, const std::string& name,
                                              UnitKind kind) {
   if (!TableExists()) return std::nullopt;
@@ -35,7 +69,8 @@ std::optional<std::string> UnitStore::Source(const std::string& schema, const st
 }
 
 void UnitStore::Save(const std::string& schema, const std::string& name, UnitKind kind,
-                     const std::string& source, bool or_replace) {
+                     const std::string& source, bool or_replace,
+                     const std::vector<UnitError>& errors) {
   internal::Exec(
       db_,
       "CREATE TABLE IF NOT EXISTS ost_plsql_units (schema TEXT NOT NULL, name TEXT NOT "
@@ -50,6 +85,25 @@ void UnitStore::Save(const std::string& schema, const std::string& name, UnitKin
   st.Bind(3, std::string(KindKey(kind)));
   st.Bind(4, source);
   st.Step();
+  ClearErrors(schema, name, kind);
+  if (errors.empty()) return;
+  internal::Exec(db_,
+                 "CREATE TABLE IF NOT EXISTS ost_plsql_errors (schema TEXT NOT NULL, name TEXT "
+                 "NOT NULL, kind TEXT NOT NULL, sequence INTEGER NOT NULL, line INTEGER NOT "
+                 "NULL, position INTEGER NOT NULL, text TEXT NOT NULL, PRIMARY KEY (schema, "
+                 "name, kind, sequence))");
+  errors_table_exists_ = true;
+  for (std::size_t i = 0; i < errors.size(); ++i) {
+    internal::Stmt add(db_, "INSERT INTO ost_plsql_errors VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+    add.Bind(1, schema);
+    add.Bind(2, name);
+    add.Bind(3, std::string(KindKey(kind)));
+    add.Bind(4, static_cast<std::int64_t>(i + 1));
+    add.Bind(5, static_cast<std::int64_t>(errors[i].line));
+    add.Bind(6, static_cast<std::int64_t>(errors[i].position));
+    add.Bind(7, errors[i].text);
+    add.Step();
+  }
 }
 
 void UnitStore::Drop(const std::string& schema, const std::string& name, UnitKind kind) {
@@ -63,6 +117,7 @@ void UnitStore::Drop(const std::string& schema, const std::string& name, UnitKin
     st.Bind(2, name);
     st.Bind(3, std::string(KindKey(k)));
     st.Step();
+    ClearErrors(schema, name, k);
   };
   remove(kind);
   if (kind == UnitKind::kPackage) remove(UnitKind::kPackageBody);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "plsql/ast.h"
 
@@ -15,6 +16,13 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace engine::plsql {
+
+// A compile error of a stored unit (what USER_ERRORS shows).
+struct UnitError {
+  int line = 0;
+  int position = 0;
+  std::string text;  // "PLS-00103: Encountered the symbol ..."
+};
 
 class UnitStore {
  public:
@@ -26,20 +34,26 @@ class UnitStore {
   // The source of a unit; nullopt when there is none.
   std::optional<std::string> Source(const std::string& schema, const std::string& name,
                                     UnitKind kind);
-  // Writes a unit (the caller holds the write transaction). ORA-00955 when it
-  // exists and `or_replace` is false.
+  // Writes a unit (the caller holds the write transaction) with the errors
+  // its compilation found (none: the unit is valid). ORA-00955 when it exists
+  // and `or_replace` is false.
   void Save(const std::string& schema, const std::string& name, UnitKind kind,
-            const std::string& source, bool or_replace);
-  // Removes a unit (a package takes its body with it); ORA-04043 when there
-  // is none.
+            const std::string& source, bool or_replace, const std::vector<UnitError>& errors = {});
+  // The compile errors a unit was stored with, in order.
+  std::vector<UnitError> Errors(const std::string& schema, const std::string& name, UnitKind kind);
+  // Removes a unit and its errors (a package takes its body with it);
+  // ORA-04043 when there is none.
   void Drop(const std::string& schema, const std::string& name, UnitKind kind);
   // A number that changes whenever another connection committed to the file.
   std::int64_t DataVersion();
 
  private:
   bool TableExists();
+  bool ErrorsTableExists();
+  void ClearErrors(const std::string& schema, const std::string& name, UnitKind kind);
   sqlite3* db_;
   bool table_exists_ = false;
+  bool errors_table_exists_ = false;
   sqlite3_stmt* data_version_ = nullptr;  // kept prepared: each call from the client asks
 };
 

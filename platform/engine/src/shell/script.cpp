@@ -1,7 +1,10 @@
 // Cutting scripts into statements and writing results (see script.h).
 #include "shell/script.h"
 
+#include <algorithm>
 #include <cctype>
+
+#include "shell/messages.h"
 
 namespace engine::shell {
 
@@ -12,33 +15,6 @@ std::string Trim(std::string_view s) {
   while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
   while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
   return std::string(s.substr(b, e - b));
-}
-
-// The first words of a statement, upper case, comments skipped.
-std::vector<std::string> FirstWords(std::string_view text, std::size_t count) {
-  std::vector<std::string> words;
-  std::size_t i = 0;
-  while (i < text.size() && words.size() < count) {
-    char c = text[i];
-    if (std::isspace(static_cast<unsigned char>(c))) {
-      ++i;
-    } else if (text.substr(i, 2) == "--") {
-      while (i < text.size() && text[i] != '\n') ++i;
-    } else if (text.substr(i, 2) == "/*") {
-      std::size_t close = text.find("*/", i + 2);
-      i = close == std::string_view::npos ? text.size() : close + 2;
-    } else if (std::isalpha(static_cast<unsigned char>(c))) {
-      std::string w;
-      while (i < text.size() &&
-             (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '_')) {
-        w += static_cast<char>(std::toupper(static_cast<unsigned char>(text[i++])));
-      }
-      words.push_back(w);
-    } else {
-      break;
-    }
-  }
-  return words;
 }
 
 bool IsBlockStart(std::string_view text) {
@@ -69,6 +45,42 @@ bool IsSqlStart(const std::vector<std::string>& w) {
 
 }  // namespace
 
+std::vector<std::string> FirstWords(std::string_view text, std::size_t count) {
+  std::vector<std::string> words;
+  std::size_t i = 0;
+  auto word_char = [](unsigned char c) {
+    return std::isalnum(c) || c == '_' || c == '$' || c == '#' || c == '.' || c == '"';
+  };
+  while (i < text.size() && words.size() < count) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (std::isspace(c)) {
+      ++i;
+    } else if (text.substr(i, 2) == "--") {
+      while (i < text.size() && text[i] != '\n') ++i;
+    } else if (text.substr(i, 2) == "/*") {
+      std::size_t close = text.find("*/", i + 2);
+      i = close == std::string_view::npos ? text.size() : close + 2;
+    } else if (word_char(c)) {
+      // A name: unquoted parts upper case, quoted ones as written.
+      std::string w;
+      bool quoted = false;
+      while (i < text.size() && (quoted || word_char(static_cast<unsigned char>(text[i])))) {
+        char d = text[i++];
+        if (d == '"') {
+          quoted = !quoted;
+        } else {
+          w += quoted ? d : static_cast<char>(std::toupper(static_cast<unsigned char>(d)));
+        }
+      }
+      words.push_back(w);
+    } else {
+      words.emplace_back(1, static_cast<char>(c));
+      ++i;
+    }
+  }
+  return words;
+}
+
 bool IsCommandLine(std::string_view line) {
   std::string t = Trim(line);
   if (t.empty()) return false;
@@ -95,6 +107,14 @@ std::vector<ScriptStatement> ScriptReader::Feed(std::string_view line) {
     }
     current_ += "\n";
     current_ += line;
+    return out;
+  }
+  if (Trim(line) == "/" && !in_block_comment_ && !in_string_ && !in_quoted_ident_) {
+    if (open) {
+      finish();
+    } else {
+      out.push_back({line_no_, "/", true});
+    }
     return out;
   }
   if (!open && !in_block_comment_ && IsCommandLine(line)) {
@@ -163,8 +183,7 @@ std::vector<ScriptStatement> ScriptReader::Feed(std::string_view line) {
     significant_after = true;
   }
   if (!open) {
-    if (!significant_any) return out;  // blank, comment or a lone '/' between statements
-    if (Trim(line) == "/") return out;
+    if (!significant_any) return out;  // blank or comment between statements
     start_line_ = line_no_;
     current_ = std::string(line);
     if (IsBlockStart(current_)) return out;
@@ -200,7 +219,9 @@ std::vector<ScriptStatement> SplitScript(std::string_view script) {
     std::string_view line = script.substr(pos, last ? std::string_view::npos : nl - pos);
     pos = last ? script.size() + 1 : nl + 1;
     if (last && line.empty()) break;
-    for (ScriptStatement& st : reader.Feed(line)) out.push_back(std::move(st));
+    for (ScriptStatement& st : reader.Feed(line)) {
+      if (!st.Rerun()) out.push_back(std::move(st));
+    }
   }
   for (ScriptStatement& st : reader.Finish()) out.push_back(std::move(st));
   return out;
@@ -232,18 +253,112 @@ std::string FormatField(const Value& value, const NlsSettings& nls, std::string_
   return out;
 }
 
-void WriteQuery(Cursor& cursor, const NlsSettings& nls, std::string_view null_text,
-                std::string& out) {
+namespace {
+// Characters, not bytes, of a UTF-8 text.
+std::size_t Width(const std::string& s) {
+  std::size_t n = 0;
+  for (char c : s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
+}
+}  // namespace
+
+RowWriter::RowWriter(std::ostream& out, bool aligned, std::vector<std::string> headings,
+                     std::vector<bool> right)
+    : out_(out), aligned_(aligned), headings_(std::move(headings)), right_(std::move(right)) {
+  right_.resize(headings_.size(), false);
+  if (aligned_) {
+    for (const std::string& h : headings_) widths_.push_back(Width(h));
+    return;
+  }
+  line_.clear();
+  for (std::size_t i = 0; i < headings_.size(); ++i) (line_ += i ? "\t" : "") += headings_[i];
+  out_ << line_ << '\n';
+}
+
+void RowWriter::Add(const std::vector<std::string>& row) {
+  ++rows_;
+  if (!aligned_) {
+    line_.clear();
+    for (std::size_t i = 0; i < row.size(); ++i) (line_ += i ? "\t" : "") += row[i];
+    out_ << line_ << '\n';
+    return;
+  }
+  if (head_written_) return WriteAlignedLine(row);
+  for (std::size_t i = 0; i < row.size() && i < widths_.size(); ++i) {
+    widths_[i] = std::max(widths_[i], Width(row[i]));
+  }
+  held_.push_back(row);
+  if (held_.size() >= kWidthRows) WriteHead();
+}
+
+void RowWriter::WriteHead() {
+  head_written_ = true;
+  WriteAlignedLine(headings_);
+  std::vector<std::string> dashes;
+  for (std::size_t w : widths_) dashes.emplace_back(w, '-');
+  WriteAlignedLine(dashes);
+  for (const auto& row : held_) WriteAlignedLine(row);
+  held_.clear();
+  held_.shrink_to_fit();
+}
+
+void RowWriter::WriteAlignedLine(const std::vector<std::string>& fields) {
+  line_.clear();
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    std::size_t width = i < widths_.size() ? widths_[i] : 0;
+    std::size_t pad = width > Width(fields[i]) ? width - Width(fields[i]) : 0;
+    if (i) line_ += ' ';
+    if (right_[i]) line_.append(pad, ' ');
+    line_ += fields[i];
+    if (!right_[i]) line_.append(pad, ' ');
+  }
+  while (!line_.empty() && line_.back() == ' ') line_.pop_back();
+  out_ << line_ << '\n';
+}
+
+std::int64_t RowWriter::Finish() {
+  if (aligned_ && !head_written_ && !held_.empty()) WriteHead();
+  return rows_;
+}
+
+std::int64_t WriteQuery(Cursor& cursor, const NlsSettings& nls, std::string_view null_text,
+                        std::ostream& out, bool aligned) {
   const auto& columns = cursor.Columns();
-  for (std::size_t i = 0; i < columns.size(); ++i) out += (i ? "\t" : "") + columns[i].name;
-  out += "\n";
+  std::vector<std::string> headings;
+  std::vector<bool> right;
+  for (const ColumnDesc& c : columns) {
+    headings.push_back(c.name);
+    right.push_back(c.type == OraType::kNumber);
+  }
+  RowWriter writer(out, aligned, std::move(headings), std::move(right));
+  std::vector<std::string> row(columns.size());
   while (cursor.Next()) {
     for (std::size_t i = 0; i < columns.size(); ++i) {
-      if (i) out += "\t";
-      out += FormatField(cursor.Get(i), nls, null_text);
+      row[i] = FormatField(cursor.Get(i), nls, null_text);
     }
-    out += "\n";
+    writer.Add(row);
   }
+  return writer.Finish();
+}
+
+std::string CompileErrors(Connection& connection, std::string_view sql) {
+  CreatedUnit unit = UnitCreatedBy(sql);
+  if (unit.name.empty()) return {};
+  if (unit.schema.empty()) unit.schema = connection.User();
+  auto query = connection.Prepare(
+      "SELECT LINE, POSITION, TEXT FROM ALL_ERRORS WHERE OWNER = :O AND NAME = :N AND TYPE = :T "
+      "ORDER BY SEQUENCE");
+  query->Bind("O", Value::Text(unit.schema));
+  query->Bind("N", Value::Text(unit.name));
+  query->Bind("T", Value::Text(unit.type));
+  auto cursor = query->Open();
+  std::string errors;
+  while (cursor->Next()) {
+    errors += (errors.empty() ? "" : "; ") + unit.type + " " + unit.schema + "." + unit.name +
+              ", line " + ValueToText(cursor->Get(0), NlsSettings{}) + ", column " +
+              ValueToText(cursor->Get(1), NlsSettings{}) + ": " + cursor->Get(2).AsText();
+  }
+  return errors;
 }
 
 }  // namespace engine::shell

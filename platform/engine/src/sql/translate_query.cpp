@@ -18,10 +18,10 @@ struct DictionaryView {
 };
 
 // The dictionary views ALL_TABLES, ALL_TAB_COLUMNS, ALL_OBJECTS,
-// ALL_SEQUENCES and ALL_TRIGGERS, and their USER_ forms (the connected user's objects, without
-// the owner column), with Oracle's column names: queries of the engine's
-// catalog tables, and of ost_dictionary for what lives outside them (the
-// sequence file, the stored program units). nullopt for another name.
+// ALL_SEQUENCES, ALL_TRIGGERS, ALL_ERRORS and ALL_ARGUMENTS, and their USER_ forms (the
+// connected user's objects, without the owner column), with Oracle's column names: queries of
+// the engine's catalog tables, and of ost_dictionary for what lives outside them (the sequence
+// file, the stored program units, their errors and arguments). nullopt for another name.
 std::optional<DictionaryView> Dictionary(const std::string& name, const std::string& user) {
   bool own = name.rfind("USER_", 0) == 0;
   if (!own && name.rfind("ALL_", 0) != 0) return std::nullopt;
@@ -64,15 +64,41 @@ std::optional<DictionaryView> Dictionary(const std::string& name, const std::str
     columns = {{"OWNER", "owner", 128},
                {"OBJECT_NAME", "object_name", 128},
                {"OBJECT_TYPE", "object_type", 23},
-               {"STATUS", "'VALID'", 7},
+               {"STATUS", "status", 7},
                {"TEMPORARY", "temporary", 1}};
     from =
         "(SELECT schema AS owner, name AS object_name, CASE kind WHEN 'TEMP' THEN 'TABLE' ELSE "
-        "kind END AS object_type, CASE kind WHEN 'TEMP' THEN 'Y' ELSE 'N' END AS temporary FROM "
-        "ost_objects UNION ALL SELECT json_extract(value, '$[0]'), json_extract(value, '$[1]'), "
-        "'SEQUENCE', 'N' FROM json_each(ost_dictionary('SEQUENCES')) UNION ALL SELECT "
-        "json_extract(value, '$[0]'), json_extract(value, '$[1]'), json_extract(value, '$[2]'), "
+        "kind END AS object_type, 'VALID' AS status, CASE kind WHEN 'TEMP' THEN 'Y' ELSE 'N' END "
+        "AS temporary FROM ost_objects UNION ALL SELECT json_extract(value, '$[0]'), "
+        "json_extract(value, '$[1]'), 'SEQUENCE', 'VALID', 'N' FROM "
+        "json_each(ost_dictionary('SEQUENCES')) UNION ALL SELECT json_extract(value, '$[0]'), "
+        "json_extract(value, '$[1]'), json_extract(value, '$[2]'), json_extract(value, '$[3]'), "
         "'N' FROM json_each(ost_dictionary('UNITS'))) WHERE 1 = 1";
+  } else if (view == "ERRORS") {
+    owner = "json_extract(value, '$[0]')";
+    columns = {{"OWNER", "json_extract(value, '$[0]')", 128},
+               {"NAME", "json_extract(value, '$[1]')", 128},
+               {"TYPE", "json_extract(value, '$[2]')", 12},
+               {"SEQUENCE", "json_extract(value, '$[3]')", 0},
+               {"LINE", "json_extract(value, '$[4]')", 0},
+               {"POSITION", "json_extract(value, '$[5]')", 0},
+               {"TEXT", "json_extract(value, '$[6]')", 4000},
+               {"ATTRIBUTE", "'ERROR'", 9},
+               {"MESSAGE_NUMBER", "CAST(substr(json_extract(value, '$[6]'), 5, 5) AS INTEGER)", 0}};
+    from = "json_each(ost_dictionary('ERRORS')) WHERE 1 = 1";
+  } else if (view == "ARGUMENTS") {
+    owner = "json_extract(value, '$[0]')";
+    columns = {{"OWNER", "json_extract(value, '$[0]')", 128},
+               {"PACKAGE_NAME", "json_extract(value, '$[1]')", 128},
+               {"OBJECT_NAME", "json_extract(value, '$[2]')", 128},
+               {"SUBPROGRAM_ID", "json_extract(value, '$[3]')", 0},
+               {"ARGUMENT_NAME", "json_extract(value, '$[4]')", 128},
+               {"POSITION", "json_extract(value, '$[5]')", 0},
+               {"SEQUENCE", "json_extract(value, '$[6]')", 0},
+               {"DATA_TYPE", "json_extract(value, '$[7]')", 30},
+               {"IN_OUT", "json_extract(value, '$[8]')", 9},
+               {"DEFAULTED", "json_extract(value, '$[9]')", 1}};
+    from = "json_each(ost_dictionary('ARGUMENTS')) WHERE 1 = 1";
   } else if (view == "TRIGGERS") {
     owner = "json_extract(value, '$[0]')";
     columns = {{"OWNER", "json_extract(value, '$[0]')", 128},

@@ -443,16 +443,98 @@ TEST_F(PlsqlPackageTest, StoredFunctionsInASelectListAndAWhere) {
             "ORA-14551: cannot perform a DML operation inside a query ");
 }
 
-TEST_F(PlsqlPackageTest, PackagesNeedTheirParts) {
-  EXPECT_EQ(ErrorOf(*a_, "CREATE PACKAGE BODY NAVIR.SEM_SPEC IS END;"),
-            "ORA-06550: line 1, column 1:\nPLS-00304: cannot compile body of 'SEM_SPEC' without "
-            "its specification");
-  a_->Execute("CREATE PACKAGE NAVIR.P2 IS PROCEDURE X; END;");
-  EXPECT_EQ(ErrorOf(*a_, "CREATE PACKAGE BODY NAVIR.P2 IS END;"),
-            "ORA-06550: line 1, column 21:\nPLS-00323: subprogram or cursor 'X' is declared in a "
-            "package specification and must be defined in the package body");
+// A unit whose body does not compile is stored invalid with its first error
+// (ORA-24344 to the caller, the error in ALL_ERRORS, INVALID in ALL_OBJECTS);
+// what calls it fails as in Oracle; replacing it with a body that compiles
+// makes it valid again.
+TEST_F(PlsqlPackageTest, UnitsThatDoNotCompileAreStoredInvalid) {
+  const std::string created = "ORA-24344: success with compilation error";
+  EXPECT_EQ(ErrorOf(*a_, "CREATE PACKAGE BODY NAVIR.SEM_SPEC IS END;"), created);
+  a_->Execute("CREATE PACKAGE NAVIR.P2 IS PROCEDURE X; FUNCTION F RETURN NUMBER; END;");
+  EXPECT_EQ(ErrorOf(*a_, "CREATE PACKAGE BODY NAVIR.P2 IS END;"), created);
+  EXPECT_EQ(ErrorOf(*a_, "CREATE PROCEDURE NAVIR.QUEBRADA IS\nBEGIN\n  NULL\nEND;"), created);
+  EXPECT_EQ(ErrorOf(*a_, "CREATE FUNCTION NAVIR.FQ RETURN NUMBER IS BEGIN RETURN 1 END;"), created);
+  EXPECT_EQ(Rows(*a_,
+                 "SELECT NAME, TYPE, SEQUENCE, LINE, POSITION, TEXT, MESSAGE_NUMBER FROM "
+                 "ALL_ERRORS WHERE OWNER = 'NAVIR' ORDER BY NAME, TYPE"),
+            "FQ|FUNCTION|1|1|51|PLS-00103: Encountered the symbol \"END\"|103\n"
+            "P2|PACKAGE BODY|1|1|21|PLS-00323: subprogram or cursor 'X' is declared in a "
+            "package specification and must be defined in the package body|323\n"
+            "QUEBRADA|PROCEDURE|1|4|1|PLS-00103: Encountered the symbol \"END\"|103\n"
+            "SEM_SPEC|PACKAGE BODY|1|1|1|PLS-00304: cannot compile body of 'SEM_SPEC' without "
+            "its specification|304\n");
+  EXPECT_EQ(Rows(*a_,
+                 "SELECT OBJECT_NAME, OBJECT_TYPE, STATUS FROM ALL_OBJECTS WHERE OWNER = 'NAVIR' "
+                 "AND OBJECT_NAME IN ('P2', 'QUEBRADA') ORDER BY 1, 2"),
+            "P2|PACKAGE|VALID\nP2|PACKAGE BODY|INVALID\nQUEBRADA|PROCEDURE|INVALID\n");
   EXPECT_EQ(ErrorOf(*a_, "BEGIN NAVIR.P2.X; END;"),
-            "ORA-06508: PL/SQL: could not find program unit being called: \"NAVIR.P2\"");
+            "ORA-04063: package body \"NAVIR.P2\" has errors");
+  EXPECT_EQ(ErrorOf(*a_, "SELECT NAVIR.P2.F FROM DUAL"),
+            "ORA-04063: package body \"NAVIR.P2\" has errors");
+  EXPECT_EQ(ErrorOf(*a_, "BEGIN\n  NAVIR.QUEBRADA;\nEND;"),
+            "ORA-06550: line 2, column 3:\nPLS-00905: object NAVIR.QUEBRADA is invalid");
+  EXPECT_EQ(ErrorOf(*a_, "SELECT NAVIR.FQ FROM DUAL"),
+            "ORA-06575: Package or function FQ is in an invalid state");
+  // Another connection sees the same; a head that does not read stores nothing.
+  EXPECT_EQ(ErrorOf(*b_, "BEGIN NAVIR.QUEBRADA; END;"),
+            "ORA-06550: line 1, column 7:\nPLS-00905: object NAVIR.QUEBRADA is invalid");
+  EXPECT_EQ(ErrorOf(*a_, "CREATE PROCEDURE IS BEGIN NULL; END;"),
+            "ORA-06550: line 1, column 14:\nPLS-00103: Encountered the symbol \"BEGIN\"");
+
+  a_->Execute("CREATE OR REPLACE PROCEDURE NAVIR.QUEBRADA IS BEGIN NULL; END;");
+  a_->Execute("BEGIN NAVIR.QUEBRADA; END;");
+  a_->Execute("BEGIN NAVIR.QUEBRADA; END;");
+  b_->Execute("BEGIN NAVIR.QUEBRADA; END;");
+  EXPECT_EQ(Rows(*a_, "SELECT COUNT(*) FROM ALL_ERRORS WHERE NAME = 'QUEBRADA'"), "0\n");
+  a_->Execute("DROP PACKAGE NAVIR.P2");
+  EXPECT_EQ(Rows(*a_, "SELECT COUNT(*) FROM ALL_ERRORS WHERE NAME = 'P2'"), "0\n");
+}
+
+// DBMS_OUTPUT: lines are kept only while enabled, PUT joins a line until
+// NEW_LINE, GET_LINE hands them over in order (status 1 when none is left),
+// and ENABLE's limit holds.
+TEST_F(PlsqlPackageTest, DbmsOutputKeepsLinesForTheClient) {
+  const char* get = "BEGIN DBMS_OUTPUT.GET_LINE(:L, :S); END;";
+  auto read_all = [&] {
+    std::string lines;
+    auto st = a_->Prepare(get);
+    while (true) {
+      st->Bind("L", engine::Value::Null(engine::ValueType::kText));
+      st->Bind("S", engine::Value::Null(engine::ValueType::kInteger));
+      st->Execute();
+      if (st->BindValue("S").AsFloat() != 0) return lines;
+      lines += (st->BindValue("L").IsNull() ? "" : st->BindValue("L").AsText()) + "|";
+    }
+  };
+  a_->Execute("BEGIN DBMS_OUTPUT.PUT_LINE('antes'); END;");
+  EXPECT_EQ(read_all(), "");
+  a_->Execute(
+      "BEGIN DBMS_OUTPUT.ENABLE; DBMS_OUTPUT.PUT_LINE('um'); DBMS_OUTPUT.PUT('a'); "
+      "SYS.DBMS_OUTPUT.PUT(2); DBMS_OUTPUT.NEW_LINE; DBMS_OUTPUT.PUT_LINE(NULL); "
+      "DBMS_OUTPUT.PUT('aberta'); END;");
+  EXPECT_EQ(read_all(), "um|a2||");
+  a_->Execute("BEGIN DBMS_OUTPUT.NEW_LINE; END;");
+  EXPECT_EQ(read_all(), "aberta|");
+  // Unread lines go at the next write after a read, as in Oracle.
+  a_->Execute("BEGIN DBMS_OUTPUT.PUT_LINE('x'); DBMS_OUTPUT.PUT_LINE('y'); END;");
+  auto one = a_->Prepare(get);
+  one->Bind("L", engine::Value::Null(engine::ValueType::kText));
+  one->Bind("S", engine::Value::Null(engine::ValueType::kInteger));
+  one->Execute();
+  a_->Execute("BEGIN DBMS_OUTPUT.PUT_LINE('z'); END;");
+  EXPECT_EQ(read_all(), "z|");
+  EXPECT_EQ(ErrorOf(*a_,
+                    "BEGIN DBMS_OUTPUT.ENABLE(2000); FOR i IN 1 .. 300 LOOP "
+                    "DBMS_OUTPUT.PUT_LINE('0123456789'); END LOOP; END;"),
+            "ORA-20000: ORU-10027: buffer overflow, limit of 2000 bytes");
+  EXPECT_EQ(ErrorOf(*a_, "BEGIN DBMS_OUTPUT.PUT_LINE('a', 'b'); END;"),
+            "ORA-06550: line 1, column 7:\nPLS-00306: wrong number or types of arguments in "
+            "call to 'PUT_LINE'");
+  a_->Execute("BEGIN DBMS_OUTPUT.DISABLE; DBMS_OUTPUT.PUT_LINE('depois'); END;");
+  EXPECT_EQ(read_all(), "");
+  EXPECT_EQ(ErrorOf(*b_, "BEGIN DBMS_OUTPUT.NADA; END;"),
+            "ORA-06550: line 1, column 7:\nPLS-00201: identifier 'DBMS_OUTPUT.NADA' must be "
+            "declared");
 }
 
 TEST_F(PlsqlPackageTest, ExecuteImmediateChangesTheSessionFromAProcedure) {
