@@ -250,7 +250,7 @@ void TcxGridDBTableView::ViewLink::ActiveChanged() {
   view_.selected_.clear();
   view_.Invalidate();
   view_.InvalidateDetails();
-  view_.SyncFocusFromDataSet();
+  view_.SyncFocusLater();
 }
 
 void TcxGridDBTableView::ViewLink::DataSetChanged() {
@@ -258,7 +258,20 @@ void TcxGridDBTableView::ViewLink::DataSetChanged() {
   view_.Invalidate();
   view_.InvalidateDetails();
   // The record may have moved with the change (Last, GotoBookmark, Delete).
-  view_.SyncFocusFromDataSet();
+  view_.SyncFocusLater();
+}
+
+bool TcxGridDBTableView::FocusUnheard() const {
+  return !OnFocusedRecordChanged && (level_ == nullptr || level_->Count() == 0);
+}
+
+void TcxGridDBTableView::SyncFocusLater() {
+  // Rows that nobody hears about are read when they are first used.
+  if (FocusUnheard()) {
+    focus_pending_ = true;
+    return;
+  }
+  SyncFocusFromDataSet();
 }
 
 void TcxGridDBTableView::ViewLink::DataSetScrolled(int) { view_.SyncFocusFromDataSet(); }
@@ -386,7 +399,14 @@ int TcxGridDBTableView::FieldSlot(const std::string& name) const {
 }
 
 void TcxGridDBTableView::EnsureRows() const {
-  if (!data_->valid) BuildRows();
+  if (data_->valid) return;
+  BuildRows();
+  if (focus_pending_) {
+    focus_pending_ = false;
+    // The rows are new: no earlier record is the focused one.
+    data_->focused = nullptr;
+    const_cast<TcxGridDBTableView*>(this)->SyncFocusFromDataSet();
+  }
 }
 
 void TcxGridDBTableView::BuildRows() const {
@@ -1044,10 +1064,24 @@ void TcxGridDBTableView::StoreEdit(TcxGridDBColumn* column, const std::string& t
   if (column->Properties().OnChange) column->Properties().OnChange(this);
 }
 
-bool TcxGridDBTableView::UserEditValue(TcxGridDBColumn* column, const std::string& text) {
+std::string TcxGridDBTableView::ValidateEdit(TcxGridDBColumn* column, const std::string& text) {
+  const auto& validate = column->Properties().OnValidate;
+  if (!validate) return text;
+  TcxVariant value(text);
+  std::string error_text;
+  bool error = false;
+  validate(this, value, error_text, error);
+  if (error) {
+    throw EcxEditValidationError(error_text.empty() ? "Invalid input value" : error_text);
+  }
+  return value.IsNull() ? std::string() : value.ToText();
+}
+
+bool TcxGridDBTableView::UserEditValue(TcxGridDBColumn* column, const std::string& entered) {
   if (!AllowsEdit(column, false)) return false;
-  const std::optional<TcxVariant> key = EditKey(column, text);
   SetFocusedColumn(column);
+  const std::string text = ValidateEdit(column, entered);
+  const std::optional<TcxVariant> key = EditKey(column, text);
   db::TDataSet* ds = DataSet();
   if (ds->State() == db::dsBrowse) ds->Edit();
   StoreEdit(column, text, key);
@@ -1055,8 +1089,9 @@ bool TcxGridDBTableView::UserEditValue(TcxGridDBColumn* column, const std::strin
   return true;
 }
 
-bool TcxGridDBTableView::UserEditNewItemRow(TcxGridDBColumn* column, const std::string& text) {
+bool TcxGridDBTableView::UserEditNewItemRow(TcxGridDBColumn* column, const std::string& entered) {
   if (!AllowsEdit(column, true)) return false;
+  const std::string text = ValidateEdit(column, entered);
   const std::optional<TcxVariant> key = EditKey(column, text);
   if (DataSet()->State() != db::dsInsert) DataSet()->Append();
   StoreEdit(column, text, key);

@@ -1,8 +1,9 @@
 // The grid pack's views over queries of the in-memory database: a banded
 // view with footer sums, a group and a per-record style; a master view with
 // a detail level; per-cell editability refusing an edit; header-click
-// sorting; multi-select deletion; the new-item row; a lookup column; Enter
-// going to the next cell; and the localizer file loaded for language 1.
+// sorting; multi-select deletion; the new-item row; a lookup column; an
+// editor's validation; Enter going to the next cell; and the localizer file
+// loaded for language 1.
 #include "vcl/cxgrid.h"
 
 #include <gtest/gtest.h>
@@ -400,6 +401,53 @@ TEST_F(GridPack, ACheckBoxColumnTogglesOneAndZeroAndACustomDrawReportsItsColours
   EXPECT_EQ(selected.text, "MSKU4");  // the grid writes the text
   EXPECT_EQ(cnt->PaintCell(0, numero).font, clRed);
   EXPECT_EQ(cnt->PaintCell(2, numero).font, clBlack);
+}
+
+TEST_F(GridPack, AnEditorsValidationChangesOrRefusesTheEnteredValue) {
+  situacao->Properties().SetKind(TcxEditKind::CheckBox);
+  situacao->Properties().SetValueChecked("F");
+  situacao->Properties().SetValueUnchecked("A");
+  // Ticking row 2 is refused with the handler's text, unticking anything
+  // is allowed, and typed numbers gain a digit.
+  std::vector<std::string> seen;
+  situacao->Properties().OnValidate = [&](TObject* sender, TcxVariant& value, std::string& text,
+                                          bool& error) {
+    EXPECT_EQ(sender, cnt);
+    seen.push_back(value.ToText() + "@" + cnt->DataSet()->FieldByName("ID").AsString());
+    if (value.ToText() == "F" && cnt->DataSet()->FieldByName("ID").AsInteger() == 3) {
+      text = "não pode";
+      error = true;
+    }
+  };
+  EXPECT_TRUE(cnt->UserToggleCheck(0, situacao));
+  try {
+    cnt->UserToggleCheck(2, situacao);
+    ADD_FAILURE() << "no error";
+  } catch (const EcxEditValidationError& e) {
+    EXPECT_EQ(std::string(e.what()), "não pode");
+  }
+  EXPECT_EQ(containers->State(), db::dsBrowse);
+  EXPECT_EQ(cnt->Records(2)->DisplayTexts(1), "A");
+  EXPECT_EQ(seen, (std::vector<std::string>{"F@1", "F@3"}));
+
+  numero->Properties().OnValidate = [](TObject*, TcxVariant& value, std::string&, bool& error) {
+    if (value.ToText().empty()) {
+      error = true;
+    } else {
+      value = TcxVariant(value.ToText() + "9");
+    }
+  };
+  cnt->SetFocusedRecordIndex(1);
+  EXPECT_TRUE(cnt->UserEditValue(numero, "MSKU7"));
+  EXPECT_EQ(containers->FieldByName("NUMERO").AsString(), "MSKU79");
+  containers->Post();
+  try {
+    cnt->UserEditValue(numero, "");
+    ADD_FAILURE() << "no error";
+  } catch (const EcxEditValidationError& e) {
+    EXPECT_EQ(std::string(e.what()), "Invalid input value");
+  }
+  EXPECT_EQ(containers->FieldByName("NUMERO").AsString(), "MSKU79");
 }
 
 TEST_F(GridPack, BestFitSizesTheVisibleColumnsToTheirTexts) {

@@ -96,6 +96,15 @@ class TcxColumnProperties {
   std::optional<TcxVariant> LookupKey(const std::string& text) const;
 
   TNotifyEvent OnChange;
+  // The editor's check of a value the user enters, before the field takes
+  // it (the view is the sender): `display_value` holds the entered value (a
+  // check box's ValueChecked or ValueUnchecked, a lookup's shown text) and
+  // may be changed; setting `error` refuses the edit, which then raises
+  // EcxEditValidationError with `error_text` ("Invalid input value" when
+  // left empty) and leaves the record as it was.
+  std::function<void(TObject* sender, TcxVariant& display_value, std::string& error_text,
+                     bool& error)>
+      OnValidate;
   // The editor's button (a search): the column is the sender.
   std::function<void(TObject* sender, int button_index)> OnButtonClick;
 
@@ -450,9 +459,11 @@ class TcxGridDBTableView : public TComponent {
   // Typing a value into the focused record's cell of `column`. Refused
   // (false, nothing changes) when the view, the column or the field does
   // not allow editing or OnEditing says no; otherwise the dataset edits,
-  // the field takes the text (a lookup column: the key of the list row
-  // shown as the text, an EUiError when none is), the column's OnChange
-  // fires, and ImmediatePost posts it.
+  // the column's OnValidate may change or refuse the text (refused: the
+  // record stays as it was and EcxEditValidationError is raised), the field
+  // takes the text (a lookup column: the key of the list row shown as the
+  // text, an EUiError when none is), the column's OnChange fires, and
+  // ImmediatePost posts it.
   bool UserEditValue(TcxGridDBColumn* column, const std::string& text);
   // Typing into the new-item row: the dataset appends a record (once) and
   // the field takes the text; the record posts when another row is focused
@@ -525,6 +536,9 @@ class TcxGridDBTableView : public TComponent {
   // The key a lookup column stores for a typed text (an EUiError when no
   // list row shows it); nothing for other columns, which take the text.
   std::optional<TcxVariant> EditKey(TcxGridDBColumn* column, const std::string& text) const;
+  // The column's OnValidate on an entered text: the text to store, or
+  // EcxEditValidationError.
+  std::string ValidateEdit(TcxGridDBColumn* column, const std::string& text);
   void StoreEdit(TcxGridDBColumn* column, const std::string& text,
                  const std::optional<TcxVariant>& key);
 
@@ -549,6 +563,13 @@ class TcxGridDBTableView : public TComponent {
   std::vector<db::TBookmark> selected_;
   // The focused data record's bookmark (id 0: none or a group row).
   db::TBookmark focus_mark_;
+  // The focus follows the dataset once the rows are next built (a view
+  // that nobody hears from builds its rows only when they are used).
+  mutable bool focus_pending_ = false;
+  // True when no focus event and no detail view hears the focus move.
+  bool FocusUnheard() const;
+  // SyncFocusFromDataSet now, or once the rows are built when FocusUnheard.
+  void SyncFocusLater();
 };
 
 class TcxGridDBBandedTableView : public TcxGridDBTableView {
