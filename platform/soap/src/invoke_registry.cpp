@@ -21,6 +21,11 @@ std::string_view InvokeOptionName(TIntfInvokeOption option) {
   return "";
 }
 
+void TInvokableRegistry::SetLog(CallLog* log) {
+  std::lock_guard lock(mutex_);
+  log_ = log;
+}
+
 void TInvokableRegistry::RegisterInterface(const TInterfaceInfo& info, std::string_view name_space,
                                            std::string_view wsdl_encoding, std::string_view doc,
                                            std::string_view ext_name) {

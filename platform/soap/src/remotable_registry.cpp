@@ -25,6 +25,11 @@ TRemotableClassRegistry::TRemotableClassRegistry(CallLog* log) : log_(log) {
        TObjectMultiReference::ocDefault});
 }
 
+void TRemotableClassRegistry::SetLog(CallLog* log) {
+  std::lock_guard lock(mutex_);
+  log_ = log;
+}
+
 void TRemotableClassRegistry::RegisterXSClass(const TClassInfo& cls, std::string_view uri,
                                               std::string_view name, std::string_view ext_name,
                                               bool is_scalar, TObjectMultiReference multi_ref_opt) {
@@ -59,10 +64,8 @@ void TRemotableClassRegistry::RegisterExternalPropName(const TTypeInfo& info,
                        {std::string(info.name), Quoted(internal_name), Quoted(external_name)}));
   }
   if (!FindOrNull(info)) return;
-  for (const auto& prop : prop_names_) {
-    if (prop.info == &info && prop.internal_name == internal_name) return;
-  }
-  prop_names_.push_back({&info, std::string(internal_name), std::string(external_name)});
+  if (prop_names_.find(PropView(&info, internal_name)) != prop_names_.end()) return;
+  prop_names_.emplace(PropKey(&info, std::string(internal_name)), std::string(external_name));
 }
 
 bool TRemotableClassRegistry::Registered(const TTypeInfo& info) const {
@@ -80,22 +83,16 @@ std::optional<TXSDInfo> TRemotableClassRegistry::XSDInfo(const TTypeInfo& info) 
 const TTypeInfo* TRemotableClassRegistry::FindType(std::string_view uri,
                                                    std::string_view xml_name) const {
   std::lock_guard lock(mutex_);
-  for (const auto& entry : entries_) {
-    if (entry.name_space == uri && entry.XMLName() == xml_name) return entry.info;
-  }
-  return nullptr;
+  auto it = type_by_name_.find(NameView(uri, xml_name));
+  return it == type_by_name_.end() ? nullptr : entries_[it->second].info;
 }
 
 const TClassInfo* TRemotableClassRegistry::FindClass(std::string_view uri,
                                                      std::string_view xml_name) const {
   std::lock_guard lock(mutex_);
-  for (const auto& entry : entries_) {
-    if (entry.info->kind == TypeKind::kClass && entry.name_space == uri &&
-        entry.XMLName() == xml_name) {
-      return static_cast<const TClassInfo*>(entry.info);
-    }
-  }
-  return nullptr;
+  auto it = class_by_name_.find(NameView(uri, xml_name));
+  return it == class_by_name_.end() ? nullptr
+                                    : static_cast<const TClassInfo*>(entries_[it->second].info);
 }
 
 std::string TRemotableClassRegistry::ExternalPropName(const TClassInfo& cls,
@@ -122,21 +119,27 @@ std::vector<TRemRegEntry> TRemotableClassRegistry::Entries() const {
   return entries_;
 }
 
-void TRemotableClassRegistry::Add(TRemRegEntry entry) { entries_.push_back(std::move(entry)); }
+void TRemotableClassRegistry::Add(TRemRegEntry entry) {
+  const std::size_t index = entries_.size();
+  entries_.push_back(std::move(entry));
+  const TRemRegEntry& added = entries_.back();
+  by_info_.emplace(added.info, index);
+  // emplace keeps an existing key: a name answers its first registration.
+  NameKey key(added.name_space, added.XMLName());
+  if (added.info->kind == TypeKind::kClass) class_by_name_.emplace(key, index);
+  type_by_name_.emplace(std::move(key), index);
+}
 
 const TRemRegEntry* TRemotableClassRegistry::FindOrNull(const TTypeInfo& info) const {
-  for (const auto& entry : entries_) {
-    if (entry.info == &info) return &entry;
-  }
-  return nullptr;
+  auto it = by_info_.find(&info);
+  return it == by_info_.end() ? nullptr : &entries_[it->second];
 }
 
 const std::string* TRemotableClassRegistry::FindPropName(const TClassInfo& cls,
                                                          std::string_view internal_name) const {
   for (const TClassInfo* c = &cls; c && c != &TRemotable::ClassInfo(); c = c->parent) {
-    for (const auto& prop : prop_names_) {
-      if (prop.info == c && prop.internal_name == internal_name) return &prop.external_name;
-    }
+    auto it = prop_names_.find(PropView(c, internal_name));
+    if (it != prop_names_.end()) return &it->second;
   }
   return nullptr;
 }

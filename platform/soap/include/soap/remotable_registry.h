@@ -4,13 +4,20 @@
 // object: registering a type object again does nothing, while two type objects
 // with the same names are both kept and a look-up by name finds the first. The
 // XML Schema dateTime and decimal classes are registered from the start. Every
-// operation takes the registry's lock.
+// operation takes the registry's lock. Registrations are kept in their order
+// and indexed by the keys they are asked by (type object, namespace and XML
+// name, class and member), so that a registration or a look-up takes the same
+// time however many there are.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "soap/call_log.h"
@@ -42,6 +49,8 @@ class TRemotableClassRegistry {
  public:
   // `log` receives every call; null keeps none.
   explicit TRemotableClassRegistry(CallLog* log = nullptr);
+  // Replaces the log that receives the calls from now on (null: none).
+  void SetLog(CallLog* log);
 
   void RegisterXSClass(const TClassInfo& cls, std::string_view uri, std::string_view name,
                        std::string_view ext_name, bool is_scalar = false,
@@ -71,18 +80,47 @@ class TRemotableClassRegistry {
   std::vector<TRemRegEntry> Entries() const;
 
  private:
-  struct PropName {
-    const TTypeInfo* info;
-    std::string internal_name, external_name;
+  // A key of two texts (namespace and XML name), owned; looked up by views.
+  using NameKey = std::pair<std::string, std::string>;
+  using NameView = std::pair<std::string_view, std::string_view>;
+  // A member of a class: the class's type object and the member's name.
+  using PropKey = std::pair<const TTypeInfo*, std::string>;
+  using PropView = std::pair<const TTypeInfo*, std::string_view>;
+  struct KeyHash {
+    using is_transparent = void;
+    static std::size_t Mix(std::size_t a, std::size_t b) {
+      return a ^ (b + 0x9e3779b97f4a7c15 + (a << 6) + (a >> 2));
+    }
+    std::size_t operator()(NameView k) const {
+      return Mix(std::hash<std::string_view>{}(k.first), std::hash<std::string_view>{}(k.second));
+    }
+    std::size_t operator()(const NameKey& k) const { return (*this)(NameView(k.first, k.second)); }
+    std::size_t operator()(PropView k) const {
+      return Mix(std::hash<const void*>{}(k.first), std::hash<std::string_view>{}(k.second));
+    }
+    std::size_t operator()(const PropKey& k) const { return (*this)(PropView(k.first, k.second)); }
   };
+  struct KeyEqual {
+    using is_transparent = void;
+    template <typename A, typename B>
+    bool operator()(const A& a, const B& b) const {
+      return a.first == b.first && a.second == b.second;
+    }
+  };
+
   void Add(TRemRegEntry entry);
   const TRemRegEntry* FindOrNull(const TTypeInfo& info) const;
   const std::string* FindPropName(const TClassInfo& cls, std::string_view internal_name) const;
 
   CallLog* log_;
   mutable std::mutex mutex_;
-  std::vector<TRemRegEntry> entries_;
-  std::vector<PropName> prop_names_;
+  std::vector<TRemRegEntry> entries_;  // in registration order
+  std::unordered_map<const TTypeInfo*, std::size_t> by_info_;
+  // The first registration of each namespace and XML name, of any kind and
+  // of classes only.
+  std::unordered_map<NameKey, std::size_t, KeyHash, KeyEqual> type_by_name_;
+  std::unordered_map<NameKey, std::size_t, KeyHash, KeyEqual> class_by_name_;
+  std::unordered_map<PropKey, std::string, KeyHash, KeyEqual> prop_names_;
 };
 
 std::string_view MultiRefName(TObjectMultiReference option);
