@@ -174,6 +174,8 @@ std::vector<const TInterfaceInfo*> TInvokableRegistry::Interfaces() const {
 }
 
 TInvokableRegistry::Entry& TInvokableRegistry::Find(const TInterfaceInfo& info) {
+  // A port's registrations follow each other: the last port first.
+  if (!entries_.empty() && entries_.back().info == &info) return entries_.back();
   for (auto& entry : entries_) {
     if (entry.info == &info) return entry;
   }
@@ -188,6 +190,10 @@ const TInvokableRegistry::Entry* TInvokableRegistry::FindOrNull(const TInterface
 }
 
 TMethodRegistration& TInvokableRegistry::MethodOf(Entry& entry, std::string_view name) {
+  // A method's parameters are registered right after it: the last one first.
+  if (!entry.methods.empty() && entry.methods.back().internal_name == name) {
+    return entry.methods.back();
+  }
   for (auto& method : entry.methods) {
     if (method.internal_name == name) return method;
   }

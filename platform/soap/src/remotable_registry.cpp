@@ -64,8 +64,10 @@ void TRemotableClassRegistry::RegisterExternalPropName(const TTypeInfo& info,
                        {std::string(info.name), Quoted(internal_name), Quoted(external_name)}));
   }
   if (!FindOrNull(info)) return;
-  if (prop_names_.find(PropView(&info, internal_name)) != prop_names_.end()) return;
-  prop_names_.emplace(PropKey(&info, std::string(internal_name)), std::string(external_name));
+  if (prop_by_name_.contains(PropKey(&info, internal_name))) return;
+  const PropName& prop = prop_names_.emplace_back(
+      PropName{&info, std::string(internal_name), std::string(external_name)});
+  prop_by_name_.emplace(PropKey(&info, prop.internal_name), &prop);
 }
 
 bool TRemotableClassRegistry::Registered(const TTypeInfo& info) const {
@@ -83,16 +85,16 @@ std::optional<TXSDInfo> TRemotableClassRegistry::XSDInfo(const TTypeInfo& info) 
 const TTypeInfo* TRemotableClassRegistry::FindType(std::string_view uri,
                                                    std::string_view xml_name) const {
   std::lock_guard lock(mutex_);
-  auto it = type_by_name_.find(NameView(uri, xml_name));
-  return it == type_by_name_.end() ? nullptr : entries_[it->second].info;
+  auto it = by_name_.find(NameKey(uri, xml_name));
+  return it == by_name_.end() ? nullptr : it->second.type->info;
 }
 
 const TClassInfo* TRemotableClassRegistry::FindClass(std::string_view uri,
                                                      std::string_view xml_name) const {
   std::lock_guard lock(mutex_);
-  auto it = class_by_name_.find(NameView(uri, xml_name));
-  return it == class_by_name_.end() ? nullptr
-                                    : static_cast<const TClassInfo*>(entries_[it->second].info);
+  auto it = by_name_.find(NameKey(uri, xml_name));
+  if (it == by_name_.end() || it->second.cls == nullptr) return nullptr;
+  return static_cast<const TClassInfo*>(it->second.cls->info);
 }
 
 std::string TRemotableClassRegistry::ExternalPropName(const TClassInfo& cls,
@@ -116,30 +118,28 @@ std::optional<std::string> TRemotableClassRegistry::ArrayItemName(
 
 std::vector<TRemRegEntry> TRemotableClassRegistry::Entries() const {
   std::lock_guard lock(mutex_);
-  return entries_;
+  return {entries_.begin(), entries_.end()};
 }
 
 void TRemotableClassRegistry::Add(TRemRegEntry entry) {
-  const std::size_t index = entries_.size();
-  entries_.push_back(std::move(entry));
-  const TRemRegEntry& added = entries_.back();
-  by_info_.emplace(added.info, index);
-  // emplace keeps an existing key: a name answers its first registration.
-  NameKey key(added.name_space, added.XMLName());
-  if (added.info->kind == TypeKind::kClass) class_by_name_.emplace(key, index);
-  type_by_name_.emplace(std::move(key), index);
+  const TRemRegEntry& added = entries_.emplace_back(std::move(entry));
+  by_info_.emplace(added.info, &added);
+  // A name answers its first registration.
+  FirstByName& first = by_name_[NameKey(added.name_space, added.XMLName())];
+  if (first.type == nullptr) first.type = &added;
+  if (first.cls == nullptr && added.info->kind == TypeKind::kClass) first.cls = &added;
 }
 
 const TRemRegEntry* TRemotableClassRegistry::FindOrNull(const TTypeInfo& info) const {
   auto it = by_info_.find(&info);
-  return it == by_info_.end() ? nullptr : &entries_[it->second];
+  return it == by_info_.end() ? nullptr : it->second;
 }
 
 const std::string* TRemotableClassRegistry::FindPropName(const TClassInfo& cls,
                                                          std::string_view internal_name) const {
   for (const TClassInfo* c = &cls; c && c != &TRemotable::ClassInfo(); c = c->parent) {
-    auto it = prop_names_.find(PropView(c, internal_name));
-    if (it != prop_names_.end()) return &it->second;
+    auto it = prop_by_name_.find(PropKey(c, internal_name));
+    if (it != prop_by_name_.end()) return &it->second->external_name;
   }
   return nullptr;
 }

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -80,31 +81,23 @@ class TRemotableClassRegistry {
   std::vector<TRemRegEntry> Entries() const;
 
  private:
-  // A key of two texts (namespace and XML name), owned; looked up by views.
-  using NameKey = std::pair<std::string, std::string>;
-  using NameView = std::pair<std::string_view, std::string_view>;
-  // A member of a class: the class's type object and the member's name.
-  using PropKey = std::pair<const TTypeInfo*, std::string>;
-  using PropView = std::pair<const TTypeInfo*, std::string_view>;
+  struct PropName {
+    const TTypeInfo* info;
+    std::string internal_name, external_name;
+  };
+  // Keys are views of texts the registrations hold (the deques keep them in
+  // place): a namespace and an XML name, or a class and a member's name.
+  using NameKey = std::pair<std::string_view, std::string_view>;
+  using PropKey = std::pair<const TTypeInfo*, std::string_view>;
   struct KeyHash {
-    using is_transparent = void;
     static std::size_t Mix(std::size_t a, std::size_t b) {
       return a ^ (b + 0x9e3779b97f4a7c15 + (a << 6) + (a >> 2));
     }
-    std::size_t operator()(NameView k) const {
+    std::size_t operator()(NameKey k) const {
       return Mix(std::hash<std::string_view>{}(k.first), std::hash<std::string_view>{}(k.second));
     }
-    std::size_t operator()(const NameKey& k) const { return (*this)(NameView(k.first, k.second)); }
-    std::size_t operator()(PropView k) const {
+    std::size_t operator()(PropKey k) const {
       return Mix(std::hash<const void*>{}(k.first), std::hash<std::string_view>{}(k.second));
-    }
-    std::size_t operator()(const PropKey& k) const { return (*this)(PropView(k.first, k.second)); }
-  };
-  struct KeyEqual {
-    using is_transparent = void;
-    template <typename A, typename B>
-    bool operator()(const A& a, const B& b) const {
-      return a.first == b.first && a.second == b.second;
     }
   };
 
@@ -114,13 +107,17 @@ class TRemotableClassRegistry {
 
   CallLog* log_;
   mutable std::mutex mutex_;
-  std::vector<TRemRegEntry> entries_;  // in registration order
-  std::unordered_map<const TTypeInfo*, std::size_t> by_info_;
-  // The first registration of each namespace and XML name, of any kind and
-  // of classes only.
-  std::unordered_map<NameKey, std::size_t, KeyHash, KeyEqual> type_by_name_;
-  std::unordered_map<NameKey, std::size_t, KeyHash, KeyEqual> class_by_name_;
-  std::unordered_map<PropKey, std::string, KeyHash, KeyEqual> prop_names_;
+  std::deque<TRemRegEntry> entries_;  // in registration order
+  std::deque<PropName> prop_names_;
+  std::unordered_map<const TTypeInfo*, const TRemRegEntry*> by_info_;
+  // The first registration of a namespace and XML name, of any kind and of
+  // the classes only.
+  struct FirstByName {
+    const TRemRegEntry* type = nullptr;
+    const TRemRegEntry* cls = nullptr;
+  };
+  std::unordered_map<NameKey, FirstByName, KeyHash> by_name_;
+  std::unordered_map<PropKey, const PropName*, KeyHash> prop_by_name_;
 };
 
 std::string_view MultiRefName(TObjectMultiReference option);
