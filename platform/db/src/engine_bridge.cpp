@@ -90,7 +90,8 @@ Variant FromEngineValue(const engine::Value& value, TFieldType type) {
   switch (type) {
     case ftString:
     case ftMemo:
-      if (value.Type() == engine::ValueType::kText) return Variant(std::string_view(value.AsText()));
+      if (value.Type() == engine::ValueType::kText)
+        return Variant(std::string_view(value.AsText()));
       break;
     case ftSmallint:
     case ftInteger:
