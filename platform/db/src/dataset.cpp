@@ -510,6 +510,16 @@ void TDataSet::Last() {
   Fire(AfterScroll);
 }
 
+void TDataSet::ForEachRecord(const std::function<void()>& each) {
+  CheckActive();
+  Row* saved = record_override_;
+  detail::ScopeExit restore([&] { record_override_ = saved; });
+  for (Row* row : view_) {
+    record_override_ = row;
+    each();
+  }
+}
+
 int TDataSet::MoveBy(int distance) {
   CheckBrowseMode();
   Fire(BeforeScroll);

@@ -116,6 +116,10 @@ class TDataSet {
   void Prior() { MoveBy(-1); }
   // Moves up to `distance` records; returns how many it moved (signed).
   int MoveBy(int distance);
+  // Runs `each` once for every record navigation sees, from the first, with
+  // the fields reading that record, without moving to it (no scroll, no
+  // events): what reading the fields after First and each Next would give.
+  void ForEachRecord(const std::function<void()>& each);
   bool Eof() const { return eof_; }
   bool Bof() const { return bof_; }
   bool IsEmpty() const { return view_.empty(); }
