@@ -5,6 +5,7 @@
 #include "os/clipboard.h"
 #include "rtl/string_list.h"
 #include "rtl/text.h"
+#include "vcl/dump.h"
 
 using framework::detail::NovaConsulta;
 
@@ -86,6 +87,11 @@ void TF_Erro::MostraTraduzida(const std::string& mensagem_tecnica) {
   }
   Memo1->SetText(mensagem);
   ShowModal();
+}
+
+std::string TF_Erro::ShownText() const {
+  return "saying " + vcl::QuoteText(Memo1->Text()) + ", technical text " +
+         vcl::QuoteText(sMensagemTecnica);
 }
 
 void TF_Erro::SpeedButton1Click(vcl::TObject*) { SetModalResult(vcl::mrOk); }

@@ -20,6 +20,8 @@
 class TF_Erro : public vcl::TForm {
  public:
   TF_Erro();
+  // The message shown and the technical text.
+  std::string ShownText() const override;
   const char* ClassName() const override { return "TF_Erro"; }
 
   // The application's exception handler.

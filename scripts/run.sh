@@ -9,4 +9,5 @@ bin=${OST_BUILD_DIR:-build}/bin
 if [ -x "$bin/ostrivel-host" ]; then
   exec "$bin/ostrivel-host" demo "$@"
 fi
-echo "run: the build is complete; the host program is not part of this build yet."
+echo "run: the build did not produce $bin/ostrivel-host; see the build output above." >&2
+exit 1

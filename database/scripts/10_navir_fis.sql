@@ -16,6 +16,17 @@ CREATE TABLE NAVIR_FIS.EMPRESA (
   -- The plant's street address and number.
   ENDERECO               VARCHAR2(100),
   NUMERO                 VARCHAR2(10),
+  -- The company's mail server: SMTP is its host name (also the POP3
+  -- server's), PORTA the SMTP port, POP3 the POP3 port; 1 in
+  -- POSSUI_CONEXAO_SEGURA_SSL requires TLS, in UTILIZA_AUTENTICACAO_SERVIDOR
+  -- the server's authentication. E_MAIL and FONE: the company's contact.
+  SMTP                          VARCHAR2(100),
+  PORTA                         NUMBER(5),
+  POSSUI_CONEXAO_SEGURA_SSL     NUMBER(1) DEFAULT 0,
+  POP3                          NUMBER(5),
+  UTILIZA_AUTENTICACAO_SERVIDOR NUMBER(1) DEFAULT 0,
+  E_MAIL                        VARCHAR2(100),
+  FONE                          VARCHAR2(20),
   CONSTRAINT PK_EMPRESA PRIMARY KEY (CODIGO_EMPRESA)
 );
 

@@ -7,6 +7,12 @@ CREATE TABLE NAVIR_VEN.ENTIDADE (
   ID_ENTIDADE NUMBER(10) NOT NULL,
   NOME        VARCHAR2(100) NOT NULL,
   ATIVA       NUMBER(1) DEFAULT 1 NOT NULL,
+  -- The entity's e-mail address; for an employee's entity, the mail
+  -- account's password as postaria's Encrypt stores it (never in the clear)
+  -- and whether to keep it (1) or not (0).
+  E_MAIL                         VARCHAR2(100),
+  SENHA_AUTENTICACAO_MAIL        VARCHAR2(255),
+  GRAVAR_SENHA_AUTENTICACAO_MAIL NUMBER(1) DEFAULT 0,
   CONSTRAINT PK_ENTIDADE PRIMARY KEY (ID_ENTIDADE),
   CONSTRAINT CK_ENTIDADE_ATIVA CHECK (ATIVA IN (0, 1))
 );

@@ -1220,4 +1220,20 @@ INSERT INTO NAVIR_VEN.ORDEM_VENDA_LINHA_PRODUCAO (ID_ORDEM_VENDA_LINHA_PRODUCAO,
 INSERT INTO NAVIR_PCP.ITEM_TABELA_PCP (ID_ITEM_TABELA_PCP, ID_TABELA_PCP, SEQUENCIAL_PRODUTO,
   ID_ORDEM_VENDA) VALUES (2650, 2650, 101, 2652);
 
+-- Mail (keys 4001-4019): company 1 sends through localhost:2525 with the
+-- server's authentication, company 2 without; the host's user is employee
+-- 4001, whose entity 4001 has an e-mail address and no stored password.
+UPDATE NAVIR_FIS.EMPRESA SET SMTP = 'localhost', PORTA = 2525, POSSUI_CONEXAO_SEGURA_SSL = 0,
+       POP3 = 110, UTILIZA_AUTENTICACAO_SERVIDOR = 1, E_MAIL = 'exportacao@frigorifico.com.br',
+       FONE = '(11) 3333-4001'
+ WHERE CODIGO_EMPRESA = 1;
+UPDATE NAVIR_FIS.EMPRESA SET SMTP = 'localhost', PORTA = 2525, POSSUI_CONEXAO_SEGURA_SSL = 0,
+       POP3 = 110, UTILIZA_AUTENTICACAO_SERVIDOR = 0, E_MAIL = 'filial@frigorifico.com.br',
+       FONE = '(11) 3333-4002'
+ WHERE CODIGO_EMPRESA = 2;
+INSERT INTO NAVIR_VEN.ENTIDADE (ID_ENTIDADE, NOME, ATIVA, E_MAIL, GRAVAR_SENHA_AUTENTICACAO_MAIL)
+VALUES (4001, 'Operador da Exportação', 0, 'operador.exportacao@frigorifico.com.br', 0);
+INSERT INTO NAVIR_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, NOME, USERNAME, SITUACAO, ID_ENTIDADE)
+VALUES (4001, 'Operador da Exportação', UPPER('&&host_user'), 'A', 4001);
+
 COMMIT;

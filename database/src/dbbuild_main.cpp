@@ -45,14 +45,20 @@ int main(int argc, char** argv) {
   try {
     if (config_path.empty()) config_path = rtl::Configuration::DefaultPath();
     database = fs::absolute(database).string();
-    if (write_config && database::WriteDemoConfiguration(config_path, database)) {
-      std::cout << "Wrote the demo configuration " << config_path << "\n";
+    const bool wrote =
+        write_config && database::WriteDemoConfiguration(config_path, database, replace);
+    if (wrote) std::cout << "Wrote the demo configuration " << config_path << "\n";
+    try {
+      database::BuildSettings settings =
+          database::SettingsFrom(rtl::Configuration::LoadFile(config_path));
+      database::BuildDatabase(database, settings,
+                              replace ? database::Existing::kReplace : database::Existing::kRefuse,
+                              [](std::string_view note) { std::cout << note << std::endl; });
+    } catch (...) {
+      // The new passwords would not open the database left in place.
+      if (wrote) fs::remove(config_path);
+      throw;
     }
-    database::BuildSettings settings =
-        database::SettingsFrom(rtl::Configuration::LoadFile(config_path));
-    database::BuildDatabase(database, settings,
-                            replace ? database::Existing::kReplace : database::Existing::kRefuse,
-                            [](std::string_view note) { std::cout << note << std::endl; });
     std::cout << (replace ? "Built and replaced " : "Built ") << database << "\n";
   } catch (const std::exception& e) {
     std::cerr << "ostrivel-dbbuild: " << e.what() << "\n";

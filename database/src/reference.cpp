@@ -288,11 +288,23 @@ rtl::Configuration DemoConfiguration(const std::string& database_path) {
   std::string role_password =
       RandomText(1, kUpperAndDigits.substr(0, 26)) + RandomText(28, kUpperAndDigits);
   config.Set(kLibrarySection, "role_password", role_password);
+  // The key of the e-mail library's stored mail passwords, one per database.
+  config.Set("postaria", "key_password", RandomText(40, kPasswordAlphabet));
   return config;
 }
 
-bool WriteDemoConfiguration(const std::string& config_path, const std::string& database_path) {
+bool WriteDemoConfiguration(const std::string& config_path, const std::string& database_path,
+                            bool replacing) {
   if (fs::exists(config_path)) return false;
+  // New random passwords cannot open a database built with the old ones.
+  std::error_code error_code;
+  if (!replacing && fs::exists(database_path, error_code)) {
+    throw rtl::EConfigError("The database " + database_path +
+                            " exists, but there is no configuration file " + config_path +
+                            " with the passwords that open it: restore that file, or build the "
+                            "database anew (its data is lost) with: ostrivel-dbbuild --config " +
+                            config_path + " --write-config --replace " + database_path);
+  }
   if (fs::path(config_path).has_parent_path()) {
     fs::create_directories(fs::path(config_path).parent_path());
   }

@@ -86,6 +86,9 @@ TEST_F(BuildTest, DemoConfigurationHasValidRandomSettings) {
   EXPECT_EQ(a.Value("databases", "NAVIR_DEMO"), "/x/demo.db");
   EXPECT_EQ(a.Value("host", "server_name"), "NAVIR_DEMO");
   EXPECT_EQ(a.Value("Ostrivel", "role_password"), s.role_password);
+  ASSERT_TRUE(a.Value("postaria", "key_password"));
+  EXPECT_EQ(a.Value("postaria", "key_password")->size(), 40u);
+  EXPECT_NE(a.Value("postaria", "key_password"), b.Value("postaria", "key_password"));
   EXPECT_TRUE(a.HasSecrets());
 }
 
@@ -250,6 +253,44 @@ TEST_F(BuildTest, ReplaceThatFailsLeavesTheOldDatabase) {
   EXPECT_EQ(replace_out, "Built and replaced " + path_ + "\n");
   EXPECT_EQ(Answer(path_, "SELECT COUNT(*) FROM SYSTEM.OLD"),
             "ORA-00942: table or view does not exist");
+}
+
+}  // namespace
+
+namespace {
+
+// --write-config beside a database built with other passwords writes no
+// configuration that could not open it; with --replace it writes one for
+// the new database.
+TEST_F(BuildTest, WriteConfigBesideAnExistingDatabaseWritesNoPasswordsThatCannotOpenIt) {
+  database::BuildDatabase(path_, database::SettingsFrom(database::DemoConfiguration(path_)));
+  const std::string config = path_ + ".conf";
+  fs::remove(config);
+  auto run = [&](const std::string& args) {
+    const std::string command = "'" + std::string(OST_DBBUILD_PATH) + "' --config '" + config +
+                                "' --write-config " + args + " '" + path_ + "' 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    std::string out;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+    const int status = ::pclose(pipe);
+    return std::make_pair(WIFEXITED(status) ? WEXITSTATUS(status) : -1, out);
+  };
+  auto [status, out] = run("");
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(out, "ostrivel-dbbuild: The database " + path_ +
+                     " exists, but there is no configuration file " + config +
+                     " with the passwords that open it: restore that file, or build the database "
+                     "anew (its data is lost) with: ostrivel-dbbuild --config " +
+                     config + " --write-config --replace " + path_ + "\n");
+  EXPECT_FALSE(fs::exists(config));
+
+  auto [replaced, replaced_out] = run("--replace");
+  EXPECT_EQ(replaced, 0) << replaced_out;
+  const rtl::Configuration written = rtl::Configuration::LoadFile(config);
+  const database::BuildSettings settings = database::SettingsFrom(written);
+  EXPECT_NO_THROW(database::testing::OpenAs(path_, settings.host_user));
+  fs::remove(config);
 }
 
 }  // namespace

@@ -238,10 +238,7 @@ const char* const kComprador = "É necessário informar o campo Comprador!";
 const char* const kTrocaProdutos =
     "O número do proforma foi alterado, essa alteração irá alterar os produtos conforme a nova "
     "Proforma, deseja continuar? ";
-std::string Inativo(const char* parte) {
-  return std::string("Atenção! Esse ") + parte +
-         " encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ";
-}
+using ordem::texto::Inativo;
 std::string Etiquetas(std::int64_t quantidade) {
   return "Alteração do \"Mercado Destino\" não é permitida pois já existem " +
          std::to_string(quantidade) + " etiquetas produzidas!";
@@ -275,22 +272,129 @@ rtl::Variant Primeiro(const std::string& sql,
 
 }  // namespace
 
+namespace {
+
+// The companies the user may work in, as the company box lists them.
+const char* const kEmpresasSQL =
+    "SELECT /*PROG# 7314*/ CODIGO_EMPRESA, UF,\n"
+    "       '(' || LPAD(CODIGO_EMPRESA, 2, '0') || ') ' || RAZAO_SOCIAL RAZAO_SOCIAL,\n"
+    "       RAZAO_SOCIAL DESC_EMPRESA_FATURAMENTO, NOME_FANTASIA\n"
+    "  FROM NAVIR_FIS.EMPRESA\n"
+    " WHERE NAVIR.PERMISSAO_EMPRESA(CODIGO_EMPRESA) = 1\n"
+    " ORDER BY 3";
+
+// One block: per product of the order, the quantity its only producing
+// company is to produce, committed product by product.
+const char* const kAtualizaDistribuicaoSQL =
+    "DECLARE /*PROG# 7314*/\n"
+    "  V_EMPRESA NUMBER;\n"
+    "  V_EMPRESAS NUMBER;\n"
+    "BEGIN\n"
+    "  SELECT COUNT(*) INTO V_EMPRESAS FROM NAVIR_VEN.ORDEM_VENDA_LINHA_PRODUCAO L\n"
+    "   WHERE L.ID_ORDEM_VENDA = :id_ordem_venda;\n"
+    "  IF V_EMPRESAS > 0 THEN\n"
+    "    SELECT CODIGO_EMPRESA INTO V_EMPRESA\n"
+    "      FROM (SELECT L.CODIGO_EMPRESA FROM NAVIR_VEN.ORDEM_VENDA_LINHA_PRODUCAO L\n"
+    "             WHERE L.ID_ORDEM_VENDA = :id_ordem_venda\n"
+    "             ORDER BY L.ID_ORDEM_VENDA_LINHA_PRODUCAO)\n"
+    "     WHERE ROWNUM = 1;\n"
+    "  END IF;\n"
+    "  FOR R IN (SELECT I.SEQUENCIAL_PRODUTO, SUM(I.QUANTIDADE) QUANTIDADE\n"
+    "              FROM NAVIR_VEN.ORDEM_VENDA_ITEM I\n"
+    "             WHERE I.ID_ORDEM_VENDA = :id_ordem_venda\n"
+    "             GROUP BY I.SEQUENCIAL_PRODUTO) LOOP\n"
+    "    IF V_EMPRESAS = 1 THEN\n"
+    "      IF R.QUANTIDADE = 0 THEN\n"
+    "        DELETE FROM NAVIR_VEN.ITEM_DISTRIBUICAO_PRODUCAO\n"
+    "         WHERE CODIGO_EMPRESA = V_EMPRESA AND ID_ORDEM_VENDA = :id_ordem_venda\n"
+    "           AND SEQUENCIAL_PRODUTO = R.SEQUENCIAL_PRODUTO;\n"
+    "      ELSE\n"
+    "        UPDATE NAVIR_VEN.ITEM_DISTRIBUICAO_PRODUCAO SET QUANTIDADE = R.QUANTIDADE\n"
+    "         WHERE CODIGO_EMPRESA = V_EMPRESA AND ID_ORDEM_VENDA = :id_ordem_venda\n"
+    "           AND SEQUENCIAL_PRODUTO = R.SEQUENCIAL_PRODUTO;\n"
+    "        IF SQL%ROWCOUNT = 0 THEN\n"
+    "          INSERT INTO NAVIR_VEN.ITEM_DISTRIBUICAO_PRODUCAO (ID_ITEM_DISTRIBUICAO_PRODUCAO,\n"
+    "                 ID_ORDEM_VENDA, SEQUENCIAL_PRODUTO, QUANTIDADE, CODIGO_EMPRESA)\n"
+    "          VALUES (NAVIR_VEN.SQ_ITEM_DISTRIBUICAO_PRODUCAO.NEXTVAL, :id_ordem_venda,\n"
+    "                  R.SEQUENCIAL_PRODUTO, R.QUANTIDADE, V_EMPRESA);\n"
+    "        END IF;\n"
+    "      END IF;\n"
+    "    END IF;\n"
+    "    COMMIT;\n"
+    "  END LOOP;\n"
+    "END;";
+
+// What of the order's items no producing company is to produce.
+const char* const kVerificaDistribuicaoSQL =
+    "SELECT /*PROG# 7314*/\n"
+    "       NVL((SELECT SUM(I.QUANTIDADE) FROM NAVIR_VEN.ORDEM_VENDA_ITEM I\n"
+    "             WHERE I.ID_ORDEM_VENDA = F.ID), 0) -\n"
+    "       NVL((SELECT SUM(D.QUANTIDADE) FROM NAVIR_VEN.ITEM_DISTRIBUICAO_PRODUCAO D\n"
+    "             WHERE D.ID_ORDEM_VENDA = F.ID), 0) QUANTIDADE\n"
+    "  FROM (SELECT :id_ordem_venda ID FROM DUAL) F";
+
+// The proforma's items replace the old proforma's in the order: tonnes
+// and prices per tonne become kilograms and prices per kilogram.
+const char* const kInsereProdutosProformaSQL =
+    "DECLARE /*PROG# 7313*/\n"
+    "  V_EXISTE NUMBER;\n"
+    "BEGIN\n"
+    "  FOR R IN (SELECT DISTINCT I.SEQUENCIAL_PRODUTO\n"
+    "              FROM NAVIR_VEN.PROFORMA P, NAVIR_VEN.PROFORMA_ITEM I\n"
+    "             WHERE P.CODIGO_EMPRESA = :codigo_empresa\n"
+    "               AND P.NUMERO_PROFORMA = :numero_proforma_old\n"
+    "               AND I.ID_PROFORMA = P.ID_PROFORMA) LOOP\n"
+    "    DELETE FROM NAVIR_VEN.ORDEM_VENDA_ITEM\n"
+    "     WHERE ID_ORDEM_VENDA = :id_ordem_venda AND SEQUENCIAL_PRODUTO = R.SEQUENCIAL_PRODUTO;\n"
+    "  END LOOP;\n"
+    "  FOR R IN (SELECT I.SEQUENCIAL_PRODUTO, I.PESO_LIQUIDO, I.VALOR, I.DESCRICAO_PRODUTO,\n"
+    "                   PR.ID_FICHA_TECNICA\n"
+    "              FROM NAVIR_VEN.PROFORMA P, NAVIR_VEN.PROFORMA_ITEM I, NAVIR_VEN.PRODUTO PR\n"
+    "             WHERE P.CODIGO_EMPRESA = :codigo_empresa\n"
+    "               AND P.NUMERO_PROFORMA = :numero_proforma\n"
+    "               AND I.ID_PROFORMA = P.ID_PROFORMA\n"
+    "               AND PR.SEQUENCIAL_PRODUTO(+) = I.SEQUENCIAL_PRODUTO\n"
+    "             ORDER BY I.ID_PROFORMA_ITEM) LOOP\n"
+    "    SELECT COUNT(*) INTO V_EXISTE FROM NAVIR_VEN.ORDEM_VENDA_ITEM\n"
+    "     WHERE ID_ORDEM_VENDA = :id_ordem_venda AND SEQUENCIAL_PRODUTO = R.SEQUENCIAL_PRODUTO;\n"
+    "    IF V_EXISTE = 0 THEN\n"
+    "      INSERT INTO NAVIR_VEN.ORDEM_VENDA_ITEM (ID_ORDEM_VENDA_ITEM, ID_ORDEM_VENDA,\n"
+    "             SEQUENCIAL_PRODUTO, TIPO_UNIDADE, QUANTIDADE, VALOR_UNITARIO,\n"
+    "             VALOR_UNITARIO_FOB, VALOR_FRETE, RESUMIDO, NOME, ID_FICHA_TECNICA)\n"
+    "      VALUES (NAVIR_VEN.SQ_ORDEM_VENDA_ITEM.NEXTVAL, :id_ordem_venda, "
+    "R.SEQUENCIAL_PRODUTO,\n"
+    "              'P', R.PESO_LIQUIDO * 1000, R.VALOR / 1000, R.VALOR / 1000, 0, 0,\n"
+    "              R.DESCRICAO_PRODUTO, R.ID_FICHA_TECNICA);\n"
+    "    END IF;\n"
+    "  END LOOP;\n"
+    "  COMMIT;\n"
+    "END;";
+
+}  // namespace
+
 TF_OrdemVendaExportacao::TF_OrdemVendaExportacao() {
   SetCaption("Ordem Venda de Exportação");
   B_Print->SetVisible(false);
   Imprime1->SetVisible(false);
   B_Novo->OnClick = [this](vcl::TObject* sender) { B_NovoClick(sender); };
 
+  CriaFontes();
+  CriaFiltros();
+  CriaGrade();
+  MainTable->SQL().SetText(ListaSQL());
+  MainTable->AfterInsert = [this](db::TDataSet& ds) { MainTableAfterInsert(ds); };
+  MainTable->BeforePost = [this](db::TDataSet& ds) { MainTableBeforePost(ds); };
+  ordem::MontaUpd(*UPD_MainTable,
+                  {"/*PROG# 7314*/", "NAVIR_VEN.ORDEM_VENDA", "ID_ORDEM_VENDA", kColunas});
+
+  CriaConsultas();
+}
+
+void TF_OrdemVendaExportacao::CriaFontes() {
   Q_Empresa = std::make_unique<db::TQuery>();
   Q_Empresa->SetName("Q_Empresa");
   Q_Empresa->SetDatabaseName("Data_Base");
-  Q_Empresa->SQL().SetText(
-      "SELECT /*PROG# 7314*/ CODIGO_EMPRESA, UF,\n"
-      "       '(' || LPAD(CODIGO_EMPRESA, 2, '0') || ') ' || RAZAO_SOCIAL RAZAO_SOCIAL,\n"
-      "       RAZAO_SOCIAL DESC_EMPRESA_FATURAMENTO, NOME_FANTASIA\n"
-      "  FROM NAVIR_FIS.EMPRESA\n"
-      " WHERE NAVIR.PERMISSAO_EMPRESA(CODIGO_EMPRESA) = 1\n"
-      " ORDER BY 3");
+  Q_Empresa->SQL().SetText(kEmpresasSQL);
   DS_Empresa = std::make_unique<db::TDataSource>();
   DS_Empresa->SetDataSet(Q_Empresa.get());
 
@@ -300,7 +404,9 @@ TF_OrdemVendaExportacao::TF_OrdemVendaExportacao() {
   cdsSemanas->FieldDefs().Add("SEMANA", db::ftString, 20);
   dsSemanas = std::make_unique<db::TDataSource>();
   dsSemanas->SetDataSet(cdsSemanas.get());
+}
 
+void TF_OrdemVendaExportacao::CriaFiltros() {
   auto* filtros = vcl::Create<vcl::TPanel>(*this, "pnlFiltros");
   filtros->SetParent(this);
   filtros->SetAlign(vcl::TAlign::alTop);
@@ -331,7 +437,9 @@ TF_OrdemVendaExportacao::TF_OrdemVendaExportacao() {
   categoria->SetParent(filtros);
   rbComContrato = radio(categoria, "rbComContrato", "Com Contrato", true);
   rbSemContrato = radio(categoria, "rbSemContrato", "Sem Contrato", false);
+}
 
+void TF_OrdemVendaExportacao::CriaGrade() {
   grdOV = vcl::Create<vcl::TDBGrid>(*this, "grdOV");
   grdOV->SetParent(this);
   grdOV->SetAlign(vcl::TAlign::alClient);
@@ -362,105 +470,21 @@ TF_OrdemVendaExportacao::TF_OrdemVendaExportacao() {
   grdOV->OnTitleClick = [this](vcl::TColumn* column) { CliqueTitulo(column); };
   grdOV->OnDblClick = [this](vcl::TObject* sender) { grdOVDblClick(sender); };
   Grid = grdOV;
+}
 
-  MainTable->SQL().SetText(ListaSQL());
-  MainTable->AfterInsert = [this](db::TDataSet& ds) { MainTableAfterInsert(ds); };
-  MainTable->BeforePost = [this](db::TDataSet& ds) { MainTableBeforePost(ds); };
-  ordem::MontaUpd(*UPD_MainTable,
-                  {"/*PROG# 7314*/", "NAVIR_VEN.ORDEM_VENDA", "ID_ORDEM_VENDA", kColunas});
-
-  // One block: per product of the order, the quantity its only producing
-  // company is to produce, committed product by product.
+void TF_OrdemVendaExportacao::CriaConsultas() {
   Q_AtualizaDistribuicao = std::make_unique<db::TQuery>();
   Q_AtualizaDistribuicao->SetName("Q_AtualizaDistribuicao");
   Q_AtualizaDistribuicao->SetDatabaseName("Data_Base");
-  Q_AtualizaDistribuicao->SQL().SetText(
-      "DECLARE /*PROG# 7314*/\n"
-      "  V_EMPRESA NUMBER;\n"
-      "  V_EMPRESAS NUMBER;\n"
-      "BEGIN\n"
-      "  SELECT COUNT(*) INTO V_EMPRESAS FROM NAVIR_VEN.ORDEM_VENDA_LINHA_PRODUCAO L\n"
-      "   WHERE L.ID_ORDEM_VENDA = :id_ordem_venda;\n"
-      "  IF V_EMPRESAS > 0 THEN\n"
-      "    SELECT CODIGO_EMPRESA INTO V_EMPRESA\n"
-      "      FROM (SELECT L.CODIGO_EMPRESA FROM NAVIR_VEN.ORDEM_VENDA_LINHA_PRODUCAO L\n"
-      "             WHERE L.ID_ORDEM_VENDA = :id_ordem_venda\n"
-      "             ORDER BY L.ID_ORDEM_VENDA_LINHA_PRODUCAO)\n"
-      "     WHERE ROWNUM = 1;\n"
-      "  END IF;\n"
-      "  FOR R IN (SELECT I.SEQUENCIAL_PRODUTO, SUM(I.QUANTIDADE) QUANTIDADE\n"
-      "              FROM NAVIR_VEN.ORDEM_VENDA_ITEM I\n"
-      "             WHERE I.ID_ORDEM_VENDA = :id_ordem_venda\n"
-      "             GROUP BY I.SEQUENCIAL_PRODUTO) LOOP\n"
-      "    IF V_EMPRESAS = 1 THEN\n"
-      "      IF R.QUANTIDADE = 0 THEN\n"
-      "        DELETE FROM NAVIR_VEN.ITEM_DISTRIBUICAO_PRODUCAO\n"
-      "         WHERE CODIGO_EMPRESA = V_EMPRESA AND ID_ORDEM_VENDA = :id_ordem_venda\n"
-      "           AND SEQUENCIAL_PRODUTO = R.SEQUENCIAL_PRODUTO;\n"
-      "      ELSE\n"
-      "        UPDATE NAVIR_VEN.ITEM_DISTRIBUICAO_PRODUCAO SET QUANTIDADE = R.QUANTIDADE\n"
-      "         WHERE CODIGO_EMPRESA = V_EMPRESA AND ID_ORDEM_VENDA = :id_ordem_venda\n"
-      "           AND SEQUENCIAL_PRODUTO = R.SEQUENCIAL_PRODUTO;\n"
-      "        IF SQL%ROWCOUNT = 0 THEN\n"
-      "          INSERT INTO NAVIR_VEN.ITEM_DISTRIBUICAO_PRODUCAO (ID_ITEM_DISTRIBUICAO_PRODUCAO,\n"
-      "                 ID_ORDEM_VENDA, SEQUENCIAL_PRODUTO, QUANTIDADE, CODIGO_EMPRESA)\n"
-      "          VALUES (NAVIR_VEN.SQ_ITEM_DISTRIBUICAO_PRODUCAO.NEXTVAL, :id_ordem_venda,\n"
-      "                  R.SEQUENCIAL_PRODUTO, R.QUANTIDADE, V_EMPRESA);\n"
-      "        END IF;\n"
-      "      END IF;\n"
-      "    END IF;\n"
-      "    COMMIT;\n"
-      "  END LOOP;\n"
-      "END;");
+  Q_AtualizaDistribuicao->SQL().SetText(kAtualizaDistribuicaoSQL);
   Q_VerificaDistribuicao = std::make_unique<db::TQuery>();
   Q_VerificaDistribuicao->SetName("Q_VerificaDistribuicao");
   Q_VerificaDistribuicao->SetDatabaseName("Data_Base");
-  Q_VerificaDistribuicao->SQL().SetText(
-      "SELECT /*PROG# 7314*/\n"
-      "       NVL((SELECT SUM(I.QUANTIDADE) FROM NAVIR_VEN.ORDEM_VENDA_ITEM I\n"
-      "             WHERE I.ID_ORDEM_VENDA = F.ID), 0) -\n"
-      "       NVL((SELECT SUM(D.QUANTIDADE) FROM NAVIR_VEN.ITEM_DISTRIBUICAO_PRODUCAO D\n"
-      "             WHERE D.ID_ORDEM_VENDA = F.ID), 0) QUANTIDADE\n"
-      "  FROM (SELECT :id_ordem_venda ID FROM DUAL) F");
-  // Tonnes and prices per tonne of the proforma become kilograms and prices
-  // per kilogram.
+  Q_VerificaDistribuicao->SQL().SetText(kVerificaDistribuicaoSQL);
   Q_InseriProdutosProforma = std::make_unique<db::TQuery>();
   Q_InseriProdutosProforma->SetName("Q_InseriProdutosProforma");
   Q_InseriProdutosProforma->SetDatabaseName("Data_Base");
-  Q_InseriProdutosProforma->SQL().SetText(
-      "DECLARE /*PROG# 7313*/\n"
-      "  V_EXISTE NUMBER;\n"
-      "BEGIN\n"
-      "  FOR R IN (SELECT DISTINCT I.SEQUENCIAL_PRODUTO\n"
-      "              FROM NAVIR_VEN.PROFORMA P, NAVIR_VEN.PROFORMA_ITEM I\n"
-      "             WHERE P.CODIGO_EMPRESA = :codigo_empresa\n"
-      "               AND P.NUMERO_PROFORMA = :numero_proforma_old\n"
-      "               AND I.ID_PROFORMA = P.ID_PROFORMA) LOOP\n"
-      "    DELETE FROM NAVIR_VEN.ORDEM_VENDA_ITEM\n"
-      "     WHERE ID_ORDEM_VENDA = :id_ordem_venda AND SEQUENCIAL_PRODUTO = R.SEQUENCIAL_PRODUTO;\n"
-      "  END LOOP;\n"
-      "  FOR R IN (SELECT I.SEQUENCIAL_PRODUTO, I.PESO_LIQUIDO, I.VALOR, I.DESCRICAO_PRODUTO,\n"
-      "                   PR.ID_FICHA_TECNICA\n"
-      "              FROM NAVIR_VEN.PROFORMA P, NAVIR_VEN.PROFORMA_ITEM I, NAVIR_VEN.PRODUTO PR\n"
-      "             WHERE P.CODIGO_EMPRESA = :codigo_empresa\n"
-      "               AND P.NUMERO_PROFORMA = :numero_proforma\n"
-      "               AND I.ID_PROFORMA = P.ID_PROFORMA\n"
-      "               AND PR.SEQUENCIAL_PRODUTO(+) = I.SEQUENCIAL_PRODUTO\n"
-      "             ORDER BY I.ID_PROFORMA_ITEM) LOOP\n"
-      "    SELECT COUNT(*) INTO V_EXISTE FROM NAVIR_VEN.ORDEM_VENDA_ITEM\n"
-      "     WHERE ID_ORDEM_VENDA = :id_ordem_venda AND SEQUENCIAL_PRODUTO = R.SEQUENCIAL_PRODUTO;\n"
-      "    IF V_EXISTE = 0 THEN\n"
-      "      INSERT INTO NAVIR_VEN.ORDEM_VENDA_ITEM (ID_ORDEM_VENDA_ITEM, ID_ORDEM_VENDA,\n"
-      "             SEQUENCIAL_PRODUTO, TIPO_UNIDADE, QUANTIDADE, VALOR_UNITARIO,\n"
-      "             VALOR_UNITARIO_FOB, VALOR_FRETE, RESUMIDO, NOME, ID_FICHA_TECNICA)\n"
-      "      VALUES (NAVIR_VEN.SQ_ORDEM_VENDA_ITEM.NEXTVAL, :id_ordem_venda, "
-      "R.SEQUENCIAL_PRODUTO,\n"
-      "              'P', R.PESO_LIQUIDO * 1000, R.VALOR / 1000, R.VALOR / 1000, 0, 0,\n"
-      "              R.DESCRICAO_PRODUTO, R.ID_FICHA_TECNICA);\n"
-      "    END IF;\n"
-      "  END LOOP;\n"
-      "  COMMIT;\n"
-      "END;");
+  Q_InseriProdutosProforma->SQL().SetText(kInsereProdutosProformaSQL);
 }
 
 void TF_OrdemVendaExportacao::FormCreate(vcl::TObject* Sender) {
@@ -625,62 +649,86 @@ void TF_OrdemVendaExportacao::MainTableAfterPost(db::TDataSet& DataSet) {
   }
 }
 
-void TF_OrdemVendaExportacao::MainTableBeforePost(db::TDataSet& DataSet) {
-  TF_OrdemVendaExportacaoDetalhe* d = Detalhe.Get();
-  if (d == nullptr) throw rtl::Exception("The detail form of " + Name() + " is gone");
-  auto campo = [&](const char* nome) -> db::TField& { return DataSet.FieldByName(nome); };
-  using vcl::TMsgDlgType;
-  const rtl::Variant empresa = campo("CODIGO_EMPRESA").Value();
-  const rtl::Variant empresa_lista = DBLookupComboBox1->KeyValue();
+namespace {
 
-  // 1. Description, before anything else.
-  if (Vazio(campo("DESCRICAO"))) {
+using vcl::TMsgDlgType;
+
+// What the checks of a row's post read: the row, the list (its company
+// box, its distribution queries, the proforma number it keeps), the detail
+// form (its edits for the focus, its tabs and invoices) and the companies
+// of the row and of the list.
+struct Validacao {
+  db::TDataSet& DataSet;
+  TF_OrdemVendaExportacao& lista;
+  TF_OrdemVendaExportacaoDetalhe& d;
+  rtl::Variant empresa;
+  rtl::Variant empresa_lista;
+  db::TField& Campo(const char* nome) const { return DataSet.FieldByName(nome); }
+};
+
+// 1. Description, before anything else.
+void Descricao(const Validacao& v) {
+  if (Vazio(v.Campo("DESCRICAO"))) {
     vcl::MessageDlg(texto::kDescricao, TMsgDlgType::mtWarning, {vcl::TMsgDlgBtn::mbOK});
-    d->DBEdit1->SetVisible(true);
-    FocaControle(d->DBEdit1);
+    v.d.DBEdit1->SetVisible(true);
+    FocaControle(v.d.DBEdit1);
     rtl::Abort();
   }
-  // 2. Incoterms for the trade-compliance integration.
-  if (campo("UTILIZA_INTEGRACAO_OSGT").AsFloat() == 1 && Vazio(campo("CODIGO_INCOTERMS"))) {
+}
+
+// 2. Incoterms for the trade-compliance integration.
+void IncotermsIntegracao(const Validacao& v) {
+  if (v.Campo("UTILIZA_INTEGRACAO_OSGT").AsFloat() == 1 && Vazio(v.Campo("CODIGO_INCOTERMS"))) {
     vcl::MessageDlg(texto::kIncoterms, TMsgDlgType::mtWarning, {vcl::TMsgDlgBtn::mbOK});
-    FocaControle(d->DBEdit8);
+    FocaControle(v.d.DBEdit8);
     rtl::Abort();
   }
-  // 3. Display texts.
-  campo("DESCRICAO_TIPO_CONSIGNATARIO")
-      .SetAsString(campo("TIPO_CONSIGNATARIO").AsString() == "N" ? "Nominal" : "Ao Portador");
+}
+
+// 3. Display texts.
+void TextosExibidos(const Validacao& v) {
+  v.Campo("DESCRICAO_TIPO_CONSIGNATARIO")
+      .SetAsString(v.Campo("TIPO_CONSIGNATARIO").AsString() == "N" ? "Nominal" : "Ao Portador");
   {
-    const std::string tipo = campo("TIPO_COMISSAO").AsString();
+    const std::string tipo = v.Campo("TIPO_COMISSAO").AsString();
     const char* descricao = tipo == "D"   ? "Deduzido da Fatura"
                             : tipo == "G" ? "Conta Gráfica"
                             : tipo == "P" ? "Pago em Território Nacional"
                             : tipo == "R" ? "Remeter"
                             : tipo == "S" ? "Sem Comissão"
                                           : nullptr;
-    if (descricao != nullptr) campo("DESCRICAO_TIPO_COMISSAO").SetAsString(descricao);
+    if (descricao != nullptr) v.Campo("DESCRICAO_TIPO_COMISSAO").SetAsString(descricao);
   }
-  // 4. Country.
-  if (Vazio(campo("CODIGO_PAIS"))) {
+}
+
+// 4. Country.
+void Pais(const Validacao& v) {
+  if (Vazio(v.Campo("CODIGO_PAIS"))) {
     vcl::MessageDlg(texto::kPais, TMsgDlgType::mtWarning, {vcl::TMsgDlgBtn::mbOK});
-    d->AtivaAba(d->TabDados);
-    Foca(d->DBEdit6);
+    v.d.AtivaAba(v.d.TabDados);
+    Foca(v.d.DBEdit6);
     rtl::Abort();
   }
-  // 5. Keys of the typed codes (Null when the code matches nothing).
+}
+
+// 5. Keys of the typed codes (Null when the code matches nothing).
+void ChavesDosCodigos(const Validacao& v) {
   auto chave = [&](const char* destino, const char* tabela, const char* coluna,
                    const char* codigo) {
-    campo(destino).SetValue(BuscaValor(tabela, coluna, codigo, campo(codigo).Value()));
+    v.Campo(destino).SetValue(BuscaValor(tabela, coluna, codigo, v.Campo(codigo).Value()));
   };
   chave("PAIS_DESTINO", "NAVIR_FIS.PAIS", "ID_PAIS", "CODIGO_PAIS");
   chave("ID_FORMA_PAGAMENTO_EXPORTACAO", "NAVIR_VEN.FORMA_PAGAMENTO_EXPORTACAO",
         "ID_FORMA_PAGAMENTO_EXPORTACAO", "CODIGO_FORMA_PAGAMENTO");
   chave("ID_INCOTERMS", "NAVIR_VEN.INCOTERMS", "ID_INCOTERMS", "CODIGO_INCOTERMS");
+}
 
-  // 6. Preferred exchange contract of the company or its group.
-  if (Vazio(campo("NUMERO_CONTRATO_PREFERENCIA"))) {
-    campo("ID_CONTRATO_CAMBIO_PREFERENCIA").Clear();
+// 6. Preferred exchange contract of the company or its group.
+void ContratoPreferencia(const Validacao& v) {
+  if (Vazio(v.Campo("NUMERO_CONTRATO_PREFERENCIA"))) {
+    v.Campo("ID_CONTRATO_CAMBIO_PREFERENCIA").Clear();
   } else {
-    const bool com_banco = !Vazio(campo("CODIGO_BANCO_PREFERENCIA"));
+    const bool com_banco = !Vazio(v.Campo("CODIGO_BANCO_PREFERENCIA"));
     db::TQuery q;
     q.SetDatabaseName("Data_Base");
     q.SQL().SetText(
@@ -698,72 +746,82 @@ void TF_OrdemVendaExportacao::MainTableBeforePost(db::TDataSet& DataSet) {
         (com_banco ? "   AND C.CODIGO_BANCO = :codigo_banco\n" : "") +
         " ORDER BY C.ID_CONTRATO_CAMBIO");
     q.ParamByName("numero_contrato")
-        .SetAsString(rtl::Trim(campo("NUMERO_CONTRATO_PREFERENCIA").AsString()));
-    q.ParamByName("codigo_empresa").SetValue(empresa);
+        .SetAsString(rtl::Trim(v.Campo("NUMERO_CONTRATO_PREFERENCIA").AsString()));
+    q.ParamByName("codigo_empresa").SetValue(v.empresa);
     if (com_banco)
-      q.ParamByName("codigo_banco").SetValue(campo("CODIGO_BANCO_PREFERENCIA").Value());
+      q.ParamByName("codigo_banco").SetValue(v.Campo("CODIGO_BANCO_PREFERENCIA").Value());
     q.Open();
     if (q.IsEmpty()) {
       Para(com_banco ? texto::kContratoBanco : texto::kContrato, TMsgDlgType::mtError);
     }
-    campo("ID_CONTRATO_CAMBIO_PREFERENCIA").SetValue(q.FieldByName("ID_CONTRATO_CAMBIO").Value());
+    v.Campo("ID_CONTRATO_CAMBIO_PREFERENCIA").SetValue(q.FieldByName("ID_CONTRATO_CAMBIO").Value());
   }
+}
 
-  // 7. An order with invoices names its importer.
-  if (Vazio(campo("CODIGO_CLIENTE")) && d->Q_Invoice->Active() && !d->Q_Invoice->IsEmpty()) {
+// 7. An order with invoices names its importer.
+void ImportadorComInvoices(const Validacao& v) {
+  if (Vazio(v.Campo("CODIGO_CLIENTE")) && v.d.Q_Invoice->Active() && !v.d.Q_Invoice->IsEmpty()) {
     vcl::MessageDlg(texto::kImportador, TMsgDlgType::mtInformation, {vcl::TMsgDlgBtn::mbOK});
-    d->AtivaAba(d->TabDados);
-    if (d->DBEdit4->Enabled()) Foca(d->DBEdit4);
+    v.d.AtivaAba(v.d.TabDados);
+    if (v.d.DBEdit4->Enabled()) Foca(v.d.DBEdit4);
     rtl::Abort();
   }
+}
 
-  // 8. Producing companies and the distribution of the items among them.
-  if (d->TabLinhaProducao->TabVisible()) {
+// 8. Producing companies and the distribution of the items among them.
+void EmpresasProducao(const Validacao& v) {
+  if (v.d.TabLinhaProducao->TabVisible()) {
     const rtl::Variant linhas = Primeiro(
         "SELECT /*PROG# 7314*/ COUNT(*) FROM NAVIR_VEN.ORDEM_VENDA_LINHA_PRODUCAO\n"
         " WHERE ID_ORDEM_VENDA = :id_ordem_venda",
-        {{"id_ordem_venda", campo("ID_ORDEM_VENDA").Value()}});
+        {{"id_ordem_venda", v.Campo("ID_ORDEM_VENDA").Value()}});
     if (linhas.AsDouble() == 0) {
       vcl::MessageDlg(texto::kEmpresaProducao, TMsgDlgType::mtWarning, {vcl::TMsgDlgBtn::mbOK});
-      d->AtivaAba(d->TabLinhaProducao);
+      v.d.AtivaAba(v.d.TabLinhaProducao);
       rtl::Abort();
     }
-    Q_AtualizaDistribuicao->ParamByName("id_ordem_venda").SetValue(campo("ID_ORDEM_VENDA").Value());
-    Q_AtualizaDistribuicao->Prepare();
+    v.lista.Q_AtualizaDistribuicao->ParamByName("id_ordem_venda")
+        .SetValue(v.Campo("ID_ORDEM_VENDA").Value());
+    v.lista.Q_AtualizaDistribuicao->Prepare();
     try {
-      Q_AtualizaDistribuicao->ExecSQL();
+      v.lista.Q_AtualizaDistribuicao->ExecSQL();
     } catch (...) {
-      Q_AtualizaDistribuicao->Unprepare();
+      v.lista.Q_AtualizaDistribuicao->Unprepare();
       throw;
     }
-    Q_AtualizaDistribuicao->Unprepare();
-    Q_VerificaDistribuicao->Close();
-    Q_VerificaDistribuicao->ParamByName("id_ordem_venda").SetValue(campo("ID_ORDEM_VENDA").Value());
-    Q_VerificaDistribuicao->Open();
-    if (!Q_VerificaDistribuicao->IsEmpty() &&
-        Q_VerificaDistribuicao->FieldByName("QUANTIDADE").AsFloat() != 0) {
+    v.lista.Q_AtualizaDistribuicao->Unprepare();
+    v.lista.Q_VerificaDistribuicao->Close();
+    v.lista.Q_VerificaDistribuicao->ParamByName("id_ordem_venda")
+        .SetValue(v.Campo("ID_ORDEM_VENDA").Value());
+    v.lista.Q_VerificaDistribuicao->Open();
+    if (!v.lista.Q_VerificaDistribuicao->IsEmpty() &&
+        v.lista.Q_VerificaDistribuicao->FieldByName("QUANTIDADE").AsFloat() != 0) {
       vcl::MessageDlg(texto::kDistribuicao, TMsgDlgType::mtInformation, {vcl::TMsgDlgBtn::mbOK});
     }
-    Q_VerificaDistribuicao->Close();
+    v.lista.Q_VerificaDistribuicao->Close();
   }
+}
 
-  // 9. An agent that earns commission has a commission type.
-  if (!Vazio(campo("CODIGO_AGENTE")) && campo("TIPO_COMISSAO").AsString() != "S" &&
-      !d->AgentePossuiTipoComissao(campo("CODIGO_AGENTE").Value())) {
+// 9. An agent that earns commission has a commission type.
+void TipoComissaoAgente(const Validacao& v) {
+  if (!Vazio(v.Campo("CODIGO_AGENTE")) && v.Campo("TIPO_COMISSAO").AsString() != "S" &&
+      !v.d.AgentePossuiTipoComissao(v.Campo("CODIGO_AGENTE").Value())) {
     vcl::Application().MessageBox(texto::kAgente, texto::kAdvertencia,
                                   vcl::MB_OK | vcl::MB_ICONWARNING);
     rtl::Abort();
   }
+}
 
-  // 10. Produced labels fix the destination market and country.
-  if (DataSet.State() == db::dsEdit) {
-    const db::TField& destino = campo("ID_DESTINO_ABATE");
-    const db::TField& pais = campo("PAIS_DESTINO");
+// 10. Produced labels fix the destination market and country.
+void EtiquetasProduzidas(const Validacao& v) {
+  if (v.DataSet.State() == db::dsEdit) {
+    const db::TField& destino = v.Campo("ID_DESTINO_ABATE");
+    const db::TField& pais = v.Campo("PAIS_DESTINO");
     if (!(destino.Value() == destino.OldValue()) || !(pais.Value() == pais.OldValue())) {
       const rtl::Variant etiquetas = Primeiro(
           "SELECT /*PROG# 7314*/ COUNT(*) FROM NAVIR_PCP.LOTE_ENTRADA\n"
           " WHERE ID_ORDEM_VENDA = :id_ordem_venda",
-          {{"id_ordem_venda", campo("ID_ORDEM_VENDA").OldValue()}});
+          {{"id_ordem_venda", v.Campo("ID_ORDEM_VENDA").OldValue()}});
       if (etiquetas.AsDouble() > 0) {
         vcl::Application().MessageBox(
             texto::Etiquetas(static_cast<std::int64_t>(etiquetas.AsDouble())), texto::kAdvertencia,
@@ -772,38 +830,44 @@ void TF_OrdemVendaExportacao::MainTableBeforePost(db::TDataSet& DataSet) {
       }
     }
   }
+}
 
-  // 11. Plants enabled for the European Union name the market.
+// 11. Plants enabled for the European Union name the market.
+void DestinoUniaoEuropeia(const Validacao& v) {
   {
     const rtl::Variant ue = Primeiro(
         "SELECT /*PROG# 7314*/ HABILITADO_UE FROM NAVIR_PEC.PARAMETROS\n"
         " WHERE CODIGO_EMPRESA = :codigo_empresa",
-        {{"codigo_empresa", empresa_lista}});
-    if (!ue.IsNull() && ue.AsDouble() == 1 && Vazio(campo("ID_DESTINO_ABATE"))) {
+        {{"codigo_empresa", v.empresa_lista}});
+    if (!ue.IsNull() && ue.AsDouble() == 1 && Vazio(v.Campo("ID_DESTINO_ABATE"))) {
       vcl::Application().MessageBox(texto::kDestinoAbate, "", vcl::MB_OK | vcl::MB_ICONWARNING);
-      Foca(d->dbedtDestinoAbate);
+      Foca(v.d.dbedtDestinoAbate);
       rtl::Abort();
     }
   }
+}
 
-  // 12. Shipment window (an empty year or week counts as 0).
-  if (!(campo("SHIP_ANO_INICIO").IsNull() && campo("SHIP_ANO_FINAL").IsNull())) {
-    const double ano_inicio = campo("SHIP_ANO_INICIO").AsFloat();
-    const double ano_final = campo("SHIP_ANO_FINAL").AsFloat();
+// 12. Shipment window (an empty year or week counts as 0).
+void JanelaEmbarque(const Validacao& v) {
+  if (!(v.Campo("SHIP_ANO_INICIO").IsNull() && v.Campo("SHIP_ANO_FINAL").IsNull())) {
+    const double ano_inicio = v.Campo("SHIP_ANO_INICIO").AsFloat();
+    const double ano_final = v.Campo("SHIP_ANO_FINAL").AsFloat();
     if (ano_final < ano_inicio) {
       vcl::Application().MessageBox(texto::kAno, texto::kTitulo, vcl::MB_OK | vcl::MB_ICONERROR);
       rtl::Abort();
     }
     if (ano_final == ano_inicio &&
-        campo("SHIP_SEMANA_FINAL").AsFloat() < campo("SHIP_SEMANA_INICIO").AsFloat()) {
+        v.Campo("SHIP_SEMANA_FINAL").AsFloat() < v.Campo("SHIP_SEMANA_INICIO").AsFloat()) {
       vcl::Application().MessageBox(texto::kSemana, texto::kTitulo, vcl::MB_OK | vcl::MB_ICONERROR);
       rtl::Abort();
     }
   }
+}
 
-  // 13. The parties are still active; the importer is not under a credit
-  // block. A party without entity, or whose code matches no row, is refused
-  // as inactive.
+// 13. The parties are still active; the importer is not under a credit
+// block. A party without entity, or whose code matches no row, is refused
+// as inactive.
+void PartesAtivas(const Validacao& v) {
   struct Parte {
     const char* codigo;
     const char* tabela;
@@ -811,7 +875,7 @@ void TF_OrdemVendaExportacao::MainTableBeforePost(db::TDataSet& DataSet) {
     const char* nome;
   };
   auto ativa = [&](const Parte& p) {
-    const db::TField& f = campo(p.codigo);
+    const db::TField& f = v.Campo(p.codigo);
     if (!Preenchido(f)) return;
     const rtl::Variant entidade = BuscaValor(p.tabela, "ID_ENTIDADE", p.chave, f.Value());
     if (entidade.IsNull() || EntidadeAtiva(entidade.AsDouble()) != 1) {
@@ -819,7 +883,7 @@ void TF_OrdemVendaExportacao::MainTableBeforePost(db::TDataSet& DataSet) {
     }
   };
   ativa({"CODIGO_CLIENTE", "NAVIR_FIN.CLIENTE", "CODIGO_CLIENTE", "Importador"});
-  if (Preenchido(campo("CODIGO_CLIENTE"))) {
+  if (Preenchido(v.Campo("CODIGO_CLIENTE"))) {
     const rtl::Variant tipo = Primeiro(
         "SELECT /*PRG# 0263*/ H.TIPO FROM NAVIR_FIN.HISTORICO_BLOQUEIO_CLIENTE H\n"
         " WHERE H.ID_HISTORICO_BLOQUEIO =\n"
@@ -827,42 +891,78 @@ void TF_OrdemVendaExportacao::MainTableBeforePost(db::TDataSet& DataSet) {
         "         WHERE B.CODIGO_CLIENTE = :codigo_cliente\n"
         "           AND B.DATA = (SELECT MAX(U.DATA) FROM NAVIR_FIN.HISTORICO_BLOQUEIO_CLIENTE U\n"
         "                          WHERE U.CODIGO_CLIENTE = :codigo_cliente2))",
-        {{"codigo_cliente", campo("CODIGO_CLIENTE").Value()},
-         {"codigo_cliente2", campo("CODIGO_CLIENTE").Value()}});
+        {{"codigo_cliente", v.Campo("CODIGO_CLIENTE").Value()},
+         {"codigo_cliente2", v.Campo("CODIGO_CLIENTE").Value()}});
     if (!tipo.IsNull() && tipo.AsString() == "B") Para(texto::kBloqueado, TMsgDlgType::mtError);
   }
   ativa({"CODIGO_NOTIFICADO", "NAVIR_FIN.CLIENTE", "CODIGO_CLIENTE", "Notificador"});
   ativa({"CODIGO_CONSIGNATARIO", "NAVIR_FIN.CLIENTE", "CODIGO_CLIENTE", "Consignatário"});
   ativa({"CODIGO_DESPACHANTE", "NAVIR_MAT.FORNECEDOR", "CODIGO_FORNECEDOR", "Despachante"});
   ativa({"CODIGO_AGENTE", "NAVIR_FIN.REPRESENTANTE", "CODIGO_REPRESENTANTE", "Agente"});
+}
 
-  // 14. A proforma used by a production order stays.
-  db::TField& proforma = campo("NUMERO_PROFORMA");
-  if (!proforma.OldValue().IsNull() && !proforma.OldValue().AsString().empty()) {
-    vNumeroProformaOld = proforma.OldValue().AsString();
-  }
-  if (vNumeroProformaOld != proforma.AsString() && !d->permiteAlterarProforma()) {
+// 14. A proforma used by a production order stays.
+void ProformaEmProducao(const Validacao& v) {
+  db::TField& proforma = v.Campo("NUMERO_PROFORMA");
+  // The number this row had before the edit, empty when it had none: never
+  // the number of an order posted earlier.
+  v.lista.vNumeroProformaOld =
+      proforma.OldValue().IsNull() ? std::string() : proforma.OldValue().AsString();
+  if (v.lista.vNumeroProformaOld != proforma.AsString() && !v.d.permiteAlterarProforma()) {
     vcl::MessageDlg(texto::kProformaProducao, TMsgDlgType::mtWarning, {vcl::TMsgDlgBtn::mbOK});
-    proforma.SetAsString(vNumeroProformaOld);
+    if (v.lista.vNumeroProformaOld.empty()) {
+      proforma.Clear();
+    } else {
+      proforma.SetAsString(v.lista.vNumeroProformaOld);
+    }
     rtl::Abort();
   }
-  // 15. Required proforma.
-  if (d->obrigaInformarProforma && Vazio(proforma)) {
+}
+
+// 15. Required proforma.
+void ProformaObrigatoria(const Validacao& v) {
+  db::TField& proforma = v.Campo("NUMERO_PROFORMA");
+  if (v.d.obrigaInformarProforma && Vazio(proforma)) {
     Para(texto::kProformaObrigatoria, TMsgDlgType::mtError);
   }
-  // 16. The proforma's key.
-  campo("ID_PROFORMA")
+}
+
+// 16. The proforma's key.
+void ChaveProforma(const Validacao& v) {
+  db::TField& proforma = v.Campo("NUMERO_PROFORMA");
+  v.Campo("ID_PROFORMA")
       .SetValue(
           BuscaValor("NAVIR_VEN.PROFORMA", "ID_PROFORMA", "NUMERO_PROFORMA", proforma.Value()));
+}
 
-  // 17. Required buyer.
+// 17. Required buyer.
+void CompradorObrigatorio(const Validacao& v) {
   const rtl::Variant comprador = Primeiro(
       "SELECT /*PROG# 7314*/ NVL(OBRIGA_COMPRADOR_ORDEM_VENDA, 0)\n"
       "  FROM NAVIR_VEN.PARAMETRO_EXPORTACAO WHERE CODIGO_EMPRESA = :codigo_empresa",
-      {{"codigo_empresa", empresa_lista}});
-  if (!comprador.IsNull() && comprador.AsDouble() == 1 && Vazio(campo("CODIGO_COMPRADOR"))) {
+      {{"codigo_empresa", v.empresa_lista}});
+  if (!comprador.IsNull() && comprador.AsDouble() == 1 && Vazio(v.Campo("CODIGO_COMPRADOR"))) {
     vcl::MessageDlg(texto::kComprador, TMsgDlgType::mtWarning, {vcl::TMsgDlgBtn::mbOK});
-    Foca(d->dbeComprador);
+    Foca(v.d.dbeComprador);
     rtl::Abort();
   }
+}
+
+// The checks in their order; the first that refuses aborts the post.
+using Passo = void (*)(const Validacao&);
+constexpr Passo kPassos[] = {
+    Descricao,           IncotermsIntegracao, TextosExibidos,        Pais,
+    ChavesDosCodigos,    ContratoPreferencia, ImportadorComInvoices, EmpresasProducao,
+    TipoComissaoAgente,  EtiquetasProduzidas, DestinoUniaoEuropeia,  JanelaEmbarque,
+    PartesAtivas,        ProformaEmProducao,  ProformaObrigatoria,   ChaveProforma,
+    CompradorObrigatorio};
+
+}  // namespace
+
+void TF_OrdemVendaExportacao::MainTableBeforePost(db::TDataSet& DataSet) {
+  TF_OrdemVendaExportacaoDetalhe* d = Detalhe.Get();
+  if (d == nullptr) throw rtl::Exception("The detail form of " + Name() + " is gone");
+  const Validacao v{DataSet, *this, *d, DataSet.FieldByName("CODIGO_EMPRESA").Value(),
+                    DBLookupComboBox1->KeyValue()};
+  for (Passo passo : kPassos) passo(v);
 }

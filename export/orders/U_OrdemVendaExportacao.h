@@ -85,6 +85,14 @@ class TF_OrdemVendaExportacao : public TF_EntryGrid5 {
   std::string vNumeroProformaOld;
   // The detail form this list created.
   vcl::ComponentRef<TF_OrdemVendaExportacaoDetalhe> Detalhe;
+
+ private:
+  // The build steps: the companies and weeks the lists show; the filter
+  // panel; the grid of orders; the distribution and proforma queries.
+  void CriaFontes();
+  void CriaFiltros();
+  void CriaGrade();
+  void CriaConsultas();
 };
 
 // The list the export created last; reads nullptr once it is freed.

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "Controles.h"
 #include "U_NAVIR.h"
 #include "U_OrdemVendaExportacao.h"
 #include "U_OrdemVendaExportacaoDetalheProduto.h"
@@ -21,115 +22,134 @@ namespace {
 using ordem::Consulta;
 using ordem::EmEdicao;
 
-// Where a control sits: the top panel, the sale tab or one of its four
-// sub-tabs, the commission box or the Incoterms box.
-enum Lugar : int {
-  kPainel,
-  kVenda,
-  kNegociacao,
-  kCondicao,
-  kDadosBancarios,
-  kExigencias,
-  kComissao,
-  kIncoterms,
-  kLugares
+using T = framework::TipoControle;
+
+// The header panel's texts and the category and type groups; rdgTipo sits
+// on pnlTipo, made between the two.
+const framework::Controle kCabecalho[] = {
+    {.lugar = "Panel1",
+     .tipo = T::Text,
+     .nome = "dtEmpresa",
+     .campo = "RAZAO_SOCIAL",
+     .legenda = "Empresa",
+     .fonte = "DS_Empresa"},
+    {"Panel1", T::Text, "dtOrdemVenda", "ID_ORDEM_VENDA", "Ordem Venda"},
+    {"Panel1", T::Text, "dtUsuario", "USUARIO_CRIACAO", "Usuário Digitação"},
+    {.lugar = "Panel1",
+     .tipo = T::CxRadio,
+     .nome = "rgCategoria",
+     .campo = "CATEGORIA",
+     .legenda = "Categoria",
+     .itens = {{"Com Contrato", "C"}, {"Sem Contrato", "S"}},
+     .colunas = 2},
+};
+const framework::Controle kTipo[] = {
+    {.lugar = "pnlTipo",
+     .tipo = T::CxRadio,
+     .nome = "rdgTipo",
+     .campo = "TIPO",
+     .legenda = "Tipo",
+     .itens = {{"Exportação Direta", "ED"},
+               {"Exportação Indireta (Estoque)", "IE"},
+               {"Exportação Indireta (Compra)", "IC"},
+               {"Venda Fins Exportação", "FE"}},
+     .colunas = 4},
 };
 
-enum class Tipo { Edit, UpperEdit, Memo, Memo500, Spin, Semana, Check };
-
-// One data control with its caption (on a label beside it) and, when given,
-// the description field shown next to it.
-struct Controle {
-  int lugar;
-  Tipo tipo;
-  const char* nome;
-  const char* campo;
-  const char* legenda;
-  const char* descricao = nullptr;
-};
-
-const Controle kControles[] = {
-    {kPainel, Tipo::Edit, "DBEdit1", "DESCRICAO", "Descrição"},
-    {kVenda, Tipo::Edit, "DBEdit2", "NUMERO_REFERENCIA_FRIGORIFICO", "No. Referência Frigorífico"},
-    {kVenda, Tipo::Edit, "DBEdit3", "NUMERO_REFERENCIA_CLIENTE", "No. Referência Cliente"},
-    {kVenda, Tipo::Edit, "DBEdit6", "CODIGO_PAIS", "País", "DESCRICAO_PAIS"},
-    {kVenda, Tipo::Edit, "DBEdit11", "CODIGO_MOEDA", "Moeda", "DESCRICAO_MOEDA"},
-    {kVenda, Tipo::Edit, "dbedtDestinoAbate", "ID_DESTINO_ABATE", "Mercado Destino",
+// The data controls of the panel, the sale tab and its four sub-tabs, the
+// commission box and the Incoterms box, in their tab order.
+const framework::Controle kControles[] = {
+    {"Panel1", T::Edit, "DBEdit1", "DESCRICAO", "Descrição"},
+    {"TabDados", T::Edit, "DBEdit2", "NUMERO_REFERENCIA_FRIGORIFICO", "No. Referência Frigorífico"},
+    {"TabDados", T::Edit, "DBEdit3", "NUMERO_REFERENCIA_CLIENTE", "No. Referência Cliente"},
+    {"TabDados", T::Edit, "DBEdit6", "CODIGO_PAIS", "País", "DESCRICAO_PAIS"},
+    {"TabDados", T::Edit, "DBEdit11", "CODIGO_MOEDA", "Moeda", "DESCRICAO_MOEDA"},
+    {"TabDados", T::Edit, "dbedtDestinoAbate", "ID_DESTINO_ABATE", "Mercado Destino",
      "DESCRICAO_DESTINO_ABATE"},
-    {kVenda, Tipo::Edit, "edtIdioma", "ID_IDIOMA", "Idioma", "DESCRICAO_IDIOMA"},
-    {kNegociacao, Tipo::Edit, "DBEdit4", "CODIGO_CLIENTE", "Importador", "RAZAO_SOCIAL_CLIENTE"},
-    {kNegociacao, Tipo::Edit, "DBEdit5", "CODIGO_CONSIGNATARIO", "Consignatário",
+    {"TabDados", T::Edit, "edtIdioma", "ID_IDIOMA", "Idioma", "DESCRICAO_IDIOMA"},
+    {"tabNegociacao", T::Edit, "DBEdit4", "CODIGO_CLIENTE", "Importador", "RAZAO_SOCIAL_CLIENTE"},
+    {"tabNegociacao", T::Edit, "DBEdit5", "CODIGO_CONSIGNATARIO", "Consignatário",
      "RAZAO_SOCIAL_CONSIGNATARIO"},
-    {kNegociacao, Tipo::Edit, "DBEdit15", "CODIGO_NOTIFICADO", "Notificado",
+    {"tabNegociacao", T::Edit, "DBEdit15", "CODIGO_NOTIFICADO", "Notificado",
      "RAZAO_SOCIAL_NOTIFICADO"},
-    {kNegociacao, Tipo::Edit, "DBEdit14", "CODIGO_DESPACHANTE", "Despachante Padrão",
+    {"tabNegociacao", T::Edit, "DBEdit14", "CODIGO_DESPACHANTE", "Despachante Padrão",
      "RAZAO_SOCIAL_DESPACHANTE"},
-    {kNegociacao, Tipo::Edit, "dbeComprador", "CODIGO_COMPRADOR", "Comprador", "NOME_COMPRADOR"},
-    {kNegociacao, Tipo::Memo, "DBMemo7", "SHIPPER_BL", "Shipper"},
-    {kNegociacao, Tipo::UpperEdit, "dbeMarca", "MARCA", "Marca"},
-    {kComissao, Tipo::Edit, "DBEdit12", "CODIGO_AGENTE", "Agente", "RAZAO_SOCIAL_AGENTE"},
-    {kComissao, Tipo::Edit, "DBEdit13", "PERCENTUAL_COMISSAO", "Percentual"},
-    {kComissao, Tipo::Memo, "DBMemo1", "DADOS_BANCO", "Dados Bancários"},
-    {kCondicao, Tipo::Edit, "DBEdit9", "SHIPPING_MARKS", "Shiping Marks"},
-    {kCondicao, Tipo::Edit, "DBEdit10", "CODIGO_FORMA_PAGAMENTO", "Forma Pagamento",
+    {"tabNegociacao", T::Edit, "dbeComprador", "CODIGO_COMPRADOR", "Comprador", "NOME_COMPRADOR"},
+    {"tabNegociacao", T::Memo, "DBMemo7", "SHIPPER_BL", "Shipper"},
+    {"tabNegociacao", T::UpperEdit, "dbeMarca", "MARCA", "Marca"},
+    {"GroupBoxComissao", T::Edit, "DBEdit12", "CODIGO_AGENTE", "Agente", "RAZAO_SOCIAL_AGENTE"},
+    {"GroupBoxComissao", T::Edit, "DBEdit13", "PERCENTUAL_COMISSAO", "Percentual"},
+    {"GroupBoxComissao", T::Memo, "DBMemo1", "DADOS_BANCO", "Dados Bancários"},
+    {"tabCondicao", T::Edit, "DBEdit9", "SHIPPING_MARKS", "Shiping Marks"},
+    {"tabCondicao", T::Edit, "DBEdit10", "CODIGO_FORMA_PAGAMENTO", "Forma Pagamento",
      "DESCRICAO_FORMA_PAGAMENTO"},
-    {kCondicao, Tipo::Edit, "edtPortoDestino", "PORTO_DESTINO", "Porto Destino", "DESCRICAO_PORTO"},
-    {kCondicao, Tipo::Memo, "memValidity", "VALIDITY", "Validity"},
-    {kCondicao, Tipo::Memo, "memTemperature", "TEMPERATURE", "Temperature"},
-    {kCondicao, Tipo::Memo, "memPacking", "PACKING", "Packing"},
-    {kCondicao, Tipo::Memo, "memInsurance", "INSURANCE", "Insurance"},
-    {kCondicao, Tipo::Memo, "memObservacaoCondicao", "OBSERVACAO_CONDICAO", "Observação"},
-    {kIncoterms, Tipo::Edit, "DBEdit8", "CODIGO_INCOTERMS", "Código", "DESCRICAO_INCOTERMS"},
-    {kIncoterms, Tipo::Memo, "memObservacaoIncoterms", "OBSERVACAO_INCOTERMS", "Observações"},
-    {kCondicao, Tipo::Spin, "edtShipAnoInicial", "SHIP_ANO_INICIO", "Shipments Date"},
-    {kCondicao, Tipo::Semana, "cmbShipSemanaInicial", "SHIP_SEMANA_INICIO", ""},
-    {kCondicao, Tipo::Spin, "edtShipSemanaFinal", "SHIP_ANO_FINAL", "Shipments Date Finish"},
-    {kCondicao, Tipo::Semana, "cmbShipSemanaFinal", "SHIP_SEMANA_FINAL", ""},
-    {kDadosBancarios, Tipo::Edit, "DBEdit16", "CODIGO_BANCO", "Banco Beneficiário", "NOME_BANCO"},
-    {kDadosBancarios, Tipo::Memo500, "DBMemo2", "BANCO_BRASIL", ""},
-    {kDadosBancarios, Tipo::Memo500, "DBMemo3", "BANCO_EXTERIOR", "Banco do Cliente"},
-    {kDadosBancarios, Tipo::Memo500, "DBMemo4", "BANCO_CO_RESPONSAVEL", "Banco Co-responsável"},
-    {kExigencias, Tipo::Check, "cbExigencia", "EXIGENCIA", "Possui Exigências"},
-    {kExigencias, Tipo::Edit, "edtRequerInspecao", "REQUER_INSPECAO", "Requer Inspeção"},
-    {kExigencias, Tipo::Edit, "edtInspetor", "INSPETOR", "Inspetor"},
-    {kExigencias, Tipo::Edit, "edtLicencaImportacao", "LICENCA_IMPORTACAO", "Licença Importação"},
-    {kExigencias, Tipo::Edit, "edtOutrasInstrucoes", "OUTRAS_INSTRUCOES", "Outras Instruções"},
-    {kExigencias, Tipo::Memo500, "memObservacaoExigencia", "OBSERVACAO_EXIGENCIA", "Observação"},
+    {"tabCondicao", T::Edit, "edtPortoDestino", "PORTO_DESTINO", "Porto Destino",
+     "DESCRICAO_PORTO"},
+    {"tabCondicao", T::Memo, "memValidity", "VALIDITY", "Validity"},
+    {"tabCondicao", T::Memo, "memTemperature", "TEMPERATURE", "Temperature"},
+    {"tabCondicao", T::Memo, "memPacking", "PACKING", "Packing"},
+    {"tabCondicao", T::Memo, "memInsurance", "INSURANCE", "Insurance"},
+    {"tabCondicao", T::Memo, "memObservacaoCondicao", "OBSERVACAO_CONDICAO", "Observação"},
+    {"gbIncoterms", T::Edit, "DBEdit8", "CODIGO_INCOTERMS", "Código", "DESCRICAO_INCOTERMS"},
+    {"gbIncoterms", T::Memo, "memObservacaoIncoterms", "OBSERVACAO_INCOTERMS", "Observações"},
+    {"tabCondicao", T::Spin, "edtShipAnoInicial", "SHIP_ANO_INICIO", "Shipments Date"},
+    {.lugar = "tabCondicao",
+     .tipo = T::Lookup,
+     .nome = "cmbShipSemanaInicial",
+     .campo = "SHIP_SEMANA_INICIO",
+     .lista = "dsSemanas",
+     .chave = "NUMERO_SEMANA",
+     .mostra = "SEMANA"},
+    {"tabCondicao", T::Spin, "edtShipSemanaFinal", "SHIP_ANO_FINAL", "Shipments Date Finish"},
+    {.lugar = "tabCondicao",
+     .tipo = T::Lookup,
+     .nome = "cmbShipSemanaFinal",
+     .campo = "SHIP_SEMANA_FINAL",
+     .lista = "dsSemanas",
+     .chave = "NUMERO_SEMANA",
+     .mostra = "SEMANA"},
+    {"tabDadosBancarios", T::Edit, "DBEdit16", "CODIGO_BANCO", "Banco Beneficiário", "NOME_BANCO"},
+    {"tabDadosBancarios", T::Memo, "DBMemo2", "BANCO_BRASIL", "", nullptr, nullptr, 500},
+    {"tabDadosBancarios", T::Memo, "DBMemo3", "BANCO_EXTERIOR", "Banco do Cliente", nullptr,
+     nullptr, 500},
+    {"tabDadosBancarios", T::Memo, "DBMemo4", "BANCO_CO_RESPONSAVEL", "Banco Co-responsável",
+     nullptr, nullptr, 500},
+    {"tabExigencias", T::CxCheck, "cbExigencia", "EXIGENCIA", "Possui Exigências"},
+    {"tabExigencias", T::Edit, "edtRequerInspecao", "REQUER_INSPECAO", "Requer Inspeção"},
+    {"tabExigencias", T::Edit, "edtInspetor", "INSPETOR", "Inspetor"},
+    {"tabExigencias", T::Edit, "edtLicencaImportacao", "LICENCA_IMPORTACAO", "Licença Importação"},
+    {"tabExigencias", T::Edit, "edtOutrasInstrucoes", "OUTRAS_INSTRUCOES", "Outras Instruções"},
+    {"tabExigencias", T::Memo, "memObservacaoExigencia", "OBSERVACAO_EXIGENCIA", "Observação",
+     nullptr, nullptr, 500},
+    {.lugar = "tabNegociacao",
+     .tipo = T::CxRadio,
+     .nome = "VexlorDBRadioGroup1",
+     .campo = "TIPO_CONSIGNATARIO",
+     .itens = {{"Normal", "N"}, {"Ao Portador", "P"}, {"A Ordem de", "O"}},
+     .colunas = 3},
+    {.lugar = "GroupBoxComissao",
+     .tipo = T::CxRadio,
+     .nome = "VexlorDBRadioGroup2",
+     .campo = "TIPO_COMISSAO",
+     .legenda = "Tipo",
+     .itens = {{"Conta Gráfica", "G"},
+               {"Remeter", "R"},
+               {"Sem Comissão", "S"},
+               {"Pago em Território Nacional", "P"},
+               {"Deduzido da Fatura", "D"}},
+     .colunas = 4},
+    {.lugar = "tabCondicao",
+     .tipo = T::CxRadio,
+     .nome = "rgPrePagamento",
+     .campo = "PRE_PAGAMENTO",
+     .legenda = "Pré-Pagamento",
+     .itens = {{"Produção", "P"}, {"Faturamento", "F"}},
+     .colunas = 2},
 };
 
-// A radio group: item i stands for values[i].
-struct Radio {
-  int lugar;
-  const char* nome;
-  const char* campo;
-  const char* legenda;
-  std::vector<std::pair<const char*, const char*>> itens;
-  int colunas;
-};
-
-const Radio kRadios[] = {
-    {kNegociacao,
-     "VexlorDBRadioGroup1",
-     "TIPO_CONSIGNATARIO",
-     "",
-     {{"Normal", "N"}, {"Ao Portador", "P"}, {"A Ordem de", "O"}},
-     3},
-    {kComissao,
-     "VexlorDBRadioGroup2",
-     "TIPO_COMISSAO",
-     "Tipo",
-     {{"Conta Gráfica", "G"},
-      {"Remeter", "R"},
-      {"Sem Comissão", "S"},
-      {"Pago em Território Nacional", "P"},
-      {"Deduzido da Fatura", "D"}},
-     4},
-    {kCondicao,
-     "rgPrePagamento",
-     "PRE_PAGAMENTO",
-     "Pré-Pagamento",
-     {{"Produção", "P"}, {"Faturamento", "F"}},
-     2},
+// The company's trade name on the conditions sub-tab, beside its label.
+const framework::Controle kMarca[] = {
+    {"tabCondicao", T::Text, "dtBrand", "NOME_FANTASIA"},
 };
 
 // The ten tabs in their order: name and caption.
@@ -169,6 +189,14 @@ const char* const kParametroSQL =
     "  FROM NAVIR_VEN.PARAMETRO_EXPORTACAO\n"
     " WHERE CODIGO_EMPRESA = :codigo_empresa";
 
+// The head office's numbering parameters (for a branch's invoices and
+// proformas).
+const char* const kParametroMatrizSQL =
+    "SELECT /*PROG# 7313*/ MASCARA_NUMERO_INVOICE, PREFIXO_NUMERACAO_PROFORMA,\n"
+    "       ULTIMO_NUMERO_PROFORMA, ULTIMO_NUMERO_INVOICE, SUFIXO_NUMERACAO_INVOICE\n"
+    "  FROM NAVIR_VEN.PARAMETRO_EXPORTACAO\n"
+    " WHERE CODIGO_EMPRESA = :codigo_empresa_matriz";
+
 void PostaPendente(db::TDataSet& ds) {
   if (EmEdicao(ds)) ds.Post();
 }
@@ -178,15 +206,12 @@ void PostaPendente(db::TDataSet& ds) {
 TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TF_OrdemVendaExportacao& lista)
     : Lista(lista) {
   SetCaption("Detalhes Ordem Venda de Exportação");
+  CriaCabecalho();
+  CriaAbas();
   CriaControles();
   CriaPesquisas();
   Q_ParametroExportacao = Consulta("Q_ParametroExportacao", kParametroSQL);
-  Q_ParametroMatriz =
-      Consulta("Q_ParametroMatriz",
-               "SELECT /*PROG# 7313*/ MASCARA_NUMERO_INVOICE, PREFIXO_NUMERACAO_PROFORMA,\n"
-               "       ULTIMO_NUMERO_PROFORMA, ULTIMO_NUMERO_INVOICE, SUFIXO_NUMERACAO_INVOICE\n"
-               "  FROM NAVIR_VEN.PARAMETRO_EXPORTACAO\n"
-               " WHERE CODIGO_EMPRESA = :codigo_empresa_matriz");
+  Q_ParametroMatriz = Consulta("Q_ParametroMatriz", kParametroMatrizSQL);
   CriaProforma();
   CriaInvoices();
   CriaDescontos();
@@ -194,53 +219,33 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TF_OrdemVendaExpo
   OnDestroy = [this](vcl::TObject* sender) { FormDestroy(sender); };
 }
 
-void TF_OrdemVendaExportacaoDetalhe::CriaControles() {
-  db::TDataSource* fonte = Lista.DS_MainTable.get();
-  std::array<vcl::TWinControl*, kLugares> lugares{};
+void TF_OrdemVendaExportacaoDetalhe::CriaCabecalho() {
   Panel1 = vcl::Create<vcl::TPanel>(*this, "Panel1");
   Panel1->SetParent(this);
   Panel1->SetAlign(vcl::TAlign::alTop);
-  lugares[kPainel] = Panel1;
-  auto texto = [&](const char* nome, const char* legenda, db::TDataSource* origem,
-                   const char* campo) {
-    auto* label = vcl::Create<vcl::TLabel>(*this, std::string("lb") + nome);
-    label->SetParent(Panel1);
-    label->SetCaption(legenda);
-    return vcl::CreateBound<vcl::TDBText>(*this, nome, Panel1, origem, campo);
-  };
-  dtEmpresa = texto("dtEmpresa", "Empresa", Lista.DS_Empresa.get(), "RAZAO_SOCIAL");
-  dtOrdemVenda = texto("dtOrdemVenda", "Ordem Venda", fonte, "ID_ORDEM_VENDA");
-  dtUsuario = texto("dtUsuario", "Usuário Digitação", fonte, "USUARIO_CRIACAO");
-
-  rgCategoria = vcl::Create<vcl::TcxDBRadioGroup>(*this, "rgCategoria");
-  rgCategoria->SetParent(Panel1);
-  rgCategoria->SetCaption("Categoria");
-  rgCategoria->SetColumns(2);
-  rgCategoria->AddItem("Com Contrato", "C");
-  rgCategoria->AddItem("Sem Contrato", "S");
+  const framework::Fontes fontes = {{"DS_Empresa", Lista.DS_Empresa.get()}};
+  const framework::Controles c =
+      framework::CriaControles(*this, Lista.DS_MainTable.get(), kCabecalho, fontes);
   pnlTipo = vcl::Create<vcl::TPanel>(*this, "pnlTipo");
   pnlTipo->SetParent(Panel1);
-  rdgTipo = vcl::Create<vcl::TcxDBRadioGroup>(*this, "rdgTipo");
-  rdgTipo->SetParent(pnlTipo);
-  rdgTipo->SetCaption("Tipo");
-  rdgTipo->SetColumns(4);
-  rdgTipo->AddItem("Exportação Direta", "ED");
-  rdgTipo->AddItem("Exportação Indireta (Estoque)", "IE");
-  rdgTipo->AddItem("Exportação Indireta (Compra)", "IC");
-  rdgTipo->AddItem("Venda Fins Exportação", "FE");
+  framework::CriaControles(*this, Lista.DS_MainTable.get(), kTipo);
+  c.Liga(dtEmpresa, "dtEmpresa");
+  c.Liga(dtOrdemVenda, "dtOrdemVenda");
+  c.Liga(dtUsuario, "dtUsuario");
+  c.Liga(rgCategoria, "rgCategoria");
+  c.Liga(rdgTipo, "rdgTipo");
   for (vcl::TcxDBRadioGroup* g : {rgCategoria, rdgTipo}) {
-    g->SetDataSource(fonte);
     g->Properties().OnChange = [this](vcl::TObject* s) { rgCategoriaPropertiesChange(s); };
   }
-  rgCategoria->SetDataField("CATEGORIA");
-  rdgTipo->SetDataField("TIPO");
   rgCategoria->OnClick = [this](vcl::TObject* s) { rgCategoriaClick(s); };
   rgCategoria->OnEnter = rgCategoria->OnClick;
   rgCategoria->OnExit = rgCategoria->OnClick;
   rdgTipo->OnClick = [this](vcl::TObject* s) { rdgTipoClick(s); };
   rdgTipo->OnEnter = rdgTipo->OnClick;
   rdgTipo->OnExit = rdgTipo->OnClick;
+}
 
+void TF_OrdemVendaExportacaoDetalhe::CriaAbas() {
   PageControl1 = vcl::Create<vcl::TPageControl>(*this, "PageControl1");
   PageControl1->SetParent(this);
   PageControl1->SetAlign(vcl::TAlign::alClient);
@@ -262,7 +267,6 @@ void TF_OrdemVendaExportacaoDetalhe::CriaControles() {
   tabOrdensPagamento = abas[9];
   PageControl1->OnChange = [this](vcl::TObject* s) { PageControl1Change(s); };
   TabDados->OnShow = [this](vcl::TObject* s) { TabDadosShow(s); };
-  lugares[kVenda] = TabDados;
 
   PageControl2 = vcl::Create<vcl::TPageControl>(*this, "PageControl2");
   PageControl2->SetParent(TabDados);
@@ -273,113 +277,56 @@ void TF_OrdemVendaExportacaoDetalhe::CriaControles() {
     aba->SetCaption(legenda);
     return aba;
   };
-  lugares[kNegociacao] = tabNegociacao = subaba("tabNegociacao", "Negociação");
-  lugares[kCondicao] = tabCondicao = subaba("tabCondicao", "Condições");
-  lugares[kDadosBancarios] = tabDadosBancarios = subaba("tabDadosBancarios", "Dados Bancários");
-  lugares[kExigencias] = tabExigencias = subaba("tabExigencias", "Exigências");
+  tabNegociacao = subaba("tabNegociacao", "Negociação");
+  tabCondicao = subaba("tabCondicao", "Condições");
+  tabDadosBancarios = subaba("tabDadosBancarios", "Dados Bancários");
+  tabExigencias = subaba("tabExigencias", "Exigências");
   GroupBoxComissao = vcl::Create<vcl::TGroupBox>(*this, "GroupBoxComissao");
   GroupBoxComissao->SetParent(tabNegociacao);
   GroupBoxComissao->SetCaption("Comissão");
-  lugares[kComissao] = GroupBoxComissao;
   auto* incoterms = vcl::Create<vcl::TGroupBox>(*this, "gbIncoterms");
   incoterms->SetParent(tabCondicao);
   incoterms->SetCaption("Incoterms");
-  lugares[kIncoterms] = incoterms;
-  // The company's trade name on the conditions sub-tab.
   auto* brand = vcl::Create<vcl::TLabel>(*this, "lbBrand");
   brand->SetParent(tabCondicao);
   brand->SetCaption("Brand");
-  vcl::CreateBound<vcl::TDBText>(*this, "dtBrand", tabCondicao, fonte, "NOME_FANTASIA");
+  framework::CriaControles(*this, Lista.DS_MainTable.get(), kMarca);
+}
 
-  for (const Controle& c : kControles) {
-    vcl::TWinControl* pai = lugares[static_cast<std::size_t>(c.lugar)];
-    const std::string nome = c.nome;
-    if (c.tipo == Tipo::Check) {
-      auto* box = vcl::Create<vcl::TcxDBCheckBox>(*this, nome);
-      box->SetParent(pai);
-      box->SetCaption(c.legenda);
-      box->SetValueChecked("1");
-      box->SetValueUnchecked("0");
-      box->SetDataSource(fonte);
-      box->SetDataField(c.campo);
-      continue;
-    }
-    if (*c.legenda != '\0') {
-      auto* label = vcl::Create<vcl::TLabel>(*this, "lb" + nome);
-      label->SetParent(pai);
-      label->SetCaption(c.legenda);
-    }
-    if (c.tipo == Tipo::Memo || c.tipo == Tipo::Memo500) {
-      auto* memo = vcl::Create<vcl::TDBMemo>(*this, nome);
-      memo->SetParent(pai);
-      if (c.tipo == Tipo::Memo500) memo->SetMaxLength(500);
-      memo->SetDataSource(fonte);
-      memo->SetDataField(c.campo);
-      continue;
-    }
-    if (c.tipo == Tipo::Semana) {
-      auto* semana = vcl::Create<vcl::TDBLookupComboBox>(*this, nome);
-      semana->SetParent(pai);
-      semana->SetListSource(Lista.dsSemanas.get());
-      semana->SetKeyField("NUMERO_SEMANA");
-      semana->SetListField("SEMANA");
-      semana->SetDataSource(fonte);
-      semana->SetDataField(c.campo);
-      continue;
-    }
-    vcl::TDBEdit* edit = c.tipo == Tipo::Spin ? vcl::Create<vcl::TcxDBSpinEdit>(*this, nome)
-                                              : vcl::Create<vcl::TDBEdit>(*this, nome);
-    edit->SetParent(pai);
-    if (c.tipo == Tipo::UpperEdit) edit->SetCharCase(vcl::TEditCharCase::ecUpperCase);
-    edit->SetDataSource(fonte);
-    edit->SetDataField(c.campo);
-    if (c.descricao != nullptr) {
-      vcl::CreateBound<vcl::TDBText>(*this, "dt" + nome, pai, fonte, c.descricao);
-    }
-  }
-  for (const Radio& r : kRadios) {
-    auto* radio = vcl::Create<vcl::TcxDBRadioGroup>(*this, r.nome);
-    radio->SetParent(lugares[static_cast<std::size_t>(r.lugar)]);
-    radio->SetCaption(r.legenda);
-    radio->SetColumns(r.colunas);
-    for (const auto& [legenda, valor] : r.itens) radio->AddItem(legenda, valor);
-    radio->SetDataSource(fonte);
-    radio->SetDataField(r.campo);
-  }
-
-  auto edit = [this](const char* nome) { return static_cast<vcl::TDBEdit*>(FindComponent(nome)); };
-  DBEdit1 = edit("DBEdit1");
-  DBEdit2 = edit("DBEdit2");
-  DBEdit3 = edit("DBEdit3");
-  DBEdit4 = edit("DBEdit4");
-  DBEdit5 = edit("DBEdit5");
-  DBEdit6 = edit("DBEdit6");
-  DBEdit8 = edit("DBEdit8");
-  DBEdit9 = edit("DBEdit9");
-  DBEdit10 = edit("DBEdit10");
-  DBEdit11 = edit("DBEdit11");
-  DBEdit12 = edit("DBEdit12");
-  DBEdit13 = edit("DBEdit13");
-  DBEdit14 = edit("DBEdit14");
-  DBEdit15 = edit("DBEdit15");
-  DBEdit16 = edit("DBEdit16");
-  dbedtDestinoAbate = edit("dbedtDestinoAbate");
-  edtIdioma = edit("edtIdioma");
-  dbeComprador = edit("dbeComprador");
-  dbeMarca = edit("dbeMarca");
-  edtPortoDestino = edit("edtPortoDestino");
-  DBMemo1 = static_cast<vcl::TDBMemo*>(FindComponent("DBMemo1"));
-  DBMemo3 = static_cast<vcl::TDBMemo*>(FindComponent("DBMemo3"));
-  DBMemo7 = static_cast<vcl::TDBMemo*>(FindComponent("DBMemo7"));
-  edtShipAnoInicial = static_cast<vcl::TcxDBSpinEdit*>(FindComponent("edtShipAnoInicial"));
-  edtShipSemanaFinal = static_cast<vcl::TcxDBSpinEdit*>(FindComponent("edtShipSemanaFinal"));
-  cmbShipSemanaInicial =
-      static_cast<vcl::TDBLookupComboBox*>(FindComponent("cmbShipSemanaInicial"));
-  cmbShipSemanaFinal = static_cast<vcl::TDBLookupComboBox*>(FindComponent("cmbShipSemanaFinal"));
-  cbExigencia = static_cast<vcl::TcxDBCheckBox*>(FindComponent("cbExigencia"));
-  VexlorDBRadioGroup1 = static_cast<vcl::TcxDBRadioGroup*>(FindComponent("VexlorDBRadioGroup1"));
-  VexlorDBRadioGroup2 = static_cast<vcl::TcxDBRadioGroup*>(FindComponent("VexlorDBRadioGroup2"));
-  rgPrePagamento = static_cast<vcl::TcxDBRadioGroup*>(FindComponent("rgPrePagamento"));
+void TF_OrdemVendaExportacaoDetalhe::CriaControles() {
+  const framework::Controles c = framework::CriaControles(
+      *this, Lista.DS_MainTable.get(), kControles, {{"dsSemanas", Lista.dsSemanas.get()}});
+  c.Liga(DBEdit1, "DBEdit1");
+  c.Liga(DBEdit2, "DBEdit2");
+  c.Liga(DBEdit3, "DBEdit3");
+  c.Liga(DBEdit4, "DBEdit4");
+  c.Liga(DBEdit5, "DBEdit5");
+  c.Liga(DBEdit6, "DBEdit6");
+  c.Liga(DBEdit8, "DBEdit8");
+  c.Liga(DBEdit9, "DBEdit9");
+  c.Liga(DBEdit10, "DBEdit10");
+  c.Liga(DBEdit11, "DBEdit11");
+  c.Liga(DBEdit12, "DBEdit12");
+  c.Liga(DBEdit13, "DBEdit13");
+  c.Liga(DBEdit14, "DBEdit14");
+  c.Liga(DBEdit15, "DBEdit15");
+  c.Liga(DBEdit16, "DBEdit16");
+  c.Liga(dbedtDestinoAbate, "dbedtDestinoAbate");
+  c.Liga(edtIdioma, "edtIdioma");
+  c.Liga(dbeComprador, "dbeComprador");
+  c.Liga(dbeMarca, "dbeMarca");
+  c.Liga(edtPortoDestino, "edtPortoDestino");
+  c.Liga(DBMemo1, "DBMemo1");
+  c.Liga(DBMemo3, "DBMemo3");
+  c.Liga(DBMemo7, "DBMemo7");
+  c.Liga(edtShipAnoInicial, "edtShipAnoInicial");
+  c.Liga(edtShipSemanaFinal, "edtShipSemanaFinal");
+  c.Liga(cmbShipSemanaInicial, "cmbShipSemanaInicial");
+  c.Liga(cmbShipSemanaFinal, "cmbShipSemanaFinal");
+  c.Liga(cbExigencia, "cbExigencia");
+  c.Liga(VexlorDBRadioGroup1, "VexlorDBRadioGroup1");
+  c.Liga(VexlorDBRadioGroup2, "VexlorDBRadioGroup2");
+  c.Liga(rgPrePagamento, "rgPrePagamento");
   SetActiveControl(DBEdit1);
 }
 
@@ -537,6 +484,7 @@ void TF_OrdemVendaExportacaoDetalhe::B_GravaClick(vcl::TObject* Sender) {
 void TF_OrdemVendaExportacaoDetalhe::B_NovoClick(vcl::TObject* Sender) {
   FocaControle(DBEdit1);
   PostaPendente(*Q_Invoice);
+  PostaPendente(*Q_Desconto);
   TF_DetailGrid5::B_NovoClick(Sender);
   if (Inserindo()) {
     rgCategoria->SetEnabled(true);
@@ -614,7 +562,6 @@ bool TF_OrdemVendaExportacaoDetalhe::ValidaQuantidadeProduzida(db::TDataSet& Ite
       " WHERE IT.ID_TABELA_PCP = LE.ID_TABELA_PCP\n"
       "   AND P.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO\n"
       "   AND IT.ID_ORDEM_VENDA = :id_ordem_venda\n"
-      "   AND LE.ID_ORDEM_VENDA = :id_ordem_venda\n"
       "   AND P.CODIGO_PRODUTO = :codigo_produto");
   q.ParamByName("id_ordem_venda").SetValue(F("ID_ORDEM_VENDA").Value());
   q.ParamByName("codigo_produto")

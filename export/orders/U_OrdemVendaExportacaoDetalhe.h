@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 
+#include "Buscas.h"
 #include "C_DetailGrid5.h"
 #include "db/data_source.h"
 #include "db/query.h"
@@ -85,7 +86,7 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   // Makes `aba` the active tab and runs the tab change.
   void AtivaAba(vcl::TTabSheet* aba);
 
-  // The header's lookups (U_OrdemVendaExportacaoDetalheCabecalho.cpp): each
+  // The header's lookups (U_OrdemVendaExportacaoDetalhe.Cabecalho.cpp): each
   // search button opens the global search and runs its edit's exit; each
   // exit fills the description and applies the field's rule, a refusal
   // showing its message and aborting.
@@ -122,7 +123,7 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   std::unique_ptr<db::TUpdateSQL> Upd_Invoice;
   std::unique_ptr<db::TDataSource> DS_Invoice;
 
-  // The proforma link (U_OrdemVendaExportacaoDetalheProforma.cpp).
+  // The proforma link (U_OrdemVendaExportacaoDetalhe.Proforma.cpp).
   // Q_Proforma: the proforma of a company and number (CODIGO_EMPRESA,
   // NUMERO_PROFORMA) that may be linked to the order ID_ORDEM_VENDA, with the
   // codes of what it names and the counts of its items and producing
@@ -134,6 +135,10 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   // The global search on the proformas the order may take; a chosen number
   // goes into NUMERO_PROFORMA and the exit runs.
   void btnProformaClick(vcl::TObject* Sender);
+  // The proformas of the order's company the order may take: its own, and
+  // the approved, regularised ones in the state the company's acceptance
+  // process leaves them that no other order names.
+  std::string ProformasSQL() const;
   // Checks a changed proforma number (a refusal warns, clears the order's
   // proforma and aborts, the focus staying) and applies an accepted one.
   void edtProformaExit(vcl::TObject* Sender);
@@ -149,7 +154,7 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   // (CAMBIO 'N') without the exchange date or rate.
   static void validaCambio(db::TDataSet& DataSet);
 
-  // The invoices tab (U_OrdemVendaExportacaoDetalheInvoices.cpp).
+  // The invoices tab (U_OrdemVendaExportacaoDetalhe.Invoices.cpp).
   void b_adicionaClick(vcl::TObject* Sender);
   void b_modificaClick(vcl::TObject* Sender);
   void b_excluiClick(vcl::TObject* Sender);
@@ -188,7 +193,7 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   void DTVKeyDown(vcl::TObject* Sender, vcl::Word& Key, vcl::TShiftState Shift);
   // The order's discounts (id_ordem_venda), written as soon as one is
   // posted; deletes go through the discount dialog's delete
-  // (U_OrdemVendaExportacaoDetalheFinanceiro.cpp).
+  // (U_OrdemVendaExportacaoDetalhe.Financeiro.cpp).
   std::unique_ptr<db::TQuery> Q_Desconto;
   std::unique_ptr<db::TUpdateSQL> Upd_Desconto;
   std::unique_ptr<db::TDataSource> DS_Desconto;
@@ -204,7 +209,7 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   vcl::TSpeedButton* b_ModificaDesconto;
   vcl::TSpeedButton* b_ExcluiDesconto;
 
-  // The order's items (U_OrdemVendaExportacaoDetalheProdutos.cpp):
+  // The order's items (U_OrdemVendaExportacaoDetalhe.Produtos.cpp):
   // Q_Produto (id_ordem_venda) with the product, layout, image and sheet
   // descriptions, the item total and the order's advance; written through
   // Upd_Produto as soon as a row is posted or deleted. Q_LookupProduto
@@ -382,7 +387,11 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   vcl::TSpeedButton* btnProforma;
 
  private:
-  // Builds the panel, the tabs and their data controls.
+  // The build steps: the top panel with the company, order and user texts
+  // and the category and type groups; the tabs, sub-tabs and boxes the
+  // data controls sit in; the data controls of the description.
+  void CriaCabecalho();
+  void CriaAbas();
   void CriaControles();
   // The header's search buttons, their F3 and the exits of their edits.
   void CriaPesquisas();
@@ -403,6 +412,9 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   // The item datasets, the products tab's grid, buttons and menu.
   void CriaProdutos();
   void CarregaDescontos();
+
+  // The header's code-field lookups (CriaPesquisas).
+  framework::Buscas buscas_;
 };
 
 // The detail form of the list created last; reads nullptr once it is freed.

@@ -1,7 +1,9 @@
 #include "U_OrdemVendaExportacaoDetalheDesconto.h"
 
+#include <span>
 #include <string>
 
+#include "Controles.h"
 #include "U_NAVIR.h"
 #include "U_PesquisaGlobal5.h"
 #include "rtl/text.h"
@@ -12,44 +14,61 @@ db::TField& Campo(db::TDataSource& fonte, const char* nome) {
   return fonte.DataSet()->FieldByName(nome);
 }
 
+// The dialog's controls on the form, between its two search buttons; the
+// currency symbols come from the order row.
+using T = framework::TipoControle;
+const framework::Controle kInvoice[] = {
+    {"", T::Edit, "DBEdit1", "NUMERO_INVOICE", "Invoice"},
+};
+const framework::Controle kTitulo[] = {
+    {"", T::Edit, "DBEdit2", "NUMERO_TITULO", "Título"},
+};
+const framework::Controle kValores[] = {
+    {"", T::Edit, "DBEdit3", "VALOR", "Valor"},
+    {.lugar = "",
+     .tipo = T::Text,
+     .nome = "dtCifraMoeda",
+     .campo = "CIFRA_MOEDA",
+     .fonte = "Ordem"},
+    {"", T::Edit, "edtDataCambio", "DATA_TAXA_CAMBIO", "Câmbio"},
+    {"", T::Edit, "DBEdit4", "VALOR_TAXA_CAMBIO"},
+    {"", T::Edit, "edtValorNacional", "VALOR_MOEDA_NACIONAL", "Valor Nacional"},
+    {.lugar = "",
+     .tipo = T::Text,
+     .nome = "dtCifraMoedaNacional",
+     .campo = "CIFRA_MOEDA_NACIONAL",
+     .fonte = "Ordem"},
+    {"", T::Memo, "memMotivo", "MOTIVO", "Motivo"},
+};
+
 }  // namespace
 
 TF_OrdemVendaExportacaoDetalheDesconto::TF_OrdemVendaExportacaoDetalheDesconto(
     db::TDataSource& desconto, db::TDataSource& ordem)
     : Desconto(desconto), Ordem(ordem) {
+  using Form = TF_OrdemVendaExportacaoDetalheDesconto;
   SetCaption("Detalhes Desconto");
-  auto rotulo = [this](const std::string& nome, const char* legenda) {
-    auto* label = vcl::Create<vcl::TLabel>(*this, "lb" + nome);
-    label->SetParent(this);
-    label->SetCaption(legenda);
+  const framework::Fontes fontes = {{"Ordem", &Ordem}};
+  auto cria = [&](std::span<const framework::Controle> linhas) {
+    return framework::CriaControles(*this, &Desconto, linhas, fontes);
   };
-  auto edit = [&](const char* nome, const char* legenda, const char* campo) {
-    if (*legenda != '\0') rotulo(nome, legenda);
-    return vcl::CreateBound<vcl::TDBEdit>(*this, nome, this, &Desconto, campo);
-  };
-  auto botao = [&](const char* nome,
-                   void (TF_OrdemVendaExportacaoDetalheDesconto::*h)(vcl::TObject*)) {
+  auto botao = [&](const char* nome, void (Form::*h)(vcl::TObject*)) {
     auto* b = vcl::Create<vcl::TSpeedButton>(*this, nome);
     b->SetParent(this);
     b->OnClick = [this, h](vcl::TObject* s) { (this->*h)(s); };
     return b;
   };
-  auto simbolo = [&](const char* nome, const char* campo) {
-    vcl::CreateBound<vcl::TDBText>(*this, nome, this, &Ordem, campo);
-  };
-  DBEdit1 = edit("DBEdit1", "Invoice", "NUMERO_INVOICE");
-  b_invoice = botao("b_invoice", &TF_OrdemVendaExportacaoDetalheDesconto::b_invoiceClick);
-  DBEdit2 = edit("DBEdit2", "Título", "NUMERO_TITULO");
-  b_titulo = botao("b_titulo", &TF_OrdemVendaExportacaoDetalheDesconto::b_tituloClick);
-  DBEdit3 = edit("DBEdit3", "Valor", "VALOR");
-  simbolo("dtCifraMoeda", "CIFRA_MOEDA");
-  edtDataCambio = edit("edtDataCambio", "Câmbio", "DATA_TAXA_CAMBIO");
-  DBEdit4 = edit("DBEdit4", "", "VALOR_TAXA_CAMBIO");
-  edtValorNacional = edit("edtValorNacional", "Valor Nacional", "VALOR_MOEDA_NACIONAL");
+  cria(kInvoice).Liga(DBEdit1, "DBEdit1");
+  b_invoice = botao("b_invoice", &Form::b_invoiceClick);
+  cria(kTitulo).Liga(DBEdit2, "DBEdit2");
+  b_titulo = botao("b_titulo", &Form::b_tituloClick);
+  const framework::Controles c = cria(kValores);
+  c.Liga(DBEdit3, "DBEdit3");
+  c.Liga(edtDataCambio, "edtDataCambio");
+  c.Liga(DBEdit4, "DBEdit4");
+  c.Liga(edtValorNacional, "edtValorNacional");
+  c.Liga(memMotivo, "memMotivo");
   edtValorNacional->SetReadOnly(true);
-  simbolo("dtCifraMoedaNacional", "CIFRA_MOEDA_NACIONAL");
-  rotulo("memMotivo", "Motivo");
-  memMotivo = vcl::CreateBound<vcl::TDBMemo>(*this, "memMotivo", this, &Desconto, "MOTIVO");
   DBEdit3->OnExit = [this](vcl::TObject*) { ValorMoedaNacional(); };
   DBEdit4->OnExit = DBEdit3->OnExit;
   SetKeyPreview(true);
@@ -82,7 +101,7 @@ void TF_OrdemVendaExportacaoDetalheDesconto::b_invoiceClick(vcl::TObject*) {
       "  FROM NAVIR_VEN.INVOICE\n"
       " WHERE ID_ORDEM_VENDA = " +
       std::to_string(static_cast<long long>(Campo(Ordem, "ID_ORDEM_VENDA").AsFloat()));
-  const rtl::Variant v = F_PesquisaGlobal5->Open(sql, 1, 2, 1, pgStyle::pgWordSearch, "");
+  const rtl::Variant v = F_PesquisaGlobal5->Open(sql, 1, 2, 3, pgStyle::pgWordSearch, "");
   if (v.IsNull()) return;
   db::TDataSet& ds = *Desconto.DataSet();
   if (ds.State() == db::dsBrowse) ds.Edit();
@@ -103,7 +122,7 @@ void TF_OrdemVendaExportacaoDetalheDesconto::b_tituloClick(vcl::TObject*) {
       "   AND I.ID_ORDEM_VENDA = " +
       std::to_string(static_cast<long long>(Campo(Ordem, "ID_ORDEM_VENDA").AsFloat())) +
       "\n   AND I.NUMERO_INVOICE = " + rtl::QuotedStr(Campo(Desconto, "NUMERO_INVOICE").AsString());
-  const rtl::Variant v = F_PesquisaGlobal5->Open(sql, 1, 2, 1, pgStyle::pgWordSearch, "");
+  const rtl::Variant v = F_PesquisaGlobal5->Open(sql, 1, 2, 3, pgStyle::pgWordSearch, "");
   if (v.IsNull()) return;
   db::TDataSet& ds = *Desconto.DataSet();
   if (ds.State() == db::dsBrowse) ds.Edit();

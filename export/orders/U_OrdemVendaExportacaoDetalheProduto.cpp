@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "Controles.h"
 #include "U_NAVIR.h"
 #include "U_OrdemVendaExportacao.h"
 #include "U_OrdemVendaExportacaoDetalhe.h"
@@ -65,186 +66,239 @@ void GravaEAbre(const std::string& pasta, const std::string& nome, const std::st
 
 }  // namespace
 
+namespace {
+
+using T = framework::TipoControle;
+
+// The dialog's data controls, in chunks between the buttons that sit among
+// them (component and tab order are the rows' and the buttons').
+const framework::Controle kProduto[] = {
+    {"PanelProduto", T::Edit, "DBEdit1", "CODIGO_PRODUTO", "Produto"},
+};
+const framework::Controle kUnidade[] = {
+    {"PanelProduto", T::Text, "DBText1", "DESC_PRODUTO"},
+    {.lugar = "PanelProduto",
+     .tipo = T::Radio,
+     .nome = "DBRadioGroup1",
+     .campo = "TIPO_UNIDADE",
+     .legenda = "Tipo Unidade",
+     .itens = {{"Peso", "P"}, {"Unidade", "U"}}},
+    {"PanelProduto", T::Edit, "DBEdit3", "QUANTIDADE", "Quantidade"},
+    {"PanelProduto", T::Check, "DBCheckBox1", "RESUMIDO", "Resumido"},
+    {"PanelProduto", T::Combo, "DBComboBox1", "NOME"},
+};
+const framework::Controle kValores[] = {
+    {"PanelUnitFOB", T::Edit, "DBEdit4", "VALOR_UNITARIO_FOB", "Unitário FOB"},
+    {"PanelUnitFOB", T::Edit, "DBEdit5", "VALOR_FRETE", "Frete"},
+    {"Panel2", T::Edit, "DBEdit2", "VALOR_UNITARIO", "Unitário Venda"},
+    {"Panel2", T::Edit, "DBEdit6", "VALOR_TOTAL", "Valor Total"},
+};
+// The packing texts are kept in upper case, the validity as typed.
+const framework::Controle kEspecificacao[] = {
+    {"grbDadosProdutos", T::Memo, "DBMemo1", "DESCRICAO_PRODUTO", "Descrição"},
+    {"grbDadosProdutos", T::UpperEdit, "DBEdit7", "EMBALAGEM_PRIMARIA", "Embalagem Primária"},
+    {"grbDadosProdutos", T::UpperEdit, "DBEdit8", "EMBALAGEM_SECUNDARIA", "Embalagem Secundária"},
+    {"grbDadosProdutos", T::UpperEdit, "DBEdit9", "ETIQUETA_INTERNA", "Etiqueta Interna"},
+    {"grbDadosProdutos", T::UpperEdit, "DBEdit10", "ETIQUETA_EXTERNA", "Etiqueta Externa"},
+    {"grbDadosProdutos", T::UpperEdit, "DBEdit11", "TESTEIRA", "Testeira"},
+    {"grbDadosProdutos", T::UpperEdit, "DBEdit12", "PADRAO_LIMPEZA", "Padrão Limpeza"},
+    {"grbDadosProdutos", T::Edit, "DBEdit13", "VALIDADE", "Validade"},
+    {"grbDadosProdutos", T::Edit, "DBEdit14", "QUANTIDADE_PECAS", "Quantidade Peças"},
+    {"grbDadosProdutos", T::Edit, "DBEdit16", "TARA", "Tara"},
+    {"grbDadosProdutos", T::Edit, "DBEdit15", "PESO_PADRAO", "Peso Padrão"},
+    {"grbDadosProdutos", T::UpperEdit, "DBEdit18", "SIF_DIPOA", "SIF/DIPOA"},
+    {"grbDadosProdutos", T::Text, "dtArquivo", "ARQUIVO", "Arquivo Etiqueta"},
+};
+const framework::Controle kEtqInterna[] = {
+    {"grbDadosProdutos", T::Edit, "dbedtEtqInterna", "LAYOUT_INTERNA", "Etiqueta Interna"},
+};
+const framework::Controle kEtqTesteira[] = {
+    {"grbDadosProdutos", T::Text, "dtEtqInterna", "DESCRICAO_LAYOUT_INTERNA"},
+    {"grbDadosProdutos", T::Edit, "dbedtEtqTesteira", "LAYOUT_TESTEIRA", "Etiqueta Testeira"},
+};
+const framework::Controle kImagem[] = {
+    {"grbDadosProdutos", T::Text, "dtEtqTesteira", "DESCRICAO_LAYOUT_TESTEIRA"},
+    {"grbDadosProdutos", T::Edit, "dbedtImagEtiqueta", "ID_IMAGEM_ETIQUETA",
+     "Arquivo Imagem (Impressão)"},
+};
+const framework::Controle kImagemDescricao[] = {
+    {"grbDadosProdutos", T::Text, "dtImagEtiqueta", "DESC_IMAGEM_ETIQUETA"},
+};
+const framework::Controle kFicha[] = {
+    {"grbDadosProdutos", T::Edit, "DBEdit17", "CODIGO_FICHA_TECNICA", "Ficha Técnica"},
+};
+const framework::Controle kFichaDescricao[] = {
+    {"grbDadosProdutos", T::Text, "dtFichaTecnica", "DESC_FICHA_TECNICA"},
+};
+const framework::Controle kAdicionais[] = {
+    {"pnlDadosAddProduto", T::Edit, "DBEdit19", "PREVISAO_INICIO_PRODUCAO",
+     "Previsão Início Produção"},
+    {"pnlDadosAddProduto", T::Edit, "DBEdit20", "PREVISAO_EMBARQUE", "Previsão Embarque"},
+};
+
+// The item names already used in the order (the name box's list), the
+// item's label file, the label image, and the product's export template
+// with the descriptions of what it names.
+const char* const kNomesSQL =
+    "SELECT /*PROG# 7463*/ DISTINCT NOME FROM NAVIR_VEN.ORDEM_VENDA_ITEM\n"
+    " WHERE ID_ORDEM_VENDA = :id_ordem_venda AND NOME IS NOT NULL\n"
+    " ORDER BY NOME";
+const char* const kArquivoEtiquetaSQL =
+    "SELECT /*PROG# 7463*/ NOME_ARQUIVO_ETIQUETA, ARQUIVO_ETIQUETA\n"
+    "  FROM NAVIR_VEN.ORDEM_VENDA_ITEM\n"
+    " WHERE ID_ORDEM_VENDA_ITEM = :id_ordem_venda_item";
+const char* const kArquivoImagemSQL =
+    "SELECT /*PROG# 7463*/ ARQUIVO_IMAGEM_JPG, DESCRICAO_ARQUIVO_IMAGEM_JPG\n"
+    "  FROM NAVIR_VEN.IMAGEM_ETIQUETA\n"
+    " WHERE ID_IMAGEM_ETIQUETA = :id_imagem_etiqueta";
+const char* const kTemplateSQL =
+    "SELECT /*PROG# 7463*/ T.*, P.CODIGO_PRODUTO, P.DESCRICAO DESC_PRODUTO,\n"
+    "       F.CODIGO_FICHA_TECNICA, F.DESCRICAO DESC_FICHA_TECNICA,\n"
+    "       NVL(T.NOME_ARQUIVO_ETIQUETA, '<nenhum>') ARQUIVO,\n"
+    "       I.DESCRICAO DESC_IMAGEM_ETIQUETA, LT.DESCRICAO DESCRICAO_LAYOUT_TESTEIRA,\n"
+    "       LI.DESCRICAO DESCRICAO_LAYOUT_INTERNA\n"
+    "  FROM NAVIR_VEN.PRODUTO_TEMPLATE_EXPORTACAO T, NAVIR_VEN.PRODUTO P,\n"
+    "       NAVIR_PCP.FICHA_TECNICA F, NAVIR_VEN.IMAGEM_ETIQUETA I, NAVIR_VEN.LAYOUT_EXP LT,\n"
+    "       NAVIR_VEN.LAYOUT_EXP LI\n"
+    " WHERE P.CODIGO_PRODUTO = :codigo_produto\n"
+    "   AND T.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO\n"
+    "   AND F.ID_FICHA_TECNICA(+) = T.ID_FICHA_TECNICA\n"
+    "   AND I.ID_IMAGEM_ETIQUETA(+) = T.ID_IMAGEM_ETIQUETA\n"
+    "   AND LT.ID_LAYOUT_EXP(+) = T.LAYOUT_TESTEIRA\n"
+    "   AND LI.ID_LAYOUT_EXP(+) = T.LAYOUT_INTERNA";
+
+}  // namespace
+
 TF_OrdemVendaExportacaoDetalheProduto::TF_OrdemVendaExportacaoDetalheProduto(
     TF_OrdemVendaExportacaoDetalhe& detalhe)
     : Detalhe(detalhe) {
   SetCaption("Detalhes do Produto");
-  db::TDataSource* fonte = detalhe.DS_Produto.get();
-  auto rotulo = [this](vcl::TWinControl* pai, const std::string& nome, const char* legenda) {
-    auto* label = vcl::Create<vcl::TLabel>(*this, "lb" + nome);
-    label->SetParent(pai);
-    label->SetCaption(legenda);
-  };
-  auto edit = [&](vcl::TWinControl* pai, const char* nome, const char* legenda, const char* campo) {
-    if (*legenda != '\0') rotulo(pai, nome, legenda);
-    return vcl::CreateBound<vcl::TDBEdit>(*this, nome, pai, fonte, campo);
-  };
-  auto texto = [&](vcl::TWinControl* pai, const char* nome, const char* campo) {
-    return vcl::CreateBound<vcl::TDBText>(*this, nome, pai, fonte, campo);
-  };
-  auto botao = [&](vcl::TWinControl* pai, const char* nome, const char* dica,
-                   void (TF_OrdemVendaExportacaoDetalheProduto::*h)(vcl::TObject*)) {
-    auto* b = vcl::Create<vcl::TSpeedButton>(*this, nome);
-    b->SetParent(pai);
-    if (*dica != '\0') {
-      b->SetHint(dica);
-      b->SetShowHint(true);
-    }
-    b->OnClick = [this, h](vcl::TObject* s) { (this->*h)(s); };
-    return b;
-  };
-  auto saida = [this](vcl::TDBEdit* e,
-                      void (TF_OrdemVendaExportacaoDetalheProduto::*h)(vcl::TObject*)) {
-    e->OnExit = [this, h](vcl::TObject* s) { (this->*h)(s); };
-  };
+  CriaProduto();
+  CriaValores();
+  CriaEspecificacao();
+  CriaAdicionais();
+  Q_Nome = Consulta("Q_Nome", kNomesSQL);
+  Q_ArquivoEtiqueta = Consulta("Q_ArquivoEtiqueta", kArquivoEtiquetaSQL);
+  Q_ArquivoImagem = Consulta("Q_ArquivoImagem", kArquivoImagemSQL);
+  qryTemplateExp = Consulta("qryTemplateExp", kTemplateSQL);
+  SetKeyPreview(true);
+  OnKeyDown = [this](vcl::TObject* s, vcl::Word& k, vcl::TShiftState sh) { FormKeyDown(s, k, sh); };
+  FirstTabField = DBEdit1;
+}
 
-  PanelProduto = vcl::Create<vcl::TPanel>(*this, "PanelProduto");
-  PanelProduto->SetParent(this);
-  PanelProduto->SetAlign(vcl::TAlign::alTop);
-  DBEdit1 = edit(PanelProduto, "DBEdit1", "Produto", "CODIGO_PRODUTO");
-  SpeedButton1 = botao(PanelProduto, "SpeedButton1", "",
-                       &TF_OrdemVendaExportacaoDetalheProduto::SpeedButton1Click);
-  DBText1 = texto(PanelProduto, "DBText1", "DESC_PRODUTO");
-  DBRadioGroup1 = vcl::Create<vcl::TDBRadioGroup>(*this, "DBRadioGroup1");
-  DBRadioGroup1->SetParent(PanelProduto);
-  DBRadioGroup1->SetCaption("Tipo Unidade");
-  DBRadioGroup1->Items().Add("Peso");
-  DBRadioGroup1->Items().Add("Unidade");
-  DBRadioGroup1->Values().Add("P");
-  DBRadioGroup1->Values().Add("U");
-  DBRadioGroup1->SetDataSource(fonte);
-  DBRadioGroup1->SetDataField("TIPO_UNIDADE");
-  DBEdit3 = edit(PanelProduto, "DBEdit3", "Quantidade", "QUANTIDADE");
-  DBCheckBox1 = vcl::Create<vcl::TDBCheckBox>(*this, "DBCheckBox1");
-  DBCheckBox1->SetParent(PanelProduto);
-  DBCheckBox1->SetCaption("Resumido");
-  DBCheckBox1->SetValueChecked("1");
-  DBCheckBox1->SetValueUnchecked("0");
-  DBCheckBox1->SetDataSource(fonte);
-  DBCheckBox1->SetDataField("RESUMIDO");
+framework::Controles TF_OrdemVendaExportacaoDetalheProduto::Cria(
+    std::span<const framework::Controle> linhas) {
+  return framework::CriaControles(*this, Detalhe.DS_Produto.get(), linhas);
+}
+
+vcl::TSpeedButton* TF_OrdemVendaExportacaoDetalheProduto::Botao(vcl::TWinControl* pai,
+                                                                const char* nome, const char* dica,
+                                                                Acao acao) {
+  auto* b = vcl::Create<vcl::TSpeedButton>(*this, nome);
+  b->SetParent(pai);
+  if (*dica != '\0') {
+    b->SetHint(dica);
+    b->SetShowHint(true);
+  }
+  b->OnClick = [this, acao](vcl::TObject* s) { (this->*acao)(s); };
+  return b;
+}
+
+vcl::TPanel* TF_OrdemVendaExportacaoDetalheProduto::Painel(vcl::TWinControl* pai, const char* nome,
+                                                           vcl::TAlign alinhamento) {
+  auto* painel = vcl::Create<vcl::TPanel>(*this, nome);
+  painel->SetParent(pai);
+  painel->SetAlign(alinhamento);
+  return painel;
+}
+
+void TF_OrdemVendaExportacaoDetalheProduto::CriaProduto() {
+  using Form = TF_OrdemVendaExportacaoDetalheProduto;
+  PanelProduto = Painel(this, "PanelProduto", vcl::TAlign::alTop);
+  Cria(kProduto).Liga(DBEdit1, "DBEdit1");
+  SpeedButton1 = Botao(PanelProduto, "SpeedButton1", "", &Form::SpeedButton1Click);
+  const framework::Controles c = Cria(kUnidade);
+  c.Liga(DBText1, "DBText1");
+  c.Liga(DBRadioGroup1, "DBRadioGroup1");
+  c.Liga(DBEdit3, "DBEdit3");
+  c.Liga(DBCheckBox1, "DBCheckBox1");
+  c.Liga(DBComboBox1, "DBComboBox1");
   DBCheckBox1->OnClick = [this](vcl::TObject* s) { DBCheckBox1Click(s); };
-  DBComboBox1 =
-      vcl::CreateBound<vcl::TDBComboBox>(*this, "DBComboBox1", PanelProduto, fonte, "NOME");
+}
 
-  Panel2 = vcl::Create<vcl::TPanel>(*this, "Panel2");
-  Panel2->SetParent(this);
-  Panel2->SetAlign(vcl::TAlign::alTop);
-  PanelUnitFOB = vcl::Create<vcl::TPanel>(*this, "PanelUnitFOB");
-  PanelUnitFOB->SetParent(Panel2);
-  PanelUnitFOB->SetAlign(vcl::TAlign::alLeft);
-  DBEdit4 = edit(PanelUnitFOB, "DBEdit4", "Unitário FOB", "VALOR_UNITARIO_FOB");
-  DBEdit5 = edit(PanelUnitFOB, "DBEdit5", "Frete", "VALOR_FRETE");
-  DBEdit2 = edit(Panel2, "DBEdit2", "Unitário Venda", "VALOR_UNITARIO");
-  DBEdit6 = edit(Panel2, "DBEdit6", "Valor Total", "VALOR_TOTAL");
+void TF_OrdemVendaExportacaoDetalheProduto::CriaValores() {
+  Panel2 = Painel(this, "Panel2", vcl::TAlign::alTop);
+  PanelUnitFOB = Painel(Panel2, "PanelUnitFOB", vcl::TAlign::alLeft);
+  const framework::Controles c = Cria(kValores);
+  c.Liga(DBEdit4, "DBEdit4");
+  c.Liga(DBEdit5, "DBEdit5");
+  c.Liga(DBEdit2, "DBEdit2");
+  c.Liga(DBEdit6, "DBEdit6");
   DBEdit6->SetReadOnly(true);
   DBEdit6->SetTabStop(false);
+}
 
+void TF_OrdemVendaExportacaoDetalheProduto::CriaEspecificacao() {
+  using Form = TF_OrdemVendaExportacaoDetalheProduto;
   grbDadosProdutos = vcl::Create<vcl::TGroupBox>(*this, "grbDadosProdutos");
   grbDadosProdutos->SetParent(this);
   grbDadosProdutos->SetCaption("Especificação do Produto");
   vcl::TGroupBox* g = grbDadosProdutos;
-  rotulo(g, "DBMemo1", "Descrição");
-  DBMemo1 = vcl::CreateBound<vcl::TDBMemo>(*this, "DBMemo1", g, fonte, "DESCRICAO_PRODUTO");
-  DBEdit7 = edit(g, "DBEdit7", "Embalagem Primária", "EMBALAGEM_PRIMARIA");
-  DBEdit8 = edit(g, "DBEdit8", "Embalagem Secundária", "EMBALAGEM_SECUNDARIA");
-  DBEdit9 = edit(g, "DBEdit9", "Etiqueta Interna", "ETIQUETA_INTERNA");
-  DBEdit10 = edit(g, "DBEdit10", "Etiqueta Externa", "ETIQUETA_EXTERNA");
-  DBEdit11 = edit(g, "DBEdit11", "Testeira", "TESTEIRA");
-  DBEdit12 = edit(g, "DBEdit12", "Padrão Limpeza", "PADRAO_LIMPEZA");
-  DBEdit13 = edit(g, "DBEdit13", "Validade", "VALIDADE");
-  DBEdit14 = edit(g, "DBEdit14", "Quantidade Peças", "QUANTIDADE_PECAS");
-  DBEdit16 = edit(g, "DBEdit16", "Tara", "TARA");
-  DBEdit15 = edit(g, "DBEdit15", "Peso Padrão", "PESO_PADRAO");
-  DBEdit18 = edit(g, "DBEdit18", "SIF/DIPOA", "SIF_DIPOA");
-  // The packing texts are kept in upper case, the validity as typed.
+  const framework::Controles c = Cria(kEspecificacao);
+  c.Liga(DBMemo1, "DBMemo1");
+  c.Liga(DBEdit7, "DBEdit7");
+  c.Liga(DBEdit8, "DBEdit8");
+  c.Liga(DBEdit9, "DBEdit9");
+  c.Liga(DBEdit10, "DBEdit10");
+  c.Liga(DBEdit11, "DBEdit11");
+  c.Liga(DBEdit12, "DBEdit12");
+  c.Liga(DBEdit13, "DBEdit13");
+  c.Liga(DBEdit14, "DBEdit14");
+  c.Liga(DBEdit16, "DBEdit16");
+  c.Liga(DBEdit15, "DBEdit15");
+  c.Liga(DBEdit18, "DBEdit18");
+  c.Liga(dtArquivo, "dtArquivo");
   DBMemo1->SetCharCase(vcl::TEditCharCase::ecUpperCase);
-  for (vcl::TDBEdit* e : {DBEdit7, DBEdit8, DBEdit9, DBEdit10, DBEdit11, DBEdit12, DBEdit18}) {
-    e->SetCharCase(vcl::TEditCharCase::ecUpperCase);
-  }
-  rotulo(g, "dtArquivo", "Arquivo Etiqueta");
-  dtArquivo = texto(g, "dtArquivo", "ARQUIVO");
-  SpeedButton2 = botao(g, "SpeedButton2", "Carregar Arquivo",
-                       &TF_OrdemVendaExportacaoDetalheProduto::SpeedButton2Click);
-  SpeedButton3 = botao(g, "SpeedButton3", "Visualizar Arquivo",
-                       &TF_OrdemVendaExportacaoDetalheProduto::SpeedButton3Click);
-  SpeedButton4 = botao(g, "SpeedButton4", "Excluir Arquivo",
-                       &TF_OrdemVendaExportacaoDetalheProduto::SpeedButton4Click);
-  dbedtEtqInterna = edit(g, "dbedtEtqInterna", "Etiqueta Interna", "LAYOUT_INTERNA");
-  btnEtqInterna =
-      botao(g, "btnEtqInterna", "", &TF_OrdemVendaExportacaoDetalheProduto::btnEtqInternaClick);
-  texto(g, "dtEtqInterna", "DESCRICAO_LAYOUT_INTERNA");
-  dbedtEtqTesteira = edit(g, "dbedtEtqTesteira", "Etiqueta Testeira", "LAYOUT_TESTEIRA");
-  btnEtqTesteira =
-      botao(g, "btnEtqTesteira", "", &TF_OrdemVendaExportacaoDetalheProduto::btnEtqTesteiraClick);
-  texto(g, "dtEtqTesteira", "DESCRICAO_LAYOUT_TESTEIRA");
-  dbedtImagEtiqueta =
-      edit(g, "dbedtImagEtiqueta", "Arquivo Imagem (Impressão)", "ID_IMAGEM_ETIQUETA");
-  btnImagEtiqueta =
-      botao(g, "btnImagEtiqueta", "", &TF_OrdemVendaExportacaoDetalheProduto::btnImagEtiquetaClick);
-  texto(g, "dtImagEtiqueta", "DESC_IMAGEM_ETIQUETA");
-  SpeedButton5 = botao(g, "SpeedButton5", "Visualizar Arquivo",
-                       &TF_OrdemVendaExportacaoDetalheProduto::SpeedButton5Click);
-  DBEdit17 = edit(g, "DBEdit17", "Ficha Técnica", "CODIGO_FICHA_TECNICA");
-  btnFichaTecnica =
-      botao(g, "btnFichaTecnica", "", &TF_OrdemVendaExportacaoDetalheProduto::btnFichaTecnicaClick);
-  texto(g, "dtFichaTecnica", "DESC_FICHA_TECNICA");
+  SpeedButton2 = Botao(g, "SpeedButton2", "Carregar Arquivo", &Form::SpeedButton2Click);
+  SpeedButton3 = Botao(g, "SpeedButton3", "Visualizar Arquivo", &Form::SpeedButton3Click);
+  SpeedButton4 = Botao(g, "SpeedButton4", "Excluir Arquivo", &Form::SpeedButton4Click);
+  Cria(kEtqInterna).Liga(dbedtEtqInterna, "dbedtEtqInterna");
+  btnEtqInterna = Botao(g, "btnEtqInterna", "", &Form::btnEtqInternaClick);
+  Cria(kEtqTesteira).Liga(dbedtEtqTesteira, "dbedtEtqTesteira");
+  btnEtqTesteira = Botao(g, "btnEtqTesteira", "", &Form::btnEtqTesteiraClick);
+  Cria(kImagem).Liga(dbedtImagEtiqueta, "dbedtImagEtiqueta");
+  btnImagEtiqueta = Botao(g, "btnImagEtiqueta", "", &Form::btnImagEtiquetaClick);
+  Cria(kImagemDescricao);
+  SpeedButton5 = Botao(g, "SpeedButton5", "Visualizar Arquivo", &Form::SpeedButton5Click);
+  Cria(kFicha).Liga(DBEdit17, "DBEdit17");
+  btnFichaTecnica = Botao(g, "btnFichaTecnica", "", &Form::btnFichaTecnicaClick);
+  Cria(kFichaDescricao);
+}
 
-  pnlDadosAddProduto = vcl::Create<vcl::TPanel>(*this, "pnlDadosAddProduto");
-  pnlDadosAddProduto->SetParent(this);
-  pnlDadosAddProduto->SetAlign(vcl::TAlign::alTop);
-  DBEdit19 =
-      edit(pnlDadosAddProduto, "DBEdit19", "Previsão Início Produção", "PREVISAO_INICIO_PRODUCAO");
-  DBEdit20 = edit(pnlDadosAddProduto, "DBEdit20", "Previsão Embarque", "PREVISAO_EMBARQUE");
+void TF_OrdemVendaExportacaoDetalheProduto::CriaAdicionais() {
+  using Form = TF_OrdemVendaExportacaoDetalheProduto;
+  pnlDadosAddProduto = Painel(this, "pnlDadosAddProduto", vcl::TAlign::alTop);
+  const framework::Controles c = Cria(kAdicionais);
+  c.Liga(DBEdit19, "DBEdit19");
+  c.Liga(DBEdit20, "DBEdit20");
   lblNomeDocumento = vcl::Create<vcl::TLabel>(*this, "lblNomeDocumento");
   lblNomeDocumento->SetParent(pnlDadosAddProduto);
   lblNomeDocumento->SetCaption("Visualizar Ficha Técnica");
-
   OpenDialog1 = vcl::Create<vcl::TOpenDialog>(*this, "OpenDialog1");
   OpenDialog1->SetFilter("*.bmp|*.bmp|*.jpg|*.jpg");
 
-  saida(DBEdit1, &TF_OrdemVendaExportacaoDetalheProduto::DBEdit1Exit);
-  saida(dbedtEtqInterna, &TF_OrdemVendaExportacaoDetalheProduto::dbedtEtqInternaExit);
-  saida(dbedtEtqTesteira, &TF_OrdemVendaExportacaoDetalheProduto::dbedtEtqTesteiraExit);
-  saida(dbedtImagEtiqueta, &TF_OrdemVendaExportacaoDetalheProduto::dbedtImagEtiquetaExit);
-  saida(DBEdit17, &TF_OrdemVendaExportacaoDetalheProduto::DBEdit17Exit);
+  auto saida = [this](vcl::TDBEdit* e, Acao h) {
+    e->OnExit = [this, h](vcl::TObject* s) { (this->*h)(s); };
+  };
+  saida(DBEdit1, &Form::DBEdit1Exit);
+  saida(dbedtEtqInterna, &Form::dbedtEtqInternaExit);
+  saida(dbedtEtqTesteira, &Form::dbedtEtqTesteiraExit);
+  saida(dbedtImagEtiqueta, &Form::dbedtImagEtiquetaExit);
+  saida(DBEdit17, &Form::DBEdit17Exit);
   // The price and quantity fields recompute the item's total on leaving.
   for (vcl::TDBEdit* e : {DBEdit3, DBEdit15, DBEdit4, DBEdit5, DBEdit2}) {
     e->OnExit = [this](vcl::TObject*) { Detalhe.CalculaTotalProdutoOrdem(); };
   }
-
-  Q_Nome = Consulta("Q_Nome",
-                    "SELECT /*PROG# 7463*/ DISTINCT NOME FROM NAVIR_VEN.ORDEM_VENDA_ITEM\n"
-                    " WHERE ID_ORDEM_VENDA = :id_ordem_venda AND NOME IS NOT NULL\n"
-                    " ORDER BY NOME");
-  Q_ArquivoEtiqueta = Consulta("Q_ArquivoEtiqueta",
-                               "SELECT /*PROG# 7463*/ NOME_ARQUIVO_ETIQUETA, ARQUIVO_ETIQUETA\n"
-                               "  FROM NAVIR_VEN.ORDEM_VENDA_ITEM\n"
-                               " WHERE ID_ORDEM_VENDA_ITEM = :id_ordem_venda_item");
-  Q_ArquivoImagem =
-      Consulta("Q_ArquivoImagem",
-               "SELECT /*PROG# 7463*/ ARQUIVO_IMAGEM_JPG, DESCRICAO_ARQUIVO_IMAGEM_JPG\n"
-               "  FROM NAVIR_VEN.IMAGEM_ETIQUETA\n"
-               " WHERE ID_IMAGEM_ETIQUETA = :id_imagem_etiqueta");
-  qryTemplateExp = Consulta(
-      "qryTemplateExp",
-      "SELECT /*PROG# 7463*/ T.*, P.CODIGO_PRODUTO, P.DESCRICAO DESC_PRODUTO,\n"
-      "       F.CODIGO_FICHA_TECNICA, F.DESCRICAO DESC_FICHA_TECNICA,\n"
-      "       NVL(T.NOME_ARQUIVO_ETIQUETA, '<nenhum>') ARQUIVO,\n"
-      "       I.DESCRICAO DESC_IMAGEM_ETIQUETA, LT.DESCRICAO DESCRICAO_LAYOUT_TESTEIRA,\n"
-      "       LI.DESCRICAO DESCRICAO_LAYOUT_INTERNA\n"
-      "  FROM NAVIR_VEN.PRODUTO_TEMPLATE_EXPORTACAO T, NAVIR_VEN.PRODUTO P,\n"
-      "       NAVIR_PCP.FICHA_TECNICA F, NAVIR_VEN.IMAGEM_ETIQUETA I, NAVIR_VEN.LAYOUT_EXP LT,\n"
-      "       NAVIR_VEN.LAYOUT_EXP LI\n"
-      " WHERE P.CODIGO_PRODUTO = :codigo_produto\n"
-      "   AND T.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO\n"
-      "   AND F.ID_FICHA_TECNICA(+) = T.ID_FICHA_TECNICA\n"
-      "   AND I.ID_IMAGEM_ETIQUETA(+) = T.ID_IMAGEM_ETIQUETA\n"
-      "   AND LT.ID_LAYOUT_EXP(+) = T.LAYOUT_TESTEIRA\n"
-      "   AND LI.ID_LAYOUT_EXP(+) = T.LAYOUT_INTERNA");
-
-  SetKeyPreview(true);
-  OnKeyDown = [this](vcl::TObject* s, vcl::Word& k, vcl::TShiftState sh) { FormKeyDown(s, k, sh); };
-  FirstTabField = DBEdit1;
 }
 
 void TF_OrdemVendaExportacaoDetalheProduto::FormShow(vcl::TObject* Sender) {

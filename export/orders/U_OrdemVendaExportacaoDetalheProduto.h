@@ -13,9 +13,11 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 
 #include "C_DetailGrid5.h"
+#include "Controles.h"
 #include "db/data_source.h"
 #include "db/query.h"
 #include "vcl/dbctrls.h"
@@ -126,5 +128,17 @@ class TF_OrdemVendaExportacaoDetalheProduto : public TF_DetailGrid5 {
   bool vAtivaCadProdutoSuprimento = false;
 
  private:
+  // The build steps: the product panel, the values panel, the product's
+  // specification group and the additional data; each makes its rows of
+  // the description and the buttons among them.
+  void CriaProduto();
+  void CriaValores();
+  void CriaEspecificacao();
+  void CriaAdicionais();
+  framework::Controles Cria(std::span<const framework::Controle> linhas);
+  using Acao = void (TF_OrdemVendaExportacaoDetalheProduto::*)(vcl::TObject*);
+  // A toolbar-style button with its hint (when given) that runs `acao`.
+  vcl::TSpeedButton* Botao(vcl::TWinControl* pai, const char* nome, const char* dica, Acao acao);
+  vcl::TPanel* Painel(vcl::TWinControl* pai, const char* nome, vcl::TAlign alinhamento);
   TF_OrdemVendaExportacaoDetalhe& Detalhe;
 };

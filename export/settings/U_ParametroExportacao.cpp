@@ -449,55 +449,72 @@ void TF_ParametroExportacao::MainTableAfterOpen(db::TDataSet& DataSet) {
   DataSet.FieldByName("VALOR_COBERTURA_CONTAINER").SetDisplayFormat("###,###,##0.00");
 }
 
-void TF_ParametroExportacao::MainTableBeforePost(db::TDataSet& DataSet) {
-  TF_ParametroExportacaoDetalhe* d = Detalhe.Get();
-  if (d == nullptr) throw rtl::Exception("The detail form of " + Name() + " is gone");
-  if (d->MainTable == nullptr) d->MainTable = MainTable.get();
-  auto campo = [&](const char* nome) -> db::TField& { return DataSet.FieldByName(nome); };
-  const double empresa = campo("CODIGO_EMPRESA").AsFloat();
-  const bool unificado = d->plano_contas_unificado != 0;
-  const bool exatamente_unificado = d->plano_contas_unificado == 1;
-  using vcl::TMsgDlgType;
+namespace {
 
-  // 1. Order category, when new or changed.
-  db::TField& categoria = campo("SEQUENCIAL_CATEGORIA_PEDIDO");
-  if (DataSet.State() == db::dsInsert || !(categoria.Value() == categoria.OldValue())) {
+using vcl::TMsgDlgType;
+
+// What the checks of a row's post read: the row, the detail form (its
+// chart setting, its edits for the focus, its ledger query), the row's
+// company and the list's account query.
+struct Validacao {
+  db::TDataSet& DataSet;
+  TF_ParametroExportacaoDetalhe& d;
+  double empresa;
+  bool unificado;
+  bool exatamente_unificado;
+  db::TQuery& Q_ValidaConta;
+  db::TField& Campo(const char* nome) const { return DataSet.FieldByName(nome); }
+};
+
+// 1. Order category, when new or changed.
+void Categoria(const Validacao& v) {
+  db::TField& categoria = v.Campo("SEQUENCIAL_CATEGORIA_PEDIDO");
+  if (v.DataSet.State() == db::dsInsert || !(categoria.Value() == categoria.OldValue())) {
     if (!CategoriaPedidoAtiva(categoria.AsFloat())) {
-      if (d->DBEdit7->CanFocus()) d->DBEdit7->SetFocus();
+      if (v.d.DBEdit7->CanFocus()) v.d.DBEdit7->SetFocus();
       rtl::Abort();
     }
   }
+}
 
-  // 2 and 3. Sales team and advance species from their typed codes: an
-  // unknown code keeps the id, a blank one stores 0.
+// 2 and 3. Sales team and advance species from their typed codes: an
+// unknown code keeps the id, a blank one stores 0.
+void EquipeEEspecie(const Validacao& v) {
   auto por_codigo = [&](const char* codigo, const char* id, const char* tabela,
                         const char* coluna_id, const char* coluna_codigo) {
-    const std::string texto = rtl::Trim(campo(codigo).AsString());
+    const std::string texto = rtl::Trim(v.Campo(codigo).AsString());
     if (texto.empty()) {
-      campo(id).SetAsFloat(0);
+      v.Campo(id).SetAsFloat(0);
       return;
     }
     const rtl::Variant achado = BuscaValor(tabela, coluna_id, coluna_codigo, rtl::Variant(texto));
-    if (!achado.IsNull()) campo(id).SetAsFloat(achado.AsDouble());
+    if (!achado.IsNull()) v.Campo(id).SetAsFloat(achado.AsDouble());
   };
   por_codigo("CODIGO_EQUIPE_VENDA", "ID_EQUIPE_VENDA", "NAVIR_VEN.EQUIPE_VENDA", "id_equipe_venda",
              "codigo_equipe_venda");
   por_codigo("CODIGO_ESPECIE_TITULO", "SEQUENCIAL_ESPECIE_TITULO", "NAVIR_FIN.ESPECIE_TITULO",
              "sequencial_especie_titulo", "codigo_especie");
+}
 
-  // 4. Proforma notification.
-  if (!campo("ID_AUTO_TEXTO").IsNull() && campo("EMAIL_PROFORMA").IsNull()) {
-    Para(texto::kEmailProforma, TMsgDlgType::mtError, d->dbeEmail, Aponta::Foca);
+// 4. Proforma notification.
+void NotificacaoProforma(const Validacao& v) {
+  if (!v.Campo("ID_AUTO_TEXTO").IsNull() && v.Campo("EMAIL_PROFORMA").IsNull()) {
+    Para(texto::kEmailProforma, TMsgDlgType::mtError, v.d.dbeEmail, Aponta::Foca);
   }
-  // 5. Container cover.
-  if (campo("INCLUI_VALOR_CONTAINER_XML").AsFloat() > 0 &&
-      ZeroOuNulo(campo("VALOR_COBERTURA_CONTAINER"))) {
-    Para(texto::kCoberturaContainer, TMsgDlgType::mtError, d->dbeValorCoberturaContainer,
+}
+
+// 5. Container cover.
+void CoberturaContainer(const Validacao& v) {
+  if (v.Campo("INCLUI_VALOR_CONTAINER_XML").AsFloat() > 0 &&
+      ZeroOuNulo(v.Campo("VALOR_COBERTURA_CONTAINER"))) {
+    Para(texto::kCoberturaContainer, TMsgDlgType::mtError, v.d.dbeValorCoberturaContainer,
          Aponta::Foca);
   }
+}
 
-  // 6. Payment-order financial control.
-  if (campo("ATIVA_CONTROLE_FINANCEIRO_OP").AsFloat() > 0) {
+// 6. Payment-order financial control.
+void ControleFinanceiroOP(const Validacao& v) {
+  if (v.Campo("ATIVA_CONTROLE_FINANCEIRO_OP").AsFloat() > 0) {
     auto historico_credito = [&](const db::TField& f) {
       return !BuscaValor("NAVIR_FIN.HISTORICO_BANCARIO H", "H.CODIGO_HISTORICO_BANCARIO",
                          "H.CODIGO_HISTORICO_BANCARIO", Texto(f),
@@ -511,17 +528,17 @@ void TF_ParametroExportacao::MainTableBeforePost(db::TDataSet& DataSet) {
                          "CODIGO_ESPECIE_MOVIMENTO", Texto(f), "TIPO = 'C'")
                   .IsNull();
     };
-    db::TField& baixa = campo("TIPO_BAIXA_INVOICE");
+    db::TField& baixa = v.Campo("TIPO_BAIXA_INVOICE");
     if (ZeroOuNulo(baixa)) {
       Para(ObrigatorioOP("o", "Tipo de Baixa", kSaldo), TMsgDlgType::mtError,
-           d->dbeTipoBaixaInvoiceSaldo, Aponta::Foca);
+           v.d.dbeTipoBaixaInvoiceSaldo, Aponta::Foca);
     }
     if (BuscaValor("NAVIR_FIN.TIPO_BAIXA", "codigo_tipo_baixa", "codigo_tipo_baixa", Texto(baixa),
                    "receber = 1 and tipo in ('B','N')")
             .IsNull()) {
       Para(std::string("O \"Tipo Baixa Invoice\" informado em \"") + kSaldo +
                "\" é inválido, por favor verifique!",
-           TMsgDlgType::mtError, d->dbeTipoBaixaInvoiceSaldo, Aponta::Foca);
+           TMsgDlgType::mtError, v.d.dbeTipoBaixaInvoiceSaldo, Aponta::Foca);
     }
     struct Grupo {
       const char* historico;
@@ -532,77 +549,85 @@ void TF_ParametroExportacao::MainTableBeforePost(db::TDataSet& DataSet) {
       const char* especie_invalida;
     };
     const Grupo grupos[] = {
-        {"CODIGO_HISTORICO_SALDO", "ESPECIE_MOVIMENTO_SALDO", kSaldo, d->dbeHistoricoInvoiceSaldo,
-         d->dbeEspecieInvoiceSaldo,
+        {"CODIGO_HISTORICO_SALDO", "ESPECIE_MOVIMENTO_SALDO", kSaldo, v.d.dbeHistoricoInvoiceSaldo,
+         v.d.dbeEspecieInvoiceSaldo,
          "A \"Espécie\" informada em \"Liquidação Invoices - Saldo\" é inválida, por favor "
          "verifique!"},
         {"CODIGO_HISTORICO_ADIANTAMENTO", "ESPECIE_MOVIMENTO_ADIANTAMENTO", kAdiantamento,
-         d->dbeHistoricoInvoiceAdiantamento, d->dbeEspecieInvoiceAdiantamento,
+         v.d.dbeHistoricoInvoiceAdiantamento, v.d.dbeEspecieInvoiceAdiantamento,
          "A \"Espécie\" informada em \"\"Liquidação Invoices - Adiantamentos\" é inválida, por "
          "favor verifique!"},
     };
     for (const Grupo& g : grupos) {
-      if (ZeroOuNulo(campo(g.historico))) {
+      if (ZeroOuNulo(v.Campo(g.historico))) {
         Para(ObrigatorioOP("o", "Histórico", g.nome), TMsgDlgType::mtError, g.edit_historico,
              Aponta::Foca);
       }
-      if (!historico_credito(campo(g.historico))) {
+      if (!historico_credito(v.Campo(g.historico))) {
         Para(std::string("O \"Histórico\" informado em \"") + g.nome +
                  "\" é inválido, por favor verifique!",
              TMsgDlgType::mtError, g.edit_historico, Aponta::Foca);
       }
-      if (NuloOuVazio(campo(g.especie))) {
+      if (NuloOuVazio(v.Campo(g.especie))) {
         Para(ObrigatorioOP("a", "Espécie", g.nome), TMsgDlgType::mtError, g.edit_especie,
              Aponta::Foca);
       }
-      if (!especie_credito(campo(g.especie))) {
+      if (!especie_credito(v.Campo(g.especie))) {
         Para(g.especie_invalida, TMsgDlgType::mtWarning, g.edit_especie, Aponta::Foca);
       }
     }
   }
+}
 
-  // 7. Commitment.
-  db::TField& empenho = campo("CODIGO_EMPENHO");
+// 7. Commitment.
+void Empenho(const Validacao& v) {
+  db::TField& empenho = v.Campo("CODIGO_EMPENHO");
   if (!empenho.IsNull()) {
     const std::int64_t validos =
-        unificado ? Conta({kEmpenhoValido,
-                           std::string("AND EXISTS (SELECT 1 FROM NAVIR_FIS.CONTA_CONTABIL C WHERE "
-                                       "C.CONTA = E.CODIGO_EMPENHO AND ") +
-                               kEmpresaOuMatriz +
-                               " AND NAVIR_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS("
-                               "C.CODIGO_CONTA_CONTABIL) = 0)"},
-                          {{"codigo_empenho", empenho.AsFloat()}, {"codigo_empresa", empresa}})
-                  : Conta({kEmpenhoValido,
-                           "AND EXISTS (SELECT 1 FROM NAVIR_GER.EMPENHO_CONTA EC WHERE "
-                           "EC.CODIGO_EMPENHO = E.CODIGO_EMPENHO AND EC.CODIGO_EMPRESA = "
-                           ":codigo_empresa)"},
-                          {{"codigo_empenho", empenho.AsFloat()}, {"codigo_empresa", empresa}});
+        v.unificado
+            ? Conta({kEmpenhoValido,
+                     std::string("AND EXISTS (SELECT 1 FROM NAVIR_FIS.CONTA_CONTABIL C WHERE "
+                                 "C.CONTA = E.CODIGO_EMPENHO AND ") +
+                         kEmpresaOuMatriz +
+                         " AND NAVIR_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS("
+                         "C.CODIGO_CONTA_CONTABIL) = 0)"},
+                    {{"codigo_empenho", empenho.AsFloat()}, {"codigo_empresa", v.empresa}})
+            : Conta({kEmpenhoValido,
+                     "AND EXISTS (SELECT 1 FROM NAVIR_GER.EMPENHO_CONTA EC WHERE "
+                     "EC.CODIGO_EMPENHO = E.CODIGO_EMPENHO AND EC.CODIGO_EMPRESA = "
+                     ":codigo_empresa)"},
+                    {{"codigo_empenho", empenho.AsFloat()}, {"codigo_empresa", v.empresa}});
     if (validos == 0) {
-      Para(unificado ? texto::kEmpenhoUnificado : texto::kEmpenho, TMsgDlgType::mtError);
+      Para(v.unificado ? texto::kEmpenhoUnificado : texto::kEmpenho, TMsgDlgType::mtError);
     }
   }
+}
 
-  // 8. Cost object.
-  db::TField& objeto = campo("CODIGO_OBJETO_CUSTO");
+// 8. Cost object.
+void ObjetoCusto(const Validacao& v) {
+  db::TField& empenho = v.Campo("CODIGO_EMPENHO");
+  db::TField& objeto = v.Campo("CODIGO_OBJETO_CUSTO");
   if (!objeto.IsNull()) {
     const char* const ativo =
         "SELECT /*PRG# 7306*/ COUNT(*) FROM NAVIR_GER.OBJETO_CUSTO O "
         "WHERE O.CODIGO_OBJETO_CUSTO = :codigo_objeto_custo AND O.ATIVO = 1";
     const std::int64_t validos =
-        unificado ? Conta({ativo}, {{"codigo_objeto_custo", objeto.AsFloat()}})
-                  : Conta({ativo,
-                           "AND EXISTS (SELECT 1 FROM NAVIR_GER.EMPENHO_CONTA EC WHERE "
-                           "EC.CODIGO_OBJETO_CUSTO = O.CODIGO_OBJETO_CUSTO AND EC.CODIGO_EMPENHO "
-                           "= :codigo_empenho AND EC.CODIGO_EMPRESA = :codigo_empresa)"},
-                          {{"codigo_objeto_custo", objeto.AsFloat()},
-                           {"codigo_empenho", empenho.IsNull() ? -1.0 : empenho.AsFloat()},
-                           {"codigo_empresa", empresa}});
+        v.unificado ? Conta({ativo}, {{"codigo_objeto_custo", objeto.AsFloat()}})
+                    : Conta({ativo,
+                             "AND EXISTS (SELECT 1 FROM NAVIR_GER.EMPENHO_CONTA EC WHERE "
+                             "EC.CODIGO_OBJETO_CUSTO = O.CODIGO_OBJETO_CUSTO AND EC.CODIGO_EMPENHO "
+                             "= :codigo_empenho AND EC.CODIGO_EMPRESA = :codigo_empresa)"},
+                            {{"codigo_objeto_custo", objeto.AsFloat()},
+                             {"codigo_empenho", empenho.IsNull() ? -1.0 : empenho.AsFloat()},
+                             {"codigo_empresa", v.empresa}});
     if (validos == 0) {
-      Para(unificado ? texto::kObjetoUnificado : texto::kObjeto, TMsgDlgType::mtError);
+      Para(v.unificado ? texto::kObjetoUnificado : texto::kObjeto, TMsgDlgType::mtError);
     }
   }
+}
 
-  // 9. Collection instructions.
+// 9. Collection instructions.
+void InstrucoesCobranca(const Validacao& v) {
   struct Instrucao {
     const char* coluna;
     const char* complemento;
@@ -624,19 +649,23 @@ void TF_ParametroExportacao::MainTableBeforePost(db::TDataSet& DataSet) {
        "tipo é número, campo = abatimento e operação = somar."},
   };
   for (const Instrucao& i : instrucoes) {
-    if (campo(i.coluna).IsNull()) continue;
+    if (v.Campo(i.coluna).IsNull()) continue;
     if (Conta({"SELECT /*PRG# 7306*/ COUNT(*) FROM NAVIR_FIN.INSTRUCAO_COBRANCA",
                "WHERE CODIGO_INSTRUCAO_COBRANCA = :codigo_instrucao_cobranca",
                std::string("AND ") + i.complemento},
-              {{"codigo_instrucao_cobranca", campo(i.coluna).AsFloat()}}) == 0) {
+              {{"codigo_instrucao_cobranca", v.Campo(i.coluna).AsFloat()}}) == 0) {
       Para(i.mensagem, TMsgDlgType::mtError);
     }
   }
+}
 
-  // 10. The commitment's account and its cost objects (exactly unified).
-  if (exatamente_unificado) {
-    d->verifica_conta_contabil(empenho.IsNull() ? 0 : empenho.AsFloat());
-    db::TQuery& conta = *d->Q_ContaContabil;
+// 10. The commitment's account and its cost objects (exactly unified).
+void ContaDoEmpenho(const Validacao& v) {
+  db::TField& objeto = v.Campo("CODIGO_OBJETO_CUSTO");
+  db::TField& empenho = v.Campo("CODIGO_EMPENHO");
+  if (v.exatamente_unificado) {
+    v.d.verifica_conta_contabil(empenho.IsNull() ? 0 : empenho.AsFloat());
+    db::TQuery& conta = *v.d.Q_ContaContabil;
     const std::int64_t objetos = conta.FieldByName("POSSUI_OBJETO_CUSTO").AsInteger();
     if (objetos >= 1) {
       const std::int64_t permitidos =
@@ -656,8 +685,10 @@ void TF_ParametroExportacao::MainTableBeforePost(db::TDataSet& DataSet) {
       objeto.Clear();
     }
   }
+}
 
-  // 11. Settlement types of the exchange contracts.
+// 11. Settlement types of the exchange contracts.
+void TiposBaixa(const Validacao& v) {
   struct Baixa {
     const char* coluna;
     const char* condicao;
@@ -668,16 +699,18 @@ void TF_ParametroExportacao::MainTableBeforePost(db::TDataSet& DataSet) {
       {"TIPO_BAIXA_PAG_CONTRATO_CAMBIO", "AND PAGAR = 1", texto::kBaixaPagar},
   };
   for (const Baixa& b : baixas) {
-    if (campo(b.coluna).IsNull()) continue;
+    if (v.Campo(b.coluna).IsNull()) continue;
     if (Conta({"SELECT /*PRG# 7306*/ COUNT(*) FROM NAVIR_FIN.TIPO_BAIXA",
                "WHERE CODIGO_TIPO_BAIXA = :codigo_tipo_baixa", b.condicao},
-              {{"codigo_tipo_baixa", campo(b.coluna).AsFloat()}}) == 0) {
+              {{"codigo_tipo_baixa", v.Campo(b.coluna).AsFloat()}}) == 0) {
       Para(b.mensagem, TMsgDlgType::mtError);
     }
   }
+}
 
-  // 12. Exchange-variation accounts: a leaf of the company group stores its
-  // id, an unknown number a null one.
+// 12. Exchange-variation accounts: a leaf of the company group stores its
+// id, an unknown number a null one.
+void ContasVariacao(const Validacao& v) {
   struct Variacao {
     const char* numero;
     const char* id;
@@ -693,59 +726,70 @@ void TF_ParametroExportacao::MainTableBeforePost(db::TDataSet& DataSet) {
       {"CONTA_PAG_DESCONTO", "CONTA_CONTABIL_PAG_DESCONTO",
        "Variação Cambial Passiva (Liquidação Contrato Câmbio) não é do último nível !"},
   };
-  for (const Variacao& v : variacoes) {
-    if (campo(v.numero).IsNull()) {
-      campo(v.id).Clear();
+  for (const Variacao& c : variacoes) {
+    if (v.Campo(c.numero).IsNull()) {
+      v.Campo(c.id).Clear();
       continue;
     }
-    Q_ValidaConta->Close();
-    Q_ValidaConta->ParamByName("conta").SetAsFloat(campo(v.numero).AsFloat());
-    Q_ValidaConta->ParamByName("codigo_empresa").SetAsFloat(empresa);
-    Q_ValidaConta->Open();
-    if (Q_ValidaConta->IsEmpty()) {
-      campo(v.id).Clear();
+    v.Q_ValidaConta.Close();
+    v.Q_ValidaConta.ParamByName("conta").SetAsFloat(v.Campo(c.numero).AsFloat());
+    v.Q_ValidaConta.ParamByName("codigo_empresa").SetAsFloat(v.empresa);
+    v.Q_ValidaConta.Open();
+    if (v.Q_ValidaConta.IsEmpty()) {
+      v.Campo(c.id).Clear();
       continue;
     }
-    if (Q_ValidaConta->FieldByName("POSSUI_FILHOS").AsInteger() > 0) {
-      Para(v.mensagem, TMsgDlgType::mtError);
+    if (v.Q_ValidaConta.FieldByName("POSSUI_FILHOS").AsInteger() > 0) {
+      Para(c.mensagem, TMsgDlgType::mtError);
     }
-    campo(v.id).SetValue(Q_ValidaConta->FieldByName("CODIGO_CONTA_CONTABIL").Value());
+    v.Campo(c.id).SetValue(v.Q_ValidaConta.FieldByName("CODIGO_CONTA_CONTABIL").Value());
   }
+}
 
-  // 13. Web acceptance of the proforma.
-  if (campo("UTILIZA_PROCESSO_WEB_PROFORMA").AsFloat() == 1) {
-    if (NuloOuVazio(campo("URL_CRIPTOGRAFIA_PROFORMA"))) {
-      Para(texto::kURLCriptografia, TMsgDlgType::mtWarning, d->edtURLCriptograficaProforma,
+// 13. Web acceptance of the proforma.
+void AceiteWeb(const Validacao& v) {
+  if (v.Campo("UTILIZA_PROCESSO_WEB_PROFORMA").AsFloat() == 1) {
+    if (NuloOuVazio(v.Campo("URL_CRIPTOGRAFIA_PROFORMA"))) {
+      Para(texto::kURLCriptografia, TMsgDlgType::mtWarning, v.d.edtURLCriptograficaProforma,
            Aponta::Revela);
     }
-    if (NuloOuVazio(campo("URL_PROCESSO_WEB_PROFORMA"))) {
-      Para(texto::kURLAplicacao, TMsgDlgType::mtWarning, d->edtURLAplicacaoWEBProforma,
+    if (NuloOuVazio(v.Campo("URL_PROCESSO_WEB_PROFORMA"))) {
+      Para(texto::kURLAplicacao, TMsgDlgType::mtWarning, v.d.edtURLAplicacaoWEBProforma,
            Aponta::Revela);
     }
-    if (NuloOuVazio(campo("ID_AUTO_TEXTO_PROC_WEB_PROFOR"))) {
-      Para(texto::kAutoTextoWEB, TMsgDlgType::mtWarning, d->edtAutoTextoProcessoWEBProforma,
+    if (NuloOuVazio(v.Campo("ID_AUTO_TEXTO_PROC_WEB_PROFOR"))) {
+      Para(texto::kAutoTextoWEB, TMsgDlgType::mtWarning, v.d.edtAutoTextoProcessoWEBProforma,
            Aponta::Revela);
     }
   }
+}
 
-  // 14. Trade-compliance integration.
-  if (campo("UTILIZA_INTEGRACAO_OSGT").AsFloat() != 1 && !d->cxUtilizaIntegracaoOSGT->Checked()) {
+// 14. Trade-compliance integration.
+void IntegracaoOSGT(const Validacao& v) {
+  if (v.Campo("UTILIZA_INTEGRACAO_OSGT").AsFloat() != 1 &&
+      !v.d.cxUtilizaIntegracaoOSGT->Checked()) {
     for (const char* coluna :
          {"INTEGRACAO_API_OSGT", "ID_INTEGRACAO_RECURSO_PARCEIRO", "NOME_RECURSO", "DESC_API"}) {
-      campo(coluna).Clear();
+      v.Campo(coluna).Clear();
     }
-  } else if (campo("UTILIZA_INTEGRACAO_OSGT").AsFloat() == 1) {
-    if (campo("INTEGRACAO_API_OSGT").IsNull()) {
-      d->edtCodigoAPI->SetText("");
-      Para(texto::kAPI, TMsgDlgType::mtWarning, d->edtCodigoAPI, Aponta::Revela);
+  } else if (v.Campo("UTILIZA_INTEGRACAO_OSGT").AsFloat() == 1) {
+    if (v.Campo("INTEGRACAO_API_OSGT").IsNull()) {
+      v.d.edtCodigoAPI->SetText("");
+      Para(texto::kAPI, TMsgDlgType::mtWarning, v.d.edtCodigoAPI, Aponta::Revela);
     }
-    if (campo("ID_INTEGRACAO_RECURSO_PARCEIRO").IsNull()) {
-      d->edtCodigoParceiros->SetText("");
-      Para(texto::kRecurso, TMsgDlgType::mtWarning, d->edtCodigoParceiros, Aponta::Revela);
+    if (v.Campo("ID_INTEGRACAO_RECURSO_PARCEIRO").IsNull()) {
+      v.d.edtCodigoParceiros->SetText("");
+      Para(texto::kRecurso, TMsgDlgType::mtWarning, v.d.edtCodigoParceiros, Aponta::Revela);
     }
   }
+}
 
-  // 15. Credit-release histories.
+const char* const kHistoricoBancarioSQL =
+    "SELECT /*PRG# 7306*/ DESCRICAO FROM NAVIR_FIN.HISTORICO_BANCARIO\n"
+    "WHERE CODIGO_HISTORICO_BANCARIO = :codigo_historico_bancario";
+
+// 15. Credit-release histories.
+void HistoricosLiberacao(const Validacao& v) {
   struct Liberacao {
     const char* coluna;
     const char* descricao;
@@ -757,23 +801,43 @@ void TF_ParametroExportacao::MainTableBeforePost(db::TDataSet& DataSet) {
       {"HISTORICO_LIBERACAO_ACE", "HISTORICO_ACE_DESC", "ACE"},
   };
   for (const Liberacao& l : liberacoes) {
-    if (NuloOuVazio(campo(l.coluna))) {
-      campo(l.coluna).Clear();
-      campo(l.descricao).Clear();
+    if (NuloOuVazio(v.Campo(l.coluna))) {
+      v.Campo(l.coluna).Clear();
+      v.Campo(l.descricao).Clear();
       continue;
     }
     db::TQuery q;
     q.SetDatabaseName("Data_Base");
-    q.SQL().SetText(
-        "SELECT /*PRG# 7306*/ DESCRICAO FROM NAVIR_FIN.HISTORICO_BANCARIO\n"
-        "WHERE CODIGO_HISTORICO_BANCARIO = :codigo_historico_bancario");
-    q.ParamByName("codigo_historico_bancario").SetAsFloat(campo(l.coluna).AsFloat());
+    q.SQL().SetText(kHistoricoBancarioSQL);
+    q.ParamByName("codigo_historico_bancario").SetAsFloat(v.Campo(l.coluna).AsFloat());
     q.Open();
     if (q.IsEmpty()) {
       Para(std::string("Código Histórico Bancário do Contrato ") + l.contrato +
                " Não Cadastrado. Por favor verifique!",
            TMsgDlgType::mtError);
     }
-    campo(l.descricao).SetValue(q.FieldByName("DESCRICAO").Value());
+    v.Campo(l.descricao).SetValue(q.FieldByName("DESCRICAO").Value());
   }
+}
+
+// The checks in their order; the first that refuses aborts the post.
+using Passo = void (*)(const Validacao&);
+constexpr Passo kPassos[] = {
+    Categoria,      EquipeEEspecie, NotificacaoProforma, CoberturaContainer, ControleFinanceiroOP,
+    Empenho,        ObjetoCusto,    InstrucoesCobranca,  ContaDoEmpenho,     TiposBaixa,
+    ContasVariacao, AceiteWeb,      IntegracaoOSGT,      HistoricosLiberacao};
+
+}  // namespace
+
+void TF_ParametroExportacao::MainTableBeforePost(db::TDataSet& DataSet) {
+  TF_ParametroExportacaoDetalhe* d = Detalhe.Get();
+  if (d == nullptr) throw rtl::Exception("The detail form of " + Name() + " is gone");
+  if (d->MainTable == nullptr) d->MainTable = MainTable.get();
+  const Validacao v{DataSet,
+                    *d,
+                    DataSet.FieldByName("CODIGO_EMPRESA").AsFloat(),
+                    d->plano_contas_unificado != 0,
+                    d->plano_contas_unificado == 1,
+                    *Q_ValidaConta};
+  for (Passo passo : kPassos) passo(v);
 }

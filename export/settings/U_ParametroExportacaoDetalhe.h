@@ -11,8 +11,8 @@
 // validation reads both.
 //
 // Every code field is filled through the global search dialog (its button,
-// and F3 where the field offers it) and described when it is left; both
-// come from one table of lookups run by the same routines. Groups of
+// and F3 where the field offers it) and described when it is left: rows of
+// the shared code-field lookup (framework/Buscas.h), by the tabs' groups. Groups of
 // settings follow their switches. The company's proforma users are kept in
 // their own grid and written to the database as each one changes, apart
 // from the save of the parameter row.
@@ -21,8 +21,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "Buscas.h"
 #include "C_DetailGrid5.h"
 #include "db/data_source.h"
 #include "db/query.h"
@@ -112,6 +114,24 @@ class TF_ParametroExportacaoDetalhe : public TF_DetailGrid5 {
   vcl::TSpeedButton* b_addUsuario;
   vcl::TSpeedButton* b_excUsuario;
   vcl::TSpeedButton* b_VariaveisOBS;
+  vcl::TSpeedButton* b_objeto_custo;
+  vcl::TLabel* lbdbeValorCoberturaContainer;
+  vcl::TDBEdit* edtPercentTolerancia;
+  vcl::TDBEdit* edtPesoTolerancia;
+  vcl::TDBCheckBox* cbUtilizaProforma;
+  vcl::TDBCheckBox* cbUtilizaWorkflowProforma;
+  vcl::TDBCheckBox* cbUtilizaProcessoWebProforma;
+  vcl::TDBCheckBox* cbNumeracaoAutomaticaProforma;
+  vcl::TDBCheckBox* cbNumeracaoAutomaticaInvoice;
+  vcl::TDBCheckBox* cbIncluiValorContainerXML;
+  vcl::TDBCheckBox* cbAtivaControleFinanceiroOP;
+  vcl::TDBRadioGroup* rgTipoToleranciaExpedicao;
+  vcl::TDBRadioGroup* rgOSGTEnvioExpedicao;
+  vcl::TDBRadioGroup* rgOSGTEnvioExpedicaoPacote;
+  vcl::TGroupBox* gbNumeracaoProforma;
+  vcl::TGroupBox* gbNumeracaoInvoice;
+  vcl::TGroupBox* gbLiquidacaoSaldo;
+  vcl::TGroupBox* gbLiquidacaoAdiantamento;
 
   // Proforma users: add one chosen among the active employees with a
   // database user (a new parameter row is saved first), or delete the
@@ -122,41 +142,63 @@ class TF_ParametroExportacaoDetalhe : public TF_DetailGrid5 {
   // replaces the memo's selection.
   void b_VariaveisOBSClick(vcl::TObject* Sender);
 
-  // One lookup of a code field: its search and what leaving the field does.
-  struct Busca {
-    std::string edit;
-    std::string botao;
-    bool f3 = true;
-    // The search statement (built when the search opens).
-    std::function<std::string()> sql;
-    int resultado = 1, coluna = 2, operador = 3;
-    // The search focuses the field first.
-    bool foca = true;
-    // Whether the search may open now (nothing set: always).
-    std::function<bool()> pode;
-    // What a choice does (nothing set: the result goes into the field's
-    // column and the exit runs).
-    std::function<void(const rtl::Variant&)> escolha;
-    // Leaving the field.
-    std::function<void()> saida;
-  };
   // Runs the search of the lookup on edit `nome` (what its button does).
   void Pesquisa(const std::string& nome);
   // Runs the exit of the lookup on edit `nome` (what leaving it does).
   void Sai(const std::string& nome);
 
  private:
-  // Builds the panel, the tabs and their data controls on `source`.
+  // The build steps: the panel, the tabs and their group boxes; the data
+  // controls of the description on `source`; the lookups.
+  void CriaLugares();
   void CriaControles(db::TDataSource* source);
-  // The lookups, their buttons, F3 and exits.
   void CriaBuscas();
+  // The lookups' rows by the groups of the form's tabs, in the order their
+  // buttons are made: company, sales team and species; commitment and cost
+  // object; billing instructions; warehouse remittance; container
+  // occurrences and the default agent; the exchange contract's histories,
+  // settlement types and variation accounts; the proforma's automatic
+  // texts; the payment order; the expense provision; the integration.
+  std::vector<framework::Busca> BuscasGerais();
+  std::vector<framework::Busca> BuscasEmpenho();
+  std::vector<framework::Busca> BuscasFaturamento();
+  std::vector<framework::Busca> BuscasRemessa();
+  std::vector<framework::Busca> BuscasContainerComissao();
+  std::vector<framework::Busca> BuscasContrato();
+  std::vector<framework::Busca> BuscasProforma();
+  std::vector<framework::Busca> BuscasOrdemPagamento();
+  std::vector<framework::Busca> BuscasProvisao();
+  std::vector<framework::Busca> BuscasIntegracao();
+  framework::Busca BuscaEspecieTitulo();
+  framework::Busca Variacao(const char* campo, const char* descricao, const char* nome);
+  framework::Busca AutoTexto(const char* nome, const char* campo, const char* descricao,
+                             const char* marca);
+  framework::Busca HistoricoOP(const char* nome, const char* campo, const char* descricao,
+                               const char* especie, const char* adiantamento);
+  framework::Busca EspecieOP(const char* nome, const char* campo);
+  // Leaving a field that shows descriptions: each destination column takes
+  // the source column of `tabela` whose `chave` is the field's value (Null
+  // when none). `so_preenchido`: a null field leaves them as they are.
+  std::function<void(vcl::TObject*)> Descreve(
+      const char* campo, std::string tabela, std::string chave,
+      std::vector<std::pair<const char*, const char*>> destinos,
+      std::function<std::string()> condicao = nullptr, bool so_preenchido = false);
+  // The statements of the commitment and cost-object searches under the
+  // chart-of-accounts setting; the price-table condition of the company.
+  std::string EmpenhoSQL() const;
+  std::string ObjetoCustoSQL();
+  std::string TabelaDaEmpresa();
+  // The expense provision's exits: account and history.
+  void SaiProvisaoCC();
+  void SaiProvisaoHistorico();
+  // The row's company as a number in a statement.
+  std::string Empresa() const;
   // The users' grid and its query.
   void CriaUsuarios();
   // The switches' handlers.
   void LigaChaves();
   // The cost-object field read-only or editable.
   void TravaObjetoCusto(bool trava);
-  const Busca& BuscaDe(const std::string& nome) const;
   db::TField& F(const char* nome) const;
   bool EmEdicao() const;
   // Writes the changed users at once, in a transaction of their own.
@@ -164,7 +206,7 @@ class TF_ParametroExportacaoDetalhe : public TF_DetailGrid5 {
   // Reopens the users of the company of the list's row.
   void AbreUsuarios();
 
-  std::vector<Busca> buscas_;
+  framework::Buscas buscas_;
   // Set once FormShow is done: what FormShow itself runs never changes the row.
   bool mostrando_ = false;
 };

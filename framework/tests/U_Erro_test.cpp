@@ -54,6 +54,23 @@ TEST_F(TranslateTest, ShowsTheDatabasesTextAndKeepsTheRawOne) {
             "****** Mensagem Técnica ******\nsegundo\n");
 }
 
+// A UI script that does not expect the error dialog logs what it says: the
+// message shown and the technical text, not only its caption.
+TEST_F(TranslateTest, AnUnexpectedErrorDialogIsLoggedWithItsTexts) {
+  driver_.ExpectForm("F_Outro");
+  verify_driver_ = false;  // the failure is the subject
+  try {
+    Raise("ORA-00001: unique constraint (NAVIR.PK_X) violated");
+  } catch (const std::exception&) {
+    // The script's failure ends the dispatch.
+  }
+  ASSERT_FALSE(driver_.Failures().empty());
+  EXPECT_EQ(driver_.Failures().front(),
+            "unexpected form F_Erro (TF_Erro) \"Mensagem\" saying \"Traduzido: ORA-00001: unique "
+            "constraint (NAVIR.PK_X) violated\", technical text \"ORA-00001: unique constraint "
+            "(NAVIR.PK_X) violated\"; expected form F_Outro");
+}
+
 TEST_F(TranslateTest, TheSilentAbortIsDroppedAndATranslationFailureLeavesTheHandler) {
   vcl::Application().Dispatch(nullptr, [] { rtl::Abort(); });
   EXPECT_TRUE(driver_.Shown().empty());

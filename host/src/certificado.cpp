@@ -242,6 +242,10 @@ TF_CertificadoInspecao* CriaCertificadoInspecao(vcl::TComponent& owner) {
   f->edVias->SetDecimals(0);
   f->edCertificado = Controle<TNumEdit>(*f, *f, "edCertificado", "Certificado");
   f->edCertificado->SetDecimals(0);
+  // The document number goes to the form's 32-bit NumeroDocumento and onto
+  // the printed lots (NUMBER(10)).
+  f->edCertificado->SetMinValue(0);
+  f->edCertificado->SetMaxValue(2147483647);
   f->edit_notas = Edit(*f, *f, "edit_notas", "Notas");
   f->edit_consignatario = Edit(*f, *f, "edit_consignatario", "Consignatário");
   f->edit_destino = Edit(*f, *f, "edit_destino", "Destino");

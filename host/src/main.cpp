@@ -18,6 +18,8 @@
 //   session             log on, prepare the session and show it
 //   run STEP...         load the library, run the steps in order, LibExit
 //                       (unless a step says otherwise) and unload
+//   print-exports       the print exports and the choices of their forms
+//                       (a section of docs/usage.md), without a database
 // Steps of run:
 //   dbsync              write the session rows, then DBSync
 //   dbsync-stale        DBSync without writing the session rows first
@@ -40,6 +42,8 @@
 // when it does not exist, a demo configuration is written there first.
 #include <unistd.h>
 
+#include <cctype>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -63,6 +67,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "display.h"
 #include "view/view.h"
 #endif
 
@@ -72,7 +77,7 @@ namespace fs = std::filesystem;
 
 int Usage() {
   std::cerr << "usage: ostrivel-host [--config FILE] [--library FILE] [--clock MOMENT] [--view] "
-               "[demo | build-db | session | run STEP...]\n"
+               "[demo | build-db | session | print-exports | run STEP...]\n"
                "steps: dbsync, dbsync-stale, dbsync-foreign, open FORM, open-modal FORM, "
                "no-libexit, print EXPORT LIST [NAME=VALUE...] DIR\n";
   return 2;
@@ -209,6 +214,53 @@ int RunSteps(const rtl::Configuration& config, const std::string& library_path,
   return status;
 }
 
+// A step given without what it needs.
+rtl::Exception StepError(const std::string& what, const char* usage) {
+  return rtl::Exception("the step " + what + " (usage: " + usage + ")");
+}
+
+// A choice of the print step: NAME=VALUE, NAME a component's name (letters,
+// digits, "_", and "." before a property). Anything else is no choice, so
+// that a folder is never taken for one, nor a choice for the folder.
+bool IsChoice(const std::string& arg) {
+  const std::size_t eq = arg.find('=');
+  if (eq == std::string::npos || eq == 0 || std::isdigit(static_cast<unsigned char>(arg[0]))) {
+    return false;
+  }
+  for (std::size_t k = 0; k < eq; ++k) {
+    const unsigned char c = static_cast<unsigned char>(arg[k]);
+    if (!std::isalnum(c) && c != '_' && c != '.') return false;
+  }
+  return true;
+}
+
+// The print step's arguments from steps[i] ("print") on; `i` ends on the
+// step's last argument.
+host::PrintRequest PrintStep(const std::vector<std::string>& steps, std::size_t& i) {
+  const char* usage = "print EXPORT LIST [NAME=VALUE...] DIR";
+  auto next = [&](const std::string& missing) -> const std::string& {
+    if (i + 1 >= steps.size() || IsChoice(steps[i + 1])) {
+      throw StepError("print needs " + missing, usage);
+    }
+    return steps[++i];
+  };
+  host::PrintRequest request;
+  request.export_name = next("the EXPORT, the LIST and the folder DIR");
+  const std::string& list = next("the LIST (a loading list, or a company) and the folder DIR");
+  const std::optional<int> number = rtl::TryStrToInt(list);
+  if (!number || list.find_first_not_of("0123456789") != std::string::npos) {
+    throw StepError("print takes a number for LIST, not '" + list + "'", usage);
+  }
+  request.romaneio = *number;
+  while (i + 1 < steps.size() && IsChoice(steps[i + 1])) {
+    const std::string& choice = steps[++i];
+    const std::size_t eq = choice.find('=');
+    request.choices.emplace_back(choice.substr(0, eq), choice.substr(eq + 1));
+  }
+  request.output_dir = next("the folder DIR after its choices");
+  return request;
+}
+
 void RunLoadedSteps(host::Library& library, host::HostSession& session,
                     const std::vector<std::string>& steps, bool& lib_exit,
                     std::unique_ptr<host::HostSession>& foreign) {
@@ -227,20 +279,13 @@ void RunLoadedSteps(host::Library& library, host::HostSession& session,
       }
       session.WriteSessionRows();
       DBSync(library, session, &foreign->Handle(), false);
-    } else if ((step == "open" || step == "open-modal") && i + 1 < steps.size()) {
+    } else if (step == "open" || step == "open-modal") {
+      if (i + 1 == steps.size()) throw StepError(step + " needs the FORM", "open[-modal] FORM");
       library.OpenForm(steps[++i], step == "open-modal");
       WaitForWindows();
       std::cout << "Form " << steps[i] << ": closed\n";
-    } else if (step == "print" && i + 3 < steps.size()) {
-      host::PrintRequest request;
-      request.export_name = steps[++i];
-      request.romaneio = rtl::StrToInt(steps[++i]);
-      while (i + 2 < steps.size() && steps[i + 1].find('=') != std::string::npos) {
-        const std::string& choice = steps[++i];
-        const std::size_t eq = choice.find('=');
-        request.choices.emplace_back(choice.substr(0, eq), choice.substr(eq + 1));
-      }
-      request.output_dir = steps[++i];
+    } else if (step == "print") {
+      host::PrintRequest request = PrintStep(steps, i);
 #ifdef OST_HOST_VIEW
       // Under --view the pages printed show in the page preview.
       if (view::Requested()) request.preview = view::ShowTextPages;
@@ -254,34 +299,22 @@ void RunLoadedSteps(host::Library& library, host::HostSession& session,
   }
 }
 
-// Why the view cannot be shown here, or "" when it can: a display is needed
-// (an X display whose local socket exists, a Wayland display, or a Qt
-// platform named in QT_QPA_PLATFORM).
+// Why the view cannot be shown here, or "" when it can.
 std::string ViewUnavailable() {
 #ifndef OST_HOST_VIEW
   return "this build has no view (Qt 6 Widgets was not found when it was built)";
 #else
-  auto set = [](const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr && *value != '\0';
-  };
-  if (set("QT_QPA_PLATFORM") || set("WAYLAND_DISPLAY")) return "";
-  if (!set("DISPLAY")) return "there is no display (DISPLAY is not set)";
-  // A local display ":N" or ":N.S" has its server's socket in /tmp/.X11-unix.
-  const std::string display = std::getenv("DISPLAY");
-  if (display.rfind(':', 0) == 0) {
-    const std::string number = display.substr(1, display.find('.') - 1);
-    if (!fs::exists("/tmp/.X11-unix/X" + number)) {
-      return "there is no display (no X server answers on DISPLAY " + display + ")";
-    }
-  }
-  return "";
+  const std::string why = host::DisplayUnavailable();
+  return why.empty() ? "" : "there is no display (" + why + ")";
 #endif
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A file-size limit makes a write fail (EFBIG) instead of ending the
+  // process, so that a print beyond it writes nothing and stamps nothing.
+  std::signal(SIGXFSZ, SIG_IGN);
   std::string config_path;
   std::string library_path;
   std::vector<std::string> args;
@@ -319,6 +352,10 @@ int main(int argc, char** argv) {
   } else {
     ::unsetenv("OSTRIVEL_VIEW");
   }
+  if (command == "print-exports" && args.size() == 1) {
+    host::DescribePrintExports(std::cout);
+    return 0;
+  }
   try {
     // The engine reads the same file for the server aliases.
     if (!config_path.empty()) {
@@ -326,6 +363,9 @@ int main(int argc, char** argv) {
     }
     // Every module's clock stands at this moment (checked here, before
     // any library is loaded).
+    if (clock && rtl::Trim(*clock).empty()) {
+      throw rtl::Exception("--clock needs a moment DD/MM/YYYY [HH:MM:SS], not '" + *clock + "'");
+    }
     if (clock) ::setenv(rtl::kClockVariable, clock->c_str(), 1);
     // A clock that stands still stops the database server's (SYSDATE) too.
     if (const char* fixed = std::getenv(rtl::kClockVariable); fixed != nullptr && *fixed != 0) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <sstream>
 
@@ -11,6 +12,7 @@
 #include "host/library.h"
 #include "rtl/datetime.h"
 #include "rtl/exceptions.h"
+#include "rtl/files.h"
 #include "rtl/numbers.h"
 #include "rtl/text.h"
 #include "textprint/output.h"
@@ -76,20 +78,118 @@ void SelecionaPedidos(TF_CertificadoInspecao& form, const std::string& lista) {
   q.First();
 }
 
-// A date "DD/MM/YYYY" or a time "HH:MM[:SS]" of a choice.
-double Data(const std::string& text) {
-  int d = 0, m = 0, y = 0;
-  if (std::sscanf(text.c_str(), "%d/%d/%d", &d, &m, &y) != 3) {
-    throw rtl::EConvertError("'" + text + "' is not a date DD/MM/YYYY");
-  }
-  return rtl::EncodeDate(y, m, d).Value();
+constexpr std::int64_t kMinInt = std::numeric_limits<int>::min();
+constexpr std::int64_t kMaxInt = std::numeric_limits<int>::max();
+
+// A choice refused: the control `name` does not take `value`.
+[[noreturn]] void Recusa(const std::string& name, const std::string& takes,
+                         const std::string& value) {
+  throw rtl::EConvertError(name + " takes " + takes + ", not '" + value + "'");
 }
-double Hora(const std::string& text) {
-  int h = 0, m = 0, s = 0;
-  if (std::sscanf(text.c_str(), "%d:%d:%d", &h, &m, &s) < 2) {
-    throw rtl::EConvertError("'" + text + "' is not a time HH:MM:SS");
+
+// The digits of `text` from `at`, exactly `count` of them (0: one or more).
+bool Digitos(const std::string& text, std::size_t at, std::size_t count) {
+  if (at >= text.size() || (count != 0 && at + count > text.size())) return false;
+  const std::size_t end = count == 0 ? text.size() : at + count;
+  for (std::size_t i = at; i < end; ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
   }
-  return rtl::EncodeTime(h, m, s, 0).Value();
+  return true;
+}
+
+constexpr const char* kAceitaData = "a date DD/MM/YYYY";
+constexpr const char* kAceitaHora = "a time HH:MM:SS";
+
+std::string IntervaloInteiro(std::int64_t min, std::int64_t max) {
+  return "a whole number from " + std::to_string(min) + " to " + std::to_string(max);
+}
+
+// What the control `c` takes as a choice, in the words of its refusal; ""
+// for a component that takes none.
+std::string Aceita(const vcl::TComponent& c) {
+  if (dynamic_cast<const vcl::TcxDateEdit*>(&c)) return kAceitaData;
+  if (dynamic_cast<const vcl::TcxTimeEdit*>(&c)) return kAceitaHora;
+  if (auto* radio = dynamic_cast<const vcl::TRadioGroup*>(&c)) {
+    return IntervaloInteiro(0, radio->Items().Count() - 1);
+  }
+  if (dynamic_cast<const vcl::TCheckBox*>(&c)) return "1 (ticked) or 0 (not ticked)";
+  if (auto* edit = dynamic_cast<const TNumEdit*>(&c)) {
+    std::string takes = edit->Decimals() == 0 ? "a whole number"
+                                              : "a number with at most " +
+                                                    std::to_string(edit->Decimals()) + " decimals";
+    if (edit->MinValue() != 0 || edit->MaxValue() != 0) {
+      takes += " from " + std::to_string(static_cast<std::int64_t>(edit->MinValue())) + " to " +
+               std::to_string(static_cast<std::int64_t>(edit->MaxValue()));
+    }
+    return takes;
+  }
+  if (dynamic_cast<const vcl::TCustomEdit*>(&c)) return "a text (\\n for a line break)";
+  return "";
+}
+
+// A whole number from `min` to `max` written in decimal digits (a leading
+// "-" when `min` is negative), as a choice `name` takes it.
+std::int64_t Inteiro(const std::string& name, const std::string& value, std::int64_t min,
+                     std::int64_t max) {
+  const std::string takes = IntervaloInteiro(min, max);
+  const std::size_t sign = !value.empty() && value[0] == '-' ? 1 : 0;
+  if (!Digitos(value, sign, 0) || value.size() - sign > 18) Recusa(name, takes, value);
+  const std::int64_t n = std::stoll(value);
+  if (n < min || n > max) Recusa(name, takes, value);
+  return n;
+}
+
+// A date "DD/MM/YYYY" or a time "HH:MM[:SS]" of a choice; "" clears it.
+double Data(const std::string& name, const std::string& text) {
+  if (text.empty()) return 0;
+  if (text.size() == 10 && Digitos(text, 0, 2) && text[2] == '/' && Digitos(text, 3, 2) &&
+      text[5] == '/' && Digitos(text, 6, 4)) {
+    if (auto date = rtl::TryEncodeDate(std::stoi(text.substr(6)), std::stoi(text.substr(3, 2)),
+                                       std::stoi(text.substr(0, 2)))) {
+      return date->Value();
+    }
+  }
+  Recusa(name, kAceitaData, text);
+}
+double Hora(const std::string& name, const std::string& text) {
+  if (text.empty()) return 0;
+  const bool seconds = text.size() == 8;
+  if ((text.size() == 5 || seconds) && Digitos(text, 0, 2) && text[2] == ':' &&
+      Digitos(text, 3, 2) && (!seconds || (text[5] == ':' && Digitos(text, 6, 2)))) {
+    const int h = std::stoi(text.substr(0, 2)), m = std::stoi(text.substr(3, 2));
+    const int sec = seconds ? std::stoi(text.substr(6, 2)) : 0;
+    if (h < 24 && m < 60 && sec < 60) return rtl::EncodeTime(h, m, sec, 0).Value();
+  }
+  Recusa(name, kAceitaHora, text);
+}
+
+// A number edit's value as a user could type it: digits with a leading "-",
+// at most the edit's decimals after one separator ("," or "."), within the
+// edit's range when it has one.
+double Numero(const TNumEdit& edit, const std::string& name, const std::string& value) {
+  const int decimals = edit.Decimals();
+  const bool ranged = edit.MinValue() != 0 || edit.MaxValue() != 0;
+  const std::string takes = Aceita(edit);
+  const std::size_t sign = !value.empty() && value[0] == '-' ? 1 : 0;
+  const std::size_t separator = value.find_first_of(".,");
+  const std::size_t whole_end = separator == std::string::npos ? value.size() : separator;
+  if (whole_end == sign || !Digitos(value.substr(0, whole_end), sign, 0) || whole_end - sign > 15) {
+    Recusa(name, takes, value);
+  }
+  if (separator != std::string::npos) {
+    const std::size_t fraction = value.size() - separator - 1;
+    if (fraction == 0 || fraction > static_cast<std::size_t>(decimals) ||
+        !Digitos(value, separator + 1, fraction)) {
+      Recusa(name, takes, value);
+    }
+  }
+  std::string text = value;
+  if (separator != std::string::npos) text[separator] = '.';
+  const double number = std::stod(text);
+  if (ranged && (number < edit.MinValue() || number > edit.MaxValue())) {
+    Recusa(name, takes, value);
+  }
+  return number;
 }
 
 std::string SemEscapes(const std::string& value) {
@@ -105,19 +205,23 @@ std::string SemEscapes(const std::string& value) {
   return out;
 }
 
-// Sets the value of the control `name` of `form` as a user would.
+// Sets the value of the control `name` of `form` as a user would, or
+// refuses a value the control would not take.
 void AplicaValor(vcl::TCustomForm& form, const char* what, const std::string& name,
                  const std::string& value) {
   vcl::TComponent* c = form.FindComponent(name);
   if (c == nullptr) throw rtl::Exception(std::string(what) + " has no component " + name);
   if (auto* date = dynamic_cast<vcl::TcxDateEdit*>(c)) {
-    date->SetDate(value.empty() ? 0 : Data(value));
+    date->SetDate(Data(name, value));
   } else if (auto* time = dynamic_cast<vcl::TcxTimeEdit*>(c)) {
-    time->SetTime(value.empty() ? 0 : Hora(value));
+    time->SetTime(Hora(name, value));
   } else if (auto* radio = dynamic_cast<vcl::TRadioGroup*>(c)) {
-    radio->SetItemIndex(rtl::StrToInt(value));
+    radio->SetItemIndex(static_cast<int>(Inteiro(name, value, 0, radio->Items().Count() - 1)));
   } else if (auto* check = dynamic_cast<vcl::TCheckBox*>(c)) {
+    if (value != "1" && value != "0") Recusa(name, Aceita(*check), value);
     check->SetChecked(value == "1");
+  } else if (auto* number = dynamic_cast<TNumEdit*>(c)) {
+    number->SetValue(Numero(*number, name, value));
   } else if (auto* edit = dynamic_cast<vcl::TCustomEdit*>(c)) {
     edit->SetText(value);
   } else {
@@ -153,12 +257,26 @@ void AplicaEscolhasAvulsa(TF_CertificadoInspecaoAvulsa& form,
     if (partes.size() != 4) {
       throw rtl::Exception("An item row is PRODUCT;WEIGHT;VOLUME;KIND, not '" + value + "'");
     }
+    // The row must name a product of the register, as a row typed on the
+    // form does (the form's query joins the product; a row naming none
+    // would silently not print).
+    const std::int64_t produto = Inteiro("The product of an item row", partes[0], 1, 9999999999);
+    db::TQuery existe;
+    existe.SetDatabaseName("Data_Base");
+    existe.SQL().Add(
+        "SELECT COUNT(*) N FROM NAVIR_VEN.PRODUTO WHERE SEQUENCIAL_PRODUTO = :PRODUTO");
+    existe.ParamByName("PRODUTO").SetAsInteger(produto);
+    existe.Open();
+    if (existe.FieldByName("N").AsInteger() == 0) {
+      throw rtl::Exception("The item row '" + value + "' names no product: there is no product " +
+                           partes[0]);
+    }
     Executa(
         "INSERT INTO NAVIR_VEN.TEMP_CERTIFICADO_AVULSA (SEQUENCIAL, SEQUENCIAL_PRODUTO, PESO, "
         "VOLUME, NATUREZA) VALUES (NAVIR_VEN.SQ_TEMP_CERTIFICADO_AVULSA.NEXTVAL, :PRODUTO, "
         ":PESO, :VOLUME, :NATUREZA)",
-        [&partes](db::TQuery& q) {
-          q.ParamByName("PRODUTO").SetAsInteger(rtl::StrToInt(partes[0]));
+        [&partes, produto](db::TQuery& q) {
+          q.ParamByName("PRODUTO").SetAsInteger(produto);
           q.ParamByName("PESO").SetAsFloat(rtl::StrToFloat(partes[1]));
           q.ParamByName("VOLUME").SetAsFloat(rtl::StrToFloat(partes[2]));
           q.ParamByName("NATUREZA").SetAsString(partes[3]);
@@ -211,11 +329,12 @@ void AplicaEscolhas(TF_CertificadoInspecao& form,
       continue;
     }
     if (name == "LayoutAlternativo") {
-      form.LayoutAlternativo = rtl::StrToInt(value);
+      form.LayoutAlternativo = static_cast<int>(Inteiro(name, value, kMinInt, kMaxInt));
       continue;
     }
     if (name == "RDprint1.TamanhoQteColunas" || name == "RDprint2.TamanhoQteColunas") {
-      Componente(form, name.substr(0, 8)).SetTamanhoQteColunas(rtl::StrToInt(value));
+      Componente(form, name.substr(0, 8))
+          .SetTamanhoQteColunas(static_cast<int>(Inteiro(name, value, kMinInt, kMaxInt)));
       continue;
     }
     AplicaValor(form, "The certificate form", name, value);
@@ -262,32 +381,48 @@ void PreparaImpressao(TF_CertificadoInspecao& form, textprint::TRDprint& compone
 namespace {
 
 // Calls the export on the form variable `form` whose report the host opened
-// on `component`, finishes the report and writes its outputs.
+// on `component`, finishes the report and writes its outputs. All or
+// nothing: what the export writes to the database (the stamps of the
+// printed lots) is committed only once every output is complete in its
+// place; a failure anywhere rolls it back and leaves no output file.
 template <typename Form>
-void ExecutaImpressao(Library& library, const PrintExport& entry, Form*& form,
-                      textprint::TRDprint& component, const PrintRequest& request,
+void ExecutaImpressao(Library& library, engine::Connection& handle, const PrintExport& entry,
+                      Form*& form, textprint::TRDprint& component, const PrintRequest& request,
                       std::ostream& out) {
+  handle.StartTransaction();
   try {
-    library.Print(entry.name, &form);
-  } catch (const rtl::Exception& e) {
+    try {
+      library.Print(entry.name, &form);
+    } catch (const rtl::Exception& e) {
+      component.Fechar();
+      if (std::string(e.ClassName()) != "EAbort") throw;
+      out << "Print " << entry.name << ": aborted\n";
+    }
     component.Fechar();
-    if (std::string(e.ClassName()) != "EAbort") throw;
-    out << "Print " << entry.name << ": aborted\n";
+    std::error_code error;
+    fs::create_directories(request.output_dir, error);
+    if (error) {
+      throw rtl::EOSError("Cannot make the folder " + request.output_dir + ": " + error.message());
+    }
+    const std::string base = (fs::path(request.output_dir) / entry.name).string();
+    const bool hp = component.Model() == textprint::PrinterModel::HP;
+    rtl::TFileSet outputs;
+    outputs.Add(base + ".dump", textprint::PageDump(component.Pages()));
+    outputs.Add(base + ".preview", textprint::PreviewText(component.Pages()));
+    outputs.Add(base + (hp ? ".pdf" : ".prn"), textprint::PrinterOutput(component.Pages()));
+    outputs.Place();
+    try {
+      handle.Commit();
+    } catch (...) {
+      outputs.Withdraw();
+      throw;
+    }
+    out << "Print " << entry.name << ": " << component.Pages().pages.size() << " page(s) to "
+        << base << ".*\n";
+  } catch (...) {
+    if (handle.InTransaction()) handle.Rollback();
+    throw;
   }
-  component.Fechar();
-  fs::create_directories(request.output_dir);
-  const fs::path base = fs::path(request.output_dir) / entry.name;
-  auto write = [](const fs::path& path, const std::string& text) {
-    std::ofstream file(path, std::ios::binary);
-    file << text;
-    if (!file) throw rtl::EOSError("Cannot write " + path.string());
-  };
-  write(base.string() + ".dump", textprint::PageDump(component.Pages()));
-  write(base.string() + ".preview", textprint::PreviewText(component.Pages()));
-  const bool hp = component.Model() == textprint::PrinterModel::HP;
-  write(base.string() + (hp ? ".pdf" : ".prn"), textprint::PrinterOutput(component.Pages()));
-  out << "Print " << entry.name << ": " << component.Pages().pages.size() << " page(s) to "
-      << base.string() << ".*\n";
   if (request.preview) request.preview(component.Pages(), entry.name);
 }
 
@@ -301,6 +436,59 @@ struct Libera {
 };
 
 }  // namespace
+
+namespace {
+
+// The choices of `form`: its controls that take a value, in the order it
+// makes them, after the `special` ones the print step reads itself.
+void DescreveEscolhas(std::ostream& out, const vcl::TComponent& form,
+                      const std::vector<std::pair<std::string, std::string>>& special) {
+  out << "| Choice | Takes |\n|---|---|\n";
+  for (const auto& [name, takes] : special) out << "| `" << name << "` | " << takes << " |\n";
+  for (int i = 0; i < form.ComponentCount(); ++i) {
+    const vcl::TComponent& c = *form.Components(i);
+    std::string takes = Aceita(c);
+    if (takes.empty()) continue;
+    if (auto* radio = dynamic_cast<const vcl::TRadioGroup*>(&c)) {
+      takes += ":";
+      for (int k = 0; k < radio->Items().Count(); ++k) {
+        takes += (k == 0 ? " " : ", ") + std::to_string(k) + " \"" + radio->Items()[k] + "\"";
+      }
+    }
+    out << "| `" << c.Name() << "` | " << takes << " |\n";
+  }
+}
+
+}  // namespace
+
+void DescribePrintExports(std::ostream& out) {
+  out << "| Export | Form | Report component |\n|---|---|---|\n";
+  for (const PrintExport& e : PrintExports()) {
+    out << "| `" << e.name << "` | `" << e.form_class << "` | `" << e.component << "` |\n";
+  }
+  TF_CertificadoInspecao* form = CriaCertificadoInspecao(vcl::Application());
+  Libera<TF_CertificadoInspecao> libera{form};
+  out << "\nOn the certificate form (`TF_CertificadoInspecao`), LIST is a loading list:\n\n";
+  DescreveEscolhas(
+      out, *form,
+      {{"DBGrid2",
+        "the orders of the loading list to print, by number, comma separated (all "
+        "unless given)"},
+       {"LayoutAlternativo", IntervaloInteiro(kMinInt, kMaxInt) + " (not 0: the second layout)"},
+       {"RDprint1.TamanhoQteColunas", "the column count of RDprint1 (the host opens it with " +
+                                          std::to_string(form->RDprint1->TamanhoQteColunas()) +
+                                          ")"},
+       {"RDprint2.TamanhoQteColunas", "the column count of RDprint2 (the host opens it with " +
+                                          std::to_string(form->RDprint2->TamanhoQteColunas()) +
+                                          ")"}});
+  TF_CertificadoInspecaoAvulsa* avulsa = CriaCertificadoInspecaoAvulsa(vcl::Application());
+  Libera<TF_CertificadoInspecaoAvulsa> libera_avulsa{avulsa};
+  out << "\nOn the stand-alone form (`TF_CertificadoInspecaoAvulsa`), LIST is a company:\n\n";
+  DescreveEscolhas(out, *avulsa,
+                   {{"Item",
+                     "one typed item row PRODUCT;WEIGHT;VOLUME;KIND (a product of the "
+                     "register; weight and volume with a decimal comma), once per row"}});
+}
 
 void Print(Library& library, engine::Connection& handle, const PrintRequest& request,
            std::ostream& out) {
@@ -328,7 +516,7 @@ void Print(Library& library, engine::Connection& handle, const PrintRequest& req
     form->Q_Certificado_Avulsa->Close();
     form->Q_Certificado_Avulsa->Open();
     form->RDprint1->Abrir();
-    ExecutaImpressao(library, *entry, form, *form->RDprint1, request, out);
+    ExecutaImpressao(library, handle, *entry, form, *form->RDprint1, request, out);
     return;
   }
   TF_CertificadoInspecao* form = CriaCertificadoInspecao(vcl::Application());
@@ -337,7 +525,7 @@ void Print(Library& library, engine::Connection& handle, const PrintRequest& req
   AplicaEscolhas(*form, request.choices);
   textprint::TRDprint& component = Componente(*form, entry->component);
   PreparaImpressao(*form, component);
-  ExecutaImpressao(library, *entry, form, component, request, out);
+  ExecutaImpressao(library, handle, *entry, form, component, request, out);
 }
 
 }  // namespace host

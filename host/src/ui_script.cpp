@@ -1,10 +1,17 @@
 #include "host/ui_script.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 #include "rtl/exceptions.h"
+#include "vcl/errors.h"
 #include "vcl/script_driver.h"
 
 namespace host {
@@ -18,9 +25,32 @@ UiScriptRun::UiScriptRun() : script_(vcl::UiScriptPath()) {
   } catch (const std::exception& e) {
     throw rtl::Exception(e.what());
   }
-  log_ = vcl::UiLogPath(script_);
+  TakeLog(vcl::UiLogPath(script_));
   std::error_code ec;
   log_start_ = fs::exists(log_, ec) ? fs::file_size(log_, ec) : 0;
+}
+
+UiScriptRun::~UiScriptRun() {
+  if (lock_ >= 0) ::close(lock_);
+}
+
+void UiScriptRun::TakeLog(const std::string& wanted) {
+  for (int n = 1;; ++n) {
+    const std::string path = n == 1 ? wanted : wanted + "." + std::to_string(n);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    if (fd < 0) throw rtl::Exception(vcl::text::CannotWriteLog(path));
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      lock_ = fd;
+      log_ = path;
+      break;
+    }
+    ::close(fd);
+  }
+  if (log_ != wanted) {
+    std::cout << "UI log: " << log_ << " (" << wanted << " is the log of another run)\n";
+  }
+  // The library's driver writes where this run reads.
+  ::setenv("OSTRIVEL_UI_LOG", log_.c_str(), 1);
 }
 
 void UiScriptRun::CheckUsedUp() const {

@@ -1,10 +1,15 @@
 // ostrivel-host as people and tests run it, with a probe library standing in
 // for Ostrivel.so (the end-to-end runs with the real library are the
 // library's own tests).
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -219,7 +224,33 @@ TEST_F(HostProgramTest, ViewWithoutADisplaySaysSoAndRunsNothing) {
       {"DISPLAY=:987 WAYLAND_DISPLAY= QT_QPA_PLATFORM=",
        "ostrivel-host: --view needs a display: there is no display (no X server answers on "
        "DISPLAY :987)\n"},
+      // A display that does not answer, though its name is set.
+      {"DISPLAY= WAYLAND_DISPLAY=ost-none-9 XDG_RUNTIME_DIR=/tmp QT_QPA_PLATFORM=wayland",
+       "ostrivel-host: --view needs a display: there is no display (no Wayland compositor "
+       "answers on WAYLAND_DISPLAY ost-none-9)\n"},
+      {"DISPLAY= WAYLAND_DISPLAY=ost-none-9 XDG_RUNTIME_DIR=/tmp QT_QPA_PLATFORM=",
+       "ostrivel-host: --view needs a display: there is no display (no Wayland compositor "
+       "answers on WAYLAND_DISPLAY ost-none-9; DISPLAY is not set)\n"},
+      {"QT_QPA_PLATFORM=ost-none",
+       "ostrivel-host: --view needs a display: there is no display (QT_QPA_PLATFORM names the "
+       "platform ost-none, which this Qt does not have)\n"},
   };
+  // A dead Wayland socket: its file is there, nobody listens on it.
+  const fs::path dead = dir_ / "wayland-dead";
+  fs::remove(dead);
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", dead.c_str());
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ::close(fd);
+  Result r = Run(WithTestConfig("--view run dbsync"),
+                 "DISPLAY= QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY='" + dead.string() + "'");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "ostrivel-host: --view needs a display: there is no display (no Wayland "
+            "compositor answers on WAYLAND_DISPLAY " +
+                dead.string() + ")\n");
   for (const Case& c : cases) {
     Result r = Run(WithTestConfig("--view run dbsync"), c.env);
     EXPECT_EQ(r.status, 1) << c.env;
@@ -237,6 +268,96 @@ TEST_F(HostProgramTest, ViewWithADisplayRunsTheStepsAndTellsTheLibrary) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_THAT(r.out, HasSubstr("DBSync: 22 session rows handed over, 0 left\n"));
   EXPECT_THAT(Log(), HasSubstr("Ex_F_Probe modal=1 view=1\n"));
+}
+
+// A configuration lost while its database stays: new random passwords would
+// not open it, so none are written; the run says how to restore or rebuild.
+TEST_F(HostProgramTest, AConfigurationLostBesideItsDatabaseIsNotWrittenAgain) {
+  fs::path home = dir_ / "home";
+  fs::remove_all(home);
+  fs::path config = home / "ostrivel.conf";
+  const std::string database = (home / "data/ostrivel/navir_demo.db").string();
+  std::string env = "XDG_DATA_HOME='" + (home / "data").string() + "'";
+  std::string args = "--config '" + config.string() + "' --library '" + OST_PROBE_LIBRARY + "'";
+  ASSERT_EQ(Run(args + " demo", env).status, 0);
+  fs::remove(config);
+  Result lost = Run(args + " demo", env);
+  EXPECT_EQ(lost.status, 1);
+  EXPECT_EQ(lost.err, "ostrivel-host: The database " + database +
+                          " exists, but there is no configuration file " + config.string() +
+                          " with the passwords that open it: restore that file, or build the "
+                          "database anew (its data is lost) with: ostrivel-dbbuild --config " +
+                          config.string() + " --write-config --replace " + database + "\n");
+  EXPECT_FALSE(fs::exists(config));
+  EXPECT_THAT(lost.out, Not(HasSubstr("Wrote")));
+}
+
+// Input a person gets wrong: each refused with what is wrong, and where.
+TEST_F(HostProgramTest, BadOptionsScriptsAndStepsAreRefusedClearly) {
+  const std::string script = (dir_ / "bad.ui").string();
+  const std::string folder = (dir_ / "folder.ui").string();
+  fs::create_directories(folder);
+  std::ofstream(script) << "dialog custom \"Probe\"\n  close 99999999999999999999\n";
+  std::ofstream(dir_ / "close.ui") << "form F_Probe\n  close 99999999999999999999\n";
+  const std::string close_script = (dir_ / "close.ui").string();
+  struct Case {
+    std::string args, env, error;
+  };
+  const std::string print_usage = " (usage: print EXPORT LIST [NAME=VALUE...] DIR)\n";
+  const Case cases[] = {
+      {"--clock '' run dbsync", "",
+       "ostrivel-host: --clock needs a moment DD/MM/YYYY [HH:MM:SS], not ''\n"},
+      {"run dbsync", "OSTRIVEL_UI_SCRIPT='" + folder + "'",
+       "ostrivel-host: cannot read the UI script " + folder + ": it is a folder\n"},
+      {"run dbsync", "OSTRIVEL_UI_SCRIPT='" + close_script + "'",
+       "ostrivel-host: " + close_script + ":2: \"99999999999999999999\" is not a modal result\n"},
+      // The folder forgotten: the last choice is no folder.
+      {"run dbsync print ex_x 1 edCertificado=4711", "",
+       "ostrivel-host: the step print needs the folder DIR after its choices" + print_usage},
+      {"run dbsync print", "",
+       "ostrivel-host: the step print needs the EXPORT, the LIST and the folder DIR" + print_usage},
+      {"run dbsync print ex_x", "",
+       "ostrivel-host: the step print needs the LIST (a loading list, or a company) and the "
+       "folder DIR" +
+           print_usage},
+      {"run dbsync print ex_x um out", "",
+       "ostrivel-host: the step print takes a number for LIST, not 'um'" + print_usage},
+      {"run dbsync open", "",
+       "ostrivel-host: the step open needs the FORM (usage: open[-modal] FORM)\n"},
+  };
+  for (const Case& k : cases) {
+    Result r = Run(WithTestConfig(k.args), k.env);
+    EXPECT_EQ(r.status, 1) << k.args;
+    EXPECT_EQ(r.err, k.error) << k.args;
+  }
+}
+
+// Two runs of one UI script at once: the second finds the log taken by the
+// first (its lock, held here as a run holds it) and keeps a log of its own,
+// which alone tells whether its script was used up.
+TEST_F(HostProgramTest, TwoRunsOfOneScriptKeepTheirOwnLogs) {
+  const std::string script = (dir_ / "both.ui").string();
+  const std::string log = script + ".log";
+  fs::remove(log);
+  fs::remove(log + ".2");
+  std::ofstream(script) << "dialog custom \"Probe\"\n  answer OK\n";
+  const int other = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_EX), 0);
+  // The other run's lines do not count for this one.
+  ASSERT_EQ(::write(other, "dialog custom \"Probe\" \"\" [OK] -> OK\n", 36), 36);
+  Result r = Run(WithTestConfig("run dbsync"), "OSTRIVEL_UI_SCRIPT='" + script + "'");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "ostrivel-host: the UI script " + script +
+                       " was not used up: custom dialog \"Probe\" (line 1) never came\n");
+  EXPECT_THAT(r.out, HasSubstr("UI log: " + log + ".2 (" + log + " is the log of another run)"));
+
+  Result used = Run(WithTestConfig("run dbsync open-modal ProbeDialog"),
+                    "OSTRIVEL_UI_SCRIPT='" + script + "'");
+  EXPECT_EQ(used.status, 0) << used.err;
+  EXPECT_THAT(ReadFile(log + ".2"), HasSubstr("dialog custom"));
+  ::close(other);
+  EXPECT_EQ(ReadFile(log), "dialog custom \"Probe\" \"\" [OK] -> OK\n");
 }
 
 }  // namespace

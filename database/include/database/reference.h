@@ -87,8 +87,12 @@ rtl::Configuration DemoConfiguration(const std::string& database_path);
 
 // Writes DemoConfiguration(database_path) at `config_path` (mode 0600, its
 // folder made) unless a file is there; false when one was, also when another
-// program wrote it meanwhile (then that one holds, whole).
-bool WriteDemoConfiguration(const std::string& config_path, const std::string& database_path);
+// program wrote it meanwhile (then that one holds, whole). A database already
+// at `database_path` was built with other passwords: unless the caller is
+// `replacing` it, EConfigError says how to restore or rebuild, and nothing
+// is written.
+bool WriteDemoConfiguration(const std::string& config_path, const std::string& database_path,
+                            bool replacing = false);
 
 // A random text of `length` characters from `alphabet`.
 std::string RandomText(std::size_t length, std::string_view alphabet);

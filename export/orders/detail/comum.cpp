@@ -49,4 +49,9 @@ void MontaUpd(db::TUpdateSQL& upd, const TabelaUpd& t) {
                           chave);
 }
 
+std::string texto::Inativo(const char* parte) {
+  return std::string("Atenção! Esse ") + parte +
+         " encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ";
+}
+
 }  // namespace ordem

@@ -1,7 +1,7 @@
 // Small pieces the export order forms share: the emptiness and edit-state
 // tests they apply to fields and datasets, the query on the library's
-// connection, and the statements of an update object written from a list of
-// columns. Private to export/orders.
+// connection, the statements of an update object written from a list of
+// columns, and the texts more than one form shows. Private to export/orders.
 #pragma once
 
 #include <functional>
@@ -39,5 +39,20 @@ struct TabelaUpd {
 
 // Sets the insert, update and delete statements of `upd` for `t`.
 void MontaUpd(db::TUpdateSQL& upd, const TabelaUpd& t);
+
+// The texts the order forms share, letter for letter.
+namespace texto {
+// The refusal of a party whose entity is inactive: "Atenção! Esse <parte>
+// encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ".
+std::string Inativo(const char* parte);
+// The tabs' toolbars: the menu items' captions and the buttons' hints.
+inline constexpr const char* kAdiciona = "Adiciona";
+inline constexpr const char* kModifica = "Modifica";
+inline constexpr const char* kExclui = "Exclui";
+inline constexpr const char* kIncluiItem = "Inclui Item";
+inline constexpr const char* kAlteraItem = "Altera Item";
+inline constexpr const char* kExcluiItem = "Exclui Item";
+inline constexpr const char* kExcluiRegistro = "Deseja excluir registro?";
+}  // namespace texto
 
 }  // namespace ordem

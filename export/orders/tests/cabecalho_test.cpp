@@ -45,7 +45,7 @@ class CabecalhoTest : public OrdemTest {
     }
     const std::string nome = edit;
     e.Focus(edit).Run([nome](vcl::TCustomForm& form) {
-      static_cast<vcl::TDBEdit*>(form.FindComponent(nome))->SetText("");
+      vcl::FindRequired<vcl::TDBEdit>(form, nome)->SetText("");
     });
   }
   // The market edit editable in the window colour with its button enabled,
@@ -277,7 +277,7 @@ TEST_F(CabecalhoTest, ThePartiesExitsCheckTheEntityAndFillTheBuyer) {
       driver_.ExpectDialog(DialogKind::Error, Inativo(c.parte));
       e.Run([&, c](vcl::TCustomForm& form) {
         EXPECT_EQ(form.ActiveControl()->Name(), c.edit);
-        static_cast<vcl::TDBEdit*>(form.FindComponent(c.edit))->SetText("");
+        vcl::FindRequired<vcl::TDBEdit>(form, c.edit)->SetText("");
       });
       e.Focus("DBEdit2");
     }

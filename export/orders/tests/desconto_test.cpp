@@ -115,5 +115,29 @@ TEST_F(DescontoTest, AnInvoiceNumberWithAQuoteSearchesItsTitles) {
   EXPECT_EQ(errors_, std::vector<std::string>{});
 }
 
+TEST_F(DescontoTest, BothSearchesLookForTheTextAnywhereInTheSecondColumn) {
+  Financeiro(1001, [&](TF_OrdemVendaExportacaoDetalhe& d) {
+    driver_.ExpectForm(kDialogo)
+        .Run([&](vcl::TCustomForm&) {
+          for (vcl::TSpeedButton* botao : {Dialogo(d).b_invoice, Dialogo(d).b_titulo}) {
+            SCOPED_TRACE(botao->Name());
+            Poe(d, "NUMERO_INVOICE", "EXP-1001/A");
+            driver_.ExpectForm("F_PesquisaGlobal5")
+                .Run([&](vcl::TCustomForm&) {
+                  EXPECT_EQ(F_PesquisaGlobal5->ComboBox2->Text(), "Contendo");
+                })
+                .Pick("DBGrid1", "row 1")
+                .Click("B_OK");
+            botao->Click();
+          }
+          EXPECT_EQ(d.Q_Desconto->FieldByName("NUMERO_TITULO").AsString(), "TR-2711");
+          d.Q_Desconto->Cancel();
+        })
+        .Click("B_Sair");
+    d.b_AdicionaDesconto->Click();
+  });
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
 }  // namespace
 }  // namespace orders::testing

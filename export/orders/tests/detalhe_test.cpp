@@ -266,6 +266,26 @@ TEST_F(DetalheTest, TwoProducingCompaniesLeaveTheDistributionAndTheSaveInforms) 
             "Cortes congelados (dois produtores)");
 }
 
+TEST_F(DetalheTest, AnOrderWithoutProformaSavedAfterOneWithProformaKeepsNone) {
+  // Order 2404 has no proforma and, with this production item, may not
+  // change it; order 2401 before it has PF-2401/24.
+  Exec(
+      "INSERT INTO NAVIR_PCP.ITEM_TABELA_PCP (ID_ITEM_TABELA_PCP, ID_TABELA_PCP,"
+      " SEQUENCIAL_PRODUTO, ID_ORDEM_VENDA) VALUES (2491, 2401, 101, 2404)");
+  Vai(2401);
+  Detalhe().Type("DBEdit1", "Cortes congelados (revisto)").Click("B_Grava");
+  Faz(Click("B_Altera"));
+  Vai(2404);
+  Detalhe().Type("DBEdit1", "Sem contrato (revisto)").Click("B_Grava");
+  Faz(Click("B_Altera"));
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+  EXPECT_EQ(Value("SELECT DESCRICAO || '|' || NVL(TO_CHAR(ID_PROFORMA), '-')"
+                  " FROM NAVIR_VEN.ORDEM_VENDA WHERE ID_ORDEM_VENDA = 2404"),
+            "Sem contrato (revisto)|-");
+  EXPECT_EQ(Value("SELECT ID_PROFORMA FROM NAVIR_VEN.ORDEM_VENDA WHERE ID_ORDEM_VENDA = 2401"),
+            "2404");
+}
+
 TEST_F(DetalheTest, TabsFollowCategoryAndType) {
   Abre(2402, [](TF_OrdemVendaExportacaoDetalhe& d) {
     EXPECT_FALSE(d.TabLinhaProducao->TabVisible());  // 'IE'
@@ -357,6 +377,36 @@ TEST_F(DetalheTest, AFailingNewSaveCreatesNothing) {
   EXPECT_EQ(errors_, std::vector<std::string>{});
 }
 
+TEST_F(DetalheTest, NewPostsAPendingDiscountEditBeforeTheNextOrder) {
+  Exec(
+      "INSERT INTO NAVIR_VEN.ORDEM_VENDA_DESCONTO (ID_ORDEM_VENDA_DESCONTO, ID_ORDEM_VENDA,"
+      " ID_INVOICE, SEQUENCIAL_TITULO_RECEBER, VALOR, VALOR_TAXA_CAMBIO, MOTIVO)"
+      " VALUES (2791, 1001, 502, 2712, 300, 5.2, 'Avaria')");
+  // Order 1001 releases its production to company 1, so it saves.
+  Exec(
+      "INSERT INTO NAVIR_VEN.ORDEM_VENDA_LINHA_PRODUCAO (ID_ORDEM_VENDA_LINHA_PRODUCAO,"
+      " ID_ORDEM_VENDA, CODIGO_EMPRESA) VALUES (2492, 1001, 1)");
+  Vai(1001);
+  Detalhe()
+      .Pick("PageControl1", "Financeiro")
+      .Run([&](vcl::TCustomForm&) {
+        D().Q_Desconto->Edit();
+        D().Q_Desconto->FieldByName("MOTIVO").SetAsString("Avaria parcial");
+      })
+      .Click("B_Novo")
+      .Run([&](vcl::TCustomForm&) {
+        EXPECT_EQ(T().State(), db::dsInsert);
+        EXPECT_NE(D().Q_Desconto->State(), db::dsEdit);
+        T().Cancel();
+      })
+      .Click("B_Sair");
+  Faz(Click("B_Altera"));
+  EXPECT_EQ(Value("SELECT MOTIVO FROM NAVIR_VEN.ORDEM_VENDA_DESCONTO"
+                  " WHERE ID_ORDEM_VENDA_DESCONTO = 2791"),
+            "Avaria parcial");
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
 TEST_F(DetalheTest, CancelOnTheCloseQuestionKeepsTheInvoicesOpen) {
   Vai(1002);
   Detalhe()
@@ -443,6 +493,20 @@ TEST_F(ItemTest, AnItemQuantityBelowWhatWasProducedIsRefused) {
   item.FieldByName("CODIGO_PRODUTO").SetAsString("1010");
   item.FieldByName("QUANTIDADE").SetAsFloat(1);
   EXPECT_TRUE(D().ValidaQuantidadeProduzida(item));
+}
+
+TEST_F(ItemTest, ALabelMovedInFromAnotherOrderCountsAsProduced) {
+  // A fourth label of the item's production, its own order key that of
+  // order 2402 (a label transfer): 73.5 + 26.5 kg produced.
+  Exec(
+      "INSERT INTO NAVIR_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, CODIGO_SIF, PESO, ID_ORDEM_VENDA,"
+      " ID_TABELA_PCP) VALUES (2491, '1234', 26.5, 2402, 2401)");
+  item.Edit();
+  item.FieldByName("QUANTIDADE").SetAsFloat(99);
+  driver_.ExpectDialog(DialogKind::Warning,
+                       "Operação não Permitida! A Quantidade da Ordem de Venda não pode ser menor "
+                       "que a produzida(100)");
+  EXPECT_FALSE(D().ValidaQuantidadeProduzida(item));
 }
 
 TEST_F(ItemTest, ExcluiDistribuicaoProducaoDeletesOnlyThatCompanysRows) {

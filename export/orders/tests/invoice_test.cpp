@@ -69,7 +69,7 @@ TEST_P(NumeracaoTest, ANewInvoiceTakesTheHeadOfficesNextFreeNumber) {
     d.PageControl1->UserPick("Invoices");
     NovaInvoice(d, [](TF_OrdemVendaExportacaoDetalhe& d) {
       auto* dialogo = static_cast<TF_DetailGrid5*>(d.Dialogos[d.kInvoice].Get());
-      EXPECT_TRUE(static_cast<vcl::TDBEdit*>(dialogo->FindComponent("DBEdit3"))->ReadOnly());
+      EXPECT_TRUE(vcl::FindRequired<vcl::TDBEdit>(*dialogo, "DBEdit3")->ReadOnly());
       EXPECT_TRUE(d.Q_Invoice->FieldByName("NUMERO_INVOICE").IsNull());
     });
     EXPECT_EQ(d.Q_Invoice->FieldByName("NUMERO_INVOICE").AsString(), c.numero);
@@ -121,7 +121,7 @@ TEST_F(InvoiceTest, WithoutNumberingTheOrdersReferenceIsEditable) {
   Abre(2406, [&](TF_OrdemVendaExportacaoDetalhe& d) {
     NovaInvoice(d, [](TF_OrdemVendaExportacaoDetalhe& d) {
       auto* dialogo = static_cast<TF_DetailGrid5*>(d.Dialogos[d.kInvoice].Get());
-      EXPECT_FALSE(static_cast<vcl::TDBEdit*>(dialogo->FindComponent("DBEdit3"))->ReadOnly());
+      EXPECT_FALSE(vcl::FindRequired<vcl::TDBEdit>(*dialogo, "DBEdit3")->ReadOnly());
       EXPECT_EQ(d.Q_Invoice->FieldByName("NUMERO_INVOICE").AsString(), "FS-2406");
     });
   });
@@ -179,6 +179,49 @@ TEST_F(InvoiceTest, TheFirstInvoiceTakesTheProformasPortsTheNextTheLastInvoicesT
   EXPECT_EQ(errors_, std::vector<std::string>{});
 }
 
+TEST_F(InvoiceTest, ANewInvoiceNamesItsBillingCompanyWithThePlainName) {
+  const char* const nome = "Frigorífico Demonstração Ltda";
+  Abre(2401, [&](TF_OrdemVendaExportacaoDetalhe& d) {
+    d.PageControl1->UserPick("Invoices");
+    NovaInvoice(d, [&](TF_OrdemVendaExportacaoDetalhe& d) {
+      EXPECT_EQ(d.Q_Invoice->FieldByName("DESC_EMPRESA_FATURAMENTO").AsString(), nome);
+    });
+    // Read back, the join gives the same name.
+    d.Q_Invoice->Close();
+    d.Q_Invoice->Open();
+    d.Q_Invoice->Last();
+    EXPECT_EQ(d.Q_Invoice->FieldByName("DESC_EMPRESA_FATURAMENTO").AsString(), nome);
+  });
+  EXPECT_EQ(UltimaInvoice(2401, "CODIGO_EMPRESA_FATURAMENTO"), "1");
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
+TEST_F(InvoiceTest, TheToolbarFocusesTheGridAndDeletesTheSelectedInvoices) {
+  // Order 2403 has invoices 42/EX and 43/EX, without containers.
+  Abre(2403, [&](TF_OrdemVendaExportacaoDetalhe& d) {
+    d.PageControl1->UserPick("Invoices");
+    ASSERT_EQ(d.Q_Invoice->RecordCount(), 2);
+    vcl::TcxGridDBColumn* numero = d.DTVInvoice->GetColumnByFieldName("NUMERO_INVOICE");
+    d.DTVInvoice->UserCellClick(0, numero);
+    d.DTVInvoice->UserCellClick(1, numero, vcl::TShiftState::Ctrl);
+    driver_.ExpectDialog(DialogKind::Confirmation, "Deseja excluir registro?").Answer(vcl::mrYes);
+    d.b_exclui->Click();
+    EXPECT_TRUE(d.Q_Invoice->IsEmpty());
+    EXPECT_FALSE(d.Q_Invoice->UpdatesPending());
+  });
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM NAVIR_VEN.INVOICE WHERE ID_ORDEM_VENDA = 2403"), "0");
+  // A new invoice: the grid has the focus while its dialog is open.
+  Abre(2401, [&](TF_OrdemVendaExportacaoDetalhe& d) {
+    d.PageControl1->UserPick("Invoices");
+    if (d.DBEdit1->CanFocus()) d.DBEdit1->SetFocus();
+    NovaInvoice(d, [](TF_OrdemVendaExportacaoDetalhe& d) {
+      ASSERT_NE(d.ActiveControl(), nullptr);
+      EXPECT_EQ(d.ActiveControl()->Name(), "cxGrid1");
+    });
+  });
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
 TEST_F(InvoiceTest, AnOrderWithCommissionNeedsAnAgentForAnInvoice) {
   Exec("UPDATE NAVIR_VEN.ORDEM_VENDA SET CODIGO_AGENTE = NULL WHERE ID_ORDEM_VENDA = 2401");
   Abre(2401, [&](TF_OrdemVendaExportacaoDetalhe& d) {
@@ -220,6 +263,48 @@ TEST_F(InvoiceTest, ACommissionChangeOnAnInvoicedContainerAsks) {
   EXPECT_EQ(Value("SELECT TO_CHAR(PERCENTUAL_COMISSAO * 10) FROM NAVIR_VEN.INVOICE"
                   " WHERE ID_INVOICE = 2401"),
             "25");
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
+TEST_F(InvoiceTest, TheCommissionQuestionFollowsTheInvoicedContainerNotItsSalesOrder) {
+  struct Caso {
+    const char* nome;
+    const char* prepara;
+    bool pergunta;
+  };
+  // Invoice 2401: container 2401 invoiced ('F', no sales order), container
+  // 2701 not invoiced, with invoiced sales order 2701.
+  const Caso casos[] = {
+      {"invoiced container, open sales order",
+       "UPDATE NAVIR_VEN.PEDIDO SET SITUACAO = 'A' WHERE SEQUENCIAL_PEDIDO = 2701", true},
+      {"no invoiced container, invoiced sales order",
+       "UPDATE NAVIR_VEN.CONTAINER SET SITUACAO = NULL WHERE ID_CONTAINER = 2401", false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Exec(c.prepara);
+    Abre(2401, [&](TF_OrdemVendaExportacaoDetalhe& d) {
+      d.PageControl1->UserPick("Invoices");
+      ASSERT_TRUE(d.Q_Invoice->Locate("ID_INVOICE", db::Variant(2401.0)));
+      auto& dialogo = driver_.ExpectForm(kDialogo)
+                          .Run([&](vcl::TCustomForm&) {
+                            d.Q_Invoice->FieldByName("PERCENTUAL_COMISSAO").SetAsString("3");
+                          })
+                          .Click("B_Grava");
+      if (c.pergunta) {
+        dialogo.Click("B_Sair");
+        driver_.ExpectDialog(DialogKind::Confirmation, "Deseja calcular comissão?")
+            .Answer(vcl::mrNo);
+        driver_.ExpectDialog(DialogKind::Confirmation, "Operação cancelada pelo Usuário");
+      }
+      d.b_modifica->Click();
+    });
+    EXPECT_EQ(Value("SELECT TO_CHAR(PERCENTUAL_COMISSAO * 10) FROM NAVIR_VEN.INVOICE"
+                    " WHERE ID_INVOICE = 2401"),
+              c.pergunta ? "25" : "30");
+    Exec("UPDATE NAVIR_VEN.PEDIDO SET SITUACAO = 'F' WHERE SEQUENCIAL_PEDIDO = 2701");
+    Exec("UPDATE NAVIR_VEN.CONTAINER SET SITUACAO = 'F' WHERE ID_CONTAINER = 2401");
+  }
   EXPECT_EQ(errors_, std::vector<std::string>{});
 }
 

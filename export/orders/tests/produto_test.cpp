@@ -354,7 +354,7 @@ TEST_F(ProdutoTest, TheDialogsSearchesStoreTheChosenCodeAndItsDescription) {
             .Run([&, c](vcl::TCustomForm&) { EXPECT_EQ(LinhasPesquisa(), c.linhas) << c.edit; })
             .Pick("DBGrid1", c.escolha)
             .Click("B_OK");
-        auto* edit = static_cast<vcl::TWinControl*>(f.FindComponent(c.edit));
+        auto* edit = vcl::FindRequired<vcl::TWinControl>(f, c.edit);
         FocaControle(edit);
         ASSERT_EQ(f.ActiveControl(), edit);
         f.PressKey(vcl::VK_F3);

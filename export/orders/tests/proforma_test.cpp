@@ -45,7 +45,7 @@ class ProformaTest : public OrdemTest {
       e.Type("edtProforma", numero);
     } else {
       e.Focus("edtProforma").Run([](vcl::TCustomForm& form) {
-        static_cast<vcl::TDBEdit*>(form.FindComponent("edtProforma"))->SetText("");
+        vcl::FindRequired<vcl::TDBEdit>(form, "edtProforma")->SetText("");
       });
     }
     e.Focus("DBEdit2");
@@ -282,7 +282,7 @@ TEST_F(ProformaTest, ThePrePaymentChoiceFollowsTheTermsAdvance) {
         e.Type("DBEdit10", c.forma);
       } else {
         e.Focus("DBEdit10").Run([](vcl::TCustomForm& form) {
-          static_cast<vcl::TDBEdit*>(form.FindComponent("DBEdit10"))->SetText("");
+          vcl::FindRequired<vcl::TDBEdit>(form, "DBEdit10")->SetText("");
         });
       }
       e.Focus("DBEdit9").Run([&, c](vcl::TCustomForm&) {

@@ -54,6 +54,48 @@ TEST_F(DetalheTest, TabsInOrderAndEveryDataControlOnAColumnOfTheList) {
   EXPECT_EQ(d.FindComponent("lbdbeEspecieInvoiceSaldo")->Tag(), 99);
 }
 
+TEST_F(DetalheTest, GroupedSettingsSitInTheirGroupOnTheirTab) {
+  Lista();
+  TF_ParametroExportacaoDetalhe& d = D();
+  struct Caso {
+    const char* controle;
+    const char* grupo;
+    const char* aba;
+  };
+  const Caso casos[] = {
+      {"DBEdit2", "Adiantamento", "Financeiro"},
+      {"DBEdit4", "Adiantamento", "Financeiro"},
+      {"DBEdit5", "Adiantamento", "Financeiro"},
+      {"edtPrevisaoSaida", "Vencimento de Títulos de Exportação", "Financeiro"},
+      {"edtGatilhoPagamento", "Vencimento de Títulos de Exportação", "Financeiro"},
+      {"DBE_ProvisaoCC", "Provisão Despesas", "Financeiro"},
+      {"DBE_ProvisaoHistorico", "Provisão Despesas", "Financeiro"},
+      {"edtTipoBaixaInvoice", "Liquidação Invoice", "Contrato Câmbio"},
+      {"edtContaRecAcrescimo", "Liquidação Invoice", "Contrato Câmbio"},
+      {"edtContaRecDesconto", "Liquidação Invoice", "Contrato Câmbio"},
+      {"edtTipoBaixaContratoCambio", "Liquidação Contrato Câmbio", "Contrato Câmbio"},
+      {"edtContaPagAcrescimo", "Liquidação Contrato Câmbio", "Contrato Câmbio"},
+      {"edtContaPagDesconto", "Liquidação Contrato Câmbio", "Contrato Câmbio"},
+      {"edtHistoricoPronto", "Histórico Contábil - Liberação Crédito", "Contrato Câmbio"},
+      {"edtAcc", "Histórico Contábil - Liberação Crédito", "Contrato Câmbio"},
+      {"edtAce", "Histórico Contábil - Liberação Crédito", "Contrato Câmbio"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.controle);
+    // The edit and its caption share the group.
+    for (const std::string& nome : {std::string(c.controle), "lb" + std::string(c.controle)}) {
+      auto* parte = dynamic_cast<vcl::TControl*>(d.FindComponent(nome));
+      ASSERT_NE(parte, nullptr) << nome;
+      auto* grupo = dynamic_cast<vcl::TGroupBox*>(parte->Parent());
+      ASSERT_NE(grupo, nullptr) << nome;
+      EXPECT_EQ(grupo->Caption(), c.grupo) << nome;
+      auto* aba = dynamic_cast<vcl::TTabSheet*>(grupo->Parent());
+      ASSERT_NE(aba, nullptr) << nome;
+      EXPECT_EQ(aba->Caption(), c.aba) << nome;
+    }
+  }
+}
+
 TEST_F(DetalheTest, CheckBoxesRadioGroupsAndTheMemoStoreWhatTheUserDid) {
   Lista();
   ASSERT_TRUE(T().Locate("CODIGO_EMPRESA", db::Variant(2.0)));
@@ -132,7 +174,7 @@ TEST_F(DetalheTest, SwitchesSetTheirGroupsAndAUsersUncheckClearsWhatDependsOnIt)
       "UTILIZA_PROCESSO_WEB_PROFORMA = 1, INCLUI_VALOR_CONTAINER_XML = 1, "
       "VALOR_COBERTURA_CONTAINER = 5000, TIPO_TOLERANCIA_EXPEDICAO = 'E' WHERE CODIGO_EMPRESA = 1");
   auto enabled = [&](const char* nome) {
-    return static_cast<vcl::TControl*>(D().FindComponent(nome))->Enabled();
+    return vcl::FindRequired<vcl::TControl>(D(), nome)->Enabled();
   };
   Detalhe()
       .Run([&](vcl::TCustomForm&) {
@@ -163,7 +205,7 @@ TEST_F(DetalheTest, SwitchesSetTheirGroupsAndAUsersUncheckClearsWhatDependsOnIt)
         EXPECT_EQ(F("UTILIZA_WORKFLOW_PROFORMA").AsString(), "0");
         EXPECT_EQ(F("UTILIZA_PROCESSO_WEB_PROFORMA").AsString(), "0");
         EXPECT_FALSE(enabled("cbUtilizaWorkflowProforma"));
-        EXPECT_TRUE(static_cast<vcl::TDBEdit*>(D().FindComponent("edtAutoTexto"))->ReadOnly());
+        EXPECT_TRUE(vcl::FindRequired<vcl::TDBEdit>(D(), "edtAutoTexto")->ReadOnly());
         EXPECT_TRUE(D().dbeEmail->ReadOnly());
         EXPECT_FALSE(D().cxGrid2DBTableView1->GetColumnByFieldName("FECHAR")->Editing());
       })
@@ -290,12 +332,13 @@ TEST_F(UsuariosTest, AddedUsersAndFlagsAreWrittenAtOnceAndTheFlagsFollowMaintena
   // Active employees with a user, not yet on the list.
   driver_.ExpectForm("F_PesquisaGlobal5")
       .Run([&](vcl::TCustomForm&) {
-        // Not DEMO_ANA (on the list), DEMO_CARLOS (inactive) nor Daniela (no user).
+        // Not DEMO_ANA (on the list), DEMO_CARLOS (inactive) nor Daniela (no user);
+        // OPERADOR is the host's user, the employee of the mail account.
         std::vector<std::string> usuarios;
         for (db::TQuery& q = *F_PesquisaGlobal5->Query; !q.Eof(); q.Next()) {
           usuarios.push_back(q.Fields(0).AsString());
         }
-        EXPECT_EQ(usuarios, (std::vector<std::string>{"DEMO_BRUNO", "VENDAS01"}));
+        EXPECT_EQ(usuarios, (std::vector<std::string>{"DEMO_BRUNO", "OPERADOR", "VENDAS01"}));
         F_PesquisaGlobal5->Query->First();
         EXPECT_EQ(F_PesquisaGlobal5->ComboBox1->Text(), "Usuário");
         EXPECT_EQ(F_PesquisaGlobal5->ComboBox2->Text(), "Contendo");

@@ -169,7 +169,7 @@ TEST_F(BuscasTest, AnUnknownCodeShowsItsTextAndKeepsTheFocus) {
       ASSERT_NE(form.ActiveControl(), nullptr);
       EXPECT_EQ(form.ActiveControl()->Name(), c.edit);
       // The user empties the field to go on.
-      static_cast<vcl::TDBEdit*>(form.FindComponent(c.edit))->SetText("");
+      vcl::FindRequired<vcl::TDBEdit>(form, c.edit)->SetText("");
     });
     e.Focus("DBEdit1");
   }
@@ -395,7 +395,7 @@ TEST_F(BuscasTest, ExactlyUnifiedTheCommitmentExitChecksItsAccountAndNarrowsTheC
         EXPECT_EQ(F("DESCRICAO_EMPENHO").AsString(), "Despesas Bancárias");
         EXPECT_TRUE(F("CODIGO_OBJETO_CUSTO").IsNull());
         EXPECT_TRUE(D().DBEdit4->ReadOnly());
-        EXPECT_FALSE(static_cast<vcl::TControl*>(D().FindComponent("b_objeto_custo"))->Enabled());
+        EXPECT_FALSE(vcl::FindRequired<vcl::TControl>(D(), "b_objeto_custo")->Enabled());
       })
       .Type("DBEdit5", "3102")
       .Focus("DBEdit2")

@@ -238,7 +238,7 @@ TEST_F(ValidacaoTest, EveryStepThatStopsShowsItsTextPointsAtItsControlAndLeavesT
     Para(
         [&] {
           if (caso.controle != nullptr) {
-            controle = static_cast<vcl::TWinControl*>(D().FindComponent(caso.controle));
+            controle = vcl::FindRequired<vcl::TWinControl>(D(), caso.controle);
             ASSERT_NE(controle, nullptr);
             // A control to be focused has its tab open; one to be revealed does not.
             if (!caso.revela) MostraAba(controle);

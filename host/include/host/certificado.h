@@ -36,6 +36,9 @@ struct PrintExport {
   const char* component;
 };
 const std::vector<PrintExport>& PrintExports();
+// The print exports and the choices of each form in the words of the print
+// step's refusals, as a Markdown section (the user's guide holds it).
+void DescribePrintExports(std::ostream& out);
 
 // A print: the export, the loading list (for an export of the stand-alone
 // form: the company), the user's choices on the form (component name =

@@ -2,6 +2,10 @@
 // system's exports are visible, DBSync consumes the host's rows in the
 // host's session and refuses a handle of another, and an unload without
 // LibExit stops the process (in a child process).
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 #include "bridge_fixture.h"
@@ -120,6 +124,39 @@ TEST_F(ModuleTest, AFailingLoadLeavesTheLibraryInertWithItsText) {
   const std::string text = err.substr(0, err.find('\n'));
   EXPECT_NE(text.find("DecimalSeparator"), std::string::npos) << text;
   EXPECT_EQ(err, text + "\nDBSync: " + text + "\n");
+}
+
+// The e-mail library is bound when the library loads: Ostrivel.so needs
+// libpostaria.so by name and finds it beside itself; a copy of Ostrivel.so
+// alone in a folder does not load and the loader names what is missing.
+TEST_F(ModuleTest, NeedsTheMailLibraryBesideIt) {
+  const std::string module = OST_OSTRIVEL_MODULE;
+  std::vector<std::string> needed;
+  bool origin = false;
+  for (const std::string& line : libraries::testing::Output("readelf -d " + module)) {
+    if (line.find("(NEEDED)") != std::string::npos) needed.push_back(line);
+    if (line.find("PATH") != std::string::npos && line.find("[$ORIGIN]") != std::string::npos)
+      origin = true;
+  }
+  EXPECT_TRUE(std::any_of(needed.begin(), needed.end(), [](const std::string& l) {
+    return l.find("[libpostaria.so]") != std::string::npos;
+  }));
+  EXPECT_TRUE(origin);
+
+  const std::filesystem::path alone = Dir() / "alone";
+  std::filesystem::create_directories(alone);
+  std::filesystem::copy_file(module, alone / "Ostrivel.so");
+  const std::string copy = (alone / "Ostrivel.so").string();
+  // In a child: a copy that did load must not be unloaded by this process.
+  const auto [status, err] = InChild([&] {
+    if (::dlopen(copy.c_str(), RTLD_NOW | RTLD_LOCAL) == nullptr) {
+      std::fprintf(stderr, "%s\n", ::dlerror());
+      ::_exit(1);
+    }
+    ::_exit(0);
+  });
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(err.find("libpostaria.so: cannot open shared object file"), std::string::npos) << err;
 }
 
 }  // namespace

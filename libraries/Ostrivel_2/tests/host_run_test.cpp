@@ -4,9 +4,12 @@
 // "&Imprime" passing the print dialog to a PDF file; and the unload without
 // LibExit stopping the host.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "fixture.h"
 #include "host_testing/run.h"
@@ -62,6 +65,51 @@ TEST_F(Ostrivel2HostTest, TheDemoOrderPreviewedAndPrintedToAPdfFile) {
   std::string head(5, '\0');
   in.read(head.data(), 5);
   EXPECT_EQ(head, "%PDF-");
+}
+
+// The statement printed to a folder with no room for its PDF (a tmpfs of
+// 4 KiB; needs the right to mount one, skipped elsewhere): no file, whole or
+// half, is left there.
+TEST_F(Ostrivel2HostTest, APdfThatFindsNoRoomLeavesNoFile) {
+  const fs::path full = dir_ / "full";
+  fs::create_directories(full);
+  if (::mount("tmpfs", full.c_str(), "tmpfs", 0, "size=4k") != 0) {
+    GTEST_SKIP() << "no small folder to fill (mounting a tmpfs is not allowed here)";
+  }
+  const int status = Run("dbsync open-modal RExtratoOrdemVenda",
+                         "form F_RExtratoOrdemVenda\n"
+                         "type edtOrdemVenda \"1001\"\n"
+                         "click B_Imprime\n"
+                         "click B_Sair\n"
+                         "dialog print\n"
+                         "file \"" +
+                             (full / "extrato_1001.pdf").string() + "\"\n");
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(full)) left.push_back(entry.path().filename());
+  ::umount(full.c_str());
+  EXPECT_EQ(status, 1) << out_;
+  EXPECT_NE(out_.find("No space left on device"), std::string::npos) << out_;
+  EXPECT_EQ(left, std::vector<std::string>{});
+}
+
+// An error the script does not expect shows the error dialog; the run fails
+// with what the dialog says and its technical text, not its caption alone.
+TEST_F(Ostrivel2HostTest, AnUnexpectedErrorDialogFailsTheRunWithItsTexts) {
+  database::testing::OpenAs(database::testing::FreshDatabase(), "SYSTEM")
+      ->Execute("DROP TABLE NAVIR_MAT.NOTA_ENTRADA_CUSTO CASCADE CONSTRAINTS");
+  const std::string says =
+      "unexpected form F_Erro (TF_Erro) \"Mensagem\" saying \"ORA-00942: table or view does not "
+      "exist\", technical text \"ORA-00942: table or view does not exist\"";
+  EXPECT_EQ(Run("dbsync open-modal RExtratoOrdemVenda",
+                "form F_RExtratoOrdemVenda\n"
+                "type edtOrdemVenda \"1001\"\n"
+                "click B_Visualiza\n"
+                "click B_Sair\n"),
+            1);
+  EXPECT_NE(out_.find("the UI script " + (dir_ / "extrato.ui").string() + " failed: " + says),
+            std::string::npos)
+      << out_;
+  EXPECT_NE(log_.find("fail " + says + "\n"), std::string::npos) << log_;
 }
 
 TEST_F(Ostrivel2HostTest, AnUnloadWithoutLibExitStopsTheHost) {

@@ -184,6 +184,30 @@ void Catalog::Load() {
     c.default_text = columns.Text(8);
     it->second.columns.push_back(std::move(c));
   }
+  // ost_triggers exists once a first trigger was made.
+  Stmt has_triggers(db_, "SELECT 1 FROM sqlite_master WHERE name = 'ost_triggers'");
+  if (has_triggers.Step()) {
+    Stmt triggers(db_,
+                  "SELECT schema, name, table_schema, table_name, timing, row_level, events,"
+                  " update_columns, when_text, body FROM ost_triggers ORDER BY rowid");
+    while (triggers.Step()) {
+      auto it = objects_.find({triggers.Text(2), triggers.Text(3)});
+      if (it == objects_.end()) continue;
+      TriggerInfo t;
+      t.schema = triggers.Text(0);
+      t.name = triggers.Text(1);
+      t.before = triggers.Text(4) == "BEFORE";
+      t.row = triggers.Int(5) != 0;
+      t.events = triggers.Text(6);
+      t.on_insert = t.events.find("INSERT") != std::string::npos;
+      t.on_update = t.events.find("UPDATE") != std::string::npos;
+      t.on_delete = t.events.find("DELETE") != std::string::npos;
+      t.update_columns = SplitList(triggers.Text(7));
+      t.when = triggers.Text(8);
+      t.body = triggers.Text(9);
+      it->second.triggers.push_back(std::move(t));
+    }
+  }
   loaded_ = true;
 }
 

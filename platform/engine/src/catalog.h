@@ -34,6 +34,18 @@ struct ColumnInfo {
 
 enum class ObjectKind { kTable, kView, kTempTable, kIndex };
 
+// A trigger on a table, as CREATE TRIGGER stored it in ost_triggers.
+struct TriggerInfo {
+  std::string schema, name;
+  bool before = true;  // BEFORE, else AFTER
+  bool row = false;    // FOR EACH ROW, else a statement trigger
+  bool on_insert = false, on_update = false, on_delete = false;
+  std::vector<std::string> update_columns;  // UPDATE OF ...; empty: any UPDATE
+  std::string when;                         // the WHEN condition as written, or empty
+  std::string body;                         // the PL/SQL block as written
+  std::string events;                       // "INSERT OR UPDATE", as the dictionary shows it
+};
+
 struct TableInfo {
   std::string schema;
   std::string name;
@@ -42,6 +54,7 @@ struct TableInfo {
   std::string temp_ddl;        // kTempTable: the SQLite CREATE TABLE for each connection
   std::string table_of_index;  // kIndex: the table it belongs to
   std::vector<ColumnInfo> columns;
+  std::vector<TriggerInfo> triggers;  // in the order they were created
 
   // The column's index, or -1.
   int FindColumn(const std::string& name) const;

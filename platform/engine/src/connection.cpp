@@ -54,6 +54,76 @@ void SingleRowFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
   sqlite3_result_value(ctx, argv[1]);
 }
 
+// The walk of a recursive WITH: a path is a blob of the keys of a row and
+// its ancestors, each a 4-byte length and the key's bytes. A key is the row's
+// cycle columns, each a type byte and its value (an integral REAL as the
+// INTEGER it equals, so that 1 and 1.0 are one value).
+std::string CycleKey(int argc, sqlite3_value** argv) {
+  std::string key;
+  for (int i = 0; i < argc; ++i) {
+    sqlite3_value* v = argv[i];
+    int type = sqlite3_value_type(v);
+    double d = type == SQLITE_FLOAT ? sqlite3_value_double(v) : 0;
+    if (type == SQLITE_FLOAT && d == static_cast<double>(static_cast<std::int64_t>(d)) &&
+        std::fabs(d) < 9e18) {
+      type = SQLITE_INTEGER;
+    }
+    key += static_cast<char>(type);
+    if (type == SQLITE_INTEGER) {
+      std::int64_t n = sqlite3_value_type(v) == SQLITE_FLOAT ? static_cast<std::int64_t>(d)
+                                                             : sqlite3_value_int64(v);
+      key.append(reinterpret_cast<const char*>(&n), sizeof n);
+    } else if (type == SQLITE_FLOAT) {
+      key.append(reinterpret_cast<const char*>(&d), sizeof d);
+    } else if (type != SQLITE_NULL) {
+      const void* bytes = type == SQLITE_BLOB ? sqlite3_value_blob(v) : sqlite3_value_text(v);
+      auto size = static_cast<std::uint32_t>(sqlite3_value_bytes(v));
+      key.append(reinterpret_cast<const char*>(&size), sizeof size);
+      key.append(static_cast<const char*>(bytes), size);
+    }
+  }
+  return key;
+}
+
+// Whether the path `path` (a blob, or NULL for none) holds `key`.
+bool PathHolds(sqlite3_value* path, const std::string& key) {
+  const auto* p = static_cast<const char*>(sqlite3_value_blob(path));
+  std::size_t size = static_cast<std::size_t>(sqlite3_value_bytes(path));
+  for (std::size_t at = 0; p && at + sizeof(std::uint32_t) <= size;) {
+    std::uint32_t n;
+    std::memcpy(&n, p + at, sizeof n);
+    at += sizeof n;
+    if (n == key.size() && std::memcmp(p + at, key.data(), n) == 0) return true;
+    at += n;
+  }
+  return false;
+}
+
+// ost_cycle_path(path, raise, key...): the path of a new row of a recursive
+// WITH, its parent's `path` followed by its key. A key already on the path is
+// a cycle: ORA-32044 when `raise`, else the parent's path (a row marked as a
+// cycle is not walked further).
+void CyclePathFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  std::string key = CycleKey(argc - 2, argv + 2);
+  if (PathHolds(argv[0], key)) {
+    if (sqlite3_value_int(argv[1]) != 0) {
+      return sqlite3_result_error(ctx, ora::RecursiveWithCycle().what(), -1);
+    }
+    return sqlite3_result_value(ctx, argv[0]);
+  }
+  auto size = static_cast<std::uint32_t>(key.size());
+  std::string path(static_cast<const char*>(sqlite3_value_blob(argv[0])),
+                   static_cast<std::size_t>(sqlite3_value_bytes(argv[0])));
+  path.append(reinterpret_cast<const char*>(&size), sizeof size);
+  path += key;
+  sqlite3_result_blob(ctx, path.data(), static_cast<int>(path.size()), SQLITE_TRANSIENT);
+}
+
+// ost_cycle_seen(path, key...): 1 when the row's key is on its parent's path.
+void CycleSeenFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  sqlite3_result_int(ctx, PathHolds(argv[0], CycleKey(argc - 1, argv + 1)) ? 1 : 0);
+}
+
 // A JSON string literal: quotes, backslashes and control characters as \uXXXX.
 std::string JsonString(const std::string& s) {
   std::string out = "\"";
@@ -70,11 +140,12 @@ std::string JsonString(const std::string& s) {
   return out + "\"";
 }
 
-// ost_dictionary('SEQUENCES' | 'UNITS'): the rows of the dictionary views
+// ost_dictionary('SEQUENCES' | 'UNITS' | 'TRIGGERS'): the rows of the dictionary views
 // kept outside the catalog tables (the sequence file; the stored program
 // units), as a JSON array of arrays that json_each reads, current at each run:
 // [owner, name, min, max, increment, cycle 'Y'/'N', cache, last] and
-// [owner, name, type].
+// [owner, name, type] (the triggers among them), and ('TRIGGERS') [owner,
+// name, type, event, table owner, table, when, body].
 void DictionaryFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
   auto* c = static_cast<Connection::Impl*>(sqlite3_user_data(ctx));
   const unsigned char* what = sqlite3_value_text(argv[0]);
@@ -89,20 +160,30 @@ void DictionaryFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
             "]");
       }
     } else {
-      sqlite3_stmt* st = nullptr;
-      // The table exists once a first unit was stored.
-      if (sqlite3_prepare_v2(c->db, "SELECT schema, name, kind FROM ost_plsql_units", -1, &st,
-                             nullptr) == SQLITE_OK) {
-        while (sqlite3_step(st) == SQLITE_ROW) {
-          auto text = [&](int i) {
-            const unsigned char* t = sqlite3_column_text(st, i);
-            return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
-          };
-          add("[" + JsonString(text(0)) + "," + JsonString(text(1)) + "," + JsonString(text(2)) +
-              "]");
+      // Rows of text columns; a table that does not exist yet has none.
+      auto rows = [&](const char* sql) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(c->db, sql, -1, &st, nullptr) == SQLITE_OK) {
+          while (sqlite3_step(st) == SQLITE_ROW) {
+            std::string row = "[";
+            for (int i = 0; i < sqlite3_column_count(st); ++i) {
+              const unsigned char* t = sqlite3_column_text(st, i);
+              row += (i ? "," : "") + JsonString(t ? reinterpret_cast<const char*>(t) : "");
+            }
+            add(row + "]");
+          }
         }
+        sqlite3_finalize(st);
+      };
+      if (what && std::string(reinterpret_cast<const char*>(what)) == "TRIGGERS") {
+        rows(
+            "SELECT schema, name, timing || CASE row_level WHEN 1 THEN ' EACH ROW' ELSE ' "
+            "STATEMENT' END, events, table_schema, table_name, when_text, body FROM ost_triggers "
+            "ORDER BY rowid");
+      } else {
+        rows("SELECT schema, name, kind FROM ost_plsql_units");
+        rows("SELECT schema, name, 'TRIGGER' FROM ost_triggers");
       }
-      sqlite3_finalize(st);
     }
   } catch (const std::exception& e) {
     return sqlite3_result_error(ctx, e.what(), -1);
@@ -158,6 +239,10 @@ void Connection::Impl::Open(const std::string& file, bool create) {
   sqlite3_create_function(db, "ost_user", 0, SQLITE_UTF8, this, UserFunction, nullptr, nullptr);
   sqlite3_create_function(db, "ost_one", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                           SingleRowFunction, nullptr, nullptr);
+  sqlite3_create_function(db, "ost_cycle_path", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                          CyclePathFunction, nullptr, nullptr);
+  sqlite3_create_function(db, "ost_cycle_seen", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                          CycleSeenFunction, nullptr, nullptr);
   sqlite3_create_function(db, "ost_precision", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                           PrecisionFunction, nullptr, nullptr);
   sqlite3_create_function(
@@ -183,9 +268,16 @@ Connection::Impl::~Impl() {
     if (s->cursor) s->cursor->Drain();
     if (s->stmt) sqlite3_finalize(s->stmt);
     s->stmt = nullptr;
+    sqlite3_finalize(s->trigger_rows);
+    sqlite3_finalize(s->trigger_row);
+    s->trigger_rows = s->trigger_row = nullptr;
     s->conn = nullptr;
   }
   ClearIdle();
+  for (sqlite3_stmt*& st : trigger_savepoint) {
+    sqlite3_finalize(st);
+    st = nullptr;
+  }
   for (Cursor* c : spare_cursors) DestroyKept(c);
   spare_cursors.clear();
   if (db && sqlite_tx) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -259,7 +351,7 @@ const std::shared_ptr<Prepared>& Connection::Impl::Parse(std::string_view text) 
   p->text = std::string(text);
   p->ast = sql::Parse(p->text);
   for (const sql::Token& t : sql::Tokenize(p->text)) {
-    if (t.kind != sql::Token::Kind::kBind) continue;
+    if (t.kind != sql::Token::Kind::kBind || p->ast.creates_unit) continue;
     if (p->bind_index.emplace(t.text, p->bind_names.size()).second) {
       p->bind_names.push_back(t.text);
     }

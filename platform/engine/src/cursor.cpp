@@ -120,6 +120,11 @@ bool FastColumnValue(sqlite3_stmt* stmt, int i, OraType type, Value& out) {
 }
 }  // namespace
 
+Value internal::ReadColumn(sqlite3_stmt* stmt, int i, const ColumnDesc& desc,
+                           const NlsSettings& nls) {
+  return ColumnValue(stmt, i, desc, nls);
+}
+
 bool Cursor::Impl::StepInto(std::vector<Value>& out) {
   if (!stmt) return false;
   int rc = sqlite3_step(stmt);

@@ -400,6 +400,12 @@ void DropTable(Connection::Impl& c, const std::string& schema, const std::string
     } else {
       Exec(c.db, "DROP TABLE " + QuoteIdent(sqlite_name));
     }
+    if (!t->triggers.empty()) {  // a table's triggers go with it
+      Stmt drop(c.db, "DELETE FROM ost_triggers WHERE table_schema = ?1 AND table_name = ?2");
+      drop.Bind(1, schema);
+      drop.Bind(2, name);
+      drop.Step();
+    }
     for (const char* sql :
          {"DELETE FROM ost_objects WHERE (schema = ?1 AND name = ?2) OR (kind = 'INDEX' AND "
           "schema = ?1 AND table_name = ?2)",
@@ -496,6 +502,12 @@ void DropUser(Connection::Impl& c, const std::string& user, bool cascade) {
   }
   AsDdl(c, [&] {
     c.sequences->DropSchema(user);
+    Stmt has_triggers(c.db, "SELECT 1 FROM sqlite_master WHERE name = 'ost_triggers'");
+    if (has_triggers.Step()) {  // the user's triggers on other schemas' tables
+      Stmt drop(c.db, "DELETE FROM ost_triggers WHERE schema = ?1");
+      drop.Bind(1, user);
+      drop.Step();
+    }
     Stmt s(c.db, "DELETE FROM ost_users WHERE name = ?1");
     s.Bind(1, user);
     s.Step();

@@ -27,7 +27,8 @@ namespace engine {
 
 namespace plsql {
 class Runtime;
-}
+struct TriggerRun;
+}  // namespace plsql
 
 // The PL/SQL runtime of the connection, made on first use: its package
 // state, parsed blocks and stored units (plsql/runtime.h).
@@ -160,6 +161,11 @@ struct Statement::Impl {
   sqlite3_stmt* stmt = nullptr;
   // `stmt` was stepped since it was last reset (and must be, before a bind).
   bool stmt_stepped = false;
+  // A statement with triggers: its rows and its change of one row, kept
+  // prepared for its next run (plsql/triggers.cpp).
+  sqlite3_stmt* trigger_rows = nullptr;
+  sqlite3_stmt* trigger_row = nullptr;
+  std::shared_ptr<plsql::TriggerRun> trigger_run;
   Cursor::Impl* cursor = nullptr;  // the cursor reading `stmt`
   Cursor* spare_cursor = nullptr;  // owned: the last cursor released while this lived
   std::size_t live_index = 0;
@@ -352,6 +358,18 @@ struct Connection::Impl {
 
   // Statements that are not queries or DML.
   void RunOther(const internal::Prepared& p);
+
+  // The tables whose row triggers run (SQLite names): a statement of a
+  // trigger that reads or writes one is ORA-04091.
+  std::vector<std::string> mutating;
+  void CheckMutating(const internal::Translation& t) const;
+  // SAVEPOINT, RELEASE and ROLLBACK TO of a statement with triggers, kept
+  // prepared (plsql/triggers.cpp).
+  sqlite3_stmt* trigger_savepoint[3] = {};
+  // While a statement with triggers runs: whether its savepoint is open yet.
+  // A write inside it (a trigger's) opens it first (OpenPendingSavepoint).
+  bool* pending_savepoint = nullptr;
+  void OpenPendingSavepoint();
 };
 
 inline void Cursor::Impl::ReleaseStmt() {
@@ -379,6 +397,11 @@ namespace internal {
 void RunDdl(Connection::Impl& c, const Prepared& p);
 void RunSetRole(Connection::Impl& c, const sql::Statement& st);
 void RunAlterSession(Connection::Impl& c, const sql::Statement& st);
+
+// Binds `v` to parameter `i` of `stmt`.
+void BindOne(sqlite3_stmt* stmt, int i, const Value& v);
+// Column `i` of the row `stmt` stands on, as a value of `desc`'s type.
+Value ReadColumn(sqlite3_stmt* stmt, int i, const ColumnDesc& desc, const NlsSettings& nls);
 
 // Ends an interface object the connection kept (its destroying delete would
 // keep it again).

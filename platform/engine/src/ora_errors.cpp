@@ -97,6 +97,12 @@ constexpr OraText kTexts[] = {
     {4006, "START WITH cannot be less than MINVALUE"},
     {4008, "START WITH cannot be more than MAXVALUE"},
     {4010, "the number of values to CACHE must be greater than 1"},
+    {4076, "invalid NEW or OLD specification"},
+    {4077, "WHEN clause cannot be used with table level triggers"},
+    {4082, "NEW or OLD references not allowed in table level triggers"},
+    {4084, "cannot change NEW values for this trigger type"},
+    {4085, "cannot change the value of an OLD reference variable"},
+    {4092, "cannot COMMIT in a trigger"},
     {6500, "PL/SQL: storage error"},
     {6501, "PL/SQL: program error"},
     {6502, "PL/SQL: numeric or value error"},
@@ -110,7 +116,18 @@ constexpr OraText kTexts[] = {
     {14551, "cannot perform a DML operation inside a query "},
     {14552, "cannot perform a DDL, commit or rollback inside a query or DML "},
     {16000, "database open for read-only access"},
+    {25000, "invalid use of bind variable in trigger WHEN clause"},
+    {25001, "cannot create this trigger type on views"},
     {30001, "trim set should have only one character"},
+    {32038, "number of WITH clause column names does not match number of elements in select list"},
+    {32039, "recursive WITH clause must have column alias list"},
+    {32040, "recursive WITH clause must use a UNION ALL operation"},
+    {32041, "UNION ALL operation in recursive WITH clause must have only two branches"},
+    {32042,
+     "recursive WITH clause must reference itself directly in one of the UNION ALL branches"},
+    {32043, "recursive WITH clause needs an initialization branch"},
+    {32044, "cycle detected while executing recursive WITH query"},
+    {32486, "unsupported operation in recursive branch of recursive WITH clause"},
     {30483, "window  functions are not allowed here"},
     {30484, "missing window specification for this function"},
 };
@@ -169,6 +186,40 @@ OraError NotGroupBy() { return ByCode(979); }
 OraError TooManyValues() { return ByCode(913); }
 OraError NotEnoughValues() { return ByCode(947); }
 OraError QueryBlockColumns() { return ByCode(1789); }
+OraError TriggerExists(std::string_view name) {
+  return With(4081, "trigger '" + std::string(name) + "' already exists");
+}
+OraError TriggerNotFound(std::string_view name) {
+  return With(4080, "trigger '" + std::string(name) + "' does not exist");
+}
+OraError WhenOnStatementTrigger() { return ByCode(4077); }
+OraError NewOldInStatementTrigger() { return ByCode(4082); }
+OraError NewNotChangeable() { return ByCode(4084); }
+OraError OldNotChangeable() { return ByCode(4085); }
+OraError TriggerOnView() { return ByCode(25001); }
+OraError CommitInTrigger() { return ByCode(4092); }
+OraError InvalidNewOld() { return ByCode(4076); }
+OraError BindInWhen() { return ByCode(25000); }
+OraError Mutating(std::string_view table) {
+  return With(4091,
+              "table " + std::string(table) + " is mutating, trigger/function may not see it");
+}
+OraError InTrigger(const OraError& error, std::string_view trigger, int line) {
+  return With(error.Code(), error.Text() + "\n" +
+                                FormatOraMessage(6512, "at " + Quoted(trigger) + ", line " +
+                                                           std::to_string(line)) +
+                                "\n" +
+                                FormatOraMessage(4088, "error during execution of trigger '" +
+                                                           std::string(trigger) + "'"));
+}
+OraError WithColumnCount() { return ByCode(32038); }
+OraError RecursiveWithColumns() { return ByCode(32039); }
+OraError RecursiveWithUnionAll() { return ByCode(32040); }
+OraError RecursiveWithTwoBranches() { return ByCode(32041); }
+OraError RecursiveWithSelfReference() { return ByCode(32042); }
+OraError RecursiveWithAnchor() { return ByCode(32043); }
+OraError RecursiveWithCycle() { return ByCode(32044); }
+OraError RecursiveWithUnsupported() { return ByCode(32486); }
 OraError InconsistentTypes() { return ByCode(932); }
 OraError InconsistentTypes(std::string_view expected, std::string_view got) {
   return OraError(932, std::string(TextOf(932)) + ": expected " + std::string(expected) + " got " +
@@ -271,6 +322,13 @@ OraError SavepointNeverEstablished(std::string_view name) {
 }
 OraError InternalError(std::string_view what) {
   return OraError(600, "internal error code, arguments: [" + std::string(what) + "]");
+}
+OraError FileIoError(std::string_view cause) {
+  return OraError(27072, "File I/O error: " + std::string(cause));
+}
+OraError BlockCorrupted(std::string_view file, std::string_view cause) {
+  return OraError(
+      1578, "ORACLE data block corrupted (file " + std::string(file) + "): " + std::string(cause));
 }
 OraError NotAvailable() { return ByCode(1034); }
 OraError NotAvailable(std::string_view reason) {
@@ -384,6 +442,9 @@ std::string ForwardWithoutBody(std::string_view name) {
 }
 std::string NotDeclared(std::string_view name) {
   return "PLS-00201: identifier '" + S(name) + "' must be declared";
+}
+std::string BadBind(std::string_view name) {
+  return "PLS-00049: bad bind variable '" + S(name) + "'";
 }
 }  // namespace pls
 

@@ -61,6 +61,15 @@ OraError InconsistentTypes(std::string_view expected, std::string_view got);
 OraError NotAllVariablesBound();                // ORA-01008
 OraError BindVariableDoesNotExist();            // ORA-01006
 OraError Unimplemented(std::string_view what);  // ORA-03001: unimplemented feature
+// Recursive WITH
+OraError WithColumnCount();             // ORA-32038
+OraError RecursiveWithColumns();        // ORA-32039
+OraError RecursiveWithUnionAll();       // ORA-32040
+OraError RecursiveWithTwoBranches();    // ORA-32041
+OraError RecursiveWithSelfReference();  // ORA-32042
+OraError RecursiveWithAnchor();         // ORA-32043
+OraError RecursiveWithCycle();          // ORA-32044
+OraError RecursiveWithUnsupported();    // ORA-32486
 
 // --- constraints and values
 OraError UniqueViolated(std::string_view constraint);  // ORA-00001
@@ -106,13 +115,33 @@ OraError InvalidAlterSessionOption();                       // ORA-02248
 OraError InvalidNlsValue();                                 // ORA-12705
 OraError SavepointNeverEstablished(std::string_view name);  // ORA-01086
 OraError InternalError(std::string_view what);              // ORA-00600
-OraError NotAvailable();                                    // ORA-01034
+// ORA-27072: File I/O error: the cause ("No space left on device").
+OraError FileIoError(std::string_view cause);
+// ORA-01578: ORACLE data block corrupted (file PATH): the cause.
+OraError BlockCorrupted(std::string_view file, std::string_view cause);
+OraError NotAvailable();  // ORA-01034
 // ORA-01034 with the reason a database file cannot serve ("the database file
 // /x.db does not exist"): a path and a cause, never a secret.
 OraError NotAvailable(std::string_view reason);
 OraError UserCancel();                  // ORA-01013
 OraError ReadOnlyDatabase();            // ORA-16000: database open for read-only access
 OraError CpuLimit(std::int64_t steps);  // ORA-02393, with the step budget
+
+// --- triggers
+OraError TriggerExists(std::string_view name);    // ORA-04081
+OraError TriggerNotFound(std::string_view name);  // ORA-04080
+OraError WhenOnStatementTrigger();                // ORA-04077
+OraError NewOldInStatementTrigger();              // ORA-04082
+OraError NewNotChangeable();                      // ORA-04084
+OraError OldNotChangeable();                      // ORA-04085
+OraError TriggerOnView();                         // ORA-25001
+OraError CommitInTrigger();                       // ORA-04092
+OraError Mutating(std::string_view table);        // ORA-04091
+OraError InvalidNewOld();                         // ORA-04076
+OraError BindInWhen();                            // ORA-25000
+// `error` raised in the trigger `trigger` ("S.NAME") at `line` of its
+// body, with Oracle's backtrace: ORA-06512 and ORA-04088 lines after it.
+OraError InTrigger(const OraError& error, std::string_view trigger, int line);
 
 // --- PL/SQL
 OraError PlsqlUnsupported();  // ORA-06550
@@ -160,6 +189,7 @@ std::string BodyWithoutSpecification(std::string_view name);  // PLS-00304
 std::string NotDefinedInBody(std::string_view name);          // PLS-00323
 std::string ForwardWithoutBody(std::string_view name);        // PLS-00328
 std::string NotDeclared(std::string_view name);               // PLS-00201
+std::string BadBind(std::string_view name);                   // PLS-00049
 }  // namespace pls
 
 }  // namespace engine::ora

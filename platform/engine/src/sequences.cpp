@@ -149,7 +149,11 @@ void SequenceStore::OpenSideFile(const std::string& side_path, const std::string
     if (!memory) Exec(side_, "PRAGMA journal_mode=WAL");  // one sync per reserved block
     side_id = Identity(side_);
   } catch (const OraError&) {
-    throw foreign();  // not a database at all
+    const int rc = sqlite3_extended_errcode(side_);
+    if ((rc & 0xff) == SQLITE_NOTADB) throw foreign();  // not a database at all
+    // No space, no rights, a failed read: the file may well be this one's.
+    throw ora::NotAvailable("the sequence file " + side_path + " cannot be opened (" +
+                            FileFailure(side_, rc) + ")");
   }
   if (side_id == id) return;
   if (!side_id.empty()) throw foreign();

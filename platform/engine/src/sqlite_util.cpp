@@ -1,14 +1,30 @@
 // Helpers over the SQLite C interface (see sqlite_util.h).
 #include "sqlite_util.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "ora_errors.h"
 
 namespace engine::internal {
 
+std::string FileFailure(sqlite3* db, int rc) {
+  const int primary = rc & 0xff;
+  const int error = db != nullptr ? sqlite3_system_errno(db) : 0;
+  if (error != 0) return std::strerror(error);
+  return primary == SQLITE_FULL ? std::strerror(ENOSPC) : sqlite3_errstr(rc);
+}
+
 OraError MapSqliteError(sqlite3* db, int rc, const std::string& message) {
-  (void)db;
   if (auto ora = ParseOraMessage(message)) return *ora;
   int primary = rc & 0xff;
+  if (primary == SQLITE_FULL || primary == SQLITE_IOERR) {
+    return ora::FileIoError(FileFailure(db, rc));
+  }
+  if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) {
+    const char* file = db != nullptr ? sqlite3_db_filename(db, "main") : nullptr;
+    return ora::BlockCorrupted(file != nullptr && *file ? file : "unknown", sqlite3_errstr(rc));
+  }
   if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) return ora::ResourceBusy();
   if (primary == SQLITE_INTERRUPT) return ora::UserCancel();
   if (primary == SQLITE_READONLY) return ora::ReadOnlyDatabase();

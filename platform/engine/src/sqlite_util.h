@@ -14,9 +14,12 @@ namespace engine::internal {
 
 // A SQLite failure as an OraError: a message of our functions or triggers
 // ("ORA-nnnnn: text") keeps its code; a busy file is ORA-00054; a missing
-// table ORA-00942; anything else ORA-00600 with SQLite's own text (which
-// never holds a bound value).
+// table ORA-00942; a full disk or a failed read or write ORA-27072 with the
+// system's cause; a damaged file ORA-01578 naming it; anything else
+// ORA-00600 with SQLite's own text (which never holds a bound value).
 OraError MapSqliteError(sqlite3* db, int rc, const std::string& message);
+// The system's cause of the failure `rc` of `db` ("No space left on device").
+std::string FileFailure(sqlite3* db, int rc);
 
 class Stmt {
  public:

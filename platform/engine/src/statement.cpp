@@ -164,6 +164,10 @@ Statement::Impl::~Impl() {
 
 void Statement::Impl::Release() {
   if (cursor) cursor->Drain();
+  sqlite3_finalize(trigger_rows);
+  sqlite3_finalize(trigger_row);
+  trigger_rows = trigger_row = nullptr;
+  trigger_run.reset();
   if (stmt) {
     if (conn) {
       conn->GiveIdle(translation, stmt);
@@ -255,8 +259,7 @@ void Statement::Impl::Renew() {
   conn->secret_parse.reset();
 }
 
-namespace {
-void BindOne(sqlite3_stmt* stmt, int i, const Value& v) {
+void internal::BindOne(sqlite3_stmt* stmt, int i, const Value& v) {
   using A = internal::ValueAccess;
   switch (A::HeldOf(v)) {
     case A::Held::kInteger:
@@ -284,7 +287,8 @@ void BindOne(sqlite3_stmt* stmt, int i, const Value& v) {
       break;
   }
 }
-}  // namespace
+
+using internal::BindOne;
 
 void Statement::Impl::BindTo(sqlite3_stmt* target, int count) {
   if (target == stmt && !translation->parameter_binds.empty()) {
@@ -379,6 +383,8 @@ std::unique_ptr<Cursor> Statement::Open() {
   if (impl_->cursor) impl_->cursor->Drain();
   for (bool retry = false;; retry = true) {
     impl_->Ready();
+    if (!c.mutating.empty()) [[unlikely]]
+      c.CheckMutating(*impl_->translation);
     impl_->BindAll();
     std::unique_ptr<Cursor> result;
     if (impl_->spare_cursor) {
@@ -448,8 +454,20 @@ std::int64_t Statement::Execute() {
     c.EndWrite(false);
     throw;
   }
+  if (!c.mutating.empty()) [[unlikely]] {
+    try {
+      c.CheckMutating(*impl_->translation);
+    } catch (const Error&) {
+      c.EndWrite(false);
+      throw;
+    }
+  }
+  if (c.pending_savepoint) [[unlikely]]
+    c.OpenPendingSavepoint();
   impl_->BindAll();
   const Translation& t = *impl_->translation;
+  if (t.triggers) [[unlikely]]
+    return plsql::RunTriggeredDml(c, *impl_, t);
   // A MERGE is two steps; in an explicit transaction a savepoint keeps it one
   // statement (outside one, the failure rolls the whole write back anyway).
   bool two_steps = !t.second_sql.empty();

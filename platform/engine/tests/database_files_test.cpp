@@ -3,9 +3,11 @@
 // sequence side file that belongs to its database.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -250,6 +252,85 @@ TEST_F(DatabaseFilesTest, DatabaseWhoseSequencesLivedInTheSideFileOnlyTakesThemO
   fs::copy_file(Path("db"), Path("copy"));
   c = engine::Session::Default().OpenTrusted(Path("copy"), "SYSTEM");
   EXPECT_GT(std::stoll(Text(*c, "SELECT NAVIR.SQ.NEXTVAL FROM DUAL")), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// No file of this process grows beyond `bytes`; a write beyond fails (EFBIG)
+// instead of ending the process.
+void LimitFileSize(rlim_t bytes) {
+  std::signal(SIGXFSZ, SIG_IGN);
+  const rlimit limit{bytes, bytes};
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+// A side file this process may not write is this database's file all the
+// same: the error says what is wrong with it, not that it is another's.
+TEST_F(DatabaseFilesTest, SideFileWithoutRightsSaysSo) {
+  MakeDatabase(Path("db"));
+  const std::string side = Path("db") + "-seq";
+  const std::string cannot =
+      "ORA-01034: ORACLE not available: the sequence file " + side + " cannot be opened (";
+  // Without rights: the database is the ordinary user's, its side file not.
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    const std::string file = Path("db") + suffix;
+    if (fs::exists(file)) {
+      ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+    }
+  }
+  // A side file in a rollback journal (not yet switched to a write-ahead
+  // log), which this user may read but not write.
+  RawExec(side, "PRAGMA journal_mode=DELETE");
+  ::chmod(dir_.c_str(), 0777);
+  ::chmod(side.c_str(), 0444);
+  AsOrdinaryUser([&] {
+    const std::string error =
+        ErrorOf([&] { engine::Session::Default().OpenTrusted(Path("db"), "SYSTEM"); });
+    return error.rfind(cannot, 0) == 0 ? "" : "no rights: " + error + "\n";
+  });
+  ::chmod(dir_.c_str(), 0755);
+}
+
+// A write that finds no space is ORA-27072 with the system's cause; a damaged
+// page of the file ORA-01578 naming the file; neither is an internal error.
+TEST_F(DatabaseFilesTest, FullDiskAndDamagedPageGiveTheirOwnErrors) {
+  MakeDatabase(Path("db"));
+  const std::uintmax_t size = fs::file_size(Path("db"));
+  auto full = [&] {
+    auto c = engine::Session::Default().OpenTrusted(Path("db"), "SYSTEM");
+    c->Execute("CREATE TABLE NAVIR.BIG (TEXT VARCHAR2(4000))");
+    LimitFileSize(static_cast<rlim_t>(size) + 16384);
+    const std::string error = ErrorOf([&] {
+      c->StartTransaction();
+      for (int i = 0; i < 2000; ++i) {
+        c->Execute("INSERT INTO NAVIR.BIG VALUES (RPAD('x', 4000, 'x'))");
+      }
+      c->Commit();
+    });
+    std::cerr << error;
+    std::_Exit(error.rfind("ORA-27072: File I/O error: File too large", 0) == 0 ? 0 : 1);
+  };
+  EXPECT_EXIT(full(), ::testing::ExitedWithCode(0), "");
+
+  // Every page after the first overwritten with noise.
+  {
+    auto c = engine::Session::Default().OpenTrusted(Path("db"), "SYSTEM");
+    c->Execute("INSERT INTO NAVIR.T VALUES (101)");
+  }
+  std::fstream file(Path("db"), std::ios::in | std::ios::out | std::ios::binary);
+  file.seekp(4096);
+  file << std::string(static_cast<std::size_t>(fs::file_size(Path("db")) - 4096), '\x5a');
+  file.close();
+  fs::remove(Path("db") + "-wal");
+  fs::remove(Path("db") + "-shm");
+  const std::string error = ErrorOf([&] {
+    auto c = engine::Session::Default().OpenTrusted(Path("db"), "SYSTEM");
+    Text(*c, "SELECT COUNT(*) FROM NAVIR.T");
+  });
+  EXPECT_EQ(error.rfind("ORA-01578: ORACLE data block corrupted (file " + Path("db") + ")", 0), 0u)
+      << error;
 }
 
 }  // namespace

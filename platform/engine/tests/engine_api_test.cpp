@@ -415,6 +415,44 @@ TEST_F(EngineTest, CachedStatementsFollowAnotherConnectionsDdl) {
   EXPECT_EQ("no error", ErrorOf([&] { b_->Execute(drop); }));
 }
 
+// A trigger another connection creates fires for a statement held since
+// before; its :NEW is no bind of the CREATE; an error keeps its own code.
+TEST_F(EngineTest, TriggersReachHeldStatementsAndKeepTheirErrorCode) {
+  const char* create =
+      "CREATE TRIGGER NAVIR.TRG_T BEFORE INSERT ON NAVIR.T FOR EACH ROW\n"
+      "BEGIN\n"
+      "  IF :NEW.ID < 0 THEN RAISE_APPLICATION_ERROR(-20005, 'negativo'); END IF;\n"
+      "  :NEW.NOME := UPPER(:NEW.NOME);\n"
+      "END;";
+  EXPECT_TRUE(a_->Prepare(create)->ParamNames().empty());
+  auto held = b_->Prepare("INSERT INTO NAVIR.T (ID, NOME) VALUES (:1, :2)");
+  held->Bind(1, Value::Integer(1));
+  held->Bind(2, Value::Text("um"));
+  EXPECT_EQ(1, held->Execute());
+  a_->Execute(create);
+  held->Bind(1, Value::Integer(2));
+  held->Bind(2, Value::Text("dois"));
+  EXPECT_EQ(1, held->Execute());
+  EXPECT_EQ(1, Count(*a_, "NOME = 'DOIS'"));
+  held->Bind(1, Value::Integer(-1));
+  try {
+    held->Execute();
+    ADD_FAILURE() << "no error";
+  } catch (const engine::OraError& e) {
+    EXPECT_EQ(20005, e.Code());
+    EXPECT_EQ(
+        "negativo\nORA-06512: at \"NAVIR.TRG_T\", line 2\n"
+        "ORA-04088: error during execution of trigger 'NAVIR.TRG_T'",
+        e.Text());
+  }
+  EXPECT_EQ(2, Count(*b_));
+  a_->Execute("DROP TRIGGER NAVIR.TRG_T");
+  held->Bind(1, Value::Integer(3));
+  held->Bind(2, Value::Text("tres"));
+  EXPECT_EQ(1, held->Execute());
+  EXPECT_EQ(1, Count(*a_, "NOME = 'tres'"));
+}
+
 TEST_F(EngineTest, TemporaryTablesArePrivateAndFreeOfTheLock) {
   a_->Execute(
       "CREATE GLOBAL TEMPORARY TABLE NAVIR.SEL (CHAVE NUMBER, NUMERO NUMBER) ON COMMIT PRESERVE "
@@ -489,6 +527,49 @@ TEST(ValueTest, CopyMoveAndAssignAcrossKinds) {
   EXPECT_TRUE(Value::Text("").IsNull());
   EXPECT_EQ(3, Value::Float(3.0).AsInteger());
   EXPECT_EQ("Value is NULL or of another type", ErrorOf([] { Value::Date(1).AsFloat(); }));
+}
+
+}  // namespace
+
+namespace {
+
+// A NUL byte is no character of a statement, inside a literal or outside one;
+// a flat chain of operators is no nesting, however long it is.
+TEST_F(EngineTest, StatementTextsNulBytesAndLongOperatorChains) {
+  using namespace std::string_literals;
+  for (const std::string& sql :
+       {"SELECT 'a\0b' FROM DUAL"s, "SELECT 1 FROM DUAL\0"s, "BEGIN NULL; -- \0\nEND;"s}) {
+    EXPECT_EQ(ErrorOf([&] { a_->Prepare(sql); }), "ORA-00911: invalid character");
+  }
+  auto expression = [](int terms, const std::string& op, const std::string& term) {
+    std::string sql = term;
+    for (int i = 1; i < terms; ++i) sql += " " + op + " " + term;
+    return sql;
+  };
+  auto chain = [&](int terms, const std::string& op, const std::string& term) {
+    return "SELECT " + expression(terms, op, term) + " FROM DUAL";
+  };
+  auto text = [&](const std::string& sql) {
+    auto cursor = a_->Query(sql);
+    cursor->Next();
+    return engine::ValueToText(cursor->Get(0), a_->Nls());
+  };
+  EXPECT_EQ(text(chain(300, "||", "'a'")), std::string(300, 'a'));
+  EXPECT_EQ(text(chain(300, "+", "1")), "300");
+  // Nesting stays bounded, and so does the depth of a chain.
+  EXPECT_EQ(ErrorOf([&] { a_->Prepare(chain(1001, "||", "'a'")); }),
+            "ORA-03001: unimplemented feature: expressions of more than 1000 operators in a row");
+  EXPECT_EQ(
+      ErrorOf([&] {
+        a_->Prepare("SELECT " + std::string(201, '(') + "1" + std::string(201, ')') + " FROM DUAL");
+      }),
+      "ORA-03001: unimplemented feature: expressions nested more than 200 deep");
+  // A block's expression takes the same long chain.
+  auto block = a_->Prepare("DECLARE v VARCHAR2(300); BEGIN v := " + expression(300, "||", "'b'") +
+                           "; :r := LENGTH(v); END;");
+  block->Bind("r", Value::Null());
+  block->Execute();
+  EXPECT_EQ(engine::ValueToText(block->BindValue("r"), a_->Nls()), "300");
 }
 
 }  // namespace

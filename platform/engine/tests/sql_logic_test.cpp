@@ -4,6 +4,7 @@
 //
 //   statement ok                      the statement runs without error
 //   statement error ORA-00942: ...    it fails with exactly this text
+//                                     (\n between the lines of a longer one)
 //   query                             its result, as the shell prints it
 //   SELECT ...                        (header line, then one line per row;
 //   ----                               NULL printed as NULL)
@@ -126,7 +127,11 @@ TEST_P(SqlLogicTest, Script) {
         ADD_FAILURE() << where << ": unexpected error " << e.what() << "\n" << sql;
       }
     } else if (head.rfind("statement error ", 0) == 0) {
+      // A text of several lines is written with \n between them.
       std::string want = head.substr(16);
+      for (std::size_t p = want.find("\\n"); p != std::string::npos; p = want.find("\\n", p)) {
+        want.replace(p, 2, "\n");
+      }
       try {
         c->Execute(sql);
         ADD_FAILURE() << where << ": no error, expected " << want << "\n" << sql;

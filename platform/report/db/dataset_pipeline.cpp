@@ -3,6 +3,7 @@
 
 #include "db/data_source.h"
 #include "db/dataset.h"
+#include "report/errors.h"
 #include "rtl/datetime.h"
 #include "rtl/exceptions.h"
 
@@ -16,7 +17,7 @@ TDBPipeline::TDBPipeline(std::string name, std::string user_name, db::TDataSourc
 
 db::TDataSet& TDBPipeline::DataSet() const {
   db::TDataSet* dataset = source_ != nullptr ? source_->DataSet() : dataset_;
-  if (dataset == nullptr) throw rtl::Exception("Pipeline '" + Name() + "' has no dataset");
+  if (dataset == nullptr) throw rtl::Exception(text::PipelineNoDataset(Name()));
   return *dataset;
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <span>
 
+#include "report/errors.h"
 #include "rtl/exceptions.h"
 #include "rtl/text.h"
 
@@ -451,7 +452,7 @@ class Parser {
       ResolveLinks();
     } catch (const rtl::Exception& e) {
       int line = mark_line_ ? mark_line_ : tok_line_;
-      throw rtl::Exception("Report definition, line " + std::to_string(line) + ": " + e.Message());
+      throw rtl::Exception(text::DefinitionLine(line, e.Message()));
     }
     return std::move(report_);
   }

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "report/errors.h"
 #include "report/report.h"
 #include "rtl/config.h"
 #include "rtl/exceptions.h"
@@ -25,14 +26,14 @@ namespace {
 void RunProgram(const std::vector<std::string>& argv) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) {
-    throw rtl::Exception(std::string("Cannot print: ") + std::strerror(errno));
+    throw rtl::Exception(text::CannotPrint(std::strerror(errno)));
   }
   pid_t pid = fork();
   if (pid < 0) {
     int err = errno;
     close(fds[0]);
     close(fds[1]);
-    throw rtl::Exception(std::string("Cannot print: ") + std::strerror(err));
+    throw rtl::Exception(text::CannotPrint(std::strerror(err)));
   }
   if (pid == 0) {
     std::vector<char*> args;
@@ -57,14 +58,13 @@ void RunProgram(const std::vector<std::string>& argv) {
   }
   if (n == sizeof child_errno) {
     if (child_errno == ENOENT) {
-      throw rtl::Exception("Cannot print: the program '" + argv[0] + "' was not found");
+      throw rtl::Exception(text::PrintProgramNotFound(argv[0]));
     }
-    throw rtl::Exception("Cannot print: the program '" + argv[0] +
-                         "' could not be started: " + std::strerror(child_errno));
+    throw rtl::Exception(text::PrintProgramNotStarted(argv[0], std::strerror(child_errno)));
   }
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    throw rtl::Exception("Cannot print: '" + argv[0] + "' failed with status " +
-                         std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1));
+    throw rtl::Exception(
+        text::PrintProgramFailed(argv[0], WIFEXITED(status) ? WEXITSTATUS(status) : -1));
   }
 }
 
@@ -73,8 +73,7 @@ std::string TempPdfPath() {
   std::string path = std::string(dir && *dir ? dir : "/tmp") + "/ostrivel-report-XXXXXX.pdf";
   int fd = mkstemps(path.data(), 4);
   if (fd < 0) {
-    throw rtl::Exception("Cannot create a temporary file in '" + path +
-                         "': " + std::strerror(errno));
+    throw rtl::Exception(text::CannotCreateTemporaryFile(path, std::strerror(errno)));
   }
   close(fd);
   return path;
@@ -94,8 +93,7 @@ int TScreenDevice::PageCount() { return static_cast<int>(Pages().pages.size()); 
 const TPage& TScreenDevice::Page(int index) {
   const TPageSet& set = Pages();
   if (index < 0 || index >= static_cast<int>(set.pages.size())) {
-    throw rtl::Exception("Page " + std::to_string(index + 1) + " does not exist (the report has " +
-                         std::to_string(set.pages.size()) + " pages)");
+    throw rtl::Exception(text::PageDoesNotExist(index + 1, set.pages.size()));
   }
   return set.pages[index];
 }
@@ -108,9 +106,7 @@ void TPrinterDevice::Print(const TPageSet& pages, const std::string& title,
                            const std::string& output_file, int copies) {
   if (queue_.empty()) {
     if (output_file.empty()) {
-      throw rtl::Exception(
-          "Cannot print: no printer queue is configured ([Report] PrinterQueue) and no output file"
-          " is given");
+      throw rtl::Exception(text::NoPrinterQueue());
     }
     WritePdfFile(pages, output_file);
     return;
@@ -127,8 +123,7 @@ void TPrinterDevice::Print(const TPageSet& pages, const std::string& title,
 
 void TReport::SetDefaultFileDeviceType(std::string device) {
   if (device != "PDF" && device != "PDFFile") {
-    throw rtl::Exception("Report '" + name_ + "': no file device '" + device +
-                         "' (the file device is PDF)");
+    throw rtl::Exception(text::NoFileDevice(name_, device));
   }
   default_file_device_ = std::move(device);
 }
@@ -136,7 +131,7 @@ void TReport::SetDefaultFileDeviceType(std::string device) {
 void TReport::Print() {
   if (device_type_ == "PDFFile" || device_type_ == "PDF") {
     if (output_file_.empty()) {
-      throw rtl::Exception("Report '" + name_ + "': the PDF device needs an output file name");
+      throw rtl::Exception(text::PdfNeedsFileName(name_));
     }
     WritePdfFile(Generate(), output_file_);
   } else if (device_type_ == "Printer") {
@@ -151,10 +146,9 @@ void TReport::Print() {
     TPrinterDevice printer = TPrinterDevice::FromConfiguration();
     printer.Print(Generate(), name_, output_file_, copies_);
   } else if (device_type_ == "Screen") {
-    throw rtl::Exception("Report '" + name_ +
-                         "': the Screen device shows its pages in the preview (TScreenDevice)");
+    throw rtl::Exception(text::ScreenDeviceInPreview(name_));
   } else {
-    throw rtl::Exception("Report '" + name_ + "': unknown device type '" + device_type_ + "'");
+    throw rtl::Exception(text::UnknownDeviceType(name_, device_type_));
   }
 }
 

@@ -13,6 +13,7 @@
 // libjpeg's header needs FILE and size_t declared first.
 #include <jpeglib.h>
 
+#include "report/errors.h"
 #include "rtl/exceptions.h"
 #include "rtl/text.h"
 
@@ -20,7 +21,7 @@ namespace report {
 namespace {
 
 [[noreturn]] void Invalid(const std::string& reason) {
-  throw rtl::Exception("Invalid picture: " + reason);
+  throw rtl::Exception(text::InvalidPicture(reason));
 }
 
 std::uint32_t Pixel(unsigned r, unsigned g, unsigned b, unsigned a = 255) {

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <optional>
 
+#include "report/errors.h"
 #include "report/report.h"
 #include "rtl/datetime.h"
 #include "rtl/exceptions.h"
@@ -395,9 +396,7 @@ class Paginator : public TBandSink {
       if (!cut && !column_has_content_) {
         // Not even an empty column holds it: cut where the column ends.
         if (avail <= kEpsilon) {
-          throw rtl::Exception("Report '" + report_.Name() +
-                               "': the margins, page header and page footer leave no room for" +
-                               " the bands");
+          throw rtl::Exception(text::NoRoomForBands(report_.Name()));
         }
         cut = offset + avail;
       }
@@ -579,8 +578,7 @@ void TEngine::WalkBody(TReportBody& body, TBandSink& sink) {
   bool opened = false;
   if (pipeline && !pipeline->Active()) {
     if (!pipeline->OpensItself()) {
-      throw rtl::Exception("Pipeline '" + pipeline->Name() + "' is not open (report '" +
-                           report_.Name() + "')");
+      throw rtl::Exception(text::PipelineNotOpenInReport(pipeline->Name(), report_.Name()));
     }
     pipeline->Open();
     opened = true;
@@ -690,13 +688,12 @@ Block TEngine::LayoutContainer(TContainer& container, double height, TPrintHeigh
     for (size_t i = 0; i < elements.size(); ++i) {
       if (elements[i].get() == e) return i;
     }
-    throw rtl::Exception("Element '" + e->Name() + "' is not in the band it is placed under");
+    throw rtl::Exception(text::ElementNotInItsBand(e->Name()));
   };
   auto resolve = [&](size_t i, int depth, auto&& self) -> void {
     if (slots[i].done) return;
     if (depth > static_cast<int>(elements.size())) {
-      throw rtl::Exception("Shift-relative placement of '" + elements[i]->Name() +
-                           "' goes round in a circle");
+      throw rtl::Exception(text::ShiftCircle(elements[i]->Name()));
     }
     TElement& e = *elements[i];
     double top = e.Top();
@@ -723,7 +720,7 @@ Block TEngine::LayoutContainer(TContainer& container, double height, TPrintHeigh
 rtl::Variant TEngine::ReadField(const TElement& element) {
   const TDataBinding* b = element.Binding();
   if (b->field.empty()) {
-    throw rtl::Exception("Element '" + element.Name() + "' has no data field");
+    throw rtl::Exception(text::ElementWithoutDataField(element.Name()));
   }
   TPipeline& pipeline = report_.ResolvePipeline(*b);
   if (pipeline.Active() && pipeline.IsEmpty()) return rtl::Variant::Null();
@@ -906,7 +903,7 @@ double TEngine::LayoutElement(TElement& e, double top, Block& out) {
 }
 
 TPageSet TReport::Generate() {
-  if (pass_ != 0) throw rtl::Exception("Report '" + name_ + "' is already being generated");
+  if (pass_ != 0) throw rtl::Exception(text::AlreadyGenerating(name_));
   return TEngine(*this).Run();
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "report/errors.h"
 #include "rtl/exceptions.h"
 #include "rtl/text.h"
 
@@ -16,17 +17,17 @@ TPipeline::~TPipeline() = default;
 
 void TPipeline::SetMaster(TPipeline* master, std::vector<TFieldLink> links) {
   for (TPipeline* p = master; p != nullptr; p = p->master_) {
-    if (p == this) throw rtl::Exception("Pipeline '" + name_ + "' cannot be its own master");
+    if (p == this) throw rtl::Exception(text::PipelineOwnMaster(name_));
   }
   master_ = master;
   links_ = master ? std::move(links) : std::vector<TFieldLink>{};
 }
 
 void TPipeline::FieldNotFound(std::string_view field) const {
-  throw rtl::Exception("Field '" + std::string(field) + "' not found in pipeline '" + name_ + "'");
+  throw rtl::Exception(text::FieldNotInPipeline(field, name_));
 }
 
-void TPipeline::NotOpen() const { throw rtl::Exception("Pipeline '" + name_ + "' is not open"); }
+void TPipeline::NotOpen() const { throw rtl::Exception(text::PipelineNotOpen(name_)); }
 
 TMemoryPipeline::TMemoryPipeline(std::string name, std::string user_name,
                                  std::vector<std::string> fields)
@@ -34,8 +35,7 @@ TMemoryPipeline::TMemoryPipeline(std::string name, std::string user_name,
 
 void TMemoryPipeline::AddRow(std::vector<rtl::Variant> values) {
   if (values.size() != fields_.size()) {
-    throw rtl::Exception("Pipeline '" + Name() + "': a row needs " +
-                         std::to_string(fields_.size()) + " values");
+    throw rtl::Exception(text::PipelineRowSize(Name(), fields_.size()));
   }
   rows_.push_back(std::move(values));
 }
@@ -106,7 +106,7 @@ TPipeline& TPipelineList::Add(std::unique_ptr<TPipeline> pipeline) {
 
 void TPipelineList::AddReference(TPipeline* pipeline) {
   if (FindPipeline(pipeline->Name()) != nullptr) {
-    throw rtl::Exception("A pipeline named '" + pipeline->Name() + "' already exists");
+    throw rtl::Exception(text::PipelineExists(pipeline->Name()));
   }
   all_.push_back(pipeline);
 }

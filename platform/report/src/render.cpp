@@ -10,7 +10,9 @@
 #include <memory>
 
 #include "report/devices.h"
+#include "report/errors.h"
 #include "rtl/exceptions.h"
+#include "rtl/files.h"
 #include "text_layout.h"
 
 namespace report {
@@ -110,17 +112,16 @@ cairo_status_t Append(void* closure, const unsigned char* data, unsigned int len
 
 void CheckStatus(cairo_status_t status, const char* what) {
   if (status != CAIRO_STATUS_SUCCESS) {
-    throw rtl::Exception(std::string("Cannot draw the ") + what + ": " +
-                         cairo_status_to_string(status));
+    throw rtl::Exception(text::CannotDraw(what, cairo_status_to_string(status)));
   }
 }
 
+// Writes `bytes` whole at `path` or not at all (rtl/files.h).
 void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (out) out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (out) out.close();
-  if (!out) {
-    throw rtl::Exception("Cannot write the file '" + path + "': " + std::strerror(errno));
+  try {
+    rtl::WriteFileWhole(path, bytes);
+  } catch (const rtl::EWriteError& e) {
+    throw rtl::Exception(text::CannotWriteFile(e.Path(), e.Cause()));
   }
 }
 

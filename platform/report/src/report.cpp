@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "edit_mask.h"
+#include "report/errors.h"
 #include "rtl/datetime.h"
 #include "rtl/exceptions.h"
 #include "rtl/numbers.h"
@@ -72,13 +73,11 @@ void TElement::SetShiftRelativeTo(TElement* other, TShiftMode mode) {
     return;
   }
   if (other->parent_ != parent_) {
-    throw rtl::Exception("Element '" + name_ + "' can only shift relative to an element of its" +
-                         " own band or region ('" + other->name_ + "' is not)");
+    throw rtl::Exception(text::ShiftOutsideBand(name_, other->name_));
   }
   for (TElement* e = other; e != nullptr; e = e->shift_to_) {
     if (e == this) {
-      throw rtl::Exception("Element '" + name_ + "' cannot shift relative to '" + other->name_ +
-                           "': the placement would go round in a circle");
+      throw rtl::Exception(text::ShiftWouldCircle(name_, other->name_));
     }
   }
   shift_to_ = other;
@@ -87,31 +86,30 @@ void TElement::SetShiftRelativeTo(TElement* other, TShiftMode mode) {
 
 void TElement::SetDataPipeline(TPipeline& pipeline) {
   TDataBinding* b = Binding();
-  if (!b) throw rtl::Exception("Element '" + name_ + "' reads no data");
+  if (!b) throw rtl::Exception(text::ElementReadsNoData(name_));
   b->pipeline = &pipeline;
   b->pipeline_name = pipeline.UserName();
 }
 
 void TElement::SetDataPipeline(std::string pipeline_name) {
   TDataBinding* b = Binding();
-  if (!b) throw rtl::Exception("Element '" + name_ + "' reads no data");
+  if (!b) throw rtl::Exception(text::ElementReadsNoData(name_));
   b->pipeline = nullptr;
   b->pipeline_name = std::move(pipeline_name);
 }
 
 void TElement::SetDataField(std::string field) {
   TDataBinding* b = Binding();
-  if (!b) throw rtl::Exception("Element '" + name_ + "' reads no data");
+  if (!b) throw rtl::Exception(text::ElementReadsNoData(name_));
   b->field = std::move(field);
 }
 
 TContainer::~TContainer() = default;
 
 void TContainer::Adopt(std::unique_ptr<TElement> element) {
-  if (element->Name().empty()) throw rtl::Exception("A report element needs a name");
+  if (element->Name().empty()) throw rtl::Exception(text::ElementNeedsName());
   if (report_ && report_->NameInUse(element->Name())) {
-    throw rtl::Exception("A component named '" + element->Name() + "' already exists in report '" +
-                         report_->Name() + "'");
+    throw rtl::Exception(text::NameInReport(element->Name(), report_->Name()));
   }
   element->parent_ = this;
   if (auto* region = dynamic_cast<TRegion*>(element.get())) {
@@ -262,7 +260,7 @@ TReportBody::~TReportBody() = default;
 
 TBand& TReportBody::Band(TBandKind kind, std::string name) {
   if (kind == TBandKind::GroupHeader || kind == TBandKind::GroupFooter) {
-    throw rtl::Exception("Group bands belong to their group (TGroup::Header, TGroup::Footer)");
+    throw rtl::Exception(text::GroupBandsInGroup());
   }
   if (TBand* band = FindBand(kind)) return *band;
   if (name.empty()) {
@@ -284,8 +282,7 @@ TBand* TReportBody::FindBand(TBandKind kind) const {
 
 TGroup& TReportBody::AddGroup(std::string name, std::string break_field) {
   if (report_ && report_->NameInUse(name)) {
-    throw rtl::Exception("A component named '" + name + "' already exists in report '" +
-                         report_->Name() + "'");
+    throw rtl::Exception(text::NameInReport(name, report_->Name()));
   }
   groups_.push_back(std::make_unique<TGroup>(report_, std::move(name), std::move(break_field)));
   return *groups_.back();
@@ -302,7 +299,7 @@ void TReportBody::SetDataPipeline(std::string pipeline_name) {
 }
 
 void TReportBody::SetColumns(int n) {
-  if (n < 1) throw rtl::Exception("A report needs at least one column");
+  if (n < 1) throw rtl::Exception(text::ColumnsAtLeastOne());
   columns_ = n;
 }
 
@@ -350,12 +347,11 @@ double TReport::PageHeight() const {
 TPipeline& TReport::ResolvePipeline(const TDataBinding& binding) const {
   if (binding.pipeline) return *binding.pipeline;
   if (binding.pipeline_name.empty()) {
-    throw rtl::Exception("No pipeline given (report '" + name_ + "')");
+    throw rtl::Exception(text::NoPipelineGiven(name_));
   }
   TPipeline* p = owner_ ? owner_->FindPipeline(binding.pipeline_name) : nullptr;
   if (!p) {
-    throw rtl::Exception("Pipeline '" + binding.pipeline_name + "' not found (report '" + name_ +
-                         "')");
+    throw rtl::Exception(text::PipelineNotFound(binding.pipeline_name, name_));
   }
   return *p;
 }

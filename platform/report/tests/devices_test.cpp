@@ -4,9 +4,11 @@
 #include "report/devices.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -96,6 +98,31 @@ TEST_F(Devices, PdfFileReadsBackWithItsPagesAndTexts) {
     EXPECT_NE(pages[i].find(names[i]), std::string::npos) << pages[i];
     EXPECT_NE(pages[i].find("Página " + std::to_string(i + 1) + " de 3"), std::string::npos);
   }
+}
+
+// A PDF that cannot be written whole (here a file-size limit, as a full disk
+// does) leaves no half-written file: the one there before stays as it was,
+// and no temporary file is left beside it.
+TEST_F(Devices, PdfFileThatCannotBeWrittenWholeLeavesTheOldOne) {
+  const fs::path pdf = dir_ / "clientes.pdf";
+  std::ofstream(pdf) << "old";
+  report_.SetDeviceType("PDFFile");
+  report_.SetTextFileName(pdf.string());
+  auto limited = [&] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{1024, 1024};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    const std::string error = ErrorOf([&] { report_.Print(); });
+    std::cerr << error;
+    std::size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(dir_)) files += entry.is_regular_file();
+    std::ifstream in(pdf);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const bool whole = error == "Cannot write the file '" + pdf.string() + "': File too large" &&
+                       files == 1 && text == "old";
+    std::_Exit(whole ? 0 : 1);
+  };
+  EXPECT_EXIT(limited(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(Devices, PngPageIsDrawnByTheSameCode) {

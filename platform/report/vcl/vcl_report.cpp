@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "report/errors.h"
 #include "rtl/exceptions.h"
 #include "vcl/dialogs.h"
 #include "walk.h"
@@ -18,7 +19,7 @@ TReportComponent::TReportComponent() : report_(std::make_unique<TReport>()) {
 TReportComponent::~TReportComponent() = default;
 
 void TReportComponent::SetReport(std::unique_ptr<TReport> report) {
-  if (!report) throw rtl::Exception("A report component needs a report");
+  if (!report) throw rtl::Exception(text::ComponentNeedsReport());
   RemoveTexts();
   report_ = std::move(report);
   if (!report_->OnPrintDialog) report_->OnPrintDialog = ExecutePrintDialog;
@@ -27,7 +28,7 @@ void TReportComponent::SetReport(std::unique_ptr<TReport> report) {
 
 void TReportComponent::PublishTexts() {
   vcl::TComponent* owner = Owner();
-  if (owner == nullptr) throw rtl::Exception("Report component '" + Name() + "' has no owner");
+  if (owner == nullptr) throw rtl::Exception(text::ComponentWithoutOwner(Name()));
   RemoveTexts();
   published_ = true;
   std::vector<std::string> names;
@@ -78,8 +79,7 @@ void TReportText::SetText(std::string text) {
   } else if (auto* memo = dynamic_cast<TMemo*>(e)) {
     memo->SetText(std::move(text));
   } else {
-    throw rtl::Exception("Report '" + holder_.Report().Name() + "' has no label or memo '" +
-                         element_ + "'");
+    throw rtl::Exception(text::NoLabelOrMemo(holder_.Report().Name(), element_));
   }
 }
 
@@ -111,7 +111,7 @@ void TReportViewer::SetReport(TReport* report) {
 }
 
 TScreenDevice& TReportViewer::Screen() {
-  if (report_ == nullptr) throw rtl::Exception("The viewer '" + Name() + "' has no report");
+  if (report_ == nullptr) throw rtl::Exception(text::ViewerWithoutReport(Name()));
   if (!screen_) screen_ = std::make_unique<TScreenDevice>(*report_);
   return *screen_;
 }
@@ -168,7 +168,7 @@ void TReportViewer::SetZoomSetting(TZoomSetting setting) {
 }
 
 void TReportViewer::SetZoomPercentage(int percent) {
-  if (percent < 1) throw rtl::Exception("A zoom of " + std::to_string(percent) + "% is not valid");
+  if (percent < 1) throw rtl::Exception(text::InvalidZoom(percent));
   zoom_percent_ = percent;
   SetZoomSetting(TZoomSetting::Percentage);
 }
@@ -216,7 +216,7 @@ void TReportViewer::ScrollBy(int dx_steps, int dy_steps) {
 }
 
 void TReportViewer::Print() {
-  if (report_ == nullptr) throw rtl::Exception("The viewer '" + Name() + "' has no report");
+  if (report_ == nullptr) throw rtl::Exception(text::ViewerWithoutReport(Name()));
   // A report without a print dialog of its own gets the form layer's here.
   const bool ask = report_->ShowPrintDialog() && !report_->OnPrintDialog;
   if (ask && !ExecutePrintDialog(*report_)) return;

@@ -5,6 +5,7 @@
 
 #include "program.h"
 #include "rtl/config.h"
+#include "rtl/files.h"
 #include "textprint/output.h"
 
 namespace textprint {
@@ -42,11 +43,7 @@ PrintResult Print(const PageStore& store, const std::string& file_path) {
   const char* key = store.model == PrinterModel::Epson ? kEpsonQueueKey : kHpQueueKey;
   const std::string queue = rtl::Configuration::Current().ValueOr(kConfigSection, key, "");
   if (queue.empty()) {
-    const std::string data = PrinterOutput(store);
-    std::ofstream out(file_path, std::ios::binary | std::ios::trunc);
-    out.write(data.data(), static_cast<std::streamsize>(data.size()));
-    out.close();
-    if (!out) throw rtl::EOSError("Printer output file " + file_path + " cannot be written");
+    rtl::WriteFileWhole(file_path, PrinterOutput(store));
     return PrintResult{false, file_path, {}};
   }
 

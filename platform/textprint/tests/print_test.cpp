@@ -83,7 +83,8 @@ TEST_F(PrintTest, WithoutQueueWritesThePrinterOutputToTheFile) {
   EXPECT_EQ(ReadFile(pdf).rfind("%PDF-", 0), 0u);
 
   EXPECT_EQ(Failure((dir_ / "missing" / "x.pdf").string()),
-            "Printer output file " + (dir_ / "missing" / "x.pdf").string() + " cannot be written");
+            "Cannot write the file '" + (dir_ / "missing" / "x.pdf").string() +
+                "': No such file or directory");
 }
 
 TEST_F(PrintTest, EpsonQueueGetsTheRawStreamThroughLp) {

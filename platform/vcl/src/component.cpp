@@ -1,8 +1,12 @@
 // Ownership, names and free notifications of components.
 #include "vcl/component.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
+#include <memory>
 
 #include "rtl/text.h"
 #include "vcl/errors.h"
@@ -22,7 +26,26 @@ bool IsIdentifier(std::string_view name) {
   });
 }
 
+// "TDBEdit" for vcl::TDBEdit: the class name as the platform spells it.
+std::string PlainClassName(const std::type_info& type) {
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> demangled(
+      abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+  std::string name = status == 0 && demangled ? demangled.get() : type.name();
+  const std::size_t scope = name.rfind("::");
+  return scope == std::string::npos ? name : name.substr(scope + 2);
+}
+
 }  // namespace
+
+void ComponentNotFound(const TComponent& owner, std::string_view name, const TComponent* found,
+                       const std::type_info& wanted) {
+  if (found == nullptr) {
+    throw EComponentError(text::ComponentMissing(owner.ClassName(), owner.Name(), name));
+  }
+  throw EComponentError(text::ComponentOfOtherClass(owner.ClassName(), owner.Name(), name,
+                                                    found->ClassName(), PlainClassName(wanted)));
+}
 
 void ComponentDeleter::operator()(TComponent* component) const {
   if (component == nullptr) return;

@@ -6,6 +6,17 @@ namespace vcl::text {
 std::string DuplicateName(std::string_view name) {
   return "A component named " + std::string(name) + " already exists";
 }
+std::string ComponentMissing(std::string_view owner_class, std::string_view owner,
+                             std::string_view name) {
+  return std::string(owner_class) + " " + std::string(owner) + " has no component named " +
+         std::string(name);
+}
+std::string ComponentOfOtherClass(std::string_view owner_class, std::string_view owner,
+                                  std::string_view name, std::string_view class_name,
+                                  std::string_view wanted) {
+  return std::string(name) + " (" + std::string(class_name) + ") of " + std::string(owner_class) +
+         " " + std::string(owner) + " is not a " + std::string(wanted);
+}
 std::string InvalidName(std::string_view name) {
   return "Component name \"" + std::string(name) + "\" is not a valid identifier";
 }
@@ -117,8 +128,9 @@ std::string NoButtonForAnswer(std::string_view dialog, std::string_view answer) 
 std::string NeverCame(std::string_view expected) {
   return "expected " + std::string(expected) + " never came";
 }
-std::string CannotReadScript(std::string_view path) {
-  return "cannot read the UI script " + std::string(path);
+std::string CannotReadScript(std::string_view path, std::string_view why) {
+  return "cannot read the UI script " + std::string(path) + (why.empty() ? "" : ": ") +
+         std::string(why);
 }
 std::string CannotWriteLog(std::string_view path) {
   return "cannot write the UI log " + std::string(path);

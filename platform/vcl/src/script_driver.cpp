@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "vcl/dump.h"
@@ -167,6 +169,12 @@ std::string UiLogPath(const std::string& script_path) {
 }
 
 std::unique_ptr<ScriptedDriver> LoadScriptFile(const std::string& path) {
+  // A folder opens as a stream that reads nothing: it would pass as an
+  // empty script.
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error)) {
+    throw EUiError(text::CannotReadScript(path, "it is a folder"));
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) throw EUiError(text::CannotReadScript(path));
   std::ostringstream text;
@@ -191,7 +199,9 @@ void ScriptedDriver::BeginModal(TCustomForm& form) {
       !queue_.empty() && queue_.front()->is_form &&
       (queue_.front()->form_name == form.Name() || queue_.front()->form_name == form.ClassName());
   if (!match) {
-    Fail(text::Unexpected(FormLabel(form), queue_.empty() ? "" : Describe(*queue_.front())));
+    const std::string says = form.ShownText();
+    Fail(text::Unexpected(FormLabel(form) + (says.empty() ? "" : " " + says),
+                          queue_.empty() ? "" : Describe(*queue_.front())));
   }
   frames_.push_back(Frame{&form, std::move(queue_.front())});
   queue_.pop_front();

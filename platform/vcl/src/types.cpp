@@ -190,7 +190,7 @@ TModalResult ModalResultFromText(std::string_view text) {
   for (const ResultName& r : kResultNames) {
     if (EqualsNoCase(name, r.name)) return r.result;
   }
-  if (!text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+  if (!text.empty() && text.size() <= 9 && std::all_of(text.begin(), text.end(), [](char c) {
         return std::isdigit(static_cast<unsigned char>(c)) != 0;
       })) {
     return std::stoi(std::string(text));

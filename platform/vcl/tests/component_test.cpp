@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "vcl/comctrls.h"
 #include "vcl/dialogs.h"
 #include "vcl/errors.h"
@@ -32,6 +34,33 @@ TEST_F(Components, NamesAreUniquePerOwnerAndCheckedWithThePlatformTexts) {
   }
   EXPECT_NE(form->FindComponent("edit1"), nullptr);
   EXPECT_EQ(form->FindComponent("Edit2"), nullptr);
+}
+
+TEST_F(Components, ARequiredComponentIsFoundWithItsClassOrRefusedByName) {
+  TForm* form = Create<TForm>(Application(), "F_Required");
+  TEdit* edit = Create<TEdit>(*form, "Edit1");
+  Create<TLabel>(*form, "lbEdit1");
+  EXPECT_EQ(FindRequired<TEdit>(*form, "EDIT1"), edit);  // names ignore case
+  EXPECT_EQ(FindRequired<TCustomEdit>(*form, "Edit1"), edit);
+  struct Caso {
+    std::function<void()> busca;
+    const char* texto;
+  };
+  const Caso casos[] = {
+      {[&] { FindRequired<TEdit>(*form, "Edti1"); },
+       "TForm F_Required has no component named Edti1"},
+      {[&] { FindRequired<TEdit>(*form, ""); }, "TForm F_Required has no component named "},
+      {[&] { FindRequired<TEdit>(*form, "lbEdit1"); },
+       "lbEdit1 (TLabel) of TForm F_Required is not a TEdit"},
+  };
+  for (const Caso& c : casos) {
+    try {
+      c.busca();
+      ADD_FAILURE() << c.texto;
+    } catch (const EComponentError& e) {
+      EXPECT_EQ(e.Message(), c.texto);
+    }
+  }
 }
 
 TEST_F(Components, OwnerKeepsCreationOrderAndFreesWhatItOwns) {

@@ -264,6 +264,10 @@ Interpreter::Lease Interpreter::Acquire(SqlPiece& p, Frame& f, Wrap wrap) {
 }
 
 void Interpreter::CheckSqlAllowed(const std::string& first_word) {
+  if (trigger_pos_ &&
+      (first_word == "COMMIT" || first_word == "ROLLBACK" || first_word == "SAVEPOINT")) {
+    throw ora::CommitInTrigger();
+  }
   if (sql_call_depth_ == 0) return;
   if (first_word == "COMMIT" || first_word == "ROLLBACK" || first_word == "SAVEPOINT") {
     throw ora::NoCommitInsideQuery();
@@ -282,6 +286,13 @@ std::vector<Value> Interpreter::SingleRow(Cursor& cursor) {
   return row;
 }
 
+namespace {
+// The compile message of a row whose column count is not that of its INTO list.
+std::string CountMismatch(std::size_t targets, std::size_t columns) {
+  return "PL/SQL: " + (targets < columns ? ora::TooManyValues() : ora::NotEnoughValues()).Message();
+}
+}  // namespace
+
 void Interpreter::AssignRow(const std::vector<Target>& into, const std::vector<Value>& row,
                             Frame& f, Pos pos) {
   if (into.size() == 1 && into[0].bind.empty()) {
@@ -289,9 +300,7 @@ void Interpreter::AssignRow(const std::vector<Target>& into, const std::vector<V
     if (slot && slot->var && slot->var->record) {
       Var& v = *slot->var;
       if (v.fields.size() != row.size()) {
-        throw CompileError(pos, v.fields.size() < row.size()
-                                    ? "PL/SQL: ORA-00913: too many values"
-                                    : "PL/SQL: ORA-00947: not enough values");
+        throw CompileError(pos, CountMismatch(v.fields.size(), row.size()));
       }
       for (std::size_t i = 0; i < row.size(); ++i) {
         v.fields[i] = conv_.Convert(Datum{row[i]}, v.record->types[i]);
@@ -300,8 +309,7 @@ void Interpreter::AssignRow(const std::vector<Target>& into, const std::vector<V
     }
   }
   if (into.size() != row.size()) {
-    throw CompileError(pos, into.size() < row.size() ? "PL/SQL: ORA-00913: too many values"
-                                                     : "PL/SQL: ORA-00947: not enough values");
+    throw CompileError(pos, CountMismatch(into.size(), row.size()));
   }
   for (std::size_t i = 0; i < row.size(); ++i) Assign(into[i], Datum{row[i]}, f, pos);
 }
@@ -491,6 +499,7 @@ Flow Interpreter::ExecuteImmediate(const Stmt& s, Frame& f) {
 
 Flow Interpreter::Exec(const Stmt& s, Frame& f) {
   Step();
+  if (trigger_pos_ && call_depth_ == trigger_depth_) *trigger_pos_ = s.pos;
   switch (s.kind) {
     case StmtKind::kNull:
       return Flow::kNext;

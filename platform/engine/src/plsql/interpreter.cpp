@@ -58,6 +58,15 @@ void Interpreter::Run(const std::string& text, const std::vector<std::string>& n
   std::string first = FirstWord(text);
   if (first == "DECLARE" || first == "BEGIN") return RunAnonymous(text, names, binds, level.top);
   if (sql_call_depth_ > 0) throw ora::NoCommitInsideQuery();
+  std::vector<sql::Token> tokens = sql::Tokenize(text);
+  auto word = [&](std::size_t i) {
+    return i < tokens.size() && tokens[i].kind == sql::Token::Kind::kIdent ? tokens[i].text
+                                                                           : std::string();
+  };
+  if (first == "CREATE" && (word(1) == "TRIGGER" || word(3) == "TRIGGER")) {
+    return CreateTrigger(text);
+  }
+  if (first == "DROP" && word(1) == "TRIGGER") return DropTrigger(text);
   if (first == "CREATE") return CreateUnitFrom(text);
   if (first == "DROP") return DropUnitFrom(text);
   throw ora::InvalidSql();

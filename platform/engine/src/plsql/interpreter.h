@@ -188,6 +188,31 @@ class Interpreter {
       const sql::Name& name, const std::vector<std::string>& args);
   Value CallFromSql(const std::string& schema, const std::string& package, const std::string& name,
                     std::vector<Value> args);
+  // A trigger made ready for the statement that fires it: its parsed body
+  // (kept per connection) and the record type of its table's rows.
+  struct TriggerScope;
+  struct TriggerCall {
+    internal::TriggerInfo info;
+    std::string name;  // "SCHEMA.NAME"
+    std::shared_ptr<AnonymousBlock> block;
+    std::shared_ptr<const RecordType> record;
+    // The scope of its runs (NEW, OLD, the event's flags), kept for the next
+    // row; a run inside a run of the same trigger makes one of its own.
+    mutable std::shared_ptr<TriggerScope> scope;
+    mutable bool running = false;
+  };
+  TriggerCall PrepareTrigger(const internal::TriggerInfo& trigger,
+                             const internal::TableInfo& table);
+  // Runs `statement` (a DML statement with its triggers) as one call.
+  void RunTriggers(const std::function<void()>& statement) {
+    TopLevel level(*this);
+    statement();
+  }
+  // Runs a trigger's body for one row (`next` and `old` in table order; null
+  // for a statement trigger). A BEFORE row trigger may change `next`. An
+  // error leaves with the trigger's backtrace.
+  void FireTrigger(const TriggerCall& call, internal::TriggerPlan::Event event,
+                   std::vector<Value>* next, const std::vector<Value>* old);
 
  private:
   Connection& Owner() { return *c_.owner; }
@@ -211,6 +236,9 @@ class Interpreter {
                     std::vector<Value>& binds, bool top);
   void CreateUnitFrom(const std::string& text);
   void DropUnitFrom(const std::string& text);
+  // CREATE [OR REPLACE] TRIGGER and DROP TRIGGER (triggers.cpp).
+  void CreateTrigger(const std::string& text);
+  void DropTrigger(const std::string& text);
   template <class F>
   void Atomically(F&& body);
   void WriteUnits(const std::function<void()>& write);
@@ -320,6 +348,17 @@ class Interpreter {
     return Flow::kNext;
   }
   Flow Exec(const Stmt& s, Frame& f);
+  // While a trigger runs: where its statement that began last stands (for
+  // the backtrace of an error), taken at the trigger's own call depth.
+  Pos* trigger_pos_ = nullptr;
+  int trigger_depth_ = -1;
+  // Parsed trigger bodies by "SCHEMA.NAME", with the WHEN and body they
+  // came from.
+  struct ParsedTrigger {
+    std::string when, body;
+    std::shared_ptr<AnonymousBlock> block;
+  };
+  std::map<std::string, ParsedTrigger> triggers_;
   // What a loop does after its body: go on, leave, or pass the flow up.
   enum class After { kGoOn, kBreak, kPropagate };
   After AfterBody(Flow r, const Stmt& loop) {

@@ -45,6 +45,11 @@ Runtime& RuntimeOf(Connection::Impl& connection);
 void RunBlockStatement(Connection::Impl& connection, const internal::Prepared& prepared,
                        std::vector<Value>& binds);
 
+// Runs a DML statement whose target has triggers that fire for it, row by
+// row with its triggers (the statement's binds already set); its count.
+std::int64_t RunTriggeredDml(Connection::Impl& connection, Statement::Impl& statement,
+                             const internal::Translation& translation);
+
 // Lets the translation of `env` call this connection's stored functions.
 void AttachStoredFunctions(Connection::Impl& connection, internal::TranslateEnv& env);
 

@@ -1,6 +1,8 @@
 // The store of stored program units (units.h).
 #include "plsql/units.h"
 
+#include <sqlite3.h>
+
 #include "catalog.h"
 #include "ora_errors.h"
 #include "sqlite_util.h"
@@ -66,10 +68,20 @@ void UnitStore::Drop(const std::string& schema, const std::string& name, UnitKin
   if (kind == UnitKind::kPackage) remove(UnitKind::kPackageBody);
 }
 
+UnitStore::~UnitStore() { sqlite3_finalize(data_version_); }
+
 std::int64_t UnitStore::DataVersion() {
-  internal::Stmt st(db_, "PRAGMA data_version");
-  st.Step();
-  return st.Int(0);
+  if (!data_version_) {
+    int rc = sqlite3_prepare_v2(db_, "PRAGMA data_version", -1, &data_version_, nullptr);
+    if (rc != SQLITE_OK) {
+      data_version_ = nullptr;
+      throw internal::MapSqliteError(db_, rc, sqlite3_errmsg(db_));
+    }
+  }
+  std::int64_t version =
+      sqlite3_step(data_version_) == SQLITE_ROW ? sqlite3_column_int64(data_version_, 0) : -1;
+  sqlite3_reset(data_version_);
+  return version;
 }
 
 }  // namespace engine::plsql

@@ -12,12 +12,16 @@
 #include "plsql/ast.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace engine::plsql {
 
 class UnitStore {
  public:
   explicit UnitStore(sqlite3* db) : db_(db) {}
+  ~UnitStore();
+  UnitStore(const UnitStore&) = delete;
+  UnitStore& operator=(const UnitStore&) = delete;
 
   // The source of a unit; nullopt when there is none.
   std::optional<std::string> Source(const std::string& schema, const std::string& name,
@@ -36,6 +40,7 @@ class UnitStore {
   bool TableExists();
   sqlite3* db_;
   bool table_exists_ = false;
+  sqlite3_stmt* data_version_ = nullptr;  // kept prepared: each call from the client asks
 };
 
 }  // namespace engine::plsql

@@ -108,13 +108,24 @@ struct SelectBlock {
 
 enum class SetOp { kUnion, kUnionAll, kIntersect, kMinus };
 
+// One named sub-query of a WITH clause: `name [(columns)] AS (query)
+// [CYCLE columns SET mark TO value DEFAULT other]`. It is recursive when the
+// query names itself.
+struct WithItem {
+  std::string name;
+  std::vector<std::string> columns;  // empty: the query's own names
+  QueryPtr query;
+  std::vector<std::string> cycle_columns;  // empty: no CYCLE clause
+  std::string cycle_mark, cycle_value, cycle_default;
+};
+
 struct Query {
   // Either a single block or a compound of terms.
   std::unique_ptr<SelectBlock> block;
   std::vector<QueryPtr> terms;
   std::vector<SetOp> ops;
   std::vector<OrderItem> order_by;
-  std::vector<std::pair<std::string, QueryPtr>> with;
+  std::vector<WithItem> with;
 };
 
 // ---------------------------------------------------------------------------
@@ -230,6 +241,10 @@ struct Statement {
 
   // SAVEPOINT name, ROLLBACK TO [SAVEPOINT] name
   std::string savepoint;
+
+  // kBlock: CREATE of a stored unit or trigger, whose source has no binds of
+  // the statement's own (:NEW and :OLD of a trigger are its rows).
+  bool creates_unit = false;
 };
 
 }  // namespace engine::sql

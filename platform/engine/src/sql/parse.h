@@ -173,28 +173,51 @@ class Parser : TokenCursor {
   // Nesting of expressions: deeper than kMaxNesting is refused before the
   // recursion could exhaust the stack.
   static constexpr int kMaxNesting = 200;
+  // The depth of the tree: nesting and the terms of operator chains (a
+  // left-deep tree as deep as the chain is long, which the translator walks
+  // as one flat call but other walks of the tree descend).
+  static constexpr int kMaxDepth = 1000;
   int nesting_ = 0;
+  int depth_ = 0;
   struct Nested {
     explicit Nested(Parser& p) : p_(p) {
-      if (++p_.nesting_ > kMaxNesting) {
-        --p_.nesting_;
+      if (p_.nesting_ + 1 > kMaxNesting) {
         throw ora::Unimplemented("expressions nested more than 200 deep");
       }
+      if (p_.depth_ + 1 > kMaxDepth) {
+        throw ora::Unimplemented("expressions of more than 1000 operators in a row");
+      }
+      ++p_.nesting_;
+      ++p_.depth_;
     }
-    ~Nested() { --p_.nesting_; }
+    ~Nested() {
+      --p_.nesting_;
+      --p_.depth_;
+    }
     Parser& p_;
   };
-  // A chain of operators (a + b + c ...) is a tree as deep as it is long.
+  // A chain of operators (a + b + c ...; AND / OR when `nesting`, since the
+  // translation descends those term by term): each term deepens the tree,
+  // and counts as nesting only for a chain that nests.
   struct Chain {
-    explicit Chain(Parser& p) : p_(p) {}
+    explicit Chain(Parser& p, bool nesting = false) : p_(p), nesting_(nesting) {}
     void Next() {
-      ++added_;
-      if (++p_.nesting_ > kMaxNesting) {
+      if (nesting_ && p_.nesting_ + 1 > kMaxNesting) {
         throw ora::Unimplemented("expressions nested more than 200 deep");
       }
+      if (p_.depth_ + 1 > kMaxDepth) {
+        throw ora::Unimplemented("expressions of more than 1000 operators in a row");
+      }
+      ++added_;
+      ++p_.depth_;
+      if (nesting_) ++p_.nesting_;
     }
-    ~Chain() { p_.nesting_ -= added_; }
+    ~Chain() {
+      p_.depth_ -= added_;
+      if (nesting_) p_.nesting_ -= added_;
+    }
     Parser& p_;
+    bool nesting_;
     int added_ = 0;
   };
 };

@@ -13,7 +13,7 @@ ExprPtr Parser::ParseAnd() { return ParseKeywordChain("AND", ExprKind::kAnd, &Pa
 
 ExprPtr Parser::ParseKeywordChain(const char* word, ExprKind kind, ExprPtr (Parser::*operand)()) {
   ExprPtr left = (this->*operand)();
-  Chain chain(*this);
+  Chain chain(*this, true);
   while (IsWord(word)) {
     chain.Next();
     std::size_t begin = left->begin;

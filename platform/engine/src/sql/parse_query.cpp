@@ -7,15 +7,33 @@ namespace engine::sql::parsing {
 // Queries
 
 QueryPtr Parser::ParseQuery() {
-  std::vector<std::pair<std::string, QueryPtr>> with;
+  std::vector<WithItem> with;
   if (AcceptWord("WITH")) {
     do {
-      std::string name = ExpectIdent();
+      WithItem item;
+      item.name = ExpectIdent();
+      if (IsOp("(")) item.columns = ParseNameList();
       ExpectWord("AS");
       ExpectOp("(");
-      QueryPtr q = ParseQuery();
+      item.query = ParseQuery();
       ExpectOp(")");
-      with.emplace_back(std::move(name), std::move(q));
+      if (IsWord("SEARCH")) throw ora::Unimplemented("SEARCH clause of a recursive WITH");
+      if (AcceptWord("CYCLE")) {
+        do {
+          item.cycle_columns.push_back(ExpectIdent());
+        } while (AcceptOp(","));
+        ExpectWord("SET");
+        item.cycle_mark = ExpectIdent();
+        ExpectWord("TO");
+        auto literal = [&] {
+          if (Peek().kind != Token::Kind::kString) throw ora::MissingExpression();
+          return tokens_[pos_++].text;
+        };
+        item.cycle_value = literal();
+        ExpectWord("DEFAULT");
+        item.cycle_default = literal();
+      }
+      with.push_back(std::move(item));
     } while (AcceptOp(","));
   }
   QueryPtr first = ParseQueryTerm();

@@ -407,6 +407,7 @@ Statement Parser::ParseCreate() {
   if (IsWord("PACKAGE") || IsWord("PROCEDURE") || IsWord("FUNCTION") || IsWord("TRIGGER") ||
       IsWord("TYPE")) {
     st.kind = StmtKind::kBlock;
+    st.creates_unit = true;
     return st;
   }
   if (AcceptWord("GLOBAL")) {

@@ -40,6 +40,9 @@ std::size_t SkipSpace(std::string_view sql, std::size_t i) {
 }  // namespace
 
 std::vector<Token> Tokenize(std::string_view sql) {
+  // A NUL byte can be no part of a statement's text (SQLite would end the
+  // text there), inside a literal or outside one.
+  if (sql.find('\0') != std::string_view::npos) throw ora::InvalidCharacter();
   std::vector<Token> tokens;
   std::size_t i = 0;
   while (true) {

@@ -121,6 +121,20 @@ class Translator {
   const TableInfo& ResolveTable(const sql::Name& name, std::string* exposed);
 
   std::vector<Cte> ctes_;
+  // The recursive member of a recursive WITH while it is translated: its
+  // block, the alias of its one reference to the WITH name (FromItem sets
+  // it) and what Block adds to its select list and WHERE (the walk's path).
+  struct RecursiveMember {
+    const sql::WithItem* item = nullptr;
+    const sql::SelectBlock* block = nullptr;
+    std::string alias;
+    int references = 0;
+    std::vector<std::size_t> keys;  // the columns a repeated row is told by
+  };
+  RecursiveMember* recursive_ = nullptr;
+  const sql::SelectBlock* current_block_ = nullptr;
+  // One entry of a WITH clause ("name"(cols) AS (...)), its Cte pushed.
+  std::string WithEntry(const sql::WithItem& w, Scope* outer, bool* recursive);
   // The next Block is a scalar sub-query checked for a single row.
   bool single_row_next_ = false;
 
@@ -158,6 +172,8 @@ class Translator {
                                const std::string& column, Scope& scope);
 
   TranslateEnv& env_;
+  // The tables ResolveTable found (SQLite names, each once).
+  std::vector<std::string> tables_;
 };
 
 }  // namespace engine::internal::translate

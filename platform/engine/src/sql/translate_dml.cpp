@@ -82,6 +82,32 @@ Tx DefaultValue(Translator& tr, const ColumnInfo& c) {
   return tr.Expression(*e, empty);
 }
 
+// Whether a trigger of `t` fires for `event` (an UPDATE of `set_columns`).
+bool HasTriggers(const TableInfo& t, TriggerPlan::Event event,
+                 const std::vector<std::string>& set_columns) {
+  for (const TriggerInfo& trigger : t.triggers) {
+    if (TriggerFires(trigger, event, set_columns)) return true;
+  }
+  return false;
+}
+
+// Column i of `t` stored from the parameter ?`parameter` (a value of the
+// column's own type, given by a trigger's row).
+std::string StoredParameter(const TableInfo& t, std::size_t i, std::size_t parameter) {
+  const ColumnInfo& c = t.columns[i];
+  Tx v;
+  v.sql = "?" + std::to_string(parameter);
+  v.type = FromColumn(c, t.schema, t.name);
+  return StoreValue(v, c, t);
+}
+
+// The columns of `t`, read through `alias`.
+std::string ColumnsOf(const TableInfo& t, const std::string& alias) {
+  std::string cols;
+  for (const ColumnInfo& c : t.columns) cols += ", " + QuoteIdent(alias) + "." + QuoteIdent(c.name);
+  return cols;
+}
+
 void Insert(Translator& tr, const sql::Statement& stmt, Translation& out) {
   const TableInfo& t = DmlTarget(tr, stmt.object, out);
   std::vector<const ColumnInfo*> targets;
@@ -97,10 +123,11 @@ void Insert(Translator& tr, const sql::Statement& stmt, Translation& out) {
     for (const ColumnInfo* target : targets) listed = listed || target == &c;
     if (!listed) defaults.push_back(&c);
   }
-  std::string cols;
-  for (const ColumnInfo* c : targets) cols += (cols.empty() ? "" : ", ") + QuoteIdent(c->name);
-  for (const ColumnInfo* c : defaults) cols += ", " + QuoteIdent(c->name);
-  std::string values;
+  // The stored value of each given column: the listed ones, then the defaulted.
+  std::vector<const ColumnInfo*> given = targets;
+  given.insert(given.end(), defaults.begin(), defaults.end());
+  std::vector<std::string> parts;
+  std::string from;  // " FROM (query)" of INSERT ... SELECT
   if (stmt.query) {
     Translator::QueryResult q = tr.Query(*stmt.query, nullptr, true);
     if (q.columns.size() > targets.size()) throw ora::TooManyValues();
@@ -109,22 +136,50 @@ void Insert(Translator& tr, const sql::Statement& stmt, Translation& out) {
       Tx v;
       v.sql = QuoteIdent("c" + std::to_string(i + 1));
       v.type = q.columns[i];
-      values += (i ? ", " : "") + StoreValue(v, *targets[i], t);
+      parts.push_back(StoreValue(v, *targets[i], t));
     }
-    for (const ColumnInfo* c : defaults) values += ", " + StoreValue(DefaultValue(tr, *c), *c, t);
-    out.sql = "INSERT INTO " + QuoteIdent(t.SqliteName()) + " (" + cols + ") SELECT " + values +
-              " FROM (" + q.sql + ")";
+    from = " FROM (" + q.sql + ")";
   } else {
     if (stmt.values.size() > targets.size()) throw ora::TooManyValues();
     if (stmt.values.size() < targets.size()) throw ora::NotEnoughValues();
     Scope empty;
     for (std::size_t i = 0; i < targets.size(); ++i) {
-      values += (i ? ", " : "") + StoreValue(tr.Expression(*stmt.values[i], empty), *targets[i], t);
+      parts.push_back(StoreValue(tr.Expression(*stmt.values[i], empty), *targets[i], t));
     }
-    for (const ColumnInfo* c : defaults) values += ", " + StoreValue(DefaultValue(tr, *c), *c, t);
-    out.sql =
-        "INSERT INTO " + QuoteIdent(t.SqliteName()) + " (" + cols + ") VALUES (" + values + ")";
   }
+  for (const ColumnInfo* c : defaults) parts.push_back(StoreValue(DefaultValue(tr, *c), *c, t));
+  std::string cols, values;
+  for (std::size_t k = 0; k < given.size(); ++k) {
+    cols += (k ? ", " : "") + QuoteIdent(given[k]->name);
+    values += (k ? ", " : "") + parts[k];
+  }
+  std::string into = "INSERT INTO " + QuoteIdent(t.SqliteName()) + " (";
+  out.sql = stmt.query ? into + cols + ") SELECT " + values + from
+                       : into + cols + ") VALUES (" + values + ")";
+
+  if (!HasTriggers(t, TriggerPlan::Event::kInsert, {})) return;
+  // Row by row: the new rows with every column in table order (a column
+  // neither listed nor defaulted is NULL), then one INSERT of each.
+  auto plan = std::make_shared<TriggerPlan>();
+  plan->event = TriggerPlan::Event::kInsert;
+  plan->single_row = !stmt.query;
+  std::string named;
+  for (std::size_t k = 0; k < parts.size(); ++k) {
+    named += (k ? ", " : "") + parts[k] + " AS " + QuoteIdent("v" + std::to_string(k + 1));
+  }
+  std::string select, all_cols, params;
+  for (std::size_t i = 0; i < t.columns.size(); ++i) {
+    std::string value = "NULL";
+    for (std::size_t k = 0; k < given.size(); ++k) {
+      if (given[k] == &t.columns[i]) value = QuoteIdent("v" + std::to_string(k + 1));
+    }
+    select += (i ? ", " : "") + value;
+    all_cols += (i ? ", " : "") + QuoteIdent(t.columns[i].name);
+    params += (i ? ", " : "") + StoredParameter(t, i, i + 1);
+  }
+  plan->rows_sql = "SELECT " + select + " FROM (SELECT " + named + from + ")";
+  plan->row_sql = into + all_cols + ") VALUES (" + params + ")";
+  out.triggers = std::move(plan);
 }
 
 void Update(Translator& tr, const sql::Statement& stmt, Translation& out) {
@@ -159,15 +214,65 @@ void Update(Translator& tr, const sql::Statement& stmt, Translation& out) {
   }
   out.sql = "UPDATE " + QuoteIdent(t.SqliteName()) + " AS " + QuoteIdent(scope.items[0].sql_alias) +
             " SET " + sets;
-  if (stmt.where) out.sql += " WHERE " + tr.Condition(*stmt.where, scope);
+  std::string where = stmt.where ? " WHERE " + tr.Condition(*stmt.where, scope) : "";
+  out.sql += where;
+  std::vector<std::string> set_columns;
+  for (const sql::SetClause& set : stmt.sets) {
+    for (const std::string& name : set.columns) set_columns.push_back(TargetColumn(t, name).name);
+  }
+  if (!HasTriggers(t, TriggerPlan::Event::kUpdate, set_columns)) return;
+  // Row by row: rowid, the old row and the new one, then one UPDATE of each.
+  auto plan = std::make_shared<TriggerPlan>();
+  plan->event = TriggerPlan::Event::kUpdate;
+  plan->set_columns = set_columns;
+  const std::string& alias = scope.items[0].sql_alias;
+  std::vector<std::string> next(t.columns.size());
+  for (std::size_t i = 0; i < t.columns.size(); ++i) {
+    next[i] = QuoteIdent(alias) + "." + QuoteIdent(t.columns[i].name);
+  }
+  for (const sql::SetClause& set : stmt.sets) {
+    if (set.columns.size() == 1) {
+      const ColumnInfo& c = TargetColumn(t, set.columns[0]);
+      next[static_cast<std::size_t>(t.FindColumn(c.name))] =
+          StoreValue(tr.Expression(*set.value, scope), c, t);
+      continue;
+    }
+    Translator::QueryResult q = tr.Query(*set.value->query, &scope, true);
+    for (std::size_t i = 0; i < set.columns.size(); ++i) {
+      Tx v;
+      v.sql = QuoteIdent("c" + std::to_string(i + 1));
+      v.type = q.columns[i];
+      const ColumnInfo& c = TargetColumn(t, set.columns[i]);
+      next[static_cast<std::size_t>(t.FindColumn(c.name))] =
+          "(SELECT " + StoreValue(v, c, t) + " FROM (" + q.sql + "))";
+    }
+  }
+  std::string news, params;
+  for (std::size_t i = 0; i < t.columns.size(); ++i) {
+    news += ", " + next[i];
+    params +=
+        (i ? ", " : "") + QuoteIdent(t.columns[i].name) + " = " + StoredParameter(t, i, i + 1);
+  }
+  plan->rows_sql = "SELECT " + QuoteIdent(alias) + ".rowid" + ColumnsOf(t, alias) + news +
+                   " FROM " + QuoteIdent(t.SqliteName()) + " AS " + QuoteIdent(alias) + where;
+  plan->row_sql = "UPDATE " + QuoteIdent(t.SqliteName()) + " SET " + params + " WHERE rowid = ?" +
+                  std::to_string(t.columns.size() + 1);
+  out.triggers = std::move(plan);
 }
 
 void Delete(Translator& tr, const sql::Statement& stmt, Translation& out) {
   const TableInfo& t = DmlTarget(tr, stmt.object, out);
   Scope scope = TableScope(t, stmt.alias, false);
-  out.sql =
-      "DELETE FROM " + QuoteIdent(t.SqliteName()) + " AS " + QuoteIdent(scope.items[0].sql_alias);
-  if (stmt.where) out.sql += " WHERE " + tr.Condition(*stmt.where, scope);
+  const std::string& alias = scope.items[0].sql_alias;
+  std::string where = stmt.where ? " WHERE " + tr.Condition(*stmt.where, scope) : "";
+  out.sql = "DELETE FROM " + QuoteIdent(t.SqliteName()) + " AS " + QuoteIdent(alias) + where;
+  if (!HasTriggers(t, TriggerPlan::Event::kDelete, {})) return;
+  auto plan = std::make_shared<TriggerPlan>();
+  plan->event = TriggerPlan::Event::kDelete;
+  plan->rows_sql = "SELECT " + QuoteIdent(alias) + ".rowid" + ColumnsOf(t, alias) + " FROM " +
+                   QuoteIdent(t.SqliteName()) + " AS " + QuoteIdent(alias) + where;
+  plan->row_sql = "DELETE FROM " + QuoteIdent(t.SqliteName()) + " WHERE rowid = ?1";
+  out.triggers = std::move(plan);
 }
 
 // MERGE: an UPDATE ... FROM of the matched rows, then an INSERT of the
@@ -176,6 +281,7 @@ void Delete(Translator& tr, const sql::Statement& stmt, Translation& out) {
 void Merge(Translator& tr, const sql::Statement& stmt, Translation& out) {
   const sql::MergeStmt& m = *stmt.merge;
   const TableInfo& t = DmlTarget(tr, m.target, out);
+  if (!t.triggers.empty()) throw ora::Unimplemented("MERGE into a table with triggers");
   Scope scope = TableScope(t, m.target_alias, false);
   std::string source = tr.FromItem(*m.source, scope, 1);
   std::string on = tr.Condition(*m.on, scope);
@@ -222,6 +328,25 @@ void Merge(Translator& tr, const sql::Statement& stmt, Translation& out) {
 
 }  // namespace
 
+bool TriggerFires(const TriggerInfo& trigger, TriggerPlan::Event event,
+                  const std::vector<std::string>& set_columns) {
+  switch (event) {
+    case TriggerPlan::Event::kInsert:
+      return trigger.on_insert;
+    case TriggerPlan::Event::kDelete:
+      return trigger.on_delete;
+    case TriggerPlan::Event::kUpdate:
+      if (!trigger.on_update) return false;
+      if (trigger.update_columns.empty()) return true;
+      for (const std::string& c : trigger.update_columns) {
+        for (const std::string& set : set_columns) {
+          if (c == set) return true;
+        }
+      }
+  }
+  return false;
+}
+
 Translation TranslateDml(const sql::Statement& stmt, TranslateEnv& env) {
   Translator tr(env);
   Translation out;
@@ -238,6 +363,7 @@ Translation TranslateDml(const sql::Statement& stmt, TranslateEnv& env) {
     default:
       Merge(tr, stmt, out);
   }
+  out.tables = std::move(tr.tables_);
   return out;
 }
 

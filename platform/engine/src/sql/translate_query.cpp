@@ -1,5 +1,7 @@
 // Queries: FROM items, select blocks, compound queries and the data
 // dictionary views (see translate.h).
+#include <algorithm>
+
 #include "ora_errors.h"
 #include "sql/parser.h"
 #include "sql/translate.h"
@@ -15,8 +17,8 @@ struct DictionaryView {
   std::vector<ColumnDesc> columns;
 };
 
-// The dictionary views ALL_TABLES, ALL_TAB_COLUMNS, ALL_OBJECTS and
-// ALL_SEQUENCES, and their USER_ forms (the connected user's objects, without
+// The dictionary views ALL_TABLES, ALL_TAB_COLUMNS, ALL_OBJECTS,
+// ALL_SEQUENCES and ALL_TRIGGERS, and their USER_ forms (the connected user's objects, without
 // the owner column), with Oracle's column names: queries of the engine's
 // catalog tables, and of ost_dictionary for what lives outside them (the
 // sequence file, the stored program units). nullopt for another name.
@@ -71,6 +73,19 @@ std::optional<DictionaryView> Dictionary(const std::string& name, const std::str
         "'SEQUENCE', 'N' FROM json_each(ost_dictionary('SEQUENCES')) UNION ALL SELECT "
         "json_extract(value, '$[0]'), json_extract(value, '$[1]'), json_extract(value, '$[2]'), "
         "'N' FROM json_each(ost_dictionary('UNITS'))) WHERE 1 = 1";
+  } else if (view == "TRIGGERS") {
+    owner = "json_extract(value, '$[0]')";
+    columns = {{"OWNER", "json_extract(value, '$[0]')", 128},
+               {"TRIGGER_NAME", "json_extract(value, '$[1]')", 128},
+               {"TRIGGER_TYPE", "json_extract(value, '$[2]')", 16},
+               {"TRIGGERING_EVENT", "json_extract(value, '$[3]')", 246},
+               {"TABLE_OWNER", "json_extract(value, '$[4]')", 128},
+               {"BASE_OBJECT_TYPE", "'TABLE'", 18},
+               {"TABLE_NAME", "json_extract(value, '$[5]')", 128},
+               {"WHEN_CLAUSE", "nullif(json_extract(value, '$[6]'), '')", 4000},
+               {"STATUS", "'ENABLED'", 8},
+               {"TRIGGER_BODY", "json_extract(value, '$[7]')", 4000}};
+    from = "json_each(ost_dictionary('TRIGGERS')) WHERE 1 = 1";
   } else if (view == "SEQUENCES") {
     owner = "json_extract(value, '$[0]')";
     columns = {{"SEQUENCE_OWNER", "json_extract(value, '$[0]')", 128},
@@ -118,6 +133,12 @@ std::string Translator::FromItem(const sql::TableRef& ref, Scope& scope, int top
             item.exposed = ref.alias.empty() ? cte.name : ref.alias;
             item.sql_alias = item.exposed;
             item.columns = cte.columns;
+            if (recursive_ && &cte == &ctes_.back() && cte.name == recursive_->item->name) {
+              // SQLite reads the recursive name once, in the member's own FROM.
+              if (current_block_ != recursive_->block) throw ora::RecursiveWithSelfReference();
+              if (++recursive_->references > 1) throw ora::RecursiveWithUnsupported();
+              recursive_->alias = item.sql_alias;
+            }
             scope.items.push_back(item);
             return QuoteIdent(cte.name) + " AS " + QuoteIdent(item.sql_alias);
           }
@@ -313,6 +334,14 @@ Translator::QueryResult Translator::Block(const sql::SelectBlock& b,
                                           bool positional) {
   bool single_row = single_row_next_;
   single_row_next_ = false;
+  struct CurrentBlock {
+    const sql::SelectBlock*& at;
+    const sql::SelectBlock* saved;
+    ~CurrentBlock() { at = saved; }
+  } current{current_block_, current_block_};
+  current_block_ = &b;
+  RecursiveMember* member = recursive_ && recursive_->block == &b ? recursive_ : nullptr;
+  std::vector<std::string> member_items;
   Scope scope;
   scope.outer = outer;
   std::vector<std::string> from_sql;
@@ -361,6 +390,7 @@ Translator::QueryResult Translator::Block(const sql::SelectBlock& b,
   scope.allow_rownum = true;
   auto add = [&](std::string sql, ColumnDesc type, const std::string& name) {
     if (single_row) sql = "ost_one(count(*), max(" + sql + "))";
+    if (member) member_items.push_back(sql);
     type.name = name;
     std::string alias = positional ? "c" + std::to_string(r.columns.size() + 1) : name;
     items += (items.empty() ? "" : ", ") + sql + " AS " + QuoteIdent(alias);
@@ -401,6 +431,31 @@ Translator::QueryResult Translator::Block(const sql::SelectBlock& b,
     add(t.sql, t.type, name);
   }
   scope.allow_rownum = false;
+  if (member) {
+    // The walk: each new row carries its parent's path and its own key, and
+    // a key met before on the path is a cycle (CyclePathFunction).
+    if (member->references == 0) throw ora::RecursiveWithSelfReference();
+    if (grouped || b.distinct || !limit.empty()) throw ora::RecursiveWithUnsupported();
+    const sql::WithItem& w = *member->item;
+    if (member_items.size() != w.columns.size()) throw ora::QueryBlockColumns();
+    std::string keys;
+    for (std::size_t k : member->keys) keys += ", " + member_items[k];
+    std::string parent = QuoteIdent(member->alias) + "." + QuoteIdent("ost$path");
+    std::size_t n = member_items.size();
+    if (w.cycle_columns.empty()) {
+      items += ", ost_cycle_path(" + parent + ", 1" + keys + ") AS " +
+               QuoteIdent("c" + std::to_string(n + 1));
+    } else {
+      items += ", CASE WHEN ost_cycle_seen(" + parent + keys + ") THEN " +
+               QuoteString(w.cycle_value) + " ELSE " + QuoteString(w.cycle_default) + " END AS " +
+               QuoteIdent("c" + std::to_string(n + 1)) + ", ost_cycle_path(" + parent + ", 0" +
+               keys + ") AS " + QuoteIdent("c" + std::to_string(n + 2));
+      // A row marked as a cycle is not walked further.
+      std::string walked = QuoteIdent(member->alias) + "." + QuoteIdent(w.cycle_mark) + " = " +
+                           QuoteString(w.cycle_default);
+      where = where.empty() ? walked : "(" + where + ") AND " + walked;
+    }
+  }
 
   std::string sql = std::string("SELECT ") + (b.distinct ? "DISTINCT " : "") + items;
   if (wrap) {
@@ -422,16 +477,197 @@ Translator::QueryResult Translator::Block(const sql::SelectBlock& b,
   return r;
 }
 
+namespace {
+
+// Whether `q` reads the table or WITH name `name` (one part) anywhere.
+bool NamesTable(const sql::Query& q, const std::string& name);
+bool NamesTable(const Expr& e, const std::string& name) {
+  if (e.query && NamesTable(*e.query, name)) return true;
+  for (const auto& a : e.args) {
+    if (a && NamesTable(*a, name)) return true;
+  }
+  return false;
+}
+bool NamesTable(const sql::TableRef& t, const std::string& name) {
+  switch (t.kind) {
+    case sql::TableRef::Kind::kTable:
+      return t.name.size() == 1 && t.name[0] == name;
+    case sql::TableRef::Kind::kSubquery:
+      return NamesTable(*t.query, name);
+    case sql::TableRef::Kind::kJoin:
+      return NamesTable(*t.left, name) || NamesTable(*t.right, name) ||
+             (t.on && NamesTable(*t.on, name));
+  }
+  return false;
+}
+bool NamesTable(const sql::Query& q, const std::string& name) {
+  for (const sql::WithItem& w : q.with) {
+    if (NamesTable(*w.query, name)) return true;
+  }
+  for (const auto& t : q.terms) {
+    if (NamesTable(*t, name)) return true;
+  }
+  if (!q.block) return false;
+  const sql::SelectBlock& b = *q.block;
+  for (const auto& f : b.from) {
+    if (NamesTable(*f, name)) return true;
+  }
+  for (const auto& i : b.items) {
+    if (NamesTable(*i.expr, name)) return true;
+  }
+  for (const sql::Expr* e : {b.where.get(), b.having.get()}) {
+    if (e && NamesTable(*e, name)) return true;
+  }
+  return false;
+}
+
+// The name a FROM entry of `b` exposes for the table `name`, or empty.
+std::string ExposedName(const sql::TableRef& t, const std::string& name) {
+  if (t.kind == sql::TableRef::Kind::kTable && t.name.size() == 1 && t.name[0] == name) {
+    return t.alias.empty() ? name : t.alias;
+  }
+  if (t.kind != sql::TableRef::Kind::kJoin) return {};
+  std::string left = ExposedName(*t.left, name);
+  return left.empty() ? ExposedName(*t.right, name) : left;
+}
+
+// The columns of `columns` that `e` reads through `exposed` (or bare).
+void ReadColumns(const Expr& e, const std::string& exposed, const std::vector<std::string>& columns,
+                 std::set<std::size_t>& out) {
+  if (e.kind == ExprKind::kName &&
+      (e.names.size() == 1 || (e.names.size() == 2 && e.names[0] == exposed))) {
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      if (columns[i] == e.names.back()) out.insert(i);
+    }
+  }
+  for (const auto& a : e.args) {
+    if (a) ReadColumns(*a, exposed, columns, out);
+  }
+}
+void ReadJoinColumns(const sql::TableRef& t, const std::string& exposed,
+                     const std::vector<std::string>& columns, std::set<std::size_t>& out) {
+  if (t.kind != sql::TableRef::Kind::kJoin) return;
+  if (t.on) ReadColumns(*t.on, exposed, columns, out);
+  ReadJoinColumns(*t.left, exposed, columns, out);
+  ReadJoinColumns(*t.right, exposed, columns, out);
+}
+
+}  // namespace
+
+std::string Translator::WithEntry(const sql::WithItem& w, Scope* outer, bool* recursive) {
+  *recursive = NamesTable(*w.query, w.name);
+  if (!*recursive) {
+    QueryResult r = Query(*w.query, outer);
+    std::string head = QuoteIdent(w.name);
+    if (!w.columns.empty()) {
+      if (w.columns.size() != r.columns.size()) throw ora::WithColumnCount();
+      head += "(";
+      for (std::size_t i = 0; i < w.columns.size(); ++i) {
+        head += (i ? ", " : "") + QuoteIdent(w.columns[i]);
+        r.columns[i].name = w.columns[i];
+      }
+      head += ")";
+    }
+    if (!w.cycle_columns.empty())
+      throw ora::Unimplemented("CYCLE clause of a WITH that is not recursive");
+    ctes_.push_back(Cte{w.name, r.columns});
+    return head + " AS (" + r.sql + ")";
+  }
+  // anchor UNION ALL recursive member, with the column list Oracle requires.
+  if (w.columns.empty()) throw ora::RecursiveWithColumns();
+  const sql::Query& q = *w.query;
+  if (q.terms.empty() || q.ops.empty() || q.ops[0] != sql::SetOp::kUnionAll) {
+    throw ora::RecursiveWithUnionAll();
+  }
+  if (q.terms.size() != 2) throw ora::RecursiveWithTwoBranches();
+  if (NamesTable(*q.terms[0], w.name)) throw ora::RecursiveWithAnchor();
+  const sql::Query& member_query = *q.terms[1];
+  if (!member_query.block || !member_query.with.empty()) throw ora::RecursiveWithUnsupported();
+  const sql::SelectBlock& member_block = *member_query.block;
+
+  QueryResult anchor = Query(*q.terms[0], outer, true);
+  if (anchor.columns.size() != w.columns.size()) throw ora::WithColumnCount();
+  Cte cte{w.name, {}};
+  for (std::size_t i = 0; i < w.columns.size(); ++i) {
+    ColumnDesc d = Computed(anchor.columns[i]);
+    d.name = w.columns[i];
+    cte.columns.push_back(d);
+  }
+
+  RecursiveMember member;
+  member.item = &w;
+  member.block = &member_block;
+  if (!w.cycle_columns.empty()) {
+    // CYCLE c, ... SET mark TO 'Y' DEFAULT 'N': the mark is a column of its own.
+    for (const std::string& c : w.cycle_columns) {
+      auto it = std::find(w.columns.begin(), w.columns.end(), c);
+      if (it == w.columns.end()) throw ora::InvalidIdentifier(c);
+      member.keys.push_back(static_cast<std::size_t>(it - w.columns.begin()));
+    }
+    if (std::find(w.columns.begin(), w.columns.end(), w.cycle_mark) != w.columns.end()) {
+      throw ora::DuplicateColumn();
+    }
+    ColumnDesc mark = TextType(
+        static_cast<int>(std::max(Utf8Length(w.cycle_value), Utf8Length(w.cycle_default))));
+    mark.name = w.cycle_mark;
+    mark.nullable = false;
+    cte.columns.push_back(mark);
+  } else {
+    // Without CYCLE a row repeats an ancestor when it has its values in the
+    // columns the member's conditions read from the walk (all of them when
+    // they read none).
+    std::string exposed;
+    for (const auto& f : member_block.from) {
+      if (exposed.empty()) exposed = ExposedName(*f, w.name);
+    }
+    std::set<std::size_t> read;
+    if (member_block.where) ReadColumns(*member_block.where, exposed, w.columns, read);
+    for (const auto& f : member_block.from) ReadJoinColumns(*f, exposed, w.columns, read);
+    member.keys.assign(read.begin(), read.end());
+    if (member.keys.empty()) {
+      for (std::size_t i = 0; i < w.columns.size(); ++i) member.keys.push_back(i);
+    }
+  }
+  ctes_.push_back(cte);
+
+  RecursiveMember* saved = recursive_;
+  recursive_ = &member;
+  QueryResult recursive_part;
+  try {
+    recursive_part = Query(member_query, outer, true);
+  } catch (...) {
+    recursive_ = saved;
+    throw;
+  }
+  recursive_ = saved;
+
+  std::string head = QuoteIdent(w.name) + "(";
+  std::string anchor_items, keys;
+  for (std::size_t i = 0; i < w.columns.size(); ++i) {
+    head += QuoteIdent(w.columns[i]) + ", ";
+    anchor_items += (i ? ", " : "") + QuoteIdent("c" + std::to_string(i + 1));
+  }
+  for (std::size_t k : member.keys) keys += ", " + QuoteIdent("c" + std::to_string(k + 1));
+  if (!w.cycle_columns.empty()) {
+    head += QuoteIdent(w.cycle_mark) + ", ";
+    anchor_items += ", " + QuoteString(w.cycle_default);
+  }
+  head += QuoteIdent("ost$path") + ")";
+  return head + " AS (SELECT " + anchor_items + ", ost_cycle_path(NULL, 0" + keys + ") FROM (" +
+         anchor.sql + ") UNION ALL " + recursive_part.sql + ")";
+}
+
 Translator::QueryResult Translator::Query(const sql::Query& q, Scope* outer, bool positional) {
   std::string with;
   std::size_t ctes_before = ctes_.size();
   if (!q.with.empty()) {
-    for (const auto& [name, cte_query] : q.with) {
-      QueryResult r = Query(*cte_query, outer);
-      with += (with.empty() ? "WITH " : ", ") + QuoteIdent(name) + " AS (" + r.sql + ")";
-      ctes_.push_back(Cte{name, r.columns});
+    bool any_recursive = false;
+    for (const sql::WithItem& w : q.with) {
+      bool recursive = false;
+      with += (with.empty() ? "" : ", ") + WithEntry(w, outer, &recursive);
+      any_recursive = any_recursive || recursive;
     }
-    with += " ";
+    with = (any_recursive ? "WITH RECURSIVE " : "WITH ") + with + " ";
   }
   QueryResult result;
   if (q.block) {

@@ -1,6 +1,7 @@
 // Oracle SQL to SQLite SQL, with the typing of expressions (see translator.h).
 #include "sql/translator.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 
@@ -254,6 +255,9 @@ const TableInfo& Translator::ResolveTable(const sql::Name& name, std::string* ex
   if (!t && name.size() == 1 && table == "DUAL") t = env_.catalog->FindObject("SYS", "DUAL");
   if (!t || t->kind == ObjectKind::kIndex) throw ora::TableNotFound();
   if (t->kind == ObjectKind::kTempTable && env_.use_temp_table) env_.use_temp_table(*t);
+  if (std::find(tables_.begin(), tables_.end(), t->SqliteName()) == tables_.end()) {
+    tables_.push_back(t->SqliteName());
+  }
   if (exposed) *exposed = table;
   return *t;
 }
@@ -461,6 +465,7 @@ Translation TranslateQuery(const sql::Query& query, TranslateEnv& env) {
   t.sql = std::move(r.sql);
   t.columns = std::move(r.columns);
   t.is_query = true;
+  t.tables = std::move(tr.tables_);
   return t;
 }
 

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -47,6 +48,25 @@ struct TranslateEnv {
       stored_function;
 };
 
+// A DML statement on a table with triggers that fire for it, run row by row
+// (plsql/triggers.cpp): `rows_sql` reads the rows it changes (with the
+// statement's binds), `row_sql` changes one of them (its own parameters).
+// INSERT: rows_sql gives the new rows, every column in table order;
+// row_sql inserts ?1..?n. UPDATE: rowid, the old row, the new row; row_sql
+// sets every column to ?1..?n where rowid = ?n+1. DELETE: rowid, the old row;
+// row_sql deletes rowid ?1.
+struct TriggerPlan {
+  enum class Event { kInsert, kUpdate, kDelete } event = Event::kInsert;
+  std::string rows_sql, row_sql;
+  std::vector<std::string> set_columns;  // UPDATE: the columns of its SET
+  // INSERT ... VALUES changes one row: its row triggers may read the table.
+  bool single_row = false;
+};
+
+// Whether `trigger` fires for `event` (an UPDATE of `set_columns`).
+bool TriggerFires(const TriggerInfo& trigger, TriggerPlan::Event event,
+                  const std::vector<std::string>& set_columns);
+
 struct Translation {
   std::string sql;
   // MERGE: the INSERT of unmatched rows, run after `sql` (the UPDATE).
@@ -68,6 +88,11 @@ struct Translation {
   // bind (its index) of each in order: a text of many binds, since SQLite
   // takes time quadratic in their count to prepare numbered ones (?NNN).
   std::vector<int> parameter_binds;
+  // The tables the statement reads or writes (SQLite names), for the
+  // mutating-table check while row triggers run.
+  std::vector<std::string> tables;
+  // Set when the statement's target has triggers that fire for it.
+  std::shared_ptr<const TriggerPlan> triggers;
 };
 
 // Rewrites the numbered parameters ?N of `sql` (outside quotes) as '?' and

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -133,6 +134,22 @@ T* Create(TComponent& owner, std::string_view name, Args&&... args) {
     throw;
   }
   return raw;
+}
+
+// Raises EComponentError for a component FindComponent did not find, or
+// found of another class than `wanted` (`found` then names it).
+[[noreturn]] void ComponentNotFound(const TComponent& owner, std::string_view name,
+                                    const TComponent* found, const std::type_info& wanted);
+
+// The component of `owner` named `name`, which must be a T: a missing name
+// or another class raises EComponentError naming the owner, the name and
+// the class asked for. Forms reach their controls through it (or through the
+// handles their builder returned), never through an unchecked cast.
+template <class T>
+T* FindRequired(const TComponent& owner, std::string_view name) {
+  TComponent* found = owner.FindComponent(name);
+  if (T* typed = dynamic_cast<T*>(found)) return typed;
+  ComponentNotFound(owner, name, found, typeid(T));
 }
 
 // Creates a T owned by the caller.

@@ -34,6 +34,13 @@ VCL_EXCEPTION_CLASS(EUiError);
 namespace text {
 
 std::string DuplicateName(std::string_view name);
+// "TF_X F_X has no component named DBEdti1" and "DBEdit1 (TLabel) of TF_X
+// F_X is not a TDBEdit": a control asked for by a name it does not carry.
+std::string ComponentMissing(std::string_view owner_class, std::string_view owner,
+                             std::string_view name);
+std::string ComponentOfOtherClass(std::string_view owner_class, std::string_view owner,
+                                  std::string_view name, std::string_view class_name,
+                                  std::string_view wanted);
 std::string InvalidName(std::string_view name);
 std::string CannotFocus();
 std::string CannotShowModal();
@@ -94,7 +101,8 @@ std::string StillOpen(std::string_view form);
 std::string ClosedWithActionsLeft(std::string_view form, std::size_t left, std::string_view first);
 std::string NoButtonForAnswer(std::string_view dialog, std::string_view answer);
 std::string NeverCame(std::string_view expected);
-std::string CannotReadScript(std::string_view path);
+// `why` names the cause when there is one beyond "cannot read".
+std::string CannotReadScript(std::string_view path, std::string_view why = {});
 std::string CannotWriteLog(std::string_view path);
 std::string ScriptLineError(std::string_view origin, int line, std::string_view why);
 std::string NotAModalResult(std::string_view text);

@@ -51,6 +51,10 @@ class TCustomForm : public TWinControl {
   // Frees the form after the current event (never under a running handler).
   void Release();
   virtual bool CloseQuery();
+  // What the form tells its user beyond its caption, for the log of a UI
+  // script that meets the form unasked (an error form: its message and its
+  // technical text); "" when nothing.
+  virtual std::string ShownText() const { return ""; }
 
   TModalResult ModalResult() const { return modal_result_; }
   void SetModalResult(TModalResult result);

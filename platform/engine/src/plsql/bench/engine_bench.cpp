@@ -2,7 +2,9 @@
 // statement on the same database handle: a cached statement, fetching 100 000
 // rows, 10 000 single-row inserts in one transaction, and a PL/SQL block that
 // loops over 10 000 rows updating each against the same updates sent one by
-// one, and decimal NUMBER arithmetic against SQLite's binary arithmetic.
+// one, decimal NUMBER arithmetic against SQLite's binary arithmetic, inserts
+// into a table with a row trigger, and a recursive WITH against SQLite's own
+// recursive CTE.
 // Figures and the command that reproduces them: platform/engine/PERFORMANCE.md.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -196,6 +198,100 @@ void BM_Insert10k_Engine(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Insert10k_Engine)->Unit(benchmark::kMillisecond);
+
+// The same inserts into a table with a BEFORE INSERT row trigger: one whose
+// body is PL/SQL alone (a default and a computed value), and one that also
+// runs SQL for each row (the key from a sequence, as stored data does).
+const char* kTriggerAssign =
+    "CREATE TRIGGER TRG_T BEFORE INSERT ON T FOR EACH ROW\n"
+    "BEGIN\n"
+    "  IF :NEW.VALOR IS NULL THEN :NEW.VALOR := 0; END IF;\n"
+    "  :NEW.VALOR := :NEW.VALOR * 2;\n"
+    "END;";
+const char* kTriggerSequence =
+    "CREATE TRIGGER TRG_T BEFORE INSERT ON T FOR EACH ROW\n"
+    "BEGIN\n"
+    "  SELECT SQ_T.NEXTVAL INTO :NEW.ID FROM DUAL;\n"
+    "END;";
+
+void BM_Insert10k_Trigger(benchmark::State& state, const char* trigger) {
+  auto c = Database(0);
+  c->Execute("CREATE SEQUENCE SQ_T CACHE 1000");
+  c->Execute(trigger);
+  auto insert = c->Prepare(kInsert);
+  for (auto _ : state) {
+    c->StartTransaction();
+    for (int i = 1; i <= 10000; ++i) {
+      insert->Bind(1, Value::Integer(i));
+      insert->Bind(2, Value::Text("nome " + std::to_string(i)));
+      insert->Bind(3, Value::Float(i * 1.5));
+      insert->Execute();
+    }
+    c->Commit();
+    state.PauseTiming();
+    c->Execute("DELETE FROM T");
+    state.ResumeTiming();
+  }
+}
+BENCHMARK_CAPTURE(BM_Insert10k_Trigger, assign, kTriggerAssign)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Insert10k_Trigger, sequence, kTriggerSequence)->Unit(benchmark::kMillisecond);
+
+// A recursive WITH of depth 10 over 10 000 rows (1 000 chains of 10 items),
+// every row read: Oracle's form through the engine (with its cycle check),
+// and SQLite's own recursive CTE on the same table.
+std::unique_ptr<Connection> TreeDatabase() {
+  auto c = engine::Session::Default().OpenTrusted(":memory:", "SYSTEM");
+  c->Execute("CREATE TABLE ITEM (ID NUMBER PRIMARY KEY, PAI NUMBER)");
+  c->Execute("CREATE INDEX ITEM_PAI ON ITEM (PAI)");
+  c->StartTransaction();
+  auto insert = c->Prepare("INSERT INTO ITEM VALUES (:1, :2)");
+  for (int i = 1; i <= 10000; ++i) {
+    insert->Bind(1, Value::Integer(i));
+    insert->Bind(2, i <= 1000 ? Value() : Value::Integer(i - 1000));
+    insert->Execute();
+  }
+  c->Commit();
+  return c;
+}
+
+const char* kTreeOracle =
+    "WITH W (ID, NIVEL) AS (SELECT ID, 1 FROM ITEM WHERE PAI IS NULL UNION ALL "
+    "SELECT I.ID, W.NIVEL + 1 FROM ITEM I, W WHERE I.PAI = W.ID) SELECT ID, NIVEL FROM W";
+const char* kTreeSqlite =
+    "WITH RECURSIVE w(id, nivel) AS (SELECT id, 1 FROM \"SYSTEM.ITEM\" WHERE pai IS NULL "
+    "UNION ALL SELECT i.id, w.nivel + 1 FROM \"SYSTEM.ITEM\" AS i JOIN w ON i.pai = w.id) "
+    "SELECT id, nivel FROM w";
+
+void BM_RecursiveWith_Sqlite(benchmark::State& state) {
+  auto c = TreeDatabase();
+  sqlite3_stmt* stmt = RawPrepare(*c, kTreeSqlite);
+  for (auto _ : state) {
+    std::int64_t rows = 0;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+      benchmark::DoNotOptimize(sqlite3_column_int64(stmt, 0) + sqlite3_column_int64(stmt, 1));
+      ++rows;
+    }
+    sqlite3_reset(stmt);
+    if (rows != 10000) state.SkipWithError("wrong row count");
+  }
+  sqlite3_finalize(stmt);
+}
+BENCHMARK(BM_RecursiveWith_Sqlite)->Unit(benchmark::kMillisecond);
+
+void BM_RecursiveWith_Engine(benchmark::State& state) {
+  auto c = TreeDatabase();
+  auto query = c->Prepare(kTreeOracle);
+  for (auto _ : state) {
+    std::int64_t rows = 0;
+    auto cursor = query->Open();
+    while (cursor->Next()) {
+      benchmark::DoNotOptimize(cursor->Get(0));
+      ++rows;
+    }
+    if (rows != 10000) state.SkipWithError("wrong row count");
+  }
+}
+BENCHMARK(BM_RecursiveWith_Engine)->Unit(benchmark::kMillisecond);
 
 // Decimal NUMBER arithmetic: a SUM over 100 000 rows and a computed column
 // read from each, by the engine, by raw SQLite running the engine's

@@ -1,9 +1,10 @@
 // The discounts of the order on the detail's financial tab: the dataset and
 // its update object, the defaults of a new discount, the checks of its
 // invoice and title, the grid and its buttons.
+#include "U_OrdemVendaExportacaoDetalhe.h"
+
 #include "U_NAVIR.h"
 #include "U_OrdemVendaExportacao.h"
-#include "U_OrdemVendaExportacaoDetalhe.h"
 #include "U_OrdemVendaExportacaoDetalheDesconto.h"
 #include "detail/comum.h"
 #include "rtl/exceptions.h"
@@ -80,15 +81,15 @@ void TF_OrdemVendaExportacaoDetalhe::CriaDescontos() {
     PopupMenu3->Items().Add(m);
     return m;
   };
-  b_AdicionaDesconto = BotaoDoMenu(box, "b_AdicionaDesconto", "Inclui Item",
+  b_AdicionaDesconto = BotaoDoMenu(box, "b_AdicionaDesconto", ordem::texto::kIncluiItem,
                                    &TF_OrdemVendaExportacaoDetalhe::b_AdicionaDescontoClick,
-                                   *item("Adiciona2", "Ins"), "Adiciona");
-  b_ModificaDesconto = BotaoDoMenu(box, "b_ModificaDesconto", "Altera Item",
+                                   *item("Adiciona2", "Ins"), ordem::texto::kAdiciona);
+  b_ModificaDesconto = BotaoDoMenu(box, "b_ModificaDesconto", ordem::texto::kAlteraItem,
                                    &TF_OrdemVendaExportacaoDetalhe::b_ModificaDescontoClick,
-                                   *item("Modifica2", "Alt+Enter"), "Modifica");
-  b_ExcluiDesconto = BotaoDoMenu(box, "b_ExcluiDesconto", "Exclui Item",
+                                   *item("Modifica2", "Alt+Enter"), ordem::texto::kModifica);
+  b_ExcluiDesconto = BotaoDoMenu(box, "b_ExcluiDesconto", ordem::texto::kExcluiItem,
                                  &TF_OrdemVendaExportacaoDetalhe::b_ExcluiDescontoClick,
-                                 *item("Exclui2", "Ctrl+Del"), "Exclui");
+                                 *item("Exclui2", "Ctrl+Del"), ordem::texto::kExclui);
 
   cxGrid2 = vcl::Create<vcl::TcxGrid>(*this, "cxGrid2");
   cxGrid2->SetParent(box);

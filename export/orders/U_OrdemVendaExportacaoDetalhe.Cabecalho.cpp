@@ -2,6 +2,8 @@
 // the sale tab and its sub-tabs, their F3, the exits that fill the
 // descriptions and apply each field's rule, and the commission and
 // currency locks.
+#include "U_OrdemVendaExportacaoDetalhe.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -9,7 +11,6 @@
 
 #include "U_NAVIR.h"
 #include "U_OrdemVendaExportacao.h"
-#include "U_OrdemVendaExportacaoDetalhe.h"
 #include "U_PesquisaGlobal5.h"
 #include "detail/comum.h"
 #include "rtl/exceptions.h"
@@ -39,10 +40,7 @@ const char* const kAdvertencia = ".:: Advertência ::.";
 const char* const kComissao =
     "Não é possivel aterar a comissão de uma ordem de venda que ja gerou invoices!\n"
     "Altere a comissão dentro do detalhe invoice!";
-std::string Inativo(const char* parte) {
-  return std::string("Atenção! Esse ") + parte +
-         " encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ";
-}
+using ordem::texto::Inativo;
 }  // namespace texto
 
 // The field read as a number: 0 when empty.
@@ -64,150 +62,164 @@ std::string Literal(double v) {
   rtl::Abort();
 }
 
-// One search of the header: its edit and button, what the search shows, and
-// the exit the edit runs (nullptr for none). Without F3 for the language.
-struct Pesquisa {
-  const char* edit;
-  const char* botao;
-  std::function<std::string(Form&)> sql;
-  void (Form::*saida)(vcl::TObject*);
-  bool f3 = true;
-};
-
+// The statements of the header's searches.
 std::string Partes(const char* tabela, const char* codigo) {
   return std::string("SELECT /*PRG# 7313*/ X.") + codigo +
          " \"Código\", X.RAZAO_SOCIAL \"Razão Social\"\n  FROM " + tabela +
          " X, NAVIR_VEN.V_ENTIDADE E\n WHERE E.ID_ENTIDADE = X.ID_ENTIDADE";
 }
-
-std::string Fixo(const char* sql) { return sql; }
+std::function<std::string()> Fixo(const char* sql) {
+  return [sql] { return std::string(sql); };
+}
+const char* const kCompradorSQL =
+    "SELECT ID_ENTIDADE \"Código\", NOME \"Nome\" FROM NAVIR_VEN.V_ENTIDADE";
+const char* const kPaisSQL =
+    "SELECT /*PRG# 7313*/ CODIGO_PAIS \"Código\", DESCRICAO \"Nome\" FROM NAVIR_FIS.PAIS";
+const char* const kIncotermsSQL =
+    "SELECT /*PRG# 7313*/ CODIGO_INCOTERMS \"Código\", DESCRICAO \"Descrição\"\n"
+    "  FROM NAVIR_VEN.INCOTERMS";
+const char* const kMoedaSQL =
+    "SELECT /*PRG# 7313*/ CODIGO_INDICE \"Código\", DESCRICAO \"Descrição\""
+    " FROM NAVIR_FIN.INDICE";
+const char* const kBancoSQL =
+    "SELECT /*PRG# 7313*/ CODIGO_BANCO \"Código\", NOME \"Nome\" FROM NAVIR_FIN.BANCO";
+const char* const kIdiomaSQL =
+    "SELECT ID_IDIOMA \"Código\", DESCRICAO \"Descrição\" FROM NAVIR_PCP.IDIOMA";
+// The payment terms open to every company or to the order's (the company
+// number follows).
+const char* const kFormaPagamentoSQL =
+    "SELECT /*PRG# 7313*/ F.CODIGO_FORMA_PAGAMENTO \"Código\", F.DESCRICAO "
+    "\"Descrição\"\n"
+    "  FROM NAVIR_VEN.FORMA_PAGAMENTO_EXPORTACAO F\n"
+    " WHERE (NVL(F.TODAS_EMPRESAS, 1) = 1\n"
+    "        OR EXISTS (SELECT 1 FROM NAVIR_VEN.FORMA_PAGAMENTO_EXPORTACAO_EMP E\n"
+    "                    WHERE E.ID_FORMA_PAGAMENTO_EXPORTACAO ="
+    " F.ID_FORMA_PAGAMENTO_EXPORTACAO\n"
+    "                      AND E.CODIGO_EMPRESA = ";
+// The active markets of the order's country (its code follows).
+const char* const kDestinoAbateSQL =
+    "SELECT /*PRG# 7313*/ D.ID_DESTINO_ABATE \"Código\", D.DESCRICAO \"Descrição\","
+    " D.SIGLA \"Sigla\"\n"
+    "  FROM NAVIR_PEC.DESTINO_ABATE D\n"
+    " WHERE D.TIPO_DESTINO = 'D'\n"
+    "   AND NVL(D.ATIVO, 1) = 1\n"
+    "   AND EXISTS (SELECT 1 FROM NAVIR_PEC.DESTINO_ABATE_PAIS DP, NAVIR_FIS.PAIS P\n"
+    "                WHERE DP.ID_DESTINO_ABATE = D.ID_DESTINO_ABATE\n"
+    "                  AND P.ID_PAIS = DP.ID_PAIS\n"
+    "                  AND P.CODIGO_PAIS = ";
+// The ports of the order's country (its code follows).
+const char* const kPortoSQL =
+    "SELECT /*PGR# 8564*/ P.SEQUENCIAL_PORTO \"Código\", P.DESCRICAO \"Porto\"\n"
+    "  FROM NAVIR_VEN.PORTO P, NAVIR_FIS.PAIS PA\n"
+    " WHERE PA.ID_PAIS = P.ID_PAIS\n"
+    "   AND PA.CODIGO_PAIS = ";
+const char* const kObservacaoBancoSQL =
+    "SELECT /*PRG #7313*/ CODIGO_BANCO \"Banco\", SUBSTR(OBSERVACAO, 1, 250) \"Observação\"\n"
+    "  FROM NAVIR_VEN.ORDEM_VENDA_OBS_BANCO";
 
 }  // namespace
 
 void Form::CriaPesquisas() {
-  auto empresa = [](Form& f) { return Literal(Valor(f.F("CODIGO_EMPRESA"))); };
-  auto pais = [](Form& f) { return Literal(Valor(f.F("CODIGO_PAIS"))); };
-  auto cliente = [](Form&) { return Partes("NAVIR_FIN.CLIENTE", "CODIGO_CLIENTE"); };
-  const Pesquisa pesquisas[] = {
-      {"DBEdit4", "b_cliente", cliente, &Form::DBEdit4Exit},
-      {"DBEdit5", "b_consignatario", cliente, &Form::DBEdit5Exit},
-      {"DBEdit15", "b_notificado", cliente, &Form::DBEdit15Exit},
-      {"DBEdit14", "b_despachante",
-       [](Form&) { return Partes("NAVIR_MAT.FORNECEDOR", "CODIGO_FORNECEDOR"); },
-       &Form::DBEdit14Exit},
-      {"DBEdit12", "b_agente",
-       [](Form&) {
-         return Partes("NAVIR_FIN.REPRESENTANTE", "CODIGO_REPRESENTANTE") +
-                "\n ORDER BY X.RAZAO_SOCIAL";
-       },
-       &Form::DBEdit12Exit},
-      {"dbeComprador", "b_Comprador",
-       [](Form&) {
-         return Fixo("SELECT ID_ENTIDADE \"Código\", NOME \"Nome\" FROM NAVIR_VEN.V_ENTIDADE");
-       },
-       &Form::dbeCompradorExit},
-      {"DBEdit6", "b_pais",
-       [](Form&) {
-         return Fixo(
-             "SELECT /*PRG# 7313*/ CODIGO_PAIS \"Código\", DESCRICAO \"Nome\" FROM NAVIR_FIS.PAIS");
-       },
-       &Form::DBEdit6Exit},
-      {"DBEdit8", "b_incoterms",
-       [](Form&) {
-         return Fixo(
-             "SELECT /*PRG# 7313*/ CODIGO_INCOTERMS \"Código\", DESCRICAO \"Descrição\"\n"
-             "  FROM NAVIR_VEN.INCOTERMS");
-       },
-       &Form::DBEdit8Exit},
-      {"DBEdit10", "b_FormaPagamento",
-       [empresa](Form& f) {
-         return "SELECT /*PRG# 7313*/ F.CODIGO_FORMA_PAGAMENTO \"Código\", F.DESCRICAO "
-                "\"Descrição\"\n"
-                "  FROM NAVIR_VEN.FORMA_PAGAMENTO_EXPORTACAO F\n"
-                " WHERE (NVL(F.TODAS_EMPRESAS, 1) = 1\n"
-                "        OR EXISTS (SELECT 1 FROM NAVIR_VEN.FORMA_PAGAMENTO_EXPORTACAO_EMP E\n"
-                "                    WHERE E.ID_FORMA_PAGAMENTO_EXPORTACAO ="
-                " F.ID_FORMA_PAGAMENTO_EXPORTACAO\n"
-                "                      AND E.CODIGO_EMPRESA = " +
-                empresa(f) + "))";
-       },
-       &Form::DBEdit10Exit},
-      {"DBEdit11", "b_moeda",
-       [](Form&) {
-         return Fixo(
-             "SELECT /*PRG# 7313*/ CODIGO_INDICE \"Código\", DESCRICAO \"Descrição\""
-             " FROM NAVIR_FIN.INDICE");
-       },
-       &Form::DBEdit11Exit},
-      {"DBEdit16", "b_banco",
-       [](Form&) {
-         return Fixo(
-             "SELECT /*PRG# 7313*/ CODIGO_BANCO \"Código\", NOME \"Nome\" FROM NAVIR_FIN.BANCO");
-       },
-       &Form::DBEdit16Exit},
-      {"dbedtDestinoAbate", "btnDestinoAbate",
-       [pais](Form& f) {
-         return "SELECT /*PRG# 7313*/ D.ID_DESTINO_ABATE \"Código\", D.DESCRICAO \"Descrição\","
-                " D.SIGLA \"Sigla\"\n"
-                "  FROM NAVIR_PEC.DESTINO_ABATE D\n"
-                " WHERE D.TIPO_DESTINO = 'D'\n"
-                "   AND NVL(D.ATIVO, 1) = 1\n"
-                "   AND EXISTS (SELECT 1 FROM NAVIR_PEC.DESTINO_ABATE_PAIS DP, NAVIR_FIS.PAIS P\n"
-                "                WHERE DP.ID_DESTINO_ABATE = D.ID_DESTINO_ABATE\n"
-                "                  AND P.ID_PAIS = DP.ID_PAIS\n"
-                "                  AND P.CODIGO_PAIS = " +
-                pais(f) + ")";
-       },
-       &Form::dbedtDestinoAbateExit},
-      {"edtIdioma", "btnIdioma",
-       [](Form&) {
-         return Fixo("SELECT ID_IDIOMA \"Código\", DESCRICAO \"Descrição\" FROM NAVIR_PCP.IDIOMA");
-       },
-       &Form::edtIdiomaExit, false},
-      {"edtPortoDestino", "btnPortoDestino",
-       [pais](Form& f) {
-         return "SELECT /*PGR# 8564*/ P.SEQUENCIAL_PORTO \"Código\", P.DESCRICAO \"Porto\"\n"
-                "  FROM NAVIR_VEN.PORTO P, NAVIR_FIS.PAIS PA\n"
-                " WHERE PA.ID_PAIS = P.ID_PAIS\n"
-                "   AND PA.CODIGO_PAIS = " +
-                pais(f);
-       },
-       &Form::edtPortoDestinoExit},
+  auto sai = [this](void (Form::*saida)(vcl::TObject*)) {
+    return [this, saida](vcl::TObject* sender) { (this->*saida)(sender); };
   };
-  for (const Pesquisa& p : pesquisas) {
-    auto* edit = static_cast<vcl::TDBEdit*>(FindComponent(p.edit));
-    auto* botao = vcl::Create<vcl::TSpeedButton>(*this, p.botao);
-    botao->SetParent(edit->Parent());
-    const auto saida = p.saida;
-    const auto sql = p.sql;
-    const std::string botao_nome = p.botao;
-    botao->OnClick = [this, edit, saida, sql, botao_nome](vcl::TObject* sender) {
-      // The two buttons that need the order's country.
-      if (botao_nome == "btnDestinoAbate" && Valor(F("CODIGO_PAIS")) == 0) {
-        vcl::MessageDlg(texto::kInformeUmPais, TMsgDlgType::mtWarning, {vcl::TMsgDlgBtn::mbOK});
-        return;
-      }
-      if (botao_nome == "btnPortoDestino" && Vazio(F("CODIGO_PAIS"))) {
-        vcl::MessageDlg(texto::kInformePaisOrigem, TMsgDlgType::mtError, {vcl::TMsgDlgBtn::mbOK});
-        return;
-      }
-      if (edit->CanFocus()) edit->SetFocus();
-      const rtl::Variant v =
-          F_PesquisaGlobal5->Open(sql(*this), 1, 2, 3, pgStyle::pgWordSearch, "");
-      if (v.IsNull()) return;
-      Lista.DS_MainTable->Edit();
-      F(edit->DataField().c_str()).SetValue(v);
-      (this->*saida)(sender);
+  auto partes = [](const char* tabela, const char* codigo, const char* ordem = "") {
+    return [tabela, codigo, ordem] { return Partes(tabela, codigo) + ordem; };
+  };
+  auto cliente = partes("NAVIR_FIN.CLIENTE", "CODIGO_CLIENTE");
+  auto do_pais = [this](const char* sql, const char* fim) {
+    return [this, sql, fim] { return sql + Literal(Valor(F("CODIGO_PAIS"))) + fim; };
+  };
+  // The two searches that need the order's country.
+  // `vazio`: only an empty country refuses (else a zero one too).
+  auto com_pais = [this](const char* mensagem, TMsgDlgType tipo, bool vazio) {
+    return [this, mensagem, tipo, vazio] {
+      const bool sem = vazio ? Vazio(F("CODIGO_PAIS")) : Valor(F("CODIGO_PAIS")) == 0;
+      if (sem) vcl::MessageDlg(mensagem, tipo, {vcl::TMsgDlgBtn::mbOK});
+      return !sem;
     };
-    edit->OnExit = [this, saida](vcl::TObject* sender) { (this->*saida)(sender); };
-    if (p.f3) {
-      // F3 searches only while the button is enabled: a locked field stays
-      // as it is.
-      edit->OnKeyDown = [botao](vcl::TObject*, vcl::Word& key, vcl::TShiftState) {
-        if (key == vcl::VK_F3 && botao->Enabled()) botao->Click();
-      };
-    }
-  }
+  };
+  buscas_.Cria(
+      *this,
+      {
+          {.edit = "DBEdit4",
+           .botao = "b_cliente",
+           .sql = cliente,
+           .saida = sai(&Form::DBEdit4Exit)},
+          {.edit = "DBEdit5",
+           .botao = "b_consignatario",
+           .sql = cliente,
+           .saida = sai(&Form::DBEdit5Exit)},
+          {.edit = "DBEdit15",
+           .botao = "b_notificado",
+           .sql = cliente,
+           .saida = sai(&Form::DBEdit15Exit)},
+          {.edit = "DBEdit14",
+           .botao = "b_despachante",
+           .sql = partes("NAVIR_MAT.FORNECEDOR", "CODIGO_FORNECEDOR"),
+           .saida = sai(&Form::DBEdit14Exit)},
+          {.edit = "DBEdit12",
+           .botao = "b_agente",
+           .sql = partes("NAVIR_FIN.REPRESENTANTE", "CODIGO_REPRESENTANTE",
+                         "\n ORDER BY X.RAZAO_SOCIAL"),
+           .saida = sai(&Form::DBEdit12Exit)},
+          {.edit = "dbeComprador",
+           .botao = "b_Comprador",
+           .sql = Fixo(kCompradorSQL),
+           .saida = sai(&Form::dbeCompradorExit)},
+          {.edit = "DBEdit6",
+           .botao = "b_pais",
+           .sql = Fixo(kPaisSQL),
+           .saida = sai(&Form::DBEdit6Exit)},
+          {.edit = "DBEdit8",
+           .botao = "b_incoterms",
+           .sql = Fixo(kIncotermsSQL),
+           .saida = sai(&Form::DBEdit8Exit)},
+          {.edit = "DBEdit10",
+           .botao = "b_FormaPagamento",
+           .sql =
+               [this] { return kFormaPagamentoSQL + Literal(Valor(F("CODIGO_EMPRESA"))) + "))"; },
+           .saida = sai(&Form::DBEdit10Exit)},
+          {.edit = "DBEdit11",
+           .botao = "b_moeda",
+           .sql = Fixo(kMoedaSQL),
+           .saida = sai(&Form::DBEdit11Exit)},
+          {.edit = "DBEdit16",
+           .botao = "b_banco",
+           .sql = Fixo(kBancoSQL),
+           .saida = sai(&Form::DBEdit16Exit)},
+          {.edit = "dbedtDestinoAbate",
+           .botao = "btnDestinoAbate",
+           .sql = do_pais(kDestinoAbateSQL, ")"),
+           .pode = com_pais(texto::kInformeUmPais, TMsgDlgType::mtWarning, false),
+           .saida = sai(&Form::dbedtDestinoAbateExit)},
+          // Without F3 for the language.
+          {.edit = "edtIdioma",
+           .botao = "btnIdioma",
+           .sql = Fixo(kIdiomaSQL),
+           .f3 = false,
+           .saida = sai(&Form::edtIdiomaExit)},
+          {.edit = "edtPortoDestino",
+           .botao = "btnPortoDestino",
+           .sql = do_pais(kPortoSQL, ""),
+           .pode = com_pais(texto::kInformePaisOrigem, TMsgDlgType::mtError, true),
+           .saida = sai(&Form::edtPortoDestinoExit)},
+      });
+  b_cliente = buscas_.Botao("DBEdit4");
+  b_consignatario = buscas_.Botao("DBEdit5");
+  b_notificado = buscas_.Botao("DBEdit15");
+  b_despachante = buscas_.Botao("DBEdit14");
+  b_agente = buscas_.Botao("DBEdit12");
+  b_Comprador = buscas_.Botao("dbeComprador");
+  b_pais = buscas_.Botao("DBEdit6");
+  b_incoterms = buscas_.Botao("DBEdit8");
+  b_FormaPagamento = buscas_.Botao("DBEdit10");
+  b_moeda = buscas_.Botao("DBEdit11");
+  b_banco = buscas_.Botao("DBEdit16");
+  btnDestinoAbate = buscas_.Botao("dbedtDestinoAbate");
+  btnIdioma = buscas_.Botao("edtIdioma");
+  btnPortoDestino = buscas_.Botao("edtPortoDestino");
+
   btnBancoCliente = vcl::Create<vcl::TSpeedButton>(*this, "btnBancoCliente");
   btnBancoCliente->SetParent(DBMemo3->Parent());
   btnBancoCliente->SetHint("Pesquisa Observação");
@@ -215,24 +227,6 @@ void Form::CriaPesquisas() {
   GroupBoxComissao->OnEnter = [this](vcl::TObject*) {
     if (!VexlorDBRadioGroup2->Enabled()) vcl::ShowMessage(texto::kComissao);
   };
-
-  auto botao = [this](const char* nome) {
-    return static_cast<vcl::TSpeedButton*>(FindComponent(nome));
-  };
-  b_cliente = botao("b_cliente");
-  b_consignatario = botao("b_consignatario");
-  b_notificado = botao("b_notificado");
-  b_despachante = botao("b_despachante");
-  b_agente = botao("b_agente");
-  b_Comprador = botao("b_Comprador");
-  b_pais = botao("b_pais");
-  b_incoterms = botao("b_incoterms");
-  b_FormaPagamento = botao("b_FormaPagamento");
-  b_moeda = botao("b_moeda");
-  b_banco = botao("b_banco");
-  btnDestinoAbate = botao("btnDestinoAbate");
-  btnIdioma = botao("btnIdioma");
-  btnPortoDestino = botao("btnPortoDestino");
 }
 
 namespace {
@@ -512,10 +506,8 @@ void Form::edtPortoDestinoExit(vcl::TObject*) {
 
 void Form::btnBancoClienteClick(vcl::TObject*) {
   if (DBMemo3->CanFocus()) DBMemo3->SetFocus();
-  const rtl::Variant banco = F_PesquisaGlobal5->Open(
-      "SELECT /*PRG #7313*/ CODIGO_BANCO \"Banco\", SUBSTR(OBSERVACAO, 1, 250) \"Observação\"\n"
-      "  FROM NAVIR_VEN.ORDEM_VENDA_OBS_BANCO",
-      1, 1, 3, pgStyle::pgWordSearch, "");
+  const rtl::Variant banco =
+      F_PesquisaGlobal5->Open(kObservacaoBancoSQL, 1, 1, 3, pgStyle::pgWordSearch, "");
   if (banco.IsNull()) return;
   const rtl::Variant observacao =
       BuscaValor("NAVIR_VEN.ORDEM_VENDA_OBS_BANCO", "OBSERVACAO", "CODIGO_BANCO", banco);

@@ -3,14 +3,15 @@
 // proforma's header data and producing companies into the order, the locks
 // of what the order takes from it, the pre-payment rule of the payment term
 // and the exchange check of a container row.
+#include "U_OrdemVendaExportacaoDetalhe.h"
+
 #include <cstdint>
 #include <string>
 
+#include "Controles.h"
 #include "U_NAVIR.h"
 #include "U_OrdemVendaExportacao.h"
-#include "U_OrdemVendaExportacaoDetalhe.h"
 #include "U_OrdemVendaExportacaoDetalheProduto.h"
-#include "U_PesquisaGlobal5.h"
 #include "detail/comum.h"
 #include "rtl/exceptions.h"
 #include "rtl/text.h"
@@ -137,6 +138,13 @@ void Trava(vcl::TDBEdit* edit, vcl::TSpeedButton* botao, bool trava) {
   botao->SetEnabled(!trava);
 }
 
+// The proforma edit on the sale tab with its label and the proforma's
+// importer beside it.
+using T = framework::TipoControle;
+const framework::Controle kProformaControles[] = {
+    {"TabDados", T::Edit, "edtProforma", "NUMERO_PROFORMA", "Proforma", "IMPORTADOR_PROFORMA"},
+};
+
 }  // namespace
 
 void Form::CriaProforma() {
@@ -149,22 +157,20 @@ void Form::CriaProforma() {
   Q_AtualizaEmpresaProducaoProforma->SetDatabaseName("Data_Base");
   Q_AtualizaEmpresaProducaoProforma->SQL().SetText(kEmpresaProducaoSQL);
 
-  auto* label = vcl::Create<vcl::TLabel>(*this, "lbedtProforma");
-  label->SetParent(TabDados);
-  label->SetCaption("Proforma");
-  edtProforma = vcl::CreateBound<vcl::TDBEdit>(*this, "edtProforma", TabDados,
-                                               Lista.DS_MainTable.get(), "NUMERO_PROFORMA");
-  vcl::CreateBound<vcl::TDBText>(*this, "dtedtProforma", TabDados, Lista.DS_MainTable.get(),
-                                 "IMPORTADOR_PROFORMA");
-  btnProforma = vcl::Create<vcl::TSpeedButton>(*this, "btnProforma");
-  btnProforma->SetParent(TabDados);
-  btnProforma->OnClick = [this](vcl::TObject* s) { btnProformaClick(s); };
-  edtProforma->OnExit = [this](vcl::TObject* s) { edtProformaExit(s); };
+  const framework::Controles c =
+      framework::CriaControles(*this, Lista.DS_MainTable.get(), kProformaControles);
+  c.Liga(edtProforma, "edtProforma");
   // F3 searches only while the button is enabled: a proforma the company
   // or the category does not take stays out.
-  edtProforma->OnKeyDown = [this](vcl::TObject*, vcl::Word& key, vcl::TShiftState) {
-    if (key == vcl::VK_F3 && btnProforma->Enabled()) btnProforma->Click();
-  };
+  buscas_.Cria(*this,
+               {{.edit = "edtProforma",
+                 .botao = "btnProforma",
+                 .sql = [this] { return ProformasSQL(); },
+                 .resultado = 2,
+                 .coluna = 2,
+                 .saida = [this](vcl::TObject* s) { edtProformaExit(s); }}},
+               [](db::TField& f, const rtl::Variant& v) { f.SetAsString(v.AsString()); });
+  btnProforma = buscas_.Botao("edtProforma");
 }
 
 void Form::AbreProforma() {
@@ -188,46 +194,41 @@ void Form::RegrasProforma() {
   }
 }
 
-void Form::btnProformaClick(vcl::TObject* Sender) {
-  if (edtProforma->CanFocus()) edtProforma->SetFocus();
+std::string Form::ProformasSQL() const {
   // The order's own proforma stays on offer even when another order names
   // it too.
   const std::string empresa = std::to_string(Chave(F("CODIGO_EMPRESA")));
   const std::string ordem = std::to_string(Chave(F("ID_ORDEM_VENDA")));
   const std::string propria = std::to_string(Chave(F("ID_PROFORMA")));
-  const rtl::Variant numero = F_PesquisaGlobal5->Open(
-      "SELECT /*PROG# 7313*/ P.ID_PROFORMA \"Código\", P.NUMERO_PROFORMA \"Proforma\",\n"
-      "       NVL(P.IMPORTADOR, E.NOME) \"Importador\"\n"
-      "  FROM NAVIR_VEN.PROFORMA P, NAVIR_VEN.ENTIDADE E, NAVIR_VEN.PARAMETRO_EXPORTACAO PE\n"
-      " WHERE P.CODIGO_EMPRESA = " +
-          empresa +
-          "\n"
-          "   AND E.ID_ENTIDADE(+) = P.CODIGO_IMPORTADOR\n"
-          "   AND PE.CODIGO_EMPRESA = P.CODIGO_EMPRESA\n"
-          "   AND (P.ID_PROFORMA = " +
-          propria +
-          "\n"
-          "        OR NOT EXISTS (SELECT 1 FROM NAVIR_VEN.ORDEM_VENDA O\n"
-          "                        WHERE O.ID_PROFORMA = P.ID_PROFORMA\n"
-          "                          AND O.ID_ORDEM_VENDA <> " +
-          ordem +
-          "))\n"
-          "   AND NOT EXISTS (SELECT 1 FROM NAVIR_VEN.ORDEM_VENDA_PROFORMA OP\n"
-          "                    WHERE OP.ID_PROFORMA = P.ID_PROFORMA\n"
-          "                      AND OP.ID_ORDEM_VENDA <> " +
-          ordem +
-          ")\n"
-          "   AND (NVL(P.SITUACAO, 'A') = 'V'\n"
-          "        OR NVL(P.SITUACAO, 'A') = DECODE(PE.UTILIZA_PROCESSO_WEB_PROFORMA, 1, 'O',"
-          " 'F'))\n"
-          "   AND NVL(P.SITUACAO_APROVACAO, 'A') = 'A'\n"
-          "   AND NVL(P.REGULARIZADO, 'N') = 'S'",
-      2, 2, 3, pgStyle::pgWordSearch, "");
-  if (numero.IsNull()) return;
-  Lista.DS_MainTable->Edit();
-  F("NUMERO_PROFORMA").SetAsString(numero.AsString());
-  edtProformaExit(Sender);
+  return "SELECT /*PROG# 7313*/ P.ID_PROFORMA \"Código\", P.NUMERO_PROFORMA \"Proforma\",\n"
+         "       NVL(P.IMPORTADOR, E.NOME) \"Importador\"\n"
+         "  FROM NAVIR_VEN.PROFORMA P, NAVIR_VEN.ENTIDADE E, NAVIR_VEN.PARAMETRO_EXPORTACAO PE\n"
+         " WHERE P.CODIGO_EMPRESA = " +
+         empresa +
+         "\n"
+         "   AND E.ID_ENTIDADE(+) = P.CODIGO_IMPORTADOR\n"
+         "   AND PE.CODIGO_EMPRESA = P.CODIGO_EMPRESA\n"
+         "   AND (P.ID_PROFORMA = " +
+         propria +
+         "\n"
+         "        OR NOT EXISTS (SELECT 1 FROM NAVIR_VEN.ORDEM_VENDA O\n"
+         "                        WHERE O.ID_PROFORMA = P.ID_PROFORMA\n"
+         "                          AND O.ID_ORDEM_VENDA <> " +
+         ordem +
+         "))\n"
+         "   AND NOT EXISTS (SELECT 1 FROM NAVIR_VEN.ORDEM_VENDA_PROFORMA OP\n"
+         "                    WHERE OP.ID_PROFORMA = P.ID_PROFORMA\n"
+         "                      AND OP.ID_ORDEM_VENDA <> " +
+         ordem +
+         ")\n"
+         "   AND (NVL(P.SITUACAO, 'A') = 'V'\n"
+         "        OR NVL(P.SITUACAO, 'A') = DECODE(PE.UTILIZA_PROCESSO_WEB_PROFORMA, 1, 'O',"
+         " 'F'))\n"
+         "   AND NVL(P.SITUACAO_APROVACAO, 'A') = 'A'\n"
+         "   AND NVL(P.REGULARIZADO, 'N') = 'S'";
 }
+
+void Form::btnProformaClick(vcl::TObject*) { buscas_.Pesquisa("edtProforma"); }
 
 void Form::edtProformaExit(vcl::TObject*) {
   db::TField& numero = F("NUMERO_PROFORMA");

@@ -2,11 +2,12 @@
 // object, the unit-type list, the grid with its in-place editing, the
 // defaults and checks of an item, its totals and the tab's toolbar. The
 // product dialog (U_OrdemVendaExportacaoDetalheProduto) edits the same rows.
+#include "U_OrdemVendaExportacaoDetalhe.h"
+
 #include <string>
 
 #include "U_NAVIR.h"
 #include "U_OrdemVendaExportacao.h"
-#include "U_OrdemVendaExportacaoDetalhe.h"
 #include "U_OrdemVendaExportacaoDetalheProduto.h"
 #include "U_PesquisaGlobal5.h"
 #include "detail/comum.h"
@@ -15,6 +16,17 @@
 #include "vcl/forms.h"
 
 namespace {
+
+// The texts of the tab, letter for letter (the toolbar's are shared:
+// ordem::texto).
+namespace texto {
+const char* const kCopiaItens = "Copia Itens";
+const char* const kPeso = "Peso";
+const char* const kProdutoInvalido = "Produto inválido ou não cadastrado.";
+const char* const kImagemInvalida = "Imagem não cadastrada ou não é do tipo produtos!";
+const char* const kFichaInexistente = "Ficha técnica inexistente !";
+const char* const kFichaProdutoAcabado = "A ficha técnica deve ser do tipo 'Produto Acabado' !";
+}  // namespace texto
 
 using ordem::Consulta;
 using ordem::EmEdicao;
@@ -149,18 +161,18 @@ void TF_OrdemVendaExportacaoDetalhe::CriaProdutos() {
   Adiciona3 = item("Adiciona3", "Ins");
   Modifica3 = item("Modifica3", "Alt+Enter");
   Exclui3 = item("Exclui3", "Ctrl+Del");
-  b_AdicionaProduto =
-      BotaoDoMenu(pnlProdutos, "b_AdicionaProduto", "Inclui Item",
-                  &TF_OrdemVendaExportacaoDetalhe::b_AdicionaProdutoClick, *Adiciona3, "Adiciona");
-  SpeedButton8 =
-      BotaoDoMenu(pnlProdutos, "SpeedButton8", "Altera Item",
-                  &TF_OrdemVendaExportacaoDetalhe::SpeedButton8Click, *Modifica3, "Modifica");
-  b_ExcluiProduto =
-      BotaoDoMenu(pnlProdutos, "b_ExcluiProduto", "Exclui Item",
-                  &TF_OrdemVendaExportacaoDetalhe::b_ExcluiProdutoClick, *Exclui3, "Exclui");
+  b_AdicionaProduto = BotaoDoMenu(pnlProdutos, "b_AdicionaProduto", ordem::texto::kIncluiItem,
+                                  &TF_OrdemVendaExportacaoDetalhe::b_AdicionaProdutoClick,
+                                  *Adiciona3, ordem::texto::kAdiciona);
+  SpeedButton8 = BotaoDoMenu(pnlProdutos, "SpeedButton8", ordem::texto::kAlteraItem,
+                             &TF_OrdemVendaExportacaoDetalhe::SpeedButton8Click, *Modifica3,
+                             ordem::texto::kModifica);
+  b_ExcluiProduto = BotaoDoMenu(pnlProdutos, "b_ExcluiProduto", ordem::texto::kExcluiItem,
+                                &TF_OrdemVendaExportacaoDetalhe::b_ExcluiProdutoClick, *Exclui3,
+                                ordem::texto::kExclui);
   btnCopiar = vcl::Create<vcl::TSpeedButton>(*this, "btnCopiar");
   btnCopiar->SetParent(pnlProdutos);
-  btnCopiar->SetHint("Copia Itens");
+  btnCopiar->SetHint(texto::kCopiaItens);
   btnCopiar->SetShowHint(true);
 
   cxGrid3 = vcl::Create<vcl::TcxGrid>(*this, "cxGrid3");
@@ -265,7 +277,7 @@ void TF_OrdemVendaExportacaoDetalhe::Q_ProdutoAfterInsert(db::TDataSet& ds) {
   c("ID_ORDEM_VENDA_ITEM").SetAsFloat(ProximoSequencial("navir_ven.sq_ordem_venda_item"));
   c("ID_ORDEM_VENDA").SetValue(F("ID_ORDEM_VENDA").Value());
   c("TIPO_UNIDADE").SetAsString("P");
-  c("DESCRICAO_TIPO_UNIDADE").SetAsString("Peso");
+  c("DESCRICAO_TIPO_UNIDADE").SetAsString(texto::kPeso);
   for (const char* zero :
        {"QUANTIDADE", "VALOR_UNITARIO", "VALOR_UNITARIO_FOB", "VALOR_FRETE", "RESUMIDO"}) {
     c(zero).SetAsFloat(0);
@@ -278,8 +290,7 @@ void TF_OrdemVendaExportacaoDetalhe::Q_ProdutoBeforePost(db::TDataSet& ds) {
                                           "CODIGO_PRODUTO", c("CODIGO_PRODUTO").Value());
   if (produto.IsNull()) {
     // An item must name a product: the table has no item without one.
-    vcl::MessageDlg("Produto inválido ou não cadastrado.", vcl::TMsgDlgType::mtWarning,
-                    {vcl::TMsgDlgBtn::mbOK});
+    vcl::MessageDlg(texto::kProdutoInvalido, vcl::TMsgDlgType::mtWarning, {vcl::TMsgDlgBtn::mbOK});
     rtl::Abort();
   }
   c("SEQUENCIAL_PRODUTO").SetValue(produto);
@@ -292,8 +303,8 @@ void TF_OrdemVendaExportacaoDetalhe::Q_ProdutoBeforePost(db::TDataSet& ds) {
     imagem->ParamByName("id_imagem_etiqueta").SetValue(c("ID_IMAGEM_ETIQUETA").Value());
     imagem->Open();
     if (imagem->Fields(0).AsInteger() == 0) {
-      vcl::MessageDlg("Imagem não cadastrada ou não é do tipo produtos!",
-                      vcl::TMsgDlgType::mtInformation, {vcl::TMsgDlgBtn::mbOK});
+      vcl::MessageDlg(texto::kImagemInvalida, vcl::TMsgDlgType::mtInformation,
+                      {vcl::TMsgDlgBtn::mbOK});
       rtl::Abort();
     }
   }
@@ -306,13 +317,12 @@ void TF_OrdemVendaExportacaoDetalhe::Q_ProdutoBeforePost(db::TDataSet& ds) {
     ficha->ParamByName("codigo_ficha_tecnica").SetAsString(c("CODIGO_FICHA_TECNICA").AsString());
     ficha->Open();
     if (ficha->IsEmpty()) {
-      vcl::MessageDlg("Ficha técnica inexistente !", vcl::TMsgDlgType::mtError,
-                      {vcl::TMsgDlgBtn::mbOK});
+      vcl::MessageDlg(texto::kFichaInexistente, vcl::TMsgDlgType::mtError, {vcl::TMsgDlgBtn::mbOK});
       rtl::Abort();
     }
     if (ficha->FieldByName("TIPO").AsString() != "P") {
-      vcl::MessageDlg("A ficha técnica deve ser do tipo 'Produto Acabado' !",
-                      vcl::TMsgDlgType::mtError, {vcl::TMsgDlgBtn::mbOK});
+      vcl::MessageDlg(texto::kFichaProdutoAcabado, vcl::TMsgDlgType::mtError,
+                      {vcl::TMsgDlgBtn::mbOK});
       rtl::Abort();
     }
     c("ID_FICHA_TECNICA").SetValue(ficha->FieldByName("ID_FICHA_TECNICA").Value());
@@ -365,7 +375,7 @@ void TF_OrdemVendaExportacaoDetalhe::SpeedButton8Click(vcl::TObject*) {
 }
 
 void TF_OrdemVendaExportacaoDetalhe::b_ExcluiProdutoClick(vcl::TObject*) {
-  if (vcl::MessageDlg("Deseja excluir registro?", vcl::TMsgDlgType::mtConfirmation,
+  if (vcl::MessageDlg(ordem::texto::kExcluiRegistro, vcl::TMsgDlgType::mtConfirmation,
                       {vcl::TMsgDlgBtn::mbYes, vcl::TMsgDlgBtn::mbNo}) != vcl::mrYes) {
     return;
   }

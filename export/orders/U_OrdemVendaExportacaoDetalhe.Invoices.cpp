@@ -1,6 +1,8 @@
 // The invoices tab of the order detail: the invoice dataset and its update
 // object, the defaults of a new invoice, the automatic invoice number, the
 // checks before an invoice is posted and the tab's toolbar.
+#include "U_OrdemVendaExportacaoDetalhe.h"
+
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -9,7 +11,6 @@
 
 #include "U_NAVIR.h"
 #include "U_OrdemVendaExportacao.h"
-#include "U_OrdemVendaExportacaoDetalhe.h"
 #include "U_OrdemVendaExportacaoDetalheInvoice.h"
 #include "detail/comum.h"
 #include "rtl/exceptions.h"
@@ -18,6 +19,23 @@
 #include "vcl/forms.h"
 
 namespace {
+
+// The texts of the tab, letter for letter (the toolbar's are shared:
+// ordem::texto).
+namespace texto {
+const char* const kImportador = "É necessário informar o importador!";
+const char* const kAgente =
+    "Para inserir uma Invoice é necessário informar um Agente na Ordem de Venda para "
+    "calcular comissão.";
+const char* const kCalculaComissao = "Deseja calcular comissão?";
+const char* const kCancelada = "Operação cancelada pelo Usuário";
+std::string SemParametros(int empresa) {
+  return "Não há parâmetros de exportação da empresa " + std::to_string(empresa) +
+         " (matriz da ordem de venda) para numerar a invoice.";
+}
+// The caption of a value column: "Valor " and the currency's symbol.
+std::string Valor(const std::string& cifra) { return "Valor " + cifra; }
+}  // namespace texto
 
 using ordem::Consulta;
 using ordem::EmEdicao;
@@ -130,9 +148,7 @@ void VerificaAtivo(const db::TField& codigo, const char* tabela, const char* cha
   if (codigo.IsNull() || codigo.AsFloat() == 0) return;
   const rtl::Variant entidade = BuscaValor(tabela, "ID_ENTIDADE", chave, codigo.Value());
   if (!entidade.IsNull() && EntidadeAtiva(entidade.AsDouble()) == 1) return;
-  Para(std::string("Atenção! Esse ") + parte +
-           " encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ",
-       vcl::TMsgDlgType::mtError);
+  Para(ordem::texto::Inativo(parte), vcl::TMsgDlgType::mtError);
 }
 
 }  // namespace
@@ -180,6 +196,7 @@ void TF_OrdemVendaExportacaoDetalhe::CriaInvoices() {
   DTVInvoice->OptionsData().editing = false;
   DTVInvoice->OptionsData().inserting = false;
   DTVInvoice->OptionsData().deleting = false;
+  DTVInvoice->OptionsData().multi_select = true;
   for (int i = 0; i < DTVInvoice->ColumnCount(); ++i) DTVInvoice->Columns(i)->SetEditing(false);
   DTVInvoice->GetColumnByFieldName("ID_INVOICE")->SetVisible(false);
   DTVInvoice->FooterSummaryItems().push_back(
@@ -188,15 +205,16 @@ void TF_OrdemVendaExportacaoDetalhe::CriaInvoices() {
   Panel4 = vcl::Create<vcl::TPanel>(*this, "Panel4");
   Panel4->SetParent(TabInvoices);
   Panel4->SetAlign(vcl::TAlign::alTop);
-  b_adiciona =
-      BotaoDoMenu(Panel4, "b_adiciona", "Inclui Item",
-                  &TF_OrdemVendaExportacaoDetalhe::b_adicionaClick, *Adiciona1, "Adiciona");
-  b_modifica =
-      BotaoDoMenu(Panel4, "b_modifica", "Altera Item",
-                  &TF_OrdemVendaExportacaoDetalhe::b_modificaClick, *Modifica1, "Modifica");
+  b_adiciona = BotaoDoMenu(Panel4, "b_adiciona", ordem::texto::kIncluiItem,
+                           &TF_OrdemVendaExportacaoDetalhe::b_adicionaClick, *Adiciona1,
+                           ordem::texto::kAdiciona);
+  b_modifica = BotaoDoMenu(Panel4, "b_modifica", ordem::texto::kAlteraItem,
+                           &TF_OrdemVendaExportacaoDetalhe::b_modificaClick, *Modifica1,
+                           ordem::texto::kModifica);
   Modifica1->SetShortCut(vcl::TextToShortCut("Alt+Enter"));
-  b_exclui = BotaoDoMenu(Panel4, "b_exclui", "Exclui Item",
-                         &TF_OrdemVendaExportacaoDetalhe::b_excluiClick, *Exclui1, "Exclui");
+  b_exclui =
+      BotaoDoMenu(Panel4, "b_exclui", ordem::texto::kExcluiItem,
+                  &TF_OrdemVendaExportacaoDetalhe::b_excluiClick, *Exclui1, ordem::texto::kExclui);
 
   Dialogos[kInvoice] = vcl::Create<TF_OrdemVendaExportacaoDetalheInvoice>(
       vcl::Application(),
@@ -326,9 +344,9 @@ void TF_OrdemVendaExportacaoDetalhe::AjustaColunasTransporte() {
 
 void TF_OrdemVendaExportacaoDetalhe::AjustaLegendaValores() {
   DTVInvoice->GetColumnByFieldName("VALOR_MOEDA_NACIONAL")
-      ->SetCaption("Valor " + F("CIFRA_MOEDA_NACIONAL").AsString());
+      ->SetCaption(texto::Valor(F("CIFRA_MOEDA_NACIONAL").AsString()));
   DTVInvoice->GetColumnByFieldName("VALOR_MOEDA_VENDA")
-      ->SetCaption("Valor " + F("CIFRA_MOEDA").AsString());
+      ->SetCaption(texto::Valor(F("CIFRA_MOEDA").AsString()));
 }
 
 void TF_OrdemVendaExportacaoDetalhe::DTVCanFocusRecord(vcl::TcxGridDBTableView*,
@@ -457,12 +475,10 @@ void TF_OrdemVendaExportacaoDetalhe::b_adicionaClick(vcl::TObject*) {
     ordem.Edit();
   }
   if (F("TIPO_COMISSAO").AsString() != "S" && F("CODIGO_AGENTE").IsNull()) {
-    vcl::MessageDlg(
-        "Para inserir uma Invoice é necessário informar um Agente na Ordem de Venda para "
-        "calcular comissão.",
-        vcl::TMsgDlgType::mtInformation, {vcl::TMsgDlgBtn::mbOK});
+    vcl::MessageDlg(texto::kAgente, vcl::TMsgDlgType::mtInformation, {vcl::TMsgDlgBtn::mbOK});
     return;
   }
+  if (cxGrid1->CanFocus()) cxGrid1->SetFocus();
   // The container level comes with the containers; the invoice level is the
   // one the grid shows.
   static_cast<TF_DetailGrid5*>(Dialogos[kInvoice].Get())->NovoRegistro(*Q_Invoice);
@@ -492,11 +508,30 @@ void TF_OrdemVendaExportacaoDetalhe::b_modificaClick(vcl::TObject*) {
 }
 
 void TF_OrdemVendaExportacaoDetalhe::b_excluiClick(vcl::TObject*) {
-  if (vcl::MessageDlg("Deseja excluir registro?", vcl::TMsgDlgType::mtConfirmation,
+  if (vcl::MessageDlg(ordem::texto::kExcluiRegistro, vcl::TMsgDlgType::mtConfirmation,
                       {vcl::TMsgDlgBtn::mbYes, vcl::TMsgDlgBtn::mbNo}) != vcl::mrYes) {
     return;
   }
-  if (!Q_Invoice->IsEmpty()) Q_Invoice->Delete();
+  // The selected rows of the focused view, each found by its key and
+  // deleted through the view's dataset.
+  vcl::TcxGridDBTableView* view = cxGrid1->FocusedView();
+  if (view == nullptr || view->DataSet() == nullptr) return;
+  db::TDataSet& ds = *view->DataSet();
+  const std::string& chave = view->KeyFieldNames();
+  const int coluna = view->GetColumnByFieldName(chave)->Index();
+  std::vector<rtl::Variant> chaves;
+  for (int i = 0; i < view->SelectedRecordCount(); ++i) {
+    vcl::TcxCustomGridRecord* registro = view->SelectedRecords(i);
+    if (registro != nullptr && registro->IsData()) chaves.push_back(registro->Values(coluna));
+  }
+  // Nothing selected: the focused row.
+  vcl::TcxCustomGridRecord* focado = view->FocusedRecord();
+  if (chaves.empty() && focado != nullptr && focado->IsData()) {
+    chaves.push_back(focado->Values(coluna));
+  }
+  for (const rtl::Variant& valor : chaves) {
+    if (ds.Locate(chave, valor)) ds.Delete();
+  }
 }
 
 void TF_OrdemVendaExportacaoDetalhe::Q_InvoiceBeforeInsert(db::TDataSet&) {
@@ -506,8 +541,7 @@ void TF_OrdemVendaExportacaoDetalhe::Q_InvoiceBeforeInsert(db::TDataSet&) {
     ordem.Edit();
   }
   if (F("CODIGO_CLIENTE").IsNull()) {
-    vcl::MessageDlg("É necessário informar o importador!", vcl::TMsgDlgType::mtInformation,
-                    {vcl::TMsgDlgBtn::mbOK});
+    vcl::MessageDlg(texto::kImportador, vcl::TMsgDlgType::mtInformation, {vcl::TMsgDlgBtn::mbOK});
     AtivaAba(TabDados);
     if (DBEdit4->Enabled()) FocaControle(DBEdit4);
     rtl::Abort();
@@ -528,7 +562,8 @@ void TF_OrdemVendaExportacaoDetalhe::Q_InvoiceAfterInsert(db::TDataSet& ds) {
   c("NUMERO_INVOICE").SetValue(F("NUMERO_REFERENCIA_FRIGORIFICO").Value());
   c("MODO_TRANSPORTE").SetAsString("M");
   c("CODIGO_EMPRESA_FATURAMENTO").SetValue(F("CODIGO_EMPRESA").Value());
-  c("DESC_EMPRESA_FATURAMENTO").SetValue(Lista.Q_Empresa->FieldByName("RAZAO_SOCIAL").Value());
+  c("DESC_EMPRESA_FATURAMENTO")
+      .SetValue(Lista.Q_Empresa->FieldByName("DESC_EMPRESA_FATURAMENTO").Value());
   if (!F("CODIGO_DESPACHANTE").IsNull()) {
     c("CODIGO_DESPACHANTE").SetValue(F("CODIGO_DESPACHANTE").Value());
     c("RAZAO_SOCIAL_DESPACHANTE").SetValue(F("RAZAO_SOCIAL_DESPACHANTE").Value());
@@ -581,9 +616,7 @@ std::string TF_OrdemVendaExportacaoDetalhe::ProximoNumeroInvoice() {
   existe->ParamByName("codigo_empresa").SetAsFloat(h);
   existe->Open();
   if (existe->Fields(0).AsInteger() == 0) {
-    Para("Não há parâmetros de exportação da empresa " + std::to_string(h) +
-             " (matriz da ordem de venda) para numerar a invoice.",
-         vcl::TMsgDlgType::mtError);
+    Para(texto::SemParametros(h), vcl::TMsgDlgType::mtError);
   }
   // Each pass takes the next number and commits it at once: a number taken
   // stays taken whatever happens to the invoice afterwards.
@@ -649,12 +682,11 @@ void TF_OrdemVendaExportacaoDetalhe::Q_InvoiceBeforePost(db::TDataSet& ds) {
       auto faturado = Consulta(
           "SELECT /*PROG# 7313*/ I.ID_INVOICE, H.DATA\n"
           "  FROM NAVIR_VEN.INVOICE I, NAVIR_VEN.ORDEM_VENDA O, NAVIR_VEN.CONTAINER C,\n"
-          "       NAVIR_VEN.PEDIDO P, NAVIR_FIN.HISTORICO_CALCULO_COMISSAO H\n"
+          "       NAVIR_FIN.HISTORICO_CALCULO_COMISSAO H\n"
           " WHERE I.ID_INVOICE = :id_invoice\n"
           "   AND O.ID_ORDEM_VENDA = I.ID_ORDEM_VENDA\n"
           "   AND C.ID_INVOICE = I.ID_INVOICE\n"
-          "   AND P.SEQUENCIAL_PEDIDO = C.SEQUENCIAL_PEDIDO\n"
-          "   AND P.SITUACAO = 'F'\n"
+          "   AND C.SITUACAO = 'F'\n"
           "   AND NVL(O.TIPO_COMISSAO, ' ') <> 'S'\n"
           "   AND NVL(I.TIPO_COMISSAO, ' ') <> 'S'\n"
           "   AND O.CODIGO_EMPRESA = :codigo_empresa\n"
@@ -665,9 +697,9 @@ void TF_OrdemVendaExportacaoDetalhe::Q_InvoiceBeforePost(db::TDataSet& ds) {
       faturado->ParamByName("codigo_empresa").SetValue(F("CODIGO_EMPRESA").Value());
       faturado->Open();
       if (!faturado->IsEmpty() &&
-          vcl::MessageDlg("Deseja calcular comissão?", vcl::TMsgDlgType::mtConfirmation,
+          vcl::MessageDlg(texto::kCalculaComissao, vcl::TMsgDlgType::mtConfirmation,
                           {vcl::TMsgDlgBtn::mbYes, vcl::TMsgDlgBtn::mbNo}) != vcl::mrYes) {
-        vcl::MessageDlg("Operação cancelada pelo Usuário", vcl::TMsgDlgType::mtConfirmation,
+        vcl::MessageDlg(texto::kCancelada, vcl::TMsgDlgType::mtConfirmation,
                         {vcl::TMsgDlgBtn::mbOK});
         ds.Cancel();
         rtl::Abort();

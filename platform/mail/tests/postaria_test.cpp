@@ -1,0 +1,209 @@
+// postaria against a local SMTP sink (python3-aiosmtpd on 127.0.0.1), and
+// its password cipher under keys of a test configuration file.
+#include "mail/postaria.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "rtl/config.h"
+#include "rtl/exceptions.h"
+#include "smtp_sink.h"
+
+namespace fs = std::filesystem;
+
+namespace mail {
+namespace {
+
+class Postaria : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("postaria_test_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    attachment_ = (dir_ / "relatório.pdf").string();
+    std::ofstream out(attachment_, std::ios::binary);
+    for (int i = 0; i < 1024; ++i) out.put(static_cast<char>(i * 7 % 256));
+    out.close();
+    WriteConfig("first key of the test database", "");
+  }
+  void TearDown() override {
+    ::unsetenv(rtl::Configuration::Names().variable.c_str());
+    fs::remove_all(dir_);
+  }
+
+  // A configuration with this key and CA file ("" for none) in force.
+  void WriteConfig(const std::string& key, const std::string& ca_file) {
+    const fs::path path = dir_ / ("config" + std::to_string(++configs_) + ".conf");
+    rtl::Configuration config;
+    if (!key.empty()) config.Set("postaria", "key_password", key);
+    if (!ca_file.empty()) config.Set("postaria", "ca_file", ca_file);
+    config.SaveFile(path.string());
+    ::setenv(rtl::Configuration::Names().variable.c_str(), path.c_str(), 1);
+  }
+
+  std::string FileBytes() const {
+    std::ifstream in(attachment_, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  // The table's call with the given server settings and message.
+  int32_t SendTo(int port, const std::string& password, const std::string& subject,
+                 const std::string& attachment, int32_t auth = 1, int32_t tls = 0,
+                 const std::string& host = "127.0.0.1",
+                 const std::string& to = "cliente@example.com; outro@example.com, x@example.com",
+                 int32_t timeout = 10) {
+    return Send(host, 0, "export@example.com", password, host, port, "export@example.com", password,
+                "export@example.com", "", to, subject, attachment,
+                "Segue o certificado.\nAtenção: Ω ≠ ω.", auth, tls, "text/plain", timeout, 1);
+  }
+
+  // A sink that requires AUTH with `password`, and STARTTLS with `cert`.
+  static testing::SinkOptions WithAuth(const std::string& password, const std::string& cert = "",
+                                       const std::string& key = "") {
+    testing::SinkOptions options;
+    options.password = password;
+    options.require_auth = true;
+    options.cert_file = cert;
+    options.key_file = key;
+    return options;
+  }
+
+  fs::path dir_;
+  std::string attachment_;
+  int configs_ = 0;
+};
+
+TEST_F(Postaria, MessageArrivesWithAttachmentAccentsAndTheAuthPassword) {
+  testing::SmtpSink sink((dir_ / "sink").string(), WithAuth("Sénha-1"));
+  const std::string subject = "Exportação nº 12 — certificado";
+  ASSERT_EQ(SendTo(sink.Port(), "Sénha-1", subject, attachment_), kSent);
+  sink.Stop();
+  const auto messages = sink.Messages();
+  ASSERT_EQ(messages.size(), 1u);
+  const testing::Received& m = messages[0];
+  EXPECT_EQ(m.envelope_from, "export@example.com");
+  EXPECT_EQ(m.envelope_to, (std::vector<std::string>{"cliente@example.com", "outro@example.com",
+                                                     "x@example.com"}));
+  EXPECT_EQ(m.from, "export@example.com");
+  EXPECT_EQ(m.subject, subject);
+  EXPECT_EQ(m.body, "Segue o certificado.\nAtenção: Ω ≠ ω.");
+  EXPECT_EQ(m.attachment_name, "relatório.pdf");
+  EXPECT_EQ(m.attachment, FileBytes());
+  EXPECT_EQ(m.auth_login, "export@example.com");
+  EXPECT_EQ(m.auth_password, "Sénha-1");
+  EXPECT_FALSE(m.tls);
+  EXPECT_NE(m.raw.find("Content-Type: text/plain; charset=UTF-8"), std::string::npos);
+}
+
+TEST_F(Postaria, RequiredTlsGoesThroughStartTlsWithTheCertificateChecked) {
+  const auto [cert, key] = testing::MakeCertificate((dir_ / "tls").string());
+  testing::SmtpSink sink((dir_ / "sink").string(), WithAuth("tls-pass", cert, key));
+  // Without the certificate in [postaria] ca_file the server is not trusted.
+  EXPECT_EQ(SendTo(sink.Port(), "tls-pass", "Sem CA", "", 1, 1), kNoConnection);
+  WriteConfig("first key of the test database", cert);
+  ASSERT_EQ(SendTo(sink.Port(), "tls-pass", "Com TLS", "", 1, 1), kSent);
+  sink.Stop();
+  const auto messages = sink.Messages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_TRUE(messages[0].tls);
+  EXPECT_EQ(messages[0].subject, "Com TLS");
+  EXPECT_EQ(messages[0].auth_password, "tls-pass");
+  EXPECT_EQ(messages[0].attachment_name, "");
+}
+
+TEST_F(Postaria, FailuresAnswerTheirCodesAndSendNothing) {
+  testing::SmtpSink sink((dir_ / "sink").string(), WithAuth("right"));
+  struct Case {
+    const char* what;
+    int32_t answer;
+    std::function<int32_t()> call;
+  };
+  const std::vector<Case> cases = {
+      {"wrong password", kAuthenticationRefused,
+       [&] { return SendTo(sink.Port(), "wrong", "x", attachment_); }},
+      {"no authentication where the server requires it", kRefusedByServer,
+       [&] { return SendTo(sink.Port(), "", "x", attachment_, 0); }},
+      {"CR in the subject", kBadArgument,
+       [&] { return SendTo(sink.Port(), "right", "a\rBcc: y@example.com", attachment_); }},
+      {"LF in a recipient", kBadArgument,
+       [&] { return SendTo(sink.Port(), "right", "x", attachment_, 1, 0, "127.0.0.1", "a@b\nc"); }},
+      {"empty host", kBadArgument, [&] { return SendTo(sink.Port(), "right", "x", "", 1, 0, ""); }},
+      {"no address", kBadArgument,
+       [&] { return SendTo(sink.Port(), "right", "x", "", 1, 0, "127.0.0.1", " ; , "); }},
+      {"attachment missing", kAttachmentUnreadable,
+       [&] { return SendTo(sink.Port(), "right", "x", (dir_ / "none.pdf").string()); }},
+      {"attachment a folder", kAttachmentUnreadable,
+       [&] { return SendTo(sink.Port(), "right", "x", dir_.string()); }},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.call(), c.answer) << c.what;
+  sink.Stop();
+  EXPECT_TRUE(sink.Messages().empty());
+}
+
+TEST_F(Postaria, ClosedPortAnswersNoConnectionWithinTheTimeout) {
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(SendTo(testing::ClosedPort(), "x", "x", "", 1, 0, "127.0.0.1", "a@example.com", 5),
+            kNoConnection);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+TEST_F(Postaria, DecryptUndoesEncryptAndTwoEncryptionsDiffer) {
+  for (const std::string& password :
+       {std::string("segredo"), std::string("Ação-€ 1"), std::string(149, 'p'), std::string()}) {
+    const std::string stored = EncryptPassword(password);
+    EXPECT_LE(stored.size(), 255u);
+    EXPECT_EQ(stored.find_first_not_of(
+                  "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="),
+              std::string::npos);
+    EXPECT_EQ(DecryptPassword(stored), password);
+    EXPECT_NE(EncryptPassword(password), stored);
+  }
+}
+
+TEST_F(Postaria, DamagedOrForeignTextsDecryptToEmpty) {
+  const std::string stored = EncryptPassword("segredo");
+  std::string changed = stored;
+  changed[10] = changed[10] == 'A' ? 'B' : 'A';
+  EXPECT_EQ(DecryptPassword(changed), "");
+  EXPECT_EQ(DecryptPassword(""), "");
+  EXPECT_EQ(DecryptPassword("segredo"), "");
+  EXPECT_EQ(DecryptPassword(stored.substr(0, 20)), "");
+  WriteConfig("the key of another database", "");
+  EXPECT_EQ(DecryptPassword(stored), "");
+}
+
+TEST_F(Postaria, EncryptRefusesWithoutKeyOrForALongPassword) {
+  EXPECT_THROW(
+      {
+        try {
+          EncryptPassword(std::string(150, 'p'));
+        } catch (const rtl::Exception& e) {
+          EXPECT_STREQ(e.what(), EncryptRefused());
+          throw;
+        }
+      },
+      rtl::Exception);
+  // The raw export too: answer 0 and an empty text, nothing cut.
+  ShortString out("stale");
+  EXPECT_EQ(::Encrypt(ShortString(std::string(150, 'p')).data(), out.data()), 0);
+  EXPECT_EQ(out.Text(), "");
+  WriteConfig("", "");
+  EXPECT_EQ(::Encrypt(ShortString("segredo").data(), out.data()), 0);
+  EXPECT_THROW(EncryptPassword("segredo"), rtl::Exception);
+}
+
+TEST(ShortStringTest, CodePageAndCut) {
+  const ShortString s("Exportação " + std::string(300, 'x'));
+  EXPECT_EQ(s.data()[0], 255);
+  EXPECT_EQ(s.data()[9], 0xE3);  // 'ã' in Windows-1252
+  EXPECT_EQ(ShortString("Ω").Text(), "?");
+}
+
+}  // namespace
+}  // namespace mail
