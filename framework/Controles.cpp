@@ -5,6 +5,7 @@
 
 #include "vcl/cxeditors.h"
 #include "vcl/dbctrls.h"
+#include "vcl/dbnumedit.h"
 #include "vcl/errors.h"
 
 namespace framework {
@@ -110,6 +111,10 @@ void Cria(vcl::TComponent& dono, db::TDataSource* fonte, const Controle& c, cons
     edit = vcl::CreateBound<vcl::TcxDBSpinEdit>(dono, c.nome, pai, fonte, c.campo);
   } else if (c.tipo == TipoControle::Date) {
     edit = vcl::CreateBound<vcl::TcxDBDateEdit>(dono, c.nome, pai, fonte, c.campo);
+  } else if (c.tipo == TipoControle::NumEdit) {
+    auto* numero = vcl::CreateBound<vcl::TDBNumEdit>(dono, c.nome, pai, fonte, c.campo);
+    numero->SetDecimals(static_cast<std::uint8_t>(c.decimais));
+    edit = numero;
   } else {
     edit = vcl::CreateBound<vcl::TDBEdit>(dono, c.nome, pai, fonte, c.campo);
   }

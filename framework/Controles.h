@@ -36,6 +36,7 @@ enum class TipoControle {
   Spin,       // TcxDBSpinEdit
   Date,       // TcxDBDateEdit
   Number,     // TDBEdit whose field FormataNumeros gives `decimais` decimals
+  NumEdit,    // TDBNumEdit (numeric keys only) with `decimais` decimals
   Check,      // TDBCheckBox storing `marcado` / `desmarcado`
   CxCheck,    // TcxDBCheckBox, the same
   Lookup,     // TDBLookupComboBox over list source `lista` (`chave`, `mostra`)

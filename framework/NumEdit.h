@@ -4,8 +4,9 @@
 // print editions read through Value.
 //
 // While it has the focus it holds plain digits, one decimal separator and a
-// leading minus sign, and its key filter keeps the typed text to that shape
-// and to Decimals digits after the separator; without the focus it shows
+// leading minus sign, and its key filter (vcl/numedit.h, shared with the
+// data-aware TDBNumEdit) keeps the typed text to that shape and to Decimals
+// digits after the separator; without the focus it shows
 // the value formatted (thousands separators when ShowSeparator is on). On
 // leaving it checks the optional range MinValue..MaxValue and keeps the
 // focus when the value falls outside. Numbers are read and written with the
@@ -69,12 +70,6 @@ class TNumEdit : public vcl::TCustomEdit {
  private:
   std::string FixedText(double value) const;
   bool InRange() const;
-  // The key steps for "-", the decimal separator and a digit after a
-  // complete set of decimals; true when the key was dealt with here.
-  bool ToggleSign();
-  bool TypeSeparator(char32_t separator);
-  bool TypeIntoFullDecimals(char32_t digit, char32_t separator);
-  void Refuse(char32_t& key);
 
   vcl::TAlignment alignment_ = vcl::TAlignment::taRightJustify;
   std::uint8_t decimals_ = 2;

@@ -23,7 +23,8 @@ GRANT SELECT ON NAVIR_MAT.INTEGRACAO_RECURSO TO NAVIR_USER;
 -- Outbound notes (invoices). SITUACAO "G" generated, "I" printed, "C"
 -- cancelled; a note belongs to one order and one loading list. MARCA is the
 -- shipping mark printed on the packages. NOTA_SAIDA is the note's number as
--- the sales-order statement reads it, VALOR_TOTAL its amount.
+-- the sales-order statement reads it, VALOR_TOTAL its amount, SERIE its
+-- series.
 CREATE TABLE NAVIR_MAT.NOTA_SAIDA (
   SEQUENCIAL_NOTA_SAIDA NUMBER(10) NOT NULL,
   NUMERO_NOTA           NUMBER(9) NOT NULL,
@@ -36,6 +37,7 @@ CREATE TABLE NAVIR_MAT.NOTA_SAIDA (
   MARCA                 VARCHAR2(30),
   NOTA_SAIDA            NUMBER(9),
   VALOR_TOTAL           NUMBER(15,2),
+  SERIE                 VARCHAR2(3),
   CONSTRAINT PK_NOTA_SAIDA PRIMARY KEY (SEQUENCIAL_NOTA_SAIDA),
   CONSTRAINT CK_NOTA_SAIDA_SITUACAO CHECK (SITUACAO IN ('G', 'I', 'C'))
 );

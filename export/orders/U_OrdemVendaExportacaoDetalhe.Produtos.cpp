@@ -119,9 +119,7 @@ void TF_OrdemVendaExportacaoDetalhe::CriaProdutos() {
   ordem::MontaUpd(*Upd_Produto,
                   {"/*PRG #7313*/", "NAVIR_VEN.ORDEM_VENDA_ITEM", "ID_ORDEM_VENDA_ITEM",
                    kColunasProduto, false, [](const std::string& nome) {
-                     return nome.starts_with("PREVISAO_")
-                                ? "TO_DATE(TO_CHAR(:" + nome + ", 'DD/MM/YYYY'), 'DD/MM/YYYY')"
-                                : ":" + nome;
+                     return nome.starts_with("PREVISAO_") ? "TRUNC(:" + nome + ")" : ":" + nome;
                    }});
   Q_Produto->SetUpdateObject(Upd_Produto.get());
   DS_Produto = std::make_unique<db::TDataSource>();

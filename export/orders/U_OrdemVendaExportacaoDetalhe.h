@@ -21,6 +21,7 @@
 
 #include "Buscas.h"
 #include "C_DetailGrid5.h"
+#include "GravaImediato.h"
 #include "db/data_source.h"
 #include "db/query.h"
 #include "rtl/variant.h"
@@ -173,14 +174,6 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   // Takes the head office's next free invoice number (each pass committed
   // at once) and returns it with the head office's suffix.
   std::string ProximoNumeroInvoice();
-  // What a child dataset's cache holds when it is written at once.
-  enum class Alteracao { Postagem, Exclusao };
-  // Writes `q`'s cached changes and commits them at once (inside the
-  // transaction already open, when there is one). On an error nothing stays
-  // pending and the error is raised again: a post's row goes back into
-  // edit (or insert) with the values it was posted with, a deleted row
-  // comes back.
-  static void GravaImediato(db::TQuery& q, Alteracao alteracao = Alteracao::Postagem);
   // The grid's invoice view follows the current invoice's transport mode.
   void AjustaColunasTransporte();
   // The two value columns of the invoice view: "Valor " and the order's

@@ -351,6 +351,10 @@ TEST_F(InvoiceTest, RecalculatedTotalsShowOnTheGridUntilTheNextEditCarriesThem) 
     EXPECT_DOUBLE_EQ(mostrado("VALOR_FRETE"), 4300);
     // The dataset keeps its own columns until the row is edited.
     EXPECT_DOUBLE_EQ(d.Q_Invoice->FieldByName("VALOR_MOEDA_VENDA").AsFloat(), 57944.61 + 960 + 70);
+    // The settled exchange movement names the note: it lets it go first.
+    Exec(
+        "UPDATE NAVIR_FIN.MOVIMENTO_CONTRATO_CAMBIO SET SEQUENCIAL_NOTA_SAIDA = NULL"
+        " WHERE SEQUENCIAL_NOTA_SAIDA = 2701");
     Exec("DELETE FROM NAVIR_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = 2701");
     d.RecalculaTotalInvoice();
     EXPECT_DOUBLE_EQ(mostrado("VALOR_MOEDA_NACIONAL"), 59030 * 5.0);

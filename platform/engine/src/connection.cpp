@@ -592,8 +592,15 @@ std::unique_ptr<Statement> Connection::Prepare(std::string_view sql) {
   if ((p.kind == StatementKind::kQuery || p.kind == StatementKind::kDml) &&
       p.translations.empty()) {
     // Names are checked now, as Oracle checks them when it parses (a text
-    // with a translation was checked against the same catalog).
-    impl.Translate();
+    // with a translation was checked against the same catalog). The binds
+    // have no type yet: a type error there may vanish once they are bound
+    // (TRUNC(:d) of a DATE), so it is left to the run, which translates
+    // with the binds' types.
+    try {
+      impl.Translate();
+    } catch (const OraError& e) {
+      if (e.Code() != 932 || p.bind_names.empty()) throw;
+    }
   }
   return statement;
 }

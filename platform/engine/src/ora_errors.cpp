@@ -35,6 +35,7 @@ constexpr OraText kTexts[] = {
     {947, "not enough values"},
     {955, "name is already used by an existing object"},
     {957, "duplicate column name"},
+    {975, "date + date not allowed"},
     {979, "not a GROUP BY expression"},
     {1001, "invalid cursor"},
     {1006, "bind variable does not exist"},
@@ -51,6 +52,7 @@ constexpr OraText kTexts[] = {
     {1426, "numeric overflow"},
     {1428, "argument is out of range"},
     {1435, "user does not exist"},
+    {1465, "invalid hex number"},
     {1468, "a predicate may reference only one outer-joined table"},
     {1476, "divisor is equal to zero"},
     {1481, "invalid number format model"},
@@ -221,6 +223,7 @@ OraError RecursiveWithAnchor() { return ByCode(32043); }
 OraError RecursiveWithCycle() { return ByCode(32044); }
 OraError RecursiveWithUnsupported() { return ByCode(32486); }
 OraError InconsistentTypes() { return ByCode(932); }
+OraError DatePlusDate() { return ByCode(975); }
 OraError InconsistentTypes(std::string_view expected, std::string_view got) {
   return OraError(932, std::string(TextOf(932)) + ": expected " + std::string(expected) + " got " +
                            std::string(got));
@@ -356,6 +359,13 @@ OraError CharacterToNumberError() {
 }
 OraError NumberPrecisionTooLarge() {
   return OraError(6502, std::string(TextOf(6502)) + ": number precision too large");
+}
+OraError InvalidLobLocator() {
+  return OraError(6502, std::string(TextOf(6502)) + ": invalid LOB locator specified: ORA-22275");
+}
+OraError ArgumentOutOfRange(int position) {
+  return OraError(21560,
+                  "argument " + std::to_string(position) + " is null, invalid, or out of range");
 }
 OraError BufferTooSmall() {
   return OraError(6502, std::string(TextOf(6502)) + ": character string buffer too small");

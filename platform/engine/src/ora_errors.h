@@ -58,6 +58,7 @@ OraError QueryBlockColumns();                       // ORA-01789
 OraError InconsistentTypes();                       // ORA-00932
 // ORA-00932: inconsistent datatypes: expected NUMBER got BLOB
 OraError InconsistentTypes(std::string_view expected, std::string_view got);
+OraError DatePlusDate();                        // ORA-00975: date + date not allowed
 OraError NotAllVariablesBound();                // ORA-01008
 OraError BindVariableDoesNotExist();            // ORA-01006
 OraError Unimplemented(std::string_view what);  // ORA-03001: unimplemented feature
@@ -151,6 +152,9 @@ OraError ValueError();               // ORA-06502
 OraError CharacterToNumberError();   // ORA-06502 ...: character to number conversion error
 OraError NumberPrecisionTooLarge();  // ORA-06502 ...: number precision too large
 OraError BufferTooSmall();           // ORA-06502 ...: character string buffer too small
+OraError InvalidLobLocator();        // ORA-06502 ...: invalid LOB locator specified: ORA-22275
+// ORA-21560: argument 2 is null, invalid, or out of range
+OraError ArgumentOutOfRange(int position);
 // SQLERRM when no error was raised (Oracle writes its code with four digits).
 std::string NormalCompletionText();
 OraError InvalidCursor();                                      // ORA-01001

@@ -41,14 +41,6 @@ void UpdateRecordAtExit(TWinControl& control, FieldBinding& binding) {
   }
 }
 
-// Esc gives a changed control the field's value back; true when it did.
-bool ResetOnEscape(FieldBinding& binding, char32_t& key) {
-  if (key != 0x1B || !binding.IsModified()) return false;
-  binding.Reset();
-  key = 0;
-  return true;
-}
-
 bool SameTextIgnoringCase(const std::string& a, const std::string& b) {
   return rtl::SameText(a, b);
 }
@@ -91,6 +83,13 @@ void FieldBinding::Refresh() {
 bool FieldBinding::Edit() {
   if (!link_.CanModify()) return false;
   return link_.Edit();
+}
+
+bool FieldBinding::ResetOnEscape(char32_t& key) {
+  if (key != 0x1B || !IsModified()) return false;
+  Reset();
+  key = 0;
+  return true;
 }
 
 void FieldBinding::Modified() {
@@ -150,7 +149,7 @@ void TDBEdit::Change() {
 bool TDBEdit::EditCanModify() { return !TCustomEdit::ReadOnly() && binding_.Edit(); }
 
 void TDBEdit::KeyPress(char32_t& key) {
-  if (ResetOnEscape(binding_, key)) {
+  if (binding_.ResetOnEscape(key)) {
     SelectAll();
     return;
   }
@@ -201,7 +200,7 @@ void TDBMemo::Change() {
 bool TDBMemo::EditCanModify() { return !TCustomEdit::ReadOnly() && binding_.Edit(); }
 
 void TDBMemo::KeyPress(char32_t& key) {
-  if (!ResetOnEscape(binding_, key)) TMemo::KeyPress(key);
+  if (!binding_.ResetOnEscape(key)) TMemo::KeyPress(key);
 }
 
 void TDBMemo::DoExit() {

@@ -122,6 +122,10 @@ std::string Replace(std::string_view s, std::string_view from, std::string_view 
 std::string Translate(std::string_view s, std::string_view from, std::string_view to);
 std::string Chr(std::int64_t code);
 std::int64_t Ascii(std::string_view s);
+// RAW values as hex digits: HEXTORAW (an odd count has a leading 0 added;
+// ORA-01465 for anything but hex digits) and RAWTOHEX (upper case).
+std::string HexToBytes(std::string_view hex);
+std::string BytesToHex(std::string_view bytes);
 // LIKE with % and _ over characters; `escape` empty for none.
 bool Like(std::string_view s, std::string_view pattern, std::string_view escape);
 

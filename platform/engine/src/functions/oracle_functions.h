@@ -47,6 +47,11 @@
 //   ora_round_date(d [, fmt]), ora_trunc_date(d [, fmt])  dates ('DD', 'MM',
 //                                    'MON', 'YYYY', 'YEAR', 'Q', 'HH', 'MI', ...)
 //   ora_add_months(d, n), ora_months_between(d1, d2), ora_last_day(d),
+//   ora_date_add(d, days)            d + days (d - days as ora_date_add(d, -days)),
+//                                    to the nearest second; ORA-01841 past 9999
+//   ora_date_diff(d1, d2)            d1 - d2 in days: whole seconds / 86400
+//                                    with a decimal quotient (46 - 13:45:10 is
+//                                    45.4269675925926),
 //   ora_sysdate()                    the connection's server clock (Clock),
 //                                    read once per statement run
 //   ora_to_char(x [, fmt [, nlsparam]])        x a number (or text: returned)
@@ -60,6 +65,14 @@
 //   ora_substr(s, start [, length])  negative start counts from the end
 //   ora_instr(s, sub [, position [, occurrence]])
 //   ora_length(s), ora_lpad(s, n [, pad]), ora_rpad(s, n [, pad])
+//   ora_length(raw)                  bytes of a BLOB (LENGTH of a RAW)
+//   ora_lengthb(s)                   bytes of the UTF-8 text (or of a RAW)
+//   ora_hextoraw(s), ora_rawtohex(r) RAW from hex digits (ORA-01465) and back
+//   ora_cast_to_raw(s), ora_cast_to_varchar2(r)   UTL_RAW's casts: the text's
+//                                    bytes as they are, and back
+//   ora_lob_length(lob), ora_lob_substr(lob [, amount [, offset]])
+//                                    DBMS_LOB.GETLENGTH and DBMS_LOB.SUBSTR:
+//                                    bytes of a BLOB, characters of a CLOB
 //   ora_ltrim(s [, set]), ora_rtrim(s [, set])
 //   ora_trim(s, mode, ch)            TRIM([LEADING|TRAILING|BOTH] [ch] FROM s):
 //                                    mode 'L', 'T' or 'B'; ch NULL = blank
@@ -166,6 +179,8 @@ enum class SqlResult : std::uint8_t {
   kPadded,        // VARCHAR2 of the length given as a literal (else 4000)
   kFormatted,     // as long as the literal format; a text argument is the result itself
   kConcatenated,  // as long as both arguments together (at most 4000)
+  kRaw,           // RAW (kept as a BLOB)
+  kLobPiece,      // a RAW for a BLOB first argument, else VARCHAR2(4000)
   kEngine,        // written by the engine itself (no Oracle name)
 };
 

@@ -119,6 +119,21 @@ class Call {
     }
   }
 
+  // Argument i as the bytes of a RAW: a BLOB as it is, a text read as hex
+  // digits (Oracle's implicit HEXTORAW), a number as the hex digits of its text.
+  std::string Bytes(int i) const {
+    if (IsBlob(i)) {
+      const auto* p = static_cast<const char*>(sqlite3_value_blob(argv_[i]));
+      return p ? std::string(p, static_cast<std::size_t>(sqlite3_value_bytes(argv_[i])))
+               : std::string();
+    }
+    return HexToBytes(Text(i));
+  }
+  // The bytes of a BLOB or of a text's UTF-8.
+  std::size_t ByteCount(int i) const {
+    return static_cast<std::size_t>(sqlite3_value_bytes(argv_[i]));
+  }
+
   // Optional text argument i (a format, an nlsparam): empty when not given.
   std::string Optional(int i) const { return Has(i) ? Text(i) : std::string(); }
 
@@ -143,6 +158,14 @@ class Call {
       ResultText(*text);
     } else {
       Null();
+    }
+  }
+  // A RAW: NULL when empty, as Oracle has no empty RAW.
+  void ResultBytes(const std::string& bytes) {
+    if (bytes.empty()) {
+      sqlite3_result_null(ctx_);
+    } else {
+      sqlite3_result_blob(ctx_, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
     }
   }
   void Forward(int i) { sqlite3_result_value(ctx_, argv_[i]); }
@@ -472,6 +495,70 @@ void LastDayFn(Call& c) {
 
 void SysdateFn(Call& c) { c.ResultDate(c.ServerClock().Now()); }
 
+// date + days (days negated for date - days) and date - date, which run for
+// every row of a computed date: two numbers (a DATE is a REAL) take a path of
+// their own; a text, or anything out of range, goes through Call, which reads
+// texts with the NLS and raises Oracle's errors.
+constexpr double kFirstDate = -693593.0;  // 01/01/0001
+constexpr double kEndDate = 2958466.0;    // 01/01/10000
+
+bool NumericPair(sqlite3_value** argv, bool& null) {
+  int a = sqlite3_value_type(argv[0]), b = sqlite3_value_type(argv[1]);
+  null = a == SQLITE_NULL || b == SQLITE_NULL;
+  return (a == SQLITE_FLOAT || a == SQLITE_INTEGER) && (b == SQLITE_FLOAT || b == SQLITE_INTEGER);
+}
+
+// The date `seconds` after 30/12/1899, to the second; ORA-01841 outside the
+// years 1 to 9999.
+std::int64_t DateInRange(double seconds) {
+  if (!(seconds >= kFirstDate * 86400.0 && seconds < kEndDate * 86400.0)) ThrowOra(1841);
+  return std::llround(seconds);
+}
+
+void DateAddFn(Call& c) {
+  if (c.AnyNull()) return c.Null();
+  std::int64_t date = DateSeconds(c.Date(0));
+  double days = ToDouble(c.Num(1));
+  c.ResultDate(
+      DateFromSeconds(DateInRange(static_cast<double>(date) + std::round(days * 86400.0))));
+}
+
+void DateAdd(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  bool null = false;
+  if (NumericPair(argv, null)) {
+    double date = sqlite3_value_double(argv[0]);
+    double seconds =
+        std::round(date * 86400.0) + std::round(sqlite3_value_double(argv[1]) * 86400.0);
+    if (date >= kFirstDate && date < kEndDate && seconds >= kFirstDate * 86400.0 &&
+        seconds < kEndDate * 86400.0) {
+      return sqlite3_result_double(ctx, seconds / 86400.0);
+    }
+  } else if (null) {
+    return sqlite3_result_null(ctx);
+  }
+  Scalar<DateAddFn>(ctx, argc, argv);
+}
+
+void DateDiffFn(Call& c) {
+  if (c.AnyNull()) return c.Null();
+  c.Result(Divide(DateSeconds(c.Date(0)) - DateSeconds(c.Date(1)), std::int64_t{86400}));
+}
+
+void DateDiff(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  bool null = false;
+  if (NumericPair(argv, null)) {
+    double a = sqlite3_value_double(argv[0]), b = sqlite3_value_double(argv[1]);
+    if (a >= kFirstDate && a < kEndDate && b >= kFirstDate && b < kEndDate) {
+      auto seconds = static_cast<std::int64_t>(std::round(a * 86400.0) - std::round(b * 86400.0));
+      if (seconds % 86400 == 0) return sqlite3_result_int64(ctx, seconds / 86400);
+      return sqlite3_result_double(ctx, DecimalQuotient(static_cast<double>(seconds), 86400.0));
+    }
+  } else if (null) {
+    return sqlite3_result_null(ctx);
+  }
+  Scalar<DateDiffFn>(ctx, argc, argv);
+}
+
 // ---- conversions ---------------------------------------------------------
 
 void ToCharFn(Call& c) {
@@ -555,9 +642,59 @@ void InstrFn(Call& c) {
   c.Result(Instr(c.Text(0), c.Text(1), c.Has(2) ? c.Int(2) : 1, c.Has(3) ? c.Int(3) : 1));
 }
 
+// LENGTH counts the characters of a text and the bytes of a RAW; LENGTHB
+// the bytes of either.
 void LengthFn(Call& c) {
   if (c.IsNull(0)) return c.Null();
+  if (c.IsBlob(0)) return c.Result(static_cast<std::int64_t>(c.ByteCount(0)));
   c.Result(static_cast<std::int64_t>(rtl::Utf8Length(c.Text(0))));
+}
+
+void LengthbFn(Call& c) {
+  if (c.IsNull(0)) return c.Null();
+  if (c.IsBlob(0) || c.IsText(0)) return c.Result(static_cast<std::int64_t>(c.ByteCount(0)));
+  c.Result(static_cast<std::int64_t>(c.Text(0).size()));
+}
+
+// ---- RAW -----------------------------------------------------------------
+
+void HexToRawFn(Call& c) {
+  if (c.IsNull(0)) return c.Null();
+  if (c.IsBlob(0)) return c.Forward(0);
+  c.ResultBytes(HexToBytes(c.Text(0)));
+}
+
+void RawToHexFn(Call& c) {
+  if (c.IsNull(0)) return c.Null();
+  c.ResultText(BytesToHex(c.Bytes(0)));
+}
+
+// UTL_RAW.CAST_TO_RAW: the bytes of a text; UTL_RAW.CAST_TO_VARCHAR2 the
+// text of the bytes.
+void CastToRawFn(Call& c) {
+  if (c.IsNull(0)) return c.Null();
+  if (c.IsBlob(0)) return c.Forward(0);
+  c.ResultBytes(c.Text(0));
+}
+
+void CastToVarchar2Fn(Call& c) {
+  if (c.IsNull(0)) return c.Null();
+  c.ResultText(c.Bytes(0));
+}
+
+// DBMS_LOB.SUBSTR(lob [, amount [, offset]]): `amount` bytes of a BLOB (a
+// RAW) or characters of a CLOB from `offset` (1-based); NULL for an amount or
+// offset below 1.
+void LobSubstrFn(Call& c) {
+  if (c.AnyNull()) return c.Null();
+  std::int64_t amount = c.Has(1) ? c.Int(1) : 32767;
+  std::int64_t offset = c.Has(2) ? c.Int(2) : 1;
+  if (amount < 1 || offset < 1) return c.Null();
+  if (!c.IsBlob(0)) return c.ResultText(Substr(c.Text(0), offset, amount));
+  std::string bytes = c.Bytes(0);
+  if (static_cast<std::uint64_t>(offset) > bytes.size()) return c.Null();
+  c.ResultBytes(
+      bytes.substr(static_cast<std::size_t>(offset - 1), static_cast<std::size_t>(amount)));
 }
 
 void PadFn(Call& c, PadSide side) {
@@ -795,6 +932,16 @@ constexpr SqlFunction kFunctions[] = {
     {"SUBSTR", "ora_substr", 2, 3, "TN", R::kSubstring, false, false, Scalar<SubstrFn>},
     {"INSTR", "ora_instr", 2, 4, "TTN", R::kNumber, false, false, Scalar<InstrFn>},
     {"LENGTH", "ora_length", 1, 1, "T", R::kNumber, false, false, Scalar<LengthFn>},
+    {"LENGTHB", "ora_lengthb", 1, 1, "T", R::kNumber, false, false, Scalar<LengthbFn>},
+    {"HEXTORAW", "ora_hextoraw", 1, 1, "T", R::kRaw, false, false, Scalar<HexToRawFn>},
+    {"RAWTOHEX", "ora_rawtohex", 1, 1, "A", R::kText4000, false, false, Scalar<RawToHexFn>},
+    {"UTL_RAW.CAST_TO_RAW", "ora_cast_to_raw", 1, 1, "T", R::kRaw, false, false,
+     Scalar<CastToRawFn>},
+    {"UTL_RAW.CAST_TO_VARCHAR2", "ora_cast_to_varchar2", 1, 1, "A", R::kText4000, false, false,
+     Scalar<CastToVarchar2Fn>},
+    {"DBMS_LOB.GETLENGTH", "ora_lob_length", 1, 1, "A", R::kNumber, false, false, Scalar<LengthFn>},
+    {"DBMS_LOB.SUBSTR", "ora_lob_substr", 1, 3, "AN", R::kLobPiece, false, false,
+     Scalar<LobSubstrFn>},
     {"LPAD", "ora_lpad", 2, 3, "TNT", R::kPadded, false, false, Scalar<LpadFn>},
     {"RPAD", "ora_rpad", 2, 3, "TNT", R::kPadded, false, false, Scalar<RpadFn>},
     {"LTRIM", "ora_ltrim", 1, 2, "T", R::kTextOfFirst, false, false, Scalar<LtrimFn>},
@@ -810,6 +957,8 @@ constexpr SqlFunction kFunctions[] = {
     {nullptr, "ora_greatest", 1, 64, "A", R::kEngine, false, false, Scalar<ExtremeFn<true>>},
     {nullptr, "ora_least", 1, 64, "A", R::kEngine, false, false, Scalar<ExtremeFn<false>>},
     {nullptr, "ora_sysdate", 0, 0, "A", R::kEngine, false, false, Scalar<SysdateFn>},
+    {nullptr, "ora_date_add", 2, 2, "A", R::kEngine, false, false, DateAdd},
+    {nullptr, "ora_date_diff", 2, 2, "A", R::kEngine, false, false, DateDiff},
     {nullptr, "ora_trim", 3, 3, "A", R::kEngine, false, false, Scalar<TrimFn>},
     {nullptr, "ora_like", 2, 3, "A", R::kEngine, false, false, Scalar<LikeFn>},
     {nullptr, "ora_coerce_number", 1, 1, "A", R::kEngine, false, false, Scalar<CoerceNumber>},

@@ -235,4 +235,33 @@ bool Like(std::string_view s, std::string_view pattern, std::string_view escape)
   return e == elements.size();
 }
 
+std::string HexToBytes(std::string_view hex) {
+  auto digit = [](char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    ThrowOra(1465);
+  };
+  std::string bytes;
+  bytes.reserve(hex.size() / 2 + 1);
+  std::size_t i = 0;
+  if (hex.size() % 2 != 0) bytes.push_back(static_cast<char>(digit(hex[i++])));
+  for (; i < hex.size(); i += 2) {
+    bytes.push_back(static_cast<char>(digit(hex[i]) * 16 + digit(hex[i + 1])));
+  }
+  return bytes;
+}
+
+std::string BytesToHex(std::string_view bytes) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string hex;
+  hex.reserve(bytes.size() * 2);
+  for (char b : bytes) {
+    auto u = static_cast<unsigned char>(b);
+    hex.push_back(kDigits[u >> 4]);
+    hex.push_back(kDigits[u & 15]);
+  }
+  return hex;
+}
+
 }  // namespace engine::detail

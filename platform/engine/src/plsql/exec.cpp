@@ -11,6 +11,7 @@
 #include "plsql/interpreter.h"
 #include "plsql/parser.h"
 #include "rtl/config.h"
+#include "rtl/utf8.h"
 #include "sqlite_util.h"
 
 namespace engine::plsql {
@@ -395,6 +396,7 @@ Flow Interpreter::CallStatement(const Stmt& s, Frame& f) {
     }
     throw ora::ApplicationError(static_cast<int>(-code), text);
   }
+  if (s.name.size() == 2 && s.name[0] == "DBMS_LOB") return LobCall(s, f);
   std::optional<Callee> callee = ResolveCallee(s.name, f, s.pos);
   if (!callee) throw NotDeclared(s.pos, s.name);
   std::vector<ActualArg> args;
@@ -402,6 +404,80 @@ Flow Interpreter::CallStatement(const Stmt& s, Frame& f) {
     args.push_back(ActualArg{a.name, a.expr->ast.get(), a.expr.get(), std::nullopt});
   }
   Call(*callee, args, f, s.pos, false);
+  return Flow::kNext;
+}
+
+// DBMS_LOB's procedures on a LOB variable. The engine keeps a LOB's value in
+// the variable itself (there are no locators): CREATETEMPORARY makes it an
+// empty LOB, APPEND and WRITEAPPEND add to it, FREETEMPORARY makes it NULL;
+// an INSERT or UPDATE then stores it.
+Flow Interpreter::LobCall(const Stmt& s, Frame& f) {
+  const std::string& op = s.name[1];
+  auto wrong = [&] { return CompileError(s.pos, ora::pls::WrongArguments(op)); };
+  auto count = [&](std::size_t lo, std::size_t hi) {
+    if (s.args.size() < lo || s.args.size() > hi) throw wrong();
+    for (const Arg& a : s.args) {
+      if (!a.name.empty()) throw wrong();
+    }
+  };
+  if (op != "CREATETEMPORARY" && op != "APPEND" && op != "WRITEAPPEND" && op != "FREETEMPORARY") {
+    throw NotDeclared(s.pos, s.name);
+  }
+  if (s.args.empty()) throw wrong();
+  const sql::Expr& lob = *s.args[0].expr->ast;
+  Target target;
+  if (lob.kind == sql::ExprKind::kBind) {
+    target.bind = lob.text;
+  } else if (lob.kind == sql::ExprKind::kName) {
+    target.name = lob.names;
+  } else {
+    throw CompileError(s.pos, ora::pls::NotAssignable());
+  }
+  std::optional<Slot> slot = target.bind.empty() ? FindSlot(target.name, f) : std::nullopt;
+  bool clob = slot && slot->type && slot->type->base == TypeRef::Base::kClob;
+  if (op == "CREATETEMPORARY") {
+    count(2, 3);
+    Assign(target, Datum{clob ? Value::Null(ValueType::kText) : Value::BlobOf({})}, f, s.pos);
+    return Flow::kNext;
+  }
+  if (op == "FREETEMPORARY") {
+    count(1, 1);
+    Assign(target, Datum{Value::Null(clob ? ValueType::kText : ValueType::kBlob)}, f, s.pos);
+    return Flow::kNext;
+  }
+  count(op == "APPEND" ? 2 : 3, op == "APPEND" ? 2 : 3);
+  Datum dest = Eval(*s.args[0].expr, f);
+  Datum piece = Eval(*s.args.back().expr, f);
+  // WRITEAPPEND's amount: 1 up to the buffer's length (ORA-21560 otherwise).
+  auto amount = [&](std::size_t length) {
+    if (op != "WRITEAPPEND") return length;
+    Number n = conv_.ToNumber(Eval(*s.args[1].expr, f));
+    double a = std::holds_alternative<std::int64_t>(n)
+                   ? static_cast<double>(std::get<std::int64_t>(n))
+                   : std::get<double>(n);
+    if (!(a >= 1 && a <= static_cast<double>(length))) throw ora::ArgumentOutOfRange(2);
+    return static_cast<std::size_t>(a);
+  };
+  if (clob) {
+    // A CLOB: the text appended (an empty CLOB is NULL here).
+    std::string text = dest.IsNull() ? std::string() : conv_.ToText(dest);
+    std::string more = piece.IsNull() ? std::string() : conv_.ToText(piece);
+    text += rtl::Utf8Substr(more, 0, amount(rtl::Utf8Length(more)));
+    Assign(target, Datum{Value::Text(std::move(text))}, f, s.pos);
+    return Flow::kNext;
+  }
+  // A BLOB never made (NULL) has no locator to write, as in Oracle; the piece
+  // is a RAW.
+  if (dest.IsNull() || (piece.IsNull() && op == "APPEND")) throw ora::InvalidLobLocator();
+  if (piece.IsNull()) throw ora::ArgumentOutOfRange(3);
+  if (dest.value.Type() != ValueType::kBlob || piece.value.Type() != ValueType::kBlob) {
+    throw CompileError(s.pos, ora::pls::WrongArguments(op));
+  }
+  Blob bytes = dest.value.AsBlob();
+  const Blob& more = piece.value.AsBlob();
+  bytes.insert(bytes.end(), more.begin(),
+               more.begin() + static_cast<std::ptrdiff_t>(amount(more.size())));
+  Assign(target, Datum{Value::BlobOf(std::move(bytes))}, f, s.pos);
   return Flow::kNext;
 }
 

@@ -371,6 +371,7 @@ class Interpreter {
   const Handler* Match(const std::vector<Handler>& handlers, const OraError& e, Frame& f);
   [[noreturn]] void Raise(const Stmt& s, Frame& f);
   Flow CallStatement(const Stmt& s, Frame& f);
+  Flow LobCall(const Stmt& s, Frame& f);
   Flow ForQuery(const Stmt& s, Frame& f);
   Flow ExecuteImmediate(const Stmt& s, Frame& f);
 

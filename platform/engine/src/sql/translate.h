@@ -162,8 +162,9 @@ class Translator {
   // NVL, NVL2, COALESCE, NULLIF, DECODE, GREATEST and LEAST; nullopt for
   // another name.
   std::optional<Tx> ValueChoice(const std::string& f, const std::vector<Tx>& a);
-  // A scalar function of the library's catalog, or a stored function.
-  Tx LibraryCall(const Expr& e, const std::vector<Tx>& a);
+  // A scalar function of the library's catalog (by its Oracle `name`), or a
+  // stored function.
+  Tx LibraryCall(const Expr& e, const std::vector<Tx>& a, const std::string& name);
   Tx OperatorChain(const Expr& e, Scope& scope);
   Tx Comparison(const Expr& e, Scope& scope);
   Tx Case(const Expr& e, Scope& scope);

@@ -160,7 +160,13 @@ Tx Translator::Comparison(const Expr& e, Scope& scope) {
   Tx a = Expression(*e.args[0], scope);
   Tx b = Expression(*e.args[1], scope);
   if (a.type.type == OraType::kBlob || b.type.type == OraType::kBlob) {
-    throw ora::InconsistentTypes();
+    // RAWs compare byte by byte; a text meeting one is read as hex digits.
+    Tx& other = a.type.type == OraType::kBlob ? b : a;
+    if (IsText(other.type) && !other.null_literal) {
+      other.sql = "ora_hextoraw(" + other.sql + ")";
+      other.type = TextType(2000, OraType::kBlob);
+    }
+    if (other.type.type != OraType::kBlob && !other.null_literal) throw ora::InconsistentTypes();
   }
   CoercePair(a, b);
   if (a.type.type == OraType::kChar && b.type.type == OraType::kChar) {
@@ -293,14 +299,16 @@ Tx Translator::OperatorChain(const Expr& e, Scope& scope) {
       continue;
     }
     flush();
-    if (IsDate(acc.type) && IsDate(b.type) && op == "-") {
-      acc.sql = "(" + acc.sql + " - " + b.sql + ")";
+    if (IsDate(acc.type) && IsDate(b.type)) {
+      if (op == "+") throw ora::DatePlusDate();
+      acc.sql = "ora_date_diff(" + acc.sql + ", " + b.sql + ")";
       acc.type = Computed(NumberType());
     } else if (IsDate(acc.type)) {
-      acc.sql = "(" + acc.sql + " " + op + " " + ToNumberSql(b) + ")";
+      std::string days = ToNumberSql(b);
+      acc.sql = "ora_date_add(" + acc.sql + ", " + (op == "-" ? "(- " + days + ")" : days) + ")";
       acc.type = Computed(DateType());
     } else if (op == "+") {
-      acc.sql = "(" + ToNumberSql(acc) + " + " + b.sql + ")";
+      acc.sql = "ora_date_add(" + b.sql + ", " + ToNumberSql(acc) + ")";
       acc.type = Computed(DateType());
     } else {
       throw ora::InconsistentTypes();  // number - date

@@ -78,6 +78,10 @@ ColumnDesc ResultOf(const SqlFunction& f, const Expr& e, const std::vector<Tx>& 
     }
     case SqlResult::kConcatenated:
       return TextType(std::min(4000, a[0].type.size + a[1].type.size));
+    case SqlResult::kRaw:
+      return TextType(2000, OraType::kBlob);
+    case SqlResult::kLobPiece:
+      return a[0].type.type == OraType::kBlob ? TextType(2000, OraType::kBlob) : TextType(4000);
   }
   return NumberType();
 }
@@ -89,6 +93,11 @@ Tx Translator::Function(const Expr& e, Scope& scope) {
   for (const auto& arg : e.args) a.push_back(Expression(*arg, scope));
   if (e.names.size() != 1) {
     if (auto call = StoredCall(env_, e.names, a)) return *call;
+    // The functions of Oracle's packages the library has (UTL_RAW.CAST_TO_RAW).
+    if (e.names.size() == 2) {
+      std::string name = e.names[0] + "." + e.names[1];
+      if (FindSqlFunction(name, false)) return LibraryCall(e, a, name);
+    }
     std::string shown;
     for (std::size_t i = 0; i < e.names.size(); ++i) shown += (i ? "\".\"" : "") + e.names[i];
     throw ora::InvalidIdentifier(shown);
@@ -98,7 +107,7 @@ Tx Translator::Function(const Expr& e, Scope& scope) {
   if (e.over) throw ora::WindowNotAllowed();
   if (e.distinct || e.star) throw ora::MissingRightParenthesis();
   if (auto t = ValueChoice(e.names[0], a)) return *t;
-  return LibraryCall(e, a);
+  return LibraryCall(e, a, e.names[0]);
 }
 
 std::optional<Tx> Translator::Aggregate(const Expr& e, const std::vector<Tx>& a,
@@ -247,8 +256,8 @@ std::optional<Tx> Translator::ValueChoice(const std::string& f, const std::vecto
   return std::nullopt;
 }
 
-Tx Translator::LibraryCall(const Expr& e, const std::vector<Tx>& a) {
-  const SqlFunction* f = FindSqlFunction(e.names[0], !a.empty() && IsDate(a[0].type));
+Tx Translator::LibraryCall(const Expr& e, const std::vector<Tx>& a, const std::string& name) {
+  const SqlFunction* f = FindSqlFunction(name, !a.empty() && IsDate(a[0].type));
   if (!f) {
     if (auto stored = StoredCall(env_, e.names, a)) return *stored;
     throw ora::InvalidIdentifier(e.names[0]);

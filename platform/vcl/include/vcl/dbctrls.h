@@ -55,6 +55,8 @@ class FieldBinding {
   void UpdateRecord() { link_.UpdateRecord(); }
   // Forgets the control's change and shows the field again.
   void Reset() { link_.Reset(); }
+  // Esc on a changed control: Reset, and the key is taken (0); true when so.
+  bool ResetOnEscape(char32_t& key);
   // Shows the field's value again (on_data_change, as a load).
   void Refresh();
   // True while the control is being filled from the field (its change

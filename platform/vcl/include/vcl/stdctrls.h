@@ -98,6 +98,8 @@ class TCustomEdit : public TWinControl {
   char32_t ApplyCase(char32_t ch) const;
 
  private:
+  // The numeric edits' key filter edits the text through the steps above.
+  friend class NumericEditRules;
   std::u32string chars_;
   int sel_start_ = 0;
   int sel_length_ = 0;

@@ -19,7 +19,7 @@ TEST_F(TextSql, ErrorsFirst) {
        "ORA-01424: missing or illegal character following the escape character"},
       {"ora_like('a', 'a', '\\\\')",
        "ORA-01425: escape character must be character string of length 1"},
-      {"ora_length(x'00')", "ORA-00932: inconsistent datatypes: expected CHAR got BLOB"},
+      {"ora_upper(x'00')", "ORA-00932: inconsistent datatypes: expected CHAR got BLOB"},
   });
 }
 
