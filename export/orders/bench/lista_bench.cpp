@@ -88,6 +88,11 @@ struct Ambiente {
     lista = vcl::Create<TF_OrdemVendaExportacao>(vcl::Application(), "F_OrdemVendaExportacao");
     lista->Show();
   }
+  // The library is torn down as the host does before it unloads it.
+  ~Ambiente() {
+    lista->Free();
+    Ostrivel::LibExit();
+  }
   std::unique_ptr<engine::Connection> host;
   TF_OrdemVendaExportacao* lista = nullptr;
 };
