@@ -217,6 +217,7 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TF_OrdemVendaExpo
   CriaContainers();
   CriaDescontos();
   CriaProdutos();
+  CriaIntegracao();
   OnDestroy = [this](vcl::TObject* sender) { FormDestroy(sender); };
 }
 
@@ -443,6 +444,7 @@ void TF_OrdemVendaExportacaoDetalhe::FormShow(vcl::TObject* Sender) {
   reiniciaControlesTela();
   PageControl1->SetActivePage(TabDados);
   buscaParametrosExp();
+  ReabreIntegracao();
   TabDocumento->SetTabVisible(false);
   AjustaLegendaValores();
   // The attachment folder under the user's temporary folder, else under
@@ -465,6 +467,7 @@ void TF_OrdemVendaExportacaoDetalhe::FormShow(vcl::TObject* Sender) {
   vAtivaControleFinanceiroNaOrdemPagamento = !financeiro.IsNull() && financeiro.AsDouble() == 1;
   ConfiguraAbasCategoria();
   if (Inserindo()) F("MARCA").SetValue(Lista.Q_Empresa->FieldByName("NOME_FANTASIA").Value());
+  ControlesIntegracao();
   rgCategoriaClick(rgCategoria);
   rdgTipoClick(rdgTipo);
   AjustaColunasProduto();
@@ -489,6 +492,7 @@ void TF_OrdemVendaExportacaoDetalhe::B_GravaClick(vcl::TObject* Sender) {
   PostaPendente(*Q_Container);
   PostaPendente(*Q_ContainerProduto);
   PostaPendente(*Q_Desconto);
+  FilaAtualizacao();
   TF_DetailGrid5::B_GravaClick(Sender);
 }
 
@@ -498,6 +502,7 @@ void TF_OrdemVendaExportacaoDetalhe::B_NovoClick(vcl::TObject* Sender) {
   PostaPendente(*Q_Container);
   PostaPendente(*Q_ContainerProduto);
   PostaPendente(*Q_Desconto);
+  FilaAtualizacao();
   TF_DetailGrid5::B_NovoClick(Sender);
   if (Inserindo()) {
     rgCategoria->SetEnabled(true);
