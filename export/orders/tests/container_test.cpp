@@ -166,6 +166,18 @@ TEST_F(ContainerTest, AnUnknownCompanyIsRefusedAndAProductCodeBringsItsItemsPric
   EXPECT_EQ(errors_, std::vector<std::string>{});
 }
 
+TEST_F(ContainerTest, OnTheFobBaseTheInvoiceFreightIsTheProductsFreight) {
+  Exec(
+      "UPDATE NAVIR_VEN.PARAMETRO_EXPORTACAO SET UTILIZA_VALOR_BASE_FOB = 1"
+      " WHERE CODIGO_EMPRESA = 1");
+  NaAba(3401, 0, [&](TF_OrdemVendaExportacaoDetalhe& d) {
+    // 1000 x 0.2 + 300 x 0.2 + 80 x 0.5 + 20 x 0.5.
+    EXPECT_DOUBLE_EQ(d.Q_Invoice->FieldByName("VALOR_FRETE").AsFloat(), 310);
+    EXPECT_FALSE(d.DTVContainer->GetColumnByFieldName("VALOR_FRETE")->Visible());
+    EXPECT_TRUE(d.DTVContainerProduto->GetColumnByFieldName("VALOR_UNITARIO_FOB")->Visible());
+  });
+}
+
 struct Recusa {
   const char* nome;
   std::function<void(db::TDataSet&)> prepara;
