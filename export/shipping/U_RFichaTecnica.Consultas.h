@@ -136,6 +136,11 @@ inline constexpr const char* kRevisao =
     " FROM NAVIR_PCP.REVISAO_FICHA_TECNICA R WHERE R.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO"
     " AND R.NUMERO_REVISAO IS NOT NULL GROUP BY R.NUMERO_REVISAO) ORDER BY NUMERO_REVISAO";
 
+// Q_ProdutoFiscal: the fiscal layout's product, its codes beside their
+// descriptions.
+inline constexpr const char* kProdutoFiscal =
+    "SELECT * FROM NAVIR_VEN.V_PRODUTO WHERE SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO";
+
 // Q_ProdutoFiscalLog: the product's fiscal changes still pending approval.
 inline constexpr const char* kProdutoFiscalLog =
     "SELECT DATA_ALTERACAO, USUARIO_ALTERACAO, DESCRITIVO FROM NAVIR_VEN.LOG_PRODUTO_FISCAL"

@@ -90,7 +90,7 @@ TEST_F(FichaTecnicaConsultasTest, TheProductsOfKeyOneAndTheChosenOneEachOnceInCo
       "2602|Costela bovina resfriada");
 }
 
-TEST_F(FichaTecnicaConsultasTest, LanguagesStandardsPhotosAndPendingFiscalChanges) {
+TEST_F(FichaTecnicaConsultasTest, LanguagesStandardsPhotosAndTheFiscalData) {
   const std::map<std::string, int> p2601 = {{"SEQUENCIAL_PRODUTO", 2601}};
   EXPECT_THAT(
       Linhas(ficha_tecnica::kDescricaoIdiomas, p2601, {"NOME_COLUNA", "DESCRICAO_MINISTERIO"}),
@@ -119,6 +119,14 @@ TEST_F(FichaTecnicaConsultasTest, LanguagesStandardsPhotosAndPendingFiscalChange
   }
   EXPECT_EQ(Linhas(ficha_tecnica::Imagens("PR"), {{"SEQUENCIAL_PRODUTO", 2602}}, {"NOME_ARQUIVO"}),
             std::vector<std::string>{"costela_2602.png|"});
+  // The fiscal view's five "code - description" pairs beside the product's.
+  EXPECT_THAT(Linhas(ficha_tecnica::kProdutoFiscal, p2601,
+                     {"PRODUTO", "CLASSIFICACAO_FISCAL", "GRUPO_ICMS", "TIPO_EFD", "GENERO_EFD",
+                      "CLASSIFICACAO_EFD", "TIPO_FRETE", "SUBSTITUICAO_PIS_COFINS"}),
+              ElementsAre("2601 - Contrafilé bovino congelado|"
+                          "4201 - Carnes desossadas de bovino, congeladas|4201 - Carnes exportação|"
+                          "04 - Produto Acabado|02 - Carnes e miudezas, comestíveis|"
+                          "4201 - Carne bovina|C|1|"));
   // Only the pending change; a null state reads as approved.
   EXPECT_THAT(Linhas(ficha_tecnica::kProdutoFiscalLog, p2601, {"USUARIO_ALTERACAO", "DESCRITIVO"}),
               ElementsAre("FISCAL01|NBM alterada.|"));
