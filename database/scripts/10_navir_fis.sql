@@ -27,6 +27,9 @@ CREATE TABLE NAVIR_FIS.EMPRESA (
   UTILIZA_AUTENTICACAO_SERVIDOR NUMBER(1) DEFAULT 0,
   E_MAIL                        VARCHAR2(100),
   FONE                          VARCHAR2(20),
+  -- The company's currency (NAVIR_FIN.INDICE) and its buyer's e-mail address.
+  CODIGO_INDICE                 NUMBER(6),
+  E_MAIL_COMPRADOR              VARCHAR2(100),
   CONSTRAINT PK_EMPRESA PRIMARY KEY (CODIGO_EMPRESA)
 );
 

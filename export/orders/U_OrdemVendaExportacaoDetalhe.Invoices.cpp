@@ -221,8 +221,12 @@ void TF_OrdemVendaExportacaoDetalhe::CriaInvoices() {
       vcl::Application().FindComponent("F_OrdemVendaExportacaoDetalheInvoice") == nullptr
           ? "F_OrdemVendaExportacaoDetalheInvoice"
           : "",
-      *DS_Invoice);
+      static_cast<DetalheDaOrdem&>(*this));
 }
+
+db::TDataSet& TF_OrdemVendaExportacaoDetalhe::Ordem() { return *Lista.MainTable; }
+
+std::string TF_OrdemVendaExportacaoDetalhe::AgenteDoCabecalho() const { return DBEdit12->Text(); }
 
 vcl::TSpeedButton* TF_OrdemVendaExportacaoDetalhe::BotaoDoMenu(
     vcl::TWinControl* pai, const char* nome, const char* dica,
@@ -428,19 +432,34 @@ void TF_OrdemVendaExportacaoDetalhe::b_adicionaClick(vcl::TObject*) {
   static_cast<TF_DetailGrid5*>(Dialogos[kInvoice].Get())->NovoRegistro(*Q_Invoice);
 }
 
+namespace {
+
+// The invoice dialog's editing controls by the trade-compliance integration.
+void LiberaInvoice(TF_OrdemVendaExportacaoDetalheInvoice& dialogo, bool pode) {
+  for (vcl::TControl* c : std::initializer_list<vcl::TControl*>{
+           dialogo.B_Novo, dialogo.B_Grava, dialogo.TabSheet1, dialogo.TabSheet2,
+           dialogo.b_adiciona, dialogo.b_exclui}) {
+    c->SetEnabled(pode);
+  }
+  dialogo.Novo1->SetEnabled(pode);
+  dialogo.Grava1->SetEnabled(pode);
+  for (int i = 0; i < dialogo.PopupMenu2->Items().Count(); ++i) {
+    dialogo.PopupMenu2->Items().Items(i)->SetEnabled(pode);
+  }
+}
+
+}  // namespace
+
 void TF_OrdemVendaExportacaoDetalhe::b_modificaClick(vcl::TObject*) {
   auto* dialogo = static_cast<TF_OrdemVendaExportacaoDetalheInvoice*>(Dialogos[kInvoice].Get());
   const rtl::Variant osgt = ParametroExp("UTILIZA_INTEGRACAO_OSGT");
   if (!osgt.IsNull() && osgt.AsDouble() != 0) {
-    dialogo->Parametro_OSGT = static_cast<int>(osgt.AsDouble());
+    dialogo->Parametro_OSGT = osgt.AsDouble();
     const rtl::Variant editar = ParametroExp("OSGT_PERMITE_EDITAR_INVOICE");
-    const bool pode = !editar.IsNull() && editar.AsDouble() == 1;
-    for (vcl::TControl* c : {static_cast<vcl::TControl*>(dialogo->B_Novo),
-                             static_cast<vcl::TControl*>(dialogo->B_Grava)}) {
-      c->SetEnabled(pode);
-    }
-    dialogo->Novo1->SetEnabled(pode);
-    dialogo->Grava1->SetEnabled(pode);
+    LiberaInvoice(*dialogo, !editar.IsNull() && editar.AsDouble() == 1);
+  } else {
+    // What an integrated order of another company locked opens again.
+    LiberaInvoice(*dialogo, true);
   }
   db::TQuery& ordem = *Lista.MainTable;
   if (EmEdicao(ordem)) {

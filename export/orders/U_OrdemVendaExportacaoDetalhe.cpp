@@ -216,6 +216,7 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TF_OrdemVendaExpo
   CriaInvoices();
   CriaDescontos();
   CriaProdutos();
+  CriaIntegracao();
   OnDestroy = [this](vcl::TObject* sender) { FormDestroy(sender); };
 }
 
@@ -442,6 +443,7 @@ void TF_OrdemVendaExportacaoDetalhe::FormShow(vcl::TObject* Sender) {
   reiniciaControlesTela();
   PageControl1->SetActivePage(TabDados);
   buscaParametrosExp();
+  ReabreIntegracao();
   TabDocumento->SetTabVisible(false);
   AjustaLegendaValores();
   // The attachment folder under the user's temporary folder, else under
@@ -464,6 +466,7 @@ void TF_OrdemVendaExportacaoDetalhe::FormShow(vcl::TObject* Sender) {
   vAtivaControleFinanceiroNaOrdemPagamento = !financeiro.IsNull() && financeiro.AsDouble() == 1;
   ConfiguraAbasCategoria();
   if (Inserindo()) F("MARCA").SetValue(Lista.Q_Empresa->FieldByName("NOME_FANTASIA").Value());
+  ControlesIntegracao();
   rgCategoriaClick(rgCategoria);
   rdgTipoClick(rdgTipo);
   AjustaColunasProduto();
@@ -478,6 +481,7 @@ void TF_OrdemVendaExportacaoDetalhe::B_GravaClick(vcl::TObject* Sender) {
   FocaControle(DBEdit1);
   PostaPendente(*Q_Invoice);
   PostaPendente(*Q_Desconto);
+  FilaAtualizacao();
   TF_DetailGrid5::B_GravaClick(Sender);
 }
 
@@ -485,6 +489,7 @@ void TF_OrdemVendaExportacaoDetalhe::B_NovoClick(vcl::TObject* Sender) {
   FocaControle(DBEdit1);
   PostaPendente(*Q_Invoice);
   PostaPendente(*Q_Desconto);
+  FilaAtualizacao();
   TF_DetailGrid5::B_NovoClick(Sender);
   if (Inserindo()) {
     rgCategoria->SetEnabled(true);

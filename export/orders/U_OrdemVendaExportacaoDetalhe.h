@@ -21,6 +21,7 @@
 
 #include "Buscas.h"
 #include "C_DetailGrid5.h"
+#include "DetalheDaOrdem.h"
 #include "GravaImediato.h"
 #include "db/data_source.h"
 #include "db/query.h"
@@ -34,7 +35,7 @@
 
 class TF_OrdemVendaExportacao;
 
-class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
+class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public DetalheDaOrdem {
  public:
   // `lista` is the order list whose row, companies and weeks the form shows;
   // the form does not own it.
@@ -174,6 +175,12 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   // Takes the head office's next free invoice number (each pass committed
   // at once) and returns it with the head office's suffix.
   std::string ProximoNumeroInvoice();
+  // What the invoice dialog reads of the order (DetalheDaOrdem).
+  db::TDataSet& Ordem() override;
+  db::TQuery& Invoices() override { return *Q_Invoice; }
+  db::TDataSource& FonteInvoices() override { return *DS_Invoice; }
+  rtl::Variant ParametroExportacao(const char* campo) const override { return ParametroExp(campo); }
+  std::string AgenteDoCabecalho() const override;
   // The grid's invoice view follows the current invoice's transport mode.
   void AjustaColunasTransporte();
   // The two value columns of the invoice view: "Valor " and the order's
@@ -379,6 +386,40 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   vcl::TDBEdit* edtProforma;
   vcl::TSpeedButton* btnProforma;
 
+  // The trade-compliance queue (U_OrdemVendaExportacaoDetalhe.Integracao.cpp).
+  // Q_Integracao_OSGT: the order's latest queue row (chave, codigo_empresa;
+  // the list sets them before it opens an existing order), its codes in TIPO
+  // and STATUS and their texts in TIPO_TRANSACAO and STATUS_INTEGRACAO;
+  // upd_Integracao_OSGT inserts, and deletes by key; a posted row is written
+  // at once. Q_VerificaIntegracaoFila: a pending update of an order (chave).
+  std::unique_ptr<db::TQuery> Q_Integracao_OSGT;
+  std::unique_ptr<db::TUpdateSQL> upd_Integracao_OSGT;
+  std::unique_ptr<db::TDataSource> DS_Integracao_OSGT;
+  std::unique_ptr<db::TQuery> Q_VerificaIntegracaoFila;
+  std::unique_ptr<db::TQuery> Q_TipoExportacao;
+  std::unique_ptr<db::TDataSource> DS_TipoExportacao;
+  vcl::TSpeedButton* B_Integrar_OSGT;
+  vcl::TLabel* lbIntegracao;
+  vcl::TLabel* lbOperacao;
+  vcl::TLabel* lbTipoExportacao;
+  vcl::TDBText* dbIntegracao;
+  vcl::TDBText* dbOperacao;
+  vcl::TDBLookupComboBox* dbTipoExportacao;
+  // Saves the order, puts it back in edit and queues its inclusion; without
+  // an export type only says so.
+  void B_Integrar_OSGTClick(vcl::TObject* Sender);
+  // The status text's colour: navy pending, green done, red error.
+  void Q_Integracao_OSGTAfterOpen(db::TDataSet& DataSet);
+  // A new queue row of the order: key, company, now in whole seconds, the
+  // database user, 'I' and 'P'; an error shows its text and aborts.
+  void Q_Integracao_OSGTAfterInsert(db::TDataSet& DataSet);
+  // Writes the row at once and reads the order's latest row back.
+  void Q_Integracao_OSGTAfterPost(db::TDataSet& DataSet);
+  // Closes the queue dataset, binds the order key and company and opens it.
+  void AbreIntegracao(const rtl::Variant& Chave, const rtl::Variant& CodigoEmpresa);
+  // No update of the order is pending in the queue (any company).
+  bool SemAtualizacaoPendente(const rtl::Variant& IdOrdemVenda);
+
  private:
   // The build steps: the top panel with the company, order and user texts
   // and the category and type groups; the tabs, sub-tabs and boxes the
@@ -405,6 +446,17 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   // The item datasets, the products tab's grid, buttons and menu.
   void CriaProdutos();
   void CarregaDescontos();
+
+  // The queue's datasets and controls; its reopening on show (with the
+  // parameters as they are); the controls that follow the company's
+  // integration; the update row a save queues for an order whose latest
+  // queue row is done and with no update pending; a queue row of
+  // transaction `Tipo` inserted and posted.
+  void CriaIntegracao();
+  void ReabreIntegracao();
+  void ControlesIntegracao();
+  void FilaAtualizacao();
+  void NovaLinhaIntegracao(const char* Tipo);
 
   // The header's code-field lookups (CriaPesquisas).
   framework::Buscas buscas_;

@@ -4,32 +4,17 @@
 // written is read back through ostrivel-sql.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <memory>
 
 #include "fixture.h"
 #include "host_testing/run.h"
+#include "ostrivel_sql.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The rows of `sql` as ostrivel-sql prints them to the NAVIR user: the
-// column names, then one line per row, columns separated by tabs.
-std::string Sql(const std::string& db, const std::string& sql) {
-  const fs::path script = fs::path(database::testing::TestDirectory()) / "consulta.sql";
-  std::FILE* f = std::fopen(script.c_str(), "w");
-  std::fputs((sql + ";\n").c_str(), f);
-  std::fclose(f);
-  const std::string command =
-      std::string("'") + OST_SQL_PATH + "' --user NAVIR '" + db + "' '" + script.string() + "'";
-  std::unique_ptr<FILE, int (*)(FILE*)> saida(popen(command.c_str(), "r"), pclose);
-  std::string texto;
-  char bloco[512];
-  while (std::fgets(bloco, sizeof bloco, saida.get()) != nullptr) texto += bloco;
-  return texto;
-}
+using orders::testing::Sql;
 
 const char* const kLinhasProducao =
     "SELECT CODIGO_EMPRESA, NVL(ID_LINHA_PRODUCAO, 0) LINHA FROM "
