@@ -246,7 +246,7 @@ vcl::TSpeedButton* TF_OrdemVendaExportacaoDetalhe::BotaoDoMenu(
 
 vcl::TcxGridDBTableView* TF_OrdemVendaExportacaoDetalhe::CriaGrade(
     vcl::TcxGrid& grade, const char* nome, db::TDataSource& fonte, const char* chave,
-    std::initializer_list<ColunaGrade> colunas) {
+    std::initializer_list<ColunaGrade> colunas, vcl::TcxGridLevel* pai) {
   grade.SetAlign(vcl::TAlign::alClient);
   auto* view = vcl::Create<vcl::TcxGridDBTableView>(*this, nome);
   view->SetDataSource(&fonte);
@@ -257,7 +257,7 @@ vcl::TcxGridDBTableView* TF_OrdemVendaExportacaoDetalhe::CriaGrade(
   view->OnKeyDown = [this](vcl::TObject* s, vcl::Word& k, vcl::TShiftState sh) {
     DTVKeyDown(s, k, sh);
   };
-  grade.Levels().Add().SetGridView(view);
+  (pai != nullptr ? *pai : grade.Levels()).Add().SetGridView(view);
   for (const ColunaGrade& c : colunas) {
     vcl::TcxGridDBColumn* coluna = view->CreateColumn(std::string(nome) + c.campo);
     coluna->SetFieldName(c.campo);
@@ -427,9 +427,11 @@ void TF_OrdemVendaExportacaoDetalhe::b_adicionaClick(vcl::TObject*) {
     return;
   }
   if (cxGrid1->CanFocus()) cxGrid1->SetFocus();
-  // The container level comes with the containers; the invoice level is the
-  // one the grid shows.
-  static_cast<TF_DetailGrid5*>(Dialogos[kInvoice].Get())->NovoRegistro(*Q_Invoice);
+  if (cxGrid1->FocusedView() == DTVInvoice) {
+    static_cast<TF_DetailGrid5*>(Dialogos[kInvoice].Get())->NovoRegistro(*Q_Invoice);
+  } else {
+    static_cast<TF_DetailGrid5*>(Dialogos[kContainer].Get())->NovoRegistro(*Q_Container);
+  }
 }
 
 namespace {
@@ -453,7 +455,17 @@ void LiberaInvoice(TF_OrdemVendaExportacaoDetalheInvoice& dialogo, bool pode) {
 void TF_OrdemVendaExportacaoDetalhe::b_modificaClick(vcl::TObject*) {
   auto* dialogo = static_cast<TF_OrdemVendaExportacaoDetalheInvoice*>(Dialogos[kInvoice].Get());
   const rtl::Variant osgt = ParametroExp("UTILIZA_INTEGRACAO_OSGT");
-  if (!osgt.IsNull() && osgt.AsDouble() != 0) {
+  const bool integrado = !osgt.IsNull() && osgt.AsDouble() != 0;
+  // A container's change opens the container dialog; with the integration
+  // the order is not saved first.
+  if (integrado) {
+    if (cxGrid1->CanFocus()) cxGrid1->SetFocus();
+    if (cxGrid1->FocusedView() != DTVInvoice) {
+      AlteraContainer(true);
+      return;
+    }
+  }
+  if (integrado) {
     dialogo->Parametro_OSGT = osgt.AsDouble();
     const rtl::Variant editar = ParametroExp("OSGT_PERMITE_EDITAR_INVOICE");
     LiberaInvoice(*dialogo, !editar.IsNull() && editar.AsDouble() == 1);
@@ -465,6 +477,11 @@ void TF_OrdemVendaExportacaoDetalhe::b_modificaClick(vcl::TObject*) {
   if (EmEdicao(ordem)) {
     Grava();
     ordem.Edit();
+  }
+  if (cxGrid1->CanFocus()) cxGrid1->SetFocus();
+  if (cxGrid1->FocusedView() != DTVInvoice) {
+    AlteraContainer(false);
+    return;
   }
   if (Q_Invoice->IsEmpty()) return;
   dialogo->AlteraRegistro(*Q_Invoice);

@@ -214,6 +214,7 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TF_OrdemVendaExpo
   Q_ParametroMatriz = Consulta("Q_ParametroMatriz", kParametroMatrizSQL);
   CriaProforma();
   CriaInvoices();
+  CriaContainers();
   CriaDescontos();
   CriaProdutos();
   CriaIntegracao();
@@ -470,6 +471,14 @@ void TF_OrdemVendaExportacaoDetalhe::FormShow(vcl::TObject* Sender) {
   rgCategoriaClick(rgCategoria);
   rdgTipoClick(rdgTipo);
   AjustaColunasProduto();
+  // FOB pricing shows the products' FOB values and freight, the container's
+  // freight otherwise.
+  const bool fob = UtilizaValorBaseFob();
+  for (const char* campo : {"VALOR_UNITARIO_FOB", "VALOR_TOTAL_FOB", "VALOR", "VALOR_FRETE"}) {
+    DTVContainerProduto->GetColumnByFieldName(campo)->SetVisible(fob ||
+                                                                 std::string(campo) == "VALOR");
+  }
+  DTVContainer->GetColumnByFieldName("VALOR_FRETE")->SetVisible(!fob);
   tbContraMarca->SetTabVisible(F("EXIGE_CONTROLE_CONTRA_MARCA").AsFloat() == 1);
 }
 
@@ -480,6 +489,8 @@ void TF_OrdemVendaExportacaoDetalhe::FormActivate(vcl::TObject* Sender) {
 void TF_OrdemVendaExportacaoDetalhe::B_GravaClick(vcl::TObject* Sender) {
   FocaControle(DBEdit1);
   PostaPendente(*Q_Invoice);
+  PostaPendente(*Q_Container);
+  PostaPendente(*Q_ContainerProduto);
   PostaPendente(*Q_Desconto);
   FilaAtualizacao();
   TF_DetailGrid5::B_GravaClick(Sender);
@@ -488,6 +499,8 @@ void TF_OrdemVendaExportacaoDetalhe::B_GravaClick(vcl::TObject* Sender) {
 void TF_OrdemVendaExportacaoDetalhe::B_NovoClick(vcl::TObject* Sender) {
   FocaControle(DBEdit1);
   PostaPendente(*Q_Invoice);
+  PostaPendente(*Q_Container);
+  PostaPendente(*Q_ContainerProduto);
   PostaPendente(*Q_Desconto);
   FilaAtualizacao();
   TF_DetailGrid5::B_NovoClick(Sender);
@@ -508,6 +521,8 @@ void TF_OrdemVendaExportacaoDetalhe::FormClose(vcl::TObject* Sender, vcl::TClose
   TF_DetailGrid5::FormClose(Sender, Action);
   // Cancel keeps the form open with its datasets as they are.
   if (Action == vcl::TCloseAction::caNone) return;
+  Q_ContainerProduto->Close();
+  Q_Container->Close();
   Q_Invoice->Close();
 }
 
@@ -526,6 +541,7 @@ void TF_OrdemVendaExportacaoDetalhe::PageControl1Change(vcl::TObject*) {
   } else if (aba == TabInvoices) {
     if (!abriuInvoice) {
       CarregaInvoices();
+      CarregaContainers();
       AjustaColunasTransporte();
       const rtl::Variant osgt = ParametroExp("UTILIZA_INTEGRACAO_OSGT");
       const rtl::Variant editar = ParametroExp("OSGT_PERMITE_EDITAR_INVOICE");

@@ -34,6 +34,7 @@
 #include "vcl/stdctrls.h"
 
 class TF_OrdemVendaExportacao;
+class TF_OrdemVendaExportacaoDetalheContainer;
 
 class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public DetalheDaOrdem {
  public:
@@ -260,15 +261,17 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public DetalheDaOr
   vcl::TSpeedButton* BotaoDoMenu(vcl::TWinControl* pai, const char* nome, const char* dica,
                                  void (TF_OrdemVendaExportacaoDetalhe::*acao)(vcl::TObject*),
                                  vcl::TMenuItem& item, const char* legenda);
-  // A grid's only view on `fonte`: its key, footer, the focus and key
-  // handlers above and its columns (field, caption, display format).
+  // A view of a grid on `fonte`, in a level of its own under `pai` (the
+  // grid's top when Null): its key, footer, the focus and key handlers
+  // above and its columns (field, caption, display format).
   struct ColunaGrade {
     const char* campo;
     const char* titulo;
     const char* formato;
   };
   vcl::TcxGridDBTableView* CriaGrade(vcl::TcxGrid& grade, const char* nome, db::TDataSource& fonte,
-                                     const char* chave, std::initializer_list<ColunaGrade> colunas);
+                                     const char* chave, std::initializer_list<ColunaGrade> colunas,
+                                     vcl::TcxGridLevel* pai = nullptr);
   vcl::TcxGrid* cxGrid1;
   vcl::TcxGridDBTableView* DTVInvoice;
   vcl::TcxCustomGridRecord* RecordInvoice = nullptr;
@@ -276,6 +279,90 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public DetalheDaOr
   vcl::TSpeedButton* b_adiciona;
   vcl::TSpeedButton* b_modifica;
   vcl::TSpeedButton* b_exclui;
+
+  // The containers of the order's invoices and their products
+  // (U_OrdemVendaExportacaoDetalhe.Containers.cpp). Q_Container
+  // (id_ordem_venda): every container of the order's invoices with what it
+  // names, written through Upd_Container as soon as a row is posted or
+  // deleted. Q_ContainerProduto (id_ordem_venda): the products of the
+  // released containers, the billing company's rows net of the transfers
+  // (TRANSF_... the sums taken off, which the update adds back), written
+  // through Upd_ContainerProduto as soon as a row is posted or deleted.
+  // Q_VerificaProduto (ID_CONTAINER): the container's product count;
+  // Q_LocalizaItem and Q_LocalizaProduto (id_ordem_venda, sequencial_produto,
+  // each 0 for any): the order items' prices the product cells offer.
+  std::unique_ptr<db::TQuery> Q_Container;
+  std::unique_ptr<db::TUpdateSQL> Upd_Container;
+  std::unique_ptr<db::TDataSource> DS_Container;
+  std::unique_ptr<db::TQuery> Q_ContainerProduto;
+  std::unique_ptr<db::TUpdateSQL> Upd_ContainerProduto;
+  std::unique_ptr<db::TDataSource> DS_ContainerProduto;
+  std::unique_ptr<db::TQuery> Q_VerificaProduto;
+  std::unique_ptr<db::TQuery> Q_LocalizaItem;
+  std::unique_ptr<db::TDataSource> DS_LocalizaItem;
+  std::unique_ptr<db::TQuery> Q_LocalizaProduto;
+  std::unique_ptr<db::TDataSource> DS_LocalizaProduto;
+  // Opens the containers, then their products, for the order.
+  void CarregaContainers();
+  void CarregaContainerProduto();
+  void Q_ContainerBeforeInsert(db::TDataSet& DataSet);
+  void Q_ContainerAfterInsert(db::TDataSet& DataSet);
+  void Q_ContainerBeforePost(db::TDataSet& DataSet);
+  void Q_ContainerAfterPost(db::TDataSet& DataSet);
+  void Q_ContainerAfterDelete(db::TDataSet& DataSet);
+  void Q_ContainerAfterScroll(db::TDataSet& DataSet);
+  void Q_ContainerAfterOpen(db::TDataSet& DataSet);
+  void Q_ContainerProdutoAfterOpen(db::TDataSet& DataSet);
+  void Q_ContainerProdutoAfterPost(db::TDataSet& DataSet);
+  void Q_ContainerProdutoAfterDelete(db::TDataSet& DataSet);
+  // The number of products of the current container.
+  int ContaProdutosContainer();
+  // Fills the current product row's unit and prices from the order's item
+  // of its product, then reopens Q_LocalizaItem for it.
+  void BuscaDadosProduto();
+  // Writes a product row per item of the current container's remittance
+  // note (its warehouse company, loading sequence 1), each at once.
+  void BuscaDadosProdutoNFRemessa();
+  // The release buttons from a container's stuffing type, lot count, notes
+  // and sales order: shipping for 'L'/'A' before loading starts, invoicing
+  // for 'T'/'A' before a note; hints for release or undo.
+  void setaBotaoLiberarExpedicao(const rtl::Variant& vTipoEstufagem,
+                                 const rtl::Variant& vIniciouExpedicao,
+                                 const rtl::Variant& vNumeroNota,
+                                 const rtl::Variant& vSequencialPedido);
+  // Reopens the price lists of the product cells for the current product
+  // row's product.
+  void AbreListasPreco();
+  // The stuffing type chosen in the grid: the warehouse cells follow it.
+  void DTVContainerTIPO_ESTUFAGEMPropertiesChange();
+  void DTVContainerCanFocusRecord(vcl::TcxGridDBTableView* Sender, vcl::TcxCustomGridRecord* Record,
+                                  bool& Allow);
+  // The release's first step: the grid focused, the order saved when in
+  // edit (and edited again).
+  void GravaOrdemParaLiberar();
+  // Releases the current container (1 for shipping, 0 for invoicing) and
+  // reads the containers again, on the same one.
+  void LiberaContainer(int expedicao);
+  // Undoes the current container's release and posts its row without the
+  // sales order.
+  void DesfazLiberacaoContainer();
+  // The container dialog, and its change of the current container (the
+  // trade-compliance switch `osgt` sets its controls by
+  // OSGT_PERMITE_EDITAR_CONTAINER), then the products read again.
+  TF_OrdemVendaExportacaoDetalheContainer& DialogoContainer() const;
+  void AlteraContainer(bool osgt);
+  void b_LiberarExpedicaoClick(vcl::TObject* Sender);
+  void b_LiberarFaturamentoClick(vcl::TObject* Sender);
+  vcl::TcxGridDBTableView* DTVContainer;
+  vcl::TcxGridDBTableView* DTVContainerProduto;
+  vcl::TcxCustomGridRecord* RecordContainer = nullptr;
+  vcl::TSpeedButton* b_LiberarExpedicao;
+  vcl::TSpeedButton* b_LiberarFaturamento;
+  vcl::TMenuItem* LiberarDesfazerLiberaodaExpedio1;
+  vcl::TMenuItem* LiberarDesfazerLiberaodaFaturamento;
+  // The grey of cells to be filled and the view's normal content colour.
+  vcl::TcxStyle* cxStyleCinza;
+  vcl::TcxStyle* cxStyleNormal;
 
   std::string numeroProformaOld;
   int empresaMatriz = 0;
@@ -441,6 +528,9 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public DetalheDaOr
   void CarregaInvoices();
   // The invoice dataset, its update object and the invoices tab's toolbar.
   void CriaInvoices();
+  // The container and container-product datasets, their grid levels under
+  // the invoices, and the release buttons.
+  void CriaContainers();
   // The discount dataset, its grid and buttons; its loading for the order.
   void CriaDescontos();
   // The item datasets, the products tab's grid, buttons and menu.

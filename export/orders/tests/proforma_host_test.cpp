@@ -1,5 +1,5 @@
 // The proforma link through ostrivel-host and Ostrivel.so on a copy of the
-// demo database, played from a UI script: the newest open contract order of
+// demo database, played from a UI script: an open contract order of
 // company 1 (2653, proforma PF-2660/26) takes the valid PF-2650/26. What was
 // written is read back through ostrivel-sql.
 #include <gtest/gtest.h>
@@ -24,10 +24,12 @@ const char* const kTroca =
     "O número do proforma foi alterado, essa alteração irá alterar os produtos conforme a nova "
     "Proforma, deseja continuar? ";
 
-// The list opens the newest order, the detail takes PF-2650/26 and leaves
-// the edit; `fim` ends the detail's block.
+// The list opens order 2653 (the second row, under the containers' order
+// 3401), the detail takes PF-2650/26 and leaves the edit; `fim` ends the
+// detail's block.
 std::string Roteiro(const std::string& fim) {
   return "form F_OrdemVendaExportacao\n"
+         "pick grdOV \"row 2\"\n"
          "click B_Altera\n"
          "click B_Sair\n"
          "form F_OrdemVendaExportacaoDetalhe\n"

@@ -133,6 +133,13 @@ std::vector<std::string> TcxColumnProperties::LookupItems() const {
   return detail::ReadListTexts(list_link_, ListFieldName());
 }
 
+std::vector<std::string> TcxColumnProperties::ComboItems() const {
+  if (ListSource() != nullptr) return LookupItems();
+  std::vector<std::string> out;
+  for (int i = 0; i < items_.Count(); ++i) out.push_back(items_[i]);
+  return out;
+}
+
 std::string TcxColumnProperties::LookupText(const TcxVariant& key) const {
   db::TDataSet* list = list_link_.DataSet();
   if (list == nullptr || !list_link_.Active() || key.IsNullOrEmpty()) return "";
@@ -1048,7 +1055,15 @@ bool TcxGridDBTableView::AllowsEdit(TcxGridDBColumn* column, bool new_item) {
 
 std::optional<TcxVariant> TcxGridDBTableView::EditKey(TcxGridDBColumn* column,
                                                       const std::string& text) const {
-  if (column->Properties().Kind() != TcxEditKind::Lookup) return std::nullopt;
+  const TcxColumnProperties& p = column->Properties();
+  if (p.Kind() == TcxEditKind::Combo &&
+      p.DropDownListStyle() == TcxDropDownListStyle::lsFixedList) {
+    const std::vector<std::string> items = p.ComboItems();
+    if (std::find(items.begin(), items.end(), text) == items.end()) {
+      throw EUiError(text::HasNo(Name() + "." + column->Name(), ClassName(), "item", text));
+    }
+  }
+  if (p.Kind() != TcxEditKind::Lookup) return std::nullopt;
   std::optional<TcxVariant> key = column->Properties().LookupKey(text);
   if (!key) throw EUiError(text::HasNo(Name() + "." + column->Name(), ClassName(), "item", text));
   return key;

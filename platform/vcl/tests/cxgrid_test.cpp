@@ -366,6 +366,38 @@ TEST_F(GridPack, ALookupColumnShowsTheListTextAndStoresTheKey) {
   EXPECT_EQ(situacoes()[0], "");
 }
 
+TEST_F(GridPack, AComboColumnTakesItsTextsAndAFixedListRefusesOthers) {
+  TcxColumnProperties& p = situacao->Properties();
+  p.SetKind(TcxEditKind::Combo);
+  p.Items().Add("A");
+  p.Items().Add("F");
+  EXPECT_EQ(p.ComboItems(), (std::vector<std::string>{"A", "F"}));
+  cnt->SetFocusedRecordIndex(0);
+  // Free entry: any text goes into the field.
+  EXPECT_TRUE(cnt->UserEditValue(situacao, "X"));
+  EXPECT_EQ(containers->FieldByName("SITUACAO").AsString(), "X");
+  containers->Cancel();
+  p.SetDropDownListStyle(TcxDropDownListStyle::lsFixedList);
+  EXPECT_THROW(cnt->UserEditValue(situacao, "X"), EUiError);
+  EXPECT_EQ(containers->State(), db::dsBrowse);
+  EXPECT_TRUE(cnt->UserEditValue(situacao, "F"));
+  EXPECT_EQ(containers->FieldByName("SITUACAO").AsString(), "F");
+  containers->Cancel();
+  // Over a dataset: the list's texts, which follow the list.
+  db::TQuery& lista = Query("SELECT 'A' CODIGO FROM DUAL UNION ALL SELECT 'C' FROM DUAL");
+  db::TDataSource ds_lista;
+  ds_lista.SetDataSet(&lista);
+  p.SetListSource(&ds_lista);
+  p.SetListFieldNames("CODIGO");
+  EXPECT_EQ(p.ComboItems(), std::vector<std::string>{});
+  lista.Open();
+  EXPECT_EQ(p.ComboItems(), (std::vector<std::string>{"A", "C"}));
+  EXPECT_THROW(cnt->UserEditValue(situacao, "F"), EUiError);
+  p.SetDropDownListStyle(TcxDropDownListStyle::lsEditList);
+  EXPECT_TRUE(cnt->UserEditValue(situacao, "F"));
+  containers->Cancel();
+}
+
 TEST_F(GridPack, ACheckBoxColumnTogglesOneAndZeroAndACustomDrawReportsItsColours) {
   // A column over the situation letters as a box ticked by "F".
   situacao->Properties().SetKind(TcxEditKind::CheckBox);

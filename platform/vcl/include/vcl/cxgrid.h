@@ -51,8 +51,12 @@ using TcxVariant = rtl::Variant;
 
 enum class TcxDataSortOrder { soNone, soAscending, soDescending };
 enum class TcxSummaryKind { skNone, skSum, skMin, skMax, skCount, skAverage };
-// The editor of a column: a text edit, a check box, or a lookup list.
-enum class TcxEditKind { Text, CheckBox, Lookup };
+// The editor of a column: a text edit, a check box, a lookup list, or a
+// combo box (a text with a drop-down list of texts).
+enum class TcxEditKind { Text, CheckBox, Lookup, Combo };
+// A combo's list: offered for free entry (lsEditList), or the only texts
+// taken (lsFixedList).
+enum class TcxDropDownListStyle { lsEditList, lsFixedList };
 
 // What a column's editor shows and how it edits.
 class TcxColumnProperties {
@@ -76,6 +80,13 @@ class TcxColumnProperties {
   void SetValueChecked(std::string value) { value_checked_ = std::move(value); }
   const std::string& ValueUnchecked() const { return value_unchecked_; }
   void SetValueUnchecked(std::string value) { value_unchecked_ = std::move(value); }
+
+  // The combo editor (Kind Combo): the field takes the text typed; its list
+  // is Items, or, with a ListSource, the ListFieldNames texts of the list's
+  // rows. A fixed list refuses any other text.
+  TcxDropDownListStyle DropDownListStyle() const { return drop_down_list_style_; }
+  void SetDropDownListStyle(TcxDropDownListStyle style) { drop_down_list_style_ = style; }
+  std::vector<std::string> ComboItems() const;
 
   // The lookup editor (Kind Lookup): the cell shows, for the field's value,
   // the ListFieldNames text ("A;B": the first field) of the ListSource row
@@ -130,6 +141,7 @@ class TcxColumnProperties {
 
   rtl::TStringList items_;
   TcxEditKind kind_ = TcxEditKind::Text;
+  TcxDropDownListStyle drop_down_list_style_ = TcxDropDownListStyle::lsEditList;
   std::string value_checked_ = "1";
   std::string value_unchecked_ = "0";
   ListLink list_link_;
