@@ -216,6 +216,7 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TF_OrdemVendaExpo
   CriaInvoices();
   CriaDescontos();
   CriaProdutos();
+  CriaDocumentos();
   OnDestroy = [this](vcl::TObject* sender) { FormDestroy(sender); };
 }
 
@@ -444,6 +445,7 @@ void TF_OrdemVendaExportacaoDetalhe::FormShow(vcl::TObject* Sender) {
   buscaParametrosExp();
   TabDocumento->SetTabVisible(false);
   AjustaLegendaValores();
+  HabilitaImprimeDocumento();
   // The attachment folder under the user's temporary folder, else under
   // the platform's.
   const std::optional<std::string> temp = os::TempPath();
@@ -504,6 +506,9 @@ void TF_OrdemVendaExportacaoDetalhe::FormClose(vcl::TObject* Sender, vcl::TClose
   // Cancel keeps the form open with its datasets as they are.
   if (Action == vcl::TCloseAction::caNone) return;
   Q_Invoice->Close();
+  for (db::TQuery* q : {Q_Anexos.get(), Q_OrdemVendaDocumento.get(), qryDocsAnexos.get()}) {
+    q->Close();
+  }
 }
 
 void TF_OrdemVendaExportacaoDetalhe::PageControl1Change(vcl::TObject*) {
@@ -533,8 +538,10 @@ void TF_OrdemVendaExportacaoDetalhe::PageControl1Change(vcl::TObject*) {
     if (!abriuFinanceiro) CarregaDescontos();
     abriuFinanceiro = true;
   } else if (aba == TabDocumento) {
+    if (!abriuDocumentos) CarregaDocumentos();
     abriuDocumentos = true;
   } else if (aba == TabDocsAnexos) {
+    if (!abriuDocsAnexos) CarregaDocsAnexos();
     abriuDocsAnexos = true;
   }
 }

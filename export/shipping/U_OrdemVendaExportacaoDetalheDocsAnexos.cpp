@@ -1,9 +1,8 @@
 #include "U_OrdemVendaExportacaoDetalheDocsAnexos.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
+#include "Arquivos.h"
 #include "Controles.h"
 #include "rtl/exceptions.h"
 
@@ -14,15 +13,6 @@ const framework::Controle kControles[] = {
     {"", T::Edit, "edtArquivo", "NOME_ARQUIVO", "Nome Arquivo"},
     {"", T::Memo, "mmObservacao", "OBSERVACAO", "Observação"},
 };
-
-// The whole file at `caminho`; a file that cannot be read raises.
-std::string LeArquivo(const std::string& caminho) {
-  std::ifstream entrada(caminho, std::ios::binary);
-  if (!entrada) throw rtl::Exception("Não foi possível ler o arquivo " + caminho + ".");
-  std::string conteudo{std::istreambuf_iterator<char>(entrada), std::istreambuf_iterator<char>()};
-  if (entrada.bad()) throw rtl::Exception("Não foi possível ler o arquivo " + caminho + ".");
-  return conteudo;
-}
 
 }  // namespace
 

@@ -35,8 +35,14 @@ void MontaUpd(db::TUpdateSQL& upd, const TabelaUpd& t) {
     colunas += nome;
     valores += valor;
     if (!t.atualiza_chave && nome == t.chave) continue;
+    if (!t.atualizadas.empty()) continue;
     if (!atribuicoes.empty()) atribuicoes += ",\n       ";
     atribuicoes += nome + " = " + valor;
+  }
+  for (const char* c : t.atualizadas) {
+    const std::string nome = c;
+    if (!atribuicoes.empty()) atribuicoes += ",\n       ";
+    atribuicoes += nome + " = " + (t.valor ? t.valor(nome) : ":" + nome);
   }
   const std::string marca = t.marca;
   const std::string tabela = t.tabela;

@@ -35,6 +35,9 @@ struct TabelaUpd {
   bool atualiza_chave = true;            // whether the update sets the key too
   // The value written for a column; the column's parameter when empty.
   std::function<std::string(const std::string& coluna)> valor = {};
+  // The columns the update sets, in this order; when empty, the inserted
+  // ones (the key only with atualiza_chave).
+  std::span<const char* const> atualizadas = {};
 };
 
 // Sets the insert, update and delete statements of `upd` for `t`.
