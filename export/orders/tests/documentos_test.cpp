@@ -106,6 +106,46 @@ TEST_F(DocumentosTest, PicturesAndAttachedDocumentsOpenFromTheAttachmentFolderOn
   EXPECT_EQ(errors_, std::vector<std::string>{});
 }
 
+TEST_F(DocumentosTest, APictureRowSavesTheOrderFirstAndTakesOnlyBitmapsAndJpegs) {
+  std::ofstream(dir_ / "foto.Jpg", std::ios::binary) << "mixed";
+  std::ofstream(dir_ / "Carga.JPG", std::ios::binary) << std::string("JPG\0X", 5);
+  Abre(4020, [&](TF_OrdemVendaExportacaoDetalhe& d) {
+    d.AtivaAba(d.TabProdutos);
+    F("DESCRICAO").SetAsString("Dianteiro com fotos");
+    db::TQuery& anexos = *d.Q_Anexos;
+    anexos.Append();
+    // The order was saved before the row and is back in edit.
+    EXPECT_EQ(Value("SELECT DESCRICAO FROM NAVIR_VEN.ORDEM_VENDA WHERE ID_ORDEM_VENDA = 4020"),
+              "Dianteiro com fotos");
+    EXPECT_EQ(T().State(), db::dsEdit);
+    EXPECT_EQ(anexos.FieldByName("ID_ORDEM_VENDA_ANEXO").AsString(), "5000");
+    EXPECT_EQ(anexos.FieldByName("ID_ORDEM_VENDA").AsString(), "4020");
+    anexos.FieldByName("DESCRICAO").SetAsString("Carga");
+    driver_.ExpectDialog(DialogKind::OpenFile, "").AnswerFile((dir_ / "foto.Jpg").string());
+    driver_.ExpectDialog(DialogKind::Error, " Tipo de Arquivo inválido! ");
+    d.EscolheAnexo();
+    EXPECT_EQ(anexos.State(), db::dsInsert);
+    driver_.ExpectDialog(DialogKind::OpenFile, "").Answer(vcl::mrCancel);
+    d.EscolheAnexo();
+    EXPECT_EQ(anexos.State(), db::dsInsert);
+    driver_.ExpectDialog(DialogKind::OpenFile, "").AnswerFile((dir_ / "Carga.JPG").string());
+    d.EscolheAnexo();
+    EXPECT_EQ(anexos.State(), db::dsEdit);
+    EXPECT_FALSE(anexos.UpdatesPending());
+    EXPECT_EQ(SessaoTest::Linha("SELECT ID_ORDEM_VENDA, DESCRICAO, NOME_ARQUIVO,"
+                                " DBMS_LOB.GETLENGTH(ARQUIVO) FROM NAVIR_VEN.ORDEM_VENDA_ANEXO"
+                                " WHERE ID_ORDEM_VENDA_ANEXO = 5000"),
+              "4020|Carga|Carga.JPG|5|");
+    anexos.Cancel();
+    anexos.First();
+    anexos.Delete();
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM NAVIR_VEN.ORDEM_VENDA_ANEXO WHERE ID_ORDEM_VENDA_ANEXO"
+                    " = 4020"),
+              "0");
+  });
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
 TEST_F(DocumentosTest, AnAttachedDocumentNeedsAFileAndIsSavedWithItThroughTheDialog) {
   const fs::path arquivo = dir_ / "Laudo.pdf";
   std::ofstream(arquivo, std::ios::binary) << "laudo";
