@@ -58,7 +58,7 @@ struct Controle {
   // before the rows); "" for the form itself.
   const char* lugar;
   TipoControle tipo;
-  // The component name, as the form's Part names it.
+  // The component name, as the form's design names it.
   const char* nome;
   const char* campo;
   // The caption of the label beside the control, or of the box or group.

@@ -164,22 +164,27 @@ TGlobal_Library& GlobalLibrary() {
 }
 
 TGlobal_Library& ConectaGlobal_Library(vcl::TComponent& Dono) {
-  if (Global_Library == nullptr) {
-    Global_Library = vcl::Create<TGlobal_Library>(Dono, "Global_Library");
-  }
   if (DataModule_Library == nullptr) {
     throw rtl::Exception("DataModule_Library does not exist: the library is not loaded");
   }
   const rtl::TStringList& origem = DataModule_Library->Database1->Params();
-  const std::string servidor = origem.Values("SERVER NAME");
-  const std::string usuario = origem.Values("USER NAME");
+  return ConectaGlobal_Library(Dono, origem.Values("SERVER NAME"), origem.Values("USER NAME"),
+                               origem.Values("PASSWORD"), origem.Values("DEFAULT COMPANY"));
+}
+
+TGlobal_Library& ConectaGlobal_Library(vcl::TComponent& Dono, const std::string& AServerName,
+                                       const std::string& AUserName, const std::string& APassword,
+                                       const std::string& ADefaultCompany) {
+  if (Global_Library == nullptr) {
+    Global_Library = vcl::Create<TGlobal_Library>(Dono, "Global_Library");
+  }
   db::TFDConnection& conexao = *Global_Library->DBXConnection;
-  if (!conexao.IsOpenOn(servidor, usuario)) {
+  if (!conexao.IsOpenOn(AServerName, AUserName)) {
     conexao.Close();
-    conexao.Params().SetValues("Database", servidor);
-    conexao.Params().SetValues("User_Name", usuario);
-    conexao.Params().SetValues("Password", origem.Values("PASSWORD"));
-    conexao.Params().SetValues("DEFAULT COMPANY", origem.Values("DEFAULT COMPANY"));
+    conexao.Params().SetValues("Database", AServerName);
+    conexao.Params().SetValues("User_Name", AUserName);
+    conexao.Params().SetValues("Password", APassword);
+    conexao.Params().SetValues("DEFAULT COMPANY", ADefaultCompany);
     conexao.Open();
   }
   // The search dialog, made at load before any holder, runs on this one.

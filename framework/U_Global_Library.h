@@ -75,6 +75,11 @@ TGlobal_Library& GlobalLibrary();
 // NAME", "PASSWORD" and "DEFAULT COMPANY" and opens it. Then binds
 // F_PesquisaGlobalXE's query to DBXConnection when it has no connection.
 TGlobal_Library& ConectaGlobal_Library(vcl::TComponent& Dono);
+// The same contract with the server name, user name, password and default
+// company given (the creators that take them as arguments).
+TGlobal_Library& ConectaGlobal_Library(vcl::TComponent& Dono, const std::string& AServerName,
+                                       const std::string& AUserName, const std::string& APassword,
+                                       const std::string& ADefaultCompany);
 
 namespace framework::detail {
 // A second-generation query on DBXConnection with `lines` as its statement

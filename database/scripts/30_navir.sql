@@ -267,6 +267,15 @@ GRANT SELECT, INSERT ON NAVIR.NOTIFICACAO_ANEXO TO NAVIR_USER;
 GRANT SELECT ON NAVIR.SQ_NOTIFICACAO TO NAVIR_USER;
 GRANT SELECT ON NAVIR.SQ_NOTIFICACAO_ANEXO TO NAVIR_USER;
 
+-- The companies the session's user may work with: those of the user's
+-- USUARIO_EMPRESA rows, the rule of PERMISSAO_EMPRESA.
+CREATE OR REPLACE VIEW NAVIR.EMPRESAS_PERMITIDAS AS
+SELECT UE.CODIGO_EMPRESA
+  FROM NAVIR.USUARIO_EMPRESA UE
+ WHERE UE.USUARIO = USER;
+
+GRANT SELECT ON NAVIR.EMPRESAS_PERMITIDAS TO NAVIR_USER;
+
 -- Document models: a report template (TIPO 'R') or a word-processor file
 -- ('D') in MODELO, kept in a folder; NOME_ARQUIVO names the file under which
 -- a word-processor model is written. A folder belongs to a document group,

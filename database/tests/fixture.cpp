@@ -46,6 +46,16 @@ std::unique_ptr<engine::Connection> OpenAs(const std::string& path, const std::s
   return engine::Session::Default().OpenTrusted(path, user);
 }
 
+std::unique_ptr<engine::Connection> OpenHostSession(const std::string& path, int company) {
+  const rtl::Configuration& config = TemplateConfiguration();
+  auto host = OpenAs(path, config.ValueOr("host", "user_name", ""));
+  host->Execute("SET ROLE NAVIR_USER IDENTIFIED BY " +
+                config.ValueOr("Ostrivel", "role_password", ""));
+  host->Execute("BEGIN NAVIR.SET_NLS_PARAMETERS; END;");
+  host->Execute("BEGIN NAVIR.PKG_NAVIR.SET_EMPRESA(" + std::to_string(company) + "); END;");
+  return host;
+}
+
 std::string QueryText(engine::Connection& connection, const std::string& sql) {
   auto cursor = connection.Query(sql);
   if (!cursor->Next()) return "";

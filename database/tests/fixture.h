@@ -33,6 +33,10 @@ std::string InstallTestConfiguration();
 // A trusted connection to `path` as `user`.
 std::unique_ptr<engine::Connection> OpenAs(const std::string& path, const std::string& user);
 
+// The host's connection to `path` as the host prepares it: its user, the
+// application role, the NLS settings and `company` as the current company.
+std::unique_ptr<engine::Connection> OpenHostSession(const std::string& path, int company = 1);
+
 // The first column of the first row of `sql` as text ("" for NULL or no row).
 std::string QueryText(engine::Connection& connection, const std::string& sql);
 

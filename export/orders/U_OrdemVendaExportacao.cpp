@@ -557,6 +557,9 @@ void TF_OrdemVendaExportacao::B_NovoClick(vcl::TObject* Sender) {
 
 void TF_OrdemVendaExportacao::B_AlteraClick(vcl::TObject* Sender) {
   TF_EntryGrid5::B_AlteraClick(Sender);
+  // The detail form shows the edited order's queue status.
+  Detalhe.Get()->AbreIntegracao(MainTable->FieldByName("ID_ORDEM_VENDA").Value(),
+                                MainTable->FieldByName("CODIGO_EMPRESA").Value());
   Detalhe.Get()->AlteraRegistro(*MainTable);
   B_LocalizaClick(Sender);
 }
@@ -611,8 +614,13 @@ void TF_OrdemVendaExportacao::MainTableAfterInsert(db::TDataSet& DataSet) {
   campo("PRE_PAGAMENTO").SetAsString("P");
   campo("CATEGORIA").SetAsString("C");
   campo("TIPO").SetAsString("ED");
-  // The export-type box shows nothing for a row just inserted.
-  campo("TIPO_EXPORTACAO_OSGT").Clear();
+  // What the detail's export-type box shows (nothing for a row just
+  // inserted); the detail sets the default when it shows the order.
+  if (TF_OrdemVendaExportacaoDetalhe* d = Detalhe.Get()) {
+    campo("TIPO_EXPORTACAO_OSGT").SetAsString(d->dbTipoExportacao->Text());
+  } else {
+    campo("TIPO_EXPORTACAO_OSGT").Clear();
+  }
   campo("CIFRA_MOEDA_NACIONAL")
       .SetValue(
           Primeiro("SELECT /*PROG# 7314*/ I.CIFRA FROM NAVIR_FIN.INDICE I, NAVIR.CONFIG_NAVIR C\n"

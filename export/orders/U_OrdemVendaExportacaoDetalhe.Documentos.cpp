@@ -51,14 +51,12 @@ const char* const kDocsAnexosSQL =
 
 const char* const kColunasAnexo[] = {"ID_ORDEM_VENDA_ANEXO", "ID_ORDEM_VENDA", "DESCRICAO",
                                      "NOME_ARQUIVO"};
-const char* const kAtualizaAnexo[] = {"DESCRICAO", "NOME_ARQUIVO"};
+const char* const kOrdem[] = {"ID_ORDEM_VENDA"};
 const char* const kColunasDocumento[] = {"ID_ORDEM_VENDA_DOCUMENTO", "ID_ORDEM_VENDA",
                                          "ID_MODELO_DOCUMENTO"};
-const char* const kAtualizaDocumento[] = {"ID_MODELO_DOCUMENTO"};
 const char* const kColunasDocAnexo[] = {"ID_ORDEM_VENDA_DOCUMENTO_ANEXO", "ID_ORDEM_VENDA",
                                         "OBSERVACAO", "NOME_ARQUIVO"};
-const char* const kAtualizaDocAnexo[] = {"ID_ORDEM_VENDA_DOCUMENTO_ANEXO", "ID_ORDEM_VENDA",
-                                         "OBSERVACAO"};
+const char* const kNomeArquivo[] = {"NOME_ARQUIVO"};
 
 namespace texto {
 const char* const kTipoInvalido = " Tipo de Arquivo inválido! ";
@@ -90,7 +88,8 @@ void TF_OrdemVendaExportacaoDetalhe::CriaDocumentos() {
                 .tabela = "NAVIR_VEN.ORDEM_VENDA_ANEXO",
                 .chave = "ID_ORDEM_VENDA_ANEXO",
                 .colunas = kColunasAnexo,
-                .atualizadas = kAtualizaAnexo});
+                .atualiza_chave = false,
+                .so_insercao = kOrdem});
   Q_LocalizaAnexo = Consulta("Q_LocalizaAnexo", kLocalizaAnexoSQL);
   CriaConjunto(Q_OrdemVendaDocumento, Upd_OrdemVendaDocumento, DS_OrdemVendaDocumento,
                "Q_OrdemVendaDocumento", "Upd_OrdemVendaDocumento", kDocumentoSQL,
@@ -98,14 +97,15 @@ void TF_OrdemVendaExportacaoDetalhe::CriaDocumentos() {
                 .tabela = "NAVIR_VEN.ORDEM_VENDA_DOCUMENTO",
                 .chave = "ID_ORDEM_VENDA_DOCUMENTO",
                 .colunas = kColunasDocumento,
-                .atualizadas = kAtualizaDocumento});
+                .atualiza_chave = false,
+                .so_insercao = kOrdem});
   CriaConjunto(qryDocsAnexos, updDocsAnexos, dsDocsAnexos, "qryDocsAnexos", "updDocsAnexos",
                kDocsAnexosSQL,
                {.marca = "/*PROG# 7313*/",
                 .tabela = "NAVIR_VEN.ORDEM_VENDA_DOCUMENTO_ANEXO",
                 .chave = "ID_ORDEM_VENDA_DOCUMENTO_ANEXO",
                 .colunas = kColunasDocAnexo,
-                .atualizadas = kAtualizaDocAnexo});
+                .so_insercao = kNomeArquivo});
 
   // Pictures and document rows: written at once, never in the order's save.
   Q_Anexos->BeforeInsert = [this](db::TDataSet& ds) { Q_AnexosBeforeInsert(ds); };

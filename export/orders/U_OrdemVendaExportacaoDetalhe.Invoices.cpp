@@ -221,8 +221,12 @@ void TF_OrdemVendaExportacaoDetalhe::CriaInvoices() {
       vcl::Application().FindComponent("F_OrdemVendaExportacaoDetalheInvoice") == nullptr
           ? "F_OrdemVendaExportacaoDetalheInvoice"
           : "",
-      *DS_Invoice);
+      static_cast<DetalheDaOrdem&>(*this));
 }
+
+db::TDataSet& TF_OrdemVendaExportacaoDetalhe::Ordem() { return *Lista.MainTable; }
+
+std::string TF_OrdemVendaExportacaoDetalhe::AgenteDoCabecalho() const { return DBEdit12->Text(); }
 
 vcl::TSpeedButton* TF_OrdemVendaExportacaoDetalhe::BotaoDoMenu(
     vcl::TWinControl* pai, const char* nome, const char* dica,
@@ -242,7 +246,7 @@ vcl::TSpeedButton* TF_OrdemVendaExportacaoDetalhe::BotaoDoMenu(
 
 vcl::TcxGridDBTableView* TF_OrdemVendaExportacaoDetalhe::CriaGrade(
     vcl::TcxGrid& grade, const char* nome, db::TDataSource& fonte, const char* chave,
-    std::initializer_list<ColunaGrade> colunas) {
+    std::initializer_list<ColunaGrade> colunas, vcl::TcxGridLevel* pai) {
   grade.SetAlign(vcl::TAlign::alClient);
   auto* view = vcl::Create<vcl::TcxGridDBTableView>(*this, nome);
   view->SetDataSource(&fonte);
@@ -253,7 +257,7 @@ vcl::TcxGridDBTableView* TF_OrdemVendaExportacaoDetalhe::CriaGrade(
   view->OnKeyDown = [this](vcl::TObject* s, vcl::Word& k, vcl::TShiftState sh) {
     DTVKeyDown(s, k, sh);
   };
-  grade.Levels().Add().SetGridView(view);
+  (pai != nullptr ? *pai : grade.Levels()).Add().SetGridView(view);
   for (const ColunaGrade& c : colunas) {
     vcl::TcxGridDBColumn* coluna = view->CreateColumn(std::string(nome) + c.campo);
     coluna->SetFieldName(c.campo);
@@ -423,29 +427,61 @@ void TF_OrdemVendaExportacaoDetalhe::b_adicionaClick(vcl::TObject*) {
     return;
   }
   if (cxGrid1->CanFocus()) cxGrid1->SetFocus();
-  // The container level comes with the containers; the invoice level is the
-  // one the grid shows.
-  static_cast<TF_DetailGrid5*>(Dialogos[kInvoice].Get())->NovoRegistro(*Q_Invoice);
+  if (cxGrid1->FocusedView() == DTVInvoice) {
+    static_cast<TF_DetailGrid5*>(Dialogos[kInvoice].Get())->NovoRegistro(*Q_Invoice);
+  } else {
+    static_cast<TF_DetailGrid5*>(Dialogos[kContainer].Get())->NovoRegistro(*Q_Container);
+  }
 }
+
+namespace {
+
+// The invoice dialog's editing controls by the trade-compliance integration.
+void LiberaInvoice(TF_OrdemVendaExportacaoDetalheInvoice& dialogo, bool pode) {
+  for (vcl::TControl* c : std::initializer_list<vcl::TControl*>{
+           dialogo.B_Novo, dialogo.B_Grava, dialogo.TabSheet1, dialogo.TabSheet2,
+           dialogo.b_adiciona, dialogo.b_exclui}) {
+    c->SetEnabled(pode);
+  }
+  dialogo.Novo1->SetEnabled(pode);
+  dialogo.Grava1->SetEnabled(pode);
+  for (int i = 0; i < dialogo.PopupMenu2->Items().Count(); ++i) {
+    dialogo.PopupMenu2->Items().Items(i)->SetEnabled(pode);
+  }
+}
+
+}  // namespace
 
 void TF_OrdemVendaExportacaoDetalhe::b_modificaClick(vcl::TObject*) {
   auto* dialogo = static_cast<TF_OrdemVendaExportacaoDetalheInvoice*>(Dialogos[kInvoice].Get());
   const rtl::Variant osgt = ParametroExp("UTILIZA_INTEGRACAO_OSGT");
-  if (!osgt.IsNull() && osgt.AsDouble() != 0) {
-    dialogo->Parametro_OSGT = static_cast<int>(osgt.AsDouble());
-    const rtl::Variant editar = ParametroExp("OSGT_PERMITE_EDITAR_INVOICE");
-    const bool pode = !editar.IsNull() && editar.AsDouble() == 1;
-    for (vcl::TControl* c : {static_cast<vcl::TControl*>(dialogo->B_Novo),
-                             static_cast<vcl::TControl*>(dialogo->B_Grava)}) {
-      c->SetEnabled(pode);
+  const bool integrado = !osgt.IsNull() && osgt.AsDouble() != 0;
+  // A container's change opens the container dialog; with the integration
+  // the order is not saved first.
+  if (integrado) {
+    if (cxGrid1->CanFocus()) cxGrid1->SetFocus();
+    if (cxGrid1->FocusedView() != DTVInvoice) {
+      AlteraContainer(true);
+      return;
     }
-    dialogo->Novo1->SetEnabled(pode);
-    dialogo->Grava1->SetEnabled(pode);
+  }
+  if (integrado) {
+    dialogo->Parametro_OSGT = osgt.AsDouble();
+    const rtl::Variant editar = ParametroExp("OSGT_PERMITE_EDITAR_INVOICE");
+    LiberaInvoice(*dialogo, !editar.IsNull() && editar.AsDouble() == 1);
+  } else {
+    // What an integrated order of another company locked opens again.
+    LiberaInvoice(*dialogo, true);
   }
   db::TQuery& ordem = *Lista.MainTable;
   if (EmEdicao(ordem)) {
     Grava();
     ordem.Edit();
+  }
+  if (cxGrid1->CanFocus()) cxGrid1->SetFocus();
+  if (cxGrid1->FocusedView() != DTVInvoice) {
+    AlteraContainer(false);
+    return;
   }
   if (Q_Invoice->IsEmpty()) return;
   dialogo->AlteraRegistro(*Q_Invoice);

@@ -214,8 +214,10 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TF_OrdemVendaExpo
   Q_ParametroMatriz = Consulta("Q_ParametroMatriz", kParametroMatrizSQL);
   CriaProforma();
   CriaInvoices();
+  CriaContainers();
   CriaDescontos();
   CriaProdutos();
+  CriaIntegracao();
   CriaDocumentos();
   OnDestroy = [this](vcl::TObject* sender) { FormDestroy(sender); };
 }
@@ -443,6 +445,7 @@ void TF_OrdemVendaExportacaoDetalhe::FormShow(vcl::TObject* Sender) {
   reiniciaControlesTela();
   PageControl1->SetActivePage(TabDados);
   buscaParametrosExp();
+  ReabreIntegracao();
   TabDocumento->SetTabVisible(false);
   AjustaLegendaValores();
   HabilitaImprimeDocumento();
@@ -466,9 +469,18 @@ void TF_OrdemVendaExportacaoDetalhe::FormShow(vcl::TObject* Sender) {
   vAtivaControleFinanceiroNaOrdemPagamento = !financeiro.IsNull() && financeiro.AsDouble() == 1;
   ConfiguraAbasCategoria();
   if (Inserindo()) F("MARCA").SetValue(Lista.Q_Empresa->FieldByName("NOME_FANTASIA").Value());
+  ControlesIntegracao();
   rgCategoriaClick(rgCategoria);
   rdgTipoClick(rdgTipo);
   AjustaColunasProduto();
+  // FOB pricing shows the products' FOB values and freight, the container's
+  // freight otherwise.
+  const bool fob = UtilizaValorBaseFob();
+  for (const char* campo : {"VALOR_UNITARIO_FOB", "VALOR_TOTAL_FOB", "VALOR", "VALOR_FRETE"}) {
+    DTVContainerProduto->GetColumnByFieldName(campo)->SetVisible(fob ||
+                                                                 std::string(campo) == "VALOR");
+  }
+  DTVContainer->GetColumnByFieldName("VALOR_FRETE")->SetVisible(!fob);
   tbContraMarca->SetTabVisible(F("EXIGE_CONTROLE_CONTRA_MARCA").AsFloat() == 1);
 }
 
@@ -479,14 +491,20 @@ void TF_OrdemVendaExportacaoDetalhe::FormActivate(vcl::TObject* Sender) {
 void TF_OrdemVendaExportacaoDetalhe::B_GravaClick(vcl::TObject* Sender) {
   FocaControle(DBEdit1);
   PostaPendente(*Q_Invoice);
+  PostaPendente(*Q_Container);
+  PostaPendente(*Q_ContainerProduto);
   PostaPendente(*Q_Desconto);
+  FilaAtualizacao();
   TF_DetailGrid5::B_GravaClick(Sender);
 }
 
 void TF_OrdemVendaExportacaoDetalhe::B_NovoClick(vcl::TObject* Sender) {
   FocaControle(DBEdit1);
   PostaPendente(*Q_Invoice);
+  PostaPendente(*Q_Container);
+  PostaPendente(*Q_ContainerProduto);
   PostaPendente(*Q_Desconto);
+  FilaAtualizacao();
   TF_DetailGrid5::B_NovoClick(Sender);
   if (Inserindo()) {
     rgCategoria->SetEnabled(true);
@@ -505,6 +523,8 @@ void TF_OrdemVendaExportacaoDetalhe::FormClose(vcl::TObject* Sender, vcl::TClose
   TF_DetailGrid5::FormClose(Sender, Action);
   // Cancel keeps the form open with its datasets as they are.
   if (Action == vcl::TCloseAction::caNone) return;
+  Q_ContainerProduto->Close();
+  Q_Container->Close();
   Q_Invoice->Close();
   for (db::TQuery* q : {Q_Anexos.get(), Q_OrdemVendaDocumento.get(), qryDocsAnexos.get()}) {
     q->Close();
@@ -526,6 +546,7 @@ void TF_OrdemVendaExportacaoDetalhe::PageControl1Change(vcl::TObject*) {
   } else if (aba == TabInvoices) {
     if (!abriuInvoice) {
       CarregaInvoices();
+      CarregaContainers();
       AjustaColunasTransporte();
       const rtl::Variant osgt = ParametroExp("UTILIZA_INTEGRACAO_OSGT");
       const rtl::Variant editar = ParametroExp("OSGT_PERMITE_EDITAR_INVOICE");

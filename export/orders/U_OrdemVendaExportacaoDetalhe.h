@@ -21,6 +21,7 @@
 
 #include "Buscas.h"
 #include "C_DetailGrid5.h"
+#include "DetalheDaOrdem.h"
 #include "GravaImediato.h"
 #include "db/data_source.h"
 #include "db/query.h"
@@ -34,8 +35,9 @@
 #include "vcl/stdctrls.h"
 
 class TF_OrdemVendaExportacao;
+class TF_OrdemVendaExportacaoDetalheContainer;
 
-class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
+class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public DetalheDaOrdem {
  public:
   // `lista` is the order list whose row, companies and weeks the form shows;
   // the form does not own it.
@@ -175,6 +177,12 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   // Takes the head office's next free invoice number (each pass committed
   // at once) and returns it with the head office's suffix.
   std::string ProximoNumeroInvoice();
+  // What the invoice dialog reads of the order (DetalheDaOrdem).
+  db::TDataSet& Ordem() override;
+  db::TQuery& Invoices() override { return *Q_Invoice; }
+  db::TDataSource& FonteInvoices() override { return *DS_Invoice; }
+  rtl::Variant ParametroExportacao(const char* campo) const override { return ParametroExp(campo); }
+  std::string AgenteDoCabecalho() const override;
   // The grid's invoice view follows the current invoice's transport mode.
   void AjustaColunasTransporte();
   // The two value columns of the invoice view: "Valor " and the order's
@@ -254,15 +262,17 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   vcl::TSpeedButton* BotaoDoMenu(vcl::TWinControl* pai, const char* nome, const char* dica,
                                  void (TF_OrdemVendaExportacaoDetalhe::*acao)(vcl::TObject*),
                                  vcl::TMenuItem& item, const char* legenda);
-  // A grid's only view on `fonte`: its key, footer, the focus and key
-  // handlers above and its columns (field, caption, display format).
+  // A view of a grid on `fonte`, in a level of its own under `pai` (the
+  // grid's top when Null): its key, footer, the focus and key handlers
+  // above and its columns (field, caption, display format).
   struct ColunaGrade {
     const char* campo;
     const char* titulo;
     const char* formato;
   };
   vcl::TcxGridDBTableView* CriaGrade(vcl::TcxGrid& grade, const char* nome, db::TDataSource& fonte,
-                                     const char* chave, std::initializer_list<ColunaGrade> colunas);
+                                     const char* chave, std::initializer_list<ColunaGrade> colunas,
+                                     vcl::TcxGridLevel* pai = nullptr);
   vcl::TcxGrid* cxGrid1;
   vcl::TcxGridDBTableView* DTVInvoice;
   vcl::TcxCustomGridRecord* RecordInvoice = nullptr;
@@ -270,6 +280,90 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   vcl::TSpeedButton* b_adiciona;
   vcl::TSpeedButton* b_modifica;
   vcl::TSpeedButton* b_exclui;
+
+  // The containers of the order's invoices and their products
+  // (U_OrdemVendaExportacaoDetalhe.Containers.cpp). Q_Container
+  // (id_ordem_venda): every container of the order's invoices with what it
+  // names, written through Upd_Container as soon as a row is posted or
+  // deleted. Q_ContainerProduto (id_ordem_venda): the products of the
+  // released containers, the billing company's rows net of the transfers
+  // (TRANSF_... the sums taken off, which the update adds back), written
+  // through Upd_ContainerProduto as soon as a row is posted or deleted.
+  // Q_VerificaProduto (ID_CONTAINER): the container's product count;
+  // Q_LocalizaItem and Q_LocalizaProduto (id_ordem_venda, sequencial_produto,
+  // each 0 for any): the order items' prices the product cells offer.
+  std::unique_ptr<db::TQuery> Q_Container;
+  std::unique_ptr<db::TUpdateSQL> Upd_Container;
+  std::unique_ptr<db::TDataSource> DS_Container;
+  std::unique_ptr<db::TQuery> Q_ContainerProduto;
+  std::unique_ptr<db::TUpdateSQL> Upd_ContainerProduto;
+  std::unique_ptr<db::TDataSource> DS_ContainerProduto;
+  std::unique_ptr<db::TQuery> Q_VerificaProduto;
+  std::unique_ptr<db::TQuery> Q_LocalizaItem;
+  std::unique_ptr<db::TDataSource> DS_LocalizaItem;
+  std::unique_ptr<db::TQuery> Q_LocalizaProduto;
+  std::unique_ptr<db::TDataSource> DS_LocalizaProduto;
+  // Opens the containers, then their products, for the order.
+  void CarregaContainers();
+  void CarregaContainerProduto();
+  void Q_ContainerBeforeInsert(db::TDataSet& DataSet);
+  void Q_ContainerAfterInsert(db::TDataSet& DataSet);
+  void Q_ContainerBeforePost(db::TDataSet& DataSet);
+  void Q_ContainerAfterPost(db::TDataSet& DataSet);
+  void Q_ContainerAfterDelete(db::TDataSet& DataSet);
+  void Q_ContainerAfterScroll(db::TDataSet& DataSet);
+  void Q_ContainerAfterOpen(db::TDataSet& DataSet);
+  void Q_ContainerProdutoAfterOpen(db::TDataSet& DataSet);
+  void Q_ContainerProdutoAfterPost(db::TDataSet& DataSet);
+  void Q_ContainerProdutoAfterDelete(db::TDataSet& DataSet);
+  // The number of products of the current container.
+  int ContaProdutosContainer();
+  // Fills the current product row's unit and prices from the order's item
+  // of its product, then reopens Q_LocalizaItem for it.
+  void BuscaDadosProduto();
+  // Writes a product row per item of the current container's remittance
+  // note (its warehouse company, loading sequence 1), each at once.
+  void BuscaDadosProdutoNFRemessa();
+  // The release buttons from a container's stuffing type, lot count, notes
+  // and sales order: shipping for 'L'/'A' before loading starts, invoicing
+  // for 'T'/'A' before a note; hints for release or undo.
+  void setaBotaoLiberarExpedicao(const rtl::Variant& vTipoEstufagem,
+                                 const rtl::Variant& vIniciouExpedicao,
+                                 const rtl::Variant& vNumeroNota,
+                                 const rtl::Variant& vSequencialPedido);
+  // Reopens the price lists of the product cells for the current product
+  // row's product.
+  void AbreListasPreco();
+  // The stuffing type chosen in the grid: the warehouse cells follow it.
+  void DTVContainerTIPO_ESTUFAGEMPropertiesChange();
+  void DTVContainerCanFocusRecord(vcl::TcxGridDBTableView* Sender, vcl::TcxCustomGridRecord* Record,
+                                  bool& Allow);
+  // The release's first step: the grid focused, the order saved when in
+  // edit (and edited again).
+  void GravaOrdemParaLiberar();
+  // Releases the current container (1 for shipping, 0 for invoicing) and
+  // reads the containers again, on the same one.
+  void LiberaContainer(int expedicao);
+  // Undoes the current container's release and posts its row without the
+  // sales order.
+  void DesfazLiberacaoContainer();
+  // The container dialog, and its change of the current container (the
+  // trade-compliance switch `osgt` sets its controls by
+  // OSGT_PERMITE_EDITAR_CONTAINER), then the products read again.
+  TF_OrdemVendaExportacaoDetalheContainer& DialogoContainer() const;
+  void AlteraContainer(bool osgt);
+  void b_LiberarExpedicaoClick(vcl::TObject* Sender);
+  void b_LiberarFaturamentoClick(vcl::TObject* Sender);
+  vcl::TcxGridDBTableView* DTVContainer;
+  vcl::TcxGridDBTableView* DTVContainerProduto;
+  vcl::TcxCustomGridRecord* RecordContainer = nullptr;
+  vcl::TSpeedButton* b_LiberarExpedicao;
+  vcl::TSpeedButton* b_LiberarFaturamento;
+  vcl::TMenuItem* LiberarDesfazerLiberaodaExpedio1;
+  vcl::TMenuItem* LiberarDesfazerLiberaodaFaturamento;
+  // The grey of cells to be filled and the view's normal content colour.
+  vcl::TcxStyle* cxStyleCinza;
+  vcl::TcxStyle* cxStyleNormal;
 
   // The order's pictures, document models and attached documents
   // (U_OrdemVendaExportacaoDetalhe.Documentos.cpp). Pictures and document
@@ -430,6 +524,40 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   vcl::TDBEdit* edtProforma;
   vcl::TSpeedButton* btnProforma;
 
+  // The trade-compliance queue (U_OrdemVendaExportacaoDetalhe.Integracao.cpp).
+  // Q_Integracao_OSGT: the order's latest queue row (chave, codigo_empresa;
+  // the list sets them before it opens an existing order), its codes in TIPO
+  // and STATUS and their texts in TIPO_TRANSACAO and STATUS_INTEGRACAO;
+  // upd_Integracao_OSGT inserts, and deletes by key; a posted row is written
+  // at once. Q_VerificaIntegracaoFila: a pending update of an order (chave).
+  std::unique_ptr<db::TQuery> Q_Integracao_OSGT;
+  std::unique_ptr<db::TUpdateSQL> upd_Integracao_OSGT;
+  std::unique_ptr<db::TDataSource> DS_Integracao_OSGT;
+  std::unique_ptr<db::TQuery> Q_VerificaIntegracaoFila;
+  std::unique_ptr<db::TQuery> Q_TipoExportacao;
+  std::unique_ptr<db::TDataSource> DS_TipoExportacao;
+  vcl::TSpeedButton* B_Integrar_OSGT;
+  vcl::TLabel* lbIntegracao;
+  vcl::TLabel* lbOperacao;
+  vcl::TLabel* lbTipoExportacao;
+  vcl::TDBText* dbIntegracao;
+  vcl::TDBText* dbOperacao;
+  vcl::TDBLookupComboBox* dbTipoExportacao;
+  // Saves the order, puts it back in edit and queues its inclusion; without
+  // an export type only says so.
+  void B_Integrar_OSGTClick(vcl::TObject* Sender);
+  // The status text's colour: navy pending, green done, red error.
+  void Q_Integracao_OSGTAfterOpen(db::TDataSet& DataSet);
+  // A new queue row of the order: key, company, now in whole seconds, the
+  // database user, 'I' and 'P'; an error shows its text and aborts.
+  void Q_Integracao_OSGTAfterInsert(db::TDataSet& DataSet);
+  // Writes the row at once and reads the order's latest row back.
+  void Q_Integracao_OSGTAfterPost(db::TDataSet& DataSet);
+  // Closes the queue dataset, binds the order key and company and opens it.
+  void AbreIntegracao(const rtl::Variant& Chave, const rtl::Variant& CodigoEmpresa);
+  // No update of the order is pending in the queue (any company).
+  bool SemAtualizacaoPendente(const rtl::Variant& IdOrdemVenda);
+
  private:
   // The build steps: the top panel with the company, order and user texts
   // and the category and type groups; the tabs, sub-tabs and boxes the
@@ -451,6 +579,9 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   void CarregaInvoices();
   // The invoice dataset, its update object and the invoices tab's toolbar.
   void CriaInvoices();
+  // The container and container-product datasets, their grid levels under
+  // the invoices, and the release buttons.
+  void CriaContainers();
   // The discount dataset, its grid and buttons; its loading for the order.
   void CriaDescontos();
   // The item datasets, the products tab's grid, buttons and menu.
@@ -459,6 +590,17 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   // The datasets of the pictures, document rows and attached documents,
   // the tabs' buttons and the attached-document dialog.
   void CriaDocumentos();
+
+  // The queue's datasets and controls; its reopening on show (with the
+  // parameters as they are); the controls that follow the company's
+  // integration; the update row a save queues for an order whose latest
+  // queue row is done and with no update pending; a queue row of
+  // transaction `Tipo` inserted and posted.
+  void CriaIntegracao();
+  void ReabreIntegracao();
+  void ControlesIntegracao();
+  void FilaAtualizacao();
+  void NovaLinhaIntegracao(const char* Tipo);
 
   // The header's code-field lookups (CriaPesquisas).
   framework::Buscas buscas_;

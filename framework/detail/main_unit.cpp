@@ -122,9 +122,17 @@ void AoCarregar(const TBiblioteca& biblioteca) {
     FalhaDeCarga() = e.what();
     std::fprintf(stderr, "%s\n", e.what());
   }
+  struct DescargaNaSaida {
+    const TBiblioteca& biblioteca;
+    ~DescargaNaSaida() { AoDescarregar(biblioteca); }
+  };
+  static DescargaNaSaida descarga{biblioteca};
 }
 
 void AoDescarregar(const TBiblioteca& biblioteca) {
+  static bool descarregada = false;
+  if (descarregada) return;
+  descarregada = true;
   if (FalhaDeCarga()) return;
   if (std::optional<std::string> error = Unload(biblioteca)) {
     std::fprintf(stderr, "%s\n", error->c_str());

@@ -75,6 +75,14 @@ void Libera(T*& global) {
 // every export raises it (VerificaCarga). An unload refused by the grid pack
 // stops the process, as an error in a unit finalization does (exit status
 // 217).
+//
+// The unload runs once, whichever comes first: the library's destructor
+// (dlclose) or, at process exit without dlclose, an object AoCarregar makes
+// once the load is done. Static objects are destroyed in the reverse order of
+// their making, so that object goes before everything the load made (the
+// application object, its forms and data module, the session list, the unit
+// table): the unit finalizations and the grid pack's check still find them
+// alive.
 void AoCarregar(const TBiblioteca& biblioteca);
 void AoDescarregar(const TBiblioteca& biblioteca);
 void VerificaCarga();

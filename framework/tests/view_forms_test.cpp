@@ -14,6 +14,7 @@
 #include <map>
 #include <set>
 
+#include "C_FiltroGlobal2.h"
 #include "U_Erro.h"
 #include "U_PesquisaGlobal5.h"
 #include "U_Preview.h"
@@ -81,6 +82,35 @@ class ViewFormsTest : public RecordsTest {
     return out;
   }
 
+  // The texts of the filter's rows on show, by the grid's layout: the
+  // current row (its combo boxes and edits) marked with '*'.
+  static std::string Criteria(QWidget* w) {
+    auto* cells = qobject_cast<QGridLayout*>(Person::Find(w, "DBCtrlGrid1")->layout());
+    std::map<std::pair<int, int>, std::string> at;
+    std::set<int> current;
+    for (int i = 0; cells != nullptr && i < cells->count(); ++i) {
+      QWidget* cell = cells->itemAt(i)->widget();
+      if (cell == nullptr || cell->isHidden() || !cell->isEnabled())
+        continue;  // rows with no record
+      int row = 0, column = 0, span_rows = 0, span_columns = 0;
+      cells->getItemPosition(i, &row, &column, &span_rows, &span_columns);
+      if (auto* combo = qobject_cast<QComboBox*>(cell)) {
+        at[{row, column}] = combo->currentText().toStdString();
+        current.insert(row);
+      } else if (auto* edit = qobject_cast<QLineEdit*>(cell)) {
+        at[{row, column}] = edit->text().toStdString();
+      }
+    }
+    std::string out;
+    for (int row = 1; at.count({row, 0}); ++row) {
+      out += current.count(row) ? "*" : "";
+      for (int column = 0; at.count({row, column}); ++column)
+        out += (column ? "|" : "") + at[{row, column}];
+      out += ";";
+    }
+    return out;
+  }
+
   view::PeopleDriver driver_people_;
   std::unique_ptr<vcl::ScopedUiDriver> people_;
   TF_ListaTeste* lista = nullptr;
@@ -143,34 +173,6 @@ TEST_F(ViewFormsTest, AFailingSaveShowsTheErrorDialogWithTheTranslatedText) {
 TEST_F(ViewFormsTest, CtrlFOpensTheFilterDialogWithItsCriteriaUnderTheirHeadings) {
   std::string title;
   std::vector<std::string> rows;
-  // The texts of the filter's rows on show, by the grid's layout: the
-  // current row (its combo boxes and edits) marked with '*'.
-  auto criteria = [](QWidget* w) {
-    auto* cells = qobject_cast<QGridLayout*>(Person::Find(w, "DBCtrlGrid1")->layout());
-    std::map<std::pair<int, int>, std::string> at;
-    std::set<int> current;
-    for (int i = 0; cells != nullptr && i < cells->count(); ++i) {
-      QWidget* cell = cells->itemAt(i)->widget();
-      if (cell == nullptr || cell->isHidden() || !cell->isEnabled())
-        continue;  // rows with no record
-      int row = 0, column = 0, span_rows = 0, span_columns = 0;
-      cells->getItemPosition(i, &row, &column, &span_rows, &span_columns);
-      if (auto* combo = qobject_cast<QComboBox*>(cell)) {
-        at[{row, column}] = combo->currentText().toStdString();
-        current.insert(row);
-      } else if (auto* edit = qobject_cast<QLineEdit*>(cell)) {
-        at[{row, column}] = edit->text().toStdString();
-      }
-    }
-    std::string out;
-    for (int row = 1; at.count({row, 0}); ++row) {
-      out += current.count(row) ? "*" : "";
-      for (int column = 0; at.count({row, column}); ++column)
-        out += (column ? "|" : "") + at[{row, column}];
-      out += ";";
-    }
-    return out;
-  };
   Person person(driver_people_);
   person.Then(In("F_Lista", [](QWidget* w) { Person::Key(w, Qt::Key_F, Qt::ControlModifier); }))
       .Then(In("F_FiltroGlobal2",
@@ -189,11 +191,11 @@ TEST_F(ViewFormsTest, CtrlFOpensTheFilterDialogWithItsCriteriaUnderTheirHeadings
                  Person::Click(w, "Insert");
                }))
       .Do([&](QWidget* w) {
-        rows.push_back(criteria(w));
+        rows.push_back(Criteria(w));
         Person::Click(w, "Insert");  // posts the first; the new one goes before it
       })
       .Do([&](QWidget* w) {
-        rows.push_back(criteria(w));
+        rows.push_back(Criteria(w));
         Person::Shot(w, "filter");
         Person::Click(w, "B_Cancela");
       })
@@ -201,6 +203,81 @@ TEST_F(ViewFormsTest, CtrlFOpensTheFilterDialogWithItsCriteriaUnderTheirHeadings
   lista->ShowModal();
   EXPECT_EQ(title, "Filtro");
   EXPECT_EQ(rows, (std::vector<std::string>{"*E|ID|IGUAL||;", "*E|ID|IGUAL||;E|ID|IGUAL||;"}));
+}
+
+// Eight criteria fill the grid's eight rows; a press on the third makes it
+// current, and what is typed into its "Valor" cell goes into that record.
+TEST_F(ViewFormsTest, TheFilterShowsItsEightCriteriaAPersonEditsTheThirdAndDeletesOne) {
+  std::vector<std::string> rows;
+  std::string values;  // VALOR1 of the criteria set's records, in order
+  Person person(driver_people_);
+  person.Then(In("F_Lista", [](QWidget* w) { Person::Key(w, Qt::Key_F, Qt::ControlModifier); }))
+      .Then(In("F_FiltroGlobal2", [](QWidget* w) { Person::Click(w, "Insert"); }));
+  // Each new criterion goes before the current one: the last typed is first.
+  for (int i = 1; i <= 8; ++i) {
+    person.Do([](QWidget* w) { Press(w, "DBEdit1"); }).Do([i](QWidget* w) {
+      Person::Type(w, QString("v%1").arg(i));
+    });
+    if (i < 8) person.Do([](QWidget* w) { Person::Click(w, "Insert"); });
+  }
+  person
+      .Do([&](QWidget* w) {
+        rows.push_back(Criteria(w));
+        // A press on the third row's first cell.
+        auto* cells = qobject_cast<QGridLayout*>(Person::Find(w, "DBCtrlGrid1")->layout());
+        QWidget* cell = cells->itemAtPosition(3, 0)->widget();
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 3), QPointF(3, 3), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(cell, &press);
+      })
+      .Do([&](QWidget* w) {
+        rows.push_back(Criteria(w));
+        Press(w, "DBEdit1");
+      })
+      .Do([](QWidget* w) { Person::Type(w, "Gama"); })
+      .Do([&](QWidget* w) {
+        rows.push_back(Criteria(w));
+        Person::Shot(w, "filter_eight");
+        // A press on the first row posts the third.
+        auto* cells = qobject_cast<QGridLayout*>(Person::Find(w, "DBCtrlGrid1")->layout());
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 3), QPointF(3, 3), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(cells->itemAtPosition(1, 0)->widget(), &press);
+      })
+      .Do([&](QWidget* w) {
+        rows.push_back(Criteria(w));
+        auto* filtro = dynamic_cast<TF_FiltroGlobal2*>(driver_people_.Current()->Form());
+        ASSERT_NE(filtro, nullptr);
+        db::TDataSet& criteria = *filtro->Q_Criterio;
+        for (criteria.First(); !criteria.Eof(); criteria.Next())
+          values += rtl::Trim(criteria.FieldByName("VALOR1").AsString()) + ";";
+        criteria.First();
+        Person::Click(w, "Delete");  // the first criterion goes, with no question
+      })
+      .Do([&](QWidget* w) {
+        rows.push_back(Criteria(w));
+        Person::Click(w, "B_Cancela");
+      })
+      .Then(In("F_Lista", [](QWidget* w) { w->close(); }));
+  lista->ShowModal();
+  ASSERT_EQ(rows.size(), 5u);
+  std::string eight;
+  for (int i = 8; i >= 1; --i)
+    eight += (i == 8 ? "*" : "") + ("E|ID|IGUAL|v" + std::to_string(i) + "|;");
+  EXPECT_EQ(rows[0], eight);
+  EXPECT_EQ(rows[1],
+            "E|ID|IGUAL|v8|;E|ID|IGUAL|v7|;*E|ID|IGUAL|v6|;E|ID|IGUAL|v5|;E|ID|IGUAL|v4|;"
+            "E|ID|IGUAL|v3|;E|ID|IGUAL|v2|;E|ID|IGUAL|v1|;");
+  EXPECT_EQ(rows[2],
+            "E|ID|IGUAL|v8|;E|ID|IGUAL|v7|;*E|ID|IGUAL|Gama|;E|ID|IGUAL|v5|;E|ID|IGUAL|v4|;"
+            "E|ID|IGUAL|v3|;E|ID|IGUAL|v2|;E|ID|IGUAL|v1|;");
+  EXPECT_EQ(rows[3],
+            "*E|ID|IGUAL|v8|;E|ID|IGUAL|v7|;E|ID|IGUAL|Gama|;E|ID|IGUAL|v5|;E|ID|IGUAL|v4|;"
+            "E|ID|IGUAL|v3|;E|ID|IGUAL|v2|;E|ID|IGUAL|v1|;");
+  EXPECT_EQ(values, "v8;v7;Gama;v5;v4;v3;v2;v1;");
+  EXPECT_EQ(rows[4],
+            "*E|ID|IGUAL|v7|;E|ID|IGUAL|Gama|;E|ID|IGUAL|v5|;E|ID|IGUAL|v4|;E|ID|IGUAL|v3|;"
+            "E|ID|IGUAL|v2|;E|ID|IGUAL|v1|;");
 }
 
 TEST_F(ViewFormsTest, TheListingsPreviewPagesForwardAndBack) {

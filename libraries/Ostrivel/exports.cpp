@@ -1,8 +1,8 @@
-// The exports of library Ostrivel and its load and unload hooks. The
-// exports forward to the main unit and catch nothing: an exception reaches
-// the host (as a std::exception whose what() is the message). The hooks are
-// the shared main unit's: a library whose load failed stays inert, and an
-// unload without LibExit stops the process.
+// The exports of library Ostrivel. The exports forward to the main unit and
+// catch nothing: an exception reaches the host (as a std::exception whose
+// what() is the message). The load and unload hooks (libraries/load_hooks.cpp)
+// are the shared main unit's: a library whose load failed stays inert, and
+// an unload without LibExit stops the process.
 #include "FamiliaP.h"
 #include "ImpressaoAvulsa.h"
 #include "ImpressaoCompacta.h"
@@ -16,10 +16,10 @@ namespace {
 
 namespace mu = framework::main_unit;
 
-__attribute__((constructor)) void LoadLibrary() { mu::AoCarregar(Ostrivel::Biblioteca()); }
-__attribute__((destructor)) void UnloadLibrary() { mu::AoDescarregar(Ostrivel::Biblioteca()); }
-
 }  // namespace
+
+// The library of the load hooks (libraries/load_hooks.cpp).
+const framework::main_unit::TBiblioteca& ModuleLibrary() { return Ostrivel::Biblioteca(); }
 
 OST_EXPORT void DBSync(void* application, void* handle, void* screen) {
   mu::VerificaCarga();

@@ -1,6 +1,7 @@
-// The exports of library Ostrivel_2 and its load and unload hooks (the
-// shared main unit's: inert after a failed load, exit 217 on an unload
-// without LibExit). The exports forward to the main unit and catch nothing.
+// The exports of library Ostrivel_2 (its load and unload hooks, the shared
+// main unit's, are in libraries/load_hooks.cpp: inert after a failed load,
+// exit 217 on an unload without LibExit). The exports forward to the main
+// unit and catch nothing.
 #include "Ostrivel_2.h"
 
 #define OST_EXPORT extern "C" __attribute__((visibility("default")))
@@ -9,10 +10,10 @@ namespace {
 
 namespace mu = framework::main_unit;
 
-__attribute__((constructor)) void LoadLibrary() { mu::AoCarregar(Ostrivel_2::Biblioteca()); }
-__attribute__((destructor)) void UnloadLibrary() { mu::AoDescarregar(Ostrivel_2::Biblioteca()); }
-
 }  // namespace
+
+// The library of the load hooks (libraries/load_hooks.cpp).
+const framework::main_unit::TBiblioteca& ModuleLibrary() { return Ostrivel_2::Biblioteca(); }
 
 OST_EXPORT void DBSync(void* application, void* handle, void* screen) {
   mu::VerificaCarga();

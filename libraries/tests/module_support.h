@@ -85,4 +85,17 @@ inline std::pair<int, std::string> InChild(const std::function<void()>& body) {
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, err};
 }
 
+// Runs a program with its arguments (argv[0] is `args[0]`); its exit status
+// (-1 when a signal ended it) and what it wrote to the standard error stream.
+inline std::pair<int, std::string> RunProgram(const std::vector<std::string>& args) {
+  return InChild([&] {
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    std::perror(argv[0]);
+    ::_exit(127);
+  });
+}
+
 }  // namespace libraries::testing

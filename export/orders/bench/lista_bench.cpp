@@ -80,18 +80,18 @@ struct Ambiente {
   Ambiente() {
     database::testing::InstallTestConfiguration();
     const std::string path = database::testing::FreshDatabase();
-    const rtl::Configuration& config = database::testing::TemplateConfiguration();
-    host = database::testing::OpenAs(path, config.ValueOr("host", "user_name", ""));
-    host->Execute("SET ROLE NAVIR_USER IDENTIFIED BY " +
-                  config.ValueOr("Ostrivel", "role_password", ""));
-    host->Execute("BEGIN NAVIR.SET_NLS_PARAMETERS; END;");
-    host->Execute("BEGIN NAVIR.PKG_NAVIR.SET_EMPRESA(1); END;");
+    host = database::testing::OpenHostSession(path);
     auto dono = database::testing::OpenAs(path, "SYSTEM");
     GeraOrdens(*dono);
     Ostrivel::LoadBlock();
     Ostrivel::DBSync(nullptr, host.get(), nullptr);
     lista = vcl::Create<TF_OrdemVendaExportacao>(vcl::Application(), "F_OrdemVendaExportacao");
     lista->Show();
+  }
+  // The library is torn down as the host does before it unloads it.
+  ~Ambiente() {
+    lista->Free();
+    Ostrivel::LibExit();
   }
   std::unique_ptr<engine::Connection> host;
   TF_OrdemVendaExportacao* lista = nullptr;

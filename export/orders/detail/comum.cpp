@@ -1,5 +1,9 @@
 #include "detail/comum.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "rtl/text.h"
 
 namespace ordem {
@@ -24,6 +28,28 @@ std::unique_ptr<db::TQuery> Consulta(const char* nome, const std::string& sql) {
 }
 
 void MontaUpd(db::TUpdateSQL& upd, const TabelaUpd& t) {
+  std::vector<std::string> chaves;
+  std::string onde;
+  std::vector<std::string> partes(1);
+  for (const char* p = t.chave; *p != '\0'; ++p) {
+    if (*p == ';') {
+      partes.emplace_back();
+    } else {
+      partes.back() += *p;
+    }
+  }
+  for (const std::string& parte : partes) {
+    const bool anulavel = !parte.empty() && parte.back() == '?';
+    const std::string c = anulavel ? parte.substr(0, parte.size() - 1) : parte;
+    chaves.push_back(c);
+    if (!onde.empty()) onde += "\n   AND ";
+    onde += anulavel
+                ? "(" + c + " = :OLD_" + c + " OR (" + c + " IS NULL AND :OLD_" + c + " IS NULL))"
+                : c + " = :OLD_" + c;
+  }
+  auto contem = [](const auto& lista, const std::string& nome) {
+    return std::find(lista.begin(), lista.end(), nome) != lista.end();
+  };
   std::string colunas, valores, atribuicoes;
   for (const char* c : t.colunas) {
     const std::string nome = c;
@@ -34,25 +60,20 @@ void MontaUpd(db::TUpdateSQL& upd, const TabelaUpd& t) {
     }
     colunas += nome;
     valores += valor;
-    if (!t.atualiza_chave && nome == t.chave) continue;
-    if (!t.atualizadas.empty()) continue;
+    if (!t.atualiza_chave && contem(chaves, nome)) continue;
+    if (contem(t.so_insercao, nome)) continue;
+    std::string atualizado = t.valor_atualizacao ? t.valor_atualizacao(nome) : std::string();
+    if (atualizado.empty()) atualizado = valor;
     if (!atribuicoes.empty()) atribuicoes += ",\n       ";
-    atribuicoes += nome + " = " + valor;
-  }
-  for (const char* c : t.atualizadas) {
-    const std::string nome = c;
-    if (!atribuicoes.empty()) atribuicoes += ",\n       ";
-    atribuicoes += nome + " = " + (t.valor ? t.valor(nome) : ":" + nome);
+    atribuicoes += nome + " = " + atualizado;
   }
   const std::string marca = t.marca;
   const std::string tabela = t.tabela;
-  const std::string chave = t.chave;
   upd.InsertSQL().SetText("INSERT " + marca + " INTO " + tabela + " (" + colunas + ")\nVALUES (" +
                           valores + ")");
   upd.ModifySQL().SetText("UPDATE " + marca + " " + tabela + "\n   SET " + atribuicoes +
-                          "\n WHERE " + chave + " = :OLD_" + chave);
-  upd.DeleteSQL().SetText("DELETE " + marca + " FROM " + tabela + " WHERE " + chave + " = :OLD_" +
-                          chave);
+                          "\n WHERE " + onde);
+  upd.DeleteSQL().SetText("DELETE " + marca + " FROM " + tabela + " WHERE " + onde);
 }
 
 std::string texto::Inativo(const char* parte) {

@@ -28,16 +28,19 @@ std::unique_ptr<db::TQuery> Consulta(const char* nome, const std::string& sql);
 
 // What an update object of one table writes.
 struct TabelaUpd {
-  const char* marca;                     // the statements' tag comment, e.g. "/*PROG# 7313*/"
-  const char* tabela;                    // owner and table
-  const char* chave;                     // the key column; update and delete go by its OLD_ value
+  const char* marca;   // the statements' tag comment, e.g. "/*PROG# 7313*/"
+  const char* tabela;  // owner and table
+  // The key columns, separated by ";"; update and delete go by their OLD_
+  // values. A column ending in "?" may be Null and matches a Null too.
+  const char* chave;
   std::span<const char* const> colunas;  // inserted, in this order
   bool atualiza_chave = true;            // whether the update sets the key too
   // The value written for a column; the column's parameter when empty.
   std::function<std::string(const std::string& coluna)> valor = {};
-  // The columns the update sets, in this order; when empty, the inserted
-  // ones (the key only with atualiza_chave).
-  std::span<const char* const> atualizadas = {};
+  // Columns of `colunas` that are inserted and never updated.
+  std::span<const char* const> so_insercao = {};
+  // The value the update writes for a column, when it differs from `valor`'s.
+  std::function<std::string(const std::string& coluna)> valor_atualizacao = {};
 };
 
 // Sets the insert, update and delete statements of `upd` for `t`.

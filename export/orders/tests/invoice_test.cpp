@@ -144,6 +144,10 @@ TEST_F(InvoiceTest, AHeadOfficeWithoutParametersStopsThePostNamingIt) {
 TEST_F(InvoiceTest, TheFirstInvoiceTakesTheProformasPortsTheNextTheLastInvoicesTransport) {
   // Order 2402 has commission type 'S': no agent needed.
   Exec("UPDATE NAVIR_VEN.ORDEM_VENDA SET CODIGO_AGENTE = NULL WHERE ID_ORDEM_VENDA = 2402");
+  // The dialog then takes the company's default agent without asking.
+  Exec(
+      "UPDATE NAVIR_VEN.PARAMETRO_EXPORTACAO SET CODIGO_AGENTE_PADRAO = 1 WHERE CODIGO_EMPRESA = "
+      "1");
   Abre(2402, [&](TF_OrdemVendaExportacaoDetalhe& d) {
     NovaInvoice(d, [](TF_OrdemVendaExportacaoDetalhe& d) {
       db::TQuery& i = *d.Q_Invoice;

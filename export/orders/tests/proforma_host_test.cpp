@@ -1,35 +1,20 @@
 // The proforma link through ostrivel-host and Ostrivel.so on a copy of the
-// demo database, played from a UI script: the newest open contract order of
+// demo database, played from a UI script: an open contract order of
 // company 1 (2653, proforma PF-2660/26) takes the valid PF-2650/26. What was
 // written is read back through ostrivel-sql.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <memory>
 
 #include "fixture.h"
 #include "host_testing/run.h"
+#include "ostrivel_sql.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The rows of `sql` as ostrivel-sql prints them to the NAVIR user: the
-// column names, then one line per row, columns separated by tabs.
-std::string Sql(const std::string& db, const std::string& sql) {
-  const fs::path script = fs::path(database::testing::TestDirectory()) / "consulta.sql";
-  std::FILE* f = std::fopen(script.c_str(), "w");
-  std::fputs((sql + ";\n").c_str(), f);
-  std::fclose(f);
-  const std::string command =
-      std::string("'") + OST_SQL_PATH + "' --user NAVIR '" + db + "' '" + script.string() + "'";
-  std::unique_ptr<FILE, int (*)(FILE*)> saida(popen(command.c_str(), "r"), pclose);
-  std::string texto;
-  char bloco[512];
-  while (std::fgets(bloco, sizeof bloco, saida.get()) != nullptr) texto += bloco;
-  return texto;
-}
+using orders::testing::Sql;
 
 const char* const kLinhasProducao =
     "SELECT CODIGO_EMPRESA, NVL(ID_LINHA_PRODUCAO, 0) LINHA FROM "
@@ -39,10 +24,12 @@ const char* const kTroca =
     "O número do proforma foi alterado, essa alteração irá alterar os produtos conforme a nova "
     "Proforma, deseja continuar? ";
 
-// The list opens the newest order, the detail takes PF-2650/26 and leaves
-// the edit; `fim` ends the detail's block.
+// The list opens order 2653 (the second row, under the containers' order
+// 3401), the detail takes PF-2650/26 and leaves the edit; `fim` ends the
+// detail's block.
 std::string Roteiro(const std::string& fim) {
   return "form F_OrdemVendaExportacao\n"
+         "pick grdOV \"row 2\"\n"
          "click B_Altera\n"
          "click B_Sair\n"
          "form F_OrdemVendaExportacaoDetalhe\n"

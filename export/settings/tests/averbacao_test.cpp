@@ -103,16 +103,17 @@ TEST(Averbacao, OperationsAndParametersInOrder) {
 }
 
 TEST(Averbacao, RegistersOnceAsTheGuardAllows) {
-  const std::size_t start = soap::RegistryLog().Size();
+  const soap::RegistryRecorder recorder;
+  const std::size_t start = recorder.Size();
   Initialization();
   Initialization();
   Finalization();
   Initialization();
-  EXPECT_EQ(soap::RegistryLog().Size() - start, 2u);
+  EXPECT_EQ(recorder.Size() - start, 2u);
   Finalization();
   Finalization();
   Initialization();
-  EXPECT_EQ(soap::RegistryLog().Size() - start, 4u);
+  EXPECT_EQ(recorder.Size() - start, 4u);
 }
 
 }  // namespace

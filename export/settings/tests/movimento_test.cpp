@@ -195,9 +195,13 @@ TEST_F(MovimentoTest, OutsideTheInvoiceDialogTheSearchesOfferWhatHasABalanceOnTh
             "RETORNA_SALDO_INVOICE(" + F("ID_MOVIMENTO_CONTRATO_CAMBIO").AsString() +
             ", I.ID_INVOICE, TO_DATE('05/04/2024', 'DD/MM/YYYY'), 'C'), 2) > 0";
         EXPECT_NE(Sql().find(chamada), std::string::npos) << Sql();
-        // Only invoice 2401 is worth more than what is linked to it.
-        ASSERT_EQ(F_PesquisaGlobal5->Query->RecordCount(), 1);
+        // Only invoices 2401 and 3401 (the containers' order) are worth
+        // more than what is linked to them.
+        ASSERT_EQ(F_PesquisaGlobal5->Query->RecordCount(), 2);
         EXPECT_EQ(F_PesquisaGlobal5->Query->FieldByName("Invoice").AsString(), "0041/EX");
+        F_PesquisaGlobal5->Query->Next();
+        EXPECT_EQ(F_PesquisaGlobal5->Query->FieldByName("Invoice").AsString(), "FD-3401/A");
+        F_PesquisaGlobal5->Query->First();
       })
       .Pick("DBGrid1", "row 1")
       .Click("B_OK");

@@ -10,6 +10,7 @@
 #include "U_PesquisaGlobal5.h"
 #include "bridge_fixture.h"
 #include "detail/grid_pack.h"
+#include "module_support.h"
 #include "rtl/config.h"
 #include "rtl/datetime.h"
 #include "rtl/format_settings.h"
@@ -74,6 +75,15 @@ TEST_F(MainUnitTest, LoadBlockAndLibExit) {
   EXPECT_EQ(DataModule_Library, nullptr);
   EXPECT_FALSE(framework::grid_pack::dxInitialized());
   EXPECT_EQ(framework::grid_pack::UnitFinalizationError(), std::nullopt);
+}
+
+// A program with the library linked in that ends without LibExit: the
+// process's exit destroys the application object, whose data module's
+// database leaves its session on the way; it exits as asked, no crash.
+TEST_F(MainUnitTest, AProgramEndingWithoutLibExitExitsCleanly) {
+  const auto [status, err] = libraries::testing::InChild([] { std::exit(0); });
+  EXPECT_EQ(status, 0) << err;
+  EXPECT_EQ(err, "");
 }
 
 TEST_F(MainUnitTest, LoadBlockTakesTheConfiguredFormatsButKeepsItsShortDate) {

@@ -2,20 +2,32 @@
 
 #include "Ostrivel.h"
 #include "fixture.h"
+#include "rtl/config.h"
+#include "rtl/text.h"
 
 namespace ostrivel::testing {
+
+void EscreveParametrosDoHost(engine::Connection& host) {
+  const rtl::Configuration& config = rtl::Configuration::Current();
+  int n = 0;
+  for (const char* nome : {"server_name", "user_name", "password", "default_company"}) {
+    std::string chave = rtl::UpperCase(nome);
+    if (const auto i = chave.find('_'); i != std::string::npos) chave[i] = ' ';
+    auto insere = host.Prepare(
+        "INSERT INTO NAVIR.NAVIR_SESSION (NAME, C_VALUE, N_VALUE) VALUES (:n, :c, :v)");
+    insere->Bind("n", engine::Value::Text("*BDE*" + chave));
+    insere->Bind("c", engine::Value::Text(config.ValueOr("host", nome, "")));
+    insere->Bind("v", engine::Value::Integer(++n));
+    insere->Execute();
+  }
+}
 
 void SessaoTest::SetUpTestSuite() { database::testing::InstallTestConfiguration(); }
 
 void SessaoTest::SetUp() {
   VclTest::SetUp();
   path_ = database::testing::FreshDatabase();
-  const rtl::Configuration& config = database::testing::TemplateConfiguration();
-  host = database::testing::OpenAs(path_, config.ValueOr("host", "user_name", ""));
-  host->Execute("SET ROLE NAVIR_USER IDENTIFIED BY " +
-                config.ValueOr("Ostrivel", "role_password", ""));
-  host->Execute("BEGIN NAVIR.SET_NLS_PARAMETERS; END;");
-  host->Execute("BEGIN NAVIR.PKG_NAVIR.SET_EMPRESA(1); END;");
+  host = database::testing::OpenHostSession(path_);
   Ostrivel::LoadBlock();
   Ostrivel::DBSync(nullptr, host.get(), nullptr);
   vcl::Application().OnException = [this](vcl::TObject*, const rtl::Exception& e) {

@@ -15,6 +15,11 @@
 
 namespace ostrivel::testing {
 
+// Writes the host's connection parameters (the test configuration's server,
+// user, password and company) into the session rows that DBSync hands to
+// Database1, as the host does before it calls DBSync.
+void EscreveParametrosDoHost(engine::Connection& host);
+
 class SessaoTest : public vcl::testing::VclTest {
  protected:
   static void SetUpTestSuite();

@@ -1,7 +1,7 @@
 // Ostrivel_2.so as the host loads it: only its three exports are visible,
-// it needs no mail library, an unload without LibExit stops the process,
-// and Ostrivel.so and Ostrivel_2.so in one process each bind, work and exit
-// on their own.
+// it needs no mail library, an unload without LibExit stops the process
+// (also when the process's exit does the unload), and Ostrivel.so and
+// Ostrivel_2.so in one process each bind, work and exit on their own.
 #include "bridge_fixture.h"
 #include "module_support.h"
 
@@ -12,6 +12,7 @@ using libraries::testing::ExportedNames;
 using libraries::testing::InChild;
 using libraries::testing::Module;
 using libraries::testing::Output;
+using libraries::testing::RunProgram;
 
 class Ostrivel2ModuleTest : public BridgeTest {};
 
@@ -54,6 +55,34 @@ TEST_F(Ostrivel2ModuleTest, BothLibrariesInOneProcessEachOnItsOwn) {
   });
   EXPECT_EQ(status, 0) << err;
   EXPECT_EQ(err, "");
+}
+
+// A process that loads the libraries and returns from main, never unloading
+// them: their teardown at exit stops the process with the grid pack's error
+// when LibExit was not called, and is clean after LibExit; never a crash (the
+// libraries' static objects, the application object and its data module with
+// its database among them, go in an order where none outlives what it uses).
+TEST_F(Ostrivel2ModuleTest, ExitingWithoutUnloadingEndsAsAnUnload) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+  };
+  const std::string refused = "Need call dxFinalize before free library!\n";
+  const Case cases[] = {
+      {{OST_OSTRIVEL_MODULE}, 217, refused},
+      {{OST_OSTRIVEL_2_MODULE}, 217, refused},
+      {{OST_OSTRIVEL_MODULE, OST_OSTRIVEL_2_MODULE}, 217, refused},
+      {{"--libexit", OST_OSTRIVEL_MODULE}, 0, ""},
+      {{"--libexit", OST_OSTRIVEL_MODULE, OST_OSTRIVEL_2_MODULE}, 0, ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{OST_EXIT_PROBE};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const auto [status, err] = RunProgram(args);
+    EXPECT_EQ(status, c.status) << c.args.back() << "\n" << err;
+    EXPECT_EQ(err, c.err) << c.args.back();
+  }
 }
 
 }  // namespace

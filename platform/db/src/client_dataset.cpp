@@ -6,7 +6,8 @@
 
 namespace db {
 
-void TDataSetProvider::GetRecords(TFieldDefs& defs, std::vector<std::vector<Variant>>& rows) {
+void TDataSetProvider::GetRecords(
+    TFieldDefs& defs, const std::function<void(const std::vector<TField*>& fields)>& row) {
   if (dataset_ == nullptr) throw errors::Error(name_, "Missing data provider or data packet");
   const bool was_active = dataset_->Active();
   dataset_->Open();
@@ -29,13 +30,8 @@ void TDataSetProvider::GetRecords(TFieldDefs& defs, std::vector<std::vector<Vari
   dataset_->DisableControls();
   detail::ScopeExit enable([&] { dataset_->EnableControls(); });
   dataset_->First();
-  while (!dataset_->Eof()) {
-    std::vector<Variant> row;
-    row.reserve(fields.size());
-    for (TField* f : fields) row.push_back(f->Value());
-    rows.push_back(std::move(row));
-    dataset_->Next();
-  }
+  dataset_->ForEachRecord([&] { row(fields); });
+  dataset_->Last();
 }
 
 TClientDataSet::~TClientDataSet() = default;
@@ -72,10 +68,14 @@ void TClientDataSet::InternalOpen() {
     if (FieldDefs().Count() > 0) return;
     throw errors::Error(Name(), "Missing data provider or data packet");
   }
-  std::vector<std::vector<Variant>> rows;
-  provider_->GetRecords(FieldDefs(), rows);
-  ReserveRows(rows.size());
-  for (const auto& row : rows) AddFetchedRow(row);
+  // Each row straight from the provider's dataset into this one's records.
+  bool first = true;
+  provider_->GetRecords(FieldDefs(), [&](const std::vector<TField*>& fields) {
+    if (first) ReserveRows(static_cast<std::size_t>(provider_->DataSet()->RecordCount()));
+    first = false;
+    TRecordValues& values = NewFetchedRow(fields.size());
+    for (const TField* f : fields) NoteFetchedValue(values.emplace_back(f->Value()));
+  });
 }
 
 }  // namespace db

@@ -9,12 +9,15 @@
 namespace db {
 
 TSession& TSession::Named(std::string_view name) {
-  static std::vector<std::unique_ptr<TSession>> sessions;
-  for (auto& s : sessions) {
+  // Never destroyed: database objects owned by other static objects (an
+  // application's data modules) leave their session when those are destroyed
+  // at process exit, in an order no static list here could be sure to outlive.
+  static auto* const sessions = new std::vector<std::unique_ptr<TSession>>;
+  for (auto& s : *sessions) {
     if (rtl::SameText(s->name_, name)) return *s;
   }
-  sessions.push_back(std::unique_ptr<TSession>(new TSession(std::string(name))));
-  return *sessions.back();
+  sessions->push_back(std::unique_ptr<TSession>(new TSession(std::string(name))));
+  return *sessions->back();
 }
 
 TDatabase* TSession::FindDatabase(std::string_view name) const {

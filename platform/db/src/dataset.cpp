@@ -74,19 +74,34 @@ int TFieldDefs::IndexOf(std::string_view name) const {
 
 TDataSet::TDataSet()
     : block_cache_(std::make_unique<detail::BlockCache>()), arena_(block_cache_.get()) {
-  storage_.emplace(&arena_);
+  MakeStorage();
+}
+
+void TDataSet::MakeStorage() {
+  storage_ = ::new (static_cast<void*>(storage_bytes_)) Storage(&arena_);
+  rows_use_heap_ = false;
+}
+
+void TDataSet::DropStorage() {
+  // Every block of the deque and every record's values come from the arena;
+  // with nothing else held, releasing the arena frees them all.
+  if (rows_use_heap_) storage_->~Storage();
+  storage_ = nullptr;
+  arena_.release();
 }
 
 void TDataSet::ResetStorage() {
   rows_.clear();
   view_.clear();
-  storage_.reset();
-  arena_.release();
-  storage_.emplace(&arena_);
+  DropStorage();
+  MakeStorage();
 }
 
 TDataSet::~TDataSet() {
   for (TDataSource* s : sources_) s->DetachFromDataSet();
+  rows_.clear();
+  view_.clear();
+  DropStorage();
 }
 
 rtl::EDatabaseError TDataSet::Error(std::string message) const {
@@ -243,6 +258,7 @@ void TDataSet::SetFieldData(TField& field, const Variant& stored) {
 
 void TDataSet::CalculateRow(TRecordValues& values) {
   if (!HasCalcFields()) return;
+  rows_use_heap_ = true;
   if (values.size() < static_cast<std::size_t>(data_slot_count_ + calc_field_count_)) {
     values.resize(static_cast<std::size_t>(data_slot_count_ + calc_field_count_));
   }
@@ -271,11 +287,13 @@ void TDataSet::CalculateRow(TRecordValues& values) {
 }
 
 void TDataSet::KeepOriginal(Row& row) const {
+  rows_use_heap_ = true;
   row.original =
       std::make_unique<TRecordValues>(row.values.begin(), row.values.begin() + data_slot_count_);
 }
 
 void TDataSet::RestoreOriginal(Row& row) {
+  rows_use_heap_ = true;
   if (row.original != nullptr)
     std::copy(row.original->begin(), row.original->end(), row.values.begin());
   row.original.reset();
@@ -293,6 +311,7 @@ void TDataSet::ResetBlobFlags() {
 void TDataSet::AddFetchedRow(const std::vector<Variant>& values) {
   TRecordValues& row = NewFetchedRow(values.size());
   row.assign(values.begin(), values.end());
+  for (const Variant& v : values) NoteFetchedValue(v);
 }
 
 TDataSet::TRecordValues& TDataSet::NewFetchedRow(std::size_t width) {
@@ -305,6 +324,8 @@ TDataSet::TRecordValues& TDataSet::NewFetchedRow(std::size_t width) {
 
 void TDataSet::SetState(TDataSetState state) {
   if (state_ == state) return;
+  // An edit or an insert writes records after the fetch.
+  if (state == dsEdit || state == dsInsert) rows_use_heap_ = true;
   display_index_ = -1;
   state_ = state;
   DataEvent(deUpdateState);
@@ -487,6 +508,16 @@ void TDataSet::Last() {
   bof_ = view_.empty();
   DataEvent(deDataSetChange);
   Fire(AfterScroll);
+}
+
+void TDataSet::ForEachRecord(const std::function<void()>& each) {
+  CheckActive();
+  Row* saved = record_override_;
+  detail::ScopeExit restore([&] { record_override_ = saved; });
+  for (Row* row : view_) {
+    record_override_ = row;
+    each();
+  }
 }
 
 int TDataSet::MoveBy(int distance) {

@@ -90,7 +90,8 @@ Variant FromEngineValue(const engine::Value& value, TFieldType type) {
   switch (type) {
     case ftString:
     case ftMemo:
-      if (value.Type() == engine::ValueType::kText) return Variant(value.AsText());
+      if (value.Type() == engine::ValueType::kText)
+        return Variant(std::string_view(value.AsText()));
       break;
     case ftSmallint:
     case ftInteger:
@@ -123,7 +124,7 @@ Variant FromEngineValue(const engine::Value& value, TFieldType type) {
     case engine::ValueType::kFloat:
       return Variant(value.AsFloat());
     case engine::ValueType::kText:
-      return Variant(value.AsText());
+      return Variant(std::string_view(value.AsText()));
     case engine::ValueType::kDate:
       return Variant(rtl::TDateTime(value.AsDate()));
     case engine::ValueType::kBlob:

@@ -255,7 +255,7 @@ void TCustomSQLDataSet::InternalOpen() {
       const std::vector<engine::Value>& source = cursor->Row();
       TRecordValues& row = NewFetchedRow(width);
       for (std::size_t i = 0; i < width; ++i) {
-        row.emplace_back(detail::FetchedValue{source[i], types[i]});
+        NoteFetchedValue(row.emplace_back(detail::FetchedValue{source[i], types[i]}));
       }
     }
     cursor->Close();

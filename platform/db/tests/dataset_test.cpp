@@ -564,5 +564,45 @@ TEST_F(DataSetTest, ProviderFillsAClientDataSetWithEveryRow) {
   EXPECT_EQ(ErrorOf([&] { orphan.Open(); }), "orphan: Missing data provider or data packet");
 }
 
+// The provider hands over the records navigation sees (here through a
+// filter), each value once, texts of any length among them, and leaves its
+// dataset after the last record; the copy's edits stay in the copy.
+TEST_F(DataSetTest, ProviderHandsOverTheVisibleRecordsAndLeavesItsDatasetAtTheEnd) {
+  TClientDataSet src;
+  src.FieldDefs().Add("ID", ftInteger);
+  src.FieldDefs().Add("NOME", ftString, 40);
+  src.FieldDefs().Add("VALOR", ftFloat);
+  src.CreateDataSet();
+  for (const auto& [id, nome] :
+       {std::pair{1, "Alfa"}, std::pair{2, "um nome longo demais para caber"},
+        std::pair{3, "Gama"}}) {
+    src.Append();
+    src.FieldByName("ID").SetAsInteger(id);
+    src.FieldByName("NOME").SetAsString(nome);
+    src.FieldByName("VALOR").SetAsFloat(id);
+    src.Post();
+  }
+  src.SetFilter("VALOR >= 2");
+  src.SetFiltered(true);
+  src.First();
+  TDataSetProvider provider(&src);
+  TClientDataSet copy;
+  copy.SetProvider(&provider);
+  copy.Open();
+  EXPECT_TRUE(src.Eof());
+  EXPECT_EQ(src.FieldByName("ID").AsInteger(), 3);
+  ASSERT_EQ(copy.RecordCount(), 2);
+  EXPECT_EQ(copy.FieldByName("NOME").AsString(), "um nome longo demais para caber");
+  copy.Edit();
+  copy.FieldByName("NOME").SetAsString("outro nome, longo também, no cache");
+  copy.Post();
+  src.First();
+  EXPECT_EQ(src.FieldByName("NOME").AsString(), "um nome longo demais para caber");
+  copy.Close();
+  copy.Open();
+  copy.Last();
+  EXPECT_EQ(copy.FieldByName("NOME").AsString(), "Gama");
+}
+
 }  // namespace
 }  // namespace db

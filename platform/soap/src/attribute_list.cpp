@@ -4,16 +4,35 @@
 
 namespace soap {
 
-std::string AttributeList(const std::vector<Attribute>& attributes) {
-  if (attributes.empty()) return {};
-  std::string text = "[";
-  for (std::size_t i = 0; i < attributes.size(); ++i) {
+namespace {
+
+std::string Write(const Attribute* attributes, std::size_t count) {
+  if (count == 0) return {};
+  std::size_t size = 2;
+  for (std::size_t i = 0; i < count; ++i) {
     const auto& [key, value] = attributes[i];
     if (value.find('"') != std::string_view::npos) throw ESOAPError(errors::QuoteInAttribute(key));
-    if (i > 0) text += ", ";
-    text.append(key).append("=\"").append(value).append("\"");
+    size += key.size() + value.size() + 3 + (i > 0 ? 2 : 0);
   }
-  return text + "]";
+  std::string text;
+  text.reserve(size);
+  text += '[';
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i > 0) text += ", ";
+    text.append(attributes[i].first).append("=\"").append(attributes[i].second) += '"';
+  }
+  text += ']';
+  return text;
+}
+
+}  // namespace
+
+std::string AttributeList(std::initializer_list<Attribute> attributes) {
+  return Write(attributes.begin(), attributes.size());
+}
+
+std::string AttributeList(const std::vector<Attribute>& attributes) {
+  return Write(attributes.data(), attributes.size());
 }
 
 std::optional<std::string> AttributeValue(std::string_view text, std::string_view key) {

@@ -21,6 +21,11 @@ std::string_view InvokeOptionName(TIntfInvokeOption option) {
   return "";
 }
 
+void TInvokableRegistry::SetLog(CallLog* log) {
+  std::lock_guard lock(mutex_);
+  log_ = log;
+}
+
 void TInvokableRegistry::RegisterInterface(const TInterfaceInfo& info, std::string_view name_space,
                                            std::string_view wsdl_encoding, std::string_view doc,
                                            std::string_view ext_name) {
@@ -169,6 +174,8 @@ std::vector<const TInterfaceInfo*> TInvokableRegistry::Interfaces() const {
 }
 
 TInvokableRegistry::Entry& TInvokableRegistry::Find(const TInterfaceInfo& info) {
+  // A port's registrations follow each other: the last port first.
+  if (!entries_.empty() && entries_.back().info == &info) return entries_.back();
   for (auto& entry : entries_) {
     if (entry.info == &info) return entry;
   }
@@ -183,6 +190,10 @@ const TInvokableRegistry::Entry* TInvokableRegistry::FindOrNull(const TInterface
 }
 
 TMethodRegistration& TInvokableRegistry::MethodOf(Entry& entry, std::string_view name) {
+  // A method's parameters are registered right after it: the last one first.
+  if (!entry.methods.empty() && entry.methods.back().internal_name == name) {
+    return entry.methods.back();
+  }
   for (auto& method : entry.methods) {
     if (method.internal_name == name) return method;
   }

@@ -25,6 +25,11 @@ TRemotableClassRegistry::TRemotableClassRegistry(CallLog* log) : log_(log) {
        TObjectMultiReference::ocDefault});
 }
 
+void TRemotableClassRegistry::SetLog(CallLog* log) {
+  std::lock_guard lock(mutex_);
+  log_ = log;
+}
+
 void TRemotableClassRegistry::RegisterXSClass(const TClassInfo& cls, std::string_view uri,
                                               std::string_view name, std::string_view ext_name,
                                               bool is_scalar, TObjectMultiReference multi_ref_opt) {
@@ -59,10 +64,10 @@ void TRemotableClassRegistry::RegisterExternalPropName(const TTypeInfo& info,
                        {std::string(info.name), Quoted(internal_name), Quoted(external_name)}));
   }
   if (!FindOrNull(info)) return;
-  for (const auto& prop : prop_names_) {
-    if (prop.info == &info && prop.internal_name == internal_name) return;
-  }
-  prop_names_.push_back({&info, std::string(internal_name), std::string(external_name)});
+  if (prop_by_name_.contains(PropKey(&info, internal_name))) return;
+  const PropName& prop = prop_names_.emplace_back(
+      PropName{&info, std::string(internal_name), std::string(external_name)});
+  prop_by_name_.emplace(PropKey(&info, prop.internal_name), &prop);
 }
 
 bool TRemotableClassRegistry::Registered(const TTypeInfo& info) const {
@@ -80,22 +85,16 @@ std::optional<TXSDInfo> TRemotableClassRegistry::XSDInfo(const TTypeInfo& info) 
 const TTypeInfo* TRemotableClassRegistry::FindType(std::string_view uri,
                                                    std::string_view xml_name) const {
   std::lock_guard lock(mutex_);
-  for (const auto& entry : entries_) {
-    if (entry.name_space == uri && entry.XMLName() == xml_name) return entry.info;
-  }
-  return nullptr;
+  auto it = by_name_.find(NameKey(uri, xml_name));
+  return it == by_name_.end() ? nullptr : it->second.type->info;
 }
 
 const TClassInfo* TRemotableClassRegistry::FindClass(std::string_view uri,
                                                      std::string_view xml_name) const {
   std::lock_guard lock(mutex_);
-  for (const auto& entry : entries_) {
-    if (entry.info->kind == TypeKind::kClass && entry.name_space == uri &&
-        entry.XMLName() == xml_name) {
-      return static_cast<const TClassInfo*>(entry.info);
-    }
-  }
-  return nullptr;
+  auto it = by_name_.find(NameKey(uri, xml_name));
+  if (it == by_name_.end() || it->second.cls == nullptr) return nullptr;
+  return static_cast<const TClassInfo*>(it->second.cls->info);
 }
 
 std::string TRemotableClassRegistry::ExternalPropName(const TClassInfo& cls,
@@ -119,24 +118,28 @@ std::optional<std::string> TRemotableClassRegistry::ArrayItemName(
 
 std::vector<TRemRegEntry> TRemotableClassRegistry::Entries() const {
   std::lock_guard lock(mutex_);
-  return entries_;
+  return {entries_.begin(), entries_.end()};
 }
 
-void TRemotableClassRegistry::Add(TRemRegEntry entry) { entries_.push_back(std::move(entry)); }
+void TRemotableClassRegistry::Add(TRemRegEntry entry) {
+  const TRemRegEntry& added = entries_.emplace_back(std::move(entry));
+  by_info_.emplace(added.info, &added);
+  // A name answers its first registration.
+  FirstByName& first = by_name_[NameKey(added.name_space, added.XMLName())];
+  if (first.type == nullptr) first.type = &added;
+  if (first.cls == nullptr && added.info->kind == TypeKind::kClass) first.cls = &added;
+}
 
 const TRemRegEntry* TRemotableClassRegistry::FindOrNull(const TTypeInfo& info) const {
-  for (const auto& entry : entries_) {
-    if (entry.info == &info) return &entry;
-  }
-  return nullptr;
+  auto it = by_info_.find(&info);
+  return it == by_info_.end() ? nullptr : it->second;
 }
 
 const std::string* TRemotableClassRegistry::FindPropName(const TClassInfo& cls,
                                                          std::string_view internal_name) const {
   for (const TClassInfo* c = &cls; c && c != &TRemotable::ClassInfo(); c = c->parent) {
-    for (const auto& prop : prop_names_) {
-      if (prop.info == c && prop.internal_name == internal_name) return &prop.external_name;
-    }
+    auto it = prop_by_name_.find(PropKey(c, internal_name));
+    if (it != prop_by_name_.end()) return &it->second->external_name;
   }
   return nullptr;
 }

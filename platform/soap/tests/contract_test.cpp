@@ -246,18 +246,19 @@ TEST(BindingGuard, Sequences) {
 }
 
 TEST(BindingGuard, GeneratedEntryPointsUseTheModuleRegistries) {
-  const std::size_t before = soap::RegistryLog().Size();
+  const soap::RegistryRecorder recorder;
+  const std::size_t before = recorder.Size();
   Initialization();
-  const std::size_t once = soap::RegistryLog().Size() - before;
+  const std::size_t once = recorder.Size() - before;
   EXPECT_EQ(once, 29u);
   Initialization();
   Finalization();
   Initialization();
-  EXPECT_EQ(soap::RegistryLog().Size() - before, once);
+  EXPECT_EQ(recorder.Size() - before, once);
   Finalization();
   Finalization();
   Initialization();  // the guard is 0 again: the registration runs again
-  EXPECT_EQ(soap::RegistryLog().Size() - before, 2 * once);
+  EXPECT_EQ(recorder.Size() - before, 2 * once);
   EXPECT_TRUE(soap::InvRegistry().Registered(IPedidos::InterfaceInfo()));
 }
 

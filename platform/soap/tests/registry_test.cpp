@@ -2,6 +2,7 @@
 
 #include "soap/errors.h"
 #include "soap/invoke_registry.h"
+#include "soap/registries.h"
 #include "soap/remotable.h"
 #include "soap/remotable_registry.h"
 
@@ -53,6 +54,19 @@ TEST(RemotableRegistry, SameNamesOnTwoTypeObjectsKeepBothAndTheFirstWins) {
   EXPECT_EQ(reg.FindType("urn:b", "Veiculo"), nullptr);
 }
 
+TEST(RemotableRegistry, FindClassPassesOverTypesThatAreNotClasses) {
+  constinit static const TArrayInfo kNamedLikeTheClass{{TypeKind::kDynArray, "Veiculo"},
+                                                       &kVeiculoA};
+  TRemotableClassRegistry reg;
+  reg.RegisterXSInfo(kNamedLikeTheClass, "urn:a", "Veiculo", "");
+  reg.RegisterXSClass(kVeiculoA, "urn:a", "Veiculo2", "Veiculo");
+  reg.RegisterXSClass(kVeiculoB, "urn:a", "Veiculo2", "Veiculo");
+  EXPECT_EQ(reg.FindType("urn:a", "Veiculo"), &kNamedLikeTheClass);
+  EXPECT_EQ(reg.FindClass("urn:a", "Veiculo"), &kVeiculoA);
+  EXPECT_EQ(reg.Entries().size(), 5u);
+  EXPECT_EQ(reg.Entries()[3].info, &kVeiculoA);  // registration order kept
+}
+
 TEST(RemotableRegistry, SameInternalNameInTwoNamespacesKeepsBoth) {
   TRemotableClassRegistry reg;
   reg.RegisterXSClass(kVeiculoA, "urn:frota", "Veiculo2", "Veiculo");
@@ -86,6 +100,25 @@ TEST(RemotableRegistry, ItemNamesOfUnregisteredClassesAreDroppedAndBasesAreSearc
   EXPECT_EQ(reg.ExternalPropName(kVeiculoElement, "Reboques"), "Reboques");
   EXPECT_EQ(reg.ExternalPropName(kVeiculoB, "Placa"), "Placa");
   EXPECT_EQ(reg.ArrayItemName(kVeiculoB, "Reboques"), std::nullopt);
+}
+
+// The module's registries record the calls only while a recorder is
+// installed, one at a time.
+TEST(ModuleRegistries, CallsAreRecordedOnlyWhileARecorderIsInstalled) {
+  constinit static const TClassInfo kOwn{{TypeKind::kClass, "Own"}, &kTRemotableInfo, {}};
+  {
+    const RegistryRecorder recorder;
+    EXPECT_THROW(RegistryRecorder(), std::logic_error);
+    RemClassRegistry().RegisterXSClass(kOwn, "urn:own", "Own", "");
+    EXPECT_EQ(recorder.Lines(),
+              (std::vector<std::string>{
+                  R"(RegisterXSClass(Own, "urn:own", "Own", "", false, ocDefault))"}));
+  }
+  RemClassRegistry().RegisterXSClass(kOwn, "urn:own", "Own", "");
+  RemClassRegistry().RegisterExternalPropName(kOwn, "Items", "[ArrayItemName=\"Item\"]");
+  const RegistryRecorder later;
+  EXPECT_EQ(later.Size(), 0u);
+  EXPECT_EQ(RemClassRegistry().ArrayItemName(kOwn, "Items"), "Item");
 }
 
 TEST(InvokableRegistry, SOAPActionExpansion) {

@@ -2,6 +2,7 @@
 #include "vcl/controls.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "vcl/dump.h"
 #include "vcl/errors.h"
@@ -78,6 +79,11 @@ void TControl::UserPick(const std::string& item) {
 
 void TControl::DumpProperties(DumpWriter& out) const {
   if (!text_.empty()) out.Value("caption", text_);
+  if (font_color_ != clWindowText) {
+    char colour[16];
+    std::snprintf(colour, sizeof colour, "$%08X", static_cast<unsigned>(font_color_));
+    out.Value("fontcolor", colour);
+  }
 }
 
 void TControl::Notification(TComponent* component, TOperation operation) {

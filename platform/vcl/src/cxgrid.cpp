@@ -133,6 +133,13 @@ std::vector<std::string> TcxColumnProperties::LookupItems() const {
   return detail::ReadListTexts(list_link_, ListFieldName());
 }
 
+std::vector<std::string> TcxColumnProperties::ComboItems() const {
+  if (ListSource() != nullptr) return LookupItems();
+  std::vector<std::string> out;
+  for (int i = 0; i < items_.Count(); ++i) out.push_back(items_[i]);
+  return out;
+}
+
 std::string TcxColumnProperties::LookupText(const TcxVariant& key) const {
   db::TDataSet* list = list_link_.DataSet();
   if (list == nullptr || !list_link_.Active() || key.IsNullOrEmpty()) return "";
@@ -168,6 +175,7 @@ bool TcxCustomGridRecord::Expandable() const {
 
 bool TcxCustomGridRecord::Expanded() const {
   if (!Expandable()) return false;
+  if (IsData() && !Focused()) return false;
   auto found = view_.expanded_.find(group_key_);
   return found != view_.expanded_.end() && found->second;
 }
@@ -178,6 +186,16 @@ void TcxCustomGridRecord::Expand(bool recursive) {
     for (TcxCustomGridRecord* child : children_) child->Expand(true);
   }
   if (view_.data_ && view_.data_->valid) view_.data_->Relayout();
+  if (recursive && IsData() && Focused()) {
+    // The detail views list this record's rows now: each of them expands.
+    TcxGridLevel* level = view_.Level();
+    for (int i = 0; level != nullptr && i < level->Count(); ++i) {
+      TcxGridDBTableView* detail = level->Items(i).GridView();
+      for (int r = 0; detail != nullptr && r < detail->RecordCount(); ++r) {
+        detail->Records(r)->Expand(true);
+      }
+    }
+  }
 }
 
 void TcxCustomGridRecord::Collapse(bool recursive) {
@@ -239,7 +257,7 @@ void TcxGridDBTableView::ViewLink::ActiveChanged() {
   view_.selected_.clear();
   view_.Invalidate();
   view_.InvalidateDetails();
-  view_.SyncFocusFromDataSet();
+  view_.SyncFocusLater();
 }
 
 void TcxGridDBTableView::ViewLink::DataSetChanged() {
@@ -247,7 +265,20 @@ void TcxGridDBTableView::ViewLink::DataSetChanged() {
   view_.Invalidate();
   view_.InvalidateDetails();
   // The record may have moved with the change (Last, GotoBookmark, Delete).
-  view_.SyncFocusFromDataSet();
+  view_.SyncFocusLater();
+}
+
+bool TcxGridDBTableView::FocusUnheard() const {
+  return !OnFocusedRecordChanged && (level_ == nullptr || level_->Count() == 0);
+}
+
+void TcxGridDBTableView::SyncFocusLater() {
+  // Rows that nobody hears about are read when they are first used.
+  if (FocusUnheard()) {
+    focus_pending_ = true;
+    return;
+  }
+  SyncFocusFromDataSet();
 }
 
 void TcxGridDBTableView::ViewLink::DataSetScrolled(int) { view_.SyncFocusFromDataSet(); }
@@ -289,6 +320,7 @@ void TcxGridDBTableView::SetDataSource(db::TDataSource* source) {
 void TcxGridDBTableView::SetMasterKeyFieldNames(std::string names) {
   master_key_field_names_ = std::move(names);
   Invalidate();
+  if (TcxGridDBTableView* master = MasterView()) master->Invalidate();
 }
 
 void TcxGridDBTableView::SetDetailKeyFieldNames(std::string names) {
@@ -356,6 +388,12 @@ std::vector<std::string> TcxGridDBTableView::ReadFieldNames() const {
   for (const std::string& name : SplitNames(key_field_names_)) add(name);
   for (const std::string& name : SplitNames(detail_key_field_names_)) add(name);
   for (const std::string& name : SplitNames(master_key_field_names_)) add(name);
+  // The fields of this view's records that its detail views are keyed on.
+  for (int i = 0; level_ != nullptr && i < level_->Count(); ++i) {
+    if (const TcxGridDBTableView* detail = level_->Items(i).GridView()) {
+      for (const std::string& name : SplitNames(detail->master_key_field_names_)) add(name);
+    }
+  }
   return names;
 }
 
@@ -368,7 +406,14 @@ int TcxGridDBTableView::FieldSlot(const std::string& name) const {
 }
 
 void TcxGridDBTableView::EnsureRows() const {
-  if (!data_->valid) BuildRows();
+  if (data_->valid) return;
+  BuildRows();
+  if (focus_pending_) {
+    focus_pending_ = false;
+    // The rows are new: no earlier record is the focused one.
+    data_->focused = nullptr;
+    const_cast<TcxGridDBTableView*>(this)->SyncFocusFromDataSet();
+  }
 }
 
 void TcxGridDBTableView::BuildRows() const {
@@ -608,6 +653,11 @@ void TcxGridDBTableView::SetGroupsExpanded(bool expanded) {
 
 std::string TcxGridDBTableView::NoDataInfoText() const {
   return cxGetResourceString("GridNoDataInfoText");
+}
+
+std::string TcxGridDBTableView::NewItemRowInfoText() const {
+  if (!view_options_.new_item_row_info_text.empty()) return view_options_.new_item_row_info_text;
+  return cxGetResourceString("GridNewItemRowInfoText");
 }
 
 // ---- view: summaries ----
@@ -902,15 +952,20 @@ void TcxGridDBTableView::DeleteSelection() {
 
 // ---- view: the user ----
 
-void TcxGridDBTableView::UserCellClick(int row, TcxGridDBColumn* column, TShiftState shift) {
+TcxCustomGridRecord* TcxGridDBTableView::UserClickedRow(int row) {
   if (TcxGrid* grid = Grid()) {
     grid->CheckUserCanUse("click");
-    if (!grid->TakeUserFocus()) return;
+    if (!grid->TakeUserFocus()) return nullptr;
     grid->SetFocusedView(this);
   }
   CheckRow(row);
+  return data_->visible[static_cast<std::size_t>(row)];
+}
+
+void TcxGridDBTableView::UserCellClick(int row, TcxGridDBColumn* column, TShiftState shift) {
   // Focusing may rebuild the rows: what the click needs is taken first.
-  TcxCustomGridRecord* record = data_->visible[static_cast<std::size_t>(row)];
+  TcxCustomGridRecord* record = UserClickedRow(row);
+  if (record == nullptr) return;
   bool is_data = record->IsData();
   db::TBookmark mark;
   if (is_data) {
@@ -935,6 +990,24 @@ void TcxGridDBTableView::UserCellClick(int row, TcxGridDBColumn* column, TShiftS
   }
   bool handled = false;
   if (OnCellClick) OnCellClick(this, data_->focused, column, shift, handled);
+}
+
+void TcxGridDBTableView::UserToggleExpanded(int row) {
+  TcxCustomGridRecord* record = UserClickedRow(row);
+  if (record == nullptr || !record->Expandable()) return;
+  const std::string key = record->group_key_;
+  if (record != data_->focused) {
+    if (!CanFocusRecord(record)) return;
+    FocusRow(row);
+  }
+  // Focusing may rebuild the rows: the record is found again by its key.
+  EnsureRows();
+  for (TcxCustomGridRecord* now : data_->visible) {
+    if (now->group_key_ == key) {
+      now->SetExpanded(!now->Expanded());
+      return;
+    }
+  }
 }
 
 void TcxGridDBTableView::UserCellDblClick(int row, TcxGridDBColumn* column) {
@@ -982,7 +1055,15 @@ bool TcxGridDBTableView::AllowsEdit(TcxGridDBColumn* column, bool new_item) {
 
 std::optional<TcxVariant> TcxGridDBTableView::EditKey(TcxGridDBColumn* column,
                                                       const std::string& text) const {
-  if (column->Properties().Kind() != TcxEditKind::Lookup) return std::nullopt;
+  const TcxColumnProperties& p = column->Properties();
+  if (p.Kind() == TcxEditKind::Combo &&
+      p.DropDownListStyle() == TcxDropDownListStyle::lsFixedList) {
+    const std::vector<std::string> items = p.ComboItems();
+    if (std::find(items.begin(), items.end(), text) == items.end()) {
+      throw EUiError(text::HasNo(Name() + "." + column->Name(), ClassName(), "item", text));
+    }
+  }
+  if (p.Kind() != TcxEditKind::Lookup) return std::nullopt;
   std::optional<TcxVariant> key = column->Properties().LookupKey(text);
   if (!key) throw EUiError(text::HasNo(Name() + "." + column->Name(), ClassName(), "item", text));
   return key;
@@ -998,10 +1079,24 @@ void TcxGridDBTableView::StoreEdit(TcxGridDBColumn* column, const std::string& t
   if (column->Properties().OnChange) column->Properties().OnChange(this);
 }
 
-bool TcxGridDBTableView::UserEditValue(TcxGridDBColumn* column, const std::string& text) {
+std::string TcxGridDBTableView::ValidateEdit(TcxGridDBColumn* column, const std::string& text) {
+  const auto& validate = column->Properties().OnValidate;
+  if (!validate) return text;
+  TcxVariant value(text);
+  std::string error_text;
+  bool error = false;
+  validate(this, value, error_text, error);
+  if (error) {
+    throw EcxEditValidationError(error_text.empty() ? "Invalid input value" : error_text);
+  }
+  return value.IsNull() ? std::string() : value.ToText();
+}
+
+bool TcxGridDBTableView::UserEditValue(TcxGridDBColumn* column, const std::string& entered) {
   if (!AllowsEdit(column, false)) return false;
-  const std::optional<TcxVariant> key = EditKey(column, text);
   SetFocusedColumn(column);
+  const std::string text = ValidateEdit(column, entered);
+  const std::optional<TcxVariant> key = EditKey(column, text);
   db::TDataSet* ds = DataSet();
   if (ds->State() == db::dsBrowse) ds->Edit();
   StoreEdit(column, text, key);
@@ -1009,8 +1104,9 @@ bool TcxGridDBTableView::UserEditValue(TcxGridDBColumn* column, const std::strin
   return true;
 }
 
-bool TcxGridDBTableView::UserEditNewItemRow(TcxGridDBColumn* column, const std::string& text) {
+bool TcxGridDBTableView::UserEditNewItemRow(TcxGridDBColumn* column, const std::string& entered) {
   if (!AllowsEdit(column, true)) return false;
+  const std::string text = ValidateEdit(column, entered);
   const std::optional<TcxVariant> key = EditKey(column, text);
   if (DataSet()->State() != db::dsInsert) DataSet()->Append();
   StoreEdit(column, text, key);
@@ -1030,7 +1126,8 @@ void TcxGridDBTableView::KeyDown(Word& key, TShiftState shift) {
       break;
     case VK_LEFT:
     case VK_RIGHT:
-      if (TcxCustomGridRecord* record = FocusedRecord(); record != nullptr && !record->IsData()) {
+      if (TcxCustomGridRecord* record = FocusedRecord();
+          record != nullptr && record->Expandable()) {
         record->SetExpanded(key == VK_RIGHT);
       } else {
         return;
@@ -1105,6 +1202,8 @@ void TcxGridLevel::SetGridView(TcxGridDBTableView* view) {
     if (view->level_ != nullptr) view->level_->view_ = nullptr;
     view->level_ = this;
     view->Invalidate();
+    // The master reads the fields its new detail is keyed on.
+    if (TcxGridDBTableView* master = view->MasterView()) master->Invalidate();
   }
 }
 

@@ -69,17 +69,34 @@ std::vector<std::string> ReadListTexts(const db::TDataLink& link, const std::str
   return texts;
 }
 
-DataRow ReadCurrentRow(db::TDataSet& dataset, const std::vector<std::string>& fields) {
+namespace {
+
+// The dataset's fields of `names` (nullptr where it has none).
+std::vector<db::TField*> FindFields(db::TDataSet& dataset, const std::vector<std::string>& names) {
+  std::vector<db::TField*> fields;
+  fields.reserve(names.size());
+  for (const std::string& name : names) {
+    fields.push_back(name.empty() ? nullptr : dataset.FindField(name));
+  }
+  return fields;
+}
+
+DataRow ReadRow(db::TDataSet& dataset, const std::vector<db::TField*>& fields) {
   DataRow row;
   if (dataset.State() != db::dsInsert) row.bookmark = dataset.GetBookmark();
   row.values.reserve(fields.size());
   row.texts.reserve(fields.size());
-  for (const std::string& name : fields) {
-    db::TField* field = name.empty() ? nullptr : dataset.FindField(name);
+  for (db::TField* field : fields) {
     row.values.push_back(field != nullptr ? field->Value() : rtl::Variant::Null());
     row.texts.push_back(field != nullptr ? field->DisplayText() : std::string());
   }
   return row;
+}
+
+}  // namespace
+
+DataRow ReadCurrentRow(db::TDataSet& dataset, const std::vector<std::string>& fields) {
+  return ReadRow(dataset, FindFields(dataset, fields));
 }
 
 bool ReadDataRows(db::TDataSet& dataset, const std::vector<std::string>& fields,
@@ -88,10 +105,12 @@ bool ReadDataRows(db::TDataSet& dataset, const std::vector<std::string>& fields,
   std::vector<DataRow> read;
   current = -1;
   if (!dataset.IsEmpty()) {
+    // The walk changes no field: each is found once.
+    const std::vector<db::TField*> found = FindFields(dataset, fields);
     SilentWalk walk(dataset);
     dataset.First();
     while (!dataset.Eof()) {
-      read.push_back(ReadCurrentRow(dataset, fields));
+      read.push_back(ReadRow(dataset, found));
       if (read.back().bookmark == walk.Start()) current = static_cast<int>(read.size()) - 1;
       dataset.Next();
     }

@@ -367,6 +367,9 @@ TEST_F(Controls, TheFormDumpShowsTreeValuesAndFocus) {
   hidden->SetCaption("Ativo");
   hidden->SetChecked(true);
   hidden->SetVisible(false);
+  auto* status = Add<TLabel>("L_Status");
+  EXPECT_EQ(status->FontColor(), clWindowText);
+  status->SetFontColor(clNavy);
   auto* popup = Create<TPopupMenu>(*form, "PopupMenu1");
   NewMenuItem(*form, "Sair1", popup->Items(), "&Sair", "Esc");
   Create<TTimer>(*form, "Timer1")->SetEnabled(false);
@@ -379,6 +382,7 @@ TEST_F(Controls, TheFormDumpShowsTreeValuesAndFocus) {
             "  TEdit E_Nome text=\"José \\\"Zé\\\"\" focused\n"
             "  TEdit E_Senha text=\"*******\"\n"
             "  TCheckBox CB_Ativo caption=\"Ativo\" checked hidden\n"
+            "  TLabel L_Status fontcolor=\"$00800000\"\n"
             "  TPopupMenu PopupMenu1\n"
             "    TMenuItem Sair1 caption=\"&Sair\" shortcut=\"Esc\"\n"
             "  TTimer Timer1 interval=1000 disabled\n");

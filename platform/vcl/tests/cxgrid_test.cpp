@@ -1,8 +1,9 @@
 // The grid pack's views over queries of the in-memory database: a banded
 // view with footer sums, a group and a per-record style; a master view with
 // a detail level; per-cell editability refusing an edit; header-click
-// sorting; multi-select deletion; the new-item row; a lookup column; Enter
-// going to the next cell; and the localizer file loaded for language 1.
+// sorting; multi-select deletion; the new-item row; a lookup column; an
+// editor's validation; Enter going to the next cell; and the localizer file
+// loaded for language 1.
 #include "vcl/cxgrid.h"
 
 #include <gtest/gtest.h>
@@ -194,6 +195,65 @@ TEST_F(GridPack, AMasterViewWithADetailLevel) {
   EXPECT_EQ(focus, (std::vector<std::string>{"INV-2", "INV-1"}));
 }
 
+// Invoice, container, product: a master row reads as expanded only while it
+// is focused (its detail lists that record's rows); Right and Left on the
+// focused master row expand and collapse it, a click on its button toggles
+// it, and a recursive expansion opens the levels below.
+TEST_F(GridPack, MasterRowsExpandAndCollapseThroughThreeLevels) {
+  DetailByInvoice();
+  Exec(
+      "CREATE TABLE NAVIR.PRODUTO (ID NUMBER PRIMARY KEY, ID_CONTAINER NUMBER, NOME VARCHAR2(10))");
+  Exec("INSERT INTO NAVIR.PRODUTO VALUES (1, 1, 'Picanha')");
+  Exec("INSERT INTO NAVIR.PRODUTO VALUES (2, 3, 'Alcatra')");
+  db::TQuery& products = Query("SELECT * FROM NAVIR.PRODUTO ORDER BY ID", "NAVIR.PRODUTO");
+  products.Open();
+  db::TDataSource ds_product;
+  ds_product.SetDataSet(&products);
+  auto* prd = Create<TcxGridDBTableView>(*form, "DTVProduto");
+  prd->SetDataSource(&ds_product);
+  prd->CreateColumn("DTVProdutoNOME")->SetFieldName("NOME");
+  prd->SetMasterKeyFieldNames("ID");
+  prd->SetDetailKeyFieldNames("ID_CONTAINER");
+  form->cxGrid1->Levels().Items(0).Items(0).Add().SetGridView(prd);
+
+  EXPECT_TRUE(cnt->Records(0)->Expandable());
+  EXPECT_FALSE(prd->Records(0)->Expandable());  // the last level has no detail
+  EXPECT_FALSE(inv->Records(0)->Expanded());
+  auto press = [this](Word key) { form->cxGrid1->KeyDown(key, TShiftState::None); };
+  press(VK_RIGHT);
+  EXPECT_TRUE(inv->Records(0)->Expanded());
+  EXPECT_FALSE(inv->Records(1)->Expanded());
+  EXPECT_FALSE(cnt->Records(0)->Expanded());
+
+  // The second invoice: the first keeps its state while not focused.
+  inv->UserToggleExpanded(1);
+  EXPECT_EQ(invoices->FieldByName("ID").AsInteger(), 2);
+  EXPECT_TRUE(inv->Records(1)->Expanded());
+  EXPECT_FALSE(inv->Records(0)->Expanded());
+  inv->UserToggleExpanded(1);  // a second click collapses it
+  EXPECT_FALSE(inv->Records(1)->Expanded());
+  inv->UserCellClick(0, inv->Columns(0));
+  EXPECT_TRUE(inv->Records(0)->Expanded());
+
+  // The container level: its focused row expands to its products.
+  cnt->UserCellClick(0, numero);
+  press(VK_RIGHT);
+  EXPECT_TRUE(cnt->Records(0)->Expanded());
+  EXPECT_EQ(prd->RecordCount(), 1);
+  EXPECT_EQ(prd->Records(0)->DisplayTexts(0), "Picanha");
+  press(VK_LEFT);
+  EXPECT_FALSE(cnt->Records(0)->Expanded());
+  EXPECT_TRUE(inv->Records(0)->Expanded());
+
+  // With all its levels: the focused container of the invoice opens too.
+  inv->UserCellClick(1, inv->Columns(0));
+  inv->Records(1)->Expand(true);
+  EXPECT_TRUE(inv->Records(1)->Expanded());
+  cnt->UserCellClick(0, numero);
+  EXPECT_EQ(containers->FieldByName("NUMERO").AsString(), "TGHU3");
+  EXPECT_TRUE(cnt->Records(0)->Expanded());
+}
+
 TEST_F(GridPack, PerCellEditabilityRefusesAnEdit) {
   // The freight of an invoiced container cannot change.
   cnt->OnEditing = [&](TcxGridDBTableView* view, TcxGridDBColumn* item, bool& allow) {
@@ -306,6 +366,38 @@ TEST_F(GridPack, ALookupColumnShowsTheListTextAndStoresTheKey) {
   EXPECT_EQ(situacoes()[0], "");
 }
 
+TEST_F(GridPack, AComboColumnTakesItsTextsAndAFixedListRefusesOthers) {
+  TcxColumnProperties& p = situacao->Properties();
+  p.SetKind(TcxEditKind::Combo);
+  p.Items().Add("A");
+  p.Items().Add("F");
+  EXPECT_EQ(p.ComboItems(), (std::vector<std::string>{"A", "F"}));
+  cnt->SetFocusedRecordIndex(0);
+  // Free entry: any text goes into the field.
+  EXPECT_TRUE(cnt->UserEditValue(situacao, "X"));
+  EXPECT_EQ(containers->FieldByName("SITUACAO").AsString(), "X");
+  containers->Cancel();
+  p.SetDropDownListStyle(TcxDropDownListStyle::lsFixedList);
+  EXPECT_THROW(cnt->UserEditValue(situacao, "X"), EUiError);
+  EXPECT_EQ(containers->State(), db::dsBrowse);
+  EXPECT_TRUE(cnt->UserEditValue(situacao, "F"));
+  EXPECT_EQ(containers->FieldByName("SITUACAO").AsString(), "F");
+  containers->Cancel();
+  // Over a dataset: the list's texts, which follow the list.
+  db::TQuery& lista = Query("SELECT 'A' CODIGO FROM DUAL UNION ALL SELECT 'C' FROM DUAL");
+  db::TDataSource ds_lista;
+  ds_lista.SetDataSet(&lista);
+  p.SetListSource(&ds_lista);
+  p.SetListFieldNames("CODIGO");
+  EXPECT_EQ(p.ComboItems(), std::vector<std::string>{});
+  lista.Open();
+  EXPECT_EQ(p.ComboItems(), (std::vector<std::string>{"A", "C"}));
+  EXPECT_THROW(cnt->UserEditValue(situacao, "F"), EUiError);
+  p.SetDropDownListStyle(TcxDropDownListStyle::lsEditList);
+  EXPECT_TRUE(cnt->UserEditValue(situacao, "F"));
+  containers->Cancel();
+}
+
 TEST_F(GridPack, ACheckBoxColumnTogglesOneAndZeroAndACustomDrawReportsItsColours) {
   // A column over the situation letters as a box ticked by "F".
   situacao->Properties().SetKind(TcxEditKind::CheckBox);
@@ -341,6 +433,53 @@ TEST_F(GridPack, ACheckBoxColumnTogglesOneAndZeroAndACustomDrawReportsItsColours
   EXPECT_EQ(selected.text, "MSKU4");  // the grid writes the text
   EXPECT_EQ(cnt->PaintCell(0, numero).font, clRed);
   EXPECT_EQ(cnt->PaintCell(2, numero).font, clBlack);
+}
+
+TEST_F(GridPack, AnEditorsValidationChangesOrRefusesTheEnteredValue) {
+  situacao->Properties().SetKind(TcxEditKind::CheckBox);
+  situacao->Properties().SetValueChecked("F");
+  situacao->Properties().SetValueUnchecked("A");
+  // Ticking row 2 is refused with the handler's text, unticking anything
+  // is allowed, and typed numbers gain a digit.
+  std::vector<std::string> seen;
+  situacao->Properties().OnValidate = [&](TObject* sender, TcxVariant& value, std::string& text,
+                                          bool& error) {
+    EXPECT_EQ(sender, cnt);
+    seen.push_back(value.ToText() + "@" + cnt->DataSet()->FieldByName("ID").AsString());
+    if (value.ToText() == "F" && cnt->DataSet()->FieldByName("ID").AsInteger() == 3) {
+      text = "não pode";
+      error = true;
+    }
+  };
+  EXPECT_TRUE(cnt->UserToggleCheck(0, situacao));
+  try {
+    cnt->UserToggleCheck(2, situacao);
+    ADD_FAILURE() << "no error";
+  } catch (const EcxEditValidationError& e) {
+    EXPECT_EQ(std::string(e.what()), "não pode");
+  }
+  EXPECT_EQ(containers->State(), db::dsBrowse);
+  EXPECT_EQ(cnt->Records(2)->DisplayTexts(1), "A");
+  EXPECT_EQ(seen, (std::vector<std::string>{"F@1", "F@3"}));
+
+  numero->Properties().OnValidate = [](TObject*, TcxVariant& value, std::string&, bool& error) {
+    if (value.ToText().empty()) {
+      error = true;
+    } else {
+      value = TcxVariant(value.ToText() + "9");
+    }
+  };
+  cnt->SetFocusedRecordIndex(1);
+  EXPECT_TRUE(cnt->UserEditValue(numero, "MSKU7"));
+  EXPECT_EQ(containers->FieldByName("NUMERO").AsString(), "MSKU79");
+  containers->Post();
+  try {
+    cnt->UserEditValue(numero, "");
+    ADD_FAILURE() << "no error";
+  } catch (const EcxEditValidationError& e) {
+    EXPECT_EQ(std::string(e.what()), "Invalid input value");
+  }
+  EXPECT_EQ(containers->FieldByName("NUMERO").AsString(), "MSKU79");
 }
 
 TEST_F(GridPack, BestFitSizesTheVisibleColumnsToTheirTexts) {
@@ -427,6 +566,10 @@ TEST_F(GridPack, TheLocalizerFileIsLoadedForLanguageOne) {
             "Delete all selected records?");
   localizer->SetActive(false);
   EXPECT_EQ(cnt->NoDataInfoText(), "<No data to display>");
+  // The new-item row: the pack's text until the view sets its own.
+  EXPECT_EQ(cnt->NewItemRowInfoText(), "Click here to add a new row");
+  cnt->OptionsView().new_item_row_info_text = "Clique aqui para incluir um novo registro";
+  EXPECT_EQ(cnt->NewItemRowInfoText(), "Clique aqui para incluir um novo registro");
 
   auto error_of = [&](const std::function<void()>& f) -> std::string {
     try {

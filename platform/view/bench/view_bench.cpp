@@ -1,5 +1,5 @@
-// How long a form of 500 controls takes to open in its window, against the
-// time the headless form takes to build: BM_BuildHeadless builds the form;
+// How long a form of 500 controls and a grid of 200 rows (with a detail level) takes to open in its
+// window, against the time the headless form takes to build: BM_BuildHeadless builds the form;
 // BM_BuildWidgets also makes its window (laid out and synced, not shown: the
 // group boxes' controls wait until they come into view); BM_OpenWindow builds it and opens its
 // window, until the window's first paint is done (BM_OpenNewWindow in a window made anew). The
@@ -16,6 +16,9 @@
 #include <QScrollBar>
 #include <QWidget>
 
+#include "db/client_dataset.h"
+#include "db/data_source.h"
+#include "vcl/cxgrid.h"
 #include "vcl/extctrls.h"
 #include "vcl/forms.h"
 #include "vcl/stdctrls.h"
@@ -23,10 +26,57 @@
 
 namespace {
 
-// 500 controls: 50 panels of 4 labelled edits and a button (10 each).
+// The form's data: 200 orders, two items each, for the grid at its top.
+class BenchForm : public vcl::TForm {
+ public:
+  BenchForm() {
+    for (auto* data : {&orders, &items}) {
+      data->FieldDefs().Add("ID", db::ftInteger, 0);
+      data->FieldDefs().Add("NOME", db::ftString, 20);
+      data->CreateDataSet();
+    }
+    for (int i = 1; i <= 200; ++i) {
+      orders.Append();
+      orders.FieldByName("ID").SetAsInteger(i);
+      orders.FieldByName("NOME").SetAsString("Cliente " + std::to_string(i));
+      orders.Post();
+      for (int k = 0; k < 2; ++k) {
+        items.Append();
+        items.FieldByName("ID").SetAsInteger(i);
+        items.FieldByName("NOME").SetAsString("Item " + std::to_string(k));
+        items.Post();
+      }
+    }
+    orders.First();
+    items.First();
+    order_source.SetDataSet(&orders);
+    item_source.SetDataSet(&items);
+  }
+  db::TClientDataSet orders, items;
+  db::TDataSource order_source, item_source;
+};
+
+// 500 controls: a grid of 200 rows with a detail level over them, then 50
+// panels of 4 labelled edits and a button (10 each).
 vcl::TForm* BuildForm() {
-  auto* form = vcl::Create<vcl::TForm>(vcl::Application(), "");
+  auto* form = vcl::Create<BenchForm>(vcl::Application(), "");
   form->SetCaption("Quinhentos");
+  auto* grid = vcl::Create<vcl::TcxGrid>(*form, "");
+  grid->SetParent(form);
+  grid->SetAlign(vcl::TAlign::alTop);
+  auto* orders = vcl::Create<vcl::TcxGridDBTableView>(*form, "");
+  orders->SetDataSource(&form->order_source);
+  auto* items = vcl::Create<vcl::TcxGridDBTableView>(*form, "");
+  items->SetDataSource(&form->item_source);
+  for (auto* view : {orders, items}) {
+    for (const char* field : {"ID", "NOME"}) view->CreateColumn()->SetFieldName(field);
+  }
+  items->SetMasterKeyFieldNames("ID");
+  items->SetDetailKeyFieldNames("ID");
+  vcl::TcxGridLevel& level = grid->Levels().Add();
+  level.SetGridView(orders);
+  level.Add().SetGridView(items);
+  orders->Records(0)->Expand(false);
   for (int p = 0; p < 50; ++p) {
     auto* panel = vcl::Create<vcl::TGroupBox>(*form, "");
     panel->SetParent(form);
@@ -177,7 +227,7 @@ void BM_ScrollThrough(benchmark::State& state) {
       QApplication::processEvents();
     }
     state.PauseTiming();
-    if (window->MappedCount() != 501) state.SkipWithError("controls left without a widget");
+    if (window->MappedCount() != 502) state.SkipWithError("controls left without a widget");
     window.reset();
     form->Free();
     QApplication::processEvents();

@@ -33,6 +33,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -40,6 +41,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <typeindex>
 #include <unordered_map>
 
@@ -125,17 +127,25 @@ void FillTable(QTableWidget& table, const std::vector<std::string>& headers,
   if (table.rowCount() != static_cast<int>(rows.size())) {
     table.setRowCount(static_cast<int>(rows.size()));
   }
-  for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
-    for (int c = 0; c < static_cast<int>(rows[r].size()) && c < table.columnCount(); ++c) {
-      QTableWidgetItem* item = table.item(r, c);
-      if (item == nullptr) {
-        item = new QTableWidgetItem;
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        table.setItem(r, c, item);
+  {
+    // The cells change with the model's signals held (each would reach the
+    // view on its own); the viewport is painted anew once, below.
+    const QSignalBlocker quiet(table.model());
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+      for (int c = 0; c < static_cast<int>(rows[r].size()) && c < table.columnCount(); ++c) {
+        const QString text = Q(rows[r][c]);
+        QTableWidgetItem* item = table.item(r, c);
+        if (item == nullptr) {
+          item = new QTableWidgetItem(text);
+          item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+          table.setItem(r, c, item);
+        } else if (item->text() != text) {
+          item->setText(text);
+        }
       }
-      if (item->text() != Q(rows[r][c])) item->setText(Q(rows[r][c]));
     }
   }
+  table.viewport()->update();
   if (current_row >= 0 && current_row < table.rowCount()) {
     table.setCurrentCell(current_row,
                          std::max(0, std::min(current_column, table.columnCount() - 1)));
@@ -215,7 +225,17 @@ struct GridRow {
   vcl::TcxGridDBTableView* view = nullptr;
   int record = 0;
   int indent = 0;  // cells left empty before the row's own (a detail's)
+  int first = 0;   // the widget's column of the view's first column
 };
+
+// Whether `view` shows detail levels, so its rows have an expand button.
+bool HasDetails(const vcl::TcxGridDBTableView& view) {
+  for (int i = 0; view.Level() != nullptr && i < view.Level()->Count(); ++i) {
+    const vcl::TcxGridLevel& level = view.Level()->Items(i);
+    if (level.Visible() && level.GridView() != nullptr) return true;
+  }
+  return false;
+}
 
 // What a grid-pack table widget shows: its rows, and the columns on show
 // of each view in it.
@@ -227,7 +247,7 @@ struct GridShown {
     if (row < 0 || row >= static_cast<int>(rows.size())) return nullptr;
     const GridRow& r = rows[row];
     auto it = columns.find(r.view);
-    const int c = column - r.indent;
+    const int c = column - r.first;
     if (it == columns.end() || c < 0 || c >= static_cast<int>(it->second.size())) return nullptr;
     return it->second[c];
   }
@@ -262,10 +282,13 @@ std::vector<std::string> RowTexts(vcl::TcxCustomGridRecord& record,
 }
 
 // The grid pack's grid: a tab per top level (when there are more than
-// one), the top level's view as a table, and under the focused record of a
-// master view the rows of its detail levels (their captions, then their
-// rows, one cell in), then the footer. Clicks and header clicks go to the
-// view of the row; cells of the top view edit through its entry points.
+// one), the top level's view as a table, and under the expanded record of
+// a master view (its focused one) the rows of its detail levels (their
+// captions, then their rows, one cell in), level under level, then the
+// footer. A master view's rows start with their expand button ("+", or
+// "-" when expanded): a click on it expands or collapses the row, as Right
+// and Left do. Clicks and header clicks go to the view of the row; cells of
+// the top view edit through its entry points.
 QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* parent, Binding& b) {
   auto& grid = static_cast<vcl::TcxGrid&>(control);
   auto* box = new QWidget(parent);
@@ -275,18 +298,13 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
   auto* levels = new QTabBar(box);
   auto* table = NewTable(box);
   table->verticalHeader()->hide();  // grid-pack views number no rows; the footer lines up
-  auto* footer = NewTable(box);
-  footer->horizontalHeader()->hide();
-  footer->verticalHeader()->hide();
-  footer->setRowCount(1);
-  footer->setFixedHeight(footer->verticalHeader()->defaultSectionSize() + 4);
-  footer->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // The footer's table is made when a view first shows one.
+  auto footer_table = std::make_shared<QTableWidget*>(nullptr);
   auto* empty = new QLabel(box);
   empty->setAlignment(Qt::AlignCenter);
   layout->addWidget(levels);
   layout->addWidget(table, 1);
   layout->addWidget(empty);
-  layout->addWidget(footer);
   b.SetFocusWidget(table);
   auto shown = std::make_shared<GridShown>();
   auto top_view = [&grid]() { return TopView(grid.FocusedView()); };
@@ -314,19 +332,33 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
       call(*v, record, col);
     }));
   };
-  QObject::connect(table, &QTableWidget::cellClicked, box, [at](int row, int column) {
-    at(row, column,
-       [](vcl::TcxGridDBTableView& v, int r, vcl::TcxGridDBColumn* c) { v.UserCellClick(r, c); });
-  });
+  QObject::connect(
+      table, &QTableWidget::cellClicked, box, [&grid, &context, shown, at](int row, int column) {
+        const bool button = row >= 0 && row < static_cast<int>(shown->rows.size()) &&
+                            shown->rows[row].record >= 0 &&
+                            shown->rows[row].first == shown->rows[row].indent + 1 &&
+                            column == shown->rows[row].indent;
+        if (button) {
+          vcl::TcxGridDBTableView* v = shown->rows[row].view;
+          const int record = shown->rows[row].record;
+          context.post(On<vcl::TcxGrid>(
+              grid, [v, record](vcl::TcxGrid&) { v->UserToggleExpanded(record); }));
+          return;
+        }
+        at(row, column, [](vcl::TcxGridDBTableView& v, int r, vcl::TcxGridDBColumn* c) {
+          v.UserCellClick(r, c);
+        });
+      });
   QObject::connect(table, &QTableWidget::cellDoubleClicked, box, [at](int row, int column) {
     at(row, column, [](vcl::TcxGridDBTableView& v, int r, vcl::TcxGridDBColumn* c) {
       v.UserCellDblClick(r, c);
     });
   });
   QObject::connect(table->horizontalHeader(), &QHeaderView::sectionClicked, box,
-                   [&grid, &context, shown, top_view](int column) {
+                   [&grid, &context, shown, top_view](int section) {
                      vcl::TcxGridDBTableView* v = top_view();
                      auto it = shown->columns.find(v);
+                     const int column = v != nullptr && HasDetails(*v) ? section - 1 : section;
                      if (v == nullptr || it == shown->columns.end() || column < 0 ||
                          column >= static_cast<int>(it->second.size()))
                        return;
@@ -365,7 +397,7 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
                        if (!taken) vcl::Application().Beep();
                      }));
                    });
-  b.sync = [&grid, levels, table, footer, empty, shown, top_view, syncing] {
+  b.sync = [&grid, box, layout, levels, table, footer_table, empty, shown, top_view, syncing] {
     *syncing = true;
     struct Done {
       bool& flag;
@@ -397,12 +429,7 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
       }
       std::vector<vcl::TcxGridDBColumn*>& columns = shown->columns[v];
       columns = ColumnsOnShow(*v, headers, current_column);
-      // The detail levels of the top view, shown under its focused record.
-      std::vector<vcl::TcxGridDBTableView*> details;
-      for (int i = 0; v->Level() != nullptr && i < v->Level()->Count(); ++i) {
-        const vcl::TcxGridLevel& level = v->Level()->Items(i);
-        if (level.Visible() && level.GridView() != nullptr) details.push_back(level.GridView());
-      }
+      if (HasDetails(*v)) headers.insert(headers.begin(), "");
       auto add = [&](GridRow row, std::vector<std::string> cells, int span, bool is_captions) {
         cells.insert(cells.begin(), static_cast<std::size_t>(row.indent), std::string());
         shown->rows.push_back(row);
@@ -410,41 +437,66 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
         spans.push_back(span);
         captions_row.push_back(is_captions);
       };
-      const int focused = v->FocusedRecordIndex();
-      for (int r = 0; r < v->RecordCount(); ++r) {
-        vcl::TcxCustomGridRecord* record = v->Records(r);
-        if (r == focused && grid.FocusedView() == v) current = static_cast<int>(rows.size());
-        add({v, r, 0}, RowTexts(*record, columns),
-            record->IsData() ? 0 : static_cast<int>(columns.size()), false);
-        if (r != focused || !record->IsData()) continue;
-        for (vcl::TcxGridDBTableView* detail : details) {
-          std::vector<std::string> detail_headers;
-          int detail_column = 0;
-          std::vector<vcl::TcxGridDBColumn*>& detail_columns = shown->columns[detail];
-          detail_columns = ColumnsOnShow(*detail, detail_headers, detail_column);
-          add({detail, -1, 1}, detail_headers, 0, true);
-          const int detail_focused = detail->FocusedRecordIndex();
-          for (int d = 0; d < detail->RecordCount(); ++d) {
-            vcl::TcxCustomGridRecord* row = detail->Records(d);
-            if (grid.FocusedView() == detail && d == detail_focused) {
-              current = static_cast<int>(rows.size());
-              current_column = detail_column + 1;
+      // The rows of `view` at `depth` (its columns already on show), and
+      // under its expanded record those of its detail levels.
+      std::function<void(vcl::TcxGridDBTableView&, int, int)> add_view =
+          [&](vcl::TcxGridDBTableView& view, int depth, int focused_column) {
+            const bool button = HasDetails(view);
+            const GridRow at{&view, 0, depth, depth + (button ? 1 : 0)};
+            const std::vector<vcl::TcxGridDBColumn*>& columns = shown->columns[&view];
+            const int focused = view.FocusedRecordIndex();
+            for (int r = 0; r < view.RecordCount(); ++r) {
+              vcl::TcxCustomGridRecord* record = view.Records(r);
+              if (r == focused && grid.FocusedView() == &view) {
+                current = static_cast<int>(rows.size());
+                current_column = at.first + focused_column;
+              }
+              std::vector<std::string> cells = RowTexts(*record, columns);
+              if (button) {
+                const char* mark = !record->IsData() || !record->Expandable() ? ""
+                                   : record->Expanded()                       ? "-"
+                                                                              : "+";
+                cells.insert(cells.begin(), mark);
+              }
+              GridRow row = at;
+              row.record = r;
+              add(row, std::move(cells), record->IsData() ? 0 : static_cast<int>(columns.size()),
+                  false);
+              if (!record->IsData() || !record->Expanded()) continue;
+              for (int i = 0; i < view.Level()->Count(); ++i) {
+                const vcl::TcxGridLevel& level = view.Level()->Items(i);
+                vcl::TcxGridDBTableView* detail = level.GridView();
+                if (!level.Visible() || detail == nullptr) continue;
+                std::vector<std::string> detail_headers;
+                int detail_column = 0;
+                shown->columns[detail] = ColumnsOnShow(*detail, detail_headers, detail_column);
+                const bool detail_button = HasDetails(*detail);
+                if (detail_button) detail_headers.insert(detail_headers.begin(), "");
+                add({detail, -1, depth + 1, depth + 1 + (detail_button ? 1 : 0)}, detail_headers, 0,
+                    true);
+                add_view(*detail, depth + 1, detail_column);
+              }
             }
-            add({detail, d, 1}, RowTexts(*row, detail_columns),
-                row->IsData() ? 0 : static_cast<int>(detail_columns.size()), false);
-          }
-        }
-      }
+          };
+      add_view(*v, 0, current_column);
       if (v->OptionsData().new_item_row)
-        add({v, -2, 0}, std::vector<std::string>(columns.size()), 0, false);
+        add({v, -2, 0, HasDetails(*v) ? 1 : 0},
+            std::vector<std::string>(columns.size() + (HasDetails(*v) ? 1 : 0)), 0, false);
     }
     std::size_t width = headers.size();
     for (const auto& row : rows) width = std::max(width, row.size());
     headers.resize(width);
     for (auto& row : rows) row.resize(width);  // no text left over from another row
     FillTable(*table, headers, rows, current, current_column);
+    if (v != nullptr && HasDetails(*v)) {
+      // The first column holds only the expand buttons.
+      const int narrow = table->fontMetrics().horizontalAdvance("+") * 2 + 12;
+      if (table->columnWidth(0) != narrow) table->setColumnWidth(0, narrow);
+    }
     // Editable cells: the top view's, where the view, the column and (for
-    // the new-item row) inserting allow it. Detail captions stand out.
+    // the new-item row) inserting allow it. Detail captions stand out. The
+    // model's signals are held as in FillTable.
+    std::optional<QSignalBlocker> quiet(std::in_place, table->model());
     for (int r = 0; r < table->rowCount() && r < static_cast<int>(shown->rows.size()); ++r) {
       const GridRow& row = shown->rows[r];
       const bool is_new = row.record == -2;
@@ -470,19 +522,32 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
       }
       // A group row's text spans its view's columns; spans of other rows go.
       const int span = spans[r] > 1 ? spans[r] : 1;
-      for (int c : {0, row.indent}) {
+      for (int c : {0, row.indent, row.first}) {
         const int had = table->columnSpan(r, c);
-        if (had > 1 && (c != row.indent || had != span)) table->setSpan(r, c, 1, 1);
+        if (had > 1 && (c != row.first || had != span)) table->setSpan(r, c, 1, 1);
       }
-      if (span > 1 && table->columnSpan(r, row.indent) != span)
-        table->setSpan(r, row.indent, 1, span);
+      if (span > 1 && table->columnSpan(r, row.first) != span)
+        table->setSpan(r, row.first, 1, span);
     }
+    quiet.reset();
+    table->viewport()->update();
     const bool no_data = v != nullptr && v->RecordCount() == 0;
     empty->setText(no_data ? Q(v->NoDataInfoText()) : QString());
     empty->setVisible(no_data);
     // Footer: the summaries under the top view's columns.
     const bool show_footer = v != nullptr && v->OptionsData().footer;
-    footer->setVisible(show_footer);
+    if (show_footer && *footer_table == nullptr) {
+      QTableWidget* made = NewTable(box);
+      made->horizontalHeader()->hide();
+      made->verticalHeader()->hide();
+      made->setRowCount(1);
+      made->setFixedHeight(made->verticalHeader()->defaultSectionSize() + 4);
+      made->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      layout->addWidget(made);
+      *footer_table = made;
+    }
+    QTableWidget* footer = *footer_table;
+    if (footer != nullptr) footer->setVisible(show_footer);
     if (show_footer) {
       const std::vector<vcl::TcxGridDBColumn*>& columns = shown->columns[v];
       std::vector<std::string> cells(columns.size());
@@ -494,7 +559,8 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
           }
         }
       }
-      FillTable(*footer, std::vector<std::string>(columns.size()), {cells}, -1, 0);
+      if (HasDetails(*v)) cells.insert(cells.begin(), std::string());  // under the buttons
+      FillTable(*footer, std::vector<std::string>(cells.size()), {cells}, -1, 0);
       for (int c = 0; c < table->columnCount(); ++c)
         footer->setColumnWidth(c, table->columnWidth(c));
     }
@@ -1249,6 +1315,17 @@ void Binding::Sync() {
     widget_->setEnabled(c->Enabled());
   const QString hint = Q(c->Hint());
   if (widget_->toolTip() != hint) widget_->setToolTip(hint);
+  // A text colour of its own (0x00BBGGRR); system colours keep the style's.
+  const vcl::TColor font = c->FontColor();
+  const QColor colour = (font & 0xFF000000) == 0
+                            ? QColor(font & 0xFF, (font >> 8) & 0xFF, (font >> 16) & 0xFF)
+                            : QApplication::palette(widget_).color(QPalette::WindowText);
+  if (widget_->palette().color(QPalette::WindowText) != colour) {
+    QPalette palette = widget_->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::Text, colour);
+    widget_->setPalette(palette);
+  }
   if (sync) sync();
 }
 

@@ -2,6 +2,7 @@
 // layer's classes, the layout rule, and a person working in a modal form
 // and in the standard dialogs through the people's driver.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,12 +18,18 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <tuple>
 
 #include "../src/view_detail.h"
 #include "db/client_dataset.h"
 #include "db/data_source.h"
 #include "person.h"
 #include "report/vcl_report.h"
+#include "rtl/config.h"
 #include "textprint/rdprint.h"
 #include "vcl/comctrls.h"
 #include "vcl/cxeditors.h"
@@ -181,6 +188,27 @@ TEST_F(ViewTest, ARecordFormReadsAsAColumnOfCaptionedFields) {
   form->Free();
 }
 
+TEST_F(ViewTest, AControlsTextColourFollowsTheModel) {
+  RecordForm* form = Create<RecordForm>(vcl::Application(), "F_Cliente");
+  FormWindow window(*form, [](vcl::UiAction) {});
+  window.Sync();
+  auto colour = [&] {
+    return window.WidgetNamed("L_E_Nome")->palette().color(QPalette::WindowText);
+  };
+  const QColor style = colour();
+  auto* label = vcl::FindRequired<vcl::TLabel>(*form, "L_E_Nome");
+  label->SetFontColor(vcl::clRed);
+  window.Sync();
+  EXPECT_EQ(colour(), QColor(255, 0, 0));
+  label->SetFontColor(vcl::clNavy);
+  window.Sync();
+  EXPECT_EQ(colour(), QColor(0, 0, 128));
+  label->SetFontColor(vcl::clWindowText);
+  window.Sync();
+  EXPECT_EQ(colour(), style);
+  form->Free();
+}
+
 TEST_F(ViewTest, APersonTypesTicksPicksAndSavesWithEnter) {
   RecordForm* form = Create<RecordForm>(vcl::Application(), "F_Cliente");
   form->OK->SetDefault(true);
@@ -302,6 +330,52 @@ TEST_F(ViewTest, ThePrintDialogProposesTheCopiesAndPrintsToAFileWhenAsked) {
       EXPECT_EQ(dialog->FileName(), c.file_after);
     }
   }
+}
+
+// A report printed with its print dialog on screen: the copies the person
+// types reach the printer queue ("lp -n"), as they do without the view.
+TEST_F(ViewTest, TheCopiesTypedInThePrintDialogReachThePrinter) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("ost_view_copies_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path args = dir / "args.txt";
+  {
+    std::ofstream lp(dir / "lp");
+    lp << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << args.string()
+       << "'\n";
+  }
+  std::filesystem::permissions(dir / "lp", std::filesystem::perms::owner_all);
+  const std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", (dir.string() + ":" + old_path).c_str(), 1);
+  const rtl::Configuration old_config = rtl::Configuration::Current();
+  rtl::Configuration config;
+  config.Set("Report", "PrinterQueue", "fila");
+  rtl::Configuration::SetCurrent(config);
+
+  vcl::TForm* form = Create<vcl::TForm>(vcl::Application(), "F_Relatorio");
+  auto* holder = Create<report::TReportComponent>(*form, "ppRelatorio");
+  report::TReport& r = holder->Report();
+  r.SetName("Clientes");
+  report::TLabel& label = r.Band(report::TBandKind::Title).Add<report::TLabel>("ppLabel1");
+  label.SetCaption("Clientes");
+  label.SetBounds(0, 0, 40, 5);
+  r.Band(report::TBandKind::Title).SetHeight(10);
+  r.SetDeviceType("Printer");
+  r.SetCopies(1);
+  Person person(driver_);
+  person.Do([](QWidget* w) {
+    Person::Find<QSpinBox>(w, "Copies")->setValue(3);
+    Person::Click(w, "OK");
+  });
+  r.Print();
+  setenv("PATH", old_path.c_str(), 1);
+  rtl::Configuration::SetCurrent(old_config);
+  std::ifstream in(args);
+  const std::string lines((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(lines.substr(0, lines.find("-t")), "-d\nfila\n-n\n3\n");
+  EXPECT_EQ(r.Copies(), 3);
+  form->Free();
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(ViewTest, AnErrorOfAnActionReachesTheErrorDialogAndTheFormStaysOpen) {
@@ -615,7 +689,11 @@ TEST_F(ViewTest, ADetailLevelShowsItsRowsUnderTheFocusedMasterRow) {
   person
       .Do([&](QWidget* w) {
         seen.push_back(TableRows(table(w)));
-        emit table(w)->cellClicked(4, 1);  // Beta
+        emit table(w)->cellClicked(1, 2);  // Beta
+      })
+      .Do([&](QWidget* w) {
+        seen.push_back(TableRows(table(w)));
+        emit table(w)->cellClicked(1, 0);  // its expand button
       })
       .Do([&](QWidget* w) {
         seen.push_back(TableRows(table(w)));
@@ -629,11 +707,110 @@ TEST_F(ViewTest, ADetailLevelShowsItsRowsUnderTheFocusedMasterRow) {
   form->ShowModal();
   // The detail is a column wider than its master: no master row keeps a
   // detail's text in it.
-  EXPECT_EQ(seen, (std::vector<std::string>{"*1|Alfa|;|ITEM|ID_PEDIDO;|a1|1;|a2|1;2|Beta|;",
-                                            "1|Alfa|;*2|Beta|;|ITEM|ID_PEDIDO;|b1|2;",
-                                            "1|Alfa|;2|Beta|;|ITEM|ID_PEDIDO;*|b1|2;"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"*+|1|Alfa;+|2|Beta;", "+|1|Alfa;*+|2|Beta;",
+                                            "+|1|Alfa;*-|2|Beta;|ITEM|ID_PEDIDO;|b1|2;",
+                                            "+|1|Alfa;-|2|Beta;|ITEM|ID_PEDIDO;*|b1|2;"}));
   EXPECT_EQ(form->Grid->FocusedView(), form->Items);
   EXPECT_EQ(form->items.FieldByName("ITEM").AsString(), "b1");
+  form->Free();
+}
+
+// Invoices, their containers and the containers' products: three levels.
+class ThreeLevelForm : public vcl::TForm {
+ public:
+  ThreeLevelForm() {
+    auto fill = [](db::TClientDataSet& data, std::vector<const char*> fields,
+                   std::vector<std::vector<const char*>> rows) {
+      for (const char* field : fields) data.FieldDefs().Add(field, db::ftString, 10);
+      data.CreateDataSet();
+      for (const auto& row : rows) {
+        data.Append();
+        for (std::size_t f = 0; f < fields.size(); ++f)
+          data.FieldByName(fields[f]).SetAsString(row[f]);
+        data.Post();
+      }
+      data.First();
+    };
+    fill(invoices, {"ID", "NUMERO"}, {{"1", "INV-1"}, {"2", "INV-2"}});
+    fill(containers, {"ID", "ID_INVOICE", "NUMERO"},
+         {{"10", "1", "MSKU1"}, {"11", "1", "MSKU2"}, {"12", "2", "TGHU3"}});
+    fill(products, {"ID_CONTAINER", "PRODUTO"},
+         {{"10", "Picanha"}, {"12", "Cupim"}, {"10", "Alcatra"}});
+    Grid = Create<vcl::TcxGrid>(*this, "cxGrid1");
+    Grid->SetParent(this);
+    Grid->SetAlign(vcl::TAlign::alClient);
+    vcl::TcxGridLevel* level = &Grid->Levels().Add();
+    vcl::TcxGridDBTableView* master = nullptr;
+    for (auto [view, source, data, field, caption] :
+         {std::tuple{&Invoices, &invoice_source, &invoices, "NUMERO", "Invoice"},
+          std::tuple{&Containers, &container_source, &containers, "NUMERO", "Container"},
+          std::tuple{&Products, &product_source, &products, "PRODUTO", "Produto"}}) {
+      source->SetDataSet(data);
+      *view = Create<vcl::TcxGridDBTableView>(*this, std::string("TV") + caption);
+      (*view)->SetDataSource(source);
+      vcl::TcxGridDBColumn* column = (*view)->CreateColumn();
+      column->SetFieldName(field);
+      column->SetCaption(caption);
+      if (master != nullptr) {
+        (*view)->SetMasterKeyFieldNames("ID");
+        (*view)->SetDetailKeyFieldNames(master == Invoices ? "ID_INVOICE" : "ID_CONTAINER");
+        level = &level->Add();
+      }
+      level->SetGridView(*view);
+      master = *view;
+    }
+  }
+  db::TClientDataSet invoices, containers, products;
+  db::TDataSource invoice_source, container_source, product_source;
+  vcl::TcxGrid* Grid;
+  vcl::TcxGridDBTableView* Invoices = nullptr;
+  vcl::TcxGridDBTableView* Containers = nullptr;
+  vcl::TcxGridDBTableView* Products = nullptr;
+};
+
+TEST_F(ViewTest, AThreeLevelGridExpandsAndCollapsesByMouseAndByLeftAndRight) {
+  ThreeLevelForm* form = Create<ThreeLevelForm>(vcl::Application(), "F_Invoices");
+  std::vector<std::string> seen;
+  Person person(driver_);
+  auto table = [](QWidget* w) { return w->findChildren<QTableWidget*>().front(); };
+  person
+      .Do([&](QWidget* w) {
+        seen.push_back(TableRows(table(w)));
+        table(w)->setFocus();
+        Person::Key(w, Qt::Key_Right);  // the focused invoice opens
+      })
+      .Do([&](QWidget* w) {
+        seen.push_back(TableRows(table(w)));
+        emit table(w)->cellClicked(2, 1);  // the button of MSKU1
+      })
+      .Do([&](QWidget* w) {
+        seen.push_back(TableRows(table(w)));
+        Person::Shot(w, "grid_pack_three_levels");
+        Person::Key(w, Qt::Key_Left);  // the focused container closes
+      })
+      .Do([&](QWidget* w) {
+        seen.push_back(TableRows(table(w)));
+        emit table(w)->cellClicked(0, 0);  // the button of INV-1
+      })
+      .Do([&](QWidget* w) {
+        seen.push_back(TableRows(table(w)));
+        emit table(w)->cellClicked(1, 0);  // the button of INV-2: it opens in its place
+      })
+      .Do([&](QWidget* w) {
+        seen.push_back(TableRows(table(w)));
+        w->close();
+      });
+  form->ShowModal();
+  EXPECT_EQ(seen, (std::vector<std::string>{
+                      "*+|INV-1;+|INV-2;",
+                      "*-|INV-1|;||Container;|+|MSKU1;|+|MSKU2;+|INV-2|;",
+                      "-|INV-1|;||Container;*|-|MSKU1;||Produto;||Picanha;||Alcatra;|+|MSKU2;+|"
+                      "INV-2|;",
+                      "-|INV-1|;||Container;*|+|MSKU1;|+|MSKU2;+|INV-2|;",
+                      "*+|INV-1;+|INV-2;",
+                      "+|INV-1|;*-|INV-2|;||Container;|+|TGHU3;",
+                  }));
+  EXPECT_EQ(form->invoices.FieldByName("NUMERO").AsString(), "INV-2");
   form->Free();
 }
 

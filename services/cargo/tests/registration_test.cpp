@@ -655,11 +655,12 @@ TEST(CargoRegistration, LookUpsAfterTheRegistration) {
 }
 
 TEST(CargoRegistration, OncePerLoad) {
-  const std::size_t before = soap::RegistryLog().Size();
+  const soap::RegistryRecorder recorder;
+  const std::size_t before = recorder.Size();
   Initialization();
-  EXPECT_EQ(soap::RegistryLog().Size(), before + 1056);
+  EXPECT_EQ(recorder.Size(), before + 1056);
   Initialization();
-  EXPECT_EQ(soap::RegistryLog().Size(), before + 1056);
+  EXPECT_EQ(recorder.Size(), before + 1056);
   Finalization();
   Finalization();
   EXPECT_EQ(soap::InvRegistry().Interfaces().size(), 1u);

@@ -158,13 +158,14 @@ inline void ExpectNewContractsStoreNothing(std::span<const soap::TDeclaredType> 
 // unregistering `port`.
 inline void ExpectGuardRegistersOnce(void (*initialization)(), void (*finalization)(),
                                      const soap::TInterfaceInfo& port, std::size_t calls) {
-  const std::size_t before = soap::RegistryLog().Size();
+  const soap::RegistryRecorder recorder;
+  const std::size_t before = recorder.Size();
   initialization();
-  EXPECT_EQ(soap::RegistryLog().Size(), before + calls);
+  EXPECT_EQ(recorder.Size(), before + calls);
   initialization();
   finalization();
   initialization();
-  EXPECT_EQ(soap::RegistryLog().Size(), before + calls);
+  EXPECT_EQ(recorder.Size(), before + calls);
   EXPECT_TRUE(soap::InvRegistry().Registered(port));
   finalization();
   finalization();

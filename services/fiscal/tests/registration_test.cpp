@@ -122,6 +122,7 @@ TEST(Registration, GuardOfEachUnit) {
   };
   // At load each runs once; a second initialization in the same load is
   // ignored, and the finalization only re-arms the guard.
+  const soap::RegistryRecorder recorder;
   for (const Unit& u :
        {Unit{SiviraFullWebService::Initialization, SiviraFullWebService::Finalization, 64},
         Unit{WS_PamCard::Initialization, WS_PamCard::Finalization, 10},
@@ -130,16 +131,16 @@ TEST(Registration, GuardOfEachUnit) {
         Unit{InvoiceCareServices1::Initialization, InvoiceCareServices1::Finalization, 5},
         Unit{WS_MDE::Initialization, WS_MDE::Finalization, 4},
         Unit{U_RoterizacaoVisilogWS::Initialization, U_RoterizacaoVisilogWS::Finalization, 3}}) {
-    const std::size_t start = soap::RegistryLog().Size();
+    const std::size_t start = recorder.Size();
     u.init();
     u.init();
     u.fini();
     u.init();
-    EXPECT_EQ(soap::RegistryLog().Size() - start, u.calls);
+    EXPECT_EQ(recorder.Size() - start, u.calls);
     u.fini();
     u.fini();
     u.init();
-    EXPECT_EQ(soap::RegistryLog().Size() - start, 2 * u.calls);
+    EXPECT_EQ(recorder.Size() - start, 2 * u.calls);
   }
 }
 

@@ -21,14 +21,23 @@ unit_order::UnitTable& Table() {
   return table;
 }
 
+// The record of this module's registrations, from its load on.
+soap::RegistryRecorder& Recorder() {
+  static soap::RegistryRecorder recorder;
+  return recorder;
+}
+
 }  // namespace
 
 extern "C" {
 
-__attribute__((visibility("default"))) void ost_test_load() { Table().Initialize(); }
+__attribute__((visibility("default"))) void ost_test_load() {
+  Recorder();
+  Table().Initialize();
+}
 __attribute__((visibility("default"))) void ost_test_unload() { Table().Finalize(); }
 __attribute__((visibility("default"))) int ost_test_log_size() {
-  return static_cast<int>(soap::RegistryLog().Size());
+  return static_cast<int>(Recorder().Size());
 }
 // 1 when this module's registry answers the freight-payment request with this
 // module's own class, 0 when it has no such class.
@@ -49,7 +58,7 @@ __attribute__((visibility("default"))) int ost_test_finds_own_cargo_record() {
 // calls, as its unit runs first.
 __attribute__((visibility("default"))) int ost_test_route_monitoring_first() {
   const std::vector<std::string> own = soap::RecordedCalls(SiviraFullWebService::Register);
-  const std::vector<std::string> log = soap::RegistryLog().Lines();
+  const std::vector<std::string> log = Recorder().Lines();
   return log.size() >= own.size() && std::equal(own.begin(), own.end(), log.begin()) ? 1 : 0;
 }
 // The number of bank-slip entries this module's lists hold.

@@ -126,6 +126,7 @@ TEST(UnitTable, BindingErrors) {
 // endorsement interface after; the bank-slip lists, which register nothing,
 // come last.
 TEST(UnitTable, OstrivelsLoadRegistersEveryPortInTheTablesOrder) {
+  const soap::RegistryRecorder recorder;
   UnitTable table(Library::kOstrivel);
   BindUnits(table, Library::kOstrivel);
   table.Initialize();
@@ -145,7 +146,7 @@ TEST(UnitTable, OstrivelsLoadRegistersEveryPortInTheTablesOrder) {
   // postal-code lookup, 1,056 of the cargo port, 405 of the NF-e port, 557 of
   // the CT-e port, 206 of the MDF-e port, 5 + 4 + 3 + 10 of the others and 2
   // of the endorsement interface.
-  EXPECT_EQ(soap::RegistryLog().Size(), 2319u);
+  EXPECT_EQ(recorder.Size(), 2319u);
   table.Finalize();
 }
 

@@ -21,9 +21,13 @@ class TDataSetProvider {
   TDataSet* DataSet() const { return dataset_; }
   void SetDataSet(TDataSet* dataset) { dataset_ = dataset; }
 
-  // Opens the dataset when closed (and closes it again afterwards), and
-  // copies its column descriptions and all its rows, from the first.
-  void GetRecords(TFieldDefs& defs, std::vector<std::vector<Variant>>& rows);
+  // Opens the dataset when closed (and closes it again afterwards), copies
+  // its column descriptions into `defs`, and hands its rows over from the
+  // first: `row` runs once a record with `fields` (the dataset's, in the
+  // order of `defs`) reading it. The dataset is left after its last record,
+  // as reading it to its end leaves it.
+  void GetRecords(TFieldDefs& defs,
+                  const std::function<void(const std::vector<TField*>& fields)>& row);
 
  private:
   std::string name_;

@@ -116,6 +116,10 @@ class TDataSet {
   void Prior() { MoveBy(-1); }
   // Moves up to `distance` records; returns how many it moved (signed).
   int MoveBy(int distance);
+  // Runs `each` once for every record navigation sees, from the first, with
+  // the fields reading that record, without moving to it (no scroll, no
+  // events): what reading the fields after First and each Next would give.
+  void ForEachRecord(const std::function<void()>& each);
   bool Eof() const { return eof_; }
   bool Bof() const { return bof_; }
   bool IsEmpty() const { return view_.empty(); }
@@ -230,8 +234,12 @@ class TDataSet {
   // Adds a fetched row; values in FieldDefs order, already in stored form.
   void AddFetchedRow(const std::vector<Variant>& values);
   // Adds an empty fetched row with room for `width` values and returns its
-  // values for the caller to fill (the fast path of the queries).
+  // values for the caller to fill (the fast path of the queries); the caller
+  // passes each value it stores to NoteFetchedValue.
   TRecordValues& NewFetchedRow(std::size_t width);
+  void NoteFetchedValue(const Variant& value) {
+    if (value.UsesHeap()) rows_use_heap_ = true;
+  }
   // Makes the field object for a column; by default the library's class
   // for the def's type.
   virtual std::unique_ptr<TField> CreateField(const TFieldDef& def);
@@ -317,9 +325,20 @@ class TDataSet {
 
   // Every record of this opening, at a fixed address, their values in one
   // arena released at Close.
+  // While no record holds memory outside the arena (values as fetched,
+  // each in place), the records are dropped with the arena in one step,
+  // without visiting them; `rows_use_heap_` tells when one might (a long
+  // text, an original kept, a record written after the fetch).
+  using Storage = std::pmr::deque<Row>;
   std::unique_ptr<std::pmr::memory_resource> block_cache_;
   std::pmr::monotonic_buffer_resource arena_;
-  std::optional<std::pmr::deque<Row>> storage_;
+  alignas(Storage) unsigned char storage_bytes_[sizeof(Storage)];
+  Storage* storage_ = nullptr;
+  mutable bool rows_use_heap_ = false;
+  // Makes the record storage anew; DropStorage ends it (destroying the
+  // records only when one may hold memory of its own).
+  void MakeStorage();
+  void DropStorage();
   std::vector<Row*> rows_;  // cache order, deleted records included
   int deleted_count_ = 0;   // records marked deleted in rows_
   std::vector<Row*> view_;  // what navigation sees

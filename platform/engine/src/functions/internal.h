@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "decimal_steps.h"
 #include "engine/errors.h"
 #include "ora_errors.h"
 #include "oracle_functions.h"
@@ -65,14 +66,8 @@ Number TruncNumber(const Number& n, int places);
 Number Ceil(const Number& n);
 Number Floor(const Number& n);
 Number Divide(const Number& a, const Number& b);  // ORA-01476 for b = 0
-// The REAL steps of NUMBER arithmetic (see Arithmetic in oracle_functions.h):
-// a sum or difference rounded at the 15th significant digit of its larger
-// operand, a product or quotient at its own 15th significant digit. Zero,
-// infinities and NaN pass unchanged.
-double DecimalSum(double a, double b);
-double DecimalDifference(double a, double b);
-double DecimalProduct(double a, double b);
-double DecimalQuotient(double a, double b);
+// DecimalSum, DecimalDifference, DecimalProduct, DecimalQuotient: the REAL
+// steps of NUMBER arithmetic, in decimal_steps.h.
 Number Mod(const Number& a, const Number& b);  // sign of a; MOD(a, 0) = a
 Number Power(const Number& a, const Number& b);
 

@@ -255,10 +255,23 @@ struct Accumulator {
   }
 };
 
-// Reads operand k into (integer, i, d); false for NULL. Text (a bind or an
-// expression the translator could not type) is read as Num reads it.
-bool ReadOperand(sqlite3_context* ctx, int argc, sqlite3_value** argv, int k, bool& integer,
-                 std::int64_t& i, double& d) {
+// Operand k of another SQLite type than INTEGER, REAL and NULL (text: a
+// bind or an expression the translator could not type), read as Num reads it.
+[[gnu::noinline]] bool ReadOtherOperand(sqlite3_context* ctx, int argc, sqlite3_value** argv, int k,
+                                        bool& integer, std::int64_t& i, double& d) {
+  Call call(ctx, argc, argv);
+  if (call.IsNull(k)) return false;
+  Accumulator a;
+  a.Set(call.Num(k));
+  integer = a.integer;
+  i = a.i;
+  d = a.d;
+  return true;
+}
+
+// Reads operand k into (integer, i, d); false for NULL.
+inline bool ReadOperand(sqlite3_context* ctx, int argc, sqlite3_value** argv, int k, bool& integer,
+                        std::int64_t& i, double& d) {
   sqlite3_value* v = argv[k];
   switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
@@ -271,21 +284,21 @@ bool ReadOperand(sqlite3_context* ctx, int argc, sqlite3_value** argv, int k, bo
       return true;
     case SQLITE_NULL:
       return false;
-    default: {
-      Call call(ctx, argc, argv);
-      if (call.IsNull(k)) return false;
-      Accumulator a;
-      a.Set(call.Num(k));
-      integer = a.integer;
-      i = a.i;
-      d = a.d;
-      return true;
-    }
+    default:
+      return ReadOtherOperand(ctx, argc, argv, k, integer, i, d);
   }
 }
 
-void ResultNumber(sqlite3_context* ctx, const Accumulator& a) {
+inline void ResultNumber(sqlite3_context* ctx, const Accumulator& a) {
   if (a.integer) return sqlite3_result_int64(ctx, a.i);
+  // What NumberFromDouble gives, without its variant for the common case: a
+  // whole value in the 64-bit range as an INTEGER, another finite one as it
+  // is (below 2^53 a double is whole when its truncation gives it back).
+  if (std::fabs(a.d) < 9007199254740992.0) {
+    const auto whole = static_cast<std::int64_t>(a.d);
+    if (static_cast<double>(whole) == a.d) return sqlite3_result_int64(ctx, whole);
+    return sqlite3_result_double(ctx, a.d);
+  }
   Number n = NumberFromDouble(a.d);  // ORA-01426 for an overflow
   if (const auto* i = std::get_if<std::int64_t>(&n)) return sqlite3_result_int64(ctx, *i);
   sqlite3_result_double(ctx, a.d);

@@ -141,6 +141,11 @@ class Variant {
   std::string ToText() const;
   // The held text or bytes, without conversion; "" for any other type.
   const std::string& RawText() const;
+  // Whether the value keeps memory of its own besides the Variant: a text
+  // or bytes too long to be held in place.
+  bool UsesHeap() const noexcept {
+    return HoldsText() && text_.capacity() > std::string().capacity();
+  }
 
   // The same type and the same value (texts byte for byte): whether a value
   // was changed, not the class library's comparison across types.

@@ -4,6 +4,7 @@
 // Built by the registrations' callers, read back by the registries' look-ups.
 #pragma once
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,7 @@ using Attribute = std::pair<std::string_view, std::string_view>;
 
 // "[" key="value" {", " key="value"} "]"; an empty list gives "". A value with
 // a double quote cannot be written and raises ESOAPError.
+std::string AttributeList(std::initializer_list<Attribute> attributes);
 std::string AttributeList(const std::vector<Attribute>& attributes);
 
 // The value of `key` in an attribute list, none when the text has no such key.

@@ -53,6 +53,8 @@ class TInvokableRegistry {
  public:
   // `log` receives every call; null keeps none.
   explicit TInvokableRegistry(CallLog* log = nullptr) : log_(log) {}
+  // Replaces the log that receives the calls from now on (null: none).
+  void SetLog(CallLog* log);
 
   // Registering a port type again does nothing.
   void RegisterInterface(const TInterfaceInfo& info, std::string_view name_space,

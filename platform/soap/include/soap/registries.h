@@ -1,6 +1,7 @@
 // The registries of this module and the guard of a binding's initialization.
 // Each library links its own copy of this layer, so each library has its own
-// registries and call log; they live until the process ends.
+// registries; they live until the process ends. They keep no record of the
+// calls that reach them unless a test installs a recorder.
 #pragma once
 
 #include "soap/call_log.h"
@@ -11,8 +12,21 @@ namespace soap {
 
 TInvokableRegistry& InvRegistry();
 TRemotableClassRegistry& RemClassRegistry();
-// The calls that reached this module's two registries.
-CallLog& RegistryLog();
+// Records the calls that reach this module's two registries while it lives,
+// in the order made. One at a time: a second one raises std::logic_error.
+class RegistryRecorder {
+ public:
+  RegistryRecorder();
+  ~RegistryRecorder();
+  RegistryRecorder(const RegistryRecorder&) = delete;
+  RegistryRecorder& operator=(const RegistryRecorder&) = delete;
+
+  std::vector<std::string> Lines() const { return log_.Lines(); }
+  std::size_t Size() const { return log_.Size(); }
+
+ private:
+  CallLog log_;
+};
 
 // Runs a binding's registration against a fresh pair of registries and
 // returns the calls it made, in order.

@@ -4,13 +4,21 @@
 // object: registering a type object again does nothing, while two type objects
 // with the same names are both kept and a look-up by name finds the first. The
 // XML Schema dateTime and decimal classes are registered from the start. Every
-// operation takes the registry's lock.
+// operation takes the registry's lock. Registrations are kept in their order
+// and indexed by the keys they are asked by (type object, namespace and XML
+// name, class and member), so that a registration or a look-up takes the same
+// time however many there are.
 #pragma once
 
+#include <cstddef>
+#include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "soap/call_log.h"
@@ -42,6 +50,8 @@ class TRemotableClassRegistry {
  public:
   // `log` receives every call; null keeps none.
   explicit TRemotableClassRegistry(CallLog* log = nullptr);
+  // Replaces the log that receives the calls from now on (null: none).
+  void SetLog(CallLog* log);
 
   void RegisterXSClass(const TClassInfo& cls, std::string_view uri, std::string_view name,
                        std::string_view ext_name, bool is_scalar = false,
@@ -75,14 +85,39 @@ class TRemotableClassRegistry {
     const TTypeInfo* info;
     std::string internal_name, external_name;
   };
+  // Keys are views of texts the registrations hold (the deques keep them in
+  // place): a namespace and an XML name, or a class and a member's name.
+  using NameKey = std::pair<std::string_view, std::string_view>;
+  using PropKey = std::pair<const TTypeInfo*, std::string_view>;
+  struct KeyHash {
+    static std::size_t Mix(std::size_t a, std::size_t b) {
+      return a ^ (b + 0x9e3779b97f4a7c15 + (a << 6) + (a >> 2));
+    }
+    std::size_t operator()(NameKey k) const {
+      return Mix(std::hash<std::string_view>{}(k.first), std::hash<std::string_view>{}(k.second));
+    }
+    std::size_t operator()(PropKey k) const {
+      return Mix(std::hash<const void*>{}(k.first), std::hash<std::string_view>{}(k.second));
+    }
+  };
+
   void Add(TRemRegEntry entry);
   const TRemRegEntry* FindOrNull(const TTypeInfo& info) const;
   const std::string* FindPropName(const TClassInfo& cls, std::string_view internal_name) const;
 
   CallLog* log_;
   mutable std::mutex mutex_;
-  std::vector<TRemRegEntry> entries_;
-  std::vector<PropName> prop_names_;
+  std::deque<TRemRegEntry> entries_;  // in registration order
+  std::deque<PropName> prop_names_;
+  std::unordered_map<const TTypeInfo*, const TRemRegEntry*> by_info_;
+  // The first registration of a namespace and XML name, of any kind and of
+  // the classes only.
+  struct FirstByName {
+    const TRemRegEntry* type = nullptr;
+    const TRemRegEntry* cls = nullptr;
+  };
+  std::unordered_map<NameKey, FirstByName, KeyHash> by_name_;
+  std::unordered_map<PropKey, const PropName*, KeyHash> prop_by_name_;
 };
 
 std::string_view MultiRefName(TObjectMultiReference option);

@@ -59,6 +59,9 @@ class TControl : public TComponent {
   void SetShowHint(bool value) { show_hint_ = value; }
   TColor Color() const { return color_; }
   void SetColor(TColor color) { color_ = color; }
+  // The colour of the control's text; clWindowText until set.
+  TColor FontColor() const { return font_color_; }
+  void SetFontColor(TColor color) { font_color_ = color; }
   TCursor Cursor() const { return cursor_; }
   void SetCursor(TCursor cursor) { cursor_ = cursor; }
   TAlign Align() const { return align_; }
@@ -110,6 +113,7 @@ class TControl : public TComponent {
   std::string hint_;
   bool show_hint_ = false;
   TColor color_ = clBtnFace;
+  TColor font_color_ = clWindowText;
   TCursor cursor_ = crDefault;
   TAlign align_ = TAlign::alNone;
   int left_ = 0, top_ = 0, width_ = 0, height_ = 0;

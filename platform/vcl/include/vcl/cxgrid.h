@@ -1,7 +1,8 @@
 // The grid pack's grid and its views. A TcxGrid holds a tree of levels;
 // each level shows one view, and a level under another is its detail: the
 // detail view lists the rows of its dataset whose DetailKeyFieldNames equal
-// the MasterKeyFieldNames of the master view's focused record.
+// the MasterKeyFieldNames of the master view's focused record. The master's
+// data rows expand and collapse (their details on show or not).
 //
 // A table view (TcxGridDBTableView) shows the rows of a data source's
 // dataset in columns (caption, field, width, visibility, editing and
@@ -50,8 +51,12 @@ using TcxVariant = rtl::Variant;
 
 enum class TcxDataSortOrder { soNone, soAscending, soDescending };
 enum class TcxSummaryKind { skNone, skSum, skMin, skMax, skCount, skAverage };
-// The editor of a column: a text edit, a check box, or a lookup list.
-enum class TcxEditKind { Text, CheckBox, Lookup };
+// The editor of a column: a text edit, a check box, a lookup list, or a
+// combo box (a text with a drop-down list of texts).
+enum class TcxEditKind { Text, CheckBox, Lookup, Combo };
+// A combo's list: offered for free entry (lsEditList), or the only texts
+// taken (lsFixedList).
+enum class TcxDropDownListStyle { lsEditList, lsFixedList };
 
 // What a column's editor shows and how it edits.
 class TcxColumnProperties {
@@ -76,6 +81,13 @@ class TcxColumnProperties {
   const std::string& ValueUnchecked() const { return value_unchecked_; }
   void SetValueUnchecked(std::string value) { value_unchecked_ = std::move(value); }
 
+  // The combo editor (Kind Combo): the field takes the text typed; its list
+  // is Items, or, with a ListSource, the ListFieldNames texts of the list's
+  // rows. A fixed list refuses any other text.
+  TcxDropDownListStyle DropDownListStyle() const { return drop_down_list_style_; }
+  void SetDropDownListStyle(TcxDropDownListStyle style) { drop_down_list_style_ = style; }
+  std::vector<std::string> ComboItems() const;
+
   // The lookup editor (Kind Lookup): the cell shows, for the field's value,
   // the ListFieldNames text ("A;B": the first field) of the ListSource row
   // whose KeyFieldNames field holds that value ("" when no row does); a
@@ -95,6 +107,15 @@ class TcxColumnProperties {
   std::optional<TcxVariant> LookupKey(const std::string& text) const;
 
   TNotifyEvent OnChange;
+  // The editor's check of a value the user enters, before the field takes
+  // it (the view is the sender): `display_value` holds the entered value (a
+  // check box's ValueChecked or ValueUnchecked, a lookup's shown text) and
+  // may be changed; setting `error` refuses the edit, which then raises
+  // EcxEditValidationError with `error_text` ("Invalid input value" when
+  // left empty) and leaves the record as it was.
+  std::function<void(TObject* sender, TcxVariant& display_value, std::string& error_text,
+                     bool& error)>
+      OnValidate;
   // The editor's button (a search): the column is the sender.
   std::function<void(TObject* sender, int button_index)> OnButtonClick;
 
@@ -120,6 +141,7 @@ class TcxColumnProperties {
 
   rtl::TStringList items_;
   TcxEditKind kind_ = TcxEditKind::Text;
+  TcxDropDownListStyle drop_down_list_style_ = TcxDropDownListStyle::lsEditList;
   std::string value_checked_ = "1";
   std::string value_unchecked_ = "0";
   ListLink list_link_;
@@ -239,9 +261,14 @@ class TcxCustomGridRecord {
   bool IsData() const { return record_index_ >= 0; }
   // Grouping depth: 0 for the outer groups (and data rows of an ungrouped view).
   int Level() const { return level_; }
+  // A group row, or a data row of a view with detail levels (a master row).
+  // The detail views list the rows of their master's focused record, so a
+  // master row reads as expanded only while it is focused (it keeps its
+  // state while another row is).
   bool Expanded() const;
   bool Expandable() const;
-  // Expands (with all levels below when `recursive`), or collapses.
+  // Expands (with all levels below when `recursive`: a master row's detail
+  // rows too), or collapses.
   void Expand(bool recursive);
   void Collapse(bool recursive);
   void SetExpanded(bool value) { value ? Expand(false) : Collapse(false); }
@@ -347,6 +374,9 @@ class TcxGridDBTableView : public TComponent {
     // The columns share the view's width (no horizontal scrolling).
     bool column_auto_width = false;
     bool group_by_box = true;
+    // The text of the new-item row; empty for the pack's own
+    // ("GridNewItemRowInfoText").
+    std::string new_item_row_info_text = {};
   };
   ViewOptions& OptionsView() { return view_options_; }
   const ViewOptions& OptionsView() const { return view_options_; }
@@ -411,6 +441,9 @@ class TcxGridDBTableView : public TComponent {
   void FullCollapse();
   // The text shown when the view has no rows (the localizer's).
   std::string NoDataInfoText() const;
+  // What the new-item row shows while it is empty (the view's own text, or
+  // the pack's).
+  std::string NewItemRowInfoText() const;
 
   // Controller.
   TcxCustomGridRecord* FocusedRecord() const;
@@ -438,9 +471,11 @@ class TcxGridDBTableView : public TComponent {
   // Typing a value into the focused record's cell of `column`. Refused
   // (false, nothing changes) when the view, the column or the field does
   // not allow editing or OnEditing says no; otherwise the dataset edits,
-  // the field takes the text (a lookup column: the key of the list row
-  // shown as the text, an EUiError when none is), the column's OnChange
-  // fires, and ImmediatePost posts it.
+  // the column's OnValidate may change or refuse the text (refused: the
+  // record stays as it was and EcxEditValidationError is raised), the field
+  // takes the text (a lookup column: the key of the list row shown as the
+  // text, an EUiError when none is), the column's OnChange fires, and
+  // ImmediatePost posts it.
   bool UserEditValue(TcxGridDBColumn* column, const std::string& text);
   // Typing into the new-item row: the dataset appends a record (once) and
   // the field takes the text; the record posts when another row is focused
@@ -450,6 +485,13 @@ class TcxGridDBTableView : public TComponent {
   // focused and its value turns to ValueUnchecked when it was ValueChecked,
   // to ValueChecked otherwise, then posts (refused as UserEditValue is).
   bool UserToggleCheck(int row, TcxGridDBColumn* column);
+  // A click on the expand button of row `row` (a group or master row): the
+  // row is focused (when it may be) and expands, or collapses when it was
+  // expanded.
+  void UserToggleExpanded(int row);
+  // Up and Down move the focus; Left and Right collapse and expand the
+  // focused group or master row; Ctrl+Delete deletes; Enter may go to the
+  // next cell.
   void KeyDown(Word& key, TShiftState shift);
 
   TcxCellClickEvent OnCellClick;
@@ -493,6 +535,9 @@ class TcxGridDBTableView : public TComponent {
   int FieldSlot(const std::string& name) const;
   bool CanFocusRecord(TcxCustomGridRecord* record);
   void FocusRow(int index);
+  // A user's click on row `row`: the grid's check and focus taken, the view
+  // focused; the row clicked, or nullptr when the grid cannot take the focus.
+  TcxCustomGridRecord* UserClickedRow(int row);
   void SyncFocusFromDataSet();
   std::string SummaryText(const TcxSummaryItem& item, const std::vector<int>& records) const;
   TcxVariant SummaryValue(const TcxSummaryItem& item, const std::vector<int>& records) const;
@@ -503,6 +548,9 @@ class TcxGridDBTableView : public TComponent {
   // The key a lookup column stores for a typed text (an EUiError when no
   // list row shows it); nothing for other columns, which take the text.
   std::optional<TcxVariant> EditKey(TcxGridDBColumn* column, const std::string& text) const;
+  // The column's OnValidate on an entered text: the text to store, or
+  // EcxEditValidationError.
+  std::string ValidateEdit(TcxGridDBColumn* column, const std::string& text);
   void StoreEdit(TcxGridDBColumn* column, const std::string& text,
                  const std::optional<TcxVariant>& key);
 
@@ -527,6 +575,13 @@ class TcxGridDBTableView : public TComponent {
   std::vector<db::TBookmark> selected_;
   // The focused data record's bookmark (id 0: none or a group row).
   db::TBookmark focus_mark_;
+  // The focus follows the dataset once the rows are next built (a view
+  // that nobody hears from builds its rows only when they are used).
+  mutable bool focus_pending_ = false;
+  // True when no focus event and no detail view hears the focus move.
+  bool FocusUnheard() const;
+  // SyncFocusFromDataSet now, or once the rows are built when FocusUnheard.
+  void SyncFocusLater();
 };
 
 class TcxGridDBBandedTableView : public TcxGridDBTableView {

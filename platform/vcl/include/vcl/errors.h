@@ -24,6 +24,8 @@ VCL_EXCEPTION_CLASS(EInvalidGraphic);
 VCL_EXCEPTION_CLASS(EDBEditError);
 VCL_EXCEPTION_CLASS(EListError);
 VCL_EXCEPTION_CLASS(EFOpenError);
+// A value that an editor's validation refused; the text is the handler's.
+VCL_EXCEPTION_CLASS(EcxEditValidationError);
 
 // A failure of the user-interface driver: an unexpected or missing form or
 // dialog, a script action that cannot be done, or no driver at all. The

@@ -1,0 +1,415 @@
+// The containers of an order's invoices on the demo database (order 3401):
+// a new container's defaults, the checks before a post in their order, the
+// remittance note's import, the released containers' products netted of
+// their transfers and written at once, the release buttons by stuffing
+// type, and the release and its undo through the container package.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "U_OrdemVendaExportacaoDetalheContainer.h"
+#include "ordem_fixture.h"
+#include "rtl/exceptions.h"
+#include "vcl/errors.h"
+
+namespace orders::testing {
+namespace {
+
+using vcl::DialogKind;
+
+class ContainerTest : public OrdemTest {
+ protected:
+  // Order 3401 opened on the invoices tab, the current invoice `invoice`
+  // and the current container `container` (0: none chosen).
+  void NaAba(int invoice, int container,
+             const std::function<void(TF_OrdemVendaExportacaoDetalhe&)>& codigo) {
+    Abre(3401, [&](TF_OrdemVendaExportacaoDetalhe& d) {
+      d.PageControl1->UserPick("Invoices");
+      ASSERT_TRUE(d.Q_Invoice->Locate("ID_INVOICE", db::Variant(double(invoice))));
+      if (container != 0) {
+        ASSERT_TRUE(d.Q_Container->Locate("ID_CONTAINER", db::Variant(double(container))));
+      }
+      codigo(d);
+    });
+  }
+  std::string Container(int id, const char* colunas) {
+    return Value(std::string("SELECT ") + colunas +
+                 " FROM NAVIR_VEN.CONTAINER WHERE ID_CONTAINER = " + std::to_string(id));
+  }
+};
+
+TEST_F(ContainerTest, ANewContainerIsLocalWithManagedExchangeAndZeros) {
+  NaAba(3401, 0, [&](TF_OrdemVendaExportacaoDetalhe& d) {
+    d.Q_Container->Append();
+    auto c = [&](const char* nome) { return d.Q_Container->FieldByName(nome).AsString(); };
+    EXPECT_EQ(c("TIPO_ESTUFAGEM"), "L");
+    EXPECT_EQ(c("DESC_TIPO_ESTUFAGEM"), "Local");
+    EXPECT_EQ(c("CAMBIO"), "M");
+    EXPECT_EQ(c("ID_INVOICE"), "3401");
+    EXPECT_GE(d.Q_Container->FieldByName("ID_CONTAINER").AsFloat(), 5000);
+    for (const char* zero : {"VALOR_TAXA_CAMBIO", "VALOR_PREVISTO", "VALOR_ADIANTAMENTO",
+                             "VALOR_FRETE", "VALOR_SEGURO", "EXPORTACAO_INDIRETA"}) {
+      EXPECT_EQ(c(zero), "0") << zero;
+    }
+    d.Q_Container->FieldByName("NUMERO_CONTAINER").SetAsString("NOVO0001");
+    d.Q_Container->Post();
+    EXPECT_FALSE(d.Q_Container->UpdatesPending());
+  });
+  EXPECT_EQ(Value("SELECT TIPO_ESTUFAGEM || '/' || CAMBIO || '/' || VALOR_FRETE"
+                  " FROM NAVIR_VEN.CONTAINER WHERE NUMERO_CONTAINER = 'NOVO0001'"),
+            "L/M/0");
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
+TEST_F(ContainerTest, TheToolbarOpensTheContainerDialogOnTheContainerLevel) {
+  NaAba(3401, 3401, [&](TF_OrdemVendaExportacaoDetalhe& d) {
+    d.cxGrid1->SetFocusedView(d.DTVContainer);
+    driver_.ExpectForm("F_OrdemVendaExportacaoDetalheContainer")
+        .Run([&](vcl::TCustomForm& f) {
+          EXPECT_EQ(f.Caption(), "Detalhes Container");
+          EXPECT_EQ(d.Q_Container->State(), db::dsInsert);
+          d.Q_Container->FieldByName("NUMERO_CONTAINER").SetAsString("DLG0001");
+        })
+        .Click("B_Grava");
+    d.b_adiciona->Click();
+    // With the integration on and containers not editable, the dialog's
+    // controls are off; the order is not saved first.
+    Exec(
+        "UPDATE NAVIR_VEN.PARAMETRO_EXPORTACAO SET UTILIZA_INTEGRACAO_OSGT = 1,"
+        " OSGT_PERMITE_EDITAR_CONTAINER = 0 WHERE CODIGO_EMPRESA = 1");
+    d.buscaParametrosExp();
+    driver_.ExpectForm("F_OrdemVendaExportacaoDetalheContainer")
+        .Run([&](vcl::TCustomForm&) {
+          EXPECT_FALSE(d.DialogoContainer().Panel1->Enabled());
+          EXPECT_FALSE(d.DialogoContainer().B_Grava->Enabled());
+          EXPECT_FALSE(d.DialogoContainer().tabShiping->Enabled());
+        })
+        .Click("B_Sair");
+    d.b_modifica->Click();
+  });
+  EXPECT_EQ(Value("SELECT TIPO_ESTUFAGEM || '/' || ID_INVOICE FROM NAVIR_VEN.CONTAINER"
+                  " WHERE NUMERO_CONTAINER = 'DLG0001'"),
+            "L/3401");
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
+TEST_F(ContainerTest, TheStuffingDescriptionGivesTheTypeAndLocalClearsTheWarehouseData) {
+  NaAba(3401, 3402, [&](TF_OrdemVendaExportacaoDetalhe& d) {
+    d.Q_Container->Edit();
+    d.Q_Container->FieldByName("DESC_TIPO_ESTUFAGEM").SetAsString("Terceirizado");
+    d.Q_Container->Post();
+    EXPECT_EQ(Container(3402, "TIPO_ESTUFAGEM || '/' || ID_ARMAZEM_EXPORTACAO"), "A/3401");
+    d.Q_Container->Edit();
+    d.Q_Container->FieldByName("DESC_TIPO_ESTUFAGEM").SetAsString("Local");
+    d.Q_Container->Post();
+  });
+  EXPECT_EQ(Container(3402,
+                      "TIPO_ESTUFAGEM || '/' || NVL(TO_CHAR(ID_ARMAZEM_EXPORTACAO), '-') || '/' ||"
+                      " NVL(TO_CHAR(SEQUENCIAL_NOTA_REMESSA), '-') || '/' ||"
+                      " NVL(TO_CHAR(SEQUENCIAL_TRANSPORTADORA), '-') || '/' ||"
+                      " NVL(PLACA_VEICULO, '-') || '/' || LACRE"),
+            "L/-/-/-/-/LAC-3402");
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
+TEST_F(ContainerTest, TheGridsStuffingListStoresAmbosAndRefusesOtherTexts) {
+  NaAba(3401, 3401, [&](TF_OrdemVendaExportacaoDetalhe& d) {
+    vcl::TcxGridDBTableView& v = *d.DTVContainer;
+    vcl::TcxGridDBColumn* tipo = v.GetColumnByFieldName("DESC_TIPO_ESTUFAGEM");
+    EXPECT_THROW(v.UserEditValue(tipo, "Armazem"), vcl::EUiError);
+    // "Terceirizado" is posted at once as both ways; the change saw the
+    // local type still, so the warehouse cells stay closed.
+    EXPECT_TRUE(v.UserEditValue(tipo, "Terceirizado"));
+    EXPECT_EQ(d.Q_Container->State(), db::dsBrowse);
+    EXPECT_FALSE(v.GetColumnByFieldName("ID_ARMAZEM_EXPORTACAO")->Editing());
+    // On a container both ways they open, in grey.
+    ASSERT_TRUE(d.Q_Container->Locate("ID_CONTAINER", db::Variant(3401.0)));
+    EXPECT_TRUE(v.UserEditValue(tipo, "Terceirizado"));
+    EXPECT_TRUE(v.GetColumnByFieldName("ID_ARMAZEM_EXPORTACAO")->Editing());
+    EXPECT_EQ(v.GetColumnByFieldName("PLACA_VEICULO")->ContentStyle(), d.cxStyleCinza);
+  });
+  EXPECT_EQ(Container(3401, "TIPO_ESTUFAGEM"), "A");
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
+TEST_F(ContainerTest, TheValueCellOffersTheItemsPricesAndTakesATypedOne) {
+  NaAba(3401, 3403, [&](TF_OrdemVendaExportacaoDetalhe& d) {
+    ASSERT_TRUE(d.Q_ContainerProduto->Locate("ID_CONTAINER_PRODUTO", db::Variant(3401.0)));
+    vcl::TcxGridDBTableView& v = *d.DTVContainerProduto;
+    vcl::TcxGridDBColumn* valor = v.GetColumnByFieldName("VALOR");
+    EXPECT_EQ(valor->Properties().ComboItems().size(), 2u);
+    EXPECT_TRUE(v.UserEditValue(valor, "6,25"));
+    EXPECT_FALSE(d.Q_ContainerProduto->UpdatesPending());
+  });
+  EXPECT_EQ(Value("SELECT VALOR || '/' || PESO_EXPEDIDO FROM NAVIR_VEN.CONTAINER_PRODUTO"
+                  " WHERE ID_CONTAINER_PRODUTO = 3401"),
+            "6,25/1000");
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
+TEST_F(ContainerTest, AnUnknownCompanyIsRefusedAndAProductCodeBringsItsItemsPrices) {
+  NaAba(3401, 3403, [&](TF_OrdemVendaExportacaoDetalhe& d) {
+    db::TQuery& p = *d.Q_ContainerProduto;
+    ASSERT_TRUE(p.Locate("ID_CONTAINER_PRODUTO", db::Variant(3402.0)));
+    p.Edit();
+    driver_.ExpectDialog(DialogKind::MessageBox,
+                         "Empresa informada não foi localizada!\nInforme uma empresa válida.");
+    EXPECT_THROW(p.FieldByName("CODIGO_EMPRESA").SetAsFloat(99), rtl::EAbort);
+    EXPECT_EQ(p.FieldByName("CODIGO_EMPRESA").AsString(), "2");
+    p.FieldByName("CODIGO_PRODUTO").SetAsString("2020");
+    EXPECT_EQ(p.FieldByName("SEQUENCIAL_PRODUTO").AsString(), "102");
+    EXPECT_EQ(p.FieldByName("DESCRICAO_TIPO_UNIDADE").AsString(), "Unidade");
+    EXPECT_DOUBLE_EQ(p.FieldByName("VALOR").AsFloat(), 12);
+    EXPECT_DOUBLE_EQ(p.FieldByName("VALOR_UNITARIO_FOB").AsFloat(), 11.5);
+    p.Cancel();
+  });
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
+TEST_F(ContainerTest, OnTheFobBaseTheInvoiceFreightIsTheProductsFreight) {
+  Exec(
+      "UPDATE NAVIR_VEN.PARAMETRO_EXPORTACAO SET UTILIZA_VALOR_BASE_FOB = 1"
+      " WHERE CODIGO_EMPRESA = 1");
+  NaAba(3401, 0, [&](TF_OrdemVendaExportacaoDetalhe& d) {
+    // 1000 x 0.2 + 300 x 0.2 + 80 x 0.5 + 20 x 0.5.
+    EXPECT_DOUBLE_EQ(d.Q_Invoice->FieldByName("VALOR_FRETE").AsFloat(), 310);
+    EXPECT_FALSE(d.DTVContainer->GetColumnByFieldName("VALOR_FRETE")->Visible());
+    EXPECT_TRUE(d.DTVContainerProduto->GetColumnByFieldName("VALOR_UNITARIO_FOB")->Visible());
+  });
+}
+
+struct Recusa {
+  const char* nome;
+  std::function<void(db::TDataSet&)> prepara;
+  DialogKind tipo;
+  const char* mensagem;
+};
+
+class RecusaTest : public ContainerTest, public ::testing::WithParamInterface<Recusa> {};
+
+// Container 3402 is 'T' at warehouse 3401 with carrier 3401, plate and seal:
+// each change below is refused in its turn, the row staying in edit.
+TEST_P(RecusaTest, APostIsRefusedWithItsMessage) {
+  const Recusa& r = GetParam();
+  NaAba(3401, 3402, [&](TF_OrdemVendaExportacaoDetalhe& d) {
+    d.Q_Container->Edit();
+    d.Q_Container->FieldByName("DESC_TIPO_ESTUFAGEM").SetAsString("Armazem");
+    r.prepara(*d.Q_Container);
+    driver_.ExpectDialog(r.tipo, r.mensagem);
+    EXPECT_THROW(d.Q_Container->Post(), rtl::EAbort);
+    EXPECT_EQ(d.Q_Container->State(), db::dsEdit);
+    d.Q_Container->Cancel();
+  });
+  EXPECT_EQ(Container(3402, "TIPO_ESTUFAGEM || '/' || LACRE || '/' || CAMBIO"), "T/LAC-3402/M");
+}
+
+const char* const kObrigatorios =
+    "Os campos: Armazenagem, Transportadora, Placa do Veículo e Lacre são obrigatórios! "
+    "Verifique se todos estão preenchidos! ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Regras, RecusaTest,
+    ::testing::Values(
+        Recusa{"SemLacre", [](db::TDataSet& ds) { ds.FieldByName("LACRE").Clear(); },
+               DialogKind::Error, kObrigatorios},
+        Recusa{"SemArmazemNemFornecedor",
+               [](db::TDataSet& ds) {
+                 ds.FieldByName("ID_ARMAZEM_EXPORTACAO").Clear();
+                 ds.FieldByName("EXPORTACAO_INDIRETA").SetAsFloat(1);
+               },
+               DialogKind::Error, kObrigatorios},
+        Recusa{"IndiretaSemFornecedor",
+               [](db::TDataSet& ds) { ds.FieldByName("EXPORTACAO_INDIRETA").SetAsFloat(1); },
+               DialogKind::Error,
+               "Este Container está marcado como Exportação Indireta e não foi informado o "
+               "Fornecedor! Por favor, verifique! "},
+        Recusa{"TransportadoraInativa",
+               [](db::TDataSet& ds) {
+                 ds.FieldByName("SEQUENCIAL_TRANSPORTADORA").SetAsFloat(3402);
+                 ds.FieldByName("CAMBIO").SetAsString("N");
+               },
+               DialogKind::Error,
+               "Atenção! Essa Transportadora encontra-se inativada no Sistema. Verificar o "
+               "Cadastro de Entidades! "},
+        Recusa{"CambioNegociadoSemTaxa",
+               [](db::TDataSet& ds) {
+                 ds.FieldByName("CAMBIO").SetAsString("N");
+                 ds.FieldByName("DATA_TAXA_CAMBIO").SetAsString("01/03/2026");
+               },
+               DialogKind::Warning,
+               "Atenção!  Para câmbio negociado é obrigatório informar a data e o valor do "
+               "câmbio! Por favor, verifique!"}),
+    [](const ::testing::TestParamInfo<Recusa>& i) { return std::string(i.param.nome); });
+
+TEST_F(ContainerTest, AWarehouseContainerTakesItsRemittanceNotesItems) {
+  NaAba(3401, 3402, [&](TF_OrdemVendaExportacaoDetalhe& d) {
+    d.Q_Container->Edit();
+    d.Q_Container->FieldByName("NUMERO_CONTAINER").SetAsString("MSKU3401002");
+    d.Q_Container->Post();
+  });
+  // One row per note item: the warehouse company 2, sequence 1, the
+  // remittance's quantity, the note's units and weight, the first order
+  // item's prices.
+  EXPECT_EQ(Value("SELECT LISTAGG(CODIGO_EMPRESA || ':' || SEQUENCIA_EMBARQUE || ':' ||"
+                  " SEQUENCIAL_PRODUTO || ':' || TIPO_UNIDADE || ':' || QUANTIDADE || ':' ||"
+                  " QUANTIDADE_EXPEDIDO || ':' || PESO_EXPEDIDO || ':' || VALOR || ':' ||"
+                  " VALOR_UNITARIO_FOB, ';') WITHIN GROUP (ORDER BY SEQUENCIAL_PRODUTO)"
+                  " FROM NAVIR_VEN.CONTAINER_PRODUTO WHERE ID_CONTAINER = 3402"),
+            "2:1:101:P:8000:400:8000,5:5,5:5,3;2:1:102:U:50:50:1000:12:11,5");
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
+TEST_F(ContainerTest, TheProductLevelListsReleasedContainersNetOfTransfersAndWritesAtOnce) {
+  NaAba(3401, 3403, [&](TF_OrdemVendaExportacaoDetalhe& d) {
+    db::TQuery& p = *d.Q_ContainerProduto;
+    // Containers 3403 and 3404 are released: their four rows only.
+    EXPECT_EQ(p.RecordCount(), 4);
+    ASSERT_TRUE(p.Locate("ID_CONTAINER_PRODUTO", db::Variant(3401.0)));
+    EXPECT_EQ(p.FieldByName("TIPO_EXPEDICAO").AsString(), "FATURAMENTO");
+    EXPECT_DOUBLE_EQ(p.FieldByName("PESO_EXPEDIDO").AsFloat(), 700);
+    EXPECT_DOUBLE_EQ(p.FieldByName("QUANTIDADE_EXPEDIDO").AsFloat(), 30);
+    EXPECT_DOUBLE_EQ(p.FieldByName("PESO_BRUTO_EXPEDIDO").AsFloat(), 735);
+    EXPECT_DOUBLE_EQ(p.FieldByName("VALOR_TOTAL").AsFloat(), 3850);
+    EXPECT_EQ(p.FieldByName("CRITERIOS").AsString(), "Não");
+    // A typed price is stored at once; the stored weights keep the
+    // transfers.
+    p.Edit();
+    p.FieldByName("VALOR").SetAsFloat(6);
+    p.Post();
+    EXPECT_FALSE(p.UpdatesPending());
+    ASSERT_TRUE(p.Locate("ID_CONTAINER_PRODUTO", db::Variant(3402.0)));
+    EXPECT_EQ(p.FieldByName("TIPO_EXPEDICAO").AsString(), "TRANSFERENCIA");
+    EXPECT_DOUBLE_EQ(p.FieldByName("PESO_EXPEDIDO").AsFloat(), 300);
+    p.Delete();
+    EXPECT_FALSE(p.UpdatesPending());
+  });
+  EXPECT_EQ(Value("SELECT VALOR || '/' || PESO_EXPEDIDO || '/' || QUANTIDADE_EXPEDIDO || '/' ||"
+                  " PESO_BRUTO_EXPEDIDO FROM NAVIR_VEN.CONTAINER_PRODUTO"
+                  " WHERE ID_CONTAINER_PRODUTO = 3401"),
+            "6/1000/40/1050");
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM NAVIR_VEN.CONTAINER_PRODUTO"
+                  " WHERE ID_CONTAINER_PRODUTO = 3402"),
+            "0");
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
+struct Botoes {
+  int container;
+  bool expedicao, faturamento;
+  const char* dica_expedicao;
+};
+
+class BotoesTest : public ContainerTest, public ::testing::WithParamInterface<Botoes> {};
+
+// 'L' ships only, 'T' invoices only, 'A' both; released with lot rows and
+// no note, only the invoicing undo; with a note, the shipping undo only.
+TEST_P(BotoesTest, TheReleaseButtonsFollowTheContainer) {
+  const Botoes& b = GetParam();
+  NaAba(b.container == 3405 ? 3402 : 3401, b.container, [&](TF_OrdemVendaExportacaoDetalhe& d) {
+    EXPECT_EQ(d.b_LiberarExpedicao->Enabled(), b.expedicao);
+    EXPECT_EQ(d.b_LiberarFaturamento->Enabled(), b.faturamento);
+    EXPECT_EQ(d.b_LiberarExpedicao->Hint(), b.dica_expedicao);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Containers, BotoesTest,
+    ::testing::Values(Botoes{3401, true, false, "Liberar para expedição"},
+                      Botoes{3402, false, true, "Liberar para expedição"},
+                      Botoes{3405, true, true, "Liberar para expedição"},
+                      Botoes{3403, false, true, "Desfazer liberação para expedição"},
+                      Botoes{3404, true, false, "Desfazer liberação para expedição"}));
+
+TEST_F(ContainerTest, ShippingReleaseAndUndoGoThroughThePackage) {
+  NaAba(3401, 3401, [&](TF_OrdemVendaExportacaoDetalhe& d) {
+    driver_
+        .ExpectDialog(DialogKind::Confirmation,
+                      "Deseja liberar para expedição o container MSKU3401001 ?")
+        .Answer(vcl::mrYes);
+    driver_.ExpectDialog(DialogKind::Information, "Liberado para expedição com sucesso !");
+    d.b_LiberarExpedicao->Click();
+    EXPECT_FALSE(d.Q_Container->FieldByName("SEQUENCIAL_PEDIDO").IsNull());
+    EXPECT_EQ(d.b_LiberarExpedicao->Hint(), "Desfazer liberação para expedição");
+    driver_
+        .ExpectDialog(DialogKind::Confirmation,
+                      "Deseja cancelar a liberação da expedição do container MSKU3401001 ?")
+        .Answer(vcl::mrYes);
+    driver_.ExpectDialog(DialogKind::Information,
+                         "Cancelado a liberação da expedição com sucesso !");
+    d.b_LiberarExpedicao->Click();
+    EXPECT_TRUE(d.Q_Container->FieldByName("SEQUENCIAL_PEDIDO").IsNull());
+  });
+  EXPECT_EQ(Container(3401,
+                      "NVL(TO_CHAR(SEQUENCIAL_PEDIDO), '-') || '/' ||"
+                      " NVL(USUARIO_LIBERACAO_EXPEDICAO, '-')"),
+            "-/-");
+  EXPECT_EQ(Value("SELECT SITUACAO FROM NAVIR_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO ="
+                  " (SELECT MAX(SEQUENCIAL_PEDIDO) FROM NAVIR_VEN.PEDIDO)"),
+            "C");
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
+TEST_F(ContainerTest, AShippingClickReadsTheContainerAgain) {
+  NaAba(3401, 3401, [&](TF_OrdemVendaExportacaoDetalhe& d) {
+    // Released meanwhile by another session: the click offers the undo.
+    Exec("BEGIN NAVIR_VEN.PKG_CONTAINER.LIBERAR_EXPEDICAO_FATURAMENTO(3401, 3401, 1); END;");
+    driver_
+        .ExpectDialog(DialogKind::Confirmation,
+                      "Deseja cancelar a liberação da expedição do container MSKU3401001 ?")
+        .Answer(vcl::mrNo);
+    d.b_LiberarExpedicao->Click();
+    // Deleted meanwhile: the button goes off and nothing is asked.
+    Exec("DELETE FROM NAVIR_VEN.CONTAINER WHERE ID_CONTAINER = 3401");
+    d.b_LiberarExpedicao->Click();
+    EXPECT_FALSE(d.b_LiberarExpedicao->Enabled());
+  });
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
+TEST_F(ContainerTest, InvoicingReleaseWantsTheOriginAndTheUndoIsRefusedWithANote) {
+  NaAba(3402, 3405, [&](TF_OrdemVendaExportacaoDetalhe& d) {
+    driver_
+        .ExpectDialog(DialogKind::Confirmation,
+                      "Deseja liberar para o faturamento o container AIR3402001 ?")
+        .Answer(vcl::mrYes);
+    driver_.ExpectDialog(DialogKind::Warning,
+                         "Antes de liberar o container para o faturamento, é necessário "
+                         "informar o Aeroporto Origem da invoice!");
+    d.b_LiberarFaturamento->Click();
+    EXPECT_TRUE(d.Q_Container->FieldByName("SEQUENCIAL_PEDIDO").IsNull());
+  });
+  NaAba(3401, 3402, [&](TF_OrdemVendaExportacaoDetalhe& d) {
+    driver_
+        .ExpectDialog(DialogKind::Confirmation,
+                      "Deseja liberar para o faturamento o container MSKU3401002 ?")
+        .Answer(vcl::mrYes);
+    driver_.ExpectDialog(DialogKind::Information, "Liberado para o faturamento com sucesso !");
+    d.b_LiberarFaturamento->Click();
+    EXPECT_FALSE(d.Q_Container->FieldByName("SEQUENCIAL_PEDIDO").IsNull());
+    // The package refuses a second release of the same container.
+    try {
+      Exec("BEGIN NAVIR_VEN.PKG_CONTAINER.LIBERAR_EXPEDICAO_FATURAMENTO(3401, 3402, 0); END;");
+      ADD_FAILURE() << "released twice";
+    } catch (const std::exception& e) {
+      EXPECT_NE(std::string(e.what()).find("ORA-20001"), std::string::npos) << e.what();
+    }
+    driver_
+        .ExpectDialog(DialogKind::Confirmation,
+                      "Deseja cancelar a liberação do faturamento do container MSKU3401002 ?")
+        .Answer(vcl::mrYes);
+    driver_.ExpectDialog(DialogKind::Information,
+                         "Cancelado a liberação do faturamento com sucesso !");
+    d.b_LiberarFaturamento->Click();
+  });
+  EXPECT_EQ(Container(3402, "NVL(TO_CHAR(SEQUENCIAL_PEDIDO), '-')"), "-");
+  try {
+    Exec("BEGIN NAVIR_VEN.PKG_CONTAINER.DESFAZER_LIBERAR_EXPED_FAT(3404); END;");
+    ADD_FAILURE() << "undone with a note";
+  } catch (const std::exception& e) {
+    EXPECT_NE(std::string(e.what()).find("ORA-20002"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace orders::testing

@@ -1,0 +1,47 @@
+// The invoice dialog through ostrivel-host and Ostrivel.so on a copy of the
+// demo database, played from a UI script: order 2401 of the list, its
+// invoice 0041/EX changed by "Altera Item" and stored by "&Grava"; what was
+// written is read back through ostrivel-sql.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "fixture.h"
+#include "host_testing/run.h"
+#include "ostrivel_sql.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using orders::testing::Sql;
+
+TEST(InvoiceHostRun, TheBookingTypedInTheDialogIsStored) {
+  const std::string config = database::testing::InstallTestConfiguration();
+  const std::string db = database::testing::FreshDatabase();
+  // The list shows company 1's open contract orders, 2401 in row 7.
+  const std::string script =
+      "form F_OrdemVendaExportacao\n"
+      "pick grdOV \"row 7\"\n"
+      "click B_Altera\n"
+      "click B_Sair\n"
+      "form F_OrdemVendaExportacaoDetalhe\n"
+      "pick PageControl1 \"Invoices\"\n"
+      "click b_modifica\n"
+      "click B_Sair\n"
+      "form F_OrdemVendaExportacaoDetalheInvoice\n"
+      "type DBEdit1 \"BKG-2401\"\n"
+      "click B_Grava\n";
+  host_testing::HostRun run =
+      host_testing::RunHost(fs::path(database::testing::TestDirectory()), "invoice", config,
+                            OST_OSTRIVEL_MODULE, "dbsync open-modal OrdemVendaExportacao", script);
+  ASSERT_EQ(run.status, 0) << run.out << run.log;
+  EXPECT_EQ(Sql(db,
+                "SELECT NUMERO_INVOICE, NUMERO_RESERVA FROM NAVIR_VEN.INVOICE"
+                " WHERE ID_INVOICE = 2401"),
+            "NUMERO_INVOICE\tNUMERO_RESERVA\n0041/EX\tBKG-2401\n");
+  EXPECT_NE(run.log.find("form F_OrdemVendaExportacaoDetalheInvoice"), std::string::npos)
+      << run.log;
+}
+
+}  // namespace

@@ -1,0 +1,30 @@
+// What the shipping dialogs read of the export order detail form
+// that opens them. The order detail (export/orders) implements it; the
+// dialogs here know the order only through it, so that this library does
+// not depend on the orders library.
+#pragma once
+
+#include <string>
+
+#include "db/data_source.h"
+#include "db/dataset.h"
+#include "db/query.h"
+#include "rtl/variant.h"
+
+class DetalheDaOrdem {
+ public:
+  virtual ~DetalheDaOrdem() = default;
+
+  // The order row being edited: the order list's current order (with its
+  // CODIGO_EMPRESA, CIFRA_MOEDA and ID_ORDEM_VENDA).
+  virtual db::TDataSet& Ordem() = 0;
+  // The order's invoices and the data source the invoice dialog edits them
+  // through.
+  virtual db::TQuery& Invoices() = 0;
+  virtual db::TDataSource& FonteInvoices() = 0;
+  // Column `campo` of the export parameters of the order's company; Null
+  // while they are not read.
+  virtual rtl::Variant ParametroExportacao(const char* campo) const = 0;
+  // The text the order header's agent edit shows.
+  virtual std::string AgenteDoCabecalho() const = 0;
+};
