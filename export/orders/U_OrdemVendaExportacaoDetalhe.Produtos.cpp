@@ -235,6 +235,7 @@ void TF_OrdemVendaExportacaoDetalhe::CarregaProdutos() {
   Q_Produto->Close();
   Q_Produto->ParamByName("id_ordem_venda").SetValue(F("ID_ORDEM_VENDA").Value());
   Q_Produto->Open();
+  CarregaAnexos();
 }
 
 bool TF_OrdemVendaExportacaoDetalhe::UtilizaValorBaseFob() const {

@@ -218,6 +218,7 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TF_OrdemVendaExpo
   CriaDescontos();
   CriaProdutos();
   CriaIntegracao();
+  CriaDocumentos();
   OnDestroy = [this](vcl::TObject* sender) { FormDestroy(sender); };
 }
 
@@ -447,6 +448,7 @@ void TF_OrdemVendaExportacaoDetalhe::FormShow(vcl::TObject* Sender) {
   ReabreIntegracao();
   TabDocumento->SetTabVisible(false);
   AjustaLegendaValores();
+  HabilitaImprimeDocumento();
   // The attachment folder under the user's temporary folder, else under
   // the platform's.
   const std::optional<std::string> temp = os::TempPath();
@@ -524,6 +526,9 @@ void TF_OrdemVendaExportacaoDetalhe::FormClose(vcl::TObject* Sender, vcl::TClose
   Q_ContainerProduto->Close();
   Q_Container->Close();
   Q_Invoice->Close();
+  for (db::TQuery* q : {Q_Anexos.get(), Q_OrdemVendaDocumento.get(), qryDocsAnexos.get()}) {
+    q->Close();
+  }
 }
 
 void TF_OrdemVendaExportacaoDetalhe::PageControl1Change(vcl::TObject*) {
@@ -554,8 +559,10 @@ void TF_OrdemVendaExportacaoDetalhe::PageControl1Change(vcl::TObject*) {
     if (!abriuFinanceiro) CarregaDescontos();
     abriuFinanceiro = true;
   } else if (aba == TabDocumento) {
+    if (!abriuDocumentos) CarregaDocumentos();
     abriuDocumentos = true;
   } else if (aba == TabDocsAnexos) {
+    if (!abriuDocsAnexos) CarregaDocsAnexos();
     abriuDocsAnexos = true;
   }
 }

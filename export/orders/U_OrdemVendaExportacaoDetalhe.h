@@ -30,6 +30,7 @@
 #include "vcl/cxeditors.h"
 #include "vcl/cxgrid.h"
 #include "vcl/dbctrls.h"
+#include "vcl/dialogs.h"
 #include "vcl/extctrls.h"
 #include "vcl/stdctrls.h"
 
@@ -364,6 +365,56 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public DetalheDaOr
   vcl::TcxStyle* cxStyleCinza;
   vcl::TcxStyle* cxStyleNormal;
 
+  // The order's pictures, document models and attached documents
+  // (U_OrdemVendaExportacaoDetalhe.Documentos.cpp). Pictures and document
+  // rows are written as soon as they are posted or deleted; the attached
+  // documents through the attached-document dialog's base save and delete.
+  std::unique_ptr<db::TQuery> Q_Anexos;
+  std::unique_ptr<db::TUpdateSQL> Upd_Anexos;
+  std::unique_ptr<db::TDataSource> DS_Anexos;
+  std::unique_ptr<db::TQuery> Q_LocalizaAnexo;
+  std::unique_ptr<db::TQuery> Q_OrdemVendaDocumento;
+  std::unique_ptr<db::TUpdateSQL> Upd_OrdemVendaDocumento;
+  std::unique_ptr<db::TDataSource> DS_OrdemVendaDocumento;
+  std::unique_ptr<db::TQuery> qryDocsAnexos;
+  std::unique_ptr<db::TUpdateSQL> updDocsAnexos;
+  std::unique_ptr<db::TDataSource> dsDocsAnexos;
+  // Each closes its dataset, binds the order's key and opens it.
+  void CarregaAnexos();
+  void CarregaDocumentos();
+  void CarregaDocsAnexos();
+  // A new picture row first saves an order in insert or edit and puts it
+  // back into edit.
+  void Q_AnexosBeforeInsert(db::TDataSet& DataSet);
+  // Chooses the picture of the current row ("Nome Arquivo" button): only
+  // .bmp/.jpg/.BMP/.JPG, the name stored without folder, the bytes written
+  // after the post; the row is left in edit whatever happens.
+  void EscolheAnexo();
+  // "Visualizar o Anexo": the current picture read again from the table,
+  // written into the attachment folder and opened with the shell.
+  void SpeedButton5Click(vcl::TObject* Sender);
+  // The model search (button or F3 on "Código") and a typed model code.
+  void PesquisaModelo();
+  void ModeloDigitado();
+  // The models of the folders the database user reaches that the order
+  // does not list yet.
+  std::string ModelosSQL() const;
+  // Enabled exactly while the order has document rows.
+  void HabilitaImprimeDocumento();
+  // The attached documents: new and changed through the dialog (then
+  // reloaded), deleted through its base delete, opened from the row as
+  // loaded.
+  void btnAdicionarDocClick(vcl::TObject* Sender);
+  void btnAlterarDocClick(vcl::TObject* Sender);
+  void btnExcluirDocClick(vcl::TObject* Sender);
+  void AbreDocumentoAnexo();
+  vcl::TSpeedButton* SpeedButton5;
+  vcl::TSpeedButton* B_ImprimeDocumento;
+  vcl::TSpeedButton* btnAdicionarDoc;
+  vcl::TSpeedButton* btnAlterarDoc;
+  vcl::TSpeedButton* btnExcluirDoc;
+  vcl::TOpenDialog* OpenDialogAnexo;
+
   std::string numeroProformaOld;
   int empresaMatriz = 0;
   bool obrigaInformarProforma = false;
@@ -536,6 +587,9 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public DetalheDaOr
   // The item datasets, the products tab's grid, buttons and menu.
   void CriaProdutos();
   void CarregaDescontos();
+  // The datasets of the pictures, document rows and attached documents,
+  // the tabs' buttons and the attached-document dialog.
+  void CriaDocumentos();
 
   // The queue's datasets and controls; its reopening on show (with the
   // parameters as they are); the controls that follow the company's

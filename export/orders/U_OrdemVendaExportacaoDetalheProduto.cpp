@@ -1,14 +1,14 @@
 #include "U_OrdemVendaExportacaoDetalheProduto.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
+#include "Arquivos.h"
 #include "Controles.h"
 #include "U_NAVIR.h"
 #include "U_OrdemVendaExportacao.h"
 #include "U_OrdemVendaExportacaoDetalhe.h"
 #include "U_PesquisaGlobal5.h"
+#include "detail/arquivos.h"
 #include "detail/comum.h"
 #include "os/shell.h"
 #include "rtl/exceptions.h"
@@ -19,16 +19,7 @@ namespace {
 using ordem::Consulta;
 using ordem::EmEdicao;
 
-// The texts of the dialog's own failures (file writes and the shell).
-std::string ErroNomeArquivo(const std::string& nome) {
-  return "Nome de arquivo inválido: \"" + nome + "\".";
-}
-std::string ErroGravarArquivo(const std::string& caminho) {
-  return "Não foi possível gravar o arquivo " + caminho + ".";
-}
-std::string ErroLerArquivo(const std::string& caminho) {
-  return "Não foi possível ler o arquivo " + caminho + ".";
-}
+// The shell's failure to open a file the dialog wrote.
 std::string ErroAbrirArquivo(const std::string& caminho) {
   return "Não foi possível abrir o arquivo " + caminho + ".";
 }
@@ -41,26 +32,10 @@ bool Habilitado(const vcl::TControl* c) {
   return true;
 }
 
-// The last component of a stored file name, whichever separator it was
-// written with; a name that leaves no plain file name is refused.
-std::string NomeSemPasta(const std::string& nome) {
-  const std::size_t barra = nome.find_last_of("/\\");
-  const std::string ultimo = barra == std::string::npos ? nome : nome.substr(barra + 1);
-  if (ultimo.empty() || ultimo == "." || ultimo == "..") {
-    throw rtl::Exception(ErroNomeArquivo(nome));
-  }
-  return ultimo;
-}
-
-// Writes `conteudo` into `pasta` under the last component of `nome`, over a
-// file of that name, and opens it with the shell.
+// Writes `conteudo` into `pasta` under the last component of `nome` and
+// opens it with the shell; a file the shell cannot open is reported.
 void GravaEAbre(const std::string& pasta, const std::string& nome, const std::string& conteudo) {
-  const std::string caminho = (std::filesystem::path(pasta) / NomeSemPasta(nome)).string();
-  {
-    std::ofstream saida(caminho, std::ios::binary | std::ios::trunc);
-    saida.write(conteudo.data(), static_cast<std::streamsize>(conteudo.size()));
-    if (!saida) throw rtl::Exception(ErroGravarArquivo(caminho));
-  }
+  const std::string caminho = ordem::GravaNaPasta(pasta, nome, conteudo);
   if (!os::ShellOpen(caminho)) throw rtl::Exception(ErroAbrirArquivo(caminho));
 }
 
@@ -491,13 +466,7 @@ void TF_OrdemVendaExportacaoDetalheProduto::SpeedButton2Click(vcl::TObject*) {
     Grava();
     item.Edit();
   }
-  std::string conteudo;
-  {
-    std::ifstream entrada(arquivo, std::ios::binary);
-    if (!entrada) throw rtl::Exception(ErroLerArquivo(arquivo));
-    conteudo.assign(std::istreambuf_iterator<char>(entrada), std::istreambuf_iterator<char>());
-    if (entrada.bad()) throw rtl::Exception(ErroLerArquivo(arquivo));
-  }
+  std::string conteudo = LeArquivo(arquivo);
   db::TQuery grava;
   grava.SetDatabaseName("Data_Base");
   grava.SQL().SetText(

@@ -1,5 +1,11 @@
 #include "ordem_fixture.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
 #include "U_PesquisaGlobal5.h"
 
 namespace orders::testing {
@@ -82,5 +88,40 @@ std::string OrdemTest::LinhasPesquisa(int a, int b) {
 }
 
 void OrdemTest::Faz(const vcl::UiAction& action) { vcl::Application().Perform(Lista(), action); }
+
+void AbridorTest::SetUp() {
+  OrdemTest::SetUp();
+  namespace fs = std::filesystem;
+  dir_ = fs::temp_directory_path() / ("ost_abridor_" + std::to_string(getpid()));
+  fs::remove_all(dir_);
+  fs::create_directories(dir_ / "bin");
+  fs::create_directories(dir_ / "tmp");
+  old_path_ = std::getenv("PATH") ? std::getenv("PATH") : "";
+  old_tmp_ = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
+  setenv("PATH", ((dir_ / "bin").string() + ":" + old_path_).c_str(), 1);
+  setenv("TMPDIR", (dir_ / "tmp").string().c_str(), 1);
+  const fs::path opener = dir_ / "bin" / "xdg-open";
+  std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" << (dir_ / "aberto.txt").string()
+                        << "'\n";
+  fs::permissions(opener, fs::perms::owner_all);
+}
+
+void AbridorTest::TearDown() {
+  OrdemTest::TearDown();
+  setenv("PATH", old_path_.c_str(), 1);
+  if (old_tmp_.empty()) {
+    unsetenv("TMPDIR");
+  } else {
+    setenv("TMPDIR", old_tmp_.c_str(), 1);
+  }
+  std::filesystem::remove_all(dir_);
+}
+
+std::string AbridorTest::Le(const std::filesystem::path& arquivo) {
+  std::ifstream in(arquivo, std::ios::binary);
+  std::stringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
 
 }  // namespace orders::testing

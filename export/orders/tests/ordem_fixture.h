@@ -1,6 +1,7 @@
 // The export order list in the library's session (sessao_fixture.h).
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -46,6 +47,22 @@ class OrdemTest : public ostrivel::testing::SessaoTest {
   }
 
   TF_OrdemVendaExportacao* lista_ = nullptr;
+};
+
+// The order forms with a working folder `dir_` of the test's own: a fake
+// xdg-open first on PATH that records each argument it is given, and
+// TMPDIR (so the attachment folder) under it; both given back at the end.
+class AbridorTest : public OrdemTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // What the fake opener recorded, one argument a line.
+  std::string Aberto() const { return Le(dir_ / "aberto.txt"); }
+  // The whole file at `arquivo` ("" when missing).
+  static std::string Le(const std::filesystem::path& arquivo);
+
+  std::filesystem::path dir_;
+  std::string old_path_, old_tmp_;
 };
 
 }  // namespace orders::testing

@@ -28,34 +28,8 @@ using vcl::DialogKind;
 
 const char* const kDialogo = "F_OrdemVendaExportacaoDetalheProduto";
 
-class ProdutoTest : public OrdemTest {
+class ProdutoTest : public AbridorTest {
  protected:
-  void SetUp() override {
-    OrdemTest::SetUp();
-    dir_ = fs::temp_directory_path() / ("ost_produto_" + std::to_string(getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_ / "bin");
-    fs::create_directories(dir_ / "tmp");
-    old_path_ = std::getenv("PATH") ? std::getenv("PATH") : "";
-    old_tmp_ = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
-    setenv("PATH", ((dir_ / "bin").string() + ":" + old_path_).c_str(), 1);
-    setenv("TMPDIR", (dir_ / "tmp").string().c_str(), 1);
-    // The opener records its arguments.
-    const fs::path opener = dir_ / "bin" / "xdg-open";
-    std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '"
-                          << (dir_ / "aberto.txt").string() << "'\n";
-    fs::permissions(opener, fs::perms::owner_all);
-  }
-  void TearDown() override {
-    OrdemTest::TearDown();
-    setenv("PATH", old_path_.c_str(), 1);
-    if (old_tmp_.empty()) {
-      unsetenv("TMPDIR");
-    } else {
-      setenv("TMPDIR", old_tmp_.c_str(), 1);
-    }
-    fs::remove_all(dir_);
-  }
   // Opens order `ordem` on its products tab.
   void Produtos(int ordem, const std::function<void(TF_OrdemVendaExportacaoDetalhe&)>& codigo) {
     Abre(ordem, [&](TF_OrdemVendaExportacaoDetalhe& d) {
@@ -78,12 +52,6 @@ class ProdutoTest : public OrdemTest {
   // The grid row of item `id` made current.
   static void Item(TF_OrdemVendaExportacaoDetalhe& d, int id) {
     ASSERT_TRUE(d.Q_Produto->Locate("ID_ORDEM_VENDA_ITEM", db::Variant(double(id))));
-  }
-  static std::string Le(const fs::path& arquivo) {
-    std::ifstream in(arquivo, std::ios::binary);
-    std::stringstream out;
-    out << in.rdbuf();
-    return out.str();
   }
   std::string Item(int id, const std::string& colunas) {
     return SessaoTest::Linha(
@@ -108,9 +76,6 @@ class ProdutoTest : public OrdemTest {
     if (v.Type() != engine::ValueType::kBlob) return v.AsText();
     return std::string(v.AsBlob().begin(), v.AsBlob().end());
   }
-
-  fs::path dir_;
-  std::string old_path_, old_tmp_;
 };
 
 TEST_F(ProdutoTest, ANewItemIsByWeightWithZerosAndTheFobPriceAddsTheFreight) {

@@ -380,6 +380,10 @@ void TMemo::KeyPress(char32_t& key) {
 void TMemo::DumpProperties(DumpWriter& out) const {
   out.Value("text", Text());
   if (ReadOnly()) out.Flag("readonly");
+  static constexpr const char* kBarras[] = {"", "horizontal", "vertical", "both"};
+  if (scroll_bars_ != TScrollStyle::ssNone) {
+    out.Value("scrollbars", kBarras[static_cast<int>(scroll_bars_)]);
+  }
 }
 
 // ---- buttons ----

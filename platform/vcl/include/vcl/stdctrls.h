@@ -116,6 +116,9 @@ class TEdit : public TCustomEdit {
   const char* ClassName() const override { return "TEdit"; }
 };
 
+// The scroll bars a multi-line edit box shows.
+enum class TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+
 // A multi-line edit box. Lines and Text are two views of one content:
 // Text joins the lines with "\n".
 class TMemo : public TCustomEdit {
@@ -139,6 +142,8 @@ class TMemo : public TCustomEdit {
   void SetWantReturns(bool value) { want_returns_ = value; }
   bool WantTabs() const { return want_tabs_; }
   void SetWantTabs(bool value) { want_tabs_ = value; }
+  TScrollStyle ScrollBars() const { return scroll_bars_; }
+  void SetScrollBars(TScrollStyle value) { scroll_bars_ = value; }
   bool WantsReturns() const override { return want_returns_; }
   void KeyPress(char32_t& key) override;
   void DumpProperties(DumpWriter& out) const override;
@@ -153,6 +158,7 @@ class TMemo : public TCustomEdit {
   bool Wraps() const { return word_wrap_ && chars_per_line_ > 0; }
   // Fills lines_ (and the breaks of a wrapped text) from text_.
   void SplitText() const;
+  TScrollStyle scroll_bars_ = TScrollStyle::ssNone;
   mutable rtl::TStringList lines_;
   // With wrapping: the lines as split, and the characters of the text that
   // follow each of them (a line break, the blanks of a wrap, or nothing).
