@@ -80,8 +80,18 @@ bool Connection::Impl::KeepStatement(Statement* statement) {
       sqlite3_clear_bindings(s->stmt);
     }
   }
-  for (Value& v : s->binds) internal::ValueAccess::SetNull(v, ValueType::kNull);
-  s->ResetBinds();
+  // The binds are cleared and marked unbound in one loop (no call to clear
+  // the marks for the one or two binds a statement mostly has).
+  if (s->bound.size() == s->binds.size()) {
+    for (std::size_t i = 0; i < s->binds.size(); ++i) {
+      internal::ValueAccess::SetNull(s->binds[i], ValueType::kNull);
+      s->bound[i] = 0;
+    }
+    s->unbound = s->binds.size();
+  } else {
+    for (Value& v : s->binds) internal::ValueAccess::SetNull(v, ValueType::kNull);
+    s->ResetBinds();
+  }
   // The oldest goes first: a text that left the parse cache is never asked for again.
   if (spare_statements.size() >= kKept) {
     Statement* oldest = spare_statements.front().statement;
@@ -259,7 +269,9 @@ void Statement::Impl::Renew() {
   conn->secret_parse.reset();
 }
 
-void internal::BindOne(sqlite3_stmt* stmt, int i, const Value& v) {
+namespace {
+// The body of BindOne, inlined into the binding of a statement's values.
+inline void BindInPlace(sqlite3_stmt* stmt, int i, const Value& v) {
   using A = internal::ValueAccess;
   switch (A::HeldOf(v)) {
     case A::Held::kInteger:
@@ -287,19 +299,20 @@ void internal::BindOne(sqlite3_stmt* stmt, int i, const Value& v) {
       break;
   }
 }
+}  // namespace
 
-using internal::BindOne;
+void internal::BindOne(sqlite3_stmt* stmt, int i, const Value& v) { BindInPlace(stmt, i, v); }
 
 void Statement::Impl::BindTo(sqlite3_stmt* target, int count) {
   if (target == stmt && !translation->parameter_binds.empty()) {
     const std::vector<int>& map = translation->parameter_binds;
     for (std::size_t i = 0; i < map.size(); ++i) {
-      BindOne(target, static_cast<int>(i + 1), binds[static_cast<std::size_t>(map[i])]);
+      BindInPlace(target, static_cast<int>(i + 1), binds[static_cast<std::size_t>(map[i])]);
     }
     return;
   }
   for (int i = 1; i <= count && i <= static_cast<int>(binds.size()); ++i) {
-    BindOne(target, i, binds[static_cast<std::size_t>(i - 1)]);
+    BindInPlace(target, i, binds[static_cast<std::size_t>(i - 1)]);
   }
 }
 

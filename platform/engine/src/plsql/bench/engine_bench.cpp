@@ -83,19 +83,46 @@ const char* kLookup = "SELECT NOME FROM T WHERE ID = :ID";
   return Database(1000, file ? dir.File("lookup.db") : ":memory:");
 }
 
+// The lookup run once with an INTEGER bind, as the loop runs it, and the
+// SQLite text of that translation (a text prepared without binds translates
+// the bind untyped, through a conversion function).
+std::string LookupTranslated(Connection& c) {
+  auto st = c.Prepare(kLookup);
+  st->Bind("ID", Value::Integer(1));
+  st->Open()->Next();
+  auto& cache = c.GetImpl().cache;
+  auto it = cache.find(kLookup);
+  if (it == cache.end()) throw std::runtime_error("no parse of the lookup");
+  auto t = it->second->translations.find({engine::ValueType::kInteger});
+  if (t == it->second->translations.end()) throw std::runtime_error("no INTEGER translation");
+  return t->second->sql;
+}
+
+// One pass of the cached statement on each side, out of line so that
+// callgrind can count a pass alone (--toggle-collect on the function).
+[[gnu::noinline]] void RawLookupPass(sqlite3_stmt* stmt, std::int64_t id) {
+  sqlite3_bind_int64(stmt, 1, id);
+  sqlite3_step(stmt);
+  std::string name(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+  benchmark::DoNotOptimize(name);
+  sqlite3_reset(stmt);
+}
+
+[[gnu::noinline]] void EngineLookupPass(Connection& c, std::int64_t id) {
+  auto st = c.Prepare(kLookup);
+  st->Bind("ID", Value::Integer(id));
+  auto cursor = st->Open();
+  cursor->Next();
+  benchmark::DoNotOptimize(cursor->Get(0));
+}
+
 // Out of line, so that callgrind's --toggle-collect finds them.
 [[gnu::noinline]] void BM_CachedStatement_Raw(benchmark::State& state, bool file) {
   TempDir dir;
   auto c = LookupDatabase(file, dir);
-  sqlite3_stmt* stmt = RawPrepare(*c, Translated(*c, kLookup));
+  sqlite3_stmt* stmt = RawPrepare(*c, LookupTranslated(*c));
   std::int64_t id = 0;
-  for (auto _ : state) {
-    sqlite3_bind_int64(stmt, 1, id++ % 1000 + 1);
-    sqlite3_step(stmt);
-    std::string name(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
-    benchmark::DoNotOptimize(name);
-    sqlite3_reset(stmt);
-  }
+  for (auto _ : state) RawLookupPass(stmt, id++ % 1000 + 1);
   sqlite3_finalize(stmt);
 }
 BENCHMARK_CAPTURE(BM_CachedStatement_Raw, memory, false);
@@ -105,14 +132,9 @@ BENCHMARK_CAPTURE(BM_CachedStatement_Raw, file, true);
 [[gnu::noinline]] void BM_CachedStatement_Engine(benchmark::State& state, bool file) {
   TempDir dir;
   auto c = LookupDatabase(file, dir);
+  LookupTranslated(*c);  // parsed and translated before the loop, as on the raw side
   std::int64_t id = 0;
-  for (auto _ : state) {
-    auto st = c->Prepare(kLookup);
-    st->Bind("ID", Value::Integer(id++ % 1000 + 1));
-    auto cursor = st->Open();
-    cursor->Next();
-    benchmark::DoNotOptimize(cursor->Get(0));
-  }
+  for (auto _ : state) EngineLookupPass(*c, id++ % 1000 + 1);
 }
 BENCHMARK_CAPTURE(BM_CachedStatement_Engine, memory, false);
 BENCHMARK_CAPTURE(BM_CachedStatement_Engine, file, true);
