@@ -15,8 +15,10 @@
 // OnEditing event) and per-record and per-cell styles, answered as values.
 // A new-item row appends a record. A check-box column shows its field as a
 // box ticked when the value is ValueChecked; a click toggles it between
-// ValueChecked and ValueUnchecked. OptionsView sets automatic column width
-// and the group-by box; ApplyBestFit sizes the columns to their content. A
+// ValueChecked and ValueUnchecked. A button-edit column's button (a search)
+// clicks while it is enabled and its cell editable. OptionsView sets
+// automatic column width and the group-by box; ApplyBestFit sizes the
+// columns to their content. A
 // custom-draw handler (OnCustomDrawCell) paints a cell on a canvas, and the
 // view reports the colours it was left with (PaintCell).
 //
