@@ -1,18 +1,25 @@
 // The containers of the order's invoices and their products on the invoices
 // tab: the container dataset and its update object, the defaults of a new
 // container, the checks before one is posted, the import of a remittance
-// note's products, the grid's container and product levels, and the release
-// of a container for shipping or invoicing and its undoing.
+// note's products, the grid's container and product levels with their cell
+// searches (button and F3), and the release of a container for shipping or
+// invoicing and its undoing.
 #include "U_OrdemVendaExportacaoDetalhe.h"
 
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <tuple>
+#include <utility>
 
 #include "U_NAVIR.h"
 #include "U_OrdemVendaExportacao.h"
 #include "U_OrdemVendaExportacaoDetalheContainer.h"
+#include "U_PesquisaGlobal5.h"
 #include "detail/comum.h"
 #include "rtl/exceptions.h"
+#include "rtl/numbers.h"
 #include "rtl/text.h"
 #include "vcl/dialogs.h"
 #include "vcl/forms.h"
@@ -320,6 +327,73 @@ const char* const kNotaRemessaSQL =
     "   AND PR.SEQUENCIAL_PRODUTO = ISP.SEQUENCIAL_PRODUTO\n"
     " ORDER BY ISP.SEQUENCIAL_ITEM_SAIDA";
 
+// A search cell of the grid: the field its cell shows, the field a choice
+// (result column `resultado`) is stored into, and the description the
+// stored code names (`descricao` = `coluna` of `tabela` by `chave`; none
+// when `tabela` is null).
+struct Celula {
+  const char* campo;
+  const char* guarda;
+  int resultado;
+  const char* tabela = nullptr;
+  const char* coluna = nullptr;
+  const char* chave = nullptr;
+  const char* descricao = nullptr;
+};
+
+// The searches of the container and product cells. The remittance notes
+// are those of the order's remittances to the container's warehouse; the
+// products those the order has items of.
+const char* const kPesquisaArmazemSQL =
+    "SELECT /*PROG# 7313*/ ID_ARMAZEM_EXPORTACAO \"Código\", NOME \"Armazem Exportação\"\n"
+    "  FROM NAVIR_VEN.ARMAZEM_EXPORTACAO";
+std::string PesquisaNotaRemessaSQL(std::int64_t ordem, std::int64_t armazem) {
+  return "SELECT /*PROG# 7313*/ N.NOTA_SAIDA \"Nota Saída\", N.DATA_EMISSAO \"Emissão\",\n"
+         "       N.SEQUENCIAL_PEDIDO \"Pedido\", N.CODIGO_CLIENTE \"Cliente\","
+         " C.RAZAO_SOCIAL \"Razão Social\",\n"
+         "       N.SEQUENCIAL_NOTA_SAIDA \"Código\"\n"
+         "  FROM NAVIR_MAT.NOTA_SAIDA N, NAVIR_FIN.CLIENTE C, NAVIR_VEN.REMESSA_ARMAZENAGEM R\n"
+         " WHERE R.ID_ORDEM_VENDA = " +
+         std::to_string(ordem) + "\n   AND R.ID_ARMAZEM_EXPORTACAO = " + std::to_string(armazem) +
+         "\n"
+         "   AND N.SEQUENCIAL_PEDIDO = R.SEQUENCIAL_PEDIDO\n"
+         "   AND C.CODIGO_CLIENTE = N.CODIGO_CLIENTE";
+}
+const char* const kPesquisaTransportadoraSQL =
+    "SELECT /*PROG# 7313*/ SEQUENCIAL_TRANSPORTADORA \"Transportadora\","
+    " RAZAO_SOCIAL \"Razão Social\"\n"
+    "  FROM NAVIR_VEN.TRANSPORTADORA";
+const char* const kPesquisaEmpresaSQL =
+    "SELECT /*PROG# 7313*/ CODIGO_EMPRESA \"Código\", RAZAO_SOCIAL \"Razão Social\"\n"
+    "  FROM NAVIR_FIS.EMPRESA";
+std::string PesquisaProdutoSQL(std::int64_t ordem) {
+  return "SELECT /*PROG# 7313*/ P.CODIGO_PRODUTO \"Código\", P.DESCRICAO \"Descrição\"\n"
+         "  FROM NAVIR_VEN.PRODUTO P\n"
+         " WHERE EXISTS (SELECT 1 FROM NAVIR_VEN.ORDEM_VENDA_ITEM I\n"
+         "                WHERE I.ID_ORDEM_VENDA = " +
+         std::to_string(ordem) +
+         "\n"
+         "                  AND I.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO)";
+}
+
+const Celula kCelulaArmazem{
+    "ID_ARMAZEM_EXPORTACAO", "ID_ARMAZEM_EXPORTACAO", 1, "NAVIR_VEN.ARMAZEM_EXPORTACAO", "NOME",
+    "ID_ARMAZEM_EXPORTACAO", "DESCRICAO_ARMAZEM"};
+const Celula kCelulaNotaRemessa{
+    "NOTA_SAIDA", "SEQUENCIAL_NOTA_REMESSA", 6,           "NAVIR_MAT.NOTA_SAIDA",
+    "NOTA_SAIDA", "SEQUENCIAL_NOTA_SAIDA",   "NOTA_SAIDA"};
+const Celula kCelulaTransportadora{"SEQUENCIAL_TRANSPORTADORA",
+                                   "SEQUENCIAL_TRANSPORTADORA",
+                                   1,
+                                   "NAVIR_VEN.TRANSPORTADORA",
+                                   "RAZAO_SOCIAL",
+                                   "SEQUENCIAL_TRANSPORTADORA",
+                                   "RAZAO_SOCIAL_TRANSPORTADORA"};
+// The product cells: the company's code is checked by its field, and the
+// product's code fills the row through its field.
+const Celula kCelulaEmpresa{"CODIGO_EMPRESA", "CODIGO_EMPRESA", 1};
+const Celula kCelulaProduto{"CODIGO_PRODUTO", "CODIGO_PRODUTO", 1};
+
 bool Zero(const rtl::Variant& v) { return v.IsNull() || v.AsDouble() == 0; }
 
 void Para(const std::string& mensagem, vcl::TMsgDlgType tipo) {
@@ -338,10 +412,62 @@ void Informa(const char* mensagem) {
 
 // Whether the entity of `codigo` (ID_ENTIDADE of `tabela` by `chave`) is
 // active; a code of 0 or none names no one and passes.
-bool Ativo(const db::TField& codigo, const char* tabela, const char* chave) {
-  if (codigo.IsNull() || codigo.AsFloat() == 0) return true;
-  const rtl::Variant entidade = BuscaValor(tabela, "ID_ENTIDADE", chave, codigo.Value());
+bool Ativo(const rtl::Variant& codigo, const char* tabela, const char* chave) {
+  if (codigo.IsNull() || codigo.AsDouble() == 0) return true;
+  const rtl::Variant entidade = BuscaValor(tabela, "ID_ENTIDADE", chave, codigo);
   return !entidade.IsNull() && EntidadeAtiva(entidade.AsDouble()) == 1;
+}
+bool Ativo(const db::TField& codigo, const char* tabela, const char* chave) {
+  return Ativo(codigo.Value(), tabela, chave);
+}
+
+// A cell of the grid editable or read-only, in its style; a search cell's
+// button follows its editability.
+void Estado(vcl::TcxGridDBColumn* c, bool editavel, vcl::TcxStyle* estilo) {
+  c->SetEditing(editavel);
+  c->SetContentStyle(estilo);
+  if (c->Properties().Kind() == vcl::TcxEditKind::ButtonEdit) {
+    c->Properties().SetButtonEnabled(editavel);
+  }
+}
+
+// The description of the cell's stored code (Null without a code).
+void Descreve(const Celula& c, db::TDataSet& ds) {
+  if (c.tabela == nullptr) return;
+  ds.FieldByName(c.descricao)
+      .SetValue(BuscaValor(c.tabela, c.coluna, c.chave, ds.FieldByName(c.guarda).Value()));
+}
+
+// The cell's search on `sql`: the word search on column 2, "Contendo", no
+// order column; a choice puts the row into edit, is stored and named.
+void Pesquisa(const Celula& c, db::TDataSet& ds, const std::string& sql) {
+  const rtl::Variant v = F_PesquisaGlobal5->Open(sql, c.resultado, 2, 3, pgStyle::pgWordSearch, "");
+  if (v.IsNull()) return;
+  if (ds.State() == db::dsBrowse) ds.Edit();
+  ds.FieldByName(c.guarda).SetValue(v);
+  Descreve(c, ds);
+}
+
+// Validating a search cell: an emptied cell clears the code it stands for;
+// the description follows the stored code.
+void ValidaCelula(const Celula& c, db::TDataSet& ds) {
+  if (ordem::Vazio(ds.FieldByName(c.campo)) && !ds.FieldByName(c.guarda).IsNull()) {
+    ds.FieldByName(c.guarda).Clear();
+  }
+  Descreve(c, ds);
+}
+
+// F3 in a view clicks the focused search cell's button (which does nothing
+// while it is disabled); true when the key was taken.
+bool F3(vcl::TcxGridDBTableView& v, vcl::Word& key, const vcl::TcxGridDBColumn* so = nullptr) {
+  vcl::TcxGridDBColumn* c = v.FocusedColumn();
+  if (key != vcl::VK_F3 || c == nullptr || (so != nullptr && c != so) ||
+      c->Properties().Kind() != vcl::TcxEditKind::ButtonEdit || v.FocusedRecordIndex() < 0) {
+    return false;
+  }
+  key = 0;
+  v.UserButtonClick(v.FocusedRecordIndex(), c);
+  return true;
 }
 
 }  // namespace
@@ -478,7 +604,39 @@ void TF_OrdemVendaExportacaoDetalhe::CriaContainers() {
   tipo.OnChange = [this](vcl::TObject*) { DTVContainerTIPO_ESTUFAGEMPropertiesChange(); };
   DTVContainer->OnCanFocusRecord = [this](vcl::TcxGridDBTableView* v, vcl::TcxCustomGridRecord* r,
                                           bool& allow) { DTVContainerCanFocusRecord(v, r, allow); };
+  // The search cells: the button and F3 search; validating the cell names
+  // its code, and a carrier's entity must be active.
+  auto busca = [](vcl::TcxGridDBTableView* view, db::TQuery* dados, const Celula* c,
+                  std::function<std::string()> sql) -> vcl::TcxColumnProperties& {
+    vcl::TcxColumnProperties& p = view->GetColumnByFieldName(c->campo)->Properties();
+    p.SetKind(vcl::TcxEditKind::ButtonEdit);
+    p.OnButtonClick = [dados, c, sql](vcl::TObject*, int) { Pesquisa(*c, *dados, sql()); };
+    return p;
+  };
+  for (const auto& [celula, sql] :
+       {std::pair<const Celula*, std::function<std::string()>>{
+            &kCelulaArmazem, [] { return std::string(kPesquisaArmazemSQL); }},
+        {&kCelulaNotaRemessa,
+         [this] {
+           return PesquisaNotaRemessaSQL(
+               ordem::Chave(F("ID_ORDEM_VENDA")),
+               ordem::Chave(Q_Container->FieldByName("ID_ARMAZEM_EXPORTACAO")));
+         }},
+        {&kCelulaTransportadora, [] { return std::string(kPesquisaTransportadoraSQL); }}}) {
+    busca(DTVContainer, Q_Container.get(), celula, sql).OnChange =
+        [this, c = celula](vcl::TObject*) { ValidaCelula(*c, *Q_Container); };
+  }
+  DTVContainer->GetColumnByFieldName("SEQUENCIAL_TRANSPORTADORA")->Properties().OnValidate =
+      [](vcl::TObject*, vcl::TcxVariant& valor, std::string&, bool&) {
+        const std::optional<double> codigo =
+            valor.IsNull() ? std::nullopt : rtl::TryStrToFloat(rtl::Trim(valor.ToText()));
+        if (codigo && !Ativo(rtl::Variant(*codigo), "NAVIR_VEN.TRANSPORTADORA",
+                             "SEQUENCIAL_TRANSPORTADORA")) {
+          Para(texto::kTransportadoraInativa, vcl::TMsgDlgType::mtError);
+        }
+      };
   DTVContainer->OnKeyDown = [this](vcl::TObject*, vcl::Word& key, vcl::TShiftState) {
+    if (F3(*DTVContainer, key)) return;
     try {
       if (RecordContainer == nullptr) return;
       if (key == vcl::VK_LEFT) RecordContainer->Collapse(false);
@@ -533,6 +691,18 @@ void TF_OrdemVendaExportacaoDetalhe::CriaContainers() {
     DTVContainerProduto->FooterSummaryItems().push_back(
         {DTVContainerProduto->GetColumnByFieldName(soma), vcl::TcxSummaryKind::skSum, ",0.000"});
   }
+  // The company's and the product's searches; F3 searches the product.
+  busca(DTVContainerProduto, Q_ContainerProduto.get(), &kCelulaEmpresa,
+        [] { return std::string(kPesquisaEmpresaSQL); });
+  busca(DTVContainerProduto, Q_ContainerProduto.get(), &kCelulaProduto,
+        [this] { return PesquisaProdutoSQL(ordem::Chave(F("ID_ORDEM_VENDA"))); });
+  DTVContainerProduto->OnKeyDown = [this](vcl::TObject* s, vcl::Word& key, vcl::TShiftState sh) {
+    if (F3(*DTVContainerProduto, key,
+           DTVContainerProduto->GetColumnByFieldName("CODIGO_PRODUTO"))) {
+      return;
+    }
+    DTVKeyDown(s, key, sh);
+  };
   DTVContainerProduto->OnCanFocusRecord = [this](vcl::TcxGridDBTableView*,
                                                  vcl::TcxCustomGridRecord*, bool&) {
     b_LiberarExpedicao->SetEnabled(false);
@@ -825,9 +995,7 @@ void TF_OrdemVendaExportacaoDetalhe::DTVContainerTIPO_ESTUFAGEMPropertiesChange(
   }
   const std::string tipo = ds.FieldByName("TIPO_ESTUFAGEM").AsString();
   auto estado = [this](const char* campo, bool editavel, vcl::TcxStyle* estilo) {
-    vcl::TcxGridDBColumn* c = DTVContainer->GetColumnByFieldName(campo);
-    c->SetEditing(editavel);
-    c->SetContentStyle(estilo);
+    Estado(DTVContainer->GetColumnByFieldName(campo), editavel, estilo);
   };
   if (tipo != "T" && tipo != "A") {
     for (const char* campo :
@@ -872,35 +1040,31 @@ void TF_OrdemVendaExportacaoDetalhe::Q_ContainerAfterScroll(db::TDataSet& ds) {
   auto produto = [this](const char* campo) {
     return DTVContainerProduto->GetColumnByFieldName(campo);
   };
-  auto estado = [](vcl::TcxGridDBColumn* c, bool editavel, vcl::TcxStyle* estilo) {
-    c->SetEditing(editavel);
-    c->SetContentStyle(estilo);
-  };
   const bool sem_nota = ds.FieldByName("NUMERO_NOTA").IsNull();
-  estado(coluna("DATA_CARREGAMENTO"), sem_nota, sem_nota ? cxStyleNormal : cxStyleCinza);
+  Estado(coluna("DATA_CARREGAMENTO"), sem_nota, sem_nota ? cxStyleNormal : cxStyleCinza);
   const std::string tipo = ds.FieldByName("TIPO_ESTUFAGEM").AsString();
   if (tipo != "T") {
     for (const char* campo :
          {"ID_ARMAZEM_EXPORTACAO", "NOTA_SAIDA", "SEQUENCIAL_TRANSPORTADORA", "PLACA_VEICULO"}) {
-      estado(coluna(campo), false, cxStyleNormal);
+      Estado(coluna(campo), false, cxStyleNormal);
     }
   } else {
-    estado(coluna("ID_ARMAZEM_EXPORTACAO"), true, cxStyleCinza);
+    Estado(coluna("ID_ARMAZEM_EXPORTACAO"), true, cxStyleCinza);
     const int produtos = ds.IsEmpty() ? 0 : ContaProdutosContainer();
     const bool com_remessa = !ds.FieldByName("SEQUENCIAL_NOTA_REMESSA").IsNull();
     if (produtos == 0) {
-      estado(coluna("NOTA_SAIDA"), true, cxStyleCinza);
+      Estado(coluna("NOTA_SAIDA"), true, cxStyleCinza);
     } else if (!com_remessa) {
-      estado(coluna("NOTA_SAIDA"), false, cxStyleNormal);
+      Estado(coluna("NOTA_SAIDA"), false, cxStyleNormal);
       produto("QUANTIDADE_EXPEDIDO")->SetEditing(true);
       produto("PESO_EXPEDIDO")->SetEditing(true);
     } else {
-      estado(coluna("NOTA_SAIDA"), true, cxStyleCinza);
+      Estado(coluna("NOTA_SAIDA"), true, cxStyleCinza);
       produto("QUANTIDADE_EXPEDIDO")->SetEditing(false);
       produto("PESO_EXPEDIDO")->SetEditing(false);
     }
-    estado(coluna("SEQUENCIAL_TRANSPORTADORA"), true, cxStyleCinza);
-    estado(coluna("PLACA_VEICULO"), true, cxStyleCinza);
+    Estado(coluna("SEQUENCIAL_TRANSPORTADORA"), true, cxStyleCinza);
+    Estado(coluna("PLACA_VEICULO"), true, cxStyleCinza);
   }
   const rtl::Variant osgt = ParametroExp("UTILIZA_INTEGRACAO_OSGT");
   auto um = [this](const char* parametro) {
@@ -912,6 +1076,7 @@ void TF_OrdemVendaExportacaoDetalhe::Q_ContainerAfterScroll(db::TDataSet& ds) {
   for (const char* campo : {"CODIGO_PRODUTO", "QUANTIDADE", "VALOR_UNITARIO_FOB", "VALOR"}) {
     produto(campo)->SetEditing(sem_nota);
   }
+  produto("CODIGO_PRODUTO")->Properties().SetButtonEnabled(sem_nota);
   vcl::TcxStyle* precos =
       !sem_nota || !um("PERMITE_ALTERAR_VLR_CONTAINER") ? cxStyleCinza : nullptr;
   produto("VALOR_UNITARIO_FOB")->SetContentStyle(precos);

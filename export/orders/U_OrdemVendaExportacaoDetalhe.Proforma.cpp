@@ -22,6 +22,7 @@ using vcl::TMsgDlgType;
 
 namespace {
 
+using ordem::Chave;
 using ordem::EmEdicao;
 using ordem::Vazio;
 
@@ -113,11 +114,6 @@ const char* const kEmpresaProducaoSQL =
     "    FROM NAVIR_VEN.PROFORMA_LINHA_PRODUCAO L\n"
     "   WHERE L.ID_PROFORMA = :id_proforma;\n"
     "END;";
-
-// A key of the order row read as a number: 0 when empty.
-std::int64_t Chave(const db::TField& f) {
-  return Vazio(f) ? 0 : static_cast<std::int64_t>(f.AsFloat());
-}
 
 // Empties a field that is not empty yet (an empty one leaves the row as it
 // is).

@@ -10,6 +10,10 @@ namespace ordem {
 
 bool Vazio(const db::TField& f) { return f.IsNull() || rtl::Trim(f.AsString()).empty(); }
 
+std::int64_t Chave(const db::TField& f) {
+  return Vazio(f) ? 0 : static_cast<std::int64_t>(f.AsFloat());
+}
+
 bool EmEdicao(const db::TDataSet& ds) {
   return ds.Active() && (ds.State() == db::dsEdit || ds.State() == db::dsInsert);
 }

@@ -4,6 +4,7 @@
 // columns, and the texts more than one form shows. Private to export/orders.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <span>
@@ -17,6 +18,10 @@ namespace ordem {
 
 // Null, or only blanks.
 bool Vazio(const db::TField& f);
+
+// A numeric key read as a whole number, 0 when empty: what a search
+// statement puts in its text.
+std::int64_t Chave(const db::TField& f);
 
 // Open and in edit or insert.
 bool EmEdicao(const db::TDataSet& ds);

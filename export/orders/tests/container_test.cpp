@@ -8,6 +8,7 @@
 #include <string>
 
 #include "U_OrdemVendaExportacaoDetalheContainer.h"
+#include "U_PesquisaGlobal5.h"
 #include "ordem_fixture.h"
 #include "rtl/exceptions.h"
 #include "vcl/errors.h"
@@ -297,6 +298,9 @@ struct Botoes {
   int container;
   bool expedicao, faturamento;
   const char* dica_expedicao;
+  // The search buttons enabled ('1') of "Armazem", "NF Remessa",
+  // "Transportadora" and the product level's "Produto".
+  const char* buscas;
 };
 
 class BotoesTest : public ContainerTest, public ::testing::WithParamInterface<Botoes> {};
@@ -309,16 +313,24 @@ TEST_P(BotoesTest, TheReleaseButtonsFollowTheContainer) {
     EXPECT_EQ(d.b_LiberarExpedicao->Enabled(), b.expedicao);
     EXPECT_EQ(d.b_LiberarFaturamento->Enabled(), b.faturamento);
     EXPECT_EQ(d.b_LiberarExpedicao->Hint(), b.dica_expedicao);
+    std::string buscas;
+    for (auto* c : {d.DTVContainer->GetColumnByFieldName("ID_ARMAZEM_EXPORTACAO"),
+                    d.DTVContainer->GetColumnByFieldName("NOTA_SAIDA"),
+                    d.DTVContainer->GetColumnByFieldName("SEQUENCIAL_TRANSPORTADORA"),
+                    d.DTVContainerProduto->GetColumnByFieldName("CODIGO_PRODUTO")}) {
+      buscas += c->Properties().ButtonEnabled() ? '1' : '0';
+    }
+    EXPECT_EQ(buscas, b.buscas);
   });
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Containers, BotoesTest,
-    ::testing::Values(Botoes{3401, true, false, "Liberar para expedição"},
-                      Botoes{3402, false, true, "Liberar para expedição"},
-                      Botoes{3405, true, true, "Liberar para expedição"},
-                      Botoes{3403, false, true, "Desfazer liberação para expedição"},
-                      Botoes{3404, true, false, "Desfazer liberação para expedição"}));
+    ::testing::Values(Botoes{3401, true, false, "Liberar para expedição", "0001"},
+                      Botoes{3402, false, true, "Liberar para expedição", "1111"},
+                      Botoes{3405, true, true, "Liberar para expedição", "0001"},
+                      Botoes{3403, false, true, "Desfazer liberação para expedição", "0001"},
+                      Botoes{3404, true, false, "Desfazer liberação para expedição", "0000"}));
 
 TEST_F(ContainerTest, ShippingReleaseAndUndoGoThroughThePackage) {
   NaAba(3401, 3401, [&](TF_OrdemVendaExportacaoDetalhe& d) {
@@ -408,6 +420,135 @@ TEST_F(ContainerTest, InvoicingReleaseWantsTheOriginAndTheUndoIsRefusedWithANote
   } catch (const std::exception& e) {
     EXPECT_NE(std::string(e.what()).find("ORA-20002"), std::string::npos) << e.what();
   }
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
+// Container 3402 is 'T' at warehouse 3401 with carrier 3401 and remittance
+// note 34001 (key 3401), without products: its three search cells are open.
+TEST_F(ContainerTest, TheWarehouseNoteAndCarrierCellsSearchAndNameTheirCodes) {
+  NaAba(3401, 3402, [&](TF_OrdemVendaExportacaoDetalhe& d) {
+    vcl::TcxGridDBTableView& v = *d.DTVContainer;
+    auto col = [&](const char* f) { return v.GetColumnByFieldName(f); };
+    auto c = [&](const char* f) { return d.Q_Container->FieldByName(f).AsString(); };
+    auto f3 = [&](const char* f) {
+      v.SetFocusedColumn(col(f));
+      d.cxGrid1->SetFocusedView(&v);
+      vcl::Word k = vcl::VK_F3;
+      d.cxGrid1->KeyDown(k, vcl::TShiftState::None);
+    };
+    const int linha = v.FocusedRecordIndex();
+    ASSERT_GE(linha, 0);
+    // The warehouse's button offers every warehouse; the choice is named.
+    driver_.ExpectForm("F_PesquisaGlobal5")
+        .Run([&](vcl::TCustomForm&) {
+          EXPECT_EQ(LinhasPesquisa(),
+                    "3401=Armazém Portuário Paranaguá,3480=Armazém Seco Curitiba");
+          EXPECT_EQ(F_PesquisaGlobal5->ComboBox1->Text(), "Armazem Exportação");
+          EXPECT_EQ(F_PesquisaGlobal5->ComboBox2->Text(), "Contendo");
+        })
+        .Pick("DBGrid1", "row 2")
+        .Click("B_OK");
+    EXPECT_TRUE(v.UserButtonClick(linha, col("ID_ARMAZEM_EXPORTACAO")));
+    EXPECT_EQ(d.Q_Container->State(), db::dsEdit);
+    EXPECT_EQ(c("ID_ARMAZEM_EXPORTACAO") + "|" + c("DESCRICAO_ARMAZEM"),
+              "3480|Armazém Seco Curitiba");
+    // F3 on the note: the order sends nothing to that warehouse.
+    driver_.ExpectForm("F_PesquisaGlobal5")
+        .Run([&](vcl::TCustomForm&) { EXPECT_EQ(LinhasPesquisa(), ""); })
+        .Click("B_Cancela");
+    f3("NOTA_SAIDA");
+    EXPECT_EQ(c("SEQUENCIAL_NOTA_REMESSA") + "|" + c("NOTA_SAIDA"), "3401|34001");
+    // Typing the warehouse names it; emptying the note clears its key; the
+    // note's search then offers the remittance's note, by issue date.
+    EXPECT_TRUE(v.UserEditValue(col("ID_ARMAZEM_EXPORTACAO"), "3401"));
+    EXPECT_EQ(c("DESCRICAO_ARMAZEM"), "Armazém Portuário Paranaguá");
+    EXPECT_TRUE(v.UserEditValue(col("NOTA_SAIDA"), ""));
+    EXPECT_EQ(c("SEQUENCIAL_NOTA_REMESSA") + "|" + c("NOTA_SAIDA"), "|");
+    driver_.ExpectForm("F_PesquisaGlobal5")
+        .Run([&](vcl::TCustomForm&) {
+          EXPECT_EQ(LinhasPesquisa(0, 5), "34001=3401");
+          EXPECT_EQ(F_PesquisaGlobal5->ComboBox1->Text(), "Emissão");
+        })
+        .Pick("DBGrid1", "row 1")
+        .Click("B_OK");
+    f3("NOTA_SAIDA");
+    EXPECT_EQ(c("SEQUENCIAL_NOTA_REMESSA") + "|" + c("NOTA_SAIDA"), "3401|34001");
+    // A typed note number is not a key: the cell shows the stored note.
+    EXPECT_TRUE(v.UserEditValue(col("NOTA_SAIDA"), "99999"));
+    EXPECT_EQ(c("SEQUENCIAL_NOTA_REMESSA") + "|" + c("NOTA_SAIDA"), "3401|34001");
+    // An inactive carrier is refused as the cell is validated; a search
+    // stores and names its choice.
+    driver_.ExpectDialog(DialogKind::Error,
+                         "Atenção! Essa Transportadora encontra-se inativada no Sistema. "
+                         "Verificar o Cadastro de Entidades! ");
+    EXPECT_THROW(v.UserEditValue(col("SEQUENCIAL_TRANSPORTADORA"), "3402"), rtl::EAbort);
+    EXPECT_EQ(c("SEQUENCIAL_TRANSPORTADORA"), "3401");
+    EXPECT_TRUE(v.UserEditValue(col("SEQUENCIAL_TRANSPORTADORA"), ""));
+    EXPECT_EQ(c("RAZAO_SOCIAL_TRANSPORTADORA"), "");
+    driver_.ExpectForm("F_PesquisaGlobal5")
+        .Run([&](vcl::TCustomForm&) {
+          EXPECT_EQ(F_PesquisaGlobal5->ComboBox1->Text(), "Razão Social");
+          ASSERT_TRUE(F_PesquisaGlobal5->Query->Locate("Transportadora", db::Variant(3401.0)));
+        })
+        .Click("B_OK");
+    f3("SEQUENCIAL_TRANSPORTADORA");
+    EXPECT_EQ(c("SEQUENCIAL_TRANSPORTADORA") + "|" + c("RAZAO_SOCIAL_TRANSPORTADORA"),
+              "3401|Rodovia Sul Transportes Ltda");
+    d.Q_Container->Cancel();
+  });
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
+// On the local container 3401 the search buttons and F3 do nothing.
+TEST_F(ContainerTest, ALocalContainersSearchCellsAreClosed) {
+  NaAba(3401, 3401, [&](TF_OrdemVendaExportacaoDetalhe& d) {
+    vcl::TcxGridDBTableView& v = *d.DTVContainer;
+    for (const char* f : {"ID_ARMAZEM_EXPORTACAO", "NOTA_SAIDA", "SEQUENCIAL_TRANSPORTADORA"}) {
+      EXPECT_FALSE(v.UserButtonClick(v.FocusedRecordIndex(), v.GetColumnByFieldName(f))) << f;
+      v.SetFocusedColumn(v.GetColumnByFieldName(f));
+      d.cxGrid1->SetFocusedView(&v);
+      vcl::Word k = vcl::VK_F3;
+      d.cxGrid1->KeyDown(k, vcl::TShiftState::None);
+    }
+    EXPECT_EQ(d.Q_Container->State(), db::dsBrowse);
+  });
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
+// Container 3403 is released without a note: its product row takes a
+// company and one of the order's products by search.
+TEST_F(ContainerTest, TheProductLevelSearchesTheCompaniesAndTheOrdersProducts) {
+  NaAba(3401, 3403, [&](TF_OrdemVendaExportacaoDetalhe& d) {
+    vcl::TcxGridDBTableView& v = *d.DTVContainerProduto;
+    db::TQuery& p = *d.Q_ContainerProduto;
+    ASSERT_TRUE(p.Locate("ID_CONTAINER_PRODUTO", db::Variant(3402.0)));
+    const int linha = v.FocusedRecordIndex();
+    ASSERT_GE(linha, 0);
+    driver_.ExpectForm("F_PesquisaGlobal5")
+        .Run([&](vcl::TCustomForm&) {
+          EXPECT_EQ(F_PesquisaGlobal5->ComboBox1->Text(), "Razão Social");
+          ASSERT_TRUE(F_PesquisaGlobal5->Query->Locate("Código", db::Variant(1.0)));
+        })
+        .Click("B_OK");
+    EXPECT_TRUE(v.UserButtonClick(linha, v.GetColumnByFieldName("CODIGO_EMPRESA")));
+    EXPECT_EQ(p.FieldByName("CODIGO_EMPRESA").AsString(), "1");
+    // F3 on the product: the order's two products; the choice brings its
+    // item's prices.
+    driver_.ExpectForm("F_PesquisaGlobal5")
+        .Run([&](vcl::TCustomForm&) {
+          EXPECT_EQ(LinhasPesquisa(), "1010=Picanha congelada,2020=Bucho bovino em caixas");
+          EXPECT_EQ(F_PesquisaGlobal5->ComboBox1->Text(), "Descrição");
+        })
+        .Pick("DBGrid1", "row 2")
+        .Click("B_OK");
+    v.SetFocusedColumn(v.GetColumnByFieldName("CODIGO_PRODUTO"));
+    d.cxGrid1->SetFocusedView(&v);
+    vcl::Word k = vcl::VK_F3;
+    d.cxGrid1->KeyDown(k, vcl::TShiftState::None);
+    EXPECT_EQ(p.FieldByName("SEQUENCIAL_PRODUTO").AsString(), "102");
+    EXPECT_DOUBLE_EQ(p.FieldByName("VALOR").AsFloat(), 12);
+    p.Cancel();
+  });
   EXPECT_EQ(errors_, std::vector<std::string>{});
 }
 

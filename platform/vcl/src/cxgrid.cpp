@@ -805,6 +805,20 @@ bool TcxGridDBTableView::UserToggleCheck(int row, TcxGridDBColumn* column) {
   return true;
 }
 
+bool TcxGridDBTableView::UserButtonClick(int row, TcxGridDBColumn* column) {
+  CheckRow(row);
+  SetFocusedRecordIndex(row);
+  if (FocusedRecord() == nullptr || !FocusedRecord()->IsData()) return false;
+  SetFocusedColumn(column);
+  TcxColumnProperties& p = column->Properties();
+  if (p.Kind() != TcxEditKind::ButtonEdit || !p.ButtonEnabled() || !column->Editing() ||
+      !options_.editing || !p.OnButtonClick) {
+    return false;
+  }
+  p.OnButtonClick(this, 0);
+  return true;
+}
+
 // ---- view: focus and selection ----
 
 TcxCustomGridRecord* TcxGridDBTableView::FocusedRecord() const {

@@ -398,6 +398,42 @@ TEST_F(GridPack, AComboColumnTakesItsTextsAndAFixedListRefusesOthers) {
   containers->Cancel();
 }
 
+TEST_F(GridPack, AButtonColumnClicksWhileItsButtonIsEnabledAndItsCellEditable) {
+  std::vector<std::string> clicks;
+  TcxColumnProperties& p = numero->Properties();
+  p.OnButtonClick = [&](TObject* sender, int index) {
+    EXPECT_EQ(sender, cnt);
+    clicks.push_back(cnt->FocusedColumn()->FieldName() + " " + std::to_string(index) + " " +
+                     containers->FieldByName("NUMERO").AsString());
+  };
+  // A text column has no button.
+  EXPECT_FALSE(cnt->UserButtonClick(1, numero));
+  p.SetKind(TcxEditKind::ButtonEdit);
+  EXPECT_TRUE(p.ButtonEnabled());
+  // The click focuses its row and cell first.
+  cnt->SetFocusedColumn(situacao);
+  EXPECT_TRUE(cnt->UserButtonClick(2, numero));
+  EXPECT_EQ(cnt->FocusedRecordIndex(), 2);
+  ASSERT_EQ(clicks.size(), 1u);
+  EXPECT_EQ(clicks[0], "NUMERO 0 " + cnt->Records(2)->DisplayTexts(0));
+  // A disabled button, a column not editing and a view not editing refuse
+  // it; each enabled again clicks.
+  p.SetButtonEnabled(false);
+  EXPECT_FALSE(cnt->UserButtonClick(0, numero));
+  p.SetButtonEnabled(true);
+  numero->SetEditing(false);
+  EXPECT_FALSE(cnt->UserButtonClick(0, numero));
+  numero->SetEditing(true);
+  cnt->OptionsData().editing = false;
+  EXPECT_FALSE(cnt->UserButtonClick(0, numero));
+  cnt->OptionsData().editing = true;
+  EXPECT_EQ(clicks.size(), 1u);
+  EXPECT_TRUE(cnt->UserButtonClick(0, numero));
+  EXPECT_EQ(clicks.size(), 2u);
+  // The button edits nothing by itself.
+  EXPECT_EQ(containers->State(), db::dsBrowse);
+}
+
 TEST_F(GridPack, ACheckBoxColumnTogglesOneAndZeroAndACustomDrawReportsItsColours) {
   // A column over the situation letters as a box ticked by "F".
   situacao->Properties().SetKind(TcxEditKind::CheckBox);

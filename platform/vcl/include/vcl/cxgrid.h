@@ -15,8 +15,10 @@
 // OnEditing event) and per-record and per-cell styles, answered as values.
 // A new-item row appends a record. A check-box column shows its field as a
 // box ticked when the value is ValueChecked; a click toggles it between
-// ValueChecked and ValueUnchecked. OptionsView sets automatic column width
-// and the group-by box; ApplyBestFit sizes the columns to their content. A
+// ValueChecked and ValueUnchecked. A button-edit column's button (a search)
+// clicks while it is enabled and its cell editable. OptionsView sets
+// automatic column width and the group-by box; ApplyBestFit sizes the
+// columns to their content. A
 // custom-draw handler (OnCustomDrawCell) paints a cell on a canvas, and the
 // view reports the colours it was left with (PaintCell).
 //
@@ -51,9 +53,10 @@ using TcxVariant = rtl::Variant;
 
 enum class TcxDataSortOrder { soNone, soAscending, soDescending };
 enum class TcxSummaryKind { skNone, skSum, skMin, skMax, skCount, skAverage };
-// The editor of a column: a text edit, a check box, a lookup list, or a
-// combo box (a text with a drop-down list of texts).
-enum class TcxEditKind { Text, CheckBox, Lookup, Combo };
+// The editor of a column: a text edit, a check box, a lookup list, a combo
+// box (a text with a drop-down list of texts), or a button edit (a text
+// with a button beside it, an ellipsis by default).
+enum class TcxEditKind { Text, CheckBox, Lookup, Combo, ButtonEdit };
 // A combo's list: offered for free entry (lsEditList), or the only texts
 // taken (lsFixedList).
 enum class TcxDropDownListStyle { lsEditList, lsFixedList };
@@ -116,7 +119,11 @@ class TcxColumnProperties {
   std::function<void(TObject* sender, TcxVariant& display_value, std::string& error_text,
                      bool& error)>
       OnValidate;
-  // The editor's button (a search): the column is the sender.
+  // The button edit's button (Kind ButtonEdit; Buttons[0].Enabled): a
+  // disabled one does nothing when clicked. Its click (a search) fires
+  // OnButtonClick with the view as the sender and the button's index, 0.
+  bool ButtonEnabled() const { return button_enabled_; }
+  void SetButtonEnabled(bool value) { button_enabled_ = value; }
   std::function<void(TObject* sender, int button_index)> OnButtonClick;
 
  private:
@@ -141,6 +148,7 @@ class TcxColumnProperties {
 
   rtl::TStringList items_;
   TcxEditKind kind_ = TcxEditKind::Text;
+  bool button_enabled_ = true;
   TcxDropDownListStyle drop_down_list_style_ = TcxDropDownListStyle::lsEditList;
   std::string value_checked_ = "1";
   std::string value_unchecked_ = "0";
@@ -485,6 +493,12 @@ class TcxGridDBTableView : public TComponent {
   // focused and its value turns to ValueUnchecked when it was ValueChecked,
   // to ValueChecked otherwise, then posts (refused as UserEditValue is).
   bool UserToggleCheck(int row, TcxGridDBColumn* column);
+  // A click on the button of row `row`'s cell in a button-edit column: the
+  // row and the cell are focused, and OnButtonClick fires, unless the
+  // column is no button edit, its button is disabled or its cell cannot be
+  // edited (the view or the column not editing), which the false return
+  // says.
+  bool UserButtonClick(int row, TcxGridDBColumn* column);
   // A click on the expand button of row `row` (a group or master row): the
   // row is focused (when it may be) and expands, or collapses when it was
   // expanded.
