@@ -448,6 +448,16 @@ void Pesquisa(const Celula& c, db::TDataSet& ds, const std::string& sql) {
   Descreve(c, ds);
 }
 
+// Gives the view's column of search cell `c` a button that searches `sql`
+// into `dados`; returns the column's properties for the rest of its rules.
+vcl::TcxColumnProperties& CelulaDeBusca(vcl::TcxGridDBTableView* view, db::TQuery* dados,
+                                        const Celula* c, std::function<std::string()> sql) {
+  vcl::TcxColumnProperties& p = view->GetColumnByFieldName(c->campo)->Properties();
+  p.SetKind(vcl::TcxEditKind::ButtonEdit);
+  p.OnButtonClick = [dados, c, sql](vcl::TObject*, int) { Pesquisa(*c, *dados, sql()); };
+  return p;
+}
+
 // Validating a search cell: an emptied cell clears the code it stands for;
 // the description follows the stored code.
 void ValidaCelula(const Celula& c, db::TDataSet& ds) {
@@ -473,6 +483,19 @@ bool F3(vcl::TcxGridDBTableView& v, vcl::Word& key, const vcl::TcxGridDBColumn* 
 }  // namespace
 
 void TF_OrdemVendaExportacaoDetalhe::CriaContainers() {
+  CriaDadosContainers();
+  CriaGradeContainers();
+  CriaGradeProdutosContainer();
+  CriaLiberacao();
+  Dialogos[kContainer] = vcl::Create<TF_OrdemVendaExportacaoDetalheContainer>(
+      vcl::Application(),
+      vcl::Application().FindComponent("F_OrdemVendaExportacaoDetalheContainer") == nullptr
+          ? "F_OrdemVendaExportacaoDetalheContainer"
+          : "",
+      *DS_Container);
+}
+
+void TF_OrdemVendaExportacaoDetalhe::CriaDadosContainers() {
   Q_Container = Consulta("Q_Container", kContainerSQL);
   Q_Container->SetCachedUpdates(true);
   Upd_Container = std::make_unique<db::TUpdateSQL>();
@@ -554,7 +577,9 @@ void TF_OrdemVendaExportacaoDetalhe::CriaContainers() {
   cxStyleCinza->SetColor(vcl::RGB(207, 207, 207));
   cxStyleNormal = vcl::Create<vcl::TcxStyle>(*this, "cxStyleNormal");
   cxStyleNormal->SetColor(vcl::RGB(223, 223, 255));
+}
 
+void TF_OrdemVendaExportacaoDetalhe::CriaGradeContainers() {
   // The containers under their invoice, several selectable.
   DTVContainer = CriaGrade(*cxGrid1, "DTVContainer", *DS_Container, "ID_CONTAINER",
                            {{"NUMERO_CONTAINER", "No. Container", nullptr},
@@ -606,13 +631,6 @@ void TF_OrdemVendaExportacaoDetalhe::CriaContainers() {
                                           bool& allow) { DTVContainerCanFocusRecord(v, r, allow); };
   // The search cells: the button and F3 search; validating the cell names
   // its code, and a carrier's entity must be active.
-  auto busca = [](vcl::TcxGridDBTableView* view, db::TQuery* dados, const Celula* c,
-                  std::function<std::string()> sql) -> vcl::TcxColumnProperties& {
-    vcl::TcxColumnProperties& p = view->GetColumnByFieldName(c->campo)->Properties();
-    p.SetKind(vcl::TcxEditKind::ButtonEdit);
-    p.OnButtonClick = [dados, c, sql](vcl::TObject*, int) { Pesquisa(*c, *dados, sql()); };
-    return p;
-  };
   for (const auto& [celula, sql] :
        {std::pair<const Celula*, std::function<std::string()>>{
             &kCelulaArmazem, [] { return std::string(kPesquisaArmazemSQL); }},
@@ -623,7 +641,7 @@ void TF_OrdemVendaExportacaoDetalhe::CriaContainers() {
                ordem::Chave(Q_Container->FieldByName("ID_ARMAZEM_EXPORTACAO")));
          }},
         {&kCelulaTransportadora, [] { return std::string(kPesquisaTransportadoraSQL); }}}) {
-    busca(DTVContainer, Q_Container.get(), celula, sql).OnChange =
+    CelulaDeBusca(DTVContainer, Q_Container.get(), celula, sql).OnChange =
         [this, c = celula](vcl::TObject*) { ValidaCelula(*c, *Q_Container); };
   }
   DTVContainer->GetColumnByFieldName("SEQUENCIAL_TRANSPORTADORA")->Properties().OnValidate =
@@ -645,7 +663,9 @@ void TF_OrdemVendaExportacaoDetalhe::CriaContainers() {
       // A record gone since it was focused: the key does nothing.
     }
   };
+}
 
+void TF_OrdemVendaExportacaoDetalhe::CriaGradeProdutosContainer() {
   // The released containers' products under their container.
   DTVContainerProduto =
       CriaGrade(*cxGrid1, "DTVContainerProduto", *DS_ContainerProduto, "ID_CONTAINER_PRODUTO",
@@ -692,10 +712,10 @@ void TF_OrdemVendaExportacaoDetalhe::CriaContainers() {
         {DTVContainerProduto->GetColumnByFieldName(soma), vcl::TcxSummaryKind::skSum, ",0.000"});
   }
   // The company's and the product's searches; F3 searches the product.
-  busca(DTVContainerProduto, Q_ContainerProduto.get(), &kCelulaEmpresa,
-        [] { return std::string(kPesquisaEmpresaSQL); });
-  busca(DTVContainerProduto, Q_ContainerProduto.get(), &kCelulaProduto,
-        [this] { return PesquisaProdutoSQL(ordem::Chave(F("ID_ORDEM_VENDA"))); });
+  CelulaDeBusca(DTVContainerProduto, Q_ContainerProduto.get(), &kCelulaEmpresa,
+                [] { return std::string(kPesquisaEmpresaSQL); });
+  CelulaDeBusca(DTVContainerProduto, Q_ContainerProduto.get(), &kCelulaProduto,
+                [this] { return PesquisaProdutoSQL(ordem::Chave(F("ID_ORDEM_VENDA"))); });
   DTVContainerProduto->OnKeyDown = [this](vcl::TObject* s, vcl::Word& key, vcl::TShiftState sh) {
     if (F3(*DTVContainerProduto, key,
            DTVContainerProduto->GetColumnByFieldName("CODIGO_PRODUTO"))) {
@@ -708,7 +728,9 @@ void TF_OrdemVendaExportacaoDetalhe::CriaContainers() {
     b_LiberarExpedicao->SetEnabled(false);
     b_LiberarFaturamento->SetEnabled(false);
   };
+}
 
+void TF_OrdemVendaExportacaoDetalhe::CriaLiberacao() {
   // The release buttons and their menu items.
   LiberarDesfazerLiberaodaExpedio1 =
       vcl::NewMenuItem(*this, "LiberarDesfazerLiberaodaExpedio1", PopupMenu2->Items(),
@@ -726,13 +748,6 @@ void TF_OrdemVendaExportacaoDetalhe::CriaContainers() {
                                      "Liberar/Desfazer Liberação do Faturamento");
   b_LiberarExpedicao->SetEnabled(false);
   b_LiberarFaturamento->SetEnabled(false);
-
-  Dialogos[kContainer] = vcl::Create<TF_OrdemVendaExportacaoDetalheContainer>(
-      vcl::Application(),
-      vcl::Application().FindComponent("F_OrdemVendaExportacaoDetalheContainer") == nullptr
-          ? "F_OrdemVendaExportacaoDetalheContainer"
-          : "",
-      *DS_Container);
 }
 
 TF_OrdemVendaExportacaoDetalheContainer& TF_OrdemVendaExportacaoDetalhe::DialogoContainer() const {

@@ -580,8 +580,13 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public DetalheDaOr
   // The invoice dataset, its update object and the invoices tab's toolbar.
   void CriaInvoices();
   // The container and container-product datasets, their grid levels under
-  // the invoices, and the release buttons.
+  // the invoices, the release buttons and the container dialog, in these
+  // build steps.
   void CriaContainers();
+  void CriaDadosContainers();
+  void CriaGradeContainers();
+  void CriaGradeProdutosContainer();
+  void CriaLiberacao();
   // The discount dataset, its grid and buttons; its loading for the order.
   void CriaDescontos();
   // The item datasets, the products tab's grid, buttons and menu.
