@@ -91,6 +91,17 @@ int EntidadeAtiva(double IdEntidade) {
   return static_cast<int>(q->FieldByName("ativa").AsInteger());
 }
 
+bool ParteAtiva(std::string_view Tabela, std::string_view Campo, std::string_view Chave,
+                const rtl::Variant& Codigo) {
+  const rtl::Variant entidade = BuscaValor(Tabela, Campo, Chave, Codigo);
+  return !entidade.IsNull() && EntidadeAtiva(entidade.AsDouble()) == 1;
+}
+
+std::string TextoParteInativa(std::string_view Parte) {
+  return "Atenção! Esse " + std::string(Parte) +
+         " encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ";
+}
+
 bool CategoriaPedidoAtiva(double SequencialCategoria) {
   if (SequencialCategoria == 0) return true;
   auto q = NovaConsulta({"select Ativa from NAVIR_VEN.CATEGORIA_PEDIDO",

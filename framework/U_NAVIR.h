@@ -56,6 +56,13 @@ std::unique_ptr<vcl::TBitmap> LogotipoEmpresa();
 int EmpresaDaFilial(double CodigoEmpresa);
 // The entity's ATIVA flag; 0 when there is no such entity.
 int EntidadeAtiva(double IdEntidade);
+// Whether the entity of a party (column `Campo`, the party's ID_ENTIDADE,
+// of the row of `Tabela` whose `Chave` is `Codigo`) is active; a party
+// without entity is not.
+bool ParteAtiva(std::string_view Tabela, std::string_view Campo, std::string_view Chave,
+                const rtl::Variant& Codigo);
+// The warning shown for an inactive party `Parte` ("Importador", "Comag", …).
+std::string TextoParteInativa(std::string_view Parte);
 // True for 0 and for an active category; a disabled or unknown category
 // shows its message box and gives false.
 bool CategoriaPedidoAtiva(double SequencialCategoria);

@@ -885,8 +885,7 @@ void PartesAtivas(const Validacao& v) {
   auto ativa = [&](const Parte& p) {
     const db::TField& f = v.Campo(p.codigo);
     if (!Preenchido(f)) return;
-    const rtl::Variant entidade = BuscaValor(p.tabela, "ID_ENTIDADE", p.chave, f.Value());
-    if (entidade.IsNull() || EntidadeAtiva(entidade.AsDouble()) != 1) {
+    if (!ParteAtiva(p.tabela, "ID_ENTIDADE", p.chave, f.Value())) {
       Para(texto::Inativo(p.nome), TMsgDlgType::mtError);
     }
   };

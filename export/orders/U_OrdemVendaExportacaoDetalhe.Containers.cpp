@@ -414,8 +414,7 @@ void Informa(const char* mensagem) {
 // active; a code of 0 or none names no one and passes.
 bool Ativo(const rtl::Variant& codigo, const char* tabela, const char* chave) {
   if (codigo.IsNull() || codigo.AsDouble() == 0) return true;
-  const rtl::Variant entidade = BuscaValor(tabela, "ID_ENTIDADE", chave, codigo);
-  return !entidade.IsNull() && EntidadeAtiva(entidade.AsDouble()) == 1;
+  return ParteAtiva(tabela, "ID_ENTIDADE", chave, codigo);
 }
 bool Ativo(const db::TField& codigo, const char* tabela, const char* chave) {
   return Ativo(codigo.Value(), tabela, chave);

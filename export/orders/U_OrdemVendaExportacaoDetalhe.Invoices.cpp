@@ -146,8 +146,7 @@ void Para(const std::string& mensagem, vcl::TMsgDlgType tipo) {
 void VerificaAtivo(const db::TField& codigo, const char* tabela, const char* chave,
                    const char* parte) {
   if (codigo.IsNull() || codigo.AsFloat() == 0) return;
-  const rtl::Variant entidade = BuscaValor(tabela, "ID_ENTIDADE", chave, codigo.Value());
-  if (!entidade.IsNull() && EntidadeAtiva(entidade.AsDouble()) == 1) return;
+  if (ParteAtiva(tabela, "ID_ENTIDADE", chave, codigo.Value())) return;
   Para(ordem::texto::Inativo(parte), vcl::TMsgDlgType::mtError);
 }
 

@@ -129,7 +129,7 @@ class TF_OrdemVendaExportacaoDetalheProduto : public TF_DetailGrid5 {
 
  private:
   // The build steps: the product panel, the values panel, the product's
-  // specification group and the additional data; each makes its rows of
+  // details group ("Especificação") and the additional data; each makes its rows of
   // the description and the buttons among them.
   void CriaProduto();
   void CriaValores();

@@ -20,10 +20,6 @@ namespace texto {
 const char* const kSemAgentePadrao = "Agente Padrão não parametrizado no Parametros de Exportação!";
 const char* const kExcluiRegistro = "Deseja excluir registro?";
 const char* const kNovaLinha = "Clique aqui para incluir um novo registro";
-std::string Inativo(const char* parte) {
-  return std::string("Atenção! Esse ") + parte +
-         " encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ";
-}
 }  // namespace texto
 
 // The tab "Geral", in tab order; the group of the export declaration and
@@ -624,9 +620,8 @@ void Form::VerificaEntidade(const char* codigo, const char* tabela, const char* 
   const db::TField& f = F(codigo);
   Poe(descricao, BuscaValor(tabela, "/*PRG# 7309*/ RAZAO_SOCIAL", chave, f.Value()));
   if (Vazio(f) || f.AsFloat() == 0 || Vazio(F(descricao))) return;
-  const rtl::Variant entidade = BuscaValor(tabela, "/*PRG# 7309*/ ID_ENTIDADE", chave, f.Value());
-  if (entidade.IsNull() || EntidadeAtiva(entidade.AsDouble()) == 0) {
-    vcl::MessageDlg(texto::Inativo(parte), vcl::TMsgDlgType::mtError, {vcl::TMsgDlgBtn::mbOK});
+  if (!ParteAtiva(tabela, "/*PRG# 7309*/ ID_ENTIDADE", chave, f.Value())) {
+    vcl::MessageDlg(TextoParteInativa(parte), vcl::TMsgDlgType::mtError, {vcl::TMsgDlgBtn::mbOK});
     rtl::Abort();
   }
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "U_NAVIR.h"
 #include "rtl/text.h"
 
 namespace ordem {
@@ -80,9 +81,6 @@ void MontaUpd(db::TUpdateSQL& upd, const TabelaUpd& t) {
   upd.DeleteSQL().SetText("DELETE " + marca + " FROM " + tabela + " WHERE " + onde);
 }
 
-std::string texto::Inativo(const char* parte) {
-  return std::string("Atenção! Esse ") + parte +
-         " encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ";
-}
+std::string texto::Inativo(const char* parte) { return TextoParteInativa(parte); }
 
 }  // namespace ordem
