@@ -28,7 +28,9 @@
 #include "U_PesquisaGlobal5.h"
 #include "U_Preview.h"
 #include "U_RFichaTecnica.Consultas.h"
-#include "sample_pictures.h"
+#include "engine/engine.h"
+#include "fixture.h"
+#include "report/tests/sample_pictures.h"
 #include "sessao_fixture.h"
 
 namespace {
@@ -427,6 +429,46 @@ TEST_F(FichaTecnicaTest, PhotosAreReadByTheirExtension) {
   // The demo's JPEG and PNG are 8 x 8, the icon 4 x 4, the metafiles
   // 100 x 50 pixels (the EMF's frame ends at its last pixel: 99 x 49).
   EXPECT_THAT(desenhadas, ElementsAre("8x8", "8x8", "8x8", "8x8", "4x4", "100x50", "99x49"));
+}
+
+TEST_F(FichaTecnicaTest, EachReportReadsTheLogoOncePerFormAndAFailureIsNotRetried) {
+  auto logo = [&](const std::string& bytes) { database::testing::SetCompanyLogo(path_, 1, bytes); };
+  // The logo's width in pixels on the first page (0: none).
+  auto largura = [](const std::vector<report::TPage>& paginas) {
+    for (const report::TPageItem& item : paginas.at(0).items) {
+      if (const auto* i = std::get_if<report::TPageImage>(&item); i && i->source == "ppImage1")
+        return i->bitmap->width;
+    }
+    return 0;
+  };
+  using report::testing::BitmapFile;
+  logo(BitmapFile(2, 0xFF0000));
+  Produto(2601);
+  EXPECT_EQ(largura(Paginas("C")), 2);
+  logo(BitmapFile(3, 0x0000FF));
+  EXPECT_EQ(largura(Paginas("E")), 2) << "the sheet's logo of the first preview";
+  EXPECT_EQ(largura(Paginas("I")), 3) << "the fiscal report reads its own";
+  // A logo that cannot be read leaves the picture empty, also later.
+  logo("not a picture");
+  form = vcl::Make<TF_RFichaTecnica>();
+  Produto(2601);
+  EXPECT_EQ(largura(Paginas("C")), 0);
+  logo(BitmapFile(3, 0x0000FF));
+  EXPECT_EQ(largura(Paginas("C")), 0);
+  EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(FichaTecnicaTest, ThePrinterButtonPrintsThroughThePrintDialog) {
+  const fs::path pdf = fs::path(path_).parent_path() / "ficha.pdf";
+  fs::remove(pdf);
+  Produto(2601);
+  Layouts("CI");
+  driver_.ExpectDialog(DialogKind::Print, "").AnswerFile(pdf.string());
+  driver_.ExpectDialog(DialogKind::Print, "").Answer(vcl::mrCancel);
+  Usuario([&] { form->B_Imprime->Click(); });
+  EXPECT_EQ(driver_.Verify(), "");
+  EXPECT_TRUE(fs::exists(pdf)) << "the sheet went to the file chosen";
+  EXPECT_TRUE(errors_.empty());
 }
 
 TEST_F(FichaTecnicaTest, TheFiscalLayout) {

@@ -137,6 +137,19 @@ inline std::string Emf() {
   return s + records;
 }
 
+// A bitmap file: `side` x `side` pixels of 0xRRGGBB `rgb` in 24 bits (the
+// colour rows of an icon's image behind a file header).
+inline std::string BitmapFile(int side, std::uint32_t rgb) {
+  std::string dib = IconDib(side, rgb);
+  dib.resize(40 + static_cast<size_t>((side * 3 + 3) / 4 * 4) * side);  // no mask
+  dib[8] = char(side), dib[9] = dib[10] = dib[11] = 0;                  // the height itself
+  std::string s = "BM";
+  Put32(s, static_cast<std::uint32_t>(14 + dib.size()));
+  Put32(s, 0);
+  Put32(s, 54);
+  return s + dib;
+}
+
 // A TIFF file's header with an empty directory.
 inline std::string Tiff() { return std::string("II*\0\x08\0\0\0\0\0\0\0\0\0", 14); }
 
