@@ -219,6 +219,8 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TF_OrdemVendaExpo
   CriaProdutos();
   CriaIntegracao();
   CriaDocumentos();
+  // Address complements, bank observations, requirements and item copy.
+  CriaObservacoes();
   OnDestroy = [this](vcl::TObject* sender) { FormDestroy(sender); };
 }
 
@@ -349,6 +351,8 @@ void TF_OrdemVendaExportacaoDetalhe::FormCreate(vcl::TObject* Sender) {
           ? "F_OrdemVendaExportacaoDetalheProduto"
           : "",
       *this);
+  // The address complement form and the item copy dialog.
+  CriaDialogosObservacoes();
 }
 
 void TF_OrdemVendaExportacaoDetalhe::FormDestroy(vcl::TObject*) {
