@@ -175,9 +175,13 @@ void TF_OrdemVendaExportacaoCopia::btnInverteClick(vcl::TObject*) {
 
 void TF_OrdemVendaExportacaoCopia::btnCopiarClick(vcl::TObject*) {
   ApagaClausulaIn(kChaveCopia);
-  FocaControle(edtOrdemVenda);
+  // Focused as it stands: a focus passing through its panel would run its
+  // exit and list the items again without their marks.
+  if (edtOrdemVenda->CanFocus()) edtOrdemVenda->SetFocus();
+  // An order not yet in the database (new, or posted into the list's cache
+  // only, as the products tab does) is written first: its items refer to it.
   db::TQuery& pedido = *Detalhe.Lista.MainTable;
-  if (pedido.State() == db::dsInsert) {
+  if (pedido.State() == db::dsInsert || pedido.UpdateStatus() == db::usInserted) {
     Detalhe.Grava();
     pedido.Edit();
   }
