@@ -8,7 +8,9 @@
 // listed under key 1 of NAVIR.CLAUSULA_IN.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "Buscas.h"
 #include "C_DetailGrid5.h"
