@@ -53,16 +53,14 @@ const char* const kVolumeMaximo =
 }  // namespace texto
 
 // One row per counter-mark item of the order, the counter-marks without
-// items included. A product without net weight leaves the boxes of a
-// weighed item empty.
-const char* const kContraMarcaSQL =
+// items included.
+const std::string kContraMarcaSQL =
     "SELECT /*PRG #7313*/ CM.ID_ORDEM_VENDA_CONTRA_MARCA, CM.ID_ORDEM_VENDA, CM.CONTRA_MARCA,\n"
     "       CM.QUANTIDADE_MAXIMA_VOLUME, CM.QUANTIDADE_MAXIMA_PESO,\n"
     "       P.CODIGO_PRODUTO, P.DESCRICAO DESCRICAO_PRODUTO,\n"
-    "       DECODE(I.TIPO_UNIDADE, 'P', 'Peso', 'Unidade') DESC_TIPO_UNIDADE,\n"
-    "       ROUND(NVL(I.QUANTIDADE_PECAS, DECODE(I.TIPO_UNIDADE, 'P',\n"
-    "             CMI.QUANTIDADE / NULLIF(P.PESO_LIQUIDO, 0), CMI.QUANTIDADE))) VOLUME,\n"
-    "       DECODE(I.TIPO_UNIDADE, 'P', CMI.QUANTIDADE, CMI.QUANTIDADE * P.PESO_LIQUIDO) PESO,\n"
+    "       " +
+    std::string(kVolumePesoContraMarcaSQL) +
+    ",\n"
     "       CM.ID_ORDEM_VENDA_CONTRA_MARCA || ' - ' || CM.CONTRA_MARCA desc_contra_marca,\n"
     "       CMI.ID_OV_CONTRA_MARCA_ITEM\n"
     "  FROM NAVIR_VEN.ORDEM_VENDA_CONTRA_MARCA CM, NAVIR_VEN.ORDEM_VENDA_CONTRA_MARCA_ITEM CMI,\n"

@@ -16,14 +16,13 @@ using ordem::Consulta;
 
 // The counter-mark's stored items with their product; the selection column
 // starts at 0 and the form sets it.
-const char* const kItemSQL =
+const std::string kItemSQL =
     "SELECT /*PRG #7313*/ CMI.ID_OV_CONTRA_MARCA_ITEM, CMI.ID_ORDEM_VENDA_CONTRA_MARCA,\n"
     "       CMI.ID_ORDEM_VENDA_ITEM, CMI.QUANTIDADE, P.CODIGO_PRODUTO, I.SEQUENCIAL_PRODUTO,\n"
     "       P.DESCRICAO DESCRICAO_PRODUTO,\n"
-    "       DECODE(I.TIPO_UNIDADE, 'P', 'Peso', 'Unidade') DESC_TIPO_UNIDADE,\n"
-    "       ROUND(NVL(I.QUANTIDADE_PECAS, DECODE(I.TIPO_UNIDADE, 'P',\n"
-    "             CMI.QUANTIDADE / NULLIF(P.PESO_LIQUIDO, 0), CMI.QUANTIDADE))) VOLUME,\n"
-    "       DECODE(I.TIPO_UNIDADE, 'P', CMI.QUANTIDADE, CMI.QUANTIDADE * P.PESO_LIQUIDO) PESO,\n"
+    "       " +
+    std::string(kVolumePesoContraMarcaSQL) +
+    ",\n"
     "       0 SELECIONADO\n"
     "  FROM NAVIR_VEN.ORDEM_VENDA_CONTRA_MARCA_ITEM CMI, NAVIR_VEN.ORDEM_VENDA_ITEM I,\n"
     "       NAVIR_VEN.PRODUTO P\n"

@@ -19,6 +19,16 @@
 
 class TF_OrdemVendaExportacaoDetalhe;
 
+// The unit type, boxes and kilograms of a counter-mark item CMI of order
+// item I of product P, as columns DESC_TIPO_UNIDADE, VOLUME and PESO: the
+// boxes are the item's piece count when set, else the kilograms over the
+// product's net weight per box (empty without one) for a weighed item.
+inline constexpr const char* kVolumePesoContraMarcaSQL =
+    "DECODE(I.TIPO_UNIDADE, 'P', 'Peso', 'Unidade') DESC_TIPO_UNIDADE,\n"
+    "       ROUND(NVL(I.QUANTIDADE_PECAS, DECODE(I.TIPO_UNIDADE, 'P',\n"
+    "             CMI.QUANTIDADE / NULLIF(P.PESO_LIQUIDO, 0), CMI.QUANTIDADE))) VOLUME,\n"
+    "       DECODE(I.TIPO_UNIDADE, 'P', CMI.QUANTIDADE, CMI.QUANTIDADE * P.PESO_LIQUIDO) PESO";
+
 class TF_OrdemVendaExportacaoDetalheContraMarca : public TF_DetailGrid5 {
  public:
   // `detalhe` is the order detail whose counter-marks and products the
