@@ -155,6 +155,40 @@ TEST_F(ContraMarcaTest, ANewCounterMarkTakesWhatIsLeftWithinTheMarketsLimits) {
   EXPECT_EQ(errors_, std::vector<std::string>{});
 }
 
+TEST_F(ContraMarcaTest, AFailedItemWriteLeavesTheCounterMarkUnwrittenAndInEdit) {
+  // The key the dialog draws for the first product offered is taken.
+  const long long proxima =
+      std::stoll(Value("SELECT NAVIR_VEN.SQ_OV_CONTRA_MARCA_ITEM.NEXTVAL FROM DUAL")) + 1;
+  Exec(
+      "INSERT INTO NAVIR_VEN.ORDEM_VENDA_CONTRA_MARCA_ITEM (ID_OV_CONTRA_MARCA_ITEM,"
+      " ID_ORDEM_VENDA_CONTRA_MARCA, ID_ORDEM_VENDA_ITEM, QUANTIDADE) VALUES (" +
+      std::to_string(proxima) + ", 3801, 3802, 0)");
+  const std::string antes = Gravado();
+  Aba([&](Form& d) {
+    driver_.ExpectForm(kDialogo)
+        .Run([&](vcl::TCustomForm&) {
+          d.Q_ContraMarca->FieldByName("CONTRA_MARCA").SetAsString("CM-D");
+          Habilita(Dlg(d), "2020");
+        })
+        .Click("B_Grava")
+        .Run([&](vcl::TCustomForm&) {
+          ASSERT_EQ(errors_.size(), 1u);
+          EXPECT_NE(errors_[0].find("ORA-00001"), std::string::npos) << errors_[0];
+          errors_.clear();
+          EXPECT_EQ(d.Q_ContraMarca->State(), db::dsEdit);
+          EXPECT_TRUE(d.Q_ContraMarca->UpdatesPending());
+          EXPECT_TRUE(Dlg(d).Q_ContraMarcaItem->UpdatesPending());
+        })
+        .Click("B_Sair");
+    driver_.ExpectDialog(DialogKind::Confirmation, "Dados alterados. Deseja gravar o registro?")
+        .Answer(vcl::mrNo);
+    Clica(d, "AddContraMarca");
+    EXPECT_EQ(Grade(d), "3801 - CM-A|1010|400|8.000,00,3801 - CM-A|2020|0|0,00");
+  });
+  EXPECT_EQ(Gravado(), antes);
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
 TEST_F(ContraMarcaTest, ChangingOffersEveryProductAndLocksTheNameWhileOneIsEnabled) {
   Aba([&](Form& d) {
     driver_.ExpectForm(kDialogo)
