@@ -452,8 +452,9 @@ TEST_F(ProdutoTest, TheTechnicalSheetLinkPreviewsTheItemsExportSheetAlone) {
   Exec("INSERT INTO NAVIR.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 2602)");
   // The link's panel shows with the product specification and the supply
   // register.
-  Exec("UPDATE NAVIR_VEN.PARAMETRO_EXPORTACAO SET UTILIZA_VALOR_BASE_FOB = 0,"
-       " UTILIZA_ESPECIFICACAO_PRODUTO = 1 WHERE CODIGO_EMPRESA = 2");
+  Exec(
+      "UPDATE NAVIR_VEN.PARAMETRO_EXPORTACAO SET UTILIZA_VALOR_BASE_FOB = 0,"
+      " UTILIZA_ESPECIFICACAO_PRODUTO = 1 WHERE CODIGO_EMPRESA = 2");
   Exec("UPDATE NAVIR.CONFIG_NAVIR SET ATIVA_CAD_PRODUTO_SUPRIMENTO = 1");
   Produtos(2601, [&](TF_OrdemVendaExportacaoDetalhe& d) {
     Item(d, 2601);
