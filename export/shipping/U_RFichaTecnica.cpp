@@ -158,9 +158,7 @@ TF_RFichaTecnica::TF_RFichaTecnica() {
                         .sql = [] { return std::string(ft::kPesquisaProduto); },
                         .escolha =
                             [this](const rtl::Variant& codigo) {
-                              edtProduto->SetValue(rtl::VarToStr(codigo).empty()
-                                                       ? 0
-                                                       : std::stod(rtl::VarToStr(codigo)));
+                              edtProduto->SetValue(codigo.AsDouble());
                               edtProdutoExit(btnProduto);
                             },
                         .saida = [this](vcl::TObject* s) { edtProdutoExit(s); }}});
