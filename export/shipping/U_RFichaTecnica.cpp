@@ -134,7 +134,7 @@ TF_RFichaTecnica::TF_RFichaTecnica() {
     Pipelines.Add(std::make_unique<report::TDBPipeline>(std::string("rbpl_") + c.pipeline,
                                                         c.pipeline, *fonte));
     this->*c.query = std::move(query);
-    fontes_.push_back(std::move(fonte));
+    Fontes.push_back(std::move(fonte));
   }
 
   pnlProduto = vcl::Create<vcl::TPanel>(*this, "pnlProduto");

@@ -78,6 +78,8 @@ class TF_RFichaTecnica : public TF_Print_Form5 {
       Q_PadraoMicrobiologico, Q_InformacaoNutricional, Q_ImagensProduto, Q_ImagensEmbalagemPrimaria,
       Q_ImagensEmbalagemSecundaria, Q_EmbalagemPrimaria, Q_EmbalagemSecundaria, Q_Revisao,
       Q_ProdutoFiscal, Q_ProdutoFiscalLog;
+  // Their data sources, which the pipelines read through.
+  std::vector<std::unique_ptr<db::TDataSource>> Fontes;
   report::TPipelineList Pipelines;
   report::TReportComponent* ppRelatorio;
   report::TReportComponent* ppReportFiscal;
@@ -102,7 +104,6 @@ class TF_RFichaTecnica : public TF_Print_Form5 {
   // Warns once per report of the photos whose bytes could not be read.
   void AvisaImagens();
 
-  std::vector<std::unique_ptr<db::TDataSource>> fontes_;
   framework::Buscas buscas_;
   std::set<std::string> imagens_ilegiveis_;
 };
