@@ -386,14 +386,22 @@ void Form::CriaGradeContrato(bool adiantamento) {
   numero->Properties().OnButtonClick = [this, dados, adiantamento](vcl::TObject*, int) {
     PesquisaContrato(*dados, adiantamento);
   };
-  view->OnKeyDown = [view, numero, banco_coluna = view->GetColumnByFieldName("CODIGO_BANCO")](
+  // F3 in either cell presses its button; on the row being inserted (the
+  // new-item row, which is no row of the view yet) the button acts on it.
+  view->OnKeyDown = [view, dados, numero,
+                     banco_coluna = view->GetColumnByFieldName("CODIGO_BANCO")](
                         vcl::TObject*, vcl::Word& key, vcl::TShiftState) {
     vcl::TcxGridDBColumn* c = view->FocusedColumn();
-    if (key != vcl::VK_F3 || (c != numero && c != banco_coluna) || view->FocusedRecordIndex() < 0) {
-      return;
-    }
+    if (key != vcl::VK_F3 || (c != numero && c != banco_coluna)) return;
     key = 0;
-    view->UserButtonClick(view->FocusedRecordIndex(), c);
+    vcl::TcxColumnProperties& p = c->Properties();
+    if (dados->State() == db::dsInsert) {
+      if (c->Editing() && view->OptionsData().editing && p.ButtonEnabled()) {
+        p.OnButtonClick(view, 0);
+      }
+    } else if (view->FocusedRecordIndex() >= 0) {
+      view->UserButtonClick(view->FocusedRecordIndex(), c);
+    }
   };
   if (!adiantamento) {
     numero->Properties().OnValidate = [this, dados](vcl::TObject*, vcl::TcxVariant& valor,
@@ -481,6 +489,10 @@ void Form::AtualizaTotais() {
     }
   }
   Q_Total->Open();
+  // The labels read the row again, in the formats its fields took once
+  // open.
+  Q_Total->DisableControls();
+  Q_Total->EnableControls();
 }
 
 // ---- the buttons ----
