@@ -192,19 +192,31 @@ TEST_F(ContratoInvoiceTest, IncluiItemOpensTheMovementFormOverTheInvoiceOnTheGri
   EXPECT_EQ(errors_, std::vector<std::string>{});
 }
 
-TEST_F(ContratoInvoiceTest, ASettledApplicationIsNotDeleted) {
+TEST_F(ContratoInvoiceTest, ExcluiItemDeletesThroughTheMovementListButNotASettledMovement) {
   Altera(2401, 2401, [&](E& e, Det& d) {
     e.Pick("PageControl1", "Contrato de Câmbio").Run([&](vcl::TCustomForm& f) {
-      ASSERT_TRUE(De(f).Q_Aplicacao->Locate("ID_MOVIMENTO_CONTRATO_CAMBIO", db::Variant(3902.0)));
+      ASSERT_TRUE(
+          De(f).Q_Aplicacao->Locate("ID_MOVIMENTO_CONTRATO_CAMBIO", db::Variant(3902.0)));
     });
     e.Click("btnExcluirAplicacoesContrato");
     driver_.ExpectDialog(
         DialogKind::Error,
         "Operação não permitida! O Movimento de Contratos de Câmbio já foi liquidado.");
-    e.Run([&](vcl::TCustomForm&) { EXPECT_EQ(F_MovimentoContratoCambio.Get(), nullptr); });
+    e.Run([&](vcl::TCustomForm& f) {
+      EXPECT_EQ(F_MovimentoContratoCambio.Get(), nullptr);
+      ASSERT_TRUE(
+          De(f).Q_Aplicacao->Locate("ID_MOVIMENTO_CONTRATO_CAMBIO", db::Variant(3903.0)));
+    });
+    e.Click("btnExcluirAplicacoesContrato");
+    driver_.ExpectDialog(DialogKind::Confirmation, "Deseja excluir registro?")
+        .Answer(vcl::mrYes);
+    e.Run([&](vcl::TCustomForm& f) {
+      EXPECT_EQ(F_MovimentoContratoCambio.Get(), nullptr);
+      EXPECT_EQ(Linhas(*De(f).Q_Aplicacao, {"ID_MOVIMENTO_CONTRATO_CAMBIO"}), "3902");
+    });
     Desiste(e, d);
   });
-  EXPECT_EQ(Value(std::string(kMovimentos) + "2401"), "3");
+  EXPECT_EQ(Value(std::string(kMovimentos) + "2401"), "2");
   EXPECT_EQ(errors_, std::vector<std::string>{});
 }
 
