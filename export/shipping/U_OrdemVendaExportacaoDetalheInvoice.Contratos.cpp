@@ -326,6 +326,7 @@ void Form::CriaGradeContrato(bool adiantamento) {
   view->OptionsData().deleting = false;
   view->OptionsView().new_item_row_info_text = texto::kNovaLinha;
   view->OptionsBehavior().go_to_next_cell_on_enter = true;
+  view->OptionsBehavior().focus_cell_on_tab = true;
   grade->Levels().Add().SetGridView(view);
 
   struct Coluna {
@@ -360,6 +361,9 @@ void Form::CriaGradeContrato(bool adiantamento) {
     if (c.formato != nullptr) coluna->Properties().SetDisplayFormat(c.formato);
     coluna->Properties().SetReadOnly(c.so_leitura);
   }
+  vcl::TcxColumnProperties& observacao = view->GetColumnByFieldName("OBSERVACAO")->Properties();
+  observacao.SetKind(vcl::TcxEditKind::PopupMemo);
+  observacao.SetMemoMaxLength(1000);
   view->FooterSummaryItems().push_back(
       {view->GetColumnByFieldName("VALOR"), vcl::TcxSummaryKind::skSum, ",0.00"});
   if (!adiantamento) {
@@ -396,9 +400,7 @@ void Form::CriaGradeContrato(bool adiantamento) {
     key = 0;
     vcl::TcxColumnProperties& p = c->Properties();
     if (dados->State() == db::dsInsert) {
-      if (c->Editing() && view->OptionsData().editing && p.ButtonEnabled()) {
-        p.OnButtonClick(view, 0);
-      }
+      if (view->CanEdit(c, true) && p.ButtonEnabled()) p.OnButtonClick(view, 0);
     } else if (view->FocusedRecordIndex() >= 0) {
       view->UserButtonClick(view->FocusedRecordIndex(), c);
     }

@@ -88,6 +88,7 @@ TEST_F(ContratoInvoiceTest, TheTabListsTheMovementsAndGeralTheBalanceOfTheOrders
       EXPECT_EQ(a.NewItemRowInfoText(), "Clique aqui para incluir um novo Registro");
       EXPECT_TRUE(a.OptionsData().new_item_row);
       EXPECT_TRUE(a.OptionsBehavior().go_to_next_cell_on_enter);
+      EXPECT_TRUE(a.OptionsBehavior().focus_cell_on_tab);
       EXPECT_TRUE(x.pnlAdiantamentoContrato->Visible());
       EXPECT_EQ(x.btnIncluirAdiantamentoContrato->Caption(), "Inclui Item");
       EXPECT_EQ(x.cxGridAplicacao->PopupMenu(), x.PopupMenuAplicacao);
@@ -195,8 +196,7 @@ TEST_F(ContratoInvoiceTest, IncluiItemOpensTheMovementFormOverTheInvoiceOnTheGri
 TEST_F(ContratoInvoiceTest, ExcluiItemDeletesThroughTheMovementListButNotASettledMovement) {
   Altera(2401, 2401, [&](E& e, Det& d) {
     e.Pick("PageControl1", "Contrato de Câmbio").Run([&](vcl::TCustomForm& f) {
-      ASSERT_TRUE(
-          De(f).Q_Aplicacao->Locate("ID_MOVIMENTO_CONTRATO_CAMBIO", db::Variant(3902.0)));
+      ASSERT_TRUE(De(f).Q_Aplicacao->Locate("ID_MOVIMENTO_CONTRATO_CAMBIO", db::Variant(3902.0)));
     });
     e.Click("btnExcluirAplicacoesContrato");
     driver_.ExpectDialog(
@@ -204,12 +204,10 @@ TEST_F(ContratoInvoiceTest, ExcluiItemDeletesThroughTheMovementListButNotASettle
         "Operação não permitida! O Movimento de Contratos de Câmbio já foi liquidado.");
     e.Run([&](vcl::TCustomForm& f) {
       EXPECT_EQ(F_MovimentoContratoCambio.Get(), nullptr);
-      ASSERT_TRUE(
-          De(f).Q_Aplicacao->Locate("ID_MOVIMENTO_CONTRATO_CAMBIO", db::Variant(3903.0)));
+      ASSERT_TRUE(De(f).Q_Aplicacao->Locate("ID_MOVIMENTO_CONTRATO_CAMBIO", db::Variant(3903.0)));
     });
     e.Click("btnExcluirAplicacoesContrato");
-    driver_.ExpectDialog(DialogKind::Confirmation, "Deseja excluir registro?")
-        .Answer(vcl::mrYes);
+    driver_.ExpectDialog(DialogKind::Confirmation, "Deseja excluir registro?").Answer(vcl::mrYes);
     e.Run([&](vcl::TCustomForm& f) {
       EXPECT_EQ(F_MovimentoContratoCambio.Get(), nullptr);
       EXPECT_EQ(Linhas(*De(f).Q_Aplicacao, {"ID_MOVIMENTO_CONTRATO_CAMBIO"}), "3902");
@@ -235,7 +233,14 @@ TEST_F(ContratoInvoiceTest, ATypedAdvanceStartsWithThePreferredContractAndStores
                     q.FieldByName("CODIGO_EMPRESA").AsString() + "|" +
                     q.FieldByName("ID_INVOICE").AsString(),
                 "2401|Banco do Comércio Exterior|2024/0001|1|2401");
+      // The remark is a pop-up memo of at most 1000 characters.
+      vcl::TcxGridDBColumn* observacao = v.GetColumnByFieldName("OBSERVACAO");
+      EXPECT_EQ(observacao->Properties().Kind(), vcl::TcxEditKind::PopupMemo);
+      ASSERT_TRUE(v.UserEditValue(observacao, std::string(1001, 'x')));
       q.Post();
+      EXPECT_EQ(Value("SELECT LENGTH(OBSERVACAO) FROM NAVIR_FIN.MOVIMENTO_CONTRATO_CAMBIO"
+                      " WHERE ID_MOVIMENTO_CONTRATO_CAMBIO >= 5000"),
+                "1000");
       EXPECT_EQ(Value("SELECT VALOR || '/' || ID_CONTRATO_CAMBIO FROM"
                       " NAVIR_FIN.MOVIMENTO_CONTRATO_CAMBIO WHERE ID_INVOICE = 2401"
                       " AND ID_MOVIMENTO_CONTRATO_CAMBIO >= 5000"),
