@@ -372,14 +372,13 @@ void Form::CriaGradeContrato(bool adiantamento) {
   }
 
   // The bank and contract cells: a search button (F3 too), and what a
-  // typed value fills.
+  // typed value fills once the row (being edited or inserted) holds it.
   vcl::TcxColumnProperties& banco = view->GetColumnByFieldName("CODIGO_BANCO")->Properties();
   banco.SetKind(vcl::TcxEditKind::ButtonEdit);
   banco.OnButtonClick = [this, dados](vcl::TObject*, int) { PesquisaBanco(*dados); };
-  banco.OnValidate = [dados](vcl::TObject*, vcl::TcxVariant& valor, std::string&, bool&) {
+  banco.OnChange = [dados](vcl::TObject*) {
     if (!Editando(*dados)) return;
-    db::TField& codigo = dados->FieldByName("CODIGO_BANCO");
-    codigo.SetValue(valor);
+    const db::TField& codigo = dados->FieldByName("CODIGO_BANCO");
     dados->FieldByName("NOME_BANCO")
         .SetValue(codigo.IsNull() ? rtl::Variant::Null()
                                   : BuscaValor("NAVIR_FIN.BANCO", "/*PRG# 7309*/ NOME",
@@ -406,20 +405,15 @@ void Form::CriaGradeContrato(bool adiantamento) {
     }
   };
   if (!adiantamento) {
-    numero->Properties().OnValidate = [this, dados](vcl::TObject*, vcl::TcxVariant& valor,
-                                                    std::string&, bool&) {
-      if (!Editando(*dados)) return;
-      dados->FieldByName("NUMERO_CONTRATO").SetValue(valor);
-      TaxaDaAplicacao(*dados, kEmpresaOuFilial);
+    numero->Properties().OnChange = [this, dados](vcl::TObject*) {
+      if (Editando(*dados)) TaxaDaAplicacao(*dados, kEmpresaOuFilial);
     };
-    view->GetColumnByFieldName("VALOR")->Properties().OnValidate =
-        [dados](vcl::TObject*, vcl::TcxVariant& valor, std::string&, bool&) {
-          if (!Editando(*dados)) return;
-          dados->FieldByName("VALOR").SetValue(valor);
-          db::TField& taxa = dados->FieldByName("VALOR_TAXA");
-          dados->FieldByName("VALOR_REAIS")
-              .SetAsFloat(dados->FieldByName("VALOR").AsFloat() * taxa.AsFloat());
-        };
+    view->GetColumnByFieldName("VALOR")->Properties().OnChange = [dados](vcl::TObject*) {
+      if (!Editando(*dados)) return;
+      dados->FieldByName("VALOR_REAIS")
+          .SetAsFloat(dados->FieldByName("VALOR").AsFloat() *
+                      dados->FieldByName("VALOR_TAXA").AsFloat());
+    };
   }
 
   if (adiantamento) {

@@ -332,7 +332,10 @@ TEST_F(ContratoInvoiceTest, TheContractSearchNeedsTheBankAndListsTheCompanyGroup
     e.Pick("PageControl1", "Contrato de Câmbio").Run([&](vcl::TCustomForm& f) {
       v = De(f).cxGridAplicacaoDBTableView1;
       q = De(f).Q_Aplicacao.get();
-      ASSERT_TRUE(v->UserEditNewItemRow(v->GetColumnByFieldName("VALOR"), "200"));
+      // The first cell typed into the new-item row is named too.
+      ASSERT_TRUE(v->UserEditNewItemRow(v->GetColumnByFieldName("CODIGO_BANCO"), "2402"));
+      EXPECT_EQ(q->FieldByName("NOME_BANCO").AsString(), "Banco Austral");
+      ASSERT_TRUE(v->UserEditValue(v->GetColumnByFieldName("VALOR"), "200"));
       ASSERT_TRUE(v->UserEditValue(v->GetColumnByFieldName("NUMERO_CONTRATO"), "2024/0001"));
       EXPECT_EQ(q->FieldByName("VALOR_TAXA").AsString() + "|" +
                     q->FieldByName("VALOR_REAIS").AsString() + "|" +
@@ -348,6 +351,9 @@ TEST_F(ContratoInvoiceTest, TheContractSearchNeedsTheBankAndListsTheCompanyGroup
                 "0|0|");
       ASSERT_TRUE(v->UserEditValue(v->GetColumnByFieldName("CODIGO_BANCO"), "2402"));
       EXPECT_EQ(q->FieldByName("NOME_BANCO").AsString(), "Banco Austral");
+      // A bank code that does not exist names no bank, without a message.
+      ASSERT_TRUE(v->UserEditValue(v->GetColumnByFieldName("CODIGO_BANCO"), "9999"));
+      EXPECT_TRUE(q->FieldByName("NOME_BANCO").IsNull());
     });
     driver_.ExpectDialog(DialogKind::Error, kInexistente);
     e.Run([&](vcl::TCustomForm&) { q->Post(); });
