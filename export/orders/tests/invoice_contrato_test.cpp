@@ -85,6 +85,8 @@ TEST_F(ContratoInvoiceTest, TheTabListsTheMovementsAndGeralTheBalanceOfTheOrders
       EXPECT_EQ(a.FooterSummaryTexts(0), "4.000,00");
       EXPECT_EQ(b.FooterSummaryTexts(0) + "|" + b.FooterSummaryTexts(1), "6.000,00|30.000,00");
       EXPECT_EQ(b.DataDisplayText(0, 4), "5,0000");
+      // The export parameters' mask, as the order detail reads it.
+      EXPECT_EQ(x.Q_Aplicacao->FieldByName("NUMERO_CONTRATO").EditMask(), "99/9999999-9;1;_;0");
       EXPECT_EQ(a.NewItemRowInfoText(), "Clique aqui para incluir um novo Registro");
       EXPECT_TRUE(a.OptionsData().new_item_row);
       EXPECT_TRUE(a.OptionsBehavior().go_to_next_cell_on_enter);
@@ -188,6 +190,29 @@ TEST_F(ContratoInvoiceTest, IncluiItemOpensTheMovementFormOverTheInvoiceOnTheGri
       l.MainTable->Cancel();
     });
     m.Click("B_Sair");
+    Desiste(e, d);
+  });
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
+TEST_F(ContratoInvoiceTest, AFailureInTheMovementListFreesItAndReadsTheGridAgain) {
+  Altera(2401, 2401, [&](E& e, Det& d) {
+    e.Pick("PageControl1", "Contrato de Câmbio").Run([&](vcl::TCustomForm&) {
+      // The list's statement reads the quotations' view; the movement
+      // typed meanwhile shows only when the grid is read again.
+      Exec("DROP VIEW NAVIR_FIN.MOVIMENTO_INDICE");
+      Exec(
+          "UPDATE NAVIR_FIN.MOVIMENTO_CONTRATO_CAMBIO SET VALOR = 4100"
+          " WHERE ID_MOVIMENTO_CONTRATO_CAMBIO = 3901");
+    });
+    e.Click("btnAlteraAdiantamentoContrato");
+    e.Run([&](vcl::TCustomForm& f) {
+      EXPECT_EQ(F_MovimentoContratoCambio.Get(), nullptr);
+      EXPECT_EQ(Linhas(*De(f).Q_Adiantamento, {"VALOR"}), "4100");
+      ASSERT_EQ(errors_.size(), 1u);
+      EXPECT_NE(errors_[0].find("ORA-00942"), std::string::npos) << errors_[0];
+      errors_.clear();
+    });
     Desiste(e, d);
   });
   EXPECT_EQ(errors_, std::vector<std::string>{});
