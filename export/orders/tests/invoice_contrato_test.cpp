@@ -223,7 +223,8 @@ TEST_F(ContratoInvoiceTest, ExcluiItemDeletesThroughTheMovementListButNotASettle
     e.Pick("PageControl1", "Contrato de Câmbio").Run([&](vcl::TCustomForm& f) {
       ASSERT_TRUE(De(f).Q_Aplicacao->Locate("ID_MOVIMENTO_CONTRATO_CAMBIO", db::Variant(3902.0)));
     });
-    e.Click("btnExcluirAplicacoesContrato");
+    // The context menu's "Exclui" is the focused grid's "Exclui Item".
+    e.Focus("cxGridAplicacao").Run([&](vcl::TCustomForm& f) { De(f).ExcluiContrato1->Click(); });
     driver_.ExpectDialog(
         DialogKind::Error,
         "Operação não permitida! O Movimento de Contratos de Câmbio já foi liquidado.");
