@@ -486,7 +486,7 @@ void TF_OrdemVendaExportacaoTransferenciaEtq::B_TransferenciaClick(vcl::TObject*
 
   const std::string produto = rtl::Trim(edtProduto->Text());
   const rtl::Variant sequencia = produto.empty()
-                                     ? rtl::Variant()
+                                     ? rtl::Variant::Null()
                                      : BuscaValor("NAVIR_VEN.PRODUTO", "SEQUENCIAL_PRODUTO",
                                                   "CODIGO_PRODUTO", rtl::Variant(produto));
   // A product typed under "Selecionadas" must exist as well.
@@ -541,7 +541,7 @@ void TF_OrdemVendaExportacaoTransferenciaEtq::B_TransferenciaClick(vcl::TObject*
   // One run, one transaction; the list is read again on both paths.
   const rtl::Variant linha = etiquetas_.Active() && !etiquetas_.IsEmpty()
                                  ? etiquetas_.FieldByName("ID_LOTE_ENTRADA").Value()
-                                 : rtl::Variant();
+                                 : rtl::Variant::Null();
   etiquetas_.DisableControls();
   const bool propria = !banco_.InTransaction();
   if (propria) banco_.StartTransaction();

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "U_OrdemVendaExportacaoTransferenciaEtq.h"
+#include "U_PesquisaGlobal5.h"
 #include "ordem_fixture.h"
 
 namespace orders::testing {
@@ -304,6 +305,163 @@ TEST_F(EtiquetasTest, AWeightStopsAtTheBoxThatReachesIt) {
             "Processo finalizado!\n\nForam transferidos 62 Kg´s do produto 1010-Picanha "
             "congelada\npara a Ordem de Venda 3702-Destino das caixas da matriz.",
             "3713,3714,3715,3716,3718,3719", "3711,3712,3717");
+}
+
+TEST_F(EtiquetasTest, SelectedBoxesMoveOnlyWhenTheDestinationHoldsTheirProduct) {
+  auto marca = [](TF_OrdemVendaExportacaoDetalhe& d, std::initializer_list<int> caixas) {
+    for (int c : caixas) {
+      VaiCaixa(d, c);
+      d.DbtvEtiquetas->UserToggleCheck(d.DbtvEtiquetas->FocusedRecordIndex(),
+                                       d.DbtvEtiquetas->GetColumnByFieldName("SELECIONADO"));
+    }
+  };
+  // A marked box of 102, which 3702 does not sell, cancels the whole run.
+  Producao(3701, [&](TF_OrdemVendaExportacaoDetalhe& d) {
+    marca(d, {3711, 3714});
+    ASSERT_EQ(Marcadas(d), "3711,3714");
+    Transferencia().Type("edtOrdemVenda", "3702").Click("B_Transferencia");
+    d.btnTransfEtqOV->Click();
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_EQ(errors_[0],
+              "Operação não Permitida! O Produto da Etiqueta selecionada não pertence à Ordem de "
+              "Venda Destino!\n\nOperação não concluída!");
+    errors_.clear();
+    // The list is read again: the marks are gone with the run.
+    EXPECT_EQ(Ordenadas(d), "3711,3712,3713,3714,3715,3716,3717,3718,3719");
+    EXPECT_EQ(Marcadas(d), "");
+  });
+  EXPECT_EQ(DaOrdem(3702), "");
+  // Marked boxes of 101: the released company's move, the other's stay.
+  Producao(3701, [&](TF_OrdemVendaExportacaoDetalhe& d) {
+    marca(d, {3711, 3715, 3719});
+    Transferencia().Type("edtOrdemVenda", "3702").Click("B_Transferencia");
+    driver_.ExpectDialog(
+        DialogKind::MessageBox,
+        std::string("Processo finalizado!") + kRejeitadas +
+            "1 etiquetas foram rejeitadas.\n\n\n\nForam transferidas 2 "
+            "etiquetas \npara a Ordem de Venda 3702-Destino das caixas da matriz.");
+    d.btnTransfEtqOV->Click();
+    EXPECT_EQ(Ordenadas(d), "3712,3713,3714,3715,3716,3717,3718");
+  });
+  EXPECT_EQ(DaOrdem(3702), "3711,3719");
+}
+
+TEST_F(EtiquetasTest, TheDestinationsAdvanceMustCoverWhatItsProductionAsks) {
+  const std::string recusa =
+      "Ordem Venda de Destino, esta utilizando o Pré-Pagamento como \"Produção\" e o valor "
+      "referente ao Adiantamento pago não corresponde aos 10% conforme condição de pagamento! "
+      "Valor Adiantamento Calculado R$500,00 Valor Adiantamento Pago R$300,00";
+  Producao(3701, [&](TF_OrdemVendaExportacaoDetalhe& d) {
+    Transferencia()
+        .Type("edtOrdemVenda", "3703")
+        .Type("edtProduto", "1010")
+        .Pick("rgCriterio", "Quantidade Etiquetas")
+        .Type("edtQtdEtq", "1")
+        .Click("B_Transferencia")
+        // "Selecionadas" without a product checks the marked boxes' product.
+        .Pick("rgCriterio", "Selecionadas")
+        .Type("edtProduto", "")
+        .Run([&](vcl::TCustomForm&) {
+          VaiCaixa(d, 3711);
+          d.Q_EtqOv->Edit();
+          d.Q_EtqOv->FieldByName("SELECIONADO").SetAsInteger(1);
+          d.Q_EtqOv->Post();
+        })
+        .Click("B_Transferencia")
+        .Run([&](vcl::TCustomForm&) {
+          Exec("DELETE FROM NAVIR_FIN.ORDEM_PAGAMENTO_ITEM WHERE ID_ORDEM_PAGAMENTO_ITEM = 3701");
+        })
+        .Click("B_Transferencia")
+        .Click("B_Sair");
+    driver_.ExpectDialog(DialogKind::MessageBox, recusa);
+    driver_.ExpectDialog(DialogKind::MessageBox, recusa);
+    driver_.ExpectDialog(DialogKind::MessageBox,
+                         "Ordem Venda de Destino, esta utilizando o Pré-Pagamento como "
+                         "\"Produção\" e a mesma não possui uma ordem de pagamento de "
+                         "adiantamento vinculada!");
+    d.btnTransfEtqOV->Click();
+  });
+  EXPECT_EQ(DaOrdem(3703), "");
+}
+
+TEST_F(EtiquetasTest, TheProductTheAmountAndTheReadingAreCheckedBeforeAnythingMoves) {
+  Producao(3701, [&](TF_OrdemVendaExportacaoDetalhe& d) {
+    Transferencia()
+        .Type("edtOrdemVenda", "3702")
+        .Pick("rgCriterio", "Quantidade Etiquetas")
+        .Click("B_Transferencia")
+        .Run([](vcl::TCustomForm& f) {
+          EXPECT_EQ(f.ActiveControl()->Name(), "edtProduto");
+          // Enter skips the criterion group.
+          auto& t = static_cast<TF_OrdemVendaExportacaoTransferenciaEtq&>(f);
+          EXPECT_EQ(t.lbDescOrdemVenda->Caption(), "Destino das caixas da matriz");
+          EXPECT_EQ(t.lbDescProduto->Caption(), "< Nenhum > ");
+        })
+        .Type("edtProduto", "1010")
+        .Key("Enter")
+        .Run([](vcl::TCustomForm& f) { EXPECT_EQ(f.ActiveControl()->Name(), "edtQtdEtq"); })
+        .Click("B_Transferencia")
+        .Pick("rgCriterio", "Peso Líquido")
+        .Run([](vcl::TCustomForm& f) {
+          auto& t = static_cast<TF_OrdemVendaExportacaoTransferenciaEtq&>(f);
+          EXPECT_EQ(t.lbDescProduto->Caption(), "Picanha congelada");
+          EXPECT_TRUE(t.edtPesoEtq->Visible());
+          EXPECT_FALSE(t.edtQtdEtq->Visible());
+          t.edtPesoEtq->SetText("4,5,5");  // typed keys never make this
+        })
+        .Click("B_Transferencia")
+        .Run([](vcl::TCustomForm& f) { EXPECT_EQ(f.ActiveControl()->Name(), "edtPesoEtq"); })
+        .Run([](vcl::TCustomForm& f) {
+          static_cast<TF_OrdemVendaExportacaoTransferenciaEtq&>(f).edtPesoEtq->SetText("");
+        })
+        .Click("B_Transferencia")
+        // The edit keeps the focus until it holds a number.
+        .Run([](vcl::TCustomForm& f) {
+          EXPECT_EQ(f.ActiveControl()->Name(), "edtPesoEtq");
+          static_cast<TF_OrdemVendaExportacaoTransferenciaEtq&>(f).edtPesoEtq->SetText("2");
+        })
+        .Pick("rgCriterio", "Ler Etiqueta")
+        .Click("B_Transferencia")
+        .Click("B_Sair");
+    driver_.ExpectDialog(DialogKind::MessageBox, "Informe um produto válido!");
+    driver_.ExpectDialog(DialogKind::MessageBox,
+                         "Informe uma quantidade válida!\r\rQuantidade Informada = 0");
+    driver_.ExpectDialog(DialogKind::MessageBox, "Informe um valor numérico válido!");
+    driver_.ExpectDialog(DialogKind::MessageBox, "Informe um valor numérico válido!");
+    driver_.ExpectDialog(DialogKind::MessageBox,
+                         "A leitura de etiquetas não está disponível nesta versão do sistema.");
+    d.btnTransfEtqOV->Click();
+  });
+  EXPECT_EQ(DaOrdem(3702), "");
+}
+
+TEST_F(EtiquetasTest, TheOrderSearchOffersEveryOrderButTheOrigin) {
+  Producao(3701, [&](TF_OrdemVendaExportacaoDetalhe& d) {
+    std::string linhas;
+    Transferencia()
+        .Click("psqOrdemVenda")
+        .Run([&](vcl::TCustomForm& f) {
+          auto& t = static_cast<TF_OrdemVendaExportacaoTransferenciaEtq&>(f);
+          EXPECT_EQ(t.edtOrdemVenda->Text(),
+                    Value("SELECT MIN(ID_ORDEM_VENDA) KEEP_FIRST FROM ("
+                          "SELECT ID_ORDEM_VENDA FROM NAVIR_VEN.ORDEM_VENDA"
+                          " WHERE ID_ORDEM_VENDA <> 3701 ORDER BY DESCRICAO)"
+                          " WHERE ROWNUM = 1"));
+          EXPECT_NE(t.lbDescOrdemVenda->Caption(), "< Nenhuma >");
+        })
+        .Click("B_Sair");
+    driver_.ExpectForm("F_PesquisaGlobal5")
+        .Run([&](vcl::TCustomForm&) {
+          linhas = "," + LinhasPesquisa() + ",";
+          EXPECT_EQ(F_PesquisaGlobal5->ComboBox1->Text(), "Descrição");
+          EXPECT_EQ(F_PesquisaGlobal5->ComboBox2->Text(), "Contendo");
+        })
+        .Pick("DBGrid1", "row 1")
+        .Click("B_OK");
+    d.btnTransfEtqOV->Click();
+    EXPECT_EQ(linhas.find(",3701="), std::string::npos);
+    EXPECT_NE(linhas.find(",3702=Destino das caixas da matriz,"), std::string::npos);
+  });
 }
 
 }  // namespace
