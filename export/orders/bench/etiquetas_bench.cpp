@@ -9,11 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "Ostrivel.h"
-#include "U_OrdemVendaExportacao.h"
 #include "U_OrdemVendaExportacaoDetalhe.h"
+#include "ambiente.h"
 #include "engine/engine.h"
-#include "fixture.h"
 
 namespace {
 
@@ -71,36 +69,18 @@ void GeraCaixas(engine::Connection& c) {
   c.Commit();
 }
 
-// The library in the host's session on the generated database, with the
-// order list created (not shown): its detail form holds Q_EtqOv.
-struct Ambiente {
-  Ambiente() {
-    database::testing::InstallTestConfiguration();
-    const std::string path = database::testing::FreshDatabase();
-    host = database::testing::OpenHostSession(path);
-    auto dono = database::testing::OpenAs(path, "SYSTEM");
-    GeraCaixas(*dono);
-    Ostrivel::LoadBlock();
-    Ostrivel::DBSync(nullptr, host.get(), nullptr);
-    lista = vcl::Create<TF_OrdemVendaExportacao>(vcl::Application(), "F_OrdemVendaExportacao");
-    lista->Show();
-  }
-  ~Ambiente() {
-    lista->Free();
-    Ostrivel::LibExit();
-  }
-  db::TQuery& Etiquetas() const { return *lista->Detalhe.Get()->Q_EtqOv; }
-  std::unique_ptr<engine::Connection> host;
-  TF_OrdemVendaExportacao* lista = nullptr;
-};
+using orders::bench::Ambiente;
+
+// The labels dataset of the list's detail form.
+db::TQuery& Etiquetas(const Ambiente& a) { return *a.lista->Detalhe.Get()->Q_EtqOv; }
 
 Ambiente& Bench() {
-  static Ambiente ambiente;
+  static Ambiente ambiente(GeraCaixas);
   return ambiente;
 }
 
 void BM_EtiquetasDaOrdem(benchmark::State& state) {
-  db::TQuery& q = Bench().Etiquetas();
+  db::TQuery& q = Etiquetas(Bench());
   for (auto _ : state) {
     q.Close();
     q.ParamByName("id_ordem_venda").SetAsInteger(3701);
@@ -114,7 +94,7 @@ BENCHMARK(BM_EtiquetasDaOrdem)->Unit(benchmark::kMillisecond);
 
 void BM_EtiquetasCursorDoMotor(benchmark::State& state) {
   Ambiente& a = Bench();
-  const std::string sql = a.Etiquetas().SQL().Text();
+  const std::string sql = Etiquetas(a).SQL().Text();
   std::int64_t linhas = 0;
   for (auto _ : state) {
     auto st = a.host->Prepare(sql);
