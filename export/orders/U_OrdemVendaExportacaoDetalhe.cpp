@@ -7,6 +7,7 @@
 #include "Controles.h"
 #include "U_NAVIR.h"
 #include "U_OrdemVendaExportacao.h"
+#include "U_OrdemVendaExportacaoDetalheContraMarca.h"
 #include "U_OrdemVendaExportacaoDetalheProduto.h"
 #include "detail/comum.h"
 #include "os/system.h"
@@ -221,6 +222,8 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TF_OrdemVendaExpo
   CriaDocumentos();
   // Labels of the order and shipping conclusion.
   CriaEtiquetas();
+  // Counter-marks.
+  CriaContraMarca();
   OnDestroy = [this](vcl::TObject* sender) { FormDestroy(sender); };
 }
 
@@ -349,6 +352,13 @@ void TF_OrdemVendaExportacaoDetalhe::FormCreate(vcl::TObject* Sender) {
       vcl::Application(),
       vcl::Application().FindComponent("F_OrdemVendaExportacaoDetalheProduto") == nullptr
           ? "F_OrdemVendaExportacaoDetalheProduto"
+          : "",
+      *this);
+  // Counter-marks.
+  Dialogos[kContraMarca] = vcl::Create<TF_OrdemVendaExportacaoDetalheContraMarca>(
+      vcl::Application(),
+      vcl::Application().FindComponent("F_OrdemVendaExportacaoDetalheContraMarca") == nullptr
+          ? "F_OrdemVendaExportacaoDetalheContraMarca"
           : "",
       *this);
 }
@@ -486,6 +496,8 @@ void TF_OrdemVendaExportacaoDetalhe::FormShow(vcl::TObject* Sender) {
   }
   DTVContainer->GetColumnByFieldName("VALOR_FRETE")->SetVisible(!fob);
   tbContraMarca->SetTabVisible(F("EXIGE_CONTROLE_CONTRA_MARCA").AsFloat() == 1);
+  // Counter-marks.
+  CarregaContraMarca();
 }
 
 void TF_OrdemVendaExportacaoDetalhe::FormActivate(vcl::TObject* Sender) {
