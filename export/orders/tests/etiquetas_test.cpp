@@ -277,6 +277,14 @@ TEST_F(EtiquetasTest, ADestinationMustExistAndDifferFromTheOrigin) {
                          "Ordem de Venda válida!");
     d.btnTransfEtqOV->Click();
     EXPECT_EQ(d.FindComponent(kDialogo), nullptr);  // released
+    int avisos = 0;
+    for (const vcl::ShownRecord& r : driver_.Shown()) {
+      if (r.kind == "messagebox") {
+        EXPECT_EQ(r.caption, ".:: Advertência ::.") << r.text;
+        ++avisos;
+      }
+    }
+    EXPECT_EQ(avisos, 3);
   });
   EXPECT_EQ(DaOrdem(3702), "");
 }
@@ -297,6 +305,7 @@ void EtiquetasTest::Transfere(int destino, const char* criterio, const char* val
         .Click("B_Transferencia");
     driver_.ExpectDialog(DialogKind::MessageBox, resultado);
     d.btnTransfEtqOV->Click();
+    EXPECT_EQ(driver_.Shown().back().caption, ".:: Informação ::.");
     db::TQuery& q = *d.Q_EtqOv;
     EXPECT_FALSE(q.Filtered());
     EXPECT_EQ(Ordenadas(d), restam);
