@@ -1795,6 +1795,27 @@ INSERT INTO NAVIR_VEN.ORDEM_VENDA_DOCUMENTO_ANEXO (ID_ORDEM_VENDA_DOCUMENTO_ANEX
 VALUES (4020, 4020, 'Contrato assinado pelo importador', 'contrato_4020.pdf',
         UTL_RAW.CAST_TO_RAW('contrato 4020'));
 
+-- The order's bank texts and requirement catalogue (keys 3850-3899): two
+-- catalogue texts, the second longer than the 250 characters a search
+-- shows; order 2403's customer bank a 300-character text, 2406's a short
+-- one.
+INSERT INTO NAVIR_VEN.ORDEM_VENDA_EXIGENCIA (ID_ORDEM_VENDA_EXIGENCIA, OBSERVACAO)
+VALUES (3850, 'Inspeção SIF antes do embarque');
+INSERT INTO NAVIR_VEN.ORDEM_VENDA_EXIGENCIA (ID_ORDEM_VENDA_EXIGENCIA, OBSERVACAO)
+VALUES (3851, 'Requirements of the importer: health certificate in English and Chinese, '
+  || 'certificate of origin legalised by the consulate, packing list per container '
+  || 'with net and gross weights, labels with the production and expiry dates in '
+  || 'Chinese, halal certificate for every lot and a copy of the bill of lading sent '
+  || 'by courier before arrival.');
+UPDATE NAVIR_VEN.ORDEM_VENDA
+   SET BANCO_EXTERIOR = 'Correspondent bank: Pacific Rim Commercial Bank, Hong Kong branch, SWIFT '
+  || 'PRCBHKHH, account 004-118877-001 in US dollars, for further credit to Oriental '
+  || 'Meat Trading Co.; documents to be presented within 21 days after shipment, all '
+  || 'charges outside Brazil for the account of the beneficiary; ref. 2403.'
+ WHERE ID_ORDEM_VENDA = 2403;
+UPDATE NAVIR_VEN.ORDEM_VENDA SET BANCO_EXTERIOR = 'Banco Austral - SWIFT AUSTBRRJ'
+ WHERE ID_ORDEM_VENDA = 2406;
+
 COMMIT;
 
 -- Labelled boxes (keys 3701-3749): the production lines' companies (11 and

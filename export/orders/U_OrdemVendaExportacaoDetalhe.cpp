@@ -222,6 +222,8 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TF_OrdemVendaExpo
   CriaDocumentos();
   // Labels of the order and shipping conclusion.
   CriaEtiquetas();
+  // Address complements, bank observations, requirements and item copy.
+  CriaObservacoes();
   // Counter-marks.
   CriaContraMarca();
   OnDestroy = [this](vcl::TObject* sender) { FormDestroy(sender); };
@@ -354,6 +356,8 @@ void TF_OrdemVendaExportacaoDetalhe::FormCreate(vcl::TObject* Sender) {
           ? "F_OrdemVendaExportacaoDetalheProduto"
           : "",
       *this);
+  // The address complement form and the item copy dialog.
+  CriaDialogosObservacoes();
   // Counter-marks.
   Dialogos[kContraMarca] = vcl::Create<TF_OrdemVendaExportacaoDetalheContraMarca>(
       vcl::Application(),

@@ -625,6 +625,30 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public DetalheDaOr
   vcl::TSpeedButton* SpeedButton15;
   vcl::TDBText* dtFechamento;
 
+  // Address complements, bank observations, requirements and item copy
+  // (U_OrdemVendaExportacaoDetalhe.Observacoes.cpp). The address buttons
+  // show the complement form with one box; the observation buttons fill
+  // their memo from a search (a cancelled one changes nothing);
+  // btnAddObservacaoExigencia opens the requirement catalogue; btnCopiar
+  // shows the item copy dialog and reloads the items.
+  void CriaObservacoes();
+  void CriaDialogosObservacoes();
+  void SpeedButton9Click(vcl::TObject* Sender);
+  void SpeedButton10Click(vcl::TObject* Sender);
+  void SpeedButton11Click(vcl::TObject* Sender);
+  void btnAddObservacaoExigenciaClick(vcl::TObject* Sender);
+  void btnCopiarClick(vcl::TObject* Sender);
+  vcl::TSpeedButton* SpeedButton9;
+  vcl::TSpeedButton* SpeedButton10;
+  vcl::TSpeedButton* SpeedButton11;
+  vcl::TSpeedButton* SpeedButton13;
+  vcl::TSpeedButton* SpeedButton14;
+  vcl::TSpeedButton* btnObservacaoExigencia;
+  vcl::TSpeedButton* btnAddObservacaoExigencia;
+  vcl::TDBMemo* DBMemo2;
+  vcl::TDBMemo* DBMemo4;
+  vcl::TDBMemo* memObservacaoExigencia;
+
  private:
   // The build steps: the top panel with the company, order and user texts
   // and the category and type groups; the tabs, sub-tabs and boxes the
