@@ -18,6 +18,7 @@
 #include "U_OrdemVendaExportacaoDetalheContainer.h"
 #include "U_PesquisaGlobal5.h"
 #include "detail/comum.h"
+#include "detail/glifos.h"
 #include "rtl/exceptions.h"
 #include "rtl/numbers.h"
 #include "rtl/text.h"
@@ -747,6 +748,21 @@ void TF_OrdemVendaExportacaoDetalhe::CriaLiberacao() {
                                      "Liberar/Desfazer Liberação do Faturamento");
   b_LiberarExpedicao->SetEnabled(false);
   b_LiberarFaturamento->SetEnabled(false);
+  // The hidden images of the buttons' glyphs; a release is offered first.
+  const std::pair<vcl::TImage**, std::string_view> imagens[] = {
+      {&Image1, ordem::glifo::LiberaExpedicao()},
+      {&Image2, ordem::glifo::DesfazExpedicao()},
+      {&Image3, ordem::glifo::LiberaFaturamento()},
+      {&Image4, ordem::glifo::DesfazFaturamento()}};
+  for (int i = 0; i < 4; ++i) {
+    vcl::TImage*& imagem = *imagens[i].first;
+    imagem = vcl::Create<vcl::TImage>(*this, "Image" + std::to_string(i + 1));
+    imagem->SetParent(Panel4);
+    imagem->SetVisible(false);
+    imagem->Picture().LoadFromBytes(imagens[i].second);
+  }
+  b_LiberarExpedicao->Glyph().Assign(Image1->Picture().Graphic());
+  b_LiberarFaturamento->Glyph().Assign(Image3->Picture().Graphic());
 }
 
 TF_OrdemVendaExportacaoDetalheContainer& TF_OrdemVendaExportacaoDetalhe::DialogoContainer() const {
@@ -1122,6 +1138,8 @@ void TF_OrdemVendaExportacaoDetalhe::setaBotaoLiberarExpedicao(
   b_LiberarExpedicao->SetHint(liberado ? texto::kDesfazerExpedicao : texto::kLiberarExpedicao);
   b_LiberarFaturamento->SetHint(liberado ? texto::kDesfazerFaturamento
                                          : texto::kLiberarFaturamento);
+  b_LiberarExpedicao->Glyph().Assign((liberado ? Image2 : Image1)->Picture().Graphic());
+  b_LiberarFaturamento->Glyph().Assign((liberado ? Image4 : Image3)->Picture().Graphic());
   const std::string codigo =
       vTipoEstufagem.IsNull() ? "" : rtl::UpperCase(vTipoEstufagem.AsString());
   const char t = codigo.empty() ? ' ' : codigo[0];

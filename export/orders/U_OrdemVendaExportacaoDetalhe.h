@@ -361,6 +361,12 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public DetalheDaOr
   vcl::TSpeedButton* b_LiberarFaturamento;
   vcl::TMenuItem* LiberarDesfazerLiberaodaExpedio1;
   vcl::TMenuItem* LiberarDesfazerLiberaodaFaturamento;
+  // Hidden: the shipping button's glyphs for release and undo (Image1,
+  // Image2), the invoicing button's (Image3, Image4).
+  vcl::TImage* Image1;
+  vcl::TImage* Image2;
+  vcl::TImage* Image3;
+  vcl::TImage* Image4;
   // The grey of cells to be filled and the view's normal content colour.
   vcl::TcxStyle* cxStyleCinza;
   vcl::TcxStyle* cxStyleNormal;

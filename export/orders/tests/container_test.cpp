@@ -313,6 +313,14 @@ TEST_P(BotoesTest, TheReleaseButtonsFollowTheContainer) {
     EXPECT_EQ(d.b_LiberarExpedicao->Enabled(), b.expedicao);
     EXPECT_EQ(d.b_LiberarFaturamento->Enabled(), b.faturamento);
     EXPECT_EQ(d.b_LiberarExpedicao->Hint(), b.dica_expedicao);
+    // The glyphs follow the hints: release (Image1, Image3) or undo (Image2, Image4).
+    const bool liberado = std::string(b.dica_expedicao).rfind("Desfazer", 0) == 0;
+    auto mesma = [](const vcl::TBitmap& glifo, const vcl::TImage* imagem) {
+      return !glifo.Empty() && glifo.Pixels() == imagem->Picture().Graphic()->Pixels();
+    };
+    EXPECT_TRUE(mesma(d.b_LiberarExpedicao->Glyph(), liberado ? d.Image2 : d.Image1));
+    EXPECT_TRUE(mesma(d.b_LiberarFaturamento->Glyph(), liberado ? d.Image4 : d.Image3));
+    EXPECT_NE(d.Image1->Picture().Graphic()->Pixels(), d.Image2->Picture().Graphic()->Pixels());
     std::string buscas;
     for (auto* c : {d.DTVContainer->GetColumnByFieldName("ID_ARMAZEM_EXPORTACAO"),
                     d.DTVContainer->GetColumnByFieldName("NOTA_SAIDA"),

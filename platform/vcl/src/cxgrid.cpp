@@ -811,12 +811,15 @@ bool TcxGridDBTableView::UserButtonClick(int row, TcxGridDBColumn* column) {
   if (FocusedRecord() == nullptr || !FocusedRecord()->IsData()) return false;
   SetFocusedColumn(column);
   TcxColumnProperties& p = column->Properties();
-  if (p.Kind() != TcxEditKind::ButtonEdit || !p.ButtonEnabled() || !column->Editing() ||
-      !options_.editing || !p.OnButtonClick) {
-    return false;
-  }
+  if (!ButtonClickable(*column) || !p.OnButtonClick) return false;
   p.OnButtonClick(this, 0);
   return true;
+}
+
+bool TcxGridDBTableView::ButtonClickable(const TcxGridDBColumn& column) const {
+  const TcxColumnProperties& p = column.Properties();
+  return p.Kind() == TcxEditKind::ButtonEdit && p.ButtonEnabled() && column.Editing() &&
+         options_.editing;
 }
 
 // ---- view: focus and selection ----

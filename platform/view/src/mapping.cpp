@@ -19,6 +19,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -27,6 +28,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -34,6 +36,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -163,6 +168,61 @@ QTableWidget* NewTable(QWidget* parent) {
   table->horizontalHeader()->setHighlightSections(false);
   return table;
 }
+
+// The cells of a button-edit column: the text, and at the right the
+// column's button ("…"), drawn enabled or not as the cell's kCellButton
+// data says (no data: no button). A press and release on the button mark
+// the cell in `hit`, which the table's click then reads: the click is the
+// button's, not the cell's.
+constexpr int kCellButton = Qt::UserRole + 1;
+
+class CellButtonDelegate : public QStyledItemDelegate {
+ public:
+  CellButtonDelegate(QObject* parent, std::shared_ptr<QPersistentModelIndex> hit)
+      : QStyledItemDelegate(parent), hit_(std::move(hit)) {}
+
+  static QRect ButtonRect(const QRect& cell) {
+    const int width = std::min(cell.width() / 2, cell.height() + 4);
+    return QRect(cell.right() - width + 1, cell.top() + 1, width - 1, cell.height() - 2);
+  }
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    const QVariant button = index.data(kCellButton);
+    if (!button.isValid()) {
+      QStyledItemDelegate::paint(painter, option, index);
+      return;
+    }
+    const QRect area = ButtonRect(option.rect);
+    QStyleOptionViewItem text = option;
+    text.rect.setRight(area.left() - 1);
+    QStyledItemDelegate::paint(painter, text, index);
+    QStyleOptionButton face;
+    face.rect = area;
+    face.text = QString::fromUtf8("\u2026");
+    face.state = QStyle::State_Raised;
+    if (button.toBool()) face.state |= QStyle::State_Enabled;
+    const QWidget* widget = option.widget;
+    QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_PushButton, &face, painter, widget);
+  }
+
+  bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override {
+    if (event->type() == QEvent::MouseButtonPress) *hit_ = QPersistentModelIndex();
+    if (event->type() == QEvent::MouseButtonRelease && index.data(kCellButton).isValid()) {
+      const auto* mouse = static_cast<QMouseEvent*>(event);
+      if (mouse->button() == Qt::LeftButton &&
+          ButtonRect(option.rect).contains(mouse->position().toPoint())) {
+        *hit_ = QPersistentModelIndex(index);
+      }
+    }
+    return QStyledItemDelegate::editorEvent(event, model, option, index);
+  }
+
+ private:
+  std::shared_ptr<QPersistentModelIndex> hit_;
+};
 
 // --- the rows of the table -------------------------------------------------
 
@@ -332,8 +392,20 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
       call(*v, record, col);
     }));
   };
+  auto button_hit = std::make_shared<QPersistentModelIndex>();
+  table->setItemDelegate(new CellButtonDelegate(table, button_hit));
   QObject::connect(
-      table, &QTableWidget::cellClicked, box, [&grid, &context, shown, at](int row, int column) {
+      table, &QTableWidget::cellClicked, box,
+      [&grid, &context, shown, at, button_hit](int row, int column) {
+        const bool on_cell_button =
+            button_hit->isValid() && button_hit->row() == row && button_hit->column() == column;
+        *button_hit = QPersistentModelIndex();
+        if (on_cell_button) {
+          at(row, column, [](vcl::TcxGridDBTableView& v, int r, vcl::TcxGridDBColumn* c) {
+            if (!v.UserButtonClick(r, c)) vcl::Application().Beep();
+          });
+          return;
+        }
         const bool button = row >= 0 && row < static_cast<int>(shown->rows.size()) &&
                             shown->rows[row].record >= 0 &&
                             shown->rows[row].first == shown->rows[row].indent + 1 &&
@@ -511,6 +583,14 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
         const Qt::ItemFlags flags =
             editable ? item->flags() | Qt::ItemIsEditable : item->flags() & ~Qt::ItemIsEditable;
         if (flags != item->flags()) item->setFlags(flags);  // a change would reset an open editor
+        // A button edit's data cells show its button, enabled as a click
+        // would find it.
+        const bool record_row = row.record >= 0 && row.view->Records(row.record)->IsData();
+        const QVariant button =
+            record_row && col != nullptr && col->Properties().Kind() == vcl::TcxEditKind::ButtonEdit
+                ? QVariant(row.view->ButtonClickable(*col))
+                : QVariant();
+        if (item->data(kCellButton) != button) item->setData(kCellButton, button);
         // A detail's rows stand on a shade of their own.
         const QBrush ground = row.indent > 0 ? table->palette().alternateBase() : QBrush();
         if (item->background() != ground) item->setBackground(ground);
@@ -1049,12 +1129,40 @@ QString ToolCaption(const vcl::TControl& control) {
   return Q(caption);
 }
 
+// A speed button's glyph as an icon: the colour of its bottom-left pixel
+// is transparent, as on the class library's buttons.
+QIcon GlyphIcon(const vcl::TGraphic& glyph) {
+  if (glyph.Empty()) return {};
+  QImage image(glyph.Pixels().data(), glyph.Width(), glyph.Height(), glyph.Width() * 4,
+               QImage::Format_RGBA8888);
+  image = image.copy();
+  const QRgb clear = image.pixel(0, image.height() - 1);
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if (image.pixel(x, y) == clear) image.setPixel(x, y, qRgba(0, 0, 0, 0));
+    }
+  }
+  return QIcon(QPixmap::fromImage(image));
+}
+
 QWidget* BuildSpeedButton(vcl::TControl& control, BuildContext& context, QWidget* parent,
                           Binding& b) {
   auto& speed = static_cast<vcl::TSpeedButton&>(control);
   QToolButton* button = NewToolButton(control, context, parent, b);
   button->setAutoRaise(speed.Flat());
-  b.sync = [&speed, button] {
+  auto glyph = std::make_shared<std::vector<std::uint8_t>>();  // the pixels on show
+  b.sync = [&speed, button, glyph] {
+    // With a glyph, the caption beside it (none: the glyph alone, the hint
+    // on its tip); without one, the caption or the hint.
+    const vcl::TBitmap& picture = speed.Glyph();
+    if (picture.Pixels() != *glyph) {
+      *glyph = picture.Pixels();
+      button->setIcon(GlyphIcon(picture));
+    }
+    const Qt::ToolButtonStyle style = picture.Empty()           ? Qt::ToolButtonTextOnly
+                                      : speed.Caption().empty() ? Qt::ToolButtonIconOnly
+                                                                : Qt::ToolButtonTextBesideIcon;
+    if (button->toolButtonStyle() != style) button->setToolButtonStyle(style);
     button->setText(ToolCaption(speed));
     button->setCheckable(speed.GroupIndex() != 0);
     button->setChecked(speed.Down());

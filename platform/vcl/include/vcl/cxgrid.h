@@ -499,6 +499,9 @@ class TcxGridDBTableView : public TComponent {
   // edited (the view or the column not editing), which the false return
   // says.
   bool UserButtonClick(int row, TcxGridDBColumn* column);
+  // Whether the cells of `column` show a button a click reaches: a button
+  // edit whose button is enabled, in a column and a view that edit.
+  bool ButtonClickable(const TcxGridDBColumn& column) const;
   // A click on the expand button of row `row` (a group or master row): the
   // row is focused (when it may be) and expands, or collapses when it was
   // expanded.
