@@ -658,6 +658,13 @@ class TcxGrid : public TWinControl {
   void SetFocusedView(TcxGridDBTableView* view);
   // Keys go to the focused view (OnKeyDown first).
   void KeyDown(Word& key, TShiftState shift) override;
+  // What a script picks: "<view> <what>", the view (by Name, at any level)
+  // taking the focus first; <what> is "row N" (a click on row N, from 1),
+  // "expand N" (its expand button), "cell N <column>", "button N <column>"
+  // (the cell's button) or "edit <column>=<text>" (typed into the focused
+  // row's cell); a column by caption or field name. EUiError for an unknown
+  // view, row or column, and for a click or edit the cell refuses.
+  void UserPick(const std::string& item) override;
   // Enter belongs to the grid (its cell editor): it never reaches the
   // form's default button.
   bool WantsReturns() const override { return true; }
