@@ -492,7 +492,11 @@ void TF_OrdemVendaExportacaoDetalhe::CriaContainers() {
       vcl::Application().FindComponent("F_OrdemVendaExportacaoDetalheContainer") == nullptr
           ? "F_OrdemVendaExportacaoDetalheContainer"
           : "",
-      *DS_Container);
+      static_cast<DetalheDaOrdem&>(*this), *DS_Container);
+}
+
+void TF_OrdemVendaExportacaoDetalhe::AbreParametrosExportacao() {
+  if (!Q_ParametroExportacao->Active()) buscaParametrosExp();
 }
 
 void TF_OrdemVendaExportacaoDetalhe::CriaDadosContainers() {
@@ -771,23 +775,14 @@ TF_OrdemVendaExportacaoDetalheContainer& TF_OrdemVendaExportacaoDetalhe::Dialogo
 
 void TF_OrdemVendaExportacaoDetalhe::AlteraContainer(bool osgt) {
   TF_OrdemVendaExportacaoDetalheContainer& dialogo = DialogoContainer();
+  // Without the switch, what an earlier container's switch locked opens
+  // again (the dialog serves every container).
+  bool pode = true;
   if (osgt) {
     const rtl::Variant editar = ParametroExp("OSGT_PERMITE_EDITAR_CONTAINER");
-    const bool pode = !editar.IsNull() && editar.AsDouble() == 1;
-    for (vcl::TControl* c :
-         {static_cast<vcl::TControl*>(dialogo.B_Novo), static_cast<vcl::TControl*>(dialogo.B_Grava),
-          static_cast<vcl::TControl*>(dialogo.Panel1),
-          static_cast<vcl::TControl*>(dialogo.TabSheet2),
-          static_cast<vcl::TControl*>(dialogo.TabSheet3),
-          static_cast<vcl::TControl*>(dialogo.TabSheet4),
-          static_cast<vcl::TControl*>(dialogo.b_adiciona),
-          static_cast<vcl::TControl*>(dialogo.b_exclui),
-          static_cast<vcl::TControl*>(dialogo.tabShiping)}) {
-      c->SetEnabled(pode);
-    }
-    dialogo.Novo1->SetEnabled(pode);
-    dialogo.Grava1->SetEnabled(pode);
+    pode = !editar.IsNull() && editar.AsDouble() == 1;
   }
+  dialogo.HabilitaEdicao(pode);
   if (Q_Container->IsEmpty()) return;
   dialogo.AlteraRegistro(*Q_Container);
   CarregaContainerProduto();

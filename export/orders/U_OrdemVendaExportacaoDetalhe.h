@@ -183,6 +183,11 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public DetalheDaOr
   db::TDataSource& FonteInvoices() override { return *DS_Invoice; }
   rtl::Variant ParametroExportacao(const char* campo) const override { return ParametroExp(campo); }
   std::string AgenteDoCabecalho() const override;
+  // What the container dialog reads of the order (DetalheDaOrdem;
+  // U_OrdemVendaExportacaoDetalhe.Containers.cpp).
+  void AbreParametrosExportacao() override;
+  void ValidaCambio(db::TDataSet& Container) override { validaCambio(Container); }
+  void ReabreVerificaProduto() override { ContaProdutosContainer(); }
   // The grid's invoice view follows the current invoice's transport mode.
   void AjustaColunasTransporte();
   // The two value columns of the invoice view: "Valor " and the order's

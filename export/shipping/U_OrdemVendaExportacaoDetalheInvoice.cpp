@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "ConsultaDoDialogo.h"
 #include "Controles.h"
 #include "GravaImediato.h"
 #include "U_NAVIR.h"
@@ -199,19 +200,8 @@ const char* const kPedidosGeradosSQL =
     "   AND PR.SEQUENCIAL_PRODUTO(+) = IP.SEQUENCIAL_PRODUTO\n"
     " ORDER BY 4";
 
-std::unique_ptr<db::TQuery> Consulta(const char* nome, const char* sql) {
-  auto q = std::make_unique<db::TQuery>();
-  q->SetName(nome);
-  q->SetDatabaseName("Data_Base");
-  q->SQL().SetText(sql);
-  return q;
-}
-
-std::unique_ptr<db::TDataSource> Fonte(db::TDataSet& dados) {
-  auto fonte = std::make_unique<db::TDataSource>();
-  fonte->SetDataSet(&dados);
-  return fonte;
-}
+using dialogo::Consulta;
+using dialogo::Fonte;
 
 bool Vazio(const db::TField& f) { return f.IsNull() || rtl::Trim(f.AsString()).empty(); }
 
