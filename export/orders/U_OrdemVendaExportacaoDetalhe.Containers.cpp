@@ -1116,6 +1116,15 @@ void TF_OrdemVendaExportacaoDetalhe::Q_ContainerAfterScroll(db::TDataSet& ds) {
     b_adiciona->SetEnabled(cxGrid1->FocusedView() != DTVContainerProduto);
     b_exclui->SetEnabled(false);
   }
+  // The container dialog's quantity column: shown while the product row
+  // has stuffed nothing, else hidden for a local container.
+  if (!sem_nota && Q_ContainerProduto->Active() && Dialogos[kContainer].Get() != nullptr) {
+    const bool nada = Q_ContainerProduto->FieldByName("QUANTIDADE_EXPEDIDO").IsNull() &&
+                      Q_ContainerProduto->FieldByName("PESO_EXPEDIDO").IsNull();
+    DialogoContainer()
+        .DBTVContainerProdutoDetalhe->GetColumnByFieldName("QUANTIDADE")
+        ->SetVisible(nada || tipo != "L");
+  }
   if (ds.IsEmpty()) {
     b_LiberarExpedicao->SetEnabled(false);
     b_LiberarFaturamento->SetEnabled(false);

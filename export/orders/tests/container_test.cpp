@@ -413,6 +413,23 @@ INSTANTIATE_TEST_SUITE_P(
                       Celulas{"AmbosComNotaEIntegracao", 3404, {kOsgt}, "Rrrrr/rrRRre", "00"}),
     [](const ::testing::TestParamInfo<Celulas>& info) { return std::string(info.param.caso); });
 
+// With a note, the dialog's quantity column hides for a local container
+// whose product row has stuffed something, and shows otherwise.
+TEST_F(ContainerTest, TheDialogsQuantityColumnFollowsTheStuffedProductOfANotedContainer) {
+  for (const char* tipo : {"A", "L"}) {
+    Exec(std::string("UPDATE NAVIR_VEN.CONTAINER SET TIPO_ESTUFAGEM = '") + tipo +
+         "' WHERE ID_CONTAINER = 3404");
+    NaAba(3401, 3404, [&](TF_OrdemVendaExportacaoDetalhe& d) {
+      EXPECT_FALSE(d.Q_ContainerProduto->FieldByName("PESO_EXPEDIDO").IsNull());
+      EXPECT_EQ(d.DialogoContainer()
+                    .DBTVContainerProdutoDetalhe->GetColumnByFieldName("QUANTIDADE")
+                    ->Visible(),
+                tipo[0] == 'A')
+          << tipo;
+    });
+  }
+}
+
 TEST_F(ContainerTest, ShippingReleaseAndUndoGoThroughThePackage) {
   NaAba(3401, 3401, [&](TF_OrdemVendaExportacaoDetalhe& d) {
     driver_
