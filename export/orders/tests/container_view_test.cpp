@@ -122,5 +122,59 @@ TEST_F(ContainerViewTest, TheInvoicesTabShowsThreeLevelsAndTheReleaseGlyphs) {
   EXPECT_EQ(errors_, std::vector<std::string>{});
 }
 
+// The container dialog on screen: its products grid shows the band
+// captions over their columns.
+TEST_F(ContainerViewTest, TheContainerDialogShowsItsProductBands) {
+  Vai(3401);
+  std::string linhas;
+  auto grid = [](QWidget* w) {
+    return Person::Find<QWidget>(w, "cxGrid1")->findChild<QTableWidget*>();
+  };
+  auto aba = [](QWidget* w, const char* legenda) {
+    auto* abas = Person::Find<QTabWidget>(w, "PageControl1");
+    for (int i = 0; i < abas->count(); ++i) {
+      if (abas->tabText(i) == legenda) emit abas->tabBar()->tabBarClicked(i);
+    }
+  };
+  Person person(people_);
+  person
+      .Then([&](QWidget* w) {
+        if (w->objectName() != "F_OrdemVendaExportacaoDetalhe") return false;
+        aba(w, "Invoices");
+        return true;
+      })
+      .Do([&](QWidget* w) { emit grid(w)->cellClicked(0, 0); })
+      .Do([&](QWidget* w) { emit grid(w)->cellClicked(4, 2); })  // MSKU3401003
+      .Do([&](QWidget* w) { Person::Click(w, "b_modifica"); })
+      .Then([&](QWidget* w) {
+        if (w->objectName() != "F_OrdemVendaExportacaoDetalheContainer") return false;
+        aba(w, "Produtos");
+        return true;
+      })
+      .Do([&](QWidget* w) {
+        QTableWidget* t = grid(w);
+        for (int r = 0; r < t->rowCount() && r < 2; ++r) {
+          for (int c = 0; c < t->columnCount(); ++c) {
+            const QString texto = t->item(r, c) ? t->item(r, c)->text() : QString();
+            if (!texto.isEmpty()) linhas += texto.toStdString() + "|";
+          }
+          linhas += ";";
+        }
+        Person::Shot(w, "container_dialog_bands");
+        Person::Click(w, "B_Sair");
+      })
+      .Then([&](QWidget* w) {
+        if (w->objectName() != "F_OrdemVendaExportacaoDetalhe") return false;
+        if (T().State() == db::dsEdit) T().Cancel();
+        Person::Click(w, "B_Sair");
+        return true;
+      });
+  Faz(vcl::ui::Click("B_Altera"));
+  // The band captions over the columns, then the first product row.
+  EXPECT_EQ(linhas.substr(0, linhas.find(';') + 1),
+            "Estufado|Venda|Venda (Descontos Transferência)|;");
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
 }  // namespace
 }  // namespace orders::testing

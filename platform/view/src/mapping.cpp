@@ -315,15 +315,45 @@ struct GridShown {
 
 // The visible columns of `view`, their captions, and the index among them
 // of the focused column.
+// A banded view's columns stand band by band, so that each band's columns
+// are side by side under its caption.
 std::vector<vcl::TcxGridDBColumn*> ColumnsOnShow(vcl::TcxGridDBTableView& view,
                                                  std::vector<std::string>& captions, int& focused) {
   std::vector<vcl::TcxGridDBColumn*> out;
   for (int c = 0; c < view.ColumnCount(); ++c) {
     vcl::TcxGridDBColumn* col = view.Columns(c);
-    if (!col->Visible()) continue;
-    if (col == view.FocusedColumn()) focused = static_cast<int>(out.size());
-    out.push_back(col);
-    captions.push_back(col->Caption());
+    if (col->Visible()) out.push_back(col);
+  }
+  if (dynamic_cast<vcl::TcxGridDBBandedTableView*>(&view) != nullptr) {
+    std::stable_sort(out.begin(), out.end(),
+                     [](const auto* a, const auto* b) { return a->BandIndex() < b->BandIndex(); });
+  }
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    if (out[i] == view.FocusedColumn()) focused = static_cast<int>(i);
+    captions.push_back(out[i]->Caption());
+  }
+  return out;
+}
+
+// The band captions over a banded view's columns on show: per band with
+// columns on show, its first column (from 0) and how many it has.
+struct BandaNaTela {
+  std::string caption;
+  int first;
+  int span;
+};
+std::vector<BandaNaTela> BandsOnShow(vcl::TcxGridDBBandedTableView& view,
+                                     const std::vector<vcl::TcxGridDBColumn*>& columns) {
+  std::vector<BandaNaTela> out;
+  for (int i = 0; i < static_cast<int>(columns.size()); ++i) {
+    const int band = columns[i]->BandIndex();
+    if (!out.empty() && i > 0 && columns[i - 1]->BandIndex() == band) {
+      ++out.back().span;
+      continue;
+    }
+    const bool known = band >= 0 && band < view.BandCount();
+    if (known && !view.Bands(band).Visible()) continue;
+    out.push_back({known ? view.Bands(band).Caption() : std::string(), i, 1});
   }
   return out;
 }
@@ -494,6 +524,8 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
     std::vector<std::vector<std::string>> rows;
     std::vector<int> spans;  // per row: cells a group row's text spans (0: none)
     std::vector<bool> captions_row;
+    // The band row's captions: (widget column, columns spanned).
+    std::vector<std::pair<int, int>> band_spans;
     int current = -1, current_column = 0;
     if (v != nullptr) {
       for (int i = 0; i < grid.Levels().Count(); ++i) {
@@ -502,6 +534,20 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
       std::vector<vcl::TcxGridDBColumn*>& columns = shown->columns[v];
       columns = ColumnsOnShow(*v, headers, current_column);
       if (HasDetails(*v)) headers.insert(headers.begin(), "");
+      // A banded view's band captions: a first row over their columns.
+      if (auto* banded = dynamic_cast<vcl::TcxGridDBBandedTableView*>(v)) {
+        const int first = HasDetails(*v) ? 1 : 0;
+        std::vector<std::string> cells(columns.size());
+        for (const BandaNaTela& band : BandsOnShow(*banded, columns)) {
+          cells[static_cast<std::size_t>(band.first)] = band.caption;
+          band_spans.emplace_back(first + band.first, band.span);
+        }
+        shown->rows.push_back({v, -1, 0, first});
+        if (first) cells.insert(cells.begin(), std::string());
+        rows.push_back(std::move(cells));
+        spans.push_back(0);
+        captions_row.push_back(true);
+      }
       auto add = [&](GridRow row, std::vector<std::string> cells, int span, bool is_captions) {
         cells.insert(cells.begin(), static_cast<std::size_t>(row.indent), std::string());
         shown->rows.push_back(row);
@@ -608,6 +654,10 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
       }
       if (span > 1 && table->columnSpan(r, row.first) != span)
         table->setSpan(r, row.first, 1, span);
+    }
+    for (const auto& [column, span] : band_spans) {
+      if (table->rowCount() > 0 && table->columnSpan(0, column) != span)
+        table->setSpan(0, column, 1, span);
     }
     quiet.reset();
     table->viewport()->update();

@@ -835,6 +835,40 @@ TEST_F(ViewTest, ADetailLevelShowsItsRowsUnderTheFocusedMasterRow) {
   form->Free();
 }
 
+TEST_F(ViewTest, ABandedViewShowsItsBandCaptionsOverTheirColumns) {
+  GridForm* form = Create<GridForm>(vcl::Application(), "F_Grade");
+  // A banded view over the same rows: "Nome" twice in the first band,
+  // "Código" in the second, a third band without columns on show.
+  auto* banded = Create<vcl::TcxGridDBBandedTableView>(*form, "cxGridBTV");
+  banded->SetDataSource(&form->source);
+  banded->AddBand("Pessoa");
+  banded->AddBand("Chave");
+  banded->AddBand("Vazia");
+  int n = 0;
+  for (auto [field, band] : {std::pair{"CODIGO", 1}, std::pair{"NOME", 0}, std::pair{"NOME", 0}}) {
+    vcl::TcxGridDBColumn* col =
+        banded->CreateColumn(std::string("B") + field + std::to_string(++n));
+    col->SetFieldName(field);
+    col->SetBandIndex(band);
+  }
+  form->Grid->Levels().Items(0).SetGridView(banded);
+  std::string rows, spans;
+  Person person(driver_);
+  person.Do([&](QWidget* w) {
+    QTableWidget* table = w->findChildren<QTableWidget*>().front();
+    rows = TableRows(table);
+    // The spans of the two captions, at the first column of each band.
+    for (int c : {0, 2}) spans += std::to_string(table->columnSpan(0, c));
+    Person::Shot(w, "grid_pack_bands");
+    w->close();
+  });
+  form->ShowModal();
+  // The columns band by band; the band row is a captions row.
+  EXPECT_EQ(rows, "Pessoa||Chave;*Alfa|Alfa|1;Beta|Beta|2;");
+  EXPECT_EQ(spans, "21");
+  form->Free();
+}
+
 // Invoices, their containers and the containers' products: three levels.
 class ThreeLevelForm : public vcl::TForm {
  public:
