@@ -75,6 +75,21 @@ TEST_F(ContainerDialogoTest, ANewContainerOpensInInsertWithItsDefaultsAndAnOldOn
   EXPECT_EQ(errors_, std::vector<std::string>{});
 }
 
+TEST_F(ContainerDialogoTest, WithoutTheUpdateRightAContainerOpensReadOnly) {
+  Exec("UPDATE NAVIR.USUARIO_PERMISSAO SET NO_UPDATE = 1 WHERE USUARIO = USER");
+  NaAba([&](TF_OrdemVendaExportacaoDetalhe& d) {
+    Altera(d, 3401, 3402, [&](Dialogo& g) {
+      // The base's read-only mode: every button but "&Sair" off, the
+      // warehouse container's searches included.
+      EXPECT_FALSE(g.B_Grava->Enabled());
+      EXPECT_FALSE(g.SpeedButton1->Enabled());
+      EXPECT_FALSE(g.b_adiciona->Enabled());
+      EXPECT_TRUE(g.B_Sair->Enabled());
+    });
+  });
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
 struct Abertura {
   const char* caso;
   int invoice, container;
