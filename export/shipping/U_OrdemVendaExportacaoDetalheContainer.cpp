@@ -146,6 +146,48 @@ const char* const kContainerProdutoSQL =
     "                OR CP.SEQUENCIAL_PEDIDO = C.SEQUENCIAL_PEDIDO)) X\n"
     " ORDER BY X.ID_CONTAINER, X.SEQUENCIA_EMBARQUE, X.CODIGO_EMPRESA";
 
+// What Upd_ContainerProduto writes, by the row's old ID_CONTAINER_PRODUTO;
+// the update writes an empty loading sequence as 1.
+const char* const kEscritaProduto[] = {"ID_CONTAINER_PRODUTO",
+                                       "ID_CONTAINER",
+                                       "SEQUENCIAL_PRODUTO",
+                                       "TIPO_UNIDADE",
+                                       "QUANTIDADE",
+                                       "VALOR",
+                                       "VALOR_UNITARIO_FOB",
+                                       "VALOR_FRETE",
+                                       "QUANTIDADE_EXPEDIDO",
+                                       "PESO_EXPEDIDO",
+                                       "PERMITE_CARREGAR_PRODUCAO_DIA",
+                                       "DESATIVAR_CONTRATO",
+                                       "DESATIVAR_TOLERANCIA_EXPEDICAO",
+                                       "SEQUENCIA_EMBARQUE",
+                                       "CODIGO_EMPRESA",
+                                       "VALOR_DESCONTO_TRANSFERENCIA",
+                                       "PESO_BRUTO_EXPEDIDO",
+                                       "DESCRICAO_CLIENTE",
+                                       "NUMERO_RE",
+                                       "DRAWBACK",
+                                       "LOCAL_EXPEDICAO"};
+
+void MontaUpdProduto(db::TUpdateSQL& upd) {
+  std::string lista, valores, conjunto;
+  for (const char* c : kEscritaProduto) {
+    const std::string col = c;
+    lista += (lista.empty() ? "" : ", ") + col;
+    valores += (valores.empty() ? ":" : ", :") + col;
+    if (col == "ID_CONTAINER_PRODUTO") continue;
+    conjunto += std::string(conjunto.empty() ? "" : ",\n       ") + col + " = " +
+                (col == "SEQUENCIA_EMBARQUE" ? "NVL(:SEQUENCIA_EMBARQUE, 1)" : ":" + col);
+  }
+  const std::string onde = " WHERE ID_CONTAINER_PRODUTO = :OLD_ID_CONTAINER_PRODUTO";
+  upd.InsertSQL().SetText("INSERT /*PROG# 7313*/ INTO NAVIR_VEN.CONTAINER_PRODUTO (" + lista +
+                          ")\nVALUES (" + valores + ")");
+  upd.ModifySQL().SetText("UPDATE /*PROG# 7313*/ NAVIR_VEN.CONTAINER_PRODUTO\n   SET " + conjunto +
+                          "\n" + onde);
+  upd.DeleteSQL().SetText("DELETE /*PROG# 7313*/ FROM NAVIR_VEN.CONTAINER_PRODUTO\n" + onde);
+}
+
 const char* const kTituloPagarSQL =
     "SELECT /*PRG# 7312*/ C.TITULO_PAGAR_FRETE, T.NUMERO_TITULO, T.DATA_VENCIMENTO\n"
     "  FROM NAVIR_VEN.CONTAINER C, NAVIR_FIN.TITULO_PAGAR T\n"
@@ -303,6 +345,11 @@ void Form::CriaCabecalho() {
 
 void Form::CriaProdutos() {
   Q_ContainerProduto = Consulta("Q_ContainerProduto", kContainerProdutoSQL);
+  Q_ContainerProduto->SetCachedUpdates(true);
+  Upd_ContainerProduto = std::make_unique<db::TUpdateSQL>();
+  Upd_ContainerProduto->SetName("Upd_ContainerProduto");
+  MontaUpdProduto(*Upd_ContainerProduto);
+  Q_ContainerProduto->SetUpdateObject(Upd_ContainerProduto.get());
   DS_ContainerProduto = Fonte(*Q_ContainerProduto);
   DS_ContainerProduto->SetName("DS_ContainerProduto");
   Q_ContainerProduto->AfterOpen = [](db::TDataSet& ds) {

@@ -85,9 +85,10 @@ class TF_OrdemVendaExportacaoDetalheContainer : public TF_DetailGrid5 {
   vcl::TTabSheet* TabSheet4;   // "Exportação Indireta"
   vcl::TTabSheet* tabShiping;  // "Shipping Marks"
 
-  // The container's products (id_container), in the banded grid; the
-  // product buttons below it.
+  // The container's products (id_container), cached and written through
+  // Upd_ContainerProduto, in the banded grid; the product buttons below it.
   std::unique_ptr<db::TQuery> Q_ContainerProduto;
+  std::unique_ptr<db::TUpdateSQL> Upd_ContainerProduto;
   std::unique_ptr<db::TDataSource> DS_ContainerProduto;
   vcl::TcxGrid* cxGrid1;
   vcl::TcxGridDBBandedTableView* DBTVContainerProdutoDetalhe;

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "GravaImediato.h"
 #include "U_OrdemVendaExportacaoDetalheContainer.h"
 #include "U_PesquisaGlobal5.h"
 #include "ordem_fixture.h"
@@ -291,6 +292,32 @@ TEST_F(ContainerDialogoTest, TheParametersShowTheFobOrTheFreightColumnsAndTheBan
       });
     });
   }
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
+TEST_F(ContainerDialogoTest, ExpedirChoosesWhereAProductShipsFromAndPostsIt) {
+  std::string id;
+  NaAba([&](TF_OrdemVendaExportacaoDetalhe& d) {
+    Altera(d, 3401, 3403, [&](Dialogo& g) {
+      vcl::TcxGridDBBandedTableView& v = *g.DBTVContainerProdutoDetalhe;
+      vcl::TcxGridDBColumn* expedir = v.GetColumnByFieldName("LOCAL_EXPEDICAO");
+      EXPECT_EQ(expedir->Properties().LookupItems(),
+                (std::vector<std::string>{"Local", "Armazem"}));
+      EXPECT_EQ(v.Records(0)->DisplayTexts(expedir->Index()), "Local");
+      EXPECT_FALSE(v.GetColumnByFieldName("VALOR")->Editing());
+      v.SetFocusedRecordIndex(0);
+      EXPECT_TRUE(v.UserEditValue(expedir, "Armazem"));
+      EXPECT_EQ(g.Q_ContainerProduto->State(), db::dsBrowse);
+      EXPECT_EQ(g.Q_ContainerProduto->FieldByName("LOCAL_EXPEDICAO").AsString(), "A");
+      // Written through the update object, by its key.
+      id = g.Q_ContainerProduto->FieldByName("ID_CONTAINER_PRODUTO").AsString();
+      GravaImediato(*g.Q_ContainerProduto);
+    });
+  });
+  EXPECT_EQ(Value("SELECT LOCAL_EXPEDICAO || '/' || SEQUENCIA_EMBARQUE FROM"
+                  " NAVIR_VEN.CONTAINER_PRODUTO WHERE ID_CONTAINER_PRODUTO = " +
+                  id),
+            "A/1");
   EXPECT_EQ(errors_, std::vector<std::string>{});
 }
 
