@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "ConsultaDoDialogo.h"
 #include "Controles.h"
 #include "U_NAVIR.h"
+#include "detail/banco.h"
 #include "rtl/exceptions.h"
 #include "vcl/dialogs.h"
 #include "vcl/types.h"
@@ -262,8 +262,14 @@ const std::pair<const char*, const char*> kFormatos[] = {
 
 bool Vazio(const db::TField& f) { return f.IsNull() || f.AsString().empty(); }
 
-using dialogo::Consulta;
-using dialogo::Fonte;
+using embarque::Consulta;
+
+std::unique_ptr<db::TDataSource> Fonte(db::TDataSet& dados, const char* nome) {
+  auto fonte = std::make_unique<db::TDataSource>();
+  fonte->SetName(nome);
+  fonte->SetDataSet(&dados);
+  return fonte;
+}
 
 }  // namespace
 
@@ -350,8 +356,7 @@ void Form::CriaProdutos() {
   Upd_ContainerProduto->SetName("Upd_ContainerProduto");
   MontaUpdProduto(*Upd_ContainerProduto);
   Q_ContainerProduto->SetUpdateObject(Upd_ContainerProduto.get());
-  DS_ContainerProduto = Fonte(*Q_ContainerProduto);
-  DS_ContainerProduto->SetName("DS_ContainerProduto");
+  DS_ContainerProduto = Fonte(*Q_ContainerProduto, "DS_ContainerProduto");
   Q_ContainerProduto->AfterOpen = [](db::TDataSet& ds) {
     for (const auto& [campo, formato] : kFormatos) {
       ds.FieldByName(campo).SetDisplayFormat(formato);
@@ -360,7 +365,7 @@ void Form::CriaProdutos() {
   Q_TituloPagar = Consulta("Q_TituloPagar", kTituloPagarSQL);
   Q_Consulta_Pedido = Consulta("Q_Consulta_Pedido", kConsultaPedidoSQL);
   Q_DescricaoLocal = Consulta("Q_DescricaoLocal", kDescricaoLocalSQL);
-  DS_DescricaoLocal = Fonte(*Q_DescricaoLocal);
+  DS_DescricaoLocal = Fonte(*Q_DescricaoLocal, "DS_DescricaoLocal");
 
   cxGrid1 = vcl::Create<vcl::TcxGrid>(*this, "cxGrid1");
   cxGrid1->SetParent(TabSheet1);

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <utility>
 
-#include "ConsultaDoDialogo.h"
 #include "Controles.h"
 #include "GravaImediato.h"
 #include "U_NAVIR.h"
+#include "detail/banco.h"
 #include "rtl/exceptions.h"
 #include "rtl/text.h"
 #include "vcl/dialogs.h"
@@ -200,8 +200,13 @@ const char* const kPedidosGeradosSQL =
     "   AND PR.SEQUENCIAL_PRODUTO(+) = IP.SEQUENCIAL_PRODUTO\n"
     " ORDER BY 4";
 
-using dialogo::Consulta;
-using dialogo::Fonte;
+using embarque::Consulta;
+
+std::unique_ptr<db::TDataSource> Fonte(db::TDataSet& dados) {
+  auto fonte = std::make_unique<db::TDataSource>();
+  fonte->SetDataSet(&dados);
+  return fonte;
+}
 
 bool Vazio(const db::TField& f) { return f.IsNull() || rtl::Trim(f.AsString()).empty(); }
 
