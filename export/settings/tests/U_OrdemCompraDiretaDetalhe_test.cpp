@@ -1,0 +1,556 @@
+// The direct purchase-order detail on the demo database (orders 2026/4501
+// to 4506 and the list's 4401 to 4414), opened through the list in the
+// library's session with the server clock stopped at 10/01/2026 10:00: a
+// new order's header and lookups, the BRC rules on new items, the totals
+// panel, the save check, closing within or beyond the user's authority and
+// reopening, the read-only states, the divergences tab, the close question
+// and the items' own key.
+#include "U_OrdemCompraDiretaDetalhe.h"
+
+#include <gtest/gtest.h>
+
+#include "U_NAVIR7.h"
+#include "compra_fixture.h"
+#include "rtl/exceptions.h"
+#include "rtl/text.h"
+
+namespace settings::testing {
+namespace {
+
+constexpr const char* kItemSQL =
+    "SELECT APROVADO, USUARIO, TO_CHAR(DATA_APROVADO, 'DD/MM/YYYY HH24:MI') FROM "
+    "NAVIR_MAT.ITEM_COMPRA WHERE ID_ITEM_COMPRA = ";
+constexpr const char* kOrdemSQL =
+    "SELECT APROVADO, ENVIADA, WORKFLOW, TO_CHAR(DATA_ENVIO, 'DD/MM/YYYY HH24:MI') FROM "
+    "NAVIR_MAT.ORDEM_COMPRA WHERE ANO_ORDEM_COMPRA = 2026 AND NUMERO_ORDEM_COMPRA = ";
+
+class CompraDetalheTest : public CompraDiretaTest {
+ protected:
+  TF_OrdemCompraDiretaDetalhe& D() { return *F_OrdemCompraDiretaDetalhe.Get(); }
+  db::TFDQuery& Itens() { return *D().Q_ItemCompra; }
+  std::string I(const char* campo) { return Itens().FieldByName(campo).AsString(); }
+  // The list from 01/11/2025 (the detail's demo orders are older than its
+  // last 30 days) for `empresa`.
+  TF_OrdemCompraDireta& ListaDesde(int empresa = 1) {
+    if (lista_ != nullptr) lista_->Free();
+    lista_ = nullptr;
+    TF_OrdemCompraDireta& l = Lista("C");
+    if (empresa != 1) {
+      EXPECT_TRUE(l.qryEmpresa->Locate("CODIGO_EMPRESA", db::Variant(double(empresa))));
+    }
+    l.edtDateInicial->SetDate(rtl::EncodeDate(2025, 11, 1).Value());
+    l.B_LocalizaClick(&l);
+    return l;
+  }
+  // Order 2026/`numero` of `empresa` in edit and the detail shown on it
+  // (not modally), as AlteraRegistro does.
+  void Abre(int numero, int empresa = 1) {
+    ListaDesde(empresa);
+    Vai(2026, numero);
+    D().MainTable = &T();
+    T().Edit();
+    D().Show();
+  }
+  // Runs `acao`; an abort (after its message) is swallowed.
+  static bool Aborta(const std::function<void()>& acao) {
+    try {
+      acao();
+    } catch (const rtl::EAbort&) {
+      return true;
+    }
+    return false;
+  }
+  void Espera(vcl::DialogKind tipo, const std::string& texto,
+              vcl::TModalResult resposta = vcl::mrOk) {
+    driver_.ExpectDialog(tipo, texto).Answer(resposta);
+  }
+  std::string Host() { return rtl::UpperCase(P("USER NAME")); }
+};
+
+TEST_F(CompraDetalheTest, ANewOrderIsEditedThroughItsLookupsAndSavedWithTheListsDefaults) {
+  Lista("C");
+  driver_.ExpectForm("F_OrdemCompraDiretaDetalhe")
+      .Run([&](vcl::TCustomForm& f) {
+        EXPECT_EQ(f.Caption(), "Detalhes Compra Direta");
+        EXPECT_EQ(f.ActiveControl(), D().edtFornecedor);
+        EXPECT_EQ(D().dtSituacao->Caption(), "Pendente");
+        EXPECT_EQ(D().dtSituacao->FontColor(), vcl::clRed);
+        EXPECT_EQ(D().B_FecharReabrir->Caption(), "&Fechar");
+        EXPECT_TRUE(D().B_FecharReabrir->Enabled());
+        EXPECT_EQ(D().B_FecharReabrir->Hint(), "Fechar/Reabrir Compra Direta");
+        EXPECT_TRUE(D().permiteAlteracao);
+        // The list's new row ran the currency exit.
+        EXPECT_EQ(F("DESCRICAO_MOEDA_CIFRA"), "(R$) Real");
+        EXPECT_FALSE(D().lblOrdemVenda->Visible());
+        EXPECT_FALSE(D().dtDestino->Visible());
+      })
+      .Focus("edtFornecedor")
+      .Key("F3")
+      .Run([&](vcl::TCustomForm&) {
+        EXPECT_EQ(F("CODIGO_FORNECEDOR"), "4501");
+        EXPECT_EQ(F("RAZAO_SOCIAL_FORNECEDOR"), "Embalagens Vigentes Ltda");
+        // The supplier's payment conditions: the general one with lines.
+        EXPECT_EQ(D().Q_ListaCondicaoPagamento->RecordCount(), 1);
+        EXPECT_EQ(
+            D().Q_ListaCondicaoPagamento->FieldByName("DESCRICAO_CONDICAO_PAGAMENTO").AsString(),
+            "30/60 dias");
+      })
+      .Type("edtCategoria", "1")
+      .Focus("edtMoeda")
+      .Run([&](vcl::TCustomForm&) {
+        EXPECT_EQ(F("ID_CATEGORIA_COMPRA_DIRETA") + "|" + F("DESCRICAO_CATEGORIA") + "|" +
+                      F("SOLICITA_JUSTIFICATIVA") + "|" + F("APLICACAO"),
+                  "|||");
+      })
+      .Run([&](vcl::TCustomForm&) { T().FieldByName("CODIGO_CATEGORIA").Clear(); })
+      .Type("edtCategoria", "4401")
+      .Run([&](vcl::TCustomForm&) { T().FieldByName("CODIGO_INDICE").Clear(); })
+      .Type("edtMoeda", "99")
+      .Focus("edtDataEmissao")
+      .Run([&](vcl::TCustomForm&) {
+        EXPECT_EQ(F("ID_CATEGORIA_COMPRA_DIRETA") + "|" + F("DESCRICAO_CATEGORIA") + "|" +
+                      F("SOLICITA_JUSTIFICATIVA") + "|" + F("APLICACAO"),
+                  "4401|Ativo Imobilizado|1|A");
+        EXPECT_EQ(F("DESCRICAO_MOEDA_CIFRA"), "");
+      })
+      .Run([&](vcl::TCustomForm&) {
+        T().FieldByName("CODIGO_CATEGORIA").Clear();
+        T().FieldByName("CODIGO_INDICE").Clear();
+      })
+      .Type("edtCategoria", "2")
+      .Type("edtMoeda", "2")
+      .Pick("PageControl1", "Condições Comerciais")
+      .Type("edtPrevisaoEntrega", "20/01/2026")
+      .Run([&](vcl::TCustomForm&) {
+        EXPECT_EQ(F("DESCRICAO_MOEDA_CIFRA"), "(US$) Dólar Americano");
+      })
+      .Click("B_Grava");
+  driver_.ExpectForm("F_PesquisaGlobalXE").Type("Embalagens").Key("Enter");
+  Espera(vcl::DialogKind::Error,
+         "ATENÇÃO! Categoria (1 - Não classificada) não permitida. Por favor verifique.");
+  Espera(vcl::DialogKind::Error, "ATENÇÃO! Moeda não localizada. Por favor verifique.");
+  lista_->btnNovo->Click();
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+  EXPECT_EQ(Linha("SELECT CODIGO_FORNECEDOR, ID_CATEGORIA_COMPRA_DIRETA, CODIGO_INDICE, DIRETA, "
+                  "WORKFLOW, ENVIADA, TIPO_FRETE, TIPO_DESCONTO, REDESPACHO, ORIGEM, "
+                  "TO_CHAR(PREVISAO_ENTREGA, 'DD/MM/YYYY'), USUARIO_CRIACAO "
+                  "FROM NAVIR_MAT.ORDEM_COMPRA WHERE ANO_ORDEM_COMPRA = 2026 AND "
+                  "NUMERO_ORDEM_COMPRA = " +
+                  F("NUMERO_ORDEM_COMPRA")),
+            "4501|2|2|1|0|0|C|P|0|C|20/01/2026|" + P("USER NAME") + "|");
+}
+
+TEST_F(CompraDetalheTest, TheHeaderShowsTheRedispatchDestinationAndTheExportOrder) {
+  Abre(4405);
+  EXPECT_TRUE(D().lblDestino->Visible());
+  EXPECT_TRUE(D().dtDestino->Visible());
+  EXPECT_EQ(D().dtDestino->Caption(), "( 01) Frigorífico Demonstração Ltda");
+  EXPECT_EQ(D().lblDestino->Caption(), "Destino");
+  T().FieldByName("REDESPACHO").SetAsFloat(0);
+  D().DBCkB_RedespachoClick(D().DBCkB_Redespacho);
+  EXPECT_FALSE(D().dtDestino->Visible());
+  EXPECT_FALSE(D().lblDestino->Visible());
+  // A closed order: navy, "&Reabrir", editing locked but the item button.
+  EXPECT_EQ(D().dtSituacao->FontColor(), vcl::clNavy);
+  EXPECT_EQ(D().B_FecharReabrir->Caption(), "&Reabrir");
+  EXPECT_TRUE(D().B_FecharReabrir->Enabled());
+  EXPECT_FALSE(D().permiteAlteracao);
+  EXPECT_TRUE(D().edtFornecedor->ReadOnly());
+  EXPECT_EQ(D().edtFornecedor->Color(), vcl::clBtnFace);
+  EXPECT_FALSE(D().btnFornecedor->Enabled());
+  EXPECT_FALSE(D().B_Adiciona->Enabled());
+  EXPECT_FALSE(D().B_Exclui->Enabled());
+  EXPECT_FALSE(D().DBCkB_Redespacho->Enabled());
+  EXPECT_TRUE(D().B_Altera->Enabled());
+
+  Abre(4406);  // "Reprovado": nothing to close or reopen
+  EXPECT_EQ(D().dtSituacao->FontColor(), vcl::clRed);
+  EXPECT_FALSE(D().B_FecharReabrir->Enabled());
+  EXPECT_EQ(D().B_FecharReabrir->Caption(), "&Reabrir");
+
+  lista_->Free();
+  lista_ = nullptr;
+  Lista("O", 2403, 1);
+  Vai(2026, 4413);
+  D().MainTable = &T();
+  T().Edit();
+  D().Show();
+  EXPECT_TRUE(D().lblOrdemVenda->Visible());
+  EXPECT_EQ(D().dtOrdemVenda->Caption(), "2403");
+  EXPECT_EQ(D().edtFornecedor->Color(), vcl::clWindow);
+  EXPECT_FALSE(D().edtFornecedor->ReadOnly());
+}
+
+TEST_F(CompraDetalheTest, NewItemsMatchTheOrdersTracingAndTheSuppliersHomologation) {
+  struct Caso {
+    int ordem;
+    int empresa;
+    const char* fornecedor;  // nullptr: the order's own
+    int material;
+    int tipo;  // 0: untraced
+    const char* descricao;
+    const char* mensagem;  // "" posts
+  };
+  const char* kRastreado =
+      "ATENÇÃO! Já existe(m) item(s) rastreado(s) e não é permitido inserir um item não "
+      "rastreado. Por favor verifique.";
+  const char* kNaoRastreado =
+      "ATENÇÃO! Já existe(m) item(s) não rastreado(s) e não é permitido inserir um item "
+      "rastreado. Por favor verifique.";
+  const char* kVencida =
+      "ATENÇÃO! O Fornecedor informado não está com homologação vigente. Por favor verifique.";
+  const Caso casos[] = {
+      {4502, 1, nullptr, 4501, 4501, "Embalagem primária", ""},
+      {4502, 1, nullptr, 4503, 0, nullptr, ""},
+      {4503, 1, nullptr, 4503, 0, nullptr, kRastreado},
+      {4501, 1, nullptr, 4501, 4501, "Embalagem primária", kNaoRastreado},
+      {4502, 1, "4502", 4501, 4501, "Embalagem primária", kVencida},
+      {4502, 1, "4503", 4501, 4501, "Embalagem primária", kVencida},
+      // The latest homologation (current) is read, not the older one that
+      // covered this type.
+      {4502, 1, nullptr, 4502, 4502, "Produto químico",
+       "ATENÇÃO! O Tipo de Material 4502 - Produto químico não está homologado para o "
+       "fornecedor informado. Por favor verifique."},
+      {4504, 2, nullptr, 4502, 4502, "Produto químico", ""},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::to_string(c.ordem) + " " + std::to_string(c.material));
+    Abre(c.ordem, c.empresa);
+    if (c.fornecedor != nullptr) T().FieldByName("CODIGO_FORNECEDOR").SetAsString(c.fornecedor);
+    Itens().Append();
+    Itens().FieldByName("CODIGO_MATERIAL").SetAsFloat(c.material);
+    Itens().FieldByName("QUANTIDADE").SetAsFloat(2);
+    if (c.tipo > 0) {
+      Itens().FieldByName("ID_TIPO_MATERIAL_BRC").SetAsFloat(c.tipo);
+      Itens().FieldByName("DESCRICAO_TIPO_MATERIAL_BRC").SetAsString(c.descricao);
+    }
+    if (*c.mensagem != '\0') Espera(vcl::DialogKind::Error, c.mensagem);
+    EXPECT_EQ(Aborta([&] { Itens().Post(); }), *c.mensagem != '\0');
+    if (*c.mensagem == '\0') {
+      EXPECT_EQ(I("QUANTIDADE_GERADA"), "2");
+    } else {
+      EXPECT_EQ(Itens().State(), db::dsInsert);
+      Itens().Cancel();
+    }
+  }
+
+  // A new item's defaults: the order's key, IPI by percentage, the
+  // application from the category's.
+  for (const auto& [aplicacao, tipo] : {std::pair{"Ativo", "A"}, std::pair{"Despesa", "A"},
+                                        std::pair{"Estoque", "E"}, std::pair{"", "E"}}) {
+    SCOPED_TRACE(aplicacao);
+    T().FieldByName("APLICACAO").SetAsString(aplicacao);
+    Itens().Append();
+    EXPECT_GE(Itens().FieldByName("ID_ITEM_COMPRA").AsFloat(), 5000);
+    EXPECT_EQ(I("ANO_ORDEM_COMPRA") + "/" + I("NUMERO_ORDEM_COMPRA"), "2026/4504");
+    EXPECT_EQ(I("TIPO_IPI"), "P");
+    EXPECT_EQ(I("TIPO_APLICACAO"), tipo);
+    EXPECT_EQ(I("DESCONTO_PERCENTUAL") + I("VALOR_IPI") + I("QUANTIDADE_GERADA") + I("IPI"),
+              "0000");
+    Itens().Cancel();
+  }
+}
+
+TEST_F(CompraDetalheTest, TheTotalsPanelSumsTheItemsAndTheSaveStoresTheOrdersValues) {
+  Abre(4501);
+  // Items 500 (+50 IPI), 300 (+20 ST) and 0; freight 30, 10 % discount of
+  // the items' 870.00.
+  EXPECT_EQ(I("SUBTOTAL") + "|" + I("TOTAL_FRETE") + "|" + I("TOTAL_DESCONTO") + "|" +
+                I("TOTAL_ACRESCIMO") + "|" + I("TOTAL_IPI") + "|" + I("TOTAL_ST") + "|" +
+                I("TOTAL_GERAL"),
+            "800|30|87|0|50|20|813");
+  EXPECT_EQ(Itens().FieldByName("TOTAL_GERAL").DisplayText(), "813,00");
+  EXPECT_EQ(Itens().FieldByName("VALOR_UNITARIO").DisplayText(), "50,0000");
+  EXPECT_EQ(I("ITENS_BRC_RASTREADO"), "0");
+  EXPECT_EQ(D().FItensRastreados, 0);
+  EXPECT_FALSE(D().imgBRCFOOD->Visible());
+  EXPECT_EQ(I("DESCRICAO_MATERIAL"), "Fita adesiva");
+  D().Grava();
+  EXPECT_EQ(Linha("SELECT VALOR_TOTAL, VALOR_DESCONTOS, VALOR_ACRESCIMOS, IPI FROM "
+                  "NAVIR_MAT.ORDEM_COMPRA WHERE ANO_ORDEM_COMPRA = 2026 AND "
+                  "NUMERO_ORDEM_COMPRA = 4501"),
+            "813|87|0|50|");
+
+  // The discount and surcharge kinds, on the items' 870.00.
+  struct Caso {
+    double desconto;
+    const char* tipo_desconto;
+    double desconto_prazo;
+    double acrescimo;
+    const char* tipo_acrescimo;
+    const char* esperado;  // D|S|TOTAL_GERAL
+  };
+  for (const Caso& c :
+       {Caso{10, "V", 0, 0, "P", "10|0|890"}, Caso{10, "P", 2, 0, "P", "102,66|0|797,34"},
+        Caso{0, "P", 2, 0, "P", "17,4|0|882,6"}, Caso{0, "P", 0, 1.5, "P", "0|13,05|913,05"},
+        Caso{0, "P", 0, 7.5, "V", "0|7,5|907,5"}}) {
+    SCOPED_TRACE(c.esperado);
+    D().Altera();
+    T().FieldByName("DESCONTO").SetAsFloat(c.desconto);
+    T().FieldByName("TIPO_DESCONTO").SetAsString(c.tipo_desconto);
+    T().FieldByName("DESCONTO2").SetAsFloat(c.desconto_prazo);
+    T().FieldByName("ACRESCIMOS").SetAsFloat(c.acrescimo);
+    T().FieldByName("TIPO_ACRESCIMO").SetAsString(c.tipo_acrescimo);
+    D().edtDescontoExit(D().edtDesconto);
+    EXPECT_EQ(I("TOTAL_DESCONTO") + "|" + I("TOTAL_ACRESCIMO") + "|" + I("TOTAL_GERAL"),
+              c.esperado);
+    EXPECT_EQ(F("VALOR_TOTAL"), I("TOTAL_GERAL"));
+    T().Cancel();
+  }
+
+  // Without items the stored total stays.
+  Abre(4502);
+  EXPECT_TRUE(Itens().IsEmpty());
+  EXPECT_EQ(D().FItensRastreados, -1);
+  EXPECT_EQ(F("VALOR_TOTAL"), "55");
+  // A traced order shows the BRC image.
+  Abre(4503);
+  EXPECT_TRUE(D().imgBRCFOOD->Visible());
+  EXPECT_EQ(D().FItensRastreados, 1);
+}
+
+TEST_F(CompraDetalheTest, TheSaveCheckRunsEveryStepAndSparesAClosedOrder) {
+  const std::string kParcelas =
+      "ATENÇÃO! O Valor Total das Parcelas das Condições Comerciais(R$ 812,99) está divergente "
+      "do Valor Total da Compra(R$ 813,00). Por favor verifique.";
+  const std::string kJustificativa =
+      "ATENÇÃO! A Categoria da Compra solicita que seja informado uma justificativa com mais de "
+      "10 caracteres. Por favor verifique.";
+  const std::string kPrazo = "ATENÇÃO! É obrigatório informar o Prazo Entrega. Por favor verifique";
+  // Order 4501 under the category that asks a justification.
+  Exec(
+      "UPDATE NAVIR_MAT.ORDEM_COMPRA SET ID_CATEGORIA_COMPRA_DIRETA = 4401 "
+      "WHERE ANO_ORDEM_COMPRA = 2026 AND NUMERO_ORDEM_COMPRA = 4501");
+  struct Caso {
+    const char* nome;
+    const char* parcela;  // the second instalment's value
+    const char* justificativa;
+    bool previsao;
+    std::vector<std::pair<vcl::DialogKind, std::string>> mensagens;
+  };
+  const Caso casos[] = {
+      {"passes", "406.5", "Peças ok!!", true, {}},
+      {"one cent off", "406.49", "Peças ok!!", true, {{vcl::DialogKind::Error, kParcelas}}},
+      {"nine characters", "406.5", "Peças ok!", true, {{vcl::DialogKind::Warning, kJustificativa}}},
+      {"no forecast", "406.5", "Peças ok!!", false, {{vcl::DialogKind::Error, kPrazo}}},
+      {"all three",
+       "406.49",
+       "",
+       false,
+       {{vcl::DialogKind::Error, kParcelas},
+        {vcl::DialogKind::Warning, kJustificativa},
+        {vcl::DialogKind::Error, kPrazo}}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Exec(std::string("UPDATE NAVIR_MAT.PAGAMENTO_ORDEM SET VALOR_PARCELA = ") + c.parcela +
+         " WHERE ID_PAGAMENTO_ORDEM = 4502");
+    Abre(4501);
+    EXPECT_EQ(F("SOLICITA_JUSTIFICATIVA"), "1");
+    T().FieldByName("OBSERVACAO").SetAsString(c.justificativa);
+    if (!c.previsao) T().FieldByName("PREVISAO_ENTREGA").Clear();
+    for (const auto& [tipo, texto] : c.mensagens) Espera(tipo, texto);
+    EXPECT_EQ(D().ValidaGravacao(), c.mensagens.empty());
+  }
+  // A closed order saves without checks.
+  Abre(4405);
+  T().FieldByName("PREVISAO_ENTREGA").Clear();
+  EXPECT_TRUE(D().ValidaGravacao());
+}
+
+TEST_F(CompraDetalheTest, ClosingApprovesWithinTheAuthorityOrSendsToApprovalAndReopeningUndoes) {
+  struct Caso {
+    const char* nome;
+    std::string preparo;
+    int ordem;
+    bool aprova;
+  };
+  const std::string host = Host();
+  const Caso casos[] = {
+      {"limit equals the total", "UPDATE NAVIR_MAT.USUARIO_ALCADA SET VALOR_LIMITE = 813", 4501,
+       true},
+      {"one cent below", "UPDATE NAVIR_MAT.USUARIO_ALCADA SET VALOR_LIMITE = 812.99", 4501, false},
+      // Its item is of the special family and group, whose limit is 100.00.
+      {"special authority", "UPDATE NAVIR_MAT.USUARIO_ALCADA SET VALOR_LIMITE = 5000", 4506, false},
+      {"workflow approver",
+       "INSERT INTO NAVIR_GER.WORKFLOW_ITEM (ID_WORKFLOW_ITEM, ID_WORKFLOW, OPERACAO, USERNAME, "
+       "ATIVO) VALUES (4599, 4501, 'A', '" +
+           host + "', 1)",
+       4506, true},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Exec(c.preparo);
+    Abre(c.ordem);
+    Espera(vcl::DialogKind::Confirmation, "Confirma o Fechamento da Ordem de Compra Direta?",
+           vcl::mrYes);
+    D().B_FecharReabrir->Click();
+    EXPECT_EQ(errors_, std::vector<std::string>{});
+    EXPECT_EQ(D().B_FecharReabrir->Caption(), "&Reabrir");
+    EXPECT_FALSE(D().permiteAlteracao);
+    EXPECT_TRUE(D().edtFornecedor->ReadOnly());
+    EXPECT_TRUE(D().B_Altera->Enabled());
+    EXPECT_EQ(T().State(), db::dsEdit);
+    EXPECT_EQ(D().dtSituacao->FontColor(), vcl::clNavy);
+    const std::string ordem = std::to_string(c.ordem);
+    if (c.aprova) {
+      EXPECT_EQ(F("SITUACAO_COMPRA"), "Aguardando Recebimento");
+      EXPECT_EQ(Linha(kOrdemSQL + ordem), "S|1|0|10/01/2026 10:00|");
+    } else {
+      EXPECT_EQ(F("SITUACAO_COMPRA"), "Liberado Aprovação");
+      EXPECT_EQ(Linha(kOrdemSQL + ordem), "|0|1||");
+    }
+    if (c.ordem == 4501 && c.aprova) {
+      EXPECT_EQ(Linha(kItemSQL + std::string("4501")), "1|" + host + "|10/01/2026 10:00|");
+      EXPECT_EQ(Linha(kItemSQL + std::string("4503")), "0|" + host + "|10/01/2026 10:00|");
+    }
+
+    // Reopening clears approval and sending on the order and its items.
+    Espera(vcl::DialogKind::Confirmation, "Confirma a Reabertura da Ordem de Compra Direta?",
+           vcl::mrYes);
+    D().B_FecharReabrir->Click();
+    EXPECT_EQ(errors_, std::vector<std::string>{});
+    EXPECT_EQ(F("SITUACAO_COMPRA"), "Pendente");
+    EXPECT_EQ(D().B_FecharReabrir->Caption(), "&Fechar");
+    EXPECT_TRUE(D().permiteAlteracao);
+    EXPECT_FALSE(D().edtFornecedor->ReadOnly());
+    EXPECT_EQ(D().dtSituacao->FontColor(), vcl::clRed);
+    EXPECT_EQ(Linha(kOrdemSQL + ordem), "|0|0||");
+    EXPECT_EQ(Linha(kItemSQL + std::string(c.ordem == 4501 ? "4501" : "4506")), "|||");
+  }
+
+  // No keeps the situation.
+  Abre(4501);
+  Espera(vcl::DialogKind::Confirmation, "Confirma o Fechamento da Ordem de Compra Direta?",
+         vcl::mrNo);
+  D().B_FecharReabrir->Click();
+  EXPECT_EQ(F("SITUACAO_COMPRA"), "Pendente");
+  EXPECT_EQ(Linha(kOrdemSQL + std::string("4501")), "|0|0||");
+
+  // An order without a forecast or without items is not closed.
+  Abre(4502);
+  Espera(vcl::DialogKind::Confirmation, "Confirma o Fechamento da Ordem de Compra Direta?",
+         vcl::mrYes);
+  Espera(vcl::DialogKind::Error,
+         "ATENÇÃO! O Valor Total das Parcelas das Condições Comerciais(R$ 0,00) está divergente "
+         "do Valor Total da Compra(R$ 55,00). Por favor verifique.");
+  EXPECT_FALSE(Aborta([&] { D().B_FecharReabrir->Click(); }));
+  EXPECT_EQ(D().B_FecharReabrir->Caption(), "&Fechar");
+  Exec("UPDATE NAVIR_MAT.ORDEM_COMPRA SET VALOR_TOTAL = 0 WHERE NUMERO_ORDEM_COMPRA = 4502");
+  Abre(4502);
+  Espera(vcl::DialogKind::Confirmation, "Confirma o Fechamento da Ordem de Compra Direta?",
+         vcl::mrYes);
+  Espera(vcl::DialogKind::Error,
+         "OPERAÇÃO NÃO PERMITIDA! É obrigatório informar o(s) Iten(s) da Ordem de Compra. Por "
+         "favor verifique.");
+  EXPECT_TRUE(Aborta([&] { D().B_FecharReabrir->Click(); }));
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+  EXPECT_EQ(D().B_FecharReabrir->Caption(), "&Fechar");
+}
+
+TEST_F(CompraDetalheTest, AUserWithoutTheUpdateRightSeesTheOrderReadOnly) {
+  Exec("DROP USER CONSULTA");
+  Exec("CREATE USER CONSULTA IDENTIFIED BY \"Consulta#2026\"");
+  Exec("GRANT NAVIR_USER TO CONSULTA");
+  TF_OrdemCompraDireta& l = Nova("CONSULTA", "Consulta#2026");
+  l.FormShow(&l);
+  l.edtDateInicial->SetDate(rtl::EncodeDate(2025, 11, 1).Value());
+  l.B_LocalizaClick(&l);
+  Vai(2026, 4501);
+  driver_.ExpectForm("F_OrdemCompraDiretaDetalhe")
+      .Run([&](vcl::TCustomForm&) {
+        EXPECT_FALSE(D().B_Grava->Enabled());
+        EXPECT_FALSE(D().B_Novo->Enabled());
+        EXPECT_FALSE(D().B_FecharReabrir->Enabled());
+        EXPECT_TRUE(D().B_Sair->Enabled());
+      })
+      .Click("B_Sair");
+  l.btnAltera->Click();
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
+TEST_F(CompraDetalheTest, TheDivergencesTabGroupsTheOccurrencesOfCompanyOneOnly) {
+  Abre(4505);
+  ASSERT_TRUE(D().tabDivergencias->TabVisible());
+  D().PageControl1->UserPick("Ocorrências de Divergências");
+  db::TFDQuery& itens = *D().Q_ItensOcorencias;
+  std::string linhas;
+  for (itens.First(); !itens.Eof(); itens.Next()) {
+    for (const char* c :
+         {"ID_NOTA_ENTRADA_OCORR_ITEM", "DESCRICAO_TIPO_DIVERGENCIA", "DESCRICAO_DIVERGENCIA",
+          "DESCRICAO_OCORRENCIA_COMPRAS", "NECESSITA_JUSTIFICATIVA", "NECESSITA_APROVACAO",
+          "DESCRICAO_SITUACAO", "SITUACAO_OCORRENCIA"}) {
+      linhas += itens.FieldByName(c).AsString() + "|";
+    }
+    linhas += ";";
+  }
+  EXPECT_EQ(linhas,
+            "4501|Nota Entrada x Ordem Compra|Preço divergente|Aceitar com desconto|1|1|"
+            "Aguardando Aprovação|Aguardando Aprovação|;"
+            "4502|Nota Entrada x Físico|Quantidade faltante|Devolver ao fornecedor|0|0|Pendente|"
+            "Aguardando Aprovação|;"
+            "4503|Nota Entrada x Físico|Quantidade faltante|Devolver ao fornecedor|0|0|Reprovada|"
+            "Resolvida|;");
+  db::TFDQuery& historico = *D().Q_Historico;
+  std::string log;
+  for (historico.First(); !historico.Eof(); historico.Next()) {
+    log += historico.FieldByName("ID_NOTA_ENTRADA_OCORR_LOG").AsString() + " " +
+           historico.FieldByName("SITUACAO_OCORRENCIA").AsString() + ";";
+  }
+  EXPECT_EQ(log, "4502 Aguardando Aprovação;4501 Aguardando Aprovação;4503 Resolvida;");
+  // Two groups of occurrence, each with its situation's group, expanded:
+  // every data row is on show.
+  vcl::TcxGridDBBandedTableView& v = *D().cxGridOcorrenciasDBBTV;
+  EXPECT_EQ(v.GroupedColumns().size(), 2u);
+  EXPECT_EQ(v.RecordCount(), 2 + 2 + 3);
+  EXPECT_EQ(D().cxGridHistoricoDBBTV->RecordCount(), 2 + 2 + 3);
+  std::string bandas;
+  for (int i = 0; i < v.BandCount(); ++i) bandas += v.Bands(i).Caption() + ";";
+  EXPECT_EQ(bandas, "Divergência;Ocorrência de Resolução;Criação;Aprovação;");
+  EXPECT_EQ(D().cxGridHistoricoDBBTV->Bands(1).Caption(), "Estação de Trabalho");
+
+  Abre(4504, 2);
+  EXPECT_FALSE(D().tabDivergencias->TabVisible());
+}
+
+TEST_F(CompraDetalheTest, ClosingWithAPendingChangeAsksAndKeepsAFailingOrderOpen) {
+  Exec(
+      "UPDATE NAVIR_MAT.ORDEM_COMPRA SET ID_CATEGORIA_COMPRA_DIRETA = 4401 "
+      "WHERE ANO_ORDEM_COMPRA = 2026 AND NUMERO_ORDEM_COMPRA = 4501");
+  ListaDesde();
+  Vai(2026, 4501);
+  driver_.ExpectForm("F_OrdemCompraDiretaDetalhe")
+      .Pick("PageControl1", "Observação")
+      .Type("mmoJustificativa", "curta")
+      .Click("B_Sair")
+      .Run([&](vcl::TCustomForm& f) {
+        EXPECT_TRUE(f.Visible());
+        EXPECT_EQ(F("OBSERVACAO"), "curta");
+      })
+      .Click("B_Sair");
+  Espera(vcl::DialogKind::Confirmation, "Dados alterados. Deseja gravar o registro?", vcl::mrYes);
+  Espera(vcl::DialogKind::Warning,
+         "ATENÇÃO! A Categoria da Compra solicita que seja informado uma justificativa com mais "
+         "de 10 caracteres. Por favor verifique.");
+  Espera(vcl::DialogKind::Confirmation, "Dados alterados. Deseja gravar o registro?", vcl::mrNo);
+  lista_->btnAltera->Click();
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+  EXPECT_EQ(Value("SELECT OBSERVACAO FROM NAVIR_MAT.ORDEM_COMPRA WHERE NUMERO_ORDEM_COMPRA = 4501"),
+            "");
+}
+
+TEST_F(CompraDetalheTest, ChangingOneOfTwoLinesOfAMaterialLeavesTheOtherAsStored) {
+  Abre(4501);
+  ASSERT_TRUE(Itens().Locate("ID_ITEM_COMPRA", db::Variant(4501.0)));
+  Itens().Edit();
+  Itens().FieldByName("QUANTIDADE").SetAsFloat(11);
+  Itens().Post();
+  Itens().ApplyUpdates();
+  Itens().CommitUpdates();
+  EXPECT_EQ(Value("SELECT LISTAGG(ID_ITEM_COMPRA || ':' || QUANTIDADE, ',') WITHIN GROUP (ORDER BY "
+                  "ID_ITEM_COMPRA) FROM NAVIR_MAT.ITEM_COMPRA WHERE NUMERO_ORDEM_COMPRA = 4501"),
+            "4501:11,4502:5,4503:0");
+}
+
+}  // namespace
+}  // namespace settings::testing
