@@ -185,8 +185,8 @@ CREATE TABLE NAVIR_MAT.USUARIO_ALCADA_ESPECIAL (
 
 -- Payment conditions of purchases (for every supplier when CODIGO_FORNECEDOR
 -- is empty; DESCONTO the payment-term discount, a percentage), their lines
--- (a payment form and the share of the total) and the instalments of an
--- order.
+-- (a payment form, the share of the total and a date the instalment
+-- copies) and the instalments of an order.
 CREATE TABLE NAVIR_MAT.CONDICAO_PAGAMENTO_COMPRA (
   ID_CONDICAO_PAGAMENTO_COMPRA NUMBER(10) NOT NULL,
   DESCRICAO                    VARCHAR2(100) NOT NULL,
@@ -200,6 +200,7 @@ CREATE TABLE NAVIR_MAT.CONDICAO_PAGAMENTO_COMPRA_ITEM (
   ID_CONDICAO_PAGAMENTO_COMPRA   NUMBER(10) NOT NULL,
   CODIGO_FORMA_PAGAMENTO         NUMBER(6) NOT NULL,
   PERCENTUAL_PAGAMENTO           NUMBER(7,2) NOT NULL,
+  DATA                           DATE,
   CONSTRAINT PK_CONDICAO_PAGAMENTO_COMPRA_I PRIMARY KEY (ID_CONDICAO_PAGAMENTO_COMPRA_I)
 );
 

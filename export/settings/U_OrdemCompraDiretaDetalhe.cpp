@@ -249,6 +249,8 @@ TF_OrdemCompraDiretaDetalhe::TF_OrdemCompraDiretaDetalhe(TF_OrdemCompraDireta& l
   edtAcrescimo->OnExit = [this](vcl::TObject* s) { edtAcrescimoExit(s); };
   cmbTipoDesconto->OnExit = [this](vcl::TObject* s) { cmbTipoDescontoExit(s); };
   cmbTipoAcrescimo->OnExit = [this](vcl::TObject* s) { cmbTipoAcrescimoExit(s); };
+  cmbPrazoPagamento->OnEnter = [this](vcl::TObject* s) { cmbPrazoPagamentoEnter(s); };
+  cmbPrazoPagamento->OnCloseUp = [this](vcl::TObject* s) { cmbPrazoPagamentoCloseUp(s); };
 
   // The five lookups: the second generation's dialog, "Iniciado", the
   // first column back.
@@ -380,6 +382,24 @@ void TF_OrdemCompraDiretaDetalhe::CriaCondicoes() {
   const Coluna parcelas[] = {{"DATA_VENCIMENTO", "Data Pagamento"},
                              {"VALOR_PARCELA", "Valor Parcela"}};
   CriaColunas(*cxGridParcelasDBTV, parcelas);
+  for (int i = 0; i < cxGridParcelasDBTV->ColumnCount(); ++i) {
+    cxGridParcelasDBTV->Columns(i)->SetEditing(true);
+  }
+  btnAlteraParcela->OnClick = [this](vcl::TObject* s) { btnAlteraParcelaClick(s); };
+  btnGeraParcelas->OnClick = [this](vcl::TObject* s) { btnGeraParcelasClick(s); };
+  // The menu's delete stays hidden: one instalment fewer would leave the
+  // order's total unpaid, which the save check refuses.
+  pmParcelas = vcl::Create<vcl::TPopupMenu>(*this, "pmParcelas");
+  mnuAdicionaParcela =
+      vcl::NewMenuItem(*this, "mnuAdicionaParcela", pmParcelas->Items(), "&Adiciona", "Ins");
+  mnuModificaParcela =
+      vcl::NewMenuItem(*this, "mnuModificaParcela", pmParcelas->Items(), "&Modifica", "Enter");
+  mnuExcluiParcela =
+      vcl::NewMenuItem(*this, "mnuExcluiParcela", pmParcelas->Items(), "&Exclui", "Ctrl+Del");
+  mnuExcluiParcela->SetVisible(false);
+  mnuAdicionaParcela->OnClick = [this](vcl::TObject* s) { btnGeraParcelasClick(s); };
+  mnuModificaParcela->OnClick = [this](vcl::TObject* s) { btnAlteraParcelaClick(s); };
+  cxGridParcelas->SetPopupMenu(pmParcelas);
   cxGridParcelasDBTV->OptionsData().footer = true;
   cxGridParcelasDBTV->FooterSummaryItems().push_back(
       {cxGridParcelasDBTV->GetColumnByFieldName("VALOR_PARCELA"), vcl::TcxSummaryKind::skSum,
@@ -429,6 +449,7 @@ void TF_OrdemCompraDiretaDetalhe::CriaDatasets() {
   Q_CondicaoPagamento->SetCachedUpdates(true);
   Q_CondicaoPagamento->UpdateOptions().UpdateTableName = "NAVIR_MAT.PAGAMENTO_ORDEM";
   Q_CondicaoPagamento->AfterOpen = [this](db::TDataSet& ds) { Q_CondicaoPagamentoAfterOpen(ds); };
+  Q_CondicaoPagamento->AfterPost = [this](db::TDataSet& ds) { Q_CondicaoPagamentoAfterPost(ds); };
   DS_CondicaoPagamento = std::make_unique<db::TDataSource>(Q_CondicaoPagamento.get());
   Q_ListaCondicaoPagamento =
       somente_leitura("Q_ListaCondicaoPagamento", compra::kListaCondicaoPagamentoSQL);

@@ -60,6 +60,16 @@ class TF_OrdemCompraDiretaDetalhe : public TCF_DetailGridXE {
   void Q_ItemCompraAfterOpen(db::TDataSet& DataSet);
   void Q_ItemCompraBeforePost(db::TDataSet& DataSet);
   void Q_CondicaoPagamentoAfterOpen(db::TDataSet& DataSet);
+  // The edited instalment is written at once; the grid's editing ends.
+  void Q_CondicaoPagamentoAfterPost(db::TDataSet& DataSet);
+  // The payment condition box: entering remembers the condition, closing
+  // its list on another one asks and regenerates the instalments.
+  void cmbPrazoPagamentoEnter(vcl::TObject* Sender);
+  void cmbPrazoPagamentoCloseUp(vcl::TObject* Sender);
+  // "Regerar Parcelas" (also "&Adiciona"): asks when instalments exist.
+  void btnGeraParcelasClick(vcl::TObject* Sender);
+  // "Altera Parcela" (also "&Modifica"): the current instalment in edit.
+  void btnAlteraParcelaClick(vcl::TObject* Sender);
 
   // The header lookups: the button searches (while enabled), the exit fills
   // the descriptions (while the edit is enabled).
@@ -84,6 +94,9 @@ class TF_OrdemCompraDiretaDetalhe : public TCF_DetailGridXE {
   void AtualizaTotais();
   // The supplier's payment conditions and the order's instalments.
   void AbreCondicoesPagamento();
+  // The order's instalments generated anew from its payment condition (the
+  // order saved first); the instalments reread even when it fails.
+  void GeraParcelas();
   // May the database user approve the order directly?
   bool PossuiAlcada();
   // The save check: every step runs and shows its message; true when none
@@ -156,6 +169,10 @@ class TF_OrdemCompraDiretaDetalhe : public TCF_DetailGridXE {
   vcl::TSpeedButton* btnGeraParcelas;
   vcl::TcxGrid* cxGridParcelas;
   vcl::TcxGridDBTableView* cxGridParcelasDBTV;
+  vcl::TPopupMenu* pmParcelas;
+  vcl::TMenuItem* mnuAdicionaParcela;
+  vcl::TMenuItem* mnuModificaParcela;
+  vcl::TMenuItem* mnuExcluiParcela;
 
   // "Entrega" and "Observação".
   vcl::TDBEdit* edtLocalEntrega;

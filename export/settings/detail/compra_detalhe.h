@@ -63,6 +63,12 @@ inline constexpr const char* kSemPrevisao =
 inline constexpr const char* kSemItens =
     "OPERAÇÃO NÃO PERMITIDA! É obrigatório informar o(s) Iten(s) da Ordem de Compra. Por favor "
     "verifique.";
+inline constexpr const char* kRegerarMudanca =
+    "Esta mudança irá regerar as parcelas! Deseja prosseguir?";
+inline constexpr const char* kRegerar = "Deseja regerar as Parcelas?";
+inline constexpr const char* kSemPrazoParcelas =
+    "ATENÇÃO! É necessário informar o Prazo de Entrega na aba Entrega antes de Gerar as Parcelas "
+    "Pagamento. Por favor verifique.";
 inline constexpr const char* kSemFormularioItem =
     "The purchase item form (TF_OrdemCompraDiretaDetalheItem) is not part of this library: ";
 }  // namespace texto
@@ -266,6 +272,50 @@ inline constexpr const char* kReabreSQL =
     "     SET APROVADO = NULL, DATA_APROVADO = NULL, ENVIADA = 0, DATA_ENVIO = NULL\n"
     "   WHERE SEQUENCIAL_ORDEM_COMPRA = :SEQUENCIAL_ORDEM_COMPRA;\n"
     "  COMMIT;\n"
+    "END;";
+
+// The instalments of a payment condition, in place of the order's: the
+// condition's lines in order of days, then key; each line's share of the
+// total in cents, the last one the remainder; due on the forecast plus the
+// line's days, moved past weekends and holidays. No commit of its own.
+inline constexpr const char* kGeraParcelasSQL =
+    "DECLARE\n"
+    "  V_HOJE     DATE := TRUNC(SYSDATE);\n"
+    "  V_PREVISAO DATE := NVL(:PREVISAO_ENTREGA, TRUNC(SYSDATE));\n"
+    "  V_TOTAL    NUMBER := NVL(:VALOR_TOTAL, 0);\n"
+    "  V_GERADO   NUMBER := 0;\n"
+    "  V_VALOR    NUMBER;\n"
+    "  V_LINHAS   NUMBER;\n"
+    "BEGIN\n"
+    "  DELETE FROM NAVIR_MAT.PAGAMENTO_ORDEM\n"
+    "   WHERE ANO_ORDEM_COMPRA = :ANO_ORDEM_COMPRA AND NUMERO_ORDEM_COMPRA = "
+    ":NUMERO_ORDEM_COMPRA;\n"
+    "  SELECT COUNT(*) INTO V_LINHAS\n"
+    "    FROM NAVIR_MAT.CONDICAO_PAGAMENTO_COMPRA_ITEM I, NAVIR_MAT.FORMA_PAGAMENTO F\n"
+    "   WHERE F.CODIGO_FORMA_PAGAMENTO = I.CODIGO_FORMA_PAGAMENTO\n"
+    "     AND I.ID_CONDICAO_PAGAMENTO_COMPRA = :ID_CONDICAO_PAGAMENTO_COMPRA;\n"
+    "  FOR L IN (SELECT X.*, ROWNUM LINHA\n"
+    "              FROM (SELECT I.CODIGO_FORMA_PAGAMENTO, I.DATA, I.PERCENTUAL_PAGAMENTO,\n"
+    "                           NVL(F.DIAS, 0) DIAS\n"
+    "                      FROM NAVIR_MAT.CONDICAO_PAGAMENTO_COMPRA_ITEM I,\n"
+    "                           NAVIR_MAT.FORMA_PAGAMENTO F\n"
+    "                     WHERE F.CODIGO_FORMA_PAGAMENTO = I.CODIGO_FORMA_PAGAMENTO\n"
+    "                       AND I.ID_CONDICAO_PAGAMENTO_COMPRA = :ID_CONDICAO_PAGAMENTO_COMPRA\n"
+    "                     ORDER BY NVL(F.DIAS, 0), I.ID_CONDICAO_PAGAMENTO_COMPRA_I) X) LOOP\n"
+    "    IF L.LINHA = V_LINHAS THEN\n"
+    "      V_VALOR := V_TOTAL - V_GERADO;\n"
+    "    ELSE\n"
+    "      V_VALOR := ROUND(V_TOTAL * L.PERCENTUAL_PAGAMENTO / 100, 2);\n"
+    "    END IF;\n"
+    "    V_GERADO := V_GERADO + V_VALOR;\n"
+    "    INSERT INTO NAVIR_MAT.PAGAMENTO_ORDEM (ID_PAGAMENTO_ORDEM, ANO_ORDEM_COMPRA,\n"
+    "      NUMERO_ORDEM_COMPRA, CODIGO_FORMA_PAGAMENTO, DATA, PERCENTUAL_PAGAMENTO,\n"
+    "      DATA_VENCIMENTO, VALOR_PARCELA)\n"
+    "    VALUES (NAVIR_MAT.SQ_PAGAMENTO_ORDEM.NEXTVAL, :ANO_ORDEM_COMPRA, :NUMERO_ORDEM_COMPRA,\n"
+    "      L.CODIGO_FORMA_PAGAMENTO, L.DATA, L.PERCENTUAL_PAGAMENTO,\n"
+    "      NAVIR_FIN.PKG_FINANCEIRO.VENCIMENTO_PRORROGADO(:CODIGO_EMPRESA,\n"
+    "        V_HOJE + L.DIAS + (V_PREVISAO - V_HOJE)), V_VALOR);\n"
+    "  END LOOP;\n"
     "END;";
 
 // PossuiAlcada's three questions.

@@ -89,11 +89,8 @@ TEST_F(CompraDetalheTest, ANewOrderIsEditedThroughItsLookupsAndSavedWithTheLists
       .Run([&](vcl::TCustomForm&) {
         EXPECT_EQ(F("CODIGO_FORNECEDOR"), "4501");
         EXPECT_EQ(F("RAZAO_SOCIAL_FORNECEDOR"), "Embalagens Vigentes Ltda");
-        // The supplier's payment conditions: the general one with lines.
-        EXPECT_EQ(D().Q_ListaCondicaoPagamento->RecordCount(), 1);
-        EXPECT_EQ(
-            D().Q_ListaCondicaoPagamento->FieldByName("DESCRICAO_CONDICAO_PAGAMENTO").AsString(),
-            "30/60 dias");
+        // The supplier's payment conditions: the general ones with lines.
+        EXPECT_EQ(D().Q_ListaCondicaoPagamento->RecordCount(), 3);
       })
       .Type("edtCategoria", "1")
       .Focus("edtMoeda")
@@ -550,6 +547,81 @@ TEST_F(CompraDetalheTest, ChangingOneOfTwoLinesOfAMaterialLeavesTheOtherAsStored
   EXPECT_EQ(Value("SELECT LISTAGG(ID_ITEM_COMPRA || ':' || QUANTIDADE, ',') WITHIN GROUP (ORDER BY "
                   "ID_ITEM_COMPRA) FROM NAVIR_MAT.ITEM_COMPRA WHERE NUMERO_ORDEM_COMPRA = 4501"),
             "4501:11,4502:5,4503:0");
+}
+
+TEST_F(CompraDetalheTest, APaymentConditionGeneratesInstalmentsThatAddUpToTheTotal) {
+  Abre(4601);
+  D().PageControl1->SetActivePage(D().tabCondicoes);
+  // The conditions with lines, for every supplier or for this one.
+  std::string condicoes;
+  for (const std::string& c : D().cmbPrazoPagamento->ListItems()) condicoes += c + ";";
+  EXPECT_EQ(condicoes, "0/30/60 dias;30/60 dias;Forma extinta;");
+  const std::string kMudanca = "Esta mudança irá regerar as parcelas! Deseja prosseguir?";
+  auto parcelas = [&] {
+    std::string out;
+    db::TFDQuery& q = *D().Q_CondicaoPagamento;
+    for (q.First(); !q.Eof(); q.Next()) {
+      out += q.FieldByName("DATA_VENCIMENTO").AsString() + " " +
+             q.FieldByName("VALOR_PARCELA").AsString() + ";";
+    }
+    return out;
+  };
+  auto escolhe = [&](const char* condicao) {
+    D().cmbPrazoPagamentoEnter(D().cmbPrazoPagamento);
+    D().cmbPrazoPagamento->UserPick(condicao);
+  };
+  // 33.33 % three times: the 60-day line, last by its days, takes the
+  // remainder and falls on Saturday 21/03, past Sunday and Monday's holiday.
+  Espera(vcl::DialogKind::Confirmation, kMudanca, vcl::mrYes);
+  escolhe("0/30/60 dias");
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+  EXPECT_EQ(parcelas(), "20/01/2026 33,33;19/02/2026 33,33;24/03/2026 33,34;");
+  EXPECT_EQ(D().Q_CondicaoPagamento->FieldByName("TOTAL_PARCELAS").AsString(), "100");
+  EXPECT_EQ(D().condicaoPagamentoCompraOld, 4601);
+  // The order was saved with the condition's discount.
+  EXPECT_EQ(Linha("SELECT ID_CONDICAO_PAGAMENTO_COMPRA, DESCONTO2 FROM NAVIR_MAT.ORDEM_COMPRA "
+                  "WHERE NUMERO_ORDEM_COMPRA = 4601"),
+            "4601|2|");
+
+  // The same condition asks nothing; No puts the old one back.
+  escolhe("0/30/60 dias");
+  Espera(vcl::DialogKind::Confirmation, kMudanca, vcl::mrNo);
+  escolhe("30/60 dias");
+  EXPECT_EQ(F("ID_CONDICAO_PAGAMENTO_COMPRA"), "4601");
+
+  // Without a forecast: the message, the chosen condition kept, the old
+  // one remembered, the instalments as they were.
+  T().FieldByName("PREVISAO_ENTREGA").Clear();
+  Espera(vcl::DialogKind::Confirmation, kMudanca, vcl::mrYes);
+  Espera(vcl::DialogKind::Error,
+         "ATENÇÃO! É necessário informar o Prazo de Entrega na aba Entrega antes de Gerar as "
+         "Parcelas Pagamento. Por favor verifique.");
+  escolhe("30/60 dias");
+  EXPECT_EQ(F("ID_CONDICAO_PAGAMENTO_COMPRA"), "4501");
+  EXPECT_EQ(D().condicaoPagamentoCompraOld, 4601);
+  EXPECT_EQ(parcelas(), "20/01/2026 33,33;19/02/2026 33,33;24/03/2026 33,34;");
+
+  // A failing generation leaves the instalments in place.
+  T().FieldByName("PREVISAO_ENTREGA").SetAsDateTime(rtl::EncodeDate(2026, 1, 20).Value());
+  Exec("DROP SEQUENCE NAVIR_MAT.SQ_PAGAMENTO_ORDEM");
+  Espera(vcl::DialogKind::Confirmation, "Deseja regerar as Parcelas?", vcl::mrYes);
+  EXPECT_THROW(D().btnGeraParcelasClick(D().btnGeraParcelas), rtl::Exception);
+  EXPECT_EQ(parcelas(), "20/01/2026 33,33;19/02/2026 33,33;24/03/2026 33,34;");
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM NAVIR_MAT.PAGAMENTO_ORDEM WHERE NUMERO_ORDEM_COMPRA = "
+                  "4601"),
+            "3");
+
+  // An edited instalment is written at once.
+  D().Q_CondicaoPagamento->First();
+  D().btnAlteraParcelaClick(D().btnAlteraParcela);
+  EXPECT_TRUE(D().cxGridParcelasDBTV->OptionsData().editing);
+  D().Q_CondicaoPagamento->FieldByName("VALOR_PARCELA").SetAsFloat(40);
+  D().Q_CondicaoPagamento->Post();
+  EXPECT_FALSE(D().cxGridParcelasDBTV->OptionsData().editing);
+  EXPECT_EQ(Value("SELECT VALOR_PARCELA FROM NAVIR_MAT.PAGAMENTO_ORDEM WHERE NUMERO_ORDEM_COMPRA = "
+                  "4601 AND DATA_VENCIMENTO = TO_DATE('20/01/2026', 'DD/MM/YYYY')"),
+            "40");
+  EXPECT_FALSE(D().mnuExcluiParcela->Visible());
 }
 
 }  // namespace
