@@ -69,7 +69,8 @@ CREATE TABLE NAVIR_MAT.FORMA_PAGAMENTO (
 -- PESO_LIQUIDO: the net weight of one unit, in KG. ID_TIPO_MATERIAL_BRC:
 -- the material's BRC traceability type (NAVIR_MAT.BRC_TIPO_MATERIAL), empty
 -- for an untraced one; CODIGO_FAMILIA and CODIGO_GRUPO pick the special
--- purchase authorities.
+-- purchase authorities. SITUACAO 'D' a material that may be bought;
+-- FORMA_COMPRA 'DI' or 'AM' one bought for direct application.
 CREATE TABLE NAVIR_MAT.MATERIAL (
   CODIGO_MATERIAL       NUMBER(10) NOT NULL,
   PESO_LIQUIDO          NUMBER(12,3),
@@ -78,6 +79,8 @@ CREATE TABLE NAVIR_MAT.MATERIAL (
   ID_TIPO_MATERIAL_BRC  NUMBER(10),
   CODIGO_FAMILIA        NUMBER(6),
   CODIGO_GRUPO          NUMBER(6),
+  SITUACAO              VARCHAR2(1),
+  FORMA_COMPRA          VARCHAR2(2),
   CONSTRAINT PK_MATERIAL PRIMARY KEY (CODIGO_MATERIAL)
 );
 

@@ -7,6 +7,7 @@
 #include "U_Global_Library.h"
 #include "U_NAVIR7.h"
 #include "U_OrdemCompraDireta.h"
+#include "U_OrdemCompraDiretaDetalheItem.h"
 #include "detail/compra_detalhe.h"
 #include "rtl/exceptions.h"
 #include "vcl/cxeditors.h"
@@ -469,7 +470,8 @@ void TF_OrdemCompraDiretaDetalhe::FormCreate(vcl::TObject* Sender) {
         Q_ListaCondicaoPagamento.get(), Q_TipoAcrescimoDesconto.get()}) {
     q->SetConnection(conexao);
   }
-  // The item form comes with its own unit; until then the slot stays empty.
+  F_OrdemCompraDiretaDetalheItem =
+      vcl::Create<TF_OrdemCompraDiretaDetalheItem>(*this, "F_OrdemCompraDiretaDetalheItem", *this);
 }
 
 void TF_OrdemCompraDiretaDetalhe::FormDestroy(vcl::TObject*) {

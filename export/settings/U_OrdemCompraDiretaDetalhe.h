@@ -112,8 +112,8 @@ class TF_OrdemCompraDiretaDetalhe : public TCF_DetailGridXE {
   int FItensRastreados = -1;
   double condicaoPagamentoCompraOld = 0;
 
-  // The item form, which edits the current row of Q_ItemCompra; empty while
-  // its unit is not part of the library (a caller may put one).
+  // The item form (TF_OrdemCompraDiretaDetalheItem), which edits the
+  // current row of Q_ItemCompra; created by FormCreate.
   vcl::ComponentRef<TCF_DetailGridXE> F_OrdemCompraDiretaDetalheItem;
 
   // Header.

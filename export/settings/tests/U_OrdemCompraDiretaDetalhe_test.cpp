@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "U_NAVIR7.h"
+#include "U_OrdemCompraDiretaDetalheItem.h"
 #include "compra_fixture.h"
 #include "rtl/exceptions.h"
 #include "rtl/text.h"
@@ -27,6 +28,9 @@ constexpr const char* kOrdemSQL =
 class CompraDetalheTest : public CompraDiretaTest {
  protected:
   TF_OrdemCompraDiretaDetalhe& D() { return *F_OrdemCompraDiretaDetalhe.Get(); }
+  TF_OrdemCompraDiretaDetalheItem& It() {
+    return static_cast<TF_OrdemCompraDiretaDetalheItem&>(*D().F_OrdemCompraDiretaDetalheItem.Get());
+  }
   db::TFDQuery& Itens() { return *D().Q_ItemCompra; }
   std::string I(const char* campo) { return Itens().FieldByName(campo).AsString(); }
   // The list from 01/11/2025 (the detail's demo orders are older than its
@@ -622,6 +626,117 @@ TEST_F(CompraDetalheTest, APaymentConditionGeneratesInstalmentsThatAddUpToTheTot
                   "4601 AND DATA_VENCIMENTO = TO_DATE('20/01/2026', 'DD/MM/YYYY')"),
             "40");
   EXPECT_FALSE(D().mnuExcluiParcela->Visible());
+}
+
+TEST_F(CompraDetalheTest, AnItemIsAddedThroughItsFormAndItsValuesFollowWhatIsTyped) {
+  Abre(4601);
+  driver_.ExpectForm("F_OrdemCompraDiretaDetalheItem")
+      .Run([&](vcl::TCustomForm& f) {
+        EXPECT_EQ(f.Caption(), "Detalhes Itens Compra Direta");
+        EXPECT_EQ(f.ActiveControl(), It().edtMaterial);
+        // Category 2 is of stock: the application is fixed.
+        EXPECT_EQ(I("TIPO_APLICACAO"), "E");
+        EXPECT_FALSE(It().rgAplicacao->Enabled());
+        EXPECT_FALSE(It().gbDistribuicao->Visible());
+      })
+      .Type("edtMaterial", "4503")
+      .Type("edtQuantidade", "3")
+      .Type("edtValorUnitario", "1,2345")
+      .Type("edtIPI", "10")
+      .Focus("edtST")
+      .Run([&](vcl::TCustomForm&) {
+        EXPECT_EQ(I("DESCRICAO_MATERIAL") + "|" + I("CODIGO_UNIDADE_MEDIDA"), "Fita adesiva|CX");
+        EXPECT_EQ(I("VALOR_TOTAL") + "|" + I("PERCENTUAL_IPI") + "|" + I("VALOR_IPI"),
+                  "3,7|10|0,37");
+      })
+      .Click("B_Grava");
+  D().B_Adiciona->Click();
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+  // Saved, and the order's totals recomputed with it.
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM NAVIR_MAT.ITEM_COMPRA WHERE NUMERO_ORDEM_COMPRA = 4601 "
+                  "AND CODIGO_MATERIAL = 4503 AND VALOR_TOTAL = 3.7"),
+            "1");
+  EXPECT_EQ(I("SUBTOTAL"), "103,7");
+  EXPECT_EQ(F("VALOR_TOTAL"), "104,07");
+
+  // The value rules, on the current item.
+  struct Caso {
+    double quantidade, unitario, ipi;
+    const char* tipo;
+    double acrescimo, desconto;
+    const char* esperado;  // VALOR_TOTAL|PERCENTUAL_IPI|VALOR_IPI
+  };
+  for (const Caso& c :
+       {Caso{10, 25, 10, "P", 0, 0, "250|10|25"}, Caso{10, 25, 12.5, "V", 0, 0, "250|5|12,5"},
+        Caso{0, 25, 12.5, "V", 0, 0, "0|0|12,5"}, Caso{2, 10.005, 0, "P", 1.5, 0.5, "21,01|0|0"}}) {
+    SCOPED_TRACE(c.esperado);
+    Itens().Edit();
+    for (const auto& [campo, valor] :
+         {std::pair{"QUANTIDADE", c.quantidade}, std::pair{"VALOR_UNITARIO", c.unitario},
+          std::pair{"IPI", c.ipi}, std::pair{"ACRESCIMO_VALOR", c.acrescimo},
+          std::pair{"DESCONTO_VALOR", c.desconto}}) {
+      Itens().FieldByName(campo).SetAsFloat(valor);
+    }
+    Itens().FieldByName("TIPO_IPI").SetAsString(c.tipo);
+    It().edtIPIExit(It().edtIPI);
+    EXPECT_EQ(I("VALOR_TOTAL") + "|" + I("PERCENTUAL_IPI") + "|" + I("VALOR_IPI"),
+              std::string(c.esperado));
+    Itens().Cancel();
+  }
+}
+
+TEST_F(CompraDetalheTest, ADirectApplicationItemTakesOnlyMaterialsTheUserMayBuySo) {
+  Exec(
+      "UPDATE NAVIR_MAT.ORDEM_COMPRA SET ID_CATEGORIA_COMPRA_DIRETA = 4401 "
+      "WHERE NUMERO_ORDEM_COMPRA = 4601");
+  Abre(4601);
+  struct Caso {
+    const char* aplicacao;
+    int material;
+    bool achado;
+  };
+  for (const Caso& c : {Caso{"E", 4503, true}, Caso{"A", 4503, false}, Caso{"A", 4504, false},
+                        Caso{"A", 4501, true}, Caso{"A", 4502, true}}) {
+    SCOPED_TRACE(std::to_string(c.material) + c.aplicacao);
+    Itens().Append();
+    Itens().FieldByName("TIPO_APLICACAO").SetAsString(c.aplicacao);
+    Itens().FieldByName("CODIGO_MATERIAL").SetAsFloat(c.material);
+    if (!c.achado) {
+      Espera(vcl::DialogKind::Error, "ATENÇÃO! Material não localizada. Por favor verifique.");
+    }
+    EXPECT_EQ(Aborta([&] { It().edtMaterialExit(It().edtMaterial); }), !c.achado);
+    EXPECT_EQ(I("DESCRICAO_MATERIAL").empty(), !c.achado);
+    Itens().Cancel();
+  }
+  // Category "A": the user chooses; direct application shows the
+  // distribution group.
+  driver_.ExpectForm("F_OrdemCompraDiretaDetalheItem")
+      .Run([&](vcl::TCustomForm&) {
+        EXPECT_TRUE(It().rgAplicacao->Enabled());
+        EXPECT_EQ(I("TIPO_APLICACAO"), "A");
+        EXPECT_TRUE(It().gbDistribuicao->Visible());
+      })
+      .Pick("rgAplicacao", "Estoque")
+      .Focus("edtMaterial")
+      .Run([&](vcl::TCustomForm&) { EXPECT_FALSE(It().gbDistribuicao->Visible()); })
+      .Click("B_Sair");
+  Espera(vcl::DialogKind::Confirmation, "Dados alterados. Deseja gravar o registro?", vcl::mrNo);
+  D().B_Adiciona->Click();
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+
+  // A closed order's item opens read-only.
+  Abre(4405);
+  driver_.ExpectForm("F_OrdemCompraDiretaDetalheItem")
+      .Run([&](vcl::TCustomForm&) {
+        EXPECT_TRUE(It().edtMaterial->ReadOnly());
+        EXPECT_EQ(It().edtQuantidade->Color(), vcl::clBtnFace);
+        EXPECT_FALSE(It().btnMaterial->Enabled());
+        EXPECT_FALSE(It().B_Grava->Enabled());
+        EXPECT_FALSE(It().rgAplicacao->Enabled());
+      })
+      .Click("B_Sair");
+  D().B_Altera->Click();
+  EXPECT_EQ(errors_, std::vector<std::string>{});
 }
 
 }  // namespace
