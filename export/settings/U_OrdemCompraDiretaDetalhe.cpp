@@ -166,16 +166,6 @@ const Coluna kColunasHistorico[] = {
     {"NOME_TERMINAL", "Terminal", 1},
 };
 
-// A speed button with its hint in `lugar`.
-vcl::TSpeedButton* Botao(vcl::TComponent& dono, vcl::TWinControl* lugar, const char* nome,
-                         const char* dica) {
-  auto* b = vcl::Create<vcl::TSpeedButton>(dono, nome);
-  b->SetParent(lugar);
-  b->SetHint(dica);
-  b->SetShowHint(true);
-  return b;
-}
-
 template <class View>
 void CriaColunas(View& view, std::span<const Coluna> colunas) {
   for (const Coluna& c : colunas) {
@@ -257,15 +247,13 @@ TF_OrdemCompraDiretaDetalhe::TF_OrdemCompraDiretaDetalhe(TF_OrdemCompraDireta& l
   // first column back.
   auto busca = [this](const char* edit, const char* botao, const char* sql,
                       void (TF_OrdemCompraDiretaDetalhe::*saida)(vcl::TObject*)) {
-    return framework::Busca{
-        .edit = edit,
-        .botao = botao,
-        .sql = [sql] { return std::string(sql); },
-        .operador = 1,
-        .pode = [this, edit] { return buscas_.Botao(edit)->Enabled(); },
-        .saida = [this, saida](vcl::TObject* s) { (this->*saida)(s); },
-        .dialogo =
-            [] { return static_cast<framework::detail::TPesquisaGlobal*>(F_PesquisaGlobalXE); }};
+    return framework::Busca{.edit = edit,
+                            .botao = botao,
+                            .sql = [sql] { return std::string(sql); },
+                            .operador = 1,
+                            .pode = [this, edit] { return buscas_.Botao(edit)->Enabled(); },
+                            .saida = [this, saida](vcl::TObject* s) { (this->*saida)(s); },
+                            .dialogo = compra::DialogoXE};
   };
   buscas_.Cria(*this,
                {busca("edtFornecedor", "btnFornecedor", compra::kBuscaFornecedorSQL,
@@ -332,9 +320,8 @@ void TF_OrdemCompraDiretaDetalhe::CriaItens() {
   pnlBotoesItens->SetAlign(vcl::TAlign::alTop);
   auto botao = [this](const char* nome, const char* dica,
                       void (TF_OrdemCompraDiretaDetalhe::*clique)(vcl::TObject*)) {
-    auto* b = Botao(*this, pnlBotoesItens, nome, dica);
-    b->OnClick = [this, clique](vcl::TObject* s) { (this->*clique)(s); };
-    return b;
+    return compra::Botao(*this, pnlBotoesItens, nome, dica,
+                         [this, clique](vcl::TObject* s) { (this->*clique)(s); });
   };
   B_Adiciona =
       botao("B_Adiciona", "Inclui Itens Compra", &TF_OrdemCompraDiretaDetalhe::B_AdicionaClick);
@@ -375,8 +362,8 @@ void TF_OrdemCompraDiretaDetalhe::CriaCondicoes() {
   gbParcelas = vcl::Create<vcl::TGroupBox>(*this, "gbParcelas");
   gbParcelas->SetParent(tabCondicoes);
   gbParcelas->SetCaption("Parcelas");
-  btnAlteraParcela = Botao(*this, gbParcelas, "btnAlteraParcela", "Altera Parcela");
-  btnGeraParcelas = Botao(*this, gbParcelas, "btnGeraParcelas", "Regerar Parcelas");
+  btnAlteraParcela = compra::Botao(*this, gbParcelas, "btnAlteraParcela", "Altera Parcela");
+  btnGeraParcelas = compra::Botao(*this, gbParcelas, "btnGeraParcelas", "Regerar Parcelas");
   cxGridParcelasDBTV =
       CriaGrade<vcl::TcxGridDBTableView>(*this, gbParcelas, "cxGridParcelas", "cxGridParcelasDBTV",
                                          DS_CondicaoPagamento.get(), cxGridParcelas);
@@ -568,11 +555,7 @@ void TF_OrdemCompraDiretaDetalhe::DBCkB_RedespachoClick(vcl::TObject*) {
 
 void TF_OrdemCompraDiretaDetalhe::HabilitaEdicao() {
   const bool pode = permiteAlteracao;
-  const vcl::TColor cor = pode ? vcl::clWindow : vcl::clBtnFace;
-  auto edita = [&](auto* controle) {
-    controle->SetReadOnly(!pode);
-    controle->SetColor(cor);
-  };
+  auto edita = [&](auto* controle) { compra::Editavel(*controle, pode); };
   edita(edtFornecedor);
   edita(edtCategoria);
   edita(edtMoeda);

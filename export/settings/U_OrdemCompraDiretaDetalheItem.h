@@ -5,13 +5,19 @@
 // detail's DS_ItemCompra. It looks the material up (for direct application
 // only the materials the user may buy so), takes the application from the
 // order's category and computes the item's IPI and value as they are typed.
+// A direct-application item's value is spread over cost lines (Q_Distrib),
+// by hand or from an apportionment table; the lines must add up to the item
+// before the form closes or saves.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "Buscas.h"
 #include "C_DetailGridXE.h"
+#include "db/firedac.h"
 #include "vcl/cxeditors.h"
+#include "vcl/cxgrid.h"
 #include "vcl/dbctrls.h"
 #include "vcl/stdctrls.h"
 
@@ -39,6 +45,24 @@ class TF_OrdemCompraDiretaDetalheItem : public TCF_DetailGridXE {
   void edtSTExit(vcl::TObject* Sender);
   void edtAcrescimoExit(vcl::TObject* Sender);
   void edtDescontoExit(vcl::TObject* Sender);
+  // A direct-application item closes only when its lines add up.
+  void FormCloseQuery(vcl::TObject* Sender, bool& CanClose);
+  void B_NovoClick(vcl::TObject* Sender) override;
+  void B_GravaClick(vcl::TObject* Sender) override;
+  // A stock item's cost lines are deleted in the item's save transaction.
+  void Grava() override;
+  void btnTabelaDistribuicaoClick(vcl::TObject* Sender);
+  void edtTabelaDistribuicaoExit(vcl::TObject* Sender);
+  void btnGerarDistribuicaoClick(vcl::TObject* Sender);
+  void B_AdicionaClick(vcl::TObject* Sender);
+  void B_AlteraClick(vcl::TObject* Sender);
+  void B_ExcluiClick(vcl::TObject* Sender);
+  void Q_DistribAfterOpen(db::TDataSet& DataSet);
+  void Q_DistribBeforeInsert(db::TDataSet& DataSet);
+  void Q_DistribAfterInsert(db::TDataSet& DataSet);
+  void Q_DistribBeforeEdit(db::TDataSet& DataSet);
+  void Q_DistribBeforePost(db::TDataSet& DataSet);
+  void Q_TotalDistribAfterOpen(db::TDataSet& DataSet);
 
   // Base value, IPI and the item's total; nothing while the order may not
   // be changed.
@@ -47,6 +71,15 @@ class TF_OrdemCompraDiretaDetalheItem : public TCF_DetailGridXE {
   // a stock one.
   void MontaDistribuicao();
   void HabilitaEdicaoItem();
+  // True when the stored lines of a direct-application item add up to its
+  // value (or the order may not change, or the item is of stock).
+  bool ValidaDistribuicao();
+  void AbreTotalDistribuicao();
+
+  // The value of the line being edited before the edit; 0 for a new one.
+  double Valor_Antigo_Distrib = 0;
+  // The line form; empty while its unit is not part of the library.
+  vcl::ComponentRef<TCF_DetailGridXE> F_OrdemCompraDiretaDetalheItemDistribuicao;
 
   int tamanhoOriginalTela = 0;
   int tamanhoOriginalGrupoDistribuicao = 0;
@@ -65,10 +98,29 @@ class TF_OrdemCompraDiretaDetalheItem : public TCF_DetailGridXE {
   vcl::TDBEdit* edtDesconto;
   vcl::TDBText* dtValorTotal;
   vcl::TGroupBox* gbDistribuicao;
+  vcl::TEdit* edtTabelaDistribuicao;
+  vcl::TSpeedButton* btnTabelaDistribuicao;
+  vcl::TLabel* lblTabelaDistribuicao;
+  vcl::TSpeedButton* btnGerarDistribuicao;
+  vcl::TcxGrid* cxGridDistrib;
+  vcl::TcxGridDBTableView* cxGridDistribDBTV;
+  vcl::TSpeedButton* B_Adiciona;
+  vcl::TSpeedButton* B_Altera;
+  vcl::TSpeedButton* B_Exclui;
+
+  std::unique_ptr<db::TFDQuery> Q_Distrib;
+  std::unique_ptr<db::TDataSource> DS_Distrib;
+  std::unique_ptr<db::TFDQuery> Q_TotalDistrib;
+  std::unique_ptr<db::TDataSource> DS_TotalDistrib;
 
  private:
   db::TDataSet& Item();
   bool ItemEmEdicao();
+  bool AplicacaoDireta();
+  void CriaDistribuicao();
+  // Saves the item while it is in insert or edit and puts it back into edit.
+  void GravaItem();
+  void OperaLinha(const char* nome, const std::function<void(TCF_DetailGridXE&)>& operacao);
 
   TF_OrdemCompraDiretaDetalhe& detalhe_;
   framework::Buscas buscas_;

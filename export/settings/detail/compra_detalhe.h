@@ -5,8 +5,10 @@
 #include <cmath>
 #include <string>
 
+#include "C_PesquisaGlobalXE.h"
 #include "rtl/exceptions.h"
 #include "vcl/dialogs.h"
+#include "vcl/stdctrls.h"
 
 namespace compra {
 
@@ -346,6 +348,28 @@ inline double Arredonda(double valor, int casas) {
   const double escala = std::pow(10.0, casas);
   const double x = valor * escala;
   return std::round(x + (x >= 0 ? 1e-7 : -1e-7)) / escala;
+}
+
+// The second generation's search dialog, for the forms' lookups.
+inline framework::detail::TPesquisaGlobal* DialogoXE() { return F_PesquisaGlobalXE; }
+
+// A speed button with its hint in `lugar`, clicking `clique`.
+inline vcl::TSpeedButton* Botao(vcl::TComponent& dono, vcl::TWinControl* lugar, const char* nome,
+                                const char* dica, vcl::TNotifyEvent clique = nullptr) {
+  auto* b = vcl::Create<vcl::TSpeedButton>(dono, nome);
+  b->SetParent(lugar);
+  b->SetHint(dica);
+  b->SetShowHint(true);
+  b->OnClick = std::move(clique);
+  return b;
+}
+
+// A data control editable with the window colour, or read-only with the
+// button-face colour.
+template <class Controle>
+void Editavel(Controle& controle, bool pode) {
+  controle.SetReadOnly(!pode);
+  controle.SetColor(pode ? vcl::clWindow : vcl::clBtnFace);
 }
 
 // An error dialog with `mensagem`, then the silent abort.

@@ -739,5 +739,112 @@ TEST_F(CompraDetalheTest, ADirectApplicationItemTakesOnlyMaterialsTheUserMayBuyS
   EXPECT_EQ(errors_, std::vector<std::string>{});
 }
 
+TEST_F(CompraDetalheTest, ADirectApplicationItemClosesOnlyWhenItsCostLinesAddUp) {
+  Abre(4602);
+  auto linhas = [&] {
+    return Value(
+        "SELECT LISTAGG(CODIGO_EMPENHO || ':' || VALOR, ',') WITHIN GROUP (ORDER BY "
+        "ID_ITEM_COMPRA_CUSTO) FROM NAVIR_MAT.ITEM_COMPRA_CUSTO WHERE ID_ITEM_COMPRA = "
+        "4602");
+  };
+  const std::string kDivergente =
+      "Valor da distribuição divergente!\nValor do Item: 100,00 , Valor distribuido: 60,00";
+  Exec("DELETE NAVIR_MAT.ITEM_COMPRA_CUSTO WHERE ID_ITEM_COMPRA_CUSTO = 4602");
+  driver_.ExpectForm("F_OrdemCompraDiretaDetalheItem")
+      .Run([&](vcl::TCustomForm&) {
+        EXPECT_TRUE(It().gbDistribuicao->Visible());
+        EXPECT_TRUE(It().rgAplicacao->Enabled());
+        EXPECT_EQ(It().Q_Distrib->RecordCount(), 1);
+        EXPECT_EQ(It().Q_Distrib->FieldByName("DESCRICAO_EMPENHO").AsString(),
+                  "Despesas com Exportação");
+        EXPECT_EQ(It().Q_Distrib->FieldByName("DESCRICAO_OBJ").AsString(), "Exportação");
+      })
+      .Click("B_Sair")
+      .Run([&](vcl::TCustomForm& f) {
+        // 60.00 alone: the form stays.
+        EXPECT_TRUE(f.Visible());
+        Exec(
+            "INSERT INTO NAVIR_MAT.ITEM_COMPRA_CUSTO (ID_ITEM_COMPRA_CUSTO, ID_ITEM_COMPRA, "
+            "CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO, VALOR) VALUES (4699, 4602, 3101, 2, 40)");
+      })
+      .Click("B_Sair");
+  Espera(vcl::DialogKind::Error, kDivergente);
+  D().B_Altera->Click();
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+  EXPECT_EQ(linhas(), "3100:60,3101:40");
+
+  // The 60/40 table replaces a single line and adds up to the item.
+  Exec("DELETE NAVIR_MAT.ITEM_COMPRA_CUSTO WHERE ID_ITEM_COMPRA_CUSTO = 4699");
+  Exec("UPDATE NAVIR_MAT.ITEM_COMPRA_CUSTO SET VALOR = 100 WHERE ID_ITEM_COMPRA_CUSTO = 4601");
+  driver_.ExpectForm("F_OrdemCompraDiretaDetalheItem")
+      .Type("edtTabelaDistribuicao", "4601")
+      .Focus("edtMaterial")
+      .Run([&](vcl::TCustomForm&) {
+        EXPECT_EQ(It().lblTabelaDistribuicao->Caption(), "Rateio 60/40");
+      })
+      .Click("btnGerarDistribuicao")
+      .Run([&](vcl::TCustomForm&) { EXPECT_EQ(It().Q_Distrib->RecordCount(), 2); })
+      .Click("B_Sair");
+  Espera(vcl::DialogKind::Confirmation,
+         "Deseja incluir a Distribuição Financeira com base na Tabela Rateio 60/40?", vcl::mrYes);
+  D().B_Altera->Click();
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+  EXPECT_EQ(linhas(), "3100:60,3101:40");
+
+  // Switched to stock and closed unsaved: the lines stay.
+  driver_.ExpectForm("F_OrdemCompraDiretaDetalheItem")
+      .Pick("rgAplicacao", "Estoque")
+      .Focus("edtMaterial")
+      .Run([&](vcl::TCustomForm&) { EXPECT_FALSE(It().gbDistribuicao->Visible()); })
+      .Click("B_Sair");
+  Espera(vcl::DialogKind::Confirmation, "Dados alterados. Deseja gravar o registro?", vcl::mrNo);
+  D().B_Altera->Click();
+  EXPECT_EQ(linhas(), "3100:60,3101:40");
+  // Switched and saved: they go with the save.
+  driver_.ExpectForm("F_OrdemCompraDiretaDetalheItem")
+      .Pick("rgAplicacao", "Estoque")
+      .Focus("edtMaterial")
+      .Click("B_Grava");
+  D().B_Altera->Click();
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+  EXPECT_EQ(linhas(), "");
+  EXPECT_EQ(Value("SELECT TIPO_APLICACAO FROM NAVIR_MAT.ITEM_COMPRA WHERE ID_ITEM_COMPRA = 4602"),
+            "E");
+}
+
+TEST_F(CompraDetalheTest, ACostLineTakesAPositiveValueUpToWhatIsLeft) {
+  Abre(4602);
+  It().MontaDistribuicao();
+  db::TFDQuery& linhas = *It().Q_Distrib;
+  auto posta = [&](double valor, const char* mensagem) {
+    if (mensagem != nullptr) Espera(vcl::DialogKind::MessageBox, mensagem);
+    linhas.FieldByName("VALOR").SetAsFloat(valor);
+    EXPECT_EQ(Aborta([&] { linhas.Post(); }), mensagem != nullptr) << valor;
+    if (mensagem != nullptr) linhas.Cancel();
+  };
+  const char* kZero = "O Valor deve ser maior do que 0 (zero).";
+  const char* kUltrapassado = "Valor a ser distribuído foi ultrapassado !";
+  // The item is fully distributed (60 + 40).
+  It().AbreTotalDistribuicao();
+  EXPECT_EQ(It().Q_TotalDistrib->FieldByName("VALOR_A_DISTRIBUIR").AsString(), "0");
+  for (double valor : {0.0, -1.0}) {
+    linhas.Append();
+    EXPECT_GE(linhas.FieldByName("ID_ITEM_COMPRA_CUSTO").AsFloat(), 5000);
+    posta(valor, kZero);
+  }
+  ASSERT_TRUE(linhas.Locate("ID_ITEM_COMPRA_CUSTO", db::Variant(4601.0)));
+  linhas.Edit();
+  posta(60.01, kUltrapassado);
+  linhas.Edit();
+  posta(60, nullptr);
+  // With 60.00 stored, 40.00 is left.
+  Exec("DELETE NAVIR_MAT.ITEM_COMPRA_CUSTO WHERE ID_ITEM_COMPRA_CUSTO = 4602");
+  It().AbreTotalDistribuicao();
+  linhas.Append();
+  posta(40.01, kUltrapassado);
+  linhas.Append();
+  posta(40, nullptr);
+}
+
 }  // namespace
 }  // namespace settings::testing
