@@ -6,6 +6,7 @@
 #include "U_NAVIR7.h"
 #include "U_OrdemCompraDireta.h"
 #include "U_OrdemCompraDiretaDetalhe.h"
+#include "U_OrdemCompraDiretaDetalheItemDistribuicao.h"
 #include "detail/compra_detalhe.h"
 #include "rtl/numbers.h"
 #include "rtl/text.h"
@@ -74,9 +75,38 @@ constexpr const char* kAdvertencia = ".:: Advertência ::.";
 constexpr const char* kSemFormularioLinha =
     "The cost-line form (TF_OrdemCompraDiretaDetalheItemDistribuicao) is not part of this "
     "library: ";
-constexpr const char* kPlanoUnificado =
-    "The cost-line checks of a unified chart of accounts come with the cost-line form "
-    "(TF_OrdemCompraDiretaDetalheItemDistribuicao), which is not part of this library";
+constexpr const char* kObjetoNaoPermitido =
+    "Objeto de Custo não permitido para esta Conta Contábil! Verificar Tabela de Rateio! ";
+constexpr const char* kContaInvalida =
+    "Conta Contábil inválida, não pertencente á empresa ou não visível no Módulo Financeiro! É "
+    "necessário configurá-la no cadastro de Plano de Contas! ";
+constexpr const char* kCampoObrigatorio = "Campo obrigatório: ";
+
+// The line's cost object among the active ones linked to the ledger account.
+constexpr const char* kObjetoPermitidoSQL =
+    "SELECT /*PRG #1507*/ COUNT(*) FROM NAVIR_GER.OBJETO_CUSTO O,\n"
+    "       NAVIR_FIS.CONTA_CONTABIL_OBJETO_CUSTO CO\n"
+    " WHERE O.CODIGO_OBJETO_CUSTO = :CODIGO_OBJETO_CUSTO AND O.ATIVO = 1\n"
+    "   AND CO.CODIGO_OBJETO_CUSTO = O.CODIGO_OBJETO_CUSTO\n"
+    "   AND CO.CODIGO_CONTA_CONTABIL = :CODIGO_CONTA_CONTABIL";
+// An active financial account of an expense group with a leaf ledger account
+// of its group in the company or the company it is a branch of.
+constexpr const char* kContaValidaSQL =
+    "SELECT /*PRG #1754*/ COUNT(*) FROM NAVIR_GER.EMPENHO E, NAVIR_GER.GRUPO_EMPENHO G,\n"
+    "       NAVIR_FIS.CONTA_CONTABIL CC\n"
+    " WHERE E.CODIGO_EMPENHO = :CODIGO_EMPENHO AND E.ATIVO = 1\n"
+    "   AND E.TIPO_EMPENHO_FINANCEIRO = 1\n"
+    "   AND G.CODIGO_GRUPO_EMPENHO = E.CODIGO_GRUPO_EMPENHO AND G.TIPO IN ('D', 'I')\n"
+    "   AND CC.CONTA = E.CODIGO_EMPENHO AND CC.CODIGO_GRUPO_EMPENHO = G.CODIGO_GRUPO_EMPENHO\n"
+    "   AND (CC.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
+    "        OR CC.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA FROM NAVIR_FIS.FILIAL F\n"
+    "                                  WHERE F.CODIGO_EMPRESA_FILIAL = :CODIGO_EMPRESA))\n"
+    "   AND NAVIR_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(CC.CODIGO_CONTA_CONTABIL) = 0";
+
+void Erro(const char* texto) {
+  vcl::MessageDlg(texto, vcl::TMsgDlgType::mtError, {vcl::TMsgDlgBtn::mbOK});
+  rtl::Abort();
+}
 
 // An item's cost lines with the cost object's and the account's texts.
 constexpr const char* kDistribSQL =
@@ -126,7 +156,7 @@ const struct {
 // Cents by halves to the even cent.
 double Centavos(double valor) { return std::nearbyint(valor * 100) / 100; }
 
-void Adverte(const char* texto) {
+void Adverte(const std::string& texto) {
   vcl::Application().MessageBox(texto, kAdvertencia, vcl::MB_OK | vcl::MB_ICONERROR);
   rtl::Abort();
 }
@@ -307,11 +337,15 @@ bool TF_OrdemCompraDiretaDetalheItem::AplicacaoDireta() { return rgAplicacao->It
 
 void TF_OrdemCompraDiretaDetalheItem::MontaDistribuicao() {
   const bool direta = AplicacaoDireta();
+  if (TCF_DetailGridXE* linha = F_OrdemCompraDiretaDetalheItemDistribuicao.Get()) linha->Free();
   if (direta) {
     Q_Distrib->Close();
     Q_Distrib->ParamByName("ID_ITEM_COMPRA")
         .SetAsFloat(Item().FieldByName("ID_ITEM_COMPRA").AsFloat());
     Q_Distrib->Open();
+    F_OrdemCompraDiretaDetalheItemDistribuicao =
+        vcl::Create<TF_OrdemCompraDiretaDetalheItemDistribuicao>(
+            *this, "F_OrdemCompraDiretaDetalheItemDistribuicao", *this);
   }
   gbDistribuicao->SetVisible(direta);
   SetHeight(direta ? tamanhoOriginalTela : tamanhoOriginalTela - tamanhoOriginalGrupoDistribuicao);
@@ -555,9 +589,35 @@ void TF_OrdemCompraDiretaDetalheItem::Q_DistribBeforePost(db::TDataSet& DataSet)
   const double resta = Centavos(
       Q_TotalDistrib->Active() ? Q_TotalDistrib->FieldByName("VALOR_A_DISTRIBUIR").AsFloat() : 0);
   if (resta < Centavos(valor.AsFloat() - Valor_Antigo_Distrib)) Adverte(kUltrapassado);
-  if (rtl::Variant(ValorConfiguracaoXE("PLANO_CONTAS_UNIFICADO")).ToText() == "1") {
-    throw rtl::Exception(kPlanoUnificado);
+  auto* linha = dynamic_cast<TF_OrdemCompraDiretaDetalheItemDistribuicao*>(
+      F_OrdemCompraDiretaDetalheItemDistribuicao.Get());
+  db::TField& conta = DataSet.FieldByName("CODIGO_EMPENHO");
+  // A line without its account is refused (the label names the field).
+  if (conta.IsNull()) {
+    Adverte(std::string(kCampoObrigatorio) +
+            (linha != nullptr ? linha->Label4->Caption() : std::string("Empenho")) + ".");
   }
+  if (linha == nullptr || linha->plano_contas_unificado != 1) return;
+  linha->verifica_conta_contabil(conta.AsFloat());
+  db::TFDQuery& contabil = *linha->Q_ContaContabil;
+  db::TField& objeto = DataSet.FieldByName("CODIGO_OBJETO_CUSTO");
+  if (!contabil.IsEmpty() && contabil.FieldByName("POSSUI_OBJETO_CUSTO").AsFloat() >= 1) {
+    auto permitido = framework::detail::NovaConsultaXE({kObjetoPermitidoSQL});
+    permitido->ParamByName("CODIGO_OBJETO_CUSTO").SetValue(objeto.Value());
+    permitido->ParamByName("CODIGO_CONTA_CONTABIL")
+        .SetValue(contabil.FieldByName("CODIGO_CONTA_CONTABIL").Value());
+    permitido->Open();
+    if (permitido->Fields(0).AsFloat() == 0) Erro(kObjetoNaoPermitido);
+  }
+  if ((contabil.IsEmpty() || contabil.FieldByName("POSSUI_CENTRO_CUSTO").AsFloat() == 0) &&
+      !objeto.IsNull()) {
+    objeto.Clear();
+  }
+  auto valida = framework::detail::NovaConsultaXE({kContaValidaSQL});
+  valida->ParamByName("CODIGO_EMPENHO").SetAsFloat(conta.AsFloat());
+  valida->ParamByName("CODIGO_EMPRESA").SetAsFloat(linha->Empresa);
+  valida->Open();
+  if (valida->Fields(0).AsFloat() == 0) Erro(kContaInvalida);
 }
 
 void TF_OrdemCompraDiretaDetalheItem::Q_TotalDistribAfterOpen(db::TDataSet& DataSet) {

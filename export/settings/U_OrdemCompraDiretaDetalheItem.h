@@ -78,7 +78,8 @@ class TF_OrdemCompraDiretaDetalheItem : public TCF_DetailGridXE {
 
   // The value of the line being edited before the edit; 0 for a new one.
   double Valor_Antigo_Distrib = 0;
-  // The line form; empty while its unit is not part of the library.
+  // The line form, made for a direct-application item by MontaDistribuicao
+  // and freed when the panel is rebuilt or hidden.
   vcl::ComponentRef<TCF_DetailGridXE> F_OrdemCompraDiretaDetalheItemDistribuicao;
 
   int tamanhoOriginalTela = 0;

@@ -11,6 +11,7 @@
 
 #include "U_NAVIR7.h"
 #include "U_OrdemCompraDiretaDetalheItem.h"
+#include "U_OrdemCompraDiretaDetalheItemDistribuicao.h"
 #include "compra_fixture.h"
 #include "rtl/exceptions.h"
 #include "rtl/text.h"
@@ -28,6 +29,10 @@ constexpr const char* kOrdemSQL =
 class CompraDetalheTest : public CompraDiretaTest {
  protected:
   TF_OrdemCompraDiretaDetalhe& D() { return *F_OrdemCompraDiretaDetalhe.Get(); }
+  TF_OrdemCompraDiretaDetalheItemDistribuicao& L() {
+    return static_cast<TF_OrdemCompraDiretaDetalheItemDistribuicao&>(
+        *It().F_OrdemCompraDiretaDetalheItemDistribuicao.Get());
+  }
   TF_OrdemCompraDiretaDetalheItem& It() {
     return static_cast<TF_OrdemCompraDiretaDetalheItem&>(*D().F_OrdemCompraDiretaDetalheItem.Get());
   }
@@ -819,6 +824,9 @@ TEST_F(CompraDetalheTest, ACostLineTakesAPositiveValueUpToWhatIsLeft) {
   auto posta = [&](double valor, const char* mensagem) {
     if (mensagem != nullptr) Espera(vcl::DialogKind::MessageBox, mensagem);
     linhas.FieldByName("VALOR").SetAsFloat(valor);
+    if (linhas.FieldByName("CODIGO_EMPENHO").IsNull()) {
+      linhas.FieldByName("CODIGO_EMPENHO").SetAsFloat(3100);
+    }
     EXPECT_EQ(Aborta([&] { linhas.Post(); }), mensagem != nullptr) << valor;
     if (mensagem != nullptr) linhas.Cancel();
   };
@@ -844,6 +852,95 @@ TEST_F(CompraDetalheTest, ACostLineTakesAPositiveValueUpToWhatIsLeft) {
   posta(40.01, kUltrapassado);
   linhas.Append();
   posta(40, nullptr);
+  // A line without its account is refused.
+  linhas.Edit();
+  linhas.FieldByName("CODIGO_EMPENHO").Clear();
+  Espera(vcl::DialogKind::MessageBox, "Campo obrigatório: Empenho.");
+  EXPECT_TRUE(Aborta([&] { linhas.Post(); }));
+  linhas.Cancel();
+}
+
+TEST_F(CompraDetalheTest, ACostLinesAccountFollowsTheMaterialsGroupAndTheLedgerUnderAUnifiedPlan) {
+  Abre(4602);
+  It().MontaDistribuicao();
+  L().Show();
+  db::TFDQuery& linhas = *It().Q_Distrib;
+  const char* kGrupo =
+      "Esta conta contábil pode não estar cadastrada, pode não estar ativa ou pode não estar no "
+      "grupo famila deste material! Verifique o cadastro de Conta Contábil!";
+  struct Caso {
+    int material;
+    int conta;
+    bool aceita;
+  };
+  // 4501: its group's own account; 4504: the accounts listed for its group;
+  // 4601: any active account.
+  for (const Caso& c : {Caso{4501, 3100, true}, Caso{4501, 3101, false}, Caso{4504, 3101, true},
+                        Caso{4504, 3100, false}, Caso{4601, 3102, true}, Caso{4601, 5001, false}}) {
+    SCOPED_TRACE(std::to_string(c.material) + "/" + std::to_string(c.conta));
+    Itens().Edit();
+    Itens().FieldByName("CODIGO_MATERIAL").SetAsFloat(c.material);
+    linhas.Append();
+    linhas.FieldByName("CODIGO_EMPENHO").SetAsFloat(c.conta);
+    if (!c.aceita) Espera(vcl::DialogKind::Warning, kGrupo);
+    EXPECT_EQ(Aborta([&] { L().dbEmpenhoExit(L().dbEmpenho); }), !c.aceita);
+    EXPECT_EQ(linhas.FieldByName("DESCRICAO_EMPENHO").IsNull(), !c.aceita);
+    linhas.Cancel();
+    Itens().Cancel();
+  }
+  // An unknown cost object warns and keeps the code.
+  linhas.Append();
+  linhas.FieldByName("CODIGO_OBJETO_CUSTO").SetAsFloat(999);
+  Espera(vcl::DialogKind::MessageBox, "\"Objeto de Custo\" não encontrado!");
+  L().dbObjCustoExit(L().dbObjCusto);
+  EXPECT_EQ(linhas.FieldByName("CODIGO_OBJETO_CUSTO").AsString(), "999");
+  linhas.Cancel();
+
+  // A unified plan: the ledger account decides the cost object.
+  Exec("UPDATE NAVIR.CONFIG_NAVIR SET PLANO_CONTAS_UNIFICADO = 1");
+  Exec("DELETE NAVIR_MAT.ITEM_COMPRA_CUSTO WHERE ID_ITEM_COMPRA_CUSTO = 4602");
+  It().AbreTotalDistribuicao();
+  L().FormShow(&L());
+  EXPECT_EQ(L().Label4->Caption(), "Conta Contábil");
+  linhas.Append();
+  linhas.FieldByName("VALOR").SetAsFloat(10);
+  // 3101 has a cost centre and one linked cost object: filled and locked.
+  L().verifica_conta_contabil(3101);
+  EXPECT_EQ(linhas.FieldByName("CODIGO_OBJETO_CUSTO").AsString() + "|" +
+                linhas.FieldByName("DESCRICAO_OBJ").AsString(),
+            "1|Exportação");
+  EXPECT_FALSE(L().b_ObjCusto->Enabled());
+  EXPECT_TRUE(L().dbObjCusto->ReadOnly());
+  // 3103 has no cost centre: cleared and locked.
+  L().verifica_conta_contabil(3103);
+  EXPECT_TRUE(linhas.FieldByName("CODIGO_OBJETO_CUSTO").IsNull());
+  EXPECT_FALSE(L().b_ObjCusto->Enabled());
+  // 3102 has two: the user picks, and none is refused.
+  linhas.FieldByName("CODIGO_EMPENHO").SetAsFloat(3102);
+  L().verifica_conta_contabil(3102);
+  EXPECT_TRUE(L().b_ObjCusto->Enabled());
+  Espera(vcl::DialogKind::Error,
+         "Objeto de Custo não permitido para esta Conta Contábil! Verificar Tabela de Rateio! ");
+  EXPECT_TRUE(Aborta([&] { linhas.Post(); }));
+  linhas.FieldByName("CODIGO_OBJETO_CUSTO").SetAsFloat(2);
+  linhas.Post();
+  EXPECT_EQ(linhas.State(), db::dsBrowse);
+  // Another company's ledger account is refused (company 2 is a branch of
+  // company 1 and may use its chart; company 3 is not).
+  linhas.Edit();
+  L().Empresa = 3;
+  linhas.FieldByName("CODIGO_EMPENHO").SetAsFloat(3103);
+  Espera(vcl::DialogKind::Error,
+         "Conta Contábil inválida, não pertencente á empresa ou não visível no Módulo Financeiro! "
+         "É necessário configurá-la no cadastro de Plano de Contas! ");
+  EXPECT_TRUE(Aborta([&] { linhas.Post(); }));
+  linhas.Cancel();
+  // Without an account: refused, the label naming the field.
+  linhas.Append();
+  linhas.FieldByName("VALOR").SetAsFloat(1);
+  Espera(vcl::DialogKind::MessageBox, "Campo obrigatório: Conta Contábil.");
+  EXPECT_TRUE(Aborta([&] { linhas.Post(); }));
+  linhas.Cancel();
 }
 
 }  // namespace
