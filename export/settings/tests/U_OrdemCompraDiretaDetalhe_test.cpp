@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "C_PesquisaGlobalXE.h"
 #include "U_NAVIR7.h"
 #include "U_OrdemCompraDiretaDetalheItem.h"
 #include "U_OrdemCompraDiretaDetalheItemDistribuicao.h"
@@ -941,6 +942,59 @@ TEST_F(CompraDetalheTest, ACostLinesAccountFollowsTheMaterialsGroupAndTheLedgerU
   Espera(vcl::DialogKind::MessageBox, "Campo obrigatório: Conta Contábil.");
   EXPECT_TRUE(Aborta([&] { linhas.Post(); }));
   linhas.Cancel();
+}
+
+TEST_F(CompraDetalheTest, ACostLineIsAddedThroughItsFormFromTheItemForm) {
+  Exec("DELETE NAVIR_MAT.ITEM_COMPRA_CUSTO WHERE ID_ITEM_COMPRA_CUSTO = 4602");
+  Abre(4602);
+  driver_.ExpectForm("F_OrdemCompraDiretaDetalheItem")
+      .Focus("edtMaterial")
+      .Key("F3")
+      .Click("B_Adiciona")
+      .Run([&](vcl::TCustomForm&) { EXPECT_EQ(It().Q_Distrib->RecordCount(), 2); })
+      .Click("B_Grava");
+  // For direct application the search lists the materials the user may buy
+  // so: 4501 ('DI'), 4502 ('AM') and 4601 (any account), not 4503 nor 4504.
+  driver_.ExpectForm("F_PesquisaGlobalXE")
+      .Run([&](vcl::TCustomForm& f) {
+        auto& dialogo = dynamic_cast<TF_PesquisaGlobalXE&>(f);
+        std::string codigos;
+        for (dialogo.cdsMain->First(); !dialogo.cdsMain->Eof(); dialogo.cdsMain->Next()) {
+          codigos += dialogo.cdsMain->Fields(0).AsString() + ";";
+        }
+        EXPECT_EQ(codigos, "4502;4501;4601;");
+      })
+      .Key("Esc");
+  driver_.ExpectForm("F_OrdemCompraDiretaDetalheItemDistribuicao")
+      .Run([&](vcl::TCustomForm& f) {
+        EXPECT_EQ(f.Caption(), "Distribuição Financeira");
+        EXPECT_EQ(f.ActiveControl(), L().dbValor);
+        EXPECT_EQ(L().Label4->Caption(), "Empenho");
+        EXPECT_EQ(It().Q_TotalDistrib->FieldByName("VALOR_A_DISTRIBUIR").DisplayText(), "40,00");
+      })
+      .Type("dbValor", "40")
+      .Type("dbEmpenho", "3100")
+      .Focus("dbObjCusto")
+      .Run([&](vcl::TCustomForm&) {
+        EXPECT_EQ(L().dbLbl_Empenho->Caption(), "Despesas com Exportação");
+      })
+      .Click("B_Grava");
+  D().B_Altera->Click();
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+  EXPECT_EQ(Value("SELECT SUM(VALOR) FROM NAVIR_MAT.ITEM_COMPRA_CUSTO WHERE ID_ITEM_COMPRA = 4602"),
+            "100");
+}
+
+TEST_F(CompraDetalheTest, ItemsOfNothingGiveNoDiscount) {
+  Exec(
+      "UPDATE NAVIR_MAT.ITEM_COMPRA SET VALOR_TOTAL = 0, VALOR_IPI = 0, VALOR_ICMS_ST = 0 "
+      "WHERE NUMERO_ORDEM_COMPRA = 4501");
+  Exec(
+      "UPDATE NAVIR_MAT.ORDEM_COMPRA SET TIPO_DESCONTO = 'V', ACRESCIMOS = 5 "
+      "WHERE NUMERO_ORDEM_COMPRA = 4501");
+  Abre(4501);
+  EXPECT_EQ(I("TOTAL_DESCONTO") + "|" + I("TOTAL_ACRESCIMO") + "|" + I("TOTAL_GERAL"), "0|0|30");
+  EXPECT_EQ(F("VALOR_TOTAL"), "30");
 }
 
 }  // namespace
