@@ -992,6 +992,9 @@ void TcxGridDBTableView::UserCellClick(int row, TcxGridDBColumn* column, TShiftS
     if (!CanFocusRecord(record)) return;
     FocusRow(row);
   }
+  // A link without SingleClick starts from a click on the cell already
+  // focused (its editor open).
+  const bool cell_was_focused = record == data_->focused && column == focused_column_;
   if (column != nullptr) SetFocusedColumn(column);
   if (options_.multi_select && is_data) {
     bool was = std::find(selected_.begin(), selected_.end(), mark) != selected_.end();
@@ -1004,6 +1007,12 @@ void TcxGridDBTableView::UserCellClick(int row, TcxGridDBColumn* column, TShiftS
   }
   bool handled = false;
   if (OnCellClick) OnCellClick(this, data_->focused, column, shift, handled);
+  if (handled || column == nullptr || !is_data || data_->focused == nullptr) return;
+  const TcxColumnProperties& p = column->Properties();
+  if (p.Kind() != TcxEditKind::HyperLink || !p.OnStartClick) return;
+  if (!p.SingleClick() && !cell_was_focused) return;
+  if (data_->focused->DisplayTexts(column->Index()).empty()) return;  // no link to click
+  p.OnStartClick(this);
 }
 
 void TcxGridDBTableView::UserToggleExpanded(int row) {
@@ -1051,7 +1060,7 @@ void TcxGridDBTableView::UserHeaderClick(TcxGridDBColumn* column) {
   if (OnColumnHeaderClick) OnColumnHeaderClick(this, column);
 }
 
-bool TcxGridDBTableView::AllowsEdit(TcxGridDBColumn* column, bool new_item) {
+bool TcxGridDBTableView::CanEdit(TcxGridDBColumn* column, bool new_item) {
   db::TDataSet* ds = DataSet();
   db::TField* field = column != nullptr ? column->Field() : nullptr;
   if (ds == nullptr || field == nullptr || !column->Editing() || column->Properties().ReadOnly() ||
@@ -1093,8 +1102,12 @@ void TcxGridDBTableView::StoreEdit(TcxGridDBColumn* column, const std::string& t
   if (column->Properties().OnChange) column->Properties().OnChange(this);
 }
 
-std::string TcxGridDBTableView::ValidateEdit(TcxGridDBColumn* column, const std::string& text) {
-  const auto& validate = column->Properties().OnValidate;
+std::string TcxGridDBTableView::ValidateEdit(TcxGridDBColumn* column, const std::string& entered) {
+  const TcxColumnProperties& p = column->Properties();
+  const std::size_t most = static_cast<std::size_t>(std::max(p.MemoMaxLength(), 0));
+  const std::string text =
+      p.Kind() == TcxEditKind::PopupMemo && most > 0 ? rtl::Utf8Substr(entered, 0, most) : entered;
+  const auto& validate = p.OnValidate;
   if (!validate) return text;
   TcxVariant value(text);
   std::string error_text;
@@ -1107,7 +1120,7 @@ std::string TcxGridDBTableView::ValidateEdit(TcxGridDBColumn* column, const std:
 }
 
 bool TcxGridDBTableView::UserEditValue(TcxGridDBColumn* column, const std::string& entered) {
-  if (!AllowsEdit(column, false)) return false;
+  if (!CanEdit(column, false)) return false;
   SetFocusedColumn(column);
   const std::string text = ValidateEdit(column, entered);
   const std::optional<TcxVariant> key = EditKey(column, text);
@@ -1119,12 +1132,34 @@ bool TcxGridDBTableView::UserEditValue(TcxGridDBColumn* column, const std::strin
 }
 
 bool TcxGridDBTableView::UserEditNewItemRow(TcxGridDBColumn* column, const std::string& entered) {
-  if (!AllowsEdit(column, true)) return false;
+  if (!CanEdit(column, true)) return false;
   const std::string text = ValidateEdit(column, entered);
   const std::optional<TcxVariant> key = EditKey(column, text);
   if (DataSet()->State() != db::dsInsert) DataSet()->Append();
   StoreEdit(column, text, key);
   return true;
+}
+
+bool TcxGridDBTableView::MoveCell(bool forward) {
+  auto takes_focus = [](const TcxGridDBColumn* c) { return c->Visible() && c->Focusing(); };
+  const int step = forward ? 1 : -1;
+  const int from = focused_column_ != nullptr ? focused_column_->Index() : (forward ? -1 : 0);
+  for (int i = from + step; i >= 0 && i < ColumnCount(); i += step) {
+    if (takes_focus(Columns(i))) {
+      SetFocusedColumn(Columns(i));
+      return true;
+    }
+  }
+  const int row = FocusedRecordIndex() + step;
+  if (row < 0 || row >= RecordCount()) return false;
+  for (int i = forward ? 0 : ColumnCount() - 1; i >= 0 && i < ColumnCount(); i += step) {
+    if (takes_focus(Columns(i))) {
+      SetFocusedRecordIndex(row);
+      SetFocusedColumn(Columns(i));
+      return true;
+    }
+  }
+  return false;
 }
 
 void TcxGridDBTableView::KeyDown(Word& key, TShiftState shift) {
@@ -1151,27 +1186,16 @@ void TcxGridDBTableView::KeyDown(Word& key, TShiftState shift) {
       if (!HasShift(shift, TShiftState::Ctrl)) return;
       DeleteSelection();
       break;
-    case VK_RETURN: {
+    case VK_RETURN:
       if (!behavior_options_.go_to_next_cell_on_enter) return;
-      auto takes_focus = [](const TcxGridDBColumn* c) { return c->Visible() && c->Focusing(); };
-      const int from = focused_column_ != nullptr ? focused_column_->Index() : -1;
-      for (int i = from + 1; i < ColumnCount(); ++i) {
-        if (takes_focus(Columns(i))) {
-          SetFocusedColumn(Columns(i));
-          key = 0;
-          return;
-        }
-      }
-      if (focused + 1 >= RecordCount()) break;
-      for (int i = 0; i < ColumnCount(); ++i) {
-        if (takes_focus(Columns(i))) {
-          SetFocusedRecordIndex(focused + 1);
-          SetFocusedColumn(Columns(i));
-          break;
-        }
+      MoveCell(true);
+      break;
+    case VK_TAB:
+      if (!behavior_options_.focus_cell_on_tab || HasShift(shift, TShiftState::Ctrl) ||
+          !MoveCell(!HasShift(shift, TShiftState::Shift))) {
+        return;
       }
       break;
-    }
     default:
       return;
   }

@@ -2,8 +2,8 @@
 // view with footer sums, a group and a per-record style; a master view with
 // a detail level; per-cell editability refusing an edit; header-click
 // sorting; multi-select deletion; the new-item row; a lookup column; an
-// editor's validation; Enter going to the next cell; and the localizer file
-// loaded for language 1.
+// editor's validation; hyperlink and pop-up memo columns; Enter going to the next cell; and the
+// localizer file loaded for language 1.
 #include "vcl/cxgrid.h"
 
 #include <gtest/gtest.h>
@@ -434,6 +434,85 @@ TEST_F(GridPack, AButtonColumnClicksWhileItsButtonIsEnabledAndItsCellEditable) {
   EXPECT_EQ(containers->State(), db::dsBrowse);
 }
 
+TEST_F(GridPack, AHyperlinkColumnStartsItsLinkFromAClickOnACellWithText) {
+  Exec("UPDATE NAVIR.CONTAINER SET NUMERO = NULL WHERE ID = 3");
+  containers->Close();
+  containers->Open();
+  std::vector<std::string> starts;
+  TcxColumnProperties& p = numero->Properties();
+  p.OnStartClick = [&](TObject* sender) {
+    EXPECT_EQ(sender, cnt);
+    starts.push_back(containers->FieldByName("NUMERO").AsString());
+  };
+  // A text column starts nothing.
+  cnt->UserCellClick(0, numero);
+  cnt->UserCellClick(0, numero);
+  EXPECT_TRUE(starts.empty());
+  p.SetKind(TcxEditKind::HyperLink);
+  // Without SingleClick the first click focuses the cell, the next starts.
+  cnt->UserCellClick(1, numero);
+  EXPECT_TRUE(starts.empty());
+  cnt->UserCellClick(1, numero);
+  EXPECT_EQ(starts, std::vector<std::string>{"MSKU2"});
+  // The same row, another cell first: the click on the link only focuses.
+  cnt->UserCellClick(1, situacao);
+  cnt->UserCellClick(1, numero);
+  EXPECT_EQ(starts.size(), 1u);
+  // SingleClick: the first click starts, also where nothing can be edited;
+  // an empty cell has no link; a click the cell handler took starts nothing.
+  p.SetSingleClick(true);
+  cnt->OptionsData().editing = false;
+  numero->SetEditing(false);
+  cnt->UserCellClick(0, numero);
+  EXPECT_EQ(starts, (std::vector<std::string>{"MSKU2", "MSKU1"}));
+  cnt->UserCellClick(2, numero);
+  EXPECT_EQ(starts.size(), 2u);
+  cnt->OnCellClick = [](TcxGridDBTableView*, TcxCustomGridRecord*, TcxGridDBColumn*, TShiftState,
+                        bool& handled) { handled = true; };
+  cnt->UserCellClick(3, numero);
+  EXPECT_EQ(starts.size(), 2u);
+  cnt->OnCellClick = nullptr;
+  cnt->UserCellDblClick(3, numero);
+  EXPECT_EQ(starts.back(), "MSKU4");
+  EXPECT_EQ(containers->State(), db::dsBrowse);
+}
+
+TEST_F(GridPack, APopupMemoTakesItsMaximumLengthInCharactersAndIsReadOnlyWhereItsCellIs) {
+  TcxColumnProperties& p = numero->Properties();
+  p.SetKind(TcxEditKind::PopupMemo);
+  p.SetMemoMaxLength(6);
+  cnt->SetFocusedRecordIndex(1);
+  // Cut to six characters, not bytes; lines are kept.
+  EXPECT_TRUE(cnt->CanEdit(numero));
+  EXPECT_TRUE(cnt->UserEditValue(numero, "ÇÃ\nÉÍÓÚ-cut"));
+  EXPECT_EQ(containers->FieldByName("NUMERO").AsString(), "ÇÃ\nÉÍÓ");
+  containers->Post();
+  // The validation sees the cut text; the new-item row cuts as well.
+  std::string validated;
+  p.OnValidate = [&](TObject*, TcxVariant& value, std::string&, bool&) {
+    validated = value.ToText();
+  };
+  cnt->OptionsData().new_item_row = true;
+  EXPECT_TRUE(cnt->UserEditNewItemRow(numero, "ABCDEFGH"));
+  EXPECT_EQ(validated, "ABCDEF");
+  EXPECT_EQ(containers->FieldByName("NUMERO").AsString(), "ABCDEF");
+  containers->Cancel();
+  // No limit: the whole text.
+  p.SetMemoMaxLength(0);
+  EXPECT_TRUE(cnt->UserEditValue(numero, "ABCDEFGHIJK"));
+  EXPECT_EQ(containers->FieldByName("NUMERO").AsString(), "ABCDEFGHIJK");
+  containers->Cancel();
+  // Read-only: the pop-up shows the text and edits nothing.
+  p.SetReadOnly(true);
+  EXPECT_FALSE(cnt->CanEdit(numero));
+  EXPECT_FALSE(cnt->UserEditValue(numero, "X"));
+  EXPECT_EQ(containers->State(), db::dsBrowse);
+  p.SetReadOnly(false);
+  cnt->OnEditing = [](TcxGridDBTableView*, TcxGridDBColumn*, bool& allow) { allow = false; };
+  EXPECT_FALSE(cnt->CanEdit(numero));
+  EXPECT_FALSE(cnt->CanEdit(numero, true));
+}
+
 TEST_F(GridPack, ACheckBoxColumnTogglesOneAndZeroAndACustomDrawReportsItsColours) {
   // A column over the situation letters as a box ticked by "F".
   situacao->Properties().SetKind(TcxEditKind::CheckBox);
@@ -572,6 +651,29 @@ TEST_F(GridPack, WithGoToNextCellEnterWalksTheVisibleFocusableCells) {
   cnt->SetFocusedRecordIndex(3);
   cnt->SetFocusedColumn(frete);
   EXPECT_EQ(passo(), "3:FRETE");  // the last cell keeps the focus
+}
+
+TEST_F(GridPack, WithFocusCellOnTabTabAndShiftTabWalkTheCellsUpToTheEnds) {
+  situacao->SetFocusing(false);
+  cnt->SetFocusedRecordIndex(0);
+  cnt->SetFocusedColumn(numero);
+  auto passo = [&](TShiftState shift, bool tomada = true) {
+    Word k = VK_TAB;
+    cnt->KeyDown(k, shift);
+    EXPECT_EQ(k == 0, tomada);
+    return std::to_string(cnt->FocusedRecordIndex()) + ":" + cnt->FocusedColumn()->FieldName();
+  };
+  EXPECT_EQ(passo(TShiftState::None, false), "0:NUMERO");  // off: the form's
+  cnt->OptionsBehavior().focus_cell_on_tab = true;
+  EXPECT_EQ(passo(TShiftState::None), "0:FRETE");
+  EXPECT_EQ(passo(TShiftState::None), "1:NUMERO");
+  EXPECT_EQ(passo(TShiftState::Shift), "0:FRETE");
+  EXPECT_EQ(passo(TShiftState::Shift), "0:NUMERO");
+  // Before the first cell and after the last the form moves on.
+  EXPECT_EQ(passo(TShiftState::Shift, false), "0:NUMERO");
+  cnt->SetFocusedRecordIndex(3);
+  cnt->SetFocusedColumn(frete);
+  EXPECT_EQ(passo(TShiftState::None, false), "3:FRETE");
 }
 
 TEST_F(GridPack, TheLocalizerFileIsLoadedForLanguageOne) {

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
+#include <QDialogButtonBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -268,17 +269,86 @@ std::vector<vcl::TcxGridDBColumn*> ColumnsOnShow(vcl::TcxGridDBTableView& view,
   return out;
 }
 
+// What a cell of `column` shows of its text: a pop-up memo its first line,
+// with " …" when more follows (the pop-up shows it whole).
+std::string CellText(const vcl::TcxGridDBColumn& column, std::string text) {
+  if (column.Properties().Kind() != vcl::TcxEditKind::PopupMemo) return text;
+  const std::size_t end = text.find_first_of("\r\n");
+  if (end == std::string::npos) return text;
+  const bool more = text.find_first_not_of("\r\n", end) != std::string::npos;
+  text.resize(end);
+  return more ? text + " …" : text;
+}
+
 // The texts of a view's row: its cells, or a group row's text first.
 std::vector<std::string> RowTexts(vcl::TcxCustomGridRecord& record,
                                   const std::vector<vcl::TcxGridDBColumn*>& columns) {
   std::vector<std::string> cells;
   if (record.IsData()) {
-    for (vcl::TcxGridDBColumn* col : columns) cells.push_back(record.DisplayTexts(col->Index()));
+    for (vcl::TcxGridDBColumn* col : columns)
+      cells.push_back(CellText(*col, record.DisplayTexts(col->Index())));
   } else {
     cells.push_back(std::string(record.Expanded() ? "- " : "+ ") + record.GroupText());
     cells.resize(columns.size());
   }
   return cells;
+}
+
+// The pop-up of a memo cell of `view` (of its focused record, or of the
+// new-item row), opened in the dispatch at `at` (global): the column's
+// whole text, read-only when the cell cannot be edited, else taking at most
+// the column's MemoMaxLength characters; OK types the text into the cell
+// through the view's entry points, Cancel (or a click outside) leaves it.
+void ShowMemoPopup(QWidget* table, BuildContext& context, vcl::TcxGrid& grid,
+                   vcl::TcxGridDBTableView& view, vcl::TcxGridDBColumn& column, bool new_row,
+                   QPoint at) {
+  vcl::TcxCustomGridRecord* record = new_row ? nullptr : view.FocusedRecord();
+  if (!new_row && (record == nullptr || !record->IsData())) return;
+  const std::string text = new_row ? std::string() : record->DisplayTexts(column.Index());
+  const bool editable = view.CanEdit(&column, new_row);
+  const int most = column.Properties().MemoMaxLength();
+  auto* popup = new QFrame(table, Qt::Popup);
+  popup->setObjectName("memo_popup");
+  popup->setAttribute(Qt::WA_DeleteOnClose);
+  popup->setFrameShape(QFrame::Box);
+  auto* layout = new QVBoxLayout(popup);
+  auto* edit = new QPlainTextEdit(Q(text), popup);
+  edit->setReadOnly(!editable);
+  layout->addWidget(edit);
+  if (editable && most > 0) {
+    // Characters, not UTF-16 units: what is typed or pasted past the
+    // maximum is cut.
+    QObject::connect(edit, &QPlainTextEdit::textChanged, popup, [edit, most] {
+      const QList<uint> chars = edit->toPlainText().toUcs4();
+      if (chars.size() <= most) return;
+      const QString cut =
+          QString::fromUcs4(reinterpret_cast<const char32_t*>(chars.constData()), most);
+      const QSignalBlocker quiet(edit);
+      edit->setPlainText(cut);
+      edit->moveCursor(QTextCursor::End);
+    });
+  }
+  auto* buttons = new QDialogButtonBox(
+      editable ? QDialogButtonBox::Ok | QDialogButtonBox::Cancel : QDialogButtonBox::Close, popup);
+  layout->addWidget(buttons);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, popup, &QWidget::close);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, popup,
+                   [&context, &grid, &view, &column, new_row, edit, popup] {
+                     const std::string typed = edit->toPlainText().toStdString();
+                     vcl::TcxGridDBTableView* v = &view;
+                     vcl::TcxGridDBColumn* col = &column;
+                     context.post(On<vcl::TcxGrid>(grid, [v, col, new_row, typed](vcl::TcxGrid& g) {
+                       g.CheckUserCanUse("edit in");
+                       const bool taken = new_row ? v->UserEditNewItemRow(col, typed)
+                                                  : v->UserEditValue(col, typed);
+                       if (!taken) vcl::Application().Beep();
+                     }));
+                     popup->close();
+                   });
+  popup->resize(std::max(260, table->width() / 2), 160);
+  popup->move(at);
+  popup->show();
+  edit->setFocus();
 }
 
 // The grid pack's grid: a tab per top level (when there are more than
@@ -288,7 +358,10 @@ std::vector<std::string> RowTexts(vcl::TcxCustomGridRecord& record,
 // footer. A master view's rows start with their expand button ("+", or
 // "-" when expanded): a click on it expands or collapses the row, as Right
 // and Left do. Clicks and header clicks go to the view of the row; cells of
-// the top view edit through its entry points.
+// the top view edit through its entry points. A hyperlink cell shows its
+// text as a link (the view's click starts it); a pop-up memo cell shows its
+// first line and opens its pop-up (ShowMemoPopup) on a click when it
+// already has the focus, or on F2.
 QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* parent, Binding& b) {
   auto& grid = static_cast<vcl::TcxGrid&>(control);
   auto* box = new QWidget(parent);
@@ -332,8 +405,31 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
       call(*v, record, col);
     }));
   };
+  // Where the pop-up of the cell (row, column) opens: under it.
+  auto under = [table](int row, int column) {
+    QTableWidgetItem* item = table->item(row, column);
+    const QRect cell = item != nullptr ? table->visualItemRect(item) : QRect();
+    return table->viewport()->mapToGlobal(cell.bottomLeft());
+  };
+  auto is_memo = [](const vcl::TcxGridDBColumn* col) {
+    return col != nullptr && col->Properties().Kind() == vcl::TcxEditKind::PopupMemo;
+  };
+  // The pop-up of a memo cell of the new-item row, in the dispatch.
+  auto new_row_memo = [&grid, &context, table, shown, under, is_memo](int row, int column) {
+    vcl::TcxGridDBColumn* col = shown->ColumnAt(row, column);
+    if (!is_memo(col) || shown->rows[row].record != -2) return false;
+    vcl::TcxGridDBTableView* v = shown->rows[row].view;
+    const QPoint at = under(row, column);
+    context.post(On<vcl::TcxGrid>(grid, [&context, table, v, col, at](vcl::TcxGrid& g) {
+      g.CheckUserCanUse("edit in");
+      ShowMemoPopup(table, context, g, *v, *col, true, at);
+    }));
+    return true;
+  };
   QObject::connect(
-      table, &QTableWidget::cellClicked, box, [&grid, &context, shown, at](int row, int column) {
+      table, &QTableWidget::cellClicked, box,
+      [&grid, &context, table, shown, at, under, is_memo, new_row_memo](int row, int column) {
+        if (new_row_memo(row, column)) return;
         const bool button = row >= 0 && row < static_cast<int>(shown->rows.size()) &&
                             shown->rows[row].record >= 0 &&
                             shown->rows[row].first == shown->rows[row].indent + 1 &&
@@ -345,9 +441,15 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
               grid, [v, record](vcl::TcxGrid&) { v->UserToggleExpanded(record); }));
           return;
         }
-        at(row, column, [](vcl::TcxGridDBTableView& v, int r, vcl::TcxGridDBColumn* c) {
-          v.UserCellClick(r, c);
-        });
+        const QPoint below = under(row, column);
+        at(row, column,
+           [&context, table, below, is_memo](vcl::TcxGridDBTableView& v, int r,
+                                             vcl::TcxGridDBColumn* c) {
+             const bool focused = v.FocusedRecordIndex() == r && v.FocusedColumn() == c;
+             v.UserCellClick(r, c);
+             if (focused && is_memo(c) && v.Grid() != nullptr)
+               ShowMemoPopup(table, context, *v.Grid(), v, *c, false, below);
+           });
       });
   QObject::connect(table, &QTableWidget::cellDoubleClicked, box, [at](int row, int column) {
     at(row, column, [](vcl::TcxGridDBTableView& v, int r, vcl::TcxGridDBColumn* c) {
@@ -373,9 +475,28 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
   // new-item row) through the view's own entry points.
   auto syncing = std::make_shared<bool>(false);
   table->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
-  b.own_keys = [table](QObject* watched, const QKeyEvent& key) {
+  b.own_keys = [&grid, &context, table, shown, under, is_memo, new_row_memo](QObject* watched,
+                                                                             const QKeyEvent& key) {
     if (watched != table && watched != table->viewport()) return true;  // the cell editor
     QTableWidgetItem* item = table->currentItem();
+    // F2 on a memo cell opens its pop-up.
+    if (item != nullptr && key.key() == Qt::Key_F2 &&
+        is_memo(shown->ColumnAt(item->row(), item->column()))) {
+      if (key.type() == QEvent::KeyPress && !new_row_memo(item->row(), item->column()) &&
+          shown->rows[item->row()].record >= 0) {
+        vcl::TcxGridDBTableView* v = shown->rows[item->row()].view;
+        vcl::TcxGridDBColumn* col = shown->ColumnAt(item->row(), item->column());
+        const int record = shown->rows[item->row()].record;
+        const QPoint at = under(item->row(), item->column());
+        context.post(On<vcl::TcxGrid>(grid, [&context, table, v, col, record, at](vcl::TcxGrid& g) {
+          g.CheckUserCanUse("edit in");
+          if (v->FocusedRecordIndex() != record) v->SetFocusedRecordIndex(record);
+          v->SetFocusedColumn(col);
+          ShowMemoPopup(table, context, g, *v, *col, false, at);
+        }));
+      }
+      return true;
+    }
     const bool editable = item != nullptr && (item->flags() & Qt::ItemIsEditable);
     const bool opens =
         key.key() == Qt::Key_F2 || (!key.text().isEmpty() && key.text().at(0).isPrint() &&
@@ -506,17 +627,26 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
         QTableWidgetItem* item = table->item(r, c);
         if (item == nullptr) continue;
         vcl::TcxGridDBColumn* col = shown->ColumnAt(r, c);
+        // A memo edits in its pop-up, never in the cell's line editor.
+        const vcl::TcxEditKind kind =
+            col != nullptr ? col->Properties().Kind() : vcl::TcxEditKind::Text;
         const bool editable = data && col != nullptr && v->OptionsData().editing &&
-                              col->Editing() && (!is_new || v->OptionsData().inserting);
+                              col->Editing() && (!is_new || v->OptionsData().inserting) &&
+                              kind != vcl::TcxEditKind::PopupMemo;
         const Qt::ItemFlags flags =
             editable ? item->flags() | Qt::ItemIsEditable : item->flags() & ~Qt::ItemIsEditable;
         if (flags != item->flags()) item->setFlags(flags);  // a change would reset an open editor
+        // A hyperlink's text reads as a link.
+        const bool link = kind == vcl::TcxEditKind::HyperLink && row.record >= 0;
+        const QBrush ink = link ? table->palette().link() : QBrush();
+        if (item->foreground() != ink) item->setForeground(ink);
         // A detail's rows stand on a shade of their own.
         const QBrush ground = row.indent > 0 ? table->palette().alternateBase() : QBrush();
         if (item->background() != ground) item->setBackground(ground);
         QFont font = item->font();
-        if (font.bold() != captions_row[r]) {
+        if (font.bold() != captions_row[r] || font.underline() != link) {
           font.setBold(captions_row[r]);
+          font.setUnderline(link);
           item->setFont(font);
         }
       }
@@ -1087,6 +1217,7 @@ QWidget* BuildLabel(vcl::TControl& control, BuildContext&, QWidget* parent, Bind
   auto& model = static_cast<vcl::TLabel&>(control);
   auto* label = new QLabel(parent);
   label->setTextFormat(Qt::PlainText);
+  b.SetClickOnRelease(true);
   b.sync = [&model, label] {
     const QString text = Q(StripMnemonic(model.Caption()));
     if (label->text() != text) label->setText(text);
@@ -1326,6 +1457,30 @@ void Binding::Sync() {
     palette.setColor(QPalette::Text, colour);
     widget_->setPalette(palette);
   }
+  // The control's text styles and its cursor, once it has set them.
+  if (c->FontStyle() != shown_style_) {
+    shown_style_ = c->FontStyle();
+    QFont font = widget_->font();
+    font.setBold(vcl::HasStyle(shown_style_, vcl::TFontStyles::fsBold));
+    font.setItalic(vcl::HasStyle(shown_style_, vcl::TFontStyles::fsItalic));
+    font.setUnderline(vcl::HasStyle(shown_style_, vcl::TFontStyles::fsUnderline));
+    font.setStrikeOut(vcl::HasStyle(shown_style_, vcl::TFontStyles::fsStrikeOut));
+    widget_->setFont(font);
+  }
+  if (c->Cursor() != shown_cursor_) {
+    shown_cursor_ = c->Cursor();
+    const std::pair<vcl::TCursor, Qt::CursorShape> shapes[] = {
+        {vcl::crArrow, Qt::ArrowCursor},
+        {vcl::crCross, Qt::CrossCursor},
+        {vcl::crIBeam, Qt::IBeamCursor},
+        {vcl::crHourGlass, Qt::WaitCursor},
+        {vcl::crHandPoint, Qt::PointingHandCursor},
+        {vcl::crHelp, Qt::WhatsThisCursor}};
+    widget_->unsetCursor();
+    for (const auto& [cursor, shape] : shapes) {
+      if (cursor == shown_cursor_) widget_->setCursor(shape);
+    }
+  }
   if (sync) sync();
 }
 
@@ -1347,6 +1502,7 @@ QWidget* BuildControl(vcl::TControl& control, BuildContext& context, QWidget* pa
   bound->own_keys = std::move(b.own_keys);
   bound->SetFocusWidget(b.FocusWidget() == nullptr ? nullptr : b.FocusWidget());
   bound->SetFocusOnClick(b.FocusOnClick());
+  bound->SetClickOnRelease(b.ClickOnRelease());
   context.bind(std::move(bound));
   return widget;
 }

@@ -6,12 +6,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -206,6 +208,62 @@ TEST_F(ViewTest, AControlsTextColourFollowsTheModel) {
   label->SetFontColor(vcl::clWindowText);
   window.Sync();
   EXPECT_EQ(colour(), style);
+  form->Free();
+}
+
+TEST_F(ViewTest, ALabelHearsThePointerAndShowsItsFontStyleAndCursor) {
+  RecordForm* form = Create<RecordForm>(vcl::Application(), "F_Cliente");
+  auto* label = vcl::FindRequired<vcl::TLabel>(*form, "L_E_Nome");
+  std::vector<std::string> events;
+  label->OnMouseEnter = [&](vcl::TObject*) {
+    events.push_back("enter");
+    label->SetFontStyle(vcl::TFontStyles::fsBold | vcl::TFontStyles::fsUnderline);
+    label->SetCursor(vcl::crHandPoint);
+  };
+  label->OnMouseLeave = [&](vcl::TObject*) {
+    events.push_back("leave");
+    label->SetFontStyle(vcl::TFontStyles::None);
+  };
+  label->OnMouseDown = [&](vcl::TObject*, vcl::TMouseButton, vcl::TShiftState, int, int) {
+    events.push_back("down");
+  };
+  label->OnMouseUp = [&](vcl::TObject*, vcl::TMouseButton, vcl::TShiftState, int, int) {
+    events.push_back("up");
+  };
+  label->OnClick = [&](vcl::TObject*) { events.push_back("click"); };
+  std::vector<std::string> seen;
+  auto look = [&](QWidget* w) {
+    QWidget* l = Person::Find(w, "L_E_Nome");
+    seen.push_back(std::string(l->font().bold() ? "bold" : "regular") +
+                   (l->font().underline() ? " underlined" : "") +
+                   (l->cursor().shape() == Qt::PointingHandCursor ? " hand" : ""));
+  };
+  Person person(driver_);
+  person
+      .Do([&](QWidget* w) {
+        look(w);
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(Person::Find(w, "L_E_Nome"), &enter);
+      })
+      .Do([&](QWidget* w) {
+        look(w);
+        QWidget* l = Person::Find(w, "L_E_Nome");
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(l, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(1, 1),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(l, &release);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(l, &leave);
+      })
+      .Do([&](QWidget* w) {
+        look(w);
+        Person::Key(w, Qt::Key_Escape);
+      });
+  form->ShowModal();
+  EXPECT_EQ(events, (std::vector<std::string>{"enter", "down", "up", "click", "leave"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"regular", "bold underlined hand", "regular hand"}));
   form->Free();
 }
 
@@ -623,6 +681,73 @@ TEST_F(ViewTest, AGridPackViewShowsItsRowsAndFooterAndAPersonEditsACell) {
                                             "1|Alfa;2|Gama;/2 linhas|;/"}));
   form->data.Locate("CODIGO", db::Variant(2.0));
   EXPECT_EQ(form->data.FieldByName("NOME").AsString(), "Gama");
+  form->Free();
+}
+
+// A hyperlink column and a pop-up memo column of at most 12 characters.
+TEST_F(ViewTest, AGridPackLinkStartsOnAClickAndAMemoEditsInItsPopup) {
+  GridForm* form = Create<GridForm>(vcl::Application(), "F_Grade");
+  form->data.Edit();
+  form->data.FieldByName("NOME").SetAsString("Alfa\nsegunda linha");
+  form->data.Post();
+  form->Codigo->Properties().SetKind(vcl::TcxEditKind::HyperLink);
+  form->Codigo->Properties().SetSingleClick(true);
+  std::vector<std::string> started;
+  form->Codigo->Properties().OnStartClick = [&](vcl::TObject*) {
+    started.push_back(form->data.FieldByName("CODIGO").AsString());
+  };
+  form->Nome->Properties().SetKind(vcl::TcxEditKind::PopupMemo);
+  form->Nome->Properties().SetMemoMaxLength(12);
+  std::vector<std::string> seen;
+  auto popup_of = [](QWidget* w) { return w->findChild<QFrame*>("memo_popup"); };
+  Person person(driver_);
+  person
+      .Do([&](QWidget* w) {
+        QTableWidget* table = w->findChildren<QTableWidget*>().front();
+        QTableWidgetItem* link = table->item(1, 0);
+        seen.push_back(std::to_string(link->font().underline()));
+        seen.push_back(table->item(0, 1)->text().toStdString());
+        emit table->cellClicked(1, 0);
+        // The first click on the memo focuses it, the second opens it.
+        emit table->cellClicked(0, 1);
+        emit table->cellClicked(0, 1);
+      })
+      .Then([&](QWidget* w) {
+        QFrame* popup = popup_of(w);
+        if (popup == nullptr) return false;
+        auto* edit = popup->findChild<QPlainTextEdit*>();
+        seen.push_back(edit->toPlainText().toStdString());
+        // Past the maximum the text is cut, in characters.
+        edit->setPlainText("Ação é assim demais");
+        seen.push_back(edit->toPlainText().toStdString());
+        popup->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        return true;
+      })
+      .Then([&](QWidget* w) {
+        QTableWidget* table = w->findChildren<QTableWidget*>().front();
+        if (table->item(0, 1)->text() != QString::fromUtf8("Ação é assim")) return false;
+        // Read-only: the pop-up shows the text and only closes.
+        form->Nome->Properties().SetReadOnly(true);
+        emit table->cellClicked(0, 1);
+        return true;
+      })
+      .Then([&](QWidget* w) {
+        QFrame* popup = popup_of(w);
+        if (popup == nullptr || !popup->isVisible()) return false;
+        auto* edit = popup->findChild<QPlainTextEdit*>();
+        seen.push_back(std::to_string(edit->isReadOnly()));
+        seen.push_back(std::to_string(
+            popup->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok) == nullptr));
+        popup->close();
+        w->close();
+        return true;
+      });
+  form->ShowModal();
+  EXPECT_EQ(seen, (std::vector<std::string>{"1", "Alfa …", "Alfa\nsegunda linha", "Ação é assim",
+                                            "1", "1"}));
+  EXPECT_EQ(started, std::vector<std::string>{"2"});
+  form->data.First();
+  EXPECT_EQ(form->data.FieldByName("NOME").AsString(), "Ação é assim");
   form->Free();
 }
 

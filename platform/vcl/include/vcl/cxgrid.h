@@ -16,7 +16,9 @@
 // A new-item row appends a record. A check-box column shows its field as a
 // box ticked when the value is ValueChecked; a click toggles it between
 // ValueChecked and ValueUnchecked. A button-edit column's button (a search)
-// clicks while it is enabled and its cell editable. OptionsView sets
+// clicks while it is enabled and its cell editable. A hyperlink column's
+// click starts its link; a pop-up memo column edits its whole text, up to
+// a maximum length, in a pop-up (read-only where the cell is). OptionsView sets
 // automatic column width and the group-by box; ApplyBestFit sizes the
 // columns to their content. A
 // custom-draw handler (OnCustomDrawCell) paints a cell on a canvas, and the
@@ -54,9 +56,11 @@ using TcxVariant = rtl::Variant;
 enum class TcxDataSortOrder { soNone, soAscending, soDescending };
 enum class TcxSummaryKind { skNone, skSum, skMin, skMax, skCount, skAverage };
 // The editor of a column: a text edit, a check box, a lookup list, a combo
-// box (a text with a drop-down list of texts), or a button edit (a text
-// with a button beside it, an ellipsis by default).
-enum class TcxEditKind { Text, CheckBox, Lookup, Combo, ButtonEdit };
+// box (a text with a drop-down list of texts), a button edit (a text with a
+// button beside it, an ellipsis by default), a hyperlink (the text as a
+// link that a click starts) or a pop-up memo (the whole text, several
+// lines, edited in a pop-up under the cell).
+enum class TcxEditKind { Text, CheckBox, Lookup, Combo, ButtonEdit, HyperLink, PopupMemo };
 // A combo's list: offered for free entry (lsEditList), or the only texts
 // taken (lsFixedList).
 enum class TcxDropDownListStyle { lsEditList, lsFixedList };
@@ -126,6 +130,22 @@ class TcxColumnProperties {
   void SetButtonEnabled(bool value) { button_enabled_ = value; }
   std::function<void(TObject* sender, int button_index)> OnButtonClick;
 
+  // The hyperlink editor (Kind HyperLink): a click on a cell with a text
+  // starts the link, firing OnStartClick with the view as the sender. With
+  // SingleClick the first click on the cell starts it; without, a click on
+  // the cell that already has the focus (the first one focuses it). The
+  // link starts whether or not the cell can be edited.
+  bool SingleClick() const { return single_click_; }
+  void SetSingleClick(bool value) { single_click_ = value; }
+  TNotifyEvent OnStartClick;
+
+  // The pop-up memo editor (Kind PopupMemo): the cell's whole text is
+  // shown and edited in a pop-up; it takes at most MemoMaxLength characters
+  // (0: no limit), a longer entered text is cut there. The pop-up shows the
+  // text read-only when the cell cannot be edited (CanEdit).
+  int MemoMaxLength() const { return memo_max_length_; }
+  void SetMemoMaxLength(int length) { memo_max_length_ = length; }
+
  private:
   std::string display_format_;
   bool read_only_ = false;
@@ -149,6 +169,8 @@ class TcxColumnProperties {
   rtl::TStringList items_;
   TcxEditKind kind_ = TcxEditKind::Text;
   bool button_enabled_ = true;
+  bool single_click_ = false;
+  int memo_max_length_ = 0;
   TcxDropDownListStyle drop_down_list_style_ = TcxDropDownListStyle::lsEditList;
   std::string value_checked_ = "1";
   std::string value_unchecked_ = "0";
@@ -393,6 +415,10 @@ class TcxGridDBTableView : public TComponent {
     // the last one the first of the next row (the last row's last cell
     // keeps it).
     bool go_to_next_cell_on_enter = false;
+    // Tab focuses the next cell as Enter does, Shift+Tab the one before
+    // (from the first cell the last of the row above); at either end of the
+    // rows the key is left to the form.
+    bool focus_cell_on_tab = false;
   };
   BehaviorOptions& OptionsBehavior() { return behavior_options_; }
   const BehaviorOptions& OptionsBehavior() const { return behavior_options_; }
@@ -469,17 +495,25 @@ class TcxGridDBTableView : public TComponent {
 
   // What the user does. A click focuses the row and the cell (Ctrl
   // toggles a row's selection in a multi-select view) and fires
-  // OnCellClick; a double click then fires OnCellDblClick and OnDblClick.
+  // OnCellClick, then, unless the handler says it handled the click, starts
+  // a hyperlink cell's link (TcxColumnProperties::OnStartClick); a double
+  // click then fires OnCellDblClick and OnDblClick.
   void UserCellClick(int row, TcxGridDBColumn* column, TShiftState shift = TShiftState::None);
   void UserCellDblClick(int row, TcxGridDBColumn* column);
   // A header click: the sort of the column turns (none or descending to
   // ascending, ascending to descending; other columns lose theirs), then
   // OnColumnHeaderClick fires.
   void UserHeaderClick(TcxGridDBColumn* column);
+  // Whether a user may type into `column`'s cell of the focused record (or
+  // of the new-item row) now: what UserEditValue and UserEditNewItemRow
+  // check, OnEditing asked last. A pop-up memo shows its text read-only
+  // while this says no.
+  bool CanEdit(TcxGridDBColumn* column, bool new_item_row = false);
   // Typing a value into the focused record's cell of `column`. Refused
   // (false, nothing changes) when the view, the column or the field does
   // not allow editing or OnEditing says no; otherwise the dataset edits,
-  // the column's OnValidate may change or refuse the text (refused: the
+  // a pop-up memo cuts the text to its MemoMaxLength characters, the
+  // column's OnValidate may change or refuse the text (refused: the
   // record stays as it was and EcxEditValidationError is raised), the field
   // takes the text (a lookup column: the key of the list row shown as the
   // text, an EUiError when none is), the column's OnChange fires, and
@@ -505,7 +539,7 @@ class TcxGridDBTableView : public TComponent {
   void UserToggleExpanded(int row);
   // Up and Down move the focus; Left and Right collapse and expand the
   // focused group or master row; Ctrl+Delete deletes; Enter may go to the
-  // next cell.
+  // next cell, Tab and Shift+Tab to the next and the previous.
   void KeyDown(Word& key, TShiftState shift);
 
   TcxCellClickEvent OnCellClick;
@@ -557,8 +591,6 @@ class TcxGridDBTableView : public TComponent {
   TcxVariant SummaryValue(const TcxSummaryItem& item, const std::vector<int>& records) const;
   void CheckRow(int row) const;
   void SetGroupsExpanded(bool expanded);
-  // Whether a user may type into `column` now (OnEditing asked last).
-  bool AllowsEdit(TcxGridDBColumn* column, bool new_item);
   // The key a lookup column stores for a typed text (an EUiError when no
   // list row shows it); nothing for other columns, which take the text.
   std::optional<TcxVariant> EditKey(TcxGridDBColumn* column, const std::string& text) const;
@@ -596,6 +628,9 @@ class TcxGridDBTableView : public TComponent {
   bool FocusUnheard() const;
   // SyncFocusFromDataSet now, or once the rows are built when FocusUnheard.
   void SyncFocusLater();
+  // Focuses the next (`forward`) or previous visible focusable cell,
+  // across rows; false when there is none.
+  bool MoveCell(bool forward);
 };
 
 class TcxGridDBBandedTableView : public TcxGridDBTableView {
