@@ -889,6 +889,25 @@ TEST_F(CompraDetalheTest, ACostLinesAccountFollowsTheMaterialsGroupAndTheLedgerU
     linhas.Cancel();
     Itens().Cancel();
   }
+  // The rules of a stock item: `mensagem` for a refused account.
+  auto estoque = [&](const std::vector<std::pair<int, bool>>& casos, const char* mensagem) {
+    for (const auto& [conta, aceita] : casos) {
+      SCOPED_TRACE(conta);
+      Itens().Edit();
+      Itens().FieldByName("TIPO_APLICACAO").SetAsString("E");
+      linhas.Append();
+      linhas.FieldByName("CODIGO_EMPENHO").SetAsFloat(conta);
+      if (!aceita) Espera(vcl::DialogKind::Warning, mensagem);
+      EXPECT_EQ(Aborta([&] { L().dbEmpenhoExit(L().dbEmpenho); }), !aceita);
+      linhas.Cancel();
+      Itens().Cancel();
+    }
+  };
+  // Not unified: the financial accounts of the company's cost objects that
+  // are the user's (employee 4001: cost objects 1 and 2).
+  estoque({{3101, true}, {3103, false}, {5002, false}},
+          "Este empenho pode não estar cadastrado ou então não permitido para o usuário, pode não "
+          "estar ativo ou não ser um empenho financeiro! Verifique no cadastro de empenho!");
   // An unknown cost object warns and keeps the code.
   linhas.Append();
   linhas.FieldByName("CODIGO_OBJETO_CUSTO").SetAsFloat(999);
@@ -903,6 +922,11 @@ TEST_F(CompraDetalheTest, ACostLinesAccountFollowsTheMaterialsGroupAndTheLedgerU
   It().AbreTotalDistribuicao();
   L().FormShow(&L());
   EXPECT_EQ(L().Label4->Caption(), "Conta Contábil");
+  // Unified: financial accounts with a leaf ledger account of the company.
+  estoque(
+      {{3101, true}, {3100, false}},
+      "Esta conta contábil pode não estar cadastrada, pode não estar ativa ou não estar marcada "
+      "como visível para o módulo financeiro! Verifique o cadastro de Conta Contábil!");
   linhas.Append();
   linhas.FieldByName("VALOR").SetAsFloat(10);
   // 3101 has a cost centre and one linked cost object: filled and locked.
