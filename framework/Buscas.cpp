@@ -60,7 +60,7 @@ void Buscas::Pesquisa(std::string_view nome) {
   if (b.foca && l.edit->CanFocus()) l.edit->SetFocus();
   framework::detail::TPesquisaGlobal* dialogo = b.dialogo ? b.dialogo() : F_PesquisaGlobal5;
   const rtl::Variant v =
-      dialogo->Open(b.sql(), b.resultado, b.coluna, b.operador, pgStyle::pgWordSearch, "");
+      dialogo->Open(b.sql(), b.resultado, b.coluna, b.operador, pgStyle::pgWordSearch, b.ordem);
   if (v.IsNull()) return;
   auto* ligado = dynamic_cast<vcl::FieldBound*>(l.edit);
   db::TDataSet* dados = ligado != nullptr && ligado->DataSource() != nullptr
