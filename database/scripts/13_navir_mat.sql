@@ -64,6 +64,18 @@ CREATE TABLE NAVIR_MAT.FORNECEDOR (
   -- The supplier's tax number and city, as its search lists them.
   CGC               VARCHAR2(18),
   CIDADE            VARCHAR2(60),
+  -- Purchase-order sending: the trade name, how orders reach the supplier
+  -- ('F' printed, 'W' web, anything else e-mail) and what the document prints.
+  NOME_FANTASIA       VARCHAR2(100),
+  FORMA_ENVIO_COTACAO VARCHAR2(1),
+  ENDERECO            VARCHAR2(100),
+  NUMERO              VARCHAR2(10),
+  INSCRICAO_ESTADUAL  VARCHAR2(20),
+  CEP                 VARCHAR2(10),
+  NOME_VENDEDOR       VARCHAR2(60),
+  FONE                VARCHAR2(20),
+  FAX                 VARCHAR2(20),
+  E_MAIL              VARCHAR2(100),
   CONSTRAINT PK_FORNECEDOR PRIMARY KEY (CODIGO_FORNECEDOR)
 );
 
@@ -280,6 +292,18 @@ CREATE TABLE NAVIR_MAT.PARAMETRO_MATERIAIS (
   URL_PROCESSO_WEB          VARCHAR2(200),
   URL_CRIPTOGRAFIA_COTACAO  VARCHAR2(200),
   UTILIZA_NORMATIVA_BRC     NUMBER(1) DEFAULT 0,
+  -- Purchase-order sending: the order e-mail's auto text, the attachment
+  -- limit in MB, the quotation link, the instalment column ('D' due dates,
+  -- else days), the payment-condition format (1 by payment form), how the
+  -- delivery term is counted ('A' from approval, 'V' from today, else from
+  -- the emission) and whether ledger accounts come by family and group.
+  ID_AUTO_TEXTO_ORDEM_COMPRA   NUMBER(10),
+  TAMANHO_MAXIMO_ANEXO         NUMBER(6),
+  LINK_COTACAO_WEB             VARCHAR2(200),
+  IMPRIME_PRAZO_PGTO_OC        VARCHAR2(1),
+  FORMATO_CONDICAO_PAGAMENTO   NUMBER(1) DEFAULT 0,
+  METODO_CALC_PRAZO_ENTREGA_OC VARCHAR2(1),
+  UTILIZA_GRUPO_CONTAS         NUMBER(1) DEFAULT 0,
   CONSTRAINT PK_PARAMETRO_MATERIAIS PRIMARY KEY (ID_PARAMETRO_MATERIAIS)
 );
 

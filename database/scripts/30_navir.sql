@@ -226,9 +226,20 @@ CREATE TABLE NAVIR.AUTO_TEXTO (
   NOME                    VARCHAR2(60) NOT NULL,
   ASSUNTO                 VARCHAR2(200),
   ID_PROCESSO_NOTIFICACAO NUMBER(10) NOT NULL,
+  MENSAGEM                VARCHAR2(4000),
   CONSTRAINT PK_AUTO_TEXTO PRIMARY KEY (ID_AUTO_TEXTO)
 );
 GRANT SELECT ON NAVIR.AUTO_TEXTO TO NAVIR_USER;
+
+-- Purchase-order sending: the notification processes and the sender address
+-- each one uses by default.
+CREATE TABLE NAVIR.PROCESSO_NOTIFICACAO (
+  ID_PROCESSO_NOTIFICACAO NUMBER(10) NOT NULL,
+  DESCRICAO               VARCHAR2(100),
+  REMETENTE_DEFAULT       VARCHAR2(200),
+  CONSTRAINT PK_PROCESSO_NOTIFICACAO PRIMARY KEY (ID_PROCESSO_NOTIFICACAO)
+);
+GRANT SELECT ON NAVIR.PROCESSO_NOTIFICACAO TO NAVIR_USER;
 
 -- The notification outbox: e-mails the libraries queue for sending outside
 -- them (TIPO 'E'), ENVIADO 0 until sent; the record they concern by its
