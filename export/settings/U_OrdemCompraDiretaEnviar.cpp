@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "U_DataModule_Library.h"
 #include "U_Global_Library.h"
 #include "U_NAVIR7.h"
 #include "U_OrdemCompraDireta.h"
@@ -262,6 +263,41 @@ constexpr const char* kObsSQL =
     " WHERE OC.ANO_ORDEM_COMPRA = :ano AND OC.NUMERO_ORDEM_COMPRA = :numero\n"
     "   AND OC.OBSERVACAO IS NOT NULL";
 
+// The Spanish text of the document's labels.
+struct Traducao {
+  const char* espanhol;
+  const char* elementos[3];
+};
+const Traducao kTraducoes[] = {
+    {"Observación:",
+     {"ppLabelObservacaoCondicaoFE", "ppLabelObservacaoCondicaoF", "ppLabelObservacaoAprovacao"}},
+    {"Emisión:", {"ppLabelEmissao"}},
+    {"Orden de Compra N º", {"ppLabelOrdem"}},
+    {"Proveedor:", {"ppLabelFornecedor"}},
+    {"Dirección:", {"ppLabelEndereco", "ppLabelForEndereco"}},
+    {"RUC:", {"ppLabelCNPJ"}},
+    {"Ciudad:", {"ppLabelCidade", "ppLabelMunicipio"}},
+    {"Contacto:", {"ppLabelVendedor"}},
+    {"Teléfono:", {"ppLabelFone", "ppLabelFoneFax"}},
+    {"Flete:", {"ppLabelFrete", "ppLabelTotalFrete"}},
+    {"Plazo de Entrega:", {"ppLabelPrazo"}},
+    {"Facturar a:", {"ppLabelFaturar"}},
+    {"Moneda:", {"ppLabelMoeda"}},
+    {"Correo:", {"ppLabelEmail"}},
+    {"Descuentos:", {"ppLabelDescontos"}},
+    {"Acumulaciones:", {"ppLabelAcrescimos"}},
+    {"Total:", {"ppLabelTotal"}},
+    {"LEA CON ATENCION TODOS LOS TÉRMINOS Y CONDICIONES DE LA OFERTA",
+     {"ppLabelTituloFE", "ppLabelTituloF"}},
+    {"Fecha", {"ppLabelDataCondicaoFE", "ppLabelDataCondicaoF"}},
+    {"Aprobación", {"ppLabelAprovacaoCondicaoFE", "ppLabelAprovacaoCondicaoF"}},
+    {"Aprobado electrónicamente por:", {"ppLabelAprovado"}},
+};
+
+// In Spanish these labels and values are hidden.
+constexpr const char* kOcultosEmEspanhol[] = {"ppLabelIE", "ppDBTextForIE", "ppLabelCep",
+                                              "ppDBTextForCep"};
+
 void Reabre(db::TFDQuery& q, std::initializer_list<std::pair<const char*, rtl::Variant>> valores) {
   q.Close();
   for (const auto& [nome, valor] : valores) q.ParamByName(nome).SetValue(valor);
@@ -391,6 +427,20 @@ TF_OrdemCompraDiretaEnviar::TF_OrdemCompraDiretaEnviar() {
   r.FindBandByName("ppGroupHeaderBand1")->BeforePrint = [this] { ppShape3Print(); };
   r.FindBandByName("ppGroupFooterBand1")->BeforePrint = [this] { ppGroupFooterBand1BeforePrint(); };
   ppReport1->PublishTexts();
+
+  // The document's Spanish labels; the others keep their Portuguese text.
+  siLang_F_OrdemCompraDiretaEnviar =
+      vcl::Create<i18n::TsiLang>(*this, "siLang_F_OrdemCompraDiretaEnviar");
+  for (const Traducao& t : kTraducoes) {
+    for (const char* elemento : t.elementos) {
+      if (elemento == nullptr) break;
+      siLang_F_OrdemCompraDiretaEnviar->AddProperty(
+          elemento, "Caption", {r.Find<report::TLabel>(elemento)->Caption(), t.espanhol});
+    }
+  }
+  if (DataModule_Library != nullptr) {
+    siLang_F_OrdemCompraDiretaEnviar->SetLangDispatcher(DataModule_Library->siLangDispatcher_Main);
+  }
 
   OnShow = [this](vcl::TObject* s) { FormShow(s); };
 }
@@ -719,6 +769,8 @@ void TF_OrdemCompraDiretaEnviar::ppReport1BeforePrint() {
     logo_carregado_ = true;
     framework::detail::CarregaLogotipo(*logo);
   }
+  const bool espanhol = siLang_F_OrdemCompraDiretaEnviar->ActiveLanguage() == 2;
+  for (const char* nome : kOcultosEmEspanhol) r.FindElement(nome)->SetVisible(!espanhol);
   const std::string moeda = Texto(*Q_Relatorio, "DESCRICAO_MOEDA");
   r.Find<report::TLabel>("ppLabelTotal")
       ->SetCaption(moeda == "DOLAR"     ? "Total USD:"

@@ -22,6 +22,7 @@
 #include "U_NotifyXE.h"
 #include "db/data_source.h"
 #include "db/firedac.h"
+#include "i18n/translator.h"
 #include "report/dataset_pipeline.h"
 #include "report/vcl_report.h"
 #include "vcl/cxgrid.h"
@@ -87,6 +88,7 @@ class TF_OrdemCompraDiretaEnviar : public TCF_Single_FormXE {
   vcl::TMenuItem* Enviar1;
   vcl::TMenuItem* SelecionarTodos1;
   report::TReportComponent* ppReport1;
+  i18n::TsiLang* siLang_F_OrdemCompraDiretaEnviar;
 
  private:
   void CriaDatasets();

@@ -163,3 +163,209 @@ TEST_F(CompraEnvioTest, NoQueuesNothingAndOnlyPrintedAsksNothing) {
 
 }  // namespace
 }  // namespace settings::testing
+
+namespace settings::testing {
+namespace {
+
+// Writes a file of `bytes` bytes.
+void Arquivo(const fs::path& caminho, std::uintmax_t bytes) {
+  std::ofstream(caminho, std::ios::binary).close();
+  fs::resize_file(caminho, bytes);
+}
+
+TEST_F(CompraEnvioTest, TheAttachmentLimitIsInclusiveAndZeroAttachesNothing) {
+  constexpr const char* kAviso =
+      "ATENÇÃO: Cada arquivo anexado deverá ter no máximo 1 Mb.\rOs Arquivos abaixo não serão "
+      "anexados.\rArquivo: grande.pdf Ordem Compra: 4701";
+  Envia({4701}, {}, [&](TF_OrdemCompraDiretaEnviar& d) {
+    d.Q_Fornecedor->First();
+    Arquivo(pasta_ / "exato.pdf", 1048576);
+    Arquivo(pasta_ / "grande.pdf", 1048577);
+    TEntidade entidade;
+    entidade.idEntidade = rtl::Variant(4701.0);
+    d.GeraNotificacao(entidade, (pasta_ / "exato.pdf").string());
+    driver_.ExpectDialog(vcl::DialogKind::Warning, kAviso).Answer(vcl::mrOk);
+    d.GeraNotificacao(entidade, (pasta_ / "grande.pdf").string());
+    Exec(
+        "UPDATE NAVIR_MAT.PARAMETRO_MATERIAIS SET TAMANHO_MAXIMO_ANEXO = 0 "
+        "WHERE CODIGO_EMPRESA = 1");
+    driver_
+        .ExpectDialog(vcl::DialogKind::Warning,
+                      "ATENÇÃO: Cada arquivo anexado deverá ter no máximo 0 Mb.\rOs Arquivos "
+                      "abaixo não serão anexados.\rArquivo: exato.pdf Ordem Compra: 4701")
+        .Answer(vcl::mrOk);
+    d.GeraNotificacao(entidade, (pasta_ / "exato.pdf").string());
+  });
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+  // Three notifications queued, one attachment: the file of exactly 1 MB.
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM NAVIR.NOTIFICACAO"), "3");
+  EXPECT_EQ(Linha("SELECT COUNT(*), MIN(NOME_ARQUIVO), MIN(DBMS_LOB.GETLENGTH(ANEXO)) "
+                  "FROM NAVIR.NOTIFICACAO_ANEXO"),
+            "1|exato.pdf|1048576|");
+  EXPECT_EQ(compra_envio::LimiteAnexo(4096), std::int64_t{4294967296});
+}
+
+TEST_F(CompraEnvioTest, AMissingAutoTextOrSenderEndsTheSendAndLeavesTheOrderUnsent) {
+  Envia({4701, 4702, 4703}, {}, [&](TF_OrdemCompraDiretaEnviar& d) {
+    // Company 2 has no order auto text.
+    Exec(
+        "UPDATE NAVIR_MAT.ORDEM_COMPRA SET CODIGO_EMPRESA = 2 "
+        "WHERE ANO_ORDEM_COMPRA = 2026 AND NUMERO_ORDEM_COMPRA = 4701");
+    d.Q_FornecedorGrid->Close();
+    d.Q_FornecedorGrid->Open();
+    driver_.ExpectDialog(vcl::DialogKind::Confirmation, kPergunta).Answer(vcl::mrYes);
+    driver_
+        .ExpectDialog(vcl::DialogKind::Error,
+                      "ATENÇÃO! Não foi informado o Auto Texto do grupo Ordem Compra, aba "
+                      "Compras nos Parâmetros Materiais. Por favor verifique.")
+        .Answer(vcl::mrOk);
+    // The abort ends the whole send: no later row, no preview.
+    EXPECT_THROW(d.b_EnviarClick(&d), rtl::EAbort);
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM NAVIR.NOTIFICACAO"), "0");
+    // No sender at all.
+    Exec(
+        "UPDATE NAVIR_MAT.ORDEM_COMPRA SET CODIGO_EMPRESA = 1 "
+        "WHERE ANO_ORDEM_COMPRA = 2026 AND NUMERO_ORDEM_COMPRA = 4701");
+    Exec("UPDATE NAVIR.PROCESSO_NOTIFICACAO SET REMETENTE_DEFAULT = NULL");
+    d.Q_FornecedorGrid->Close();
+    d.Q_FornecedorGrid->Open();
+    d.FormShow(&d);
+    driver_.ExpectDialog(vcl::DialogKind::Confirmation, kPergunta).Answer(vcl::mrYes);
+    driver_
+        .ExpectDialog(vcl::DialogKind::Error,
+                      "ATENÇÃO! O Remetente não foi informado no cadastro de Processo "
+                      "notificação. Por favor verifique.")
+        .Answer(vcl::mrOk);
+    EXPECT_THROW(d.b_EnviarClick(&d), rtl::EAbort);
+  });
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM NAVIR.NOTIFICACAO"), "0");
+  EXPECT_EQ(Enviadas(), "2025/4701:0: 2026/4701:0: 2026/4702:0: 2026/4703:0: 2026/4704:1:|");
+}
+
+TEST_F(CompraEnvioTest, TickedOrdersOfTwoYearsWithEqualNumbersAreExactlyThosePrinted) {
+  // 2025/4701 and 2026/4703 are printed; 2026/4701 has the same number but
+  // was not ticked.
+  Envia({4703}, {4701}, [&](TF_OrdemCompraDiretaEnviar& d) {
+    EXPECT_EQ(Grade(d), "4702 Papelaria Centro Impresso 1;");
+    EsperaPrevia([&](TCF_PreviewXE& p) {
+      ASSERT_EQ(p.ppViewer1->PageCount(), 2);
+      std::string ordens;
+      for (int i = 1; i <= 2; ++i) {
+        p.ppViewer1->GotoPage(i);
+        ordens += p.ppViewer1->CurrentPage().FindText("ppDBTextOrdemCompra")->text + ";";
+      }
+      EXPECT_EQ(ordens, "2025/4701;2026/4703;");
+    });
+    d.b_Enviar->Click();
+  });
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+  EXPECT_EQ(Enviadas(),
+            "2025/4701:1:10/01/2026 2026/4701:0: 2026/4702:0: 2026/4703:1:10/01/2026 "
+            "2026/4704:1:|");
+}
+
+}  // namespace
+}  // namespace settings::testing
+
+namespace settings::testing {
+namespace {
+
+// The document's page model, checked by hand against the document's column
+// rules and layout: one page group per order, the item count from 1, the
+// item's IPI value (10 × 10.00 × 5 % = 5.00) and value (100.00 + 5.00), and
+// the totals: sub total 100.00 + freight 10.00 + IPI 5.00 + ST 0.00 −
+// discounts 2.00 + surcharges 1.00 = 114.00; one unit, so the total
+// quantity 10,00 shows; no conditions, so the electronic approval block.
+TEST_F(CompraEnvioTest, TheDocumentPrintsEachOrderOnItsPagesWithTotalsThatAddUp) {
+  Envia({4701, 4702}, {}, [&](TF_OrdemCompraDiretaEnviar& d) {
+    auto q = framework::detail::NovaConsultaXE(
+        {"INSERT INTO NAVIR.CLAUSULA_IN (CHAVE, NUMERO, CARACTER) "
+         "SELECT 9, NUMERO, CARACTER FROM NAVIR.CLAUSULA_IN WHERE CHAVE = 20"});
+    q->ExecSQL();
+    // 2026/4701 gets a second, approved item of another unit.
+    Exec(
+        "UPDATE NAVIR_MAT.ITEM_COMPRA SET APROVADO = 1, QUANTIDADE = 1, VALOR_TOTAL = 10, "
+        "CODIGO_UNIDADE_MEDIDA = 'CX' "
+        "WHERE ID_ITEM_COMPRA = 4702");
+    d.AbreRelatorio(2026, 0, 9);
+    const report::TPageSet paginas = d.ppReport1->Report().Generate();
+    ASSERT_EQ(paginas.pages.size(), 2u);
+    auto texto = [&](int pagina, const char* nome) {
+      const report::TPageText* t = paginas.pages[pagina].FindText(nome);
+      return t == nullptr ? std::string("<none>") : t->text;
+    };
+    auto textos = [&](int pagina, const char* nome) {
+      std::string out;
+      for (const report::TPageText* t : paginas.pages[pagina].TextsOf(nome)) out += t->text + ";";
+      return out;
+    };
+    EXPECT_EQ(texto(0, "ppDBTextOrdemCompra"), "2026/4701");
+    EXPECT_EQ(texto(1, "ppDBTextOrdemCompra"), "2026/4702");
+    EXPECT_EQ(textos(0, "ppDBCalcSequencia"), "1;2;");
+    EXPECT_EQ(textos(1, "ppDBCalcSequencia"), "1;");
+    EXPECT_EQ(texto(0, "ppDBTextFornecedor"), "4701 - Plásticos Sul Ltda");
+    EXPECT_EQ(texto(0, "ppDBTextForCGC"), "12345678000190");
+    EXPECT_EQ(texto(0, "ppDBTextTipoFrete"), "CIF");
+    EXPECT_EQ(texto(0, "ppDBTextPrevisao"), "78 Dia(s)");
+    EXPECT_EQ(textos(1, "ppDBTextValor"), "105,00;");
+    EXPECT_EQ(textos(1, "ppDBTextValorUnitario"), "10,0000;");
+    const char* totais[] = {"ppDBTextTOTAL_ITEM",       "ppDBTextFRETE",
+                            "ppDBTextTOTAL_IPI",        "ppDBTextTOTAL_ST",
+                            "ppDBTextVALOR_DESCONTO",   "ppDBTextVALOR_ACRESCIMO",
+                            "ppDBTextVALOR_TOTAL_ORDEM"};
+    std::string linha;
+    for (const char* t : totais) linha += texto(1, t) + ";";
+    EXPECT_EQ(linha, "100,00;10,00;5,00;0,00;2,00;1,00;114,00;");
+    EXPECT_EQ(texto(1, "ppLabelTotal"), "Total:");
+    // Two units on 2026/4701: no total quantity; one on 2026/4702.
+    EXPECT_EQ(texto(0, "ppDBCalcTotalQuantidade"), "<none>");
+    EXPECT_EQ(texto(1, "ppDBCalcTotalQuantidade"), "10,00");
+    EXPECT_EQ(texto(1, "ppLabelAprovado"), "Aprovado eletronicamente por:");
+    EXPECT_EQ(texto(1, "ppLabelTituloFE"), "<none>");
+    EXPECT_EQ(texto(1, "ppLabelSoftware"), "TOLVARIN Software");
+  });
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace settings::testing
+
+namespace settings::testing {
+namespace {
+
+// Language 2: the Spanish labels of the document's table, the supplier's
+// I.E. and Cep hidden; an order in "DOLAR" totals under "Total USD:".
+TEST_F(CompraEnvioTest, InSpanishTheDocumentHasItsLabelsAndADollarOrderTotalsInUsd) {
+  Exec(
+      "INSERT INTO NAVIR_FIN.INDICE (CODIGO_INDICE, DESCRICAO, CIFRA) VALUES (4701, 'DOLAR', "
+      "'US$')");
+  Exec(
+      "UPDATE NAVIR_MAT.ORDEM_COMPRA SET CODIGO_INDICE = 4701 WHERE ANO_ORDEM_COMPRA = 2026 "
+      "AND NUMERO_ORDEM_COMPRA = 4703");
+  Envia({4703}, {}, [&](TF_OrdemCompraDiretaEnviar& d) {
+    DataModule_Library->siLangDispatcher_Main->SetActiveLanguage(2);
+    EsperaPrevia([&](TCF_PreviewXE& p) {
+      const report::TPage& pagina = p.ppViewer1->CurrentPage();
+      auto texto = [&](const char* nome) {
+        const report::TPageText* t = pagina.FindText(nome);
+        return t == nullptr ? std::string("<none>") : t->text;
+      };
+      EXPECT_EQ(texto("ppLabelFornecedor"), "Proveedor:");
+      EXPECT_EQ(texto("ppLabelForEndereco"), "Dirección:");
+      EXPECT_EQ(texto("ppLabelOrdem"), "Orden de Compra N º");
+      EXPECT_EQ(texto("ppLabelAprovado"), "Aprobado electrónicamente por:");
+      EXPECT_EQ(texto("ppLabelSubTotal"), "Sub Total:");
+      EXPECT_EQ(texto("ppLabelIE"), "<none>");
+      EXPECT_EQ(texto("ppLabelCep"), "<none>");
+      EXPECT_EQ(texto("ppLabelTotal"), "Total USD:");
+      EXPECT_EQ(texto("ppDBTextMoeda"), "DOLAR");
+    });
+    d.b_Enviar->Click();
+    DataModule_Library->siLangDispatcher_Main->SetActiveLanguage(1);
+  });
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace settings::testing
