@@ -369,3 +369,47 @@ TEST_F(CompraEnvioTest, InSpanishTheDocumentHasItsLabelsAndADollarOrderTotalsInU
 
 }  // namespace
 }  // namespace settings::testing
+
+namespace settings::testing {
+namespace {
+
+// The condition blocks, checked against the document's rules: 2026/4705
+// has an item under company 1's printing special authority (its two
+// conditions, sorted, and the observation with its line feed as a blank),
+// 2026/4706 the general conditions of company 2, 2026/4701 neither, so the
+// electronic approval of its workflow history.
+TEST_F(CompraEnvioTest, EachOrderPrintsItsSpecialOrGeneralConditionsOrItsApproval) {
+  Envia({4701, 4705}, {}, [&](TF_OrdemCompraDiretaEnviar& d) {
+    Exec(
+        "UPDATE NAVIR_MAT.ORDEM_COMPRA SET CODIGO_EMPRESA = 2 WHERE ANO_ORDEM_COMPRA = 2026 AND "
+        "NUMERO_ORDEM_COMPRA = 4706");
+    auto q = framework::detail::NovaConsultaXE(
+        {"INSERT INTO NAVIR.CLAUSULA_IN (CHAVE, NUMERO, CARACTER) "
+         "SELECT 9, NUMERO, CARACTER FROM NAVIR.CLAUSULA_IN WHERE CHAVE = 20 UNION ALL "
+         "SELECT 9, 4706, '2026/4706' FROM DUAL"});
+    q->ExecSQL();
+    d.AbreRelatorio(2026, 0, 9);
+    const report::TPageSet paginas = d.ppReport1->Report().Generate();
+    ASSERT_EQ(paginas.pages.size(), 3u);
+    auto textos = [&](int pagina, const char* nome) {
+      std::string out;
+      for (const report::TPageText* t : paginas.pages[pagina].TextsOf(nome)) out += t->text + ";";
+      return out;
+    };
+    EXPECT_EQ(textos(0, "ppDBTextUsuarioAprovacao"),
+              "Ana Aprovadora (APROVADOR01) - 04/11/2025 00:00;");
+    EXPECT_EQ(textos(0, "ppLabelTituloFE") + textos(0, "ppLabelTituloF"),
+              "LER COM ATENÇÃO AS CONDIÇÕES GERAIS DE FORNECIMENTO;");
+    EXPECT_EQ(textos(0, "ppDBTextCondicaoF"), "");
+    EXPECT_EQ(textos(1, "ppDBTextCondicaoFE"),
+              "1 - Nota fiscal com o número da ordem;2 - Entrega em horário comercial;");
+    EXPECT_EQ(textos(1, "ppDBTextObservacaoCondicaoFE"), "Entregar na portaria;");
+    EXPECT_EQ(textos(1, "ppLabelAprovado") + textos(1, "ppLabelTituloF"), "");
+    EXPECT_EQ(textos(2, "ppDBTextCondicaoF"), "1 - Condições gerais da filial;");
+    EXPECT_EQ(textos(2, "ppLabelTituloFE") + textos(2, "ppLabelAprovado"), "");
+  });
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace settings::testing
