@@ -241,6 +241,18 @@ CREATE TABLE NAVIR.PROCESSO_NOTIFICACAO (
 );
 GRANT SELECT ON NAVIR.PROCESSO_NOTIFICACAO TO NAVIR_USER;
 
+-- A tax number of 14 digits as 99.999.999/9999-99; anything else as given.
+CREATE OR REPLACE FUNCTION NAVIR.FORMATA_CNPJ(P_CNPJ IN VARCHAR2) RETURN VARCHAR2 IS
+BEGIN
+  IF LENGTH(P_CNPJ) = 14 AND LTRIM(P_CNPJ, '0123456789') IS NULL THEN
+    RETURN SUBSTR(P_CNPJ, 1, 2) || '.' || SUBSTR(P_CNPJ, 3, 3) || '.' || SUBSTR(P_CNPJ, 6, 3)
+        || '/' || SUBSTR(P_CNPJ, 9, 4) || '-' || SUBSTR(P_CNPJ, 13, 2);
+  END IF;
+  RETURN P_CNPJ;
+END FORMATA_CNPJ;
+/
+GRANT EXECUTE ON NAVIR.FORMATA_CNPJ TO NAVIR_USER;
+
 -- The notification outbox: e-mails the libraries queue for sending outside
 -- them (TIPO 'E'), ENVIADO 0 until sent; the record they concern by its
 -- table and key as text.

@@ -307,6 +307,15 @@ TEST_F(CompraEnvioTest, TheDocumentPrintsEachOrderOnItsPagesWithTotalsThatAddUp)
     EXPECT_EQ(texto(0, "ppDBTextFornecedor"), "4701 - Plásticos Sul Ltda");
     EXPECT_EQ(texto(0, "ppDBTextForCGC"), "12345678000190");
     EXPECT_EQ(texto(0, "ppDBTextTipoFrete"), "CIF");
+    // The supplier's own name of the material; the other keeps its name.
+    EXPECT_EQ(textos(0, "ppDBMemoMaterial"), "Filme stretch 500 mm;Detergente clorado;");
+    EXPECT_EQ(texto(0, "ppDBTextTransportadora"),
+              "Transportes Rodovia Ltda (CNPJ: 11.222.333/0001-44)");
+    EXPECT_EQ(texto(0, "ppDBTextCIDADE_ENTREGA") + "/" + texto(0, "ppDBTextUF_ENTREGA"),
+              "Chapecó/SC");
+    EXPECT_EQ(texto(0, "ppDBTextCondicao"),
+              Value("SELECT DESCRICAO FROM NAVIR_MAT.CONDICAO_PAGAMENTO_COMPRA "
+                    "WHERE ID_CONDICAO_PAGAMENTO_COMPRA = 4501"));
     EXPECT_EQ(texto(0, "ppDBTextPrevisao"), "78 Dia(s)");
     EXPECT_EQ(textos(1, "ppDBTextValor"), "105,00;");
     EXPECT_EQ(textos(1, "ppDBTextValorUnitario"), "10,0000;");
