@@ -28,7 +28,10 @@ CREATE TABLE NAVIR.CONFIG_NAVIR (
   CALCULO_FATURAMENTO    VARCHAR2(20),
   -- 1: the products of the supply register are in use (the export order
   -- item shows its forecast dates instead of its packing data).
-  ATIVA_CAD_PRODUTO_SUPRIMENTO NUMBER(1) DEFAULT 0
+  ATIVA_CAD_PRODUTO_SUPRIMENTO NUMBER(1) DEFAULT 0,
+  -- The installation's country (5860: the purchase-order document prints
+  -- no requisitions).
+  CODIGO_PAIS_EMPRESA NUMBER(6)
 );
 
 -- Rights of a database user (USUARIO, as USER returns it): 1 denies insert,

@@ -240,6 +240,24 @@ constexpr const char* kRelatorioSQL =
     "   AND (:NUMERO = 0 OR OC.ANO_ORDEM_COMPRA = :ANO AND OC.NUMERO_ORDEM_COMPRA = :NUMERO)\n"
     " ORDER BY OC.ANO_ORDEM_COMPRA, OC.NUMERO_ORDEM_COMPRA, I.CODIGO_MATERIAL";
 
+constexpr const char* kSolicitacaoSQL =
+    "/*PRG# 7410*/\n"
+    "SELECT S.ANO_SOLICITACAO || ' / ' || S.NUMERO_SOLICITACAO SOLICITACAO, S.QUANTIDADE,\n"
+    "       OBJ.CODIGO_OBJETO_CUSTO || ' - ' || OBJ.DESCRICAO OBJETO,\n"
+    "       CASE WHEN E.CODIGO_EMPENHO IS NOT NULL\n"
+    "            THEN E.CODIGO_EMPENHO || ' - ' || E.DESCRICAO END EMPENHO,\n"
+    "       S.OBSERVACAO, FU.NOME NOME_SOLICITANTE, S.USUARIO\n"
+    "  FROM NAVIR_MAT.SOLICITACAO_COMPRA S, NAVIR_MAT.ITEM_COMPRA I, NAVIR_GER.OBJETO_CUSTO OBJ,\n"
+    "       NAVIR_GER.EMPENHO E, NAVIR_RH.FUNCIONARIO FU\n"
+    " WHERE S.ID_ITEM_COMPRA = I.ID_ITEM_COMPRA\n"
+    "   AND I.ANO_ORDEM_COMPRA = :ano_ordem_compra\n"
+    "   AND I.NUMERO_ORDEM_COMPRA = :numero_ordem_compra\n"
+    "   AND I.CODIGO_MATERIAL = :material\n"
+    "   AND OBJ.CODIGO_OBJETO_CUSTO(+) = S.CODIGO_OBJETO_CUSTO\n"
+    "   AND E.CODIGO_EMPENHO(+) = S.CODIGO_EMPENHO\n"
+    "   AND FU.CODIGO_FUNCIONARIO(+) = S.CODIGO_FUNCIONARIO\n"
+    " ORDER BY S.ANO_SOLICITACAO, S.NUMERO_SOLICITACAO";
+
 constexpr const char* kPagamentoSQL =
     "SELECT FP.DIAS,\n"
     "       CASE WHEN :formato_condicao_pagamento = 0\n"
@@ -442,6 +460,8 @@ TF_OrdemCompraDiretaEnviar::TF_OrdemCompraDiretaEnviar() {
   r.FindBandByName("ppGroupHeaderBand1")->AfterPrint = [this] { ppGroupHeaderBand1AfterPrint(); };
   // The instalment area's data, before the header that shows it.
   r.FindBandByName("ppGroupHeaderBand1")->BeforePrint = [this] { ppShape3Print(); };
+  r.FindBandByName("ppDetailBand1")->BeforePrint = [this] { ppDetailBand1BeforePrint(); };
+  r.FindBandByName("ppDetailBand2")->BeforePrint = [this] { ppDetailBand2BeforePrint(); };
   r.FindBandByName("ppGroupFooterBand1")->BeforePrint = [this] { ppGroupFooterBand1BeforePrint(); };
   ppReport1->PublishTexts();
 
@@ -497,6 +517,7 @@ void TF_OrdemCompraDiretaEnviar::CriaDatasets() {
   };
   const Documento documentos[] = {
       {Q_Relatorio, DS_Relatorio, "Q_Relatorio", kRelatorioSQL, "ppDBRelatorio"},
+      {Q_Solicitacao, DS_Solicitacao, "Q_Solicitacao", kSolicitacaoSQL, "ppDBSolicitacao"},
       {Q_PagamentoCompra, DS_PagamentoCompra, "Q_PagamentoCompra", kPagamentoSQL,
        "ppDBPagamentoCompra"},
       {Q_CondicaoFE, DS_CondicaoFE, "Q_CondicaoFE", kCondicaoFESQL, "ppDBCondicaoFE"},
@@ -788,6 +809,8 @@ void TF_OrdemCompraDiretaEnviar::ppReport1BeforePrint() {
   }
   const bool espanhol = siLang_F_OrdemCompraDiretaEnviar->ActiveLanguage() == 2;
   for (const char* nome : kOcultosEmEspanhol) r.FindElement(nome)->SetVisible(!espanhol);
+  r.FindElement("ppSubReportSolicitacao")
+      ->SetVisible(rtl::VarToStr(ValorConfiguracaoXE("codigo_pais_empresa")) != "5860");
   const std::string moeda = Texto(*Q_Relatorio, "DESCRICAO_MOEDA");
   r.Find<report::TLabel>("ppLabelTotal")
       ->SetCaption(moeda == "DOLAR"     ? "Total USD:"
@@ -807,6 +830,24 @@ void TF_OrdemCompraDiretaEnviar::ppShape3Print() {
           {"numero_ordem_compra", Q_Relatorio->FieldByName("NUMERO_ORDEM_COMPRA").AsVariant()},
           {"formato_condicao_pagamento",
            rtl::Variant(Q_Relatorio->FieldByName("FORMATO_CONDICAO_PAGAMENTO").AsFloat())}});
+}
+
+void TF_OrdemCompraDiretaEnviar::ppDetailBand1BeforePrint() {
+  Reabre(*Q_Solicitacao,
+         {{"ano_ordem_compra", Q_Relatorio->FieldByName("ANO_ORDEM_COMPRA").AsVariant()},
+          {"numero_ordem_compra", Q_Relatorio->FieldByName("NUMERO_ORDEM_COMPRA").AsVariant()},
+          {"material", Q_Relatorio->FieldByName("CODIGO_MATERIAL").AsVariant()}});
+}
+
+void TF_OrdemCompraDiretaEnviar::ppDetailBand2BeforePrint() {
+  report::TReport& r = ppReport1->Report();
+  r.Find<report::TLabel>("ppLabelEmpenho")
+      ->SetCaption(rtl::VarToStr(ValorConfiguracaoXE("plano_contas_unificado")) == "1"
+                       ? "Conta Contábil:"
+                       : "Empenho:");
+  const bool observacao = !Texto(*Q_Solicitacao, "OBSERVACAO").empty();
+  r.FindElement("ppLabelObservacaoSolicitacao")->SetVisible(observacao);
+  r.FindElement("ppDBTextObservacaoSolicitacao")->SetVisible(observacao);
 }
 
 void TF_OrdemCompraDiretaEnviar::ppGroupFooterBand1BeforePrint() {

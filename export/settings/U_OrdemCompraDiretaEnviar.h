@@ -65,13 +65,16 @@ class TF_OrdemCompraDiretaEnviar : public TCF_Single_FormXE {
   void ppReport1BeforePrint();
   void ppGroupHeaderBand1AfterPrint();
   void ppShape3Print();
+  void ppDetailBand1BeforePrint();
+  void ppDetailBand2BeforePrint();
   void ppGroupFooterBand1BeforePrint();
 
   // Not components of the form layer: the form owns them.
   std::unique_ptr<db::TFDQuery> Q_FornecedorGrid, Q_Fornecedor, qryRemetente, Q_Dados_Empresa,
       qryDadosEmail, qryEntidade;
-  std::unique_ptr<db::TFDQuery> Q_Relatorio, Q_PagamentoCompra, Q_CondicaoFE, Q_CondicaoF, QR_Obs;
-  std::unique_ptr<db::TDataSource> DS_FornecedorGrid, DS_Remetente, DS_Relatorio,
+  std::unique_ptr<db::TFDQuery> Q_Relatorio, Q_Solicitacao, Q_PagamentoCompra, Q_CondicaoFE,
+      Q_CondicaoF, QR_Obs;
+  std::unique_ptr<db::TDataSource> DS_FornecedorGrid, DS_Remetente, DS_Relatorio, DS_Solicitacao,
       DS_PagamentoCompra, DS_CondicaoFE, DS_CondicaoF, DS_Obs;
   report::TPipelineList Pipelines;
 

@@ -422,3 +422,39 @@ TEST_F(CompraEnvioTest, EachOrderPrintsItsSpecialOrGeneralConditionsOrItsApprova
 
 }  // namespace
 }  // namespace settings::testing
+
+namespace settings::testing {
+namespace {
+
+// 2026/4703's item has two requisitions, printed in order of their number,
+// the observation only under the one that has it; with the country code
+// 5860 the items print without them.
+TEST_F(CompraEnvioTest, AnItemPrintsItsRequisitionsUnlessTheCountryIs5860) {
+  Envia({4703}, {}, [&](TF_OrdemCompraDiretaEnviar& d) {
+    auto q = framework::detail::NovaConsultaXE(
+        {"INSERT INTO NAVIR.CLAUSULA_IN (CHAVE, NUMERO, CARACTER) VALUES (9, 4703, '2026/4703')"});
+    q->ExecSQL();
+    auto gera = [&] {
+      d.AbreRelatorio(2026, 0, 9);
+      return d.ppReport1->Report().Generate();
+    };
+    auto textos = [](const report::TPageSet& p, const char* nome) {
+      std::string out;
+      for (const report::TPageText* t : p.pages[0].TextsOf(nome)) out += t->text + ";";
+      return out;
+    };
+    report::TPageSet p = gera();
+    EXPECT_EQ(textos(p, "ppDBTextSolicitacao"), "2025 / 11;2025 / 12;");
+    EXPECT_EQ(textos(p, "ppDBTextQuantidadeSolicitacao"), "6,00;4,00;");
+    EXPECT_EQ(textos(p, "ppDBTextObservacaoSolicitacao"), "Urgente;");
+    EXPECT_EQ(textos(p, "ppLabelEmpenho"), "Empenho:;Empenho:;");
+    Exec("UPDATE NAVIR.CONFIG_NAVIR SET CODIGO_PAIS_EMPRESA = 5860");
+    p = gera();
+    EXPECT_EQ(textos(p, "ppDBTextSolicitacao"), "");
+    EXPECT_EQ(textos(p, "ppDBTextQuantidade"), "10,00;");
+  });
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace settings::testing
