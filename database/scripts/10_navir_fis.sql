@@ -30,6 +30,11 @@ CREATE TABLE NAVIR_FIS.EMPRESA (
   -- The company's currency (NAVIR_FIN.INDICE) and its buyer's e-mail address.
   CODIGO_INDICE                 NUMBER(6),
   E_MAIL_COMPRADOR              VARCHAR2(100),
+  -- Purchase-order document: the tax numbers, postal code and fax.
+  CNPJ                          VARCHAR2(18),
+  INSCRICAO_ESTADUAL            VARCHAR2(20),
+  CEP                           VARCHAR2(10),
+  FAX                           VARCHAR2(20),
   CONSTRAINT PK_EMPRESA PRIMARY KEY (CODIGO_EMPRESA)
 );
 

@@ -31,7 +31,9 @@ CREATE TABLE NAVIR.CONFIG_NAVIR (
   ATIVA_CAD_PRODUTO_SUPRIMENTO NUMBER(1) DEFAULT 0,
   -- The installation's country (5860: the purchase-order document prints
   -- no requisitions).
-  CODIGO_PAIS_EMPRESA NUMBER(6)
+  CODIGO_PAIS_EMPRESA NUMBER(6),
+  -- The display mask of tax numbers on documents.
+  MASCARA_CNPJ        VARCHAR2(30)
 );
 
 -- Rights of a database user (USUARIO, as USER returns it): 1 denies insert,

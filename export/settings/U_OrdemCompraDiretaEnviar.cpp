@@ -163,7 +163,10 @@ constexpr const char* kRelatorioSQL =
     "       OC.ANO_ORDEM_COMPRA || '/' || OC.NUMERO_ORDEM_COMPRA ORDEM_COMPRA,\n"
     "       OC.DATA_EMISSAO, OC.ANO_PROCESSO || '/' || OC.NUMERO_PROCESSO PROCESSO,\n"
     "       E.RAZAO_SOCIAL EMPRESA, E.ENDERECO || ' ' || E.NUMERO EMP_ENDERECO,\n"
-    "       E.CIDADE || ' - ' || E.UF EMP_MUNICIPIO, E.FONE EMP_FONE_FAX,\n"
+    "       E.CEP || '   ' || E.CIDADE || ' - ' || E.UF EMP_MUNICIPIO,\n"
+    "       E.FONE || '  /  ' || E.FAX EMP_FONE_FAX,\n"
+    "       REPLACE(REPLACE(REPLACE(E.CNPJ, '.', ''), '/', ''), '-', '') EMP_CNPJ,\n"
+    "       REPLACE(REPLACE(REPLACE(E.INSCRICAO_ESTADUAL, '.', ''), '/', ''), '-', '') EMP_IE,\n"
     "       F.CODIGO_FORNECEDOR || ' - ' || F.RAZAO_SOCIAL FORNECEDOR,\n"
     "       F.ENDERECO || ' ' || F.NUMERO FOR_ENDERECO,\n"
     "       REPLACE(REPLACE(REPLACE(F.CGC, '.', ''), '/', ''), '-', '') FOR_CGC,\n"
@@ -310,7 +313,7 @@ const Traducao kTraducoes[] = {
     {"Orden de Compra N º", {"ppLabelOrdem"}},
     {"Proveedor:", {"ppLabelFornecedor"}},
     {"Dirección:", {"ppLabelEndereco", "ppLabelForEndereco"}},
-    {"RUC:", {"ppLabelCNPJ"}},
+    {"RUC:", {"ppLabelCNPJ", "ppLabelCNPJIE"}},
     {"Ciudad:", {"ppLabelCidade", "ppLabelMunicipio"}},
     {"Contacto:", {"ppLabelVendedor"}},
     {"Teléfono:", {"ppLabelFone", "ppLabelFoneFax"}},
@@ -330,8 +333,8 @@ const Traducao kTraducoes[] = {
 };
 
 // In Spanish these labels and values are hidden.
-constexpr const char* kOcultosEmEspanhol[] = {"ppLabelIE", "ppDBTextForIE", "ppLabelCep",
-                                              "ppDBTextForCep"};
+constexpr const char* kOcultosEmEspanhol[] = {"ppLabelIE",      "ppDBTextForIE", "ppLabelCep",
+                                              "ppDBTextForCep", "ppDBTextEmpIE", "ppLabelBarraIE"};
 
 void Reabre(db::TFDQuery& q, std::initializer_list<std::pair<const char*, rtl::Variant>> valores) {
   q.Close();
@@ -531,6 +534,7 @@ void TF_OrdemCompraDiretaEnviar::CriaDatasets() {
     Pipelines.Add(std::make_unique<report::TDBPipeline>(std::string("rbpl_") + d.pipeline,
                                                         d.pipeline, *d.fonte));
   }
+  Q_Relatorio->AfterOpen = [this](db::TDataSet&) { Q_RelatorioAfterOpen(); };
 }
 
 void TF_OrdemCompraDiretaEnviar::FormShow(vcl::TObject*) {
@@ -798,6 +802,14 @@ void TF_OrdemCompraDiretaEnviar::AtualizarOrdemCompra(double Ano, double Numero)
   t.Edit();
   t.FieldByName("SITUACAO_COMPRA").SetAsString(texto::kAguardando);
   t.Post();
+}
+
+void TF_OrdemCompraDiretaEnviar::Q_RelatorioAfterOpen() {
+  const std::string mascara = rtl::VarToStr(ValorConfiguracaoXE("mascara_cnpj"));
+  report::TReport& r = ppReport1->Report();
+  for (const char* nome : {"ppDBTextForCGC", "ppDBTextEmpCNPJ"}) {
+    r.Find<report::TDBText>(nome)->SetDisplayFormat(mascara);
+  }
 }
 
 void TF_OrdemCompraDiretaEnviar::ppReport1BeforePrint() {

@@ -62,6 +62,7 @@ class TF_OrdemCompraDiretaEnviar : public TCF_Single_FormXE {
   void AbreRelatorio(double ano, double numero, int chave);
 
   // The report's handlers.
+  void Q_RelatorioAfterOpen();
   void ppReport1BeforePrint();
   void ppGroupHeaderBand1AfterPrint();
   void ppShape3Print();

@@ -305,7 +305,11 @@ TEST_F(CompraEnvioTest, TheDocumentPrintsEachOrderOnItsPagesWithTotalsThatAddUp)
     EXPECT_EQ(textos(0, "ppDBCalcSequencia"), "1;2;");
     EXPECT_EQ(textos(1, "ppDBCalcSequencia"), "1;");
     EXPECT_EQ(texto(0, "ppDBTextFornecedor"), "4701 - Plásticos Sul Ltda");
-    EXPECT_EQ(texto(0, "ppDBTextForCGC"), "12345678000190");
+    // Tax numbers stored without punctuation, shown through the masks.
+    EXPECT_EQ(texto(0, "ppDBTextForCGC"), "12.345.678/0001-90");
+    EXPECT_EQ(texto(0, "ppDBTextEmpCNPJ"), "01.234.567/0001-89");
+    EXPECT_EQ(texto(0, "ppDBTextEmpIE"), "254.123.456.789");
+    EXPECT_EQ(texto(0, "ppDBTextEmpMunicipio").substr(0, 12), "89800-000   ");
     EXPECT_EQ(texto(0, "ppDBTextTipoFrete"), "CIF");
     // The supplier's own name of the material; the other keeps its name.
     EXPECT_EQ(textos(0, "ppDBMemoMaterial"), "Filme stretch 500 mm;Detergente clorado;");
@@ -454,6 +458,21 @@ TEST_F(CompraEnvioTest, AnItemPrintsItsRequisitionsUnlessTheCountryIs5860) {
     EXPECT_EQ(textos(p, "ppDBTextQuantidade"), "10,00;");
   });
   EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace settings::testing
+
+namespace settings::testing {
+namespace {
+
+// An order whose items are all unapproved prints no page, so no preview
+// shows and it is not marked sent.
+TEST_F(CompraEnvioTest, AnOrderWithoutApprovedItemsPrintsNothingAndStaysUnsent) {
+  Exec("UPDATE NAVIR_MAT.ITEM_COMPRA SET APROVADO = 0 WHERE ID_ITEM_COMPRA = 4704");
+  Envia({4703}, {}, [&](TF_OrdemCompraDiretaEnviar& d) { d.b_Enviar->Click(); });
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+  EXPECT_EQ(Enviadas(), "2025/4701:0: 2026/4701:0: 2026/4702:0: 2026/4703:0: 2026/4704:1:|");
 }
 
 }  // namespace
