@@ -88,6 +88,7 @@ Ex& Ex::Pick(std::string target, std::string item) {
   return Do(ui::Pick(std::move(target), std::move(item)));
 }
 Ex& Ex::Timer(std::string target) { return Do(ui::Timer(std::move(target))); }
+Ex& Ex::Wait(std::string target) { return Do(ui::Wait(std::move(target))); }
 Ex& Ex::Close(TModalResult result) { return Do(ui::Close(result)); }
 Ex& Ex::CloseWindow() { return Do(ui::CloseWindow()); }
 Ex& Ex::Run(std::function<void(TCustomForm&)> code) { return Do(ui::Run(std::move(code))); }
@@ -311,12 +312,13 @@ void ScriptedDriver::LoadScript(std::string_view script, const std::string& orig
         need(2, "key <key>");
         TextToShortCut(t[1]);  // checked now, not when the form is open
         form_only().Key(t[1]);
-      } else if (word == "click" || word == "focus" || word == "timer") {
+      } else if (word == "click" || word == "focus" || word == "timer" || word == "wait") {
         need(2, (word + " <component>").c_str());
         Expectation& e = form_only();
         if (word == "click") e.Click(t[1]);
         if (word == "focus") e.Focus(t[1]);
         if (word == "timer") e.Timer(t[1]);
+        if (word == "wait") e.Wait(t[1]);
       } else if (word == "pick") {
         need(3, "pick <component> \"<item>\"");
         form_only().Pick(t[1], t[2]);

@@ -65,11 +65,13 @@ struct DialogAnswer {
 };
 
 struct UiAction {
-  enum class Kind { Type, Key, Click, Focus, Pick, Timer, Close, CloseWindow, Run };
+  enum class Kind { Type, Key, Click, Focus, Pick, Timer, Wait, Close, CloseWindow, Run };
   Kind kind = Kind::Key;
-  std::string target;            // component name (Click, Focus, Pick, Timer; Type when given)
-  std::string text;              // typed text, key text, picked item
-  TModalResult result = mrNone;  // Close
+  // Component name (Click, Focus, Pick, Timer, Wait; Type when given); a
+  // timer of another showing form as "Form.Timer".
+  std::string target;
+  std::string text;                        // typed text, key text, picked item
+  TModalResult result = mrNone;            // Close
   std::function<void(TCustomForm&)> code;  // Run (C++ tests only)
 
   // How the action reads in a script ("click B_OK", "key F3", ...).
@@ -86,6 +88,10 @@ UiAction Click(std::string target);
 UiAction Focus(std::string target);
 UiAction Pick(std::string target, std::string item);
 UiAction Timer(std::string target);
+// Waits up to 5 s for a hand-over (TApplication::Synchronize) of the
+// component `target` from another thread; it runs right after. Fails naming
+// the component when none comes.
+UiAction Wait(std::string target);
 UiAction Close(TModalResult result);
 UiAction CloseWindow();
 UiAction Run(std::function<void(TCustomForm&)> code);
