@@ -147,6 +147,13 @@ TEST_F(GridPack, BandedViewWithFooterSumsAGroupAndAPerRecordStyle) {
   EXPECT_EQ(Rows(cnt), (std::vector<std::string>{"[Situação : A (4.000,50)]",
                                                  "[Situação : F (300,00)]", "MSKU2"}));
   EXPECT_EQ(cnt->FooterSummaryTexts(1), "Total:4");  // the footer counts every record
+  // A group's footer sums its own records, whatever its rows show; a data
+  // row has none.
+  cnt->GroupFooterSummaryItems().push_back({frete, TcxSummaryKind::skSum, ",0.000"});
+  EXPECT_EQ(cnt->GroupFooterSummaryTexts(*cnt->Records(0), 0), "4.000,500");
+  EXPECT_EQ(cnt->GroupFooterSummaryTexts(*cnt->Records(1), 0), "300,000");
+  EXPECT_EQ(cnt->GroupFooterSummaryTexts(*cnt->Records(2), 0), "");
+  EXPECT_THROW(cnt->GroupFooterSummaryTexts(*cnt->Records(0), 1), EListError);
 
   containers->Last();  // focusing a record in a collapsed group opens it
   EXPECT_EQ(cnt->FocusedRecord()->DisplayTexts(0), "MSKU4");
@@ -651,6 +658,29 @@ TEST_F(GridPack, WithGoToNextCellEnterWalksTheVisibleFocusableCells) {
   cnt->SetFocusedRecordIndex(3);
   cnt->SetFocusedColumn(frete);
   EXPECT_EQ(passo(), "3:FRETE");  // the last cell keeps the focus
+}
+
+TEST_F(GridPack, WithFocusCellOnTabTabAndShiftTabWalkTheCellsUpToTheEnds) {
+  situacao->SetFocusing(false);
+  cnt->SetFocusedRecordIndex(0);
+  cnt->SetFocusedColumn(numero);
+  auto passo = [&](TShiftState shift, bool tomada = true) {
+    Word k = VK_TAB;
+    cnt->KeyDown(k, shift);
+    EXPECT_EQ(k == 0, tomada);
+    return std::to_string(cnt->FocusedRecordIndex()) + ":" + cnt->FocusedColumn()->FieldName();
+  };
+  EXPECT_EQ(passo(TShiftState::None, false), "0:NUMERO");  // off: the form's
+  cnt->OptionsBehavior().focus_cell_on_tab = true;
+  EXPECT_EQ(passo(TShiftState::None), "0:FRETE");
+  EXPECT_EQ(passo(TShiftState::None), "1:NUMERO");
+  EXPECT_EQ(passo(TShiftState::Shift), "0:FRETE");
+  EXPECT_EQ(passo(TShiftState::Shift), "0:NUMERO");
+  // Before the first cell and after the last the form moves on.
+  EXPECT_EQ(passo(TShiftState::Shift, false), "0:NUMERO");
+  cnt->SetFocusedRecordIndex(3);
+  cnt->SetFocusedColumn(frete);
+  EXPECT_EQ(passo(TShiftState::None, false), "3:FRETE");
 }
 
 TEST_F(GridPack, TheLocalizerFileIsLoadedForLanguageOne) {

@@ -65,10 +65,23 @@ struct DialogAnswer {
 };
 
 struct UiAction {
-  enum class Kind { Type, Key, Click, Focus, Pick, Timer, Wait, Close, CloseWindow, Run };
+  enum class Kind {
+    Type,
+    Key,
+    Click,
+    Focus,
+    Pick,
+    Timer,
+    Close,
+    CloseWindow,
+    Run,
+    Hover,
+    Leave,
+    Wait
+  };
   Kind kind = Kind::Key;
-  // Component name (Click, Focus, Pick, Timer, Wait; Type when given); a
-  // timer of another showing form as "Form.Timer".
+  // Component name (Click, Focus, Pick, Timer, Hover, Leave, Wait; Type when
+  // given); a timer of another showing form as "Form.Timer".
   std::string target;
   std::string text;                        // typed text, key text, picked item
   TModalResult result = mrNone;            // Close
@@ -95,6 +108,9 @@ UiAction Wait(std::string target);
 UiAction Close(TModalResult result);
 UiAction CloseWindow();
 UiAction Run(std::function<void(TCustomForm&)> code);
+// The pointer comes over a control, and leaves it.
+UiAction Hover(std::string target);
+UiAction Leave(std::string target);
 }  // namespace ui
 
 class UiDriver {
