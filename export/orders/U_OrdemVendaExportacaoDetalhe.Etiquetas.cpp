@@ -19,7 +19,7 @@
 
 namespace {
 
-// The texts of the part, letter for letter.
+// The texts this part of the form shows.
 namespace texto {
 const char* const kEncerrar = "&Encerrar Expedição";
 const char* const kDesfazer = "&Desfazer Encerramento Expedição";

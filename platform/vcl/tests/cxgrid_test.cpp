@@ -441,6 +441,40 @@ TEST_F(GridPack, AButtonColumnClicksWhileItsButtonIsEnabledAndItsCellEditable) {
   EXPECT_EQ(containers->State(), db::dsBrowse);
 }
 
+// A script reaches a detail level's rows, cells and buttons by the view's name.
+TEST_F(GridPack, AScriptPicksTheRowsCellsAndButtonsOfAnyLevel) {
+  DetailByInvoice();
+  std::vector<std::string> clicks;
+  numero->Properties().SetKind(TcxEditKind::ButtonEdit);
+  numero->Properties().OnButtonClick = [&](TObject*, int) {
+    clicks.push_back(containers->FieldByName("NUMERO").AsString());
+  };
+  TcxGrid& grid = *form->cxGrid1;
+  grid.UserPick("DTVInvoice row 2");
+  EXPECT_EQ(invoices->FieldByName("ID").AsInteger(), 2);
+  grid.UserPick("DTVInvoice row 1");
+  grid.UserPick("DTVInvoice expand 1");
+  EXPECT_TRUE(inv->Records(0)->Expanded());
+  grid.UserPick("DTVContainer row 2");
+  EXPECT_EQ(grid.FocusedView(), cnt);
+  EXPECT_EQ(containers->FieldByName("NUMERO").AsString(), "MSKU2");
+  grid.UserPick("DTVContainer cell 1 Situação");
+  EXPECT_EQ(cnt->FocusedColumn(), situacao);
+  grid.UserPick("DTVContainer button 3 NUMERO");
+  EXPECT_EQ(clicks, std::vector<std::string>{"MSKU4"});
+  grid.UserPick("DTVContainer edit Frete=12,5");
+  EXPECT_EQ(containers->State(), db::dsEdit);
+  EXPECT_DOUBLE_EQ(containers->FieldByName("FRETE").AsFloat(), 12.5);
+  containers->Cancel();
+  // What cannot be done says so.
+  numero->Properties().SetButtonEnabled(false);
+  for (const char* wrong : {"DTVProduto row 1", "DTVContainer row 9", "DTVContainer cell 1 Peso",
+                            "DTVContainer button 1 NUMERO", "DTVContainer sort 1"}) {
+    EXPECT_THROW(grid.UserPick(wrong), EUiError) << wrong;
+  }
+  EXPECT_EQ(clicks.size(), 1u);
+}
+
 TEST_F(GridPack, AHyperlinkColumnStartsItsLinkFromAClickOnACellWithText) {
   Exec("UPDATE NAVIR.CONTAINER SET NUMERO = NULL WHERE ID = 3");
   containers->Close();

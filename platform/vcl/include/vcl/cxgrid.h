@@ -537,6 +537,9 @@ class TcxGridDBTableView : public TComponent {
   // edited (the view or the column not editing), which the false return
   // says.
   bool UserButtonClick(int row, TcxGridDBColumn* column);
+  // Whether the cells of `column` show a button a click reaches: a button
+  // edit whose button is enabled, in a column and a view that edit.
+  bool ButtonClickable(const TcxGridDBColumn& column) const;
   // A click on the expand button of row `row` (a group or master row): the
   // row is focused (when it may be) and expands, or collapses when it was
   // expanded.
@@ -695,6 +698,13 @@ class TcxGrid : public TWinControl {
   void SetFocusedView(TcxGridDBTableView* view);
   // Keys go to the focused view (OnKeyDown first).
   void KeyDown(Word& key, TShiftState shift) override;
+  // What a script picks: "<view> <what>", the view (by Name, at any level)
+  // taking the focus first; <what> is "row N" (a click on row N, from 1),
+  // "expand N" (its expand button), "cell N <column>", "button N <column>"
+  // (the cell's button) or "edit <column>=<text>" (typed into the focused
+  // row's cell); a column by caption or field name. EUiError for an unknown
+  // view, row or column, and for a click or edit the cell refuses.
+  void UserPick(const std::string& item) override;
   // Enter belongs to the grid (its cell editor): it never reaches the
   // form's default button.
   bool WantsReturns() const override { return true; }
