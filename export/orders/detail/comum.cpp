@@ -83,4 +83,12 @@ void MontaUpd(db::TUpdateSQL& upd, const TabelaUpd& t) {
 
 std::string texto::Inativo(const char* parte) { return TextoParteInativa(parte); }
 
+vcl::TMenuItem* ItemDeMenu(vcl::TComponent& dono, vcl::TPopupMenu& menu, const char* nome,
+                           const char* atalho) {
+  auto* m = vcl::Create<vcl::TMenuItem>(dono, nome);
+  if (*atalho != '\0') m->SetShortCut(vcl::TextToShortCut(atalho));
+  menu.Items().Add(m);
+  return m;
+}
+
 }  // namespace ordem

@@ -2,6 +2,7 @@
 #include "vcl/cxgrid.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "data_rows.h"
 #include "rtl/datetime.h"
@@ -819,6 +820,25 @@ bool TcxGridDBTableView::UserButtonClick(int row, TcxGridDBColumn* column) {
   return true;
 }
 
+bool TcxGridDBTableView::UserNewItemRowButtonClick(TcxGridDBColumn* column) {
+  TcxColumnProperties& p = column->Properties();
+  db::TDataSet* ds = DataSet();
+  if (p.Kind() != TcxEditKind::ButtonEdit || !p.ButtonEnabled() || !column->Editing() ||
+      !options_.editing || !options_.new_item_row || !options_.inserting || !p.OnButtonClick ||
+      ds == nullptr || !link_.Active() || !ds->CanModify()) {
+    return false;
+  }
+  if (TcxGrid* grid = Grid()) {
+    grid->CheckUserCanUse("click");
+    if (!grid->TakeUserFocus()) return false;
+    grid->SetFocusedView(this);
+  }
+  SetFocusedColumn(column);
+  if (ds->State() != db::dsInsert) ds->Append();
+  p.OnButtonClick(this, 0);
+  return true;
+}
+
 // ---- view: focus and selection ----
 
 TcxCustomGridRecord* TcxGridDBTableView::FocusedRecord() const {
@@ -1262,6 +1282,52 @@ void TcxGrid::KeyDown(Word& key, TShiftState shift) {
   TWinControl::KeyDown(key, shift);
   if (key == 0) return;
   if (TcxGridDBTableView* view = FocusedView()) view->KeyDown(key, shift);
+}
+
+void TcxGrid::UserPick(const std::string& item) {
+  TcxGridDBTableView* view = FocusedView();
+  if (view == nullptr) throw EUiError(text::CannotDo(Name(), ClassName(), item));
+  std::vector<std::string> words;
+  for (std::size_t at = 0; at < item.size() && words.size() < 2;) {
+    const std::size_t space = item.find(' ', at);
+    words.push_back(item.substr(at, space - at));
+    at = space == std::string::npos ? item.size() : space + 1;
+  }
+  // The rest after the verb and the row is the column's caption (or field).
+  std::string rest;
+  if (words.size() == 2) {
+    const std::size_t start = words[0].size() + 1 + words[1].size();
+    rest = start < item.size() ? item.substr(start + 1) : std::string();
+  }
+  const std::string verb = words.empty() ? std::string() : words[0];
+  auto column = [&]() {
+    for (int c = 0; c < view->ColumnCount(); ++c) {
+      TcxGridDBColumn* col = view->Columns(c);
+      if (col->Caption() == rest || col->FieldName() == rest) return col;
+    }
+    throw EUiError(text::HasNo(Name(), ClassName(), "column", rest));
+  };
+  auto row = [&]() {
+    const std::string& number = words.size() > 1 ? words[1] : std::string();
+    const int r = std::atoi(number.c_str()) - 1;
+    if (r < 0 || r >= view->RecordCount()) throw EUiError(text::NoRow(Name(), ClassName(), number));
+    return r;
+  };
+  bool done = true;
+  if (verb == "cell") {
+    view->UserCellClick(row(), column());
+  } else if (verb == "select") {
+    view->UserCellClick(row(), view->FocusedColumn(), TShiftState::Ctrl);
+  } else if (verb == "dblclick") {
+    view->UserCellDblClick(row(), column());
+  } else if (verb == "button" && words.size() > 1 && words[1] == "new") {
+    done = view->UserNewItemRowButtonClick(column());
+  } else if (verb == "button") {
+    done = view->UserButtonClick(row(), column());
+  } else {
+    throw EUiError(text::CannotDo(Name(), ClassName(), item));
+  }
+  if (!done) throw EUiError(text::CannotDo(Name(), ClassName(), item));
 }
 
 void TcxGrid::DumpProperties(DumpWriter& out) const {

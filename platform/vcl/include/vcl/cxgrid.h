@@ -529,6 +529,12 @@ class TcxGridDBTableView : public TComponent {
   // edited (the view or the column not editing), which the false return
   // says.
   bool UserButtonClick(int row, TcxGridDBColumn* column);
+  // The same on the new-item row, which stands for the record being
+  // appended: the dataset appends one (as typing there does) unless it is
+  // inserting already, then OnButtonClick fires; refused (false) as
+  // UserButtonClick is, and where the view offers no new-item row or
+  // inserting is off.
+  bool UserNewItemRowButtonClick(TcxGridDBColumn* column);
   // A click on the expand button of row `row` (a group or master row): the
   // row is focused (when it may be) and expands, or collapses when it was
   // expanded.
@@ -683,6 +689,11 @@ class TcxGrid : public TWinControl {
   void SetFocusedView(TcxGridDBTableView* view);
   // Keys go to the focused view (OnKeyDown first).
   void KeyDown(Word& key, TShiftState shift) override;
+  // A UI script's pick on the focused view, rows numbered from 1 among its
+  // rows on show, columns named by caption or field: "cell N COLUMN" (a
+  // click), "select N" (a Ctrl click), "dblclick N COLUMN", "button N
+  // COLUMN" (the cell's button), "button new COLUMN" (the new-item row's).
+  void UserPick(const std::string& item) override;
   // Enter belongs to the grid (its cell editor): it never reaches the
   // form's default button.
   bool WantsReturns() const override { return true; }
