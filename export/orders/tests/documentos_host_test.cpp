@@ -1,0 +1,133 @@
+// The order's files through ostrivel-host and Ostrivel.so on a copy of the
+// demo database, played from a UI script: on the contract order 4020 of
+// company 2 a picture opened twice, a mixed-case extension refused, a
+// picture added after the order is saved and two selected ones deleted at
+// once; a model found by F3 and listed; the attached document opened by a
+// click on its name, its observation changed, and a new one refused without
+// a file and stored with one. A fake xdg-open records what it is given;
+// what was written is read back through ostrivel-sql.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "fixture.h"
+#include "host_testing/run.h"
+#include "ostrivel_sql.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using orders::testing::Sql;
+
+TEST(DocumentosHostRun, TheOrdersPicturesDocumentsAndAttachedDocumentsAreStored) {
+  const std::string config = database::testing::InstallTestConfiguration();
+  const std::string db = database::testing::FreshDatabase();
+  const fs::path dir = database::testing::TestDirectory();
+  fs::create_directories(dir / "bin");
+  fs::create_directories(dir / "tmp");
+  const fs::path opener = dir / "bin" / "xdg-open";
+  std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" << (dir / "aberto.txt").string()
+                        << "'\n";
+  fs::permissions(opener, fs::perms::owner_all);
+  std::ofstream(dir / "foto.Jpg", std::ios::binary) << "mixed";
+  std::ofstream(dir / "carga.jpg", std::ios::binary) << "carga";
+  std::ofstream(dir / "laudo.pdf", std::ios::binary) << "laudo";
+  const std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  const char* old_tmp = std::getenv("TMPDIR");
+  const std::string tmp_before = old_tmp ? old_tmp : "";
+  setenv("PATH", ((dir / "bin").string() + ":" + old_path).c_str(), 1);
+  setenv("TMPDIR", (dir / "tmp").string().c_str(), 1);
+  // Company 2 lists 4020 first.
+  // The detail's actions in order, then what they show, in order.
+  const std::string script =
+      "form F_OrdemVendaExportacao\n"
+      "pick DBLookupComboBox1 \"(02) Frigorífico Demonstração Ltda - Filial Sul\"\n"
+      "pick grdOV \"row 1\"\n"
+      "click B_Altera\n"
+      "click B_Sair\n"
+      "form F_OrdemVendaExportacaoDetalhe\n"
+      "pick PageControl1 \"Produtos\"\n"
+      "click SpeedButton5\n"
+      "click SpeedButton5\n"
+      "pick cxGridAnexos \"cell 1 Descrição\"\n"
+      "pick cxGridAnexos \"select 2\"\n"
+      "click SpeedButton7\n"
+      "click SpeedButton6\n"
+      "pick cxGridAnexos \"button new Nome Arquivo\"\n"
+      "pick cxGridAnexos \"button new Nome Arquivo\"\n"
+      "pick PageControl1 \"Documentos\"\n"
+      "pick cxGridDocumento \"cell 1 Código\"\n"
+      "click B_AdicionaDocumento\n"
+      "key F3\n"
+      "key Down\n"
+      "pick PageControl1 \"Documentos Anexos\"\n"
+      "pick cxGridDocsAnexos \"cell 1 Nome Arquivo\"\n"
+      "pick cxGridDocsAnexos \"dblclick 1 Observação\"\n"
+      "click btnAdicionarDoc\n"
+      "click B_Sair\n"
+      "dialog confirmation \"Deseja excluir registro?\"\n"
+      "answer Yes\n"
+      "dialog open \"\"\n"
+      "file \"" +
+      (dir / "foto.Jpg").string() +
+      "\"\n"
+      "dialog error \" Tipo de Arquivo inválido! \"\n"
+      "answer OK\n"
+      "dialog open \"\"\n"
+      "file \"" +
+      (dir / "carga.jpg").string() +
+      "\"\n"
+      "form F_PesquisaGlobal5\n"
+      "pick DBGrid1 \"row 1\"\n"
+      "click B_OK\n"
+      "form F_OrdemVendaExportacaoDetalheDocsAnexos\n"
+      "type mmObservacao \"Revisto: \"\n"
+      "click B_Grava\n"
+      "form F_OrdemVendaExportacaoDetalheDocsAnexos\n"
+      "click B_Grava\n"
+      "click btnAnexarDocumento\n"
+      "click B_Grava\n"
+      "dialog error \"É necessário anexar um arquivo! Por favor verifique!\"\n"
+      "answer OK\n"
+      "dialog open \"\"\n"
+      "file \"" +
+      (dir / "laudo.pdf").string() + "\"\n";
+  host_testing::HostRun run =
+      host_testing::RunHost(dir, "documentos", config, OST_OSTRIVEL_MODULE,
+                            "dbsync open-modal OrdemVendaExportacao", script);
+  setenv("PATH", old_path.c_str(), 1);
+  if (old_tmp == nullptr) {
+    unsetenv("TMPDIR");
+  } else {
+    setenv("TMPDIR", tmp_before.c_str(), 1);
+  }
+  ASSERT_EQ(run.status, 0) << run.out << run.log;
+  const fs::path pasta = dir / "tmp" / "NAVIR";
+  EXPECT_EQ(host_testing::ReadFile(pasta / "foto_4020.jpg"), "foto 4020");
+  EXPECT_EQ(host_testing::ReadFile(dir / "aberto.txt"),
+            (pasta / "foto_4020.jpg").string() + "\n" + (pasta / "foto_4020.jpg").string() + "\n" +
+                (pasta / "contrato_4020.pdf").string() + "\n");
+  // Both demo pictures went at once; the new one has its bytes and its
+  // name without folders.
+  EXPECT_EQ(Sql(db,
+                "SELECT ID_ORDEM_VENDA_ANEXO, NOME_ARQUIVO, UTL_RAW.CAST_TO_VARCHAR2(ARQUIVO) A"
+                " FROM NAVIR_VEN.ORDEM_VENDA_ANEXO WHERE ID_ORDEM_VENDA = 4020"),
+            "ID_ORDEM_VENDA_ANEXO\tNOME_ARQUIVO\tA\n5000\tcarga.jpg\tcarga\n");
+  EXPECT_EQ(Sql(db,
+                "SELECT ID_MODELO_DOCUMENTO FROM NAVIR_VEN.ORDEM_VENDA_DOCUMENTO"
+                " WHERE ID_ORDEM_VENDA = 4020 ORDER BY 1"),
+            "ID_MODELO_DOCUMENTO\n4020\n4021\n4022\n");
+  EXPECT_EQ(Sql(db,
+                "SELECT NOME_ARQUIVO, OBSERVACAO, UTL_RAW.CAST_TO_VARCHAR2(ANEXO) A"
+                " FROM NAVIR_VEN.ORDEM_VENDA_DOCUMENTO_ANEXO WHERE ID_ORDEM_VENDA = 4020"
+                " ORDER BY ID_ORDEM_VENDA_DOCUMENTO_ANEXO"),
+            "NOME_ARQUIVO\tOBSERVACAO\tA\n"
+            "contrato_4020.pdf\tRevisto: Contrato assinado pelo importador\tcontrato 4020\n"
+            "laudo.pdf\t\tlaudo\n");
+}
+
+}  // namespace
