@@ -10,6 +10,7 @@
 #include "U_NAVIR.h"
 #include "U_OrdemVendaExportacao.h"
 #include "U_OrdemVendaExportacaoDetalheDocsAnexos.h"
+#include "U_OrdemVendaExportacaoDocumentos.h"
 #include "U_PesquisaGlobal5.h"
 #include "detail/arquivos.h"
 #include "detail/comum.h"
@@ -483,6 +484,12 @@ void TF_OrdemVendaExportacaoDetalhe::AbreDocumentoAnexo() {
 }
 
 void TF_OrdemVendaExportacaoDetalhe::B_ImprimeDocumentoClick(vcl::TObject*) {
-  // The documents dialog ("Enviar Documentos") is not part of this build.
-  throw rtl::Exception("Enviar Documentos: the documents dialog is not available in this build");
+  // For this use only: released also when it fails.
+  auto* documentos = vcl::Create<TF_OrdemVendaExportacaoDocumentos>(
+      *this, "F_OrdemVendaExportacaoDocumentos", F("ID_ORDEM_VENDA").Value(), *Lista.Q_Empresa);
+  struct Libera {
+    vcl::TCustomForm* f;
+    ~Libera() { f->Free(); }
+  } libera{documentos};
+  documentos->ShowModal();
 }

@@ -19,17 +19,10 @@ bool EmEdicao(const db::TDataSet& ds) {
   return ds.Active() && (ds.State() == db::dsEdit || ds.State() == db::dsInsert);
 }
 
-std::unique_ptr<db::TQuery> Consulta(const std::string& sql) {
-  auto q = std::make_unique<db::TQuery>();
-  q->SetDatabaseName("Data_Base");
-  q->SQL().SetText(sql);
-  return q;
-}
+std::unique_ptr<db::TQuery> Consulta(const std::string& sql) { return NovaConsulta("", sql); }
 
 std::unique_ptr<db::TQuery> Consulta(const char* nome, const std::string& sql) {
-  auto q = Consulta(sql);
-  q->SetName(nome);
-  return q;
+  return NovaConsulta(nome, sql);
 }
 
 void MontaUpd(db::TUpdateSQL& upd, const TabelaUpd& t) {

@@ -41,12 +41,12 @@ TEST(DocumentosHostRun, TheOrdersPicturesDocumentsAndAttachedDocumentsAreStored)
   const std::string tmp_before = old_tmp ? old_tmp : "";
   setenv("PATH", ((dir / "bin").string() + ":" + old_path).c_str(), 1);
   setenv("TMPDIR", (dir / "tmp").string().c_str(), 1);
-  // Company 2 lists 4020 first.
+  // Company 2 lists 4020 second.
   // The detail's actions in order, then what they show, in order.
   const std::string script =
       "form F_OrdemVendaExportacao\n"
       "pick DBLookupComboBox1 \"(02) Frigorífico Demonstração Ltda - Filial Sul\"\n"
-      "pick grdOV \"row 1\"\n"
+      "pick grdOV \"row 2\"\n"
       "click B_Altera\n"
       "click B_Sair\n"
       "form F_OrdemVendaExportacaoDetalhe\n"

@@ -28,7 +28,7 @@ TEST_F(ListaTest, ListsTheCompanysOrdersBySituationAndCategoryNewestFirst) {
       {1, 'A', 'S', "2404"},
       {1, 'F', 'S', "2405"},
       {1, 'B', 'S', "2405,2404"},
-      {2, 'A', 'C', "4020,2406,2001"},
+      {2, 'A', 'C', "4050,4020,2406,2001"},
       {2, 'F', 'C', "2408"},
       {2, 'A', 'S', "2407"},
       {3, 'B', 'C', ""},

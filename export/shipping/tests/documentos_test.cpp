@@ -1,0 +1,215 @@
+// "Enviar Documentos" on the demo's order 4050: invoices 4050 (printed once)
+// and 4051, the report model 4050 "Fatura de Embarque" (a master statement
+// over the invoice and its containers' detail, with parameters of each kind)
+// and the model 4051 "Resumo de Embarque" of TIPO 'X'. The marks at show and
+// "&Selecionar Todos"; previews with each invoice's data and their log rows;
+// another destination writing "relatorio.pdf" and logging 'E'; e-mail
+// handing each produced PDF to its own dialog; a broken statement or a bad
+// statement name stopping the sending.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "U_OrdemVendaExportacaoDocumentos.h"
+#include "U_OrdemVendaExportacaoDocumentosEmail.h"
+#include "U_Preview.h"
+#include "fixture.h"
+#include "sessao_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using vcl::DialogKind;
+
+class DocumentosTest : public ostrivel::testing::SessaoTest {
+ protected:
+  void SetUp() override {
+    SessaoTest::SetUp();
+    tmp_ = fs::path(database::testing::TestDirectory()) / "documentos_tmp";
+    fs::remove_all(tmp_);
+    fs::create_directories(tmp_);
+    const char* antes = std::getenv("TMPDIR");
+    old_tmp_ = antes != nullptr ? std::optional<std::string>(antes) : std::nullopt;
+    setenv("TMPDIR", tmp_.c_str(), 1);
+    empresa_.SetDatabaseName("Data_Base");
+    empresa_.SQL().SetText("SELECT CODIGO_EMPRESA FROM NAVIR_FIS.EMPRESA WHERE CODIGO_EMPRESA = 2");
+    empresa_.Open();
+    form_ = vcl::Create<TF_OrdemVendaExportacaoDocumentos>(
+        vcl::Application(), "F_OrdemVendaExportacaoDocumentos", rtl::Variant(4050.0), empresa_);
+  }
+  void TearDown() override {
+    form_->Free();
+    if (old_tmp_) {
+      setenv("TMPDIR", old_tmp_->c_str(), 1);
+    } else {
+      unsetenv("TMPDIR");
+    }
+    SessaoTest::TearDown();
+  }
+  // The rows of a list: each row's field values joined by '|'.
+  static std::string Linhas(db::TDataSet& ds, std::initializer_list<const char*> campos) {
+    std::string out;
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+      const char* separador = "";
+      for (const char* c : campos) {
+        out += separador + ds.FieldByName(c).AsString();
+        separador = "|";
+      }
+      out += ";";
+    }
+    ds.First();
+    return out;
+  }
+  vcl::ScriptedDriver::Expectation& Form() {
+    return driver_.ExpectForm("F_OrdemVendaExportacaoDocumentos");
+  }
+  TF_OrdemVendaExportacaoDocumentos& F() { return *form_; }
+
+  fs::path tmp_;
+  std::optional<std::string> old_tmp_;
+  db::TQuery empresa_;
+  TF_OrdemVendaExportacaoDocumentos* form_ = nullptr;
+};
+
+TEST_F(DocumentosTest, TheMarksStartFromTheLogAndSelectAllMarksTheListClickedLast) {
+  Form()
+      .Run([&](vcl::TCustomForm&) {
+        EXPECT_EQ(F().Caption(), "Enviar Documentos");
+        EXPECT_EQ(Linhas(*F().Q_Invoices, {"NUMERO_INVOICE", "ENVIAR"}), "0050/EX|0;0051/EX|1;");
+        EXPECT_EQ(Linhas(*F().Q_Documentos,
+                         {"PASTA", "DESCRICAO", "USUARIO", "DESCRICAO_FORMA_ENVIO", "ENVIAR"}),
+                  "Documentos de Faturamento|Fatura de Embarque|VENDAS02|Impresso|0;"
+                  "Documentos de Faturamento|Resumo de Embarque|VENDAS02|Impresso|0;");
+        EXPECT_EQ(F().ComboBox1->Text(), "Impressora");
+        EXPECT_TRUE(F().B_Enviar->Enabled());
+        EXPECT_TRUE(F().B_SelecionaTodos->Enabled());
+        // No grid clicked yet: the documents.
+        F().B_SelecionaTodos->Click();
+        EXPECT_EQ(Linhas(*F().Q_Documentos, {"ENVIAR"}), "1;1;");
+        EXPECT_EQ(Linhas(*F().Q_Invoices, {"ENVIAR"}), "0;1;");
+        // The second invoice's list: nothing logged, all marked.
+        F().Q_Invoices->Next();
+        EXPECT_EQ(Linhas(*F().Q_Documentos, {"DESCRICAO_FORMA_ENVIO", "ENVIAR"}), "|1;|1;");
+        F().cxGrid1DBTableView1->UserCellClick(0, F().cxGrid1DBTableView1->Columns(0));
+        F().B_SelecionaTodos->Click();
+        EXPECT_EQ(Linhas(*F().Q_Invoices, {"ENVIAR"}), "1;1;");
+        EXPECT_FALSE(F().executando);
+      })
+      .Click("B_Sair");
+  F().ShowModal();
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM NAVIR_VEN.LOG_IMPRESSAO_DOC_INVOICE"), "1");
+}
+
+TEST_F(DocumentosTest, PrintingPreviewsEachMarkedDocumentForEachMarkedInvoiceAndLogsIt) {
+  std::vector<std::string> paginas;
+  auto previa = [&] {
+    driver_.ExpectForm("TF_Preview")
+        .Run([&](vcl::TCustomForm& f) {
+          const report::TPage& p = static_cast<TF_Preview&>(f).ppViewer1->CurrentPage();
+          std::string texto;
+          for (const report::TPageText* t : p.Texts()) texto += t->text + " ";
+          paginas.push_back(texto);
+        })
+        .Key("Esc");
+  };
+  Form()
+      .Run([&](vcl::TCustomForm&) {
+        // Both invoices, both documents (the first invoice's list).
+        F().B_SelecionaTodos->Click();
+        EXPECT_TRUE(F().cxGrid1DBTableView1->UserToggleCheck(
+            0, F().cxGrid1DBTableView1->GetColumnByFieldName("ENVIAR")));
+      })
+      .Click("B_Enviar")
+      .Run([&](vcl::TCustomForm&) {
+        EXPECT_FALSE(F().executando);
+        // Reopened: every invoice is logged now.
+        EXPECT_EQ(Linhas(*F().Q_Invoices, {"ENVIAR"}), "0;0;");
+      })
+      .Click("B_Sair");
+  for (int i = 0; i < 4; ++i) previa();
+  F().ShowModal();
+  EXPECT_EQ(paginas, (std::vector<std::string>{
+                         "Fatura de Embarque 0050/EX Impressora MSKU4050001 MSKU4050002 ",
+                         "0050/EX 2 ",
+                         "Fatura de Embarque 0051/EX Impressora TGHU4051001 ",
+                         "0051/EX 1 ",
+                     }));
+  EXPECT_EQ(
+      Linha("SELECT COUNT(*), MIN(ID_LOG_IMPRESSAO_DOC_INVOICE),"
+            " SUM(DECODE(USUARIO, USER, 1, 0)), SUM(DECODE(FORMA_ENVIO, 'I', 1, 0)),"
+            " SUM(DECODE(TRUNC(DATA_IMPRESSAO), TRUNC(SYSDATE), 1, 0))"
+            " FROM NAVIR_VEN.LOG_IMPRESSAO_DOC_INVOICE WHERE ID_LOG_IMPRESSAO_DOC_INVOICE >= 5000"),
+      "4|5000|4|4|4|");
+}
+
+TEST_F(DocumentosTest, AnotherDestinationWritesThePdfAndLogsItAsSent) {
+  Form()
+      .Run([&](vcl::TCustomForm&) {
+        F().ComboBox1->SetText("Arquivo");
+        F().Q_Invoices->Next();  // 0051/EX, its documents marked
+        F().Q_Documentos->Next();
+        F().Q_Documentos->Edit();
+        F().Q_Documentos->FieldByName("ENVIAR").SetAsString("0");
+        F().Q_Documentos->Post();
+      })
+      .Click("B_Enviar")
+      .Click("B_Sair");
+  F().ShowModal();
+  EXPECT_EQ(F().NomeArquivo, (tmp_ / "relatorio.pdf").string());
+  EXPECT_GT(fs::file_size(tmp_ / "relatorio.pdf"), 100u);
+  EXPECT_EQ(Linha("SELECT ID_INVOICE, FORMA_ENVIO FROM NAVIR_VEN.LOG_IMPRESSAO_DOC_INVOICE"
+                  " WHERE ID_LOG_IMPRESSAO_DOC_INVOICE >= 5000"),
+            "4051|E|");
+}
+
+TEST_F(DocumentosTest, EMailHandsEachProducedPdfToItsOwnDialogAndLogsNothing) {
+  std::vector<std::string> anexos;
+  Form()
+      .Run([&](vcl::TCustomForm&) {
+        F().ComboBox1->SetText("E-mail");
+        F().Q_Invoices->Next();  // 0051/EX, both documents marked
+      })
+      .Click("B_Enviar")
+      .Click("B_Sair");
+  for (int i = 0; i < 2; ++i) {
+    driver_.ExpectForm("TF_OrdemVendaExportacaoDocumentosEmail")
+        .Run([&](vcl::TCustomForm& f) {
+          const std::string& arquivo =
+              static_cast<TF_OrdemVendaExportacaoDocumentosEmail&>(f).arquivo;
+          anexos.push_back(arquivo + " " + std::to_string(fs::exists(arquivo)));
+          fs::remove(arquivo);  // the next one is written anew
+        })
+        .Click("SpeedButton1");
+  }
+  F().ShowModal();
+  const std::string pdf = (tmp_ / "relatorio.pdf").string();
+  EXPECT_EQ(anexos, (std::vector<std::string>{pdf + " 1", pdf + " 1"}));
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM NAVIR_VEN.LOG_IMPRESSAO_DOC_INVOICE"), "1");
+}
+
+TEST_F(DocumentosTest, AStatementWithoutTheInvoiceOrWithABadNameStopsTheSending) {
+  for (const char* mudanca :
+       {"UPDATE NAVIR.MODELO_DOCUMENTO_QUERY SET COMANDO_SQL = 'SELECT 1 X FROM DUAL'"
+        " WHERE ID_MODELO_DOCUMENTO_QUERY = 4053",
+        "UPDATE NAVIR.MODELO_DOCUMENTO_QUERY SET NOME = 'rb-1' WHERE ID_MODELO_DOCUMENTO_QUERY = "
+        "4053"}) {
+    Exec(mudanca);
+    Form()
+        .Run([&](vcl::TCustomForm&) {
+          F().ComboBox1->SetText("Arquivo");
+          F().Q_Invoices->Next();
+          F().Q_Documentos->First();
+          F().Q_Documentos->Edit();
+          F().Q_Documentos->FieldByName("ENVIAR").SetAsString("0");
+          F().Q_Documentos->Post();
+          EXPECT_THROW(F().B_Enviar->Click(), rtl::Exception);
+          EXPECT_FALSE(F().executando);
+        })
+        .Click("B_Sair");
+    F().ShowModal();
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM NAVIR_VEN.LOG_IMPRESSAO_DOC_INVOICE"), "1") << mudanca;
+  }
+}
+
+}  // namespace
