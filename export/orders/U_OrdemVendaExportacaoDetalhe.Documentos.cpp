@@ -12,7 +12,6 @@
 #include "U_OrdemVendaExportacaoDetalheDocsAnexos.h"
 #include "U_OrdemVendaExportacaoDocumentos.h"
 #include "U_PesquisaGlobal5.h"
-#include "detail/arquivos.h"
 #include "detail/comum.h"
 #include "os/shell.h"
 #include "rtl/exceptions.h"
@@ -413,9 +412,8 @@ void TF_OrdemVendaExportacaoDetalhe::SpeedButton5Click(vcl::TObject*) {
   Q_LocalizaAnexo->Open();
   if (Q_LocalizaAnexo->IsEmpty()) return;
   // A file the shell cannot open is not reported here.
-  os::ShellOpen(ordem::GravaNaPasta(PastaAnexos,
-                                    Q_LocalizaAnexo->FieldByName("NOME_ARQUIVO").AsString(),
-                                    Q_LocalizaAnexo->FieldByName("ARQUIVO").AsString()));
+  os::ShellOpen(GravaNaPasta(PastaAnexos, Q_LocalizaAnexo->FieldByName("NOME_ARQUIVO").AsString(),
+                             Q_LocalizaAnexo->FieldByName("ARQUIVO").AsString()));
 }
 
 std::string TF_OrdemVendaExportacaoDetalhe::ModelosSQL() const {
@@ -478,9 +476,8 @@ void TF_OrdemVendaExportacaoDetalhe::btnExcluirDocClick(vcl::TObject*) {
 void TF_OrdemVendaExportacaoDetalhe::AbreDocumentoAnexo() {
   if (!qryDocsAnexos->Active() || qryDocsAnexos->IsEmpty()) return;
   // The row as loaded; a file the shell cannot open is not reported.
-  os::ShellOpen(ordem::GravaNaPasta(PastaAnexos,
-                                    qryDocsAnexos->FieldByName("NOME_ARQUIVO").AsString(),
-                                    qryDocsAnexos->FieldByName("ANEXO").AsString()));
+  os::ShellOpen(GravaNaPasta(PastaAnexos, qryDocsAnexos->FieldByName("NOME_ARQUIVO").AsString(),
+                             qryDocsAnexos->FieldByName("ANEXO").AsString()));
 }
 
 void TF_OrdemVendaExportacaoDetalhe::B_ImprimeDocumentoClick(vcl::TObject*) {

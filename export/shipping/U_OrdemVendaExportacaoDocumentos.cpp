@@ -2,15 +2,21 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 
+#include "Arquivos.h"
 #include "U_NAVIR.h"
 #include "U_OrdemVendaExportacaoDocumentosEmail.h"
 #include "U_Preview.h"
 #include "db/params.h"
+#include "office/word.h"
+#include "os/shell.h"
 #include "os/system.h"
 #include "report/dataset_pipeline.h"
 #include "report/definition.h"
+#include "rtl/config.h"
 #include "rtl/exceptions.h"
 #include "rtl/text.h"
 #include "vcl/forms.h"
@@ -224,6 +230,9 @@ TF_OrdemVendaExportacaoDocumentos::TF_OrdemVendaExportacaoDocumentos(
   B_Enviar = botao("B_Enviar", "&Enviar", &TF_OrdemVendaExportacaoDocumentos::B_EnviarClick);
   B_SelecionaTodos = botao("B_SelecionaTodos", "&Selecionar Todos",
                            &TF_OrdemVendaExportacaoDocumentos::B_SelecionaTodosClick);
+  OpenDialog2 = vcl::Create<vcl::TOpenDialog>(*this, "OpenDialog2");
+  OpenDialog2->SetTitle("Localize o programa Word para abrir o arquivo");
+  OpenDialog2->SetFilter("Todos os Arquivos (*)|*");
 }
 
 TF_OrdemVendaExportacaoDocumentos::~TF_OrdemVendaExportacaoDocumentos() {
@@ -321,9 +330,51 @@ void TF_OrdemVendaExportacaoDocumentos::Produz() {
 }
 
 void TF_OrdemVendaExportacaoDocumentos::GeraDocumentoWord() {
-  throw rtl::Exception("Enviar Documentos: word-processor models (\"" +
-                       Q_Documentos->FieldByName("DESCRICAO").AsString() +
-                       "\") are not produced in this build");
+  db::TQuery& modelo = *Q_ModeloDocumento;
+  if (!modelo.Active() || modelo.IsEmpty()) {
+    throw rtl::Exception("Modelo de documento \"" +
+                         Q_Documentos->FieldByName("DESCRICAO").AsString() + "\" sem consulta");
+  }
+  Q_Temp->Close();
+  Q_Temp->SQL().SetText(modelo.FieldByName("COMANDO_SQL").AsString());
+  NomeArquivo = GravaNaPasta(TempDir, modelo.FieldByName("NOME_ARQUIVO").AsString(),
+                             modelo.FieldByName("MODELO").AsString());
+  office::WordApplication word;
+  word.SetVisible(false);
+  office::WordDocument& documento = word.OpenDocument(NomeArquivo);
+  Q_Temp->ParamByName("id_invoice").SetValue(Q_Invoices->FieldByName("ID_INVOICE").Value());
+  Q_Temp->Open();
+  for (int i = 0; i < Q_Temp->FieldCount(); ++i) {
+    const db::TField& campo = Q_Temp->Fields(i);
+    documento.FindAndReplace("<<" + campo.FieldName() + ">>",
+                             Q_Temp->IsEmpty() ? std::string() : campo.AsString());
+  }
+  Q_Temp->Close();
+  documento.SaveAs(NomeArquivo);
+  documento.Close();
+  word.Quit();
+  if (ComboBox1->Text() == kImpressora) AbreDocumentoWord(NomeArquivo);
+}
+
+void TF_OrdemVendaExportacaoDocumentos::AbreDocumentoWord(const std::string& Arquivo) {
+  namespace fs = std::filesystem;
+  std::string programa =
+      rtl::Configuration::Current().ValueOr("Ostrivel", "word_processor", "/usr/bin/libreoffice");
+  if (!fs::exists(programa)) {
+    const std::string ini = TempDir + "ABRE.INI";
+    if (fs::exists(ini)) {
+      programa = rtl::Configuration::Parse(LeArquivo(ini), ini).ValueOr("Editor", "WinWord", "");
+    } else {
+      if (!OpenDialog2->Execute()) rtl::Abort();
+      programa = OpenDialog2->FileName();
+      std::ofstream(ini, std::ios::trunc) << "[Editor]\nWinWord=" << programa << "\n";
+    }
+  }
+  // The document's path is the program's one argument; nothing runs
+  // through a shell.
+  if (!os::StartProgram(programa, {Arquivo}, true)) {
+    throw rtl::Exception("Não foi possível iniciar o programa \"" + programa + "\".");
+  }
 }
 
 void TF_OrdemVendaExportacaoDocumentos::GeraRelatorio() {

@@ -11,8 +11,10 @@
 // come from the model's statements, each a query "rbq_" + NOME, a data
 // source "rbds_" + NOME and a pipeline "rbpl_" + NOME (user name NOME) held
 // as named components of the form, the template naming its data by NOME.
-// Word-processor models (TIPO 'D') are not produced in this build: producing
-// one stops the sending with an error that says so.
+// A word-processor model (TIPO 'D', a .docx file) is written into the
+// temporary folder under its plain NOME_ARQUIVO, each "<<COLUMN>>" of its
+// first statement replaced by the column's text in the first row, and, for
+// "Impressora", opened in the word processor, which the form waits for.
 //
 // The order detail creates the form for one use, owned by itself, with the
 // order's key and the order list's company dataset (for the e-mail dialog),
@@ -30,6 +32,7 @@
 #include "report/vcl_report.h"
 #include "rtl/variant.h"
 #include "vcl/cxgrid.h"
+#include "vcl/dialogs.h"
 #include "vcl/stdctrls.h"
 
 class TF_OrdemVendaExportacaoDocumentos : public TF_Single_Form5, public report::TPipelineOwner {
@@ -55,6 +58,12 @@ class TF_OrdemVendaExportacaoDocumentos : public TF_Single_Form5, public report:
   // Produces the current document for the invoice row being processed.
   void GeraRelatorio();
   void GeraDocumentoWord();
+  // Starts the word processor on `Arquivo` and waits for it to end: the
+  // program `[Ostrivel] word_processor` names (by default
+  // /usr/bin/libreoffice) when that file exists, else Editor/WinWord of
+  // ABRE.INI in the temporary folder, else the one the user chooses in
+  // OpenDialog2 (kept in ABRE.INI; a cancel aborts silently).
+  void AbreDocumentoWord(const std::string& Arquivo);
   // One row of NAVIR_VEN.LOG_IMPRESSAO_DOC_INVOICE.
   void RegistraEnvio(const std::string& FormaEnvio, const rtl::Variant& IdInvoice);
 
@@ -82,6 +91,7 @@ class TF_OrdemVendaExportacaoDocumentos : public TF_Single_Form5, public report:
   vcl::TComboBox* ComboBox1;
   vcl::TButton* B_Enviar;
   vcl::TButton* B_SelecionaTodos;
+  vcl::TOpenDialog* OpenDialog2;
 
   bool executando = false;
   std::string NomeArquivo;

@@ -1,22 +1,39 @@
 // "Enviar Documentos" on the demo's order 4050: invoices 4050 (printed once)
-// and 4051, the report model 4050 "Fatura de Embarque" (a master statement
-// over the invoice and its containers' detail, with parameters of each kind)
-// and the model 4051 "Resumo de Embarque" of TIPO 'X'. The marks at show and
+// and 4051, the word-processor model 4052 "Certificado Sanitário", the
+// report model 4050 "Fatura de Embarque" (a master statement over the
+// invoice and its containers' detail, with parameters of each kind) and the
+// model 4051 "Resumo de Embarque" of TIPO 'X'. The word processor is a fake
+// program that records its argument and keeps a copy of the file. The marks at show and
 // "&Selecionar Todos"; previews with each invoice's data and their log rows;
 // another destination writing "relatorio.pdf" and logging 'E'; e-mail
 // handing each produced PDF to its own dialog; a broken statement or a bad
 // statement name stopping the sending.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "U_OrdemVendaExportacaoDocumentos.h"
 #include "U_OrdemVendaExportacaoDocumentosEmail.h"
 #include "U_Preview.h"
 #include "fixture.h"
+#include "office/word.h"
+#include "rtl/config.h"
 #include "sessao_fixture.h"
 
 namespace fs = std::filesystem;
+
+namespace host {
+// The whole text file at `caminho` ("" when missing).
+inline std::string LeTexto(const fs::path& caminho) {
+  std::ifstream in(caminho);
+  std::stringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+}  // namespace host
 
 namespace {
 
@@ -32,6 +49,15 @@ class DocumentosTest : public ostrivel::testing::SessaoTest {
     const char* antes = std::getenv("TMPDIR");
     old_tmp_ = antes != nullptr ? std::optional<std::string>(antes) : std::nullopt;
     setenv("TMPDIR", tmp_.c_str(), 1);
+    config_ = rtl::Configuration::Current();
+    rtl::Configuration com_editor = config_;
+    editor_ = tmp_ / "editor";
+    std::ofstream(editor_) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '"
+                           << (tmp_ / "editor.txt").string() << "'\ncp \"$1\" \"$1.$(wc -l < '"
+                           << (tmp_ / "editor.txt").string() << "')\"\n";
+    fs::permissions(editor_, fs::perms::owner_all);
+    com_editor.Set("Ostrivel", "word_processor", editor_.string());
+    rtl::Configuration::SetCurrent(com_editor);
     empresa_.SetDatabaseName("Data_Base");
     empresa_.SQL().SetText("SELECT CODIGO_EMPRESA FROM NAVIR_FIS.EMPRESA WHERE CODIGO_EMPRESA = 2");
     empresa_.Open();
@@ -40,6 +66,7 @@ class DocumentosTest : public ostrivel::testing::SessaoTest {
   }
   void TearDown() override {
     form_->Free();
+    rtl::Configuration::SetCurrent(config_);
     if (old_tmp_) {
       setenv("TMPDIR", old_tmp_->c_str(), 1);
     } else {
@@ -65,9 +92,33 @@ class DocumentosTest : public ostrivel::testing::SessaoTest {
     return driver_.ExpectForm("F_OrdemVendaExportacaoDocumentos");
   }
   TF_OrdemVendaExportacaoDocumentos& F() { return *form_; }
+  // Marks exactly the invoice `invoice` and, in its list, the documents
+  // with these descriptions.
+  void Marca(const std::string& invoice, std::initializer_list<std::string> descricoes) {
+    auto marca = [](db::TDataSet& ds, const char* campo, auto sim) {
+      for (ds.First(); !ds.Eof(); ds.Next()) {
+        ds.Edit();
+        ds.FieldByName("ENVIAR").SetAsString(sim(ds.FieldByName(campo).AsString()) ? "1" : "0");
+        ds.Post();
+      }
+    };
+    db::TQuery& i = *F().Q_Invoices;
+    marca(i, "NUMERO_INVOICE", [&](const std::string& n) { return n == invoice; });
+    ASSERT_TRUE(i.Locate("NUMERO_INVOICE", rtl::Variant(invoice)));
+    marca(*F().Q_Documentos, "DESCRICAO", [&](const std::string& d) {
+      return std::find(descricoes.begin(), descricoes.end(), d) != descricoes.end();
+    });
+    F().Q_Documentos->First();
+  }
+  std::string Editor() { return host::LeTexto(tmp_ / "editor.txt"); }
+  // Whether the Word file at `caminho` holds `texto`.
+  static bool Contem(const fs::path& caminho, const std::string& texto) {
+    return office::WordDocument::Open(caminho.string())->FindAndReplace(texto, texto);
+  }
 
-  fs::path tmp_;
+  fs::path tmp_, editor_;
   std::optional<std::string> old_tmp_;
+  rtl::Configuration config_;
   db::TQuery empresa_;
   TF_OrdemVendaExportacaoDocumentos* form_ = nullptr;
 };
@@ -79,6 +130,7 @@ TEST_F(DocumentosTest, TheMarksStartFromTheLogAndSelectAllMarksTheListClickedLas
         EXPECT_EQ(Linhas(*F().Q_Invoices, {"NUMERO_INVOICE", "ENVIAR"}), "0050/EX|0;0051/EX|1;");
         EXPECT_EQ(Linhas(*F().Q_Documentos,
                          {"PASTA", "DESCRICAO", "USUARIO", "DESCRICAO_FORMA_ENVIO", "ENVIAR"}),
+                  "Documentos de Faturamento|Certificado Sanitário|VENDAS02|Impresso|0;"
                   "Documentos de Faturamento|Fatura de Embarque|VENDAS02|Impresso|0;"
                   "Documentos de Faturamento|Resumo de Embarque|VENDAS02|Impresso|0;");
         EXPECT_EQ(F().ComboBox1->Text(), "Impressora");
@@ -86,11 +138,11 @@ TEST_F(DocumentosTest, TheMarksStartFromTheLogAndSelectAllMarksTheListClickedLas
         EXPECT_TRUE(F().B_SelecionaTodos->Enabled());
         // No grid clicked yet: the documents.
         F().B_SelecionaTodos->Click();
-        EXPECT_EQ(Linhas(*F().Q_Documentos, {"ENVIAR"}), "1;1;");
+        EXPECT_EQ(Linhas(*F().Q_Documentos, {"ENVIAR"}), "1;1;1;");
         EXPECT_EQ(Linhas(*F().Q_Invoices, {"ENVIAR"}), "0;1;");
         // The second invoice's list: nothing logged, all marked.
         F().Q_Invoices->Next();
-        EXPECT_EQ(Linhas(*F().Q_Documentos, {"DESCRICAO_FORMA_ENVIO", "ENVIAR"}), "|1;|1;");
+        EXPECT_EQ(Linhas(*F().Q_Documentos, {"DESCRICAO_FORMA_ENVIO", "ENVIAR"}), "|1;|1;|1;");
         F().cxGrid1DBTableView1->UserCellClick(0, F().cxGrid1DBTableView1->Columns(0));
         F().B_SelecionaTodos->Click();
         EXPECT_EQ(Linhas(*F().Q_Invoices, {"ENVIAR"}), "1;1;");
@@ -103,19 +155,9 @@ TEST_F(DocumentosTest, TheMarksStartFromTheLogAndSelectAllMarksTheListClickedLas
 
 TEST_F(DocumentosTest, PrintingPreviewsEachMarkedDocumentForEachMarkedInvoiceAndLogsIt) {
   std::vector<std::string> paginas;
-  auto previa = [&] {
-    driver_.ExpectForm("TF_Preview")
-        .Run([&](vcl::TCustomForm& f) {
-          const report::TPage& p = static_cast<TF_Preview&>(f).ppViewer1->CurrentPage();
-          std::string texto;
-          for (const report::TPageText* t : p.Texts()) texto += t->text + " ";
-          paginas.push_back(texto);
-        })
-        .Key("Esc");
-  };
   Form()
       .Run([&](vcl::TCustomForm&) {
-        // Both invoices, both documents (the first invoice's list).
+        // Both invoices, every document (the first invoice's list).
         F().B_SelecionaTodos->Click();
         EXPECT_TRUE(F().cxGrid1DBTableView1->UserToggleCheck(
             0, F().cxGrid1DBTableView1->GetColumnByFieldName("ENVIAR")));
@@ -127,7 +169,16 @@ TEST_F(DocumentosTest, PrintingPreviewsEachMarkedDocumentForEachMarkedInvoiceAnd
         EXPECT_EQ(Linhas(*F().Q_Invoices, {"ENVIAR"}), "0;0;");
       })
       .Click("B_Sair");
-  for (int i = 0; i < 4; ++i) previa();
+  for (int i = 0; i < 4; ++i) {
+    driver_.ExpectForm("TF_Preview")
+        .Run([&](vcl::TCustomForm& f) {
+          const report::TPage& p = static_cast<TF_Preview&>(f).ppViewer1->CurrentPage();
+          std::string texto;
+          for (const report::TPageText* t : p.Texts()) texto += t->text + " ";
+          paginas.push_back(texto);
+        })
+        .Key("Esc");
+  }
   F().ShowModal();
   EXPECT_EQ(paginas, (std::vector<std::string>{
                          "Fatura de Embarque 0050/EX Impressora MSKU4050001 MSKU4050002 ",
@@ -135,44 +186,58 @@ TEST_F(DocumentosTest, PrintingPreviewsEachMarkedDocumentForEachMarkedInvoiceAnd
                          "Fatura de Embarque 0051/EX Impressora TGHU4051001 ",
                          "0051/EX 1 ",
                      }));
-  EXPECT_EQ(
-      Linha("SELECT COUNT(*), MIN(ID_LOG_IMPRESSAO_DOC_INVOICE),"
-            " SUM(DECODE(USUARIO, USER, 1, 0)), SUM(DECODE(FORMA_ENVIO, 'I', 1, 0)),"
-            " SUM(DECODE(TRUNC(DATA_IMPRESSAO), TRUNC(SYSDATE), 1, 0))"
-            " FROM NAVIR_VEN.LOG_IMPRESSAO_DOC_INVOICE WHERE ID_LOG_IMPRESSAO_DOC_INVOICE >= 5000"),
-      "4|5000|4|4|4|");
+  // The Word model, merged from its first row, reached the word processor
+  // once per invoice, waited for.
+  const fs::path docx = tmp_ / "certificado_4052.docx";
+  EXPECT_EQ(Editor(), docx.string() + "\n" + docx.string() + "\n");
+  const fs::path primeira = docx.string() + ".1", segunda = docx.string() + ".2";
+  EXPECT_TRUE(Contem(primeira, "Certificado da invoice 0050/EX"));
+  EXPECT_TRUE(Contem(primeira, "Container: MSKU4050001"));
+  EXPECT_FALSE(Contem(primeira, "MSKU4050002"));
+  EXPECT_TRUE(Contem(primeira, "Carimbo: <<CARIMBO>>"));
+  EXPECT_TRUE(Contem(segunda, "Container: TGHU4051001"));
+  EXPECT_EQ(Linha("SELECT COUNT(*), MIN(ID_LOG_IMPRESSAO_DOC_INVOICE),"
+                  " SUM(DECODE(USUARIO, USER, 1, 0)), SUM(DECODE(FORMA_ENVIO, 'I', 1, 0)),"
+                  " SUM(DECODE(TRUNC(DATA_IMPRESSAO), TRUNC(SYSDATE), 1, 0))"
+                  " FROM NAVIR_VEN.LOG_IMPRESSAO_DOC_INVOICE"
+                  " WHERE ID_LOG_IMPRESSAO_DOC_INVOICE >= 5000"),
+            "6|5000|6|6|6|");
 }
 
-TEST_F(DocumentosTest, AnotherDestinationWritesThePdfAndLogsItAsSent) {
+TEST_F(DocumentosTest, AnotherDestinationWritesTheFilesWithoutShowingThemAndLogsThemAsSent) {
   Form()
       .Run([&](vcl::TCustomForm&) {
         F().ComboBox1->SetText("Arquivo");
-        F().Q_Invoices->Next();  // 0051/EX, its documents marked
-        F().Q_Documentos->Next();
-        F().Q_Documentos->Edit();
-        F().Q_Documentos->FieldByName("ENVIAR").SetAsString("0");
-        F().Q_Documentos->Post();
+        Marca("0051/EX", {"Fatura de Embarque"});
+      })
+      .Click("B_Enviar")
+      .Run([&](vcl::TCustomForm&) {
+        EXPECT_EQ(F().NomeArquivo, (tmp_ / "relatorio.pdf").string());
+        Marca("0051/EX", {"Certificado Sanitário"});
       })
       .Click("B_Enviar")
       .Click("B_Sair");
   F().ShowModal();
-  EXPECT_EQ(F().NomeArquivo, (tmp_ / "relatorio.pdf").string());
   EXPECT_GT(fs::file_size(tmp_ / "relatorio.pdf"), 100u);
-  EXPECT_EQ(Linha("SELECT ID_INVOICE, FORMA_ENVIO FROM NAVIR_VEN.LOG_IMPRESSAO_DOC_INVOICE"
+  EXPECT_EQ(F().NomeArquivo, (tmp_ / "certificado_4052.docx").string());
+  EXPECT_TRUE(Contem(F().NomeArquivo, "Container: TGHU4051001"));
+  EXPECT_EQ(Editor(), "");  // nothing opened
+  EXPECT_EQ(Value("SELECT LISTAGG(ID_INVOICE || FORMA_ENVIO, ',') WITHIN GROUP (ORDER BY 1)"
+                  " FROM NAVIR_VEN.LOG_IMPRESSAO_DOC_INVOICE"
                   " WHERE ID_LOG_IMPRESSAO_DOC_INVOICE >= 5000"),
-            "4051|E|");
+            "4051E,4051E");
 }
 
-TEST_F(DocumentosTest, EMailHandsEachProducedPdfToItsOwnDialogAndLogsNothing) {
+TEST_F(DocumentosTest, EMailHandsEachProducedFileToItsOwnDialogAndLogsNothing) {
   std::vector<std::string> anexos;
   Form()
       .Run([&](vcl::TCustomForm&) {
         F().ComboBox1->SetText("E-mail");
-        F().Q_Invoices->Next();  // 0051/EX, both documents marked
+        F().Q_Invoices->Next();  // 0051/EX, its documents marked
       })
       .Click("B_Enviar")
       .Click("B_Sair");
-  for (int i = 0; i < 2; ++i) {
+  for (int i = 0; i < 3; ++i) {
     driver_.ExpectForm("TF_OrdemVendaExportacaoDocumentosEmail")
         .Run([&](vcl::TCustomForm& f) {
           const std::string& arquivo =
@@ -184,25 +249,64 @@ TEST_F(DocumentosTest, EMailHandsEachProducedPdfToItsOwnDialogAndLogsNothing) {
   }
   F().ShowModal();
   const std::string pdf = (tmp_ / "relatorio.pdf").string();
-  EXPECT_EQ(anexos, (std::vector<std::string>{pdf + " 1", pdf + " 1"}));
+  EXPECT_EQ(anexos, (std::vector<std::string>{(tmp_ / "certificado_4052.docx").string() + " 1",
+                                              pdf + " 1", pdf + " 1"}));
+  EXPECT_EQ(Editor(), "");
   EXPECT_EQ(Value("SELECT COUNT(*) FROM NAVIR_VEN.LOG_IMPRESSAO_DOC_INVOICE"), "1");
+}
+
+TEST_F(DocumentosTest, WithoutItsProgramTheWordProcessorIsAskedForOnceAndKept) {
+  rtl::Configuration sem = rtl::Configuration::Current();
+  sem.Set("Ostrivel", "word_processor", (tmp_ / "nenhum").string());
+  rtl::Configuration::SetCurrent(sem);
+  Form()
+      .Run([&](vcl::TCustomForm&) {
+        Marca("0051/EX", {"Certificado Sanitário"});
+        // Cancelled: nothing is logged, the sending stops silently.
+        driver_.ExpectDialog(DialogKind::OpenFile, "Localize o programa Word para abrir o arquivo")
+            .Answer(vcl::mrCancel);
+      })
+      .Click("B_Enviar")
+      .Run([&](vcl::TCustomForm&) {
+        EXPECT_FALSE(F().executando);
+        EXPECT_EQ(Value("SELECT COUNT(*) FROM NAVIR_VEN.LOG_IMPRESSAO_DOC_INVOICE"), "1");
+        EXPECT_FALSE(fs::exists(tmp_ / "ABRE.INI"));
+        Marca("0051/EX", {"Certificado Sanitário"});
+        driver_.ExpectDialog(DialogKind::OpenFile, "Localize o programa Word para abrir o arquivo")
+            .AnswerFile(editor_.string());
+      })
+      .Click("B_Enviar")
+      .Run([&](vcl::TCustomForm&) {
+        EXPECT_EQ(host::LeTexto(tmp_ / "ABRE.INI"), "[Editor]\nWinWord=" + editor_.string() + "\n");
+        Marca("0051/EX", {"Certificado Sanitário"});
+      })
+      .Click("B_Enviar")  // no question now
+      .Run([&](vcl::TCustomForm&) {
+        // A program that cannot start: the error, no wait, nothing logged.
+        std::ofstream(tmp_ / "ABRE.INI")
+            << "[Editor]\nWinWord=" << (tmp_ / "nenhum").string() << "\n";
+        Marca("0051/EX", {"Certificado Sanitário"});
+        EXPECT_THROW(F().B_Enviar->Click(), rtl::Exception);
+        EXPECT_FALSE(F().executando);
+      })
+      .Click("B_Sair");
+  F().ShowModal();
+  const std::string docx = (tmp_ / "certificado_4052.docx").string();
+  EXPECT_EQ(Editor(), docx + "\n" + docx + "\n");
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM NAVIR_VEN.LOG_IMPRESSAO_DOC_INVOICE"), "3");
 }
 
 TEST_F(DocumentosTest, AStatementWithoutTheInvoiceOrWithABadNameStopsTheSending) {
   for (const char* mudanca :
        {"UPDATE NAVIR.MODELO_DOCUMENTO_QUERY SET COMANDO_SQL = 'SELECT 1 X FROM DUAL'"
         " WHERE ID_MODELO_DOCUMENTO_QUERY = 4053",
-        "UPDATE NAVIR.MODELO_DOCUMENTO_QUERY SET NOME = 'rb-1' WHERE ID_MODELO_DOCUMENTO_QUERY = "
-        "4053"}) {
+        "UPDATE NAVIR.MODELO_DOCUMENTO_QUERY SET NOME = 'rb-1'"
+        " WHERE ID_MODELO_DOCUMENTO_QUERY = 4053"}) {
     Exec(mudanca);
     Form()
         .Run([&](vcl::TCustomForm&) {
           F().ComboBox1->SetText("Arquivo");
-          F().Q_Invoices->Next();
-          F().Q_Documentos->First();
-          F().Q_Documentos->Edit();
-          F().Q_Documentos->FieldByName("ENVIAR").SetAsString("0");
-          F().Q_Documentos->Post();
+          Marca("0051/EX", {"Resumo de Embarque"});
           EXPECT_THROW(F().B_Enviar->Click(), rtl::Exception);
           EXPECT_FALSE(F().executando);
         })
