@@ -12,10 +12,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "fixture.h"
 #include "host_testing/run.h"
 #include "ostrivel_sql.h"
+#include "smtp_sink.h"
 
 namespace {
 
@@ -128,6 +130,85 @@ TEST(DocumentosHostRun, TheOrdersPicturesDocumentsAndAttachedDocumentsAreStored)
             "NOME_ARQUIVO\tOBSERVACAO\tA\n"
             "contrato_4020.pdf\tRevisto: Contrato assinado pelo importador\tcontrato 4020\n"
             "laudo.pdf\t\tlaudo\n");
+}
+
+// "Enviar Documentos" from the order 4050's documents tab: its second
+// invoice's three documents sent by e-mail (the first to a local SMTP sink,
+// the others cancelled), then printed: the .docx opened in the word
+// processor ABRE.INI names (a fake that records its argument) and the two
+// report models previewed; three log rows 'I', none for the e-mail.
+TEST(DocumentosHostRun, TheDocumentsFormSendsOneByEMailAndPrintsThem) {
+  const std::string config = database::testing::InstallTestConfiguration();
+  const std::string db = database::testing::FreshDatabase();
+  const fs::path dir = database::testing::TestDirectory();
+  fs::create_directories(dir / "tmp");
+  mail::testing::SmtpSink sink((dir / "sink").string(), {});
+  {
+    auto c = database::testing::OpenAs(db, "NAVIR");
+    c->Execute("UPDATE NAVIR_FIS.EMPRESA SET SMTP = '127.0.0.1', PORTA = " +
+               std::to_string(sink.Port()) + " WHERE CODIGO_EMPRESA = 2");
+    c->Execute("COMMIT");
+  }
+  const fs::path editor = dir / "editor";
+  std::ofstream(editor) << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" << (dir / "editor.txt").string()
+                        << "'\n";
+  fs::permissions(editor, fs::perms::owner_all);
+  std::ofstream(dir / "tmp" / "ABRE.INI") << "[Editor]\nWinWord=" << editor.string() << "\n";
+  const char* old_tmp = std::getenv("TMPDIR");
+  const std::string tmp_before = old_tmp ? old_tmp : "";
+  setenv("TMPDIR", (dir / "tmp").string().c_str(), 1);
+  const std::string script =
+      "form F_OrdemVendaExportacao\n"
+      "pick DBLookupComboBox1 \"(02) Frigorífico Demonstração Ltda - Filial Sul\"\n"
+      "pick grdOV \"row 1\"\n"
+      "click B_Altera\n"
+      "click B_Sair\n"
+      "form F_OrdemVendaExportacaoDetalhe\n"
+      "pick PageControl1 \"Documentos\"\n"
+      "click B_ImprimeDocumento\n"
+      "click B_Sair\n"
+      "form F_OrdemVendaExportacaoDocumentos\n"
+      "pick cxGrid1 \"cell 2 Número\"\n"
+      "pick ComboBox1 \"E-mail\"\n"
+      "click B_Enviar\n"
+      "pick cxGrid1 \"cell 2 Número\"\n"
+      "pick ComboBox1 \"Impressora\"\n"
+      "click B_Enviar\n"
+      "click B_Sair\n"
+      "form TF_OrdemVendaExportacaoDocumentosEmail\n"
+      "type Edit1 \"cliente@example.com\"\n"
+      "type Edit2 \"Certificado\"\n"
+      "click SpeedButton2\n"
+      "dialog information \"E-mail enviado com sucesso...\"\n"
+      "form TF_OrdemVendaExportacaoDocumentosEmail\n"
+      "click SpeedButton1\n"
+      "form TF_OrdemVendaExportacaoDocumentosEmail\n"
+      "click SpeedButton1\n"
+      "form TF_Preview\n"
+      "key Esc\n"
+      "form TF_Preview\n"
+      "key Esc\n";
+  host_testing::HostRun run =
+      host_testing::RunHost(dir, "enviar_documentos", config, OST_OSTRIVEL_MODULE,
+                            "dbsync open-modal OrdemVendaExportacao", script);
+  if (old_tmp == nullptr) {
+    unsetenv("TMPDIR");
+  } else {
+    setenv("TMPDIR", tmp_before.c_str(), 1);
+  }
+  ASSERT_EQ(run.status, 0) << run.out << run.log;
+  sink.Stop();
+  const std::vector<mail::testing::Received> recebidas = sink.Messages();
+  ASSERT_EQ(recebidas.size(), 1u);
+  EXPECT_NE(recebidas[0].to.find("cliente@example.com"), std::string::npos);
+  EXPECT_EQ(recebidas[0].attachment_name, "certificado_4052.docx");
+  EXPECT_EQ(host_testing::ReadFile(dir / "editor.txt"),
+            (dir / "tmp" / "certificado_4052.docx").string() + "\n");
+  EXPECT_EQ(
+      Sql(db,
+          "SELECT ID_INVOICE, FORMA_ENVIO, COUNT(*) N FROM NAVIR_VEN.LOG_IMPRESSAO_DOC_INVOICE"
+          " WHERE ID_LOG_IMPRESSAO_DOC_INVOICE >= 5000 GROUP BY ID_INVOICE, FORMA_ENVIO"),
+      "ID_INVOICE\tFORMA_ENVIO\tN\n4051\tI\t3\n");
 }
 
 }  // namespace
