@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -109,6 +110,15 @@ class DocumentosTest : public ostrivel::testing::SessaoTest {
       return std::find(descricoes.begin(), descricoes.end(), d) != descricoes.end();
     });
     F().Q_Documentos->First();
+  }
+  // The text pdftotext reads in the PDF at `caminho`.
+  static std::string TextoDoPdf(const std::string& caminho) {
+    std::unique_ptr<FILE, int (*)(FILE*)> saida(
+        popen(("pdftotext '" + caminho + "' - 2>/dev/null").c_str(), "r"), pclose);
+    std::string texto;
+    char bloco[512];
+    while (saida && std::fgets(bloco, sizeof bloco, saida.get()) != nullptr) texto += bloco;
+    return texto;
   }
   std::string Editor() { return host::LeTexto(tmp_ / "editor.txt"); }
   // Whether the Word file at `caminho` holds `texto`.
@@ -229,7 +239,7 @@ TEST_F(DocumentosTest, AnotherDestinationWritesTheFilesWithoutShowingThemAndLogs
 }
 
 TEST_F(DocumentosTest, EMailHandsEachProducedFileToItsOwnDialogAndLogsNothing) {
-  std::vector<std::string> anexos;
+  std::vector<std::string> anexos, textos;
   Form()
       .Run([&](vcl::TCustomForm&) {
         F().ComboBox1->SetText("E-mail");
@@ -243,6 +253,7 @@ TEST_F(DocumentosTest, EMailHandsEachProducedFileToItsOwnDialogAndLogsNothing) {
           const std::string& arquivo =
               static_cast<TF_OrdemVendaExportacaoDocumentosEmail&>(f).arquivo;
           anexos.push_back(arquivo + " " + std::to_string(fs::exists(arquivo)));
+          if (arquivo.ends_with(".pdf")) textos.push_back(TextoDoPdf(arquivo));
           fs::remove(arquivo);  // the next one is written anew
         })
         .Click("SpeedButton1");
@@ -251,11 +262,20 @@ TEST_F(DocumentosTest, EMailHandsEachProducedFileToItsOwnDialogAndLogsNothing) {
   const std::string pdf = (tmp_ / "relatorio.pdf").string();
   EXPECT_EQ(anexos, (std::vector<std::string>{(tmp_ / "certificado_4052.docx").string() + " 1",
                                               pdf + " 1", pdf + " 1"}));
+  // Each PDF was that invoice's document, written before its dialog opened.
+  ASSERT_EQ(textos.size(), 2u);
+  EXPECT_NE(textos[0].find("Fatura de Embarque"), std::string::npos) << textos[0];
+  EXPECT_NE(textos[0].find("TGHU4051001"), std::string::npos) << textos[0];
+  EXPECT_NE(textos[1].find("0051/EX"), std::string::npos) << textos[1];
   EXPECT_EQ(Editor(), "");
   EXPECT_EQ(Value("SELECT COUNT(*) FROM NAVIR_VEN.LOG_IMPRESSAO_DOC_INVOICE"), "1");
 }
 
 TEST_F(DocumentosTest, WithoutItsProgramTheWordProcessorIsAskedForOnceAndKept) {
+  // A stored name with blanks and shell characters is still one argument.
+  Exec(
+      "UPDATE NAVIR.MODELO_DOCUMENTO SET NOME_ARQUIVO = 'pasta/a b;$(x).docx'"
+      " WHERE ID_MODELO_DOCUMENTO = 4052");
   rtl::Configuration sem = rtl::Configuration::Current();
   sem.Set("Ostrivel", "word_processor", (tmp_ / "nenhum").string());
   rtl::Configuration::SetCurrent(sem);
@@ -291,8 +311,9 @@ TEST_F(DocumentosTest, WithoutItsProgramTheWordProcessorIsAskedForOnceAndKept) {
       })
       .Click("B_Sair");
   F().ShowModal();
-  const std::string docx = (tmp_ / "certificado_4052.docx").string();
+  const std::string docx = (tmp_ / "a b;$(x).docx").string();
   EXPECT_EQ(Editor(), docx + "\n" + docx + "\n");
+  EXPECT_FALSE(fs::exists(tmp_ / "x).docx"));
   EXPECT_EQ(Value("SELECT COUNT(*) FROM NAVIR_VEN.LOG_IMPRESSAO_DOC_INVOICE"), "3");
 }
 
@@ -306,14 +327,17 @@ TEST_F(DocumentosTest, AStatementWithoutTheInvoiceOrWithABadNameStopsTheSending)
     Form()
         .Run([&](vcl::TCustomForm&) {
           F().ComboBox1->SetText("Arquivo");
-          Marca("0051/EX", {"Resumo de Embarque"});
+          Marca("0051/EX", {"Fatura de Embarque", "Resumo de Embarque"});
           EXPECT_THROW(F().B_Enviar->Click(), rtl::Exception);
           EXPECT_FALSE(F().executando);
+          // Not reopened: still on the invoice being sent.
+          EXPECT_EQ(F().Q_Invoices->FieldByName("NUMERO_INVOICE").AsString(), "0051/EX");
         })
         .Click("B_Sair");
     F().ShowModal();
-    EXPECT_EQ(Value("SELECT COUNT(*) FROM NAVIR_VEN.LOG_IMPRESSAO_DOC_INVOICE"), "1") << mudanca;
   }
+  // The document produced before each failure keeps its log row.
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM NAVIR_VEN.LOG_IMPRESSAO_DOC_INVOICE"), "3");
 }
 
 }  // namespace
