@@ -444,8 +444,17 @@ void LiberaInvoice(TF_OrdemVendaExportacaoDetalheInvoice& dialogo, bool pode) {
   }
   dialogo.Novo1->SetEnabled(pode);
   dialogo.Grava1->SetEnabled(pode);
-  for (int i = 0; i < dialogo.PopupMenu2->Items().Count(); ++i) {
-    dialogo.PopupMenu2->Items().Items(i)->SetEnabled(pode);
+  for (vcl::TPopupMenu* menu : {dialogo.PopupMenu2, dialogo.PopupMenuAplicacao}) {
+    for (int i = 0; i < menu->Items().Count(); ++i) menu->Items().Items(i)->SetEnabled(pode);
+  }
+}
+
+// The exchange-contract buttons of the invoice dialog.
+void LiberaContratos(TF_OrdemVendaExportacaoDetalheInvoice& dialogo, bool pode) {
+  for (vcl::TControl* c : std::initializer_list<vcl::TControl*>{
+           dialogo.btnIncluirAdiantamentoContrato, dialogo.btnExcluirAdiantamentoContrato,
+           dialogo.btnIncluirAplicacoesContrato, dialogo.btnExcluirAplicacoesContrato}) {
+    c->SetEnabled(pode);
   }
 }
 
@@ -468,9 +477,12 @@ void TF_OrdemVendaExportacaoDetalhe::b_modificaClick(vcl::TObject*) {
     dialogo->Parametro_OSGT = osgt.AsDouble();
     const rtl::Variant editar = ParametroExp("OSGT_PERMITE_EDITAR_INVOICE");
     LiberaInvoice(*dialogo, !editar.IsNull() && editar.AsDouble() == 1);
+    const rtl::Variant contrato = ParametroExp("OSGT_PERMITE_EDITAR_CONTRATO");
+    LiberaContratos(*dialogo, !contrato.IsNull() && contrato.AsDouble() == 1);
   } else {
     // What an integrated order of another company locked opens again.
     LiberaInvoice(*dialogo, true);
+    LiberaContratos(*dialogo, true);
   }
   db::TQuery& ordem = *Lista.MainTable;
   if (EmEdicao(ordem)) {

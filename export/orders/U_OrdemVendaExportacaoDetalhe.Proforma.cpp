@@ -344,8 +344,9 @@ void Form::BloqueiaCamposProforma() {
     DBEdit11->SetColor(vcl::clMenu);
     b_moeda->SetEnabled(false);
   }
-  // FIXME: the importer's address button joins this lock once it exists.
-  Trava(DBEdit4, b_cliente, trava && !Vazio(F("CODIGO_CLIENTE")));
+  const bool importador = trava && !Vazio(F("CODIGO_CLIENTE"));
+  Trava(DBEdit4, b_cliente, importador);
+  SpeedButton9->SetEnabled(!importador);
   // The items are the proforma's: they may be changed, not added, removed
   // or copied.
   vcl::TcxGridDBTableView::Options& opcoes = DTVProduto->OptionsData();

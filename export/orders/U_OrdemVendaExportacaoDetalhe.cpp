@@ -7,6 +7,7 @@
 #include "Controles.h"
 #include "U_NAVIR.h"
 #include "U_OrdemVendaExportacao.h"
+#include "U_OrdemVendaExportacaoDetalheContraMarca.h"
 #include "U_OrdemVendaExportacaoDetalheProduto.h"
 #include "detail/comum.h"
 #include "os/system.h"
@@ -219,6 +220,10 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TF_OrdemVendaExpo
   CriaProdutos();
   CriaIntegracao();
   CriaDocumentos();
+  // Address complements, bank observations, requirements and item copy.
+  CriaObservacoes();
+  // Counter-marks.
+  CriaContraMarca();
   OnDestroy = [this](vcl::TObject* sender) { FormDestroy(sender); };
 }
 
@@ -347,6 +352,15 @@ void TF_OrdemVendaExportacaoDetalhe::FormCreate(vcl::TObject* Sender) {
       vcl::Application(),
       vcl::Application().FindComponent("F_OrdemVendaExportacaoDetalheProduto") == nullptr
           ? "F_OrdemVendaExportacaoDetalheProduto"
+          : "",
+      *this);
+  // The address complement form and the item copy dialog.
+  CriaDialogosObservacoes();
+  // Counter-marks.
+  Dialogos[kContraMarca] = vcl::Create<TF_OrdemVendaExportacaoDetalheContraMarca>(
+      vcl::Application(),
+      vcl::Application().FindComponent("F_OrdemVendaExportacaoDetalheContraMarca") == nullptr
+          ? "F_OrdemVendaExportacaoDetalheContraMarca"
           : "",
       *this);
 }
@@ -482,6 +496,8 @@ void TF_OrdemVendaExportacaoDetalhe::FormShow(vcl::TObject* Sender) {
   }
   DTVContainer->GetColumnByFieldName("VALOR_FRETE")->SetVisible(!fob);
   tbContraMarca->SetTabVisible(F("EXIGE_CONTROLE_CONTRA_MARCA").AsFloat() == 1);
+  // Counter-marks.
+  CarregaContraMarca();
 }
 
 void TF_OrdemVendaExportacaoDetalhe::FormActivate(vcl::TObject* Sender) {

@@ -446,6 +446,39 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public DetalheDaOr
   vcl::TSpeedButton* btnExcluirDoc;
   vcl::TOpenDialog* OpenDialogAnexo;
 
+  // The counter-marks of the order (U_OrdemVendaExportacaoDetalhe.ContraMarca.cpp).
+  // Q_ContraMarca (id_ordem_venda): one row per counter-mark item, the
+  // counter-marks without items included, with the product, unit type,
+  // boxes and weight of the item; upd_ContraMarca writes the counter-mark's
+  // own five columns. The counter-mark dialog edits its current row.
+  std::unique_ptr<db::TQuery> Q_ContraMarca;
+  std::unique_ptr<db::TUpdateSQL> upd_ContraMarca;
+  std::unique_ptr<db::TDataSource> dsContraMarca;
+  // Reopens Q_ContraMarca for the order with every group expanded.
+  void CarregaContraMarca();
+  // New and changed counter-marks through the dialog (the order row posted
+  // and edited again, its products loaded first); the delete through the
+  // dialog's base delete. An order with produced labels refuses all three.
+  void AddContraMarcaClick(vcl::TObject* Sender);
+  void AltContraMarcaClick(vcl::TObject* Sender);
+  void ExclContraMarcaClick(vcl::TObject* Sender);
+  // Refuses (error box, abort) when labels of the order were produced.
+  void VerificaItensProduzidos(const char* mensagem);
+  // A new counter-mark: its key and the market's maxima of the order.
+  void Q_ContraMarcaAfterInsert(db::TDataSet& DataSet);
+  // The dialog's items checked against the order items, the production
+  // planned and the counter-mark's maxima; disabled items leave the list.
+  void Q_ContraMarcaBeforePost(db::TDataSet& DataSet);
+  // Writes the counter-mark, then its items, in the save's transaction.
+  void Q_ContraMarcaAfterPost(db::TDataSet& DataSet);
+  vcl::TSpeedButton* AddContraMarca;
+  vcl::TSpeedButton* AltContraMarca;
+  vcl::TSpeedButton* ExclContraMarca;
+  vcl::TcxGrid* cxGridContraMarca;
+  vcl::TcxGridDBBandedTableView* grdContraMarca;
+  // The datasets, the tab's buttons and grid (built with the form).
+  void CriaContraMarca();
+
   std::string numeroProformaOld;
   int empresaMatriz = 0;
   bool obrigaInformarProforma = false;
@@ -588,6 +621,30 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public DetalheDaOr
   void AbreIntegracao(const rtl::Variant& Chave, const rtl::Variant& CodigoEmpresa);
   // No update of the order is pending in the queue (any company).
   bool SemAtualizacaoPendente(const rtl::Variant& IdOrdemVenda);
+
+  // Address complements, bank observations, requirements and item copy
+  // (U_OrdemVendaExportacaoDetalhe.Observacoes.cpp). The address buttons
+  // show the complement form with one box; the observation buttons fill
+  // their memo from a search (a cancelled one changes nothing);
+  // btnAddObservacaoExigencia opens the requirement catalogue; btnCopiar
+  // shows the item copy dialog and reloads the items.
+  void CriaObservacoes();
+  void CriaDialogosObservacoes();
+  void SpeedButton9Click(vcl::TObject* Sender);
+  void SpeedButton10Click(vcl::TObject* Sender);
+  void SpeedButton11Click(vcl::TObject* Sender);
+  void btnAddObservacaoExigenciaClick(vcl::TObject* Sender);
+  void btnCopiarClick(vcl::TObject* Sender);
+  vcl::TSpeedButton* SpeedButton9;
+  vcl::TSpeedButton* SpeedButton10;
+  vcl::TSpeedButton* SpeedButton11;
+  vcl::TSpeedButton* SpeedButton13;
+  vcl::TSpeedButton* SpeedButton14;
+  vcl::TSpeedButton* btnObservacaoExigencia;
+  vcl::TSpeedButton* btnAddObservacaoExigencia;
+  vcl::TDBMemo* DBMemo2;
+  vcl::TDBMemo* DBMemo4;
+  vcl::TDBMemo* memObservacaoExigencia;
 
  private:
   // The build steps: the top panel with the company, order and user texts

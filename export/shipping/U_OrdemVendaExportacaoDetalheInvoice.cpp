@@ -234,6 +234,7 @@ TF_OrdemVendaExportacaoDetalheInvoice::TF_OrdemVendaExportacaoDetalheInvoice(
   }
   PageControl1->OnChange = [this](vcl::TObject* s) { PageControl1Change(s); };
   CriaGeral();
+  CriaContratos();
   CriaComissao();
   CriaEnvioBanco();
   CriaPedidosGerados();
@@ -481,15 +482,18 @@ void Form::FormShow(vcl::TObject* Sender) {
   lbValorMoeda->SetCaption("Valor (" + detalhe_.Ordem().FieldByName("CIFRA_MOEDA").AsString() +
                            ")");
   atualiza_labels();
+  AbreContratos();
   Q_OrdemVenda->Close();
   Q_OrdemVenda->ParamByName("id_ordem_venda").SetValue(F("ID_ORDEM_VENDA").Value());
   Q_OrdemVenda->Open();
   Q_TipoExportacao->Close();
   Q_TipoExportacao->Open();
+  AtualizaTotais();
   const bool automatico = ParametroNumero("NUMERACAO_AUTOMATICA_INVOICE") == 1;
   DBEdit3->SetReadOnly(automatico);
   DBEdit3->SetColor(automatico ? vcl::clBtnFace : vcl::clWindow);
   AgentePadrao();
+  VinculoContratos();
   PortosDaProforma();
   TravaIntegracao();
 }
@@ -692,6 +696,8 @@ void Form::TravaIntegracao() {
                        ParametroNumero("OSGT_PERMITE_EDITAR_INVOICE") == 1;
   PermiteEdicaoGrade(*cxGrid3DBBandedTableView1, permite);
   PermiteEdicaoGrade(*cxGrid2DBTableView1, permite);
+  PermiteEdicaoGrade(*cxGridAdiantamentoDBTableView1, permite);
+  PermiteEdicaoGrade(*cxGridAplicacaoDBTableView1, permite);
 }
 
 void Form::PermiteEdicaoGrade(vcl::TcxGridDBTableView& view, bool permite) {

@@ -3,7 +3,9 @@
 // creates it and hands itself over (DetalheDaOrdem); the controls edit the
 // current row of the order detail's invoice query through its data source.
 // Around it the dialog keeps datasets of its own: the order's header, the
-// export declaration types and the bank dispatches of the invoice.
+// export declaration types, the bank dispatches of the invoice, and the
+// exchange-contract advances and applications with the invoice's balance
+// (U_OrdemVendaExportacaoDetalheInvoice.Contratos.cpp).
 #pragma once
 
 #include <memory>
@@ -119,7 +121,68 @@ class TF_OrdemVendaExportacaoDetalheInvoice : public TF_DetailGrid5 {
   // order detail before it opens an existing invoice; never reset.
   double Parametro_OSGT = 0;
 
+  // ---- exchange contracts: the tab "Contrato de Câmbio" and the balance on "Geral" ----
+  // Q_Total recomputed from the two grids' footer sums, the invoice's value
+  // and the order's commission.
+  void AtualizaTotais();
+  // The exchange-movement list for this invoice, driven without showing
+  // it: `Modo` 0 new, 1 change, 2 delete; `Grade` (Q_Adiantamento or
+  // Q_Aplicacao) is read again afterwards.
+  void AbreMovimentoContrato(int Modo, bool Adiantamento, db::TQuery& Grade);
+  void btnIncluirAdiantamentoContratoClick(vcl::TObject* Sender);
+  void btnAlteraAdiantamentoContratoClick(vcl::TObject* Sender);
+  void btnExcluirAdiantamentoContratoClick(vcl::TObject* Sender);
+  void btnIncluirAplicacoesContratoClick(vcl::TObject* Sender);
+  void btnAlterarAplicacoesContratoClick(vcl::TObject* Sender);
+  void btnExcluirAplicacoesContratoClick(vcl::TObject* Sender);
+
+  vcl::TGroupBox* gbAdiantamento;
+  vcl::TGroupBox* gbAplicacao;
+  vcl::TcxGrid* cxGridAdiantamento;
+  vcl::TcxGridDBTableView* cxGridAdiantamentoDBTableView1;
+  vcl::TcxGrid* cxGridAplicacao;
+  vcl::TcxGridDBTableView* cxGridAplicacaoDBTableView1;
+  vcl::TPanel* pnlAdiantamentoContrato;
+  vcl::TSpeedButton* btnIncluirAdiantamentoContrato;
+  vcl::TSpeedButton* btnAlteraAdiantamentoContrato;
+  vcl::TSpeedButton* btnExcluirAdiantamentoContrato;
+  vcl::TPanel* pnlAplicacoesContrato;
+  vcl::TSpeedButton* btnIncluirAplicacoesContrato;
+  vcl::TSpeedButton* btnAlterarAplicacoesContrato;
+  vcl::TSpeedButton* btnExcluirAplicacoesContrato;
+  // Both grids' context menu: "Adiciona" and "Exclui" of the focused grid.
+  vcl::TPopupMenu* PopupMenuAplicacao;
+  vcl::TMenuItem* AdicionaContrato1;
+  vcl::TMenuItem* ExcluiContrato1;
+  std::unique_ptr<db::TQuery> Q_Adiantamento;
+  std::unique_ptr<db::TUpdateSQL> Upd_Adiantamento;
+  std::unique_ptr<db::TDataSource> DS_Adiantamento;
+  std::unique_ptr<db::TQuery> Q_Aplicacao;
+  std::unique_ptr<db::TUpdateSQL> Upd_Aplicacao;
+  std::unique_ptr<db::TDataSource> DS_Aplicacao;
+  std::unique_ptr<db::TQuery> Q_Total;
+  std::unique_ptr<db::TDataSource> DS_Total;
+
  private:
+  // ---- exchange contracts ----
+  void CriaContratos();
+  void CriaGradeContrato(bool adiantamento);
+  // Both grids reopened for the invoice, the balance, and the panels and
+  // grids by PERMITE_VINC_CONTRATO_INVOICE.
+  void AbreContratos();
+  void VinculoContratos();
+  void IncluiContrato(bool adiantamento);
+  void AlteraContrato(bool adiantamento);
+  void ExcluiContrato(bool adiantamento);
+  void ContratoAfterInsert(db::TDataSet& ds, bool adiantamento);
+  void ContratoBeforePost(db::TDataSet& ds, bool adiantamento);
+  void PesquisaBanco(db::TDataSet& ds);
+  void PesquisaContrato(db::TDataSet& ds, bool adiantamento);
+  // The rate, its value in reais and the bank's name of an application
+  // from the contract `contrato` names (no row: 0, 0 and empty).
+  void TaxaDaAplicacao(db::TDataSet& ds, const std::string& contrato);
+  double EmpresaDaOrdem() const;
+
   void CriaGeral();
   void CriaComissao();
   void CriaEnvioBanco();

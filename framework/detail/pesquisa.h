@@ -117,6 +117,7 @@ class TPesquisaBase : public vcl::TForm {
   // of `mostrado`.
   void Liga(db::TCustomSQLDataSet& escrito, db::TDataSet& mostrado);
   db::TStrings& Texto() { return escrito_->SQL(); }
+  db::TParams& Parametros() { return escrito_->Params(); }
   db::TDataSet& Linhas() { return *mostrado_; }
   // A button of ToolBar1 whose click runs `on_click`.
   vcl::TToolButton* Botao(std::string_view name, std::string caption, vcl::TNotifyEvent on_click);

@@ -36,7 +36,14 @@ void TPesquisaGlobal::Cria() {
 rtl::Variant TPesquisaGlobal::Open(const std::string& SQL, int ResultField, int DefaultField,
                                    int DefaultOperator, pgStyle Style,
                                    const std::string& OrderField) {
+  return Open(SQL, db::TParams(), ResultField, DefaultField, DefaultOperator, Style, OrderField);
+}
+
+rtl::Variant TPesquisaGlobal::Open(const std::string& SQL, const db::TParams& Valores,
+                                   int ResultField, int DefaultField, int DefaultOperator,
+                                   pgStyle Style, const std::string& OrderField) {
   Envolve(SQL);
+  Parametros().AssignValues(Valores);
   if (!OrderField.empty()) Texto().Add("ORDER BY " + AspasDuplas(rtl::Trim(OrderField)));
   Linhas().Open();
   const bool com_painel = Style == pgStyle::pgWordSearch;

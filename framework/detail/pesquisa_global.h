@@ -24,6 +24,11 @@ class TPesquisaGlobal : public TPesquisaPainel {
   // database rejects raises its error.
   rtl::Variant Open(const std::string& SQL, int ResultField, int DefaultField, int DefaultOperator,
                     pgStyle Style, const std::string& OrderField);
+  // The same on a statement with params: each takes the value of the param
+  // of `Valores` with its name, and keeps it through the dialog's searches.
+  rtl::Variant Open(const std::string& SQL, const db::TParams& Valores, int ResultField,
+                    int DefaultField, int DefaultOperator, pgStyle Style,
+                    const std::string& OrderField);
 
   // The search: the panel's condition replaces the previous one, the rows
   // are fetched again, one row confirms the dialog and several leave the

@@ -11,17 +11,13 @@
 
 #include "U_OrdemVendaExportacaoDetalheInvoice.h"
 #include "U_PesquisaGlobal5.h"
-#include "ordem_fixture.h"
+#include "invoice_dialogo_fixture.h"
 
 namespace orders::testing {
 namespace {
 
 using vcl::DialogKind;
-using Dialogo = TF_OrdemVendaExportacaoDetalheInvoice;
-using Passos =
-    std::function<void(vcl::ScriptedDriver::Expectation&, TF_OrdemVendaExportacaoDetalhe&)>;
 
-const char* const kDialogo = "F_OrdemVendaExportacaoDetalheInvoice";
 const char* const kSemAgente = "Agente Padrão não parametrizado no Parametros de Exportação!";
 
 std::string Inativo(const char* parte) {
@@ -29,34 +25,8 @@ std::string Inativo(const char* parte) {
          " encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ";
 }
 
-class DialogoInvoiceTest : public OrdemTest {
+class DialogoInvoiceTest : public DialogoTest {
  protected:
-  // Opens invoice `invoice` of order `ordem` by "Altera Item"; `passos`
-  // drive the dialog and leave it. `mensagens` come before it is driven
-  // (they are shown while it is being shown).
-  void Altera(int ordem, int invoice, const Passos& passos,
-              const std::vector<std::string>& mensagens = {}) {
-    Abre(ordem, [&](TF_OrdemVendaExportacaoDetalhe& d) {
-      AlteraNoDetalhe(d, invoice, passos, mensagens);
-    });
-  }
-  void AlteraNoDetalhe(TF_OrdemVendaExportacaoDetalhe& d, int invoice, const Passos& passos,
-                       const std::vector<std::string>& mensagens = {}) {
-    d.PageControl1->UserPick("Invoices");
-    ASSERT_TRUE(d.Q_Invoice->Locate("ID_INVOICE", db::Variant(static_cast<double>(invoice))));
-    for (const std::string& m : mensagens) driver_.ExpectDialog(DialogKind::Confirmation, m);
-    auto& e = driver_.ExpectForm(kDialogo);
-    passos(e, d);
-    d.b_modifica->Click();
-  }
-  static Dialogo& De(vcl::TCustomForm& f) { return dynamic_cast<Dialogo&>(f); }
-  // Leaves the dialog without storing its changes.
-  static void Desiste(vcl::ScriptedDriver::Expectation& e, TF_OrdemVendaExportacaoDetalhe& d) {
-    e.Run([&d](vcl::TCustomForm&) { d.Q_Invoice->Cancel(); }).Click("B_Sair");
-  }
-  static std::string Campo(TF_OrdemVendaExportacaoDetalhe& d, const char* campo) {
-    return d.Q_Invoice->FieldByName(campo).AsString();
-  }
   // The six captions the mode names and whether the cargo dead line shows.
   static std::string Legendas(const Dialogo& x) {
     std::string s;

@@ -1160,6 +1160,28 @@ bool TcxGridDBTableView::UserEditNewItemRow(TcxGridDBColumn* column, const std::
   return true;
 }
 
+bool TcxGridDBTableView::MoveCell(bool forward) {
+  auto takes_focus = [](const TcxGridDBColumn* c) { return c->Visible() && c->Focusing(); };
+  const int step = forward ? 1 : -1;
+  const int from = focused_column_ != nullptr ? focused_column_->Index() : (forward ? -1 : 0);
+  for (int i = from + step; i >= 0 && i < ColumnCount(); i += step) {
+    if (takes_focus(Columns(i))) {
+      SetFocusedColumn(Columns(i));
+      return true;
+    }
+  }
+  const int row = FocusedRecordIndex() + step;
+  if (row < 0 || row >= RecordCount()) return false;
+  for (int i = forward ? 0 : ColumnCount() - 1; i >= 0 && i < ColumnCount(); i += step) {
+    if (takes_focus(Columns(i))) {
+      SetFocusedRecordIndex(row);
+      SetFocusedColumn(Columns(i));
+      return true;
+    }
+  }
+  return false;
+}
+
 void TcxGridDBTableView::KeyDown(Word& key, TShiftState shift) {
   if (OnKeyDown) OnKeyDown(this, key, shift);
   if (key == 0) return;
@@ -1184,27 +1206,16 @@ void TcxGridDBTableView::KeyDown(Word& key, TShiftState shift) {
       if (!HasShift(shift, TShiftState::Ctrl)) return;
       DeleteSelection();
       break;
-    case VK_RETURN: {
+    case VK_RETURN:
       if (!behavior_options_.go_to_next_cell_on_enter) return;
-      auto takes_focus = [](const TcxGridDBColumn* c) { return c->Visible() && c->Focusing(); };
-      const int from = focused_column_ != nullptr ? focused_column_->Index() : -1;
-      for (int i = from + 1; i < ColumnCount(); ++i) {
-        if (takes_focus(Columns(i))) {
-          SetFocusedColumn(Columns(i));
-          key = 0;
-          return;
-        }
-      }
-      if (focused + 1 >= RecordCount()) break;
-      for (int i = 0; i < ColumnCount(); ++i) {
-        if (takes_focus(Columns(i))) {
-          SetFocusedRecordIndex(focused + 1);
-          SetFocusedColumn(Columns(i));
-          break;
-        }
+      MoveCell(true);
+      break;
+    case VK_TAB:
+      if (!behavior_options_.focus_cell_on_tab || HasShift(shift, TShiftState::Ctrl) ||
+          !MoveCell(!HasShift(shift, TShiftState::Shift))) {
+        return;
       }
       break;
-    }
     default:
       return;
   }

@@ -697,6 +697,29 @@ TEST_F(GridPack, WithGoToNextCellEnterWalksTheVisibleFocusableCells) {
   EXPECT_EQ(passo(), "3:FRETE");  // the last cell keeps the focus
 }
 
+TEST_F(GridPack, WithFocusCellOnTabTabAndShiftTabWalkTheCellsUpToTheEnds) {
+  situacao->SetFocusing(false);
+  cnt->SetFocusedRecordIndex(0);
+  cnt->SetFocusedColumn(numero);
+  auto passo = [&](TShiftState shift, bool tomada = true) {
+    Word k = VK_TAB;
+    cnt->KeyDown(k, shift);
+    EXPECT_EQ(k == 0, tomada);
+    return std::to_string(cnt->FocusedRecordIndex()) + ":" + cnt->FocusedColumn()->FieldName();
+  };
+  EXPECT_EQ(passo(TShiftState::None, false), "0:NUMERO");  // off: the form's
+  cnt->OptionsBehavior().focus_cell_on_tab = true;
+  EXPECT_EQ(passo(TShiftState::None), "0:FRETE");
+  EXPECT_EQ(passo(TShiftState::None), "1:NUMERO");
+  EXPECT_EQ(passo(TShiftState::Shift), "0:FRETE");
+  EXPECT_EQ(passo(TShiftState::Shift), "0:NUMERO");
+  // Before the first cell and after the last the form moves on.
+  EXPECT_EQ(passo(TShiftState::Shift, false), "0:NUMERO");
+  cnt->SetFocusedRecordIndex(3);
+  cnt->SetFocusedColumn(frete);
+  EXPECT_EQ(passo(TShiftState::None, false), "3:FRETE");
+}
+
 TEST_F(GridPack, TheLocalizerFileIsLoadedForLanguageOne) {
   namespace fs = std::filesystem;
   std::string path = (fs::temp_directory_path() / "ost_vcl_traducao.ini").string();

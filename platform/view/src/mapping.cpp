@@ -1217,6 +1217,7 @@ QWidget* BuildLabel(vcl::TControl& control, BuildContext&, QWidget* parent, Bind
   auto& model = static_cast<vcl::TLabel&>(control);
   auto* label = new QLabel(parent);
   label->setTextFormat(Qt::PlainText);
+  b.SetClickOnRelease(true);
   b.sync = [&model, label] {
     const QString text = Q(StripMnemonic(model.Caption()));
     if (label->text() != text) label->setText(text);
@@ -1456,6 +1457,30 @@ void Binding::Sync() {
     palette.setColor(QPalette::Text, colour);
     widget_->setPalette(palette);
   }
+  // The control's text styles and its cursor, once it has set them.
+  if (c->FontStyle() != shown_style_) {
+    shown_style_ = c->FontStyle();
+    QFont font = widget_->font();
+    font.setBold(vcl::HasStyle(shown_style_, vcl::TFontStyles::fsBold));
+    font.setItalic(vcl::HasStyle(shown_style_, vcl::TFontStyles::fsItalic));
+    font.setUnderline(vcl::HasStyle(shown_style_, vcl::TFontStyles::fsUnderline));
+    font.setStrikeOut(vcl::HasStyle(shown_style_, vcl::TFontStyles::fsStrikeOut));
+    widget_->setFont(font);
+  }
+  if (c->Cursor() != shown_cursor_) {
+    shown_cursor_ = c->Cursor();
+    const std::pair<vcl::TCursor, Qt::CursorShape> shapes[] = {
+        {vcl::crArrow, Qt::ArrowCursor},
+        {vcl::crCross, Qt::CrossCursor},
+        {vcl::crIBeam, Qt::IBeamCursor},
+        {vcl::crHourGlass, Qt::WaitCursor},
+        {vcl::crHandPoint, Qt::PointingHandCursor},
+        {vcl::crHelp, Qt::WhatsThisCursor}};
+    widget_->unsetCursor();
+    for (const auto& [cursor, shape] : shapes) {
+      if (cursor == shown_cursor_) widget_->setCursor(shape);
+    }
+  }
   if (sync) sync();
 }
 
@@ -1477,6 +1502,7 @@ QWidget* BuildControl(vcl::TControl& control, BuildContext& context, QWidget* pa
   bound->own_keys = std::move(b.own_keys);
   bound->SetFocusWidget(b.FocusWidget() == nullptr ? nullptr : b.FocusWidget());
   bound->SetFocusOnClick(b.FocusOnClick());
+  bound->SetClickOnRelease(b.ClickOnRelease());
   context.bind(std::move(bound));
   return widget;
 }

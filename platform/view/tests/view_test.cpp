@@ -211,6 +211,62 @@ TEST_F(ViewTest, AControlsTextColourFollowsTheModel) {
   form->Free();
 }
 
+TEST_F(ViewTest, ALabelHearsThePointerAndShowsItsFontStyleAndCursor) {
+  RecordForm* form = Create<RecordForm>(vcl::Application(), "F_Cliente");
+  auto* label = vcl::FindRequired<vcl::TLabel>(*form, "L_E_Nome");
+  std::vector<std::string> events;
+  label->OnMouseEnter = [&](vcl::TObject*) {
+    events.push_back("enter");
+    label->SetFontStyle(vcl::TFontStyles::fsBold | vcl::TFontStyles::fsUnderline);
+    label->SetCursor(vcl::crHandPoint);
+  };
+  label->OnMouseLeave = [&](vcl::TObject*) {
+    events.push_back("leave");
+    label->SetFontStyle(vcl::TFontStyles::None);
+  };
+  label->OnMouseDown = [&](vcl::TObject*, vcl::TMouseButton, vcl::TShiftState, int, int) {
+    events.push_back("down");
+  };
+  label->OnMouseUp = [&](vcl::TObject*, vcl::TMouseButton, vcl::TShiftState, int, int) {
+    events.push_back("up");
+  };
+  label->OnClick = [&](vcl::TObject*) { events.push_back("click"); };
+  std::vector<std::string> seen;
+  auto look = [&](QWidget* w) {
+    QWidget* l = Person::Find(w, "L_E_Nome");
+    seen.push_back(std::string(l->font().bold() ? "bold" : "regular") +
+                   (l->font().underline() ? " underlined" : "") +
+                   (l->cursor().shape() == Qt::PointingHandCursor ? " hand" : ""));
+  };
+  Person person(driver_);
+  person
+      .Do([&](QWidget* w) {
+        look(w);
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(Person::Find(w, "L_E_Nome"), &enter);
+      })
+      .Do([&](QWidget* w) {
+        look(w);
+        QWidget* l = Person::Find(w, "L_E_Nome");
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(l, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(1, 1),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(l, &release);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(l, &leave);
+      })
+      .Do([&](QWidget* w) {
+        look(w);
+        Person::Key(w, Qt::Key_Escape);
+      });
+  form->ShowModal();
+  EXPECT_EQ(events, (std::vector<std::string>{"enter", "down", "up", "click", "leave"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"regular", "bold underlined hand", "regular hand"}));
+  form->Free();
+}
+
 TEST_F(ViewTest, APersonTypesTicksPicksAndSavesWithEnter) {
   RecordForm* form = Create<RecordForm>(vcl::Application(), "F_Cliente");
   form->OK->SetDefault(true);

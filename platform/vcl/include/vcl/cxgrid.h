@@ -415,6 +415,10 @@ class TcxGridDBTableView : public TComponent {
     // the last one the first of the next row (the last row's last cell
     // keeps it).
     bool go_to_next_cell_on_enter = false;
+    // Tab focuses the next cell as Enter does, Shift+Tab the one before
+    // (from the first cell the last of the row above); at either end of the
+    // rows the key is left to the form.
+    bool focus_cell_on_tab = false;
   };
   BehaviorOptions& OptionsBehavior() { return behavior_options_; }
   const BehaviorOptions& OptionsBehavior() const { return behavior_options_; }
@@ -541,7 +545,7 @@ class TcxGridDBTableView : public TComponent {
   void UserToggleExpanded(int row);
   // Up and Down move the focus; Left and Right collapse and expand the
   // focused group or master row; Ctrl+Delete deletes; Enter may go to the
-  // next cell.
+  // next cell, Tab and Shift+Tab to the next and the previous.
   void KeyDown(Word& key, TShiftState shift);
 
   TcxCellClickEvent OnCellClick;
@@ -630,6 +634,9 @@ class TcxGridDBTableView : public TComponent {
   bool FocusUnheard() const;
   // SyncFocusFromDataSet now, or once the rows are built when FocusUnheard.
   void SyncFocusLater();
+  // Focuses the next (`forward`) or previous visible focusable cell,
+  // across rows; false when there is none.
+  bool MoveCell(bool forward);
 };
 
 class TcxGridDBBandedTableView : public TcxGridDBTableView {
