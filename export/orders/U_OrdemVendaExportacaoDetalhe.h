@@ -183,6 +183,11 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public DetalheDaOr
   db::TDataSource& FonteInvoices() override { return *DS_Invoice; }
   rtl::Variant ParametroExportacao(const char* campo) const override { return ParametroExp(campo); }
   std::string AgenteDoCabecalho() const override;
+  // What the container dialog reads of the order (DetalheDaOrdem;
+  // U_OrdemVendaExportacaoDetalhe.Containers.cpp).
+  void AbreParametrosExportacao() override;
+  void ValidaCambio(db::TDataSet& Container) override { validaCambio(Container); }
+  void ReabreVerificaProduto() override { ContaProdutosContainer(); }
   // The grid's invoice view follows the current invoice's transport mode.
   void AjustaColunasTransporte();
   // The two value columns of the invoice view: "Valor " and the order's
@@ -361,6 +366,12 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public DetalheDaOr
   vcl::TSpeedButton* b_LiberarFaturamento;
   vcl::TMenuItem* LiberarDesfazerLiberaodaExpedio1;
   vcl::TMenuItem* LiberarDesfazerLiberaodaFaturamento;
+  // Hidden: the shipping button's glyphs for release and undo (Image1,
+  // Image2), the invoicing button's (Image3, Image4).
+  vcl::TImage* Image1;
+  vcl::TImage* Image2;
+  vcl::TImage* Image3;
+  vcl::TImage* Image4;
   // The grey of cells to be filled and the view's normal content colour.
   vcl::TcxStyle* cxStyleCinza;
   vcl::TcxStyle* cxStyleNormal;
