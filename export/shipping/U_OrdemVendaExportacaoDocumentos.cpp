@@ -211,18 +211,22 @@ TF_OrdemVendaExportacaoDocumentos::TF_OrdemVendaExportacaoDocumentos(
   coluna(cxGrid2DBTableView1, "DESCRICAO_FORMA_ENVIO", "Forma");
   coluna(cxGrid2DBTableView1, "ENVIAR", "Enviar");
 
+  // The destination and the two buttons above the lists.
+  Panel1 = vcl::Create<vcl::TPanel>(*this, "Panel1");
+  Panel1->SetParent(this);
+  Panel1->SetAlign(vcl::TAlign::alTop);
   Label1 = vcl::Create<vcl::TLabel>(*this, "Label1");
-  Label1->SetParent(this);
+  Label1->SetParent(Panel1);
   Label1->SetCaption("Destino");
   ComboBox1 = vcl::Create<vcl::TComboBox>(*this, "ComboBox1");
-  ComboBox1->SetParent(this);
+  ComboBox1->SetParent(Panel1);
   ComboBox1->Items().Add(kImpressora);
   ComboBox1->Items().Add(kEmail);
   ComboBox1->OnChange = [this](vcl::TObject* s) { ComboBox1Change(s); };
   auto botao = [this](const char* nome, const char* legenda,
                       void (TF_OrdemVendaExportacaoDocumentos::*acao)(vcl::TObject*)) {
     auto* b = vcl::Create<vcl::TButton>(*this, nome);
-    b->SetParent(this);
+    b->SetParent(Panel1);
     b->SetCaption(legenda);
     b->OnClick = [this, acao](vcl::TObject* s) { (this->*acao)(s); };
     return b;

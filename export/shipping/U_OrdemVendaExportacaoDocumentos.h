@@ -33,6 +33,7 @@
 #include "rtl/variant.h"
 #include "vcl/cxgrid.h"
 #include "vcl/dialogs.h"
+#include "vcl/extctrls.h"
 #include "vcl/stdctrls.h"
 
 class TF_OrdemVendaExportacaoDocumentos : public TF_Single_Form5, public report::TPipelineOwner {
@@ -87,6 +88,7 @@ class TF_OrdemVendaExportacaoDocumentos : public TF_Single_Form5, public report:
   vcl::TcxGridDBTableView* cxGrid1DBTableView1;
   vcl::TcxGrid* cxGrid2;
   vcl::TcxGridDBTableView* cxGrid2DBTableView1;
+  vcl::TPanel* Panel1;
   vcl::TLabel* Label1;
   vcl::TComboBox* ComboBox1;
   vcl::TButton* B_Enviar;
