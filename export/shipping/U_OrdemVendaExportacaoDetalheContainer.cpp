@@ -482,8 +482,8 @@ void Form::FormShow(vcl::TObject* Sender) {
 }
 
 void Form::AbreExportacaoIndireta() {
-  // The indirect-export notes and their controls: the part of the
-  // certificates, marks and notes.
+  // The indirect-export notes and their controls: still to
+  // come, with the certificates, marks and notes.
 }
 
 void Form::AbreProdutos() {
@@ -494,12 +494,12 @@ void Form::AbreProdutos() {
 }
 
 void Form::geraIdContainerProduto() {
-  // Keys for product rows without one: the part of the product lines.
+  // Keys for product rows without one: still to come.
 }
 
 void Form::AbreCertificados() {
-  // The certificates and their number's mask: the part of the
-  // certificates, marks and notes. The container number's mask is here.
+  // The certificates and their number's mask: still to
+  // come, with the certificates, marks and notes. The container number's mask is here.
   const rtl::Variant mascara = detalhe_.ParametroExportacao("MASCARA_NUMERO_CONTAINER");
   if (!mascara.IsNull() && !mascara.AsString().empty()) {
     C().FieldByName("NUMERO_CONTAINER").SetEditMask(mascara.AsString());
@@ -525,7 +525,7 @@ void Form::AplicaParametros() {
 }
 
 void Form::AbreShippingMarks() {
-  // The shipping marks: the part of the certificates, marks and notes.
+  // The shipping marks: still to come.
 }
 
 void Form::ajustaLarguraBandas() {
@@ -561,8 +561,8 @@ void Form::ajustaTipoEstufagem() {
 }
 
 void Form::habilitaBotoesItem() {
-  // The product buttons by the container's notes: the part of the product
-  // lines.
+  // The product buttons by the container's notes: still to
+  // come.
 }
 
 void Form::AjustaCambioLiberado() {
@@ -625,8 +625,8 @@ void Form::AbreDescricaoLocal() {
 }
 
 void Form::TravaProdutosDoPedido() {
-  // The product buttons of a container linked to an order: the part of the
-  // product lines.
+  // The product buttons of a container linked to an order: still to
+  // come.
 }
 
 // ---- the header's rules and lookups ----
@@ -676,7 +676,7 @@ void Form::DBEdit10Exit(vcl::TObject*) {
 
 void Form::B_GravaClick(vcl::TObject* Sender) {
   // Leaving the grid's editor ends its pending edit. A pending shipping
-  // mark is posted by the part of the marks.
+  // mark is posted by the marks' own code.
   if (DBEdit1->CanFocus()) DBEdit1->SetFocus();
   TF_DetailGrid5::B_GravaClick(Sender);
 }
@@ -689,5 +689,5 @@ void Form::B_SairClick(vcl::TObject* Sender) {
 void Form::FormClose(vcl::TObject* Sender, vcl::TCloseAction& Action) {
   TF_DetailGrid5::FormClose(Sender, Action);
   // An indirect-export container without entry notes is refused by the
-  // part of the notes.
+  // notes' own code.
 }
