@@ -833,6 +833,24 @@ bool TcxGridDBTableView::ButtonClickable(const TcxGridDBColumn& column) const {
          options_.editing;
 }
 
+bool TcxGridDBTableView::UserNewItemRowButtonClick(TcxGridDBColumn* column) {
+  TcxColumnProperties& p = column->Properties();
+  db::TDataSet* ds = DataSet();
+  if (!ButtonClickable(*column) || !options_.new_item_row || !options_.inserting ||
+      !p.OnButtonClick || ds == nullptr || !link_.Active() || !ds->CanModify()) {
+    return false;
+  }
+  if (TcxGrid* grid = Grid()) {
+    grid->CheckUserCanUse("click");
+    if (!grid->TakeUserFocus()) return false;
+    grid->SetFocusedView(this);
+  }
+  SetFocusedColumn(column);
+  if (ds->State() != db::dsInsert) ds->Append();
+  p.OnButtonClick(this, 0);
+  return true;
+}
+
 // ---- view: focus and selection ----
 
 TcxCustomGridRecord* TcxGridDBTableView::FocusedRecord() const {
@@ -1329,6 +1347,15 @@ void TcxGrid::UserPick(const std::string& item) {
     view->UserCellClick(row_of(rest), view->FocusedColumn());
   } else if (verb == "expand") {
     view->UserToggleExpanded(row_of(rest));
+  } else if (verb == "select") {
+    view->UserCellClick(row_of(rest), view->FocusedColumn(), TShiftState::Ctrl);
+  } else if (verb == "button" && rest.starts_with("new ")) {
+    if (!view->UserNewItemRowButtonClick(column_of(rest.substr(4)))) {
+      throw EUiError(text::CannotDo(view->Name(), view->ClassName(), item));
+    }
+  } else if (verb == "dblclick") {
+    const int row = row_of(word(rest));
+    view->UserCellDblClick(row, column_of(rest));
   } else if (verb == "cell" || verb == "button") {
     const int row = row_of(word(rest));
     TcxGridDBColumn* column = column_of(rest);
