@@ -439,7 +439,9 @@ namespace {
 void LiberaInvoice(TF_OrdemVendaExportacaoDetalheInvoice& dialogo, bool pode) {
   for (vcl::TControl* c : std::initializer_list<vcl::TControl*>{
            dialogo.B_Novo, dialogo.B_Grava, dialogo.TabSheet1, dialogo.TabSheet2,
-           dialogo.b_adiciona, dialogo.b_exclui}) {
+           dialogo.b_adiciona, dialogo.b_exclui,
+           // The status history.
+           dialogo.b_Add_Documento, dialogo.b_exl_Documento}) {
     c->SetEnabled(pode);
   }
   dialogo.Novo1->SetEnabled(pode);

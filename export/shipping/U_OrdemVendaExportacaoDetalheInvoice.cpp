@@ -238,6 +238,8 @@ TF_OrdemVendaExportacaoDetalheInvoice::TF_OrdemVendaExportacaoDetalheInvoice(
   CriaComissao();
   CriaEnvioBanco();
   CriaPedidosGerados();
+  // The status history.
+  CriaHistorico();
   FirstTabField = DBEdit3;
 }
 
@@ -532,6 +534,8 @@ void Form::B_SairClick(vcl::TObject* Sender) {
 void Form::PageControl1Change(vcl::TObject*) {
   vcl::TTabSheet* aba = PageControl1->ActivePage();
   if (aba == TabSheet4) AbreEnvioBanco();
+  // The status history.
+  if (aba == TabSheet3 || aba == TabSheet5) AbreHistorico();
   if (aba == TabSheet6 && !Q_PedidosGerados->Active()) {
     Q_PedidosGerados->ParamByName("ID_INVOICE").SetValue(F("ID_INVOICE").Value());
     Q_PedidosGerados->Open();
@@ -698,6 +702,8 @@ void Form::TravaIntegracao() {
   PermiteEdicaoGrade(*cxGrid2DBTableView1, permite);
   PermiteEdicaoGrade(*cxGridAdiantamentoDBTableView1, permite);
   PermiteEdicaoGrade(*cxGridAplicacaoDBTableView1, permite);
+  // The status history.
+  PermiteEdicaoGrade(*cxGridHistoricoDBTableView1, permite);
 }
 
 void Form::PermiteEdicaoGrade(vcl::TcxGridDBTableView& view, bool permite) {
