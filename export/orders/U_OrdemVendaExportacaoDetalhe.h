@@ -183,6 +183,8 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public DetalheDaOr
   db::TDataSource& FonteInvoices() override { return *DS_Invoice; }
   rtl::Variant ParametroExportacao(const char* campo) const override { return ParametroExp(campo); }
   std::string AgenteDoCabecalho() const override;
+  // Invoice expenses: the list's company name.
+  std::string EmpresaDaLista() const override;
   // The grid's invoice view follows the current invoice's transport mode.
   void AjustaColunasTransporte();
   // The two value columns of the invoice view: "Valor " and the order's

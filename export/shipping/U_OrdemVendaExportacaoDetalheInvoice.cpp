@@ -240,6 +240,8 @@ TF_OrdemVendaExportacaoDetalheInvoice::TF_OrdemVendaExportacaoDetalheInvoice(
   CriaPedidosGerados();
   // The status history.
   CriaHistorico();
+  // The expenses.
+  CriaDespesas();
   FirstTabField = DBEdit3;
 }
 
@@ -485,6 +487,8 @@ void Form::FormShow(vcl::TObject* Sender) {
                            ")");
   atualiza_labels();
   AbreContratos();
+  // The expenses.
+  AbreDespesas();
   Q_OrdemVenda->Close();
   Q_OrdemVenda->ParamByName("id_ordem_venda").SetValue(F("ID_ORDEM_VENDA").Value());
   Q_OrdemVenda->Open();
@@ -496,6 +500,8 @@ void Form::FormShow(vcl::TObject* Sender) {
   DBEdit3->SetColor(automatico ? vcl::clBtnFace : vcl::clWindow);
   AgentePadrao();
   VinculoContratos();
+  // The expenses.
+  ExpandeDespesas();
   PortosDaProforma();
   TravaIntegracao();
 }
@@ -536,6 +542,8 @@ void Form::PageControl1Change(vcl::TObject*) {
   if (aba == TabSheet4) AbreEnvioBanco();
   // The status history.
   if (aba == TabSheet3 || aba == TabSheet5) AbreHistorico();
+  // The expenses.
+  if (aba == TabSheet7) pcDespesas->SetActivePage(tsDespesasPrevistas);
   if (aba == TabSheet6 && !Q_PedidosGerados->Active()) {
     Q_PedidosGerados->ParamByName("ID_INVOICE").SetValue(F("ID_INVOICE").Value());
     Q_PedidosGerados->Open();

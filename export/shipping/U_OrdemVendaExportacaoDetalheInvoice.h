@@ -185,6 +185,23 @@ class TF_OrdemVendaExportacaoDetalheInvoice : public TF_DetailGrid5 {
   // The entry dialog while an operation runs; null otherwise.
   TF_OrdemVendaExportacaoDetalheInvoiceHistorico* F_Historico = nullptr;
 
+  // ---- expenses: the tab "Despesas" ----
+  vcl::TPageControl* pcDespesas;
+  vcl::TTabSheet* tsDespesasPrevistas;
+  vcl::TSpeedButton* btnInserirDespesasPrevisao;
+  vcl::TSpeedButton* btnAlteraDespesasPrevisao;
+  vcl::TSpeedButton* btnExcluirDespesasPrevisao;
+  vcl::TcxGridDBTableView* cxGridDespesasPrevisaoDBTableView1;
+  vcl::TcxGridDBTableView* cxGridNotasDespesaDBTableView1;
+  vcl::TcxGridDBTableView* cxGridDespesasDBTableView1;
+  std::unique_ptr<db::TQuery> Q_DespesasPrevisao;
+  std::unique_ptr<db::TUpdateSQL> UPD_DespesasPrevisao;
+  std::unique_ptr<db::TDataSource> DS_DespesasPrevisao;
+  std::unique_ptr<db::TQuery> Q_NotasDespesa;
+  std::unique_ptr<db::TDataSource> DS_NotasDespesa;
+  std::unique_ptr<db::TQuery> Q_Despesas;
+  std::unique_ptr<db::TDataSource> DS_Despesas;
+
  private:
   // ---- status history ----
   // A column of a read-only grid; `grupo` groups by it (hidden).
@@ -201,6 +218,15 @@ class TF_OrdemVendaExportacaoDetalheInvoice : public TF_DetailGrid5 {
   void AbreHistorico();
   // The entry dialog for one operation: 0 new, 1 change, 2 delete.
   void OperacaoHistorico(int Modo);
+
+  // ---- expenses ----
+  void CriaDespesas();
+  // The realized expenses, the forecasts and the summary reopened.
+  void AbreDespesas();
+  // The realized and summary grids with every group expanded.
+  void ExpandeDespesas();
+  // The forecast dialog for one operation: 0 new, 1 change, 2 delete.
+  void OperacaoDespesa(int Modo);
 
   // ---- exchange contracts ----
   void CriaContratos();
