@@ -334,6 +334,15 @@ TcxGridDBColumn* TcxGridDBTableView::CreateColumn(std::string name) {
   return columns_.back().get();
 }
 
+void TcxGridDBTableView::DeleteColumn(TcxGridDBColumn* column) {
+  const auto de = [column](const TcxSummaryItem& item) { return item.column == column; };
+  std::erase_if(footer_items_, de);
+  std::erase_if(group_items_, de);
+  if (focused_column_ == column) focused_column_ = nullptr;
+  std::erase_if(columns_, [column](const auto& c) { return c.get() == column; });
+  Invalidate();
+}
+
 TcxGridDBColumn* TcxGridDBTableView::Columns(int index) const {
   if (index < 0 || index >= ColumnCount()) throw EListError(text::ListIndexError(index));
   return columns_[static_cast<std::size_t>(index)].get();
