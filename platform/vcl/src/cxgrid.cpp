@@ -793,11 +793,18 @@ TCellPaint TcxGridDBTableView::PaintCell(int row, TcxGridDBColumn* column) {
 }
 
 void TcxGridDBTableView::ApplyBestFit() {
+  EnsureRows();
   for (const auto& column : columns_) {
     if (!column->Visible()) continue;
     std::size_t chars = rtl::Utf8Length(column->Caption());
-    for (int r = 0; r < DataRecordCount(); ++r) {
-      chars = std::max(chars, rtl::Utf8Length(DataDisplayText(r, column->Index())));
+    // The texts DataDisplayText gives, the column's field looked up once.
+    const int slot = FieldSlot(column->FieldName());
+    if (slot >= 0) {
+      const auto s = static_cast<std::size_t>(slot);
+      for (const auto record : data_->records) {
+        const detail::DataRow& row = data_->all[static_cast<std::size_t>(record)];
+        chars = std::max(chars, rtl::Utf8Length(column->FormatValue(row.values[s], row.texts[s])));
+      }
     }
     column->SetWidth(static_cast<int>(chars) * kCharWidth + kCellPadding);
   }
