@@ -801,9 +801,14 @@ void TcxGridDBTableView::ApplyBestFit() {
     const int slot = FieldSlot(column->FieldName());
     if (slot >= 0) {
       const auto s = static_cast<std::size_t>(slot);
+      // Without a display format (nor a lookup) the text is the field's.
+      const bool texto = column->Properties().DisplayFormat().empty() &&
+                         column->Properties().Kind() != TcxEditKind::Lookup;
       for (const auto record : data_->records) {
         const detail::DataRow& row = data_->all[static_cast<std::size_t>(record)];
-        chars = std::max(chars, rtl::Utf8Length(column->FormatValue(row.values[s], row.texts[s])));
+        chars = std::max(chars,
+                         texto ? rtl::Utf8Length(row.texts[s])
+                               : rtl::Utf8Length(column->FormatValue(row.values[s], row.texts[s])));
       }
     }
     column->SetWidth(static_cast<int>(chars) * kCharWidth + kCellPadding);
