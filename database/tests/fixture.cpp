@@ -62,4 +62,16 @@ std::string QueryText(engine::Connection& connection, const std::string& sql) {
   return engine::ValueToText(cursor->Get(0), connection.Nls());
 }
 
+// Reports.
+void SetCompanyLogo(const std::string& path, int company, const std::string& bytes) {
+  auto owner = OpenAs(path, "NAVIR_FIS");
+  auto update = owner->Prepare(
+      "UPDATE NAVIR_FIS.EMPRESA SET LOGOTIPO = :logo WHERE "
+      "CODIGO_EMPRESA = :empresa");
+  update->Bind("logo", engine::Value::BlobOf(engine::Blob(bytes.begin(), bytes.end())));
+  update->Bind("empresa", engine::Value::Integer(company));
+  update->Execute();
+  owner->Commit();
+}
+
 }  // namespace database::testing

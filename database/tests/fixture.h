@@ -40,4 +40,8 @@ std::unique_ptr<engine::Connection> OpenHostSession(const std::string& path, int
 // The first column of the first row of `sql` as text ("" for NULL or no row).
 std::string QueryText(engine::Connection& connection, const std::string& sql);
 
+// Reports: company `company`'s logo (NAVIR_FIS.EMPRESA.LOGOTIPO) becomes
+// `bytes`, committed.
+void SetCompanyLogo(const std::string& path, int company, const std::string& bytes);
+
 }  // namespace database::testing

@@ -8,6 +8,7 @@
 #include "U_OrdemVendaExportacao.h"
 #include "U_OrdemVendaExportacaoDetalhe.h"
 #include "U_PesquisaGlobal5.h"
+#include "U_RFichaTecnica.h"
 #include "detail/arquivos.h"
 #include "detail/comum.h"
 #include "os/shell.h"
@@ -259,6 +260,21 @@ void TF_OrdemVendaExportacaoDetalheProduto::CriaAdicionais() {
   lblNomeDocumento = vcl::Create<vcl::TLabel>(*this, "lblNomeDocumento");
   lblNomeDocumento->SetParent(pnlDadosAddProduto);
   lblNomeDocumento->SetCaption("Visualizar Ficha Técnica");
+  // Technical sheet: the link, bold underlined under the pointer, red while
+  // pressed and navy after.
+  lblNomeDocumento->SetCursor(vcl::crHandPoint);
+  lblNomeDocumento->SetFontStyle(vcl::TFontStyles::fsUnderline);
+  lblNomeDocumento->OnMouseEnter = [this](vcl::TObject*) {
+    lblNomeDocumento->SetFontStyle(vcl::TFontStyles::fsBold | vcl::TFontStyles::fsUnderline);
+  };
+  lblNomeDocumento->OnMouseLeave = [this](vcl::TObject*) {
+    lblNomeDocumento->SetFontStyle(vcl::TFontStyles::fsUnderline);
+  };
+  lblNomeDocumento->OnMouseDown = [this](vcl::TObject*, vcl::TMouseButton, vcl::TShiftState, int,
+                                         int) { lblNomeDocumento->SetFontColor(vcl::clRed); };
+  lblNomeDocumento->OnMouseUp = [this](vcl::TObject*, vcl::TMouseButton, vcl::TShiftState, int,
+                                       int) { lblNomeDocumento->SetFontColor(vcl::clNavy); };
+  lblNomeDocumento->OnClick = [this](vcl::TObject* s) { lblNomeDocumentoClick(s); };
   OpenDialog1 = vcl::Create<vcl::TOpenDialog>(*this, "OpenDialog1");
   OpenDialog1->SetFilter("*.bmp|*.bmp|*.jpg|*.jpg");
 
@@ -596,4 +612,17 @@ void TF_OrdemVendaExportacaoDetalheProduto::DBCheckBox1Click(vcl::TObject*) {
   for (Q_Nome->First(); !Q_Nome->Eof(); Q_Nome->Next()) {
     DBComboBox1->Items().Add(Q_Nome->FieldByName("NOME").AsString());
   }
+}
+
+// Technical sheet.
+void TF_OrdemVendaExportacaoDetalheProduto::lblNomeDocumentoClick(vcl::TObject*) {
+  // Key 1 may still hold the products the order print chooser put there;
+  // they would join this one product's sheet.
+  ApagaClausulaIn(1);
+  vcl::Owned<TF_RFichaTecnica> ficha = vcl::Make<TF_RFichaTecnica>();
+  ficha->edtProduto->SetValue(Detalhe.Q_Produto->FieldByName("CODIGO_PRODUTO").AsFloat());
+  ficha->edtProdutoExit(ficha->edtProduto);
+  ficha->ckbLayoutComercial->SetChecked(false);
+  ficha->ckbLayoutExportacao->SetChecked(true);
+  ficha->B_VisualizaClick(ficha->B_Visualiza);
 }

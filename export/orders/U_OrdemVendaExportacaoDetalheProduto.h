@@ -57,6 +57,9 @@ class TF_OrdemVendaExportacaoDetalheProduto : public TF_DetailGrid5 {
   void btnEtqTesteiraClick(vcl::TObject* Sender);
   void btnImagEtiquetaClick(vcl::TObject* Sender);
   void btnFichaTecnicaClick(vcl::TObject* Sender);
+  // Technical sheet: "Visualizar Ficha Técnica" previews the export sheet
+  // of the item's product alone.
+  void lblNomeDocumentoClick(vcl::TObject* Sender);
   void dbedtEtqInternaExit(vcl::TObject* Sender);
   void dbedtEtqTesteiraExit(vcl::TObject* Sender);
   void dbedtImagEtiquetaExit(vcl::TObject* Sender);

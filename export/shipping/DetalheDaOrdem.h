@@ -30,4 +30,12 @@ class DetalheDaOrdem {
   // ---- invoice expenses ----
   // RAZAO_SOCIAL of the company chosen in the order list (its Q_Empresa).
   virtual std::string EmpresaDaLista() const = 0;
+
+  // What the container dialog asks of the order: the export parameters
+  // read when they are not; the exchange rule on a container row (its
+  // warning, then an abort, when it fails); the current container's
+  // product count read again.
+  virtual void AbreParametrosExportacao() = 0;
+  virtual void ValidaCambio(db::TDataSet& Container) = 0;
+  virtual void ReabreVerificaProduto() = 0;
 };

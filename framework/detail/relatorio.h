@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 
+#include "U_NAVIR.h"
 #include "report/report.h"
 #include "vcl/graphics.h"
 
@@ -66,6 +68,25 @@ inline std::string BytesBitmap(const vcl::TGraphic& imagem) {
     bytes += pixels;
   }
   return bytes;
+}
+
+// A report's logo: the current company's (LogotipoEmpresa), loaded the
+// first time the picture is visible in the life of the form; a logo that
+// cannot be loaded leaves the picture empty and is not tried again.
+inline void CarregaLogotipo(report::TImage& imagem) {
+  if (!imagem.Visible() || imagem.Tag() != 0) return;
+  imagem.SetTag(1);
+  try {
+    std::unique_ptr<vcl::TBitmap> logo = LogotipoEmpresa();
+    if (logo && !logo->Empty()) {
+      imagem.LoadPicture(BytesBitmap(*logo), report::TPictureType::Bitmap);
+    } else {
+      imagem.ClearPicture();
+    }
+  } catch (const std::exception&) {
+    // The report prints without its logo rather than not at all.
+    imagem.ClearPicture();
+  }
 }
 
 }  // namespace framework::detail

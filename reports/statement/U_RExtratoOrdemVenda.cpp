@@ -490,19 +490,6 @@ void TF_RExtratoOrdemVenda::Mostra() {
 
 void TF_RExtratoOrdemVenda::ppRelatorioBeforePrint() {
   report::TReport& relatorio = ppRelatorio->Report();
-  auto* imagem = relatorio.Find<report::TImage>("ppImage1");
-  if (imagem->Visible() && imagem->Tag() == 0) {
-    try {
-      imagem->SetTag(1);
-      std::unique_ptr<vcl::TBitmap> logo = LogotipoEmpresa();
-      if (logo && !logo->Empty()) {
-        imagem->LoadPicture(framework::detail::BytesBitmap(*logo), report::TPictureType::Bitmap);
-      } else {
-        imagem->ClearPicture();
-      }
-    } catch (const std::exception&) {
-      // A statement prints without its logo rather than not at all.
-    }
-  }
+  framework::detail::CarregaLogotipo(*relatorio.Find<report::TImage>("ppImage1"));
   relatorio.Find<report::TLabel>("ppNomeUsuario")->SetCaption("Usuário: " + UsuarioBanco());
 }

@@ -17,6 +17,8 @@
 #include "U_NAVIR.h"
 #include "U_OrdemVendaExportacaoDetalheProduto.h"
 #include "U_PesquisaGlobal5.h"
+#include "U_Preview.h"
+#include "U_RFichaTecnica.h"
 #include "fixture.h"
 #include "ordem_fixture.h"
 
@@ -440,6 +442,67 @@ TEST_F(ProdutoTest, ALabelFileIsStoredAndViewedFromTheAttachmentFolderOnly) {
         })
         .Click("B_Sair");
     d.SpeedButton8->Click();
+  });
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
+TEST_F(ProdutoTest, TheTechnicalSheetLinkPreviewsTheItemsExportSheetAlone) {
+  // Key 1 holds what an order print left there: cleared first, so the
+  // sheet is the item's product alone.
+  Exec("INSERT INTO NAVIR.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 2602)");
+  // The link's panel shows with the product specification and the supply
+  // register.
+  Exec(
+      "UPDATE NAVIR_VEN.PARAMETRO_EXPORTACAO SET UTILIZA_VALOR_BASE_FOB = 0,"
+      " UTILIZA_ESPECIFICACAO_PRODUTO = 1 WHERE CODIGO_EMPRESA = 2");
+  Exec("UPDATE NAVIR.CONFIG_NAVIR SET ATIVA_CAD_PRODUTO_SUPRIMENTO = 1");
+  Produtos(2601, [&](TF_OrdemVendaExportacaoDetalhe& d) {
+    Item(d, 2601);
+    TF_OrdemVendaExportacaoDetalheProduto& f = Dialogo(d);
+    vcl::TLabel* link = f.lblNomeDocumento;
+    using vcl::TFontStyles;
+    std::vector<std::string> paginas;
+    driver_.ExpectForm(kDialogo)
+        .Run([&](vcl::TCustomForm&) {
+          EXPECT_EQ(link->Cursor(), vcl::crHandPoint);
+          EXPECT_EQ(link->FontStyle(), TFontStyles::fsUnderline);
+        })
+        .Hover("lblNomeDocumento")
+        .Run([&](vcl::TCustomForm&) {
+          EXPECT_EQ(link->FontStyle(), TFontStyles::fsBold | TFontStyles::fsUnderline);
+          link->MouseDown(vcl::TMouseButton::mbLeft, vcl::TShiftState::None, 0, 0);
+          EXPECT_EQ(link->FontColor(), vcl::clRed);
+          link->MouseUp(vcl::TMouseButton::mbLeft, vcl::TShiftState::None, 0, 0);
+          link->SetFontColor(vcl::clWindowText);
+          driver_.ExpectForm("TF_Preview")
+              .Run([&](vcl::TCustomForm& p) {
+                auto& previa = static_cast<TF_Preview&>(p);
+                EXPECT_EQ(link->FontColor(), vcl::clNavy) << "released before the click";
+                for (int n = 1; n <= previa.ppViewer1->PageCount(); ++n) {
+                  previa.ppViewer1->GotoPage(n);
+                  for (const report::TPageText* t :
+                       previa.ppViewer1->CurrentPage().TextsOf("ppDBTextCodigoProduto"))
+                    paginas.push_back(t->text);
+                  // The export layout: the languages, no product region.
+                  if (n == 1) {
+                    EXPECT_NE(previa.ppViewer1->CurrentPage().FindText("ppDBTextNomeColuna"),
+                              nullptr);
+                    EXPECT_EQ(previa.ppViewer1->CurrentPage().FindText("ppDBTextDescricao"),
+                              nullptr);
+                  }
+                }
+              })
+              .Close(vcl::mrOk);
+        })
+        .Click("lblNomeDocumento")
+        .Leave("lblNomeDocumento")
+        .Run([&](vcl::TCustomForm&) {
+          EXPECT_EQ(link->FontStyle(), TFontStyles::fsUnderline);
+          EXPECT_FALSE(F_Preview);
+        })
+        .Click("B_Sair");
+    d.SpeedButton8->Click();
+    EXPECT_EQ(paginas, std::vector<std::string>{"2601"});
   });
   EXPECT_EQ(errors_, std::vector<std::string>{});
 }

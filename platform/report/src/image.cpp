@@ -1,6 +1,7 @@
 // Picture decoding: BMP by hand (the format is a header and rows), JPEG
 // through libjpeg, PNG through libpng's simplified reader, GIF through giflib
-// (first frame, transparency honoured). Every decoder yields premultiplied
+// (first frame, transparency honoured); icons and metafiles in their own
+// files (icon.cpp, metafile.cpp). Every decoder yields premultiplied
 // ARGB so that the devices hand the raster to cairo unchanged.
 #include "report/image.h"
 
@@ -13,18 +14,19 @@
 // libjpeg's header needs FILE and size_t declared first.
 #include <jpeglib.h>
 
+#include "picture_formats.h"
 #include "report/errors.h"
 #include "rtl/exceptions.h"
 #include "rtl/text.h"
 
 namespace report {
-namespace {
+namespace detail {
 
-[[noreturn]] void Invalid(const std::string& reason) {
+void InvalidPicture(const std::string& reason) {
   throw rtl::Exception(text::InvalidPicture(reason));
 }
 
-std::uint32_t Pixel(unsigned r, unsigned g, unsigned b, unsigned a = 255) {
+std::uint32_t Pixel(unsigned r, unsigned g, unsigned b, unsigned a) {
   if (a != 255) {
     r = r * a / 255, g = g * a / 255, b = b * a / 255;
   }
@@ -48,7 +50,7 @@ bool SizeAllowed(long width, long height) {
 
 std::shared_ptr<TBitmap> NewBitmap(long width, long height) {
   if (!SizeAllowed(width, height)) {
-    Invalid("size " + std::to_string(width) + " x " + std::to_string(height));
+    InvalidPicture("size " + std::to_string(width) + " x " + std::to_string(height));
   }
   auto bitmap = std::make_shared<TBitmap>();
   bitmap->width = static_cast<int>(width);
@@ -58,10 +60,10 @@ std::shared_ptr<TBitmap> NewBitmap(long width, long height) {
 }
 
 std::shared_ptr<const TBitmap> DecodeBmp(std::string_view s) {
-  if (s.size() < 54 || s.substr(0, 2) != "BM") Invalid("not a bitmap");
+  if (s.size() < 54 || s.substr(0, 2) != "BM") InvalidPicture("not a bitmap");
   std::uint32_t offset = Read32(s, 10);
   std::uint32_t header = Read32(s, 14);
-  if (header < 40) Invalid("bitmap header of an unsupported kind");
+  if (header < 40) InvalidPicture("bitmap header of an unsupported kind");
   long width = static_cast<std::int32_t>(Read32(s, 18));
   long height = static_cast<std::int32_t>(Read32(s, 22));
   unsigned bpp = Read16(s, 28);
@@ -69,16 +71,16 @@ std::shared_ptr<const TBitmap> DecodeBmp(std::string_view s) {
   std::uint32_t colors = Read32(s, 46);
   bool top_down = height < 0;
   if (top_down) height = -height;
-  if (compression != 0 && !(compression == 3 && bpp == 32)) Invalid("compressed bitmap");
+  if (compression != 0 && !(compression == 3 && bpp == 32)) InvalidPicture("compressed bitmap");
   if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32) {
-    Invalid(std::to_string(bpp) + " bits per pixel");
+    InvalidPicture(std::to_string(bpp) + " bits per pixel");
   }
   auto bitmap = NewBitmap(width, height);
   size_t palette_at = 14 + header;
   if (bpp <= 8 && colors == 0) colors = 1u << bpp;
-  if (bpp <= 8 && palette_at + colors * 4 > s.size()) Invalid("bitmap palette cut short");
+  if (bpp <= 8 && palette_at + colors * 4 > s.size()) InvalidPicture("bitmap palette cut short");
   size_t stride = ((size_t(bpp) * width + 31) / 32) * 4;
-  if (offset + stride * height > s.size()) Invalid("bitmap data cut short");
+  if (offset + stride * height > s.size()) InvalidPicture("bitmap data cut short");
   for (long y = 0; y < height; ++y) {
     const unsigned char* row =
         reinterpret_cast<const unsigned char*>(s.data()) + offset + stride * y;
@@ -92,7 +94,7 @@ std::shared_ptr<const TBitmap> DecodeBmp(std::string_view s) {
         unsigned index = bpp == 8   ? row[x]
                          : bpp == 4 ? (row[x / 2] >> (x % 2 ? 0 : 4)) & 0xF
                                     : (row[x / 8] >> (7 - x % 8)) & 1;
-        if (index >= colors) Invalid("bitmap colour index outside its palette");
+        if (index >= colors) InvalidPicture("bitmap colour index outside its palette");
         size_t at = palette_at + index * 4;
         out[x] = Pixel(static_cast<unsigned char>(s[at + 2]), static_cast<unsigned char>(s[at + 1]),
                        static_cast<unsigned char>(s[at]));
@@ -131,7 +133,7 @@ std::shared_ptr<const TBitmap> DecodeJpeg(std::string_view s) {
   job->err.mgr.output_message = [](j_common_ptr) {};  // warnings (a short file) are not printed
   if (setjmp(job->err.jump)) {
     jpeg_destroy_decompress(&cinfo);
-    Invalid(std::string("JPEG: ") + job->err.message);
+    InvalidPicture(std::string("JPEG: ") + job->err.message);
   }
   jpeg_create_decompress(&cinfo);
   jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(s.data()),
@@ -142,8 +144,8 @@ std::shared_ptr<const TBitmap> DecodeJpeg(std::string_view s) {
   jpeg_start_decompress(&cinfo);
   if (!SizeAllowed(cinfo.output_width, cinfo.output_height)) {
     jpeg_destroy_decompress(&cinfo);
-    Invalid("size " + std::to_string(cinfo.output_width) + " x " +
-            std::to_string(cinfo.output_height));
+    InvalidPicture("size " + std::to_string(cinfo.output_width) + " x " +
+                   std::to_string(cinfo.output_height));
   }
   job->bitmap = NewBitmap(cinfo.output_width, cinfo.output_height);
   job->row.resize(size_t(cinfo.output_width) * cinfo.output_components);
@@ -172,14 +174,14 @@ std::shared_ptr<const TBitmap> DecodePng(std::string_view s) {
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&image, s.data(), s.size())) {
-    Invalid(std::string("PNG: ") + image.message);
+    InvalidPicture(std::string("PNG: ") + image.message);
   }
   image.format = PNG_FORMAT_BGRA;
   auto bitmap = NewBitmap(image.width, image.height);
   if (!png_image_finish_read(&image, nullptr, bitmap->pixels.data(), 0, nullptr)) {
     std::string message = image.message;
     png_image_free(&image);
-    Invalid("PNG: " + message);
+    InvalidPicture("PNG: " + message);
   }
   for (std::uint32_t& p : bitmap->pixels) {  // BGRA bytes read as little-endian ARGB
     p = Pixel((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF, p >> 24);
@@ -204,17 +206,17 @@ std::shared_ptr<const TBitmap> DecodeGif(std::string_view s) {
   GifSource src{s};
   int error = 0;
   GifFileType* gif = DGifOpen(&src, GifRead, &error);
-  if (!gif) Invalid(std::string("GIF: ") + GifErrorString(error));
+  if (!gif) InvalidPicture(std::string("GIF: ") + GifErrorString(error));
   struct Closer {
     GifFileType* gif;
     ~Closer() { DGifCloseFile(gif, nullptr); }
   } closer{gif};
   if (DGifSlurp(gif) != GIF_OK || gif->ImageCount < 1) {
-    Invalid(std::string("GIF: ") + GifErrorString(gif->Error));
+    InvalidPicture(std::string("GIF: ") + GifErrorString(gif->Error));
   }
   const SavedImage& frame = gif->SavedImages[0];
   const ColorMapObject* map = frame.ImageDesc.ColorMap ? frame.ImageDesc.ColorMap : gif->SColorMap;
-  if (!map) Invalid("GIF without a colour map");
+  if (!map) InvalidPicture("GIF without a colour map");
   int transparent = -1;
   GraphicsControlBlock gcb;
   if (DGifSavedExtensionToGCB(gif, 0, &gcb) == GIF_OK) transparent = gcb.TransparentColor;
@@ -233,7 +235,7 @@ std::shared_ptr<const TBitmap> DecodeGif(std::string_view s) {
   return bitmap;
 }
 
-}  // namespace
+}  // namespace detail
 
 TPictureType PictureTypeFromExtension(std::string_view file_name) {
   size_t dot = file_name.rfind('.');
@@ -243,6 +245,8 @@ TPictureType PictureTypeFromExtension(std::string_view file_name) {
   if (ext == "JPG" || ext == "JPEG") return TPictureType::Jpeg;
   if (ext == "PNG") return TPictureType::Png;
   if (ext == "GIF") return TPictureType::Gif;
+  if (ext == "ICO") return TPictureType::Icon;
+  if (ext == "WMF" || ext == "EMF") return TPictureType::MetaFile;
   return TPictureType::Auto;
 }
 
@@ -251,10 +255,19 @@ TPictureType DetectPictureType(std::string_view b) {
   if (b.substr(0, 3) == "\xFF\xD8\xFF") return TPictureType::Jpeg;
   if (b.substr(0, 8) == "\x89PNG\r\n\x1A\n") return TPictureType::Png;
   if (b.substr(0, 6) == "GIF87a" || b.substr(0, 6) == "GIF89a") return TPictureType::Gif;
+  if (b.substr(0, 4) == std::string_view("\0\0\1\0", 4)) return TPictureType::Icon;
+  if (b.substr(0, 4) == "\xD7\xCD\xC6\x9A" ||
+      (b.size() >= 18 && (b[0] == 1 || b[0] == 2) &&
+       b.substr(1, 3) == std::string_view("\0\x09\0", 3)) ||
+      (b.size() >= 44 && b.substr(0, 4) == std::string_view("\1\0\0\0", 4) &&
+       b.substr(40, 4) == " EMF")) {
+    return TPictureType::MetaFile;
+  }
   return TPictureType::Auto;
 }
 
 std::shared_ptr<const TBitmap> DecodePicture(std::string_view bytes, TPictureType type) {
+  using namespace detail;
   if (type == TPictureType::Auto) type = DetectPictureType(bytes);
   switch (type) {
     case TPictureType::Bitmap:
@@ -265,10 +278,14 @@ std::shared_ptr<const TBitmap> DecodePicture(std::string_view bytes, TPictureTyp
       return DecodePng(bytes);
     case TPictureType::Gif:
       return DecodeGif(bytes);
+    case TPictureType::Icon:
+      return DecodeIcon(bytes);
+    case TPictureType::MetaFile:
+      return DecodeMetaFile(bytes);
     case TPictureType::Auto:
       break;
   }
-  Invalid("unknown picture type");
+  InvalidPicture("unknown picture type");
 }
 
 }  // namespace report

@@ -808,7 +808,14 @@ double TEngine::LayoutElement(TElement& e, double top, Block& out) {
       if (e.Kind() == TElementKind::DBImage) {
         rtl::Variant bytes = ReadField(e);
         std::string data = rtl::VarToStr(bytes);
-        bitmap = data.empty() ? nullptr : DecodePicture(data, image.PictureType());
+        auto& field_image = static_cast<TDBImage&>(e);
+        try {
+          bitmap = data.empty() ? nullptr : DecodePicture(data, image.PictureType());
+        } catch (const rtl::Exception& error) {
+          if (!field_image.OnPictureError) throw;
+          field_image.OnPictureError(error.Message());
+          bitmap = nullptr;
+        }
       }
       if (bitmap) {
         TPageImage item;

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "rtl/exceptions.h"
+#include "sample_pictures.h"
 
 namespace report {
 namespace {
@@ -152,12 +153,55 @@ TEST(Image, DecodesEverySupportedType) {
   EXPECT_EQ(gif->pixels[1], 0u);  // transparent
 }
 
+// The colour of the pixel at x, y.
+std::uint32_t At(const TBitmap& b, int x, int y) { return b.pixels[size_t(y) * b.width + x]; }
+
+TEST(Image, IconsDrawTheirLargestImage) {
+  using testing::Icon;
+  using testing::IconDib;
+  // A 2 x 2 bitmap image beside a 4 x 4 one: the larger is drawn, its
+  // masked pixel (bottom left) transparent.
+  auto icon = DecodePicture(Icon({{2, 24, IconDib(2, 0x0000FF)}, {4, 24, IconDib(4, 0xFF0000)}}),
+                            TPictureType::Icon);
+  ASSERT_EQ(icon->width, 4);
+  ASSERT_EQ(icon->height, 4);
+  EXPECT_EQ(At(*icon, 1, 1), 0xFFFF0000u);
+  EXPECT_EQ(At(*icon, 0, 3), 0u);
+  // A PNG image is the PNG's picture; the signature tells an icon.
+  const std::string png_icon = Icon({{1, 24, IconDib(1, 0x00FF00)}, {2, 32, Png()}});
+  EXPECT_EQ(DetectPictureType(png_icon), TPictureType::Icon);
+  auto png = DecodePicture(png_icon);
+  ASSERT_EQ(png->width, 2);
+  EXPECT_EQ(png->pixels[0], 0xFF0000FFu);
+}
+
+TEST(Image, MetafilesAreDrawnAtTheirOwnSize) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::uint32_t colour;
+  };
+  const Case cases[] = {{"WMF", testing::Wmf(), 0xFFFF0000u}, {"EMF", testing::Emf(), 0xFF00FF00u}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(DetectPictureType(c.bytes), TPictureType::MetaFile);
+    auto picture = DecodePicture(c.bytes, TPictureType::MetaFile);
+    EXPECT_NEAR(picture->width, 100, 1);
+    EXPECT_NEAR(picture->height, 50, 1);
+    EXPECT_EQ(At(*picture, picture->width / 2, picture->height / 2), c.colour);
+  }
+  EXPECT_THROW(DecodePicture(testing::Tiff(), TPictureType::MetaFile), rtl::Exception);
+}
+
 TEST(Image, TypeFromExtensionAndSignature) {
   EXPECT_EQ(PictureTypeFromExtension("foto.JPG"), TPictureType::Jpeg);
   EXPECT_EQ(PictureTypeFromExtension("c:\\x\\logo.jpeg"), TPictureType::Jpeg);
   EXPECT_EQ(PictureTypeFromExtension("a.bmp"), TPictureType::Bitmap);
   EXPECT_EQ(PictureTypeFromExtension("a.Png"), TPictureType::Png);
   EXPECT_EQ(PictureTypeFromExtension("a.gif"), TPictureType::Gif);
+  EXPECT_EQ(PictureTypeFromExtension("a.ico"), TPictureType::Icon);
+  EXPECT_EQ(PictureTypeFromExtension("a.wmf"), TPictureType::MetaFile);
+  EXPECT_EQ(PictureTypeFromExtension("a.EMF"), TPictureType::MetaFile);
   EXPECT_EQ(PictureTypeFromExtension("a.tiff"), TPictureType::Auto);
   EXPECT_EQ(PictureTypeFromExtension("sem_extensao"), TPictureType::Auto);
   EXPECT_EQ(DetectPictureType(Png()), TPictureType::Png);

@@ -542,6 +542,37 @@ TEST(Layout, PicturesFitTheirBox) {
   }
 }
 
+TEST(Layout, AnUnreadablePictureLeavesItsBoxEmptyWhenHandled) {
+  TPipelineList pipelines;
+  TPipeline& photos =
+      pipelines.Add(Rows("Fotos", {"ARQUIVO", "DESCRICAO"},
+                         {{std::string("II*\0", 4), "tiff"}, {testing::SolidBmp(4, 4), "bitmap"}}));
+  TReport report;
+  report.SetPipelineOwner(&pipelines);
+  report.SetDataPipeline(photos);
+  TBand& detail = report.Band(TBandKind::Detail);
+  detail.SetHeight(20);
+  TDBImage& image = detail.Add<TDBImage>("Foto");
+  image.SetDataPipeline(photos);
+  image.SetDataField("ARQUIVO");
+  image.SetBounds(0, 0, 10, 10);
+  image.SetPictureType(TPictureType::Bitmap);
+  AddText(detail, "Descricao", photos, "DESCRICAO", 12);
+  // Unhandled, the decoder's error ends the report.
+  EXPECT_THROW(report.Generate(), rtl::Exception);
+  std::vector<std::string> errors;
+  image.OnPictureError = [&](const std::string& reason) { errors.push_back(reason); };
+  TPageSet set = report.Generate();
+  EXPECT_EQ(errors, std::vector<std::string>{"Invalid picture: not a bitmap"});
+  int images = 0;
+  for (const TPageItem& item : set.pages[0].items)
+    images += std::holds_alternative<TPageImage>(item);
+  EXPECT_EQ(images, 1);
+  ASSERT_EQ(set.pages[0].TextsOf("Descricao").size(), 2u);
+  EXPECT_EQ(set.pages[0].TextsOf("Descricao")[1]->top - set.pages[0].TextsOf("Descricao")[0]->top,
+            20);
+}
+
 TEST(Layout, UnitsAndOrientation) {
   TReport report;
   report.SetUnits(TUnits::Inches);

@@ -67,7 +67,7 @@ void DoAction(TCustomForm& form, const UiAction& action) {
     case UiAction::Kind::Click: {
       TComponent& target = FindTarget(form, action.target);
       if (auto* control = dynamic_cast<TControl*>(&target)) {
-        control->UserClick();
+        control->UserPress();
       } else if (auto* item = dynamic_cast<TMenuItem*>(&target)) {
         if (!item->Enabled() || !item->Visible()) {
           throw EUiError(text::MenuItemNotClickable(item->Name(), item->Enabled()));
@@ -102,6 +102,12 @@ void DoAction(TCustomForm& form, const UiAction& action) {
       break;
     case UiAction::Kind::Run:
       if (action.code) action.code(form);
+      break;
+    case UiAction::Kind::Hover:
+      TargetAs<TControl>(form, action.target, "a control").UserHover();
+      break;
+    case UiAction::Kind::Leave:
+      TargetAs<TControl>(form, action.target, "a control").UserLeave();
       break;
   }
 }

@@ -73,6 +73,41 @@ void TControl::UserClick() {
   Click();
 }
 
+void TControl::MouseEnter() {
+  if (OnMouseEnter) OnMouseEnter(this);
+}
+
+void TControl::MouseLeave() {
+  if (OnMouseLeave) OnMouseLeave(this);
+}
+
+void TControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  if (OnMouseDown) OnMouseDown(this, button, shift, x, y);
+}
+
+void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  if (OnMouseUp) OnMouseUp(this, button, shift, x, y);
+}
+
+void TControl::UserHover() {
+  CheckUserCanUse("hover");
+  MouseEnter();
+}
+
+void TControl::UserLeave() {
+  if (Showing()) MouseLeave();
+}
+
+void TControl::UserPress() {
+  CheckUserCanUse("click");
+  ComponentRef<TControl> self(this);
+  MouseDown(TMouseButton::mbLeft, TShiftState::None, 0, 0);
+  if (!self) return;
+  MouseUp(TMouseButton::mbLeft, TShiftState::None, 0, 0);
+  if (!self) return;
+  UserClick();
+}
+
 void TControl::UserPick(const std::string& item) {
   throw EUiError(text::NoItems(item, Name(), ClassName()));
 }
@@ -83,6 +118,17 @@ void TControl::DumpProperties(DumpWriter& out) const {
     char colour[16];
     std::snprintf(colour, sizeof colour, "$%08X", static_cast<unsigned>(font_color_));
     out.Value("fontcolor", colour);
+  }
+  if (font_style_ != TFontStyles::None) {
+    std::string styles;
+    const std::pair<TFontStyles, const char*> names[] = {{TFontStyles::fsBold, "fsBold"},
+                                                         {TFontStyles::fsItalic, "fsItalic"},
+                                                         {TFontStyles::fsUnderline, "fsUnderline"},
+                                                         {TFontStyles::fsStrikeOut, "fsStrikeOut"}};
+    for (const auto& [style, name] : names) {
+      if (HasStyle(font_style_, style)) styles += (styles.empty() ? "" : ",") + std::string(name);
+    }
+    out.Value("fontstyle", "[" + styles + "]");
   }
 }
 

@@ -84,6 +84,8 @@ Ex& Ex::Type(std::string target, std::string t) {
 Ex& Ex::Key(std::string key_text) { return Do(ui::Key(std::move(key_text))); }
 Ex& Ex::Click(std::string target) { return Do(ui::Click(std::move(target))); }
 Ex& Ex::Focus(std::string target) { return Do(ui::Focus(std::move(target))); }
+Ex& Ex::Hover(std::string target) { return Do(ui::Hover(std::move(target))); }
+Ex& Ex::Leave(std::string target) { return Do(ui::Leave(std::move(target))); }
 Ex& Ex::Pick(std::string target, std::string item) {
   return Do(ui::Pick(std::move(target), std::move(item)));
 }
@@ -311,9 +313,12 @@ void ScriptedDriver::LoadScript(std::string_view script, const std::string& orig
         need(2, "key <key>");
         TextToShortCut(t[1]);  // checked now, not when the form is open
         form_only().Key(t[1]);
-      } else if (word == "click" || word == "focus" || word == "timer") {
+      } else if (word == "click" || word == "focus" || word == "timer" || word == "hover" ||
+                 word == "leave") {
         need(2, (word + " <component>").c_str());
         Expectation& e = form_only();
+        if (word == "hover") e.Hover(t[1]);
+        if (word == "leave") e.Leave(t[1]);
         if (word == "click") e.Click(t[1]);
         if (word == "focus") e.Focus(t[1]);
         if (word == "timer") e.Timer(t[1]);

@@ -54,6 +54,10 @@ std::string UiAction::Describe() const {
       return "closewindow";
     case Kind::Run:
       return "run (code)";
+    case Kind::Hover:
+      return "hover " + target;
+    case Kind::Leave:
+      return "leave " + target;
   }
   return "";
 }
@@ -84,6 +88,12 @@ UiAction Close(TModalResult result) {
   return action;
 }
 UiAction CloseWindow() { return MakeAction(UiAction::Kind::CloseWindow, "", ""); }
+UiAction Hover(std::string target) {
+  return MakeAction(UiAction::Kind::Hover, std::move(target), "");
+}
+UiAction Leave(std::string target) {
+  return MakeAction(UiAction::Kind::Leave, std::move(target), "");
+}
 UiAction Run(std::function<void(TCustomForm&)> code) {
   UiAction action = MakeAction(UiAction::Kind::Run, "", "");
   action.code = std::move(code);

@@ -147,6 +147,13 @@ TEST_F(GridPack, BandedViewWithFooterSumsAGroupAndAPerRecordStyle) {
   EXPECT_EQ(Rows(cnt), (std::vector<std::string>{"[Situação : A (4.000,50)]",
                                                  "[Situação : F (300,00)]", "MSKU2"}));
   EXPECT_EQ(cnt->FooterSummaryTexts(1), "Total:4");  // the footer counts every record
+  // A group's footer sums its own records, whatever its rows show; a data
+  // row has none.
+  cnt->GroupFooterSummaryItems().push_back({frete, TcxSummaryKind::skSum, ",0.000"});
+  EXPECT_EQ(cnt->GroupFooterSummaryTexts(*cnt->Records(0), 0), "4.000,500");
+  EXPECT_EQ(cnt->GroupFooterSummaryTexts(*cnt->Records(1), 0), "300,000");
+  EXPECT_EQ(cnt->GroupFooterSummaryTexts(*cnt->Records(2), 0), "");
+  EXPECT_THROW(cnt->GroupFooterSummaryTexts(*cnt->Records(0), 1), EListError);
 
   containers->Last();  // focusing a record in a collapsed group opens it
   EXPECT_EQ(cnt->FocusedRecord()->DisplayTexts(0), "MSKU4");
@@ -449,6 +456,40 @@ TEST_F(GridPack, AButtonColumnClicksWhileItsButtonIsEnabledAndItsCellEditable) {
   EXPECT_EQ(clicks.size(), 2u);
   // The button edits nothing by itself.
   EXPECT_EQ(containers->State(), db::dsBrowse);
+}
+
+// A script reaches a detail level's rows, cells and buttons by the view's name.
+TEST_F(GridPack, AScriptPicksTheRowsCellsAndButtonsOfAnyLevel) {
+  DetailByInvoice();
+  std::vector<std::string> clicks;
+  numero->Properties().SetKind(TcxEditKind::ButtonEdit);
+  numero->Properties().OnButtonClick = [&](TObject*, int) {
+    clicks.push_back(containers->FieldByName("NUMERO").AsString());
+  };
+  TcxGrid& grid = *form->cxGrid1;
+  grid.UserPick("DTVInvoice row 2");
+  EXPECT_EQ(invoices->FieldByName("ID").AsInteger(), 2);
+  grid.UserPick("DTVInvoice row 1");
+  grid.UserPick("DTVInvoice expand 1");
+  EXPECT_TRUE(inv->Records(0)->Expanded());
+  grid.UserPick("DTVContainer row 2");
+  EXPECT_EQ(grid.FocusedView(), cnt);
+  EXPECT_EQ(containers->FieldByName("NUMERO").AsString(), "MSKU2");
+  grid.UserPick("DTVContainer cell 1 Situação");
+  EXPECT_EQ(cnt->FocusedColumn(), situacao);
+  grid.UserPick("DTVContainer button 3 NUMERO");
+  EXPECT_EQ(clicks, std::vector<std::string>{"MSKU4"});
+  grid.UserPick("DTVContainer edit Frete=12,5");
+  EXPECT_EQ(containers->State(), db::dsEdit);
+  EXPECT_DOUBLE_EQ(containers->FieldByName("FRETE").AsFloat(), 12.5);
+  containers->Cancel();
+  // What cannot be done says so.
+  numero->Properties().SetButtonEnabled(false);
+  for (const char* wrong : {"DTVProduto row 1", "DTVContainer row 9", "DTVContainer cell 1 Peso",
+                            "DTVContainer button 1 NUMERO", "DTVContainer sort 1"}) {
+    EXPECT_THROW(grid.UserPick(wrong), EUiError) << wrong;
+  }
+  EXPECT_EQ(clicks.size(), 1u);
 }
 
 TEST_F(GridPack, AHyperlinkColumnStartsItsLinkFromAClickOnACellWithText) {

@@ -334,3 +334,45 @@ TEST_F(Dispatch, TheDriverHearsOfFormsShownAndHidden) {
 
 }  // namespace
 }  // namespace vcl
+
+namespace vcl {
+namespace {
+
+TEST_F(Dispatch, MouseEventsFollowHoverPressReleaseAndLeave) {
+  auto* form = Create<TForm>(Application(), "F_Link");
+  auto* link = Create<TLabel>(*form, "L_Link");
+  link->SetParent(form);
+  auto* hidden = Create<TLabel>(*form, "L_Oculto");
+  hidden->SetParent(form);
+  hidden->SetVisible(false);
+  std::vector<std::string> events;
+  link->OnMouseEnter = [&](TObject*) { events.push_back("enter"); };
+  link->OnMouseLeave = [&](TObject*) { events.push_back("leave"); };
+  link->OnMouseDown = [&](TObject*, TMouseButton b, TShiftState, int, int) {
+    events.push_back(b == TMouseButton::mbLeft ? "down left" : "down");
+  };
+  link->OnMouseUp = [&](TObject*, TMouseButton, TShiftState, int, int) { events.push_back("up"); };
+  link->OnClick = [&](TObject*) { events.push_back("click"); };
+  driver_.ExpectForm("F_Link").Hover("L_Link").Click("L_Link").Leave("L_Link").Close(mrOk);
+  form->ShowModal();
+  EXPECT_EQ(driver_.Verify(), "");
+  EXPECT_EQ(events, (std::vector<std::string>{"enter", "down left", "up", "click", "leave"}));
+  try {
+    hidden->UserHover();
+    ADD_FAILURE() << "a hidden control cannot be hovered";
+  } catch (const EUiError& e) {
+    EXPECT_EQ(e.Message(), "cannot hover L_Oculto (TLabel): it is not showing");
+  }
+
+  // A press whose handler frees the control goes no further.
+  link->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { link->Free(); };
+  events.clear();
+  driver_.ExpectForm("F_Link").Click("L_Link").Close(mrOk);
+  form->ShowModal();
+  EXPECT_EQ(driver_.Verify(), "");
+  EXPECT_TRUE(events.empty());
+  form->Free();
+}
+
+}  // namespace
+}  // namespace vcl

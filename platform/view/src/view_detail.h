@@ -47,6 +47,10 @@ class Binding {
   // Controls whose click takes the focus itself (buttons, check boxes).
   bool FocusOnClick() const { return focus_on_click_; }
   void SetFocusOnClick(bool value) { focus_on_click_ = value; }
+  // Controls whose widget has no click of its own (labels): a release of
+  // the left button over it is the control's click.
+  bool ClickOnRelease() const { return click_on_release_; }
+  void SetClickOnRelease(bool value) { click_on_release_ = value; }
   void Sync();
   std::function<void()> sync;
   // Keys the widget handles itself (a grid's cell editor), else the form's.
@@ -57,6 +61,11 @@ class Binding {
   QWidget* widget_;
   QWidget* focus_widget_ = nullptr;
   bool focus_on_click_ = false;
+  bool click_on_release_ = false;
+  // The control's font style and cursor as last shown (the widget keeps its
+  // own until the control sets one).
+  vcl::TFontStyles shown_style_ = vcl::TFontStyles::None;
+  vcl::TCursor shown_cursor_ = vcl::crDefault;
 };
 
 struct BuildContext {

@@ -14,6 +14,7 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
@@ -24,6 +25,7 @@
 #include <QWidget>
 #include <unordered_map>
 
+#include "vcl/errors.h"
 #include "vcl/extctrls.h"
 #include "view/view.h"
 #include "view_detail.h"
@@ -101,6 +103,13 @@ std::optional<vcl::UiAction> KeyAction(const QKeyEvent& event) {
 }  // namespace detail
 
 namespace {
+
+// The form layer's button for a Qt one.
+vcl::TMouseButton MouseButtonOf(Qt::MouseButton button) {
+  return button == Qt::RightButton    ? vcl::TMouseButton::mbRight
+         : button == Qt::MiddleButton ? vcl::TMouseButton::mbMiddle
+                                      : vcl::TMouseButton::mbLeft;
+}
 
 // Intercepts what a person does before the widgets act on it themselves.
 class InputFilter : public QObject {
@@ -191,6 +200,9 @@ bool InputFilter::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
     case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::Enter:
+    case QEvent::Leave:
     case QEvent::ContextMenu:
     case QEvent::Close:
       break;
@@ -228,10 +240,65 @@ bool InputFilter::eventFilter(QObject* watched, QEvent* event) {
       return binding == nullptr || !binding->own_keys ||
              !binding->own_keys(watched, *static_cast<QKeyEvent*>(event));
     }
+    case QEvent::Enter:
+    case QEvent::Leave: {
+      // The pointer over a control's own widget and off it.
+      if (detail::Binding* binding = impl_.BindingOfWidget(watched);
+          binding != nullptr && binding->Widget() == watched && binding->Control() != nullptr) {
+        vcl::ComponentRef<vcl::TControl> ref(binding->Control());
+        const bool enter = event->type() == QEvent::Enter;
+        impl_.Post(vcl::ui::Run([ref, enter](vcl::TCustomForm&) {
+          vcl::TControl* target = ref.Get();
+          if (target == nullptr || !target->Showing()) return;
+          if (enter) {
+            target->MouseEnter();
+          } else {
+            target->MouseLeave();
+          }
+        }));
+      }
+      return false;
+    }
+    case QEvent::MouseButtonRelease: {
+      // The button goes up on the control; over a label, that is its click.
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      detail::Binding* binding = impl_.BindingOfWidget(watched);
+      if (binding == nullptr || binding->Widget() != watched || binding->Control() == nullptr)
+        return false;
+      vcl::ComponentRef<vcl::TControl> ref(binding->Control());
+      const vcl::TMouseButton button = MouseButtonOf(mouse->button());
+      const QPoint at = mouse->position().toPoint();
+      const bool click = binding->ClickOnRelease() && mouse->button() == Qt::LeftButton &&
+                         binding->Widget()->rect().contains(at);
+      impl_.Post(vcl::ui::Run([ref, button, at, click](vcl::TCustomForm&) {
+        vcl::TControl* target = ref.Get();
+        if (target == nullptr || !target->Showing() || !target->Enabled()) return;
+        target->MouseUp(button, vcl::TShiftState::None, at.x(), at.y());
+        if (click && ref.Get() != nullptr) {
+          try {
+            target->UserClick();
+          } catch (const vcl::EUiError&) {
+            vcl::Application().Beep();
+          }
+        }
+      }));
+      return false;
+    }
     case QEvent::MouseButtonPress: {
       // A press on a control that takes the focus moves the model's focus
       // there; the widget's own signal (a click, a pick) follows.
       detail::Binding* binding = impl_.BindingOfWidget(watched);
+      if (binding != nullptr && binding->Widget() == watched && binding->Control() != nullptr) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        vcl::ComponentRef<vcl::TControl> ref(binding->Control());
+        const vcl::TMouseButton button = MouseButtonOf(mouse->button());
+        const QPoint at = mouse->position().toPoint();
+        impl_.Post(vcl::ui::Run([ref, button, at](vcl::TCustomForm&) {
+          vcl::TControl* target = ref.Get();
+          if (target != nullptr && target->Showing() && target->Enabled())
+            target->MouseDown(button, vcl::TShiftState::None, at.x(), at.y());
+        }));
+      }
       if (binding != nullptr) {
         auto* win = dynamic_cast<vcl::TWinControl*>(binding->Control());
         vcl::TCustomForm* form = impl_.form.Get();

@@ -303,14 +303,7 @@ TEST_F(ExtratoTest, SectionsWithoutRowsTakeNoPlace) {
 }
 
 TEST_F(ExtratoTest, TheLogoIsReadOncePerFormTheUserLineEveryTime) {
-  auto logo = [&](const std::string& bytes) {
-    auto dono = database::testing::OpenAs(path_, "NAVIR_FIS");
-    auto update =
-        dono->Prepare("UPDATE NAVIR_FIS.EMPRESA SET LOGOTIPO = :logo WHERE CODIGO_EMPRESA = 1");
-    update->Bind("logo", engine::Value::BlobOf(engine::Blob(bytes.begin(), bytes.end())));
-    update->Execute();
-    dono->Commit();
-  };
+  auto logo = [&](const std::string& bytes) { database::testing::SetCompanyLogo(path_, 1, bytes); };
   auto cor = [](const report::TPage& p) {
     for (const report::TPageItem& item : p.items) {
       if (const auto* image = std::get_if<report::TPageImage>(&item)) {

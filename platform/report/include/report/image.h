@@ -1,5 +1,6 @@
-// Pictures for reports: decodes bitmap (BMP), JPEG, PNG and GIF bytes into a
-// premultiplied ARGB raster that the devices draw. The type comes from the
+// Pictures for reports: decodes bitmap (BMP), JPEG, PNG, GIF, icon (ICO) and
+// metafile (WMF, EMF) bytes into a premultiplied ARGB raster that the
+// devices draw. The type comes from the
 // bytes' signature, or from a file extension where a caller stores pictures
 // by file name. Decoding failures raise rtl::Exception with a text naming the
 // type; nothing is guessed.
@@ -13,7 +14,9 @@
 
 namespace report {
 
-enum class TPictureType { Auto, Bitmap, Jpeg, Png, Gif };
+// Icon: the largest image of an .ico file. MetaFile: a Windows metafile or
+// an enhanced metafile, told apart by their headers, drawn at their own size.
+enum class TPictureType { Auto, Bitmap, Jpeg, Png, Gif, Icon, MetaFile };
 
 struct TBitmap {
   int width = 0;
@@ -23,7 +26,7 @@ struct TBitmap {
 };
 
 // The type for a file name's extension (".bmp", ".jpg", ".jpeg", ".png",
-// ".gif", any case); Auto for anything else.
+// ".gif", ".ico", ".wmf", ".emf", any case); Auto for anything else.
 TPictureType PictureTypeFromExtension(std::string_view file_name);
 // The type read from the bytes' signature; Auto when none matches.
 TPictureType DetectPictureType(std::string_view bytes);

@@ -275,6 +275,11 @@ class TDBImage : public TImage {
   explicit TDBImage(std::string name) : TImage(TElementKind::DBImage, std::move(name)) {}
   TDataBinding* Binding() override { return &binding_; }
 
+  // Runs, with the decoder's error text, when a record's bytes are not a
+  // picture of PictureType; the box then stays empty and the report goes
+  // on. Unset, the error ends the report.
+  std::function<void(const std::string& reason)> OnPictureError;
+
  private:
   TDataBinding binding_;
 };

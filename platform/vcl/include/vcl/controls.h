@@ -30,6 +30,8 @@ class DumpWriter;
 using TNotifyEvent = std::function<void(TObject* sender)>;
 using TKeyEvent = std::function<void(TObject* sender, Word& key, TShiftState shift)>;
 using TKeyPressEvent = std::function<void(TObject* sender, char32_t& key)>;
+using TMouseEvent =
+    std::function<void(TObject* sender, TMouseButton button, TShiftState shift, int x, int y)>;
 
 class TControl : public TComponent {
  public:
@@ -64,6 +66,9 @@ class TControl : public TComponent {
   void SetFontColor(TColor color) { font_color_ = color; }
   TCursor Cursor() const { return cursor_; }
   void SetCursor(TCursor cursor) { cursor_ = cursor; }
+  // The styles of the control's text (bold, underline, ...); none until set.
+  TFontStyles FontStyle() const { return font_style_; }
+  void SetFontStyle(TFontStyles style) { font_style_ = style; }
   TAlign Align() const { return align_; }
   void SetAlign(TAlign align) { align_ = align; }
 
@@ -91,6 +96,18 @@ class TControl : public TComponent {
   // without items raise EUiError.
   virtual void UserPick(const std::string& item);
 
+  // The mouse: the pointer comes over the control (the driver's "hover") or
+  // leaves it ("leave"); a button goes down or up on it. A user's click
+  // (UserPress) is a press and a release of the left button, then the
+  // click; a handler that frees the control ends it there.
+  void MouseEnter();
+  void MouseLeave();
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
+  void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+  void UserHover();
+  void UserLeave();
+  void UserPress();
+
   // Writes this control's own values for the form dump.
   virtual void DumpProperties(DumpWriter& out) const;
   // Raises EUiError unless a user could reach this control now (showing and
@@ -99,6 +116,10 @@ class TControl : public TComponent {
 
   TNotifyEvent OnClick;
   TNotifyEvent OnDblClick;
+  TNotifyEvent OnMouseEnter;
+  TNotifyEvent OnMouseLeave;
+  TMouseEvent OnMouseDown;
+  TMouseEvent OnMouseUp;
 
  protected:
   void Notification(TComponent* component, TOperation operation) override;
@@ -115,6 +136,7 @@ class TControl : public TComponent {
   TColor color_ = clBtnFace;
   TColor font_color_ = clWindowText;
   TCursor cursor_ = crDefault;
+  TFontStyles font_style_ = TFontStyles::None;
   TAlign align_ = TAlign::alNone;
   int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
   TPopupMenu* popup_menu_ = nullptr;

@@ -436,6 +436,10 @@ class TcxGridDBTableView : public TComponent {
   std::vector<TcxSummaryItem>& DefaultGroupSummaryItems() { return group_items_; }
   TcxVariant FooterSummaryValues(int index) const;
   std::string FooterSummaryTexts(int index) const;
+  // The summaries of each group's footer (shown under a group row's data
+  // records), and their texts for group row `record` (a data row: "").
+  std::vector<TcxSummaryItem>& GroupFooterSummaryItems() { return group_footer_items_; }
+  std::string GroupFooterSummaryTexts(const TcxCustomGridRecord& record, int index) const;
 
   // Styles.
   TcxStyle* ContentStyle() const { return content_style_.Get(); }
@@ -536,6 +540,9 @@ class TcxGridDBTableView : public TComponent {
   // edited (the view or the column not editing), which the false return
   // says.
   bool UserButtonClick(int row, TcxGridDBColumn* column);
+  // Whether the cells of `column` show a button a click reaches: a button
+  // edit whose button is enabled, in a column and a view that edit.
+  bool ButtonClickable(const TcxGridDBColumn& column) const;
   // A click on the expand button of row `row` (a group or master row): the
   // row is focused (when it may be) and expands, or collapses when it was
   // expanded.
@@ -614,6 +621,7 @@ class TcxGridDBTableView : public TComponent {
   BehaviorOptions behavior_options_;
   std::vector<TcxSummaryItem> footer_items_;
   std::vector<TcxSummaryItem> group_items_;
+  std::vector<TcxSummaryItem> group_footer_items_;
   ComponentRef<TcxStyle> content_style_, content_even_, content_odd_;
   ComponentRef<TcxGridTableViewStyleSheet> style_sheet_;
   TcxGridDBColumn* focused_column_ = nullptr;
@@ -693,6 +701,13 @@ class TcxGrid : public TWinControl {
   void SetFocusedView(TcxGridDBTableView* view);
   // Keys go to the focused view (OnKeyDown first).
   void KeyDown(Word& key, TShiftState shift) override;
+  // What a script picks: "<view> <what>", the view (by Name, at any level)
+  // taking the focus first; <what> is "row N" (a click on row N, from 1),
+  // "expand N" (its expand button), "cell N <column>", "button N <column>"
+  // (the cell's button) or "edit <column>=<text>" (typed into the focused
+  // row's cell); a column by caption or field name. EUiError for an unknown
+  // view, row or column, and for a click or edit the cell refuses.
+  void UserPick(const std::string& item) override;
   // Enter belongs to the grid (its cell editor): it never reaches the
   // form's default button.
   bool WantsReturns() const override { return true; }

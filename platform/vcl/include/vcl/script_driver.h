@@ -44,6 +44,8 @@ class ScriptedDriver : public UiDriver {
     Expectation& Key(std::string key_text);
     Expectation& Click(std::string target);
     Expectation& Focus(std::string target);
+    Expectation& Hover(std::string target);
+    Expectation& Leave(std::string target);
     Expectation& Pick(std::string target, std::string item);
     Expectation& Timer(std::string target);
     Expectation& Close(TModalResult result);

@@ -75,6 +75,22 @@ constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry 
 TModalResult ModalResultFromText(std::string_view text);
 std::string ModalResultName(TModalResult result);
 
+// Mouse: the styles of a control's text, the buttons of mouse events.
+enum class TFontStyles : std::uint8_t {
+  None = 0,
+  fsBold = 1,
+  fsItalic = 2,
+  fsUnderline = 4,
+  fsStrikeOut = 8
+};
+constexpr TFontStyles operator|(TFontStyles a, TFontStyles b) {
+  return static_cast<TFontStyles>(static_cast<int>(a) | static_cast<int>(b));
+}
+constexpr bool HasStyle(TFontStyles set, TFontStyles style) {
+  return (static_cast<int>(set) & static_cast<int>(style)) != 0;
+}
+enum class TMouseButton { mbLeft, mbRight, mbMiddle };
+
 enum class TCloseAction { caNone, caHide, caFree, caMinimize };
 enum class TWindowState { wsNormal, wsMinimized, wsMaximized };
 enum class TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };

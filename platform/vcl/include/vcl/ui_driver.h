@@ -65,11 +65,11 @@ struct DialogAnswer {
 };
 
 struct UiAction {
-  enum class Kind { Type, Key, Click, Focus, Pick, Timer, Close, CloseWindow, Run };
+  enum class Kind { Type, Key, Click, Focus, Pick, Timer, Close, CloseWindow, Run, Hover, Leave };
   Kind kind = Kind::Key;
-  std::string target;            // component name (Click, Focus, Pick, Timer; Type when given)
-  std::string text;              // typed text, key text, picked item
-  TModalResult result = mrNone;  // Close
+  std::string target;  // component name (Click, Focus, Pick, Timer, Hover, Leave; Type when given)
+  std::string text;    // typed text, key text, picked item
+  TModalResult result = mrNone;            // Close
   std::function<void(TCustomForm&)> code;  // Run (C++ tests only)
 
   // How the action reads in a script ("click B_OK", "key F3", ...).
@@ -89,6 +89,9 @@ UiAction Timer(std::string target);
 UiAction Close(TModalResult result);
 UiAction CloseWindow();
 UiAction Run(std::function<void(TCustomForm&)> code);
+// The pointer comes over a control, and leaves it.
+UiAction Hover(std::string target);
+UiAction Leave(std::string target);
 }  // namespace ui
 
 class UiDriver {
