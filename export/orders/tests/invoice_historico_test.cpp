@@ -121,7 +121,13 @@ TEST_F(HistoricoInvoiceTest, AnEntryIsStampedAndTheInvoiceTakesTheLatestEntrysSt
       EXPECT_EQ(Campo(d, "ID_SITUACAO_INVOICE"), "3961");
       EXPECT_EQ(Campo(d, "DESCRICAO_SITUACAO"), "Embarcada");
     });
-    Desiste(e, d);
+    // The grid's "&Sair" closes the invoice dialog.
+    e.Pick("PageControl1", "Histórico").Run([&](vcl::TCustomForm& f) {
+      d.Q_Invoice->Cancel();
+      vcl::TMenuItem* sair = vcl::FindRequired<vcl::TMenuItem>(f, "SairHistorico1");
+      EXPECT_EQ(sair->Caption(), "&Sair");
+      sair->Click();
+    });
   });
   EXPECT_EQ(Value("SELECT COUNT(*) FROM NAVIR_VEN.ORDEM_VENDA_HISTORICO WHERE ID_INVOICE = 501"),
             "2");
