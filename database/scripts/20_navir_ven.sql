@@ -13,6 +13,14 @@ CREATE TABLE NAVIR_VEN.ENTIDADE (
   E_MAIL                         VARCHAR2(100),
   SENHA_AUTENTICACAO_MAIL        VARCHAR2(255),
   GRAVAR_SENHA_AUTENTICACAO_MAIL NUMBER(1) DEFAULT 0,
+  -- Order printing: the entity's registered address, its country
+  -- (NAVIR_FIS.PAIS) and phone.
+  ENDERECO                       VARCHAR2(100),
+  NUMERO                         VARCHAR2(10),
+  BAIRRO                         VARCHAR2(60),
+  CIDADE                         VARCHAR2(60),
+  ID_PAIS                        NUMBER(6),
+  FONE                           VARCHAR2(30),
   CONSTRAINT PK_ENTIDADE PRIMARY KEY (ID_ENTIDADE),
   CONSTRAINT CK_ENTIDADE_ATIVA CHECK (ATIVA IN (0, 1))
 );
@@ -73,6 +81,8 @@ CREATE TABLE NAVIR_VEN.PRODUTO (
   DESCRITIVO_EMB_SECUNDARIA     VARCHAR2(4000),
   OBS_ADIC_EMB_SECUNDARIA       VARCHAR2(4000),
   INF_ADICIONAIS_FICHA          VARCHAR2(4000),
+  -- Order printing: the description the English sales contract prints.
+  DESCRICAO_EXPORTACAO          VARCHAR2(200),
   TEMPERATURA_CONSERVACAO       VARCHAR2(60),
   -- The material the product is made as (NAVIR_MAT.MATERIAL), whose blocking
   -- history approves the sheet; who created the product and when.

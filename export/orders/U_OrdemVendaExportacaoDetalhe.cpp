@@ -224,6 +224,8 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TF_OrdemVendaExpo
   CriaObservacoes();
   // Counter-marks.
   CriaContraMarca();
+  // Order printing.
+  CriaImpressao();
   OnDestroy = [this](vcl::TObject* sender) { FormDestroy(sender); };
 }
 

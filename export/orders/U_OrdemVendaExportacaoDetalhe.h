@@ -25,6 +25,9 @@
 #include "GravaImediato.h"
 #include "db/data_source.h"
 #include "db/query.h"
+// Order printing.
+#include "report/dataset_pipeline.h"
+#include "report/vcl_report.h"
 #include "rtl/variant.h"
 #include "vcl/comctrls.h"
 #include "vcl/cxeditors.h"
@@ -447,6 +450,26 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public DetalheDaOr
   vcl::TcxGridDBBandedTableView* grdContraMarca;
   // The datasets, the tab's buttons and grid (built with the form).
   void CriaContraMarca();
+
+  // Order printing (U_OrdemVendaExportacaoDetalheImpressao.cpp). Q_Relatorio
+  // (ID_ORDEM_VENDA): one row per order item with everything the sales
+  // contract prints; pipeline ppDBEPrincipal ("DBEPrincipal") on
+  // ds_Relatorio. RB_Relatorio is layout A (compiled-in definition),
+  // ppRep_LayoutB layout B made from it. "&Imprimir" writes a pending change
+  // of the order, then shows the print chooser.
+  std::unique_ptr<db::TQuery> Q_Relatorio;
+  std::unique_ptr<db::TDataSource> ds_Relatorio;
+  report::TPipelineList PipelinesRelatorio;
+  report::TDBPipeline* ppDBEPrincipal = nullptr;
+  report::TReportComponent* RB_Relatorio = nullptr;
+  report::TReportComponent* ppRep_LayoutB = nullptr;
+  vcl::TSpeedButton* B_Imprimir = nullptr;
+  void CriaImpressao();
+  void B_ImprimirClick(vcl::TObject* Sender);
+  void RB_RelatorioBeforePrint();
+  void ppRep_LayoutBBeforePrint();
+  void ppHeaderBand1BeforePrint();
+  void ppHeaderBand3BeforePrint();
 
   std::string numeroProformaOld;
   int empresaMatriz = 0;
