@@ -42,6 +42,8 @@ struct Busca {
   int resultado = 1;
   int coluna = 2;
   int operador = 3;
+  // The column title the dialog sorts by when it opens ("" for none).
+  std::string ordem = {};
   // F3 in the edit searches (while the button is enabled).
   bool f3 = true;
   // The search focuses the edit first.

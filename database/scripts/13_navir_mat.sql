@@ -20,6 +20,15 @@ CREATE TABLE NAVIR_MAT.INTEGRACAO_RECURSO (
 GRANT SELECT ON NAVIR_MAT.INTEGRACAO_API TO NAVIR_USER;
 GRANT SELECT ON NAVIR_MAT.INTEGRACAO_RECURSO TO NAVIR_USER;
 
+-- Warehouses, each of one company (the stock of labelled boxes).
+CREATE TABLE NAVIR_MAT.ALMOXARIFADO (
+  ID_ALMOXARIFADO NUMBER(6) NOT NULL,
+  CODIGO_EMPRESA  NUMBER(4) NOT NULL,
+  DESCRICAO       VARCHAR2(60),
+  CONSTRAINT PK_ALMOXARIFADO PRIMARY KEY (ID_ALMOXARIFADO)
+);
+GRANT SELECT ON NAVIR_MAT.ALMOXARIFADO TO NAVIR_USER;
+
 -- Outbound notes (invoices). SITUACAO "G" generated, "I" printed, "C"
 -- cancelled; a note belongs to one order and one loading list. MARCA is the
 -- shipping mark printed on the packages. NOTA_SAIDA is the note's number as

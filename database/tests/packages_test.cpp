@@ -202,3 +202,29 @@ TEST_F(PackagesTest, BranchesAndCompaniesAnswerTheCompanyOfABranch) {
 }
 
 }  // namespace
+
+namespace {
+
+// The order package's pre-payment rule is the export parameter of the
+// order's company (0 without one or without the order); a box's gross
+// weight adds the product's box tare to its net weight (none as 0).
+TEST_F(PackagesTest, PrePaymentRuleAndGrossWeightStandIns) {
+  auto owner = database::testing::OpenAs(path_, "SYSTEM");
+  auto le = [&](int ordem) {
+    return QueryText(*host_, "SELECT NAVIR_VEN.PKG_ORDEM_VENDA.VALIDA_PRE_PAGTO_FATURAMENTO(" +
+                                 std::to_string(ordem) + ") FROM DUAL");
+  };
+  EXPECT_EQ(le(3703), "1");
+  EXPECT_EQ(le(999999), "0");
+  owner->Execute(
+      "UPDATE NAVIR_VEN.PARAMETRO_EXPORTACAO SET VALIDA_PRE_PAGTO_FATURAMENTO = NULL"
+      " WHERE CODIGO_EMPRESA = 2");
+  EXPECT_EQ(le(3703), "0");
+  EXPECT_EQ(QueryText(*host_,
+                      "SELECT NAVIR_VEN.PESO_BRUTO_PRODUTO(101, 20, 10) || '|' ||"
+                      " NAVIR_VEN.PESO_BRUTO_PRODUTO(102, 18, 6) || '|' ||"
+                      " NAVIR_VEN.PESO_BRUTO_PRODUTO(999999, 5, 1) FROM DUAL"),
+            "21.5|18|5");
+}
+
+}  // namespace

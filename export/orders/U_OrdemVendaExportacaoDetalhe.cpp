@@ -220,6 +220,8 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TF_OrdemVendaExpo
   CriaProdutos();
   CriaIntegracao();
   CriaDocumentos();
+  // Labels of the order and shipping conclusion.
+  CriaEtiquetas();
   // Address complements, bank observations, requirements and item copy.
   CriaObservacoes();
   // Counter-marks.
@@ -458,6 +460,8 @@ void TF_OrdemVendaExportacaoDetalhe::FormShow(vcl::TObject* Sender) {
   TF_DetailGrid5::FormShow(Sender);
   numeroProformaOld = F("NUMERO_PROFORMA").AsString();
   empresaMatriz = EmpresaDaFilial(F("CODIGO_EMPRESA").AsFloat());
+  // Shipping conclusion.
+  AjustaEncerramentoExpedicao();
   reiniciaControlesTela();
   PageControl1->SetActivePage(TabDados);
   buscaParametrosExp();
@@ -560,6 +564,8 @@ void TF_OrdemVendaExportacaoDetalhe::PageControl1Change(vcl::TObject*) {
     if (!abriuProdutosInvoice) CarregaProdutos();
     abriuProdutosInvoice = true;
   } else if (aba == TabLinhaProducao) {
+    // Labels of the order.
+    if (!abriuProducao) AbreEtiquetasOrdem();
     abriuProducao = true;
   } else if (aba == TabInvoices) {
     if (!abriuInvoice) {

@@ -614,6 +614,40 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public DetalheDaOr
   // No update of the order is pending in the queue (any company).
   bool SemAtualizacaoPendente(const rtl::Variant& IdOrdemVenda);
 
+  // Labels of the order and shipping conclusion
+  // (U_OrdemVendaExportacaoDetalhe.Etiquetas.cpp). Q_EtqOv (id_ordem_venda):
+  // the order's labelled boxes in stock, by production line and production
+  // date, with the user's marks in SELECIONADO; cached, its update object
+  // writes nothing. The labels panel fills the production tab below what
+  // the tab shows above it.
+  std::unique_ptr<db::TQuery> Q_EtqOv;
+  std::unique_ptr<db::TUpdateSQL> Upd_EtqOv;
+  std::unique_ptr<db::TDataSource> DS_EtqOv;
+  // Reopens Q_EtqOv for the order while the production tab is visible.
+  void AbreEtiquetasOrdem();
+  // Marks, unmarks or inverts the boxes of the current row's line.
+  enum class MarcaEtiqueta { Marcar, Desmarcar, Inverter };
+  void MarcaLinhaProducao(MarcaEtiqueta marca);
+  void b_SelecionarTodosEtqOVClick(vcl::TObject* Sender);
+  void b_DesmarcarTodosEtqOvClick(vcl::TObject* Sender);
+  void b_InverterSelecaoEtqOVClick(vcl::TObject* Sender);
+  // The transfer dialog on these boxes.
+  void btnTransfEtqOVClick(vcl::TObject* Sender);
+  // Concludes the order's shipping, or undoes the conclusion.
+  void SpeedButton15Click(vcl::TObject* Sender);
+  // The conclusion button's caption from the order's FECHAMENTO.
+  void AjustaEncerramentoExpedicao();
+  vcl::TPanel* pnlEtiquetas;
+  vcl::TPanel* pnlBotoesEtiquetas;
+  vcl::TcxGrid* cxGrdEtiquetas;
+  vcl::TcxGridDBTableView* DbtvEtiquetas;
+  vcl::TSpeedButton* b_SelecionarTodosEtqOV;
+  vcl::TSpeedButton* b_DesmarcarTodosEtqOv;
+  vcl::TSpeedButton* b_InverterSelecaoEtqOV;
+  vcl::TSpeedButton* btnTransfEtqOV;
+  vcl::TSpeedButton* SpeedButton15;
+  vcl::TDBText* dtFechamento;
+
   // Address complements, bank observations, requirements and item copy
   // (U_OrdemVendaExportacaoDetalhe.Observacoes.cpp). The address buttons
   // show the complement form with one box; the observation buttons fill
@@ -686,6 +720,9 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public DetalheDaOr
   void ControlesIntegracao();
   void FilaAtualizacao();
   void NovaLinhaIntegracao(const char* Tipo);
+
+  // The labels' dataset, grid and buttons, and the conclusion button.
+  void CriaEtiquetas();
 
   // The header's code-field lookups (CriaPesquisas).
   framework::Buscas buscas_;

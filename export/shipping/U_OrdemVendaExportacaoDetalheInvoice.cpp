@@ -6,6 +6,7 @@
 #include "Controles.h"
 #include "GravaImediato.h"
 #include "U_NAVIR.h"
+#include "detail/banco.h"
 #include "rtl/exceptions.h"
 #include "rtl/text.h"
 #include "vcl/dialogs.h"
@@ -199,13 +200,7 @@ const char* const kPedidosGeradosSQL =
     "   AND PR.SEQUENCIAL_PRODUTO(+) = IP.SEQUENCIAL_PRODUTO\n"
     " ORDER BY 4";
 
-std::unique_ptr<db::TQuery> Consulta(const char* nome, const char* sql) {
-  auto q = std::make_unique<db::TQuery>();
-  q->SetName(nome);
-  q->SetDatabaseName("Data_Base");
-  q->SQL().SetText(sql);
-  return q;
-}
+using embarque::Consulta;
 
 std::unique_ptr<db::TDataSource> Fonte(db::TDataSet& dados) {
   auto fonte = std::make_unique<db::TDataSource>();

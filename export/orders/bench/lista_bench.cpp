@@ -10,10 +10,9 @@
 #include <memory>
 #include <string>
 
-#include "Ostrivel.h"
 #include "U_OrdemVendaExportacao.h"
+#include "ambiente.h"
 #include "engine/engine.h"
-#include "fixture.h"
 #include "vcl/script_driver.h"
 
 namespace {
@@ -74,31 +73,11 @@ void GeraOrdens(engine::Connection& c) {
   c.Commit();
 }
 
-// The library in the host's session on the generated database, with one
-// list created (not shown) whose statement the engine runs alone.
-struct Ambiente {
-  Ambiente() {
-    database::testing::InstallTestConfiguration();
-    const std::string path = database::testing::FreshDatabase();
-    host = database::testing::OpenHostSession(path);
-    auto dono = database::testing::OpenAs(path, "SYSTEM");
-    GeraOrdens(*dono);
-    Ostrivel::LoadBlock();
-    Ostrivel::DBSync(nullptr, host.get(), nullptr);
-    lista = vcl::Create<TF_OrdemVendaExportacao>(vcl::Application(), "F_OrdemVendaExportacao");
-    lista->Show();
-  }
-  // The library is torn down as the host does before it unloads it.
-  ~Ambiente() {
-    lista->Free();
-    Ostrivel::LibExit();
-  }
-  std::unique_ptr<engine::Connection> host;
-  TF_OrdemVendaExportacao* lista = nullptr;
-};
+using orders::bench::Ambiente;
 
+// One list created (not shown) whose statement the engine runs alone.
 Ambiente& Bench() {
-  static Ambiente ambiente;
+  static Ambiente ambiente(GeraOrdens);
   return ambiente;
 }
 

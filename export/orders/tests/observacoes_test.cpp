@@ -387,6 +387,11 @@ TEST_F(ObservacoesTest, ACopyWithoutMarksClearsTheSelectionAndAFailedOneKeepsThe
       "  BEGIN\n"
       "    RAISE_APPLICATION_ERROR(-20001, 'Ordem ' || P_ID_ORDEM_VENDA_DESTINO || ' bloqueada');\n"
       "  END COPIAR_ITENS_ORDEM_VENDA;\n"
+      // The package's other routine, which the body must keep.
+      "  FUNCTION VALIDA_PRE_PAGTO_FATURAMENTO(P_ID_ORDEM_VENDA IN NUMBER) RETURN NUMBER IS\n"
+      "  BEGIN\n"
+      "    RETURN 0;\n"
+      "  END VALIDA_PRE_PAGTO_FATURAMENTO;\n"
       "END PKG_ORDEM_VENDA;");
   Abre(2404, [&](vcl::ScriptedDriver::Expectation& e) {
     e.Pick("PageControl1", "Produtos").Click("btnCopiar");

@@ -732,6 +732,15 @@ std::string TcxGridDBTableView::FooterSummaryTexts(int index) const {
   return SummaryText(footer_items_[static_cast<std::size_t>(index)], all);
 }
 
+std::string TcxGridDBTableView::GroupFooterSummaryTexts(const TcxCustomGridRecord& record,
+                                                        int index) const {
+  if (index < 0 || index >= static_cast<int>(group_footer_items_.size())) {
+    throw EListError(text::ListIndexError(index));
+  }
+  if (record.IsData()) return "";
+  return SummaryText(group_footer_items_[static_cast<std::size_t>(index)], record.data_records_);
+}
+
 // ---- view: styles ----
 
 TcxStyle* TcxGridDBTableView::CellStyle(TcxCustomGridRecord* record, TcxGridDBColumn* column) {

@@ -147,6 +147,13 @@ TEST_F(GridPack, BandedViewWithFooterSumsAGroupAndAPerRecordStyle) {
   EXPECT_EQ(Rows(cnt), (std::vector<std::string>{"[Situação : A (4.000,50)]",
                                                  "[Situação : F (300,00)]", "MSKU2"}));
   EXPECT_EQ(cnt->FooterSummaryTexts(1), "Total:4");  // the footer counts every record
+  // A group's footer sums its own records, whatever its rows show; a data
+  // row has none.
+  cnt->GroupFooterSummaryItems().push_back({frete, TcxSummaryKind::skSum, ",0.000"});
+  EXPECT_EQ(cnt->GroupFooterSummaryTexts(*cnt->Records(0), 0), "4.000,500");
+  EXPECT_EQ(cnt->GroupFooterSummaryTexts(*cnt->Records(1), 0), "300,000");
+  EXPECT_EQ(cnt->GroupFooterSummaryTexts(*cnt->Records(2), 0), "");
+  EXPECT_THROW(cnt->GroupFooterSummaryTexts(*cnt->Records(0), 1), EListError);
 
   containers->Last();  // focusing a record in a collapsed group opens it
   EXPECT_EQ(cnt->FocusedRecord()->DisplayTexts(0), "MSKU4");

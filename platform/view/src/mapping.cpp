@@ -221,7 +221,9 @@ vcl::TcxGridDBTableView* TopView(vcl::TcxGridDBTableView* view) {
 }
 
 // A row of a grid-pack table widget: a row of `view` (ViewData), or the
-// captions of a detail view (record -1), or the new-item row (record -2).
+// captions of a detail view (record -1), or the new-item row (record -2),
+// or the footer of the group above it (kGroupFooterRow).
+constexpr int kGroupFooterRow = -3;
 struct GridRow {
   vcl::TcxGridDBTableView* view = nullptr;
   int record = 0;
@@ -566,8 +568,34 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
             const GridRow at{&view, 0, depth, depth + (button ? 1 : 0)};
             const std::vector<vcl::TcxGridDBColumn*>& columns = shown->columns[&view];
             const int focused = view.FocusedRecordIndex();
+            // The expanded groups whose rows are being added, innermost
+            // last; each one's footer follows its last row.
+            std::vector<vcl::TcxCustomGridRecord*> groups;
+            auto close_groups = [&](int level) {
+              while (!groups.empty() && groups.back()->Level() >= level) {
+                std::vector<std::string> cells(columns.size());
+                auto& items = view.GroupFooterSummaryItems();
+                for (int i = 0; i < static_cast<int>(items.size()); ++i) {
+                  for (std::size_t c = 0; c < columns.size(); ++c) {
+                    if (columns[c] != items[i].column) continue;
+                    cells[c] += (cells[c].empty() ? "" : " ") +
+                                view.GroupFooterSummaryTexts(*groups.back(), i);
+                  }
+                }
+                if (button) cells.insert(cells.begin(), std::string());
+                GridRow row = at;
+                row.record = kGroupFooterRow;
+                add(row, std::move(cells), 0, false);
+                groups.pop_back();
+              }
+            };
             for (int r = 0; r < view.RecordCount(); ++r) {
               vcl::TcxCustomGridRecord* record = view.Records(r);
+              close_groups(record->Level());
+              if (!record->IsData() && record->Expanded() &&
+                  !view.GroupFooterSummaryItems().empty()) {
+                groups.push_back(record);
+              }
               if (r == focused && grid.FocusedView() == &view) {
                 current = static_cast<int>(rows.size());
                 current_column = at.first + focused_column;
@@ -598,6 +626,7 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
                 add_view(*detail, depth + 1, detail_column);
               }
             }
+            close_groups(0);
           };
       add_view(*v, 0, current_column);
       if (v->OptionsData().new_item_row)

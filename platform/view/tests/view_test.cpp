@@ -684,6 +684,34 @@ TEST_F(ViewTest, AGridPackViewShowsItsRowsAndFooterAndAPersonEditsACell) {
   form->Free();
 }
 
+// A grouped view: each expanded group's footer row follows its last row,
+// its sums under their columns.
+TEST_F(ViewTest, AGroupsFooterFollowsItsRows) {
+  GridForm* form = Create<GridForm>(vcl::Application(), "F_Grade");
+  form->data.Append();
+  form->data.FieldByName("CODIGO").SetAsInteger(3);
+  form->data.FieldByName("NOME").SetAsString("Alfa");
+  form->data.Post();
+  form->View->GroupFooterSummaryItems().push_back({form->Codigo, vcl::TcxSummaryKind::skSum, "0"});
+  form->Nome->SetGroupIndex(0);
+  form->View->FullExpand();
+  std::string seen;
+  Person person(driver_);
+  person.Do([&](QWidget* w) {
+    QTableWidget* table = w->findChildren<QTableWidget*>().front();
+    for (int r = 0; r < table->rowCount(); ++r) {
+      for (int c = 0; c < table->columnCount(); ++c) {
+        seen += (c ? "|" : "") + (table->item(r, c) ? table->item(r, c)->text().toStdString() : "");
+      }
+      seen += ";";
+    }
+    w->close();
+  });
+  form->ShowModal();
+  EXPECT_EQ(seen, "- NOME : Alfa|;1|Alfa;3|Alfa;4|;- NOME : Beta|;2|Beta;2|;");
+  form->Free();
+}
+
 // A hyperlink column and a pop-up memo column of at most 12 characters.
 TEST_F(ViewTest, AGridPackLinkStartsOnAClickAndAMemoEditsInItsPopup) {
   GridForm* form = Create<GridForm>(vcl::Application(), "F_Grade");

@@ -433,6 +433,10 @@ class TcxGridDBTableView : public TComponent {
   std::vector<TcxSummaryItem>& DefaultGroupSummaryItems() { return group_items_; }
   TcxVariant FooterSummaryValues(int index) const;
   std::string FooterSummaryTexts(int index) const;
+  // The summaries of each group's footer (shown under a group row's data
+  // records), and their texts for group row `record` (a data row: "").
+  std::vector<TcxSummaryItem>& GroupFooterSummaryItems() { return group_footer_items_; }
+  std::string GroupFooterSummaryTexts(const TcxCustomGridRecord& record, int index) const;
 
   // Styles.
   TcxStyle* ContentStyle() const { return content_style_.Get(); }
@@ -611,6 +615,7 @@ class TcxGridDBTableView : public TComponent {
   BehaviorOptions behavior_options_;
   std::vector<TcxSummaryItem> footer_items_;
   std::vector<TcxSummaryItem> group_items_;
+  std::vector<TcxSummaryItem> group_footer_items_;
   ComponentRef<TcxStyle> content_style_, content_even_, content_odd_;
   ComponentRef<TcxGridTableViewStyleSheet> style_sheet_;
   TcxGridDBColumn* focused_column_ = nullptr;
