@@ -228,6 +228,8 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TF_OrdemVendaExpo
   CriaContraMarca();
   // Order printing.
   CriaImpressao();
+  // The order's money on the financial tab.
+  CriaResumoFinanceiro();
   OnDestroy = [this](vcl::TObject* sender) { FormDestroy(sender); };
 }
 
@@ -487,6 +489,8 @@ void TF_OrdemVendaExportacaoDetalhe::FormShow(vcl::TObject* Sender) {
       BuscaValor("NAVIR_VEN.PARAMETRO_EXPORTACAO", "NVL(ATIVA_CONTROLE_FINANCEIRO_OP, 0)",
                  "CODIGO_EMPRESA", F("CODIGO_EMPRESA").Value());
   vAtivaControleFinanceiroNaOrdemPagamento = !financeiro.IsNull() && financeiro.AsDouble() == 1;
+  // The summary the payment-order panel shows.
+  if (vAtivaControleFinanceiroNaOrdemPagamento) AbreResumoFinanceiro();
   ConfiguraAbasCategoria();
   if (Inserindo()) F("MARCA").SetValue(Lista.Q_Empresa->FieldByName("NOME_FANTASIA").Value());
   ControlesIntegracao();
@@ -581,6 +585,8 @@ void TF_OrdemVendaExportacaoDetalhe::PageControl1Change(vcl::TObject*) {
     abriuInvoice = true;
   } else if (aba == TabFinanceiro) {
     if (!abriuFinanceiro) CarregaDescontos();
+    // The exchange contracts, the balance and the summary.
+    if (!abriuFinanceiro) CarregaFinanceiro();
     abriuFinanceiro = true;
   } else if (aba == TabDocumento) {
     if (!abriuDocumentos) CarregaDocumentos();

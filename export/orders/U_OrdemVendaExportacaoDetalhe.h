@@ -471,6 +471,28 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public DetalheDaOr
   void ppHeaderBand1BeforePrint();
   void ppHeaderBand3BeforePrint();
 
+  // The order's money on the financial tab
+  // (U_OrdemVendaExportacaoDetalhe.ResumoFinanceiro.cpp). Q_ContratoCambio
+  // (id_ordem_Venda): the exchange-contract movements of the order's
+  // invoices; Q_ResumoFinanceiro (id_ordem_venda): one row of planned and
+  // received figures. CarregaFinanceiro loads both and the two balance
+  // labels ("Total Vinculado", "Saldo": the invoices' sale-currency total
+  // less the linked total).
+  std::unique_ptr<db::TQuery> Q_ContratoCambio;
+  std::unique_ptr<db::TDataSource> DS_ContratoCambio;
+  std::unique_ptr<db::TQuery> Q_ResumoFinanceiro;
+  std::unique_ptr<db::TDataSource> DS_ResumoFinanceiro;
+  vcl::TcxGrid* cxGridContratoCambio = nullptr;
+  vcl::TcxGridDBTableView* DTV_ContratoCambio = nullptr;
+  vcl::TLabel* lblTotalVinculado = nullptr;
+  vcl::TLabel* lblSaldo = nullptr;
+  vcl::TGroupBox* gbResumoFinanceiro = nullptr;
+  void CriaResumoFinanceiro();
+  void CarregaFinanceiro();
+  void AbreResumoFinanceiro();
+  // The sum of the invoices' VALOR_MOEDA_VENDA; 0 when it cannot be read.
+  double SomaValorInvoices();
+
   std::string numeroProformaOld;
   int empresaMatriz = 0;
   bool obrigaInformarProforma = false;
