@@ -230,6 +230,8 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TF_OrdemVendaExpo
   CriaImpressao();
   // The order's money on the financial tab.
   CriaResumoFinanceiro();
+  // The payment orders of the order.
+  CriaOrdensPagamento();
   OnDestroy = [this](vcl::TObject* sender) { FormDestroy(sender); };
 }
 
@@ -489,8 +491,9 @@ void TF_OrdemVendaExportacaoDetalhe::FormShow(vcl::TObject* Sender) {
       BuscaValor("NAVIR_VEN.PARAMETRO_EXPORTACAO", "NVL(ATIVA_CONTROLE_FINANCEIRO_OP, 0)",
                  "CODIGO_EMPRESA", F("CODIGO_EMPRESA").Value());
   vAtivaControleFinanceiroNaOrdemPagamento = !financeiro.IsNull() && financeiro.AsDouble() == 1;
-  // The summary the payment-order panel shows.
+  // The summary the payment-order panel shows, the account column.
   if (vAtivaControleFinanceiroNaOrdemPagamento) AbreResumoFinanceiro();
+  ControlesFinanceiroOrdemPagamento();
   ConfiguraAbasCategoria();
   if (Inserindo()) F("MARCA").SetValue(Lista.Q_Empresa->FieldByName("NOME_FANTASIA").Value());
   ControlesIntegracao();
@@ -508,6 +511,8 @@ void TF_OrdemVendaExportacaoDetalhe::FormShow(vcl::TObject* Sender) {
   tbContraMarca->SetTabVisible(F("EXIGE_CONTROLE_CONTRA_MARCA").AsFloat() == 1);
   // Counter-marks.
   CarregaContraMarca();
+  // The payment orders' summary by history.
+  AbreResumoHistorico();
 }
 
 void TF_OrdemVendaExportacaoDetalhe::FormActivate(vcl::TObject* Sender) {
@@ -591,6 +596,9 @@ void TF_OrdemVendaExportacaoDetalhe::PageControl1Change(vcl::TObject*) {
   } else if (aba == TabDocumento) {
     if (!abriuDocumentos) CarregaDocumentos();
     abriuDocumentos = true;
+  } else if (aba == tabOrdensPagamento) {
+    // The payment orders, at each activation.
+    CarregaOrdensPagamento();
   } else if (aba == TabDocsAnexos) {
     if (!abriuDocsAnexos) CarregaDocsAnexos();
     abriuDocsAnexos = true;

@@ -493,6 +493,33 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public DetalheDaOr
   // The sum of the invoices' VALOR_MOEDA_VENDA; 0 when it cannot be read.
   double SomaValorInvoices();
 
+  // The payment orders of the order (U_OrdemVendaExportacaoDetalhe.OrdensPagamento.cpp).
+  // Q_OrdensPagamento (id_ordem_venda): each payment order linked by an item
+  // or a movement, once; qryResumoFinanceiroHistorico: the order's
+  // movements by history; qryMovimentacaoFinanceira, qryOPInvoice and
+  // qryInvoiceContrato: the movements, items and item contracts of the
+  // current payment order, reloaded when another one is chosen.
+  std::unique_ptr<db::TQuery> Q_OrdensPagamento, qryResumoFinanceiroHistorico,
+      qryMovimentacaoFinanceira, qryOPInvoice, qryInvoiceContrato;
+  std::unique_ptr<db::TDataSource> DS_OrdensPagamento, dsResumoFinanceiroHistorico,
+      dsMovimentacaoFinanceira, dsOPInvoice, dsInvoiceContrato;
+  vcl::TcxGridDBTableView* grdOrdemPagamento = nullptr;
+  vcl::TcxGridDBTableView* grdResumoHistorico = nullptr;
+  vcl::TcxGridDBTableView* grdMovimentacaoFinanceira = nullptr;
+  vcl::TcxGridDBTableView* grdInvoiceDBTableView1 = nullptr;
+  vcl::TcxGridDBTableView* grdInvoiceContrato = nullptr;
+  vcl::TcxCustomGridRecord* RecordInvoiceOP = nullptr;
+  vcl::TPanel* pnlResumoFinanceiroOP = nullptr;
+  void CriaOrdensPagamento();
+  // The list, its current order's details and the summary captions with
+  // its CIFRA.
+  void CarregaOrdensPagamento();
+  void CarregaDetalhesOrdemPagamento();
+  // The account column and the summary panel follow the company's
+  // payment-order financial control.
+  void ControlesFinanceiroOrdemPagamento();
+  void AbreResumoHistorico();
+
   std::string numeroProformaOld;
   int empresaMatriz = 0;
   bool obrigaInformarProforma = false;

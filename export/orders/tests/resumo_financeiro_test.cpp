@@ -10,8 +10,8 @@
 // 10 500.00: +300.00) and 4251 (1 500.00 x 5.10 = 7 650.00, open): 3 500.00
 // linked, balance 3 000.00. Summary: items 8 625.00, 30 % advance 2 587.50,
 // planned balance 6 037.50; received advance 2 000.00 and balance 1 000.00,
-// so 5 625.00 still to receive; debits 100.00, credits 40.00: net 8 565.00,
-// net of the payment orders 2 940.00.
+// so 5 625.00 still to receive; debits 100.00 + 15.00 (two payment
+// orders), credits 40.00: net 8 550.00, net of the payment orders 2 925.00.
 #include <gtest/gtest.h>
 
 #include "ordem_fixture.h"
@@ -53,8 +53,8 @@ TEST_F(ResumoFinanceiroTest, TheMovementsTheLinkedTotalTheBalanceAndTheSummary) 
           {"VALOR_ESTIMADO_PREVISTO", "8.625,00 "}, {"VALOR_ADTO_PREVISTO", "2.587,50 "},
           {"VALOR_SALDO_PREVISTO", "6.037,50 "},    {"VALOR_ADTO_RECEBIDO", "2.000,00 "},
           {"VALOR_SLD_RECEBIDO", "1.000,00 "},      {"VALOR_SALDO_RECEBIDO", "5.625,00 "},
-          {"VALOR_MOV_DEBITO", "100,00 "},          {"VALOR_MOV_CREDITO", "40,00 "},
-          {"VALOR_TOTAL_LIQUIDO", "8.565,00 "},     {"VALOR_TOTAL_LIQUIDO_OP", "2.940,00 "},
+          {"VALOR_MOV_DEBITO", "115,00 "},          {"VALOR_MOV_CREDITO", "40,00 "},
+          {"VALOR_TOTAL_LIQUIDO", "8.550,00 "},     {"VALOR_TOTAL_LIQUIDO_OP", "2.925,00 "},
       };
       for (const auto& [campo, texto] : figuras)
         EXPECT_EQ(r.FieldByName(campo).DisplayText(), texto) << campo;
@@ -77,7 +77,7 @@ TEST_F(ResumoFinanceiroTest, WithThePaymentOrderControlTheSummaryOpensAtShow) {
     EXPECT_FALSE(d.TabFinanceiro->TabVisible());
     ASSERT_TRUE(d.Q_ResumoFinanceiro->Active());
     EXPECT_EQ(d.Q_ResumoFinanceiro->FieldByName("VALOR_TOTAL_LIQUIDO_OP").DisplayText(),
-              "2.940,00 ");
+              "2.925,00 ");
   });
   EXPECT_EQ(errors_, Lines{});
 }
