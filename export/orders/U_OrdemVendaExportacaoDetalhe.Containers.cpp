@@ -18,6 +18,7 @@
 #include "U_OrdemVendaExportacaoDetalheContainer.h"
 #include "U_PesquisaGlobal5.h"
 #include "detail/comum.h"
+#include "detail/glifos.h"
 #include "rtl/exceptions.h"
 #include "rtl/numbers.h"
 #include "rtl/text.h"
@@ -491,7 +492,11 @@ void TF_OrdemVendaExportacaoDetalhe::CriaContainers() {
       vcl::Application().FindComponent("F_OrdemVendaExportacaoDetalheContainer") == nullptr
           ? "F_OrdemVendaExportacaoDetalheContainer"
           : "",
-      *DS_Container);
+      static_cast<DetalheDaOrdem&>(*this), *DS_Container);
+}
+
+void TF_OrdemVendaExportacaoDetalhe::AbreParametrosExportacao() {
+  if (!Q_ParametroExportacao->Active()) buscaParametrosExp();
 }
 
 void TF_OrdemVendaExportacaoDetalhe::CriaDadosContainers() {
@@ -747,6 +752,21 @@ void TF_OrdemVendaExportacaoDetalhe::CriaLiberacao() {
                                      "Liberar/Desfazer Liberação do Faturamento");
   b_LiberarExpedicao->SetEnabled(false);
   b_LiberarFaturamento->SetEnabled(false);
+  // The hidden images of the buttons' glyphs; a release is offered first.
+  const std::pair<vcl::TImage**, std::string_view> imagens[] = {
+      {&Image1, ordem::glifo::LiberaExpedicao()},
+      {&Image2, ordem::glifo::DesfazExpedicao()},
+      {&Image3, ordem::glifo::LiberaFaturamento()},
+      {&Image4, ordem::glifo::DesfazFaturamento()}};
+  for (int i = 0; i < 4; ++i) {
+    vcl::TImage*& imagem = *imagens[i].first;
+    imagem = vcl::Create<vcl::TImage>(*this, "Image" + std::to_string(i + 1));
+    imagem->SetParent(Panel4);
+    imagem->SetVisible(false);
+    imagem->Picture().LoadFromBytes(imagens[i].second);
+  }
+  b_LiberarExpedicao->Glyph().Assign(Image1->Picture().Graphic());
+  b_LiberarFaturamento->Glyph().Assign(Image3->Picture().Graphic());
 }
 
 TF_OrdemVendaExportacaoDetalheContainer& TF_OrdemVendaExportacaoDetalhe::DialogoContainer() const {
@@ -755,23 +775,14 @@ TF_OrdemVendaExportacaoDetalheContainer& TF_OrdemVendaExportacaoDetalhe::Dialogo
 
 void TF_OrdemVendaExportacaoDetalhe::AlteraContainer(bool osgt) {
   TF_OrdemVendaExportacaoDetalheContainer& dialogo = DialogoContainer();
+  // Without the switch, what an earlier container's switch locked opens
+  // again (the dialog serves every container).
+  bool pode = true;
   if (osgt) {
     const rtl::Variant editar = ParametroExp("OSGT_PERMITE_EDITAR_CONTAINER");
-    const bool pode = !editar.IsNull() && editar.AsDouble() == 1;
-    for (vcl::TControl* c :
-         {static_cast<vcl::TControl*>(dialogo.B_Novo), static_cast<vcl::TControl*>(dialogo.B_Grava),
-          static_cast<vcl::TControl*>(dialogo.Panel1),
-          static_cast<vcl::TControl*>(dialogo.TabSheet2),
-          static_cast<vcl::TControl*>(dialogo.TabSheet3),
-          static_cast<vcl::TControl*>(dialogo.TabSheet4),
-          static_cast<vcl::TControl*>(dialogo.b_adiciona),
-          static_cast<vcl::TControl*>(dialogo.b_exclui),
-          static_cast<vcl::TControl*>(dialogo.tabShiping)}) {
-      c->SetEnabled(pode);
-    }
-    dialogo.Novo1->SetEnabled(pode);
-    dialogo.Grava1->SetEnabled(pode);
+    pode = !editar.IsNull() && editar.AsDouble() == 1;
   }
+  dialogo.HabilitaEdicao(pode);
   if (Q_Container->IsEmpty()) return;
   dialogo.AlteraRegistro(*Q_Container);
   CarregaContainerProduto();
@@ -1105,6 +1116,15 @@ void TF_OrdemVendaExportacaoDetalhe::Q_ContainerAfterScroll(db::TDataSet& ds) {
     b_adiciona->SetEnabled(cxGrid1->FocusedView() != DTVContainerProduto);
     b_exclui->SetEnabled(false);
   }
+  // The container dialog's quantity column: shown while the product row
+  // has stuffed nothing, else hidden for a local container.
+  if (!sem_nota && Q_ContainerProduto->Active() && Dialogos[kContainer].Get() != nullptr) {
+    const bool nada = Q_ContainerProduto->FieldByName("QUANTIDADE_EXPEDIDO").IsNull() &&
+                      Q_ContainerProduto->FieldByName("PESO_EXPEDIDO").IsNull();
+    DialogoContainer()
+        .DBTVContainerProdutoDetalhe->GetColumnByFieldName("QUANTIDADE")
+        ->SetVisible(nada || tipo != "L");
+  }
   if (ds.IsEmpty()) {
     b_LiberarExpedicao->SetEnabled(false);
     b_LiberarFaturamento->SetEnabled(false);
@@ -1122,6 +1142,8 @@ void TF_OrdemVendaExportacaoDetalhe::setaBotaoLiberarExpedicao(
   b_LiberarExpedicao->SetHint(liberado ? texto::kDesfazerExpedicao : texto::kLiberarExpedicao);
   b_LiberarFaturamento->SetHint(liberado ? texto::kDesfazerFaturamento
                                          : texto::kLiberarFaturamento);
+  b_LiberarExpedicao->Glyph().Assign((liberado ? Image2 : Image1)->Picture().Graphic());
+  b_LiberarFaturamento->Glyph().Assign((liberado ? Image4 : Image3)->Picture().Graphic());
   const std::string codigo =
       vTipoEstufagem.IsNull() ? "" : rtl::UpperCase(vTipoEstufagem.AsString());
   const char t = codigo.empty() ? ' ' : codigo[0];

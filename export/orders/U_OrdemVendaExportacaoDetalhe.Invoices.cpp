@@ -11,6 +11,7 @@
 
 #include "U_NAVIR.h"
 #include "U_OrdemVendaExportacao.h"
+#include "U_OrdemVendaExportacaoDetalheContainer.h"
 #include "U_OrdemVendaExportacaoDetalheInvoice.h"
 #include "detail/comum.h"
 #include "rtl/exceptions.h"
@@ -429,7 +430,8 @@ void TF_OrdemVendaExportacaoDetalhe::b_adicionaClick(vcl::TObject*) {
   if (cxGrid1->FocusedView() == DTVInvoice) {
     static_cast<TF_DetailGrid5*>(Dialogos[kInvoice].Get())->NovoRegistro(*Q_Invoice);
   } else {
-    static_cast<TF_DetailGrid5*>(Dialogos[kContainer].Get())->NovoRegistro(*Q_Container);
+    DialogoContainer().HabilitaEdicao(true);
+    DialogoContainer().NovoRegistro(*Q_Container);
   }
 }
 

@@ -27,4 +27,12 @@ class DetalheDaOrdem {
   virtual rtl::Variant ParametroExportacao(const char* campo) const = 0;
   // The text the order header's agent edit shows.
   virtual std::string AgenteDoCabecalho() const = 0;
+
+  // What the container dialog asks of the order: the export parameters
+  // read when they are not; the exchange rule on a container row (its
+  // warning, then an abort, when it fails); the current container's
+  // product count read again.
+  virtual void AbreParametrosExportacao() = 0;
+  virtual void ValidaCambio(db::TDataSet& Container) = 0;
+  virtual void ReabreVerificaProduto() = 0;
 };

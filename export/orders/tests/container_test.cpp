@@ -313,6 +313,14 @@ TEST_P(BotoesTest, TheReleaseButtonsFollowTheContainer) {
     EXPECT_EQ(d.b_LiberarExpedicao->Enabled(), b.expedicao);
     EXPECT_EQ(d.b_LiberarFaturamento->Enabled(), b.faturamento);
     EXPECT_EQ(d.b_LiberarExpedicao->Hint(), b.dica_expedicao);
+    // The glyphs follow the hints: release (Image1, Image3) or undo (Image2, Image4).
+    const bool liberado = std::string(b.dica_expedicao).rfind("Desfazer", 0) == 0;
+    auto mesma = [](const vcl::TBitmap& glifo, const vcl::TImage* imagem) {
+      return !glifo.Empty() && glifo.Pixels() == imagem->Picture().Graphic()->Pixels();
+    };
+    EXPECT_TRUE(mesma(d.b_LiberarExpedicao->Glyph(), liberado ? d.Image2 : d.Image1));
+    EXPECT_TRUE(mesma(d.b_LiberarFaturamento->Glyph(), liberado ? d.Image4 : d.Image3));
+    EXPECT_NE(d.Image1->Picture().Graphic()->Pixels(), d.Image2->Picture().Graphic()->Pixels());
     std::string buscas;
     for (auto* c : {d.DTVContainer->GetColumnByFieldName("ID_ARMAZEM_EXPORTACAO"),
                     d.DTVContainer->GetColumnByFieldName("NOTA_SAIDA"),
@@ -331,6 +339,96 @@ INSTANTIATE_TEST_SUITE_P(
                       Botoes{3405, true, true, "Liberar para expedição", "0001"},
                       Botoes{3403, false, true, "Desfazer liberação para expedição", "0001"},
                       Botoes{3404, true, false, "Desfazer liberação para expedição", "0000"}));
+
+struct Celulas {
+  const char* caso;
+  int container;
+  const char* preparo[2];  // statements run first (nullptr for none)
+  // The container level's "Data Estufagem", "Armazem", "NF Remessa",
+  // "Transportadora", "Placa Veículo", then the product level's "Produto",
+  // "Quantidade Pedido", "Unitário FOB", "Valor", "Estufado (Und)" and
+  // "Estufado (Peso Liq.)": 'e' editable, 'r' read-only, upper case in grey.
+  const char* celulas;
+  // b_adiciona and b_exclui enabled ('1').
+  const char* barra;
+};
+
+class CelulasTest : public ContainerTest, public ::testing::WithParamInterface<Celulas> {};
+
+// The cells and the toolbar follow the container's stuffing type, its
+// products and remittance note, its sales order's note and the
+// trade-compliance switch.
+TEST_P(CelulasTest, TheCellsAndTheToolbarFollowTheContainer) {
+  const Celulas& c = GetParam();
+  for (const char* sql : c.preparo) {
+    if (sql != nullptr) Exec(sql);
+  }
+  NaAba(3401, c.container, [&](TF_OrdemVendaExportacaoDetalhe& d) {
+    std::string celulas;
+    auto estado = [&](vcl::TcxGridDBColumn* col) {
+      const bool cinza = col->ContentStyle() != nullptr && col->ContentStyle() == d.cxStyleCinza;
+      const char e = col->Editing() ? 'e' : 'r';
+      celulas += cinza ? static_cast<char>(e - 'a' + 'A') : e;
+    };
+    for (const char* campo : {"DATA_CARREGAMENTO", "ID_ARMAZEM_EXPORTACAO", "NOTA_SAIDA",
+                              "SEQUENCIAL_TRANSPORTADORA", "PLACA_VEICULO"}) {
+      estado(d.DTVContainer->GetColumnByFieldName(campo));
+    }
+    celulas += '/';
+    for (const char* campo : {"CODIGO_PRODUTO", "QUANTIDADE", "VALOR_UNITARIO_FOB", "VALOR",
+                              "QUANTIDADE_EXPEDIDO", "PESO_EXPEDIDO"}) {
+      estado(d.DTVContainerProduto->GetColumnByFieldName(campo));
+    }
+    EXPECT_EQ(celulas, c.celulas);
+    EXPECT_EQ(
+        std::string(d.b_adiciona->Enabled() ? "1" : "0") + (d.b_exclui->Enabled() ? "1" : "0"),
+        c.barra);
+  });
+}
+
+constexpr const char* kProduto3402 =
+    "INSERT INTO NAVIR_VEN.CONTAINER_PRODUTO (ID_CONTAINER_PRODUTO, ID_CONTAINER,"
+    " CODIGO_EMPRESA, SEQUENCIA_EMBARQUE, SEQUENCIAL_PRODUTO, TIPO_UNIDADE, QUANTIDADE, VALOR)"
+    " VALUES (3490, 3402, 2, 1, 101, 'P', 10, 5)";
+constexpr const char* kOsgt =
+    "UPDATE NAVIR_VEN.PARAMETRO_EXPORTACAO SET UTILIZA_INTEGRACAO_OSGT = 1,"
+    " OSGT_PERMITE_EDITAR_INVOICE = 0, OSGT_PERMITE_EDITAR_CONTAINER = 0"
+    " WHERE CODIGO_EMPRESA = 1";
+
+INSTANTIATE_TEST_SUITE_P(
+    Containers, CelulasTest,
+    ::testing::Values(Celulas{"Local", 3401, {}, "errrr/eeEEre", "11"},
+                      Celulas{"ArmazemSemProdutos", 3402, {}, "eEEEE/eeEEre", "11"},
+                      Celulas{"ArmazemComProdutosSemRemessa",
+                              3402,
+                              {"UPDATE NAVIR_VEN.CONTAINER SET SEQUENCIAL_NOTA_REMESSA = NULL"
+                               " WHERE ID_CONTAINER = 3402",
+                               kProduto3402},
+                              "eErEE/eeEEee",
+                              "11"},
+                      Celulas{
+                          "ArmazemComProdutosERemessa", 3402, {kProduto3402}, "eEEEE/eeEErr", "11"},
+                      Celulas{"AmbosComNota", 3404, {}, "Rrrrr/rrRRre", "10"},
+                      Celulas{"LocalComIntegracao", 3401, {kOsgt}, "errrr/eeEEre", "00"},
+                      Celulas{"AmbosComNotaEIntegracao", 3404, {kOsgt}, "Rrrrr/rrRRre", "00"}),
+    [](const ::testing::TestParamInfo<Celulas>& info) { return std::string(info.param.caso); });
+
+// With a note, the dialog's quantity column hides for a local container
+// whose product row has stuffed something, and shows otherwise.
+TEST_F(ContainerTest, TheDialogsQuantityColumnFollowsTheStuffedProductOfANotedContainer) {
+  for (const char* tipo : {"A", "L"}) {
+    Exec(std::string("UPDATE NAVIR_VEN.CONTAINER SET TIPO_ESTUFAGEM = '") + tipo +
+         "' WHERE ID_CONTAINER = 3404");
+    NaAba(3401, 3404, [&](TF_OrdemVendaExportacaoDetalhe& d) {
+      EXPECT_FALSE(d.Q_ContainerProduto->FieldByName("PESO_EXPEDIDO").IsNull());
+      EXPECT_EQ(d.DialogoContainer()
+                    .DBTVContainerProdutoDetalhe->GetColumnByFieldName("QUANTIDADE")
+                    ->Visible(),
+                tipo[0] == 'A')
+          << tipo;
+    });
+  }
+}
 
 TEST_F(ContainerTest, ShippingReleaseAndUndoGoThroughThePackage) {
   NaAba(3401, 3401, [&](TF_OrdemVendaExportacaoDetalhe& d) {

@@ -2,6 +2,8 @@
 #include "vcl/cxgrid.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <functional>
 
 #include "data_rows.h"
 #include "rtl/datetime.h"
@@ -820,10 +822,31 @@ bool TcxGridDBTableView::UserButtonClick(int row, TcxGridDBColumn* column) {
   if (FocusedRecord() == nullptr || !FocusedRecord()->IsData()) return false;
   SetFocusedColumn(column);
   TcxColumnProperties& p = column->Properties();
-  if (p.Kind() != TcxEditKind::ButtonEdit || !p.ButtonEnabled() || !column->Editing() ||
-      !options_.editing || !p.OnButtonClick) {
+  if (!ButtonClickable(*column) || !p.OnButtonClick) return false;
+  p.OnButtonClick(this, 0);
+  return true;
+}
+
+bool TcxGridDBTableView::ButtonClickable(const TcxGridDBColumn& column) const {
+  const TcxColumnProperties& p = column.Properties();
+  return p.Kind() == TcxEditKind::ButtonEdit && p.ButtonEnabled() && column.Editing() &&
+         options_.editing;
+}
+
+bool TcxGridDBTableView::UserNewItemRowButtonClick(TcxGridDBColumn* column) {
+  TcxColumnProperties& p = column->Properties();
+  db::TDataSet* ds = DataSet();
+  if (!ButtonClickable(*column) || !options_.new_item_row || !options_.inserting ||
+      !p.OnButtonClick || ds == nullptr || !link_.Active() || !ds->CanModify()) {
     return false;
   }
+  if (TcxGrid* grid = Grid()) {
+    grid->CheckUserCanUse("click");
+    if (!grid->TakeUserFocus()) return false;
+    grid->SetFocusedView(this);
+  }
+  SetFocusedColumn(column);
+  if (ds->State() != db::dsInsert) ds->Append();
   p.OnButtonClick(this, 0);
   return true;
 }
@@ -856,7 +879,8 @@ void TcxGridDBTableView::SetFocusedRecordIndex(int index) {
 void TcxGridDBTableView::FocusRow(int index) {
   TcxCustomGridRecord* row = data_->visible[static_cast<std::size_t>(index)];
   if (row->IsData()) {
-    const db::TBookmark& mark =
+    // A copy: posting an edited row on the way may rebuild the rows.
+    const db::TBookmark mark =
         data_
             ->all[static_cast<std::size_t>(
                 data_->records[static_cast<std::size_t>(row->RecordIndex())])]
@@ -1282,6 +1306,72 @@ void TcxGrid::KeyDown(Word& key, TShiftState shift) {
   TWinControl::KeyDown(key, shift);
   if (key == 0) return;
   if (TcxGridDBTableView* view = FocusedView()) view->KeyDown(key, shift);
+}
+
+void TcxGrid::UserPick(const std::string& item) {
+  auto word = [](std::string& text) {
+    const std::size_t space = text.find(' ');
+    std::string first = text.substr(0, space);
+    text = space == std::string::npos ? std::string() : text.substr(space + 1);
+    return first;
+  };
+  std::string rest = item;
+  const std::string view_name = word(rest);
+  const std::string verb = word(rest);
+  TcxGridDBTableView* view = nullptr;
+  std::function<void(TcxGridLevel&)> find = [&](TcxGridLevel& level) {
+    for (int i = 0; view == nullptr && i < level.Count(); ++i) {
+      TcxGridDBTableView* v = level.Items(i).GridView();
+      if (v != nullptr && v->Name() == view_name) view = v;
+      find(level.Items(i));
+    }
+  };
+  find(Levels());
+  if (view == nullptr) throw EUiError(text::HasNo(Name(), ClassName(), "view", view_name));
+  auto column_of = [&](const std::string& name) {
+    for (int c = 0; c < view->ColumnCount(); ++c) {
+      TcxGridDBColumn* col = view->Columns(c);
+      if (col->Caption() == name || col->FieldName() == name) return col;
+    }
+    throw EUiError(text::HasNo(view->Name(), view->ClassName(), "column", name));
+  };
+  auto row_of = [&](const std::string& number) {
+    const int row = std::atoi(number.c_str()) - 1;
+    if (row < 0 || row >= view->RecordCount()) {
+      throw EUiError(text::NoRow(view->Name(), view->ClassName(), number));
+    }
+    return row;
+  };
+  if (FocusedView() != view) SetFocusedView(view);
+  if (verb == "row") {
+    view->UserCellClick(row_of(rest), view->FocusedColumn());
+  } else if (verb == "expand") {
+    view->UserToggleExpanded(row_of(rest));
+  } else if (verb == "select") {
+    view->UserCellClick(row_of(rest), view->FocusedColumn(), TShiftState::Ctrl);
+  } else if (verb == "button" && rest.starts_with("new ")) {
+    if (!view->UserNewItemRowButtonClick(column_of(rest.substr(4)))) {
+      throw EUiError(text::CannotDo(view->Name(), view->ClassName(), item));
+    }
+  } else if (verb == "dblclick") {
+    const int row = row_of(word(rest));
+    view->UserCellDblClick(row, column_of(rest));
+  } else if (verb == "cell" || verb == "button") {
+    const int row = row_of(word(rest));
+    TcxGridDBColumn* column = column_of(rest);
+    if (verb == "cell") {
+      view->UserCellClick(row, column);
+    } else if (!view->UserButtonClick(row, column)) {
+      throw EUiError(text::CannotDo(view->Name(), view->ClassName(), item));
+    }
+  } else if (verb == "edit" && rest.find('=') != std::string::npos) {
+    const std::size_t equals = rest.find('=');
+    if (!view->UserEditValue(column_of(rest.substr(0, equals)), rest.substr(equals + 1))) {
+      throw EUiError(text::CannotDo(view->Name(), view->ClassName(), item));
+    }
+  } else {
+    throw EUiError(text::CannotDo(Name(), ClassName(), item));
+  }
 }
 
 void TcxGrid::DumpProperties(DumpWriter& out) const {

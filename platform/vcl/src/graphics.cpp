@@ -110,6 +110,14 @@ std::uint32_t TGraphic::Pixel(int x, int y) const {
          (std::uint32_t{pixels_[i + 2]} << 8) | pixels_[i + 3];
 }
 
+void TGraphic::Assign(const TGraphic* source) {
+  if (source == nullptr) {
+    SetImage(0, 0, {});
+  } else if (source != this) {
+    SetImage(source->width_, source->height_, source->pixels_);
+  }
+}
+
 void TGraphic::SetImage(int width, int height, std::vector<std::uint8_t> rgba) {
   width_ = width;
   height_ = height;

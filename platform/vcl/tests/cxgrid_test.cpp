@@ -2,7 +2,8 @@
 // view with footer sums, a group and a per-record style; a master view with
 // a detail level; per-cell editability refusing an edit; header-click
 // sorting; multi-select deletion; the new-item row; a lookup column; an
-// editor's validation; hyperlink and pop-up memo columns; Enter going to the next cell; and the
+// editor's validation; hyperlink and pop-up memo columns; the new-item
+// row's button and a script's picks; Enter going to the next cell; and the
 // localizer file loaded for language 1.
 #include "vcl/cxgrid.h"
 
@@ -439,6 +440,78 @@ TEST_F(GridPack, AButtonColumnClicksWhileItsButtonIsEnabledAndItsCellEditable) {
   EXPECT_EQ(clicks.size(), 2u);
   // The button edits nothing by itself.
   EXPECT_EQ(containers->State(), db::dsBrowse);
+}
+
+TEST_F(GridPack, TheNewItemRowsButtonAppendsOnceAndAScriptSelectsDoubleClicksAndPressesIt) {
+  std::vector<std::string> clicks;
+  TcxColumnProperties& p = numero->Properties();
+  p.SetKind(TcxEditKind::ButtonEdit);
+  p.OnButtonClick = [&](TObject*, int) {
+    clicks.push_back(std::string(containers->State() == db::dsInsert ? "new " : "") +
+                     containers->FieldByName("NUMERO").AsString());
+  };
+  // Without a new-item row there is none to click.
+  EXPECT_FALSE(cnt->UserNewItemRowButtonClick(numero));
+  cnt->OptionsData().new_item_row = true;
+  EXPECT_TRUE(cnt->UserNewItemRowButtonClick(numero));
+  EXPECT_EQ(containers->State(), db::dsInsert);
+  containers->FieldByName("NUMERO").SetAsString("NEW1");
+  EXPECT_TRUE(cnt->UserNewItemRowButtonClick(numero));  // the same record
+  EXPECT_EQ(clicks, (std::vector<std::string>{"new ", "new NEW1"}));
+  containers->Cancel();
+  cnt->OptionsData().inserting = false;
+  EXPECT_FALSE(cnt->UserNewItemRowButtonClick(numero));
+  cnt->OptionsData().inserting = true;
+  // A script's selection, double click and new-item row button.
+  cnt->OptionsData().multi_select = true;
+  form->cxGrid1->UserPick("DTVContainer cell 2 Situação");
+  form->cxGrid1->UserPick("DTVContainer select 4");
+  EXPECT_EQ(cnt->SelectedRecordCount(), 2);
+  form->cxGrid1->UserPick("DTVContainer button new NUMERO");
+  EXPECT_EQ(clicks.back(), "new ");
+  containers->Cancel();
+  int doubles = 0;
+  cnt->OnDblClick = [&](TObject*) { ++doubles; };
+  form->cxGrid1->UserPick("DTVContainer dblclick 1 Frete");
+  EXPECT_EQ(doubles, 1);
+  for (const char* wrong :
+       {"DTVContainer select 9", "DTVContainer dblclick 1 Nada", "DTVContainer button new Frete"}) {
+    EXPECT_THROW(form->cxGrid1->UserPick(wrong), EUiError) << wrong;
+  }
+}
+
+// A script reaches a detail level's rows, cells and buttons by the view's name.
+TEST_F(GridPack, AScriptPicksTheRowsCellsAndButtonsOfAnyLevel) {
+  DetailByInvoice();
+  std::vector<std::string> clicks;
+  numero->Properties().SetKind(TcxEditKind::ButtonEdit);
+  numero->Properties().OnButtonClick = [&](TObject*, int) {
+    clicks.push_back(containers->FieldByName("NUMERO").AsString());
+  };
+  TcxGrid& grid = *form->cxGrid1;
+  grid.UserPick("DTVInvoice row 2");
+  EXPECT_EQ(invoices->FieldByName("ID").AsInteger(), 2);
+  grid.UserPick("DTVInvoice row 1");
+  grid.UserPick("DTVInvoice expand 1");
+  EXPECT_TRUE(inv->Records(0)->Expanded());
+  grid.UserPick("DTVContainer row 2");
+  EXPECT_EQ(grid.FocusedView(), cnt);
+  EXPECT_EQ(containers->FieldByName("NUMERO").AsString(), "MSKU2");
+  grid.UserPick("DTVContainer cell 1 Situação");
+  EXPECT_EQ(cnt->FocusedColumn(), situacao);
+  grid.UserPick("DTVContainer button 3 NUMERO");
+  EXPECT_EQ(clicks, std::vector<std::string>{"MSKU4"});
+  grid.UserPick("DTVContainer edit Frete=12,5");
+  EXPECT_EQ(containers->State(), db::dsEdit);
+  EXPECT_DOUBLE_EQ(containers->FieldByName("FRETE").AsFloat(), 12.5);
+  containers->Cancel();
+  // What cannot be done says so.
+  numero->Properties().SetButtonEnabled(false);
+  for (const char* wrong : {"DTVProduto row 1", "DTVContainer row 9", "DTVContainer cell 1 Peso",
+                            "DTVContainer button 1 NUMERO", "DTVContainer sort 1"}) {
+    EXPECT_THROW(grid.UserPick(wrong), EUiError) << wrong;
+  }
+  EXPECT_EQ(clicks.size(), 1u);
 }
 
 TEST_F(GridPack, AHyperlinkColumnStartsItsLinkFromAClickOnACellWithText) {

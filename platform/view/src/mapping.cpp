@@ -20,6 +20,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -28,6 +29,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -35,6 +37,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -165,6 +170,61 @@ QTableWidget* NewTable(QWidget* parent) {
   return table;
 }
 
+// The cells of a button-edit column: the text, and at the right the
+// column's button ("…"), drawn enabled or not as the cell's kCellButton
+// data says (no data: no button). A press and release on the button mark
+// the cell in `hit`, which the table's click then reads: the click is the
+// button's, not the cell's.
+constexpr int kCellButton = Qt::UserRole + 1;
+
+class CellButtonDelegate : public QStyledItemDelegate {
+ public:
+  CellButtonDelegate(QObject* parent, std::shared_ptr<QPersistentModelIndex> hit)
+      : QStyledItemDelegate(parent), hit_(std::move(hit)) {}
+
+  static QRect ButtonRect(const QRect& cell) {
+    const int width = std::min(cell.width() / 2, cell.height() + 4);
+    return QRect(cell.right() - width + 1, cell.top() + 1, width - 1, cell.height() - 2);
+  }
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    const QVariant button = index.data(kCellButton);
+    if (!button.isValid()) {
+      QStyledItemDelegate::paint(painter, option, index);
+      return;
+    }
+    const QRect area = ButtonRect(option.rect);
+    QStyleOptionViewItem text = option;
+    text.rect.setRight(area.left() - 1);
+    QStyledItemDelegate::paint(painter, text, index);
+    QStyleOptionButton face;
+    face.rect = area;
+    face.text = QString::fromUtf8("\u2026");
+    face.state = QStyle::State_Raised;
+    if (button.toBool()) face.state |= QStyle::State_Enabled;
+    const QWidget* widget = option.widget;
+    QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_PushButton, &face, painter, widget);
+  }
+
+  bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override {
+    if (event->type() == QEvent::MouseButtonPress) *hit_ = QPersistentModelIndex();
+    if (event->type() == QEvent::MouseButtonRelease && index.data(kCellButton).isValid()) {
+      const auto* mouse = static_cast<QMouseEvent*>(event);
+      if (mouse->button() == Qt::LeftButton &&
+          ButtonRect(option.rect).contains(mouse->position().toPoint())) {
+        *hit_ = QPersistentModelIndex(index);
+      }
+    }
+    return QStyledItemDelegate::editorEvent(event, model, option, index);
+  }
+
+ private:
+  std::shared_ptr<QPersistentModelIndex> hit_;
+};
+
 // --- the rows of the table -------------------------------------------------
 
 using Builder = std::function<QWidget*(vcl::TControl&, BuildContext&, QWidget*, Binding&)>;
@@ -258,15 +318,45 @@ struct GridShown {
 
 // The visible columns of `view`, their captions, and the index among them
 // of the focused column.
+// A banded view's columns stand band by band, so that each band's columns
+// are side by side under its caption.
 std::vector<vcl::TcxGridDBColumn*> ColumnsOnShow(vcl::TcxGridDBTableView& view,
                                                  std::vector<std::string>& captions, int& focused) {
   std::vector<vcl::TcxGridDBColumn*> out;
   for (int c = 0; c < view.ColumnCount(); ++c) {
     vcl::TcxGridDBColumn* col = view.Columns(c);
-    if (!col->Visible()) continue;
-    if (col == view.FocusedColumn()) focused = static_cast<int>(out.size());
-    out.push_back(col);
-    captions.push_back(col->Caption());
+    if (col->Visible()) out.push_back(col);
+  }
+  if (dynamic_cast<vcl::TcxGridDBBandedTableView*>(&view) != nullptr) {
+    std::stable_sort(out.begin(), out.end(),
+                     [](const auto* a, const auto* b) { return a->BandIndex() < b->BandIndex(); });
+  }
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    if (out[i] == view.FocusedColumn()) focused = static_cast<int>(i);
+    captions.push_back(out[i]->Caption());
+  }
+  return out;
+}
+
+// The band captions over a banded view's columns on show: per band with
+// columns on show, its first column (from 0) and how many it has.
+struct BandaNaTela {
+  std::string caption;
+  int first;
+  int span;
+};
+std::vector<BandaNaTela> BandsOnShow(vcl::TcxGridDBBandedTableView& view,
+                                     const std::vector<vcl::TcxGridDBColumn*>& columns) {
+  std::vector<BandaNaTela> out;
+  for (int i = 0; i < static_cast<int>(columns.size()); ++i) {
+    const int band = columns[i]->BandIndex();
+    if (!out.empty() && i > 0 && columns[i - 1]->BandIndex() == band) {
+      ++out.back().span;
+      continue;
+    }
+    const bool known = band >= 0 && band < view.BandCount();
+    if (known && !view.Bands(band).Visible()) continue;
+    out.push_back({known ? view.Bands(band).Caption() : std::string(), i, 1});
   }
   return out;
 }
@@ -428,9 +518,21 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
     }));
     return true;
   };
+  auto button_hit = std::make_shared<QPersistentModelIndex>();
+  table->setItemDelegate(new CellButtonDelegate(table, button_hit));
   QObject::connect(
       table, &QTableWidget::cellClicked, box,
-      [&grid, &context, table, shown, at, under, is_memo, new_row_memo](int row, int column) {
+      [&grid, &context, table, shown, at, under, is_memo, new_row_memo, button_hit](int row,
+                                                                                    int column) {
+        const bool on_cell_button =
+            button_hit->isValid() && button_hit->row() == row && button_hit->column() == column;
+        *button_hit = QPersistentModelIndex();
+        if (on_cell_button) {
+          at(row, column, [](vcl::TcxGridDBTableView& v, int r, vcl::TcxGridDBColumn* c) {
+            if (!v.UserButtonClick(r, c)) vcl::Application().Beep();
+          });
+          return;
+        }
         if (new_row_memo(row, column)) return;
         const bool button = row >= 0 && row < static_cast<int>(shown->rows.size()) &&
                             shown->rows[row].record >= 0 &&
@@ -545,6 +647,8 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
     std::vector<std::vector<std::string>> rows;
     std::vector<int> spans;  // per row: cells a group row's text spans (0: none)
     std::vector<bool> captions_row;
+    // The band row's captions: (widget column, columns spanned).
+    std::vector<std::pair<int, int>> band_spans;
     int current = -1, current_column = 0;
     if (v != nullptr) {
       for (int i = 0; i < grid.Levels().Count(); ++i) {
@@ -553,6 +657,20 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
       std::vector<vcl::TcxGridDBColumn*>& columns = shown->columns[v];
       columns = ColumnsOnShow(*v, headers, current_column);
       if (HasDetails(*v)) headers.insert(headers.begin(), "");
+      // A banded view's band captions: a first row over their columns.
+      if (auto* banded = dynamic_cast<vcl::TcxGridDBBandedTableView*>(v)) {
+        const int first = HasDetails(*v) ? 1 : 0;
+        std::vector<std::string> cells(columns.size());
+        for (const BandaNaTela& band : BandsOnShow(*banded, columns)) {
+          cells[static_cast<std::size_t>(band.first)] = band.caption;
+          band_spans.emplace_back(first + band.first, band.span);
+        }
+        shown->rows.push_back({v, -1, 0, first});
+        if (first) cells.insert(cells.begin(), std::string());
+        rows.push_back(std::move(cells));
+        spans.push_back(0);
+        captions_row.push_back(true);
+      }
       auto add = [&](GridRow row, std::vector<std::string> cells, int span, bool is_captions) {
         cells.insert(cells.begin(), static_cast<std::size_t>(row.indent), std::string());
         shown->rows.push_back(row);
@@ -665,6 +783,14 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
         const Qt::ItemFlags flags =
             editable ? item->flags() | Qt::ItemIsEditable : item->flags() & ~Qt::ItemIsEditable;
         if (flags != item->flags()) item->setFlags(flags);  // a change would reset an open editor
+        // A button edit's data cells show its button, enabled as a click
+        // would find it.
+        const bool record_row = row.record >= 0 && row.view->Records(row.record)->IsData();
+        const QVariant button =
+            record_row && col != nullptr && col->Properties().Kind() == vcl::TcxEditKind::ButtonEdit
+                ? QVariant(row.view->ButtonClickable(*col))
+                : QVariant();
+        if (item->data(kCellButton) != button) item->setData(kCellButton, button);
         // A hyperlink's text reads as a link.
         const bool link = kind == vcl::TcxEditKind::HyperLink && row.record >= 0;
         const QBrush ink = link ? table->palette().link() : QBrush();
@@ -687,6 +813,10 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
       }
       if (span > 1 && table->columnSpan(r, row.first) != span)
         table->setSpan(r, row.first, 1, span);
+    }
+    for (const auto& [column, span] : band_spans) {
+      if (table->rowCount() > 0 && table->columnSpan(0, column) != span)
+        table->setSpan(0, column, 1, span);
     }
     quiet.reset();
     table->viewport()->update();
@@ -1208,12 +1338,40 @@ QString ToolCaption(const vcl::TControl& control) {
   return Q(caption);
 }
 
+// A speed button's glyph as an icon: the colour of its bottom-left pixel
+// is transparent, as on the class library's buttons.
+QIcon GlyphIcon(const vcl::TGraphic& glyph) {
+  if (glyph.Empty()) return {};
+  QImage image(glyph.Pixels().data(), glyph.Width(), glyph.Height(), glyph.Width() * 4,
+               QImage::Format_RGBA8888);
+  image = image.copy();
+  const QRgb clear = image.pixel(0, image.height() - 1);
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if (image.pixel(x, y) == clear) image.setPixel(x, y, qRgba(0, 0, 0, 0));
+    }
+  }
+  return QIcon(QPixmap::fromImage(image));
+}
+
 QWidget* BuildSpeedButton(vcl::TControl& control, BuildContext& context, QWidget* parent,
                           Binding& b) {
   auto& speed = static_cast<vcl::TSpeedButton&>(control);
   QToolButton* button = NewToolButton(control, context, parent, b);
   button->setAutoRaise(speed.Flat());
-  b.sync = [&speed, button] {
+  auto glyph = std::make_shared<std::vector<std::uint8_t>>();  // the pixels on show
+  b.sync = [&speed, button, glyph] {
+    // With a glyph, the caption beside it (none: the glyph alone, the hint
+    // on its tip); without one, the caption or the hint.
+    const vcl::TBitmap& picture = speed.Glyph();
+    if (picture.Pixels() != *glyph) {
+      *glyph = picture.Pixels();
+      button->setIcon(GlyphIcon(picture));
+    }
+    const Qt::ToolButtonStyle style = picture.Empty()           ? Qt::ToolButtonTextOnly
+                                      : speed.Caption().empty() ? Qt::ToolButtonIconOnly
+                                                                : Qt::ToolButtonTextBesideIcon;
+    if (button->toolButtonStyle() != style) button->setToolButtonStyle(style);
     button->setText(ToolCaption(speed));
     button->setCheckable(speed.GroupIndex() != 0);
     button->setChecked(speed.Down());

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QWidget>
 #include <cstdlib>
@@ -77,6 +78,17 @@ class Person {
     const char* dir = std::getenv("OSTRIVEL_VIEW_SHOTS");
     if (dir == nullptr || *dir == '\0') return;
     window->grab().save(QString::fromUtf8(dir) + "/" + name + ".png");
+  }
+  // A left click at `at` of `widget` (a press and a release), as a mouse
+  // gives it.
+  static void ClickAt(QWidget* widget, QPoint at) {
+    const QPointF local(at), global(widget->mapToGlobal(at));
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
   }
   static void Click(QWidget* waiting, const char* name) {
     if (auto* button = Find<QAbstractButton>(waiting, name)) button->click();

@@ -20,6 +20,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QToolButton>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -187,6 +188,56 @@ TEST_F(ViewTest, ARecordFormReadsAsAColumnOfCaptionedFields) {
   EXPECT_EQ(ok->parentWidget(), window.WidgetNamed("B_Cancel")->parentWidget());
   EXPECT_EQ(qobject_cast<QPushButton*>(ok)->text(), "&Gravar");
   EXPECT_EQ(window.Window()->windowTitle(), "Cliente");
+  form->Free();
+}
+
+// A 2×2 24-bit bitmap: the bottom row magenta (the transparent colour of a
+// glyph) then red, the top row green then blue.
+std::string TinyBitmap() {
+  std::string bytes(54 + 2 * 8, '\0');
+  auto put = [&](std::size_t at, std::uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+  };
+  bytes[0] = 'B';
+  bytes[1] = 'M';
+  put(2, static_cast<std::uint32_t>(bytes.size()), 4);
+  put(10, 54, 4);
+  put(14, 40, 4);
+  put(18, 2, 4);
+  put(22, 2, 4);  // bottom-up
+  put(26, 1, 2);
+  put(28, 24, 2);
+  const std::uint32_t rgb[4] = {0xFF00FF, 0xFF0000, 0x00FF00, 0x0000FF};  // stored B, G, R
+  for (int i = 0; i < 4; ++i) put(54 + (i / 2) * 8 + (i % 2) * 3, rgb[i], 3);
+  return bytes;
+}
+
+TEST_F(ViewTest, ASpeedButtonShowsItsGlyphWithoutItsBottomLeftColour) {
+  auto* form = Create<vcl::TForm>(vcl::Application(), "F_Botoes");
+  auto* button = Create<vcl::TSpeedButton>(*form, "b_Libera");
+  button->SetParent(form);
+  button->SetHint("Liberar");
+  FormWindow window(*form, [](vcl::UiAction) {});
+  window.Sync();
+  auto* tool = qobject_cast<QToolButton*>(window.WidgetNamed("b_Libera"));
+  ASSERT_NE(tool, nullptr);
+  EXPECT_TRUE(tool->icon().isNull());
+  EXPECT_EQ(tool->text(), "Liberar");
+  vcl::TPicture image;
+  image.LoadFromBytes(TinyBitmap());
+  button->Glyph().Assign(image.Graphic());
+  window.Sync();
+  ASSERT_FALSE(tool->icon().isNull());
+  EXPECT_EQ(tool->toolButtonStyle(), Qt::ToolButtonIconOnly);
+  EXPECT_EQ(tool->toolTip(), "Liberar");
+  const QImage shown = tool->icon().pixmap(QSize(2, 2)).toImage();
+  EXPECT_EQ(qAlpha(shown.pixel(0, 1)), 0);  // magenta, bottom left
+  EXPECT_EQ(shown.pixel(1, 1), qRgb(255, 0, 0));
+  EXPECT_EQ(shown.pixel(0, 0), qRgb(0, 255, 0));
+  button->Glyph().Assign(nullptr);
+  window.Sync();
+  EXPECT_TRUE(tool->icon().isNull());
+  EXPECT_EQ(tool->toolButtonStyle(), Qt::ToolButtonTextOnly);
   form->Free();
 }
 
@@ -684,6 +735,75 @@ TEST_F(ViewTest, AGridPackViewShowsItsRowsAndFooterAndAPersonEditsACell) {
   form->Free();
 }
 
+TEST_F(ViewTest, AButtonEditCellShowsItsButtonAndAClickOnItSearches) {
+  GridForm* form = Create<GridForm>(vcl::Application(), "F_Grade");
+  form->Nome->Properties().SetKind(vcl::TcxEditKind::ButtonEdit);
+  std::vector<std::string> clicks;
+  form->Nome->Properties().OnButtonClick = [&](vcl::TObject* sender, int index) {
+    clicks.push_back(std::to_string(index) + ":" + form->data.FieldByName("NOME").AsString() +
+                     (sender == form->View ? "" : " (not the view)"));
+  };
+  std::vector<std::string> seen;
+  auto table = [](QWidget* w) { return w->findChildren<QTableWidget*>().front(); };
+  // The button state of each cell: "1" enabled, "0" disabled, "-" none.
+  auto buttons = [&](QWidget* w) {
+    std::string out;
+    for (int r = 0; r < table(w)->rowCount(); ++r) {
+      for (int c = 0; c < table(w)->columnCount(); ++c) {
+        const QVariant b = table(w)->item(r, c)->data(Qt::UserRole + 1);
+        out += !b.isValid() ? '-' : b.toBool() ? '1' : '0';
+      }
+      out += ';';
+    }
+    return out;
+  };
+  // A click on the button of a cell, or on its text (its left end).
+  auto click = [&](QWidget* w, int row, int column, bool on_button) {
+    const QRect cell = table(w)->visualItemRect(table(w)->item(row, column));
+    Person::ClickAt(table(w)->viewport(), on_button ? QPoint(cell.right() - 3, cell.center().y())
+                                                    : QPoint(cell.left() + 3, cell.center().y()));
+  };
+  Person person(driver_);
+  person
+      .Do([&](QWidget* w) {
+        seen.push_back(buttons(w));
+        Person::Shot(w, "grid_pack_button");
+        click(w, 1, 1, true);  // Beta's button
+      })
+      .Do([&](QWidget* w) {
+        seen.push_back(std::to_string(table(w)->currentRow()));
+        click(w, 0, 1, false);  // Alfa's text: a cell click only
+      })
+      .Do([&](QWidget* w) {
+        seen.push_back(std::to_string(table(w)->currentRow()));
+        // The model changes; a click on a cell makes the view show it.
+        form->Nome->Properties().SetButtonEnabled(false);
+        emit table(w)->cellClicked(0, 0);
+      })
+      .Do([&](QWidget* w) {
+        seen.push_back(buttons(w));
+        click(w, 1, 1, true);  // a disabled button does nothing but focus its row
+      })
+      .Do([&](QWidget* w) {
+        seen.push_back(std::to_string(table(w)->currentRow()));
+        form->Nome->Properties().SetButtonEnabled(true);
+        form->View->OptionsData().editing = false;
+        emit table(w)->cellClicked(0, 0);
+      })
+      .Do([&](QWidget* w) {
+        seen.push_back(buttons(w));  // a view that does not edit offers no click
+        click(w, 1, 1, true);
+      })
+      .Do([&](QWidget* w) {
+        seen.push_back(std::to_string(table(w)->currentRow()));
+        w->close();
+      });
+  form->ShowModal();
+  EXPECT_EQ(seen, (std::vector<std::string>{"-1;-1;", "1", "0", "-0;-0;", "1", "-0;-0;", "1"}));
+  EXPECT_EQ(clicks, (std::vector<std::string>{"0:Beta"}));
+  form->Free();
+}
+
 // A grouped view: each expanded group's footer row follows its last row,
 // its sums under their columns.
 TEST_F(ViewTest, AGroupsFooterFollowsItsRows) {
@@ -865,6 +985,40 @@ TEST_F(ViewTest, ADetailLevelShowsItsRowsUnderTheFocusedMasterRow) {
                                             "+|1|Alfa;-|2|Beta;|ITEM|ID_PEDIDO;*|b1|2;"}));
   EXPECT_EQ(form->Grid->FocusedView(), form->Items);
   EXPECT_EQ(form->items.FieldByName("ITEM").AsString(), "b1");
+  form->Free();
+}
+
+TEST_F(ViewTest, ABandedViewShowsItsBandCaptionsOverTheirColumns) {
+  GridForm* form = Create<GridForm>(vcl::Application(), "F_Grade");
+  // A banded view over the same rows: "Nome" twice in the first band,
+  // "Código" in the second, a third band without columns on show.
+  auto* banded = Create<vcl::TcxGridDBBandedTableView>(*form, "cxGridBTV");
+  banded->SetDataSource(&form->source);
+  banded->AddBand("Pessoa");
+  banded->AddBand("Chave");
+  banded->AddBand("Vazia");
+  int n = 0;
+  for (auto [field, band] : {std::pair{"CODIGO", 1}, std::pair{"NOME", 0}, std::pair{"NOME", 0}}) {
+    vcl::TcxGridDBColumn* col =
+        banded->CreateColumn(std::string("B") + field + std::to_string(++n));
+    col->SetFieldName(field);
+    col->SetBandIndex(band);
+  }
+  form->Grid->Levels().Items(0).SetGridView(banded);
+  std::string rows, spans;
+  Person person(driver_);
+  person.Do([&](QWidget* w) {
+    QTableWidget* table = w->findChildren<QTableWidget*>().front();
+    rows = TableRows(table);
+    // The spans of the two captions, at the first column of each band.
+    for (int c : {0, 2}) spans += std::to_string(table->columnSpan(0, c));
+    Person::Shot(w, "grid_pack_bands");
+    w->close();
+  });
+  form->ShowModal();
+  // The columns band by band; the band row is a captions row.
+  EXPECT_EQ(rows, "Pessoa||Chave;*Alfa|Alfa|1;Beta|Beta|2;");
+  EXPECT_EQ(spans, "21");
   form->Free();
 }
 

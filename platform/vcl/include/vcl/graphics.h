@@ -27,6 +27,8 @@ class TGraphic {
   const std::vector<std::uint8_t>& Pixels() const { return pixels_; }
   // The RGBA value of one pixel as 0xRRGGBBAA.
   std::uint32_t Pixel(int x, int y) const;
+  // Takes the image of `source` (a copy of its pixels); nullptr empties it.
+  void Assign(const TGraphic* source);
 
  protected:
   void SetImage(int width, int height, std::vector<std::uint8_t> rgba);

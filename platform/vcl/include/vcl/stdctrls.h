@@ -10,6 +10,7 @@
 
 #include "rtl/string_list.h"
 #include "vcl/controls.h"
+#include "vcl/graphics.h"
 
 namespace vcl {
 
@@ -236,9 +237,14 @@ class TSpeedButton : public TGraphicControl {
   void SetAllowAllUp(bool value) { allow_all_up_ = value; }
   bool Flat() const { return flat_; }
   void SetFlat(bool value) { flat_ = value; }
+  // The picture on the button (empty: none). The colour of its bottom-left
+  // pixel is drawn transparent.
+  TBitmap& Glyph() { return glyph_; }
+  const TBitmap& Glyph() const { return glyph_; }
   void Click() override;
 
  private:
+  TBitmap glyph_;
   bool down_ = false;
   int group_index_ = 0;
   bool allow_all_up_ = false;
