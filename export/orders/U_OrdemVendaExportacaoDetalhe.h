@@ -186,6 +186,8 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public DetalheDaOr
   db::TDataSource& FonteInvoices() override { return *DS_Invoice; }
   rtl::Variant ParametroExportacao(const char* campo) const override { return ParametroExp(campo); }
   std::string AgenteDoCabecalho() const override;
+  // Invoice expenses: the list's company name.
+  std::string EmpresaDaLista() const override;
   // What the container dialog reads of the order (DetalheDaOrdem;
   // U_OrdemVendaExportacaoDetalhe.Containers.cpp).
   void AbreParametrosExportacao() override;

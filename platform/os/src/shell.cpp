@@ -1,5 +1,7 @@
 #include "os/shell.h"
 
+#include "os/program.h"
+
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -57,12 +59,10 @@ bool Executa(const char* program, const std::string& argument) {
 
 bool StartProgram(const std::string& program, const std::vector<std::string>& arguments, bool wait,
                   std::chrono::milliseconds poll) {
+  // Not waited for: started as every other program we do not wait for.
+  if (!wait) return StartProgram(program, arguments);
   const std::optional<pid_t> started = Inicia(program, arguments);
   if (!started) return false;
-  if (!wait) {
-    Recolhe(*started);
-    return true;
-  }
   for (;;) {
     int status = 0;
     const pid_t done = waitpid(*started, &status, WNOHANG);

@@ -161,6 +161,23 @@ TEST_F(GridPack, BandedViewWithFooterSumsAGroupAndAPerRecordStyle) {
   EXPECT_TRUE(cnt->Records(0)->Expanded());
 }
 
+TEST_F(GridPack, ADeletedColumnTakesItsSummariesAndTheFocusAlongAndBestFitSizesTheRest) {
+  cnt->FooterSummaryItems().push_back({frete, TcxSummaryKind::skSum, ",0.000"});
+  cnt->FooterSummaryItems().push_back({numero, TcxSummaryKind::skCount, "Total:,0"});
+  cnt->SetFocusedColumn(frete);
+  cnt->DeleteColumn(frete);
+  EXPECT_EQ(cnt->ColumnCount(), 2);
+  EXPECT_EQ(cnt->GetColumnByFieldName("FRETE"), nullptr);
+  ASSERT_EQ(cnt->FooterSummaryItems().size(), 1u);
+  EXPECT_EQ(cnt->FooterSummaryTexts(0), "Total:4");
+  EXPECT_EQ(cnt->FocusedColumn(), nullptr);
+  // The widest text of a column decides its width: "No. Container" over
+  // the five-letter numbers, "Situação" over the one-letter states.
+  cnt->ApplyBestFit();
+  EXPECT_GT(numero->Width(), situacao->Width());
+  EXPECT_EQ(Rows(cnt), (std::vector<std::string>{"MSKU1", "MSKU2", "TGHU3", "MSKU4"}));
+}
+
 TEST_F(GridPack, AShownValueStaysUntilTheRecordIsReadAgain) {
   const int coluna = frete->Index();
   cnt->SetDataValue(1, coluna, rtl::Variant(1234.5));

@@ -20,7 +20,8 @@ bool ShellOpen(const std::string& path);
 // Starts `program` (a path, or a name looked up on PATH) with `arguments`,
 // each passed as one argument, without a shell. With `wait` it returns once
 // the program has ended, looking every `poll` (the caller blocks meanwhile);
-// without, at once. False when the program could not start.
+// without, at once, as StartProgram of os/program.h. False when the program
+// could not start.
 bool StartProgram(const std::string& program, const std::vector<std::string>& arguments, bool wait,
                   std::chrono::milliseconds poll = std::chrono::milliseconds(1000));
 

@@ -379,6 +379,9 @@ class TcxGridDBTableView : public TComponent {
 
   // Columns.
   TcxGridDBColumn* CreateColumn(std::string name = "");
+  // Frees `column` with the summaries on it (the view's ClearItems or an
+  // item's Free); the focus leaves it.
+  void DeleteColumn(TcxGridDBColumn* column);
   int ColumnCount() const { return static_cast<int>(columns_.size()); }
   TcxGridDBColumn* Columns(int index) const;
   TcxGridDBColumn* GetColumnByFieldName(const std::string& field_name) const;
