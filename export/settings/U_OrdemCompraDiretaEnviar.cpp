@@ -165,7 +165,7 @@ constexpr const char* kRelatorioSQL =
     "       E.RAZAO_SOCIAL EMPRESA, E.ENDERECO || ' ' || E.NUMERO EMP_ENDERECO,\n"
     "       E.CEP || '   ' || E.CIDADE || ' - ' || E.UF EMP_MUNICIPIO,\n"
     "       E.FONE || '  /  ' || E.FAX EMP_FONE_FAX,\n"
-    "       REPLACE(REPLACE(REPLACE(E.CNPJ, '.', ''), '/', ''), '-', '') EMP_CNPJ,\n"
+    "       REPLACE(REPLACE(REPLACE(E.CGC, '.', ''), '/', ''), '-', '') EMP_CNPJ,\n"
     "       REPLACE(REPLACE(REPLACE(E.INSCRICAO_ESTADUAL, '.', ''), '/', ''), '-', '') EMP_IE,\n"
     "       F.CODIGO_FORNECEDOR || ' - ' || F.RAZAO_SOCIAL FORNECEDOR,\n"
     "       F.ENDERECO || ' ' || F.NUMERO FOR_ENDERECO,\n"
