@@ -260,12 +260,24 @@ void Form::Q_ContainerProdutoAfterDelete(db::TDataSet&) { detalhe_.RecalculaTota
 
 // ---- the product buttons ----
 
+void Form::LiberaProduto(bool pode) {
+  TF_OrdemVendaExportacaoDetalheContainerProduto& p = *F_ContainerProduto;
+  p.DBEdit2->SetEnabled(pode);
+  p.B_Grava->SetEnabled(pode);
+  for (vcl::TPopupMenu* menu : {p.PopupMenu1, p.PopupMenu2}) {
+    for (int i = 0; i < menu->Items().Count(); ++i) menu->Items().Items(i)->SetEnabled(pode);
+  }
+}
+
 void Form::b_adicionaClick(vcl::TObject*) {
   // The lines need a stored container.
   if (C().State() == db::dsInsert) {
     Grava();
     C().Edit();
   }
+  // A lock a change set for the trade-compliance integration does not
+  // outlive that change.
+  LiberaProduto(true);
   F_ContainerProduto->NovoRegistro(*Q_ContainerProduto);
   AbreProdutos();
 }
@@ -276,12 +288,7 @@ void Form::b_alteraClick(vcl::TObject*) {
   const rtl::Variant linha = q.FieldByName("ID_CONTAINER_PRODUTO").Value();
   TF_OrdemVendaExportacaoDetalheContainerProduto& p = *F_ContainerProduto;
   const double osgt = Parametro("UTILIZA_INTEGRACAO_OSGT");
-  const bool pode = !(osgt == 1 && Parametro("OSGT_PERMITE_EDITAR_CONTAINER") == 0);
-  p.DBEdit2->SetEnabled(pode);
-  p.B_Grava->SetEnabled(pode);
-  for (vcl::TPopupMenu* menu : {p.PopupMenu1, p.PopupMenu2}) {
-    for (int i = 0; i < menu->Items().Count(); ++i) menu->Items().Items(i)->SetEnabled(pode);
-  }
+  LiberaProduto(!(osgt == 1 && Parametro("OSGT_PERMITE_EDITAR_CONTAINER") == 0));
   p.Parametro_OSGT = osgt;
   p.AlteraRegistro(q);
   AbreProdutos();

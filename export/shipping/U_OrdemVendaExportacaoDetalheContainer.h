@@ -139,6 +139,9 @@ class TF_OrdemVendaExportacaoDetalheContainer : public TF_DetailGrid5 {
   void CriaLinhas();
   // The export parameter `campo` as a number (`padrao` when Null).
   double Parametro(const char* campo, double padrao = 0) const;
+  // The product dialog's customer description, "&Grava" and popup items
+  // enabled or not (the trade-compliance lock of a change).
+  void LiberaProduto(bool Pode);
   // The opening's steps, in order. The indirect-export notes (2), the
   // product keys (3), the certificates (4), the shipping marks (5), the
   // product buttons (8) and the order link's lock (14) are filled by the

@@ -110,6 +110,45 @@ TEST_F(ContainerProdutoTest, TheLoadingSequenceFollowsTheCompanyOfEachLine) {
   EXPECT_EQ(errors_, std::vector<std::string>{});
 }
 
+TEST_F(ContainerProdutoTest, WithMethodJANewLineMayLoadTheDaysProduction) {
+  Exec("UPDATE NAVIR.CONFIG_NAVIR SET CALCULO_FATURAMENTO = 'METODO_J'");
+  NoContainer(3552, [&](TF_OrdemVendaExportacaoDetalhe&, Dialogo& g) {
+    driver_.ExpectForm(kProdutoDialogo)
+        .Run([&](vcl::TCustomForm&) {
+          EXPECT_EQ(g.Q_ContainerProduto->FieldByName("PERMITE_CARREGAR_PRODUCAO_DIA").AsString(),
+                    "1");
+          // Product 102 may not: the post gives the line the product's own.
+          Produto("2020", 10, 12, 11.5)(*g.Q_ContainerProduto);
+        })
+        .Click("B_Grava");
+    g.b_adiciona->Click();
+  });
+  EXPECT_EQ(Linhas(3552), "1:1:0");
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
+TEST_F(ContainerProdutoTest, ANewContainerIsSavedBeforeItsFirstLine) {
+  Abre(3401, [&](TF_OrdemVendaExportacaoDetalhe& d) {
+    d.PageControl1->UserPick("Invoices");
+    ASSERT_TRUE(d.Q_Invoice->Locate("ID_INVOICE", db::Variant(3402.0)));
+    d.cxGrid1->SetFocusedView(d.DTVContainer);
+    driver_.ExpectForm("F_OrdemVendaExportacaoDetalheContainer")
+        .Run([&](vcl::TCustomForm&) {
+          Dialogo& g = d.DialogoContainer();
+          d.Q_Container->FieldByName("NUMERO_CONTAINER").SetAsString("AIR3560001");
+          Inclui(g, Produto("1010", 10, 5.5, 5.3));
+          EXPECT_EQ(d.Q_Container->State(), db::dsEdit);
+          EXPECT_EQ(g.Q_ContainerProduto->RecordCount(), 1);
+        })
+        .Click("B_Sair");
+    d.b_adiciona->Click();
+  });
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM NAVIR_VEN.CONTAINER C, NAVIR_VEN.CONTAINER_PRODUTO P"
+                  " WHERE C.NUMERO_CONTAINER = 'AIR3560001' AND P.ID_CONTAINER = C.ID_CONTAINER"),
+            "1");
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
 TEST_F(ContainerProdutoTest, ASequenceOfAnotherCompanyIsRefusedAndOneCompanySharesItsOwn) {
   Exec(
       "UPDATE NAVIR_VEN.PARAMETRO_EXPORTACAO SET TIPO_TRANSFERENCIA = 'F' WHERE CODIGO_EMPRESA = "
@@ -367,6 +406,14 @@ TEST_F(ContainerProdutoTest, TheProductButtonsFollowTheOrderLinkTheNoteAndTheSwi
         })
         .Click("B_Sair");
     g.b_altera->Click();
+    // A new line is not locked by the change before it (the switch closes
+    // "Inclui Item" here; its action is run to show what the dialog keeps
+    // for a container of a company without the switch).
+    driver_.ExpectForm(kProdutoDialogo)
+        .Run([&](vcl::TCustomForm&) { EXPECT_TRUE(g.F_ContainerProduto->B_Grava->Enabled()); })
+        .Click("B_Sair");
+    driver_.ExpectDialog(DialogKind::Confirmation, kFechar).Answer(vcl::mrNo);
+    g.b_adiciona->Click();
   });
   EXPECT_EQ(errors_, std::vector<std::string>{});
 }
