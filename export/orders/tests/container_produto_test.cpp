@@ -384,8 +384,12 @@ TEST_F(ContainerProdutoTest, TheProductButtonsFollowTheOrderLinkTheNoteAndTheSwi
     }
     return s;
   };
-  NoContainer(3502,
-              [&](TF_OrdemVendaExportacaoDetalhe&, Dialogo& g) { EXPECT_EQ(botoes(g), "000"); });
+  NoContainer(3502, [&](TF_OrdemVendaExportacaoDetalhe&, Dialogo& g) {
+    EXPECT_EQ(botoes(g), "000");
+    // The menu items do nothing while their buttons are disabled.
+    g.Adiciona1->Click();
+    g.Exclui1->Click();
+  });
   NoContainer(
       3402, [&](TF_OrdemVendaExportacaoDetalhe&, Dialogo& g) { EXPECT_EQ(botoes(g), "010"); },
       3401);
@@ -395,6 +399,8 @@ TEST_F(ContainerProdutoTest, TheProductButtonsFollowTheOrderLinkTheNoteAndTheSwi
       "UPDATE NAVIR_VEN.PARAMETRO_EXPORTACAO SET UTILIZA_INTEGRACAO_OSGT = 1,"
       " OSGT_PERMITE_EDITAR_CONTAINER = 0 WHERE CODIGO_EMPRESA = 1");
   NoContainer(3550, [&](TF_OrdemVendaExportacaoDetalhe&, Dialogo& g) {
+    // The opening sets the product buttons again after the switch's lock.
+    EXPECT_EQ(botoes(g), "111");
     driver_.ExpectForm(kProdutoDialogo)
         .Run([&](vcl::TCustomForm&) {
           TF_OrdemVendaExportacaoDetalheContainerProduto& p = *g.F_ContainerProduto;
@@ -406,9 +412,7 @@ TEST_F(ContainerProdutoTest, TheProductButtonsFollowTheOrderLinkTheNoteAndTheSwi
         })
         .Click("B_Sair");
     g.b_altera->Click();
-    // A new line is not locked by the change before it (the switch closes
-    // "Inclui Item" here; its action is run to show what the dialog keeps
-    // for a container of a company without the switch).
+    // A new line is not locked by the change before it.
     driver_.ExpectForm(kProdutoDialogo)
         .Run([&](vcl::TCustomForm&) { EXPECT_TRUE(g.F_ContainerProduto->B_Grava->Enabled()); })
         .Click("B_Sair");
