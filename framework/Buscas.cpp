@@ -58,8 +58,9 @@ void Buscas::Pesquisa(std::string_view nome) {
   const Busca& b = l.busca;
   if (b.pode && !b.pode()) return;
   if (b.foca && l.edit->CanFocus()) l.edit->SetFocus();
-  const rtl::Variant v = F_PesquisaGlobal5->Open(b.sql(), b.resultado, b.coluna, b.operador,
-                                                 pgStyle::pgWordSearch, b.ordem);
+  framework::detail::TPesquisaGlobal* dialogo = b.dialogo ? b.dialogo() : F_PesquisaGlobal5;
+  const rtl::Variant v =
+      dialogo->Open(b.sql(), b.resultado, b.coluna, b.operador, pgStyle::pgWordSearch, b.ordem);
   if (v.IsNull()) return;
   auto* ligado = dynamic_cast<vcl::FieldBound*>(l.edit);
   db::TDataSet* dados = ligado != nullptr && ligado->DataSource() != nullptr

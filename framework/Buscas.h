@@ -1,5 +1,6 @@
 // Unit Buscas: the one code-field lookup of the record forms. Every code
-// field is filled through the global search dialog (F_PesquisaGlobal5): a
+// field is filled through a global search dialog (F_PesquisaGlobal5, or the
+// second generation's F_PesquisaGlobalXE when the row names it): a
 // search button beside its edit (in the edit's parent, named "b_" + the
 // edit's name unless the row names it), F3 in the edit while that button is
 // enabled, and the edit's exit, which fills the description and applies the
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "db/fields.h"
+#include "detail/pesquisa_global.h"
 #include "rtl/variant.h"
 #include "vcl/component.h"
 #include "vcl/controls.h"
@@ -56,6 +58,9 @@ struct Busca {
   // Leaving the edit (and after a choice); the sender is the edit or the
   // button. Unset: the edit keeps its own exit.
   std::function<void(vcl::TObject*)> saida = nullptr;
+  // The search dialog, asked for when the search opens. Unset:
+  // F_PesquisaGlobal5.
+  std::function<framework::detail::TPesquisaGlobal*()> dialogo = nullptr;
 };
 
 // How a chosen value is written into the field (by default SetValue).

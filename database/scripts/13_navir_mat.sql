@@ -61,20 +61,35 @@ CREATE TABLE NAVIR_MAT.FORNECEDOR (
   SIF               VARCHAR2(10),
   -- The entity (NAVIR_VEN.ENTIDADE) the supplier is.
   ID_ENTIDADE       NUMBER(10),
+  -- The supplier's tax number and city, as its search lists them.
+  CGC               VARCHAR2(18),
+  CIDADE            VARCHAR2(60),
   CONSTRAINT PK_FORNECEDOR PRIMARY KEY (CODIGO_FORNECEDOR)
 );
 
 CREATE TABLE NAVIR_MAT.FORMA_PAGAMENTO (
   CODIGO_FORMA_PAGAMENTO NUMBER(6) NOT NULL,
   DESCRICAO              VARCHAR2(60) NOT NULL,
+  -- Days after the delivery forecast a purchase instalment falls due.
+  DIAS                   NUMBER(4),
   CONSTRAINT PK_FORMA_PAGAMENTO PRIMARY KEY (CODIGO_FORMA_PAGAMENTO)
 );
 
--- PESO_LIQUIDO: the net weight of one unit, in KG.
+-- PESO_LIQUIDO: the net weight of one unit, in KG. ID_TIPO_MATERIAL_BRC:
+-- the material's BRC traceability type (NAVIR_MAT.BRC_TIPO_MATERIAL), empty
+-- for an untraced one; CODIGO_FAMILIA and CODIGO_GRUPO pick the special
+-- purchase authorities. SITUACAO 'D' a material that may be bought;
+-- FORMA_COMPRA 'DI' or 'AM' one bought for direct application.
 CREATE TABLE NAVIR_MAT.MATERIAL (
-  CODIGO_MATERIAL NUMBER(10) NOT NULL,
-  PESO_LIQUIDO    NUMBER(12,3),
-  NOME            VARCHAR2(100),
+  CODIGO_MATERIAL       NUMBER(10) NOT NULL,
+  PESO_LIQUIDO          NUMBER(12,3),
+  NOME                  VARCHAR2(100),
+  CODIGO_UNIDADE_MEDIDA VARCHAR2(6),
+  ID_TIPO_MATERIAL_BRC  NUMBER(10),
+  CODIGO_FAMILIA        NUMBER(6),
+  CODIGO_GRUPO          NUMBER(6),
+  SITUACAO              VARCHAR2(1),
+  FORMA_COMPRA          VARCHAR2(2),
   CONSTRAINT PK_MATERIAL PRIMARY KEY (CODIGO_MATERIAL)
 );
 

@@ -5,6 +5,7 @@
 #include "C_DetailGridXE.h"
 #include "U_Global_Library.h"
 #include "U_NAVIR7.h"
+#include "U_OrdemCompraDiretaDetalhe.h"
 #include "rtl/exceptions.h"
 #include "vcl/dialogs.h"
 
@@ -40,9 +41,6 @@ constexpr const char* kNenhumSelecionado =
 constexpr const char* kOrdemVenda = "Ordem Venda";
 constexpr const char* kCadastro = "Cadastro";
 constexpr const char* kPendente = "Pendente";
-constexpr const char* kSemDetalhe =
-    "The direct purchase-order detail form (TF_OrdemCompraDiretaDetalhe) is not part of this "
-    "library: ";
 constexpr const char* kSemEnvio =
     "The purchase-order sending form (TF_OrdemCompraDiretaEnviar) is not part of this library: "
     "the ticked orders are in NAVIR.CLAUSULA_IN keys 20 and 21";
@@ -292,8 +290,8 @@ TF_OrdemCompraDireta::~TF_OrdemCompraDireta() = default;
 void TF_OrdemCompraDireta::FormCreate(vcl::TObject* Sender) {
   TCF_EntryGridXE::FormCreate(Sender);
   Q_Parametros->SetConnection(GlobalLibrary().DBXConnection.get());
-  // The detail form's slot stays empty until its unit is part of the
-  // library; F_OrdemCompraDiretaDetalhe is set by whoever provides it.
+  F_OrdemCompraDiretaDetalhe =
+      vcl::Create<TF_OrdemCompraDiretaDetalhe>(*this, "F_OrdemCompraDiretaDetalhe", *this);
   OrigemOrdemCompra = "C";
   IdOrdemVenda = 0;
   vCodEmpresa = 0;
@@ -335,23 +333,16 @@ void TF_OrdemCompraDireta::B_LocalizaClick(vcl::TObject*) {
   MainTable->Open();
 }
 
-void TF_OrdemCompraDireta::Detalhe(const char* operacao,
-                                   const std::function<void(TCF_DetailGridXE&)>& faz) {
-  TCF_DetailGridXE* detalhe = F_OrdemCompraDiretaDetalhe.Get();
-  if (detalhe == nullptr) throw rtl::Exception(std::string(texto::kSemDetalhe) + operacao);
-  faz(*detalhe);
-}
-
 void TF_OrdemCompraDireta::B_NovoClick(vcl::TObject*) {
-  Detalhe("NovoRegistro", [this](TCF_DetailGridXE& d) { d.NovoRegistro(*MainTable); });
+  F_OrdemCompraDiretaDetalhe.Get()->NovoRegistro(*MainTable);
 }
 
 void TF_OrdemCompraDireta::B_AlteraClick(vcl::TObject*) {
-  Detalhe("AlteraRegistro", [this](TCF_DetailGridXE& d) { d.AlteraRegistro(*MainTable); });
+  F_OrdemCompraDiretaDetalhe.Get()->AlteraRegistro(*MainTable);
 }
 
 void TF_OrdemCompraDireta::B_ExcluiClick(vcl::TObject*) {
-  Detalhe("ExcluiRegistro", [this](TCF_DetailGridXE& d) { d.ExcluiRegistro(*MainTable, true, 0); });
+  F_OrdemCompraDiretaDetalhe.Get()->ExcluiRegistro(*MainTable, true, 0);
 }
 
 void TF_OrdemCompraDireta::B_PrintClick(vcl::TObject*) {
@@ -412,8 +403,8 @@ void TF_OrdemCompraDireta::MainTableAfterInsert(db::TDataSet& DataSet) {
     campo("LOCAL_ENTREGA").SetValue(local->ParamByName("DESCRICAO_LOCAL").Value());
   }
   campo("REDESPACHO").SetAsFloat(0);
-  // The detail form's currency exit fills DESCRICAO_MOEDA_CIFRA once that
-  // form is part of the library.
+  // The detail form's currency exit fills DESCRICAO_MOEDA_CIFRA.
+  if (::F_OrdemCompraDiretaDetalhe) ::F_OrdemCompraDiretaDetalhe.Get()->edtMoedaExit(nullptr);
 }
 
 bool TF_OrdemCompraDireta::ExisteOrdemCompra(double ano, double numero) {

@@ -86,8 +86,8 @@ class TF_OrdemCompraDireta : public TCF_EntryGridXE {
   int vCodEmpresa = 0;
   bool destroyGlobalLibrary = false;
 
-  // The record form of the orders, created by FormCreate; empty while the
-  // unit that defines it is not part of the library (a caller may put one).
+  // The record form of the orders (TF_OrdemCompraDiretaDetalhe), created by
+  // FormCreate; a caller may put another record form in its place.
   vcl::ComponentRef<TCF_DetailGridXE> F_OrdemCompraDiretaDetalhe;
 
   vcl::TPanel* pnlFiltro;
@@ -120,7 +120,6 @@ class TF_OrdemCompraDireta : public TCF_EntryGridXE {
   // number and year; `marca` gives the new mark for an eligible row (or
   // nothing to leave it). The controls are off and the position is kept.
   void MarcaLinhas(const std::function<std::optional<int>(int atual)>& marca);
-  void Detalhe(const char* operacao, const std::function<void(TCF_DetailGridXE&)>& faz);
 };
 
 extern vcl::ComponentRef<TF_OrdemCompraDireta> F_OrdemCompraDireta;

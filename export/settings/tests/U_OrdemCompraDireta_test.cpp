@@ -5,8 +5,8 @@
 // a post, ticking orders for sending one by one and in bulk, the send
 // button's refusals and the keys it leaves, and the buttons of a user
 // without the insert and delete rights. The window is shown modally and
-// worked through the scripted driver; the record operations run on a small
-// record form of the test in the detail form's slot.
+// worked through the scripted driver; the record operations open the
+// detail form.
 #include "U_OrdemCompraDireta.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +17,7 @@
 #include "U_Global_Library.h"
 #include "U_NAVIR7.h"
 #include "U_Preview.h"
+#include "compra_fixture.h"
 #include "engine/engine.h"
 #include "fixture.h"
 #include "rtl/config.h"
@@ -27,123 +28,6 @@
 
 namespace settings::testing {
 namespace {
-
-// A record form over the list's row: the supplier and the forecast.
-class TF_RegistroCompra : public TCF_DetailGridXE {
- public:
-  explicit TF_RegistroCompra(db::TDataSource* fonte) {
-    SetCaption("Detalhes Compra Direta");
-    edtFornecedor = vcl::Create<vcl::TDBEdit>(*this, "edtFornecedor");
-    edtFornecedor->SetParent(this);
-    edtFornecedor->SetDataSource(fonte);
-    edtFornecedor->SetDataField("CODIGO_FORNECEDOR");
-    OnCreate = [this](vcl::TObject* s) { FormCreate(s); };
-    OnShow = [this](vcl::TObject* s) { FormShow(s); };
-  }
-  const char* ClassName() const override { return "TF_RegistroCompra"; }
-  vcl::TDBEdit* edtFornecedor;
-};
-
-class CompraDiretaTest : public ostrivel::testing::SessaoTest {
- protected:
-  void SetUp() override {
-    SessaoTest::SetUp();
-    // Database1 as the host hands it over.
-    ostrivel::testing::EscreveParametrosDoHost(*host);
-    Ostrivel::DBSync(nullptr, host.get(), nullptr);
-    vcl::Application().OnException = [this](vcl::TObject*, const rtl::Exception& e) {
-      errors_.push_back(e.what());
-    };
-    engine::SetServerTime(
-        (rtl::EncodeDate(2026, 1, 10) + rtl::EncodeTime(10, 0, 0, 0).Value()).Value());
-  }
-  void TearDown() override {
-    if (lista_ != nullptr) lista_->Free();
-    engine::ResetServerTime();
-    SessaoTest::TearDown();
-  }
-  static std::string P(const char* nome) {
-    return DataModule_Library->Database1->Params().Values(nome);
-  }
-  // A list made as the export order makes it, its detail slot filled.
-  TF_OrdemCompraDireta& Nova(const std::string& usuario = P("USER NAME"),
-                             const std::string& senha = P("PASSWORD")) {
-    lista_ =
-        vcl::Create<TF_OrdemCompraDireta>(vcl::Application(), "F_OrdemCompraDireta",
-                                          P("SERVER NAME"), usuario, senha, P("DEFAULT COMPANY"));
-    lista_->F_OrdemCompraDiretaDetalhe = vcl::Create<TF_RegistroCompra>(
-        *lista_, "F_OrdemCompraDiretaDetalhe", lista_->dsMainTable.get());
-    return *lista_;
-  }
-  // The list shown: FormShow as the export order runs it.
-  TF_OrdemCompraDireta& Lista(const char* origem = "C", double ordem = 0, int empresa = 0) {
-    TF_OrdemCompraDireta& l = Nova();
-    l.OrigemOrdemCompra = origem;
-    l.IdOrdemVenda = ordem;
-    l.vCodEmpresa = empresa;
-    l.FormShow(&l);
-    return l;
-  }
-  db::TFDQuery& T() { return *lista_->MainTable; }
-  std::string F(const char* campo) { return T().FieldByName(campo).AsString(); }
-  // "year/number situation;" for every listed row, in order.
-  std::string Linhas(const char* coluna = "SITUACAO_COMPRA") {
-    std::string out;
-    for (T().First(); !T().Eof(); T().Next()) {
-      out += F("ANO_ORDEM_COMPRA") + "/" + F("NUMERO_ORDEM_COMPRA");
-      if (coluna != nullptr) out += " " + F(coluna);
-      out += ";";
-    }
-    return out;
-  }
-  void Vai(int ano, int numero) {
-    ASSERT_TRUE(T().Locate("ANO_ORDEM_COMPRA;NUMERO_ORDEM_COMPRA",
-                           {db::Variant(double(ano)), db::Variant(double(numero))}))
-        << ano << "/" << numero;
-  }
-  // The grid's row of an order.
-  int LinhaGrid(int numero) {
-    vcl::TcxGridDBTableView& v = *lista_->cxGridPrincipalDBTV;
-    const int coluna = v.GetColumnByFieldName("NUMERO_ORDEM_COMPRA")->Index();
-    for (int i = 0; i < v.RecordCount(); ++i) {
-      if (v.Records(i)->Values(coluna).ToText() == std::to_string(numero)) return i;
-    }
-    ADD_FAILURE() << "no row " << numero;
-    return 0;
-  }
-  void Marca(int numero) {
-    lista_->cxGridPrincipalDBTV->UserToggleCheck(LinhaGrid(numero),
-                                                 lista_->cxGridPrincipalDBTVSELECIONADO);
-  }
-  // The orders ticked, by number.
-  std::string Marcados() {
-    std::string out;
-    for (T().First(); !T().Eof(); T().Next()) {
-      if (F("SELECIONADO") == "1") out += F("NUMERO_ORDEM_COMPRA") + ";";
-    }
-    return out;
-  }
-  // A query on the list's own connection (NAVIR.CLAUSULA_IN is per session).
-  std::string NaConexao(const std::string& sql) {
-    auto q = framework::detail::NovaConsultaXE({sql});
-    q->Open();
-    std::string out;
-    for (; !q->Eof(); q->Next()) {
-      for (int i = 0; i < q->FieldCount(); ++i) out += q->Fields(i).AsString() + "|";
-      out += ";";
-    }
-    return out;
-  }
-  // Runs `code` in the list shown modally, then closes it.
-  void NaJanela(const std::function<void()>& code) {
-    driver_.ExpectForm("F_OrdemCompraDireta")
-        .Run([&](vcl::TCustomForm&) { code(); })
-        .Close(vcl::mrOk);
-    lista_->ShowModal();
-  }
-
-  TF_OrdemCompraDireta* lista_ = nullptr;
-};
 
 TEST_F(CompraDiretaTest, TheConnectionConstructorMakesTheHolderAndTheListFreesIt) {
   ASSERT_EQ(Global_Library, nullptr);
@@ -176,15 +60,9 @@ TEST_F(CompraDiretaTest, TheConnectionConstructorMakesTheHolderAndTheListFreesIt
   TGlobal_Library& holder = ConectaGlobal_Library(*dono);
   auto* simples = vcl::Create<TF_OrdemCompraDireta>(vcl::Application(), "");
   EXPECT_FALSE(simples->destroyGlobalLibrary);
-  // Without its detail form a record button says which form is missing.
-  try {
-    simples->B_NovoClick(simples);
-    ADD_FAILURE() << "no error";
-  } catch (const rtl::Exception& e) {
-    EXPECT_EQ(std::string(e.what()),
-              "The direct purchase-order detail form (TF_OrdemCompraDiretaDetalhe) is not part of "
-              "this library: NovoRegistro");
-  }
+  // The detail form lives with the list.
+  ASSERT_NE(simples->F_OrdemCompraDiretaDetalhe.Get(), nullptr);
+  EXPECT_EQ(simples->F_OrdemCompraDiretaDetalhe.Get()->Owner(), simples);
   simples->Free();
   EXPECT_EQ(Global_Library, &holder);
   EXPECT_TRUE(holder.DBXConnection->Connected());
@@ -257,7 +135,11 @@ TEST_F(CompraDiretaTest, EachOrderShowsItsSituationAndANewOneIsPendingUntilNoPro
   EXPECT_EQ(F("SOLICITA_JUSTIFICATIVA"), "1");
   EXPECT_EQ(T().FieldByName("FRETE").DisplayText(), "80,00");
 
-  driver_.ExpectForm("F_OrdemCompraDiretaDetalhe").Type("edtFornecedor", "2").Click("B_Grava");
+  driver_.ExpectForm("F_OrdemCompraDiretaDetalhe")
+      .Type("edtFornecedor", "2")
+      .Pick("PageControl1", "Condições Comerciais")
+      .Type("edtPrevisaoEntrega", "20/01/2026")
+      .Click("B_Grava");
   lista_->btnNovo->Click();
   EXPECT_EQ(errors_, std::vector<std::string>{});
   const int nova = T().FieldByName("NUMERO_ORDEM_COMPRA").AsInteger();
@@ -285,6 +167,8 @@ TEST_F(CompraDiretaTest, ANewOrderTakesItsDefaultsAndTheNextFreeNumber) {
       .Run(
           [&](vcl::TCustomForm&) { EXPECT_EQ(F("NUMERO_ORDEM"), "2026/" + std::to_string(livre)); })
       .Type("edtFornecedor", "1")
+      .Pick("PageControl1", "Condições Comerciais")
+      .Type("edtPrevisaoEntrega", "20/01/2026")
       .Click("B_Grava");
   lista_->btnNovo->Click();
   EXPECT_EQ(errors_, std::vector<std::string>{});
@@ -409,6 +293,11 @@ TEST_F(CompraDiretaTest, TheRedispatchBoxIsWrittenWithTheOrderAndATickIsNeverSto
   // own columns only.
   Marca(4407);
   Vai(2025, 4409);
+  // Its instalment, which the detail's save check asks for.
+  Exec(
+      "INSERT INTO NAVIR_MAT.PAGAMENTO_ORDEM (ID_PAGAMENTO_ORDEM, ANO_ORDEM_COMPRA, "
+      "NUMERO_ORDEM_COMPRA, CODIGO_FORMA_PAGAMENTO, VALOR_PARCELA) VALUES (4599, 2025, 4409, 4501, "
+      "250)");
   driver_.ExpectForm("F_OrdemCompraDiretaDetalhe")
       .Run([&](vcl::TCustomForm&) { T().FieldByName("REDESPACHO").SetAsInteger(1); })
       .Click("B_Grava");

@@ -9,38 +9,22 @@
 #include <sstream>
 #include <string>
 
+#include "fake_programs.h"
+
 namespace os {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A folder of fake programs put first on PATH for one test.
-class ShellOpenTest : public ::testing::Test {
+class ShellOpenTest : public testing::FakeProgramsTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("ost_shell_" + std::to_string(getpid()));
-    fs::create_directories(dir_ / "bin");
-    old_path_ = std::getenv("PATH") ? std::getenv("PATH") : "";
-    setenv("PATH", ((dir_ / "bin").string() + ":" + old_path_).c_str(), 1);
-  }
-  void TearDown() override {
-    setenv("PATH", old_path_.c_str(), 1);
-    fs::remove_all(dir_);
-  }
-  void FakeOpener(const std::string& body) {
-    const fs::path program = dir_ / "bin" / "xdg-open";
-    std::ofstream(program) << "#!/bin/sh\n" << body << "\n";
-    fs::permissions(program, fs::perms::owner_all);
-  }
+  void FakeOpener(const std::string& body) { Fake("xdg-open", body); }
   std::string Recorded() {
     std::ifstream in(dir_ / "args.txt");
     std::stringstream out;
     out << in.rdbuf();
     return out.str();
   }
-
-  fs::path dir_;
-  std::string old_path_;
 };
 
 TEST_F(ShellOpenTest, RunsTheOpenerWithThePathAsItsOnlyArgument) {

@@ -181,7 +181,8 @@ Tx Translator::Comparison(const Expr& e, Scope& scope) {
 }
 
 // CASE [operand] WHEN ... THEN ... [ELSE ...] END, typed by its first
-// result that is not NULL.
+// result that is not NULL; a text result is as wide as its widest text
+// result, as Oracle describes it.
 Tx Translator::Case(const Expr& e, Scope& scope) {
   Tx t;
   std::size_t i = 0;
@@ -210,6 +211,12 @@ Tx Translator::Case(const Expr& e, Scope& scope) {
     if (!result_type && !otherwise->null_literal) result_type = otherwise->type;
   }
   ColumnDesc rt = result_type ? *result_type : TextType(0);
+  if (IsText(rt)) {
+    for (const auto& branch : branches) {
+      if (IsText(branch.second.type)) rt.size = std::max(rt.size, branch.second.type.size);
+    }
+    if (otherwise && IsText(otherwise->type)) rt.size = std::max(rt.size, otherwise->type.size);
+  }
   std::string s = "CASE";
   for (auto& [when, then] : branches) s += " WHEN " + when + " THEN " + ConvertTo(then, rt);
   if (otherwise) s += " ELSE " + ConvertTo(*otherwise, rt);
