@@ -1,5 +1,5 @@
 // A container line added through ostrivel-host and Ostrivel.so on a copy of
-// the demo database, played from a UI script: order 3401, its air invoice,
+// the demo database, played from a UI script: order 3401, its sea invoice,
 // the empty container AIR3552001 opened in the container dialog and a line
 // of product 1010 added in the item dialog at the order item's prices; the
 // stored line is read back through ostrivel-sql.
@@ -27,8 +27,8 @@ TEST(ContainerProdutoHostRun, ALineAddedToAContainerIsStoredWithItsSequence) {
       "click B_Sair\n"
       "form F_OrdemVendaExportacaoDetalhe\n"
       "pick PageControl1 \"Invoices\"\n"
-      "pick cxGrid1 \"DTVInvoice expand 2\"\n"
-      "pick cxGrid1 \"DTVContainer row 8\"\n"
+      "pick cxGrid1 \"DTVInvoice expand 1\"\n"
+      "pick cxGrid1 \"DTVContainer row 7\"\n"
       "click b_modifica\n"
       "click B_Sair\n"
       "form F_OrdemVendaExportacaoDetalheContainer\n"

@@ -1,5 +1,5 @@
 // The container dialog's product lines on the demo database (order 3401,
-// air invoice 3402): the loading sequence of new and changed lines, the
+// sea invoice 3401): the loading sequence of new and changed lines, the
 // refusals before a line is written, the line totals, the invoice totals
 // after a post and a delete, the delete refusal of a line with criteria,
 // the keys given to keyless lines at opening, the product buttons, and the
@@ -30,7 +30,7 @@ class ContainerProdutoTest : public OrdemTest {
   // leaves by "&Sair".
   void NoContainer(int container,
                    const std::function<void(TF_OrdemVendaExportacaoDetalhe&, Dialogo&)>& codigo,
-                   int invoice = 3402) {
+                   int invoice = 3401) {
     Abre(3401, [&](TF_OrdemVendaExportacaoDetalhe& d) {
       d.PageControl1->UserPick("Invoices");
       ASSERT_TRUE(d.Q_Invoice->Locate("ID_INVOICE", db::Variant(double(invoice))));
@@ -80,7 +80,7 @@ TEST_F(ContainerProdutoTest, TheLoadingSequenceFollowsTheCompanyOfEachLine) {
       EXPECT_GE(q.FieldByName("ID_CONTAINER_PRODUTO").AsFloat(), 5000);
       EXPECT_EQ(f("ID_CONTAINER") + "|" + f("ID_ORDEM_VENDA") + "|" + f("ID_INVOICE") + "|" +
                     f("CODIGO_EMPRESA") + "|" + f("SEQUENCIA_EMBARQUE"),
-                "3552|3401|3402|1|1");
+                "3552|3401|3401|1|1");
       EXPECT_EQ(f("QUANTIDADE") + f("VALOR") + f("VALOR_DESCONTO_TRANSFERENCIA") +
                     f("DESATIVAR_CONTRATO") + f("DESATIVAR_TOLERANCIA_EXPEDICAO") + "|" +
                     f("TIPO_UNIDADE") + "|" + f("DESCRICAO_TIPO_UNIDADE") + "|" +
@@ -304,20 +304,21 @@ TEST_F(ContainerProdutoTest, TheFootersAndTheInvoiceTotalsFollowAPostAndADelete)
       const int valor = d.DTVInvoice->GetColumnByFieldName("VALOR_MOEDA_VENDA")->Index();
       for (int i = 0; i < d.DTVInvoice->DataRecordCount(); ++i) {
         if (d.DTVInvoice->DataValue(i, d.DTVInvoice->GetColumnByFieldName("ID_INVOICE")->Index()) ==
-            db::Variant(3402.0)) {
+            db::Variant(3401.0)) {
           return d.DTVInvoice->DataValue(i, valor).AsString();
         }
       }
       return std::string("?");
     };
-    // Invoice 3402's stored lines: 1000 x 5.5 + 50 x 12 + 2 x 200 x 5.5 +
-    // 300 x 6.
+    // Invoice 3401's stored lines, quantity x price: containers 3403
+    // (7150) and 3404 (1200), 3550 (1000 x 5.5 + 50 x 12) and 3551
+    // (2 x 200 x 5.5 + 300 x 6): 18450; the new line adds 100 x 5.5.
     Inclui(g, Produto("1010", 100, 5.5, 5.3));
-    EXPECT_EQ(total_invoice(), "10650");
+    EXPECT_EQ(total_invoice(), "19000");
     EXPECT_EQ(g.DBTVContainerProdutoDetalhe->FooterSummaryTexts(4), "550,00");
     driver_.ExpectDialog(DialogKind::Confirmation, "Deseja excluir registro?").Answer(vcl::mrYes);
     g.b_exclui->Click();
-    EXPECT_EQ(total_invoice(), "10100");
+    EXPECT_EQ(total_invoice(), "18450");
     EXPECT_TRUE(g.Q_ContainerProduto->IsEmpty());
   });
   EXPECT_EQ(Linhas(3552), "");
@@ -384,15 +385,17 @@ TEST_F(ContainerProdutoTest, TheProductButtonsFollowTheOrderLinkTheNoteAndTheSwi
     }
     return s;
   };
-  NoContainer(3502, [&](TF_OrdemVendaExportacaoDetalhe&, Dialogo& g) {
-    EXPECT_EQ(botoes(g), "000");
-    // The menu items do nothing while their buttons are disabled.
-    g.Adiciona1->Click();
-    g.Exclui1->Click();
-  });
   NoContainer(
-      3402, [&](TF_OrdemVendaExportacaoDetalhe&, Dialogo& g) { EXPECT_EQ(botoes(g), "010"); },
-      3401);
+      3502,
+      [&](TF_OrdemVendaExportacaoDetalhe&, Dialogo& g) {
+        EXPECT_EQ(botoes(g), "000");
+        // The menu items do nothing while their buttons are disabled.
+        g.Adiciona1->Click();
+        g.Exclui1->Click();
+      },
+      3402);
+  NoContainer(3402,
+              [&](TF_OrdemVendaExportacaoDetalhe&, Dialogo& g) { EXPECT_EQ(botoes(g), "010"); });
   NoContainer(3550,
               [&](TF_OrdemVendaExportacaoDetalhe&, Dialogo& g) { EXPECT_EQ(botoes(g), "111"); });
   Exec(
