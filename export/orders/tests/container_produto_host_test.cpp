@@ -1,6 +1,6 @@
 // A container line added through ostrivel-host and Ostrivel.so on a copy of
 // the demo database, played from a UI script: order 3401, its sea invoice,
-// the empty container AIR3552001 opened in the container dialog and a line
+// the empty container MSKU3552001 opened in the container dialog and a line
 // of product 1010 added in the item dialog at the order item's prices; the
 // stored line is read back through ostrivel-sql.
 #include <gtest/gtest.h>
