@@ -183,6 +183,8 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public DetalheDaOr
   db::TDataSource& FonteInvoices() override { return *DS_Invoice; }
   rtl::Variant ParametroExportacao(const char* campo) const override { return ParametroExp(campo); }
   std::string AgenteDoCabecalho() const override;
+  // Invoice expenses: the list's company name.
+  std::string EmpresaDaLista() const override;
   // What the container dialog reads of the order (DetalheDaOrdem;
   // U_OrdemVendaExportacaoDetalhe.Containers.cpp).
   void AbreParametrosExportacao() override;
@@ -421,8 +423,39 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public DetalheDaOr
   void btnAlterarDocClick(vcl::TObject* Sender);
   void btnExcluirDocClick(vcl::TObject* Sender);
   void AbreDocumentoAnexo();
+  // "Inclui Anexo": the grid focused and a picture row appended; "Exclui
+  // Anexo": the selected pictures deleted after the confirmation.
+  void SpeedButton6Click(vcl::TObject* Sender);
+  void SpeedButton7Click(vcl::TObject* Sender);
+  // The document list's toolbar and menu: a row appended, the selected rows
+  // deleted after the confirmation, the documents dialog opened.
+  void B_AdicionaDocumentoClick(vcl::TObject* Sender);
+  void B_ExcluiDocumentoClick(vcl::TObject* Sender);
+  void B_ImprimeDocumentoClick(vcl::TObject* Sender);
+  // The grids of the three parts, made in CriaDocumentos.
+  void CriaGradeAnexos();
+  void CriaGradeDocumentos();
+  void CriaGradeDocsAnexos();
+  vcl::TGroupBox* gbAnexos;
+  vcl::TPanel* pnlAnexos;
+  vcl::TcxGrid* cxGridAnexos;
+  vcl::TcxGridDBTableView* DTVAnexos;
   vcl::TSpeedButton* SpeedButton5;
+  vcl::TSpeedButton* SpeedButton6;
+  vcl::TSpeedButton* SpeedButton7;
+  vcl::TPanel* pnlDocumento;
+  vcl::TcxGrid* cxGridDocumento;
+  vcl::TcxGridDBTableView* DTVDocumento;
+  vcl::TPopupMenu* pmDocumento;
+  vcl::TMenuItem* AdicionaDocumento1;
+  vcl::TMenuItem* ExcluiDocumento1;
+  vcl::TMenuItem* ImprimeDocumento1;
+  vcl::TSpeedButton* B_AdicionaDocumento;
+  vcl::TSpeedButton* B_ExcluiDocumento;
   vcl::TSpeedButton* B_ImprimeDocumento;
+  vcl::TPanel* pnlDocsAnexos;
+  vcl::TcxGrid* cxGridDocsAnexos;
+  vcl::TcxGridDBTableView* DTVDocsAnexos;
   vcl::TSpeedButton* btnAdicionarDoc;
   vcl::TSpeedButton* btnAlterarDoc;
   vcl::TSpeedButton* btnExcluirDoc;

@@ -28,7 +28,7 @@ TEST(ContraMarcaHostRun, ANewCounterMarkTakesTheOnlyProductLeft) {
   const std::string script =
       "form F_OrdemVendaExportacao\n"
       "pick DBLookupComboBox1 \"(02) Frigorífico Demonstração Ltda - Filial Sul\"\n"
-      "pick grdOV \"row 3\"\n"
+      "pick grdOV \"row 4\"\n"
       "click B_Altera\n"
       "click B_Sair\n"
       "form F_OrdemVendaExportacaoDetalhe\n"
