@@ -226,6 +226,12 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TF_OrdemVendaExpo
   CriaObservacoes();
   // Counter-marks.
   CriaContraMarca();
+  // Order printing.
+  CriaImpressao();
+  // The order's money on the financial tab.
+  CriaResumoFinanceiro();
+  // The payment orders of the order.
+  CriaOrdensPagamento();
   OnDestroy = [this](vcl::TObject* sender) { FormDestroy(sender); };
 }
 
@@ -485,6 +491,9 @@ void TF_OrdemVendaExportacaoDetalhe::FormShow(vcl::TObject* Sender) {
       BuscaValor("NAVIR_VEN.PARAMETRO_EXPORTACAO", "NVL(ATIVA_CONTROLE_FINANCEIRO_OP, 0)",
                  "CODIGO_EMPRESA", F("CODIGO_EMPRESA").Value());
   vAtivaControleFinanceiroNaOrdemPagamento = !financeiro.IsNull() && financeiro.AsDouble() == 1;
+  // The summary the payment-order panel shows, the account column.
+  if (vAtivaControleFinanceiroNaOrdemPagamento) AbreResumoFinanceiro();
+  ControlesFinanceiroOrdemPagamento();
   ConfiguraAbasCategoria();
   if (Inserindo()) F("MARCA").SetValue(Lista.Q_Empresa->FieldByName("NOME_FANTASIA").Value());
   ControlesIntegracao();
@@ -502,6 +511,8 @@ void TF_OrdemVendaExportacaoDetalhe::FormShow(vcl::TObject* Sender) {
   tbContraMarca->SetTabVisible(F("EXIGE_CONTROLE_CONTRA_MARCA").AsFloat() == 1);
   // Counter-marks.
   CarregaContraMarca();
+  // The payment orders' summary by history.
+  AbreResumoHistorico();
 }
 
 void TF_OrdemVendaExportacaoDetalhe::FormActivate(vcl::TObject* Sender) {
@@ -579,10 +590,15 @@ void TF_OrdemVendaExportacaoDetalhe::PageControl1Change(vcl::TObject*) {
     abriuInvoice = true;
   } else if (aba == TabFinanceiro) {
     if (!abriuFinanceiro) CarregaDescontos();
+    // The exchange contracts, the balance and the summary.
+    if (!abriuFinanceiro) CarregaFinanceiro();
     abriuFinanceiro = true;
   } else if (aba == TabDocumento) {
     if (!abriuDocumentos) CarregaDocumentos();
     abriuDocumentos = true;
+  } else if (aba == tabOrdensPagamento) {
+    // The payment orders, at each activation.
+    CarregaOrdensPagamento();
   } else if (aba == TabDocsAnexos) {
     if (!abriuDocsAnexos) CarregaDocsAnexos();
     abriuDocsAnexos = true;
