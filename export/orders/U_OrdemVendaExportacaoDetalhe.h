@@ -193,6 +193,8 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public DetalheDaOr
   void AbreParametrosExportacao() override;
   void ValidaCambio(db::TDataSet& Container) override { validaCambio(Container); }
   void ReabreVerificaProduto() override { ContaProdutosContainer(); }
+  // Container products: what the container dialog's product lines ask.
+  void RecalculaTotais() override { RecalculaTotalInvoice(); }
   // The grid's invoice view follows the current invoice's transport mode.
   void AjustaColunasTransporte();
   // The two value columns of the invoice view: "Valor " and the order's
