@@ -158,6 +158,11 @@ void TF_OrdemVendaExportacaoDetalhe::CriaCompras() {
 
   Q_OrdemLinhaOP = Consulta("Q_OrdemLinhaOP", kLinhasProducaoSQL);
   Q_OrdemLinhaOP->SetCachedUpdates(true);
+  // The rows stay in the cache: a query over a join edits only with an
+  // update object, and this one has no statements.
+  Upd_OrdemLinhaOP = std::make_unique<db::TUpdateSQL>();
+  Upd_OrdemLinhaOP->SetName("Upd_OrdemLinhaOP");
+  Q_OrdemLinhaOP->SetUpdateObject(Upd_OrdemLinhaOP.get());
   Q_OrdemLinhaOP->BeforePost = [this](db::TDataSet& ds) { Q_OrdemLinhaOPBeforePost(ds); };
   DS_OrdemLinhaOP = std::make_unique<db::TDataSource>();
   DS_OrdemLinhaOP->SetDataSet(Q_OrdemLinhaOP.get());

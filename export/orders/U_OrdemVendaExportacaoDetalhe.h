@@ -641,11 +641,12 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public DetalheDaOr
   // (id_ordem_venda): the purchase orders the order holds, newest first,
   // read-only. Q_OrdemLinhaOP (id_ordem_venda): one row per company with
   // an active production line, LIBERADO 1 when the order's link row exists;
-  // cached without update object, each posted row writes its link row at
-  // once.
+  // cached, its update object writes nothing: each posted row writes its
+  // link row at once.
   std::unique_ptr<db::TQuery> Q_OrdemCompra;
   std::unique_ptr<db::TDataSource> DS_OrdemCompra;
   std::unique_ptr<db::TQuery> Q_OrdemLinhaOP;
+  std::unique_ptr<db::TUpdateSQL> Upd_OrdemLinhaOP;
   std::unique_ptr<db::TDataSource> DS_OrdemLinhaOP;
   void CriaCompras();
   // Reopens Q_OrdemCompra for the order.

@@ -114,3 +114,116 @@ TEST_F(ComprasTest, ChangeAndDeleteActOnTheFocusedPurchaseOrder) {
 
 }  // namespace
 }  // namespace orders::testing
+
+namespace orders::testing {
+namespace {
+
+TEST_F(ComprasTest, ReleasingAndWithdrawingACompanyWritesItsLinkAtOnce) {
+  const char* const pergunta =
+      "Existe Distribuição feita para a Empresa \"Frigorífico Demonstração Ltda\"!\r"
+      "Deseja desmarcá-la e excluir os itens distribuídos relativos a esta Empresa?";
+  Abre(2401, [&](TF_OrdemVendaExportacaoDetalhe& d) {
+    d.AtivaAba(d.TabLinhaProducao);
+    ASSERT_TRUE(d.cxGrdProducao->Visible());
+    // Company 3 has only an inactive line.
+    EXPECT_EQ(Empresas(d), "1=1,2=0");
+    vcl::TcxGridDBTableView& v = *d.cxGrdProducaoDBTV;
+    vcl::TcxGridDBColumn* liberado = v.GetColumnByFieldName("LIBERADO");
+    EXPECT_FALSE(v.CanEdit(v.GetColumnByFieldName("RAZAO_SOCIAL")));
+    // Ticking company 2 inserts its link; posting it ticked again inserts none.
+    ASSERT_TRUE(v.UserToggleCheck(1, liberado));
+    EXPECT_EQ(Links(2401), "1,2");
+    d.Q_OrdemLinhaOP->Edit();
+    d.Q_OrdemLinhaOP->Post();
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM NAVIR_VEN.ORDEM_VENDA_LINHA_PRODUCAO"
+                    " WHERE ID_ORDEM_VENDA = 2401 AND CODIGO_EMPRESA = 2"),
+              "1");
+    // Company 1 has distributed items: No keeps the box and the link.
+    driver_.ExpectDialog(DialogKind::MessageBox, pergunta).Answer(vcl::IDNO);
+    v.UserToggleCheck(0, liberado);
+    EXPECT_EQ(d.Q_OrdemLinhaOP->FieldByName("LIBERADO").AsInteger(), 1);
+    EXPECT_EQ(Links(2401), "1,2");
+    d.PostaLinhasProducao();
+    EXPECT_EQ(Links(2401), "1,2");
+    // Yes deletes the distribution and the link.
+    driver_.ExpectDialog(DialogKind::MessageBox, pergunta).Answer(vcl::IDYES);
+    ASSERT_TRUE(v.UserToggleCheck(0, liberado));
+    EXPECT_EQ(Links(2401), "2");
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM NAVIR_VEN.ITEM_DISTRIBUICAO_PRODUCAO"
+                    " WHERE ID_ORDEM_VENDA = 2401 AND CODIGO_EMPRESA = 1"),
+              "0");
+    // Withdrawing company 2 (nothing distributed) asks nothing.
+    ASSERT_TRUE(v.UserToggleCheck(1, liberado));
+    EXPECT_EQ(Links(2401), "");
+  });
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
+TEST_F(ComprasTest, AFailedReleaseShowsTheDatabaseMessageAndKeepsTheRowInEdit) {
+  Exec("DROP SEQUENCE NAVIR_VEN.SQ_ORDEM_VENDA_LINHA_PRODUCAO");
+  Abre(2401, [&](TF_OrdemVendaExportacaoDetalhe& d) {
+    d.AtivaAba(d.TabLinhaProducao);
+    vcl::TcxGridDBTableView& v = *d.cxGrdProducaoDBTV;
+    try {
+      v.UserToggleCheck(1, v.GetColumnByFieldName("LIBERADO"));
+      ADD_FAILURE() << "no error";
+    } catch (const rtl::Exception& e) {
+      const std::string texto = e.Message();
+      EXPECT_NE(texto.find("ORA-"), std::string::npos) << texto;
+      EXPECT_EQ(texto.substr(texto.size() - std::string("Problemas ao inserir a Linha!").size()),
+                "Problemas ao inserir a Linha!");
+    }
+    EXPECT_EQ(d.Q_OrdemLinhaOP->State(), db::dsEdit);
+    d.Q_OrdemLinhaOP->Cancel();
+  });
+  EXPECT_EQ(Links(2401), "1");
+}
+
+TEST_F(ComprasTest, AnOrderWithoutDistributionShowsNoCompanyGrid) {
+  Abre(2406, [&](TF_OrdemVendaExportacaoDetalhe& d) {
+    d.AtivaAba(d.TabLinhaProducao);
+    EXPECT_FALSE(d.cxGrdProducao->Visible());
+  });
+}
+
+TEST_F(ComprasTest, LinkingTakesOnlyUnheldRowsAndUnlinkingFreesOnlyThisOrdersRow) {
+  Informa();
+  Abre(4801, [&](TF_OrdemVendaExportacaoDetalhe& d) {
+    d.AtivaAba(d.tabOrdemCompra);
+    EXPECT_FALSE(d.b_AlteraOrdemCompra->Visible());
+    // A cancelled search changes nothing.
+    driver_.ExpectForm("F_PesquisaGlobal5").Click("B_Cancela");
+    d.b_IncluirOrdemCompra->Click();
+    EXPECT_EQ(Compras(d), "2026/4802=Pendente,2026/4801=Aprovado");
+    driver_.ExpectForm("F_PesquisaGlobal5")
+        .Run([&](vcl::TCustomForm&) {
+          const std::string linhas = LinhasPesquisa(9, 1);
+          // Unheld ones of both companies; none an order holds.
+          EXPECT_NE(linhas.find("2026/4413=4803"), std::string::npos) << linhas;
+          EXPECT_NE(linhas.find("2026/4804=4804"), std::string::npos) << linhas;
+          EXPECT_EQ(linhas.find("=4801"), std::string::npos) << linhas;
+          EXPECT_EQ(linhas.find("=4413"), std::string::npos) << linhas;
+          EXPECT_EQ(F_PesquisaGlobal5->ComboBox1->Text(), "Número O.C");
+          EXPECT_EQ(F_PesquisaGlobal5->ComboBox2->Text(), "Contendo");
+          db::TQuery& q = *F_PesquisaGlobal5->Query;
+          ASSERT_TRUE(q.Locate("Número O.C", rtl::Variant(4803.0)));
+          EXPECT_EQ(q.FieldByName("Cidade").AsString() + "/" + q.FieldByName("UF").AsString(),
+                    "Chapecó/SC");
+        })
+        .Click("B_OK");
+    d.b_IncluirOrdemCompra->Click();
+    EXPECT_EQ(Dono(2025, 4803), "4801");
+    EXPECT_EQ(Dono(2026, 4413), "2403");
+    EXPECT_EQ(Compras(d), "2026/4802=Pendente,2026/4801=Aprovado,2025/4803=Pendente");
+    // Unlinking asks nothing and frees only this order's row.
+    d.Q_OrdemCompra->Last();
+    d.B_ExcluirOrdemCompra->Click();
+    EXPECT_EQ(Dono(2025, 4803), "");
+    EXPECT_EQ(Dono(2026, 4413), "2403");
+    EXPECT_EQ(Compras(d), "2026/4802=Pendente,2026/4801=Aprovado");
+  });
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace orders::testing
