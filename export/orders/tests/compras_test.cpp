@@ -14,7 +14,9 @@
 #include "U_OrdemCompraDireta.h"
 #include "U_OrdemCompraDiretaDetalhe.h"
 #include "U_PesquisaGlobal5.h"
+#include "engine/engine.h"
 #include "ordem_fixture.h"
+#include "rtl/datetime.h"
 
 namespace orders::testing {
 namespace {
@@ -223,6 +225,64 @@ TEST_F(ComprasTest, LinkingTakesOnlyUnheldRowsAndUnlinkingFreesOnlyThisOrdersRow
     EXPECT_EQ(Compras(d), "2026/4802=Pendente,2026/4801=Aprovado");
   });
   EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace orders::testing
+
+namespace orders::testing {
+namespace {
+
+TEST_F(ComprasTest, ANewPurchaseOrderIsMadeForTheOrderAndListedFirst) {
+  engine::SetServerTime(
+      (rtl::EncodeDate(2026, 1, 10) + rtl::EncodeTime(10, 0, 0, 0).Value()).Value());
+  Abre(4801, [&](TF_OrdemVendaExportacaoDetalhe& d) {
+    d.AtivaAba(d.tabOrdemCompra);
+    driver_.ExpectForm("F_OrdemCompraDiretaDetalhe")
+        .Run([&](vcl::TCustomForm& f) {
+          auto& c = static_cast<TF_OrdemCompraDiretaDetalhe&>(f);
+          EXPECT_EQ(f.Caption(), "Detalhes Compra Direta");
+          EXPECT_EQ(c.MainTable->FieldByName("ORIGEM_DESCRICAO").AsString(), "Ordem Venda");
+          EXPECT_EQ(c.MainTable->FieldByName("ID_ORDEM_VENDA").AsString(), "4801");
+          EXPECT_TRUE(c.dtOrdemVenda->Visible());
+        })
+        .Type("edtFornecedor", "4501")
+        .Focus("edtCategoria")
+        .Pick("PageControl1", "Condições Comerciais")
+        .Type("edtPrevisaoEntrega", "20/01/2026")
+        .Click("B_Grava");
+    d.b_IncluirOrdemCompra->Click();
+    EXPECT_EQ(Global_Library, nullptr);
+    ASSERT_EQ(d.Q_OrdemCompra->RecordCount(), 3);
+    d.Q_OrdemCompra->First();
+    const std::string numero = d.Q_OrdemCompra->FieldByName("NUMERO_ORDEM_COMPRA").AsString();
+    EXPECT_EQ(Value("SELECT ID_ORDEM_VENDA || ORIGEM FROM NAVIR_MAT.ORDEM_COMPRA"
+                    " WHERE ANO_ORDEM_COMPRA = 2026 AND NUMERO_ORDEM_COMPRA = " +
+                    numero),
+              "4801O");
+  });
+  engine::ResetServerTime();
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
+TEST_F(ComprasTest, AFailingOperationFreesTheListAndTheNextOneWorks) {
+  Abre(4801, [&](TF_OrdemVendaExportacaoDetalhe& d) {
+    d.AtivaAba(d.tabOrdemCompra);
+    // The purchase order's delete fails in the database.
+    Exec(
+        "CREATE OR REPLACE TRIGGER NAVIR_MAT.TG_TESTE_OC BEFORE DELETE ON NAVIR_MAT.ORDEM_COMPRA"
+        " BEGIN RAISE_APPLICATION_ERROR(-20001, 'Exclusão recusada'); END;");
+    driver_.ExpectDialog(DialogKind::Confirmation, "Deseja excluir registro?").Answer(vcl::mrYes);
+    EXPECT_ANY_THROW(d.B_ExcluirOrdemCompraClick(nullptr));
+    EXPECT_EQ(Global_Library, nullptr);
+    EXPECT_EQ(Compras(d), "2026/4802=Pendente,2026/4801=Aprovado");
+    Exec("DROP TRIGGER NAVIR_MAT.TG_TESTE_OC");
+    driver_.ExpectForm("F_OrdemCompraDiretaDetalhe").Click("B_Sair");
+    driver_.ExpectDialog(DialogKind::Confirmation, "Dados alterados. Deseja gravar o registro?")
+        .Answer(vcl::mrNo);
+    d.b_IncluirOrdemCompra->Click();
+    EXPECT_EQ(Global_Library, nullptr);
+  });
 }
 
 }  // namespace
