@@ -1,5 +1,6 @@
 // Unit Arquivos: a file the user chose, read whole to be stored in the
-// database.
+// database; and a stored file written back into a folder under its plain
+// name, to be opened there.
 #pragma once
 
 #include <string>
@@ -7,3 +8,13 @@
 // The whole file at `caminho`; a file that cannot be read raises
 // rtl::Exception "Não foi possível ler o arquivo <caminho>.".
 std::string LeArquivo(const std::string& caminho);
+
+// The last component of a stored file name, whichever separator it was
+// written with (stored names are data: never a folder nor ".."); a name
+// that leaves no plain file name raises.
+std::string NomeSemPasta(const std::string& nome);
+
+// Writes `conteudo` into `pasta` under NomeSemPasta(nome), over a file of
+// that name, and returns the path; a failed write raises.
+std::string GravaNaPasta(const std::string& pasta, const std::string& nome,
+                         const std::string& conteudo);

@@ -41,6 +41,14 @@ rtl::Variant ValorConfiguracao(std::string_view Campo) {
   return rotinas::ValorConfiguracao(NovaConsultaBDE, Campo);
 }
 
+std::unique_ptr<db::TQuery> NovaConsulta(std::string_view nome, const std::string& sql) {
+  auto q = std::make_unique<db::TQuery>();
+  if (!nome.empty()) q->SetName(std::string(nome));
+  q->SetDatabaseName("Data_Base");
+  q->SQL().SetText(sql);
+  return q;
+}
+
 double ProximoSequencial(std::string_view Sequencia) {
   return rotinas::ProximoSequencial(NovaConsultaBDE, Sequencia);
 }

@@ -17,6 +17,7 @@
 
 #include "db/dataset.h"
 #include "db/params.h"
+#include "db/query.h"
 #include "rtl/datetime.h"
 #include "rtl/variant.h"
 #include "vcl/controls.h"
@@ -36,6 +37,9 @@ std::unique_ptr<db::TParams> BuscaRegistro(std::string_view Tabela, std::string_
                                            std::string_view Condicao = "");
 // Column Campo of the first row of NAVIR.CONFIG_NAVIR, or Null without rows.
 rtl::Variant ValorConfiguracao(std::string_view Campo);
+// A query on the database "Data_Base" with the statement `sql`, named
+// `nome` ("" for none), owned by the caller.
+std::unique_ptr<db::TQuery> NovaConsulta(std::string_view nome, const std::string& sql);
 // The next value of the sequence; any failure raises "Sequence " + the
 // trimmed name + " não existe!" in place of the database's error.
 double ProximoSequencial(std::string_view Sequencia);

@@ -30,6 +30,10 @@ CREATE TABLE NAVIR_FIS.EMPRESA (
   -- The company's currency (NAVIR_FIN.INDICE) and its buyer's e-mail address.
   CODIGO_INDICE                 NUMBER(6),
   E_MAIL_COMPRADOR              VARCHAR2(100),
+  -- Order printing: the company's tax number and its country
+  -- (NAVIR_FIS.PAIS).
+  CGC                           VARCHAR2(20),
+  ID_PAIS                       NUMBER(6),
   CONSTRAINT PK_EMPRESA PRIMARY KEY (CODIGO_EMPRESA)
 );
 
@@ -150,6 +154,8 @@ CREATE TABLE NAVIR_FIS.CONTA_CONTABIL (
   CLASSIFICACAO         VARCHAR2(30),
   CODIGO_CONTA_PAI      NUMBER(10),
   POSSUI_CENTRO_CUSTO   NUMBER(1) DEFAULT 0 NOT NULL,
+  -- 0: no longer chosen for new postings or forecasts.
+  ATIVA                 NUMBER(1) DEFAULT 1 NOT NULL,
   -- The commitment group (NAVIR_GER.GRUPO_EMPENHO) of the account.
   CODIGO_GRUPO_EMPENHO  NUMBER(10),
   CONSTRAINT PK_CONTA_CONTABIL PRIMARY KEY (CODIGO_CONTA_CONTABIL),

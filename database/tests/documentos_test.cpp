@@ -3,6 +3,8 @@
 // folders let the host's user reach.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "database/reference.h"
@@ -79,6 +81,26 @@ TEST_F(DocumentosTest, TheOrdersFilesAreWrittenWithTheirBytesUnderSequenceKeys) 
       " ID_ORDEM_VENDA, ID_MODELO_DOCUMENTO) VALUES (5000, 2653, 4022)");
   EXPECT_EQ(Q("SELECT DESCRICAO FROM NAVIR.MODELO_DOCUMENTO WHERE ID_MODELO_DOCUMENTO = 4022"),
             "Fatura Comercial");
+}
+
+// The word-processor model 4052 holds exactly the file kept beside the
+// scripts (inserted as hexadecimal text).
+TEST_F(DocumentosTest, TheDemosWordModelIsTheFileKeptBesideTheScripts) {
+  std::ifstream in(std::string(OST_DEMO_DIR) + "/certificado_4052.docx", std::ios::binary);
+  const std::string arquivo{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ASSERT_GT(arquivo.size(), 100u);
+  std::string hex;
+  for (unsigned char c : arquivo) {
+    static const char* digitos = "0123456789ABCDEF";
+    hex += digitos[c >> 4];
+    hex += digitos[c & 15];
+  }
+  EXPECT_EQ(Q("SELECT DBMS_LOB.GETLENGTH(MODELO) FROM NAVIR.MODELO_DOCUMENTO"
+              " WHERE ID_MODELO_DOCUMENTO = 4052"),
+            std::to_string(arquivo.size()));
+  EXPECT_EQ(
+      Q("SELECT RAWTOHEX(MODELO) FROM NAVIR.MODELO_DOCUMENTO WHERE ID_MODELO_DOCUMENTO = 4052"),
+      hex);
 }
 
 }  // namespace

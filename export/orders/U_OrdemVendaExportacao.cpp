@@ -381,6 +381,8 @@ TF_OrdemVendaExportacao::TF_OrdemVendaExportacao() {
   CriaFontes();
   CriaFiltros();
   CriaGrade();
+  // Advanced search.
+  CriaLocalizaInvoice();
   MainTable->SQL().SetText(ListaSQL());
   MainTable->AfterInsert = [this](db::TDataSet& ds) { MainTableAfterInsert(ds); };
   MainTable->BeforePost = [this](db::TDataSet& ds) { MainTableBeforePost(ds); };

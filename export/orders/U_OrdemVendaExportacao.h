@@ -86,6 +86,12 @@ class TF_OrdemVendaExportacao : public TF_EntryGrid5 {
   // The detail form this list created.
   vcl::ComponentRef<TF_OrdemVendaExportacaoDetalhe> Detalhe;
 
+  // ---- advanced search (U_OrdemVendaExportacao.LocalizaInvoice.cpp) ----
+  // The invoice locator; on a chosen row the order, invoice or container
+  // is opened after the list moved to its order.
+  void B_LocalizaInvoiceClick(vcl::TObject* Sender);
+  vcl::TSpeedButton* B_LocalizaInvoice;
+
  private:
   // The build steps: the companies and weeks the lists show; the filter
   // panel; the grid of orders; the distribution and proforma queries.
@@ -93,6 +99,11 @@ class TF_OrdemVendaExportacao : public TF_EntryGrid5 {
   void CriaFiltros();
   void CriaGrade();
   void CriaConsultas();
+  // Advanced search: the button, its divider and "&Sair" after it.
+  void CriaLocalizaInvoice();
+  // The list on order `ordem` (searched again when it is not listed);
+  // false, with a warning, when it is not listed even then.
+  bool VaiParaOrdem(const rtl::Variant& ordem);
 };
 
 // The list the export created last; reads nullptr once it is freed.

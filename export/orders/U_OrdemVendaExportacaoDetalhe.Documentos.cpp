@@ -10,8 +10,8 @@
 #include "U_NAVIR.h"
 #include "U_OrdemVendaExportacao.h"
 #include "U_OrdemVendaExportacaoDetalheDocsAnexos.h"
+#include "U_OrdemVendaExportacaoDocumentos.h"
 #include "U_PesquisaGlobal5.h"
-#include "detail/arquivos.h"
 #include "detail/comum.h"
 #include "os/shell.h"
 #include "rtl/exceptions.h"
@@ -79,10 +79,66 @@ void CriaConjunto(std::unique_ptr<db::TQuery>& q, std::unique_ptr<db::TUpdateSQL
 
 long long Chave(const db::TField& f) { return static_cast<long long>(f.AsFloat()); }
 
+// A toolbar button with its hint, running `acao`.
+vcl::TSpeedButton* Botao(TF_OrdemVendaExportacaoDetalhe& form, vcl::TWinControl* pai,
+                         const char* nome, const char* dica, std::function<void()> acao) {
+  auto* b = vcl::Create<vcl::TSpeedButton>(form, nome);
+  b->SetParent(pai);
+  b->SetHint(dica);
+  b->SetShowHint(true);
+  b->OnClick = [acao = std::move(acao)](vcl::TObject*) { acao(); };
+  return b;
+}
+
+// A toolbar on top of `pai`.
+vcl::TPanel* Barra(TF_OrdemVendaExportacaoDetalhe& form, vcl::TWinControl* pai, const char* nome) {
+  auto* p = vcl::Create<vcl::TPanel>(form, nome);
+  p->SetParent(pai);
+  p->SetAlign(vcl::TAlign::alTop);
+  return p;
+}
+
+// The view's own, not the invoices': no footer, no focus or key handlers.
+void GradeSimples(vcl::TcxGridDBTableView& v) {
+  v.OptionsData().footer = false;
+  v.OnCanFocusRecord = nullptr;
+  v.OnKeyDown = nullptr;
+}
+
+// After "Deseja excluir registro?" answered Yes, the selected rows of `v`
+// deleted (each written at once by its dataset's after-delete).
+void ExcluiSelecionados(vcl::TcxGridDBTableView& v) {
+  db::TDataSet* ds = v.DataSet();
+  if (ds == nullptr || !ds->Active() || ds->IsEmpty()) return;
+  if (vcl::MessageDlg(ordem::texto::kExcluiRegistro, vcl::TMsgDlgType::mtConfirmation,
+                      {vcl::TMsgDlgBtn::mbYes, vcl::TMsgDlgBtn::mbNo}) != vcl::mrYes) {
+    return;
+  }
+  if (ds->State() != db::dsBrowse) ds->Cancel();
+  const bool pergunta = v.OptionsData().deleting_confirmation;
+  const bool exclui = v.OptionsData().deleting;
+  v.OptionsData().deleting_confirmation = false;
+  v.OptionsData().deleting = true;
+  struct Restaura {
+    vcl::TcxGridDBTableView& v;
+    bool pergunta, exclui;
+    ~Restaura() {
+      v.OptionsData().deleting_confirmation = pergunta;
+      v.OptionsData().deleting = exclui;
+    }
+  } restaura{v, pergunta, exclui};
+  v.DeleteSelection();
+}
+
+// The grid takes the focus (when it can) and `ds` appends a row.
+void FocaEAcrescenta(vcl::TcxGrid& grade, db::TDataSet& ds) {
+  if (grade.CanFocus()) grade.SetFocus();
+  ds.Append();
+}
+
 }  // namespace
 
 void TF_OrdemVendaExportacaoDetalhe::CriaDocumentos() {
-  using Form = TF_OrdemVendaExportacaoDetalhe;
   CriaConjunto(Q_Anexos, Upd_Anexos, DS_Anexos, "Q_Anexos", "Upd_Anexos", kAnexosSQL,
                {.marca = "/*PROG# 7313*/",
                 .tabela = "NAVIR_VEN.ORDEM_VENDA_ANEXO",
@@ -145,26 +201,9 @@ void TF_OrdemVendaExportacaoDetalhe::CriaDocumentos() {
     }
   };
 
-  auto botao = [this](vcl::TWinControl* pai, const char* nome, const char* dica,
-                      void (Form::*acao)(vcl::TObject*)) {
-    auto* b = vcl::Create<vcl::TSpeedButton>(*this, nome);
-    b->SetParent(pai);
-    b->SetHint(dica);
-    b->OnClick = [this, acao](vcl::TObject* s) { (this->*acao)(s); };
-    return b;
-  };
-  SpeedButton5 = botao(TabProdutos, "SpeedButton5", "Visualizar o Anexo", &Form::SpeedButton5Click);
-  // Its action is the documents dialog's; until then only its state.
-  B_ImprimeDocumento = vcl::Create<vcl::TSpeedButton>(*this, "B_ImprimeDocumento");
-  B_ImprimeDocumento->SetParent(TabDocumento);
-  B_ImprimeDocumento->SetHint("Visualizar o Anexo");
-  B_ImprimeDocumento->SetEnabled(false);
-  btnAdicionarDoc =
-      botao(TabDocsAnexos, "btnAdicionarDoc", "Adicionar Documento", &Form::btnAdicionarDocClick);
-  btnAlterarDoc =
-      botao(TabDocsAnexos, "btnAlterarDoc", "Alterar Documento", &Form::btnAlterarDocClick);
-  btnExcluirDoc =
-      botao(TabDocsAnexos, "btnExcluirDoc", "Excluir Documento", &Form::btnExcluirDocClick);
+  CriaGradeAnexos();
+  CriaGradeDocumentos();
+  CriaGradeDocsAnexos();
   OpenDialogAnexo = vcl::Create<vcl::TOpenDialog>(*this, "OpenDialogAnexo");
   OpenDialogAnexo->SetFilter("*.bmp|*.bmp|*.jpg|*.jpg");
   OpenDialogAnexo->SetDefaultExt("*.bmp; *.jpg");
@@ -175,6 +214,132 @@ void TF_OrdemVendaExportacaoDetalhe::CriaDocumentos() {
           ? "F_OrdemVendaExportacaoDetalheDocsAnexos"
           : "",
       *dsDocsAnexos);
+}
+
+void TF_OrdemVendaExportacaoDetalhe::CriaGradeAnexos() {
+  gbAnexos = vcl::Create<vcl::TGroupBox>(*this, "gbAnexos");
+  gbAnexos->SetParent(TabProdutos);
+  gbAnexos->SetCaption("Anexos");
+  gbAnexos->SetAlign(vcl::TAlign::alBottom);
+  pnlAnexos = Barra(*this, gbAnexos, "pnlAnexos");
+  SpeedButton6 = Botao(*this, pnlAnexos, "SpeedButton6", "Inclui Anexo",
+                       [this] { SpeedButton6Click(SpeedButton6); });
+  SpeedButton7 = Botao(*this, pnlAnexos, "SpeedButton7", "Exclui Anexo",
+                       [this] { SpeedButton7Click(SpeedButton7); });
+  SpeedButton5 = Botao(*this, pnlAnexos, "SpeedButton5", "Visualizar o Anexo",
+                       [this] { SpeedButton5Click(SpeedButton5); });
+  cxGridAnexos = vcl::Create<vcl::TcxGrid>(*this, "cxGridAnexos");
+  cxGridAnexos->SetParent(gbAnexos);
+  DTVAnexos =
+      CriaGrade(*cxGridAnexos, "DTVAnexos", *DS_Anexos, "ID_ORDEM_VENDA_ANEXO",
+                {{"DESCRICAO", "Descrição", nullptr}, {"NOME_ARQUIVO", "Nome Arquivo", nullptr}});
+  GradeSimples(*DTVAnexos);
+  DTVAnexos->OptionsData().new_item_row = true;
+  DTVAnexos->OptionsData().multi_select = true;
+  DTVAnexos->OptionsView().new_item_row_info_text = "Clique aqui para incluir um novo anexo";
+  // The file's name is only chosen, by the cell's button.
+  vcl::TcxColumnProperties& nome = DTVAnexos->GetColumnByFieldName("NOME_ARQUIVO")->Properties();
+  nome.SetReadOnly(true);
+  nome.SetKind(vcl::TcxEditKind::ButtonEdit);
+  nome.OnButtonClick = [this](vcl::TObject*, int) { EscolheAnexo(); };
+}
+
+void TF_OrdemVendaExportacaoDetalhe::CriaGradeDocumentos() {
+  pnlDocumento = Barra(*this, TabDocumento, "pnlDocumento");
+  pmDocumento = vcl::Create<vcl::TPopupMenu>(*this, "pmDocumento");
+  auto item = [this](const char* nome, const char* atalho) {
+    return ordem::ItemDeMenu(*this, *pmDocumento, nome, atalho);
+  };
+  AdicionaDocumento1 = item("AdicionaDocumento1", "Ins");
+  ExcluiDocumento1 = item("ExcluiDocumento1", "Ctrl+Del");
+  ImprimeDocumento1 = item("ImprimeDocumento1", "");
+  B_AdicionaDocumento = BotaoDoMenu(pnlDocumento, "B_AdicionaDocumento", ordem::texto::kIncluiItem,
+                                    &TF_OrdemVendaExportacaoDetalhe::B_AdicionaDocumentoClick,
+                                    *AdicionaDocumento1, ordem::texto::kAdiciona);
+  B_ExcluiDocumento = BotaoDoMenu(pnlDocumento, "B_ExcluiDocumento", ordem::texto::kExcluiItem,
+                                  &TF_OrdemVendaExportacaoDetalhe::B_ExcluiDocumentoClick,
+                                  *ExcluiDocumento1, ordem::texto::kExclui);
+  // Enabled exactly while the order lists documents; the menu item clicks
+  // it while it is.
+  B_ImprimeDocumento = BotaoDoMenu(pnlDocumento, "B_ImprimeDocumento", "Visualizar o Anexo",
+                                   &TF_OrdemVendaExportacaoDetalhe::B_ImprimeDocumentoClick,
+                                   *ImprimeDocumento1, "Imprime Documento");
+  B_ImprimeDocumento->SetEnabled(false);
+  cxGridDocumento = vcl::Create<vcl::TcxGrid>(*this, "cxGridDocumento");
+  cxGridDocumento->SetParent(TabDocumento);
+  cxGridDocumento->SetPopupMenu(pmDocumento);
+  DTVDocumento = CriaGrade(*cxGridDocumento, "DTVDocumento", *DS_OrdemVendaDocumento,
+                           "ID_ORDEM_VENDA_DOCUMENTO",
+                           {{"ID_MODELO_DOCUMENTO", "Código", nullptr},
+                            {"MODELO", "Modelo", nullptr},
+                            {"TIPO", "Tipo", nullptr}});
+  GradeSimples(*DTVDocumento);
+  DTVDocumento->OptionsData().multi_select = true;
+  for (const char* fixa : {"MODELO", "TIPO"}) {
+    DTVDocumento->GetColumnByFieldName(fixa)->Properties().SetReadOnly(true);
+  }
+  // "Código": the model search by its button or F3; a typed code names its
+  // model.
+  vcl::TcxGridDBColumn* codigo = DTVDocumento->GetColumnByFieldName("ID_MODELO_DOCUMENTO");
+  codigo->Properties().SetKind(vcl::TcxEditKind::ButtonEdit);
+  codigo->Properties().OnButtonClick = [this](vcl::TObject*, int) { PesquisaModelo(); };
+  codigo->Properties().OnChange = [this](vcl::TObject*) { ModeloDigitado(); };
+  DTVDocumento->OnKeyDown = [this, codigo](vcl::TObject*, vcl::Word& key, vcl::TShiftState) {
+    if (key != vcl::VK_F3 || DTVDocumento->FocusedColumn() != codigo) return;
+    key = 0;
+    // A row being added is no row of the view yet: its search runs itself.
+    if (DTVDocumento->FocusedRecordIndex() >= 0) {
+      DTVDocumento->UserButtonClick(DTVDocumento->FocusedRecordIndex(), codigo);
+    } else if (Q_OrdemVendaDocumento->State() == db::dsInsert) {
+      PesquisaModelo();
+    }
+  };
+}
+
+void TF_OrdemVendaExportacaoDetalhe::CriaGradeDocsAnexos() {
+  pnlDocsAnexos = Barra(*this, TabDocsAnexos, "pnlDocsAnexos");
+  btnAdicionarDoc = Botao(*this, pnlDocsAnexos, "btnAdicionarDoc", "Adicionar Documento",
+                          [this] { btnAdicionarDocClick(btnAdicionarDoc); });
+  btnAlterarDoc = Botao(*this, pnlDocsAnexos, "btnAlterarDoc", "Alterar Documento",
+                        [this] { btnAlterarDocClick(btnAlterarDoc); });
+  btnExcluirDoc = Botao(*this, pnlDocsAnexos, "btnExcluirDoc", "Excluir Documento",
+                        [this] { btnExcluirDocClick(btnExcluirDoc); });
+  cxGridDocsAnexos = vcl::Create<vcl::TcxGrid>(*this, "cxGridDocsAnexos");
+  cxGridDocsAnexos->SetParent(TabDocsAnexos);
+  DTVDocsAnexos =
+      CriaGrade(*cxGridDocsAnexos, "DTVDocsAnexos", *dsDocsAnexos, "ID_ORDEM_VENDA_DOCUMENTO_ANEXO",
+                {{"NOME_ARQUIVO", "Nome Arquivo", nullptr}, {"OBSERVACAO", "Observação", nullptr}});
+  GradeSimples(*DTVDocsAnexos);
+  // Rows come and change only through the dialog; none is deleted here.
+  DTVDocsAnexos->OptionsData().inserting = false;
+  DTVDocsAnexos->OptionsData().deleting = false;
+  vcl::TcxColumnProperties& nome =
+      DTVDocsAnexos->GetColumnByFieldName("NOME_ARQUIVO")->Properties();
+  nome.SetKind(vcl::TcxEditKind::HyperLink);
+  nome.SetSingleClick(true);
+  nome.SetReadOnly(true);
+  nome.OnStartClick = [this](vcl::TObject*) { AbreDocumentoAnexo(); };
+  vcl::TcxColumnProperties& observacao =
+      DTVDocsAnexos->GetColumnByFieldName("OBSERVACAO")->Properties();
+  observacao.SetKind(vcl::TcxEditKind::PopupMemo);
+  observacao.SetReadOnly(true);
+  DTVDocsAnexos->OnDblClick = [this](vcl::TObject*) { btnAlterarDocClick(btnAlterarDoc); };
+}
+
+void TF_OrdemVendaExportacaoDetalhe::SpeedButton6Click(vcl::TObject*) {
+  FocaEAcrescenta(*cxGridAnexos, *Q_Anexos);
+}
+
+void TF_OrdemVendaExportacaoDetalhe::SpeedButton7Click(vcl::TObject*) {
+  ExcluiSelecionados(*DTVAnexos);
+}
+
+void TF_OrdemVendaExportacaoDetalhe::B_AdicionaDocumentoClick(vcl::TObject*) {
+  FocaEAcrescenta(*cxGridDocumento, *Q_OrdemVendaDocumento);
+}
+
+void TF_OrdemVendaExportacaoDetalhe::B_ExcluiDocumentoClick(vcl::TObject*) {
+  ExcluiSelecionados(*DTVDocumento);
 }
 
 void TF_OrdemVendaExportacaoDetalhe::CarregaAnexos() {
@@ -247,9 +412,8 @@ void TF_OrdemVendaExportacaoDetalhe::SpeedButton5Click(vcl::TObject*) {
   Q_LocalizaAnexo->Open();
   if (Q_LocalizaAnexo->IsEmpty()) return;
   // A file the shell cannot open is not reported here.
-  os::ShellOpen(ordem::GravaNaPasta(PastaAnexos,
-                                    Q_LocalizaAnexo->FieldByName("NOME_ARQUIVO").AsString(),
-                                    Q_LocalizaAnexo->FieldByName("ARQUIVO").AsString()));
+  os::ShellOpen(GravaNaPasta(PastaAnexos, Q_LocalizaAnexo->FieldByName("NOME_ARQUIVO").AsString(),
+                             Q_LocalizaAnexo->FieldByName("ARQUIVO").AsString()));
 }
 
 std::string TF_OrdemVendaExportacaoDetalhe::ModelosSQL() const {
@@ -312,7 +476,17 @@ void TF_OrdemVendaExportacaoDetalhe::btnExcluirDocClick(vcl::TObject*) {
 void TF_OrdemVendaExportacaoDetalhe::AbreDocumentoAnexo() {
   if (!qryDocsAnexos->Active() || qryDocsAnexos->IsEmpty()) return;
   // The row as loaded; a file the shell cannot open is not reported.
-  os::ShellOpen(ordem::GravaNaPasta(PastaAnexos,
-                                    qryDocsAnexos->FieldByName("NOME_ARQUIVO").AsString(),
-                                    qryDocsAnexos->FieldByName("ANEXO").AsString()));
+  os::ShellOpen(GravaNaPasta(PastaAnexos, qryDocsAnexos->FieldByName("NOME_ARQUIVO").AsString(),
+                             qryDocsAnexos->FieldByName("ANEXO").AsString()));
+}
+
+void TF_OrdemVendaExportacaoDetalhe::B_ImprimeDocumentoClick(vcl::TObject*) {
+  // For this use only: released also when it fails.
+  auto* documentos = vcl::Create<TF_OrdemVendaExportacaoDocumentos>(
+      *this, "F_OrdemVendaExportacaoDocumentos", F("ID_ORDEM_VENDA").Value(), *Lista.Q_Empresa);
+  struct Libera {
+    vcl::TCustomForm* f;
+    ~Libera() { f->Free(); }
+  } libera{documentos};
+  documentos->ShowModal();
 }

@@ -228,6 +228,12 @@ db::TDataSet& TF_OrdemVendaExportacaoDetalhe::Ordem() { return *Lista.MainTable;
 
 std::string TF_OrdemVendaExportacaoDetalhe::AgenteDoCabecalho() const { return DBEdit12->Text(); }
 
+// Invoice expenses.
+std::string TF_OrdemVendaExportacaoDetalhe::EmpresaDaLista() const {
+  db::TQuery& empresa = *Lista.Q_Empresa;
+  return empresa.Active() ? empresa.FieldByName("RAZAO_SOCIAL").AsString() : std::string();
+}
+
 vcl::TSpeedButton* TF_OrdemVendaExportacaoDetalhe::BotaoDoMenu(
     vcl::TWinControl* pai, const char* nome, const char* dica,
     void (TF_OrdemVendaExportacaoDetalhe::*acao)(vcl::TObject*), vcl::TMenuItem& item,
@@ -441,7 +447,11 @@ namespace {
 void LiberaInvoice(TF_OrdemVendaExportacaoDetalheInvoice& dialogo, bool pode) {
   for (vcl::TControl* c : std::initializer_list<vcl::TControl*>{
            dialogo.B_Novo, dialogo.B_Grava, dialogo.TabSheet1, dialogo.TabSheet2,
-           dialogo.b_adiciona, dialogo.b_exclui}) {
+           dialogo.b_adiciona, dialogo.b_exclui,
+           // The status history.
+           dialogo.b_Add_Documento, dialogo.b_exl_Documento,
+           // The expenses.
+           dialogo.btnInserirDespesasPrevisao, dialogo.btnExcluirDespesasPrevisao}) {
     c->SetEnabled(pode);
   }
   dialogo.Novo1->SetEnabled(pode);

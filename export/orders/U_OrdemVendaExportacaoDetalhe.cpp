@@ -228,6 +228,12 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TF_OrdemVendaExpo
   CriaContraMarca();
   // Purchase orders and producing companies.
   CriaCompras();
+  // Order printing.
+  CriaImpressao();
+  // The order's money on the financial tab.
+  CriaResumoFinanceiro();
+  // The payment orders of the order.
+  CriaOrdensPagamento();
   OnDestroy = [this](vcl::TObject* sender) { FormDestroy(sender); };
 }
 
@@ -487,6 +493,9 @@ void TF_OrdemVendaExportacaoDetalhe::FormShow(vcl::TObject* Sender) {
       BuscaValor("NAVIR_VEN.PARAMETRO_EXPORTACAO", "NVL(ATIVA_CONTROLE_FINANCEIRO_OP, 0)",
                  "CODIGO_EMPRESA", F("CODIGO_EMPRESA").Value());
   vAtivaControleFinanceiroNaOrdemPagamento = !financeiro.IsNull() && financeiro.AsDouble() == 1;
+  // The summary the payment-order panel shows, the account column.
+  if (vAtivaControleFinanceiroNaOrdemPagamento) AbreResumoFinanceiro();
+  ControlesFinanceiroOrdemPagamento();
   ConfiguraAbasCategoria();
   if (Inserindo()) F("MARCA").SetValue(Lista.Q_Empresa->FieldByName("NOME_FANTASIA").Value());
   ControlesIntegracao();
@@ -508,6 +517,8 @@ void TF_OrdemVendaExportacaoDetalhe::FormShow(vcl::TObject* Sender) {
   CarregaContraMarca();
   // Purchase orders and producing companies.
   AbreOrdensCompra();
+  // The payment orders' summary by history.
+  AbreResumoHistorico();
 }
 
 void TF_OrdemVendaExportacaoDetalhe::FormActivate(vcl::TObject* Sender) {
@@ -591,10 +602,15 @@ void TF_OrdemVendaExportacaoDetalhe::PageControl1Change(vcl::TObject*) {
     abriuInvoice = true;
   } else if (aba == TabFinanceiro) {
     if (!abriuFinanceiro) CarregaDescontos();
+    // The exchange contracts, the balance and the summary.
+    if (!abriuFinanceiro) CarregaFinanceiro();
     abriuFinanceiro = true;
   } else if (aba == TabDocumento) {
     if (!abriuDocumentos) CarregaDocumentos();
     abriuDocumentos = true;
+  } else if (aba == tabOrdensPagamento) {
+    // The payment orders, at each activation.
+    CarregaOrdensPagamento();
   } else if (aba == TabDocsAnexos) {
     if (!abriuDocsAnexos) CarregaDocsAnexos();
     abriuDocsAnexos = true;

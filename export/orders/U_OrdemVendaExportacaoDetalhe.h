@@ -25,6 +25,9 @@
 #include "GravaImediato.h"
 #include "db/data_source.h"
 #include "db/query.h"
+// Order printing.
+#include "report/dataset_pipeline.h"
+#include "report/vcl_report.h"
 #include "rtl/variant.h"
 #include "vcl/comctrls.h"
 #include "vcl/cxeditors.h"
@@ -183,6 +186,8 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public DetalheDaOr
   db::TDataSource& FonteInvoices() override { return *DS_Invoice; }
   rtl::Variant ParametroExportacao(const char* campo) const override { return ParametroExp(campo); }
   std::string AgenteDoCabecalho() const override;
+  // Invoice expenses: the list's company name.
+  std::string EmpresaDaLista() const override;
   // What the container dialog reads of the order (DetalheDaOrdem;
   // U_OrdemVendaExportacaoDetalhe.Containers.cpp).
   void AbreParametrosExportacao() override;
@@ -419,8 +424,39 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public DetalheDaOr
   void btnAlterarDocClick(vcl::TObject* Sender);
   void btnExcluirDocClick(vcl::TObject* Sender);
   void AbreDocumentoAnexo();
+  // "Inclui Anexo": the grid focused and a picture row appended; "Exclui
+  // Anexo": the selected pictures deleted after the confirmation.
+  void SpeedButton6Click(vcl::TObject* Sender);
+  void SpeedButton7Click(vcl::TObject* Sender);
+  // The document list's toolbar and menu: a row appended, the selected rows
+  // deleted after the confirmation, the documents dialog opened.
+  void B_AdicionaDocumentoClick(vcl::TObject* Sender);
+  void B_ExcluiDocumentoClick(vcl::TObject* Sender);
+  void B_ImprimeDocumentoClick(vcl::TObject* Sender);
+  // The grids of the three parts, made in CriaDocumentos.
+  void CriaGradeAnexos();
+  void CriaGradeDocumentos();
+  void CriaGradeDocsAnexos();
+  vcl::TGroupBox* gbAnexos;
+  vcl::TPanel* pnlAnexos;
+  vcl::TcxGrid* cxGridAnexos;
+  vcl::TcxGridDBTableView* DTVAnexos;
   vcl::TSpeedButton* SpeedButton5;
+  vcl::TSpeedButton* SpeedButton6;
+  vcl::TSpeedButton* SpeedButton7;
+  vcl::TPanel* pnlDocumento;
+  vcl::TcxGrid* cxGridDocumento;
+  vcl::TcxGridDBTableView* DTVDocumento;
+  vcl::TPopupMenu* pmDocumento;
+  vcl::TMenuItem* AdicionaDocumento1;
+  vcl::TMenuItem* ExcluiDocumento1;
+  vcl::TMenuItem* ImprimeDocumento1;
+  vcl::TSpeedButton* B_AdicionaDocumento;
+  vcl::TSpeedButton* B_ExcluiDocumento;
   vcl::TSpeedButton* B_ImprimeDocumento;
+  vcl::TPanel* pnlDocsAnexos;
+  vcl::TcxGrid* cxGridDocsAnexos;
+  vcl::TcxGridDBTableView* DTVDocsAnexos;
   vcl::TSpeedButton* btnAdicionarDoc;
   vcl::TSpeedButton* btnAlterarDoc;
   vcl::TSpeedButton* btnExcluirDoc;
@@ -458,6 +494,75 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public DetalheDaOr
   vcl::TcxGridDBBandedTableView* grdContraMarca;
   // The datasets, the tab's buttons and grid (built with the form).
   void CriaContraMarca();
+
+  // Order printing (U_OrdemVendaExportacaoDetalheImpressao.cpp). Q_Relatorio
+  // (ID_ORDEM_VENDA): one row per order item with everything the sales
+  // contract prints; pipeline ppDBEPrincipal ("DBEPrincipal") on
+  // ds_Relatorio. RB_Relatorio is layout A (compiled-in definition),
+  // ppRep_LayoutB layout B made from it. "&Imprimir" writes a pending change
+  // of the order, then shows the print chooser.
+  std::unique_ptr<db::TQuery> Q_Relatorio;
+  std::unique_ptr<db::TDataSource> ds_Relatorio;
+  report::TPipelineList PipelinesRelatorio;
+  report::TDBPipeline* ppDBEPrincipal = nullptr;
+  report::TReportComponent* RB_Relatorio = nullptr;
+  report::TReportComponent* ppRep_LayoutB = nullptr;
+  vcl::TSpeedButton* B_Imprimir = nullptr;
+  void CriaImpressao();
+  void B_ImprimirClick(vcl::TObject* Sender);
+  void RB_RelatorioBeforePrint();
+  void ppRep_LayoutBBeforePrint();
+  void ppHeaderBand1BeforePrint();
+  void ppHeaderBand3BeforePrint();
+
+  // The order's money on the financial tab
+  // (U_OrdemVendaExportacaoDetalhe.ResumoFinanceiro.cpp). Q_ContratoCambio
+  // (id_ordem_Venda): the exchange-contract movements of the order's
+  // invoices; Q_ResumoFinanceiro (id_ordem_venda): one row of planned and
+  // received figures. CarregaFinanceiro loads both and the two balance
+  // labels ("Total Vinculado", "Saldo": the invoices' sale-currency total
+  // less the linked total).
+  std::unique_ptr<db::TQuery> Q_ContratoCambio;
+  std::unique_ptr<db::TDataSource> DS_ContratoCambio;
+  std::unique_ptr<db::TQuery> Q_ResumoFinanceiro;
+  std::unique_ptr<db::TDataSource> DS_ResumoFinanceiro;
+  vcl::TcxGrid* cxGridContratoCambio = nullptr;
+  vcl::TcxGridDBTableView* DTV_ContratoCambio = nullptr;
+  vcl::TLabel* lblTotalVinculado = nullptr;
+  vcl::TLabel* lblSaldo = nullptr;
+  vcl::TGroupBox* gbResumoFinanceiro = nullptr;
+  void CriaResumoFinanceiro();
+  void CarregaFinanceiro();
+  void AbreResumoFinanceiro();
+  // The sum of the invoices' VALOR_MOEDA_VENDA; 0 when it cannot be read.
+  double SomaValorInvoices();
+
+  // The payment orders of the order (U_OrdemVendaExportacaoDetalhe.OrdensPagamento.cpp).
+  // Q_OrdensPagamento (id_ordem_venda): each payment order linked by an item
+  // or a movement, once; qryResumoFinanceiroHistorico: the order's
+  // movements by history; qryMovimentacaoFinanceira, qryOPInvoice and
+  // qryInvoiceContrato: the movements, items and item contracts of the
+  // current payment order, reloaded when another one is chosen.
+  std::unique_ptr<db::TQuery> Q_OrdensPagamento, qryResumoFinanceiroHistorico,
+      qryMovimentacaoFinanceira, qryOPInvoice, qryInvoiceContrato;
+  std::unique_ptr<db::TDataSource> DS_OrdensPagamento, dsResumoFinanceiroHistorico,
+      dsMovimentacaoFinanceira, dsOPInvoice, dsInvoiceContrato;
+  vcl::TcxGridDBTableView* grdOrdemPagamento = nullptr;
+  vcl::TcxGridDBTableView* grdResumoHistorico = nullptr;
+  vcl::TcxGridDBTableView* grdMovimentacaoFinanceira = nullptr;
+  vcl::TcxGridDBTableView* grdInvoiceDBTableView1 = nullptr;
+  vcl::TcxGridDBTableView* grdInvoiceContrato = nullptr;
+  vcl::TcxCustomGridRecord* RecordInvoiceOP = nullptr;
+  vcl::TPanel* pnlResumoFinanceiroOP = nullptr;
+  void CriaOrdensPagamento();
+  // The list, its current order's details and the summary captions with
+  // its CIFRA.
+  void CarregaOrdensPagamento();
+  void CarregaDetalhesOrdemPagamento();
+  // The account column and the summary panel follow the company's
+  // payment-order financial control.
+  void ControlesFinanceiroOrdemPagamento();
+  void AbreResumoHistorico();
 
   std::string numeroProformaOld;
   int empresaMatriz = 0;

@@ -9,7 +9,6 @@
 #include "U_OrdemVendaExportacaoDetalhe.h"
 #include "U_PesquisaGlobal5.h"
 #include "U_RFichaTecnica.h"
-#include "detail/arquivos.h"
 #include "detail/comum.h"
 #include "os/shell.h"
 #include "rtl/exceptions.h"
@@ -36,7 +35,7 @@ bool Habilitado(const vcl::TControl* c) {
 // Writes `conteudo` into `pasta` under the last component of `nome` and
 // opens it with the shell; a file the shell cannot open is reported.
 void GravaEAbre(const std::string& pasta, const std::string& nome, const std::string& conteudo) {
-  const std::string caminho = ordem::GravaNaPasta(pasta, nome, conteudo);
+  const std::string caminho = GravaNaPasta(pasta, nome, conteudo);
   if (!os::ShellOpen(caminho)) throw rtl::Exception(ErroAbrirArquivo(caminho));
 }
 

@@ -27,6 +27,9 @@ class DetalheDaOrdem {
   virtual rtl::Variant ParametroExportacao(const char* campo) const = 0;
   // The text the order header's agent edit shows.
   virtual std::string AgenteDoCabecalho() const = 0;
+  // ---- invoice expenses ----
+  // RAZAO_SOCIAL of the company chosen in the order list (its Q_Empresa).
+  virtual std::string EmpresaDaLista() const = 0;
 
   // What the container dialog asks of the order: the export parameters
   // read when they are not; the exchange rule on a container row (its

@@ -233,6 +233,10 @@ TF_OrdemVendaExportacaoDetalheInvoice::TF_OrdemVendaExportacaoDetalheInvoice(
   CriaComissao();
   CriaEnvioBanco();
   CriaPedidosGerados();
+  // The status history.
+  CriaHistorico();
+  // The expenses.
+  CriaDespesas();
   FirstTabField = DBEdit3;
 }
 
@@ -478,6 +482,8 @@ void Form::FormShow(vcl::TObject* Sender) {
                            ")");
   atualiza_labels();
   AbreContratos();
+  // The expenses.
+  AbreDespesas();
   Q_OrdemVenda->Close();
   Q_OrdemVenda->ParamByName("id_ordem_venda").SetValue(F("ID_ORDEM_VENDA").Value());
   Q_OrdemVenda->Open();
@@ -489,6 +495,8 @@ void Form::FormShow(vcl::TObject* Sender) {
   DBEdit3->SetColor(automatico ? vcl::clBtnFace : vcl::clWindow);
   AgentePadrao();
   VinculoContratos();
+  // The expenses.
+  ExpandeDespesas();
   PortosDaProforma();
   TravaIntegracao();
 }
@@ -527,6 +535,10 @@ void Form::B_SairClick(vcl::TObject* Sender) {
 void Form::PageControl1Change(vcl::TObject*) {
   vcl::TTabSheet* aba = PageControl1->ActivePage();
   if (aba == TabSheet4) AbreEnvioBanco();
+  // The status history.
+  if (aba == TabSheet3 || aba == TabSheet5) AbreHistorico();
+  // The expenses.
+  if (aba == TabSheet7) pcDespesas->SetActivePage(tsDespesasPrevistas);
   if (aba == TabSheet6 && !Q_PedidosGerados->Active()) {
     Q_PedidosGerados->ParamByName("ID_INVOICE").SetValue(F("ID_INVOICE").Value());
     Q_PedidosGerados->Open();
@@ -693,6 +705,8 @@ void Form::TravaIntegracao() {
   PermiteEdicaoGrade(*cxGrid2DBTableView1, permite);
   PermiteEdicaoGrade(*cxGridAdiantamentoDBTableView1, permite);
   PermiteEdicaoGrade(*cxGridAplicacaoDBTableView1, permite);
+  // The status history.
+  PermiteEdicaoGrade(*cxGridHistoricoDBTableView1, permite);
 }
 
 void Form::PermiteEdicaoGrade(vcl::TcxGridDBTableView& view, bool permite) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 
 #include "Buscas.h"
@@ -21,6 +22,8 @@
 #include "vcl/dbctrls.h"
 #include "vcl/extctrls.h"
 #include "vcl/stdctrls.h"
+
+class TF_OrdemVendaExportacaoDetalheInvoiceHistorico;
 
 class TF_OrdemVendaExportacaoDetalheInvoice : public TF_DetailGrid5 {
  public:
@@ -163,7 +166,68 @@ class TF_OrdemVendaExportacaoDetalheInvoice : public TF_DetailGrid5 {
   std::unique_ptr<db::TQuery> Q_Total;
   std::unique_ptr<db::TDataSource> DS_Total;
 
+  // ---- status history: the tab "Histórico" ----
+  // The invoice record takes the status and its description the database
+  // now holds for the invoice (the history decides it).
+  void AtualizaSituacaoInvoice();
+  void b_Add_DocumentoClick(vcl::TObject* Sender);
+  void b_mod_DocumentoClick(vcl::TObject* Sender);
+  void b_exl_DocumentoClick(vcl::TObject* Sender);
+  vcl::TSpeedButton* b_Add_Documento;
+  vcl::TSpeedButton* b_mod_Documento;
+  vcl::TSpeedButton* b_exl_Documento;
+  vcl::TcxGrid* cxGridHistorico;
+  vcl::TcxGridDBTableView* cxGridHistoricoDBTableView1;
+  vcl::TPopupMenu* PopupMenuHistorico;
+  std::unique_ptr<db::TQuery> Q_OrdemVendaHistorico;
+  std::unique_ptr<db::TUpdateSQL> Upd_OrdemVendaHistorico;
+  std::unique_ptr<db::TDataSource> DS_OrdemVendaHistorico;
+  // The entry dialog while an operation runs; null otherwise.
+  TF_OrdemVendaExportacaoDetalheInvoiceHistorico* F_Historico = nullptr;
+
+  // ---- expenses: the tab "Despesas" ----
+  vcl::TPageControl* pcDespesas;
+  vcl::TTabSheet* tsDespesasPrevistas;
+  vcl::TSpeedButton* btnInserirDespesasPrevisao;
+  vcl::TSpeedButton* btnAlteraDespesasPrevisao;
+  vcl::TSpeedButton* btnExcluirDespesasPrevisao;
+  vcl::TcxGridDBTableView* cxGridDespesasPrevisaoDBTableView1;
+  vcl::TcxGridDBTableView* cxGridNotasDespesaDBTableView1;
+  vcl::TcxGridDBTableView* cxGridDespesasDBTableView1;
+  std::unique_ptr<db::TQuery> Q_DespesasPrevisao;
+  std::unique_ptr<db::TUpdateSQL> UPD_DespesasPrevisao;
+  std::unique_ptr<db::TDataSource> DS_DespesasPrevisao;
+  std::unique_ptr<db::TQuery> Q_NotasDespesa;
+  std::unique_ptr<db::TDataSource> DS_NotasDespesa;
+  std::unique_ptr<db::TQuery> Q_Despesas;
+  std::unique_ptr<db::TDataSource> DS_Despesas;
+
  private:
+  // ---- status history ----
+  // A column of a read-only grid; `grupo` groups by it (hidden).
+  struct ColunaDeLeitura {
+    const char* campo;
+    const char* titulo;
+    const char* formato = nullptr;
+    bool grupo = false;
+  };
+  vcl::TcxGridDBTableView* GradeDeLeitura(vcl::TWinControl& lugar, const char* nome,
+                                          db::TDataSource& fonte,
+                                          std::span<const ColunaDeLeitura> colunas);
+  void CriaHistorico();
+  void AbreHistorico();
+  // The entry dialog for one operation: 0 new, 1 change, 2 delete.
+  void OperacaoHistorico(int Modo);
+
+  // ---- expenses ----
+  void CriaDespesas();
+  // The realized expenses, the forecasts and the summary reopened.
+  void AbreDespesas();
+  // The realized and summary grids with every group expanded.
+  void ExpandeDespesas();
+  // The forecast dialog for one operation: 0 new, 1 change, 2 delete.
+  void OperacaoDespesa(int Modo);
+
   // ---- exchange contracts ----
   void CriaContratos();
   void CriaGradeContrato(bool adiantamento);

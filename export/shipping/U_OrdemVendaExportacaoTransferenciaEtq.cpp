@@ -6,6 +6,7 @@
 #include <set>
 
 #include "U_NAVIR.h"
+#include "U_OrdemVendaLeituraEtiquetas.h"
 #include "detail/banco.h"
 #include "rtl/exceptions.h"
 #include "rtl/format_settings.h"
@@ -37,8 +38,6 @@ const char* const kProdutoNaoPertence =
     "Operação não Permitida! O Produto da Etiqueta selecionada não pertence à Ordem de Venda "
     "Destino!";
 const char* const kNaoConcluida = "Operação não concluída!";
-const char* const kLeituraIndisponivel =
-    "A leitura de etiquetas não está disponível nesta versão do sistema.";
 
 std::string QuantidadeInvalida(int quantidade) {
   return "Informe uma quantidade válida!\r\rQuantidade Informada = " + std::to_string(quantidade);
@@ -466,6 +465,24 @@ std::string TF_OrdemVendaExportacaoTransferenciaEtq::Transfere(double destino,
   return resultado + para;
 }
 
+// Label reading: the reading dialog moves each box read at once; this
+// dialog stays open and its list is not read again.
+void TF_OrdemVendaExportacaoTransferenciaEtq::LeEtiquetas(double destino,
+                                                          const std::string& produto) {
+  auto* leitura = vcl::Create<TF_OrdemVendaLeituraEtiquetas>(vcl::Application(), "");
+  struct Libera {
+    TF_OrdemVendaLeituraEtiquetas* dialogo;
+    ~Libera() { dialogo->Free(); }
+  } libera{leitura};
+  const char* nome = "F_OrdemVendaLeituraEtiquetas";
+  if (vcl::Application().FindComponent(nome) == nullptr) leitura->SetName(nome);
+  leitura->OrdemVendaOrigem = static_cast<std::int64_t>(vIdOrdemVendaOrigem);
+  leitura->OrdemVendaDestino = static_cast<std::int64_t>(destino);
+  leitura->CodigoProduto = produto;
+  leitura->lblProduto->SetCaption(produto + "-" + lbDescProduto->Caption());
+  leitura->ShowModal();
+}
+
 void TF_OrdemVendaExportacaoTransferenciaEtq::B_TransferenciaClick(vcl::TObject*) {
   // Leaving the focused edit stores its number (or refuses it).
   SetActiveControl(nullptr);
@@ -534,7 +551,7 @@ void TF_OrdemVendaExportacaoTransferenciaEtq::B_TransferenciaClick(vcl::TObject*
   if (!ValidaAdiantamento(destino, produtos)) return;
 
   if (criterio == kLeitura) {
-    Adverte(texto::kLeituraIndisponivel);
+    LeEtiquetas(destino, produto);
     return;
   }
 

@@ -80,6 +80,9 @@ class TF_OrdemVendaExportacaoTransferenciaEtq : public TF_Single_Form5 {
   // Step 5: the destination's advance-payment rule for the product
   // sequences given; false after the refusal was shown.
   bool ValidaAdiantamento(double destino, const std::vector<rtl::Variant>& produtos);
+  // "Ler Etiqueta": the reading dialog for this origin, the destination
+  // and the product (code as typed), shown modally and freed.
+  void LeEtiquetas(double destino, const std::string& produto);
   // Steps 7 and 8 inside the run's transaction; the result text.
   std::string Transfere(double destino, const std::string& produto);
   // The company's release for the destination (an error counts as not).

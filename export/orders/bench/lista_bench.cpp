@@ -6,11 +6,14 @@
 // dataset layer's and the form's share shows. Twice the orders should take
 // about twice as long.
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <memory>
 #include <string>
 
 #include "U_OrdemVendaExportacao.h"
+#include "U_OrdemVendaLocalizaInvoice.h"
 #include "ambiente.h"
 #include "engine/engine.h"
 #include "vcl/script_driver.h"
@@ -113,6 +116,54 @@ void BM_CursorDoMotor(benchmark::State& state) {
   state.counters["ordens"] = static_cast<double>(linhas);
 }
 BENCHMARK(BM_CursorDoMotor)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// ---- advanced search: the locator's search on the 20 000 invoices of
+// company 1, beside the engine alone running the invoice template ----
+struct Localizador {
+  Localizador() {
+    // The preference goes to a folder of the run's own.
+    const std::string pasta = "/tmp/ost_localiza_bench_" + std::to_string(::getpid());
+    ::setenv("XDG_CONFIG_HOME", pasta.c_str(), 1);
+    Bench();
+    localiza = vcl::Create<TF_OrdemVendaLocalizaInvoice>(vcl::Application(), "", std::string("AB"),
+                                                         rtl::Variant(1));
+  }
+  ~Localizador() { localiza->Free(); }
+  TF_OrdemVendaLocalizaInvoice* localiza = nullptr;
+};
+
+Localizador& Localiza() {
+  static Localizador l;
+  return l;
+}
+
+void BM_LocalizaMontaPesquisa(benchmark::State& state) {
+  TF_OrdemVendaLocalizaInvoice& l = *Localiza().localiza;
+  for (auto _ : state) {
+    l.MontaPesquisa();
+    benchmark::DoNotOptimize(l.Q_Pesquisa->RecordCount());
+  }
+  state.counters["invoices"] = static_cast<double>(l.Q_Pesquisa->RecordCount());
+}
+BENCHMARK(BM_LocalizaMontaPesquisa)->Unit(benchmark::kMillisecond);
+
+void BM_LocalizaCursorDoMotor(benchmark::State& state) {
+  const std::string sql = Localiza().localiza->Q_Invoice->SQL().Text();
+  std::int64_t linhas = 0;
+  for (auto _ : state) {
+    auto st = Bench().host->Prepare(sql);
+    st->Bind("codigo_empresa", engine::Value::Integer(1));
+    st->Bind("Situacao", engine::Value::Text("AB"));
+    auto cursor = st->Open();
+    linhas = 0;
+    while (cursor->Next()) {
+      benchmark::DoNotOptimize(cursor->Row().data());
+      ++linhas;
+    }
+  }
+  state.counters["invoices"] = static_cast<double>(linhas);
+}
+BENCHMARK(BM_LocalizaCursorDoMotor)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -19,17 +19,10 @@ bool EmEdicao(const db::TDataSet& ds) {
   return ds.Active() && (ds.State() == db::dsEdit || ds.State() == db::dsInsert);
 }
 
-std::unique_ptr<db::TQuery> Consulta(const std::string& sql) {
-  auto q = std::make_unique<db::TQuery>();
-  q->SetDatabaseName("Data_Base");
-  q->SQL().SetText(sql);
-  return q;
-}
+std::unique_ptr<db::TQuery> Consulta(const std::string& sql) { return NovaConsulta("", sql); }
 
 std::unique_ptr<db::TQuery> Consulta(const char* nome, const std::string& sql) {
-  auto q = Consulta(sql);
-  q->SetName(nome);
-  return q;
+  return NovaConsulta(nome, sql);
 }
 
 void MontaUpd(db::TUpdateSQL& upd, const TabelaUpd& t) {
@@ -82,5 +75,13 @@ void MontaUpd(db::TUpdateSQL& upd, const TabelaUpd& t) {
 }
 
 std::string texto::Inativo(const char* parte) { return TextoParteInativa(parte); }
+
+vcl::TMenuItem* ItemDeMenu(vcl::TComponent& dono, vcl::TPopupMenu& menu, const char* nome,
+                           const char* atalho) {
+  auto* m = vcl::Create<vcl::TMenuItem>(dono, nome);
+  if (*atalho != '\0') m->SetShortCut(vcl::TextToShortCut(atalho));
+  menu.Items().Add(m);
+  return m;
+}
 
 }  // namespace ordem

@@ -13,6 +13,7 @@
 #include "db/dataset.h"
 #include "db/fields.h"
 #include "db/query.h"
+#include "vcl/menus.h"
 
 namespace ordem {
 
@@ -50,6 +51,11 @@ struct TabelaUpd {
 
 // Sets the insert, update and delete statements of `upd` for `t`.
 void MontaUpd(db::TUpdateSQL& upd, const TabelaUpd& t);
+
+// A new item `nome` of `menu`, owned by `dono`, with shortcut `atalho`
+// ("Ins", "Ctrl+Del"; "" for none).
+vcl::TMenuItem* ItemDeMenu(vcl::TComponent& dono, vcl::TPopupMenu& menu, const char* nome,
+                           const char* atalho);
 
 // The texts the order forms share, letter for letter.
 namespace texto {

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "U_OrdemVendaExportacaoDetalheDocsAnexos.h"
+#include "U_PesquisaGlobal5.h"
 #include "ordem_fixture.h"
 
 namespace fs = std::filesystem;
@@ -174,6 +175,95 @@ TEST_F(DocumentosTest, AnAttachedDocumentNeedsAFileAndIsSavedWithItThroughTheDia
     d.btnAdicionarDoc->Click();
     EXPECT_EQ(d.qryDocsAnexos->RecordCount(), 2);
     EXPECT_FALSE(d.qryDocsAnexos->UpdatesPending());
+  });
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
+// The three grids: pictures added by "Inclui Anexo" and the new row's
+// button, the selected ones deleted by "Exclui Anexo"; a document row added
+// by its button, its model found by F3 on "Código", the selected rows
+// deleted from the menu; an attached document opened by a click on its name
+// and changed by a double click, keeping its file.
+TEST_F(DocumentosTest, TheGridsAddFindDeleteAndOpenTheOrdersFiles) {
+  std::ofstream(dir_ / "carga.jpg", std::ios::binary) << "carga";
+  Abre(4020, [&](TF_OrdemVendaExportacaoDetalhe& d) {
+    d.AtivaAba(d.TabProdutos);
+    vcl::TcxGridDBTableView& anexos = *d.DTVAnexos;
+    EXPECT_EQ(anexos.NewItemRowInfoText(), "Clique aqui para incluir um novo anexo");
+    vcl::TcxGridDBColumn* nome = anexos.GetColumnByFieldName("NOME_ARQUIVO");
+    EXPECT_FALSE(anexos.UserEditValue(nome, "x.jpg"));  // chosen only
+    anexos.UserCellClick(0, anexos.GetColumnByFieldName("DESCRICAO"));
+    anexos.UserCellClick(1, nome, vcl::TShiftState::Ctrl);
+    ASSERT_EQ(anexos.SelectedRecordCount(), 2);
+    driver_.ExpectDialog(DialogKind::Confirmation, "Deseja excluir registro?").Answer(vcl::mrNo);
+    d.SpeedButton7->Click();
+    EXPECT_EQ(d.Q_Anexos->RecordCount(), 2);
+    driver_.ExpectDialog(DialogKind::Confirmation, "Deseja excluir registro?").Answer(vcl::mrYes);
+    d.SpeedButton7->Click();
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM NAVIR_VEN.ORDEM_VENDA_ANEXO WHERE ID_ORDEM_VENDA = 4020"),
+              "0");
+    d.SpeedButton6->Click();
+    EXPECT_EQ(d.Q_Anexos->State(), db::dsInsert);
+    driver_.ExpectDialog(DialogKind::OpenFile, "").AnswerFile((dir_ / "carga.jpg").string());
+    EXPECT_TRUE(anexos.UserNewItemRowButtonClick(nome));
+    EXPECT_EQ(SessaoTest::Linha("SELECT ID_ORDEM_VENDA, NOME_ARQUIVO,"
+                                " UTL_RAW.CAST_TO_VARCHAR2(ARQUIVO)"
+                                " FROM NAVIR_VEN.ORDEM_VENDA_ANEXO WHERE ID_ORDEM_VENDA = 4020"),
+              "4020|carga.jpg|carga|");
+    d.Q_Anexos->Cancel();
+
+    d.AtivaAba(d.TabDocumento);
+    vcl::TcxGridDBTableView& docs = *d.DTVDocumento;
+    vcl::TcxGridDBColumn* codigo = docs.GetColumnByFieldName("ID_MODELO_DOCUMENTO");
+    EXPECT_FALSE(docs.UserEditValue(docs.GetColumnByFieldName("MODELO"), "x"));
+    d.B_AdicionaDocumento->Click();
+    ASSERT_EQ(d.Q_OrdemVendaDocumento->State(), db::dsInsert);
+    docs.SetFocusedColumn(codigo);
+    driver_.ExpectForm("F_PesquisaGlobal5")
+        .Run([&](vcl::TCustomForm&) {
+          EXPECT_EQ(LinhasPesquisa(), "4022=Fatura Comercial");
+          EXPECT_EQ(F_PesquisaGlobal5->ComboBox1->Text(), "Modelo");
+          EXPECT_EQ(F_PesquisaGlobal5->ComboBox2->Text(), "Contendo");
+        })
+        .Pick("DBGrid1", "row 1")
+        .Click("B_OK");
+    vcl::Word f3 = vcl::VK_F3;
+    d.cxGridDocumento->KeyDown(f3, vcl::TShiftState::None);
+    EXPECT_EQ(d.Q_OrdemVendaDocumento->FieldByName("MODELO").AsString() + "|" +
+                  d.Q_OrdemVendaDocumento->FieldByName("TIPO").AsString(),
+              "Fatura Comercial|Relatório");
+    d.Q_OrdemVendaDocumento->Post();
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM NAVIR_VEN.ORDEM_VENDA_DOCUMENTO"
+                    " WHERE ID_ORDEM_VENDA = 4020"),
+              "3");
+    docs.UserCellClick(0, codigo);
+    docs.UserCellClick(2, codigo, vcl::TShiftState::Ctrl);
+    driver_.ExpectDialog(DialogKind::Confirmation, "Deseja excluir registro?").Answer(vcl::mrYes);
+    d.ExcluiDocumento1->Click();
+    EXPECT_EQ(Value("SELECT LISTAGG(ID_MODELO_DOCUMENTO, ',') WITHIN GROUP (ORDER BY 1)"
+                    " FROM NAVIR_VEN.ORDEM_VENDA_DOCUMENTO WHERE ID_ORDEM_VENDA = 4020"),
+              "4021");
+    EXPECT_TRUE(d.B_ImprimeDocumento->Enabled());
+    EXPECT_EQ(d.ImprimeDocumento1->Caption(), "Imprime Documento");
+
+    d.AtivaAba(d.TabDocsAnexos);
+    vcl::TcxGridDBTableView& anexados = *d.DTVDocsAnexos;
+    EXPECT_FALSE(anexados.CanEdit(anexados.GetColumnByFieldName("OBSERVACAO")));
+    anexados.UserCellClick(0, anexados.GetColumnByFieldName("NOME_ARQUIVO"));
+    EXPECT_EQ(Aberto(), (fs::path(d.PastaAnexos) / "contrato_4020.pdf").string() + "\n");
+    auto& dialogo =
+        *static_cast<TF_OrdemVendaExportacaoDetalheDocsAnexos*>(d.Dialogos[d.kDocsAnexos].Get());
+    driver_.ExpectForm("F_OrdemVendaExportacaoDetalheDocsAnexos")
+        .Run([&](vcl::TCustomForm&) {
+          EXPECT_FALSE(dialogo.btnAnexarDocumento->Enabled());
+          d.qryDocsAnexos->FieldByName("OBSERVACAO").SetAsString("Contrato assinado");
+        })
+        .Click("B_Grava");
+    anexados.UserCellDblClick(0, anexados.GetColumnByFieldName("OBSERVACAO"));
+    EXPECT_EQ(SessaoTest::Linha("SELECT NOME_ARQUIVO, OBSERVACAO, UTL_RAW.CAST_TO_VARCHAR2(ANEXO)"
+                                " FROM NAVIR_VEN.ORDEM_VENDA_DOCUMENTO_ANEXO"
+                                " WHERE ID_ORDEM_VENDA_DOCUMENTO_ANEXO = 4020"),
+              "contrato_4020.pdf|Contrato assinado|contrato 4020|");
   });
   EXPECT_EQ(errors_, std::vector<std::string>{});
 }

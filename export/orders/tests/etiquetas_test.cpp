@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "U_OrdemVendaExportacaoTransferenciaEtq.h"
+#include "U_OrdemVendaLeituraEtiquetas.h"
 #include "U_PesquisaGlobal5.h"
 #include "ordem_fixture.h"
 
@@ -462,8 +463,18 @@ TEST_F(EtiquetasTest, TheProductTheAmountAndTheReadingAreCheckedBeforeAnythingMo
                          "Informe uma quantidade válida!\r\rQuantidade Informada = 0");
     driver_.ExpectDialog(DialogKind::MessageBox, "Informe um valor numérico válido!");
     driver_.ExpectDialog(DialogKind::MessageBox, "Informe um valor numérico válido!");
-    driver_.ExpectDialog(DialogKind::MessageBox,
-                         "A leitura de etiquetas não está disponível nesta versão do sistema.");
+    // "Ler Etiqueta" opens the reading dialog for 3701 to 3702 and product
+    // 1010; this station has no reader, which its message says first.
+    driver_.ExpectForm("F_ImpressaoEtiquetasMensagem").Click("B_OK");
+    driver_.ExpectForm("F_OrdemVendaLeituraEtiquetas")
+        .Run([](vcl::TCustomForm& f) {
+          auto& l = static_cast<TF_OrdemVendaLeituraEtiquetas&>(f);
+          EXPECT_EQ(l.lblOrdemVendaOrigem->Caption(), "3701-Caixas etiquetadas de origem");
+          EXPECT_EQ(l.lblOrdemVendaDestino->Caption(), "3702-Destino das caixas da matriz");
+          EXPECT_EQ(l.lblProduto->Caption(), "1010-Picanha congelada");
+          EXPECT_EQ(l.CodigoProduto, "1010");
+        })
+        .Click("B_Sair");
     d.btnTransfEtqOV->Click();
   });
   EXPECT_EQ(DaOrdem(3702), "");

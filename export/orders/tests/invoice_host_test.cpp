@@ -4,6 +4,7 @@
 // advance added on its contract tab; what was written is read back through
 // ostrivel-sql.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <filesystem>
 
@@ -76,6 +77,37 @@ TEST(InvoiceHostRun, AnAdvanceAddedFromTheContractTabIsStored) {
                 " WHERE ID_MOVIMENTO_CONTRATO_CAMBIO >= 5000"),
             "ID_CONTRATO_CAMBIO\tID_INVOICE\tVALOR\tADIANTAMENTO\n2401\t2401\t1500\t1\n");
   EXPECT_NE(run.log.find("form F_MovimentoContratoCambioDetalhe"), std::string::npos) << run.log;
+}
+
+// ---- advanced search ----
+// "Pes&quisa Avançada" finds invoice 0041/EX and opens its dialog, whose
+// booking is then stored; the preference goes to a folder of the run's own.
+TEST(InvoiceHostRun, TheAdvancedSearchOpensTheInvoiceDialogOnTheFoundInvoice) {
+  const std::string config = database::testing::InstallTestConfiguration();
+  const std::string db = database::testing::FreshDatabase();
+  const fs::path preferencias = fs::path(database::testing::TestDirectory()) / "config";
+  ::setenv("XDG_CONFIG_HOME", preferencias.c_str(), 1);
+  const std::string script =
+      "form F_OrdemVendaExportacao\n"
+      "click B_LocalizaInvoice\n"
+      "click B_Sair\n"
+      "form F_OrdemVendaLocalizaInvoice\n"
+      "pick cbOrigem \"INVOICE\"\n"
+      "pick cbCampo \"N° Invoice\"\n"
+      "type edtConteudo \"0041\"\n"
+      "click B_Confirma\n"
+      "form F_OrdemVendaExportacaoDetalheInvoice\n"
+      "type DBEdit1 \"BKG-LOC\"\n"
+      "click B_Grava\n";
+  host_testing::HostRun run =
+      host_testing::RunHost(fs::path(database::testing::TestDirectory()), "localiza", config,
+                            OST_OSTRIVEL_MODULE, "dbsync open-modal OrdemVendaExportacao", script);
+  ::unsetenv("XDG_CONFIG_HOME");
+  ASSERT_EQ(run.status, 0) << run.out << run.log;
+  EXPECT_EQ(Sql(db, "SELECT NUMERO_RESERVA FROM NAVIR_VEN.INVOICE WHERE ID_INVOICE = 2401"),
+            "NUMERO_RESERVA\nBKG-LOC\n");
+  EXPECT_NE(run.log.find("form F_OrdemVendaLocalizaInvoice"), std::string::npos) << run.log;
+  EXPECT_TRUE(fs::exists(preferencias / "ostrivel" / "registro.ini"));
 }
 
 }  // namespace

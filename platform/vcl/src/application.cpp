@@ -45,6 +45,21 @@ T& TargetAs(TCustomForm& form, const std::string& name, const char* what) {
   return *typed;
 }
 
+// How long the script's wait gives a background thread to hand over.
+constexpr int kWaitSeconds = 5;
+
+// A timer of `form`, or of another showing form when named "Form.Timer".
+TTimer& TimerTarget(TCustomForm& form, const std::string& name) {
+  const std::size_t dot = name.find('.');
+  if (dot == std::string::npos) return TargetAs<TTimer>(form, name, "a timer");
+  const std::string form_name = name.substr(0, dot);
+  for (TCustomForm* shown : Screen().ShowingForms()) {
+    if (shown->Name() == form_name)
+      return TargetAs<TTimer>(*shown, name.substr(dot + 1), "a timer");
+  }
+  throw EUiError(text::NoShowingForm(form_name));
+}
+
 void FocusByUser(TCustomForm& form, const std::string& name) {
   auto& control = TargetAs<TWinControl>(form, name, "a control that takes the focus");
   control.CheckUserCanUse("focus");
@@ -88,8 +103,15 @@ void DoAction(TCustomForm& form, const UiAction& action) {
       break;
     }
     case UiAction::Kind::Timer:
-      TargetAs<TTimer>(form, action.target, "a timer").Fire();
+      TimerTarget(form, action.target).Fire();
       break;
+    case UiAction::Kind::Wait: {
+      TComponent& target = FindTarget(form, action.target);
+      if (!Application().WaitForSynchronize(&target, std::chrono::seconds(kWaitSeconds))) {
+        throw EUiError(text::NoHandOver(target.Name(), target.ClassName(), kWaitSeconds));
+      }
+      break;
+    }
     case UiAction::Kind::Close:
       if (form.Modal()) {
         form.SetModalResult(action.result);
@@ -170,6 +192,7 @@ void TApplication::PostMessage(std::function<void()> message) {
 }
 
 void TApplication::ProcessMessages() {
+  CheckSynchronize();
   while (!posted_.empty()) {
     std::function<void()> message = std::move(posted_.front());
     posted_.pop_front();
@@ -234,6 +257,99 @@ void TApplication::ResetScriptDriver() {
 void TApplication::Perform(TCustomForm& form, const UiAction& action) {
   Dispatch(&form, [&] { DoAction(form, action); });
   ProcessMessages();
+}
+
+bool TApplication::Synchronize(TComponent* sender, std::function<void()> call,
+                               const std::atomic<bool>* cancel) {
+  if (std::this_thread::get_id() == ui_thread_) {
+    if (cancel != nullptr && *cancel) return false;
+    Dispatch(sender, call);
+    return true;
+  }
+  auto entry = std::make_shared<SyncCall>();
+  entry->sender = sender;
+  entry->call = std::move(call);
+  std::unique_lock lock(sync_mutex_);
+  if (cancel != nullptr && *cancel) return false;
+  sync_queue_.push_back(entry);
+  sync_changed_.notify_all();
+  if (sync_signal_) sync_signal_();
+  sync_changed_.wait(
+      lock, [&] { return entry->done || entry->dropped || (cancel != nullptr && *cancel); });
+  return entry->done;
+}
+
+void TApplication::CancelSynchronize(TComponent* sender) {
+  std::lock_guard lock(sync_mutex_);
+  sync_ran_.erase(sender);
+  for (auto it = sync_queue_.begin(); it != sync_queue_.end();) {
+    if ((*it)->sender == sender) {
+      (*it)->dropped = true;
+      it = sync_queue_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  sync_changed_.notify_all();
+}
+
+void TApplication::CheckSynchronize() {
+  while (true) {
+    std::shared_ptr<SyncCall> entry;
+    {
+      std::lock_guard lock(sync_mutex_);
+      if (sync_queue_.empty()) return;
+      entry = std::move(sync_queue_.front());
+      sync_queue_.pop_front();
+    }
+    struct Finish {
+      TApplication& app;
+      SyncCall& entry;
+      ~Finish() {
+        std::lock_guard lock(app.sync_mutex_);
+        entry.done = true;
+        ++app.sync_ran_[entry.sender];
+        app.sync_changed_.notify_all();
+      }
+    } finish{*this, *entry};
+    Dispatch(entry->sender, entry->call);
+  }
+}
+
+bool TApplication::SynchronizePending(TComponent* sender) {
+  std::lock_guard lock(sync_mutex_);
+  for (const auto& entry : sync_queue_) {
+    if (entry->sender == sender) return true;
+  }
+  return false;
+}
+
+bool TApplication::WaitForSynchronize(TComponent* sender, std::chrono::milliseconds timeout) {
+  auto take = [&] {
+    auto it = sync_ran_.find(sender);
+    if (it == sync_ran_.end() || it->second == 0) return false;
+    if (--it->second == 0) sync_ran_.erase(it);
+    return true;
+  };
+  {
+    std::unique_lock lock(sync_mutex_);
+    if (take()) return true;
+    const bool queued = sync_changed_.wait_for(lock, timeout, [&] {
+      for (const auto& entry : sync_queue_) {
+        if (entry->sender == sender) return true;
+      }
+      return false;
+    });
+    if (!queued) return false;
+  }
+  CheckSynchronize();
+  std::lock_guard lock(sync_mutex_);
+  return take();
+}
+
+void TApplication::SetSynchronizeSignal(std::function<void()> signal) {
+  std::lock_guard lock(sync_mutex_);
+  sync_signal_ = std::move(signal);
 }
 
 TApplication& Application() {

@@ -336,6 +336,15 @@ TcxGridDBColumn* TcxGridDBTableView::CreateColumn(std::string name) {
   return columns_.back().get();
 }
 
+void TcxGridDBTableView::DeleteColumn(TcxGridDBColumn* column) {
+  const auto de = [column](const TcxSummaryItem& item) { return item.column == column; };
+  std::erase_if(footer_items_, de);
+  std::erase_if(group_items_, de);
+  if (focused_column_ == column) focused_column_ = nullptr;
+  std::erase_if(columns_, [column](const auto& c) { return c.get() == column; });
+  Invalidate();
+}
+
 TcxGridDBColumn* TcxGridDBTableView::Columns(int index) const {
   if (index < 0 || index >= ColumnCount()) throw EListError(text::ListIndexError(index));
   return columns_[static_cast<std::size_t>(index)].get();
@@ -795,11 +804,23 @@ TCellPaint TcxGridDBTableView::PaintCell(int row, TcxGridDBColumn* column) {
 }
 
 void TcxGridDBTableView::ApplyBestFit() {
+  EnsureRows();
   for (const auto& column : columns_) {
     if (!column->Visible()) continue;
     std::size_t chars = rtl::Utf8Length(column->Caption());
-    for (int r = 0; r < DataRecordCount(); ++r) {
-      chars = std::max(chars, rtl::Utf8Length(DataDisplayText(r, column->Index())));
+    // The texts DataDisplayText gives, the column's field looked up once.
+    const int slot = FieldSlot(column->FieldName());
+    if (slot >= 0) {
+      const auto s = static_cast<std::size_t>(slot);
+      // Without a display format (nor a lookup) the text is the field's.
+      const bool texto = column->Properties().DisplayFormat().empty() &&
+                         column->Properties().Kind() != TcxEditKind::Lookup;
+      for (const auto record : data_->records) {
+        const detail::DataRow& row = data_->all[static_cast<std::size_t>(record)];
+        chars = std::max(chars,
+                         texto ? rtl::Utf8Length(row.texts[s])
+                               : rtl::Utf8Length(column->FormatValue(row.values[s], row.texts[s])));
+      }
     }
     column->SetWidth(static_cast<int>(chars) * kCharWidth + kCellPadding);
   }
@@ -831,6 +852,24 @@ bool TcxGridDBTableView::ButtonClickable(const TcxGridDBColumn& column) const {
   const TcxColumnProperties& p = column.Properties();
   return p.Kind() == TcxEditKind::ButtonEdit && p.ButtonEnabled() && column.Editing() &&
          options_.editing;
+}
+
+bool TcxGridDBTableView::UserNewItemRowButtonClick(TcxGridDBColumn* column) {
+  TcxColumnProperties& p = column->Properties();
+  db::TDataSet* ds = DataSet();
+  if (!ButtonClickable(*column) || !options_.new_item_row || !options_.inserting ||
+      !p.OnButtonClick || ds == nullptr || !link_.Active() || !ds->CanModify()) {
+    return false;
+  }
+  if (TcxGrid* grid = Grid()) {
+    grid->CheckUserCanUse("click");
+    if (!grid->TakeUserFocus()) return false;
+    grid->SetFocusedView(this);
+  }
+  SetFocusedColumn(column);
+  if (ds->State() != db::dsInsert) ds->Append();
+  p.OnButtonClick(this, 0);
+  return true;
 }
 
 // ---- view: focus and selection ----
@@ -1329,6 +1368,15 @@ void TcxGrid::UserPick(const std::string& item) {
     view->UserCellClick(row_of(rest), view->FocusedColumn());
   } else if (verb == "expand") {
     view->UserToggleExpanded(row_of(rest));
+  } else if (verb == "select") {
+    view->UserCellClick(row_of(rest), view->FocusedColumn(), TShiftState::Ctrl);
+  } else if (verb == "button" && rest.starts_with("new ")) {
+    if (!view->UserNewItemRowButtonClick(column_of(rest.substr(4)))) {
+      throw EUiError(text::CannotDo(view->Name(), view->ClassName(), item));
+    }
+  } else if (verb == "dblclick") {
+    const int row = row_of(word(rest));
+    view->UserCellDblClick(row, column_of(rest));
   } else if (verb == "cell" || verb == "button") {
     const int row = row_of(word(rest));
     TcxGridDBColumn* column = column_of(rest);

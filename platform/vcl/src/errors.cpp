@@ -108,6 +108,13 @@ std::string NoRow(std::string_view name, std::string_view class_name, std::strin
 std::string CannotDo(std::string_view name, std::string_view class_name, std::string_view item) {
   return Named(name, class_name) + " cannot do " + Quoted(item);
 }
+std::string NoHandOver(std::string_view name, std::string_view class_name, int seconds) {
+  return "no hand-over of " + Named(name, class_name) + " came within " + std::to_string(seconds) +
+         " s";
+}
+std::string NoShowingForm(std::string_view form) {
+  return "no showing form named " + std::string(form);
+}
 std::string Unexpected(std::string_view shown, std::string_view expected) {
   return "unexpected " + std::string(shown) +
          (expected.empty() ? "" : "; expected " + std::string(expected));

@@ -90,6 +90,7 @@ Ex& Ex::Pick(std::string target, std::string item) {
   return Do(ui::Pick(std::move(target), std::move(item)));
 }
 Ex& Ex::Timer(std::string target) { return Do(ui::Timer(std::move(target))); }
+Ex& Ex::Wait(std::string target) { return Do(ui::Wait(std::move(target))); }
 Ex& Ex::Close(TModalResult result) { return Do(ui::Close(result)); }
 Ex& Ex::CloseWindow() { return Do(ui::CloseWindow()); }
 Ex& Ex::Run(std::function<void(TCustomForm&)> code) { return Do(ui::Run(std::move(code))); }
@@ -314,7 +315,7 @@ void ScriptedDriver::LoadScript(std::string_view script, const std::string& orig
         TextToShortCut(t[1]);  // checked now, not when the form is open
         form_only().Key(t[1]);
       } else if (word == "click" || word == "focus" || word == "timer" || word == "hover" ||
-                 word == "leave") {
+                 word == "leave" || word == "wait") {
         need(2, (word + " <component>").c_str());
         Expectation& e = form_only();
         if (word == "hover") e.Hover(t[1]);
@@ -322,6 +323,7 @@ void ScriptedDriver::LoadScript(std::string_view script, const std::string& orig
         if (word == "click") e.Click(t[1]);
         if (word == "focus") e.Focus(t[1]);
         if (word == "timer") e.Timer(t[1]);
+        if (word == "wait") e.Wait(t[1]);
       } else if (word == "pick") {
         need(3, "pick <component> \"<item>\"");
         form_only().Pick(t[1], t[2]);

@@ -48,6 +48,8 @@ std::string UiAction::Describe() const {
       return "pick " + target + " " + QuoteText(text);
     case Kind::Timer:
       return "timer " + target;
+    case Kind::Wait:
+      return "wait " + target;
     case Kind::Close:
       return "close " + ModalResultName(result);
     case Kind::CloseWindow:
@@ -81,6 +83,9 @@ UiAction Pick(std::string target, std::string item) {
 }
 UiAction Timer(std::string target) {
   return MakeAction(UiAction::Kind::Timer, std::move(target), "");
+}
+UiAction Wait(std::string target) {
+  return MakeAction(UiAction::Kind::Wait, std::move(target), "");
 }
 UiAction Close(TModalResult result) {
   UiAction action = MakeAction(UiAction::Kind::Close, "", "");

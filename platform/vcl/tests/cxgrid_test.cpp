@@ -2,7 +2,8 @@
 // view with footer sums, a group and a per-record style; a master view with
 // a detail level; per-cell editability refusing an edit; header-click
 // sorting; multi-select deletion; the new-item row; a lookup column; an
-// editor's validation; hyperlink and pop-up memo columns; Enter going to the next cell; and the
+// editor's validation; hyperlink and pop-up memo columns; the new-item
+// row's button and a script's picks; Enter going to the next cell; and the
 // localizer file loaded for language 1.
 #include "vcl/cxgrid.h"
 
@@ -158,6 +159,23 @@ TEST_F(GridPack, BandedViewWithFooterSumsAGroupAndAPerRecordStyle) {
   containers->Last();  // focusing a record in a collapsed group opens it
   EXPECT_EQ(cnt->FocusedRecord()->DisplayTexts(0), "MSKU4");
   EXPECT_TRUE(cnt->Records(0)->Expanded());
+}
+
+TEST_F(GridPack, ADeletedColumnTakesItsSummariesAndTheFocusAlongAndBestFitSizesTheRest) {
+  cnt->FooterSummaryItems().push_back({frete, TcxSummaryKind::skSum, ",0.000"});
+  cnt->FooterSummaryItems().push_back({numero, TcxSummaryKind::skCount, "Total:,0"});
+  cnt->SetFocusedColumn(frete);
+  cnt->DeleteColumn(frete);
+  EXPECT_EQ(cnt->ColumnCount(), 2);
+  EXPECT_EQ(cnt->GetColumnByFieldName("FRETE"), nullptr);
+  ASSERT_EQ(cnt->FooterSummaryItems().size(), 1u);
+  EXPECT_EQ(cnt->FooterSummaryTexts(0), "Total:4");
+  EXPECT_EQ(cnt->FocusedColumn(), nullptr);
+  // The widest text of a column decides its width: "No. Container" over
+  // the five-letter numbers, "Situação" over the one-letter states.
+  cnt->ApplyBestFit();
+  EXPECT_GT(numero->Width(), situacao->Width());
+  EXPECT_EQ(Rows(cnt), (std::vector<std::string>{"MSKU1", "MSKU2", "TGHU3", "MSKU4"}));
 }
 
 TEST_F(GridPack, AShownValueStaysUntilTheRecordIsReadAgain) {
@@ -439,6 +457,44 @@ TEST_F(GridPack, AButtonColumnClicksWhileItsButtonIsEnabledAndItsCellEditable) {
   EXPECT_EQ(clicks.size(), 2u);
   // The button edits nothing by itself.
   EXPECT_EQ(containers->State(), db::dsBrowse);
+}
+
+TEST_F(GridPack, TheNewItemRowsButtonAppendsOnceAndAScriptSelectsDoubleClicksAndPressesIt) {
+  std::vector<std::string> clicks;
+  TcxColumnProperties& p = numero->Properties();
+  p.SetKind(TcxEditKind::ButtonEdit);
+  p.OnButtonClick = [&](TObject*, int) {
+    clicks.push_back(std::string(containers->State() == db::dsInsert ? "new " : "") +
+                     containers->FieldByName("NUMERO").AsString());
+  };
+  // Without a new-item row there is none to click.
+  EXPECT_FALSE(cnt->UserNewItemRowButtonClick(numero));
+  cnt->OptionsData().new_item_row = true;
+  EXPECT_TRUE(cnt->UserNewItemRowButtonClick(numero));
+  EXPECT_EQ(containers->State(), db::dsInsert);
+  containers->FieldByName("NUMERO").SetAsString("NEW1");
+  EXPECT_TRUE(cnt->UserNewItemRowButtonClick(numero));  // the same record
+  EXPECT_EQ(clicks, (std::vector<std::string>{"new ", "new NEW1"}));
+  containers->Cancel();
+  cnt->OptionsData().inserting = false;
+  EXPECT_FALSE(cnt->UserNewItemRowButtonClick(numero));
+  cnt->OptionsData().inserting = true;
+  // A script's selection, double click and new-item row button.
+  cnt->OptionsData().multi_select = true;
+  form->cxGrid1->UserPick("DTVContainer cell 2 Situação");
+  form->cxGrid1->UserPick("DTVContainer select 4");
+  EXPECT_EQ(cnt->SelectedRecordCount(), 2);
+  form->cxGrid1->UserPick("DTVContainer button new NUMERO");
+  EXPECT_EQ(clicks.back(), "new ");
+  containers->Cancel();
+  int doubles = 0;
+  cnt->OnDblClick = [&](TObject*) { ++doubles; };
+  form->cxGrid1->UserPick("DTVContainer dblclick 1 Frete");
+  EXPECT_EQ(doubles, 1);
+  for (const char* wrong :
+       {"DTVContainer select 9", "DTVContainer dblclick 1 Nada", "DTVContainer button new Frete"}) {
+    EXPECT_THROW(form->cxGrid1->UserPick(wrong), EUiError) << wrong;
+  }
 }
 
 // A script reaches a detail level's rows, cells and buttons by the view's name.

@@ -181,6 +181,23 @@ void PeopleDriver::SyncAll() {
   for (auto& f : frames_) f->window->Sync();
 }
 
+void PeopleDriver::HandOverQueued() {
+  if (!frames_.empty()) {
+    Frame* frame = frames_.back().get();
+    // An action that does nothing: the loop performs it, and the hand-over
+    // runs in the messages processed after every action.
+    frame->actions.push_back(vcl::ui::Run(nullptr));
+    if (frame->wake) frame->wake();
+    return;
+  }
+  try {
+    vcl::Application().ProcessMessages();
+  } catch (const vcl::EUiError&) {
+    vcl::Application().Beep();
+  }
+  SyncAll();
+}
+
 void PeopleDriver::FormShown(vcl::TCustomForm& form) {
   if (QApplication::instance() == nullptr || WindowOf(form) != nullptr) return;
   if (!queue_) queue_ = std::make_unique<QObject>();
@@ -336,10 +353,21 @@ void AttachIfRequested() {
   }
   attached = new PeopleDriver;
   vcl::Application().SetDriver(attached);
+  // Called on the thread that queued the hand-over: only a queued call to
+  // the event loop's thread is made there.
+  vcl::Application().SetSynchronizeSignal([] {
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [] {
+          if (attached != nullptr) attached->HandOverQueued();
+        },
+        Qt::QueuedConnection);
+  });
 }
 
 void Detach() {
   if (attached == nullptr) return;
+  vcl::Application().SetSynchronizeSignal(nullptr);
   if (vcl::Application().InstalledDriver() == attached) vcl::Application().SetDriver(nullptr);
   delete attached;
   attached = nullptr;

@@ -379,6 +379,9 @@ class TcxGridDBTableView : public TComponent {
 
   // Columns.
   TcxGridDBColumn* CreateColumn(std::string name = "");
+  // Frees `column` with the summaries on it (the view's ClearItems or an
+  // item's Free); the focus leaves it.
+  void DeleteColumn(TcxGridDBColumn* column);
   int ColumnCount() const { return static_cast<int>(columns_.size()); }
   TcxGridDBColumn* Columns(int index) const;
   TcxGridDBColumn* GetColumnByFieldName(const std::string& field_name) const;
@@ -540,6 +543,12 @@ class TcxGridDBTableView : public TComponent {
   // Whether the cells of `column` show a button a click reaches: a button
   // edit whose button is enabled, in a column and a view that edit.
   bool ButtonClickable(const TcxGridDBColumn& column) const;
+  // The same on the new-item row, which stands for the record being
+  // appended: the dataset appends one (as typing there does) unless it is
+  // inserting already, then OnButtonClick fires; refused (false) as
+  // UserButtonClick is, and where the view offers no new-item row or
+  // inserting is off.
+  bool UserNewItemRowButtonClick(TcxGridDBColumn* column);
   // A click on the expand button of row `row` (a group or master row): the
   // row is focused (when it may be) and expands, or collapses when it was
   // expanded.
@@ -701,8 +710,10 @@ class TcxGrid : public TWinControl {
   // What a script picks: "<view> <what>", the view (by Name, at any level)
   // taking the focus first; <what> is "row N" (a click on row N, from 1),
   // "expand N" (its expand button), "cell N <column>", "button N <column>"
-  // (the cell's button) or "edit <column>=<text>" (typed into the focused
-  // row's cell); a column by caption or field name. EUiError for an unknown
+  // (the cell's button), "button new <column>" (the new-item row's),
+  // "select N" (a Ctrl click on row N), "dblclick N <column>" or "edit
+  // <column>=<text>" (typed into the focused row's cell); a column by
+  // caption or field name. EUiError for an unknown
   // view, row or column, and for a click or edit the cell refuses.
   void UserPick(const std::string& item) override;
   // Enter belongs to the grid (its cell editor): it never reaches the

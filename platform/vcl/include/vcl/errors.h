@@ -94,6 +94,10 @@ std::string HasNo(std::string_view name, std::string_view class_name, std::strin
                   std::string_view item);
 std::string NoRow(std::string_view name, std::string_view class_name, std::string_view number);
 std::string CannotDo(std::string_view name, std::string_view class_name, std::string_view item);
+// "no hand-over of Name (Class) came within N s" (the script's wait).
+std::string NoHandOver(std::string_view name, std::string_view class_name, int seconds);
+// "no showing form named F" (a timer named as F.Timer).
+std::string NoShowingForm(std::string_view form);
 // What the scripted driver reports when a run leaves its script: `shown`
 // and `expected` are the labels of a form or dialog ("form F_X (TF_X) "Cap"",
 // "warning dialog "Text" (line 4)"); `expected` empty when nothing was.

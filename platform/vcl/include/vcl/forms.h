@@ -10,10 +10,16 @@
 // sends modal forms, message boxes and dialogs to the UI driver.
 #pragma once
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "rtl/exceptions.h"
@@ -215,7 +221,37 @@ class TApplication : public TComponent {
   // Performs one user action on `form` in Dispatch.
   void Perform(TCustomForm& form, const UiAction& action);
 
+  // Runs `call` on the UI thread for `sender` and returns once it ran. From
+  // the UI thread it runs at once (in Dispatch); from any other thread it is
+  // queued and the caller waits until ProcessMessages (the modal loop runs it
+  // after every action) ran it in Dispatch, so an escaping error goes to the
+  // exception handler as any user action's does. False when the call was
+  // dropped before it ran: CancelSynchronize for `sender`, or `*cancel`
+  // turned true (checked when queuing and while waiting).
+  bool Synchronize(TComponent* sender, std::function<void()> call,
+                   const std::atomic<bool>* cancel = nullptr);
+  // Drops the queued calls of `sender` and wakes their callers, never
+  // waiting for the UI thread. A caller whose `cancel` flag was set before
+  // this call stops waiting too, even when its call is running.
+  void CancelSynchronize(TComponent* sender);
+  // Runs the queued calls, oldest first, each in Dispatch.
+  void CheckSynchronize();
+  // Takes one call of `sender` that ran and was not taken yet; else waits up
+  // to `timeout` for one to be queued and runs the queue. False when none came.
+  bool WaitForSynchronize(TComponent* sender, std::chrono::milliseconds timeout);
+  // Whether a call of `sender` is queued now.
+  bool SynchronizePending(TComponent* sender);
+  // Called on the queuing thread after a call is queued (a view wakes its
+  // event loop with it); set from the UI thread.
+  void SetSynchronizeSignal(std::function<void()> signal);
+
  private:
+  struct SyncCall {
+    TComponent* sender = nullptr;
+    std::function<void()> call;
+    bool done = false;
+    bool dropped = false;
+  };
   friend class TCustomForm;
   void QueueRelease(TCustomForm* form);
   void FreeReleasedForms();
@@ -228,6 +264,13 @@ class TApplication : public TComponent {
   bool script_checked_ = false;
   std::deque<std::function<void()>> posted_;
   std::vector<ComponentRef<TCustomForm>> released_;
+  std::thread::id ui_thread_ = std::this_thread::get_id();
+  std::mutex sync_mutex_;
+  std::condition_variable sync_changed_;
+  std::deque<std::shared_ptr<SyncCall>> sync_queue_;
+  // Calls run per sender, not yet taken by WaitForSynchronize.
+  std::map<TComponent*, int> sync_ran_;
+  std::function<void()> sync_signal_;
 };
 
 // The screen: the cursor and the forms showing, the active one on top.

@@ -48,6 +48,7 @@ class ScriptedDriver : public UiDriver {
     Expectation& Leave(std::string target);
     Expectation& Pick(std::string target, std::string item);
     Expectation& Timer(std::string target);
+    Expectation& Wait(std::string target);
     Expectation& Close(TModalResult result);
     Expectation& CloseWindow();
     Expectation& Run(std::function<void(TCustomForm&)> code);

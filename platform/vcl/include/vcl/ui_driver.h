@@ -65,10 +65,25 @@ struct DialogAnswer {
 };
 
 struct UiAction {
-  enum class Kind { Type, Key, Click, Focus, Pick, Timer, Close, CloseWindow, Run, Hover, Leave };
+  enum class Kind {
+    Type,
+    Key,
+    Click,
+    Focus,
+    Pick,
+    Timer,
+    Close,
+    CloseWindow,
+    Run,
+    Hover,
+    Leave,
+    Wait
+  };
   Kind kind = Kind::Key;
-  std::string target;  // component name (Click, Focus, Pick, Timer, Hover, Leave; Type when given)
-  std::string text;    // typed text, key text, picked item
+  // Component name (Click, Focus, Pick, Timer, Hover, Leave, Wait; Type when
+  // given); a timer of another showing form as "Form.Timer".
+  std::string target;
+  std::string text;                        // typed text, key text, picked item
   TModalResult result = mrNone;            // Close
   std::function<void(TCustomForm&)> code;  // Run (C++ tests only)
 
@@ -86,6 +101,10 @@ UiAction Click(std::string target);
 UiAction Focus(std::string target);
 UiAction Pick(std::string target, std::string item);
 UiAction Timer(std::string target);
+// Waits up to 5 s for a hand-over (TApplication::Synchronize) of the
+// component `target` from another thread; it runs right after. Fails naming
+// the component when none comes.
+UiAction Wait(std::string target);
 UiAction Close(TModalResult result);
 UiAction CloseWindow();
 UiAction Run(std::function<void(TCustomForm&)> code);

@@ -88,6 +88,10 @@ class PeopleDriver : public vcl::UiDriver {
   void FormShown(vcl::TCustomForm& form) override;
   void FormHidden(vcl::TCustomForm& form) override;
 
+  // A background thread queued a hand-over (TApplication::Synchronize): the
+  // innermost modal loop wakes and runs it, or it runs now when none is.
+  void HandOverQueued();
+
   // The window of the innermost modal form, or nullptr.
   FormWindow* Current() const;
   // The window of a form shown without ShowModal, or nullptr.
