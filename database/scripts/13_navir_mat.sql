@@ -64,6 +64,8 @@ CREATE TABLE NAVIR_MAT.FORNECEDOR (
   -- The supplier's tax number and city, as its search lists them.
   CGC               VARCHAR2(18),
   CIDADE            VARCHAR2(60),
+  -- The supplier's postal code (NAVIR_FIN.CEP).
+  CEP               VARCHAR2(9),
   -- Purchase-order sending: the trade name, how orders reach the supplier
   -- ('F' printed, 'W' web, anything else e-mail) and what the document prints.
   NOME_FANTASIA       VARCHAR2(100),
@@ -71,7 +73,6 @@ CREATE TABLE NAVIR_MAT.FORNECEDOR (
   ENDERECO            VARCHAR2(100),
   NUMERO              VARCHAR2(10),
   INSCRICAO_ESTADUAL  VARCHAR2(20),
-  CEP                 VARCHAR2(10),
   NOME_VENDEDOR       VARCHAR2(60),
   FONE                VARCHAR2(20),
   FAX                 VARCHAR2(20),
