@@ -299,6 +299,10 @@ TF_OrdemVendaExportacaoDetalheContainer::TF_OrdemVendaExportacaoDetalheContainer
   tabShiping = aba("tabShiping", "Shipping Marks");
   CriaCabecalho();
   CriaProdutos();
+  // Certificates, shipping marks and indirect export.
+  CriaCertificados();
+  CriaShippingMarks();
+  CriaExportacaoIndireta();
 }
 
 void Form::CriaCabecalho() {
@@ -481,11 +485,6 @@ void Form::FormShow(vcl::TObject* Sender) {
   TravaProdutosDoPedido();  // 14
 }
 
-void Form::AbreExportacaoIndireta() {
-  // The indirect-export notes and their controls: still to
-  // come, with the certificates, marks and notes.
-}
-
 void Form::AbreProdutos() {
   Q_ContainerProduto->Close();
   Q_ContainerProduto->ParamByName("id_container").SetValue(C().FieldByName("ID_CONTAINER").Value());
@@ -495,15 +494,6 @@ void Form::AbreProdutos() {
 
 void Form::geraIdContainerProduto() {
   // Keys for product rows without one: still to come.
-}
-
-void Form::AbreCertificados() {
-  // The certificates and their number's mask: still to
-  // come, with the certificates, marks and notes. The container number's mask is here.
-  const rtl::Variant mascara = detalhe_.ParametroExportacao("MASCARA_NUMERO_CONTAINER");
-  if (!mascara.IsNull() && !mascara.AsString().empty()) {
-    C().FieldByName("NUMERO_CONTAINER").SetEditMask(mascara.AsString());
-  }
 }
 
 void Form::AplicaParametros() {
@@ -522,10 +512,6 @@ void Form::AplicaParametros() {
   v.GetColumnByFieldName("SEQUENCIA_EMBARQUE")
       ->SetVisible(!transferencia.IsNull() && transferencia.AsString() == "F");
   AbreShippingMarks();
-}
-
-void Form::AbreShippingMarks() {
-  // The shipping marks: still to come.
 }
 
 void Form::ajustaLarguraBandas() {
@@ -675,9 +661,9 @@ void Form::DBEdit10Exit(vcl::TObject*) {
 // ---- saving and leaving ----
 
 void Form::B_GravaClick(vcl::TObject* Sender) {
-  // Leaving the grid's editor ends its pending edit. A pending shipping
-  // mark is posted by the marks' own code.
+  // Leaving the grid's editor ends its pending edit.
   if (DBEdit1->CanFocus()) DBEdit1->SetFocus();
+  PostaShippingMark();
   TF_DetailGrid5::B_GravaClick(Sender);
 }
 
@@ -688,6 +674,5 @@ void Form::B_SairClick(vcl::TObject* Sender) {
 
 void Form::FormClose(vcl::TObject* Sender, vcl::TCloseAction& Action) {
   TF_DetailGrid5::FormClose(Sender, Action);
-  // An indirect-export container without entry notes is refused by the
-  // notes' own code.
+  RecusaSemNotas(Action);
 }
