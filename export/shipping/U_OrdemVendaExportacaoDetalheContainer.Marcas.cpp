@@ -265,6 +265,10 @@ void Form::CriaExportacaoIndireta() {
                     "ID_CONTAINER_EXPORT_INDIRETA", {"ID_CONTAINER", "SEQUENCIAL_NOTA_ENTRADA"},
                     {"SEQUENCIAL_NOTA_ENTRADA"}),
         "DS_ExportIndireta");
+  // The note's and supplier's columns are read, never written.
+  Q_ExportIndireta->AfterOpen = [](db::TDataSet& ds) {
+    for (int i = 0; i < ds.FieldCount(); ++i) ds.Fields(i).SetRequired(false);
+  };
   Q_ExportIndireta->AfterInsert = [this](db::TDataSet& ds) {
     ds.FieldByName("ID_CONTAINER_EXPORT_INDIRETA")
         .SetAsFloat(ProximoSequencial("navir_ven.sq_container_export_indireta"));
@@ -374,13 +378,15 @@ void Form::btnExcluiContainerCertificadoClick(vcl::TObject*) {
 // ---- shipping marks ----
 
 void Form::SpeedButton4Click(vcl::TObject*) {
+  // Without export parameters the marks are not loaded, nor added to.
+  if (!Q_ShipingMarks->Active()) return;
   GravaContainer(false);
   if (cxGridShiping->CanFocus()) cxGridShiping->SetFocus();
   Q_ShipingMarks->Insert();
 }
 
 void Form::btnExcluirShipingClick(vcl::TObject*) {
-  if (Q_ShipingMarks->IsEmpty() || !Confirma(*this)) return;
+  if (!Q_ShipingMarks->Active() || Q_ShipingMarks->IsEmpty() || !Confirma(*this)) return;
   Q_ShipingMarks->Delete();
 }
 
@@ -390,6 +396,12 @@ void Form::DBCB_ExportacaoIndiretaClick(vcl::TObject*) {
   if (!Showing() || container_.DataSet() == nullptr || !C().Active()) return;
   if (DBCB_ExportacaoIndireta->Checked()) {
     HabilitaExportacaoIndireta(true);
+    return;
+  }
+  // The box follows its field too (a cancel, a reopening): only the user's
+  // unmarking, which the field takes on exit, removes the notes.
+  if (C().FieldByName("EXPORTACAO_INDIRETA").AsFloat() != 1) {
+    HabilitaExportacaoIndireta(false);
     return;
   }
   if (C().State() == db::dsBrowse) C().Edit();

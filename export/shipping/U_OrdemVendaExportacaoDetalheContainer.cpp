@@ -499,6 +499,9 @@ void Form::geraIdContainerProduto() {
 void Form::AplicaParametros() {
   const rtl::Variant fob = detalhe_.ParametroExportacao("UTILIZA_VALOR_BASE_FOB");
   const rtl::Variant transferencia = detalhe_.ParametroExportacao("TIPO_TRANSFERENCIA");
+  // The marks are loaded only with parameters: none of an earlier
+  // container stay.
+  Q_ShipingMarks->Close();
   if (fob.IsNull() && transferencia.IsNull()) return;  // no parameters row
   const bool base_fob = !fob.IsNull() && fob.AsDouble() == 1;
   DBEdtValorFrete->SetVisible(!base_fob);
