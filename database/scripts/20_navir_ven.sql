@@ -121,6 +121,9 @@ CREATE TABLE NAVIR_VEN.PRODUTO (
   ANP_PERCENTUAL_MIXGN          NUMBER(6,4),
   -- Counter-marks: the net weight of one box, in KG.
   PESO_LIQUIDO                  NUMBER(12,3),
+  -- Container products: 1 when a container line of the product may be
+  -- loaded with the day's production (the line takes it when first posted).
+  PERMITE_CARREGAR_PRODUCAO_DIA NUMBER(1),
   -- Label reading: the boxes a full pallet of the product holds.
   QUANTIDADE_CAIXA_PALLET       NUMBER(6),
   CONSTRAINT PK_PRODUTO PRIMARY KEY (SEQUENCIAL_PRODUTO)

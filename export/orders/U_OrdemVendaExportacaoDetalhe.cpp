@@ -226,6 +226,8 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TF_OrdemVendaExpo
   CriaObservacoes();
   // Counter-marks.
   CriaContraMarca();
+  // Purchase orders and producing companies.
+  CriaCompras();
   // Order printing.
   CriaImpressao();
   // The order's money on the financial tab.
@@ -499,6 +501,8 @@ void TF_OrdemVendaExportacaoDetalhe::FormShow(vcl::TObject* Sender) {
   ControlesIntegracao();
   rgCategoriaClick(rgCategoria);
   rdgTipoClick(rdgTipo);
+  // Purchase orders and producing companies.
+  AjustaComprasProducao();
   AjustaColunasProduto();
   // FOB pricing shows the products' FOB values and freight, the container's
   // freight otherwise.
@@ -511,12 +515,16 @@ void TF_OrdemVendaExportacaoDetalhe::FormShow(vcl::TObject* Sender) {
   tbContraMarca->SetTabVisible(F("EXIGE_CONTROLE_CONTRA_MARCA").AsFloat() == 1);
   // Counter-marks.
   CarregaContraMarca();
+  // Purchase orders and producing companies.
+  AbreOrdensCompra();
   // The payment orders' summary by history.
   AbreResumoHistorico();
 }
 
 void TF_OrdemVendaExportacaoDetalhe::FormActivate(vcl::TObject* Sender) {
   TF_DetailGrid5::FormActivate(Sender);
+  // Purchase orders and producing companies.
+  if (Lista.MainTable->Active()) AbreOrdensCompra();
 }
 
 void TF_OrdemVendaExportacaoDetalhe::B_GravaClick(vcl::TObject* Sender) {
@@ -525,6 +533,8 @@ void TF_OrdemVendaExportacaoDetalhe::B_GravaClick(vcl::TObject* Sender) {
   PostaPendente(*Q_Container);
   PostaPendente(*Q_ContainerProduto);
   PostaPendente(*Q_Desconto);
+  // Purchase orders and producing companies.
+  PostaLinhasProducao();
   FilaAtualizacao();
   TF_DetailGrid5::B_GravaClick(Sender);
 }
@@ -575,6 +585,8 @@ void TF_OrdemVendaExportacaoDetalhe::PageControl1Change(vcl::TObject*) {
   } else if (aba == TabLinhaProducao) {
     // Labels of the order.
     if (!abriuProducao) AbreEtiquetasOrdem();
+    // Producing companies.
+    if (!abriuProducao) AbreLinhasProducao();
     abriuProducao = true;
   } else if (aba == TabInvoices) {
     if (!abriuInvoice) {

@@ -193,6 +193,8 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public DetalheDaOr
   void AbreParametrosExportacao() override;
   void ValidaCambio(db::TDataSet& Container) override { validaCambio(Container); }
   void ReabreVerificaProduto() override { ContaProdutosContainer(); }
+  // Container products: what the container dialog's product lines ask.
+  void RecalculaTotais() override { RecalculaTotalInvoice(); }
   // The grid's invoice view follows the current invoice's transport mode.
   void AjustaColunasTransporte();
   // The two value columns of the invoice view: "Valor " and the order's
@@ -740,6 +742,44 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public DetalheDaOr
   vcl::TSpeedButton* btnTransfEtqOV;
   vcl::TSpeedButton* SpeedButton15;
   vcl::TDBText* dtFechamento;
+
+  // Purchase orders of the order and its producing companies
+  // (U_OrdemVendaExportacaoDetalhe.Compras.cpp). Q_OrdemCompra
+  // (id_ordem_venda): the purchase orders the order holds, newest first,
+  // read-only. Q_OrdemLinhaOP (id_ordem_venda): one row per company with
+  // an active production line, LIBERADO 1 when the order's link row exists;
+  // cached, its update object writes nothing: each posted row writes its
+  // link row at once.
+  std::unique_ptr<db::TQuery> Q_OrdemCompra;
+  std::unique_ptr<db::TDataSource> DS_OrdemCompra;
+  std::unique_ptr<db::TQuery> Q_OrdemLinhaOP;
+  std::unique_ptr<db::TUpdateSQL> Upd_OrdemLinhaOP;
+  std::unique_ptr<db::TDataSource> DS_OrdemLinhaOP;
+  void CriaCompras();
+  // Reopens Q_OrdemCompra for the order.
+  void AbreOrdensCompra();
+  // Reopens Q_OrdemLinhaOP for the order.
+  void AbreLinhasProducao();
+  // The edit button's visibility from INFORMAR_ORDEM_COMPRA, the company
+  // grid's from DISTRIBUI_PRODUCAO_ENCOMENDADA.
+  void AjustaComprasProducao();
+  // Posts a pending change of Q_OrdemLinhaOP.
+  void PostaLinhasProducao();
+  void b_IncluirOrdemCompraClick(vcl::TObject* Sender);
+  void B_ExcluirOrdemCompraClick(vcl::TObject* Sender);
+  void b_AlteraOrdemCompraClick(vcl::TObject* Sender);
+  // What Q_OrdemLinhaOP's post writes: the link row of a ticked company, or
+  // the removal of a cleared one's link (and, when the user agrees, of its
+  // distribution).
+  void Q_OrdemLinhaOPBeforePost(db::TDataSet& DataSet);
+  vcl::TPanel* pnlOrdemCompra;
+  vcl::TSpeedButton* b_IncluirOrdemCompra;
+  vcl::TSpeedButton* B_ExcluirOrdemCompra;
+  vcl::TSpeedButton* b_AlteraOrdemCompra;
+  vcl::TcxGrid* cxgOrdemCompra;
+  vcl::TcxGridDBTableView* cxgOrdemCompraDBTV;
+  vcl::TcxGrid* cxGrdProducao;
+  vcl::TcxGridDBTableView* cxGrdProducaoDBTV;
 
   // Address complements, bank observations, requirements and item copy
   // (U_OrdemVendaExportacaoDetalhe.Observacoes.cpp). The address buttons
