@@ -220,6 +220,14 @@ CREATE TABLE NAVIR_MAT.NOTA_ENTRADA (
   CODIGO_FORNECEDOR       NUMBER(10),
   -- The company that received the note.
   CODIGO_EMPRESA          NUMBER(4),
+  -- Indirect export: the note's species, series, document model
+  -- (NAVIR_FIS.MODELO_DOCUMENTO_EFD), situation ('F' closed) and the
+  -- customer named on a note of a supplier without CGC.
+  ESPECIE                 VARCHAR2(5),
+  SERIE                   VARCHAR2(5),
+  ID_MODELO_DOCUMENTO_EFD NUMBER(10),
+  SITUACAO                VARCHAR2(1),
+  CODIGO_CLIENTE          NUMBER(10),
   CONSTRAINT PK_NOTA_ENTRADA PRIMARY KEY (SEQUENCIAL_NOTA_ENTRADA)
 );
 
