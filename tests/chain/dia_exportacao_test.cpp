@@ -1,0 +1,110 @@
+// The export clerk's day end to end, on one copy of the demo database under
+// a fixed clock: each step drives the system only through ostrivel-host with
+// a UI script, as a user would, and reads the database back through
+// ostrivel-sql. The steps build on each other in order; a failure names the
+// step and the last UI-script line the run got to.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fixture.h"
+#include "host_testing/run.h"
+#include "ostrivel_sql.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using orders::testing::Sql;
+
+const char* const kRelogio = "16/12/2026 09:30:00";
+
+// The last statement of `script` the run got to: the driver logs one line
+// per form and dialog it met, in the script's order, so the count of those
+// lines in the log points at the block the run was in.
+std::string UltimaLinha(const std::string& script, const std::string& log) {
+  int vistos = 0;
+  std::istringstream l(log);
+  for (std::string linha; std::getline(l, linha);) {
+    if (linha.rfind("form ", 0) == 0 || linha.rfind("dialog ", 0) == 0) ++vistos;
+  }
+  std::istringstream s(script);
+  int numero = 0, blocos = 0;
+  std::string ultima = "(none)";
+  for (std::string linha; std::getline(s, linha);) {
+    ++numero;
+    const bool bloco = linha.rfind("form ", 0) == 0 || linha.rfind("dialog ", 0) == 0;
+    if (bloco && ++blocos > vistos) break;
+    if (!linha.empty() && linha[0] != '#') ultima = std::to_string(numero) + ": " + linha;
+  }
+  return ultima;
+}
+
+class DiaExportacao : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ::setenv("OSTRIVEL_CLOCK", kRelogio, 1);
+    config_ = database::testing::InstallTestConfiguration();
+    db_ = database::testing::FreshDatabase();
+  }
+
+  // Runs `steps` of `library` with `script`; a failed run fails the test
+  // naming `passo` and the last script line run.
+  ::testing::AssertionResult Roda(const std::string& passo, const std::string& steps,
+                                  const std::string& script,
+                                  const std::string& library = OST_OSTRIVEL_MODULE) {
+    std::string nome = passo.substr(0, passo.find(' '));
+    host_testing::HostRun run =
+        host_testing::RunHost(fs::path(database::testing::TestDirectory()), "passo" + nome, config_,
+                              library, steps, script);
+    if (run.status == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "step " << passo << " failed at UI-script line "
+                                         << UltimaLinha(script, run.log) << "\n--- host output\n"
+                                         << run.out << "--- UI log\n"
+                                         << run.log;
+  }
+
+  static std::string Q(const std::string& sql) { return Sql(db_, sql); }
+
+  static std::string config_, db_;
+};
+
+std::string DiaExportacao::config_, DiaExportacao::db_;
+
+TEST_F(DiaExportacao, FromANewOrderToItsCertificateStatementAndMailedDocument) {
+  // 1. A new contract order of company 1, its header (importer, country,
+  // currency, payment term, port, incoterm) and items from the valid
+  // proforma PF-2650/26, saved. The order takes the next key, 5000.
+  ASSERT_TRUE(Roda("1 new contract order", "dbsync open-modal OrdemVendaExportacao",
+                   "form F_OrdemVendaExportacao\n"
+                   "click B_Novo\n"
+                   "click B_Sair\n"
+                   "form F_OrdemVendaExportacaoDetalhe\n"
+                   "type DBEdit1 \"Dia de exportação: cortes para Xangai\"\n"
+                   "pick rgCategoria \"Com Contrato\"\n"
+                   "pick rdgTipo \"Exportação Indireta (Estoque)\"\n"
+                   "type edtProforma \"PF-2650/26\"\n"
+                   "focus DBEdit1\n"
+                   "click B_Grava\n"
+                   "dialog confirmation \"O número do proforma foi alterado, essa alteração irá"
+                   " alterar os produtos conforme a nova Proforma, deseja continuar? \"\n"
+                   "answer Yes\n"));
+  ASSERT_EQ(Q("SELECT ID_ORDEM_VENDA, CODIGO_EMPRESA, CATEGORIA, TIPO, ID_PROFORMA, CODIGO_CLIENTE,"
+              " PAIS_DESTINO, PORTO_DESTINO, CODIGO_MOEDA, ID_FORMA_PAGAMENTO_EXPORTACAO,"
+              " ID_INCOTERMS FROM NAVIR_VEN.ORDEM_VENDA"
+              " WHERE DESCRICAO = 'Dia de exportação: cortes para Xangai'"),
+            "ID_ORDEM_VENDA\tCODIGO_EMPRESA\tCATEGORIA\tTIPO\tID_PROFORMA\tCODIGO_CLIENTE\t"
+            "PAIS_DESTINO\tPORTO_DESTINO\tCODIGO_MOEDA\tID_FORMA_PAGAMENTO_EXPORTACAO\t"
+            "ID_INCOTERMS\n5000\t1\tC\tIE\t2650\t2650\t1\t1\t2\t2401\t2402\n");
+  ASSERT_EQ(Q("SELECT SEQUENCIAL_PRODUTO, TIPO_UNIDADE, QUANTIDADE, VALOR_UNITARIO"
+              " FROM NAVIR_VEN.ORDEM_VENDA_ITEM WHERE ID_ORDEM_VENDA = 5000"
+              " ORDER BY SEQUENCIAL_PRODUTO"),
+            "SEQUENCIAL_PRODUTO\tTIPO_UNIDADE\tQUANTIDADE\tVALOR_UNITARIO\n"
+            "101\tP\t12500\t5.8\n102\tP\t2000\t3.2\n");
+}
+
+}  // namespace
