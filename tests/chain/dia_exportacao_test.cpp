@@ -105,6 +105,34 @@ TEST_F(DiaExportacao, FromANewOrderToItsCertificateStatementAndMailedDocument) {
               " ORDER BY SEQUENCIAL_PRODUTO"),
             "SEQUENCIAL_PRODUTO\tTIPO_UNIDADE\tQUANTIDADE\tVALOR_UNITARIO\n"
             "101\tP\t12500\t5.8\n102\tP\t2000\t3.2\n");
+
+  // 2. An invoice added to the order (its agent given first), completed in
+  // the invoice dialog, saved.
+  ASSERT_TRUE(Roda("2 invoice", "dbsync open-modal OrdemVendaExportacao",
+                   "form F_OrdemVendaExportacao\n"
+                   "pick grdOV \"row 1\"\n"
+                   "click B_Altera\n"
+                   "click B_Sair\n"
+                   "form F_OrdemVendaExportacaoDetalhe\n"
+                   "type DBEdit12 \"1\"\n"
+                   "focus DBEdit1\n"
+                   "pick PageControl1 \"Invoices\"\n"
+                   "click b_adiciona\n"
+                   "click B_Sair\n"
+                   "form F_OrdemVendaExportacaoDetalheInvoice\n"
+                   "type DBEdit1 \"BKG-5000\"\n"
+                   "type DBEdit2 \"Atlântico Sul\"\n"
+                   "click B_Grava\n"));
+  // The head office's next number; port of loading, agent and commission
+  // from the order.
+  ASSERT_EQ(Q("SELECT ID_INVOICE, NUMERO_INVOICE, NUMERO_RESERVA, NOME_NAVIO, MODO_TRANSPORTE,"
+              " PORTO_ORIGEM, PORTO_DESTINO, CODIGO_AGENTE, CODIGO_EMPRESA_FATURAMENTO"
+              " FROM NAVIR_VEN.INVOICE WHERE ID_ORDEM_VENDA = 5000"),
+            "ID_INVOICE\tNUMERO_INVOICE\tNUMERO_RESERVA\tNOME_NAVIO\tMODO_TRANSPORTE\t"
+            "PORTO_ORIGEM\tPORTO_DESTINO\tCODIGO_AGENTE\tCODIGO_EMPRESA_FATURAMENTO\n"
+            "5000\t44/EX\tBKG-5000\tAtlântico Sul\tM\t2701\t1\t1\t1\n");
+  ASSERT_EQ(Q("SELECT CODIGO_AGENTE FROM NAVIR_VEN.ORDEM_VENDA WHERE ID_ORDEM_VENDA = 5000"),
+            "CODIGO_AGENTE\n1\n");
 }
 
 }  // namespace
