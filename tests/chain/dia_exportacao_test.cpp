@@ -86,7 +86,7 @@ TEST_F(DiaExportacao, FromANewOrderToItsCertificateStatementAndMailedDocument) {
                    "form F_OrdemVendaExportacaoDetalhe\n"
                    "type DBEdit1 \"Dia de exportação: cortes para Xangai\"\n"
                    "pick rgCategoria \"Com Contrato\"\n"
-                   "pick rdgTipo \"Exportação Indireta (Estoque)\"\n"
+                   "pick rdgTipo \"Exportação Direta\"\n"
                    "type edtProforma \"PF-2650/26\"\n"
                    "focus DBEdit1\n"
                    "click B_Grava\n"
@@ -99,7 +99,7 @@ TEST_F(DiaExportacao, FromANewOrderToItsCertificateStatementAndMailedDocument) {
               " WHERE DESCRICAO = 'Dia de exportação: cortes para Xangai'"),
             "ID_ORDEM_VENDA\tCODIGO_EMPRESA\tCATEGORIA\tTIPO\tID_PROFORMA\tCODIGO_CLIENTE\t"
             "PAIS_DESTINO\tPORTO_DESTINO\tCODIGO_MOEDA\tID_FORMA_PAGAMENTO_EXPORTACAO\t"
-            "ID_INCOTERMS\n5000\t1\tC\tIE\t2650\t2650\t1\t1\t2\t2401\t2402\n");
+            "ID_INCOTERMS\n5000\t1\tC\tED\t2650\t2650\t1\t1\t2\t2401\t2402\n");
   ASSERT_EQ(Q("SELECT SEQUENCIAL_PRODUTO, TIPO_UNIDADE, QUANTIDADE, VALOR_UNITARIO"
               " FROM NAVIR_VEN.ORDEM_VENDA_ITEM WHERE ID_ORDEM_VENDA = 5000"
               " ORDER BY SEQUENCIAL_PRODUTO"),
@@ -133,6 +133,23 @@ TEST_F(DiaExportacao, FromANewOrderToItsCertificateStatementAndMailedDocument) {
             "5000\t44/EX\tBKG-5000\tAtlântico Sul\tM\t2701\t1\t1\t1\n");
   ASSERT_EQ(Q("SELECT CODIGO_AGENTE FROM NAVIR_VEN.ORDEM_VENDA WHERE ID_ORDEM_VENDA = 5000"),
             "CODIGO_AGENTE\n1\n");
+
+  // 5. The order's labels listed on the production tab (none are produced
+  // yet for a new order) and the shipping concluded.
+  ASSERT_TRUE(Roda("5 labels and shipping conclusion", "dbsync open-modal OrdemVendaExportacao",
+                   "form F_OrdemVendaExportacao\n"
+                   "pick grdOV \"row 1\"\n"
+                   "click B_Altera\n"
+                   "click B_Sair\n"
+                   "form F_OrdemVendaExportacaoDetalhe\n"
+                   "pick PageControl1 \"Produção\"\n"
+                   "click SpeedButton15\n"
+                   "click B_Sair\n"));
+  ASSERT_EQ(Q("SELECT USUARIO_CONCLUSAO_EXPEDICAO, TO_CHAR(DATA_CONCLUSAO_EXPEDICAO,"
+              " 'DD/MM/YYYY HH24:MI:SS') DATA, SITUACAO_CONCLUSAO_EXPEDICAO"
+              " FROM NAVIR_VEN.ORDEM_VENDA WHERE ID_ORDEM_VENDA = 5000"),
+            "USUARIO_CONCLUSAO_EXPEDICAO\tDATA\tSITUACAO_CONCLUSAO_EXPEDICAO\n"
+            "OPERADOR\t16/12/2026 09:30:00\t1\n");
 }
 
 }  // namespace
