@@ -4,7 +4,9 @@
 // ostrivel-sql. The steps build on each other in order; a failure names the
 // step and the last UI-script line the run got to.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -44,12 +46,48 @@ std::string UltimaLinha(const std::string& script, const std::string& log) {
   return ultima;
 }
 
+// The file names in `dir`, sorted.
+std::vector<std::string> Arquivos(const fs::path& dir) {
+  std::vector<std::string> nomes;
+  for (const auto& e : fs::directory_iterator(dir)) nomes.push_back(e.path().filename().string());
+  std::sort(nomes.begin(), nomes.end());
+  return nomes;
+}
+
+// The first column of the first row `sql` gives on the database file,
+// through SQLite itself, or SQLite's error; empty for a statement without
+// rows.
+std::string Sqlite(const std::string& file, const std::string& sql) {
+  sqlite3* db = nullptr;
+  std::string result;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+    sqlite3_busy_timeout(db, 0);
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+      result = sqlite3_errmsg(db);
+    } else {
+      const int rc = sqlite3_step(st);
+      if (rc == SQLITE_ROW) {
+        result = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+      } else if (rc != SQLITE_DONE) {
+        result = sqlite3_errmsg(db);
+      }
+    }
+    sqlite3_finalize(st);
+  } else {
+    result = sqlite3_errmsg(db);
+  }
+  sqlite3_close_v2(db);
+  return result;
+}
+
 class DiaExportacao : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     ::setenv("OSTRIVEL_CLOCK", kRelogio, 1);
     config_ = database::testing::InstallTestConfiguration();
     db_ = database::testing::FreshDatabase();
+    antes_ = Arquivos(fs::current_path());
   }
 
   // Runs `steps` of `library` with `script`; a failed run fails the test
@@ -61,7 +99,9 @@ class DiaExportacao : public ::testing::Test {
     host_testing::HostRun run =
         host_testing::RunHost(fs::path(database::testing::TestDirectory()), "passo" + nome, config_,
                               library, steps, script);
-    if (run.status == 0) return ::testing::AssertionSuccess();
+    if (run.status == 0 && run.out.find(" 0 left") != std::string::npos) {
+      return ::testing::AssertionSuccess();
+    }
     return ::testing::AssertionFailure() << "step " << passo << " failed at UI-script line "
                                          << UltimaLinha(script, run.log) << "\n--- host output\n"
                                          << run.out << "--- UI log\n"
@@ -71,9 +111,11 @@ class DiaExportacao : public ::testing::Test {
   static std::string Q(const std::string& sql) { return Sql(db_, sql); }
 
   static std::string config_, db_;
+  static std::vector<std::string> antes_;
 };
 
 std::string DiaExportacao::config_, DiaExportacao::db_;
+std::vector<std::string> DiaExportacao::antes_;
 
 TEST_F(DiaExportacao, FromANewOrderToItsCertificateStatementAndMailedDocument) {
   // 1. A new contract order of company 1, its header (importer, country,
@@ -150,6 +192,14 @@ TEST_F(DiaExportacao, FromANewOrderToItsCertificateStatementAndMailedDocument) {
               " FROM NAVIR_VEN.ORDEM_VENDA WHERE ID_ORDEM_VENDA = 5000"),
             "USUARIO_CONCLUSAO_EXPEDICAO\tDATA\tSITUACAO_CONCLUSAO_EXPEDICAO\n"
             "OPERADOR\t16/12/2026 09:30:00\t1\n");
+
+  // 9. Nothing left behind: every run's session rows were handed over, the
+  // database takes a write lock at once (no run left a transaction open),
+  // passes SQLite's integrity check, and no run wrote a file outside the
+  // test's folder.
+  EXPECT_EQ(Arquivos(fs::current_path()), antes_) << "files written beside the test";
+  EXPECT_EQ(Sqlite(db_, "BEGIN IMMEDIATE"), "");
+  EXPECT_EQ(Sqlite(db_, "PRAGMA integrity_check"), "ok");
 }
 
 }  // namespace
