@@ -50,3 +50,18 @@ macro(ost_add_areas)
     endif()
   endforeach()
 endmacro()
+
+# A report definition compiled in: generates, in the current binary folder,
+# <NAME>_definition.cpp whose FUNCTION() (declared in HEADER) returns the
+# text of the current source folder's <NAME>.rtm, and sets OUTPUT_VAR to it.
+function(ost_embed_definition OUTPUT_VAR NAME HEADER FUNCTION)
+  set(output ${CMAKE_CURRENT_BINARY_DIR}/${NAME}_definition.cpp)
+  add_custom_command(OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${CMAKE_CURRENT_SOURCE_DIR}/${NAME}.rtm -DOUTPUT=${output}
+            -DHEADER=${HEADER} -DFUNCTION=${FUNCTION}
+            -P ${PROJECT_SOURCE_DIR}/cmake/embed_definition.cmake
+    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${NAME}.rtm
+            ${PROJECT_SOURCE_DIR}/cmake/embed_definition.cmake
+    COMMENT "Embedding the report definition ${NAME}.rtm")
+  set(${OUTPUT_VAR} ${output} PARENT_SCOPE)
+endfunction()

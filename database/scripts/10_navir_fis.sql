@@ -30,6 +30,10 @@ CREATE TABLE NAVIR_FIS.EMPRESA (
   -- The company's currency (NAVIR_FIN.INDICE) and its buyer's e-mail address.
   CODIGO_INDICE                 NUMBER(6),
   E_MAIL_COMPRADOR              VARCHAR2(100),
+  -- Order printing: the company's tax number and its country
+  -- (NAVIR_FIS.PAIS).
+  CGC                           VARCHAR2(20),
+  ID_PAIS                       NUMBER(6),
   CONSTRAINT PK_EMPRESA PRIMARY KEY (CODIGO_EMPRESA)
 );
 

@@ -64,6 +64,8 @@ CREATE TABLE NAVIR_MAT.FORNECEDOR (
   -- The supplier's tax number and city, as its search lists them.
   CGC               VARCHAR2(18),
   CIDADE            VARCHAR2(60),
+  -- The supplier's postal code (NAVIR_FIN.CEP).
+  CEP               VARCHAR2(9),
   CONSTRAINT PK_FORNECEDOR PRIMARY KEY (CODIGO_FORNECEDOR)
 );
 

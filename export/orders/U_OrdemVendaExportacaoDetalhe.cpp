@@ -226,6 +226,14 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TF_OrdemVendaExpo
   CriaObservacoes();
   // Counter-marks.
   CriaContraMarca();
+  // Purchase orders and producing companies.
+  CriaCompras();
+  // Order printing.
+  CriaImpressao();
+  // The order's money on the financial tab.
+  CriaResumoFinanceiro();
+  // The payment orders of the order.
+  CriaOrdensPagamento();
   OnDestroy = [this](vcl::TObject* sender) { FormDestroy(sender); };
 }
 
@@ -485,11 +493,16 @@ void TF_OrdemVendaExportacaoDetalhe::FormShow(vcl::TObject* Sender) {
       BuscaValor("NAVIR_VEN.PARAMETRO_EXPORTACAO", "NVL(ATIVA_CONTROLE_FINANCEIRO_OP, 0)",
                  "CODIGO_EMPRESA", F("CODIGO_EMPRESA").Value());
   vAtivaControleFinanceiroNaOrdemPagamento = !financeiro.IsNull() && financeiro.AsDouble() == 1;
+  // The summary the payment-order panel shows, the account column.
+  if (vAtivaControleFinanceiroNaOrdemPagamento) AbreResumoFinanceiro();
+  ControlesFinanceiroOrdemPagamento();
   ConfiguraAbasCategoria();
   if (Inserindo()) F("MARCA").SetValue(Lista.Q_Empresa->FieldByName("NOME_FANTASIA").Value());
   ControlesIntegracao();
   rgCategoriaClick(rgCategoria);
   rdgTipoClick(rdgTipo);
+  // Purchase orders and producing companies.
+  AjustaComprasProducao();
   AjustaColunasProduto();
   // FOB pricing shows the products' FOB values and freight, the container's
   // freight otherwise.
@@ -502,10 +515,16 @@ void TF_OrdemVendaExportacaoDetalhe::FormShow(vcl::TObject* Sender) {
   tbContraMarca->SetTabVisible(F("EXIGE_CONTROLE_CONTRA_MARCA").AsFloat() == 1);
   // Counter-marks.
   CarregaContraMarca();
+  // Purchase orders and producing companies.
+  AbreOrdensCompra();
+  // The payment orders' summary by history.
+  AbreResumoHistorico();
 }
 
 void TF_OrdemVendaExportacaoDetalhe::FormActivate(vcl::TObject* Sender) {
   TF_DetailGrid5::FormActivate(Sender);
+  // Purchase orders and producing companies.
+  if (Lista.MainTable->Active()) AbreOrdensCompra();
 }
 
 void TF_OrdemVendaExportacaoDetalhe::B_GravaClick(vcl::TObject* Sender) {
@@ -514,6 +533,8 @@ void TF_OrdemVendaExportacaoDetalhe::B_GravaClick(vcl::TObject* Sender) {
   PostaPendente(*Q_Container);
   PostaPendente(*Q_ContainerProduto);
   PostaPendente(*Q_Desconto);
+  // Purchase orders and producing companies.
+  PostaLinhasProducao();
   FilaAtualizacao();
   TF_DetailGrid5::B_GravaClick(Sender);
 }
@@ -564,6 +585,8 @@ void TF_OrdemVendaExportacaoDetalhe::PageControl1Change(vcl::TObject*) {
   } else if (aba == TabLinhaProducao) {
     // Labels of the order.
     if (!abriuProducao) AbreEtiquetasOrdem();
+    // Producing companies.
+    if (!abriuProducao) AbreLinhasProducao();
     abriuProducao = true;
   } else if (aba == TabInvoices) {
     if (!abriuInvoice) {
@@ -579,10 +602,15 @@ void TF_OrdemVendaExportacaoDetalhe::PageControl1Change(vcl::TObject*) {
     abriuInvoice = true;
   } else if (aba == TabFinanceiro) {
     if (!abriuFinanceiro) CarregaDescontos();
+    // The exchange contracts, the balance and the summary.
+    if (!abriuFinanceiro) CarregaFinanceiro();
     abriuFinanceiro = true;
   } else if (aba == TabDocumento) {
     if (!abriuDocumentos) CarregaDocumentos();
     abriuDocumentos = true;
+  } else if (aba == tabOrdensPagamento) {
+    // The payment orders, at each activation.
+    CarregaOrdensPagamento();
   } else if (aba == TabDocsAnexos) {
     if (!abriuDocsAnexos) CarregaDocsAnexos();
     abriuDocsAnexos = true;

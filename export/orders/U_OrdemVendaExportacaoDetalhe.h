@@ -25,6 +25,9 @@
 #include "GravaImediato.h"
 #include "db/data_source.h"
 #include "db/query.h"
+// Order printing.
+#include "report/dataset_pipeline.h"
+#include "report/vcl_report.h"
 #include "rtl/variant.h"
 #include "vcl/comctrls.h"
 #include "vcl/cxeditors.h"
@@ -190,6 +193,8 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public DetalheDaOr
   void AbreParametrosExportacao() override;
   void ValidaCambio(db::TDataSet& Container) override { validaCambio(Container); }
   void ReabreVerificaProduto() override { ContaProdutosContainer(); }
+  // Container products: what the container dialog's product lines ask.
+  void RecalculaTotais() override { RecalculaTotalInvoice(); }
   // The grid's invoice view follows the current invoice's transport mode.
   void AjustaColunasTransporte();
   // The two value columns of the invoice view: "Valor " and the order's
@@ -492,6 +497,75 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public DetalheDaOr
   // The datasets, the tab's buttons and grid (built with the form).
   void CriaContraMarca();
 
+  // Order printing (U_OrdemVendaExportacaoDetalheImpressao.cpp). Q_Relatorio
+  // (ID_ORDEM_VENDA): one row per order item with everything the sales
+  // contract prints; pipeline ppDBEPrincipal ("DBEPrincipal") on
+  // ds_Relatorio. RB_Relatorio is layout A (compiled-in definition),
+  // ppRep_LayoutB layout B made from it. "&Imprimir" writes a pending change
+  // of the order, then shows the print chooser.
+  std::unique_ptr<db::TQuery> Q_Relatorio;
+  std::unique_ptr<db::TDataSource> ds_Relatorio;
+  report::TPipelineList PipelinesRelatorio;
+  report::TDBPipeline* ppDBEPrincipal = nullptr;
+  report::TReportComponent* RB_Relatorio = nullptr;
+  report::TReportComponent* ppRep_LayoutB = nullptr;
+  vcl::TSpeedButton* B_Imprimir = nullptr;
+  void CriaImpressao();
+  void B_ImprimirClick(vcl::TObject* Sender);
+  void RB_RelatorioBeforePrint();
+  void ppRep_LayoutBBeforePrint();
+  void ppHeaderBand1BeforePrint();
+  void ppHeaderBand3BeforePrint();
+
+  // The order's money on the financial tab
+  // (U_OrdemVendaExportacaoDetalhe.ResumoFinanceiro.cpp). Q_ContratoCambio
+  // (id_ordem_Venda): the exchange-contract movements of the order's
+  // invoices; Q_ResumoFinanceiro (id_ordem_venda): one row of planned and
+  // received figures. CarregaFinanceiro loads both and the two balance
+  // labels ("Total Vinculado", "Saldo": the invoices' sale-currency total
+  // less the linked total).
+  std::unique_ptr<db::TQuery> Q_ContratoCambio;
+  std::unique_ptr<db::TDataSource> DS_ContratoCambio;
+  std::unique_ptr<db::TQuery> Q_ResumoFinanceiro;
+  std::unique_ptr<db::TDataSource> DS_ResumoFinanceiro;
+  vcl::TcxGrid* cxGridContratoCambio = nullptr;
+  vcl::TcxGridDBTableView* DTV_ContratoCambio = nullptr;
+  vcl::TLabel* lblTotalVinculado = nullptr;
+  vcl::TLabel* lblSaldo = nullptr;
+  vcl::TGroupBox* gbResumoFinanceiro = nullptr;
+  void CriaResumoFinanceiro();
+  void CarregaFinanceiro();
+  void AbreResumoFinanceiro();
+  // The sum of the invoices' VALOR_MOEDA_VENDA; 0 when it cannot be read.
+  double SomaValorInvoices();
+
+  // The payment orders of the order (U_OrdemVendaExportacaoDetalhe.OrdensPagamento.cpp).
+  // Q_OrdensPagamento (id_ordem_venda): each payment order linked by an item
+  // or a movement, once; qryResumoFinanceiroHistorico: the order's
+  // movements by history; qryMovimentacaoFinanceira, qryOPInvoice and
+  // qryInvoiceContrato: the movements, items and item contracts of the
+  // current payment order, reloaded when another one is chosen.
+  std::unique_ptr<db::TQuery> Q_OrdensPagamento, qryResumoFinanceiroHistorico,
+      qryMovimentacaoFinanceira, qryOPInvoice, qryInvoiceContrato;
+  std::unique_ptr<db::TDataSource> DS_OrdensPagamento, dsResumoFinanceiroHistorico,
+      dsMovimentacaoFinanceira, dsOPInvoice, dsInvoiceContrato;
+  vcl::TcxGridDBTableView* grdOrdemPagamento = nullptr;
+  vcl::TcxGridDBTableView* grdResumoHistorico = nullptr;
+  vcl::TcxGridDBTableView* grdMovimentacaoFinanceira = nullptr;
+  vcl::TcxGridDBTableView* grdInvoiceDBTableView1 = nullptr;
+  vcl::TcxGridDBTableView* grdInvoiceContrato = nullptr;
+  vcl::TcxCustomGridRecord* RecordInvoiceOP = nullptr;
+  vcl::TPanel* pnlResumoFinanceiroOP = nullptr;
+  void CriaOrdensPagamento();
+  // The list, its current order's details and the summary captions with
+  // its CIFRA.
+  void CarregaOrdensPagamento();
+  void CarregaDetalhesOrdemPagamento();
+  // The account column and the summary panel follow the company's
+  // payment-order financial control.
+  void ControlesFinanceiroOrdemPagamento();
+  void AbreResumoHistorico();
+
   std::string numeroProformaOld;
   int empresaMatriz = 0;
   bool obrigaInformarProforma = false;
@@ -668,6 +742,44 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public DetalheDaOr
   vcl::TSpeedButton* btnTransfEtqOV;
   vcl::TSpeedButton* SpeedButton15;
   vcl::TDBText* dtFechamento;
+
+  // Purchase orders of the order and its producing companies
+  // (U_OrdemVendaExportacaoDetalhe.Compras.cpp). Q_OrdemCompra
+  // (id_ordem_venda): the purchase orders the order holds, newest first,
+  // read-only. Q_OrdemLinhaOP (id_ordem_venda): one row per company with
+  // an active production line, LIBERADO 1 when the order's link row exists;
+  // cached, its update object writes nothing: each posted row writes its
+  // link row at once.
+  std::unique_ptr<db::TQuery> Q_OrdemCompra;
+  std::unique_ptr<db::TDataSource> DS_OrdemCompra;
+  std::unique_ptr<db::TQuery> Q_OrdemLinhaOP;
+  std::unique_ptr<db::TUpdateSQL> Upd_OrdemLinhaOP;
+  std::unique_ptr<db::TDataSource> DS_OrdemLinhaOP;
+  void CriaCompras();
+  // Reopens Q_OrdemCompra for the order.
+  void AbreOrdensCompra();
+  // Reopens Q_OrdemLinhaOP for the order.
+  void AbreLinhasProducao();
+  // The edit button's visibility from INFORMAR_ORDEM_COMPRA, the company
+  // grid's from DISTRIBUI_PRODUCAO_ENCOMENDADA.
+  void AjustaComprasProducao();
+  // Posts a pending change of Q_OrdemLinhaOP.
+  void PostaLinhasProducao();
+  void b_IncluirOrdemCompraClick(vcl::TObject* Sender);
+  void B_ExcluirOrdemCompraClick(vcl::TObject* Sender);
+  void b_AlteraOrdemCompraClick(vcl::TObject* Sender);
+  // What Q_OrdemLinhaOP's post writes: the link row of a ticked company, or
+  // the removal of a cleared one's link (and, when the user agrees, of its
+  // distribution).
+  void Q_OrdemLinhaOPBeforePost(db::TDataSet& DataSet);
+  vcl::TPanel* pnlOrdemCompra;
+  vcl::TSpeedButton* b_IncluirOrdemCompra;
+  vcl::TSpeedButton* B_ExcluirOrdemCompra;
+  vcl::TSpeedButton* b_AlteraOrdemCompra;
+  vcl::TcxGrid* cxgOrdemCompra;
+  vcl::TcxGridDBTableView* cxgOrdemCompraDBTV;
+  vcl::TcxGrid* cxGrdProducao;
+  vcl::TcxGridDBTableView* cxGrdProducaoDBTV;
 
   // Address complements, bank observations, requirements and item copy
   // (U_OrdemVendaExportacaoDetalhe.Observacoes.cpp). The address buttons

@@ -38,4 +38,8 @@ class DetalheDaOrdem {
   virtual void AbreParametrosExportacao() = 0;
   virtual void ValidaCambio(db::TDataSet& Container) = 0;
   virtual void ReabreVerificaProduto() = 0;
+
+  // Container products: the current invoice's totals recomputed from its
+  // containers' stored products.
+  virtual void RecalculaTotais() = 0;
 };

@@ -95,55 +95,55 @@ const char* const kTransportadoraSQL =
     "  FROM NAVIR_VEN.TRANSPORTADORA T, NAVIR_VEN.V_ENTIDADE E\n"
     " WHERE E.ID_ENTIDADE = T.ID_ENTIDADE";
 
-// The container's products: for a container not released for shipping
-// every row, for a released one the rows of its sales order. The totals
-// are valued on what was stuffed (by weight or by unit), on the quantity
-// sold before anything was.
-const char* const kContainerProdutoSQL =
-    "SELECT /*PROG# 7313*/ X.*,\n"
-    "       ROUND(X.BASE * X.VALOR, 2) VALOR_TOTAL,\n"
-    "       ROUND(X.BASE * X.VALOR_UNITARIO_FOB, 2) VALOR_TOTAL_FOB,\n"
-    "       ROUND(X.BASE * (X.VALOR - X.VALOR_DESCONTO_TRANSFERENCIA), 2)"
-    " VALOR_TOTAL_TRANSFERENCIA,\n"
-    "       ROUND(X.BASE * (X.VALOR_UNITARIO_FOB - X.VALOR_DESCONTO_TRANSFERENCIA), 2)"
-    " VALOR_TOTAL_FOB_TRANSFERENCIA\n"
-    "  FROM (SELECT CP.ID_CONTAINER_PRODUTO, CP.ID_CONTAINER, CP.CODIGO_EMPRESA,"
+// The container's products: the union of the rows of a container not
+// released for shipping and, for a released one, the rows of its sales
+// order. The totals are valued on what was stuffed (by weight or by unit),
+// on the quantity sold before anything was; TOTAL_SEM_ID counts the
+// keyless rows of the whole result.
+const char* const kColunasContainerProduto =
+    "SELECT CP.ID_CONTAINER_PRODUTO, CP.ID_CONTAINER, CP.CODIGO_EMPRESA,"
     " CP.SEQUENCIA_EMBARQUE,\n"
-    "               CP.SEQUENCIAL_PRODUTO, CP.TIPO_UNIDADE, CP.QUANTIDADE, CP.VALOR,\n"
-    "               CP.SEQUENCIAL_ITEM_PEDIDO, CP.VALOR_UNITARIO_FOB, CP.VALOR_FRETE,\n"
-    "               ROUND(CP.QUANTIDADE_EXPEDIDO, 3) QUANTIDADE_EXPEDIDO,\n"
-    "               ROUND(CP.PESO_EXPEDIDO, 3) PESO_EXPEDIDO,\n"
-    "               ROUND(CP.PESO_BRUTO_EXPEDIDO, 3) PESO_BRUTO_EXPEDIDO,\n"
-    "               CP.PERMITE_CARREGAR_PRODUCAO_DIA, CP.DESATIVAR_CONTRATO,\n"
-    "               CP.DESATIVAR_TOLERANCIA_EXPEDICAO, CP.VALOR_DESCONTO_TRANSFERENCIA,\n"
-    "               CP.DESCRICAO_CLIENTE, CP.NUMERO_RE, CP.DRAWBACK, I.ID_INVOICE,"
-    " I.ID_ORDEM_VENDA,\n"
-    "               DECODE(C.SEQUENCIAL_PEDIDO, NULL, NULL,\n"
-    "                      SUBSTR(NAVIR_VEN.NOTAS_PEDIDO(C.SEQUENCIAL_PEDIDO), 1, 100))"
-    " NUMERO_NOTA,\n"
-    "               P.CODIGO_PRODUTO, P.DESCRICAO DESCRICAO_PRODUTO,\n"
-    "               DECODE(CP.TIPO_UNIDADE, 'P', 'Peso', 'Unidade') DESCRICAO_TIPO_UNIDADE,\n"
-    "               DECODE((SELECT COUNT(*) FROM NAVIR_VEN.CRITERIO_EXPEDICAO_CONTAINER K\n"
-    "                        WHERE K.ID_CONTAINER_PRODUTO = CP.ID_CONTAINER_PRODUTO),"
-    " 0, 'Não', 'Sim') CRITERIOS,\n"
-    "               E.RAZAO_SOCIAL RAZAO_SOCIAL_EMPRESA, CP.LOCAL_EXPEDICAO,\n"
-    "               DECODE(CP.LOCAL_EXPEDICAO, 'L', 'Local', 'Terceiro')"
-    " DESCRICAO_LOCAL_EXPEDICAO,\n"
-    "               (SELECT COUNT(*) FROM NAVIR_VEN.CONTAINER_PRODUTO Z\n"
-    "                 WHERE Z.ID_CONTAINER = CP.ID_CONTAINER"
-    " AND Z.ID_CONTAINER_PRODUTO IS NULL) TOTAL_SEM_ID,\n"
-    "               NVL(DECODE(CP.TIPO_UNIDADE, 'P', CP.PESO_EXPEDIDO,"
-    " CP.QUANTIDADE_EXPEDIDO),\n"
-    "                   CP.QUANTIDADE) BASE\n"
-    "          FROM NAVIR_VEN.PRODUTO P, NAVIR_FIS.EMPRESA E, NAVIR_VEN.INVOICE I,\n"
-    "               NAVIR_VEN.CONTAINER C, NAVIR_VEN.CONTAINER_PRODUTO CP\n"
-    "         WHERE CP.ID_CONTAINER = :id_container\n"
-    "           AND C.ID_CONTAINER = CP.ID_CONTAINER\n"
-    "           AND I.ID_INVOICE = C.ID_INVOICE\n"
-    "           AND P.SEQUENCIAL_PRODUTO = CP.SEQUENCIAL_PRODUTO\n"
-    "           AND E.CODIGO_EMPRESA(+) = CP.CODIGO_EMPRESA\n"
-    "           AND (C.USUARIO_LIBERACAO_EXPEDICAO IS NULL\n"
-    "                OR CP.SEQUENCIAL_PEDIDO = C.SEQUENCIAL_PEDIDO)) X\n"
+    "       CP.SEQUENCIAL_PRODUTO, CP.TIPO_UNIDADE, CP.QUANTIDADE, CP.VALOR,\n"
+    "       CP.SEQUENCIAL_ITEM_PEDIDO, CP.VALOR_UNITARIO_FOB, CP.VALOR_FRETE,\n"
+    "       ROUND(CP.QUANTIDADE_EXPEDIDO, 3) QUANTIDADE_EXPEDIDO,\n"
+    "       ROUND(CP.PESO_EXPEDIDO, 3) PESO_EXPEDIDO,\n"
+    "       ROUND(CP.PESO_BRUTO_EXPEDIDO, 3) PESO_BRUTO_EXPEDIDO,\n"
+    "       CP.PERMITE_CARREGAR_PRODUCAO_DIA, CP.DESATIVAR_CONTRATO,\n"
+    "       CP.DESATIVAR_TOLERANCIA_EXPEDICAO, CP.VALOR_DESCONTO_TRANSFERENCIA,\n"
+    "       CP.DESCRICAO_CLIENTE, CP.NUMERO_RE, CP.DRAWBACK, I.ID_INVOICE, I.ID_ORDEM_VENDA,\n"
+    "       DECODE(C.SEQUENCIAL_PEDIDO, NULL, NULL,\n"
+    "              SUBSTR(NAVIR_VEN.NOTAS_PEDIDO(C.SEQUENCIAL_PEDIDO), 1, 100)) NUMERO_NOTA,\n"
+    "       P.CODIGO_PRODUTO, P.DESCRICAO DESCRICAO_PRODUTO,\n"
+    "       DECODE(CP.TIPO_UNIDADE, 'P', 'Peso', 'Unidade') DESCRICAO_TIPO_UNIDADE,\n"
+    "       DECODE((SELECT COUNT(*) FROM NAVIR_VEN.CRITERIO_EXPEDICAO_CONTAINER K\n"
+    "                WHERE K.ID_CONTAINER_PRODUTO = CP.ID_CONTAINER_PRODUTO), 0, 'Não', 'Sim')"
+    " CRITERIOS,\n"
+    "       E.RAZAO_SOCIAL RAZAO_SOCIAL_EMPRESA, CP.LOCAL_EXPEDICAO,\n"
+    "       DECODE(CP.LOCAL_EXPEDICAO, 'L', 'Local', 'Terceiro') DESCRICAO_LOCAL_EXPEDICAO,\n"
+    "       NVL(DECODE(CP.TIPO_UNIDADE, 'P', CP.PESO_EXPEDIDO, CP.QUANTIDADE_EXPEDIDO),\n"
+    "           CP.QUANTIDADE) BASE\n"
+    "  FROM NAVIR_VEN.PRODUTO P, NAVIR_FIS.EMPRESA E, NAVIR_VEN.INVOICE I,\n"
+    "       NAVIR_VEN.CONTAINER C, NAVIR_VEN.CONTAINER_PRODUTO CP\n"
+    " WHERE CP.ID_CONTAINER = :id_container\n"
+    "   AND C.ID_CONTAINER = CP.ID_CONTAINER\n"
+    "   AND I.ID_INVOICE = C.ID_INVOICE\n"
+    "   AND P.SEQUENCIAL_PRODUTO = CP.SEQUENCIAL_PRODUTO\n"
+    "   AND E.CODIGO_EMPRESA(+) = CP.CODIGO_EMPRESA\n";
+const std::string kContainerProdutoSQL =
+    std::string(
+        "SELECT /*PROG# 7313*/ X.*,\n"
+        "       ROUND(X.BASE * X.VALOR, 2) VALOR_TOTAL,\n"
+        "       ROUND(X.BASE * X.VALOR_UNITARIO_FOB, 2) VALOR_TOTAL_FOB,\n"
+        "       ROUND(X.BASE * (X.VALOR - X.VALOR_DESCONTO_TRANSFERENCIA), 2)"
+        " VALOR_TOTAL_TRANSFERENCIA,\n"
+        "       ROUND(X.BASE * (X.VALOR_UNITARIO_FOB - X.VALOR_DESCONTO_TRANSFERENCIA), 2)"
+        " VALOR_TOTAL_FOB_TRANSFERENCIA,\n"
+        "       SUM(DECODE(X.ID_CONTAINER_PRODUTO, NULL, 1, 0)) OVER () TOTAL_SEM_ID\n"
+        "  FROM (") +
+    kColunasContainerProduto + "   AND C.USUARIO_LIBERACAO_EXPEDICAO IS NULL\n UNION ALL\n" +
+    kColunasContainerProduto +
+    "   AND C.USUARIO_LIBERACAO_EXPEDICAO IS NOT NULL\n"
+    "   AND CP.SEQUENCIAL_PEDIDO = C.SEQUENCIAL_PEDIDO) X\n"
     " ORDER BY X.ID_CONTAINER, X.SEQUENCIA_EMBARQUE, X.CODIGO_EMPRESA";
 
 // What Upd_ContainerProduto writes, by the row's old ID_CONTAINER_PRODUTO;
@@ -357,11 +357,7 @@ void Form::CriaProdutos() {
   MontaUpdProduto(*Upd_ContainerProduto);
   Q_ContainerProduto->SetUpdateObject(Upd_ContainerProduto.get());
   DS_ContainerProduto = Fonte(*Q_ContainerProduto, "DS_ContainerProduto");
-  Q_ContainerProduto->AfterOpen = [](db::TDataSet& ds) {
-    for (const auto& [campo, formato] : kFormatos) {
-      ds.FieldByName(campo).SetDisplayFormat(formato);
-    }
-  };
+  Q_ContainerProduto->AfterOpen = [this](db::TDataSet& ds) { Q_ContainerProdutoAfterOpen(ds); };
   Q_TituloPagar = Consulta("Q_TituloPagar", kTituloPagarSQL);
   Q_Consulta_Pedido = Consulta("Q_Consulta_Pedido", kConsultaPedidoSQL);
   Q_DescricaoLocal = Consulta("Q_DescricaoLocal", kDescricaoLocalSQL);
@@ -412,7 +408,16 @@ void Form::CriaProdutos() {
   b_adiciona = botao("b_adiciona", "Inclui Item");
   b_exclui = botao("b_exclui", "Exclui Item");
   b_altera = botao("b_altera", "Altera Item");
-  v.OnDblClick = [this](vcl::TObject*) { b_altera->Click(); };
+  v.OnDblClick = [this](vcl::TObject* s) { DBTVContainerProdutoDetalheDblClick(s); };
+  CriaLinhas();
+}
+
+void Form::Q_ContainerProdutoAfterOpen(db::TDataSet& ds) {
+  for (const auto& [campo, formato] : kFormatos) {
+    ds.FieldByName(campo).SetDisplayFormat(formato);
+  }
+  // The outer-joined columns are no line's to fill.
+  for (int i = 0; i < ds.FieldCount(); ++i) ds.Fields(i).SetRequired(false);
 }
 
 bool Form::EmEdicao() const {
@@ -493,8 +498,43 @@ void Form::AbreProdutos() {
   geraIdContainerProduto();
 }
 
+namespace {
+
+// The keys of a container's keyless product rows: each pass keys one row
+// (by its ROWID, so that two alike rows get two keys) and links to it the
+// criteria of its company and product that have no line key yet.
+const char* const kGeraIdSQL =
+    "DECLARE /*PROG# 7313*/\n"
+    "  V_ID NUMBER;\n"
+    "BEGIN\n"
+    "  FOR R IN (SELECT CP.ROWID LINHA, CP.SEQUENCIAL_PRODUTO, CP.CODIGO_EMPRESA\n"
+    "              FROM NAVIR_VEN.CONTAINER_PRODUTO CP\n"
+    "             WHERE CP.ID_CONTAINER = :ID_CONTAINER\n"
+    "               AND CP.ID_CONTAINER_PRODUTO IS NULL) LOOP\n"
+    "    SELECT NAVIR_VEN.SQ_CONTAINER_PRODUTO.NEXTVAL INTO V_ID FROM DUAL;\n"
+    "    UPDATE NAVIR_VEN.CONTAINER_PRODUTO SET ID_CONTAINER_PRODUTO = V_ID\n"
+    "     WHERE ROWID = R.LINHA;\n"
+    "    UPDATE NAVIR_VEN.CRITERIO_EXPEDICAO_CONTAINER SET ID_CONTAINER_PRODUTO = V_ID\n"
+    "     WHERE ID_CONTAINER = :ID_CONTAINER\n"
+    "       AND SEQUENCIAL_PRODUTO = R.SEQUENCIAL_PRODUTO\n"
+    "       AND CODIGO_EMPRESA = R.CODIGO_EMPRESA\n"
+    "       AND ID_CONTAINER_PRODUTO IS NULL;\n"
+    "  END LOOP;\n"
+    "  COMMIT;\n"
+    "END;";
+
+}  // namespace
+
 void Form::geraIdContainerProduto() {
-  // Keys for product rows without one: still to come.
+  if (!Q_ContainerProduto->Active() || Q_ContainerProduto->IsEmpty() ||
+      Q_ContainerProduto->FieldByName("TOTAL_SEM_ID").AsFloat() <= 0) {
+    return;
+  }
+  auto bloco = Consulta("Q_GeraIdContainerProduto", kGeraIdSQL);
+  bloco->ParamByName("ID_CONTAINER").SetValue(C().FieldByName("ID_CONTAINER").Value());
+  bloco->ExecSQL();
+  Q_ContainerProduto->Close();
+  Q_ContainerProduto->Open();
 }
 
 void Form::AbreCertificados() {
@@ -561,8 +601,11 @@ void Form::ajustaTipoEstufagem() {
 }
 
 void Form::habilitaBotoesItem() {
-  // The product buttons by the container's notes: still to
-  // come.
+  const bool sem_nota =
+      C().FieldByName("NUMERO_NOTA").IsNull() && C().FieldByName("NOTA_SAIDA").IsNull();
+  b_adiciona->SetEnabled(sem_nota);
+  b_exclui->SetEnabled(sem_nota);
+  b_altera->SetEnabled(true);
 }
 
 void Form::AjustaCambioLiberado() {
@@ -625,8 +668,8 @@ void Form::AbreDescricaoLocal() {
 }
 
 void Form::TravaProdutosDoPedido() {
-  // The product buttons of a container linked to an order: still to
-  // come.
+  if (C().FieldByName("SEQUENCIAL_PEDIDO").IsNull()) return;
+  for (vcl::TSpeedButton* b : {b_adiciona, b_altera, b_exclui}) b->SetEnabled(false);
 }
 
 // ---- the header's rules and lookups ----

@@ -12,6 +12,7 @@
 #include "Buscas.h"
 #include "C_DetailGrid5.h"
 #include "DetalheDaOrdem.h"
+#include "U_OrdemVendaExportacaoDetalheContainerProduto.h"
 #include "db/data_source.h"
 #include "db/query.h"
 #include "vcl/comctrls.h"
@@ -49,6 +50,34 @@ class TF_OrdemVendaExportacaoDetalheContainer : public TF_DetailGrid5 {
   // detail calls it before every opening (true without the integration),
   // so that a lock does not outlive the container it was set for.
   void HabilitaEdicao(bool Pode);
+
+  // The product lines (U_OrdemVendaExportacaoDetalheContainer.Produtos.cpp).
+  // The loading sequence of company `codigoEmpresa` in container
+  // `idContainer`: the one it already has there, else the container's
+  // largest plus 1 (1 for the first); `tipoTransferencia` is not used.
+  int SugereSequenciaEmpresa(double idContainer, double codigoEmpresa,
+                             const std::string& tipoTransferencia);
+  // The current line's sequence suggested when it is being inserted, or
+  // edited with another company than the stored one.
+  void setaSequenciaEmbarque();
+  // The current line's four totals, unrounded, while it is edited.
+  void CalculaTotalProduto();
+  // The product buttons and their menu items (Insert, Ctrl+Del).
+  void b_adicionaClick(vcl::TObject* Sender);
+  void b_alteraClick(vcl::TObject* Sender);
+  void b_excluiClick(vcl::TObject* Sender);
+  void Adiciona1Click(vcl::TObject* Sender);
+  void Exclui1Click(vcl::TObject* Sender);
+  void DBTVContainerProdutoDetalheDblClick(vcl::TObject* Sender);
+  // The product lines' dataset events.
+  void Q_ContainerProdutoAfterOpen(db::TDataSet& DataSet);
+  void Q_ContainerProdutoAfterInsert(db::TDataSet& DataSet);
+  void Q_ContainerProdutoBeforePost(db::TDataSet& DataSet);
+  void Q_ContainerProdutoAfterPost(db::TDataSet& DataSet);
+  void Q_ContainerProdutoBeforeDelete(db::TDataSet& DataSet);
+  void Q_ContainerProdutoAfterDelete(db::TDataSet& DataSet);
+  // The product dialog, owned by this dialog.
+  TF_OrdemVendaExportacaoDetalheContainerProduto* F_ContainerProduto = nullptr;
 
   // The header (Panel1) and the shipment that carried the container.
   vcl::TPanel* Panel1;
@@ -106,6 +135,13 @@ class TF_OrdemVendaExportacaoDetalheContainer : public TF_DetailGrid5 {
  private:
   void CriaCabecalho();
   void CriaProdutos();
+  // The product lines' events, buttons and product dialog.
+  void CriaLinhas();
+  // The export parameter `campo` as a number (`padrao` when Null).
+  double Parametro(const char* campo, double padrao = 0) const;
+  // The product dialog's customer description, "&Grava" and popup items
+  // enabled or not (the trade-compliance lock of a change).
+  void LiberaProduto(bool Pode);
   // The opening's steps, in order. The indirect-export notes (2), the
   // product keys (3), the certificates (4), the shipping marks (5), the
   // product buttons (8) and the order link's lock (14) are filled by the

@@ -165,7 +165,7 @@ TEST_F(CabecalhoTest, EachSearchOffersItsRowsAndAChoiceRunsTheExit) {
       {"",
        "DBEdit6",
        "F3",
-       "160=China,351=Hong Kong,676=Rússia,158=Chile",
+       "160=China,351=Hong Kong,676=Rússia,158=Chile,105=Brasil",
        "Nome",
        "row 2",
        "351|Hong Kong|2402",
@@ -192,8 +192,8 @@ TEST_F(CabecalhoTest, EachSearchOffersItsRowsAndAChoiceRunsTheExit) {
       {"Negociação",
        "DBEdit12",
        "b_agente",
-       "1=Agência Marítima Oceânica Ltda,2403=Representante Desligado Ltda,"
-       "2402=Representações Pacífico",
+       "1=Agência Marítima Oceânica Ltda,4250=Meat Trade Partners Ltd,"
+       "2403=Representante Desligado Ltda,2402=Representações Pacífico",
        "Razão Social",
        "row 1",
        "1|Agência Marítima Oceânica Ltda",

@@ -109,16 +109,18 @@ TEST_F(ContainerViewTest, TheInvoicesTabShowsThreeLevelsAndTheReleaseGlyphs) {
   EXPECT_TRUE(glifos);
   // Closed while the local container is focused, open on the warehouse one.
   EXPECT_EQ(armazem, "00/11");
-  // The two invoices; the sea one's four containers under their captions;
+  // The two invoices; the sea one's seven containers under their captions;
   // the released container's products under theirs, one cell further in.
   EXPECT_EQ(seen[0], "*+|FD-3401/A||Marítimo;+|FD-3401/B||Aéreo;");
   EXPECT_EQ(seen[1],
             "*-|FD-3401/A||Marítimo;||No. Container|Data Estufagem;|+|MSKU3401001|;"
-            "|+|MSKU3401002|;|+|MSKU3401003|;|+|MSKU3401004|;+|FD-3401/B||Aéreo;");
+            "|+|MSKU3401002|;|+|MSKU3401003|;|+|MSKU3401004|;|+|MSKU3550001|;"
+            "|+|MSKU3551001|;|+|MSKU3552001|;+|FD-3401/B||Aéreo;");
   EXPECT_EQ(seen[2],
             "-|FD-3401/A||Marítimo;||No. Container|Data Estufagem;|+|MSKU3401001|;"
             "|+|MSKU3401002|;*|-|MSKU3401003|;||Empresa|Produto;||1|1010;||2|1010;"
-            "|+|MSKU3401004|;+|FD-3401/B||Aéreo;");
+            "|+|MSKU3401004|;|+|MSKU3550001|;|+|MSKU3551001|;|+|MSKU3552001|;"
+            "+|FD-3401/B||Aéreo;");
   EXPECT_EQ(errors_, std::vector<std::string>{});
 }
 

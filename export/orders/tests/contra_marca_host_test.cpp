@@ -1,7 +1,8 @@
 // A counter-mark through ostrivel-host and Ostrivel.so on a copy of the
 // demo database, played from a UI script: order 3801 of company 2 (the
-// third row of its open contract orders, after 4020 and 3940), whose 600 boxes of product 102
-// counter-mark "CM-A" is made to hold too, takes a new counter-mark of the
+// fifth row of its open contract orders, after 4250, 4050, 4020 and 3940), whose
+// 600 boxes of product 102 counter-mark "CM-A" is made to hold too, takes a
+// new counter-mark of the
 // 12 000 KG of product 101 left. What was written is read back through
 // ostrivel-sql.
 #include <gtest/gtest.h>
@@ -28,7 +29,7 @@ TEST(ContraMarcaHostRun, ANewCounterMarkTakesTheOnlyProductLeft) {
   const std::string script =
       "form F_OrdemVendaExportacao\n"
       "pick DBLookupComboBox1 \"(02) Frigorífico Demonstração Ltda - Filial Sul\"\n"
-      "pick grdOV \"row 4\"\n"
+      "pick grdOV \"row 5\"\n"
       "click B_Altera\n"
       "click B_Sair\n"
       "form F_OrdemVendaExportacaoDetalhe\n"

@@ -48,7 +48,7 @@ TEST(DocumentosHostRun, TheOrdersPicturesDocumentsAndAttachedDocumentsAreStored)
   const std::string script =
       "form F_OrdemVendaExportacao\n"
       "pick DBLookupComboBox1 \"(02) Frigorífico Demonstração Ltda - Filial Sul\"\n"
-      "pick grdOV \"row 2\"\n"
+      "pick grdOV \"row 3\"\n"
       "click B_Altera\n"
       "click B_Sair\n"
       "form F_OrdemVendaExportacaoDetalhe\n"
@@ -160,7 +160,7 @@ TEST(DocumentosHostRun, TheDocumentsFormSendsOneByEMailAndPrintsThem) {
   const std::string script =
       "form F_OrdemVendaExportacao\n"
       "pick DBLookupComboBox1 \"(02) Frigorífico Demonstração Ltda - Filial Sul\"\n"
-      "pick grdOV \"row 1\"\n"
+      "pick grdOV \"row 2\"\n"
       "click B_Altera\n"
       "click B_Sair\n"
       "form F_OrdemVendaExportacaoDetalhe\n"

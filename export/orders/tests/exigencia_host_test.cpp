@@ -26,7 +26,7 @@ const char* const kCatalogo =
 host_testing::HostRun Roda(const std::string& nome, const std::string& catalogo) {
   const std::string roteiro =
       "form F_OrdemVendaExportacao\n"
-      "pick grdOV \"row 2\"\n"
+      "pick grdOV \"row 3\"\n"
       "click B_Altera\n"
       "click B_Sair\n"
       "form F_OrdemVendaExportacaoDetalhe\n"

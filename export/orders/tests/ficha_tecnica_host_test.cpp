@@ -1,6 +1,6 @@
 // The product dialog's technical-sheet link through ostrivel-host and
 // Ostrivel.so on a copy of the demo database, played from a UI script: on
-// order 2401 (row 7 of company 1's list) the first item's dialog shows the
+// order 2401 (row 8 of company 1's list) the first item's dialog shows the
 // link (its panel needs the product specification and the supply register),
 // the pointer goes over it, a click previews the export sheet and the
 // pointer leaves; leaving the order discards what its products tab cached.
@@ -27,7 +27,7 @@ TEST(FichaTecnicaHostRun, TheLinkPreviewsTheItemsExportSheet) {
       "UPDATE NAVIR.CONFIG_NAVIR SET ATIVA_CAD_PRODUTO_SUPRIMENTO = 1;\nCOMMIT");
   const std::string script =
       "form F_OrdemVendaExportacao\n"
-      "pick grdOV \"row 7\"\n"
+      "pick grdOV \"row 8\"\n"
       "click B_Altera\n"
       "click B_Sair\n"
       "form F_OrdemVendaExportacaoDetalhe\n"

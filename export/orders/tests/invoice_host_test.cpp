@@ -21,10 +21,10 @@ using orders::testing::Sql;
 TEST(InvoiceHostRun, TheBookingTypedInTheDialogIsStored) {
   const std::string config = database::testing::InstallTestConfiguration();
   const std::string db = database::testing::FreshDatabase();
-  // The list shows company 1's open contract orders, 2401 in row 7.
+  // The list shows company 1's open contract orders, 2401 in row 8.
   const std::string script =
       "form F_OrdemVendaExportacao\n"
-      "pick grdOV \"row 7\"\n"
+      "pick grdOV \"row 8\"\n"
       "click B_Altera\n"
       "click B_Sair\n"
       "form F_OrdemVendaExportacaoDetalhe\n"
@@ -52,7 +52,7 @@ TEST(InvoiceHostRun, AnAdvanceAddedFromTheContractTabIsStored) {
   const std::string db = database::testing::FreshDatabase();
   const std::string script =
       "form F_OrdemVendaExportacao\n"
-      "pick grdOV \"row 7\"\n"
+      "pick grdOV \"row 8\"\n"
       "click B_Altera\n"
       "click B_Sair\n"
       "form F_OrdemVendaExportacaoDetalhe\n"

@@ -22,13 +22,13 @@ TEST_F(ListaTest, ListsTheCompanysOrdersBySituationAndCategoryNewestFirst) {
   };
   // Company 3 has no export parameters: none of its orders would list.
   const Caso casos[] = {
-      {1, 'A', 'C', "3401,2653,2652,2651,2650,2402,2401,1003,1002"},
+      {1, 'A', 'C', "4801,3401,2653,2652,2651,2650,2402,2401,1003,1002"},
       {1, 'F', 'C', "2403,1001"},
-      {1, 'B', 'C', "3401,2653,2652,2651,2650,2403,2402,2401,1003,1002,1001"},
+      {1, 'B', 'C', "4801,3401,2653,2652,2651,2650,2403,2402,2401,1003,1002,1001"},
       {1, 'A', 'S', "2404"},
       {1, 'F', 'S', "2405"},
       {1, 'B', 'S', "2405,2404"},
-      {2, 'A', 'C', "4050,4020,3940,3801,3704,3703,3702,3701,2406,2001"},
+      {2, 'A', 'C', "4250,4050,4020,3940,3801,3704,3703,3702,3701,2406,2001"},
       {2, 'F', 'C', "2408"},
       {2, 'A', 'S', "2407"},
       {3, 'B', 'C', ""},
@@ -45,7 +45,7 @@ TEST_F(ListaTest, ShowsMaximizedOnTheCurrentCompanysOpenContractOrders) {
   EXPECT_EQ(l.DBLookupComboBox1->Text(), "(01) Frigorífico Demonstração Ltda");
   EXPECT_TRUE(l.RdBtnAbertas->Checked());
   EXPECT_TRUE(l.rbComContrato->Checked());
-  EXPECT_EQ(Chaves(), "3401,2653,2652,2651,2650,2402,2401,1003,1002");
+  EXPECT_EQ(Chaves(), "4801,3401,2653,2652,2651,2650,2402,2401,1003,1002");
   EXPECT_FALSE(l.B_Print->Visible());
   EXPECT_FALSE(l.Imprime1->Visible());
   // The week list: 52 weeks, week 1 first, two digits each.
@@ -156,7 +156,7 @@ TEST_F(ListaTest, ModalExportShowsTheListThenFreesItAndItsDetail) {
       })
       .Click("B_Sair");
   Ostrivel::Ex_F_OrdemVendaExportacao(true);
-  EXPECT_EQ(linhas, 9);
+  EXPECT_EQ(linhas, 10);
   EXPECT_EQ(F_OrdemVendaExportacao.Get(), nullptr);
   EXPECT_EQ(F_OrdemVendaExportacaoDetalhe.Get(), nullptr);
 }

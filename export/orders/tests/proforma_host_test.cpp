@@ -29,7 +29,7 @@ const char* const kTroca =
 // detail's block.
 std::string Roteiro(const std::string& fim) {
   return "form F_OrdemVendaExportacao\n"
-         "pick grdOV \"row 2\"\n"
+         "pick grdOV \"row 3\"\n"
          "click B_Altera\n"
          "click B_Sair\n"
          "form F_OrdemVendaExportacaoDetalhe\n"

@@ -79,7 +79,7 @@ TEST_F(CompraDiretaTest, ListsOneExportOrdersOrdersOrACompanysOfThePeriod) {
   // An empty export order: every order one holds.
   l.IdOrdemVenda = 0;
   l.B_LocalizaClick(&l);
-  EXPECT_EQ(Linhas(nullptr), "2026/4413;2025/4414;2024/11;2024/10;");
+  EXPECT_EQ(Linhas(nullptr), "2026/4802;2026/4801;2026/4413;2025/4414;2024/11;2024/10;");
 
   // Origin "C": the current company's orders of the last 30 days.
   lista_->Free();

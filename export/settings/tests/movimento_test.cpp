@@ -195,9 +195,9 @@ TEST_F(MovimentoTest, OutsideTheInvoiceDialogTheSearchesOfferWhatHasABalanceOnTh
             "RETORNA_SALDO_INVOICE(" + F("ID_MOVIMENTO_CONTRATO_CAMBIO").AsString() +
             ", I.ID_INVOICE, TO_DATE('05/04/2024', 'DD/MM/YYYY'), 'C'), 2) > 0";
         EXPECT_NE(Sql().find(chamada), std::string::npos) << Sql();
-        // Only invoices 2401 and 3401 (the containers' order) are worth
-        // more than what is linked to them.
-        ASSERT_EQ(F_PesquisaGlobal5->Query->RecordCount(), 2);
+        // Only invoices 2401, 3401 (the containers' order) and the branch's
+        // 4250 are worth more than what is linked to them.
+        ASSERT_EQ(F_PesquisaGlobal5->Query->RecordCount(), 3);
         EXPECT_EQ(F_PesquisaGlobal5->Query->FieldByName("Invoice").AsString(), "0041/EX");
         F_PesquisaGlobal5->Query->Next();
         EXPECT_EQ(F_PesquisaGlobal5->Query->FieldByName("Invoice").AsString(), "FD-3401/A");
@@ -275,7 +275,8 @@ TEST_F(MovimentoTest, TheSaveChecksTheContractsCompanyAndItsValue) {
       .Answer(vcl::mrNo);
   l.B_NovoClick(&l);
   EXPECT_EQ(errors_, std::vector<std::string>{});
-  EXPECT_EQ(Value("SELECT COUNT(*) FROM NAVIR_FIN.MOVIMENTO_CONTRATO_CAMBIO"), "4");
+  // The demo's movements: four, and the printed order's 4250 and 4251.
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM NAVIR_FIN.MOVIMENTO_CONTRATO_CAMBIO"), "6");
 }
 
 TEST_F(MovimentoTest, ASettlementFollowsTheLinkDateNeedsANoteOfTheInvoiceAndTakesTheQuotation) {
@@ -330,7 +331,8 @@ TEST_F(MovimentoTest, ASettledMovementIsNotDeletedAndItsSettlementIsUndoneAtOnce
   driver_.ExpectDialog(DialogKind::Confirmation, "Deseja excluir registro?").Answer(vcl::mrYes);
   Erro("Operação não permitida! O Movimento de Contratos de Câmbio já foi liquidado.");
   Faz(Click("B_Exclui"));
-  EXPECT_EQ(Value("SELECT COUNT(*) FROM NAVIR_FIN.MOVIMENTO_CONTRATO_CAMBIO"), "4");
+  // The demo's movements: four, and the printed order's 4250 and 4251.
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM NAVIR_FIN.MOVIMENTO_CONTRATO_CAMBIO"), "6");
 
   ASSERT_TRUE(T().Locate("ID_MOVIMENTO_CONTRATO_CAMBIO", db::Variant(3902.0)));
   auto& e = Detalhe();

@@ -30,6 +30,7 @@
 #include "U_RFichaTecnica.Consultas.h"
 #include "engine/engine.h"
 #include "fixture.h"
+#include "previa_fixture.h"
 #include "report/tests/sample_pictures.h"
 #include "sessao_fixture.h"
 
@@ -77,13 +78,8 @@ class FichaTecnicaTest : public ostrivel::testing::SessaoTest {
     for (int i = 0; i < previas; ++i) {
       driver_.ExpectForm("TF_Preview")
           .Run([&](vcl::TCustomForm& f) {
-            auto& previa = static_cast<TF_Preview&>(f);
-            Previa p{form->tipoRelatorio, {}};
-            for (int n = 1; n <= previa.ppViewer1->PageCount(); ++n) {
-              previa.ppViewer1->GotoPage(n);
-              p.paginas.push_back(previa.ppViewer1->CurrentPage());
-            }
-            out.push_back(std::move(p));
+            out.push_back(Previa{form->tipoRelatorio,
+                                 ostrivel::testing::PaginasDaPrevia(static_cast<TF_Preview&>(f))});
           })
           .Close(vcl::mrOk);
     }
@@ -405,11 +401,7 @@ TEST_F(FichaTecnicaTest, PhotosAreReadByTheirExtension) {
   driver_.ExpectDialog(DialogKind::Warning, ft::ImagensIlegiveis({"h.TIF"})).Answer(vcl::mrOk);
   driver_.ExpectForm("TF_Preview")
       .Run([&](vcl::TCustomForm& f) {
-        auto& previa = static_cast<TF_Preview&>(f);
-        for (int n = 1; n <= previa.ppViewer1->PageCount(); ++n) {
-          previa.ppViewer1->GotoPage(n);
-          paginas.push_back(previa.ppViewer1->CurrentPage());
-        }
+        paginas = ostrivel::testing::PaginasDaPrevia(static_cast<TF_Preview&>(f));
       })
       .Close(vcl::mrOk);
   Usuario([&] { form->B_Visualiza->Click(); });

@@ -1,7 +1,5 @@
 #include "os/shell.h"
 
-#include "os/program.h"
-
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +8,8 @@
 #include <optional>
 #include <thread>
 #include <vector>
+
+#include "os/program.h"
 
 extern char** environ;
 

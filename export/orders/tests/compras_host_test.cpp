@@ -1,0 +1,49 @@
+// The export order's purchase orders through ostrivel-host and Ostrivel.so
+// on a copy of the demo database, played from a UI script: from order
+// 4801's "Ordem Compra" tab a new purchase order is made in the purchase
+// detail, then read back through ostrivel-sql.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "fixture.h"
+#include "host_testing/run.h"
+#include "ostrivel_sql.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using orders::testing::Sql;
+
+TEST(ComprasHostRun, ANewPurchaseOrderIsMadeFromTheExportOrder) {
+  const std::string config = database::testing::InstallTestConfiguration();
+  const std::string db = database::testing::FreshDatabase();
+  // Order 4801 is the first row of company 1's open contract orders.
+  const std::string script =
+      "form F_OrdemVendaExportacao\n"
+      "pick grdOV \"row 1\"\n"
+      "click B_Altera\n"
+      "click B_Sair\n"
+      "form F_OrdemVendaExportacaoDetalhe\n"
+      "pick PageControl1 \"Ordem Compra\"\n"
+      "click b_IncluirOrdemCompra\n"
+      "click B_Sair\n"
+      "form F_OrdemCompraDiretaDetalhe\n"
+      "type edtFornecedor \"4501\"\n"
+      "focus edtCategoria\n"
+      "pick PageControl1 \"Condições Comerciais\"\n"
+      "type edtPrevisaoEntrega \"20/01/2030\"\n"
+      "click B_Grava\n";
+  host_testing::HostRun run =
+      host_testing::RunHost(fs::path(database::testing::TestDirectory()), "compras", config,
+                            OST_OSTRIVEL_MODULE, "dbsync open-modal OrdemVendaExportacao", script);
+  ASSERT_EQ(run.status, 0) << run.out << run.log;
+  EXPECT_EQ(Sql(db,
+                "SELECT CODIGO_FORNECEDOR, ID_ORDEM_VENDA, ORIGEM, CODIGO_EMPRESA"
+                " FROM NAVIR_MAT.ORDEM_COMPRA WHERE ID_ORDEM_VENDA = 4801"
+                " AND NUMERO_ORDEM_COMPRA NOT IN (4801, 4802)"),
+            "CODIGO_FORNECEDOR\tID_ORDEM_VENDA\tORIGEM\tCODIGO_EMPRESA\n4501\t4801\tO\t1\n");
+}
+
+}  // namespace
