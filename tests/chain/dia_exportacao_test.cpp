@@ -25,25 +25,48 @@ using orders::testing::Sql;
 
 const char* const kRelogio = "16/12/2026 09:30:00";
 
-// The last statement of `script` the run got to: the driver logs one line
+// The last statement of `script` the run got to. The driver logs one line
 // per form and dialog it met, in the script's order, so the count of those
-// lines in the log points at the block the run was in.
+// lines tells the block the run was in; within the block, the failure names
+// the component of the action that failed (else the block's last action ran
+// when something unexpected came).
 std::string UltimaLinha(const std::string& script, const std::string& log) {
   int vistos = 0;
+  std::string falha;
   std::istringstream l(log);
   for (std::string linha; std::getline(l, linha);) {
     if (linha.rfind("form ", 0) == 0 || linha.rfind("dialog ", 0) == 0) ++vistos;
+    if (linha.rfind("fail ", 0) == 0 && falha.empty()) falha = linha;
   }
+  std::vector<std::pair<int, std::string>> bloco;
   std::istringstream s(script);
   int numero = 0, blocos = 0;
-  std::string ultima = "(none)";
   for (std::string linha; std::getline(s, linha);) {
     ++numero;
-    const bool bloco = linha.rfind("form ", 0) == 0 || linha.rfind("dialog ", 0) == 0;
-    if (bloco && ++blocos > vistos) break;
-    if (!linha.empty() && linha[0] != '#') ultima = std::to_string(numero) + ": " + linha;
+    if (linha.empty() || linha[0] == '#') continue;
+    if (linha.rfind("form ", 0) == 0 || linha.rfind("dialog ", 0) == 0) {
+      if (++blocos > vistos) break;
+      bloco.clear();
+    }
+    bloco.emplace_back(numero, linha);
   }
-  return ultima;
+  if (bloco.empty()) return "(none)";
+  auto escolhida = bloco.back();
+  for (const auto& [n, linha] : bloco) {
+    std::istringstream palavras(linha);
+    std::string verbo, componente, argumento;
+    palavras >> verbo >> componente >> argumento;
+    // A grid pick names its view first in the argument.
+    if (argumento.size() > 1 && argumento[0] == '"') argumento = argumento.substr(1);
+    if (verbo == "form" || verbo == "dialog" || componente.empty() || componente[0] == '"') {
+      continue;
+    }
+    if (falha.find(componente) != std::string::npos ||
+        (!argumento.empty() && falha.find(argumento) != std::string::npos)) {
+      escolhida = {n, linha};
+    }
+  }
+  return std::to_string(escolhida.first) + ": " + escolhida.second;
 }
 
 // The file names in `dir`, sorted.
@@ -175,6 +198,26 @@ TEST_F(DiaExportacao, FromANewOrderToItsCertificateStatementAndMailedDocument) {
             "5000\t44/EX\tBKG-5000\tAtlântico Sul\tM\t2701\t1\t1\t1\n");
   ASSERT_EQ(Q("SELECT CODIGO_AGENTE FROM NAVIR_VEN.ORDEM_VENDA WHERE ID_ORDEM_VENDA = 5000"),
             "CODIGO_AGENTE\n1\n");
+
+  // 4. A container on the invoice, saved, released for invoicing, the
+  // release undone and done again.
+  ASSERT_TRUE(Roda("4 container", "dbsync open-modal OrdemVendaExportacao",
+                   "form F_OrdemVendaExportacao\n"
+                   "pick grdOV \"row 1\"\n"
+                   "click B_Altera\n"
+                   "click B_Sair\n"
+                   "form F_OrdemVendaExportacaoDetalhe\n"
+                   "pick PageControl1 \"Invoices\"\n"
+                   "pick cxGrid1 \"DTVInvoice expand 1\"\n"
+                   "pick cxGrid1 \"DTVContainer focus\"\n"
+                   "click b_adiciona\n"
+                   "click B_Sair\n"
+                   "form F_OrdemVendaExportacaoDetalheContainer\n"
+                   "type DBEdit1 \"MSKU5000001\"\n"
+                   "click B_Grava\n"));
+  ASSERT_EQ(Q("SELECT ID_CONTAINER, NUMERO_CONTAINER, SITUACAO, NVL(TO_CHAR(SEQUENCIAL_PEDIDO),"
+              " '-') PEDIDO FROM NAVIR_VEN.CONTAINER WHERE ID_INVOICE = 5000"),
+            "ID_CONTAINER\tNUMERO_CONTAINER\tSITUACAO\tPEDIDO\n5000\tMSKU 500000-1\t\t-\n");
 
   // 5. The order's labels listed on the production tab (none are produced
   // yet for a new order) and the shipping concluded.
