@@ -199,8 +199,8 @@ TEST_F(DiaExportacao, FromANewOrderToItsCertificateStatementAndMailedDocument) {
   ASSERT_EQ(Q("SELECT CODIGO_AGENTE FROM NAVIR_VEN.ORDEM_VENDA WHERE ID_ORDEM_VENDA = 5000"),
             "CODIGO_AGENTE\n1\n");
 
-  // 4. A container on the invoice, saved, released for invoicing, the
-  // release undone and done again.
+  // 4. A container on the invoice, numbered in the container dialog and
+  // saved (a local one: its release waits for its product lines).
   ASSERT_TRUE(Roda("4 container", "dbsync open-modal OrdemVendaExportacao",
                    "form F_OrdemVendaExportacao\n"
                    "pick grdOV \"row 1\"\n"
