@@ -199,8 +199,10 @@ TEST_F(DiaExportacao, FromANewOrderToItsCertificateStatementAndMailedDocument) {
   ASSERT_EQ(Q("SELECT CODIGO_AGENTE FROM NAVIR_VEN.ORDEM_VENDA WHERE ID_ORDEM_VENDA = 5000"),
             "CODIGO_AGENTE\n1\n");
 
-  // 4. A container on the invoice, numbered in the container dialog and
-  // saved (a local one: its release waits for its product lines).
+  // 4. A warehouse container on the invoice (warehouse, carrier, plate and
+  // seal, as the dialog requires of one), saved in the container dialog.
+  // Its product lines are not offered by the dialog yet, so it is released
+  // without products.
   ASSERT_TRUE(Roda("4 container", "dbsync open-modal OrdemVendaExportacao",
                    "form F_OrdemVendaExportacao\n"
                    "pick grdOV \"row 1\"\n"
@@ -214,10 +216,58 @@ TEST_F(DiaExportacao, FromANewOrderToItsCertificateStatementAndMailedDocument) {
                    "click B_Sair\n"
                    "form F_OrdemVendaExportacaoDetalheContainer\n"
                    "type DBEdit1 \"MSKU5000001\"\n"
+                   "pick cxDBRadioGroup1 \"Armazem\"\n"
+                   "type DBEdit2 \"3401\"\n"
+                   "type DBEdit10 \"3401\"\n"
+                   "type DBEdit11 \"ABC1D23\"\n"
+                   "type DBEdit3 \"LC-5000\"\n"
+                   "focus DBEdit1\n"
                    "click B_Grava\n"));
+
   ASSERT_EQ(Q("SELECT ID_CONTAINER, NUMERO_CONTAINER, SITUACAO, NVL(TO_CHAR(SEQUENCIAL_PEDIDO),"
               " '-') PEDIDO FROM NAVIR_VEN.CONTAINER WHERE ID_INVOICE = 5000"),
             "ID_CONTAINER\tNUMERO_CONTAINER\tSITUACAO\tPEDIDO\n5000\tMSKU 500000-1\t\t-\n");
+  // Released for invoicing (a sales order made for it), the release undone
+  // (that order cancelled), and released again (a new one).
+  const std::string libera = "Deseja liberar para o faturamento o container MSKU 500000-1 ?";
+  const std::string cancela =
+      "Deseja cancelar a liberação do faturamento do container MSKU 500000-1 ?";
+  auto liberacao = [](const std::string& pergunta, const std::string& resposta) {
+    return "form F_OrdemVendaExportacao\n"
+           "pick grdOV \"row 1\"\n"
+           "click B_Altera\n"
+           "click B_Sair\n"
+           "form F_OrdemVendaExportacaoDetalhe\n"
+           "pick PageControl1 \"Invoices\"\n"
+           "pick cxGrid1 \"DTVInvoice expand 1\"\n"
+           "pick cxGrid1 \"DTVContainer row 1\"\n"
+           "click b_LiberarFaturamento\n"
+           "click B_Sair\n"
+           "dialog confirmation \"" +
+           pergunta +
+           "\"\n"
+           "answer Yes\n"
+           "dialog information \"" +
+           resposta + "\"\n";
+  };
+  const char* const kPedidos =
+      "SELECT P.SEQUENCIAL_PEDIDO, NVL(P.SITUACAO, '-') SITUACAO, P.CODIGO_EMPRESA,"
+      " NVL(TO_CHAR(C.SEQUENCIAL_PEDIDO), '-') DO_CONTAINER FROM NAVIR_VEN.PEDIDO P,"
+      " NAVIR_VEN.CONTAINER C WHERE P.SEQUENCIAL_PEDIDO >= 5000 AND C.ID_CONTAINER = 5000"
+      " ORDER BY 1";
+  ASSERT_TRUE(Roda("4b release", "dbsync open-modal OrdemVendaExportacao",
+                   liberacao(libera, "Liberado para o faturamento com sucesso !")));
+  ASSERT_EQ(Q(kPedidos),
+            "SEQUENCIAL_PEDIDO\tSITUACAO\tCODIGO_EMPRESA\tDO_CONTAINER\n5000\t-\t1\t5000\n");
+  ASSERT_TRUE(Roda("4c release undone", "dbsync open-modal OrdemVendaExportacao",
+                   liberacao(cancela, "Cancelado a liberação do faturamento com sucesso !")));
+  ASSERT_EQ(Q(kPedidos),
+            "SEQUENCIAL_PEDIDO\tSITUACAO\tCODIGO_EMPRESA\tDO_CONTAINER\n5000\tC\t1\t-\n");
+  ASSERT_TRUE(Roda("4d released again", "dbsync open-modal OrdemVendaExportacao",
+                   liberacao(libera, "Liberado para o faturamento com sucesso !")));
+  ASSERT_EQ(Q(kPedidos),
+            "SEQUENCIAL_PEDIDO\tSITUACAO\tCODIGO_EMPRESA\tDO_CONTAINER\n5000\tC\t1\t5020\n"
+            "5020\t-\t1\t5020\n");
 
   // 5. The order's labels listed on the production tab (none are produced
   // yet for a new order) and the shipping concluded.
