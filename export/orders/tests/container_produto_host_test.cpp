@@ -22,7 +22,7 @@ TEST(ContainerProdutoHostRun, ALineAddedToAContainerIsStoredWithItsSequence) {
   const std::string db = database::testing::FreshDatabase();
   const std::string script =
       "form F_OrdemVendaExportacao\n"
-      "pick grdOV \"row 1\"\n"
+      "pick grdOV \"row 2\"\n"
       "click B_Altera\n"
       "click B_Sair\n"
       "form F_OrdemVendaExportacaoDetalhe\n"
