@@ -201,8 +201,8 @@ TEST_F(DiaExportacao, FromANewOrderToItsCertificateStatementAndMailedDocument) {
 
   // 4. A warehouse container on the invoice (warehouse, carrier, plate and
   // seal, as the dialog requires of one), saved in the container dialog.
-  // Its product lines are not offered by the dialog yet, so it is released
-  // without products.
+  // Two lines of the order's products on loading sequence 1, added in the
+  // item dialog.
   ASSERT_TRUE(Roda("4 container", "dbsync open-modal OrdemVendaExportacao",
                    "form F_OrdemVendaExportacao\n"
                    "pick grdOV \"row 1\"\n"
@@ -222,7 +222,27 @@ TEST_F(DiaExportacao, FromANewOrderToItsCertificateStatementAndMailedDocument) {
                    "type DBEdit11 \"ABC1D23\"\n"
                    "type DBEdit3 \"LC-5000\"\n"
                    "focus DBEdit1\n"
+                   "pick PageControl1 \"Produtos\"\n"
+                   "click b_adiciona\n"
+                   "click b_adiciona\n"
+                   "click B_Grava\n"
+                   "form F_OrdemVendaExportacaoDetalheContainerProduto\n"
+                   "type dbCodProduto \"1010\"\n"
+                   "type dbQtd \"12500\"\n"
+                   "type dbVlrUnitarioVenda \"5,8\"\n"
+                   "type dbVlrUnitarioFOB \"5,8\"\n"
+                   "click B_Grava\n"
+                   "form F_OrdemVendaExportacaoDetalheContainerProduto\n"
+                   "type dbCodProduto \"2020\"\n"
+                   "type dbQtd \"2000\"\n"
+                   "type dbVlrUnitarioVenda \"3,2\"\n"
+                   "type dbVlrUnitarioFOB \"3,2\"\n"
                    "click B_Grava\n"));
+  ASSERT_EQ(Q("SELECT CODIGO_EMPRESA, SEQUENCIA_EMBARQUE, SEQUENCIAL_PRODUTO, QUANTIDADE, VALOR,"
+              " NVL(TO_CHAR(SEQUENCIAL_ITEM_PEDIDO), '-') ITEM FROM NAVIR_VEN.CONTAINER_PRODUTO"
+              " WHERE ID_CONTAINER = 5000 ORDER BY SEQUENCIAL_PRODUTO"),
+            "CODIGO_EMPRESA\tSEQUENCIA_EMBARQUE\tSEQUENCIAL_PRODUTO\tQUANTIDADE\tVALOR\tITEM\n"
+            "1\t1\t101\t12500\t5.8\t-\n1\t1\t102\t2000\t3.2\t-\n");
 
   ASSERT_EQ(Q("SELECT ID_CONTAINER, NUMERO_CONTAINER, SITUACAO, NVL(TO_CHAR(SEQUENCIAL_PEDIDO),"
               " '-') PEDIDO FROM NAVIR_VEN.CONTAINER WHERE ID_INVOICE = 5000"),
@@ -255,19 +275,27 @@ TEST_F(DiaExportacao, FromANewOrderToItsCertificateStatementAndMailedDocument) {
       " NVL(TO_CHAR(C.SEQUENCIAL_PEDIDO), '-') DO_CONTAINER FROM NAVIR_VEN.PEDIDO P,"
       " NAVIR_VEN.CONTAINER C WHERE P.SEQUENCIAL_PEDIDO >= 5000 AND C.ID_CONTAINER = 5000"
       " ORDER BY 1";
+  // The container's lines linked to the items of the current sales order.
+  const char* const kLigados =
+      "SELECT COUNT(*) N FROM NAVIR_VEN.CONTAINER_PRODUTO CP, NAVIR_VEN.ITEM_PEDIDO I"
+      " WHERE CP.ID_CONTAINER = 5000 AND I.SEQUENCIAL_ITEM_PEDIDO = CP.SEQUENCIAL_ITEM_PEDIDO"
+      " AND I.SEQUENCIAL_PEDIDO = CP.SEQUENCIAL_PEDIDO";
   ASSERT_TRUE(Roda("4b release", "dbsync open-modal OrdemVendaExportacao",
                    liberacao(libera, "Liberado para o faturamento com sucesso !")));
   ASSERT_EQ(Q(kPedidos),
             "SEQUENCIAL_PEDIDO\tSITUACAO\tCODIGO_EMPRESA\tDO_CONTAINER\n5000\t-\t1\t5000\n");
+  ASSERT_EQ(Q(kLigados), "N\n2\n");
   ASSERT_TRUE(Roda("4c release undone", "dbsync open-modal OrdemVendaExportacao",
                    liberacao(cancela, "Cancelado a liberação do faturamento com sucesso !")));
   ASSERT_EQ(Q(kPedidos),
             "SEQUENCIAL_PEDIDO\tSITUACAO\tCODIGO_EMPRESA\tDO_CONTAINER\n5000\tC\t1\t-\n");
+  ASSERT_EQ(Q(kLigados), "N\n0\n");
   ASSERT_TRUE(Roda("4d released again", "dbsync open-modal OrdemVendaExportacao",
                    liberacao(libera, "Liberado para o faturamento com sucesso !")));
   ASSERT_EQ(Q(kPedidos),
             "SEQUENCIAL_PEDIDO\tSITUACAO\tCODIGO_EMPRESA\tDO_CONTAINER\n5000\tC\t1\t5020\n"
             "5020\t-\t1\t5020\n");
+  ASSERT_EQ(Q(kLigados), "N\n2\n");
 
   // 5. The order's labels listed on the production tab (none are produced
   // yet for a new order) and the shipping concluded.
