@@ -297,6 +297,30 @@ TEST_F(DiaExportacao, FromANewOrderToItsCertificateStatementAndMailedDocument) {
             "5020\t-\t1\t5020\n");
   ASSERT_EQ(Q(kLigados), "N\n2\n");
 
+  // 3. An advance of exchange contract 2401 linked to the invoice, within
+  // the contract's and the invoice's balances. It follows the container:
+  // the invoice's balance is its containers' value.
+  ASSERT_TRUE(Roda("3 exchange contract", "dbsync open-modal OrdemVendaExportacao",
+                   "form F_OrdemVendaExportacao\n"
+                   "pick grdOV \"row 1\"\n"
+                   "click B_Altera\n"
+                   "click B_Sair\n"
+                   "form F_OrdemVendaExportacaoDetalhe\n"
+                   "pick PageControl1 \"Invoices\"\n"
+                   "click b_modifica\n"
+                   "click B_Sair\n"
+                   "form F_OrdemVendaExportacaoDetalheInvoice\n"
+                   "pick PageControl1 \"Contrato de Câmbio\"\n"
+                   "click btnIncluirAdiantamentoContrato\n"
+                   "click B_Sair\n"
+                   "form F_MovimentoContratoCambioDetalhe\n"
+                   "type DBEdit1 \"2401\"\n"
+                   "type DBEdit3 \"1500\"\n"
+                   "click B_Grava\n"));
+  ASSERT_EQ(Q("SELECT ID_CONTRATO_CAMBIO, ID_INVOICE, VALOR, ADIANTAMENTO"
+              " FROM NAVIR_FIN.MOVIMENTO_CONTRATO_CAMBIO WHERE ID_INVOICE = 5000"),
+            "ID_CONTRATO_CAMBIO\tID_INVOICE\tVALOR\tADIANTAMENTO\n2401\t5000\t1500\t1\n");
+
   // 5. The order's labels listed on the production tab (none are produced
   // yet for a new order) and the shipping concluded.
   ASSERT_TRUE(Roda("5 labels and shipping conclusion", "dbsync open-modal OrdemVendaExportacao",
