@@ -104,6 +104,16 @@ std::string Sqlite(const std::string& file, const std::string& sql) {
   return result;
 }
 
+// The text pdftotext reads from `pdf`, in its layout.
+std::string TextoPdf(const fs::path& pdf) {
+  const fs::path texto = fs::path(pdf).replace_extension(".txt");
+  if (std::system(("pdftotext -layout '" + pdf.string() + "' '" + texto.string() + "'").c_str()) !=
+      0) {
+    return "(pdftotext failed on " + pdf.string() + ")";
+  }
+  return host_testing::ReadFile(texto);
+}
+
 class DiaExportacao : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -337,6 +347,34 @@ TEST_F(DiaExportacao, FromANewOrderToItsCertificateStatementAndMailedDocument) {
               " FROM NAVIR_VEN.ORDEM_VENDA WHERE ID_ORDEM_VENDA = 5000"),
             "USUARIO_CONCLUSAO_EXPEDICAO\tDATA\tSITUACAO_CONCLUSAO_EXPEDICAO\n"
             "OPERADOR\t16/12/2026 09:30:00\t1\n");
+
+  // 7. Library Ostrivel_2: the order's statement previewed and printed to a
+  // PDF, read back with pdftotext.
+  const fs::path pasta = fs::path(database::testing::TestDirectory());
+  const fs::path pdf = pasta / "extrato_5000.pdf";
+  ASSERT_TRUE(Roda("7 sales-order statement", "dbsync open-modal RExtratoOrdemVenda",
+                   "form F_RExtratoOrdemVenda\n"
+                   "type edtOrdemVenda \"5000\"\n"
+                   "click B_Visualiza\n"
+                   "click B_Imprime\n"
+                   "click B_Sair\n"
+                   "form TF_Preview\n"
+                   "click B_Sair\n"
+                   "dialog print\n"
+                   "file \"" +
+                       pdf.string() + "\"\n",
+                   OST_OSTRIVEL2_MODULE));
+  // What the statement shows of steps 1-4: the order, its importer, port
+  // and country, the products at the proforma's prices a tonne and their
+  // total (the invoice's value); the purchase and sale values come from the
+  // sales note, which no step has written yet. Dated by the fixed clock.
+  const std::string extrato = TextoPdf(pdf);
+  for (const char* visto :
+       {"Ordem Venda: 5000", "Sakura Meat Imports KK", "Xangai", "China", "Picanha congelada",
+        "12,50 TON", "5.800,00", "72.500,00", "Bucho bovino em caixas", "2,00 TON", "3.200,00",
+        "6.400,00", "78.900,00", "16/12/2026 09:30", "Página 1 de 1"}) {
+    EXPECT_NE(extrato.find(visto), std::string::npos) << visto << " not in\n" << extrato;
+  }
 
   // 9. Nothing left behind: every run's session rows were handed over, the
   // database takes a write lock at once (no run left a transaction open),
