@@ -66,6 +66,17 @@ CREATE TABLE NAVIR_MAT.FORNECEDOR (
   CIDADE            VARCHAR2(60),
   -- The supplier's postal code (NAVIR_FIN.CEP).
   CEP               VARCHAR2(9),
+  -- Purchase-order sending: the trade name, how orders reach the supplier
+  -- ('F' printed, 'W' web, anything else e-mail) and what the document prints.
+  NOME_FANTASIA       VARCHAR2(100),
+  FORMA_ENVIO_COTACAO VARCHAR2(1),
+  ENDERECO            VARCHAR2(100),
+  NUMERO              VARCHAR2(10),
+  INSCRICAO_ESTADUAL  VARCHAR2(20),
+  NOME_VENDEDOR       VARCHAR2(60),
+  FONE                VARCHAR2(20),
+  FAX                 VARCHAR2(20),
+  E_MAIL              VARCHAR2(100),
   CONSTRAINT PK_FORNECEDOR PRIMARY KEY (CODIGO_FORNECEDOR)
 );
 
@@ -209,6 +220,14 @@ CREATE TABLE NAVIR_MAT.NOTA_ENTRADA (
   CODIGO_FORNECEDOR       NUMBER(10),
   -- The company that received the note.
   CODIGO_EMPRESA          NUMBER(4),
+  -- Indirect export: the note's species, series, document model
+  -- (NAVIR_FIS.MODELO_DOCUMENTO_EFD), situation ('F' closed) and the
+  -- customer named on a note of a supplier without CGC.
+  ESPECIE                 VARCHAR2(5),
+  SERIE                   VARCHAR2(5),
+  ID_MODELO_DOCUMENTO_EFD NUMBER(10),
+  SITUACAO                VARCHAR2(1),
+  CODIGO_CLIENTE          NUMBER(10),
   CONSTRAINT PK_NOTA_ENTRADA PRIMARY KEY (SEQUENCIAL_NOTA_ENTRADA)
 );
 
@@ -273,6 +292,12 @@ CREATE TABLE NAVIR_MAT.LOCAL_ENTREGA (
   SEQUENCIAL_LOCAL_ENTREGA NUMBER(10) NOT NULL,
   DESCRICAO_LOCAL          VARCHAR2(100) NOT NULL,
   LOCAL_DEFAULT            NUMBER(1) DEFAULT 0,
+  -- The address the purchase-order document prints, its city in
+  -- NAVIR_FIN.CIDADE.
+  ENDERECO                 VARCHAR2(100),
+  BAIRRO                   VARCHAR2(60),
+  CEP                      VARCHAR2(10),
+  CODIGO_CIDADE            NUMBER(7),
   CONSTRAINT PK_LOCAL_ENTREGA PRIMARY KEY (SEQUENCIAL_LOCAL_ENTREGA)
 );
 
@@ -284,6 +309,18 @@ CREATE TABLE NAVIR_MAT.PARAMETRO_MATERIAIS (
   URL_PROCESSO_WEB          VARCHAR2(200),
   URL_CRIPTOGRAFIA_COTACAO  VARCHAR2(200),
   UTILIZA_NORMATIVA_BRC     NUMBER(1) DEFAULT 0,
+  -- Purchase-order sending: the order e-mail's auto text, the attachment
+  -- limit in MB, the quotation link, the instalment column ('D' due dates,
+  -- else days), the payment-condition format (1 by payment form), how the
+  -- delivery term is counted ('A' from approval, 'V' from today, else from
+  -- the emission) and whether ledger accounts come by family and group.
+  ID_AUTO_TEXTO_ORDEM_COMPRA   NUMBER(10),
+  TAMANHO_MAXIMO_ANEXO         NUMBER(6),
+  LINK_COTACAO_WEB             VARCHAR2(200),
+  IMPRIME_PRAZO_PGTO_OC        VARCHAR2(1),
+  FORMATO_CONDICAO_PAGAMENTO   NUMBER(1) DEFAULT 0,
+  METODO_CALC_PRAZO_ENTREGA_OC VARCHAR2(1),
+  UTILIZA_GRUPO_CONTAS         NUMBER(1) DEFAULT 0,
   CONSTRAINT PK_PARAMETRO_MATERIAIS PRIMARY KEY (ID_PARAMETRO_MATERIAIS)
 );
 

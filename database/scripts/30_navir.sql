@@ -28,7 +28,12 @@ CREATE TABLE NAVIR.CONFIG_NAVIR (
   CALCULO_FATURAMENTO    VARCHAR2(20),
   -- 1: the products of the supply register are in use (the export order
   -- item shows its forecast dates instead of its packing data).
-  ATIVA_CAD_PRODUTO_SUPRIMENTO NUMBER(1) DEFAULT 0
+  ATIVA_CAD_PRODUTO_SUPRIMENTO NUMBER(1) DEFAULT 0,
+  -- The installation's country (5860: the purchase-order document prints
+  -- no requisitions).
+  CODIGO_PAIS_EMPRESA NUMBER(6),
+  -- The display mask of tax numbers on documents.
+  MASCARA_CNPJ        VARCHAR2(30)
 );
 
 -- Rights of a database user (USUARIO, as USER returns it): 1 denies insert,
@@ -226,9 +231,32 @@ CREATE TABLE NAVIR.AUTO_TEXTO (
   NOME                    VARCHAR2(60) NOT NULL,
   ASSUNTO                 VARCHAR2(200),
   ID_PROCESSO_NOTIFICACAO NUMBER(10) NOT NULL,
+  MENSAGEM                VARCHAR2(4000),
   CONSTRAINT PK_AUTO_TEXTO PRIMARY KEY (ID_AUTO_TEXTO)
 );
 GRANT SELECT ON NAVIR.AUTO_TEXTO TO NAVIR_USER;
+
+-- Purchase-order sending: the notification processes and the sender address
+-- each one uses by default.
+CREATE TABLE NAVIR.PROCESSO_NOTIFICACAO (
+  ID_PROCESSO_NOTIFICACAO NUMBER(10) NOT NULL,
+  DESCRICAO               VARCHAR2(100),
+  REMETENTE_DEFAULT       VARCHAR2(200),
+  CONSTRAINT PK_PROCESSO_NOTIFICACAO PRIMARY KEY (ID_PROCESSO_NOTIFICACAO)
+);
+GRANT SELECT ON NAVIR.PROCESSO_NOTIFICACAO TO NAVIR_USER;
+
+-- A tax number of 14 digits as 99.999.999/9999-99; anything else as given.
+CREATE OR REPLACE FUNCTION NAVIR.FORMATA_CNPJ(P_CNPJ IN VARCHAR2) RETURN VARCHAR2 IS
+BEGIN
+  IF LENGTH(P_CNPJ) = 14 AND LTRIM(P_CNPJ, '0123456789') IS NULL THEN
+    RETURN SUBSTR(P_CNPJ, 1, 2) || '.' || SUBSTR(P_CNPJ, 3, 3) || '.' || SUBSTR(P_CNPJ, 6, 3)
+        || '/' || SUBSTR(P_CNPJ, 9, 4) || '-' || SUBSTR(P_CNPJ, 13, 2);
+  END IF;
+  RETURN P_CNPJ;
+END FORMATA_CNPJ;
+/
+GRANT EXECUTE ON NAVIR.FORMATA_CNPJ TO NAVIR_USER;
 
 -- The notification outbox: e-mails the libraries queue for sending outside
 -- them (TIPO 'E'), ENVIADO 0 until sent; the record they concern by its

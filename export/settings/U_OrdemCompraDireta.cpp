@@ -6,6 +6,7 @@
 #include "U_Global_Library.h"
 #include "U_NAVIR7.h"
 #include "U_OrdemCompraDiretaDetalhe.h"
+#include "U_OrdemCompraDiretaEnviar.h"
 #include "rtl/exceptions.h"
 #include "vcl/dialogs.h"
 
@@ -41,9 +42,6 @@ constexpr const char* kNenhumSelecionado =
 constexpr const char* kOrdemVenda = "Ordem Venda";
 constexpr const char* kCadastro = "Cadastro";
 constexpr const char* kPendente = "Pendente";
-constexpr const char* kSemEnvio =
-    "The purchase-order sending form (TF_OrdemCompraDiretaEnviar) is not part of this library: "
-    "the ticked orders are in NAVIR.CLAUSULA_IN keys 20 and 21";
 }  // namespace texto
 
 // The list's statement: the view's columns between the mark and the two
@@ -555,6 +553,10 @@ void TF_OrdemCompraDireta::btnEnviarOrdemCompraClick(vcl::TObject*) {
                    MainTable->FieldByName("ANO_ORDEM_COMPRA").AsFloat())) {
     Recusa(texto::kSemItens);
   }
+  // The sending dialog over the ticked orders, released also on error.
+  auto envio = vcl::Make<TF_OrdemCompraDiretaEnviar>();
   PreparaSelecaoEnvio();
-  throw rtl::Exception(texto::kSemEnvio);
+  envio->Q_FornecedorGrid->Close();
+  envio->Q_FornecedorGrid->Open();
+  envio->ShowModal();
 }

@@ -299,6 +299,10 @@ TF_OrdemVendaExportacaoDetalheContainer::TF_OrdemVendaExportacaoDetalheContainer
   tabShiping = aba("tabShiping", "Shipping Marks");
   CriaCabecalho();
   CriaProdutos();
+  // Certificates, shipping marks and indirect export.
+  CriaCertificados();
+  CriaShippingMarks();
+  CriaExportacaoIndireta();
 }
 
 void Form::CriaCabecalho() {
@@ -486,11 +490,6 @@ void Form::FormShow(vcl::TObject* Sender) {
   TravaProdutosDoPedido();  // 14
 }
 
-void Form::AbreExportacaoIndireta() {
-  // The indirect-export notes and their controls: still to
-  // come, with the certificates, marks and notes.
-}
-
 void Form::AbreProdutos() {
   Q_ContainerProduto->Close();
   Q_ContainerProduto->ParamByName("id_container").SetValue(C().FieldByName("ID_CONTAINER").Value());
@@ -537,18 +536,12 @@ void Form::geraIdContainerProduto() {
   Q_ContainerProduto->Open();
 }
 
-void Form::AbreCertificados() {
-  // The certificates and their number's mask: still to
-  // come, with the certificates, marks and notes. The container number's mask is here.
-  const rtl::Variant mascara = detalhe_.ParametroExportacao("MASCARA_NUMERO_CONTAINER");
-  if (!mascara.IsNull() && !mascara.AsString().empty()) {
-    C().FieldByName("NUMERO_CONTAINER").SetEditMask(mascara.AsString());
-  }
-}
-
 void Form::AplicaParametros() {
   const rtl::Variant fob = detalhe_.ParametroExportacao("UTILIZA_VALOR_BASE_FOB");
   const rtl::Variant transferencia = detalhe_.ParametroExportacao("TIPO_TRANSFERENCIA");
+  // The marks are loaded only with parameters: none of an earlier
+  // container stay.
+  Q_ShipingMarks->Close();
   if (fob.IsNull() && transferencia.IsNull()) return;  // no parameters row
   const bool base_fob = !fob.IsNull() && fob.AsDouble() == 1;
   DBEdtValorFrete->SetVisible(!base_fob);
@@ -562,10 +555,6 @@ void Form::AplicaParametros() {
   v.GetColumnByFieldName("SEQUENCIA_EMBARQUE")
       ->SetVisible(!transferencia.IsNull() && transferencia.AsString() == "F");
   AbreShippingMarks();
-}
-
-void Form::AbreShippingMarks() {
-  // The shipping marks: still to come.
 }
 
 void Form::ajustaLarguraBandas() {
@@ -718,9 +707,9 @@ void Form::DBEdit10Exit(vcl::TObject*) {
 // ---- saving and leaving ----
 
 void Form::B_GravaClick(vcl::TObject* Sender) {
-  // Leaving the grid's editor ends its pending edit. A pending shipping
-  // mark is posted by the marks' own code.
+  // Leaving the grid's editor ends its pending edit.
   if (DBEdit1->CanFocus()) DBEdit1->SetFocus();
+  PostaShippingMark();
   TF_DetailGrid5::B_GravaClick(Sender);
 }
 
@@ -731,6 +720,5 @@ void Form::B_SairClick(vcl::TObject* Sender) {
 
 void Form::FormClose(vcl::TObject* Sender, vcl::TCloseAction& Action) {
   TF_DetailGrid5::FormClose(Sender, Action);
-  // An indirect-export container without entry notes is refused by the
-  // notes' own code.
+  RecusaSemNotas(Action);
 }

@@ -20,6 +20,7 @@
 #include "vcl/cxgrid.h"
 #include "vcl/dbctrls.h"
 #include "vcl/extctrls.h"
+#include "vcl/menus.h"
 #include "vcl/stdctrls.h"
 
 class TF_OrdemVendaExportacaoDetalheContainer : public TF_DetailGrid5 {
@@ -132,6 +133,52 @@ class TF_OrdemVendaExportacaoDetalheContainer : public TF_DetailGrid5 {
   std::unique_ptr<db::TQuery> Q_DescricaoLocal;
   std::unique_ptr<db::TDataSource> DS_DescricaoLocal;
 
+  // ---- certificates, shipping marks and indirect export ----
+  // Each tab's rows are written at once when posted or deleted.
+  void btnAddContainerCertificadoClick(vcl::TObject* Sender);
+  void btnExcluiContainerCertificadoClick(vcl::TObject* Sender);
+  void SpeedButton4Click(vcl::TObject* Sender);  // adds a shipping mark
+  void btnExcluirShipingClick(vcl::TObject* Sender);
+  void DBCB_ExportacaoIndiretaClick(vcl::TObject* Sender);
+  void b_FornecedorClick(vcl::TObject* Sender);
+  // The supplier's name; an inactive supplier is refused (error, abort).
+  void DBEditFornecedorExit(vcl::TObject* Sender);
+  void B_IncluiNotaClick(vcl::TObject* Sender);
+  void B_ExcluiNotaClick(vcl::TObject* Sender);
+
+  std::unique_ptr<db::TQuery> Q_ContainerCertificado;
+  std::unique_ptr<db::TUpdateSQL> Upd_ContainerCertificado;
+  std::unique_ptr<db::TDataSource> DS_ContainerCertificado;
+  vcl::TcxGrid* cxGrid2;
+  vcl::TcxGridDBTableView* cxGrid2DBTableView1;
+  vcl::TSpeedButton* btnAddContainerCertificado;
+  vcl::TSpeedButton* btnExcluiContainerCertificado;
+  vcl::TPopupMenu* pmCertificado;
+
+  std::unique_ptr<db::TQuery> Q_ShipingMarks;
+  std::unique_ptr<db::TUpdateSQL> updShipingMarks;
+  std::unique_ptr<db::TDataSource> DS_ShipingMarks;
+  vcl::TcxGrid* cxGridShiping;
+  vcl::TcxGridDBTableView* cxGridShipingDBTableView1;
+  vcl::TSpeedButton* SpeedButton4;
+  vcl::TSpeedButton* btnExcluirShiping;
+  vcl::TPopupMenu* pmShiping;
+
+  vcl::TDBCheckBox* DBCB_ExportacaoIndireta;
+  vcl::TDBEdit* DBEditFornecedor;
+  vcl::TSpeedButton* b_Fornecedor;
+  vcl::TDBText* DBTextFornecedor;
+  vcl::TGroupBox* GroupBoxNotas;  // "Notas Fiscais Referenciadas"
+  std::unique_ptr<db::TQuery> Q_ExportIndireta;
+  std::unique_ptr<db::TUpdateSQL> Upd_ExportIndireta;
+  std::unique_ptr<db::TDataSource> DS_ExportIndireta;
+  vcl::TcxGrid* cxGridNotas;
+  vcl::TcxGridDBTableView* cxGridNotasDBTableView1;
+  vcl::TSpeedButton* B_IncluiNota;
+  vcl::TSpeedButton* B_ExcluiNota;
+  vcl::TPopupMenu* pmNotas;
+  // ---- end of certificates, shipping marks and indirect export ----
+
  private:
   void CriaCabecalho();
   void CriaProdutos();
@@ -176,4 +223,26 @@ class TF_OrdemVendaExportacaoDetalheContainer : public TF_DetailGrid5 {
   framework::Buscas buscas_;
   // The page shown first, once; then the page left.
   bool mostrado_ = false;
+
+  // ---- certificates, shipping marks and indirect export ----
+  void CriaCertificados();
+  void CriaShippingMarks();
+  void CriaExportacaoIndireta();
+  // A popup "&Adiciona", "&Modifica" (hidden), "&Exclui" on `grade`.
+  vcl::TPopupMenu* CriaPopup(const char* nome, vcl::TControl& grade, vcl::TNotifyEvent adiciona,
+                             vcl::TNotifyEvent exclui);
+  // The container row saved when it is being inserted (or, with
+  // `emEdicao`, edited too) and put back into edit.
+  void GravaContainer(bool emEdicao);
+  // The supplier's controls, the notes group and its buttons.
+  void HabilitaExportacaoIndireta(bool habilita);
+  // The supplier locked while the container has notes.
+  void AjustaFornecedor();
+  void ReabreNotas();
+  bool TemNotas() const;
+  void PostaShippingMark();
+  // An indirect-export container without notes: the close refused.
+  void RecusaSemNotas(vcl::TCloseAction& Action);
+  framework::Buscas buscasFornecedor_;
+  // ---- end of certificates, shipping marks and indirect export ----
 };

@@ -386,10 +386,11 @@ TEST_F(CompraDiretaTest, SendingRefusesWithoutAFitOrderAndListsTheTickedOrdersBy
     EXPECT_EQ(errors_, std::vector<std::string>{});
     EXPECT_EQ(NaConexao("SELECT COUNT(*) FROM NAVIR.CLAUSULA_IN"), "0|;");
     Vai(2026, 4405);
+    // The sending dialog opens over the ticked orders.
+    driver_.ExpectForm("TF_OrdemCompraDiretaEnviar").Close(vcl::mrCancel);
     vcl::Application().Perform(*lista_, vcl::ui::Click("btnEnviarOrdemCompra"));
   });
-  ASSERT_EQ(errors_.size(), 1u);
-  EXPECT_EQ(errors_[0].substr(0, 34), "The purchase-order sending form (T");
+  EXPECT_EQ(errors_, std::vector<std::string>{});
   EXPECT_EQ(NaConexao("SELECT CHAVE, NUMERO, CARACTER, DATA FROM NAVIR.CLAUSULA_IN "
                       "ORDER BY CHAVE, NUMERO DESC"),
             "20|4410|2025/4410||;20|4405|2026/4405||;21|2026|||;21|2025|||;");
