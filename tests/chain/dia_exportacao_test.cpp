@@ -2,7 +2,10 @@
 // a fixed clock: each step drives the system only through ostrivel-host with
 // a UI script, as a user would, and reads the database back through
 // ostrivel-sql. The steps build on each other in order; a failure names the
-// step and the last UI-script line the run got to.
+// step and the last UI-script line the run got to. No step writes to the
+// database but through the host (the loading list and sales note that
+// another module of the ERP writes, and the prints over them, are not in the
+// chain yet).
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
