@@ -304,11 +304,14 @@ constexpr const char* kObsSQL =
 // The Spanish text of the document's labels.
 struct Traducao {
   const char* espanhol;
-  const char* elementos[3];
+  const char* elementos[4];
 };
 const Traducao kTraducoes[] = {
+    {"Solicitud:", {"ppLabelSolicitacao"}},
+    {"Cantidad:", {"ppLabelQuantidadeSolicitacao"}},
     {"Observación:",
-     {"ppLabelObservacaoCondicaoFE", "ppLabelObservacaoCondicaoF", "ppLabelObservacaoAprovacao"}},
+     {"ppLabelObservacaoSolicitacao", "ppLabelObservacaoCondicaoFE", "ppLabelObservacaoCondicaoF",
+      "ppLabelObservacaoAprovacao"}},
     {"Emisión:", {"ppLabelEmissao"}},
     {"Orden de Compra N º", {"ppLabelOrdem"}},
     {"Proveedor:", {"ppLabelFornecedor"}},
@@ -319,6 +322,7 @@ const Traducao kTraducoes[] = {
     {"Teléfono:", {"ppLabelFone", "ppLabelFoneFax"}},
     {"Flete:", {"ppLabelFrete", "ppLabelTotalFrete"}},
     {"Plazo de Entrega:", {"ppLabelPrazo"}},
+    {"Forma de Pago:", {"ppLabelCondicao"}},
     {"Facturar a:", {"ppLabelFaturar"}},
     {"Moneda:", {"ppLabelMoeda"}},
     {"Correo:", {"ppLabelEmail"}},
@@ -331,6 +335,8 @@ const Traducao kTraducoes[] = {
     {"Aprobación", {"ppLabelAprovacaoCondicaoFE", "ppLabelAprovacaoCondicaoF"}},
     {"Aprobado electrónicamente por:", {"ppLabelAprovado"}},
 };
+
+constexpr const char* kTextoEmpenho = "IDS_Empenho";
 
 // In Spanish these labels and values are hidden.
 constexpr const char* kOcultosEmEspanhol[] = {"ppLabelIE",      "ppDBTextForIE", "ppLabelCep",
@@ -478,6 +484,9 @@ TF_OrdemCompraDiretaEnviar::TF_OrdemCompraDiretaEnviar() {
           elemento, "Caption", {r.Find<report::TLabel>(elemento)->Caption(), t.espanhol});
     }
   }
+  // The requisition's account label is set per requisition; "Conta Contábil:"
+  // has no Spanish text.
+  siLang_F_OrdemCompraDiretaEnviar->AddString(kTextoEmpenho, {"Empenho:", "Compromiso:"});
   if (DataModule_Library != nullptr) {
     siLang_F_OrdemCompraDiretaEnviar->SetLangDispatcher(DataModule_Library->siLangDispatcher_Main);
   }
@@ -855,8 +864,8 @@ void TF_OrdemCompraDiretaEnviar::ppDetailBand2BeforePrint() {
   report::TReport& r = ppReport1->Report();
   r.Find<report::TLabel>("ppLabelEmpenho")
       ->SetCaption(rtl::VarToStr(ValorConfiguracaoXE("plano_contas_unificado")) == "1"
-                       ? "Conta Contábil:"
-                       : "Empenho:");
+                       ? std::string("Conta Contábil:")
+                       : siLang_F_OrdemCompraDiretaEnviar->GetTextOrDefault(kTextoEmpenho));
   const bool observacao = !Texto(*Q_Solicitacao, "OBSERVACAO").empty();
   r.FindElement("ppLabelObservacaoSolicitacao")->SetVisible(observacao);
   r.FindElement("ppDBTextObservacaoSolicitacao")->SetVisible(observacao);

@@ -347,7 +347,9 @@ TEST_F(CompraEnvioTest, TheDocumentPrintsEachOrderOnItsPagesWithTotalsThatAddUp)
 namespace settings::testing {
 namespace {
 
-// Language 2: the Spanish labels of the document's table, the supplier's
+// Language 2: the Spanish labels of the document's table (checked against
+// the list of Spanish texts: the requisition's labels too, "Obj. Custo:"
+// keeps its Portuguese text), the supplier's
 // I.E. and Cep hidden; an order in "DOLAR" totals under "Total USD:".
 TEST_F(CompraEnvioTest, InSpanishTheDocumentHasItsLabelsAndADollarOrderTotalsInUsd) {
   Exec(
@@ -369,6 +371,12 @@ TEST_F(CompraEnvioTest, InSpanishTheDocumentHasItsLabelsAndADollarOrderTotalsInU
       EXPECT_EQ(texto("ppLabelOrdem"), "Orden de Compra N º");
       EXPECT_EQ(texto("ppLabelAprovado"), "Aprobado electrónicamente por:");
       EXPECT_EQ(texto("ppLabelSubTotal"), "Sub Total:");
+      EXPECT_EQ(texto("ppLabelCondicao"), "Forma de Pago:");
+      EXPECT_EQ(texto("ppLabelSolicitacao"), "Solicitud:");
+      EXPECT_EQ(texto("ppLabelQuantidadeSolicitacao"), "Cantidad:");
+      EXPECT_EQ(texto("ppLabelEmpenho"), "Compromiso:");
+      EXPECT_EQ(texto("ppLabelObservacaoSolicitacao"), "Observación:");
+      EXPECT_EQ(texto("ppLabelObjeto"), "Obj. Custo:");
       EXPECT_EQ(texto("ppLabelIE"), "<none>");
       EXPECT_EQ(texto("ppLabelCep"), "<none>");
       EXPECT_EQ(texto("ppLabelTotal"), "Total USD:");
