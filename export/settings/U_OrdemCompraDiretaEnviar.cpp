@@ -889,4 +889,12 @@ void TF_OrdemCompraDiretaEnviar::ppGroupFooterBand1BeforePrint() {
   r.FindElement("ppRegionCondicaoFE")->SetVisible(especiais);
   r.FindElement("ppRegionCondicaoF")->SetVisible(gerais);
   r.FindElement("ppRegionAprovacao")->SetVisible(eletronica);
+  ppSummaryBand3BeforePrint();
+}
+
+void TF_OrdemCompraDiretaEnviar::ppSummaryBand3BeforePrint() {
+  report::TReport& r = ppReport1->Report();
+  report::TElement* linha = r.FindElement("ppLineVerticalCondicaoF");
+  linha->SetHeight(r.FindElement("ppRegionCondicaoF")->Height());
+  linha->SetTop(0.1667);
 }

@@ -428,6 +428,27 @@ TEST_F(CompraEnvioTest, EachOrderPrintsItsSpecialOrGeneralConditionsOrItsApprova
     EXPECT_EQ(textos(1, "ppLabelAprovado") + textos(1, "ppLabelTituloF"), "");
     EXPECT_EQ(textos(2, "ppDBTextCondicaoF"), "1 - Condições gerais da filial;");
     EXPECT_EQ(textos(2, "ppLabelTituloFE") + textos(2, "ppLabelAprovado"), "");
+    // The general conditions' vertical line spans the block's height from
+    // 0.1667 below its top wherever that block shows (also without condition
+    // lines); the special conditions draw none.
+    auto linhas = [&](int pagina) {
+      std::vector<report::TPageLine> out;
+      for (const report::TPageItem& item : paginas.pages[pagina].items) {
+        const auto* l = std::get_if<report::TPageLine>(&item);
+        if (l != nullptr && l->source == "ppLineVerticalCondicaoF") out.push_back(*l);
+      }
+      return out;
+    };
+    EXPECT_TRUE(linhas(1).empty());
+    for (int pagina : {0, 2}) {
+      const std::vector<report::TPageLine> vertical = linhas(pagina);
+      ASSERT_EQ(vertical.size(), 1u) << pagina;
+      const double topo = paginas.pages[pagina].FindText("ppLabelTituloF")->top;
+      EXPECT_DOUBLE_EQ(vertical[0].x1, vertical[0].x2);
+      EXPECT_NEAR(vertical[0].y1 - topo, 0.1667, 1e-6);
+      EXPECT_NEAR(vertical[0].y2 - vertical[0].y1,
+                  d.ppReport1->Report().FindElement("ppRegionCondicaoF")->Height(), 1e-6);
+    }
   });
   EXPECT_EQ(errors_, std::vector<std::string>{});
 }
