@@ -495,6 +495,64 @@ TEST_F(CompraEnvioTest, AnItemPrintsItsRequisitionsUnlessTheCountryIs5860) {
 namespace settings::testing {
 namespace {
 
+// The requisitions' account, each case checked by hand against the account
+// rule: under the unified chart, a stock requisition (TIPO 1) of the
+// material makes both requisitions print the ledger account (the group's
+// 3301, or by family and group company 1's 1151, for the branch company 2
+// its head office's 1151, without a company row the any-company 1159);
+// otherwise the commitment account 3100.
+TEST_F(CompraEnvioTest, ARequisitionPrintsItsLedgerAccountUnderTheUnifiedChart) {
+  Exec("UPDATE NAVIR_MAT.SOLICITACAO_COMPRA SET CODIGO_EMPENHO = 3100 WHERE ID_ITEM_COMPRA = 4704");
+  Envia({4703}, {}, [&](TF_OrdemCompraDiretaEnviar& d) {
+    auto q = framework::detail::NovaConsultaXE(
+        {"INSERT INTO NAVIR.CLAUSULA_IN (CHAVE, NUMERO, CARACTER) VALUES (9, 4703, '2026/4703')"});
+    q->ExecSQL();
+    struct Caso {
+      const char* sql;
+      const char* rotulos;
+      const char* contas;
+    };
+    const Caso casos[] = {
+        {"UPDATE NAVIR_MAT.SOLICITACAO_COMPRA SET TIPO = 1 WHERE ID_SOLICITACAO_COMPRA = 4702",
+         "Empenho:;Empenho:;", "3100 - Despesas com Exportação;3100 - Despesas com Exportação;"},
+        {"UPDATE NAVIR.CONFIG_NAVIR SET PLANO_CONTAS_UNIFICADO = 1",
+         "Conta Contábil:;Conta Contábil:;",
+         "3301 - Material de Consumo;3301 - Material de Consumo;"},
+        {"UPDATE NAVIR_MAT.PARAMETRO_MATERIAIS SET UTILIZA_GRUPO_CONTAS = 1 WHERE CODIGO_EMPRESA = "
+         "1",
+         "Conta Contábil:;Conta Contábil:;",
+         "1151 - Estoque de Embalagens;1151 - Estoque de Embalagens;"},
+        {"UPDATE NAVIR_MAT.SOLICITACAO_COMPRA SET CODIGO_EMPRESA = 2 WHERE ID_SOLICITACAO_COMPRA = "
+         "4701",
+         "Conta Contábil:;Conta Contábil:;",
+         "1151 - Estoque de Embalagens;1151 - Estoque de Embalagens;"},
+        {"DELETE FROM NAVIR_MAT.GRUPO_CONTA_CONTABIL WHERE CODIGO_EMPRESA = 1",
+         "Conta Contábil:;Conta Contábil:;", "1159 - Estoque Geral;1159 - Estoque Geral;"},
+        {"UPDATE NAVIR_MAT.SOLICITACAO_COMPRA SET TIPO = 0", "Conta Contábil:;Conta Contábil:;",
+         "3100 - Despesas com Exportação;3100 - Despesas com Exportação;"},
+    };
+    for (const Caso& c : casos) {
+      Exec(c.sql);
+      d.AbreRelatorio(2026, 0, 9);
+      const report::TPageSet p = d.ppReport1->Report().Generate();
+      auto textos = [&](const char* nome) {
+        std::string out;
+        for (const report::TPageText* t : p.pages[0].TextsOf(nome)) out += t->text + ";";
+        return out;
+      };
+      EXPECT_EQ(textos("ppLabelEmpenho"), c.rotulos) << c.sql;
+      EXPECT_EQ(textos("ppDBTextEmpenho"), c.contas) << c.sql;
+    }
+  });
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace settings::testing
+
+namespace settings::testing {
+namespace {
+
 // An order whose items are all unapproved prints no page, so no preview
 // shows and it is not marked sent.
 TEST_F(CompraEnvioTest, AnOrderWithoutApprovedItemsPrintsNothingAndStaysUnsent) {
