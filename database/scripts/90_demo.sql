@@ -2566,11 +2566,12 @@ INSERT INTO NAVIR_MAT.MATERIAL_FORNECEDOR (CODIGO_MATERIAL, CODIGO_FORNECEDOR, N
 VALUES (4501, 4701, 'Filme stretch 500 mm');
 -- The ledger accounts of family 45 group 1 (keys 4790-4799): the group's
 -- account 4790, stock accounts 4791 for company 1 and 4792 for any company.
+-- They are inactive, so the account choosers of other forms list none of them.
 INSERT INTO NAVIR_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, CONTA, DESCRICAO,
-                                      CLASSIFICACAO, CODIGO_CONTA_PAI, POSSUI_CENTRO_CUSTO)
-SELECT 4790, 1, 3301, 'Material de Consumo', '3.3.01', NULL, 0 FROM DUAL UNION ALL
-SELECT 4791, 1, 1151, 'Estoque de Embalagens', '1.1.51', NULL, 0 FROM DUAL UNION ALL
-SELECT 4792, 1, 1159, 'Estoque Geral', '1.1.59', NULL, 0 FROM DUAL;
+                                      CLASSIFICACAO, CODIGO_CONTA_PAI, POSSUI_CENTRO_CUSTO, ATIVA)
+SELECT 4790, 1, 3301, 'Material de Consumo', '3.3.01', NULL, 0, 0 FROM DUAL UNION ALL
+SELECT 4791, 1, 1151, 'Estoque de Embalagens', '1.1.51', NULL, 0, 0 FROM DUAL UNION ALL
+SELECT 4792, 1, 1159, 'Estoque Geral', '1.1.59', NULL, 0, 0 FROM DUAL;
 UPDATE NAVIR_MAT.GRUPO SET CONTA_CONTABIL = 4790 WHERE CODIGO_FAMILIA = 45 AND CODIGO_GRUPO = 1;
 INSERT INTO NAVIR_MAT.GRUPO_CONTA_CONTABIL (ID_GRUPO_CONTA_CONTABIL, CODIGO_FAMILIA, CODIGO_GRUPO,
                                             CODIGO_EMPRESA, CONTA_ESTOQUE)
