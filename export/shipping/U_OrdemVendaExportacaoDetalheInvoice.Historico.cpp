@@ -157,6 +157,12 @@ void Form::CriaHistorico() {
   cxGridHistoricoDBTableView1 =
       GradeDeLeitura(*TabSheet5, "cxGridHistorico", *DS_OrdemVendaHistorico, kColunas);
   cxGridHistoricoDBTableView1->SetKeyFieldNames("ID_ORDEM_VENDA_HISTORICO");
+  // The description is a memo: its cell shows the first line, its pop-up
+  // the whole text with a scroll bar (read-only, as the grid is).
+  vcl::TcxColumnProperties& descricao =
+      cxGridHistoricoDBTableView1->GetColumnByFieldName("DESCRICAO")->Properties();
+  descricao.SetKind(vcl::TcxEditKind::PopupMemo);
+  descricao.SetMemoMaxLength(256);
   cxGridHistoricoDBTableView1->OnDblClick = [this](vcl::TObject*) {
     if (b_mod_Documento->Enabled()) b_mod_Documento->Click();
   };

@@ -55,6 +55,9 @@ TEST_F(HistoricoInvoiceTest, AnEntryIsStampedAndTheInvoiceTakesTheLatestEntrysSt
       EXPECT_NE(vcl::FindRequired<vcl::TWinControl>(x, "cxDBDateEdit9"), nullptr);
       EXPECT_EQ(x.cxGridHistoricoDBTableView1->Columns(1)->Caption(), "Situação");
       EXPECT_FALSE(x.cxGridHistoricoDBTableView1->OptionsData().editing);
+      // The description's whole text is in its cell's pop-up memo.
+      EXPECT_EQ(x.cxGridHistoricoDBTableView1->Columns(2)->Properties().Kind(),
+                vcl::TcxEditKind::PopupMemo);
     });
     // Without a status the post is refused and the dialog stays on the
     // status edit; with one, the entry is stored with its stamps.

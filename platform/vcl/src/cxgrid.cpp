@@ -805,24 +805,45 @@ TCellPaint TcxGridDBTableView::PaintCell(int row, TcxGridDBColumn* column) {
 
 void TcxGridDBTableView::ApplyBestFit() {
   EnsureRows();
+  // Each visible column's widest text in characters, from its caption on.
+  struct Fit {
+    TcxGridDBColumn* column;
+    std::size_t slot;
+    bool texto;  // the text is the field's: no display format, no lookup
+    std::size_t chars;
+  };
+  std::vector<Fit> fits;
   for (const auto& column : columns_) {
     if (!column->Visible()) continue;
-    std::size_t chars = rtl::Utf8Length(column->Caption());
+    const std::size_t chars = rtl::Utf8Length(column->Caption());
     // The texts DataDisplayText gives, the column's field looked up once.
     const int slot = FieldSlot(column->FieldName());
-    if (slot >= 0) {
-      const auto s = static_cast<std::size_t>(slot);
-      // Without a display format (nor a lookup) the text is the field's.
-      const bool texto = column->Properties().DisplayFormat().empty() &&
-                         column->Properties().Kind() != TcxEditKind::Lookup;
-      for (const auto record : data_->records) {
-        const detail::DataRow& row = data_->all[static_cast<std::size_t>(record)];
-        chars = std::max(chars,
-                         texto ? rtl::Utf8Length(row.texts[s])
-                               : rtl::Utf8Length(column->FormatValue(row.values[s], row.texts[s])));
+    if (slot < 0) {
+      column->SetWidth(static_cast<int>(chars) * kCharWidth + kCellPadding);
+      continue;
+    }
+    const bool texto = column->Properties().DisplayFormat().empty() &&
+                       column->Properties().Kind() != TcxEditKind::Lookup;
+    fits.push_back({column.get(), static_cast<std::size_t>(slot), texto, chars});
+  }
+  // A text has no more characters than bytes: one no longer than the widest
+  // so far cannot widen its column and is not counted. The rows are walked
+  // once, each row's cells together.
+  const auto widen = [](std::size_t& chars, const std::string& text) {
+    if (text.size() > chars) chars = std::max(chars, rtl::Utf8Length(text));
+  };
+  for (const auto record : data_->records) {
+    const detail::DataRow& row = data_->all[static_cast<std::size_t>(record)];
+    for (Fit& fit : fits) {
+      if (fit.texto) {
+        widen(fit.chars, row.texts[fit.slot]);
+      } else {
+        widen(fit.chars, fit.column->FormatValue(row.values[fit.slot], row.texts[fit.slot]));
       }
     }
-    column->SetWidth(static_cast<int>(chars) * kCharWidth + kCellPadding);
+  }
+  for (const Fit& fit : fits) {
+    fit.column->SetWidth(static_cast<int>(fit.chars) * kCharWidth + kCellPadding);
   }
 }
 

@@ -81,14 +81,40 @@ std::vector<db::TField*> FindFields(db::TDataSet& dataset, const std::vector<std
   return fields;
 }
 
-DataRow ReadRow(db::TDataSet& dataset, const std::vector<db::TField*>& fields) {
+// Whether a field's display text of `value` is the one it gave for `before`:
+// without an OnGetText handler the text depends on the value alone, and a
+// number or date equal to the last one is the same bits (a zero may be a
+// negative zero, which formats apart, and a text costs as much to compare
+// as to read).
+bool SameText(const db::TField& field, const rtl::Variant& value, const rtl::Variant& before) {
+  if (field.OnGetText || value.IsNullOrEmpty() || value.IsText() || value.IsByteArray()) {
+    return false;
+  }
+  if (!(value == before)) return false;
+  return !value.IsFloat() || value.AsDouble() != 0.0;
+}
+
+// Reads the current record's fields; `last` is the row read before it (or
+// nullptr), whose texts are taken over where the value did not change.
+DataRow ReadRow(db::TDataSet& dataset, const std::vector<db::TField*>& fields,
+                const DataRow* last = nullptr) {
   DataRow row;
   if (dataset.State() != db::dsInsert) row.bookmark = dataset.GetBookmark();
   row.values.reserve(fields.size());
   row.texts.reserve(fields.size());
-  for (db::TField* field : fields) {
-    row.values.push_back(field != nullptr ? field->Value() : rtl::Variant::Null());
-    row.texts.push_back(field != nullptr ? field->DisplayText() : std::string());
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    db::TField* field = fields[i];
+    if (field == nullptr) {
+      row.values.push_back(rtl::Variant::Null());
+      row.texts.emplace_back();
+      continue;
+    }
+    row.values.push_back(field->Value());
+    if (last != nullptr && SameText(*field, row.values.back(), last->values[i])) {
+      row.texts.push_back(last->texts[i]);
+    } else {
+      row.texts.push_back(field->DisplayText());
+    }
   }
   return row;
 }
@@ -107,10 +133,11 @@ bool ReadDataRows(db::TDataSet& dataset, const std::vector<std::string>& fields,
   if (!dataset.IsEmpty()) {
     // The walk changes no field: each is found once.
     const std::vector<db::TField*> found = FindFields(dataset, fields);
+    read.reserve(static_cast<std::size_t>(dataset.RecordCount()));
     SilentWalk walk(dataset);
     dataset.First();
     while (!dataset.Eof()) {
-      read.push_back(ReadRow(dataset, found));
+      read.push_back(ReadRow(dataset, found, read.empty() ? nullptr : &read.back()));
       if (read.back().bookmark == walk.Start()) current = static_cast<int>(read.size()) - 1;
       dataset.Next();
     }

@@ -178,6 +178,35 @@ TEST_F(GridPack, ADeletedColumnTakesItsSummariesAndTheFocusAlongAndBestFitSizesT
   EXPECT_EQ(Rows(cnt), (std::vector<std::string>{"MSKU1", "MSKU2", "TGHU3", "MSKU4"}));
 }
 
+// Neighbouring records with the same value share its text only while the
+// text depends on the value alone; best fit counts characters, not bytes.
+TEST_F(GridPack, EqualNeighbouringValuesKeepTheirOwnTextsAndBestFitCountsCharacters) {
+  TcxGridDBColumn* fatura = AddColumn("ID_INVOICE", "Fatura", 1);
+  const auto texts = [&] {
+    std::vector<std::string> out;
+    for (int i = 0; i < cnt->RecordCount(); ++i) out.push_back(cnt->Records(i)->DisplayTexts(3));
+    return out;
+  };
+  const auto width = [](std::size_t chars) {
+    return static_cast<int>(chars) * TcxGridDBTableView::kCharWidth +
+           TcxGridDBTableView::kCellPadding;
+  };
+  EXPECT_EQ(texts(), (std::vector<std::string>{"1", "1", "2", "1"}));
+  cnt->ApplyBestFit();
+  EXPECT_EQ(fatura->Width(), width(6));  // the caption is the widest
+
+  // A handler reading another field of the record: the second container
+  // has invoice 1 as the first, and a text of its own.
+  containers->FieldByName("ID_INVOICE").OnGetText = [&](db::TField&, std::string& text, bool) {
+    text += "·" + containers->FieldByName("NUMERO").AsString();
+  };
+  containers->Refresh();
+  EXPECT_EQ(texts(), (std::vector<std::string>{"1·MSKU1", "1·MSKU2", "2·TGHU3", "1·MSKU4"}));
+  cnt->ApplyBestFit();
+  EXPECT_EQ(fatura->Width(), width(7));    // eight bytes, seven characters
+  EXPECT_EQ(situacao->Width(), width(8));  // "Situação": ten bytes
+}
+
 TEST_F(GridPack, AShownValueStaysUntilTheRecordIsReadAgain) {
   const int coluna = frete->Index();
   cnt->SetDataValue(1, coluna, rtl::Variant(1234.5));
