@@ -1304,6 +1304,19 @@ CREATE OR REPLACE PACKAGE NAVIR_VEN.PKG_CONTAINER IS
   PROCEDURE LIBERAR_EXPEDICAO_FATURAMENTO(P_ID_INVOICE IN NUMBER, P_ID_CONTAINER IN NUMBER,
                                           P_EXPEDICAO IN NUMBER);
   PROCEDURE DESFAZER_LIBERAR_EXPED_FAT(P_ID_CONTAINER IN NUMBER);
+  -- ---- moving and copying containers ----
+  -- COPIAR(container, target invoice, count) makes `count` copies of the
+  -- container under the target invoice, each with a new key and the
+  -- container's planned columns: no number, seals, certificates, documents,
+  -- remittance note, indirect export, release, sales order, titles or
+  -- situation. Each copy gets the container's lines (new keys, the planned
+  -- figures, no stuffed figures, order or documents) and each line's
+  -- criteria under the copied line. Certificates, shipping marks and notes
+  -- are not copied. An unknown container or invoice, or a count outside 1
+  -- to 9999, is refused (ORA-20003). Commits.
+  PROCEDURE COPIAR(P_ID_CONTAINER IN NUMBER, P_ID_INVOICE_DESTINO IN NUMBER,
+                   P_QUANTIDADE IN NUMBER);
+  -- ---- end of moving and copying containers ----
 END PKG_CONTAINER;
 /
 
@@ -1378,6 +1391,93 @@ CREATE OR REPLACE PACKAGE BODY NAVIR_VEN.PKG_CONTAINER IS
      WHERE ID_CONTAINER = P_ID_CONTAINER;
     COMMIT;
   END DESFAZER_LIBERAR_EXPED_FAT;
+
+  -- ---- moving and copying containers ----
+  PROCEDURE COPIAR(P_ID_CONTAINER IN NUMBER, P_ID_INVOICE_DESTINO IN NUMBER,
+                   P_QUANTIDADE IN NUMBER) IS
+    V_EXISTE    NUMBER;
+    V_CONTAINER NUMBER;
+    V_LINHA     NUMBER;
+  BEGIN
+    IF P_QUANTIDADE IS NULL OR P_QUANTIDADE < 1 OR P_QUANTIDADE > 9999
+       OR P_QUANTIDADE <> TRUNC(P_QUANTIDADE) THEN
+      RAISE_APPLICATION_ERROR(-20003, 'A quantidade de cópias deve estar entre 1 e 9999.');
+    END IF;
+    SELECT COUNT(*) INTO V_EXISTE FROM NAVIR_VEN.CONTAINER C
+     WHERE C.ID_CONTAINER = P_ID_CONTAINER;
+    IF V_EXISTE = 0 THEN
+      RAISE_APPLICATION_ERROR(-20003, 'O container ' || TO_CHAR(P_ID_CONTAINER)
+                              || ' não existe.');
+    END IF;
+    SELECT COUNT(*) INTO V_EXISTE FROM NAVIR_VEN.INVOICE I
+     WHERE I.ID_INVOICE = P_ID_INVOICE_DESTINO;
+    IF V_EXISTE = 0 THEN
+      RAISE_APPLICATION_ERROR(-20003, 'A invoice ' || TO_CHAR(P_ID_INVOICE_DESTINO)
+                              || ' não existe.');
+    END IF;
+    FOR I IN 1 .. P_QUANTIDADE LOOP
+      V_CONTAINER := NAVIR_VEN.SQ_CONTAINER.NEXTVAL;
+      INSERT INTO NAVIR_VEN.CONTAINER (ID_CONTAINER, ID_INVOICE, VALOR_FRETE, DATA_CARREGAMENTO,
+                                       DATA_TAXA_CAMBIO, VALOR_TAXA_CAMBIO, CAMBIO, VALOR_PREVISTO,
+                                       DATA_PREVISTA, OBSERVACAO_EXPEDICAO, FRETE_COMPANHIA,
+                                       VALOR_SEGURO, TIPO_ESTUFAGEM, ID_ARMAZEM_EXPORTACAO,
+                                       SEQUENCIAL_TRANSPORTADORA, SD_RE_DIFERENTE_INVOICE, MARCA,
+                                       DATA_ABATE, DATA_PRODUCAO, DATA_VALIDADE, DATA_ABATE_FINAL,
+                                       DATA_PRODUCAO_FINAL, DATA_VALIDADE_FINAL,
+                                       DESTACA_FRETE_SEGURO_NOTA, FATURAMENTO_ANTECIPADO)
+      SELECT V_CONTAINER, P_ID_INVOICE_DESTINO, C.VALOR_FRETE, C.DATA_CARREGAMENTO,
+             C.DATA_TAXA_CAMBIO, C.VALOR_TAXA_CAMBIO, C.CAMBIO, C.VALOR_PREVISTO, C.DATA_PREVISTA,
+             C.OBSERVACAO_EXPEDICAO, C.FRETE_COMPANHIA, C.VALOR_SEGURO, C.TIPO_ESTUFAGEM,
+             C.ID_ARMAZEM_EXPORTACAO, C.SEQUENCIAL_TRANSPORTADORA, C.SD_RE_DIFERENTE_INVOICE,
+             C.MARCA, C.DATA_ABATE, C.DATA_PRODUCAO, C.DATA_VALIDADE, C.DATA_ABATE_FINAL,
+             C.DATA_PRODUCAO_FINAL, C.DATA_VALIDADE_FINAL, C.DESTACA_FRETE_SEGURO_NOTA,
+             C.FATURAMENTO_ANTECIPADO
+        FROM NAVIR_VEN.CONTAINER C
+       WHERE C.ID_CONTAINER = P_ID_CONTAINER;
+      FOR R IN (SELECT CP.ID_CONTAINER_PRODUTO, CP.SEQUENCIAL_PRODUTO, CP.TIPO_UNIDADE,
+                       CP.QUANTIDADE, CP.VALOR, CP.VALOR_FRETE, CP.CODIGO_EMPRESA,
+                       CP.SEQUENCIA_EMBARQUE, CP.VALOR_UNITARIO_FOB,
+                       CP.PERMITE_CARREGAR_PRODUCAO_DIA, CP.DESATIVAR_CONTRATO,
+                       CP.DESATIVAR_TOLERANCIA_EXPEDICAO, CP.VALOR_DESCONTO_TRANSFERENCIA,
+                       CP.DESCRICAO_CLIENTE, CP.LOCAL_EXPEDICAO
+                  FROM NAVIR_VEN.CONTAINER_PRODUTO CP
+                 WHERE CP.ID_CONTAINER = P_ID_CONTAINER
+                 ORDER BY CP.SEQUENCIA_EMBARQUE, CP.CODIGO_EMPRESA, CP.ID_CONTAINER_PRODUTO) LOOP
+        V_LINHA := NAVIR_VEN.SQ_CONTAINER_PRODUTO.NEXTVAL;
+        INSERT INTO NAVIR_VEN.CONTAINER_PRODUTO (ID_CONTAINER_PRODUTO, ID_CONTAINER,
+                                                 SEQUENCIAL_PRODUTO, TIPO_UNIDADE, QUANTIDADE,
+                                                 VALOR, VALOR_FRETE, CODIGO_EMPRESA,
+                                                 SEQUENCIA_EMBARQUE, VALOR_UNITARIO_FOB,
+                                                 PERMITE_CARREGAR_PRODUCAO_DIA,
+                                                 DESATIVAR_CONTRATO,
+                                                 DESATIVAR_TOLERANCIA_EXPEDICAO,
+                                                 VALOR_DESCONTO_TRANSFERENCIA, DESCRICAO_CLIENTE,
+                                                 LOCAL_EXPEDICAO)
+        VALUES (V_LINHA, V_CONTAINER, R.SEQUENCIAL_PRODUTO, R.TIPO_UNIDADE, R.QUANTIDADE,
+                R.VALOR, R.VALOR_FRETE, R.CODIGO_EMPRESA, R.SEQUENCIA_EMBARQUE,
+                R.VALOR_UNITARIO_FOB, R.PERMITE_CARREGAR_PRODUCAO_DIA, R.DESATIVAR_CONTRATO,
+                R.DESATIVAR_TOLERANCIA_EXPEDICAO, R.VALOR_DESCONTO_TRANSFERENCIA,
+                R.DESCRICAO_CLIENTE, R.LOCAL_EXPEDICAO);
+        FOR K IN (SELECT CE.CODIGO_EMPRESA, CE.SEQUENCIAL_PRODUTO, CE.DATA_INICIAL,
+                         CE.DATA_FINAL, CE.QUANTIDADE
+                    FROM NAVIR_VEN.CRITERIO_EXPEDICAO_CONTAINER CE
+                   WHERE CE.ID_CONTAINER = P_ID_CONTAINER
+                     AND CE.ID_CONTAINER_PRODUTO = R.ID_CONTAINER_PRODUTO
+                   ORDER BY CE.ID_CRITERIO_EXP_CONTAINER) LOOP
+          INSERT INTO NAVIR_VEN.CRITERIO_EXPEDICAO_CONTAINER (ID_CRITERIO_EXP_CONTAINER,
+                                                              ID_CONTAINER_PRODUTO, ID_CONTAINER,
+                                                              CODIGO_EMPRESA, SEQUENCIAL_PRODUTO,
+                                                              DATA_INICIAL, DATA_FINAL,
+                                                              QUANTIDADE, USUARIO_CRIACAO)
+          VALUES (NAVIR_VEN.SQ_CRITERIO_EXPEDICAO_CONTAINER.NEXTVAL, V_LINHA, V_CONTAINER,
+                  K.CODIGO_EMPRESA, K.SEQUENCIAL_PRODUTO, K.DATA_INICIAL, K.DATA_FINAL,
+                  K.QUANTIDADE, USER);
+        END LOOP;
+      END LOOP;
+    END LOOP;
+    COMMIT;
+  END COPIAR;
+  -- ---- end of moving and copying containers ----
 END PKG_CONTAINER;
 /
 

@@ -16,6 +16,9 @@
 #include "U_NAVIR.h"
 #include "U_OrdemVendaExportacao.h"
 #include "U_OrdemVendaExportacaoDetalheContainer.h"
+// Moving and copying containers.
+#include "U_OrdemVendaExportacaoDetalheCopiarContainer.h"
+#include "U_OrdemVendaExportacaoDetalheMoverContainer.h"
 #include "U_PesquisaGlobal5.h"
 #include "detail/comum.h"
 #include "detail/glifos.h"
@@ -487,6 +490,8 @@ void TF_OrdemVendaExportacaoDetalhe::CriaContainers() {
   CriaGradeContainers();
   CriaGradeProdutosContainer();
   CriaLiberacao();
+  // Moving and copying containers.
+  CriaMoverCopiar();
   Dialogos[kContainer] = vcl::Create<TF_OrdemVendaExportacaoDetalheContainer>(
       vcl::Application(),
       vcl::Application().FindComponent("F_OrdemVendaExportacaoDetalheContainer") == nullptr
@@ -1286,4 +1291,41 @@ void TF_OrdemVendaExportacaoDetalhe::b_LiberarFaturamentoClick(vcl::TObject*) {
     Informa(texto::kCanceladoFaturamento);
   }
   HabilitaMoeda(F("ID_ORDEM_VENDA").Value());
+}
+
+// ---- moving and copying containers ----
+
+void TF_OrdemVendaExportacaoDetalhe::CriaMoverCopiar() {
+  MoverContainer1 =
+      vcl::NewMenuItem(*this, "MoverContainer1", PopupMenu2->Items(), "Mover Container", "Ctrl+M");
+  CopiarContainer1 = vcl::NewMenuItem(*this, "CopiarContainer1", PopupMenu2->Items(),
+                                      "Copiar Container", "Ctrl+O");
+  b_MoverContainer = BotaoDoMenu(Panel4, "b_MoverContainer", "Mover container para outra invoice",
+                                 &TF_OrdemVendaExportacaoDetalhe::b_MoverContainerClick,
+                                 *MoverContainer1, "Mover Container");
+  b_CopiarContainer = BotaoDoMenu(Panel4, "b_CopiarContainer", "Copiar container",
+                                  &TF_OrdemVendaExportacaoDetalhe::b_CopiarContainerClick,
+                                  *CopiarContainer1, "Copiar Container");
+}
+
+void TF_OrdemVendaExportacaoDetalhe::CriaDialogosMoverCopiar() {
+  auto nome = [](const char* n) { return vcl::Application().FindComponent(n) == nullptr ? n : ""; };
+  Dialogos[kMoverContainer] = vcl::Create<TF_OrdemVendaExportacaoDetalheMoverContainer>(
+      vcl::Application(), nome("F_OrdemVendaExportacaoDetalheMoverContainer"),
+      static_cast<DetalheDaOrdem&>(*this));
+  Dialogos[kCopiarContainer] = vcl::Create<TF_OrdemVendaExportacaoDetalheCopiarContainer>(
+      vcl::Application(), nome("F_OrdemVendaExportacaoDetalheCopiarContainer"),
+      static_cast<DetalheDaOrdem&>(*this));
+}
+
+// Both act on the current container: without one there is nothing to
+// move or copy, and the dialog is not shown.
+void TF_OrdemVendaExportacaoDetalhe::b_MoverContainerClick(vcl::TObject*) {
+  if (!Q_Container->Active() || Q_Container->IsEmpty()) return;
+  Dialogos[kMoverContainer].Get()->ShowModal();
+}
+
+void TF_OrdemVendaExportacaoDetalhe::b_CopiarContainerClick(vcl::TObject*) {
+  if (!Q_Container->Active() || Q_Container->IsEmpty()) return;
+  Dialogos[kCopiarContainer].Get()->ShowModal();
 }

@@ -358,6 +358,8 @@ bool TF_OrdemVendaExportacaoDetalhe::Inserindo() const {
 
 void TF_OrdemVendaExportacaoDetalhe::FormCreate(vcl::TObject* Sender) {
   TF_DetailGrid5::FormCreate(Sender);
+  // Moving and copying containers.
+  CriaDialogosMoverCopiar();
   Dialogos[kProduto] = vcl::Create<TF_OrdemVendaExportacaoDetalheProduto>(
       vcl::Application(),
       vcl::Application().FindComponent("F_OrdemVendaExportacaoDetalheProduto") == nullptr

@@ -383,6 +383,22 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public DetalheDaOr
   vcl::TImage* Image2;
   vcl::TImage* Image3;
   vcl::TImage* Image4;
+  // ---- moving and copying containers ----
+  // (U_OrdemVendaExportacaoDetalhe.Containers.cpp) The toolbar's move and
+  // copy buttons and their menu items; the dialogs are made in FormCreate
+  // (slots kMoverContainer, kCopiarContainer) and shown modally on the
+  // current container. What they ask of the order (DetalheDaOrdem).
+  void CriaMoverCopiar();
+  void CriaDialogosMoverCopiar();
+  void b_MoverContainerClick(vcl::TObject* Sender);
+  void b_CopiarContainerClick(vcl::TObject* Sender);
+  db::TQuery& Containers() override { return *Q_Container; }
+  void ReabreInvoices() override { CarregaInvoices(); }
+  void ReabreContainers() override { CarregaContainers(); }
+  vcl::TSpeedButton* b_MoverContainer;
+  vcl::TSpeedButton* b_CopiarContainer;
+  vcl::TMenuItem* MoverContainer1;
+  vcl::TMenuItem* CopiarContainer1;
   // The grey of cells to be filled and the view's normal content colour.
   vcl::TcxStyle* cxStyleCinza;
   vcl::TcxStyle* cxStyleNormal;

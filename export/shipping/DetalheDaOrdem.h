@@ -42,4 +42,12 @@ class DetalheDaOrdem {
   // Container products: the current invoice's totals recomputed from its
   // containers' stored products.
   virtual void RecalculaTotais() = 0;
+
+  // ---- moving and copying containers ----
+  // The order's containers, whose current row is the one moved or copied;
+  // the order's invoices read again; the containers and their products
+  // read again.
+  virtual db::TQuery& Containers() = 0;
+  virtual void ReabreInvoices() = 0;
+  virtual void ReabreContainers() = 0;
 };
