@@ -156,6 +156,9 @@ TEST_F(ContainerProdutoTest, ASequenceOfAnotherCompanyIsRefusedAndOneCompanyShar
   NoContainer(3550, [&](TF_OrdemVendaExportacaoDetalhe&, Dialogo& g) {
     driver_.ExpectForm(kProdutoDialogo)
         .Run([&](vcl::TCustomForm&) {
+          // The company's exit (the opening's focus) suggests the sequence
+          // first, as when it is typed.
+          g.F_ContainerProduto->DBEdit2->SetFocus();
           Produto("1010", 10, 5.5, 5.3)(*g.Q_ContainerProduto);
           g.Q_ContainerProduto->FieldByName("SEQUENCIA_EMBARQUE").SetAsInteger(2);
         })
@@ -199,7 +202,10 @@ TEST_P(RecusaLinhaTest, ALineIsCheckedBeforeItIsWritten) {
   const std::string antes = Linhas(3550);
   NoContainer(3550, [&](TF_OrdemVendaExportacaoDetalhe&, Dialogo& g) {
     auto& e = driver_.ExpectForm(kProdutoDialogo)
-                  .Run([&](vcl::TCustomForm&) { r.linha(*g.Q_ContainerProduto); })
+                  .Run([&](vcl::TCustomForm&) {
+                    g.F_ContainerProduto->DBEdit2->SetFocus();
+                    r.linha(*g.Q_ContainerProduto);
+                  })
                   .Click("B_Grava");
     if (r.texto != nullptr) {
       // The dialog stays open on the line; leaving it discards the line.
