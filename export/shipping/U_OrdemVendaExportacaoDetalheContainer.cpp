@@ -501,15 +501,22 @@ namespace {
 
 // The keys of a container's keyless product rows: each pass keys one row
 // (by its ROWID, so that two alike rows get two keys) and links to it the
-// criteria of its company and product that have no line key yet.
+// criteria of its company and product that have no line key yet: one of
+// them while alike keyless rows remain after it, the rest to the last.
 const char* const kGeraIdSQL =
     "DECLARE /*PROG# 7313*/\n"
     "  V_ID NUMBER;\n"
+    "  V_RESTAM NUMBER;\n"
     "BEGIN\n"
     "  FOR R IN (SELECT CP.ROWID LINHA, CP.SEQUENCIAL_PRODUTO, CP.CODIGO_EMPRESA\n"
     "              FROM NAVIR_VEN.CONTAINER_PRODUTO CP\n"
     "             WHERE CP.ID_CONTAINER = :ID_CONTAINER\n"
     "               AND CP.ID_CONTAINER_PRODUTO IS NULL) LOOP\n"
+    "    SELECT COUNT(*) INTO V_RESTAM FROM NAVIR_VEN.CONTAINER_PRODUTO\n"
+    "     WHERE ID_CONTAINER = :ID_CONTAINER\n"
+    "       AND SEQUENCIAL_PRODUTO = R.SEQUENCIAL_PRODUTO\n"
+    "       AND CODIGO_EMPRESA = R.CODIGO_EMPRESA\n"
+    "       AND ID_CONTAINER_PRODUTO IS NULL;\n"
     "    SELECT NAVIR_VEN.SQ_CONTAINER_PRODUTO.NEXTVAL INTO V_ID FROM DUAL;\n"
     "    UPDATE NAVIR_VEN.CONTAINER_PRODUTO SET ID_CONTAINER_PRODUTO = V_ID\n"
     "     WHERE ROWID = R.LINHA;\n"
@@ -517,7 +524,14 @@ const char* const kGeraIdSQL =
     "     WHERE ID_CONTAINER = :ID_CONTAINER\n"
     "       AND SEQUENCIAL_PRODUTO = R.SEQUENCIAL_PRODUTO\n"
     "       AND CODIGO_EMPRESA = R.CODIGO_EMPRESA\n"
-    "       AND ID_CONTAINER_PRODUTO IS NULL;\n"
+    "       AND ID_CONTAINER_PRODUTO IS NULL\n"
+    "       AND (V_RESTAM <= 1 OR ID_CRITERIO_EXP_CONTAINER =\n"
+    "            (SELECT MIN(C2.ID_CRITERIO_EXP_CONTAINER)\n"
+    "               FROM NAVIR_VEN.CRITERIO_EXPEDICAO_CONTAINER C2\n"
+    "              WHERE C2.ID_CONTAINER = :ID_CONTAINER\n"
+    "                AND C2.SEQUENCIAL_PRODUTO = R.SEQUENCIAL_PRODUTO\n"
+    "                AND C2.CODIGO_EMPRESA = R.CODIGO_EMPRESA\n"
+    "                AND C2.ID_CONTAINER_PRODUTO IS NULL));\n"
     "  END LOOP;\n"
     "  COMMIT;\n"
     "END;";

@@ -367,13 +367,14 @@ TEST_F(ContainerProdutoTest, OpeningAContainerKeysItsKeylessLinesAndTheirCriteri
       criterios += q.FieldByName("CRITERIOS").AsString() + ",";
     }
     EXPECT_EQ(q.RecordCount(), 3);
+    EXPECT_EQ(criterios, "Sim,Sim,Sim,");
     EXPECT_EQ(q.FieldByName("TOTAL_SEM_ID").AsInteger(), 0);
   });
   EXPECT_EQ(Value("SELECT COUNT(DISTINCT ID_CONTAINER_PRODUTO) || '/' || COUNT(*)"
                   " FROM NAVIR_VEN.CONTAINER_PRODUTO WHERE ID_CONTAINER = 3551"),
             "3/3");
-  // Both keyless criteria go to the first keyless line of their company and
-  // product; the keyed line keeps its own.
+  // The two keyless criteria go one to each alike keyless line; the keyed
+  // line keeps its own.
   EXPECT_EQ(Value("SELECT LISTAGG(ID_CRITERIO_EXP_CONTAINER || '>' ||"
                   " DECODE(ID_CONTAINER_PRODUTO, 3552, 'own', NULL, 'none', 'new'), ',')"
                   " WITHIN GROUP (ORDER BY ID_CRITERIO_EXP_CONTAINER)"
@@ -382,7 +383,7 @@ TEST_F(ContainerProdutoTest, OpeningAContainerKeysItsKeylessLinesAndTheirCriteri
   EXPECT_EQ(Value("SELECT COUNT(DISTINCT ID_CONTAINER_PRODUTO) FROM"
                   " NAVIR_VEN.CRITERIO_EXPEDICAO_CONTAINER WHERE ID_CRITERIO_EXP_CONTAINER IN"
                   " (3551, 3552)"),
-            "1");
+            "2");
   EXPECT_EQ(errors_, std::vector<std::string>{});
 }
 

@@ -1364,7 +1364,9 @@ void TcxGrid::UserPick(const std::string& item) {
     return row;
   };
   if (FocusedView() != view) SetFocusedView(view);
-  if (verb == "row") {
+  if (verb == "focus" && rest.empty()) {
+    // A click into the view, also when it has no rows: the focus above.
+  } else if (verb == "row") {
     view->UserCellClick(row_of(rest), view->FocusedColumn());
   } else if (verb == "expand") {
     view->UserToggleExpanded(row_of(rest));

@@ -511,6 +511,11 @@ TEST_F(GridPack, AScriptPicksTheRowsCellsAndButtonsOfAnyLevel) {
   grid.UserPick("DTVInvoice row 1");
   grid.UserPick("DTVInvoice expand 1");
   EXPECT_TRUE(inv->Records(0)->Expanded());
+  // "focus" only moves into the view, rows or none.
+  grid.UserPick("DTVInvoice focus");
+  EXPECT_EQ(grid.FocusedView(), inv);
+  grid.UserPick("DTVContainer focus");
+  EXPECT_EQ(grid.FocusedView(), cnt);
   grid.UserPick("DTVContainer row 2");
   EXPECT_EQ(grid.FocusedView(), cnt);
   EXPECT_EQ(containers->FieldByName("NUMERO").AsString(), "MSKU2");
@@ -524,8 +529,9 @@ TEST_F(GridPack, AScriptPicksTheRowsCellsAndButtonsOfAnyLevel) {
   containers->Cancel();
   // What cannot be done says so.
   numero->Properties().SetButtonEnabled(false);
-  for (const char* wrong : {"DTVProduto row 1", "DTVContainer row 9", "DTVContainer cell 1 Peso",
-                            "DTVContainer button 1 NUMERO", "DTVContainer sort 1"}) {
+  for (const char* wrong :
+       {"DTVProduto row 1", "DTVContainer row 9", "DTVContainer cell 1 Peso",
+        "DTVContainer button 1 NUMERO", "DTVContainer sort 1", "DTVContainer focus 1"}) {
     EXPECT_THROW(grid.UserPick(wrong), EUiError) << wrong;
   }
   EXPECT_EQ(clicks.size(), 1u);

@@ -1,0 +1,391 @@
+// The export clerk's day end to end, on one copy of the demo database under
+// a fixed clock: each step drives the system only through ostrivel-host with
+// a UI script, as a user would, and reads the database back through
+// ostrivel-sql. The steps build on each other in order; a failure names the
+// step and the last UI-script line the run got to. No step writes to the
+// database but through the host (the loading list and sales note that
+// another module of the ERP writes, and the prints over them, are not in the
+// chain yet).
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fixture.h"
+#include "host_testing/run.h"
+#include "ostrivel_sql.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using orders::testing::Sql;
+
+const char* const kRelogio = "16/12/2026 09:30:00";
+
+// The last statement of `script` the run got to. The driver logs one line
+// per form and dialog it met, in the script's order, so the count of those
+// lines tells the block the run was in; within the block, the failure names
+// the component of the action that failed (else the block's last action ran
+// when something unexpected came).
+std::string UltimaLinha(const std::string& script, const std::string& log) {
+  int vistos = 0;
+  std::string falha;
+  std::istringstream l(log);
+  for (std::string linha; std::getline(l, linha);) {
+    if (linha.rfind("form ", 0) == 0 || linha.rfind("dialog ", 0) == 0) ++vistos;
+    if (linha.rfind("fail ", 0) == 0 && falha.empty()) falha = linha;
+  }
+  std::vector<std::pair<int, std::string>> bloco;
+  std::istringstream s(script);
+  int numero = 0, blocos = 0;
+  for (std::string linha; std::getline(s, linha);) {
+    ++numero;
+    if (linha.empty() || linha[0] == '#') continue;
+    if (linha.rfind("form ", 0) == 0 || linha.rfind("dialog ", 0) == 0) {
+      if (++blocos > vistos) break;
+      bloco.clear();
+    }
+    bloco.emplace_back(numero, linha);
+  }
+  if (bloco.empty()) return "(none)";
+  auto escolhida = bloco.back();
+  for (const auto& [n, linha] : bloco) {
+    std::istringstream palavras(linha);
+    std::string verbo, componente, argumento;
+    palavras >> verbo >> componente >> argumento;
+    // A grid pick names its view first in the argument.
+    if (argumento.size() > 1 && argumento[0] == '"') argumento = argumento.substr(1);
+    if (verbo == "form" || verbo == "dialog" || componente.empty() || componente[0] == '"') {
+      continue;
+    }
+    if (falha.find(componente) != std::string::npos ||
+        (!argumento.empty() && falha.find(argumento) != std::string::npos)) {
+      escolhida = {n, linha};
+    }
+  }
+  return std::to_string(escolhida.first) + ": " + escolhida.second;
+}
+
+// The file names in `dir`, sorted.
+std::vector<std::string> Arquivos(const fs::path& dir) {
+  std::vector<std::string> nomes;
+  for (const auto& e : fs::directory_iterator(dir)) nomes.push_back(e.path().filename().string());
+  std::sort(nomes.begin(), nomes.end());
+  return nomes;
+}
+
+// The first column of the first row `sql` gives on the database file,
+// through SQLite itself, or SQLite's error; empty for a statement without
+// rows.
+std::string Sqlite(const std::string& file, const std::string& sql) {
+  sqlite3* db = nullptr;
+  std::string result;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+    sqlite3_busy_timeout(db, 0);
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+      result = sqlite3_errmsg(db);
+    } else {
+      const int rc = sqlite3_step(st);
+      if (rc == SQLITE_ROW) {
+        result = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+      } else if (rc != SQLITE_DONE) {
+        result = sqlite3_errmsg(db);
+      }
+    }
+    sqlite3_finalize(st);
+  } else {
+    result = sqlite3_errmsg(db);
+  }
+  sqlite3_close_v2(db);
+  return result;
+}
+
+// The text pdftotext reads from `pdf`, in its layout.
+std::string TextoPdf(const fs::path& pdf) {
+  const fs::path texto = fs::path(pdf).replace_extension(".txt");
+  if (std::system(("pdftotext -layout '" + pdf.string() + "' '" + texto.string() + "'").c_str()) !=
+      0) {
+    return "(pdftotext failed on " + pdf.string() + ")";
+  }
+  return host_testing::ReadFile(texto);
+}
+
+class DiaExportacao : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ::setenv("OSTRIVEL_CLOCK", kRelogio, 1);
+    config_ = database::testing::InstallTestConfiguration();
+    db_ = database::testing::FreshDatabase();
+    antes_ = Arquivos(fs::current_path());
+  }
+
+  // Runs `steps` of `library` with `script`; a failed run fails the test
+  // naming `passo` and the last script line run.
+  ::testing::AssertionResult Roda(const std::string& passo, const std::string& steps,
+                                  const std::string& script,
+                                  const std::string& library = OST_OSTRIVEL_MODULE) {
+    std::string nome = passo.substr(0, passo.find(' '));
+    host_testing::HostRun run =
+        host_testing::RunHost(fs::path(database::testing::TestDirectory()), "passo" + nome, config_,
+                              library, steps, script);
+    if (run.status == 0 && run.out.find(" 0 left") != std::string::npos) {
+      return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "step " << passo << " failed at UI-script line "
+                                         << UltimaLinha(script, run.log) << "\n--- host output\n"
+                                         << run.out << "--- UI log\n"
+                                         << run.log;
+  }
+
+  static std::string Q(const std::string& sql) { return Sql(db_, sql); }
+
+  static std::string config_, db_;
+  static std::vector<std::string> antes_;
+};
+
+std::string DiaExportacao::config_, DiaExportacao::db_;
+std::vector<std::string> DiaExportacao::antes_;
+
+TEST_F(DiaExportacao, FromANewOrderToItsCertificateStatementAndMailedDocument) {
+  // 1. A new contract order of company 1, its header (importer, country,
+  // currency, payment term, port, incoterm) and items from the valid
+  // proforma PF-2650/26, saved. The order takes the next key, 5000.
+  ASSERT_TRUE(Roda("1 new contract order", "dbsync open-modal OrdemVendaExportacao",
+                   "form F_OrdemVendaExportacao\n"
+                   "click B_Novo\n"
+                   "click B_Sair\n"
+                   "form F_OrdemVendaExportacaoDetalhe\n"
+                   "type DBEdit1 \"Dia de exportação: cortes para Xangai\"\n"
+                   "pick rgCategoria \"Com Contrato\"\n"
+                   "pick rdgTipo \"Exportação Direta\"\n"
+                   "type edtProforma \"PF-2650/26\"\n"
+                   "focus DBEdit1\n"
+                   "click B_Grava\n"
+                   "dialog confirmation \"O número do proforma foi alterado, essa alteração irá"
+                   " alterar os produtos conforme a nova Proforma, deseja continuar? \"\n"
+                   "answer Yes\n"));
+  ASSERT_EQ(Q("SELECT ID_ORDEM_VENDA, CODIGO_EMPRESA, CATEGORIA, TIPO, ID_PROFORMA, CODIGO_CLIENTE,"
+              " PAIS_DESTINO, PORTO_DESTINO, CODIGO_MOEDA, ID_FORMA_PAGAMENTO_EXPORTACAO,"
+              " ID_INCOTERMS FROM NAVIR_VEN.ORDEM_VENDA"
+              " WHERE DESCRICAO = 'Dia de exportação: cortes para Xangai'"),
+            "ID_ORDEM_VENDA\tCODIGO_EMPRESA\tCATEGORIA\tTIPO\tID_PROFORMA\tCODIGO_CLIENTE\t"
+            "PAIS_DESTINO\tPORTO_DESTINO\tCODIGO_MOEDA\tID_FORMA_PAGAMENTO_EXPORTACAO\t"
+            "ID_INCOTERMS\n5000\t1\tC\tED\t2650\t2650\t1\t1\t2\t2401\t2402\n");
+  ASSERT_EQ(Q("SELECT SEQUENCIAL_PRODUTO, TIPO_UNIDADE, QUANTIDADE, VALOR_UNITARIO"
+              " FROM NAVIR_VEN.ORDEM_VENDA_ITEM WHERE ID_ORDEM_VENDA = 5000"
+              " ORDER BY SEQUENCIAL_PRODUTO"),
+            "SEQUENCIAL_PRODUTO\tTIPO_UNIDADE\tQUANTIDADE\tVALOR_UNITARIO\n"
+            "101\tP\t12500\t5.8\n102\tP\t2000\t3.2\n");
+
+  // 2. An invoice added to the order (its agent given first), completed in
+  // the invoice dialog, saved.
+  ASSERT_TRUE(Roda("2 invoice", "dbsync open-modal OrdemVendaExportacao",
+                   "form F_OrdemVendaExportacao\n"
+                   "pick grdOV \"row 1\"\n"
+                   "click B_Altera\n"
+                   "click B_Sair\n"
+                   "form F_OrdemVendaExportacaoDetalhe\n"
+                   "type DBEdit12 \"1\"\n"
+                   "focus DBEdit1\n"
+                   "pick PageControl1 \"Invoices\"\n"
+                   "click b_adiciona\n"
+                   "click B_Sair\n"
+                   "form F_OrdemVendaExportacaoDetalheInvoice\n"
+                   "type DBEdit1 \"BKG-5000\"\n"
+                   "type DBEdit2 \"Atlântico Sul\"\n"
+                   "click B_Grava\n"));
+  // The head office's next number; port of loading, agent and commission
+  // from the order.
+  ASSERT_EQ(Q("SELECT ID_INVOICE, NUMERO_INVOICE, NUMERO_RESERVA, NOME_NAVIO, MODO_TRANSPORTE,"
+              " PORTO_ORIGEM, PORTO_DESTINO, CODIGO_AGENTE, CODIGO_EMPRESA_FATURAMENTO"
+              " FROM NAVIR_VEN.INVOICE WHERE ID_ORDEM_VENDA = 5000"),
+            "ID_INVOICE\tNUMERO_INVOICE\tNUMERO_RESERVA\tNOME_NAVIO\tMODO_TRANSPORTE\t"
+            "PORTO_ORIGEM\tPORTO_DESTINO\tCODIGO_AGENTE\tCODIGO_EMPRESA_FATURAMENTO\n"
+            "5000\t44/EX\tBKG-5000\tAtlântico Sul\tM\t2701\t1\t1\t1\n");
+  ASSERT_EQ(Q("SELECT CODIGO_AGENTE FROM NAVIR_VEN.ORDEM_VENDA WHERE ID_ORDEM_VENDA = 5000"),
+            "CODIGO_AGENTE\n1\n");
+
+  // 4. A warehouse container on the invoice (warehouse, carrier, plate and
+  // seal, as the dialog requires of one), saved in the container dialog.
+  // Two lines of the order's products on loading sequence 1, added in the
+  // item dialog.
+  ASSERT_TRUE(Roda("4 container", "dbsync open-modal OrdemVendaExportacao",
+                   "form F_OrdemVendaExportacao\n"
+                   "pick grdOV \"row 1\"\n"
+                   "click B_Altera\n"
+                   "click B_Sair\n"
+                   "form F_OrdemVendaExportacaoDetalhe\n"
+                   "pick PageControl1 \"Invoices\"\n"
+                   "pick cxGrid1 \"DTVInvoice expand 1\"\n"
+                   "pick cxGrid1 \"DTVContainer focus\"\n"
+                   "click b_adiciona\n"
+                   "click B_Sair\n"
+                   "form F_OrdemVendaExportacaoDetalheContainer\n"
+                   "type DBEdit1 \"MSKU5000001\"\n"
+                   "pick cxDBRadioGroup1 \"Armazem\"\n"
+                   "type DBEdit2 \"3401\"\n"
+                   "type DBEdit10 \"3401\"\n"
+                   "type DBEdit11 \"ABC1D23\"\n"
+                   "type DBEdit3 \"LC-5000\"\n"
+                   "focus DBEdit1\n"
+                   "pick PageControl1 \"Produtos\"\n"
+                   "click b_adiciona\n"
+                   "click b_adiciona\n"
+                   "click B_Grava\n"
+                   "form F_OrdemVendaExportacaoDetalheContainerProduto\n"
+                   "type dbCodProduto \"1010\"\n"
+                   "type dbQtd \"12500\"\n"
+                   "type dbVlrUnitarioVenda \"5,8\"\n"
+                   "type dbVlrUnitarioFOB \"5,8\"\n"
+                   "click B_Grava\n"
+                   "form F_OrdemVendaExportacaoDetalheContainerProduto\n"
+                   "type dbCodProduto \"2020\"\n"
+                   "type dbQtd \"2000\"\n"
+                   "type dbVlrUnitarioVenda \"3,2\"\n"
+                   "type dbVlrUnitarioFOB \"3,2\"\n"
+                   "click B_Grava\n"));
+  ASSERT_EQ(Q("SELECT CODIGO_EMPRESA, SEQUENCIA_EMBARQUE, SEQUENCIAL_PRODUTO, QUANTIDADE, VALOR,"
+              " NVL(TO_CHAR(SEQUENCIAL_ITEM_PEDIDO), '-') ITEM FROM NAVIR_VEN.CONTAINER_PRODUTO"
+              " WHERE ID_CONTAINER = 5000 ORDER BY SEQUENCIAL_PRODUTO"),
+            "CODIGO_EMPRESA\tSEQUENCIA_EMBARQUE\tSEQUENCIAL_PRODUTO\tQUANTIDADE\tVALOR\tITEM\n"
+            "1\t1\t101\t12500\t5.8\t-\n1\t1\t102\t2000\t3.2\t-\n");
+
+  ASSERT_EQ(Q("SELECT ID_CONTAINER, NUMERO_CONTAINER, SITUACAO, NVL(TO_CHAR(SEQUENCIAL_PEDIDO),"
+              " '-') PEDIDO FROM NAVIR_VEN.CONTAINER WHERE ID_INVOICE = 5000"),
+            "ID_CONTAINER\tNUMERO_CONTAINER\tSITUACAO\tPEDIDO\n5000\tMSKU 500000-1\t\t-\n");
+  // Released for invoicing (a sales order made for it), the release undone
+  // (that order cancelled), and released again (a new one).
+  const std::string libera = "Deseja liberar para o faturamento o container MSKU 500000-1 ?";
+  const std::string cancela =
+      "Deseja cancelar a liberação do faturamento do container MSKU 500000-1 ?";
+  auto liberacao = [](const std::string& pergunta, const std::string& resposta) {
+    return "form F_OrdemVendaExportacao\n"
+           "pick grdOV \"row 1\"\n"
+           "click B_Altera\n"
+           "click B_Sair\n"
+           "form F_OrdemVendaExportacaoDetalhe\n"
+           "pick PageControl1 \"Invoices\"\n"
+           "pick cxGrid1 \"DTVInvoice expand 1\"\n"
+           "pick cxGrid1 \"DTVContainer row 1\"\n"
+           "click b_LiberarFaturamento\n"
+           "click B_Sair\n"
+           "dialog confirmation \"" +
+           pergunta +
+           "\"\n"
+           "answer Yes\n"
+           "dialog information \"" +
+           resposta + "\"\n";
+  };
+  const char* const kPedidos =
+      "SELECT P.SEQUENCIAL_PEDIDO, NVL(P.SITUACAO, '-') SITUACAO, P.CODIGO_EMPRESA,"
+      " NVL(TO_CHAR(C.SEQUENCIAL_PEDIDO), '-') DO_CONTAINER FROM NAVIR_VEN.PEDIDO P,"
+      " NAVIR_VEN.CONTAINER C WHERE P.SEQUENCIAL_PEDIDO >= 5000 AND C.ID_CONTAINER = 5000"
+      " ORDER BY 1";
+  // The container's lines linked to the items of the current sales order.
+  const char* const kLigados =
+      "SELECT COUNT(*) N FROM NAVIR_VEN.CONTAINER_PRODUTO CP, NAVIR_VEN.ITEM_PEDIDO I"
+      " WHERE CP.ID_CONTAINER = 5000 AND I.SEQUENCIAL_ITEM_PEDIDO = CP.SEQUENCIAL_ITEM_PEDIDO"
+      " AND I.SEQUENCIAL_PEDIDO = CP.SEQUENCIAL_PEDIDO";
+  ASSERT_TRUE(Roda("4b release", "dbsync open-modal OrdemVendaExportacao",
+                   liberacao(libera, "Liberado para o faturamento com sucesso !")));
+  ASSERT_EQ(Q(kPedidos),
+            "SEQUENCIAL_PEDIDO\tSITUACAO\tCODIGO_EMPRESA\tDO_CONTAINER\n5000\t-\t1\t5000\n");
+  ASSERT_EQ(Q(kLigados), "N\n2\n");
+  ASSERT_TRUE(Roda("4c release undone", "dbsync open-modal OrdemVendaExportacao",
+                   liberacao(cancela, "Cancelado a liberação do faturamento com sucesso !")));
+  ASSERT_EQ(Q(kPedidos),
+            "SEQUENCIAL_PEDIDO\tSITUACAO\tCODIGO_EMPRESA\tDO_CONTAINER\n5000\tC\t1\t-\n");
+  ASSERT_EQ(Q(kLigados), "N\n0\n");
+  ASSERT_TRUE(Roda("4d released again", "dbsync open-modal OrdemVendaExportacao",
+                   liberacao(libera, "Liberado para o faturamento com sucesso !")));
+  ASSERT_EQ(Q(kPedidos),
+            "SEQUENCIAL_PEDIDO\tSITUACAO\tCODIGO_EMPRESA\tDO_CONTAINER\n5000\tC\t1\t5020\n"
+            "5020\t-\t1\t5020\n");
+  ASSERT_EQ(Q(kLigados), "N\n2\n");
+
+  // 3. An advance of exchange contract 2401 linked to the invoice, within
+  // the contract's and the invoice's balances. It follows the container:
+  // the invoice's balance is its containers' value.
+  ASSERT_TRUE(Roda("3 exchange contract", "dbsync open-modal OrdemVendaExportacao",
+                   "form F_OrdemVendaExportacao\n"
+                   "pick grdOV \"row 1\"\n"
+                   "click B_Altera\n"
+                   "click B_Sair\n"
+                   "form F_OrdemVendaExportacaoDetalhe\n"
+                   "pick PageControl1 \"Invoices\"\n"
+                   "click b_modifica\n"
+                   "click B_Sair\n"
+                   "form F_OrdemVendaExportacaoDetalheInvoice\n"
+                   "pick PageControl1 \"Contrato de Câmbio\"\n"
+                   "click btnIncluirAdiantamentoContrato\n"
+                   "click B_Sair\n"
+                   "form F_MovimentoContratoCambioDetalhe\n"
+                   "type DBEdit1 \"2401\"\n"
+                   "type DBEdit3 \"1500\"\n"
+                   "click B_Grava\n"));
+  ASSERT_EQ(Q("SELECT ID_CONTRATO_CAMBIO, ID_INVOICE, VALOR, ADIANTAMENTO"
+              " FROM NAVIR_FIN.MOVIMENTO_CONTRATO_CAMBIO WHERE ID_INVOICE = 5000"),
+            "ID_CONTRATO_CAMBIO\tID_INVOICE\tVALOR\tADIANTAMENTO\n2401\t5000\t1500\t1\n");
+
+  // 5. The order's labels listed on the production tab (none are produced
+  // yet for a new order) and the shipping concluded.
+  ASSERT_TRUE(Roda("5 labels and shipping conclusion", "dbsync open-modal OrdemVendaExportacao",
+                   "form F_OrdemVendaExportacao\n"
+                   "pick grdOV \"row 1\"\n"
+                   "click B_Altera\n"
+                   "click B_Sair\n"
+                   "form F_OrdemVendaExportacaoDetalhe\n"
+                   "pick PageControl1 \"Produção\"\n"
+                   "click SpeedButton15\n"
+                   "click B_Sair\n"));
+  ASSERT_EQ(Q("SELECT USUARIO_CONCLUSAO_EXPEDICAO, TO_CHAR(DATA_CONCLUSAO_EXPEDICAO,"
+              " 'DD/MM/YYYY HH24:MI:SS') DATA, SITUACAO_CONCLUSAO_EXPEDICAO"
+              " FROM NAVIR_VEN.ORDEM_VENDA WHERE ID_ORDEM_VENDA = 5000"),
+            "USUARIO_CONCLUSAO_EXPEDICAO\tDATA\tSITUACAO_CONCLUSAO_EXPEDICAO\n"
+            "OPERADOR\t16/12/2026 09:30:00\t1\n");
+
+  // 7. Library Ostrivel_2: the order's statement previewed and printed to a
+  // PDF, read back with pdftotext.
+  const fs::path pasta = fs::path(database::testing::TestDirectory());
+  const fs::path pdf = pasta / "extrato_5000.pdf";
+  ASSERT_TRUE(Roda("7 sales-order statement", "dbsync open-modal RExtratoOrdemVenda",
+                   "form F_RExtratoOrdemVenda\n"
+                   "type edtOrdemVenda \"5000\"\n"
+                   "click B_Visualiza\n"
+                   "click B_Imprime\n"
+                   "click B_Sair\n"
+                   "form TF_Preview\n"
+                   "click B_Sair\n"
+                   "dialog print\n"
+                   "file \"" +
+                       pdf.string() + "\"\n",
+                   OST_OSTRIVEL2_MODULE));
+  // What the statement shows of steps 1-4: the order, its importer, port
+  // and country, the products at the proforma's prices a tonne and their
+  // total (the invoice's value); the purchase and sale values come from the
+  // sales note, which no step has written yet. Dated by the fixed clock.
+  const std::string extrato = TextoPdf(pdf);
+  for (const char* visto :
+       {"Ordem Venda: 5000", "Sakura Meat Imports KK", "Xangai", "China", "Picanha congelada",
+        "12,50 TON", "5.800,00", "72.500,00", "Bucho bovino em caixas", "2,00 TON", "3.200,00",
+        "6.400,00", "78.900,00", "16/12/2026 09:30", "Página 1 de 1"}) {
+    EXPECT_NE(extrato.find(visto), std::string::npos) << visto << " not in\n" << extrato;
+  }
+
+  // 9. Nothing left behind: every run's session rows were handed over, the
+  // database takes a write lock at once (no run left a transaction open),
+  // passes SQLite's integrity check, and no run wrote a file outside the
+  // test's folder.
+  EXPECT_EQ(Arquivos(fs::current_path()), antes_) << "files written beside the test";
+  EXPECT_EQ(Sqlite(db_, "BEGIN IMMEDIATE"), "");
+  EXPECT_EQ(Sqlite(db_, "PRAGMA integrity_check"), "ok");
+}
+
+}  // namespace
