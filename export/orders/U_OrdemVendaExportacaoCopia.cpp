@@ -180,11 +180,8 @@ void TF_OrdemVendaExportacaoCopia::btnCopiarClick(vcl::TObject*) {
   if (edtOrdemVenda->CanFocus()) edtOrdemVenda->SetFocus();
   // An order not yet in the database (new, or posted into the list's cache
   // only, as the products tab does) is written first: its items refer to it.
-  db::TQuery& pedido = *Detalhe.Lista.MainTable;
-  if (pedido.State() == db::dsInsert || pedido.UpdateStatus() == db::usInserted) {
-    Detalhe.Grava();
-    pedido.Edit();
-  }
+  Detalhe.GravaOrdemNova();
+  const db::TQuery& pedido = *Detalhe.Lista.MainTable;
   db::TQuery& q = *qryOrdemVendas;
   int marcados = 0;
   if (q.Active()) {

@@ -263,12 +263,17 @@ void TF_OrdemVendaExportacaoDetalhe::CalculaTotalProdutoOrdem() {
                   p.FieldByName("VALOR_UNITARIO").AsFloat());
 }
 
-void TF_OrdemVendaExportacaoDetalhe::Q_ProdutoBeforeInsert(db::TDataSet&) {
+void TF_OrdemVendaExportacaoDetalhe::GravaOrdemNova() {
   db::TQuery& ordem = *Lista.MainTable;
-  if (ordem.State() == db::dsInsert) {
+  if (ordem.State() == db::dsInsert || ordem.UpdateStatus() == db::usInserted) {
     Grava();
     ordem.Edit();
   }
+}
+
+void TF_OrdemVendaExportacaoDetalhe::Q_ProdutoBeforeInsert(db::TDataSet&) {
+  // Also an order only posted into the list's cache: its item refers to it.
+  GravaOrdemNova();
 }
 
 void TF_OrdemVendaExportacaoDetalhe::Q_ProdutoAfterInsert(db::TDataSet& ds) {

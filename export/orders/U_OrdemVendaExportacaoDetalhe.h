@@ -353,6 +353,10 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public DetalheDaOr
   // The release's first step: the grid focused, the order saved when in
   // edit (and edited again).
   void GravaOrdemParaLiberar();
+  // An order not yet in the database (in insert, or posted into the list's
+  // cache only, as a tab change does) is saved and put into edit again: rows
+  // that refer to it can then be written.
+  void GravaOrdemNova();
   // Releases the current container (1 for shipping, 0 for invoicing) and
   // reads the containers again, on the same one.
   void LiberaContainer(int expedicao);

@@ -243,19 +243,61 @@ constexpr const char* kRelatorioSQL =
     "   AND (:NUMERO = 0 OR OC.ANO_ORDEM_COMPRA = :ANO AND OC.NUMERO_ORDEM_COMPRA = :NUMERO)\n"
     " ORDER BY OC.ANO_ORDEM_COMPRA, OC.NUMERO_ORDEM_COMPRA, I.CODIGO_MATERIAL";
 
+// EMPENHO: under the unified chart of accounts, when a requisition of the
+// material on the order is a stock one (TIPO 1), the ledger account: the
+// group's, or by family and group the stock account of the requisition's
+// company, else of its head office, else of any company.
 constexpr const char* kSolicitacaoSQL =
     "/*PRG# 7410*/\n"
     "SELECT S.ANO_SOLICITACAO || ' / ' || S.NUMERO_SOLICITACAO SOLICITACAO, S.QUANTIDADE,\n"
     "       OBJ.CODIGO_OBJETO_CUSTO || ' - ' || OBJ.DESCRICAO OBJETO,\n"
-    "       CASE WHEN E.CODIGO_EMPENHO IS NOT NULL\n"
+    "       CASE WHEN CN.PLANO_CONTAS_UNIFICADO = 1\n"
+    "             AND EXISTS (SELECT 1 FROM NAVIR_MAT.SOLICITACAO_COMPRA S2,\n"
+    "                                       NAVIR_MAT.ITEM_COMPRA I2\n"
+    "                          WHERE S2.ID_ITEM_COMPRA = I2.ID_ITEM_COMPRA AND S2.TIPO = 1\n"
+    "                            AND I2.ANO_ORDEM_COMPRA = :ano_ordem_compra\n"
+    "                            AND I2.NUMERO_ORDEM_COMPRA = :numero_ordem_compra\n"
+    "                            AND I2.CODIGO_MATERIAL = :material)\n"
+    "            THEN (SELECT CC.CONTA || ' - ' || CC.DESCRICAO\n"
+    "                    FROM NAVIR_FIS.CONTA_CONTABIL CC\n"
+    "                   WHERE CC.CODIGO_CONTA_CONTABIL =\n"
+    "                         CASE WHEN NVL(PM.UTILIZA_GRUPO_CONTAS, 0) = 1\n"
+    "                              THEN COALESCE(\n"
+    "                                     (SELECT MAX(GC.CONTA_ESTOQUE)\n"
+    "                                        FROM NAVIR_MAT.GRUPO_CONTA_CONTABIL GC\n"
+    "                                       WHERE GC.CODIGO_FAMILIA = M.CODIGO_FAMILIA\n"
+    "                                         AND GC.CODIGO_GRUPO = M.CODIGO_GRUPO\n"
+    "                                         AND GC.CODIGO_EMPRESA = S.CODIGO_EMPRESA),\n"
+    "                                     (SELECT MAX(GC.CONTA_ESTOQUE)\n"
+    "                                        FROM NAVIR_MAT.GRUPO_CONTA_CONTABIL GC,\n"
+    "                                             NAVIR_FIS.FILIAL FI\n"
+    "                                       WHERE GC.CODIGO_FAMILIA = M.CODIGO_FAMILIA\n"
+    "                                         AND GC.CODIGO_GRUPO = M.CODIGO_GRUPO\n"
+    "                                         AND FI.CODIGO_EMPRESA_FILIAL = S.CODIGO_EMPRESA\n"
+    "                                         AND GC.CODIGO_EMPRESA = FI.CODIGO_EMPRESA),\n"
+    "                                     (SELECT MAX(GC.CONTA_ESTOQUE)\n"
+    "                                        FROM NAVIR_MAT.GRUPO_CONTA_CONTABIL GC\n"
+    "                                       WHERE GC.CODIGO_FAMILIA = M.CODIGO_FAMILIA\n"
+    "                                         AND GC.CODIGO_GRUPO = M.CODIGO_GRUPO\n"
+    "                                         AND GC.CODIGO_EMPRESA IS NULL))\n"
+    "                              ELSE G.CONTA_CONTABIL END)\n"
+    "            WHEN E.CODIGO_EMPENHO IS NOT NULL\n"
     "            THEN E.CODIGO_EMPENHO || ' - ' || E.DESCRICAO END EMPENHO,\n"
     "       S.OBSERVACAO, FU.NOME NOME_SOLICITANTE, S.USUARIO\n"
-    "  FROM NAVIR_MAT.SOLICITACAO_COMPRA S, NAVIR_MAT.ITEM_COMPRA I, NAVIR_GER.OBJETO_CUSTO OBJ,\n"
-    "       NAVIR_GER.EMPENHO E, NAVIR_RH.FUNCIONARIO FU\n"
+    "  FROM NAVIR_MAT.SOLICITACAO_COMPRA S, NAVIR_MAT.ITEM_COMPRA I, NAVIR_MAT.ORDEM_COMPRA OC,\n"
+    "       NAVIR_MAT.MATERIAL M, NAVIR_MAT.GRUPO G, NAVIR_MAT.PARAMETRO_MATERIAIS PM,\n"
+    "       NAVIR.CONFIG_NAVIR CN, NAVIR_GER.OBJETO_CUSTO OBJ, NAVIR_GER.EMPENHO E,\n"
+    "       NAVIR_RH.FUNCIONARIO FU\n"
     " WHERE S.ID_ITEM_COMPRA = I.ID_ITEM_COMPRA\n"
     "   AND I.ANO_ORDEM_COMPRA = :ano_ordem_compra\n"
     "   AND I.NUMERO_ORDEM_COMPRA = :numero_ordem_compra\n"
     "   AND I.CODIGO_MATERIAL = :material\n"
+    "   AND OC.ANO_ORDEM_COMPRA = I.ANO_ORDEM_COMPRA\n"
+    "   AND OC.NUMERO_ORDEM_COMPRA = I.NUMERO_ORDEM_COMPRA\n"
+    "   AND M.CODIGO_MATERIAL = I.CODIGO_MATERIAL\n"
+    "   AND G.CODIGO_FAMILIA(+) = M.CODIGO_FAMILIA\n"
+    "   AND G.CODIGO_GRUPO(+) = M.CODIGO_GRUPO\n"
+    "   AND PM.CODIGO_EMPRESA(+) = OC.CODIGO_EMPRESA\n"
     "   AND OBJ.CODIGO_OBJETO_CUSTO(+) = S.CODIGO_OBJETO_CUSTO\n"
     "   AND E.CODIGO_EMPENHO(+) = S.CODIGO_EMPENHO\n"
     "   AND FU.CODIGO_FUNCIONARIO(+) = S.CODIGO_FUNCIONARIO\n"
@@ -304,11 +346,14 @@ constexpr const char* kObsSQL =
 // The Spanish text of the document's labels.
 struct Traducao {
   const char* espanhol;
-  const char* elementos[3];
+  const char* elementos[4];
 };
 const Traducao kTraducoes[] = {
+    {"Solicitud:", {"ppLabelSolicitacao"}},
+    {"Cantidad:", {"ppLabelQuantidadeSolicitacao"}},
     {"Observación:",
-     {"ppLabelObservacaoCondicaoFE", "ppLabelObservacaoCondicaoF", "ppLabelObservacaoAprovacao"}},
+     {"ppLabelObservacaoSolicitacao", "ppLabelObservacaoCondicaoFE", "ppLabelObservacaoCondicaoF",
+      "ppLabelObservacaoAprovacao"}},
     {"Emisión:", {"ppLabelEmissao"}},
     {"Orden de Compra N º", {"ppLabelOrdem"}},
     {"Proveedor:", {"ppLabelFornecedor"}},
@@ -319,6 +364,7 @@ const Traducao kTraducoes[] = {
     {"Teléfono:", {"ppLabelFone", "ppLabelFoneFax"}},
     {"Flete:", {"ppLabelFrete", "ppLabelTotalFrete"}},
     {"Plazo de Entrega:", {"ppLabelPrazo"}},
+    {"Forma de Pago:", {"ppLabelCondicao"}},
     {"Facturar a:", {"ppLabelFaturar"}},
     {"Moneda:", {"ppLabelMoeda"}},
     {"Correo:", {"ppLabelEmail"}},
@@ -331,6 +377,8 @@ const Traducao kTraducoes[] = {
     {"Aprobación", {"ppLabelAprovacaoCondicaoFE", "ppLabelAprovacaoCondicaoF"}},
     {"Aprobado electrónicamente por:", {"ppLabelAprovado"}},
 };
+
+constexpr const char* kTextoEmpenho = "IDS_Empenho";
 
 // In Spanish these labels and values are hidden.
 constexpr const char* kOcultosEmEspanhol[] = {"ppLabelIE",      "ppDBTextForIE", "ppLabelCep",
@@ -478,6 +526,9 @@ TF_OrdemCompraDiretaEnviar::TF_OrdemCompraDiretaEnviar() {
           elemento, "Caption", {r.Find<report::TLabel>(elemento)->Caption(), t.espanhol});
     }
   }
+  // The requisition's account label is set per requisition; "Conta Contábil:"
+  // has no Spanish text.
+  siLang_F_OrdemCompraDiretaEnviar->AddString(kTextoEmpenho, {"Empenho:", "Compromiso:"});
   if (DataModule_Library != nullptr) {
     siLang_F_OrdemCompraDiretaEnviar->SetLangDispatcher(DataModule_Library->siLangDispatcher_Main);
   }
@@ -855,8 +906,8 @@ void TF_OrdemCompraDiretaEnviar::ppDetailBand2BeforePrint() {
   report::TReport& r = ppReport1->Report();
   r.Find<report::TLabel>("ppLabelEmpenho")
       ->SetCaption(rtl::VarToStr(ValorConfiguracaoXE("plano_contas_unificado")) == "1"
-                       ? "Conta Contábil:"
-                       : "Empenho:");
+                       ? std::string("Conta Contábil:")
+                       : siLang_F_OrdemCompraDiretaEnviar->GetTextOrDefault(kTextoEmpenho));
   const bool observacao = !Texto(*Q_Solicitacao, "OBSERVACAO").empty();
   r.FindElement("ppLabelObservacaoSolicitacao")->SetVisible(observacao);
   r.FindElement("ppDBTextObservacaoSolicitacao")->SetVisible(observacao);
@@ -880,4 +931,12 @@ void TF_OrdemCompraDiretaEnviar::ppGroupFooterBand1BeforePrint() {
   r.FindElement("ppRegionCondicaoFE")->SetVisible(especiais);
   r.FindElement("ppRegionCondicaoF")->SetVisible(gerais);
   r.FindElement("ppRegionAprovacao")->SetVisible(eletronica);
+  ppSummaryBand3BeforePrint();
+}
+
+void TF_OrdemCompraDiretaEnviar::ppSummaryBand3BeforePrint() {
+  report::TReport& r = ppReport1->Report();
+  report::TElement* linha = r.FindElement("ppLineVerticalCondicaoF");
+  linha->SetHeight(r.FindElement("ppRegionCondicaoF")->Height());
+  linha->SetTop(0.1667);
 }

@@ -69,6 +69,8 @@ class TF_OrdemCompraDiretaEnviar : public TCF_Single_FormXE {
   void ppDetailBand1BeforePrint();
   void ppDetailBand2BeforePrint();
   void ppGroupFooterBand1BeforePrint();
+  // The signature areas: the general conditions' vertical line spans its block.
+  void ppSummaryBand3BeforePrint();
 
   // Not components of the form layer: the form owns them.
   std::unique_ptr<db::TFDQuery> Q_FornecedorGrid, Q_Fornecedor, qryRemetente, Q_Dados_Empresa,

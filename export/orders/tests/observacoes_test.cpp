@@ -429,6 +429,37 @@ TEST_F(ObservacoesTest, ACopyWithoutMarksClearsTheSelectionAndAFailedOneKeepsThe
   EXPECT_EQ(Itens(2404), "");
 }
 
+// The products tab posts a new order into the list's cache only; an item
+// typed there refers to the order, which is written first.
+TEST_F(ObservacoesTest, AnItemOfANewOrderWritesTheOrderFirst) {
+  Busca(2, 'A', 'C');
+  std::string chave;
+  auto& e =
+      Detalhe()
+          .Run([&](vcl::TCustomForm&) { chave = F("ID_ORDEM_VENDA").AsString(); })
+          .Type("DBEdit1", "Pedido com item novo")
+          .Pick("rdgTipo", "Exportação Indireta (Estoque)")
+          .Type("DBEdit6", "160")
+          .Pick("PageControl1", "Produtos")
+          .Run([&](vcl::TCustomForm&) {
+            vcl::TcxGridDBTableView& v = *D().DTVProduto;
+            ASSERT_TRUE(v.UserEditNewItemRow(v.GetColumnByFieldName("CODIGO_PRODUTO"), "2602"));
+            v.UserEditNewItemRow(v.GetColumnByFieldName("QUANTIDADE"), "10");
+            D().Q_Produto->Post();
+            EXPECT_EQ(Value("SELECT DESCRICAO FROM NAVIR_VEN.ORDEM_VENDA"
+                            " WHERE ID_ORDEM_VENDA = " +
+                            chave),
+                      "Pedido com item novo");
+            EXPECT_EQ(T().State(), db::dsEdit);
+          });
+  e.Run([&](vcl::TCustomForm&) { T().Cancel(); }).Click("B_Sair");
+  Faz(Click("B_Novo"));
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+  EXPECT_EQ(
+      Value("SELECT COUNT(*) FROM NAVIR_VEN.ORDEM_VENDA_ITEM WHERE ID_ORDEM_VENDA = " + chave),
+      "1");
+}
+
 TEST_F(ObservacoesTest, ACopyIntoANewOrderWritesTheOrderFirst) {
   // Company 2 asks no proforma of a new order; its order 2406 has item 8.
   Busca(2, 'A', 'C');

@@ -347,7 +347,9 @@ TEST_F(CompraEnvioTest, TheDocumentPrintsEachOrderOnItsPagesWithTotalsThatAddUp)
 namespace settings::testing {
 namespace {
 
-// Language 2: the Spanish labels of the document's table, the supplier's
+// Language 2: the Spanish labels of the document's table (checked against
+// the list of Spanish texts: the requisition's labels too, "Obj. Custo:"
+// keeps its Portuguese text), the supplier's
 // I.E. and Cep hidden; an order in "DOLAR" totals under "Total USD:".
 TEST_F(CompraEnvioTest, InSpanishTheDocumentHasItsLabelsAndADollarOrderTotalsInUsd) {
   Exec(
@@ -369,6 +371,12 @@ TEST_F(CompraEnvioTest, InSpanishTheDocumentHasItsLabelsAndADollarOrderTotalsInU
       EXPECT_EQ(texto("ppLabelOrdem"), "Orden de Compra N º");
       EXPECT_EQ(texto("ppLabelAprovado"), "Aprobado electrónicamente por:");
       EXPECT_EQ(texto("ppLabelSubTotal"), "Sub Total:");
+      EXPECT_EQ(texto("ppLabelCondicao"), "Forma de Pago:");
+      EXPECT_EQ(texto("ppLabelSolicitacao"), "Solicitud:");
+      EXPECT_EQ(texto("ppLabelQuantidadeSolicitacao"), "Cantidad:");
+      EXPECT_EQ(texto("ppLabelEmpenho"), "Compromiso:");
+      EXPECT_EQ(texto("ppLabelObservacaoSolicitacao"), "Observación:");
+      EXPECT_EQ(texto("ppLabelObjeto"), "Obj. Custo:");
       EXPECT_EQ(texto("ppLabelIE"), "<none>");
       EXPECT_EQ(texto("ppLabelCep"), "<none>");
       EXPECT_EQ(texto("ppLabelTotal"), "Total USD:");
@@ -420,6 +428,27 @@ TEST_F(CompraEnvioTest, EachOrderPrintsItsSpecialOrGeneralConditionsOrItsApprova
     EXPECT_EQ(textos(1, "ppLabelAprovado") + textos(1, "ppLabelTituloF"), "");
     EXPECT_EQ(textos(2, "ppDBTextCondicaoF"), "1 - Condições gerais da filial;");
     EXPECT_EQ(textos(2, "ppLabelTituloFE") + textos(2, "ppLabelAprovado"), "");
+    // The general conditions' vertical line spans the block's height from
+    // 0.1667 below its top wherever that block shows (also without condition
+    // lines); the special conditions draw none.
+    auto linhas = [&](int pagina) {
+      std::vector<report::TPageLine> out;
+      for (const report::TPageItem& item : paginas.pages[pagina].items) {
+        const auto* l = std::get_if<report::TPageLine>(&item);
+        if (l != nullptr && l->source == "ppLineVerticalCondicaoF") out.push_back(*l);
+      }
+      return out;
+    };
+    EXPECT_TRUE(linhas(1).empty());
+    for (int pagina : {0, 2}) {
+      const std::vector<report::TPageLine> vertical = linhas(pagina);
+      ASSERT_EQ(vertical.size(), 1u) << pagina;
+      const double topo = paginas.pages[pagina].FindText("ppLabelTituloF")->top;
+      EXPECT_DOUBLE_EQ(vertical[0].x1, vertical[0].x2);
+      EXPECT_NEAR(vertical[0].y1 - topo, 0.1667, 1e-6);
+      EXPECT_NEAR(vertical[0].y2 - vertical[0].y1,
+                  d.ppReport1->Report().FindElement("ppRegionCondicaoF")->Height(), 1e-6);
+    }
   });
   EXPECT_EQ(errors_, std::vector<std::string>{});
 }
@@ -456,6 +485,64 @@ TEST_F(CompraEnvioTest, AnItemPrintsItsRequisitionsUnlessTheCountryIs5860) {
     p = gera();
     EXPECT_EQ(textos(p, "ppDBTextSolicitacao"), "");
     EXPECT_EQ(textos(p, "ppDBTextQuantidade"), "10,00;");
+  });
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace settings::testing
+
+namespace settings::testing {
+namespace {
+
+// The requisitions' account, each case checked by hand against the account
+// rule: under the unified chart, a stock requisition (TIPO 1) of the
+// material makes both requisitions print the ledger account (the group's
+// 3301, or by family and group company 1's 1151, for the branch company 2
+// its head office's 1151, without a company row the any-company 1159);
+// otherwise the commitment account 3100.
+TEST_F(CompraEnvioTest, ARequisitionPrintsItsLedgerAccountUnderTheUnifiedChart) {
+  Exec("UPDATE NAVIR_MAT.SOLICITACAO_COMPRA SET CODIGO_EMPENHO = 3100 WHERE ID_ITEM_COMPRA = 4704");
+  Envia({4703}, {}, [&](TF_OrdemCompraDiretaEnviar& d) {
+    auto q = framework::detail::NovaConsultaXE(
+        {"INSERT INTO NAVIR.CLAUSULA_IN (CHAVE, NUMERO, CARACTER) VALUES (9, 4703, '2026/4703')"});
+    q->ExecSQL();
+    struct Caso {
+      const char* sql;
+      const char* rotulos;
+      const char* contas;
+    };
+    const Caso casos[] = {
+        {"UPDATE NAVIR_MAT.SOLICITACAO_COMPRA SET TIPO = 1 WHERE ID_SOLICITACAO_COMPRA = 4702",
+         "Empenho:;Empenho:;", "3100 - Despesas com Exportação;3100 - Despesas com Exportação;"},
+        {"UPDATE NAVIR.CONFIG_NAVIR SET PLANO_CONTAS_UNIFICADO = 1",
+         "Conta Contábil:;Conta Contábil:;",
+         "3301 - Material de Consumo;3301 - Material de Consumo;"},
+        {"UPDATE NAVIR_MAT.PARAMETRO_MATERIAIS SET UTILIZA_GRUPO_CONTAS = 1 WHERE CODIGO_EMPRESA = "
+         "1",
+         "Conta Contábil:;Conta Contábil:;",
+         "1151 - Estoque de Embalagens;1151 - Estoque de Embalagens;"},
+        {"UPDATE NAVIR_MAT.SOLICITACAO_COMPRA SET CODIGO_EMPRESA = 2 WHERE ID_SOLICITACAO_COMPRA = "
+         "4701",
+         "Conta Contábil:;Conta Contábil:;",
+         "1151 - Estoque de Embalagens;1151 - Estoque de Embalagens;"},
+        {"DELETE FROM NAVIR_MAT.GRUPO_CONTA_CONTABIL WHERE CODIGO_EMPRESA = 1",
+         "Conta Contábil:;Conta Contábil:;", "1159 - Estoque Geral;1159 - Estoque Geral;"},
+        {"UPDATE NAVIR_MAT.SOLICITACAO_COMPRA SET TIPO = 0", "Conta Contábil:;Conta Contábil:;",
+         "3100 - Despesas com Exportação;3100 - Despesas com Exportação;"},
+    };
+    for (const Caso& c : casos) {
+      Exec(c.sql);
+      d.AbreRelatorio(2026, 0, 9);
+      const report::TPageSet p = d.ppReport1->Report().Generate();
+      auto textos = [&](const char* nome) {
+        std::string out;
+        for (const report::TPageText* t : p.pages[0].TextsOf(nome)) out += t->text + ";";
+        return out;
+      };
+      EXPECT_EQ(textos("ppLabelEmpenho"), c.rotulos) << c.sql;
+      EXPECT_EQ(textos("ppDBTextEmpenho"), c.contas) << c.sql;
+    }
   });
   EXPECT_EQ(errors_, std::vector<std::string>{});
 }
