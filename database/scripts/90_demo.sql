@@ -2974,4 +2974,11 @@ VALUES (3650, 2401, 'MSKU 365000-1', 'L', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 1, 3650);
 INSERT INTO NAVIR_VEN.CONTAINER_EXPORT_INDIRETA (ID_CONTAINER_EXPORT_INDIRETA, ID_CONTAINER,
   SEQUENCIAL_NOTA_ENTRADA) VALUES (3650, 3650, 3650);
 
+-- 3625 to 3649: the container item dialog. Language 3625 carries the
+-- customer's description of product 101 (order 3401's tests switch the order
+-- to it).
+INSERT INTO NAVIR_PCP.IDIOMA (ID_IDIOMA, DESCRICAO) VALUES (3625, 'Inglês (item do container)');
+INSERT INTO NAVIR_VEN.PRODUTO_PCP (SEQUENCIAL_PRODUTO, ID_IDIOMA, DESCRICAO)
+VALUES (101, 3625, 'Frozen picanha');
+
 COMMIT;

@@ -66,6 +66,7 @@ void Form::CriaLinhas() {
   cxGrid1->SetPopupMenu(PopupMenu2);
   F_ContainerProduto = vcl::Create<TF_OrdemVendaExportacaoDetalheContainerProduto>(
       *this, "F_OrdemVendaExportacaoDetalheContainerProduto", *DS_ContainerProduto);
+  F_ContainerProduto->LigaContainer(*this, detalhe_, container_);
 }
 
 double Form::Parametro(const char* campo, double padrao) const {

@@ -59,7 +59,8 @@ bool ColunaDePreco(const std::string& campo) {
 }  // namespace
 
 TF_OrdemVendaExportacaoDetalheContainerProduto::TF_OrdemVendaExportacaoDetalheContainerProduto(
-    db::TDataSource& Produtos) {
+    db::TDataSource& Produtos)
+    : produtos_(Produtos) {
   SetCaption("Item do Container");
   Panel1 = Painel(this, "Panel1");
   pnlSequencia = Painel(Panel1, "pnlSequencia");
@@ -90,10 +91,14 @@ TF_OrdemVendaExportacaoDetalheContainerProduto::TF_OrdemVendaExportacaoDetalheCo
   c.Liga(dtValorTotalFOBTransferencia, "dtValorTotalFOBTransferencia");
   // The unit follows the product's order item; it is never typed.
   rgUnidade->SetEnabled(false);
+  // No update of the line writes the order item's sequence: shown, never
+  // typed.
+  DBEdit1->SetReadOnly(true);
   B_Criterios = vcl::Create<vcl::TSpeedButton>(*this, "B_Criterios");
   B_Criterios->SetParent(ToolBar1);
   B_Criterios->SetCaption("&Critérios Expedição");
   FirstTabField = dbCodEmpresa;
+  CriaBuscas();
 }
 
 vcl::TPanel* TF_OrdemVendaExportacaoDetalheContainerProduto::Painel(vcl::TWinControl* pai,

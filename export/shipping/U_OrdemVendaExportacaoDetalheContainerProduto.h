@@ -11,12 +11,16 @@
 
 #include <string>
 
+#include "Buscas.h"
 #include "C_DetailGrid5.h"
+#include "DetalheDaOrdem.h"
 #include "db/data_source.h"
 #include "rtl/variant.h"
 #include "vcl/dbctrls.h"
 #include "vcl/extctrls.h"
 #include "vcl/stdctrls.h"
+
+class TF_OrdemVendaExportacaoDetalheContainer;
 
 class TF_OrdemVendaExportacaoDetalheContainerProduto : public TF_DetailGrid5 {
  public:
@@ -31,6 +35,37 @@ class TF_OrdemVendaExportacaoDetalheContainerProduto : public TF_DetailGrid5 {
   // `codProduto` carries `valor` in its column `campo`, which must be
   // "valor_unitario" or "valor_unitario_fob": any other name is a program
   // error (std::invalid_argument), raised before a statement runs.
+  // The container dialog that opens the form, its order detail and its data
+  // source on the containers, all outliving the form; the opening, the
+  // enabling rule and the field exits read them, so they are set before
+  // the form is first shown.
+  void LigaContainer(TF_OrdemVendaExportacaoDetalheContainer& Dialogo, DetalheDaOrdem& Detalhe,
+                     db::TDataSource& Container);
+
+  // The opening: the base's, then the enabling rule, the export
+  // parameters' panels and edits, the focus, the RE mask and the place the
+  // line ships from.
+  void FormShow(vcl::TObject* Sender) override;
+  // The codes, quantities, prices, freight and discount open only while the
+  // container has no invoice note; "&Critérios Expedição" also with the
+  // trade-compliance integration.
+  void habilitaCampos();
+  // The first item (by key) of order `idOrdemVenda` whose product has the
+  // code `codigoProduto` copied into the line; nothing without one.
+  void buscaDadosItemOrdemVenda(const std::string& codigoProduto, double idOrdemVenda);
+  // The field exits; a refusal shows its box and aborts (the focus stays).
+  void dbCodEmpresaExit(vcl::TObject* Sender);
+  void dbCodProdutoExit(vcl::TObject* Sender);
+  void dbQtdExit(vcl::TObject* Sender);
+  void dbVlrUnitarioVendaExit(vcl::TObject* Sender);
+  void dbVlrUnitarioFOBExit(vcl::TObject* Sender);
+  void dbVlrDescontoUnitarioExit(vcl::TObject* Sender);
+  // The searches (also F3 in their edits while the button is enabled).
+  void b_empresaClick(vcl::TObject* Sender);
+  void b_produtoClick(vcl::TObject* Sender);
+  void b_valor_unitClick(vcl::TObject* Sender);
+  void b_valor_unit_fobClick(vcl::TObject* Sender);
+
   bool verificaValorCampoOVItem(double idOV, const std::string& codProduto,
                                 const std::string& campo, const rtl::Variant& valor);
 
@@ -60,6 +95,10 @@ class TF_OrdemVendaExportacaoDetalheContainerProduto : public TF_DetailGrid5 {
   vcl::TDBText* dtValorTotalFOBTransferencia;
   // "&Critérios Expedição": the shipping criteria of the line.
   vcl::TSpeedButton* B_Criterios;
+  vcl::TSpeedButton* b_empresa;
+  vcl::TSpeedButton* b_produto;
+  vcl::TSpeedButton* b_valor_unit;
+  vcl::TSpeedButton* b_valor_unit_fob;
 
   // The export parameter UTILIZA_INTEGRACAO_OSGT, set by the container
   // dialog before it opens an existing line.
@@ -67,4 +106,19 @@ class TF_OrdemVendaExportacaoDetalheContainerProduto : public TF_DetailGrid5 {
 
  private:
   vcl::TPanel* Painel(vcl::TWinControl* pai, const char* nome);
+  // The fields and searches (U_OrdemVendaExportacaoDetalheContainerProduto.Campos.cpp).
+  void CriaBuscas();
+  db::TDataSet& L() const;
+  db::TDataSet& C() const;
+  double Parametro(const char* campo) const;
+  // A price exit: with PERMITE_ALTERAR_VLR_CONTAINER 0 a price no item of
+  // the product carries is zeroed and refused.
+  void ConfereValor(const char* coluna, const char* campoItem);
+  static void Habilita(vcl::TWinControl& Controle, bool Habilita);
+
+  db::TDataSource& produtos_;
+  TF_OrdemVendaExportacaoDetalheContainer* dialogo_ = nullptr;
+  DetalheDaOrdem* detalhe_ = nullptr;
+  db::TDataSource* container_ = nullptr;
+  framework::Buscas buscas_;
 };

@@ -239,17 +239,15 @@ TEST_F(DiaExportacao, FromANewOrderToItsCertificateStatementAndMailedDocument) {
                    "click b_adiciona\n"
                    "click b_adiciona\n"
                    "click B_Grava\n"
+                   // The price edits are closed: the product's code fills the
+                   // order item's prices.
                    "form F_OrdemVendaExportacaoDetalheContainerProduto\n"
                    "type dbCodProduto \"1010\"\n"
                    "type dbQtd \"12500\"\n"
-                   "type dbVlrUnitarioVenda \"5,8\"\n"
-                   "type dbVlrUnitarioFOB \"5,8\"\n"
                    "click B_Grava\n"
                    "form F_OrdemVendaExportacaoDetalheContainerProduto\n"
                    "type dbCodProduto \"2020\"\n"
                    "type dbQtd \"2000\"\n"
-                   "type dbVlrUnitarioVenda \"3,2\"\n"
-                   "type dbVlrUnitarioFOB \"3,2\"\n"
                    "click B_Grava\n"));
   ASSERT_EQ(Q("SELECT CODIGO_EMPRESA, SEQUENCIA_EMBARQUE, SEQUENCIAL_PRODUTO, QUANTIDADE, VALOR,"
               " NVL(TO_CHAR(SEQUENCIAL_ITEM_PEDIDO), '-') ITEM FROM NAVIR_VEN.CONTAINER_PRODUTO"

@@ -1,8 +1,9 @@
 // A container line added through ostrivel-host and Ostrivel.so on a copy of
 // the demo database, played from a UI script: order 3401, its sea invoice,
 // the empty container MSKU3552001 opened in the container dialog and a line
-// of product 1010 added in the item dialog at the order item's prices; the
-// stored line is read back through ostrivel-sql.
+// of product 1010 added in the item dialog, whose code fills the order
+// item's prices (the price edits are closed); the stored line is read back
+// through ostrivel-sql.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -38,8 +39,6 @@ TEST(ContainerProdutoHostRun, ALineAddedToAContainerIsStoredWithItsSequence) {
       "form F_OrdemVendaExportacaoDetalheContainerProduto\n"
       "type dbCodProduto \"1010\"\n"
       "type dbQtd \"120\"\n"
-      "type dbVlrUnitarioVenda \"5,5\"\n"
-      "type dbVlrUnitarioFOB \"5,3\"\n"
       "click B_Grava\n";
   host_testing::HostRun run = host_testing::RunHost(
       fs::path(database::testing::TestDirectory()), "container_produto", config,

@@ -6,11 +6,14 @@
 // product dialog's price check.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "U_OrdemVendaExportacaoDetalheContainer.h"
 #include "U_OrdemVendaExportacaoDetalheContainerProduto.h"
+#include "U_PesquisaGlobal5.h"
 #include "ordem_fixture.h"
 
 namespace orders::testing {
@@ -156,6 +159,9 @@ TEST_F(ContainerProdutoTest, ASequenceOfAnotherCompanyIsRefusedAndOneCompanyShar
   NoContainer(3550, [&](TF_OrdemVendaExportacaoDetalhe&, Dialogo& g) {
     driver_.ExpectForm(kProdutoDialogo)
         .Run([&](vcl::TCustomForm&) {
+          // The company's exit (the opening's focus) suggests the sequence
+          // first, as when it is typed.
+          g.F_ContainerProduto->DBEdit2->SetFocus();
           Produto("1010", 10, 5.5, 5.3)(*g.Q_ContainerProduto);
           g.Q_ContainerProduto->FieldByName("SEQUENCIA_EMBARQUE").SetAsInteger(2);
         })
@@ -199,7 +205,10 @@ TEST_P(RecusaLinhaTest, ALineIsCheckedBeforeItIsWritten) {
   const std::string antes = Linhas(3550);
   NoContainer(3550, [&](TF_OrdemVendaExportacaoDetalhe&, Dialogo& g) {
     auto& e = driver_.ExpectForm(kProdutoDialogo)
-                  .Run([&](vcl::TCustomForm&) { r.linha(*g.Q_ContainerProduto); })
+                  .Run([&](vcl::TCustomForm&) {
+                    g.F_ContainerProduto->DBEdit2->SetFocus();
+                    r.linha(*g.Q_ContainerProduto);
+                  })
                   .Click("B_Grava");
     if (r.texto != nullptr) {
       // The dialog stays open on the line; leaving it discards the line.
@@ -452,6 +461,182 @@ TEST_F(ContainerProdutoTest, ATypedPriceIsCheckedAgainstTheOrdersItems) {
       p->verificaValorCampoOVItem(3401, "1010", "valor_unitario = 0 OR 1", rtl::Variant(1.0)),
       std::invalid_argument);
   p->Free();
+}
+
+// ---- the item dialog's fields ----
+
+// The rows of the open search as "first column=second column", sorted and
+// joined by ';' (the prices read with a decimal comma).
+std::string Ordenadas() {
+  db::TQuery& q = *F_PesquisaGlobal5->Query;
+  std::vector<std::string> v;
+  for (q.First(); !q.Eof(); q.Next()) {
+    v.push_back(q.Fields(0).AsString() + "=" + q.Fields(1).AsString());
+  }
+  q.First();
+  std::sort(v.begin(), v.end());
+  std::string r;
+  for (const std::string& s : v) r += (r.empty() ? "" : ";") + s;
+  return r;
+}
+
+// Chooses the search row whose first column reads `valor`.
+void Escolhe(const char* valor) {
+  db::TQuery& q = *F_PesquisaGlobal5->Query;
+  for (q.First(); !q.Eof() && q.Fields(0).AsString() != valor;) q.Next();
+  ASSERT_FALSE(q.Eof()) << valor;
+}
+
+TEST_F(ContainerProdutoTest, TheProductFillsFromItsFirstItemAndThePriceSearchesOfferBothPrices) {
+  // Order 3401 carries product 1010 twice (5.5/5.3 and 6/5.8) and 2020 once;
+  // language 3625 describes 1010.
+  Exec("UPDATE NAVIR_VEN.ORDEM_VENDA SET ID_IDIOMA = 3625 WHERE ID_ORDEM_VENDA = 3401");
+  Exec(kPermiteValor);
+  NoContainer(3552, [&](TF_OrdemVendaExportacaoDetalhe&, Dialogo& g) {
+    TF_OrdemVendaExportacaoDetalheContainerProduto& p = *g.F_ContainerProduto;
+    db::TQuery& q = *g.Q_ContainerProduto;
+    auto f = [&q](const char* c) { return q.FieldByName(c).AsString(); };
+    driver_.ExpectForm(kProdutoDialogo)
+        .Run([&](vcl::TCustomForm&) {
+          p.b_produto->Click();
+          EXPECT_EQ(f("CODIGO_PRODUTO"), "1010");
+          EXPECT_EQ(f("DESCRICAO_PRODUTO"), "Picanha congelada");
+          EXPECT_EQ(f("SEQUENCIAL_PRODUTO"), "101");
+          EXPECT_EQ(q.FieldByName("VALOR").AsFloat(), 5.5);
+          EXPECT_EQ(q.FieldByName("VALOR_UNITARIO_FOB").AsFloat(), 5.3);
+          EXPECT_EQ(q.FieldByName("VALOR_FRETE").AsFloat(), 0.2);
+          EXPECT_EQ(f("TIPO_UNIDADE"), "P");
+          EXPECT_EQ(f("DESCRICAO_TIPO_UNIDADE"), "Peso");
+          EXPECT_EQ(f("DESCRICAO_CLIENTE"), "Frozen picanha");
+          // Both prices are offered; a chosen one is taken as it is.
+          p.b_valor_unit->Click();
+          EXPECT_EQ(q.FieldByName("VALOR").AsFloat(), 6);
+          p.b_valor_unit_fob->Click();
+          EXPECT_EQ(q.FieldByName("VALOR_UNITARIO_FOB").AsFloat(), 5.8);
+          // A code no product has is refused.
+          q.FieldByName("CODIGO_PRODUTO").SetAsString("9999");
+          EXPECT_THROW(p.dbCodProdutoExit(nullptr), rtl::EAbort);
+        })
+        .Click("B_Sair");
+    driver_.ExpectForm("F_PesquisaGlobal5")
+        .Run([&](vcl::TCustomForm&) {
+          EXPECT_EQ(Ordenadas(), "1010=Picanha congelada;2020=Bucho bovino em caixas");
+          Escolhe("1010");
+        })
+        .Click("B_OK");
+    driver_.ExpectForm("F_PesquisaGlobal5")
+        .Run([&](vcl::TCustomForm&) {
+          EXPECT_EQ(Ordenadas(), "5,5=1010;6=1010");
+          Escolhe("6");
+        })
+        .Click("B_OK");
+    driver_.ExpectForm("F_PesquisaGlobal5")
+        .Run([&](vcl::TCustomForm&) {
+          EXPECT_EQ(Ordenadas(), "5,3=1010;5,8=1010");
+          Escolhe("5,8");
+        })
+        .Click("B_OK");
+    driver_.ExpectDialog(DialogKind::MessageBox, "Produto não localizado.").Answer(vcl::mrOk);
+    driver_.ExpectDialog(DialogKind::Confirmation, kFechar).Answer(vcl::mrNo);
+    g.b_adiciona->Click();
+  });
+  bool titulo = false;
+  for (const vcl::ShownRecord& r : driver_.Shown()) {
+    if (r.text == "Produto não localizado.") titulo = r.caption == ".:: advertência ::.";
+  }
+  EXPECT_TRUE(titulo);
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
+TEST_F(ContainerProdutoTest, ATypedPriceNoItemCarriesIsZeroedUnlessPricesMayChange) {
+  struct Caso {
+    const char* preparo;
+    bool abertos;  // the price edits at opening
+    double venda, fob;
+    double vendaDepois, fobDepois;  // after the exits
+  };
+  const Caso casos[] = {
+      {"", false, 5.7, 5.8, 0, 5.8},
+      {"", false, 6, 9, 6, 0},
+      {kPermiteValor, true, 5.7, 9, 5.7, 9},
+  };
+  using Saida = void (TF_OrdemVendaExportacaoDetalheContainerProduto::*)(vcl::TObject*);
+  for (const Caso& c : casos) {
+    if (*c.preparo != '\0') Exec(c.preparo);
+    NoContainer(3552, [&](TF_OrdemVendaExportacaoDetalhe&, Dialogo& g) {
+      TF_OrdemVendaExportacaoDetalheContainerProduto& p = *g.F_ContainerProduto;
+      db::TQuery& q = *g.Q_ContainerProduto;
+      auto sai = [&](Saida saida, double antes, double depois) {
+        if (antes == depois) {
+          EXPECT_NO_THROW((p.*saida)(nullptr));
+        } else {
+          EXPECT_THROW((p.*saida)(nullptr), rtl::EAbort);
+        }
+      };
+      driver_.ExpectForm(kProdutoDialogo)
+          .Run([&](vcl::TCustomForm&) {
+            EXPECT_EQ(p.dbVlrUnitarioVenda->Enabled(), c.abertos);
+            EXPECT_EQ(p.dbVlrUnitarioFOB->Enabled(), c.abertos);
+            p.DBEdit2->SetFocus();
+            Produto("1010", 10, c.venda, c.fob)(q);
+            sai(&TF_OrdemVendaExportacaoDetalheContainerProduto::dbVlrUnitarioVendaExit, c.venda,
+                c.vendaDepois);
+            sai(&TF_OrdemVendaExportacaoDetalheContainerProduto::dbVlrUnitarioFOBExit, c.fob,
+                c.fobDepois);
+            EXPECT_EQ(q.FieldByName("VALOR").AsFloat(), c.vendaDepois);
+            EXPECT_EQ(q.FieldByName("VALOR_UNITARIO_FOB").AsFloat(), c.fobDepois);
+          })
+          .Click("B_Sair");
+      if (c.venda != c.vendaDepois || c.fob != c.fobDepois) {
+        driver_
+            .ExpectDialog(DialogKind::MessageBox,
+                          "Valor digitado não pertence ao produto desta Ordem de Venda.")
+            .Answer(vcl::mrOk);
+      }
+      driver_.ExpectDialog(DialogKind::Confirmation, kFechar).Answer(vcl::mrNo);
+      g.b_adiciona->Click();
+    });
+  }
+  bool titulo = false;
+  for (const vcl::ShownRecord& r : driver_.Shown()) {
+    if (r.text.rfind("Valor digitado", 0) == 0) titulo = r.caption == ".:: Advertência ::.";
+  }
+  EXPECT_TRUE(titulo);
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
+TEST_F(ContainerProdutoTest, ALineOfANotedContainerHasItsCodesAndQuantitiesClosed) {
+  struct Caso {
+    int container;
+    bool aberto;  // codes, quantities, prices, freight, discount
+    bool local;   // "Local Expedição"
+  };
+  // 3402 carries remittance note 3401; 3552 is a 'L' container without note.
+  const Caso casos[] = {{3402, false, false}, {3552, true, false}};
+  for (const Caso& c : casos) {
+    NoContainer(c.container, [&](TF_OrdemVendaExportacaoDetalhe&, Dialogo& g) {
+      TF_OrdemVendaExportacaoDetalheContainerProduto& p = *g.F_ContainerProduto;
+      p.Parametro_OSGT = 0;
+      p.habilitaCampos();
+      for (vcl::TControl* k :
+           {static_cast<vcl::TControl*>(p.dbCodEmpresa), static_cast<vcl::TControl*>(p.b_empresa),
+            static_cast<vcl::TControl*>(p.dbCodProduto), static_cast<vcl::TControl*>(p.b_produto),
+            static_cast<vcl::TControl*>(p.dbQtd), static_cast<vcl::TControl*>(p.grbEstufado),
+            static_cast<vcl::TControl*>(p.dbVlrFrete),
+            static_cast<vcl::TControl*>(p.dbVlrDescontoUnitario),
+            static_cast<vcl::TControl*>(p.B_Criterios), static_cast<vcl::TControl*>(p.B_Novo)}) {
+        EXPECT_EQ(k->Enabled(), c.aberto) << c.container << " " << k->Name();
+      }
+      EXPECT_EQ(p.rdgLocalExpedicao->Enabled(), c.local);
+      EXPECT_TRUE(p.DBEdit2->Enabled());
+      // With the trade-compliance integration the criteria stay available.
+      p.Parametro_OSGT = 1;
+      p.habilitaCampos();
+      EXPECT_TRUE(p.B_Criterios->Enabled());
+      p.Parametro_OSGT = 0;
+    });
+  }
+  EXPECT_EQ(errors_, std::vector<std::string>{});
 }
 
 }  // namespace
