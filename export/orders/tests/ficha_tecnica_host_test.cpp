@@ -1,7 +1,7 @@
 // The product dialog's technical-sheet link through ostrivel-host and
 // Ostrivel.so on a copy of the demo database, played from a UI script: on
 // order 2401 (row 8 of company 1's list) the first item's dialog shows the
-// link (its panel needs the product specification and the supply register),
+// link (its panel needs the product's technical data and the supply register),
 // the pointer goes over it, a click previews the export sheet and the
 // pointer leaves; leaving the order discards what its products tab cached.
 #include <gtest/gtest.h>

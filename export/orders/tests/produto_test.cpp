@@ -450,7 +450,7 @@ TEST_F(ProdutoTest, TheTechnicalSheetLinkPreviewsTheItemsExportSheetAlone) {
   // Key 1 holds what an order print left there: cleared first, so the
   // sheet is the item's product alone.
   Exec("INSERT INTO NAVIR.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 2602)");
-  // The link's panel shows with the product specification and the supply
+  // The link's panel shows with the product's technical data and the supply
   // register.
   Exec(
       "UPDATE NAVIR_VEN.PARAMETRO_EXPORTACAO SET UTILIZA_VALOR_BASE_FOB = 0,"
