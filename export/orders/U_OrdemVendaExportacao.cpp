@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "TiposComissao.h"
 #include "U_NAVIR.h"
 #include "U_OrdemVendaExportacaoDetalhe.h"
 #include "detail/comum.h"
@@ -701,13 +702,9 @@ void TextosExibidos(const Validacao& v) {
       .SetAsString(v.Campo("TIPO_CONSIGNATARIO").AsString() == "N" ? "Nominal" : "Ao Portador");
   {
     const std::string tipo = v.Campo("TIPO_COMISSAO").AsString();
-    const char* descricao = tipo == "D"   ? "Deduzido da Fatura"
-                            : tipo == "G" ? "Conta Gráfica"
-                            : tipo == "P" ? "Pago em Território Nacional"
-                            : tipo == "R" ? "Remeter"
-                            : tipo == "S" ? "Sem Comissão"
-                                          : nullptr;
-    if (descricao != nullptr) v.Campo("DESCRICAO_TIPO_COMISSAO").SetAsString(descricao);
+    for (const framework::ItemRadio& item : embarque::kTiposComissao) {
+      if (tipo == item.valor) v.Campo("DESCRICAO_TIPO_COMISSAO").SetAsString(item.legenda);
+    }
   }
 }
 

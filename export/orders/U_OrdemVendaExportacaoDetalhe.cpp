@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "Controles.h"
+#include "TiposComissao.h"
 #include "U_NAVIR.h"
 #include "U_OrdemVendaExportacao.h"
 #include "U_OrdemVendaExportacaoDetalheContraMarca.h"
@@ -133,11 +134,7 @@ const framework::Controle kControles[] = {
      .nome = "VexlorDBRadioGroup2",
      .campo = "TIPO_COMISSAO",
      .legenda = "Tipo",
-     .itens = {{"Conta Gráfica", "G"},
-               {"Remeter", "R"},
-               {"Sem Comissão", "S"},
-               {"Pago em Território Nacional", "P"},
-               {"Deduzido da Fatura", "D"}},
+     .itens = embarque::kTiposComissao,
      .colunas = 4},
     {.lugar = "tabCondicao",
      .tipo = T::CxRadio,

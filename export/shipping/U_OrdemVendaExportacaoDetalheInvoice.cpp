@@ -5,6 +5,7 @@
 
 #include "Controles.h"
 #include "GravaImediato.h"
+#include "TiposComissao.h"
 #include "U_NAVIR.h"
 #include "detail/banco.h"
 #include "rtl/exceptions.h"
@@ -86,11 +87,7 @@ const framework::Controle kComissao[] = {
      .nome = "DBRadioGroup2",
      .campo = "TIPO_COMISSAO",
      .legenda = "Tipo",
-     .itens = {{"Conta Gráfica", "G"},
-               {"Remeter", "R"},
-               {"Sem Comissão", "S"},
-               {"Pago em Território Nacional", "P"},
-               {"Deduzido da Fatura", "D"}},
+     .itens = embarque::kTiposComissao,
      .colunas = 2},
     {"TabSheet2", T::Memo, "DBMemo2", "DADOS_BANCO_COMISSAO", "Dados Bancários", nullptr, nullptr,
      500},
