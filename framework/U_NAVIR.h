@@ -67,6 +67,9 @@ bool ParteAtiva(std::string_view Tabela, std::string_view Campo, std::string_vie
                 const rtl::Variant& Codigo);
 // The warning shown for an inactive party `Parte` ("Importador", "Comag", …).
 std::string TextoParteInativa(std::string_view Parte);
+
+// The caption of the warnings the forms show.
+inline constexpr const char* kTituloAdvertencia = ".:: Advertência ::.";
 // True for 0 and for an active category; a disabled or unknown category
 // shows its message box and gives false.
 bool CategoriaPedidoAtiva(double SequencialCategoria);

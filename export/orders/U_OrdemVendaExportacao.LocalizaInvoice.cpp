@@ -4,6 +4,7 @@
 // order first (the dialogs read the list's current order).
 #include "U_OrdemVendaExportacao.h"
 
+#include "U_NAVIR.h"
 #include "U_OrdemVendaExportacaoDetalhe.h"
 #include "U_OrdemVendaExportacaoDetalheContainer.h"
 #include "U_OrdemVendaExportacaoDetalheInvoice.h"
@@ -14,7 +15,6 @@
 namespace {
 
 const char* const kForaDaLista = "A Ordem de Venda não está na lista com os filtros escolhidos.";
-const char* const kAdvertencia = ".:: Advertência ::.";
 
 }  // namespace
 
@@ -36,7 +36,7 @@ bool TF_OrdemVendaExportacao::VaiParaOrdem(const rtl::Variant& ordem) {
   if (MainTable->Active() && MainTable->Locate("ID_ORDEM_VENDA", ordem)) return true;
   B_LocalizaClick(this);
   if (MainTable->Active() && MainTable->Locate("ID_ORDEM_VENDA", ordem)) return true;
-  vcl::Application().MessageBox(kForaDaLista, kAdvertencia, vcl::MB_OK | vcl::MB_ICONWARNING);
+  vcl::Application().MessageBox(kForaDaLista, kTituloAdvertencia, vcl::MB_OK | vcl::MB_ICONWARNING);
   return false;
 }
 

@@ -219,7 +219,6 @@ const char* const kEmpresaProducao =
     "É necessário selecionar pelo menos uma empresa para liberar a produção!";
 const char* const kDistribuicao =
     "ATENÇÃO: É necessário ajustar a distribuição de volume a produzir.";
-const char* const kAdvertencia = ".:: Advertência ::.";
 const char* const kAgente =
     "Agente não possui \"Tipo de Comissão\" informada no seu cadastro.\n"
     "Somente agentes com Tipo de Comissão serão aceitos!";
@@ -813,7 +812,7 @@ void EmpresasProducao(const Validacao& v) {
 void TipoComissaoAgente(const Validacao& v) {
   if (!Vazio(v.Campo("CODIGO_AGENTE")) && v.Campo("TIPO_COMISSAO").AsString() != "S" &&
       !v.d.AgentePossuiTipoComissao(v.Campo("CODIGO_AGENTE").Value())) {
-    vcl::Application().MessageBox(texto::kAgente, texto::kAdvertencia,
+    vcl::Application().MessageBox(texto::kAgente, kTituloAdvertencia,
                                   vcl::MB_OK | vcl::MB_ICONWARNING);
     rtl::Abort();
   }
@@ -831,7 +830,7 @@ void EtiquetasProduzidas(const Validacao& v) {
           {{"id_ordem_venda", v.Campo("ID_ORDEM_VENDA").OldValue()}});
       if (etiquetas.AsDouble() > 0) {
         vcl::Application().MessageBox(
-            texto::Etiquetas(static_cast<std::int64_t>(etiquetas.AsDouble())), texto::kAdvertencia,
+            texto::Etiquetas(static_cast<std::int64_t>(etiquetas.AsDouble())), kTituloAdvertencia,
             vcl::MB_OK | vcl::MB_ICONWARNING);
         rtl::Abort();
       }

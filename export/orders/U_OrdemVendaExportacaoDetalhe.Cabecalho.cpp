@@ -36,7 +36,6 @@ const char* const kPorto = "Porto não cadastrado no Sistema ou não corresponte
 const char* const kAgente =
     "Agente não possui \"Tipo de Comissão\" informada no seu cadastro.\n"
     "Somente agentes com Tipo de Comissão serão aceitos!";
-const char* const kAdvertencia = ".:: Advertência ::.";
 const char* const kComissao =
     "Não é possivel aterar a comissão de uma ordem de venda que ja gerou invoices!\n"
     "Altere a comissão dentro do detalhe invoice!";
@@ -304,7 +303,7 @@ void Form::DBEdit12Exit(vcl::TObject*) {
       BuscaValor("NAVIR_FIN.REPRESENTANTE", "RAZAO_SOCIAL", "CODIGO_REPRESENTANTE", agente.Value());
   if (!razao.IsNull() && F("TIPO_COMISSAO").AsString() != "S" &&
       !AgentePossuiTipoComissao(agente.Value())) {
-    vcl::Application().MessageBox(texto::kAgente, texto::kAdvertencia,
+    vcl::Application().MessageBox(texto::kAgente, kTituloAdvertencia,
                                   vcl::MB_OK | vcl::MB_ICONWARNING);
   }
   Parte(*this, "CODIGO_AGENTE", "NAVIR_FIN.REPRESENTANTE", "CODIGO_REPRESENTANTE",

@@ -45,7 +45,6 @@ const char* const kFornecedorIndireta =
 const char* const kTransportadoraInativa =
     "Atenção! Essa Transportadora encontra-se inativada no Sistema. Verificar o Cadastro de "
     "Entidades! ";
-const char* const kAdvertencia = ".:: Advertência ::.";
 const char* const kEmpresaNaoLocalizada =
     "Empresa informada não foi localizada!\nInforme uma empresa válida.";
 const char* const kLiberarExpedicao = "Liberar para expedição";
@@ -973,7 +972,7 @@ void TF_OrdemVendaExportacaoDetalhe::Q_ContainerProdutoAfterOpen(db::TDataSet& d
              .IsNull()) {
       return;
     }
-    vcl::Application().MessageBox(texto::kEmpresaNaoLocalizada, texto::kAdvertencia,
+    vcl::Application().MessageBox(texto::kEmpresaNaoLocalizada, kTituloAdvertencia,
                                   vcl::MB_OK | vcl::MB_ICONWARNING);
     rtl::Abort();
   };

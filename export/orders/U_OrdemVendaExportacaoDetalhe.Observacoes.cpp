@@ -23,7 +23,6 @@ namespace {
 
 namespace texto {
 constexpr const char* kInformeBanco = "Informe o Banco.";
-constexpr const char* kAdvertencia = ".:: Advertência ::.";
 constexpr const char* kPesquisaObservacao = "Pesquisa Observação";
 }  // namespace texto
 
@@ -95,7 +94,7 @@ void Form::CriaObservacoes() {
                         [this] {
                           FocaControle(DBMemo2);
                           if (!ordem::Vazio(F("CODIGO_BANCO"))) return true;
-                          vcl::Application().MessageBox(texto::kInformeBanco, texto::kAdvertencia,
+                          vcl::Application().MessageBox(texto::kInformeBanco, kTituloAdvertencia,
                                                         vcl::MB_OK | vcl::MB_ICONWARNING);
                           return false;
                         },

@@ -3,6 +3,7 @@
 #include "C_PesquisaGlobalXE.h"
 #include "Controles.h"
 #include "U_Global_Library.h"
+#include "U_NAVIR.h"
 #include "U_NAVIR7.h"
 #include "U_OrdemCompraDireta.h"
 #include "U_OrdemCompraDiretaDetalhe.h"
@@ -71,7 +72,6 @@ constexpr const char* kValorItem = "Valor do Item: ";
 constexpr const char* kValorDistribuido = " , Valor distribuido: ";
 constexpr const char* kValorZero = "O Valor deve ser maior do que 0 (zero).";
 constexpr const char* kUltrapassado = "Valor a ser distribuído foi ultrapassado !";
-constexpr const char* kAdvertencia = ".:: Advertência ::.";
 constexpr const char* kSemFormularioLinha =
     "The cost-line form (TF_OrdemCompraDiretaDetalheItemDistribuicao) is not part of this "
     "library: ";
@@ -157,7 +157,7 @@ const struct {
 double Centavos(double valor) { return std::nearbyint(valor * 100) / 100; }
 
 void Adverte(const std::string& texto) {
-  vcl::Application().MessageBox(texto, kAdvertencia, vcl::MB_OK | vcl::MB_ICONERROR);
+  vcl::Application().MessageBox(texto, kTituloAdvertencia, vcl::MB_OK | vcl::MB_ICONERROR);
   rtl::Abort();
 }
 

@@ -2,6 +2,7 @@
 
 #include "Controles.h"
 #include "U_Global_Library.h"
+#include "U_NAVIR.h"
 #include "U_NAVIR7.h"
 #include "U_OrdemCompraDireta.h"
 #include "U_OrdemCompraDiretaDetalhe.h"
@@ -15,7 +16,6 @@ namespace {
 using T = framework::TipoControle;
 
 constexpr const char* kTitulo = "Distribuição Financeira";
-constexpr const char* kAdvertencia = ".:: Advertência ::.";
 constexpr const char* kObjetoNaoEncontrado = "\"Objeto de Custo\" não encontrado!";
 constexpr const char* kObjetoNaoAtivado = "\"Objeto de Custo\" não ativado!";
 
@@ -348,7 +348,7 @@ void TF_OrdemCompraDiretaDetalheItemDistribuicao::dbObjCustoExit(vcl::TObject*) 
                                                                        : nullptr;
   if (aviso != nullptr) {
     // Only a warning: the typed code stays.
-    vcl::Application().MessageBox(aviso, kAdvertencia, vcl::MB_OK | vcl::MB_ICONWARNING);
+    vcl::Application().MessageBox(aviso, kTituloAdvertencia, vcl::MB_OK | vcl::MB_ICONWARNING);
     if (dbObjCusto->CanFocus()) dbObjCusto->SetFocus();
     return;
   }

@@ -18,7 +18,6 @@ namespace {
 using Form = TF_OrdemVendaExportacaoDetalheContainer;
 using embarque::Consulta;
 
-const char* const kAdvertencia = ".:: Advertência ::.";
 const char* const kEmpresaInvalida = "Informe uma empresa válida !";
 const char* const kSemSequencia = "Informe uma sequência de produção válida !";
 const char* const kProdutoForaDaOrdem = "Produto inexistente nesta ordem de venda !";
@@ -38,7 +37,7 @@ std::string SequenciaUsada(const std::string& sequencia, const std::string& empr
 }
 
 // A warning box with the given title, then the silent abort.
-[[noreturn]] void Recusa(const char* texto, const char* titulo = kAdvertencia) {
+[[noreturn]] void Recusa(const char* texto, const char* titulo = kTituloAdvertencia) {
   vcl::Application().MessageBox(texto, titulo, vcl::MB_OK | vcl::MB_ICONWARNING);
   rtl::Abort();
 }

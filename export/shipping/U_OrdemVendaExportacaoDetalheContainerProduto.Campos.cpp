@@ -17,7 +17,6 @@ namespace {
 
 using Form = TF_OrdemVendaExportacaoDetalheContainerProduto;
 
-const char* const kAdvertencia = ".:: Advertência ::.";
 const char* const kAdvertenciaMinuscula = ".:: advertência ::.";
 const char* const kComCriterios =
     "Existe \"critério de expedição\" lançado para esse Item!\r"
@@ -186,7 +185,8 @@ void Form::ConfereValor(const char* coluna, const char* campoItem) {
                                l.FieldByName(coluna).Value())) {
     return;
   }
-  vcl::Application().MessageBox(kValorForaDaOrdem, kAdvertencia, vcl::MB_OK | vcl::MB_ICONWARNING);
+  vcl::Application().MessageBox(kValorForaDaOrdem, kTituloAdvertencia,
+                                vcl::MB_OK | vcl::MB_ICONWARNING);
   l.FieldByName(coluna).SetAsFloat(0);
   rtl::Abort();
 }

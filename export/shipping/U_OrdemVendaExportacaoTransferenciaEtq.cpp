@@ -19,7 +19,6 @@ namespace {
 // The dialog's texts, letter for letter.
 namespace texto {
 const char* const kCaption = "Transferência de Etiquetas entre Ordens de Venda";
-const char* const kAdvertencia = ".:: Advertência ::.";
 const char* const kInformacao = ".:: Informação ::.";
 const char* const kNenhuma = "< Nenhuma >";
 const char* const kNenhum = "< Nenhum > ";
@@ -330,7 +329,7 @@ void TF_OrdemVendaExportacaoTransferenciaEtq::edtPesoEtqExit(vcl::TObject*) {
 }
 
 void TF_OrdemVendaExportacaoTransferenciaEtq::Adverte(const std::string& texto) {
-  vcl::Application().MessageBox(texto, texto::kAdvertencia, vcl::MB_OK | vcl::MB_ICONWARNING);
+  vcl::Application().MessageBox(texto, kTituloAdvertencia, vcl::MB_OK | vcl::MB_ICONWARNING);
 }
 
 bool TF_OrdemVendaExportacaoTransferenciaEtq::ValidaAdiantamento(

@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "U_NAVIR.h"
 #include "os/registry.h"
 #include "rtl/exceptions.h"
 #include "rtl/text.h"
@@ -15,7 +16,6 @@ const char* const kChave = "\\Software\\Tolvarin\\Preferencias\\OrdemVendaExport
 const char* const kValor = "localizadorPrincipal";
 // The stored texts, quotes included, in the boxes' order.
 const char* const kPreferencias[] = {"\"ORDEM VENDA\"", "\"INVOICE\"", "\"CONTAINER\""};
-const char* const kAdvertencia = ".:: Advertência ::.";
 const char* const kInforme = "Informe a Origem, Campo, Operador e conteúdo a ser buscado!";
 
 // The rows of the list's company and situation: :codigo_empresa and
@@ -180,7 +180,7 @@ bool EhChave(const std::string& campo) {
 }
 
 void Advertencia(const std::string& texto) {
-  vcl::Application().MessageBox(texto, kAdvertencia, vcl::MB_OK | vcl::MB_ICONWARNING);
+  vcl::Application().MessageBox(texto, kTituloAdvertencia, vcl::MB_OK | vcl::MB_ICONWARNING);
 }
 
 }  // namespace
