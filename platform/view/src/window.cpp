@@ -729,19 +729,33 @@ void FormWindow::Impl::SyncFocus() {
   QWidget* focus = binding->FocusWidget();
   if (focus->isVisible() && window->focusWidget() != focus) {
     focus->setFocus(Qt::OtherFocusReason);
-    if (content->isAncestorOf(focus)) scroll_to = focus;
+    // What the person sees take the focus: the widget itself, or the part
+    // of it that took it (a tab widget's tab bar).
+    QWidget* taken = window->focusWidget();
+    if (taken == nullptr || (taken != focus && !focus->isAncestorOf(taken))) taken = focus;
+    if (content->isAncestorOf(taken)) scroll_to = taken;
   }
 }
 
 void FormWindow::Impl::ScrollToFocus() {
-  // The person sees where the focus went. What comes into view on the way
-  // is made, and may move it again.
+  // The person sees where the focus went: the whole widget, or the start
+  // of one larger than the view (its top left, where a grid's first rows
+  // are), never its middle. What comes into view on the way is made, and
+  // may move it again.
   for (int round = 0; scroll_to != nullptr && round < 8; ++round) {
     Settle();
     QWidget* viewport = scroll->viewport();
-    const QRect at(scroll_to->mapTo(viewport, QPoint(0, 0)), scroll_to->size());
+    const QRect at(scroll_to->mapTo(viewport, QPoint(0, 0)),
+                   scroll_to->size().boundedTo(viewport->size()));
     if (viewport->rect().contains(at)) break;
-    scroll->ensureWidgetVisible(scroll_to);
+    if (at.size() == scroll_to->size()) {
+      scroll->ensureWidgetVisible(scroll_to);
+    } else {
+      const QPoint start = scroll_to->mapTo(scroll->widget(), QPoint(0, 0));
+      const int half_width = at.width() / 2, half_height = at.height() / 2;
+      scroll->ensureVisible(start.x() + half_width, start.y() + half_height, half_width,
+                            half_height);
+    }
     FillInView();
   }
   scroll_to = nullptr;

@@ -18,6 +18,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
@@ -607,6 +608,62 @@ TEST_F(ViewTest, ControlsOutOfViewGetTheirWidgetsWhenScrolledOrTabbedTo) {
   form->ShowModal();
   EXPECT_EQ(seen, (std::vector<std::string>{"E_39", "valor 39"}));
   EXPECT_EQ(form->ActiveControl()->Name(), "E_39");
+  form->Free();
+}
+
+TEST_F(ViewTest, ATabPickedOnAControlTallerThanTheViewKeepsItsTabsOnShow) {
+  // A header field over tabs, the first of them far taller than the
+  // window: the tabs are as tall as their tallest sheet.
+  vcl::TForm* form = Create<vcl::TForm>(vcl::Application(), "F_Abas_Longas");
+  auto* header = Create<vcl::TEdit>(*form, "E_Descricao");
+  header->SetParent(form);
+  header->SetAlign(vcl::TAlign::alTop);
+  auto* pages = Create<vcl::TPageControl>(*form, "PC");
+  pages->SetParent(form);
+  pages->SetAlign(vcl::TAlign::alClient);
+  std::vector<vcl::TTabSheet*> sheets;
+  for (const char* caption : {"Venda", "Produção"}) {
+    sheets.push_back(
+        Create<vcl::TTabSheet>(*form, std::string("TS_") + std::to_string(sheets.size())));
+    sheets.back()->SetPageControl(pages);
+    sheets.back()->SetCaption(caption);
+  }
+  for (int i = 0; i < 60; ++i) {
+    auto* edit = Create<vcl::TEdit>(*form, "E_" + std::to_string(i));
+    edit->SetParent(sheets[0]);
+  }
+  auto* memo = Create<vcl::TMemo>(*form, "M_Etiquetas");
+  memo->SetParent(sheets[1]);
+  memo->SetAlign(vcl::TAlign::alClient);
+  pages->SetActivePageIndex(0);
+  Person person(driver_);
+  person
+      .Do([](QWidget* w) {
+        QScrollBar* bar = w->findChild<QScrollArea*>()->verticalScrollBar();
+        ASSERT_GT(bar->maximum(), 0);  // the window scrolls
+        EXPECT_EQ(bar->value(), 0);
+        QTabBar* bar_of_tabs = Person::Find<QTabWidget>(w, "PC")->tabBar();
+        Person::ClickAt(bar_of_tabs, bar_of_tabs->tabRect(1).center());
+      })
+      .Do([](QWidget* w) {
+        // The focus is on the tabs, which the view shows from their top:
+        // their tab bar stays where the person clicked, not scrolled away
+        // to the middle of the empty sheet.
+        auto* tabs = Person::Find<QTabWidget>(w, "PC");
+        EXPECT_EQ(tabs->currentIndex(), 1);
+        EXPECT_TRUE(OnShow(w, tabs->tabBar()));
+        EXPECT_TRUE(OnShow(w, Person::Find(w, "E_Descricao")));
+        Person::Shot(w, "long_tabs_second");
+        Person::ClickAt(tabs->tabBar(), tabs->tabBar()->tabRect(0).center());
+      })
+      .Do([](QWidget* w) {
+        auto* tabs = Person::Find<QTabWidget>(w, "PC");
+        EXPECT_EQ(tabs->currentIndex(), 0);
+        EXPECT_TRUE(OnShow(w, tabs->tabBar()));
+        w->close();
+      });
+  form->ShowModal();
+  EXPECT_EQ(pages->ActivePageIndex(), 0);
   form->Free();
 }
 
