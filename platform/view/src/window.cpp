@@ -739,20 +739,23 @@ void FormWindow::Impl::SyncFocus() {
 
 void FormWindow::Impl::ScrollToFocus() {
   // The person sees where the focus went: the whole widget, or the start
-  // of one larger than the view (its top left, where a grid's first rows
-  // are), never its middle. What comes into view on the way is made, and
-  // may move it again.
+  // of one larger than the view (a third of the view from its top left,
+  // where a grid's first rows are; when out of sight, as much of it as the
+  // view holds), never its middle. What comes into view on the way is made,
+  // and may move it again.
   for (int round = 0; scroll_to != nullptr && round < 8; ++round) {
     Settle();
     QWidget* viewport = scroll->viewport();
-    const QRect at(scroll_to->mapTo(viewport, QPoint(0, 0)),
-                   scroll_to->size().boundedTo(viewport->size()));
-    if (viewport->rect().contains(at)) break;
-    if (at.size() == scroll_to->size()) {
+    const QSize room = viewport->size(), size = scroll_to->size();
+    const bool larger = size.width() > room.width() || size.height() > room.height();
+    const QPoint corner = scroll_to->mapTo(viewport, QPoint(0, 0));
+    if (viewport->rect().contains(QRect(corner, larger ? size.boundedTo(room / 3) : size))) break;
+    if (!larger) {
       scroll->ensureWidgetVisible(scroll_to);
     } else {
       const QPoint start = scroll_to->mapTo(scroll->widget(), QPoint(0, 0));
-      const int half_width = at.width() / 2, half_height = at.height() / 2;
+      const QSize part = size.boundedTo(room);
+      const int half_width = part.width() / 2, half_height = part.height() / 2;
       scroll->ensureVisible(start.x() + half_width, start.y() + half_height, half_width,
                             half_height);
     }

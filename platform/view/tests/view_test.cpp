@@ -654,6 +654,14 @@ TEST_F(ViewTest, ATabPickedOnAControlTallerThanTheViewKeepsItsTabsOnShow) {
         EXPECT_TRUE(OnShow(w, tabs->tabBar()));
         EXPECT_TRUE(OnShow(w, Person::Find(w, "E_Descricao")));
         Person::Shot(w, "long_tabs_second");
+        Person::Key(w, Qt::Key_Tab);
+      })
+      .Do([](QWidget* w) {
+        // Tab moves the focus into the sheet's memo, as tall as the sheet:
+        // its start is on show, so nothing scrolls.
+        EXPECT_EQ(w->focusWidget(), Person::Find(w, "M_Etiquetas"));
+        EXPECT_EQ(w->findChild<QScrollArea*>()->verticalScrollBar()->value(), 0);
+        auto* tabs = Person::Find<QTabWidget>(w, "PC");
         Person::ClickAt(tabs->tabBar(), tabs->tabBar()->tabRect(0).center());
       })
       .Do([](QWidget* w) {
