@@ -534,6 +534,17 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
           return;
         }
         if (new_row_memo(row, column)) return;
+        if (row >= 0 && row < static_cast<int>(shown->rows.size()) &&
+            shown->rows[row].record == -1) {
+          // A detail level's captions: the click moves the focus into that
+          // level, also when it has no rows (where its first is added).
+          vcl::TcxGridDBTableView* v = shown->rows[row].view;
+          context.post(On<vcl::TcxGrid>(grid, [v](vcl::TcxGrid& g) {
+            g.CheckUserCanUse("click");
+            if (g.FocusedView() != v) g.SetFocusedView(v);
+          }));
+          return;
+        }
         const bool button = row >= 0 && row < static_cast<int>(shown->rows.size()) &&
                             shown->rows[row].record >= 0 &&
                             shown->rows[row].first == shown->rows[row].indent + 1 &&

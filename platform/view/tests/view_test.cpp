@@ -1053,6 +1053,33 @@ TEST_F(ViewTest, ADetailLevelShowsItsRowsUnderTheFocusedMasterRow) {
   form->Free();
 }
 
+TEST_F(ViewTest, AClickOnTheCaptionsOfAnEmptyDetailLevelMovesTheFocusIntoIt) {
+  // The place a first detail row is added from ("Inclui Item" acts on the
+  // focused level).
+  MasterDetailForm* form = Create<MasterDetailForm>(vcl::Application(), "F_Pedidos");
+  form->items.EmptyDataSet();
+  std::vector<std::string> seen;
+  Person person(driver_);
+  auto table = [](QWidget* w) { return w->findChildren<QTableWidget*>().front(); };
+  person
+      .Do([&](QWidget* w) {
+        emit table(w)->cellClicked(0, 0);  // Alfa's expand button
+      })
+      .Do([&](QWidget* w) {
+        seen.push_back(TableRows(table(w)));
+        EXPECT_EQ(form->Grid->FocusedView(), form->Orders);
+        emit table(w)->cellClicked(1, 2);  // the detail's captions
+      })
+      .Do([&](QWidget* w) {
+        EXPECT_EQ(form->Grid->FocusedView(), form->Items);
+        w->close();
+      });
+  form->ShowModal();
+  EXPECT_EQ(seen, (std::vector<std::string>{"*-|1|Alfa;|ITEM|ID_PEDIDO;+|2|Beta;"}));
+  EXPECT_EQ(form->Grid->FocusedView(), form->Items);
+  form->Free();
+}
+
 TEST_F(ViewTest, ABandedViewShowsItsBandCaptionsOverTheirColumns) {
   GridForm* form = Create<GridForm>(vcl::Application(), "F_Grade");
   // A banded view over the same rows: "Nome" twice in the first band,
