@@ -391,6 +391,10 @@ void FormWindow::Impl::Build() {
         if (&container == form.Get()) return false;
         waiting.push_back({&container, host, host->minimumSize()});
         host->setMinimumHeight(std::max(host->minimumHeight(), detail::EstimatedHeight(container)));
+        // Some width too: a container at the side of one that takes all
+        // the room (a panel of buttons beside a grid) would be none wide,
+        // never in view, and so never made.
+        host->setMinimumWidth(std::max(host->minimumWidth(), 1));
         return true;
       },
       [this] { Moved(); }};

@@ -611,6 +611,40 @@ TEST_F(ViewTest, ControlsOutOfViewGetTheirWidgetsWhenScrolledOrTabbedTo) {
   form->Free();
 }
 
+TEST_F(ViewTest, AButtonPanelBesideAGridShowsItsButtons) {
+  // A group of a memo and, at its right, a panel of buttons: the panel's
+  // buttons are made and shown, though the memo takes all the room it can.
+  vcl::TForm* form = Create<vcl::TForm>(vcl::Application(), "F_Contratos");
+  auto* group = Create<vcl::TGroupBox>(*form, "G_Adiantamentos");
+  group->SetParent(form);
+  group->SetAlign(vcl::TAlign::alClient);
+  group->SetCaption("Adiantamentos");
+  auto* panel = Create<vcl::TPanel>(*form, "P_Botoes");
+  panel->SetParent(group);
+  panel->SetAlign(vcl::TAlign::alRight);
+  for (const char* caption : {"Inclui Item", "Altera Item", "Exclui Item"}) {
+    auto* button = Create<vcl::TSpeedButton>(*form, std::string("SB_") + caption[0]);
+    button->SetParent(panel);
+    button->SetCaption(caption);
+  }
+  auto* memo = Create<vcl::TMemo>(*form, "M_Linhas");
+  memo->SetParent(group);
+  memo->SetAlign(vcl::TAlign::alClient);
+  Person person(driver_);
+  person.Do([](QWidget* w) {
+    for (const char* name : {"SB_I", "SB_A", "SB_E"}) {
+      auto* button = w->findChild<QToolButton*>(name);
+      ASSERT_NE(button, nullptr) << name;
+      EXPECT_TRUE(button->isVisible()) << name;
+      EXPECT_TRUE(OnShow(w, button)) << name;
+    }
+    Person::Shot(w, "button_panel_beside_memo");
+    w->close();
+  });
+  form->ShowModal();
+  form->Free();
+}
+
 TEST_F(ViewTest, ATabPickedOnAControlTallerThanTheViewKeepsItsTabsOnShow) {
   // A header field over tabs, the first of them far taller than the
   // window: the tabs are as tall as their tallest sheet.
