@@ -5,7 +5,9 @@
 // step and the last UI-script line the run got to. No step writes to the
 // database but through the host, except step 6's loading list and sales
 // note: another module of the ERP writes them, and the test runs that
-// module's part as SQL (carregamento_container_5000.sql).
+// module's part as SQL (carregamento_container_5000.sql). Before step 8 the
+// company's mail server is pointed at the test's own, a setting of the
+// machine rather than a step of the day.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
