@@ -764,6 +764,7 @@ TEST_F(ViewTest, ARecordBeingAppendedShowsAsALastRowThatDownPosts) {
   person
       .Do([&](QWidget* w) {
         seen.push_back(rows(w) + std::to_string(table(w)->currentRow()));
+        Person::Shot(w, "grid_pack_appended");
         emit table(w)->cellClicked(2, 1);
       })
       .Do([&](QWidget* w) {
