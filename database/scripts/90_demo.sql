@@ -2983,18 +2983,16 @@ VALUES (101, 3625, 'Frozen picanha');
 
 -- 3600 to 3624: the shipping criteria of container lines, on invoice 3610 of
 -- order 3610 (their own, so the figures of other invoices and orders stay;
--- the lines are priced 0, so the invoice has no balance to link). The order,
--- with its proforma 3610 and its items 3600 and 3601 (products 101 and 102
--- at 0), is listed and opened like any other, and its lines are saved.
-INSERT INTO NAVIR_VEN.PROFORMA (ID_PROFORMA, CODIGO_EMPRESA, NUMERO_PROFORMA, CUSTOMERS_NUMBER,
-  IMPORTADOR, CODIGO_IMPORTADOR, SITUACAO, SITUACAO_APROVACAO, REGULARIZADO, PAIS_DESTINO)
-VALUES (3610, 1, 'PF-3610/26', NULL, NULL, 2401, 'V', 'A', 'S', 1);
+-- the lines are priced 0, so the invoice has no balance to link). The order
+-- has no category, so the company's lists (whose positions tests and host
+-- scripts pick) leave it out; its items 3600 and 3601 (products 101 and 102
+-- at 0) let its lines be saved once it is given one, with a proforma.
 INSERT INTO NAVIR_VEN.ORDEM_VENDA (ID_ORDEM_VENDA, CODIGO_EMPRESA, DESCRICAO,
   NUMERO_REFERENCIA_FRIGORIFICO, CODIGO_CLIENTE, CODIGO_AGENTE, TIPO_CONSIGNATARIO, PAIS_DESTINO,
   PORTO_DESTINO, CODIGO_MOEDA, PERCENTUAL_COMISSAO, TIPO_COMISSAO, DATA_CRIACAO, USUARIO_CRIACAO,
-  CATEGORIA, TIPO, ID_PROFORMA)
+  TIPO)
 VALUES (3610, 1, 'Critérios de expedição', 'FS-3610', 1, 1, 'N', 1, 1, 2, 0, 'S',
-        TO_DATE('01/03/2026', 'DD/MM/YYYY'), 'VENDAS01', 'C', 'IE', 3610);
+        TO_DATE('01/03/2026', 'DD/MM/YYYY'), 'VENDAS01', 'IE');
 -- The order sells both products of its lines, at 0 (the lines' price).
 INSERT INTO NAVIR_VEN.ORDEM_VENDA_ITEM (ID_ORDEM_VENDA_ITEM, ID_ORDEM_VENDA, SEQUENCIAL_PRODUTO,
   TIPO_UNIDADE, QUANTIDADE, VALOR_UNITARIO, VALOR_UNITARIO_FOB, VALOR_FRETE, RESUMIDO, NOME)

@@ -234,7 +234,6 @@ void Form::cxGrid2DBTableView1FocusedRecordChanged(vcl::TcxGridDBTableView*,
 void Form::cxGrid2DBTableView1ALTERARPropertiesChange(vcl::TObject*) {
   db::TQuery& p = *Q_Produtos;
   if (ProprioProduto("SEQUENCIAL_PRODUTO")) return;
-  const db::TQuery& c = *Q_CriterioExpedicao;
   const bool copia = p.FieldByName("ALTERAR").AsString() == "1";
   auto s = embarque::Consulta(copia ? "Q_CopiaCriterio" : "Q_RemoveCopia",
                               copia ? kCopiaSQL : kRemoveCopiaSQL);
@@ -245,9 +244,11 @@ void Form::cxGrid2DBTableView1ALTERARPropertiesChange(vcl::TObject*) {
     Passa(*s, "codigo_empresa", p.FieldByName("CODIGO_EMPRESA"));
     Passa(*s, "sequencial_produto", p.FieldByName("SEQUENCIAL_PRODUTO"));
   }
-  Passa(*s, "data_inicial", c.FieldByName("DATA_INICIAL"));
-  Passa(*s, "data_final", c.FieldByName("DATA_FINAL"));
-  Passa(*s, "quantidade", c.FieldByName("QUANTIDADE"));
+  // The values the marks were read for: the current criterion as stored,
+  // also while it is being changed.
+  for (const char* valor : {"data_inicial", "data_final", "quantidade"}) {
+    s->ParamByName(valor).SetValue(p.ParamByName(valor).Value());
+  }
   // Outside a transaction the statement commits itself.
   s->ExecSQL();
 }

@@ -29,6 +29,18 @@ const char* const kCriteriosDialogo = "F_OrdemVendaExportacaoCriterioExpedicaoCo
 
 class ContainerCriterioTest : public OrdemTest {
  protected:
+  // Order 3610 into the list of orders with a contract, with the proforma
+  // such an order must have.
+  void SetUp() override {
+    OrdemTest::SetUp();
+    Exec(
+        "INSERT INTO NAVIR_VEN.PROFORMA (ID_PROFORMA, CODIGO_EMPRESA, NUMERO_PROFORMA,"
+        " CODIGO_IMPORTADOR, SITUACAO, SITUACAO_APROVACAO, REGULARIZADO, PAIS_DESTINO)"
+        " VALUES (3610, 1, 'PF-3610/26', 2401, 'V', 'A', 'S', 1)");
+    Exec(
+        "UPDATE NAVIR_VEN.ORDEM_VENDA SET CATEGORIA = 'C', ID_PROFORMA = 3610"
+        " WHERE ID_ORDEM_VENDA = 3610");
+  }
   // Container 3601 opened in the container dialog; `codigo` runs in it,
   // then it leaves by "&Sair".
   void NoContainer(const std::function<void(Dialogo&)>& codigo) {
@@ -215,8 +227,12 @@ TEST_F(ContainerCriterioTest, TickingAnotherLineCopiesTheCriterionUnderItAndClea
     ASSERT_TRUE(v.UserToggleCheck(0, alterar));
     EXPECT_EQ(Da(3602), "");
     EXPECT_EQ(linhas(), "2020=0,1010=1");
-    // Ticked once more, so that the line reads it after the dialog.
+    // Ticked once more, so that the line reads it after the dialog; a
+    // change not posted yet is not what is copied.
+    c.Q_CriterioExpedicao->Edit();
+    c.Q_CriterioExpedicao->FieldByName("QUANTIDADE").SetAsFloat(10);
     ASSERT_TRUE(v.UserToggleCheck(0, alterar));
+    c.Q_CriterioExpedicao->Cancel();
   });
   EXPECT_EQ(Da(3601), "01/03-10/03:400,11/03-20/03:300");
   EXPECT_EQ(Da(3602), "01/03-10/03:400");
