@@ -328,5 +328,30 @@ TEST_F(ContainerCriterioTest, ANewLineIsSavedBeforeItsCriteria) {
   EXPECT_EQ(errors_, std::vector<std::string>{});
 }
 
+TEST_F(ContainerCriterioTest, ADialogThatFailsIsReleasedAndTheLineLeftInEdit) {
+  // The criteria cannot be read (the table lacks their dates): the
+  // dialog's opening fails.
+  Exec("DROP TABLE NAVIR_VEN.CRITERIO_EXPEDICAO_CONTAINER");
+  Exec(
+      "CREATE TABLE NAVIR_VEN.CRITERIO_EXPEDICAO_CONTAINER (ID_CRITERIO_EXP_CONTAINER NUMBER,"
+      " ID_CONTAINER_PRODUTO NUMBER, ID_CONTAINER NUMBER, CODIGO_EMPRESA NUMBER,"
+      " SEQUENCIAL_PRODUTO NUMBER)");
+  NoContainer([&](Dialogo& g) {
+    ASSERT_TRUE(g.Q_ContainerProduto->Locate("ID_CONTAINER_PRODUTO", db::Variant(3602.0)));
+    TF_OrdemVendaExportacaoDetalheContainerProduto& p = *g.F_ContainerProduto;
+    driver_.ExpectForm(kProdutoDialogo)
+        .Click("B_Criterios")
+        .Run([&](vcl::TCustomForm&) {
+          EXPECT_EQ(p.FindComponent(kCriteriosDialogo), nullptr);
+          EXPECT_EQ(g.Q_ContainerProduto->State(), db::dsEdit);
+        })
+        .Click("B_Grava");
+    g.b_altera->Click();
+  });
+  // The database's error reached the handler once.
+  ASSERT_EQ(errors_.size(), 1u);
+  errors_.clear();
+}
+
 }  // namespace
 }  // namespace orders::testing
