@@ -249,8 +249,14 @@ void Form::cxGrid2DBTableView1ALTERARPropertiesChange(vcl::TObject*) {
   for (const char* valor : {"data_inicial", "data_final", "quantidade"}) {
     s->ParamByName(valor).SetValue(p.ParamByName(valor).Value());
   }
-  // Outside a transaction the statement commits itself.
-  s->ExecSQL();
+  // Outside a transaction the statement commits itself. A failed one
+  // leaves the mark as it was.
+  try {
+    s->ExecSQL();
+  } catch (...) {
+    p.Cancel();
+    throw;
+  }
 }
 
 // ---- the criteria ----

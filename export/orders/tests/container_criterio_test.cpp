@@ -254,6 +254,21 @@ TEST_F(ContainerCriterioTest, TickingAnotherLineCopiesTheCriterionUnderItAndClea
   EXPECT_EQ(errors_, std::vector<std::string>{});
 }
 
+TEST_F(ContainerCriterioTest, ACopyTheDatabaseRefusesLeavesTheMarkAsItWas) {
+  Exec("DROP SEQUENCE NAVIR_VEN.SQ_CRITERIO_EXP_CONTAINER");
+  NosCriterios(3601, [&](Dialogo&, Criterios& c) {
+    vcl::TcxGridDBTableView& v = *c.cxGrid2DBTableView1;
+    vcl::TcxGridDBColumn* alterar = v.GetColumnByFieldName("ALTERAR");
+    vcl::Application().Dispatch(nullptr, [&] { v.UserToggleCheck(0, alterar); });
+    EXPECT_EQ(c.Q_Produtos->State(), db::dsBrowse);
+    EXPECT_EQ(v.DataValue(0, alterar->Index()).AsString(), "0");
+  });
+  EXPECT_EQ(Da(3602), "");
+  // The database's error reached the handler once.
+  ASSERT_EQ(errors_.size(), 1u);
+  errors_.clear();
+}
+
 TEST_F(ContainerCriterioTest, TheFlagsAreTheLinesAndWithoutCriteriaItReadsNao) {
   NosCriterios(
       3601,
