@@ -3041,5 +3041,16 @@ INSERT INTO NAVIR_VEN.CRITERIO_EXPEDICAO_CONTAINER (ID_CRITERIO_EXP_CONTAINER, I
   ID_CONTAINER, CODIGO_EMPRESA, SEQUENCIAL_PRODUTO, DATA_INICIAL, DATA_FINAL, QUANTIDADE)
 VALUES (3601, 3601, 3601, 1, 101, TO_DATE('11/03/2026', 'DD/MM/YYYY'),
         TO_DATE('20/03/2026', 'DD/MM/YYYY'), 300);
+-- ---- the export clerk's day (chain test): certificate data ----
+-- The importer of proforma 2650 (customer 2650) in the customer register
+-- the certificates read their consignee and destination from ("EX": a city
+-- abroad), and the certificate data of products 101 and 102: edible, packed
+-- in boxes, registered under company 1's SIF. No new key: the rows belong
+-- to the customer and products they describe.
+INSERT INTO NAVIR_VEN.CLIENTE (CODIGO_CLIENTE, NOME, CIDADE, UF)
+VALUES (2650, 'Sakura Meat Imports KK', 'Xangai', 'EX');
+UPDATE NAVIR_VEN.PRODUTO SET COMESTIVEL = 1, NATUREZA_VOLUME = 'CAIXAS', SIF = 1234
+ WHERE SEQUENCIAL_PRODUTO IN (101, 102);
+-- ---- end of the export clerk's day ----
 
 COMMIT;
