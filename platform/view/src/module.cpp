@@ -6,6 +6,8 @@
 // it, so vcl::Application() here is the library's application.
 #include <dlfcn.h>
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <string>
 
 #include "rtl/exceptions.h"
@@ -43,5 +45,14 @@ OST_VIEW_EXPORT void OstViewAttach(void* library) {
   view::AttachIfRequested();
 }
 
-// Takes the driver out of the library's application and closes its windows.
-OST_VIEW_EXPORT void OstViewDetach() { view::Detach(); }
+// Takes the driver out of the library's application and closes its windows;
+// then runs what is still queued in the event loop (a hand-over's call, a
+// deferred delete), whose code may be this module's, before the host unloads
+// it.
+OST_VIEW_EXPORT void OstViewDetach() {
+  view::Detach();
+  if (QCoreApplication::instance() != nullptr) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
