@@ -2981,4 +2981,16 @@ INSERT INTO NAVIR_PCP.IDIOMA (ID_IDIOMA, DESCRICAO) VALUES (3625, 'Inglês (item
 INSERT INTO NAVIR_VEN.PRODUTO_PCP (SEQUENCIAL_PRODUTO, ID_IDIOMA, DESCRICAO)
 VALUES (101, 3625, 'Frozen picanha');
 
+-- ---- the export clerk's day (chain test): certificate data ----
+-- The importer of proforma 2650 (customer 2650) in the customer register
+-- the certificates read their consignee and destination from ("EX": a city
+-- abroad), and the certificate data of products 101 and 102: edible, packed
+-- in boxes, registered under company 1's SIF. No new key: the rows belong
+-- to the customer and products they describe.
+INSERT INTO NAVIR_VEN.CLIENTE (CODIGO_CLIENTE, NOME, CIDADE, UF)
+VALUES (2650, 'Sakura Meat Imports KK', 'Xangai', 'EX');
+UPDATE NAVIR_VEN.PRODUTO SET COMESTIVEL = 1, NATUREZA_VOLUME = 'CAIXAS', SIF = 1234
+ WHERE SEQUENCIAL_PRODUTO IN (101, 102);
+-- ---- end of the export clerk's day ----
+
 COMMIT;

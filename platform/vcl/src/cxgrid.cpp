@@ -1151,6 +1151,28 @@ bool TcxGridDBTableView::CanEdit(TcxGridDBColumn* column, bool new_item) {
   return allow;
 }
 
+std::optional<TMemoPopup> TcxGridDBTableView::MemoPopup(TcxGridDBColumn* column,
+                                                        bool new_item_row) {
+  if (column == nullptr || column->Properties().Kind() != TcxEditKind::PopupMemo) {
+    return std::nullopt;
+  }
+  const TcxColumnProperties& p = column->Properties();
+  TMemoPopup::Entry entry;
+  if (new_item_row) {
+    if (CanEdit(column, true)) {
+      entry = [this, column](const std::string& text) { return UserEditNewItemRow(column, text); };
+    }
+    return TMemoPopup(std::string(), p.PopupHeight(), p.MemoMaxLength(), std::move(entry));
+  }
+  TcxCustomGridRecord* record = FocusedRecord();
+  if (record == nullptr || !record->IsData()) return std::nullopt;
+  if (CanEdit(column, false)) {
+    entry = [this, column](const std::string& text) { return UserEditValue(column, text); };
+  }
+  return TMemoPopup(record->DisplayTexts(column->Index()), p.PopupHeight(), p.MemoMaxLength(),
+                    std::move(entry));
+}
+
 std::optional<TcxVariant> TcxGridDBTableView::EditKey(TcxGridDBColumn* column,
                                                       const std::string& text) const {
   const TcxColumnProperties& p = column->Properties();
@@ -1179,9 +1201,8 @@ void TcxGridDBTableView::StoreEdit(TcxGridDBColumn* column, const std::string& t
 
 std::string TcxGridDBTableView::ValidateEdit(TcxGridDBColumn* column, const std::string& entered) {
   const TcxColumnProperties& p = column->Properties();
-  const std::size_t most = static_cast<std::size_t>(std::max(p.MemoMaxLength(), 0));
   const std::string text =
-      p.Kind() == TcxEditKind::PopupMemo && most > 0 ? rtl::Utf8Substr(entered, 0, most) : entered;
+      p.Kind() == TcxEditKind::PopupMemo ? MemoCut(entered, p.MemoMaxLength()) : entered;
   const auto& validate = p.OnValidate;
   if (!validate) return text;
   TcxVariant value(text);

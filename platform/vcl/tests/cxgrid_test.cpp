@@ -614,7 +614,17 @@ TEST_F(GridPack, APopupMemoTakesItsMaximumLengthInCharactersAndIsReadOnlyWhereIt
   p.SetKind(TcxEditKind::PopupMemo);
   p.SetMemoMaxLength(6);
   cnt->SetFocusedRecordIndex(1);
-  // Cut to six characters, not bytes; lines are kept.
+  // The pop-up of the focused record's cell: its whole text, the default
+  // height; cut to six characters, not bytes, lines kept.
+  std::optional<TMemoPopup> memo = cnt->MemoPopup(numero);
+  ASSERT_TRUE(memo.has_value());
+  EXPECT_EQ(memo->Text(), containers->FieldByName("NUMERO").AsString());
+  EXPECT_EQ(memo->Height(), kMemoPopupHeight);
+  EXPECT_FALSE(memo->ReadOnly());
+  EXPECT_FALSE(cnt->MemoPopup(situacao).has_value());  // no memo
+  EXPECT_TRUE(memo->UserEnter("ÇÃ\nÉÍÓÚ-cut"));
+  EXPECT_EQ(containers->FieldByName("NUMERO").AsString(), "ÇÃ\nÉÍÓ");
+  containers->Cancel();
   EXPECT_TRUE(cnt->CanEdit(numero));
   EXPECT_TRUE(cnt->UserEditValue(numero, "ÇÃ\nÉÍÓÚ-cut"));
   EXPECT_EQ(containers->FieldByName("NUMERO").AsString(), "ÇÃ\nÉÍÓ");
@@ -638,6 +648,9 @@ TEST_F(GridPack, APopupMemoTakesItsMaximumLengthInCharactersAndIsReadOnlyWhereIt
   p.SetReadOnly(true);
   EXPECT_FALSE(cnt->CanEdit(numero));
   EXPECT_FALSE(cnt->UserEditValue(numero, "X"));
+  memo = cnt->MemoPopup(numero);
+  EXPECT_TRUE(memo->ReadOnly());
+  EXPECT_FALSE(memo->UserEnter("X"));
   EXPECT_EQ(containers->State(), db::dsBrowse);
   p.SetReadOnly(false);
   cnt->OnEditing = [](TcxGridDBTableView*, TcxGridDBColumn*, bool& allow) { allow = false; };

@@ -60,6 +60,7 @@
 #include "vcl/errors.h"
 #include "vcl/extctrls.h"
 #include "vcl/forms.h"
+#include "vcl/memo_popup.h"
 #include "vcl/stdctrls.h"
 #include "view_detail.h"
 
@@ -361,15 +362,11 @@ std::vector<BandaNaTela> BandsOnShow(vcl::TcxGridDBBandedTableView& view,
   return out;
 }
 
-// What a cell of `column` shows of its text: a pop-up memo its first line,
-// with " …" when more follows (the pop-up shows it whole).
+// What a cell of `column` shows of its text: a pop-up memo its first line
+// (the pop-up shows it whole).
 std::string CellText(const vcl::TcxGridDBColumn& column, std::string text) {
   if (column.Properties().Kind() != vcl::TcxEditKind::PopupMemo) return text;
-  const std::size_t end = text.find_first_of("\r\n");
-  if (end == std::string::npos) return text;
-  const bool more = text.find_first_not_of("\r\n", end) != std::string::npos;
-  text.resize(end);
-  return more ? text + " …" : text;
+  return vcl::MemoCellText(std::move(text));
 }
 
 // The texts of a view's row: its cells, or a group row's text first.
@@ -386,25 +383,28 @@ std::vector<std::string> RowTexts(vcl::TcxCustomGridRecord& record,
   return cells;
 }
 
-// The pop-up of a memo cell of `view` (of its focused record, or of the
-// new-item row), opened in the dispatch at `at` (global): the column's
-// whole text, read-only when the cell cannot be edited, else taking at most
-// the column's MemoMaxLength characters; OK types the text into the cell
-// through the view's entry points, Cancel (or a click outside) leaves it.
-void ShowMemoPopup(QWidget* table, BuildContext& context, vcl::TcxGrid& grid,
-                   vcl::TcxGridDBTableView& view, vcl::TcxGridDBColumn& column, bool new_row,
+// Where the pop-up of a table's cell (row, column) opens: under it (global).
+QPoint UnderCell(QTableWidget& table, int row, int column) {
+  QTableWidgetItem* item = table.item(row, column);
+  const QRect cell = item != nullptr ? table.visualItemRect(item) : QRect();
+  return table.viewport()->mapToGlobal(cell.bottomLeft());
+}
+
+// The pop-up memo of a cell of `grid` (vcl/memo_popup.h), opened in the
+// dispatch at `at` (global): the whole text, its height, read-only when the
+// pop-up says so, else taking at most its MaxLength characters; OK enters
+// the text through the pop-up in the dispatch, Cancel (or a click outside)
+// leaves it.
+void ShowMemoPopup(QWidget* table, BuildContext& context, vcl::TControl& grid, vcl::TMemoPopup memo,
                    QPoint at) {
-  vcl::TcxCustomGridRecord* record = new_row ? nullptr : view.FocusedRecord();
-  if (!new_row && (record == nullptr || !record->IsData())) return;
-  const std::string text = new_row ? std::string() : record->DisplayTexts(column.Index());
-  const bool editable = view.CanEdit(&column, new_row);
-  const int most = column.Properties().MemoMaxLength();
+  const bool editable = !memo.ReadOnly();
+  const int most = memo.MaxLength();
   auto* popup = new QFrame(table, Qt::Popup);
   popup->setObjectName("memo_popup");
   popup->setAttribute(Qt::WA_DeleteOnClose);
   popup->setFrameShape(QFrame::Box);
   auto* layout = new QVBoxLayout(popup);
-  auto* edit = new QPlainTextEdit(Q(text), popup);
+  auto* edit = new QPlainTextEdit(Q(memo.Text()), popup);
   edit->setReadOnly(!editable);
   layout->addWidget(edit);
   if (editable && most > 0) {
@@ -424,23 +424,29 @@ void ShowMemoPopup(QWidget* table, BuildContext& context, vcl::TcxGrid& grid,
       editable ? QDialogButtonBox::Ok | QDialogButtonBox::Cancel : QDialogButtonBox::Close, popup);
   layout->addWidget(buttons);
   QObject::connect(buttons, &QDialogButtonBox::rejected, popup, &QWidget::close);
+  const int height = memo.Height();
   QObject::connect(buttons, &QDialogButtonBox::accepted, popup,
-                   [&context, &grid, &view, &column, new_row, edit, popup] {
+                   [&context, &grid, memo = std::move(memo), edit, popup] {
                      const std::string typed = edit->toPlainText().toStdString();
-                     vcl::TcxGridDBTableView* v = &view;
-                     vcl::TcxGridDBColumn* col = &column;
-                     context.post(On<vcl::TcxGrid>(grid, [v, col, new_row, typed](vcl::TcxGrid& g) {
+                     context.post(On<vcl::TControl>(grid, [memo, typed](vcl::TControl& g) {
                        g.CheckUserCanUse("edit in");
-                       const bool taken = new_row ? v->UserEditNewItemRow(col, typed)
-                                                  : v->UserEditValue(col, typed);
-                       if (!taken) vcl::Application().Beep();
+                       if (!memo.UserEnter(typed)) vcl::Application().Beep();
                      }));
                      popup->close();
                    });
-  popup->resize(std::max(260, table->width() / 2), 160);
+  popup->resize(std::max(260, table->width() / 2), height);
   popup->move(at);
   popup->show();
   edit->setFocus();
+}
+
+// The pop-up of `view`'s memo cell in `column` (of its focused record, or
+// of the new-item row), as above; nothing for a cell without one.
+void ShowMemoPopup(QWidget* table, BuildContext& context, vcl::TcxGrid& grid,
+                   vcl::TcxGridDBTableView& view, vcl::TcxGridDBColumn& column, bool new_row,
+                   QPoint at) {
+  if (std::optional<vcl::TMemoPopup> memo = view.MemoPopup(&column, new_row))
+    ShowMemoPopup(table, context, grid, std::move(*memo), at);
 }
 
 // The grid pack's grid: a tab per top level (when there are more than
@@ -497,12 +503,7 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
       call(*v, record, col);
     }));
   };
-  // Where the pop-up of the cell (row, column) opens: under it.
-  auto under = [table](int row, int column) {
-    QTableWidgetItem* item = table->item(row, column);
-    const QRect cell = item != nullptr ? table->visualItemRect(item) : QRect();
-    return table->viewport()->mapToGlobal(cell.bottomLeft());
-  };
+  auto under = [table](int row, int column) { return UnderCell(*table, row, column); };
   auto is_memo = [](const vcl::TcxGridDBColumn* col) {
     return col != nullptr && col->Properties().Kind() == vcl::TcxEditKind::PopupMemo;
   };
@@ -857,14 +858,29 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
   return box;
 }
 
+// The data grid: its visible columns under their titles. A click goes to
+// the grid's cell; a pop-up memo cell shows its first line and opens its
+// pop-up (ShowMemoPopup) on a click when it already has the focus, or on F2.
 QWidget* BuildDBGrid(vcl::TControl& control, BuildContext& context, QWidget* parent, Binding& b) {
   auto& grid = static_cast<vcl::TDBGrid&>(control);
   auto* table = NewTable(parent);
   auto captions = std::make_shared<std::vector<std::string>>();
+  // Per table column: the grid's column, and whether it is a pop-up memo.
+  auto indexes = std::make_shared<std::vector<int>>();
+  auto memos = std::make_shared<std::vector<bool>>();
   QObject::connect(
-      table, &QTableWidget::cellClicked, table, [&grid, &context, captions](int row, int column) {
-        if (column >= static_cast<int>(captions->size())) return;
-        context.post(PickOf(grid, "cell " + std::to_string(row + 1) + " " + (*captions)[column]));
+      table, &QTableWidget::cellClicked, table,
+      [&grid, &context, table, indexes](int row, int column) {
+        if (column >= static_cast<int>(indexes->size())) return;
+        const int index = (*indexes)[column];
+        const QPoint below = UnderCell(*table, row, column);
+        context.post(On<vcl::TDBGrid>(grid, [&context, table, row, index, below](vcl::TDBGrid& g) {
+          const bool focused = g.CurrentRow() == row && g.SelectedIndex() == index;
+          g.UserCellClick(row, index);
+          if (!focused) return;
+          if (std::optional<vcl::TMemoPopup> memo = g.MemoPopup())
+            ShowMemoPopup(table, context, g, std::move(*memo), below);
+        }));
       });
   QObject::connect(table, &QTableWidget::cellDoubleClicked, table, [&grid, &context](int row, int) {
     context.post(PickOf(grid, "dblclick " + std::to_string(row + 1)));
@@ -874,26 +890,45 @@ QWidget* BuildDBGrid(vcl::TControl& control, BuildContext& context, QWidget* par
                      if (column >= static_cast<int>(captions->size())) return;
                      context.post(PickOf(grid, "title " + (*captions)[column]));
                    });
-  b.sync = [&grid, table, captions] {
+  // F2 on a memo cell opens its pop-up; other keys are the form's.
+  b.own_keys = [&grid, &context, table, memos](QObject*, const QKeyEvent& key) {
+    QTableWidgetItem* item = table->currentItem();
+    if (item == nullptr || key.key() != Qt::Key_F2 ||
+        item->column() >= static_cast<int>(memos->size()) || !(*memos)[item->column()]) {
+      return false;
+    }
+    if (key.type() == QEvent::KeyPress) {
+      const QPoint below = UnderCell(*table, item->row(), item->column());
+      context.post(On<vcl::TDBGrid>(grid, [&context, table, below](vcl::TDBGrid& g) {
+        g.CheckUserCanUse("edit in");
+        if (std::optional<vcl::TMemoPopup> memo = g.MemoPopup())
+          ShowMemoPopup(table, context, g, std::move(*memo), below);
+      }));
+    }
+    return true;
+  };
+  b.sync = [&grid, table, captions, indexes, memos] {
     captions->clear();
-    std::vector<int> indexes;
+    indexes->clear();
+    memos->clear();
     int selected = 0;
     for (int c = 0; c < grid.Columns().Count(); ++c) {
       const vcl::TColumn& column = grid.Columns()[c];
       if (!column.Visible()) continue;
-      if (c == grid.SelectedIndex()) selected = static_cast<int>(indexes.size());
-      indexes.push_back(c);
+      if (c == grid.SelectedIndex()) selected = static_cast<int>(indexes->size());
+      indexes->push_back(c);
       captions->push_back(column.Title().Caption());
+      memos->push_back(column.PopupMemo());
     }
     std::vector<std::vector<std::string>> rows;
     for (int r = 0; r < grid.RowCount(); ++r) {
       std::vector<std::string> cells;
-      for (int c : indexes) cells.push_back(grid.CellText(r, c));
+      for (int c : *indexes) cells.push_back(grid.CellText(r, c));
       rows.push_back(std::move(cells));
     }
     FillTable(*table, *captions, rows, grid.CurrentRow(), selected);
-    for (int i = 0; i < static_cast<int>(indexes.size()); ++i) {
-      const int width = grid.Columns()[indexes[i]].Width();
+    for (int i = 0; i < static_cast<int>(indexes->size()); ++i) {
+      const int width = grid.Columns()[(*indexes)[i]].Width();
       if (width > 0 && table->columnWidth(i) < width) table->setColumnWidth(i, width);
     }
     table->setSelectionBehavior(grid.Options().Contains(vcl::TDBGridOption::dgRowSelect)

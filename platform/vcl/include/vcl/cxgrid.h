@@ -42,6 +42,7 @@
 #include "vcl/controls.h"
 #include "vcl/cxstyles.h"
 #include "vcl/dbgrids.h"
+#include "vcl/memo_popup.h"
 
 namespace vcl {
 
@@ -139,12 +140,15 @@ class TcxColumnProperties {
   void SetSingleClick(bool value) { single_click_ = value; }
   TNotifyEvent OnStartClick;
 
-  // The pop-up memo editor (Kind PopupMemo): the cell's whole text is
-  // shown and edited in a pop-up; it takes at most MemoMaxLength characters
-  // (0: no limit), a longer entered text is cut there. The pop-up shows the
-  // text read-only when the cell cannot be edited (CanEdit).
+  // The pop-up memo editor (Kind PopupMemo, vcl/memo_popup.h): the cell's
+  // whole text is shown and edited in a pop-up PopupHeight pixels high; it
+  // takes at most MemoMaxLength characters (0: no limit), a longer entered
+  // text is cut there. The pop-up shows the text read-only when the cell
+  // cannot be edited (CanEdit).
   int MemoMaxLength() const { return memo_max_length_; }
   void SetMemoMaxLength(int length) { memo_max_length_ = length; }
+  int PopupHeight() const { return popup_height_; }
+  void SetPopupHeight(int height) { popup_height_ = height; }
 
  private:
   std::string display_format_;
@@ -171,6 +175,7 @@ class TcxColumnProperties {
   bool button_enabled_ = true;
   bool single_click_ = false;
   int memo_max_length_ = 0;
+  int popup_height_ = kMemoPopupHeight;
   TcxDropDownListStyle drop_down_list_style_ = TcxDropDownListStyle::lsEditList;
   std::string value_checked_ = "1";
   std::string value_unchecked_ = "0";
@@ -516,6 +521,11 @@ class TcxGridDBTableView : public TComponent {
   // check, OnEditing asked last. A pop-up memo shows its text read-only
   // while this says no.
   bool CanEdit(TcxGridDBColumn* column, bool new_item_row = false);
+  // The pop-up of a memo column's cell of the focused record (or of the
+  // new-item row, which starts empty): its text, read-only where CanEdit
+  // says no, else entering through UserEditValue (UserEditNewItemRow).
+  // Nothing for another kind of column or without a focused data record.
+  std::optional<TMemoPopup> MemoPopup(TcxGridDBColumn* column, bool new_item_row = false);
   // Typing a value into the focused record's cell of `column`. Refused
   // (false, nothing changes) when the view, the column or the field does
   // not allow editing or OnEditing says no; otherwise the dataset edits,
