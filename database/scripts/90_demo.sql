@@ -2022,7 +2022,8 @@ COMMIT;
 -- document 4021 and the report 4022; folder 4021 (group 4021, granted to
 -- VENDAS02 only) holds the report 4023 and the document 4024. Order 4020
 -- (company 2, open, from stock: order 2406's header) lists the models 4020
--- and 4021 (rows 4020 and 4021), so of the host user's models only 4022 is left to choose;
+-- and 4021 (rows 4020 and 4021), so of the host user's models only 4022 (and the
+-- chain's 4900, below) is left to choose;
 -- it has the pictures 4020 (foto_4020.jpg) and 4021 (planta_4021.bmp) and
 -- the attached document 4020 (contrato_4020.pdf). Order 2653 has no rows.
 INSERT INTO NAVIR.GRUPO_DOCUMENTO_PASTA (ID_GRUPO_DOCUMENTO_PASTA, DESCRICAO, ID_GRUPO_DOCUMENTO)
@@ -2254,6 +2255,70 @@ INSERT INTO NAVIR_VEN.ORDEM_VENDA_DOCUMENTO (ID_ORDEM_VENDA_DOCUMENTO, ID_ORDEM_
   ID_MODELO_DOCUMENTO) VALUES (4051, 4050, 4051);
 INSERT INTO NAVIR_VEN.ORDEM_VENDA_DOCUMENTO (ID_ORDEM_VENDA_DOCUMENTO, ID_ORDEM_VENDA,
   ID_MODELO_DOCUMENTO) VALUES (4052, 4050, 4052);
+
+-- 4900 to 4949: the shipping notice the export clerk's day sends. Folder
+-- 4900 "Avisos ao Importador" (group 4900, granted to the host's user)
+-- holds the report model 4900 "Aviso de Embarque" over its one statement
+-- "aviso": the invoice's number, booking and ship and its order's
+-- description, for any invoice; its print dialog offers a file. No order
+-- lists it.
+INSERT INTO NAVIR.GRUPO_DOCUMENTO_PASTA (ID_GRUPO_DOCUMENTO_PASTA, DESCRICAO, ID_GRUPO_DOCUMENTO)
+VALUES (4900, 'Avisos ao Importador', 4900);
+INSERT INTO NAVIR.GRUPO_DOCUMENTO_USUARIO (ID_GRUPO_DOCUMENTO, USUARIO)
+VALUES (4900, UPPER('&&host_user'));
+INSERT INTO NAVIR.MODELO_DOCUMENTO (ID_MODELO_DOCUMENTO, ID_GRUPO_DOCUMENTO_PASTA, DESCRICAO, TIPO,
+  NOME_ARQUIVO, MODELO)
+VALUES (4900, 4900, 'Aviso de Embarque', 'R', NULL, UTL_RAW.CAST_TO_RAW(
+'object Aviso: TReport
+  Units = Millimeters
+  AllowPrintToFile = True
+  DataPipeline = ''aviso''
+  object Titulo: TTitleBand
+    Height = 10
+    object Cabecalho: TLabel
+      Width = 80
+      Height = 6
+      Caption = ''Aviso de Embarque''
+    end
+  end
+  object Detalhe: TDetailBand
+    Height = 6
+    object Ordem: TDBText
+      Width = 70
+      Height = 5
+      DataPipeline = ''aviso''
+      DataField = ''DESCRICAO''
+    end
+    object Numero: TDBText
+      Left = 72
+      Width = 20
+      Height = 5
+      DataPipeline = ''aviso''
+      DataField = ''NUMERO_INVOICE''
+    end
+    object Reserva: TDBText
+      Left = 94
+      Width = 25
+      Height = 5
+      DataPipeline = ''aviso''
+      DataField = ''NUMERO_RESERVA''
+    end
+    object Navio: TDBText
+      Left = 121
+      Width = 50
+      Height = 5
+      DataPipeline = ''aviso''
+      DataField = ''NOME_NAVIO''
+    end
+  end
+end'));
+INSERT INTO NAVIR.MODELO_DOCUMENTO_QUERY (ID_MODELO_DOCUMENTO_QUERY, ID_MODELO_DOCUMENTO, NOME,
+  COMANDO_SQL, ID_QUERY_MASTER, PESQUISA)
+VALUES (4900, 4900, 'aviso',
+        'SELECT O.DESCRICAO, I.NUMERO_INVOICE, I.NUMERO_RESERVA, I.NOME_NAVIO'
+        || ' FROM NAVIR_VEN.INVOICE I, NAVIR_VEN.ORDEM_VENDA O'
+        || ' WHERE O.ID_ORDEM_VENDA = I.ID_ORDEM_VENDA AND I.ID_INVOICE = :id_invoice',
+        NULL, 0);
 
 -- The order's bank texts and requirement catalogue (keys 3850-3899): two
 -- catalogue texts, the second longer than the 250 characters a search

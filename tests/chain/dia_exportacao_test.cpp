@@ -5,7 +5,9 @@
 // step and the last UI-script line the run got to. No step writes to the
 // database but through the host, except step 6's loading list and sales
 // note: another module of the ERP writes them, and the test runs that
-// module's part as SQL (carregamento_container_5000.sql).
+// module's part as SQL (carregamento_container_5000.sql). Before step 8 the
+// company's mail server is pointed at the test's own, a setting of the
+// machine rather than a step of the day.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -13,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,6 +23,7 @@
 #include "fixture.h"
 #include "host_testing/run.h"
 #include "ostrivel_sql.h"
+#include "smtp_sink.h"
 
 namespace {
 
@@ -663,6 +667,135 @@ TEST_F(DiaExportacao, FromANewOrderToItsCertificateStatementAndMailedDocument) {
   EXPECT_NE(LinhaCom(extrato, {"44/EX", nota, "16/12/2026", "78.900,00"}), "") << extrato;
   EXPECT_NE(LinhaCom(extrato, {"Margem Bruta:", "78.900,00"}), "") << extrato;
   // ---- end of 7, the sale of step 6 ----
+
+  // 8. A document model of the invoice, e-mailed and printed. The host
+  // ERP's company register, which no form of this system edits, names the
+  // mail server: before the step it is pointed at the test's local one
+  // (set-up of the machine, as the mail server itself is), and the user's
+  // temporary folder, where the document is produced, is the test's. The
+  // order's shipping is concluded since step 5: the list shows it among the
+  // closed orders ("Fechadas").
+  {
+    SCOPED_TRACE("step 8 (document model e-mailed and printed)");
+    const std::string senha = "Senha-Operador-1";
+    mail::testing::SinkOptions servidor;
+    servidor.password = senha;
+    servidor.require_auth = true;
+    mail::testing::SmtpSink sink((pasta / "sink").string(), servidor);
+    {
+      auto c = database::testing::OpenAs(db_, "NAVIR");
+      c->Execute("UPDATE NAVIR_FIS.EMPRESA SET SMTP = '127.0.0.1', PORTA = " +
+                 std::to_string(sink.Port()) + " WHERE CODIGO_EMPRESA = 1");
+      c->Execute("COMMIT");
+    }
+    fs::create_directories(pasta / "tmp");
+    const char* tmp_antes = std::getenv("TMPDIR");
+    const std::string tmp_valor = tmp_antes != nullptr ? tmp_antes : "";
+    ::setenv("TMPDIR", (pasta / "tmp").string().c_str(), 1);
+    struct RestauraTmp {
+      const char* antes;
+      const std::string& valor;
+      ~RestauraTmp() {
+        antes == nullptr ? ::unsetenv("TMPDIR") : ::setenv("TMPDIR", valor.c_str(), 1);
+      }
+    } restaura_tmp{tmp_antes, tmp_valor};
+    // The order's tab "Documentos" (the order found among the closed ones),
+    // `acoes` there, then `depois`: the forms they open, in order.
+    auto documentos = [](const std::string& acoes, const std::string& depois) {
+      return "form F_OrdemVendaExportacao\n"
+             "click RdBtnFechadas\n"
+             "pick grdOV \"row 1\"\n"
+             "click B_Altera\n"
+             "click B_Sair\n"
+             "form F_OrdemVendaExportacaoDetalhe\n"
+             "pick PageControl1 \"Documentos\"\n" +
+             acoes + "click B_Sair\n" + depois;
+    };
+    // "Enviar Documentos" to `destino`, then `depois`.
+    auto envia = [&documentos](const std::string& destino, const std::string& depois) {
+      return documentos("click B_ImprimeDocumento\n",
+                        "form F_OrdemVendaExportacaoDocumentos\n"
+                        "pick ComboBox1 \"" +
+                            destino +
+                            "\"\n"
+                            "click B_Enviar\n"
+                            "click B_Sair\n" +
+                            depois);
+    };
+    // 8a. The model "Aviso de Embarque" added to the order's documents: a
+    // new row, F3 on its "Código" for the model search, the model found by
+    // a word of its name, and the row left with Down, which writes it.
+    ASSERT_TRUE(Roda("8a document model", "dbsync open-modal OrdemVendaExportacao",
+                     documentos("click B_AdicionaDocumento\n"
+                                "pick cxGridDocumento \"DTVDocumento focus Código\"\n"
+                                "key F3\n"
+                                "key Down\n",
+                                "form F_PesquisaGlobal5\n"
+                                "type \"Aviso\"\n"
+                                "key Enter\n")));
+    ASSERT_EQ(Q("SELECT D.ID_MODELO_DOCUMENTO, M.DESCRICAO FROM NAVIR_VEN.ORDEM_VENDA_DOCUMENTO D,"
+                " NAVIR.MODELO_DOCUMENTO M WHERE M.ID_MODELO_DOCUMENTO = D.ID_MODELO_DOCUMENTO"
+                " AND D.ID_ORDEM_VENDA = 5000"),
+              "ID_MODELO_DOCUMENTO\tDESCRICAO\n4900\tAviso de Embarque\n");
+    // 8b. "Enviar Documentos" by e-mail: the report produced as a PDF for
+    // invoice 44/EX and sent through the company's server, which asks for
+    // the user's password.
+    ASSERT_TRUE(Roda("8b document by e-mail", "dbsync open-modal OrdemVendaExportacao",
+                     envia("E-mail",
+                           "form TF_OrdemVendaExportacaoDocumentosEmail\n"
+                           "type Edit1 \"Compras@Sakura-Meat.example\"\n"
+                           "type Edit2 \"Aviso de Embarque 44/EX\"\n"
+                           "type Memo1 \"Segue o aviso de embarque da invoice 44/EX.\"\n"
+                           "click SpeedButton2\n"
+                           "form TF_AutenticaSenha\n"
+                           "type edtSenha \"" +
+                               senha +
+                               "\"\n"
+                               "click B_Confirma\n"
+                               "dialog information \"E-mail enviado com sucesso...\"\n")));
+    sink.Stop();
+    const std::vector<mail::testing::Received> recebidas = sink.Messages();
+    ASSERT_EQ(recebidas.size(), 1u);
+    const mail::testing::Received& mensagem = recebidas[0];
+    EXPECT_EQ(mensagem.envelope_to, std::vector<std::string>{"compras@sakura-meat.example"});
+    EXPECT_EQ(mensagem.envelope_from, "operador.exportacao@frigorifico.com.br");
+    EXPECT_EQ(mensagem.auth_password, senha);
+    EXPECT_EQ(mensagem.subject, "Aviso de Embarque 44/EX");
+    EXPECT_EQ(mensagem.body, "Segue o aviso de embarque da invoice 44/EX.");
+    EXPECT_EQ(mensagem.attachment_name, "relatorio.pdf");
+    const fs::path anexo = pasta / "anexo_5000.pdf";
+    std::ofstream(anexo, std::ios::binary) << mensagem.attachment;
+    // The invoice's number, booking and ship of step 2 and the order of
+    // step 1; no log row for an e-mail.
+    const char* const kAviso[] = {"Aviso de Embarque", "Dia de exportação: cortes para Xangai",
+                                  "44/EX", "BKG-5000", "Atlântico Sul"};
+    const std::string enviado = TextoPdf(anexo);
+    for (const char* visto : kAviso) {
+      EXPECT_NE(enviado.find(visto), std::string::npos) << visto << " not in\n" << enviado;
+    }
+    const char* const kLog =
+        "SELECT ID_INVOICE, USUARIO, TO_CHAR(DATA_IMPRESSAO, 'DD/MM/YYYY HH24:MI:SS') DATA,"
+        " FORMA_ENVIO FROM NAVIR_VEN.LOG_IMPRESSAO_DOC_INVOICE WHERE ID_INVOICE = 5000";
+    ASSERT_EQ(Q(kLog), "ID_INVOICE\tUSUARIO\tDATA\tFORMA_ENVIO\n");
+    // 8c. The same document to the printer: previewed and printed from the
+    // preview into a PDF; the print is logged for the invoice.
+    const fs::path impresso = pasta / "aviso_5000.pdf";
+    ASSERT_TRUE(Roda("8c document printed", "dbsync open-modal OrdemVendaExportacao",
+                     envia("Impressora",
+                           "form TF_Preview\n"
+                           "click B_Imprime\n"
+                           "click B_Sair\n"
+                           "dialog print\n"
+                           "file \"" +
+                               impresso.string() + "\"\n")));
+    const std::string texto_impresso = TextoPdf(impresso);
+    for (const char* visto : kAviso) {
+      EXPECT_NE(texto_impresso.find(visto), std::string::npos) << visto << " not in\n"
+                                                               << texto_impresso;
+    }
+    EXPECT_EQ(Q(kLog),
+              "ID_INVOICE\tUSUARIO\tDATA\tFORMA_ENVIO\n5000\tOPERADOR\t16/12/2026 09:30:00\tI\n");
+  }
 
   // 9. Nothing left behind: every run's session rows were handed over, the
   // database takes a write lock at once (no run left a transaction open),

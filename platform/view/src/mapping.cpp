@@ -283,8 +283,11 @@ vcl::TcxGridDBTableView* TopView(vcl::TcxGridDBTableView* view) {
 
 // A row of a grid-pack table widget: a row of `view` (ViewData), or the
 // captions of a detail view (record -1), or the new-item row (record -2),
-// or the footer of the group above it (kGroupFooterRow).
+// or the footer of the group above it (kGroupFooterRow), or the record
+// the view's dataset is inserting (kInsertingRow), which is no row of the
+// view yet.
 constexpr int kGroupFooterRow = -3;
+constexpr int kInsertingRow = -4;
 struct GridRow {
   vcl::TcxGridDBTableView* view = nullptr;
   int record = 0;
@@ -459,7 +462,9 @@ void ShowMemoPopup(QWidget* table, BuildContext& context, vcl::TcxGrid& grid,
 // the top view edit through its entry points. A hyperlink cell shows its
 // text as a link (the view's click starts it); a pop-up memo cell shows its
 // first line and opens its pop-up (ShowMemoPopup) on a click when it
-// already has the focus, or on F2.
+// already has the focus, or on F2. A record being appended to the top
+// view's dataset shows as a last row: a click on its cell focuses that
+// column (UserFocusCell) and its cells edit as the focused record's.
 QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* parent, Binding& b) {
   auto& grid = static_cast<vcl::TcxGrid&>(control);
   auto* box = new QWidget(parent);
@@ -535,6 +540,16 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
           return;
         }
         if (new_row_memo(row, column)) return;
+        // A cell of the record being appended: the click focuses its column.
+        if (row >= 0 && row < static_cast<int>(shown->rows.size()) &&
+            shown->rows[row].record == kInsertingRow) {
+          vcl::TcxGridDBTableView* v = shown->rows[row].view;
+          vcl::TcxGridDBColumn* col = shown->ColumnAt(row, column);
+          context.post(On<vcl::TcxGrid>(grid, [v, col](vcl::TcxGrid&) {
+            if (!v->UserFocusCell(col)) vcl::Application().Beep();
+          }));
+          return;
+        }
         const bool button = row >= 0 && row < static_cast<int>(shown->rows.size()) &&
                             shown->rows[row].record >= 0 &&
                             shown->rows[row].first == shown->rows[row].indent + 1 &&
@@ -748,6 +763,24 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
             close_groups(0);
           };
       add_view(*v, 0, current_column);
+      // The record being appended shows under the rows (the new-item row
+      // stands for it when the view has one), the focus on it.
+      db::TDataSet* ds = v->DataSet();
+      if (!v->OptionsData().new_item_row && ds != nullptr && ds->Active() &&
+          ds->State() == db::dsInsert) {
+        std::vector<std::string> cells;
+        const int first = HasDetails(*v) ? 1 : 0;
+        if (first) cells.emplace_back();
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+          db::TField* field = columns[c]->Field();
+          cells.push_back(field != nullptr
+                              ? columns[c]->FormatValue(field->Value(), field->DisplayText())
+                              : std::string());
+          if (columns[c] == v->FocusedColumn()) current_column = first + static_cast<int>(c);
+        }
+        if (grid.FocusedView() == v) current = static_cast<int>(rows.size());
+        add({v, kInsertingRow, 0, first}, std::move(cells), 0, false);
+      }
       if (v->OptionsData().new_item_row)
         add({v, -2, 0, HasDetails(*v) ? 1 : 0},
             std::vector<std::string>(columns.size() + (HasDetails(*v) ? 1 : 0)), 0, false);
@@ -769,8 +802,8 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
     for (int r = 0; r < table->rowCount() && r < static_cast<int>(shown->rows.size()); ++r) {
       const GridRow& row = shown->rows[r];
       const bool is_new = row.record == -2;
-      const bool data =
-          row.view == v && (is_new || (row.record >= 0 && v->Records(row.record)->IsData()));
+      const bool data = row.view == v && (is_new || row.record == kInsertingRow ||
+                                          (row.record >= 0 && v->Records(row.record)->IsData()));
       for (int c = 0; c < table->columnCount(); ++c) {
         QTableWidgetItem* item = table->item(r, c);
         if (item == nullptr) continue;
@@ -821,7 +854,8 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
     }
     quiet.reset();
     table->viewport()->update();
-    const bool no_data = v != nullptr && v->RecordCount() == 0;
+    const bool no_data = v != nullptr && v->RecordCount() == 0 &&
+                         (shown->rows.empty() || shown->rows.back().record != kInsertingRow);
     empty->setText(no_data ? Q(v->NoDataInfoText()) : QString());
     empty->setVisible(no_data);
     // Footer: the summaries under the top view's columns.

@@ -688,6 +688,15 @@ class GridForm : public vcl::TForm {
   vcl::TcxGridDBColumn* Nome;
 };
 
+// Types `rest` into the open editor of the grid's first table and commits
+// it with Enter.
+void CommitCellEditor(QWidget* w, const char* rest) {
+  QLineEdit* editor = w->findChildren<QTableWidget*>().front()->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  Person::Type(editor, rest);
+  Person::Key(editor, Qt::Key_Return);
+}
+
 TEST_F(ViewTest, AGridPackViewShowsItsRowsAndFooterAndAPersonEditsACell) {
   GridForm* form = Create<GridForm>(vcl::Application(), "F_Grade");
   std::vector<std::string> seen;
@@ -720,12 +729,7 @@ TEST_F(ViewTest, AGridPackViewShowsItsRowsAndFooterAndAPersonEditsACell) {
         table->setFocus();
         Person::Key(w, Qt::Key_G, Qt::NoModifier, "G");
       })
-      .Do([](QWidget* w) {
-        QLineEdit* editor = w->findChildren<QTableWidget*>().front()->findChild<QLineEdit*>();
-        ASSERT_NE(editor, nullptr);
-        Person::Type(editor, "ama");
-        Person::Key(editor, Qt::Key_Return);
-      })
+      .Do([](QWidget* w) { CommitCellEditor(w, "ama"); })
       .Then([&](QWidget* w) {
         if (cells(w, "").find("Gama") == std::string::npos) return false;
         seen.push_back(cells(w, ""));
@@ -738,6 +742,59 @@ TEST_F(ViewTest, AGridPackViewShowsItsRowsAndFooterAndAPersonEditsACell) {
                                             "1|Alfa;2|Gama;/2 linhas|;/"}));
   form->data.Locate("CODIGO", db::Variant(2.0));
   EXPECT_EQ(form->data.FieldByName("NOME").AsString(), "Gama");
+  form->Free();
+}
+
+// A record appended through the dataset (a toolbar's "add") shows as a last
+// row: a click on its cell focuses that column, a key typed there edits it,
+// and Down off it posts it.
+TEST_F(ViewTest, ARecordBeingAppendedShowsAsALastRowThatDownPosts) {
+  GridForm* form = Create<GridForm>(vcl::Application(), "F_Grade");
+  ASSERT_EQ(form->View->RecordCount(), 2);  // the rows read before the record is added
+  form->data.Append();
+  form->data.FieldByName("CODIGO").SetAsInteger(3);
+  std::vector<std::string> seen;
+  auto table = [](QWidget* w) { return w->findChildren<QTableWidget*>().front(); };
+  auto rows = [&](QWidget* w) {
+    std::string out;
+    for (int r = 0; r < table(w)->rowCount(); ++r) {
+      for (int c = 0; c < table(w)->columnCount(); ++c) {
+        out += (c ? "|" : "") +
+               (table(w)->item(r, c) ? table(w)->item(r, c)->text().toStdString() : "");
+      }
+      out += ";";
+    }
+    return out;
+  };
+  Person person(driver_);
+  person
+      .Do([&](QWidget* w) {
+        seen.push_back(rows(w) + std::to_string(table(w)->currentRow()));
+        Person::Shot(w, "grid_pack_appended");
+        emit table(w)->cellClicked(2, 1);
+      })
+      .Do([&](QWidget* w) {
+        seen.push_back(form->View->FocusedColumn() == form->Nome ? "Nome" : "?");
+        table(w)->setFocus();
+        Person::Key(w, Qt::Key_G, Qt::NoModifier, "G");
+      })
+      .Do([](QWidget* w) { CommitCellEditor(w, "ama"); })
+      .Then([&](QWidget* w) {
+        if (rows(w).find("Gama") == std::string::npos) return false;
+        seen.push_back(form->data.State() == db::dsInsert ? "inserting" : "posted");
+        Person::Key(table(w), Qt::Key_Down);
+        return true;
+      })
+      .Then([&](QWidget* w) {
+        if (form->data.State() == db::dsInsert) return false;
+        seen.push_back(rows(w) + std::to_string(table(w)->currentRow()));
+        w->close();
+        return true;
+      });
+  form->ShowModal();
+  EXPECT_EQ(seen, (std::vector<std::string>{"1|Alfa;2|Beta;3|;2", "Nome", "inserting",
+                                            "1|Alfa;2|Beta;3|Gama;2"}));
+  EXPECT_EQ(form->data.RecordCount(), 3);
   form->Free();
 }
 
@@ -814,6 +871,7 @@ TEST_F(ViewTest, AButtonEditCellShowsItsButtonAndAClickOnItSearches) {
 // its sums under their columns.
 TEST_F(ViewTest, AGroupsFooterFollowsItsRows) {
   GridForm* form = Create<GridForm>(vcl::Application(), "F_Grade");
+  ASSERT_EQ(form->View->RecordCount(), 2);  // the rows read before the record is added
   form->data.Append();
   form->data.FieldByName("CODIGO").SetAsInteger(3);
   form->data.FieldByName("NOME").SetAsString("Alfa");
