@@ -96,7 +96,7 @@ void PoeNaLinha(std::initializer_list<vcl::TControl*> linha, int topo) {
   struct Coluna {
     int esquerda, largura;
   };
-  static constexpr Coluna kColunas[] = {{8, 140}, {152, 120}, {276, 24}, {304, 320}};
+  static constexpr Coluna kColunas[] = {{8, 156}, {168, 120}, {292, 24}, {320, 320}};
   const Coluna* coluna = kColunas;
   for (vcl::TControl* c : linha) {
     if (c != nullptr) {
