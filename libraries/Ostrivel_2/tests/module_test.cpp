@@ -31,6 +31,19 @@ TEST_F(Ostrivel2ModuleTest, OnlyItsExportsAreVisibleAndItNeedsNoMailLibrary) {
   }
 }
 
+// The desktop view is a module of its own (lib_view.so), loaded only for
+// --view: a process that loads both libraries has no Qt library loaded.
+TEST_F(Ostrivel2ModuleTest, LoadingTheLibrariesLoadsNoQt) {
+  const std::vector<std::string> objects =
+      Output(OST_EXIT_PROBE " --libexit --objects " OST_OSTRIVEL_MODULE " " OST_OSTRIVEL_2_MODULE);
+  int libraries = 0;
+  for (const std::string& object : objects) {
+    EXPECT_EQ(object.find("libQt"), std::string::npos) << object;
+    if (object == OST_OSTRIVEL_MODULE || object == OST_OSTRIVEL_2_MODULE) ++libraries;
+  }
+  EXPECT_EQ(libraries, 2);
+}
+
 TEST_F(Ostrivel2ModuleTest, AnUnloadWithoutLibExitStops) {
   const auto [status, err] = InChild([] { Module module(OST_OSTRIVEL_2_MODULE); });
   EXPECT_EQ(status, 217);

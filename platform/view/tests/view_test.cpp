@@ -644,20 +644,26 @@ TEST_F(ViewTest, TheTextPreviewPagesThroughTheReport) {
                                                 "Página 1 de 2 / 1"}));
 }
 
+// A small in-memory dataset of CODIGO and a text field, on its first row.
+void FillCodes(db::TClientDataSet& data, const char* text, int size,
+               std::initializer_list<std::pair<int, const char*>> rows) {
+  data.FieldDefs().Add("CODIGO", db::ftInteger, 0);
+  data.FieldDefs().Add(text, db::ftString, size);
+  data.CreateDataSet();
+  for (auto [codigo, texto] : rows) {
+    data.Append();
+    data.FieldByName("CODIGO").SetAsInteger(codigo);
+    data.FieldByName(text).SetAsString(texto);
+    data.Post();
+  }
+  data.First();
+}
+
 // A grid-pack list over a small in-memory dataset, with a footer count.
 class GridForm : public vcl::TForm {
  public:
   GridForm() {
-    data.FieldDefs().Add("CODIGO", db::ftInteger, 0);
-    data.FieldDefs().Add("NOME", db::ftString, 30);
-    data.CreateDataSet();
-    for (auto [codigo, nome] : {std::pair{1, "Alfa"}, std::pair{2, "Beta"}}) {
-      data.Append();
-      data.FieldByName("CODIGO").SetAsInteger(codigo);
-      data.FieldByName("NOME").SetAsString(nome);
-      data.Post();
-    }
-    data.First();
+    FillCodes(data, "NOME", 30, {{1, "Alfa"}, {2, "Beta"}});
     source.SetDataSet(&data);
     Grid = Create<vcl::TcxGrid>(*this, "cxGrid1");
     Grid->SetParent(this);
@@ -681,6 +687,15 @@ class GridForm : public vcl::TForm {
   vcl::TcxGridDBColumn* Codigo;
   vcl::TcxGridDBColumn* Nome;
 };
+
+// Types `rest` into the open editor of the grid's first table and commits
+// it with Enter.
+void CommitCellEditor(QWidget* w, const char* rest) {
+  QLineEdit* editor = w->findChildren<QTableWidget*>().front()->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  Person::Type(editor, rest);
+  Person::Key(editor, Qt::Key_Return);
+}
 
 TEST_F(ViewTest, AGridPackViewShowsItsRowsAndFooterAndAPersonEditsACell) {
   GridForm* form = Create<GridForm>(vcl::Application(), "F_Grade");
@@ -714,12 +729,7 @@ TEST_F(ViewTest, AGridPackViewShowsItsRowsAndFooterAndAPersonEditsACell) {
         table->setFocus();
         Person::Key(w, Qt::Key_G, Qt::NoModifier, "G");
       })
-      .Do([](QWidget* w) {
-        QLineEdit* editor = w->findChildren<QTableWidget*>().front()->findChild<QLineEdit*>();
-        ASSERT_NE(editor, nullptr);
-        Person::Type(editor, "ama");
-        Person::Key(editor, Qt::Key_Return);
-      })
+      .Do([](QWidget* w) { CommitCellEditor(w, "ama"); })
       .Then([&](QWidget* w) {
         if (cells(w, "").find("Gama") == std::string::npos) return false;
         seen.push_back(cells(w, ""));
@@ -732,6 +742,59 @@ TEST_F(ViewTest, AGridPackViewShowsItsRowsAndFooterAndAPersonEditsACell) {
                                             "1|Alfa;2|Gama;/2 linhas|;/"}));
   form->data.Locate("CODIGO", db::Variant(2.0));
   EXPECT_EQ(form->data.FieldByName("NOME").AsString(), "Gama");
+  form->Free();
+}
+
+// A record appended through the dataset (a toolbar's "add") shows as a last
+// row: a click on its cell focuses that column, a key typed there edits it,
+// and Down off it posts it.
+TEST_F(ViewTest, ARecordBeingAppendedShowsAsALastRowThatDownPosts) {
+  GridForm* form = Create<GridForm>(vcl::Application(), "F_Grade");
+  ASSERT_EQ(form->View->RecordCount(), 2);  // the rows read before the record is added
+  form->data.Append();
+  form->data.FieldByName("CODIGO").SetAsInteger(3);
+  std::vector<std::string> seen;
+  auto table = [](QWidget* w) { return w->findChildren<QTableWidget*>().front(); };
+  auto rows = [&](QWidget* w) {
+    std::string out;
+    for (int r = 0; r < table(w)->rowCount(); ++r) {
+      for (int c = 0; c < table(w)->columnCount(); ++c) {
+        out += (c ? "|" : "") +
+               (table(w)->item(r, c) ? table(w)->item(r, c)->text().toStdString() : "");
+      }
+      out += ";";
+    }
+    return out;
+  };
+  Person person(driver_);
+  person
+      .Do([&](QWidget* w) {
+        seen.push_back(rows(w) + std::to_string(table(w)->currentRow()));
+        Person::Shot(w, "grid_pack_appended");
+        emit table(w)->cellClicked(2, 1);
+      })
+      .Do([&](QWidget* w) {
+        seen.push_back(form->View->FocusedColumn() == form->Nome ? "Nome" : "?");
+        table(w)->setFocus();
+        Person::Key(w, Qt::Key_G, Qt::NoModifier, "G");
+      })
+      .Do([](QWidget* w) { CommitCellEditor(w, "ama"); })
+      .Then([&](QWidget* w) {
+        if (rows(w).find("Gama") == std::string::npos) return false;
+        seen.push_back(form->data.State() == db::dsInsert ? "inserting" : "posted");
+        Person::Key(table(w), Qt::Key_Down);
+        return true;
+      })
+      .Then([&](QWidget* w) {
+        if (form->data.State() == db::dsInsert) return false;
+        seen.push_back(rows(w) + std::to_string(table(w)->currentRow()));
+        w->close();
+        return true;
+      });
+  form->ShowModal();
+  EXPECT_EQ(seen, (std::vector<std::string>{"1|Alfa;2|Beta;3|;2", "Nome", "inserting",
+                                            "1|Alfa;2|Beta;3|Gama;2"}));
+  EXPECT_EQ(form->data.RecordCount(), 3);
   form->Free();
 }
 
@@ -808,6 +871,7 @@ TEST_F(ViewTest, AButtonEditCellShowsItsButtonAndAClickOnItSearches) {
 // its sums under their columns.
 TEST_F(ViewTest, AGroupsFooterFollowsItsRows) {
   GridForm* form = Create<GridForm>(vcl::Application(), "F_Grade");
+  ASSERT_EQ(form->View->RecordCount(), 2);  // the rows read before the record is added
   form->data.Append();
   form->data.FieldByName("CODIGO").SetAsInteger(3);
   form->data.FieldByName("NOME").SetAsString("Alfa");
@@ -896,6 +960,83 @@ TEST_F(ViewTest, AGridPackLinkStartsOnAClickAndAMemoEditsInItsPopup) {
   EXPECT_EQ(started, std::vector<std::string>{"2"});
   form->data.First();
   EXPECT_EQ(form->data.FieldByName("NOME").AsString(), "Ação é assim");
+  form->Free();
+}
+
+// A data grid whose second column is a read-only pop-up memo, 140 pixels.
+class DataGridForm : public vcl::TForm {
+ public:
+  DataGridForm() {
+    FillCodes(data, "PRODUTOS", 60, {{1, "Alcatra\nPicanha"}, {2, "Fraldinha, Cupim"}});
+    source.SetDataSet(&data);
+    Grid = Create<vcl::TDBGrid>(*this, "G");
+    Grid->SetParent(this);
+    Grid->SetAlign(vcl::TAlign::alClient);
+    Grid->Columns().Add("CODIGO");
+    vcl::TColumn& produtos = Grid->Columns().Add("PRODUTOS");
+    produtos.SetReadOnly(true);
+    produtos.SetPopupMemo(true);
+    produtos.SetPopupHeight(140);
+    Grid->SetDataSource(&source);
+  }
+  db::TClientDataSet data;
+  db::TDataSource source;
+  vcl::TDBGrid* Grid;
+};
+
+TEST_F(ViewTest, ADataGridMemoShowsItsFirstLineAndItsPopupOnASecondClickOrF2) {
+  DataGridForm* form = Create<DataGridForm>(vcl::Application(), "F_Lista");
+  std::vector<std::string> seen;
+  auto popup_of = [](QWidget* w) { return w->findChild<QFrame*>("memo_popup"); };
+  // What an open pop-up shows: its text, height, read-only and OK buttons.
+  auto read = [&](QFrame* popup) {
+    auto* edit = popup->findChild<QPlainTextEdit*>();
+    seen.push_back(edit->toPlainText().toStdString() + "|" + std::to_string(popup->height()) + "|" +
+                   std::to_string(edit->isReadOnly()) + "|" +
+                   std::to_string(popup->findChild<QDialogButtonBox*>()->button(
+                                      QDialogButtonBox::Ok) != nullptr));
+  };
+  Person person(driver_);
+  person
+      .Do([&](QWidget* w) {
+        QTableWidget* table = w->findChild<QTableWidget*>();
+        seen.push_back(table->item(0, 1)->text().toStdString());
+        seen.push_back(table->item(1, 1)->text().toStdString());
+        // The first click selects the memo's cell, the second opens it.
+        emit table->cellClicked(0, 1);
+      })
+      .Then([&](QWidget* w) {
+        if (popup_of(w) != nullptr) return false;
+        emit w->findChild<QTableWidget*>()->cellClicked(0, 1);
+        return true;
+      })
+      .Then([&](QWidget* w) {
+        QFrame* popup = popup_of(w);
+        if (popup == nullptr || !popup->isVisible()) return false;
+        read(popup);
+        popup->close();
+        return true;
+      })
+      .Then([&](QWidget* w) {
+        if (popup_of(w) != nullptr) return false;  // the first one is gone
+        QTableWidget* table = w->findChild<QTableWidget*>();
+        table->setFocus();
+        Person::Key(w, Qt::Key_F2);
+        return true;
+      })
+      .Then([&](QWidget* w) {
+        QFrame* popup = popup_of(w);
+        if (popup == nullptr || !popup->isVisible()) return false;
+        read(popup);
+        popup->close();
+        w->close();
+        return true;
+      });
+  form->ShowModal();
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{"Alcatra …", "Fraldinha, Cupim", "Alcatra\nPicanha|140|1|0",
+                                      "Alcatra\nPicanha|140|1|0"}));
+  EXPECT_EQ(form->data.FieldByName("PRODUTOS").AsString(), "Alcatra\nPicanha");
   form->Free();
 }
 
