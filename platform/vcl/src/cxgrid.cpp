@@ -435,11 +435,9 @@ void TcxGridDBTableView::BuildRows() const {
   if (ds == nullptr || !link_.Active()) {
     data.all.clear();
   } else {
-    std::vector<detail::DataRow> rows;
+    // The new rows are read over the last ones, keeping their room.
     int current = -1;
-    if (detail::ReadDataRows(*ds, data.fields, rows, current)) {
-      data.all = std::move(rows);
-    } else if (ds->State() == db::dsEdit) {
+    if (!detail::ReadDataRows(*ds, data.fields, data.all, current) && ds->State() == db::dsEdit) {
       // The edited record is read as it is now; the others as last read.
       db::TBookmark here = ds->GetBookmark();
       for (detail::DataRow& row : data.all) {

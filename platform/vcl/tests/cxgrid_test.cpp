@@ -208,6 +208,50 @@ TEST_F(GridPack, EqualNeighbouringValuesKeepTheirOwnTextsAndBestFitCountsCharact
   EXPECT_EQ(situacao->Width(), width(8));  // "Situação": ten bytes
 }
 
+// A view reads its rows again over the last ones: fewer or more records,
+// longer texts where short ones were and the other way round, Null where a
+// value was, all as a first reading gives them; a reading that fails leaves
+// no row of the last one behind.
+TEST_F(GridPack, RowsReadAgainOverTheLastOnesAreTheRecordsOfNow) {
+  const auto cells = [&] {
+    std::vector<std::string> out;
+    for (int i = 0; i < cnt->RecordCount(); ++i) {
+      std::string row;
+      for (int c = 0; c < cnt->ColumnCount(); ++c) row += cnt->Records(i)->DisplayTexts(c) + "|";
+      out.push_back(row);
+    }
+    return out;
+  };
+  EXPECT_EQ(cells(), (std::vector<std::string>{"MSKU1|A|1.500,250|", "MSKU2|F|300,000|",
+                                               "TGHU3|A|2.499,750|", "MSKU4|A|0,500|"}));
+  Exec("DELETE FROM NAVIR.CONTAINER WHERE ID IN (1, 3)");
+  Exec("UPDATE NAVIR.CONTAINER SET FRETE = NULL, NUMERO = 'CONTAINER-2' WHERE ID = 2");
+  containers->Refresh();
+  EXPECT_EQ(cells(), (std::vector<std::string>{"CONTAINER-2|F||", "MSKU4|A|0,500|"}));
+  Exec("UPDATE NAVIR.CONTAINER SET NUMERO = 'C2' WHERE ID = 2");
+  for (int id = 5; id <= 7; ++id) {
+    Exec("INSERT INTO NAVIR.CONTAINER VALUES (" + std::to_string(id) + ", 1, 'CONTAINER-" +
+         std::to_string(id) + "', NULL, " + std::to_string(id * 10) + ")");
+  }
+  containers->Refresh();
+  EXPECT_EQ(cells(), (std::vector<std::string>{"C2|F||", "MSKU4|A|0,500|", "CONTAINER-5||50,000|",
+                                               "CONTAINER-6||60,000|", "CONTAINER-7||70,000|"}));
+  EXPECT_EQ(cnt->DataValue(0, frete->Index()).Type(), rtl::varNull);
+  EXPECT_EQ(cnt->DataValue(2, frete->Index()).AsDouble(), 50);
+
+  db::TField& numero_field = containers->FieldByName("NUMERO");
+  numero_field.OnGetText = [&](db::TField& field, std::string& text, bool) {
+    if (field.AsString() == "MSKU4") throw rtl::Exception("sem texto");
+    text = "#" + text;
+  };
+  containers->Refresh();
+  EXPECT_THROW(cnt->RecordCount(), rtl::Exception);
+  numero_field.OnGetText = nullptr;
+  Exec("DELETE FROM NAVIR.CONTAINER WHERE ID > 4");
+  containers->Refresh();
+  EXPECT_EQ(cells(), (std::vector<std::string>{"C2|F||", "MSKU4|A|0,500|"}));
+}
+
 TEST_F(GridPack, AShownValueStaysUntilTheRecordIsReadAgain) {
   const int coluna = frete->Index();
   cnt->SetDataValue(1, coluna, rtl::Variant(1234.5));
