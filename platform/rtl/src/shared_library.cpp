@@ -4,8 +4,6 @@
 
 #include <utility>
 
-#include "rtl/exceptions.h"
-
 namespace rtl {
 
 SharedLibrary::SharedLibrary(std::string soname, std::string purpose)
@@ -21,8 +19,8 @@ void* SharedLibrary::Handle() {
     handle_ = dlopen(soname_.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle_ == nullptr) {
       const char* reason = dlerror();
-      throw Exception("The library " + soname_ + ", needed for " + purpose_ +
-                      ", cannot be loaded: " + (reason ? reason : "unknown reason"));
+      throw ESharedLibrary("The library " + soname_ + ", needed for " + purpose_ +
+                           ", cannot be loaded: " + (reason ? reason : "unknown reason"));
     }
   }
   return handle_;
@@ -33,8 +31,8 @@ void* SharedLibrary::Symbol(const char* name) {
   dlerror();
   void* symbol = dlsym(handle, name);
   if (symbol == nullptr) {
-    throw Exception("The library " + soname_ + ", needed for " + purpose_ + ", has no function " +
-                    name);
+    throw ESharedLibrary("The library " + soname_ + ", needed for " + purpose_ +
+                         ", has no function " + name);
   }
   return symbol;
 }

@@ -5,14 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include "rtl/exceptions.h"
-
 namespace {
 
 std::string MessageOf(rtl::SharedLibrary& library, const char* name) {
   try {
     library.Symbol(name);
-  } catch (const rtl::Exception& e) {
+  } catch (const rtl::ESharedLibrary& e) {
     return e.Message();
   }
   return "";

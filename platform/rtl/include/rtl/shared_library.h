@@ -19,7 +19,17 @@
 #include <mutex>
 #include <string>
 
+#include "rtl/exceptions.h"
+
 namespace rtl {
+
+// A library that cannot be loaded, or lacks a function: a fault of the
+// installation, never of the data being worked on, so handlers of a
+// document's own faults (an unreadable picture) let it through.
+class ESharedLibrary : public Exception {
+ public:
+  using Exception::Exception;
+};
 
 class SharedLibrary {
  public:
@@ -31,7 +41,7 @@ class SharedLibrary {
   SharedLibrary& operator=(const SharedLibrary&) = delete;
 
   // The address of the symbol `name`, loading the library first if it is
-  // not loaded yet. Raises rtl::Exception naming the library when it cannot
+  // not loaded yet. Raises ESharedLibrary naming the library when it cannot
   // be loaded or has no such symbol.
   void* Symbol(const char* name);
 
