@@ -46,8 +46,9 @@ TEST_F(Ostrivel2ModuleTest, LoadingTheLibrariesLoadsNoQt) {
 }
 
 // The libraries of features used now and then are loaded at their first use,
-// not with a library: the metafile pictures' decoders and the mail
-// library's libcurl (the mail library itself is loaded with Ostrivel.so).
+// not with a library: the metafile pictures' decoders, the mail library's
+// libcurl (the mail library itself is loaded with Ostrivel.so) and the
+// document models' libzip and libxml2.
 TEST_F(Ostrivel2ModuleTest, LoadingALibraryLoadsNoneOfTheLibrariesLoadedOnFirstUse) {
   for (const char* module : {OST_OSTRIVEL_MODULE, OST_OSTRIVEL_2_MODULE}) {
     SCOPED_TRACE(module);
@@ -56,7 +57,7 @@ TEST_F(Ostrivel2ModuleTest, LoadingALibraryLoadsNoneOfTheLibrariesLoadedOnFirstU
     bool loaded = false, postaria = false;
     for (const std::string& object : objects) {
       const std::string name = object.substr(object.rfind('/') + 1);
-      for (const char* lazy : {"librsvg", "libwmf", "libemf2svg", "libcurl"})
+      for (const char* lazy : {"librsvg", "libwmf", "libemf2svg", "libcurl", "libzip", "libxml2"})
         EXPECT_NE(name.rfind(lazy, 0), 0u) << object;
       loaded = loaded || object == module;
       postaria = postaria || name == "libpostaria.so";
