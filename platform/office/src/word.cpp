@@ -16,11 +16,102 @@
 #include <fstream>
 #include <sstream>
 
+#include "rtl/shared_library.h"
 #include "rtl/text.h"
 #include "rtl/utf8.h"
 
 namespace office {
 namespace {
+
+// libzip and libxml2 are loaded by their sonames at the first document
+// opened, not with the module (rtl/shared_library.h); these are the
+// functions used, resolved then.
+struct ZipFunctions {
+  decltype(&::zip_close) zip_close;
+  decltype(&::zip_discard) zip_discard;
+  decltype(&::zip_error_fini) zip_error_fini;
+  decltype(&::zip_error_init) zip_error_init;
+  decltype(&::zip_error_init_with_code) zip_error_init_with_code;
+  decltype(&::zip_error_strerror) zip_error_strerror;
+  decltype(&::zip_fclose) zip_fclose;
+  decltype(&::zip_file_replace) zip_file_replace;
+  decltype(&::zip_file_strerror) zip_file_strerror;
+  decltype(&::zip_fopen) zip_fopen;
+  decltype(&::zip_fread) zip_fread;
+  decltype(&::zip_name_locate) zip_name_locate;
+  decltype(&::zip_open) zip_open;
+  decltype(&::zip_open_from_source) zip_open_from_source;
+  decltype(&::zip_set_file_compression) zip_set_file_compression;
+  decltype(&::zip_source_buffer) zip_source_buffer;
+  decltype(&::zip_source_buffer_create) zip_source_buffer_create;
+  decltype(&::zip_source_free) zip_source_free;
+  decltype(&::zip_stat) zip_stat;
+  decltype(&::zip_strerror) zip_strerror;
+};
+
+const ZipFunctions& Zip() {
+  static const ZipFunctions f = [] {
+    static rtl::SharedLibrary library(OST_LIBZIP_SONAME, "Word documents");
+    ZipFunctions f;
+    library.Resolve(f.zip_close, "zip_close");
+    library.Resolve(f.zip_discard, "zip_discard");
+    library.Resolve(f.zip_error_fini, "zip_error_fini");
+    library.Resolve(f.zip_error_init, "zip_error_init");
+    library.Resolve(f.zip_error_init_with_code, "zip_error_init_with_code");
+    library.Resolve(f.zip_error_strerror, "zip_error_strerror");
+    library.Resolve(f.zip_fclose, "zip_fclose");
+    library.Resolve(f.zip_file_replace, "zip_file_replace");
+    library.Resolve(f.zip_file_strerror, "zip_file_strerror");
+    library.Resolve(f.zip_fopen, "zip_fopen");
+    library.Resolve(f.zip_fread, "zip_fread");
+    library.Resolve(f.zip_name_locate, "zip_name_locate");
+    library.Resolve(f.zip_open, "zip_open");
+    library.Resolve(f.zip_open_from_source, "zip_open_from_source");
+    library.Resolve(f.zip_set_file_compression, "zip_set_file_compression");
+    library.Resolve(f.zip_source_buffer, "zip_source_buffer");
+    library.Resolve(f.zip_source_buffer_create, "zip_source_buffer_create");
+    library.Resolve(f.zip_source_free, "zip_source_free");
+    library.Resolve(f.zip_stat, "zip_stat");
+    library.Resolve(f.zip_strerror, "zip_strerror");
+    return f;
+  }();
+  return f;
+}
+
+struct XmlFunctions {
+  decltype(&::xmlAddNextSibling) xmlAddNextSibling;
+  decltype(&::xmlDocDumpMemoryEnc) xmlDocDumpMemoryEnc;
+  decltype(&::xmlDocGetRootElement) xmlDocGetRootElement;
+  decltype(&::xmlFreeDoc) xmlFreeDoc;
+  decltype(&::xmlNewDocNode) xmlNewDocNode;
+  decltype(&::xmlNodeAddContentLen) xmlNodeAddContentLen;
+  decltype(&::xmlNodeGetContent) xmlNodeGetContent;
+  decltype(&::xmlNodeSetContent) xmlNodeSetContent;
+  decltype(&::xmlReadMemory) xmlReadMemory;
+  decltype(&::xmlSetProp) xmlSetProp;
+  // The library's deallocator, a variable of its own.
+  xmlFreeFunc* xmlFree;
+};
+
+const XmlFunctions& Xml() {
+  static const XmlFunctions f = [] {
+    static rtl::SharedLibrary library(OST_LIBXML2_SONAME, "Word documents");
+    XmlFunctions f;
+    library.Resolve(f.xmlAddNextSibling, "xmlAddNextSibling");
+    library.Resolve(f.xmlDocDumpMemoryEnc, "xmlDocDumpMemoryEnc");
+    library.Resolve(f.xmlDocGetRootElement, "xmlDocGetRootElement");
+    library.Resolve(f.xmlFreeDoc, "xmlFreeDoc");
+    library.Resolve(f.xmlNewDocNode, "xmlNewDocNode");
+    library.Resolve(f.xmlNodeAddContentLen, "xmlNodeAddContentLen");
+    library.Resolve(f.xmlNodeGetContent, "xmlNodeGetContent");
+    library.Resolve(f.xmlNodeSetContent, "xmlNodeSetContent");
+    library.Resolve(f.xmlReadMemory, "xmlReadMemory");
+    library.Resolve(f.xmlSetProp, "xmlSetProp");
+    library.Resolve(f.xmlFree, "xmlFree");
+    return f;
+  }();
+  return f;
+}
 
 constexpr const char* kDocumentEntry = "word/document.xml";
 // The transitional and the strict WordprocessingML namespaces.
@@ -50,8 +141,8 @@ std::string SaveError(const std::string& path, const std::string& reason) {
 }
 
 std::string ZipReason(zip_error_t* error) {
-  std::string reason = zip_error_strerror(error);
-  zip_error_fini(error);
+  std::string reason = Zip().zip_error_strerror(error);
+  Zip().zip_error_fini(error);
   return reason;
 }
 
@@ -67,9 +158,9 @@ void CollectPieces(xmlNode* node, std::vector<Piece>& pieces) {
     if (child->type != XML_ELEMENT_NODE) continue;
     if (IsWord(child, "p")) continue;  // a nested paragraph (text box) is its own
     if (IsWord(child, "t")) {
-      xmlChar* content = xmlNodeGetContent(child);
+      xmlChar* content = Xml().xmlNodeGetContent(child);
       const std::string text = content ? reinterpret_cast<const char*>(content) : "";
-      xmlFree(content);
+      (*Xml().xmlFree)(content);
       const std::vector<char32_t> chars = rtl::Utf8Decode(text);
       pieces.push_back({child, std::u32string(chars.begin(), chars.end())});
     } else if (IsWord(child, "tab") || IsWord(child, "br") || IsWord(child, "cr")) {
@@ -97,12 +188,12 @@ std::string Utf8(const std::u32string& text) { return rtl::Utf8Encode(text); }
 
 // Sets a w:t's text literally (escaped when dumped), keeping its blanks.
 void SetText(xmlNode* t, const std::u32string& text) {
-  xmlNodeSetContent(t, nullptr);
+  Xml().xmlNodeSetContent(t, nullptr);
   const std::string utf8 = Utf8(text);
-  xmlNodeAddContentLen(t, reinterpret_cast<const xmlChar*>(utf8.data()),
-                       static_cast<int>(utf8.size()));
-  xmlSetProp(t, reinterpret_cast<const xmlChar*>("xml:space"),
-             reinterpret_cast<const xmlChar*>("preserve"));
+  Xml().xmlNodeAddContentLen(t, reinterpret_cast<const xmlChar*>(utf8.data()),
+                             static_cast<int>(utf8.size()));
+  Xml().xmlSetProp(t, reinterpret_cast<const xmlChar*>("xml:space"),
+                   reinterpret_cast<const xmlChar*>("preserve"));
 }
 
 // The replacement split at its line breaks (CR LF, CR or LF).
@@ -143,10 +234,12 @@ void Replace(std::vector<Piece>& pieces, std::size_t start, std::size_t end,
   SetText(t, head);
   xmlNode* after = t;
   for (std::size_t i = 1; i < lines.size(); ++i) {
-    xmlNode* br = xmlNewDocNode(t->doc, t->ns, reinterpret_cast<const xmlChar*>("br"), nullptr);
-    after = xmlAddNextSibling(after, br);
-    xmlNode* next = xmlNewDocNode(t->doc, t->ns, reinterpret_cast<const xmlChar*>("t"), nullptr);
-    after = xmlAddNextSibling(after, next);
+    xmlNode* br =
+        Xml().xmlNewDocNode(t->doc, t->ns, reinterpret_cast<const xmlChar*>("br"), nullptr);
+    after = Xml().xmlAddNextSibling(after, br);
+    xmlNode* next =
+        Xml().xmlNewDocNode(t->doc, t->ns, reinterpret_cast<const xmlChar*>("t"), nullptr);
+    after = Xml().xmlAddNextSibling(after, next);
     const bool last_line = i + 1 == lines.size();
     SetText(next, lines[i] + (last_line && first == last ? suffix : U""));
   }
@@ -160,7 +253,7 @@ struct WordDocument::Impl {
   xmlDoc* document = nullptr;
   bool changed = false;
   ~Impl() {
-    if (document != nullptr) xmlFreeDoc(document);
+    if (document != nullptr) Xml().xmlFreeDoc(document);
   }
 };
 
@@ -179,34 +272,36 @@ std::unique_ptr<WordDocument> WordDocument::Open(const std::string& path) {
     impl->package = bytes.str();
   }
   zip_error_t error;
-  zip_error_init(&error);
+  Zip().zip_error_init(&error);
   zip_source_t* source =
-      zip_source_buffer_create(impl->package.data(), impl->package.size(), 0, &error);
+      Zip().zip_source_buffer_create(impl->package.data(), impl->package.size(), 0, &error);
   zip_t* archive =
-      source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error) : nullptr;
+      source ? Zip().zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error) : nullptr;
   if (archive == nullptr) {
-    if (source != nullptr) zip_source_free(source);
+    if (source != nullptr) Zip().zip_source_free(source);
     throw EOfficeError(OpenError(path, ZipReason(&error)));
   }
-  zip_error_fini(&error);
+  Zip().zip_error_fini(&error);
   std::string xml;
   std::string reason;
   zip_stat_t stat;
-  if (zip_stat(archive, kDocumentEntry, 0, &stat) != 0) {
+  if (Zip().zip_stat(archive, kDocumentEntry, 0, &stat) != 0) {
     reason = "not a .docx document (it has no word/document.xml)";
-  } else if (zip_file_t* file = zip_fopen(archive, kDocumentEntry, 0); file == nullptr) {
-    reason = zip_strerror(archive);
+  } else if (zip_file_t* file = Zip().zip_fopen(archive, kDocumentEntry, 0); file == nullptr) {
+    reason = Zip().zip_strerror(archive);
   } else {
     xml.resize(stat.size);
-    const zip_int64_t read = zip_fread(file, xml.data(), stat.size);
-    if (read < 0 || static_cast<zip_uint64_t>(read) != stat.size) reason = zip_file_strerror(file);
-    zip_fclose(file);
+    const zip_int64_t read = Zip().zip_fread(file, xml.data(), stat.size);
+    if (read < 0 || static_cast<zip_uint64_t>(read) != stat.size)
+      reason = Zip().zip_file_strerror(file);
+    Zip().zip_fclose(file);
   }
-  zip_discard(archive);
+  Zip().zip_discard(archive);
   if (!reason.empty()) throw EOfficeError(OpenError(path, reason));
-  impl->document = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), kDocumentEntry, nullptr,
-                                 XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-  if (impl->document == nullptr || xmlDocGetRootElement(impl->document) == nullptr) {
+  impl->document =
+      Xml().xmlReadMemory(xml.data(), static_cast<int>(xml.size()), kDocumentEntry, nullptr,
+                          XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  if (impl->document == nullptr || Xml().xmlDocGetRootElement(impl->document) == nullptr) {
     throw EOfficeError(OpenError(path, "word/document.xml is not well-formed XML"));
   }
   return std::unique_ptr<WordDocument>(new WordDocument(path, std::move(impl)));
@@ -227,7 +322,7 @@ bool WordDocument::FindAndReplace(std::string_view find_text, std::string_view r
   for (const std::u32string& line : lines) replacement_length += line.size();
 
   std::vector<xmlNode*> paragraphs;
-  CollectParagraphs(xmlDocGetRootElement(impl.document), paragraphs);
+  CollectParagraphs(Xml().xmlDocGetRootElement(impl.document), paragraphs);
   bool found = false;
   for (xmlNode* paragraph : paragraphs) {
     for (std::size_t from = 0;;) {
@@ -264,30 +359,30 @@ void WordDocument::SaveAs(const std::string& path) {
   if (impl.changed) {
     xmlChar* dump = nullptr;
     int size = 0;
-    xmlDocDumpMemoryEnc(impl.document, &dump, &size, "UTF-8");
+    Xml().xmlDocDumpMemoryEnc(impl.document, &dump, &size, "UTF-8");
     if (dump == nullptr) fail("the document cannot be written");
     std::string xml(reinterpret_cast<const char*>(dump), static_cast<std::size_t>(size));
-    xmlFree(dump);
+    (*Xml().xmlFree)(dump);
     int code = 0;
-    zip_t* archive = zip_open(temp.c_str(), 0, &code);
+    zip_t* archive = Zip().zip_open(temp.c_str(), 0, &code);
     if (archive == nullptr) {
       zip_error_t error;
-      zip_error_init_with_code(&error, code);
+      Zip().zip_error_init_with_code(&error, code);
       fail(ZipReason(&error));
     }
-    const zip_int64_t index = zip_name_locate(archive, kDocumentEntry, 0);
-    zip_source_t* source = zip_source_buffer(archive, xml.data(), xml.size(), 0);
+    const zip_int64_t index = Zip().zip_name_locate(archive, kDocumentEntry, 0);
+    zip_source_t* source = Zip().zip_source_buffer(archive, xml.data(), xml.size(), 0);
     if (index < 0 || source == nullptr ||
-        zip_file_replace(archive, static_cast<zip_uint64_t>(index), source, 0) != 0) {
-      if (source != nullptr) zip_source_free(source);
-      const std::string reason = zip_strerror(archive);
-      zip_discard(archive);
+        Zip().zip_file_replace(archive, static_cast<zip_uint64_t>(index), source, 0) != 0) {
+      if (source != nullptr) Zip().zip_source_free(source);
+      const std::string reason = Zip().zip_strerror(archive);
+      Zip().zip_discard(archive);
       fail(reason);
     }
-    zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0);
-    if (zip_close(archive) != 0) {
-      const std::string reason = zip_strerror(archive);
-      zip_discard(archive);
+    Zip().zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0);
+    if (Zip().zip_close(archive) != 0) {
+      const std::string reason = Zip().zip_strerror(archive);
+      Zip().zip_discard(archive);
       fail(reason);
     }
   }
