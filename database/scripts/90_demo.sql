@@ -2022,7 +2022,8 @@ COMMIT;
 -- document 4021 and the report 4022; folder 4021 (group 4021, granted to
 -- VENDAS02 only) holds the report 4023 and the document 4024. Order 4020
 -- (company 2, open, from stock: order 2406's header) lists the models 4020
--- and 4021 (rows 4020 and 4021), so of the host user's models only 4022 is left to choose;
+-- and 4021 (rows 4020 and 4021), so of the host user's models only 4022 (and the
+-- chain's 4900, below) is left to choose;
 -- it has the pictures 4020 (foto_4020.jpg) and 4021 (planta_4021.bmp) and
 -- the attached document 4020 (contrato_4020.pdf). Order 2653 has no rows.
 INSERT INTO NAVIR.GRUPO_DOCUMENTO_PASTA (ID_GRUPO_DOCUMENTO_PASTA, DESCRICAO, ID_GRUPO_DOCUMENTO)
@@ -2254,6 +2255,70 @@ INSERT INTO NAVIR_VEN.ORDEM_VENDA_DOCUMENTO (ID_ORDEM_VENDA_DOCUMENTO, ID_ORDEM_
   ID_MODELO_DOCUMENTO) VALUES (4051, 4050, 4051);
 INSERT INTO NAVIR_VEN.ORDEM_VENDA_DOCUMENTO (ID_ORDEM_VENDA_DOCUMENTO, ID_ORDEM_VENDA,
   ID_MODELO_DOCUMENTO) VALUES (4052, 4050, 4052);
+
+-- 4900 to 4949: the shipping notice the export clerk's day sends. Folder
+-- 4900 "Avisos ao Importador" (group 4900, granted to the host's user)
+-- holds the report model 4900 "Aviso de Embarque" over its one statement
+-- "aviso": the invoice's number, booking and ship and its order's
+-- description, for any invoice; its print dialog offers a file. No order
+-- lists it.
+INSERT INTO NAVIR.GRUPO_DOCUMENTO_PASTA (ID_GRUPO_DOCUMENTO_PASTA, DESCRICAO, ID_GRUPO_DOCUMENTO)
+VALUES (4900, 'Avisos ao Importador', 4900);
+INSERT INTO NAVIR.GRUPO_DOCUMENTO_USUARIO (ID_GRUPO_DOCUMENTO, USUARIO)
+VALUES (4900, UPPER('&&host_user'));
+INSERT INTO NAVIR.MODELO_DOCUMENTO (ID_MODELO_DOCUMENTO, ID_GRUPO_DOCUMENTO_PASTA, DESCRICAO, TIPO,
+  NOME_ARQUIVO, MODELO)
+VALUES (4900, 4900, 'Aviso de Embarque', 'R', NULL, UTL_RAW.CAST_TO_RAW(
+'object Aviso: TReport
+  Units = Millimeters
+  AllowPrintToFile = True
+  DataPipeline = ''aviso''
+  object Titulo: TTitleBand
+    Height = 10
+    object Cabecalho: TLabel
+      Width = 80
+      Height = 6
+      Caption = ''Aviso de Embarque''
+    end
+  end
+  object Detalhe: TDetailBand
+    Height = 6
+    object Ordem: TDBText
+      Width = 70
+      Height = 5
+      DataPipeline = ''aviso''
+      DataField = ''DESCRICAO''
+    end
+    object Numero: TDBText
+      Left = 72
+      Width = 20
+      Height = 5
+      DataPipeline = ''aviso''
+      DataField = ''NUMERO_INVOICE''
+    end
+    object Reserva: TDBText
+      Left = 94
+      Width = 25
+      Height = 5
+      DataPipeline = ''aviso''
+      DataField = ''NUMERO_RESERVA''
+    end
+    object Navio: TDBText
+      Left = 121
+      Width = 50
+      Height = 5
+      DataPipeline = ''aviso''
+      DataField = ''NOME_NAVIO''
+    end
+  end
+end'));
+INSERT INTO NAVIR.MODELO_DOCUMENTO_QUERY (ID_MODELO_DOCUMENTO_QUERY, ID_MODELO_DOCUMENTO, NOME,
+  COMANDO_SQL, ID_QUERY_MASTER, PESQUISA)
+VALUES (4900, 4900, 'aviso',
+        'SELECT O.DESCRICAO, I.NUMERO_INVOICE, I.NUMERO_RESERVA, I.NOME_NAVIO'
+        || ' FROM NAVIR_VEN.INVOICE I, NAVIR_VEN.ORDEM_VENDA O'
+        || ' WHERE O.ID_ORDEM_VENDA = I.ID_ORDEM_VENDA AND I.ID_INVOICE = :id_invoice',
+        NULL, 0);
 
 -- The order's bank texts and requirement catalogue (keys 3850-3899): two
 -- catalogue texts, the second longer than the 250 characters a search
@@ -2980,5 +3045,77 @@ INSERT INTO NAVIR_VEN.CONTAINER_EXPORT_INDIRETA (ID_CONTAINER_EXPORT_INDIRETA, I
 INSERT INTO NAVIR_PCP.IDIOMA (ID_IDIOMA, DESCRICAO) VALUES (3625, 'Inglês (item do container)');
 INSERT INTO NAVIR_VEN.PRODUTO_PCP (SEQUENCIAL_PRODUTO, ID_IDIOMA, DESCRICAO)
 VALUES (101, 3625, 'Frozen picanha');
+
+-- 3600 to 3624: the shipping criteria of container lines, on invoice 3610 of
+-- order 3610 (their own, so the figures of other invoices and orders stay;
+-- the lines are priced 0, so the invoice has no balance to link). The order
+-- has no category, so the company's lists (whose positions tests and host
+-- scripts pick) leave it out; its items 3600 and 3601 (products 101 and 102
+-- at 0) let its lines be saved once it is given one, with a proforma.
+INSERT INTO NAVIR_VEN.ORDEM_VENDA (ID_ORDEM_VENDA, CODIGO_EMPRESA, DESCRICAO,
+  NUMERO_REFERENCIA_FRIGORIFICO, CODIGO_CLIENTE, CODIGO_AGENTE, TIPO_CONSIGNATARIO, PAIS_DESTINO,
+  PORTO_DESTINO, CODIGO_MOEDA, PERCENTUAL_COMISSAO, TIPO_COMISSAO, DATA_CRIACAO, USUARIO_CRIACAO,
+  TIPO)
+VALUES (3610, 1, 'Critérios de expedição', 'FS-3610', 1, 1, 'N', 1, 1, 2, 0, 'S',
+        TO_DATE('01/03/2026', 'DD/MM/YYYY'), 'VENDAS01', 'IE');
+-- The order sells both products of its lines, at 0 (the lines' price).
+INSERT INTO NAVIR_VEN.ORDEM_VENDA_ITEM (ID_ORDEM_VENDA_ITEM, ID_ORDEM_VENDA, SEQUENCIAL_PRODUTO,
+  TIPO_UNIDADE, QUANTIDADE, VALOR_UNITARIO, VALOR_UNITARIO_FOB, VALOR_FRETE, RESUMIDO, NOME)
+VALUES (3600, 3610, 101, 'P', 2000, 0, 0, 0, 0, 'Picanha congelada');
+INSERT INTO NAVIR_VEN.ORDEM_VENDA_ITEM (ID_ORDEM_VENDA_ITEM, ID_ORDEM_VENDA, SEQUENCIAL_PRODUTO,
+  TIPO_UNIDADE, QUANTIDADE, VALOR_UNITARIO, VALOR_UNITARIO_FOB, VALOR_FRETE, RESUMIDO, NOME)
+VALUES (3601, 3610, 102, 'U', 50, 0, 0, 0, 0, 'Bucho bovino em caixas');
+-- Container 3600 'T', not released, with remittance note 3600 and line 3600;
+-- container 3601 'L' with line 3601 (two criteria, 3600 and 3601) beside
+-- line 3602 without criteria.
+INSERT INTO NAVIR_VEN.INVOICE (ID_INVOICE, NUMERO_INVOICE, ID_ORDEM_VENDA, MODO_TRANSPORTE,
+  PORTO_DESTINO, CODIGO_EMPRESA_FATURAMENTO, TIPO_COMISSAO, PERCENTUAL_COMISSAO, CODIGO_AGENTE)
+VALUES (3610, '0361/EX', 3610, 'M', 1, 1, 'G', 2.5, 1);
+INSERT INTO NAVIR_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, NUMERO_NOTA, CODIGO_EMPRESA, CODIGO_CLIENTE,
+  SEQUENCIAL_PEDIDO, NOTA_SAIDA, SITUACAO, DATA_EMISSAO, VALOR_TOTAL)
+VALUES (3600, 36000, 1, 1, 3600, 36000, 'I', TO_DATE('02/03/2026', 'DD/MM/YYYY'), 0);
+INSERT INTO NAVIR_VEN.CONTAINER (ID_CONTAINER, ID_INVOICE, NUMERO_CONTAINER, TIPO_ESTUFAGEM, CAMBIO,
+  VALOR_TAXA_CAMBIO, VALOR_PREVISTO, VALOR_ADIANTAMENTO, VALOR_FRETE, VALOR_SEGURO,
+  SD_RE_DIFERENTE_INVOICE, DESTACA_FRETE_SEGURO_NOTA, FATURAMENTO_ANTECIPADO, EXPORTACAO_INDIRETA,
+  SEQUENCIAL_NOTA_REMESSA)
+VALUES (3600, 3610, 'MSKU 360000-1', 'T', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 3600);
+INSERT INTO NAVIR_VEN.CONTAINER (ID_CONTAINER, ID_INVOICE, NUMERO_CONTAINER, TIPO_ESTUFAGEM, CAMBIO,
+  VALOR_TAXA_CAMBIO, VALOR_PREVISTO, VALOR_ADIANTAMENTO, VALOR_FRETE, VALOR_SEGURO,
+  SD_RE_DIFERENTE_INVOICE, DESTACA_FRETE_SEGURO_NOTA, FATURAMENTO_ANTECIPADO, EXPORTACAO_INDIRETA)
+VALUES (3601, 3610, 'MSKU 360100-1', 'L', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0);
+INSERT INTO NAVIR_VEN.CONTAINER_PRODUTO (ID_CONTAINER_PRODUTO, ID_CONTAINER, CODIGO_EMPRESA,
+  SEQUENCIA_EMBARQUE, SEQUENCIAL_PRODUTO, TIPO_UNIDADE, QUANTIDADE, VALOR, VALOR_UNITARIO_FOB,
+  VALOR_FRETE, VALOR_DESCONTO_TRANSFERENCIA, LOCAL_EXPEDICAO, PERMITE_CARREGAR_PRODUCAO_DIA,
+  DESATIVAR_CONTRATO, DESATIVAR_TOLERANCIA_EXPEDICAO)
+VALUES (3600, 3600, 1, 1, 101, 'P', 500, 0, 0, 0, 0, 'L', 0, 0, 0);
+INSERT INTO NAVIR_VEN.CONTAINER_PRODUTO (ID_CONTAINER_PRODUTO, ID_CONTAINER, CODIGO_EMPRESA,
+  SEQUENCIA_EMBARQUE, SEQUENCIAL_PRODUTO, TIPO_UNIDADE, QUANTIDADE, VALOR, VALOR_UNITARIO_FOB,
+  VALOR_FRETE, VALOR_DESCONTO_TRANSFERENCIA, LOCAL_EXPEDICAO, PERMITE_CARREGAR_PRODUCAO_DIA,
+  DESATIVAR_CONTRATO, DESATIVAR_TOLERANCIA_EXPEDICAO)
+VALUES (3601, 3601, 1, 1, 101, 'P', 1000, 0, 0, 0, 0, 'L', 0, 0, 0);
+INSERT INTO NAVIR_VEN.CONTAINER_PRODUTO (ID_CONTAINER_PRODUTO, ID_CONTAINER, CODIGO_EMPRESA,
+  SEQUENCIA_EMBARQUE, SEQUENCIAL_PRODUTO, TIPO_UNIDADE, QUANTIDADE, VALOR, VALOR_UNITARIO_FOB,
+  VALOR_FRETE, VALOR_DESCONTO_TRANSFERENCIA, LOCAL_EXPEDICAO, PERMITE_CARREGAR_PRODUCAO_DIA,
+  DESATIVAR_CONTRATO, DESATIVAR_TOLERANCIA_EXPEDICAO)
+VALUES (3602, 3601, 1, 1, 102, 'U', 50, 0, 0, 0, 0, 'L', 0, 0, 0);
+INSERT INTO NAVIR_VEN.CRITERIO_EXPEDICAO_CONTAINER (ID_CRITERIO_EXP_CONTAINER, ID_CONTAINER_PRODUTO,
+  ID_CONTAINER, CODIGO_EMPRESA, SEQUENCIAL_PRODUTO, DATA_INICIAL, DATA_FINAL, QUANTIDADE)
+VALUES (3600, 3601, 3601, 1, 101, TO_DATE('01/03/2026', 'DD/MM/YYYY'),
+        TO_DATE('10/03/2026', 'DD/MM/YYYY'), 400);
+INSERT INTO NAVIR_VEN.CRITERIO_EXPEDICAO_CONTAINER (ID_CRITERIO_EXP_CONTAINER, ID_CONTAINER_PRODUTO,
+  ID_CONTAINER, CODIGO_EMPRESA, SEQUENCIAL_PRODUTO, DATA_INICIAL, DATA_FINAL, QUANTIDADE)
+VALUES (3601, 3601, 3601, 1, 101, TO_DATE('11/03/2026', 'DD/MM/YYYY'),
+        TO_DATE('20/03/2026', 'DD/MM/YYYY'), 300);
+-- ---- the export clerk's day (chain test): certificate data ----
+-- The importer of proforma 2650 (customer 2650) in the customer register
+-- the certificates read their consignee and destination from ("EX": a city
+-- abroad), and the certificate data of products 101 and 102: edible, packed
+-- in boxes, registered under company 1's SIF. No new key: the rows belong
+-- to the customer and products they describe.
+INSERT INTO NAVIR_VEN.CLIENTE (CODIGO_CLIENTE, NOME, CIDADE, UF)
+VALUES (2650, 'Sakura Meat Imports KK', 'Xangai', 'EX');
+UPDATE NAVIR_VEN.PRODUTO SET COMESTIVEL = 1, NATUREZA_VOLUME = 'CAIXAS', SIF = 1234
+ WHERE SEQUENCIAL_PRODUTO IN (101, 102);
+-- ---- end of the export clerk's day ----
 
 COMMIT;

@@ -27,8 +27,8 @@ class DocumentosTest : public ::testing::Test {
   std::unique_ptr<engine::Connection> host_;
 };
 
-// Folder 4020 is granted to the host's user, folder 4021 to VENDAS02 only;
-// order 4020 already lists the models 4020 and 4021.
+// Folders 4020 and 4900 are granted to the host's user, folder 4021 to
+// VENDAS02 only; order 4020 already lists the models 4020 and 4021.
 TEST_F(DocumentosTest, TheHostUserReachesOnlyTheModelsOfItsGroupsFolders) {
   const std::string reach =
       "SELECT LISTAGG(M.ID_MODELO_DOCUMENTO, ',') WITHIN GROUP (ORDER BY M.ID_MODELO_DOCUMENTO)"
@@ -37,10 +37,10 @@ TEST_F(DocumentosTest, TheHostUserReachesOnlyTheModelsOfItsGroupsFolders) {
       "   AND P.ID_GRUPO_DOCUMENTO IN (SELECT U.ID_GRUPO_DOCUMENTO"
       "                                  FROM NAVIR.GRUPO_DOCUMENTO_USUARIO U"
       "                                 WHERE U.USUARIO = UPPER(USER))";
-  EXPECT_EQ(Q(reach), "4020,4021,4022");
+  EXPECT_EQ(Q(reach), "4020,4021,4022,4900");
   EXPECT_EQ(Q(reach + " AND M.ID_MODELO_DOCUMENTO NOT IN (SELECT D.ID_MODELO_DOCUMENTO"
                       " FROM NAVIR_VEN.ORDEM_VENDA_DOCUMENTO D WHERE D.ID_ORDEM_VENDA = 4020)"),
-            "4022");
+            "4022,4900");
   EXPECT_EQ(Q("SELECT COUNT(*) FROM NAVIR_VEN.ORDEM_VENDA_DOCUMENTO WHERE ID_ORDEM_VENDA = 2653"),
             "0");
   EXPECT_EQ(Q("SELECT CATEGORIA FROM NAVIR_VEN.ORDEM_VENDA WHERE ID_ORDEM_VENDA = 4020"), "C");

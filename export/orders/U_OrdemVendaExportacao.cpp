@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "TiposComissao.h"
@@ -468,6 +469,11 @@ void TF_OrdemVendaExportacao::CriaGrade() {
     coluna.Title().SetCaption(c.titulo);
     coluna.SetReadOnly(true);
     if (grdOVIntegracao == nullptr) grdOVIntegracao = &coluna;
+    // The products: a read-only memo, the whole list in a 140-pixel pop-up.
+    if (std::string_view(c.campo) == "DESCRICAO_PRODUTO") {
+      coluna.SetPopupMemo(true);
+      coluna.SetPopupHeight(140);
+    }
   }
   grdOV->OnTitleClick = [this](vcl::TColumn* column) { CliqueTitulo(column); };
   grdOV->OnDblClick = [this](vcl::TObject* sender) { grdOVDblClick(sender); };

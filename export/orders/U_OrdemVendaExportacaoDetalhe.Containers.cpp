@@ -876,12 +876,20 @@ void TF_OrdemVendaExportacaoDetalhe::Q_ContainerAfterPost(db::TDataSet& ds) {
   if (ds.FieldByName("TIPO_ESTUFAGEM").AsString() == "T") {
     if (produtos == 0 && !ds.FieldByName("SEQUENCIAL_NOTA_REMESSA").IsNull()) {
       BuscaDadosProdutoNFRemessa();
-      RecalculaTotalInvoice();
-      return;
+    } else {
+      CarregaContainerProduto();
     }
-    CarregaContainerProduto();
   }
   RecalculaTotalInvoice();
+  // The release buttons follow the row as posted: its stuffing type is
+  // fixed by the post, and the grid keeps its focus on the row, so the
+  // focus handler does not set them again (a new row had them set for a
+  // local container when it was appended).
+  if (ds.Active() && !ds.IsEmpty()) {
+    setaBotaoLiberarExpedicao(
+        ds.FieldByName("TIPO_ESTUFAGEM").Value(), ds.FieldByName("INICIOU_EXPEDICAO").Value(),
+        ds.FieldByName("NUMERO_NOTA").Value(), ds.FieldByName("SEQUENCIAL_PEDIDO").Value());
+  }
 }
 
 void TF_OrdemVendaExportacaoDetalhe::Q_ContainerAfterDelete(db::TDataSet&) {

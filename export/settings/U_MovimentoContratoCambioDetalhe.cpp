@@ -64,6 +64,8 @@ const framework::Controle kControles[] = {
 // swaps.
 constexpr int kTopoContrato = 8, kTopoInvoice = 36, kTopoSaldoContrato = 260,
               kTopoSaldoInvoice = 288;
+// The rows between them, one every 28 pixels.
+constexpr int kTopoLinha = 28;
 
 std::string Numero(double valor) {
   char texto[40];
@@ -86,9 +88,24 @@ std::unique_ptr<db::TQuery> Consulta(const char* nome, const std::string& sql) {
   return q;
 }
 
-// The controls of one row, moved to `topo` together.
-void PoeNoTopo(std::initializer_list<vcl::TControl*> linha, int topo) {
-  for (vcl::TControl* c : linha) c->SetTop(topo);
+// The controls of one row at `topo`, in its columns: the label, the field,
+// its search button and its description (nullptr: a column the row leaves
+// empty). Every row has a place, so the rows the invoice mode swaps keep
+// theirs among the others.
+void PoeNaLinha(std::initializer_list<vcl::TControl*> linha, int topo) {
+  struct Coluna {
+    int esquerda, largura;
+  };
+  static constexpr Coluna kColunas[] = {{8, 156}, {168, 120}, {292, 24}, {320, 320}};
+  const Coluna* coluna = kColunas;
+  for (vcl::TControl* c : linha) {
+    if (c != nullptr) {
+      c->SetTop(topo);
+      c->SetLeft(coluna->esquerda);
+      c->SetWidth(coluna->largura);
+    }
+    ++coluna;
+  }
 }
 
 }  // namespace
@@ -223,10 +240,19 @@ TF_MovimentoContratoCambioDetalhe::TF_MovimentoContratoCambioDetalhe(
   SpeedButton1 = buscas_.Botao("DBEdit1");
   SpeedButton2 = buscas_.Botao("DBEdit2");
   btnNotaFiscal = buscas_.Botao("edtNotaFiscal");
-  PoeNoTopo({lbDBEdit1, DBEdit1, SpeedButton1, dtDBEdit1}, kTopoContrato);
-  PoeNoTopo({lbDBEdit2, DBEdit2, SpeedButton2, dtDBEdit2}, kTopoInvoice);
-  PoeNoTopo({lbSaldoContrato, dtSaldoContrato}, kTopoSaldoContrato);
-  PoeNoTopo({lbSaldoInvoice, dtSaldoInvoice}, kTopoSaldoInvoice);
+  PoeNaLinha({lbDBEdit1, DBEdit1, SpeedButton1, dtDBEdit1}, kTopoContrato);
+  PoeNaLinha({lbDBEdit2, DBEdit2, SpeedButton2, dtDBEdit2}, kTopoInvoice);
+  int topo = kTopoInvoice;
+  PoeNaLinha({nullptr, DBCheckBox1}, topo += kTopoLinha);
+  PoeNaLinha({c.Legenda("cxDBDateEdit1"), cxDBDateEdit1}, topo += kTopoLinha);
+  PoeNaLinha({lbDBEdit3, DBEdit3}, topo += kTopoLinha);
+  PoeNaLinha({c.Legenda("cxDBDateEdit2"), cxDBDateEdit2}, topo += kTopoLinha);
+  PoeNaLinha({c.Legenda("edtCotacao"), edtCotacao}, topo += kTopoLinha);
+  PoeNaLinha({c.Legenda("edtNotaFiscal"), edtNotaFiscal, btnNotaFiscal,
+              vcl::FindRequired<vcl::TDBText>(*this, "dtedtNotaFiscal")},
+             topo += kTopoLinha);
+  PoeNaLinha({lbSaldoContrato, dtSaldoContrato}, kTopoSaldoContrato);
+  PoeNaLinha({lbSaldoInvoice, dtSaldoInvoice}, kTopoSaldoInvoice);
 
   cxDBDateEdit1->OnExit = [this](vcl::TObject* s) { cxDBDateEdit1Exit(s); };
   cxDBDateEdit2->OnEnter = [this](vcl::TObject* s) { cxDBDateEdit2Enter(s); };

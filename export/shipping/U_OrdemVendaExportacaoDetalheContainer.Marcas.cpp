@@ -7,10 +7,10 @@
 #include <string>
 
 #include "Controles.h"
-#include "GravaImediato.h"
 #include "U_NAVIR.h"
 #include "U_PesquisaGlobal5.h"
 #include "detail/banco.h"
+#include "detail/filhos.h"
 #include "rtl/exceptions.h"
 #include "vcl/dialogs.h"
 #include "vcl/types.h"
@@ -18,8 +18,13 @@
 namespace {
 
 using Form = TF_OrdemVendaExportacaoDetalheContainer;
+using embarque::Atualizacao;
+using embarque::Botao;
 using embarque::Consulta;
+using embarque::Filho;
+using embarque::Grade;
 
+const char* const kTag = "/*PRG# 7312*/";
 const char* const kPerguntaExclui = "Deseja excluir registro?";
 
 const char* const kCertificadoSQL =
@@ -67,81 +72,6 @@ const char* const kFornecedorSQL =
     "  FROM NAVIR_MAT.FORNECEDOR F, NAVIR_VEN.V_ENTIDADE E\n"
     " WHERE E.ID_ENTIDADE = F.ID_ENTIDADE";
 
-// An update object on `tabela`: `modifica` set, every column inserted,
-// deleted by `chave`.
-std::unique_ptr<db::TUpdateSQL> Atualizacao(const char* nome, const std::string& tabela,
-                                            const std::string& chave,
-                                            std::initializer_list<const char*> colunas,
-                                            std::initializer_list<const char*> modifica) {
-  auto upd = std::make_unique<db::TUpdateSQL>();
-  upd->SetName(nome);
-  std::string lista = chave, valores = ":" + chave, conjunto;
-  for (const char* c : colunas) {
-    lista += std::string(", ") + c;
-    valores += std::string(", :") + c;
-  }
-  for (const char* c : modifica) {
-    conjunto += std::string(conjunto.empty() ? "" : ", ") + c + " = :" + c;
-  }
-  const std::string onde = " WHERE " + chave + " = :OLD_" + chave;
-  upd->InsertSQL().SetText("INSERT /*PRG# 7312*/ INTO " + tabela + " (" + lista + ")\nVALUES (" +
-                           valores + ")");
-  upd->ModifySQL().SetText("UPDATE /*PRG# 7312*/ " + tabela + "\n   SET " + conjunto + "\n" + onde);
-  upd->DeleteSQL().SetText("DELETE /*PRG# 7312*/ FROM " + tabela + "\n" + onde);
-  return upd;
-}
-
-// A cached child dataset written at once, with its update object and
-// source.
-void Filho(std::unique_ptr<db::TQuery>& q, std::unique_ptr<db::TUpdateSQL>& upd,
-           std::unique_ptr<db::TDataSource>& fonte, const char* nome, const char* sql,
-           std::unique_ptr<db::TUpdateSQL> atualizacao, const char* nomeFonte) {
-  q = Consulta(nome, sql);
-  q->SetCachedUpdates(true);
-  upd = std::move(atualizacao);
-  q->SetUpdateObject(upd.get());
-  db::TQuery* dados = q.get();
-  q->AfterPost = [dados](db::TDataSet&) { GravaImediato(*dados); };
-  q->AfterDelete = [dados](db::TDataSet&) { GravaImediato(*dados, Alteracao::Exclusao); };
-  fonte = std::make_unique<db::TDataSource>();
-  fonte->SetName(nomeFonte);
-  fonte->SetDataSet(q.get());
-}
-
-struct Coluna {
-  const char* campo;
-  const char* legenda;
-};
-
-// A grid on `fonte` in `pai` with its view `nomeVista` and these columns.
-vcl::TcxGridDBTableView* Grade(vcl::TComponent& dono, vcl::TWinControl& pai, vcl::TcxGrid*& grade,
-                               const char* nome, const char* nomeVista, db::TDataSource& fonte,
-                               const char* chave, std::initializer_list<Coluna> colunas) {
-  grade = vcl::Create<vcl::TcxGrid>(dono, nome);
-  grade->SetParent(&pai);
-  grade->SetAlign(vcl::TAlign::alClient);
-  auto* v = vcl::Create<vcl::TcxGridDBTableView>(dono, nomeVista);
-  v->SetDataSource(&fonte);
-  v->SetKeyFieldNames(chave);
-  for (const Coluna& k : colunas) {
-    vcl::TcxGridDBColumn* col = v->CreateColumn(std::string(nomeVista) + k.campo);
-    col->SetFieldName(k.campo);
-    col->SetCaption(k.legenda);
-  }
-  grade->Levels().Add().SetGridView(v);
-  return v;
-}
-
-vcl::TSpeedButton* Botao(vcl::TComponent& dono, vcl::TWinControl& pai, const char* nome,
-                         const char* dica, vcl::TNotifyEvent clique) {
-  auto* b = vcl::Create<vcl::TSpeedButton>(dono, nome);
-  b->SetParent(&pai);
-  b->SetHint(dica);
-  b->SetShowHint(true);
-  b->OnClick = std::move(clique);
-  return b;
-}
-
 bool Confirma(Form& f) {
   return f.MessageDlg(kPerguntaExclui, vcl::TMsgDlgType::mtConfirmation,
                       {vcl::TMsgDlgBtn::mbYes, vcl::TMsgDlgBtn::mbNo}) == vcl::mrYes;
@@ -179,7 +109,7 @@ vcl::TPopupMenu* Form::CriaPopup(const char* nome, vcl::TControl& grade, vcl::TN
 void Form::CriaCertificados() {
   Filho(Q_ContainerCertificado, Upd_ContainerCertificado, DS_ContainerCertificado,
         "Q_ContainerCertificado", kCertificadoSQL,
-        Atualizacao("Upd_ContainerCertificado", "NAVIR_VEN.CONTAINER_CERTIFICADO",
+        Atualizacao("Upd_ContainerCertificado", kTag, "NAVIR_VEN.CONTAINER_CERTIFICADO",
                     "ID_CONTAINER_CERTIFICADO", {"ID_CONTAINER", "TIPO", "NUMERO"},
                     {"TIPO", "NUMERO"}),
         "DS_ContainerCertificado");
@@ -210,7 +140,7 @@ void Form::CriaCertificados() {
 
 void Form::CriaShippingMarks() {
   Filho(Q_ShipingMarks, updShipingMarks, DS_ShipingMarks, "Q_ShipingMarks", kShipingSQL,
-        Atualizacao("updShipingMarks", "NAVIR_VEN.CONTAINER_SHIPING", "ID_CONTAINER_SHIPING",
+        Atualizacao("updShipingMarks", kTag, "NAVIR_VEN.CONTAINER_SHIPING", "ID_CONTAINER_SHIPING",
                     {"ID_CONTAINER", "SHIPING_MARK"}, {"SHIPING_MARK"}),
         "DS_ShipingMarks");
   Q_ShipingMarks->AfterInsert = [this](db::TDataSet& ds) {
@@ -261,7 +191,7 @@ void Form::CriaExportacaoIndireta() {
 
   Filho(Q_ExportIndireta, Upd_ExportIndireta, DS_ExportIndireta, "Q_ExportIndireta",
         kExportIndiretaSQL,
-        Atualizacao("Upd_ExportIndireta", "NAVIR_VEN.CONTAINER_EXPORT_INDIRETA",
+        Atualizacao("Upd_ExportIndireta", kTag, "NAVIR_VEN.CONTAINER_EXPORT_INDIRETA",
                     "ID_CONTAINER_EXPORT_INDIRETA", {"ID_CONTAINER", "SEQUENCIAL_NOTA_ENTRADA"},
                     {"SEQUENCIAL_NOTA_ENTRADA"}),
         "DS_ExportIndireta");

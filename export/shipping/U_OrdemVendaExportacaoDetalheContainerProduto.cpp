@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "Controles.h"
+#include "U_OrdemVendaExportacaoCriterioExpedicaoContainer.h"
 #include "detail/banco.h"
 
 namespace {
@@ -97,6 +98,7 @@ TF_OrdemVendaExportacaoDetalheContainerProduto::TF_OrdemVendaExportacaoDetalheCo
   B_Criterios = vcl::Create<vcl::TSpeedButton>(*this, "B_Criterios");
   B_Criterios->SetParent(ToolBar1);
   B_Criterios->SetCaption("&Critérios Expedição");
+  B_Criterios->OnClick = [this](vcl::TObject* s) { B_CriteriosClick(s); };
   FirstTabField = dbCodEmpresa;
   CriaBuscas();
 }
@@ -134,4 +136,25 @@ bool TF_OrdemVendaExportacaoDetalheContainerProduto::verificaValorCampoOVItem(
   }
   q->Open();
   return !q->IsEmpty();
+}
+
+void TF_OrdemVendaExportacaoDetalheContainerProduto::B_CriteriosClick(vcl::TObject*) {
+  db::TDataSet& linha = *produtos_.DataSet();
+  auto emEdicao = [&linha] { return linha.State() == db::dsEdit || linha.State() == db::dsInsert; };
+  // The criteria hang on a stored line.
+  if (emEdicao()) {
+    Grava();
+    linha.Edit();
+  }
+  auto* criterios = vcl::Create<TF_OrdemVendaExportacaoCriterioExpedicaoContainer>(
+      *this, "F_OrdemVendaExportacaoCriterioExpedicaoContainer", produtos_);
+  try {
+    criterios->ShowModal();
+  } catch (...) {
+    criterios->Free();
+    if (!emEdicao()) linha.Edit();
+    throw;
+  }
+  criterios->Free();
+  if (!emEdicao()) linha.Edit();
 }

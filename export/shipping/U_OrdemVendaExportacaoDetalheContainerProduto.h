@@ -65,6 +65,10 @@ class TF_OrdemVendaExportacaoDetalheContainerProduto : public TF_DetailGrid5 {
   void b_produtoClick(vcl::TObject* Sender);
   void b_valor_unitClick(vcl::TObject* Sender);
   void b_valor_unit_fobClick(vcl::TObject* Sender);
+  // "&Critérios Expedição": the line saved first when it is being changed,
+  // then its shipping criteria in a dialog of their own; the line is left
+  // in edit, also when the dialog fails.
+  void B_CriteriosClick(vcl::TObject* Sender);
 
   bool verificaValorCampoOVItem(double idOV, const std::string& codProduto,
                                 const std::string& campo, const rtl::Variant& valor);

@@ -31,7 +31,6 @@ std::optional<std::string>& FalhaDeCarga() {
 void Load(const TBiblioteca& biblioteca) {
   biblioteca.InicializaUnidades();
   try {
-    if (biblioteca.AnexaVisao != nullptr) biblioteca.AnexaVisao();
     LoadBlock(biblioteca);
   } catch (...) {
     LibExit(biblioteca);
@@ -41,7 +40,6 @@ void Load(const TBiblioteca& biblioteca) {
 }
 
 std::optional<std::string> Unload(const TBiblioteca& biblioteca) {
-  if (biblioteca.DesanexaVisao != nullptr) biblioteca.DesanexaVisao();
   biblioteca.FinalizaUnidades();
   return grid_pack::UnitFinalizationError();
 }

@@ -30,11 +30,6 @@ struct TBiblioteca {
   // and frees it after clearing its variable; nullptr for none.
   void (*CriaQuartoGlobal)() = nullptr;
   void (*LiberaQuartoGlobal)() = nullptr;
-  // Attaches the desktop view to this library's forms when the host asks for
-  // it (after the unit initializations, before the load block), and detaches
-  // it first at unload; nullptr when the library is built without a view.
-  void (*AnexaVisao)() = nullptr;
-  void (*DesanexaVisao)() = nullptr;
 };
 
 // The unit initializations, then the load block. A failure finalizes what

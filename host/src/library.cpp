@@ -52,12 +52,52 @@ void Library::CallPrint(const std::string& name, void* form_variable) {
   print(form_variable);
 }
 
+void Library::AttachView() {
+  if (view_) return;
+  const std::string path = ViewModulePath(path_);
+  if (!fs::exists(path)) {
+    throw rtl::Exception("The view module " + path + " of the library " + path_ +
+                         " does not exist: build it beside the library");
+  }
+  view_ = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!view_) {
+    const char* why = ::dlerror();
+    throw rtl::Exception("Cannot load the view module " + path + ": " +
+                         (why ? why : "unknown error"));
+  }
+  auto attach = reinterpret_cast<void (*)(void*)>(::dlsym(view_, "OstViewAttach"));
+  view_detach_ = reinterpret_cast<void (*)()>(::dlsym(view_, "OstViewDetach"));
+  try {
+    if (!attach || !view_detach_) {
+      throw rtl::Exception("The view module " + path + " has no OstViewAttach or OstViewDetach");
+    }
+    attach(handle_);
+  } catch (...) {
+    view_detach_ = nullptr;
+    ::dlclose(view_);
+    view_ = nullptr;
+    throw;
+  }
+}
+
 void Library::Unload() {
   if (!handle_) return;
+  if (view_) {
+    if (view_detach_) view_detach_();
+    ::dlclose(view_);
+    view_ = nullptr;
+    view_detach_ = nullptr;
+  }
   ::dlclose(handle_);
   handle_ = nullptr;
   db_sync_ = nullptr;
   lib_exit_ = nullptr;
+}
+
+std::string ViewModulePath(const std::string& library_path) {
+  fs::path path(library_path);
+  return (path.parent_path() / (path.stem().string() + "_view" + path.extension().string()))
+      .string();
 }
 
 std::string DefaultLibraryPath() {

@@ -7,8 +7,9 @@
 // libraries it loads and of the database server (SYSDATE) at that moment
 // (runs whose dates must not move); so does the clock variable when set.
 // --view shows the forms on the desktop for a person to work in (one Qt
-// application for the process; each library's copy of the form layer
-// attaches its view when it is loaded, told by OSTRIVEL_VIEW). It needs a
+// application for the process; once a library is loaded the host loads its
+// view module, lib_view.so beside it, which attaches the view to the
+// library's copy of the form layer). It needs a
 // display; without --view everything runs headless.
 //
 // Commands:
@@ -192,6 +193,10 @@ int RunSteps(const rtl::Configuration& config, const std::string& library_path,
   // An export's exception is reported here, while the library that threw it
   // is still loaded; the remaining steps do not run.
   try {
+#ifdef OST_HOST_VIEW
+    // The library's view module, bound to the library's form layer.
+    if (view::Requested()) library.AttachView();
+#endif
     RunLoadedSteps(library, session, steps, lib_exit, foreign);
   } catch (const std::exception& e) {
     std::cout.flush();

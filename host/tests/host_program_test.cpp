@@ -260,14 +260,34 @@ TEST_F(HostProgramTest, ViewWithoutADisplaySaysSoAndRunsNothing) {
 }
 
 // With a display (an X server of the test's own) the host makes its Qt
-// application and tells the library, which finds OSTRIVEL_VIEW set.
+// application and tells the library, which finds OSTRIVEL_VIEW set; the
+// library's view module is attached once the library is loaded, before the
+// steps, and detached before the library is unloaded.
 TEST_F(HostProgramTest, ViewWithADisplayRunsTheStepsAndTellsTheLibrary) {
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
   Result r = Run(WithTestConfig("--view run dbsync open-modal Probe"),
                  "OST_PROBE_SHOW_VIEW=1 QT_QPA_PLATFORM=xcb", "xvfb-run -a -n 100");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_THAT(r.out, HasSubstr("DBSync: 22 session rows handed over, 0 left\n"));
-  EXPECT_THAT(Log(), HasSubstr("Ex_F_Probe modal=1 view=1\n"));
+  EXPECT_THAT(Log(), ::testing::MatchesRegex("OstViewAttach library\nDBSync [^\n]*\n"
+                                             "Ex_F_Probe modal=1 view=1\nLibExit\n"
+                                             "OstViewDetach\nunloaded\n"));
+
+  // A library without its view module beside it: the steps do not run.
+  const fs::path alone = dir_ / "alone";
+  fs::create_directories(alone);
+  const fs::path copy = alone / "host_probe_library.so";
+  fs::copy_file(OST_PROBE_LIBRARY, copy, fs::copy_options::overwrite_existing);
+  fs::remove(log_);
+  Result missing =
+      Run("--config '" + config_ + "' --library '" + copy.string() + "' --view run dbsync",
+          "QT_QPA_PLATFORM=xcb", "xvfb-run -a -n 100");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_THAT(missing.err,
+              HasSubstr("ostrivel-host: The view module " +
+                        (alone / "host_probe_library_view.so").string() + " of the library " +
+                        copy.string() + " does not exist: build it beside the library\n"));
+  EXPECT_EQ(Log(), "LibExit\nunloaded\n");
 }
 
 // A configuration lost while its database stays: new random passwords would

@@ -6,9 +6,6 @@
 #include "detail/main_unit.h"
 #include "unit_order/bindings.h"
 #include "unit_order/unit_table.h"
-#ifdef OST_HAVE_VIEW
-#include "view/view.h"
-#endif
 
 namespace Ostrivel {
 
@@ -37,10 +34,6 @@ constexpr mu::TBiblioteca kOstrivel{
               vcl::Create<TF_PesquisaGlobalXE>(vcl::Application(), "F_PesquisaGlobalXE");
         },
     .LiberaQuartoGlobal = [] { mu::Libera(F_PesquisaGlobalXE); },
-#ifdef OST_HAVE_VIEW
-    .AnexaVisao = view::AttachIfRequested,
-    .DesanexaVisao = view::Detach,
-#endif
 };
 
 }  // namespace

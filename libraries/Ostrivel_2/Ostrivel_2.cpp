@@ -4,9 +4,6 @@
 #include "U_RExtratoOrdemVenda.h"
 #include "unit_order/bindings.h"
 #include "unit_order/unit_table.h"
-#ifdef OST_HAVE_VIEW
-#include "view/view.h"
-#endif
 
 namespace Ostrivel_2 {
 
@@ -32,10 +29,6 @@ constexpr mu::TBiblioteca kOstrivel2{
               vcl::Create<TF_PesquisaGlobal5Report>(vcl::Application(), "F_PesquisaGlobal5Report");
         },
     .LiberaQuartoGlobal = [] { mu::Libera(F_PesquisaGlobal5Report); },
-#ifdef OST_HAVE_VIEW
-    .AnexaVisao = view::AttachIfRequested,
-    .DesanexaVisao = view::Detach,
-#endif
 };
 
 }  // namespace

@@ -55,11 +55,27 @@ inline std::vector<std::string> Output(const std::string& command) {
   return lines;
 }
 
-// The names a module file exports (nm -D --defined-only).
+// Whether `name` (demangled) is one of the layers a library exports for its
+// view module: the form layer and the layers under it, their functions,
+// data and type information.
+inline bool IsLayerName(const std::string& name) {
+  std::string bare = name;
+  const std::string typeinfo = "typeinfo for ";
+  if (bare.compare(0, typeinfo.size(), typeinfo) == 0) bare = bare.substr(typeinfo.size());
+  for (const char* layer : {"vcl::", "db::", "report::", "textprint::", "rtl::"}) {
+    if (bare.compare(0, std::string(layer).size(), layer) == 0) return true;
+  }
+  return false;
+}
+
+// The names a module file exports to its host (nm -D --defined-only): all
+// but the layers it exports for its view module (IsLayerName).
 inline std::set<std::string> ExportedNames(const std::string& path) {
   std::set<std::string> names;
-  for (const std::string& line : Output("nm -D --defined-only " + path))
-    names.insert(line.substr(line.rfind(' ') + 1));
+  for (const std::string& line : Output("nm -DC --defined-only " + path)) {
+    const std::string name = line.substr(line.find(' ', line.find(' ') + 1) + 1);
+    if (!IsLayerName(name)) names.insert(name);
+  }
   return names;
 }
 

@@ -294,6 +294,31 @@ TEST_F(ContainerTest, TheProductLevelListsReleasedContainersNetOfTransfersAndWri
   EXPECT_EQ(errors_, std::vector<std::string>{});
 }
 
+TEST_F(ContainerTest, ANewWarehouseContainerIsReadyForInvoicingOnceSaved) {
+  // Appended as a local container (shipping button on), saved as a
+  // warehouse one: the buttons follow the saved row.
+  NaAba(3401, 0, [&](TF_OrdemVendaExportacaoDetalhe& d) {
+    d.Q_Container->Append();
+    EXPECT_TRUE(d.b_LiberarExpedicao->Enabled());
+    EXPECT_FALSE(d.b_LiberarFaturamento->Enabled());
+    auto c = [&](const char* nome) -> db::TField& { return d.Q_Container->FieldByName(nome); };
+    c("NUMERO_CONTAINER").SetAsString("ARMZ0001");
+    c("DESC_TIPO_ESTUFAGEM").SetAsString("Armazem");
+    c("ID_ARMAZEM_EXPORTACAO").SetAsFloat(3401);
+    c("SEQUENCIAL_TRANSPORTADORA").SetAsFloat(3401);
+    c("PLACA_VEICULO").SetAsString("ABC1D23");
+    c("LACRE").SetAsString("LC-0001");
+    d.Q_Container->Post();
+    EXPECT_FALSE(d.b_LiberarExpedicao->Enabled());
+    EXPECT_TRUE(d.b_LiberarFaturamento->Enabled());
+    EXPECT_EQ(d.b_LiberarFaturamento->Hint(), "Liberar para o Faturamento");
+  });
+  EXPECT_EQ(Value("SELECT TIPO_ESTUFAGEM FROM NAVIR_VEN.CONTAINER"
+                  " WHERE NUMERO_CONTAINER = 'ARMZ0001'"),
+            "T");
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
 struct Botoes {
   int container;
   bool expedicao, faturamento;

@@ -2,10 +2,11 @@
 // demo database, played from a UI script: on the contract order 4020 of
 // company 2 a picture opened twice, a mixed-case extension refused, a
 // picture added after the order is saved and two selected ones deleted at
-// once; a model found by F3 and listed; the attached document opened by a
-// click on its name, its observation changed, and a new one refused without
-// a file and stored with one. A fake xdg-open records what it is given;
-// what was written is read back through ostrivel-sql.
+// once; a model found by F3 (the search's first row, 4022, of the two the
+// order does not list yet) and listed when Down leaves its new row; the attached document opened by
+// a click on its name, its observation changed, and a new one refused without a file and stored
+// with one. A fake xdg-open records what it is given; what was written is read back through
+// ostrivel-sql.
 #include <gtest/gtest.h>
 #include <unistd.h>
 

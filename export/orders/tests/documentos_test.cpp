@@ -37,7 +37,7 @@ TEST_F(DocumentosTest, TheDocumentListLoadsWithItsTabAndEachRowIsWrittenAtOnce) 
     // Of the host user's folder only the models the order does not list.
     EXPECT_EQ(Value("SELECT LISTAGG(\"Código\", ',') WITHIN GROUP (ORDER BY \"Código\") FROM (" +
                     d.ModelosSQL() + ")"),
-              "4020,4021,4022");
+              "4020,4021,4022,4900");
     q.Append();
     EXPECT_EQ(q.FieldByName("ID_ORDEM_VENDA").AsString(), "2653");
     EXPECT_EQ(q.FieldByName("ID_ORDEM_VENDA_DOCUMENTO").AsString(), "5000");
@@ -53,7 +53,7 @@ TEST_F(DocumentosTest, TheDocumentListLoadsWithItsTabAndEachRowIsWrittenAtOnce) 
               "4022");
     EXPECT_EQ(Value("SELECT LISTAGG(\"Código\", ',') WITHIN GROUP (ORDER BY \"Código\") FROM (" +
                     d.ModelosSQL() + ")"),
-              "4020,4021");
+              "4020,4021,4900");
     q.Delete();
     EXPECT_FALSE(d.B_ImprimeDocumento->Enabled());
     EXPECT_EQ(Value("SELECT COUNT(*) FROM NAVIR_VEN.ORDEM_VENDA_DOCUMENTO"
@@ -69,7 +69,31 @@ TEST_F(DocumentosTest, TheDocumentListLoadsWithItsTabAndEachRowIsWrittenAtOnce) 
     EXPECT_TRUE(d.B_ImprimeDocumento->Enabled());
     EXPECT_EQ(Value("SELECT LISTAGG(\"Código\", ',') WITHIN GROUP (ORDER BY \"Código\") FROM (" +
                     d.ModelosSQL() + ")"),
-              "4022");
+              "4022,4900");
+  });
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
+// The first document row of an order, as a user (or a UI script) makes it
+// with the keyboard: "Inclui Item", a click on the new row's "Código", F3
+// for the model search, and Down off the row, which writes it.
+TEST_F(DocumentosTest, AFirstDocumentRowIsFoundByF3AndWrittenWhenDownLeavesIt) {
+  Abre(2653, [&](TF_OrdemVendaExportacaoDetalhe& d) {
+    d.AtivaAba(d.TabDocumento);
+    d.B_AdicionaDocumento->Click();
+    d.cxGridDocumento->UserPick("DTVDocumento focus Código");
+    driver_.ExpectForm("F_PesquisaGlobal5").Type("Word_Search", "aviso").Key("Enter");
+    d.PressKey(vcl::VK_F3);
+    db::TQuery& q = *d.Q_OrdemVendaDocumento;
+    EXPECT_EQ(q.State(), db::dsInsert);
+    EXPECT_EQ(q.FieldByName("MODELO").AsString() + "|" + q.FieldByName("TIPO").AsString(),
+              "Aviso de Embarque|Relatório");
+    d.PressKey(vcl::VK_DOWN);
+    EXPECT_EQ(q.State(), db::dsBrowse);
+    EXPECT_EQ(Value("SELECT ID_MODELO_DOCUMENTO FROM NAVIR_VEN.ORDEM_VENDA_DOCUMENTO"
+                    " WHERE ID_ORDEM_VENDA = 2653"),
+              "4900");
+    EXPECT_TRUE(d.B_ImprimeDocumento->Enabled());
   });
   EXPECT_EQ(errors_, std::vector<std::string>{});
 }
@@ -221,7 +245,7 @@ TEST_F(DocumentosTest, TheGridsAddFindDeleteAndOpenTheOrdersFiles) {
     docs.SetFocusedColumn(codigo);
     driver_.ExpectForm("F_PesquisaGlobal5")
         .Run([&](vcl::TCustomForm&) {
-          EXPECT_EQ(LinhasPesquisa(), "4022=Fatura Comercial");
+          EXPECT_EQ(LinhasPesquisa(), "4022=Fatura Comercial,4900=Aviso de Embarque");
           EXPECT_EQ(F_PesquisaGlobal5->ComboBox1->Text(), "Modelo");
           EXPECT_EQ(F_PesquisaGlobal5->ComboBox2->Text(), "Contendo");
         })

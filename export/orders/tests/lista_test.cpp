@@ -89,6 +89,30 @@ TEST_F(ListaTest, JoinsTheNamesCountsClosingAndQueueStatus) {
   EXPECT_TRUE(Lista().grdOVIntegracao->Visible());
 }
 
+TEST_F(ListaTest, TheProductsColumnIsAReadOnlyMemoWhosePopupListsTheOrdersProducts) {
+  vcl::TDBGrid& grade = *Lista().grdOV;
+  const int coluna = grade.Columns().Count() - 1;
+  vcl::TColumn& produtos = grade.Columns()[coluna];
+  EXPECT_EQ(produtos.Title().Caption(), "Produtos");
+  EXPECT_TRUE(produtos.PopupMemo());
+  EXPECT_EQ(produtos.PopupHeight(), 140);
+  Vai(1001);
+  const std::string lista = "Bucho bovino em caixas, Picanha congelada";
+  Faz(vcl::ui::Pick("grdOV", "cell " + std::to_string(grade.CurrentRow() + 1) + " Produtos"));
+  EXPECT_EQ(grade.CellText(grade.CurrentRow(), coluna), lista);
+  std::optional<vcl::TMemoPopup> memo = grade.MemoPopup();
+  ASSERT_TRUE(memo.has_value());
+  EXPECT_EQ(memo->Text(), lista);
+  EXPECT_EQ(memo->Height(), 140);
+  // Read-only: neither the pop-up nor typing in the cell changes the order.
+  EXPECT_TRUE(memo->ReadOnly());
+  EXPECT_FALSE(memo->UserEnter("Cupim"));
+  Faz(vcl::ui::Type("X"));
+  EXPECT_EQ(T().State(), db::dsBrowse);
+  EXPECT_EQ(F("DESCRICAO_PRODUTO").AsString(), lista);
+  EXPECT_EQ(F("ID_ORDEM_VENDA").AsInteger(), 1001);
+}
+
 TEST_F(ListaTest, ACompanyWithoutExportParametersListsNothing) {
   Exec("DELETE FROM NAVIR_VEN.PARAMETRO_EXPORTACAO_PROFORMA WHERE CODIGO_EMPRESA = 2");
   Exec("DELETE FROM NAVIR_VEN.PARAMETRO_EXPORTACAO WHERE CODIGO_EMPRESA = 2");

@@ -6,6 +6,8 @@
 //   void LibExit(void);
 //   void Ex_F_<form name>(void* unused, bool modal);
 //   void <print export>(void* address_of_the_hosts_form_variable);
+//   void OstViewAttach(void* library_handle);  (the view module's)
+//   void OstViewDetach(void);                  (the view module's)
 // Exceptions thrown by an export pass through to the caller. The object owns
 // the library handle; destroying it unloads the library.
 #pragma once
@@ -40,7 +42,13 @@ class Library {
     CallPrint(name, static_cast<void*>(form));
   }
 
-  // Unloads the library now (also when LibExit was not called).
+  // Loads the library's view module (ViewModulePath) and attaches it to the
+  // library, for --view. rtl::Exception when the module is missing, cannot be
+  // loaded or refuses to attach.
+  void AttachView();
+
+  // Unloads the library now (also when LibExit was not called); its view
+  // module, when attached, is detached and unloaded first.
   void Unload();
 
  private:
@@ -51,7 +59,13 @@ class Library {
   void* handle_ = nullptr;
   void (*db_sync_)(void*, engine::Connection*, void*) = nullptr;
   void (*lib_exit_)() = nullptr;
+  void* view_ = nullptr;
+  void (*view_detach_)() = nullptr;
 };
+
+// The view module of the library at `library_path`: lib_view.so beside
+// lib.so (the desktop view, built apart so that the library loads no Qt).
+std::string ViewModulePath(const std::string& library_path);
 
 // The default place of Ostrivel.so: the build's lib/ folder beside the bin/
 // folder of the running executable.

@@ -1,5 +1,6 @@
 // Ostrivel_2.so as the host loads it: only its three exports are visible,
-// it needs no mail library, an unload without LibExit stops the process
+// it needs no mail library, neither library loads the libraries of rarely
+// used features with it, an unload without LibExit stops the process
 // (also when the process's exit does the unload), and Ostrivel.so and
 // Ostrivel_2.so in one process each bind, work and exit on their own.
 #include "bridge_fixture.h"
@@ -28,6 +29,41 @@ TEST_F(Ostrivel2ModuleTest, OnlyItsExportsAreVisibleAndItNeedsNoMailLibrary) {
   for (const std::string& line : Output("readelf -d " OST_OSTRIVEL_2_MODULE)) {
     if (line.find("(NEEDED)") == std::string::npos) continue;
     EXPECT_EQ(line.find("postaria"), std::string::npos) << line;
+  }
+}
+
+// The desktop view is a module of its own (lib_view.so), loaded only for
+// --view: a process that loads both libraries has no Qt library loaded.
+TEST_F(Ostrivel2ModuleTest, LoadingTheLibrariesLoadsNoQt) {
+  const std::vector<std::string> objects =
+      Output(OST_EXIT_PROBE " --libexit --objects " OST_OSTRIVEL_MODULE " " OST_OSTRIVEL_2_MODULE);
+  int libraries = 0;
+  for (const std::string& object : objects) {
+    EXPECT_EQ(object.find("libQt"), std::string::npos) << object;
+    if (object == OST_OSTRIVEL_MODULE || object == OST_OSTRIVEL_2_MODULE) ++libraries;
+  }
+  EXPECT_EQ(libraries, 2);
+}
+
+// The libraries of features used now and then are loaded at their first use,
+// not with a library: the metafile pictures' decoders, the mail library's
+// libcurl (the mail library itself is loaded with Ostrivel.so) and the
+// document models' libzip and libxml2.
+TEST_F(Ostrivel2ModuleTest, LoadingALibraryLoadsNoneOfTheLibrariesLoadedOnFirstUse) {
+  for (const char* module : {OST_OSTRIVEL_MODULE, OST_OSTRIVEL_2_MODULE}) {
+    SCOPED_TRACE(module);
+    const std::vector<std::string> objects =
+        Output(std::string(OST_EXIT_PROBE " --libexit --objects ") + module);
+    bool loaded = false, postaria = false;
+    for (const std::string& object : objects) {
+      const std::string name = object.substr(object.rfind('/') + 1);
+      for (const char* lazy : {"librsvg", "libwmf", "libemf2svg", "libcurl", "libzip", "libxml2"})
+        EXPECT_NE(name.rfind(lazy, 0), 0u) << object;
+      loaded = loaded || object == module;
+      postaria = postaria || name == "libpostaria.so";
+    }
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(postaria, std::string(module) == OST_OSTRIVEL_MODULE);
   }
 }
 

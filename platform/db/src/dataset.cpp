@@ -84,10 +84,22 @@ void TDataSet::MakeStorage() {
 
 void TDataSet::DropStorage() {
   // Every block of the deque and every record's values come from the arena;
-  // with nothing else held, releasing the arena frees them all.
-  if (rows_use_heap_) storage_->~Storage();
+  // releasing the arena frees them all once the records holding more are
+  // destroyed: every record when one may have been written after the fetch,
+  // else the fetched ones noted with a long text.
+  if (rows_use_heap_) {
+    storage_->~Storage();
+  } else {
+    for (Row* row : heap_rows_) row->~Row();
+  }
+  heap_rows_.clear();
   storage_ = nullptr;
   arena_.release();
+}
+
+void TDataSet::NoteHeapRow() {
+  Row* row = &storage_->back();
+  if (heap_rows_.empty() || heap_rows_.back() != row) heap_rows_.push_back(row);
 }
 
 void TDataSet::ResetStorage() {

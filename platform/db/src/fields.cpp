@@ -130,14 +130,26 @@ std::string TField::FormatWith(const std::string&, const Variant& stored) const 
 
 std::string TField::DisplayText() const {
   std::string text;
+  GetDisplayText(Stored(), text);
+  return text;
+}
+
+void TField::GetValue(Variant& value) const {
+  static const Variant kNull = Variant::Null();
   const Variant& v = Stored();
-  if (!v.IsNullOrEmpty())
-    text = display_format_.empty() ? FormatValue(v) : FormatWith(display_format_, v);
+  value = v.IsNullOrEmpty() ? kNull : v;
+}
+
+void TField::GetDisplayText(const Variant& value, std::string& text) const {
+  if (value.IsNullOrEmpty()) {
+    text.clear();
+  } else {
+    text = display_format_.empty() ? FormatValue(value) : FormatWith(display_format_, value);
+  }
   if (OnGetText) {
     TField& self = const_cast<TField&>(*this);
     OnGetText(self, text, true);
   }
-  return text;
 }
 
 std::string TField::Text() const {

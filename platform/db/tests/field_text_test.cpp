@@ -119,5 +119,41 @@ TEST_F(FieldTextTest, ValuesKeepTheClassLibrarysTypes) {
   EXPECT_EQ(ds.FieldByName("NOME").DisplayText(), "");
 }
 
+// A reader of many records takes the value and the display text from one
+// reading of the record: what Value() and DisplayText() give, written over
+// whatever the variables held (a long text, a number, Null).
+TEST_F(FieldTextTest, ValueAndDisplayTextReadOnceAnswerAsValueAndDisplayText) {
+  ds.FieldByName("VALOR").SetDisplayFormat(",0.00");
+  ds.FieldByName("NOME").OnGetText = [&](TField&, std::string& text, bool) {
+    text += "/" + ds.FieldByName("QTD").AsString();
+  };
+  struct Case {
+    const char* field;
+    Variant value;
+  };
+  const Case cases[] = {
+      {"VALOR", 1234.5},
+      {"VALOR", Variant::Null()},
+      {"QTD", 7},
+      {"QTD", Variant::Null()},
+      {"DATA", rtl::TDateTime(kTuesdayAfternoon)},
+      {"NOME", "um nome de mais de quinze letras"},
+      {"NOME", Variant::Null()},
+  };
+  const Variant before[] = {Variant(std::string(40, 'x')), Variant(3.5), Variant::Null()};
+  for (const Case& c : cases) {
+    TField& field = ds.FieldByName(c.field);
+    field.SetValue(c.value);
+    for (const Variant& held : before) {
+      Variant value = held;
+      std::string text(40, 'y');
+      field.GetValue(value);
+      EXPECT_EQ(value, field.Value()) << c.field << " " << c.value.ToText();
+      field.GetDisplayText(value, text);
+      EXPECT_EQ(text, field.DisplayText()) << c.field << " " << c.value.ToText();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace db

@@ -129,6 +129,43 @@ TEST_F(QueryTest, AChangedStatementClosesAndKeepsParamValuesByName) {
   EXPECT_EQ(q->SQL()[1], "AND NOME = :NOME");
 }
 
+// Records holding a text too long to be kept in place give it back at Close
+// one by one, the others with the dataset's memory at once; a record
+// changed after the fetch has every record given back one by one. Each
+// opening reads the rows as they are.
+TEST_F(QueryTest, RecordsWithLongTextsAreReleasedAtCloseAndReadAgainAtOpen) {
+  for (int id = 3; id <= 8; ++id) {
+    const std::string nome =
+        id % 3 == 0 ? "um nome longo, numero " + std::to_string(id) : "n" + std::to_string(id);
+    host->Execute("INSERT INTO NAVIR.T (ID, NOME) VALUES (" + std::to_string(id) + ", '" + nome +
+                  "')");
+  }
+  auto q = NewQuery("SELECT ID, NOME FROM NAVIR.T ORDER BY ID");
+  TUpdateSQL update;  // the edit stays in the cache
+  update.ModifySQL().SetText("UPDATE NAVIR.T SET NOME = :NOME WHERE ID = :OLD_ID");
+  q->SetUpdateObject(&update);
+  const auto names = [&] {
+    std::string out;
+    for (q->First(); !q->Eof(); q->Next()) out += q->FieldByName("NOME").AsString() + ";";
+    return out;
+  };
+  const std::string all = "Um;Dois;um nome longo, numero 3;n4;n5;um nome longo, numero 6;n7;n8;";
+  q->Open();
+  EXPECT_EQ(names(), all);
+  q->Close();
+  q->Open();
+  EXPECT_EQ(names(), all);
+  ASSERT_TRUE(q->Locate("ID", Variant(6)));
+  q->SetCachedUpdates(true);
+  q->Edit();
+  q->FieldByName("NOME").SetAsString("outro nome, longo também");
+  q->Post();
+  q->Close();
+  host->Execute("UPDATE NAVIR.T SET NOME = 'curto' WHERE ID = 3");
+  q->Open();
+  EXPECT_EQ(names(), "Um;Dois;curto;n4;n5;um nome longo, numero 6;n7;n8;");
+}
+
 TEST_F(QueryTest, MasterDetailFollowsTheMastersRecord) {
   host->Execute("CREATE TABLE NAVIR.ITEM (ID_T NUMBER(10), N NUMBER(3), DESCR VARCHAR2(10))");
   host->Execute("INSERT INTO NAVIR.ITEM VALUES (1, 1, 'a')");

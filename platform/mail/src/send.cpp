@@ -3,7 +3,9 @@
 // quoted-printable text in UTF-8, the attachment in base64) and the mapping
 // of curl's outcome to the answers of Enviar. Port 465 speaks implicit TLS;
 // on any other port TLS, when required, is STARTTLS. Certificates are checked
-// against the system store and the setting [postaria] ca_file.
+// against the system store and the setting [postaria] ca_file. libcurl is
+// loaded by its soname at the first send, not with the library: a process
+// that never sends never loads it (rtl/shared_library.h).
 #include <curl/curl.h>
 #include <fcntl.h>
 #include <sodium.h>
@@ -14,10 +16,10 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 
 #include "mail/postaria.h"
 #include "postaria_internal.h"
+#include "rtl/shared_library.h"
 #include "rtl/utf8.h"
 
 namespace postaria {
@@ -67,50 +69,84 @@ std::string MessageId(const std::string& from) {
   return "<" + hex + "@" + (at == std::string::npos ? "postaria" : from.substr(at + 1)) + ">";
 }
 
+// The functions of libcurl that sending uses, resolved and curl's global
+// state initialized at the first send.
+#define OST_CURL_FUNCTIONS(X)            \
+  X(global_init, curl_global_init)       \
+  X(easy_init, curl_easy_init)           \
+  X(easy_cleanup, curl_easy_cleanup)     \
+  X(easy_setopt, curl_easy_setopt)       \
+  X(easy_perform, curl_easy_perform)     \
+  X(easy_getinfo, curl_easy_getinfo)     \
+  X(easy_strerror, curl_easy_strerror)   \
+  X(slist_append, curl_slist_append)     \
+  X(slist_free_all, curl_slist_free_all) \
+  X(mime_init, curl_mime_init)           \
+  X(mime_free, curl_mime_free)           \
+  X(mime_addpart, curl_mime_addpart)     \
+  X(mime_data, curl_mime_data)           \
+  X(mime_type, curl_mime_type)           \
+  X(mime_encoder, curl_mime_encoder)     \
+  X(mime_filedata, curl_mime_filedata)   \
+  X(mime_filename, curl_mime_filename)
+OST_SHARED_FUNCTIONS(CurlFunctions, CurlLibrary, OST_CURL_SONAME, "sending mail",
+                     OST_CURL_FUNCTIONS)
+#undef OST_CURL_FUNCTIONS
+
+const CurlFunctions& Curl() {
+  static const CurlFunctions& f = []() -> const CurlFunctions& {
+    const CurlFunctions& f = CurlLibrary();
+    f.global_init(CURL_GLOBAL_DEFAULT);
+    return f;
+  }();
+  return f;
+}
+
 struct CurlDeleter {
-  void operator()(CURL* c) const { curl_easy_cleanup(c); }
-  void operator()(curl_mime* m) const { curl_mime_free(m); }
-  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+  void operator()(CURL* c) const { Curl().easy_cleanup(c); }
+  void operator()(curl_mime* m) const { Curl().mime_free(m); }
+  void operator()(curl_slist* l) const { Curl().slist_free_all(l); }
 };
 
 // One attempt; the answer of Enviar.
 int32_t SendOnce(const Message& m, const std::optional<std::string>& ca_file) {
-  std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+  const CurlFunctions& api = Curl();
+  std::unique_ptr<CURL, CurlDeleter> curl(api.easy_init());
   if (!curl) return mail::kNoConnection;
   CURL* c = curl.get();
   const bool implicit_tls = m.port_is_implicit_tls();
   const std::string url = std::string(implicit_tls ? "smtps://" : "smtp://") + m.smtp_host + ":" +
                           std::to_string(m.smtp_port);
-  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(m.timeout_seconds));
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(m.timeout_seconds));
-  if (m.require_tls && !implicit_tls) curl_easy_setopt(c, CURLOPT_USE_SSL, CURLUSESSL_ALL);
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+  api.easy_setopt(c, CURLOPT_URL, url.c_str());
+  api.easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  api.easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(m.timeout_seconds));
+  api.easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(m.timeout_seconds));
+  if (m.require_tls && !implicit_tls) api.easy_setopt(c, CURLOPT_USE_SSL, CURLUSESSL_ALL);
+  api.easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+  api.easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
   if (ca_file && !ca_file->empty()) {
-    curl_easy_setopt(c, CURLOPT_CAINFO, ca_file->c_str());
+    api.easy_setopt(c, CURLOPT_CAINFO, ca_file->c_str());
     if (std::filesystem::is_directory("/etc/ssl/certs")) {
-      curl_easy_setopt(c, CURLOPT_CAPATH, "/etc/ssl/certs");
+      api.easy_setopt(c, CURLOPT_CAPATH, "/etc/ssl/certs");
     }
   }
   if (m.authenticate) {
-    curl_easy_setopt(c, CURLOPT_USERNAME, m.user.c_str());
-    curl_easy_setopt(c, CURLOPT_PASSWORD, m.password.c_str());
+    api.easy_setopt(c, CURLOPT_USERNAME, m.user.c_str());
+    api.easy_setopt(c, CURLOPT_PASSWORD, m.password.c_str());
   }
   const std::string mail_from = "<" + m.from_address + ">";
-  curl_easy_setopt(c, CURLOPT_MAIL_FROM, mail_from.c_str());
+  api.easy_setopt(c, CURLOPT_MAIL_FROM, mail_from.c_str());
   std::unique_ptr<curl_slist, CurlDeleter> recipients;
   std::string to_header;
   for (const std::string& to : m.to) {
-    recipients.reset(curl_slist_append(recipients.release(), ("<" + to + ">").c_str()));
+    recipients.reset(api.slist_append(recipients.release(), ("<" + to + ">").c_str()));
     to_header += (to_header.empty() ? "" : ", ") + to;
   }
-  curl_easy_setopt(c, CURLOPT_MAIL_RCPT, recipients.get());
+  api.easy_setopt(c, CURLOPT_MAIL_RCPT, recipients.get());
 
   std::unique_ptr<curl_slist, CurlDeleter> headers;
   auto header = [&](const std::string& line) {
-    headers.reset(curl_slist_append(headers.release(), line.c_str()));
+    headers.reset(api.slist_append(headers.release(), line.c_str()));
   };
   header("Date: " + DateHeader());
   header("From: " + (m.from_name.empty()
@@ -119,34 +155,34 @@ int32_t SendOnce(const Message& m, const std::optional<std::string>& ca_file) {
   header("To: " + to_header);
   header("Subject: " + EncodeHeaderWords(m.subject));
   header("Message-ID: " + MessageId(m.from_address));
-  curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+  api.easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
 
-  std::unique_ptr<curl_mime, CurlDeleter> mime(curl_mime_init(c));
-  curl_mimepart* text = curl_mime_addpart(mime.get());
-  curl_mime_data(text, m.body.data(), m.body.size());
+  std::unique_ptr<curl_mime, CurlDeleter> mime(api.mime_init(c));
+  curl_mimepart* text = api.mime_addpart(mime.get());
+  api.mime_data(text, m.body.data(), m.body.size());
   std::string type = m.content_type.empty() ? "text/plain" : m.content_type;
   if (type.find("charset") == std::string::npos) type += "; charset=UTF-8";
-  curl_mime_type(text, type.c_str());
-  curl_mime_encoder(text, "quoted-printable");
+  api.mime_type(text, type.c_str());
+  api.mime_encoder(text, "quoted-printable");
   if (!m.attachment_path.empty()) {
-    curl_mimepart* file = curl_mime_addpart(mime.get());
-    if (curl_mime_filedata(file, m.attachment_path.c_str()) != CURLE_OK) {
+    curl_mimepart* file = api.mime_addpart(mime.get());
+    if (api.mime_filedata(file, m.attachment_path.c_str()) != CURLE_OK) {
       return mail::kAttachmentUnreadable;
     }
-    curl_mime_filename(file, std::filesystem::path(m.attachment_path).filename().c_str());
-    curl_mime_type(file, "application/octet-stream");
-    curl_mime_encoder(file, "base64");
+    api.mime_filename(file, std::filesystem::path(m.attachment_path).filename().c_str());
+    api.mime_type(file, "application/octet-stream");
+    api.mime_encoder(file, "base64");
   }
-  curl_easy_setopt(c, CURLOPT_MIMEPOST, mime.get());
+  api.easy_setopt(c, CURLOPT_MIMEPOST, mime.get());
 
   char error[CURL_ERROR_SIZE] = "";
-  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error);
-  const CURLcode result = curl_easy_perform(c);
+  api.easy_setopt(c, CURLOPT_ERRORBUFFER, error);
+  const CURLcode result = api.easy_perform(c);
   if (result == CURLE_OK) return mail::kSent;
   long response = 0;
-  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &response);
+  api.easy_getinfo(c, CURLINFO_RESPONSE_CODE, &response);
   // curl's texts name the host and the step, never the credentials.
-  std::fprintf(stderr, "postaria: %s\n", error[0] != '\0' ? error : curl_easy_strerror(result));
+  std::fprintf(stderr, "postaria: %s\n", error[0] != '\0' ? error : api.easy_strerror(result));
   switch (result) {
     case CURLE_LOGIN_DENIED:
       return mail::kAuthenticationRefused;
@@ -203,8 +239,14 @@ int32_t Send(const Message& m) {
   if (!m.attachment_path.empty() && !Readable(m.attachment_path)) {
     return mail::kAttachmentUnreadable;
   }
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  try {
+    Curl();
+  } catch (const std::exception& e) {
+    // No libcurl: nothing can be sent, and the reason goes where curl's own
+    // failures go.
+    std::fprintf(stderr, "postaria: %s\n", e.what());
+    return mail::kNoConnection;
+  }
   if (sodium_init() < 0) return mail::kNoConnection;
   const std::optional<std::string> ca_file = Setting("ca_file");
   int32_t answer = mail::kNoConnection;

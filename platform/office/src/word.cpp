@@ -16,11 +16,56 @@
 #include <fstream>
 #include <sstream>
 
+#include "rtl/shared_library.h"
 #include "rtl/text.h"
 #include "rtl/utf8.h"
 
 namespace office {
 namespace {
+
+// libzip and libxml2 are loaded by their sonames at the first document
+// opened, not with the module (rtl/shared_library.h); these are the
+// functions used, resolved then.
+#define OST_ZIP_FUNCTIONS(X)                            \
+  X(zip_close, zip_close)                               \
+  X(zip_discard, zip_discard)                           \
+  X(zip_error_fini, zip_error_fini)                     \
+  X(zip_error_init, zip_error_init)                     \
+  X(zip_error_init_with_code, zip_error_init_with_code) \
+  X(zip_error_strerror, zip_error_strerror)             \
+  X(zip_fclose, zip_fclose)                             \
+  X(zip_file_replace, zip_file_replace)                 \
+  X(zip_file_strerror, zip_file_strerror)               \
+  X(zip_fopen, zip_fopen)                               \
+  X(zip_fread, zip_fread)                               \
+  X(zip_name_locate, zip_name_locate)                   \
+  X(zip_open, zip_open)                                 \
+  X(zip_open_from_source, zip_open_from_source)         \
+  X(zip_set_file_compression, zip_set_file_compression) \
+  X(zip_source_buffer, zip_source_buffer)               \
+  X(zip_source_buffer_create, zip_source_buffer_create) \
+  X(zip_source_free, zip_source_free)                   \
+  X(zip_stat, zip_stat)                                 \
+  X(zip_strerror, zip_strerror)
+OST_SHARED_FUNCTIONS(ZipFunctions, Zip, OST_LIBZIP_SONAME, "Word documents", OST_ZIP_FUNCTIONS)
+#undef OST_ZIP_FUNCTIONS
+
+// xmlFree is the library's deallocator, a variable of its own: its entry
+// holds its address.
+#define OST_XML_FUNCTIONS(X)                    \
+  X(xmlAddNextSibling, xmlAddNextSibling)       \
+  X(xmlDocDumpMemoryEnc, xmlDocDumpMemoryEnc)   \
+  X(xmlDocGetRootElement, xmlDocGetRootElement) \
+  X(xmlFreeDoc, xmlFreeDoc)                     \
+  X(xmlNewDocNode, xmlNewDocNode)               \
+  X(xmlNodeAddContentLen, xmlNodeAddContentLen) \
+  X(xmlNodeGetContent, xmlNodeGetContent)       \
+  X(xmlNodeSetContent, xmlNodeSetContent)       \
+  X(xmlReadMemory, xmlReadMemory)               \
+  X(xmlSetProp, xmlSetProp)                     \
+  X(xmlFree, xmlFree)
+OST_SHARED_FUNCTIONS(XmlFunctions, Xml, OST_LIBXML2_SONAME, "Word documents", OST_XML_FUNCTIONS)
+#undef OST_XML_FUNCTIONS
 
 constexpr const char* kDocumentEntry = "word/document.xml";
 // The transitional and the strict WordprocessingML namespaces.
@@ -50,8 +95,8 @@ std::string SaveError(const std::string& path, const std::string& reason) {
 }
 
 std::string ZipReason(zip_error_t* error) {
-  std::string reason = zip_error_strerror(error);
-  zip_error_fini(error);
+  std::string reason = Zip().zip_error_strerror(error);
+  Zip().zip_error_fini(error);
   return reason;
 }
 
@@ -67,9 +112,9 @@ void CollectPieces(xmlNode* node, std::vector<Piece>& pieces) {
     if (child->type != XML_ELEMENT_NODE) continue;
     if (IsWord(child, "p")) continue;  // a nested paragraph (text box) is its own
     if (IsWord(child, "t")) {
-      xmlChar* content = xmlNodeGetContent(child);
+      xmlChar* content = Xml().xmlNodeGetContent(child);
       const std::string text = content ? reinterpret_cast<const char*>(content) : "";
-      xmlFree(content);
+      (*Xml().xmlFree)(content);
       const std::vector<char32_t> chars = rtl::Utf8Decode(text);
       pieces.push_back({child, std::u32string(chars.begin(), chars.end())});
     } else if (IsWord(child, "tab") || IsWord(child, "br") || IsWord(child, "cr")) {
@@ -97,12 +142,12 @@ std::string Utf8(const std::u32string& text) { return rtl::Utf8Encode(text); }
 
 // Sets a w:t's text literally (escaped when dumped), keeping its blanks.
 void SetText(xmlNode* t, const std::u32string& text) {
-  xmlNodeSetContent(t, nullptr);
+  Xml().xmlNodeSetContent(t, nullptr);
   const std::string utf8 = Utf8(text);
-  xmlNodeAddContentLen(t, reinterpret_cast<const xmlChar*>(utf8.data()),
-                       static_cast<int>(utf8.size()));
-  xmlSetProp(t, reinterpret_cast<const xmlChar*>("xml:space"),
-             reinterpret_cast<const xmlChar*>("preserve"));
+  Xml().xmlNodeAddContentLen(t, reinterpret_cast<const xmlChar*>(utf8.data()),
+                             static_cast<int>(utf8.size()));
+  Xml().xmlSetProp(t, reinterpret_cast<const xmlChar*>("xml:space"),
+                   reinterpret_cast<const xmlChar*>("preserve"));
 }
 
 // The replacement split at its line breaks (CR LF, CR or LF).
@@ -143,10 +188,12 @@ void Replace(std::vector<Piece>& pieces, std::size_t start, std::size_t end,
   SetText(t, head);
   xmlNode* after = t;
   for (std::size_t i = 1; i < lines.size(); ++i) {
-    xmlNode* br = xmlNewDocNode(t->doc, t->ns, reinterpret_cast<const xmlChar*>("br"), nullptr);
-    after = xmlAddNextSibling(after, br);
-    xmlNode* next = xmlNewDocNode(t->doc, t->ns, reinterpret_cast<const xmlChar*>("t"), nullptr);
-    after = xmlAddNextSibling(after, next);
+    xmlNode* br =
+        Xml().xmlNewDocNode(t->doc, t->ns, reinterpret_cast<const xmlChar*>("br"), nullptr);
+    after = Xml().xmlAddNextSibling(after, br);
+    xmlNode* next =
+        Xml().xmlNewDocNode(t->doc, t->ns, reinterpret_cast<const xmlChar*>("t"), nullptr);
+    after = Xml().xmlAddNextSibling(after, next);
     const bool last_line = i + 1 == lines.size();
     SetText(next, lines[i] + (last_line && first == last ? suffix : U""));
   }
@@ -160,7 +207,7 @@ struct WordDocument::Impl {
   xmlDoc* document = nullptr;
   bool changed = false;
   ~Impl() {
-    if (document != nullptr) xmlFreeDoc(document);
+    if (document != nullptr) Xml().xmlFreeDoc(document);
   }
 };
 
@@ -179,34 +226,36 @@ std::unique_ptr<WordDocument> WordDocument::Open(const std::string& path) {
     impl->package = bytes.str();
   }
   zip_error_t error;
-  zip_error_init(&error);
+  Zip().zip_error_init(&error);
   zip_source_t* source =
-      zip_source_buffer_create(impl->package.data(), impl->package.size(), 0, &error);
+      Zip().zip_source_buffer_create(impl->package.data(), impl->package.size(), 0, &error);
   zip_t* archive =
-      source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error) : nullptr;
+      source ? Zip().zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error) : nullptr;
   if (archive == nullptr) {
-    if (source != nullptr) zip_source_free(source);
+    if (source != nullptr) Zip().zip_source_free(source);
     throw EOfficeError(OpenError(path, ZipReason(&error)));
   }
-  zip_error_fini(&error);
+  Zip().zip_error_fini(&error);
   std::string xml;
   std::string reason;
   zip_stat_t stat;
-  if (zip_stat(archive, kDocumentEntry, 0, &stat) != 0) {
+  if (Zip().zip_stat(archive, kDocumentEntry, 0, &stat) != 0) {
     reason = "not a .docx document (it has no word/document.xml)";
-  } else if (zip_file_t* file = zip_fopen(archive, kDocumentEntry, 0); file == nullptr) {
-    reason = zip_strerror(archive);
+  } else if (zip_file_t* file = Zip().zip_fopen(archive, kDocumentEntry, 0); file == nullptr) {
+    reason = Zip().zip_strerror(archive);
   } else {
     xml.resize(stat.size);
-    const zip_int64_t read = zip_fread(file, xml.data(), stat.size);
-    if (read < 0 || static_cast<zip_uint64_t>(read) != stat.size) reason = zip_file_strerror(file);
-    zip_fclose(file);
+    const zip_int64_t read = Zip().zip_fread(file, xml.data(), stat.size);
+    if (read < 0 || static_cast<zip_uint64_t>(read) != stat.size)
+      reason = Zip().zip_file_strerror(file);
+    Zip().zip_fclose(file);
   }
-  zip_discard(archive);
+  Zip().zip_discard(archive);
   if (!reason.empty()) throw EOfficeError(OpenError(path, reason));
-  impl->document = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), kDocumentEntry, nullptr,
-                                 XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-  if (impl->document == nullptr || xmlDocGetRootElement(impl->document) == nullptr) {
+  impl->document =
+      Xml().xmlReadMemory(xml.data(), static_cast<int>(xml.size()), kDocumentEntry, nullptr,
+                          XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  if (impl->document == nullptr || Xml().xmlDocGetRootElement(impl->document) == nullptr) {
     throw EOfficeError(OpenError(path, "word/document.xml is not well-formed XML"));
   }
   return std::unique_ptr<WordDocument>(new WordDocument(path, std::move(impl)));
@@ -227,7 +276,7 @@ bool WordDocument::FindAndReplace(std::string_view find_text, std::string_view r
   for (const std::u32string& line : lines) replacement_length += line.size();
 
   std::vector<xmlNode*> paragraphs;
-  CollectParagraphs(xmlDocGetRootElement(impl.document), paragraphs);
+  CollectParagraphs(Xml().xmlDocGetRootElement(impl.document), paragraphs);
   bool found = false;
   for (xmlNode* paragraph : paragraphs) {
     for (std::size_t from = 0;;) {
@@ -264,30 +313,30 @@ void WordDocument::SaveAs(const std::string& path) {
   if (impl.changed) {
     xmlChar* dump = nullptr;
     int size = 0;
-    xmlDocDumpMemoryEnc(impl.document, &dump, &size, "UTF-8");
+    Xml().xmlDocDumpMemoryEnc(impl.document, &dump, &size, "UTF-8");
     if (dump == nullptr) fail("the document cannot be written");
     std::string xml(reinterpret_cast<const char*>(dump), static_cast<std::size_t>(size));
-    xmlFree(dump);
+    (*Xml().xmlFree)(dump);
     int code = 0;
-    zip_t* archive = zip_open(temp.c_str(), 0, &code);
+    zip_t* archive = Zip().zip_open(temp.c_str(), 0, &code);
     if (archive == nullptr) {
       zip_error_t error;
-      zip_error_init_with_code(&error, code);
+      Zip().zip_error_init_with_code(&error, code);
       fail(ZipReason(&error));
     }
-    const zip_int64_t index = zip_name_locate(archive, kDocumentEntry, 0);
-    zip_source_t* source = zip_source_buffer(archive, xml.data(), xml.size(), 0);
+    const zip_int64_t index = Zip().zip_name_locate(archive, kDocumentEntry, 0);
+    zip_source_t* source = Zip().zip_source_buffer(archive, xml.data(), xml.size(), 0);
     if (index < 0 || source == nullptr ||
-        zip_file_replace(archive, static_cast<zip_uint64_t>(index), source, 0) != 0) {
-      if (source != nullptr) zip_source_free(source);
-      const std::string reason = zip_strerror(archive);
-      zip_discard(archive);
+        Zip().zip_file_replace(archive, static_cast<zip_uint64_t>(index), source, 0) != 0) {
+      if (source != nullptr) Zip().zip_source_free(source);
+      const std::string reason = Zip().zip_strerror(archive);
+      Zip().zip_discard(archive);
       fail(reason);
     }
-    zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0);
-    if (zip_close(archive) != 0) {
-      const std::string reason = zip_strerror(archive);
-      zip_discard(archive);
+    Zip().zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0);
+    if (Zip().zip_close(archive) != 0) {
+      const std::string reason = Zip().zip_strerror(archive);
+      Zip().zip_discard(archive);
       fail(reason);
     }
   }

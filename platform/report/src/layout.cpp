@@ -18,6 +18,7 @@
 #include "report/report.h"
 #include "rtl/datetime.h"
 #include "rtl/exceptions.h"
+#include "rtl/shared_library.h"
 #include "text_layout.h"
 #include "walk.h"
 
@@ -811,6 +812,8 @@ double TEngine::LayoutElement(TElement& e, double top, Block& out) {
         auto& field_image = static_cast<TDBImage&>(e);
         try {
           bitmap = data.empty() ? nullptr : DecodePicture(data, image.PictureType());
+        } catch (const rtl::ESharedLibrary&) {
+          throw;  // a decoder's library is missing: not this picture's fault
         } catch (const rtl::Exception& error) {
           if (!field_image.OnPictureError) throw;
           field_image.OnPictureError(error.Message());

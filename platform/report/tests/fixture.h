@@ -37,6 +37,27 @@ inline TDBText& AddText(TContainer& c, std::string name, TPipeline& p, std::stri
   return t;
 }
 
+// A report without margins over a pipeline of pictures (fields ARQUIVO, the
+// bytes, and NOME_ARQUIVO, whose extension gives each picture's type), one
+// picture to a detail band, in a 40 x 40 mm box at its top left.
+struct PictureReport {
+  TReport report;
+  TDBImage& image;
+
+  PictureReport(TPipelineOwner& pipelines, TPipeline& photos)
+      : image(report.Band(TBandKind::Detail).Add<TDBImage>("Foto")) {
+    report.SetPipelineOwner(&pipelines);
+    report.SetDataPipeline(photos);
+    report.SetMargins({0, 0, 0, 0});
+    image.SetDataPipeline(photos);
+    image.SetDataField("ARQUIVO");
+    image.SetBounds(0, 0, 40, 40);
+    image.OnPrint = [this, &photos] {
+      image.SetPictureType(PictureTypeFromExtension(photos.FieldValue("NOME_ARQUIVO").AsString()));
+    };
+  }
+};
+
 // A 24-bit bitmap file of one grey colour.
 inline std::string SolidBmp(int width, int height) {
   auto put = [](std::string& s, std::uint32_t v, int bytes) {

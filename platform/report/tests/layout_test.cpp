@@ -516,21 +516,12 @@ TEST(Layout, PicturesFitTheirBox) {
     TPipelineList pipelines;
     TPipeline& photos = pipelines.Add(
         Rows("Fotos", {"ARQUIVO", "NOME_ARQUIVO"}, {{testing::SolidBmp(96, 48), "foto.BMP"}}));
-    TReport report;
-    report.SetPipelineOwner(&pipelines);
-    report.SetDataPipeline(photos);
-    report.SetMargins({0, 0, 0, 0});
-    TDBImage& image = report.Band(TBandKind::Detail).Add<TDBImage>("Foto");
-    image.SetDataPipeline(photos);
-    image.SetDataField("ARQUIVO");
-    image.SetBounds(0, 0, 40, 40);
+    testing::PictureReport pictures(pipelines, photos);
+    TDBImage& image = pictures.image;
     image.SetStretch(c.stretch);
     image.SetMaintainAspectRatio(c.aspect);
     image.SetCenter(c.center);
-    image.OnPrint = [&] {
-      image.SetPictureType(PictureTypeFromExtension(photos.FieldValue("NOME_ARQUIVO").AsString()));
-    };
-    TPageSet set = report.Generate();
+    TPageSet set = pictures.report.Generate();
     ASSERT_EQ(set.pages[0].items.size(), 1u);
     const auto& item = std::get<TPageImage>(set.pages[0].items[0]);
     EXPECT_NEAR(item.left, c.left, 1e-9);

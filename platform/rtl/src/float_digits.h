@@ -23,8 +23,14 @@ struct FloatDigits {
 };
 
 // At most `precision` significant digits and at most `decimals` digits after
-// the decimal point.
+// the decimal point. A value whose shortest decimal form already fits a cut
+// of at most 15 digits (the whole numbers and the few-decimal amounts a
+// form shows) takes that form without printing; the digits are those of
+// GeneralFloatToDecimal.
 FloatDigits FloatToDecimal(double value, int precision, int decimals);
+
+// The same digits, always through the 18 printed digits.
+FloatDigits GeneralFloatToDecimal(double value, int precision, int decimals);
 
 // The digits of a currency amount (an integer count of 1/10000).
 FloatDigits CurrencyToDecimal(long long scaled, int decimals);

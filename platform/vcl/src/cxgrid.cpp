@@ -435,11 +435,9 @@ void TcxGridDBTableView::BuildRows() const {
   if (ds == nullptr || !link_.Active()) {
     data.all.clear();
   } else {
-    std::vector<detail::DataRow> rows;
+    // The new rows are read over the last ones, keeping their room.
     int current = -1;
-    if (detail::ReadDataRows(*ds, data.fields, rows, current)) {
-      data.all = std::move(rows);
-    } else if (ds->State() == db::dsEdit) {
+    if (!detail::ReadDataRows(*ds, data.fields, data.all, current) && ds->State() == db::dsEdit) {
       // The edited record is read as it is now; the others as last read.
       db::TBookmark here = ds->GetBookmark();
       for (detail::DataRow& row : data.all) {
@@ -1151,6 +1149,28 @@ bool TcxGridDBTableView::CanEdit(TcxGridDBColumn* column, bool new_item) {
   return allow;
 }
 
+std::optional<TMemoPopup> TcxGridDBTableView::MemoPopup(TcxGridDBColumn* column,
+                                                        bool new_item_row) {
+  if (column == nullptr || column->Properties().Kind() != TcxEditKind::PopupMemo) {
+    return std::nullopt;
+  }
+  const TcxColumnProperties& p = column->Properties();
+  TMemoPopup::Entry entry;
+  if (new_item_row) {
+    if (CanEdit(column, true)) {
+      entry = [this, column](const std::string& text) { return UserEditNewItemRow(column, text); };
+    }
+    return TMemoPopup(std::string(), p.PopupHeight(), p.MemoMaxLength(), std::move(entry));
+  }
+  TcxCustomGridRecord* record = FocusedRecord();
+  if (record == nullptr || !record->IsData()) return std::nullopt;
+  if (CanEdit(column, false)) {
+    entry = [this, column](const std::string& text) { return UserEditValue(column, text); };
+  }
+  return TMemoPopup(record->DisplayTexts(column->Index()), p.PopupHeight(), p.MemoMaxLength(),
+                    std::move(entry));
+}
+
 std::optional<TcxVariant> TcxGridDBTableView::EditKey(TcxGridDBColumn* column,
                                                       const std::string& text) const {
   const TcxColumnProperties& p = column->Properties();
@@ -1179,9 +1199,8 @@ void TcxGridDBTableView::StoreEdit(TcxGridDBColumn* column, const std::string& t
 
 std::string TcxGridDBTableView::ValidateEdit(TcxGridDBColumn* column, const std::string& entered) {
   const TcxColumnProperties& p = column->Properties();
-  const std::size_t most = static_cast<std::size_t>(std::max(p.MemoMaxLength(), 0));
   const std::string text =
-      p.Kind() == TcxEditKind::PopupMemo && most > 0 ? rtl::Utf8Substr(entered, 0, most) : entered;
+      p.Kind() == TcxEditKind::PopupMemo ? MemoCut(entered, p.MemoMaxLength()) : entered;
   const auto& validate = p.OnValidate;
   if (!validate) return text;
   TcxVariant value(text);
@@ -1215,6 +1234,38 @@ bool TcxGridDBTableView::UserEditNewItemRow(TcxGridDBColumn* column, const std::
   return true;
 }
 
+bool TcxGridDBTableView::Inserting() const {
+  db::TDataSet* ds = DataSet();
+  return ds != nullptr && link_.Active() && ds->State() == db::dsInsert;
+}
+
+bool TcxGridDBTableView::LeaveInsertedRecord() {
+  if (!Inserting()) return false;
+  db::TDataSet* ds = DataSet();
+  ds->UpdateRecord();
+  const bool changed = ds->Modified();
+  ds->CheckBrowseMode();
+  SyncFocusFromDataSet();
+  return changed;
+}
+
+bool TcxGridDBTableView::UserFocusCell(TcxGridDBColumn* column) {
+  if (column == nullptr || !column->Visible() || !column->Focusing()) return false;
+  if (!Inserting()) {
+    const int row = FocusedRecordIndex();
+    if (row < 0) return false;
+    UserCellClick(row, column);
+    return focused_column_ == column;
+  }
+  if (TcxGrid* grid = Grid()) {
+    grid->CheckUserCanUse("click");
+    if (!grid->TakeUserFocus()) return false;
+    grid->SetFocusedView(this);
+  }
+  SetFocusedColumn(column);
+  return true;
+}
+
 bool TcxGridDBTableView::MoveCell(bool forward) {
   auto takes_focus = [](const TcxGridDBColumn* c) { return c->Visible() && c->Focusing(); };
   const int step = forward ? 1 : -1;
@@ -1225,6 +1276,9 @@ bool TcxGridDBTableView::MoveCell(bool forward) {
       return true;
     }
   }
+  // Past the row's last (or before its first) cell: a record being
+  // inserted is left, and the move goes on from where it was posted.
+  LeaveInsertedRecord();
   const int row = FocusedRecordIndex() + step;
   if (row < 0 || row >= RecordCount()) return false;
   for (int i = forward ? 0 : ColumnCount() - 1; i >= 0 && i < ColumnCount(); i += step) {
@@ -1243,10 +1297,15 @@ void TcxGridDBTableView::KeyDown(Word& key, TShiftState shift) {
   int focused = FocusedRecordIndex();
   switch (key) {
     case VK_UP:
-      if (focused > 0) SetFocusedRecordIndex(focused - 1);
-      break;
     case VK_DOWN:
-      if (focused + 1 < RecordCount()) SetFocusedRecordIndex(focused + 1);
+      // From a record being inserted the move starts where it was posted;
+      // one dropped unchanged ends the move.
+      if (Inserting()) {
+        if (!LeaveInsertedRecord()) break;
+        focused = FocusedRecordIndex();
+      }
+      if (key == VK_UP && focused > 0) SetFocusedRecordIndex(focused - 1);
+      if (key == VK_DOWN && focused + 1 < RecordCount()) SetFocusedRecordIndex(focused + 1);
       break;
     case VK_LEFT:
     case VK_RIGHT:
@@ -1387,6 +1446,10 @@ void TcxGrid::UserPick(const std::string& item) {
   if (FocusedView() != view) SetFocusedView(view);
   if (verb == "focus" && rest.empty()) {
     // A click into the view, also when it has no rows: the focus above.
+  } else if (verb == "focus") {
+    if (!view->UserFocusCell(column_of(rest))) {
+      throw EUiError(text::CannotDo(view->Name(), view->ClassName(), item));
+    }
   } else if (verb == "row") {
     view->UserCellClick(row_of(rest), view->FocusedColumn());
   } else if (verb == "expand") {

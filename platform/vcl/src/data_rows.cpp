@@ -94,55 +94,89 @@ bool SameText(const db::TField& field, const rtl::Variant& value, const rtl::Var
   return !value.IsFloat() || value.AsDouble() != 0.0;
 }
 
-// Reads the current record's fields; `last` is the row read before it (or
-// nullptr), whose texts are taken over where the value did not change.
-DataRow ReadRow(db::TDataSet& dataset, const std::vector<db::TField*>& fields,
-                const DataRow* last = nullptr) {
-  DataRow row;
-  if (dataset.State() != db::dsInsert) row.bookmark = dataset.GetBookmark();
-  row.values.reserve(fields.size());
-  row.texts.reserve(fields.size());
+// Reads the current record's fields over `row`, whose vectors and texts keep
+// their room; `last` is the row read before it (or nullptr), whose texts are
+// taken over where the value did not change.
+void ReadRow(db::TDataSet& dataset, const std::vector<db::TField*>& fields, DataRow& row,
+             const DataRow* last = nullptr) {
+  static const rtl::Variant kNull = rtl::Variant::Null();
+  row.bookmark = dataset.State() != db::dsInsert ? dataset.GetBookmark() : db::TBookmark{};
+  row.values.resize(fields.size());
+  row.texts.resize(fields.size());
   for (std::size_t i = 0; i < fields.size(); ++i) {
-    db::TField* field = fields[i];
+    const db::TField* field = fields[i];
+    rtl::Variant& value = row.values[i];
+    std::string& text = row.texts[i];
     if (field == nullptr) {
-      row.values.push_back(rtl::Variant::Null());
-      row.texts.emplace_back();
+      value = kNull;
+      text.clear();
       continue;
     }
-    row.values.push_back(field->Value());
-    if (last != nullptr && SameText(*field, row.values.back(), last->values[i])) {
-      row.texts.push_back(last->texts[i]);
+    field->GetValue(value);
+    if (last != nullptr && SameText(*field, value, last->values[i])) {
+      text = last->texts[i];
     } else {
-      row.texts.push_back(field->DisplayText());
+      field->GetDisplayText(value, text);
     }
   }
-  return row;
 }
+
+// Rows read over lie as far apart in memory as the list is long: the row
+// `kRowsAhead` on is asked for ahead, a cache line at a time, so that
+// writing the rows does not wait on each line of them. (The loops stay in
+// the walk: a function holding only them would count as without effect and
+// be dropped.)
+constexpr std::size_t kRowsAhead = 2;
+constexpr std::size_t kCacheLine = 64;
 
 }  // namespace
 
 DataRow ReadCurrentRow(db::TDataSet& dataset, const std::vector<std::string>& fields) {
-  return ReadRow(dataset, FindFields(dataset, fields));
+  DataRow row;
+  ReadRow(dataset, FindFields(dataset, fields), row);
+  return row;
 }
 
 bool ReadDataRows(db::TDataSet& dataset, const std::vector<std::string>& fields,
                   std::vector<DataRow>& rows, int& current) {
   if (!dataset.Active() || dataset.State() != db::dsBrowse) return false;
-  std::vector<DataRow> read;
   current = -1;
-  if (!dataset.IsEmpty()) {
-    // The walk changes no field: each is found once.
-    const std::vector<db::TField*> found = FindFields(dataset, fields);
-    read.reserve(static_cast<std::size_t>(dataset.RecordCount()));
-    SilentWalk walk(dataset);
-    dataset.First();
-    while (!dataset.Eof()) {
-      read.push_back(ReadRow(dataset, found, read.empty() ? nullptr : &read.back()));
-      if (read.back().bookmark == walk.Start()) current = static_cast<int>(read.size()) - 1;
-      dataset.Next();
+  std::size_t count = 0;
+  try {
+    if (!dataset.IsEmpty()) {
+      // The walk changes no field: each is found once.
+      const std::vector<db::TField*> found = FindFields(dataset, fields);
+      rows.reserve(static_cast<std::size_t>(dataset.RecordCount()));
+      SilentWalk walk(dataset);
+      dataset.First();
+      while (!dataset.Eof()) {
+        if (count == rows.size()) rows.emplace_back();
+        DataRow& row = rows[count];
+        if (count + kRowsAhead < rows.size()) {
+          const DataRow& ahead = rows[count + kRowsAhead];
+          const char* values = reinterpret_cast<const char*>(ahead.values.data());
+          const char* texts = reinterpret_cast<const char*>(ahead.texts.data());
+          for (std::size_t at = 0; at < ahead.values.size() * sizeof(rtl::Variant);
+               at += kCacheLine) {
+            __builtin_prefetch(values + at, 1);
+          }
+          for (std::size_t at = 0; at < ahead.texts.size() * sizeof(std::string);
+               at += kCacheLine) {
+            __builtin_prefetch(texts + at, 1);
+          }
+        }
+        ReadRow(dataset, found, row, count == 0 ? nullptr : &rows[count - 1]);
+        if (row.bookmark == walk.Start()) current = static_cast<int>(count);
+        ++count;
+        dataset.Next();
+      }
     }
+  } catch (...) {
+    // Rows read over only in part are no record's.
+    rows.clear();
+    throw;
   }
-  rows = std::move(read);
+  rows.resize(count);
   return true;
 }
 

@@ -22,9 +22,10 @@ struct DataRow {
   std::vector<std::string> texts;    // the fields' display texts
 };
 
-// Reads the records in dataset order into `rows`; `current` is the index of
-// the current record (-1 when empty). False, with `rows` untouched, when the
-// dataset is closed or does not browse.
+// Reads the records in dataset order into `rows`, over the rows it holds
+// (their room kept for the new ones); `current` is the index of the current
+// record (-1 when empty). False, with `rows` untouched, when the dataset is
+// closed or does not browse; empty when the reading fails.
 bool ReadDataRows(db::TDataSet& dataset, const std::vector<std::string>& fields,
                   std::vector<DataRow>& rows, int& current);
 

@@ -272,20 +272,47 @@ void TDBGrid::CheckCell(int row, int column) const {
 
 std::string TDBGrid::CellText(int row, int column) const {
   CheckCell(row, column);
+  std::string text;
   if (row == CurrentRow()) {
     if (column == selected_index_ && editor_modified_) return editor_text_;
     db::TField* field = columns_[column].Field();
-    return field != nullptr ? field->DisplayText() : std::string();
+    if (field != nullptr) text = field->DisplayText();
+  } else {
+    const auto& texts = row_texts_[static_cast<std::size_t>(row)];
+    if (static_cast<std::size_t>(column) < texts.size())
+      text = texts[static_cast<std::size_t>(column)];
   }
-  const auto& texts = row_texts_[static_cast<std::size_t>(row)];
-  return static_cast<std::size_t>(column) < texts.size() ? texts[static_cast<std::size_t>(column)]
-                                                         : std::string();
+  return columns_[column].PopupMemo() ? MemoCellText(std::move(text)) : text;
 }
 
 void TDBGrid::DefaultDrawColumnCell(const TRect& rect, int, TColumn* column, TGridDrawState) {
   db::TField* field = column != nullptr ? column->Field() : nullptr;
-  canvas_.TextRect(rect, rect.left + 2, rect.top + 2,
-                   field != nullptr ? field->DisplayText() : std::string());
+  std::string text = field != nullptr ? field->DisplayText() : std::string();
+  if (column != nullptr && column->PopupMemo()) text = MemoCellText(std::move(text));
+  canvas_.TextRect(rect, rect.left + 2, rect.top + 2, text);
+}
+
+std::optional<TMemoPopup> TDBGrid::MemoPopup() {
+  db::TDataSet* ds = DataSet();
+  if (ds == nullptr || !link_.Active() || selected_index_ < 0 ||
+      selected_index_ >= columns_.Count() || !columns_[selected_index_].PopupMemo()) {
+    return std::nullopt;
+  }
+  if (ds->IsEmpty() && ds->State() != db::dsInsert) return std::nullopt;
+  const TColumn& column = columns_[selected_index_];
+  db::TField* field = column.Field();
+  TMemoPopup::Entry entry;
+  if (CanEditCell()) {
+    const int at = selected_index_;
+    entry = [this, at](const std::string& text) {
+      if (selected_index_ != at || !CanEditCell() || !link_.Edit()) return false;
+      DiscardEditor();
+      SelectedField()->SetText(text);
+      return true;
+    };
+  }
+  return TMemoPopup(field != nullptr ? field->DisplayText() : std::string(), column.PopupHeight(),
+                    0, std::move(entry));
 }
 
 TCellPaint TDBGrid::PaintCell(int row, int column) {
@@ -505,7 +532,8 @@ void TDBGrid::KeyPress(char32_t& key) {
     return;
   }
   if (key != 8 && key < U' ') return;
-  if (!CanEditCell() || !link_.Edit()) {
+  // A memo edits in its pop-up only.
+  if (!CanEditCell() || columns_[selected_index_].PopupMemo() || !link_.Edit()) {
     Application().Beep();
     return;
   }

@@ -3,8 +3,9 @@
 // a detail level; per-cell editability refusing an edit; header-click
 // sorting; multi-select deletion; the new-item row; a lookup column; an
 // editor's validation; hyperlink and pop-up memo columns; the new-item
-// row's button and a script's picks; Enter going to the next cell; and the
-// localizer file loaded for language 1.
+// row's button and a script's picks; Enter going to the next cell; a record
+// being inserted posted when it is left; and the localizer file loaded for
+// language 1.
 #include "vcl/cxgrid.h"
 
 #include <gtest/gtest.h>
@@ -205,6 +206,50 @@ TEST_F(GridPack, EqualNeighbouringValuesKeepTheirOwnTextsAndBestFitCountsCharact
   cnt->ApplyBestFit();
   EXPECT_EQ(fatura->Width(), width(7));    // eight bytes, seven characters
   EXPECT_EQ(situacao->Width(), width(8));  // "Situação": ten bytes
+}
+
+// A view reads its rows again over the last ones: fewer or more records,
+// longer texts where short ones were and the other way round, Null where a
+// value was, all as a first reading gives them; a reading that fails leaves
+// no row of the last one behind.
+TEST_F(GridPack, RowsReadAgainOverTheLastOnesAreTheRecordsOfNow) {
+  const auto cells = [&] {
+    std::vector<std::string> out;
+    for (int i = 0; i < cnt->RecordCount(); ++i) {
+      std::string row;
+      for (int c = 0; c < cnt->ColumnCount(); ++c) row += cnt->Records(i)->DisplayTexts(c) + "|";
+      out.push_back(row);
+    }
+    return out;
+  };
+  EXPECT_EQ(cells(), (std::vector<std::string>{"MSKU1|A|1.500,250|", "MSKU2|F|300,000|",
+                                               "TGHU3|A|2.499,750|", "MSKU4|A|0,500|"}));
+  Exec("DELETE FROM NAVIR.CONTAINER WHERE ID IN (1, 3)");
+  Exec("UPDATE NAVIR.CONTAINER SET FRETE = NULL, NUMERO = 'CONTAINER-2' WHERE ID = 2");
+  containers->Refresh();
+  EXPECT_EQ(cells(), (std::vector<std::string>{"CONTAINER-2|F||", "MSKU4|A|0,500|"}));
+  Exec("UPDATE NAVIR.CONTAINER SET NUMERO = 'C2' WHERE ID = 2");
+  for (int id = 5; id <= 7; ++id) {
+    Exec("INSERT INTO NAVIR.CONTAINER VALUES (" + std::to_string(id) + ", 1, 'CONTAINER-" +
+         std::to_string(id) + "', NULL, " + std::to_string(id * 10) + ")");
+  }
+  containers->Refresh();
+  EXPECT_EQ(cells(), (std::vector<std::string>{"C2|F||", "MSKU4|A|0,500|", "CONTAINER-5||50,000|",
+                                               "CONTAINER-6||60,000|", "CONTAINER-7||70,000|"}));
+  EXPECT_EQ(cnt->DataValue(0, frete->Index()).Type(), rtl::varNull);
+  EXPECT_EQ(cnt->DataValue(2, frete->Index()).AsDouble(), 50);
+
+  db::TField& numero_field = containers->FieldByName("NUMERO");
+  numero_field.OnGetText = [&](db::TField& field, std::string& text, bool) {
+    if (field.AsString() == "MSKU4") throw rtl::Exception("sem texto");
+    text = "#" + text;
+  };
+  containers->Refresh();
+  EXPECT_THROW(cnt->RecordCount(), rtl::Exception);
+  numero_field.OnGetText = nullptr;
+  Exec("DELETE FROM NAVIR.CONTAINER WHERE ID > 4");
+  containers->Refresh();
+  EXPECT_EQ(cells(), (std::vector<std::string>{"C2|F||", "MSKU4|A|0,500|"}));
 }
 
 TEST_F(GridPack, AShownValueStaysUntilTheRecordIsReadAgain) {
@@ -614,7 +659,17 @@ TEST_F(GridPack, APopupMemoTakesItsMaximumLengthInCharactersAndIsReadOnlyWhereIt
   p.SetKind(TcxEditKind::PopupMemo);
   p.SetMemoMaxLength(6);
   cnt->SetFocusedRecordIndex(1);
-  // Cut to six characters, not bytes; lines are kept.
+  // The pop-up of the focused record's cell: its whole text, the default
+  // height; cut to six characters, not bytes, lines kept.
+  std::optional<TMemoPopup> memo = cnt->MemoPopup(numero);
+  ASSERT_TRUE(memo.has_value());
+  EXPECT_EQ(memo->Text(), containers->FieldByName("NUMERO").AsString());
+  EXPECT_EQ(memo->Height(), kMemoPopupHeight);
+  EXPECT_FALSE(memo->ReadOnly());
+  EXPECT_FALSE(cnt->MemoPopup(situacao).has_value());  // no memo
+  EXPECT_TRUE(memo->UserEnter("ÇÃ\nÉÍÓÚ-cut"));
+  EXPECT_EQ(containers->FieldByName("NUMERO").AsString(), "ÇÃ\nÉÍÓ");
+  containers->Cancel();
   EXPECT_TRUE(cnt->CanEdit(numero));
   EXPECT_TRUE(cnt->UserEditValue(numero, "ÇÃ\nÉÍÓÚ-cut"));
   EXPECT_EQ(containers->FieldByName("NUMERO").AsString(), "ÇÃ\nÉÍÓ");
@@ -638,6 +693,9 @@ TEST_F(GridPack, APopupMemoTakesItsMaximumLengthInCharactersAndIsReadOnlyWhereIt
   p.SetReadOnly(true);
   EXPECT_FALSE(cnt->CanEdit(numero));
   EXPECT_FALSE(cnt->UserEditValue(numero, "X"));
+  memo = cnt->MemoPopup(numero);
+  EXPECT_TRUE(memo->ReadOnly());
+  EXPECT_FALSE(memo->UserEnter("X"));
   EXPECT_EQ(containers->State(), db::dsBrowse);
   p.SetReadOnly(false);
   cnt->OnEditing = [](TcxGridDBTableView*, TcxGridDBColumn*, bool& allow) { allow = false; };
@@ -806,6 +864,97 @@ TEST_F(GridPack, WithFocusCellOnTabTabAndShiftTabWalkTheCellsUpToTheEnds) {
   cnt->SetFocusedRecordIndex(3);
   cnt->SetFocusedColumn(frete);
   EXPECT_EQ(passo(TShiftState::None, false), "3:FRETE");
+}
+
+// A record appended through the dataset (a toolbar's "add") is no row of
+// the view until it is posted: leaving it posts it, and a script reaches
+// its cells by "focus <column>".
+TEST_F(GridPack, LeavingARecordBeingInsertedPostsItAndAScriptFocusesItsCells) {
+  situacao->SetFocusing(false);
+  cnt->OptionsBehavior().focus_cell_on_tab = true;
+  cnt->OptionsBehavior().go_to_next_cell_on_enter = true;
+  int next_id = 10;
+  // Appends a record, numbered when `numbered`, with the focus on `column`.
+  auto append = [&](bool numbered, TcxGridDBColumn* column) {
+    cnt->SetFocusedRecordIndex(1);
+    containers->Append();
+    if (numbered) {
+      containers->FieldByName("ID").SetAsInteger(next_id);
+      containers->FieldByName("NUMERO").SetAsString("NEW" + std::to_string(next_id++));
+    }
+    cnt->SetFocusedColumn(column);
+  };
+  struct Case {
+    const char* what;
+    Word key;
+    TShiftState shift;
+    bool numbered;
+    TcxGridDBColumn* from;
+    int rows;         // the view's rows afterwards
+    const char* now;  // focused row (from 0) and column afterwards
+    bool key_taken;
+  };
+  const Case cases[] = {
+      {"Down posts; no row after", VK_DOWN, TShiftState::None, true, numero, 5, "4:NUMERO", true},
+      {"Up posts, then the row above", VK_UP, TShiftState::None, true, numero, 6, "4:NUMERO", true},
+      {"Down drops an unchanged one", VK_DOWN, TShiftState::None, false, numero, 6, "1:NUMERO",
+       true},
+      {"Enter past the last cell", VK_RETURN, TShiftState::None, true, frete, 7, "6:FRETE", true},
+      {"Tab past the last cell: then the form's", VK_TAB, TShiftState::None, true, frete, 8,
+       "7:FRETE", false},
+      {"Shift+Tab before the first cell", VK_TAB, TShiftState::Shift, true, numero, 9, "7:FRETE",
+       true},
+      {"Tab within the row stays in it", VK_TAB, TShiftState::None, true, numero, 9, "-1:FRETE",
+       true},
+  };
+  for (const Case& c : cases) {
+    append(c.numbered, c.from);
+    Word k = c.key;
+    cnt->KeyDown(k, c.shift);
+    EXPECT_EQ(k == 0, c.key_taken) << c.what;
+    EXPECT_EQ(cnt->RecordCount(), c.rows) << c.what;
+    EXPECT_EQ(std::to_string(cnt->FocusedRecordIndex()) + ":" + cnt->FocusedColumn()->FieldName(),
+              c.now)
+        << c.what;
+  }
+  EXPECT_EQ(containers->State(), db::dsInsert);  // the last case is still in its row
+  containers->Post();
+  EXPECT_EQ(containers->RecordCount(), 10);
+
+  // A post refused keeps the record being inserted, with what was typed.
+  containers->BeforePost = [](db::TDataSet&) { throw EUiError("recusado"); };
+  append(true, numero);
+  Word down = VK_DOWN;
+  EXPECT_THROW(cnt->KeyDown(down, TShiftState::None), EUiError);
+  EXPECT_EQ(containers->State(), db::dsInsert);
+  EXPECT_EQ(containers->FieldByName("NUMERO").AsString(), "NEW16");
+  containers->Cancel();
+  containers->BeforePost = nullptr;
+
+  // The script's "focus <column>": the record being inserted, or the
+  // focused row's cell as a click on it; refused without a record, for an
+  // unknown column and for one that takes no focus.
+  TcxGrid& grid = *form->cxGrid1;
+  append(false, numero);
+  grid.UserPick("DTVContainer focus Frete");
+  EXPECT_EQ(cnt->FocusedColumn(), frete);
+  EXPECT_EQ(containers->State(), db::dsInsert);
+  containers->Cancel();
+  int clicks = 0;
+  cnt->OnCellClick = [&](TcxGridDBTableView*, TcxCustomGridRecord*, TcxGridDBColumn*, TShiftState,
+                         bool&) { ++clicks; };
+  cnt->SetFocusedRecordIndex(2);
+  grid.UserPick("DTVContainer focus NUMERO");
+  EXPECT_EQ(cnt->FocusedColumn(), numero);
+  EXPECT_EQ(cnt->FocusedRecordIndex(), 2);
+  EXPECT_EQ(clicks, 1);
+  for (const char* wrong : {"DTVContainer focus Situação", "DTVContainer focus Peso"}) {
+    EXPECT_THROW(grid.UserPick(wrong), EUiError) << wrong;
+  }
+  Exec("DELETE FROM NAVIR.CONTAINER");
+  containers->Close();
+  containers->Open();
+  EXPECT_THROW(grid.UserPick("DTVContainer focus Frete"), EUiError);
 }
 
 TEST_F(GridPack, TheLocalizerFileIsLoadedForLanguageOne) {

@@ -156,6 +156,57 @@ TEST_F(DataGrid, TheDrawingHookPaintsAnotherRowWithThatRowsRecord) {
   EXPECT_EQ(scrolls, 0);
 }
 
+// The products as a pop-up memo column, its pop-up 140 pixels high.
+TEST_F(DataGrid, APopupMemoCellShowsItsFirstLineAndItsPopupTheWholeText) {
+  Exec("UPDATE NAVIR.ITEM SET PRODUTO = 'Alcatra' || CHR(10) || 'em peças' WHERE ID = 1");
+  Exec("UPDATE NAVIR.ITEM SET PRODUTO = 'Picanha' || CHR(13) || CHR(10) WHERE ID = 3");
+  itens->Close();
+  itens->Open();
+  TColumn& produto = grid->Columns()[0];
+  produto.SetPopupMemo(true);
+  produto.SetPopupHeight(140);
+  // The current row's cell, the others' and the painted one: the first
+  // line, " …" only when a later line has text.
+  EXPECT_EQ(Column(0), (std::vector<std::string>{"Alcatra …", "Fraldinha", "Picanha"}));
+  EXPECT_EQ(grid->PaintCell(0, 0).text, "Alcatra …");
+  EXPECT_EQ(grid->PaintCell(2, 0).text, "Picanha");
+  EXPECT_EQ(Column(1), (std::vector<std::string>{"10", "5", "2"}));  // other columns whole
+
+  // Only the memo's cell has a pop-up; it holds the whole text.
+  grid->SetSelectedIndex(1);
+  EXPECT_FALSE(grid->MemoPopup().has_value());
+  Do(ui::Pick("G", "cell 1 Produto"));
+  std::optional<TMemoPopup> memo = grid->MemoPopup();
+  ASSERT_TRUE(memo.has_value());
+  EXPECT_EQ(memo->Text(), "Alcatra\nem peças");
+  EXPECT_EQ(memo->Height(), 140);
+  EXPECT_FALSE(memo->ReadOnly());
+  // Where the cell can be edited, the text entered is the field's.
+  EXPECT_TRUE(memo->UserEnter("Alcatra\ninteira"));
+  EXPECT_EQ(itens->FieldByName("PRODUTO").AsString(), "Alcatra\ninteira");
+  itens->Cancel();
+
+  // A read-only column: the pop-up shows the text and takes nothing, and
+  // typing in the cell changes nothing either.
+  produto.SetReadOnly(true);
+  memo = grid->MemoPopup();
+  ASSERT_TRUE(memo.has_value());
+  EXPECT_TRUE(memo->ReadOnly());
+  EXPECT_EQ(memo->Text(), "Alcatra\nem peças");
+  EXPECT_FALSE(memo->UserEnter("Outro"));
+  Do(ui::Focus("G"));
+  const int beeps = Application().BeepCount();
+  Do(ui::Type("X"));
+  EXPECT_GT(Application().BeepCount(), beeps);
+  EXPECT_EQ(itens->State(), db::dsBrowse);
+  EXPECT_EQ(itens->FieldByName("PRODUTO").AsString(), "Alcatra\nem peças");
+  EXPECT_EQ(grid->CellText(0, 0), "Alcatra …");
+  // Nor does an editable memo edit in its cell: only its pop-up does.
+  produto.SetReadOnly(false);
+  Do(ui::Type("X"));
+  EXPECT_EQ(itens->State(), db::dsBrowse);
+}
+
 TEST_F(DataGrid, ControlGridShowsOneRecordPerRowOfPanels) {
   auto* cg = Create<TDBCtrlGrid>(*form, "DBCtrlGrid1");
   cg->SetParent(form);

@@ -60,6 +60,7 @@
 #include "vcl/errors.h"
 #include "vcl/extctrls.h"
 #include "vcl/forms.h"
+#include "vcl/memo_popup.h"
 #include "vcl/stdctrls.h"
 #include "view_detail.h"
 
@@ -282,8 +283,11 @@ vcl::TcxGridDBTableView* TopView(vcl::TcxGridDBTableView* view) {
 
 // A row of a grid-pack table widget: a row of `view` (ViewData), or the
 // captions of a detail view (record -1), or the new-item row (record -2),
-// or the footer of the group above it (kGroupFooterRow).
+// or the footer of the group above it (kGroupFooterRow), or the record
+// the view's dataset is inserting (kInsertingRow), which is no row of the
+// view yet.
 constexpr int kGroupFooterRow = -3;
+constexpr int kInsertingRow = -4;
 struct GridRow {
   vcl::TcxGridDBTableView* view = nullptr;
   int record = 0;
@@ -361,15 +365,11 @@ std::vector<BandaNaTela> BandsOnShow(vcl::TcxGridDBBandedTableView& view,
   return out;
 }
 
-// What a cell of `column` shows of its text: a pop-up memo its first line,
-// with " …" when more follows (the pop-up shows it whole).
+// What a cell of `column` shows of its text: a pop-up memo its first line
+// (the pop-up shows it whole).
 std::string CellText(const vcl::TcxGridDBColumn& column, std::string text) {
   if (column.Properties().Kind() != vcl::TcxEditKind::PopupMemo) return text;
-  const std::size_t end = text.find_first_of("\r\n");
-  if (end == std::string::npos) return text;
-  const bool more = text.find_first_not_of("\r\n", end) != std::string::npos;
-  text.resize(end);
-  return more ? text + " …" : text;
+  return vcl::MemoCellText(std::move(text));
 }
 
 // The texts of a view's row: its cells, or a group row's text first.
@@ -386,25 +386,28 @@ std::vector<std::string> RowTexts(vcl::TcxCustomGridRecord& record,
   return cells;
 }
 
-// The pop-up of a memo cell of `view` (of its focused record, or of the
-// new-item row), opened in the dispatch at `at` (global): the column's
-// whole text, read-only when the cell cannot be edited, else taking at most
-// the column's MemoMaxLength characters; OK types the text into the cell
-// through the view's entry points, Cancel (or a click outside) leaves it.
-void ShowMemoPopup(QWidget* table, BuildContext& context, vcl::TcxGrid& grid,
-                   vcl::TcxGridDBTableView& view, vcl::TcxGridDBColumn& column, bool new_row,
+// Where the pop-up of a table's cell (row, column) opens: under it (global).
+QPoint UnderCell(QTableWidget& table, int row, int column) {
+  QTableWidgetItem* item = table.item(row, column);
+  const QRect cell = item != nullptr ? table.visualItemRect(item) : QRect();
+  return table.viewport()->mapToGlobal(cell.bottomLeft());
+}
+
+// The pop-up memo of a cell of `grid` (vcl/memo_popup.h), opened in the
+// dispatch at `at` (global): the whole text, its height, read-only when the
+// pop-up says so, else taking at most its MaxLength characters; OK enters
+// the text through the pop-up in the dispatch, Cancel (or a click outside)
+// leaves it.
+void ShowMemoPopup(QWidget* table, BuildContext& context, vcl::TControl& grid, vcl::TMemoPopup memo,
                    QPoint at) {
-  vcl::TcxCustomGridRecord* record = new_row ? nullptr : view.FocusedRecord();
-  if (!new_row && (record == nullptr || !record->IsData())) return;
-  const std::string text = new_row ? std::string() : record->DisplayTexts(column.Index());
-  const bool editable = view.CanEdit(&column, new_row);
-  const int most = column.Properties().MemoMaxLength();
+  const bool editable = !memo.ReadOnly();
+  const int most = memo.MaxLength();
   auto* popup = new QFrame(table, Qt::Popup);
   popup->setObjectName("memo_popup");
   popup->setAttribute(Qt::WA_DeleteOnClose);
   popup->setFrameShape(QFrame::Box);
   auto* layout = new QVBoxLayout(popup);
-  auto* edit = new QPlainTextEdit(Q(text), popup);
+  auto* edit = new QPlainTextEdit(Q(memo.Text()), popup);
   edit->setReadOnly(!editable);
   layout->addWidget(edit);
   if (editable && most > 0) {
@@ -424,23 +427,29 @@ void ShowMemoPopup(QWidget* table, BuildContext& context, vcl::TcxGrid& grid,
       editable ? QDialogButtonBox::Ok | QDialogButtonBox::Cancel : QDialogButtonBox::Close, popup);
   layout->addWidget(buttons);
   QObject::connect(buttons, &QDialogButtonBox::rejected, popup, &QWidget::close);
+  const int height = memo.Height();
   QObject::connect(buttons, &QDialogButtonBox::accepted, popup,
-                   [&context, &grid, &view, &column, new_row, edit, popup] {
+                   [&context, &grid, memo = std::move(memo), edit, popup] {
                      const std::string typed = edit->toPlainText().toStdString();
-                     vcl::TcxGridDBTableView* v = &view;
-                     vcl::TcxGridDBColumn* col = &column;
-                     context.post(On<vcl::TcxGrid>(grid, [v, col, new_row, typed](vcl::TcxGrid& g) {
+                     context.post(On<vcl::TControl>(grid, [memo, typed](vcl::TControl& g) {
                        g.CheckUserCanUse("edit in");
-                       const bool taken = new_row ? v->UserEditNewItemRow(col, typed)
-                                                  : v->UserEditValue(col, typed);
-                       if (!taken) vcl::Application().Beep();
+                       if (!memo.UserEnter(typed)) vcl::Application().Beep();
                      }));
                      popup->close();
                    });
-  popup->resize(std::max(260, table->width() / 2), 160);
+  popup->resize(std::max(260, table->width() / 2), height);
   popup->move(at);
   popup->show();
   edit->setFocus();
+}
+
+// The pop-up of `view`'s memo cell in `column` (of its focused record, or
+// of the new-item row), as above; nothing for a cell without one.
+void ShowMemoPopup(QWidget* table, BuildContext& context, vcl::TcxGrid& grid,
+                   vcl::TcxGridDBTableView& view, vcl::TcxGridDBColumn& column, bool new_row,
+                   QPoint at) {
+  if (std::optional<vcl::TMemoPopup> memo = view.MemoPopup(&column, new_row))
+    ShowMemoPopup(table, context, grid, std::move(*memo), at);
 }
 
 // The grid pack's grid: a tab per top level (when there are more than
@@ -453,7 +462,9 @@ void ShowMemoPopup(QWidget* table, BuildContext& context, vcl::TcxGrid& grid,
 // the top view edit through its entry points. A hyperlink cell shows its
 // text as a link (the view's click starts it); a pop-up memo cell shows its
 // first line and opens its pop-up (ShowMemoPopup) on a click when it
-// already has the focus, or on F2.
+// already has the focus, or on F2. A record being appended to the top
+// view's dataset shows as a last row: a click on its cell focuses that
+// column (UserFocusCell) and its cells edit as the focused record's.
 QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* parent, Binding& b) {
   auto& grid = static_cast<vcl::TcxGrid&>(control);
   auto* box = new QWidget(parent);
@@ -497,12 +508,7 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
       call(*v, record, col);
     }));
   };
-  // Where the pop-up of the cell (row, column) opens: under it.
-  auto under = [table](int row, int column) {
-    QTableWidgetItem* item = table->item(row, column);
-    const QRect cell = item != nullptr ? table->visualItemRect(item) : QRect();
-    return table->viewport()->mapToGlobal(cell.bottomLeft());
-  };
+  auto under = [table](int row, int column) { return UnderCell(*table, row, column); };
   auto is_memo = [](const vcl::TcxGridDBColumn* col) {
     return col != nullptr && col->Properties().Kind() == vcl::TcxEditKind::PopupMemo;
   };
@@ -534,6 +540,27 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
           return;
         }
         if (new_row_memo(row, column)) return;
+        if (row >= 0 && row < static_cast<int>(shown->rows.size()) &&
+            shown->rows[row].record == -1) {
+          // A detail level's captions: the click moves the focus into that
+          // level, also when it has no rows (where its first is added).
+          vcl::TcxGridDBTableView* v = shown->rows[row].view;
+          context.post(On<vcl::TcxGrid>(grid, [v](vcl::TcxGrid& g) {
+            g.CheckUserCanUse("click");
+            if (g.FocusedView() != v) g.SetFocusedView(v);
+          }));
+          return;
+        }
+        // A cell of the record being appended: the click focuses its column.
+        if (row >= 0 && row < static_cast<int>(shown->rows.size()) &&
+            shown->rows[row].record == kInsertingRow) {
+          vcl::TcxGridDBTableView* v = shown->rows[row].view;
+          vcl::TcxGridDBColumn* col = shown->ColumnAt(row, column);
+          context.post(On<vcl::TcxGrid>(grid, [v, col](vcl::TcxGrid&) {
+            if (!v->UserFocusCell(col)) vcl::Application().Beep();
+          }));
+          return;
+        }
         const bool button = row >= 0 && row < static_cast<int>(shown->rows.size()) &&
                             shown->rows[row].record >= 0 &&
                             shown->rows[row].first == shown->rows[row].indent + 1 &&
@@ -747,6 +774,24 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
             close_groups(0);
           };
       add_view(*v, 0, current_column);
+      // The record being appended shows under the rows (the new-item row
+      // stands for it when the view has one), the focus on it.
+      db::TDataSet* ds = v->DataSet();
+      if (!v->OptionsData().new_item_row && ds != nullptr && ds->Active() &&
+          ds->State() == db::dsInsert) {
+        std::vector<std::string> cells;
+        const int first = HasDetails(*v) ? 1 : 0;
+        if (first) cells.emplace_back();
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+          db::TField* field = columns[c]->Field();
+          cells.push_back(field != nullptr
+                              ? columns[c]->FormatValue(field->Value(), field->DisplayText())
+                              : std::string());
+          if (columns[c] == v->FocusedColumn()) current_column = first + static_cast<int>(c);
+        }
+        if (grid.FocusedView() == v) current = static_cast<int>(rows.size());
+        add({v, kInsertingRow, 0, first}, std::move(cells), 0, false);
+      }
       if (v->OptionsData().new_item_row)
         add({v, -2, 0, HasDetails(*v) ? 1 : 0},
             std::vector<std::string>(columns.size() + (HasDetails(*v) ? 1 : 0)), 0, false);
@@ -768,8 +813,8 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
     for (int r = 0; r < table->rowCount() && r < static_cast<int>(shown->rows.size()); ++r) {
       const GridRow& row = shown->rows[r];
       const bool is_new = row.record == -2;
-      const bool data =
-          row.view == v && (is_new || (row.record >= 0 && v->Records(row.record)->IsData()));
+      const bool data = row.view == v && (is_new || row.record == kInsertingRow ||
+                                          (row.record >= 0 && v->Records(row.record)->IsData()));
       for (int c = 0; c < table->columnCount(); ++c) {
         QTableWidgetItem* item = table->item(r, c);
         if (item == nullptr) continue;
@@ -820,7 +865,8 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
     }
     quiet.reset();
     table->viewport()->update();
-    const bool no_data = v != nullptr && v->RecordCount() == 0;
+    const bool no_data = v != nullptr && v->RecordCount() == 0 &&
+                         (shown->rows.empty() || shown->rows.back().record != kInsertingRow);
     empty->setText(no_data ? Q(v->NoDataInfoText()) : QString());
     empty->setVisible(no_data);
     // Footer: the summaries under the top view's columns.
@@ -857,14 +903,29 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
   return box;
 }
 
+// The data grid: its visible columns under their titles. A click goes to
+// the grid's cell; a pop-up memo cell shows its first line and opens its
+// pop-up (ShowMemoPopup) on a click when it already has the focus, or on F2.
 QWidget* BuildDBGrid(vcl::TControl& control, BuildContext& context, QWidget* parent, Binding& b) {
   auto& grid = static_cast<vcl::TDBGrid&>(control);
   auto* table = NewTable(parent);
   auto captions = std::make_shared<std::vector<std::string>>();
+  // Per table column: the grid's column, and whether it is a pop-up memo.
+  auto indexes = std::make_shared<std::vector<int>>();
+  auto memos = std::make_shared<std::vector<bool>>();
   QObject::connect(
-      table, &QTableWidget::cellClicked, table, [&grid, &context, captions](int row, int column) {
-        if (column >= static_cast<int>(captions->size())) return;
-        context.post(PickOf(grid, "cell " + std::to_string(row + 1) + " " + (*captions)[column]));
+      table, &QTableWidget::cellClicked, table,
+      [&grid, &context, table, indexes](int row, int column) {
+        if (column >= static_cast<int>(indexes->size())) return;
+        const int index = (*indexes)[column];
+        const QPoint below = UnderCell(*table, row, column);
+        context.post(On<vcl::TDBGrid>(grid, [&context, table, row, index, below](vcl::TDBGrid& g) {
+          const bool focused = g.CurrentRow() == row && g.SelectedIndex() == index;
+          g.UserCellClick(row, index);
+          if (!focused) return;
+          if (std::optional<vcl::TMemoPopup> memo = g.MemoPopup())
+            ShowMemoPopup(table, context, g, std::move(*memo), below);
+        }));
       });
   QObject::connect(table, &QTableWidget::cellDoubleClicked, table, [&grid, &context](int row, int) {
     context.post(PickOf(grid, "dblclick " + std::to_string(row + 1)));
@@ -874,26 +935,45 @@ QWidget* BuildDBGrid(vcl::TControl& control, BuildContext& context, QWidget* par
                      if (column >= static_cast<int>(captions->size())) return;
                      context.post(PickOf(grid, "title " + (*captions)[column]));
                    });
-  b.sync = [&grid, table, captions] {
+  // F2 on a memo cell opens its pop-up; other keys are the form's.
+  b.own_keys = [&grid, &context, table, memos](QObject*, const QKeyEvent& key) {
+    QTableWidgetItem* item = table->currentItem();
+    if (item == nullptr || key.key() != Qt::Key_F2 ||
+        item->column() >= static_cast<int>(memos->size()) || !(*memos)[item->column()]) {
+      return false;
+    }
+    if (key.type() == QEvent::KeyPress) {
+      const QPoint below = UnderCell(*table, item->row(), item->column());
+      context.post(On<vcl::TDBGrid>(grid, [&context, table, below](vcl::TDBGrid& g) {
+        g.CheckUserCanUse("edit in");
+        if (std::optional<vcl::TMemoPopup> memo = g.MemoPopup())
+          ShowMemoPopup(table, context, g, std::move(*memo), below);
+      }));
+    }
+    return true;
+  };
+  b.sync = [&grid, table, captions, indexes, memos] {
     captions->clear();
-    std::vector<int> indexes;
+    indexes->clear();
+    memos->clear();
     int selected = 0;
     for (int c = 0; c < grid.Columns().Count(); ++c) {
       const vcl::TColumn& column = grid.Columns()[c];
       if (!column.Visible()) continue;
-      if (c == grid.SelectedIndex()) selected = static_cast<int>(indexes.size());
-      indexes.push_back(c);
+      if (c == grid.SelectedIndex()) selected = static_cast<int>(indexes->size());
+      indexes->push_back(c);
       captions->push_back(column.Title().Caption());
+      memos->push_back(column.PopupMemo());
     }
     std::vector<std::vector<std::string>> rows;
     for (int r = 0; r < grid.RowCount(); ++r) {
       std::vector<std::string> cells;
-      for (int c : indexes) cells.push_back(grid.CellText(r, c));
+      for (int c : *indexes) cells.push_back(grid.CellText(r, c));
       rows.push_back(std::move(cells));
     }
     FillTable(*table, *captions, rows, grid.CurrentRow(), selected);
-    for (int i = 0; i < static_cast<int>(indexes.size()); ++i) {
-      const int width = grid.Columns()[indexes[i]].Width();
+    for (int i = 0; i < static_cast<int>(indexes->size()); ++i) {
+      const int width = grid.Columns()[(*indexes)[i]].Width();
       if (width > 0 && table->columnWidth(i) < width) table->setColumnWidth(i, width);
     }
     table->setSelectionBehavior(grid.Options().Contains(vcl::TDBGridOption::dgRowSelect)

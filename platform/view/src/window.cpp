@@ -391,6 +391,10 @@ void FormWindow::Impl::Build() {
         if (&container == form.Get()) return false;
         waiting.push_back({&container, host, host->minimumSize()});
         host->setMinimumHeight(std::max(host->minimumHeight(), detail::EstimatedHeight(container)));
+        // Some width too: a container at the side of one that takes all
+        // the room (a panel of buttons beside a grid) would be none wide,
+        // never in view, and so never made.
+        host->setMinimumWidth(std::max(host->minimumWidth(), 1));
         return true;
       },
       [this] { Moved(); }};
@@ -729,19 +733,36 @@ void FormWindow::Impl::SyncFocus() {
   QWidget* focus = binding->FocusWidget();
   if (focus->isVisible() && window->focusWidget() != focus) {
     focus->setFocus(Qt::OtherFocusReason);
-    if (content->isAncestorOf(focus)) scroll_to = focus;
+    // What the person sees take the focus: the widget itself, or the part
+    // of it that took it (a tab widget's tab bar).
+    QWidget* taken = window->focusWidget();
+    if (taken == nullptr || (taken != focus && !focus->isAncestorOf(taken))) taken = focus;
+    if (content->isAncestorOf(taken)) scroll_to = taken;
   }
 }
 
 void FormWindow::Impl::ScrollToFocus() {
-  // The person sees where the focus went. What comes into view on the way
-  // is made, and may move it again.
+  // The person sees where the focus went: the whole widget, or the start
+  // of one larger than the view (a third of the view from its top left,
+  // where a grid's first rows are; when out of sight, as much of it as the
+  // view holds), never its middle. What comes into view on the way is made,
+  // and may move it again.
   for (int round = 0; scroll_to != nullptr && round < 8; ++round) {
     Settle();
     QWidget* viewport = scroll->viewport();
-    const QRect at(scroll_to->mapTo(viewport, QPoint(0, 0)), scroll_to->size());
-    if (viewport->rect().contains(at)) break;
-    scroll->ensureWidgetVisible(scroll_to);
+    const QSize room = viewport->size(), size = scroll_to->size();
+    const bool larger = size.width() > room.width() || size.height() > room.height();
+    const QPoint corner = scroll_to->mapTo(viewport, QPoint(0, 0));
+    if (viewport->rect().contains(QRect(corner, larger ? size.boundedTo(room / 3) : size))) break;
+    if (!larger) {
+      scroll->ensureWidgetVisible(scroll_to);
+    } else {
+      const QPoint start = scroll_to->mapTo(scroll->widget(), QPoint(0, 0));
+      const QSize part = size.boundedTo(room);
+      const int half_width = part.width() / 2, half_height = part.height() / 2;
+      scroll->ensureVisible(start.x() + half_width, start.y() + half_height, half_width,
+                            half_height);
+    }
     FillInView();
   }
   scroll_to = nullptr;

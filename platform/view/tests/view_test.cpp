@@ -18,6 +18,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
@@ -610,6 +611,104 @@ TEST_F(ViewTest, ControlsOutOfViewGetTheirWidgetsWhenScrolledOrTabbedTo) {
   form->Free();
 }
 
+TEST_F(ViewTest, AButtonPanelBesideAGridShowsItsButtons) {
+  // A group of a memo and, at its right, a panel of buttons: the panel's
+  // buttons are made and shown, though the memo takes all the room it can.
+  vcl::TForm* form = Create<vcl::TForm>(vcl::Application(), "F_Contratos");
+  auto* group = Create<vcl::TGroupBox>(*form, "G_Adiantamentos");
+  group->SetParent(form);
+  group->SetAlign(vcl::TAlign::alClient);
+  group->SetCaption("Adiantamentos");
+  auto* panel = Create<vcl::TPanel>(*form, "P_Botoes");
+  panel->SetParent(group);
+  panel->SetAlign(vcl::TAlign::alRight);
+  for (const char* caption : {"Inclui Item", "Altera Item", "Exclui Item"}) {
+    auto* button = Create<vcl::TSpeedButton>(*form, std::string("SB_") + caption[0]);
+    button->SetParent(panel);
+    button->SetCaption(caption);
+  }
+  auto* memo = Create<vcl::TMemo>(*form, "M_Linhas");
+  memo->SetParent(group);
+  memo->SetAlign(vcl::TAlign::alClient);
+  Person person(driver_);
+  person.Do([](QWidget* w) {
+    for (const char* name : {"SB_I", "SB_A", "SB_E"}) {
+      auto* button = w->findChild<QToolButton*>(name);
+      ASSERT_NE(button, nullptr) << name;
+      EXPECT_TRUE(button->isVisible()) << name;
+      EXPECT_TRUE(OnShow(w, button)) << name;
+    }
+    Person::Shot(w, "button_panel_beside_memo");
+    w->close();
+  });
+  form->ShowModal();
+  form->Free();
+}
+
+TEST_F(ViewTest, ATabPickedOnAControlTallerThanTheViewKeepsItsTabsOnShow) {
+  // A header field over tabs, the first of them far taller than the
+  // window: the tabs are as tall as their tallest sheet.
+  vcl::TForm* form = Create<vcl::TForm>(vcl::Application(), "F_Abas_Longas");
+  auto* header = Create<vcl::TEdit>(*form, "E_Descricao");
+  header->SetParent(form);
+  header->SetAlign(vcl::TAlign::alTop);
+  auto* pages = Create<vcl::TPageControl>(*form, "PC");
+  pages->SetParent(form);
+  pages->SetAlign(vcl::TAlign::alClient);
+  std::vector<vcl::TTabSheet*> sheets;
+  for (const char* caption : {"Venda", "Produção"}) {
+    sheets.push_back(
+        Create<vcl::TTabSheet>(*form, std::string("TS_") + std::to_string(sheets.size())));
+    sheets.back()->SetPageControl(pages);
+    sheets.back()->SetCaption(caption);
+  }
+  for (int i = 0; i < 60; ++i) {
+    auto* edit = Create<vcl::TEdit>(*form, "E_" + std::to_string(i));
+    edit->SetParent(sheets[0]);
+  }
+  auto* memo = Create<vcl::TMemo>(*form, "M_Etiquetas");
+  memo->SetParent(sheets[1]);
+  memo->SetAlign(vcl::TAlign::alClient);
+  pages->SetActivePageIndex(0);
+  Person person(driver_);
+  person
+      .Do([](QWidget* w) {
+        QScrollBar* bar = w->findChild<QScrollArea*>()->verticalScrollBar();
+        ASSERT_GT(bar->maximum(), 0);  // the window scrolls
+        EXPECT_EQ(bar->value(), 0);
+        QTabBar* bar_of_tabs = Person::Find<QTabWidget>(w, "PC")->tabBar();
+        Person::ClickAt(bar_of_tabs, bar_of_tabs->tabRect(1).center());
+      })
+      .Do([](QWidget* w) {
+        // The focus is on the tabs, which the view shows from their top:
+        // their tab bar stays where the person clicked, not scrolled away
+        // to the middle of the empty sheet.
+        auto* tabs = Person::Find<QTabWidget>(w, "PC");
+        EXPECT_EQ(tabs->currentIndex(), 1);
+        EXPECT_TRUE(OnShow(w, tabs->tabBar()));
+        EXPECT_TRUE(OnShow(w, Person::Find(w, "E_Descricao")));
+        Person::Shot(w, "long_tabs_second");
+        Person::Key(w, Qt::Key_Tab);
+      })
+      .Do([](QWidget* w) {
+        // Tab moves the focus into the sheet's memo, as tall as the sheet:
+        // its start is on show, so nothing scrolls.
+        EXPECT_EQ(w->focusWidget(), Person::Find(w, "M_Etiquetas"));
+        EXPECT_EQ(w->findChild<QScrollArea*>()->verticalScrollBar()->value(), 0);
+        auto* tabs = Person::Find<QTabWidget>(w, "PC");
+        Person::ClickAt(tabs->tabBar(), tabs->tabBar()->tabRect(0).center());
+      })
+      .Do([](QWidget* w) {
+        auto* tabs = Person::Find<QTabWidget>(w, "PC");
+        EXPECT_EQ(tabs->currentIndex(), 0);
+        EXPECT_TRUE(OnShow(w, tabs->tabBar()));
+        w->close();
+      });
+  form->ShowModal();
+  EXPECT_EQ(pages->ActivePageIndex(), 0);
+  form->Free();
+}
+
 TEST_F(ViewTest, TheTextPreviewPagesThroughTheReport) {
   textprint::TRDprint printer;
   printer.Abrir();
@@ -644,20 +743,26 @@ TEST_F(ViewTest, TheTextPreviewPagesThroughTheReport) {
                                                 "Página 1 de 2 / 1"}));
 }
 
+// A small in-memory dataset of CODIGO and a text field, on its first row.
+void FillCodes(db::TClientDataSet& data, const char* text, int size,
+               std::initializer_list<std::pair<int, const char*>> rows) {
+  data.FieldDefs().Add("CODIGO", db::ftInteger, 0);
+  data.FieldDefs().Add(text, db::ftString, size);
+  data.CreateDataSet();
+  for (auto [codigo, texto] : rows) {
+    data.Append();
+    data.FieldByName("CODIGO").SetAsInteger(codigo);
+    data.FieldByName(text).SetAsString(texto);
+    data.Post();
+  }
+  data.First();
+}
+
 // A grid-pack list over a small in-memory dataset, with a footer count.
 class GridForm : public vcl::TForm {
  public:
   GridForm() {
-    data.FieldDefs().Add("CODIGO", db::ftInteger, 0);
-    data.FieldDefs().Add("NOME", db::ftString, 30);
-    data.CreateDataSet();
-    for (auto [codigo, nome] : {std::pair{1, "Alfa"}, std::pair{2, "Beta"}}) {
-      data.Append();
-      data.FieldByName("CODIGO").SetAsInteger(codigo);
-      data.FieldByName("NOME").SetAsString(nome);
-      data.Post();
-    }
-    data.First();
+    FillCodes(data, "NOME", 30, {{1, "Alfa"}, {2, "Beta"}});
     source.SetDataSet(&data);
     Grid = Create<vcl::TcxGrid>(*this, "cxGrid1");
     Grid->SetParent(this);
@@ -681,6 +786,15 @@ class GridForm : public vcl::TForm {
   vcl::TcxGridDBColumn* Codigo;
   vcl::TcxGridDBColumn* Nome;
 };
+
+// Types `rest` into the open editor of the grid's first table and commits
+// it with Enter.
+void CommitCellEditor(QWidget* w, const char* rest) {
+  QLineEdit* editor = w->findChildren<QTableWidget*>().front()->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  Person::Type(editor, rest);
+  Person::Key(editor, Qt::Key_Return);
+}
 
 TEST_F(ViewTest, AGridPackViewShowsItsRowsAndFooterAndAPersonEditsACell) {
   GridForm* form = Create<GridForm>(vcl::Application(), "F_Grade");
@@ -714,12 +828,7 @@ TEST_F(ViewTest, AGridPackViewShowsItsRowsAndFooterAndAPersonEditsACell) {
         table->setFocus();
         Person::Key(w, Qt::Key_G, Qt::NoModifier, "G");
       })
-      .Do([](QWidget* w) {
-        QLineEdit* editor = w->findChildren<QTableWidget*>().front()->findChild<QLineEdit*>();
-        ASSERT_NE(editor, nullptr);
-        Person::Type(editor, "ama");
-        Person::Key(editor, Qt::Key_Return);
-      })
+      .Do([](QWidget* w) { CommitCellEditor(w, "ama"); })
       .Then([&](QWidget* w) {
         if (cells(w, "").find("Gama") == std::string::npos) return false;
         seen.push_back(cells(w, ""));
@@ -732,6 +841,59 @@ TEST_F(ViewTest, AGridPackViewShowsItsRowsAndFooterAndAPersonEditsACell) {
                                             "1|Alfa;2|Gama;/2 linhas|;/"}));
   form->data.Locate("CODIGO", db::Variant(2.0));
   EXPECT_EQ(form->data.FieldByName("NOME").AsString(), "Gama");
+  form->Free();
+}
+
+// A record appended through the dataset (a toolbar's "add") shows as a last
+// row: a click on its cell focuses that column, a key typed there edits it,
+// and Down off it posts it.
+TEST_F(ViewTest, ARecordBeingAppendedShowsAsALastRowThatDownPosts) {
+  GridForm* form = Create<GridForm>(vcl::Application(), "F_Grade");
+  ASSERT_EQ(form->View->RecordCount(), 2);  // the rows read before the record is added
+  form->data.Append();
+  form->data.FieldByName("CODIGO").SetAsInteger(3);
+  std::vector<std::string> seen;
+  auto table = [](QWidget* w) { return w->findChildren<QTableWidget*>().front(); };
+  auto rows = [&](QWidget* w) {
+    std::string out;
+    for (int r = 0; r < table(w)->rowCount(); ++r) {
+      for (int c = 0; c < table(w)->columnCount(); ++c) {
+        out += (c ? "|" : "") +
+               (table(w)->item(r, c) ? table(w)->item(r, c)->text().toStdString() : "");
+      }
+      out += ";";
+    }
+    return out;
+  };
+  Person person(driver_);
+  person
+      .Do([&](QWidget* w) {
+        seen.push_back(rows(w) + std::to_string(table(w)->currentRow()));
+        Person::Shot(w, "grid_pack_appended");
+        emit table(w)->cellClicked(2, 1);
+      })
+      .Do([&](QWidget* w) {
+        seen.push_back(form->View->FocusedColumn() == form->Nome ? "Nome" : "?");
+        table(w)->setFocus();
+        Person::Key(w, Qt::Key_G, Qt::NoModifier, "G");
+      })
+      .Do([](QWidget* w) { CommitCellEditor(w, "ama"); })
+      .Then([&](QWidget* w) {
+        if (rows(w).find("Gama") == std::string::npos) return false;
+        seen.push_back(form->data.State() == db::dsInsert ? "inserting" : "posted");
+        Person::Key(table(w), Qt::Key_Down);
+        return true;
+      })
+      .Then([&](QWidget* w) {
+        if (form->data.State() == db::dsInsert) return false;
+        seen.push_back(rows(w) + std::to_string(table(w)->currentRow()));
+        w->close();
+        return true;
+      });
+  form->ShowModal();
+  EXPECT_EQ(seen, (std::vector<std::string>{"1|Alfa;2|Beta;3|;2", "Nome", "inserting",
+                                            "1|Alfa;2|Beta;3|Gama;2"}));
+  EXPECT_EQ(form->data.RecordCount(), 3);
   form->Free();
 }
 
@@ -808,6 +970,7 @@ TEST_F(ViewTest, AButtonEditCellShowsItsButtonAndAClickOnItSearches) {
 // its sums under their columns.
 TEST_F(ViewTest, AGroupsFooterFollowsItsRows) {
   GridForm* form = Create<GridForm>(vcl::Application(), "F_Grade");
+  ASSERT_EQ(form->View->RecordCount(), 2);  // the rows read before the record is added
   form->data.Append();
   form->data.FieldByName("CODIGO").SetAsInteger(3);
   form->data.FieldByName("NOME").SetAsString("Alfa");
@@ -899,6 +1062,83 @@ TEST_F(ViewTest, AGridPackLinkStartsOnAClickAndAMemoEditsInItsPopup) {
   form->Free();
 }
 
+// A data grid whose second column is a read-only pop-up memo, 140 pixels.
+class DataGridForm : public vcl::TForm {
+ public:
+  DataGridForm() {
+    FillCodes(data, "PRODUTOS", 60, {{1, "Alcatra\nPicanha"}, {2, "Fraldinha, Cupim"}});
+    source.SetDataSet(&data);
+    Grid = Create<vcl::TDBGrid>(*this, "G");
+    Grid->SetParent(this);
+    Grid->SetAlign(vcl::TAlign::alClient);
+    Grid->Columns().Add("CODIGO");
+    vcl::TColumn& produtos = Grid->Columns().Add("PRODUTOS");
+    produtos.SetReadOnly(true);
+    produtos.SetPopupMemo(true);
+    produtos.SetPopupHeight(140);
+    Grid->SetDataSource(&source);
+  }
+  db::TClientDataSet data;
+  db::TDataSource source;
+  vcl::TDBGrid* Grid;
+};
+
+TEST_F(ViewTest, ADataGridMemoShowsItsFirstLineAndItsPopupOnASecondClickOrF2) {
+  DataGridForm* form = Create<DataGridForm>(vcl::Application(), "F_Lista");
+  std::vector<std::string> seen;
+  auto popup_of = [](QWidget* w) { return w->findChild<QFrame*>("memo_popup"); };
+  // What an open pop-up shows: its text, height, read-only and OK buttons.
+  auto read = [&](QFrame* popup) {
+    auto* edit = popup->findChild<QPlainTextEdit*>();
+    seen.push_back(edit->toPlainText().toStdString() + "|" + std::to_string(popup->height()) + "|" +
+                   std::to_string(edit->isReadOnly()) + "|" +
+                   std::to_string(popup->findChild<QDialogButtonBox*>()->button(
+                                      QDialogButtonBox::Ok) != nullptr));
+  };
+  Person person(driver_);
+  person
+      .Do([&](QWidget* w) {
+        QTableWidget* table = w->findChild<QTableWidget*>();
+        seen.push_back(table->item(0, 1)->text().toStdString());
+        seen.push_back(table->item(1, 1)->text().toStdString());
+        // The first click selects the memo's cell, the second opens it.
+        emit table->cellClicked(0, 1);
+      })
+      .Then([&](QWidget* w) {
+        if (popup_of(w) != nullptr) return false;
+        emit w->findChild<QTableWidget*>()->cellClicked(0, 1);
+        return true;
+      })
+      .Then([&](QWidget* w) {
+        QFrame* popup = popup_of(w);
+        if (popup == nullptr || !popup->isVisible()) return false;
+        read(popup);
+        popup->close();
+        return true;
+      })
+      .Then([&](QWidget* w) {
+        if (popup_of(w) != nullptr) return false;  // the first one is gone
+        QTableWidget* table = w->findChild<QTableWidget*>();
+        table->setFocus();
+        Person::Key(w, Qt::Key_F2);
+        return true;
+      })
+      .Then([&](QWidget* w) {
+        QFrame* popup = popup_of(w);
+        if (popup == nullptr || !popup->isVisible()) return false;
+        read(popup);
+        popup->close();
+        w->close();
+        return true;
+      });
+  form->ShowModal();
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{"Alcatra …", "Fraldinha, Cupim", "Alcatra\nPicanha|140|1|0",
+                                      "Alcatra\nPicanha|140|1|0"}));
+  EXPECT_EQ(form->data.FieldByName("PRODUTOS").AsString(), "Alcatra\nPicanha");
+  form->Free();
+}
+
 // Orders and their items: a master level with a detail level under it.
 class MasterDetailForm : public vcl::TForm {
  public:
@@ -985,6 +1225,33 @@ TEST_F(ViewTest, ADetailLevelShowsItsRowsUnderTheFocusedMasterRow) {
                                             "+|1|Alfa;-|2|Beta;|ITEM|ID_PEDIDO;*|b1|2;"}));
   EXPECT_EQ(form->Grid->FocusedView(), form->Items);
   EXPECT_EQ(form->items.FieldByName("ITEM").AsString(), "b1");
+  form->Free();
+}
+
+TEST_F(ViewTest, AClickOnTheCaptionsOfAnEmptyDetailLevelMovesTheFocusIntoIt) {
+  // The place a first detail row is added from ("Inclui Item" acts on the
+  // focused level).
+  MasterDetailForm* form = Create<MasterDetailForm>(vcl::Application(), "F_Pedidos");
+  form->items.EmptyDataSet();
+  std::vector<std::string> seen;
+  Person person(driver_);
+  auto table = [](QWidget* w) { return w->findChildren<QTableWidget*>().front(); };
+  person
+      .Do([&](QWidget* w) {
+        emit table(w)->cellClicked(0, 0);  // Alfa's expand button
+      })
+      .Do([&](QWidget* w) {
+        seen.push_back(TableRows(table(w)));
+        EXPECT_EQ(form->Grid->FocusedView(), form->Orders);
+        emit table(w)->cellClicked(1, 2);  // the detail's captions
+      })
+      .Do([&](QWidget* w) {
+        EXPECT_EQ(form->Grid->FocusedView(), form->Items);
+        w->close();
+      });
+  form->ShowModal();
+  EXPECT_EQ(seen, (std::vector<std::string>{"*-|1|Alfa;|ITEM|ID_PEDIDO;+|2|Beta;"}));
+  EXPECT_EQ(form->Grid->FocusedView(), form->Items);
   form->Free();
 }
 

@@ -238,7 +238,7 @@ class TDataSet {
   // passes each value it stores to NoteFetchedValue.
   TRecordValues& NewFetchedRow(std::size_t width);
   void NoteFetchedValue(const Variant& value) {
-    if (value.UsesHeap()) rows_use_heap_ = true;
+    if (value.UsesHeap()) NoteHeapRow();
   }
   // Makes the field object for a column; by default the library's class
   // for the def's type.
@@ -327,16 +327,22 @@ class TDataSet {
   // arena released at Close.
   // While no record holds memory outside the arena (values as fetched,
   // each in place), the records are dropped with the arena in one step,
-  // without visiting them; `rows_use_heap_` tells when one might (a long
-  // text, an original kept, a record written after the fetch).
+  // without visiting them; `rows_use_heap_` tells when any one might (an
+  // original kept, a record written after the fetch), and `heap_rows_`
+  // names the fetched ones that do (a long text).
   using Storage = std::pmr::deque<Row>;
   std::unique_ptr<std::pmr::memory_resource> block_cache_;
   std::pmr::monotonic_buffer_resource arena_;
   alignas(Storage) unsigned char storage_bytes_[sizeof(Storage)];
   Storage* storage_ = nullptr;
   mutable bool rows_use_heap_ = false;
-  // Makes the record storage anew; DropStorage ends it (destroying the
-  // records only when one may hold memory of its own).
+  // The fetched records holding a long text or bytes: the ones DropStorage
+  // destroys before the arena goes while `rows_use_heap_` is not set.
+  std::vector<Row*> heap_rows_;
+  // Notes the record fetched last in `heap_rows_`.
+  void NoteHeapRow();
+  // Makes the record storage anew; DropStorage ends it (destroying only the
+  // records that may hold memory of their own).
   void MakeStorage();
   void DropStorage();
   std::vector<Row*> rows_;  // cache order, deleted records included

@@ -109,6 +109,13 @@ class TField {
   std::string DisplayText() const;
   std::string Text() const;
   void SetText(std::string_view text);
+  // Value() and DisplayText() for a reader of many records, the record's
+  // value read once: GetValue writes the value over `value`, and
+  // GetDisplayText the display text of `value` over `text`; both keep the
+  // room they had. `value` must be what GetValue gave on the active record,
+  // since an OnGetText handler reads the field itself.
+  void GetValue(Variant& value) const;
+  void GetDisplayText(const Variant& value, std::string& text) const;
 
   bool IsBlob() const { return data_type_ == ftBlob || data_type_ == ftMemo; }
   // Moves the focus to the control bound to this field (through the

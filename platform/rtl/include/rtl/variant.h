@@ -87,6 +87,9 @@ class Variant {
       if (HoldsText() && other.HoldsText()) {
         text_ = other.text_;
         type_ = other.type_;
+      } else if (!HoldsText() && !other.HoldsText()) {
+        bits_ = other.bits_;
+        type_ = other.type_;
       } else {
         Variant copy(other);
         Swap(copy);
@@ -98,6 +101,9 @@ class Variant {
     if (this != &other) {
       if (HoldsText() && other.HoldsText()) {
         text_ = std::move(other.text_);
+        type_ = other.type_;
+      } else if (!HoldsText() && !other.HoldsText()) {
+        bits_ = other.bits_;
         type_ = other.type_;
       } else {
         Swap(other);

@@ -42,6 +42,7 @@
 #include "vcl/controls.h"
 #include "vcl/cxstyles.h"
 #include "vcl/dbgrids.h"
+#include "vcl/memo_popup.h"
 
 namespace vcl {
 
@@ -139,12 +140,15 @@ class TcxColumnProperties {
   void SetSingleClick(bool value) { single_click_ = value; }
   TNotifyEvent OnStartClick;
 
-  // The pop-up memo editor (Kind PopupMemo): the cell's whole text is
-  // shown and edited in a pop-up; it takes at most MemoMaxLength characters
-  // (0: no limit), a longer entered text is cut there. The pop-up shows the
-  // text read-only when the cell cannot be edited (CanEdit).
+  // The pop-up memo editor (Kind PopupMemo, vcl/memo_popup.h): the cell's
+  // whole text is shown and edited in a pop-up PopupHeight pixels high; it
+  // takes at most MemoMaxLength characters (0: no limit), a longer entered
+  // text is cut there. The pop-up shows the text read-only when the cell
+  // cannot be edited (CanEdit).
   int MemoMaxLength() const { return memo_max_length_; }
   void SetMemoMaxLength(int length) { memo_max_length_ = length; }
+  int PopupHeight() const { return popup_height_; }
+  void SetPopupHeight(int height) { popup_height_ = height; }
 
  private:
   std::string display_format_;
@@ -171,6 +175,7 @@ class TcxColumnProperties {
   bool button_enabled_ = true;
   bool single_click_ = false;
   int memo_max_length_ = 0;
+  int popup_height_ = kMemoPopupHeight;
   TcxDropDownListStyle drop_down_list_style_ = TcxDropDownListStyle::lsEditList;
   std::string value_checked_ = "1";
   std::string value_unchecked_ = "0";
@@ -516,6 +521,11 @@ class TcxGridDBTableView : public TComponent {
   // check, OnEditing asked last. A pop-up memo shows its text read-only
   // while this says no.
   bool CanEdit(TcxGridDBColumn* column, bool new_item_row = false);
+  // The pop-up of a memo column's cell of the focused record (or of the
+  // new-item row, which starts empty): its text, read-only where CanEdit
+  // says no, else entering through UserEditValue (UserEditNewItemRow).
+  // Nothing for another kind of column or without a focused data record.
+  std::optional<TMemoPopup> MemoPopup(TcxGridDBColumn* column, bool new_item_row = false);
   // Typing a value into the focused record's cell of `column`. Refused
   // (false, nothing changes) when the view, the column or the field does
   // not allow editing or OnEditing says no; otherwise the dataset edits,
@@ -553,9 +563,20 @@ class TcxGridDBTableView : public TComponent {
   // row is focused (when it may be) and expands, or collapses when it was
   // expanded.
   void UserToggleExpanded(int row);
+  // A click on `column`'s cell of the focused record, which may be the
+  // record being inserted (no row of the view: UserCellClick cannot reach
+  // it): the grid takes the focus and the column is focused, so keys such
+  // as a search's F3 reach that cell. False when there is no such record
+  // or the column takes no focus.
+  bool UserFocusCell(TcxGridDBColumn* column);
   // Up and Down move the focus; Left and Right collapse and expand the
   // focused group or master row; Ctrl+Delete deletes; Enter may go to the
-  // next cell, Tab and Shift+Tab to the next and the previous.
+  // next cell, Tab and Shift+Tab to the next and the previous. Leaving the
+  // record being inserted, by Up or Down or by Enter or Tab past its last
+  // (Shift+Tab before its first) cell, posts it when it was changed and
+  // drops it when not, as moving the dataset does; Up and Down then go on
+  // from the posted record, Enter and Tab to the next row's cell when
+  // there is one. The focus leaving the grid leaves the record as it is.
   void KeyDown(Word& key, TShiftState shift);
 
   TcxCellClickEvent OnCellClick;
@@ -648,6 +669,12 @@ class TcxGridDBTableView : public TComponent {
   // Focuses the next (`forward`) or previous visible focusable cell,
   // across rows; false when there is none.
   bool MoveCell(bool forward);
+  // Whether the dataset is inserting a record, which is no row of the view.
+  bool Inserting() const;
+  // Posts the record being inserted when it was changed, drops it when
+  // not, and focuses the record the dataset is on then; whether it was
+  // posted. Nothing (false) while no record is being inserted.
+  bool LeaveInsertedRecord();
 };
 
 class TcxGridDBBandedTableView : public TcxGridDBTableView {
@@ -711,8 +738,10 @@ class TcxGrid : public TWinControl {
   // taking the focus first; <what> is "row N" (a click on row N, from 1),
   // "expand N" (its expand button), "cell N <column>", "button N <column>"
   // (the cell's button), "button new <column>" (the new-item row's),
-  // "select N" (a Ctrl click on row N), "dblclick N <column>" or "edit
-  // <column>=<text>" (typed into the focused row's cell); a column by
+  // "select N" (a Ctrl click on row N), "dblclick N <column>", "edit
+  // <column>=<text>" (typed into the focused row's cell), "focus" (a click
+  // into the view, rows or none) or "focus <column>" (a click on that cell
+  // of the focused record, the one being inserted too); a column by
   // caption or field name. EUiError for an unknown
   // view, row or column, and for a click or edit the cell refuses.
   void UserPick(const std::string& item) override;

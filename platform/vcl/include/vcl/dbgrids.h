@@ -7,6 +7,11 @@
 // (AutoEdit) and the typed text reaches the field when the cell is left,
 // the grid is left or the dataset posts.
 //
+// A pop-up memo column (vcl/memo_popup.h) shows the first line of each
+// cell's text; its pop-up, for the current record's selected cell, holds
+// the whole text, read-only where the cell cannot be edited, and the column
+// never edits in the cell itself.
+//
 // Nothing is drawn: PaintCell runs the drawing hooks for one cell on a
 // canvas stand-in and tells what they chose (text, brush and font colour),
 // with the dataset on that cell's record, as the platform paints.
@@ -14,12 +19,14 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "db/data_source.h"
 #include "db/dataset.h"
 #include "vcl/controls.h"
+#include "vcl/memo_popup.h"
 #include "vcl/types.h"
 
 namespace vcl {
@@ -101,6 +108,11 @@ class TColumn {
   void SetReadOnly(bool value) { read_only_ = value; }
   TColor Color() const { return color_; }
   void SetColor(TColor color) { color_ = color; }
+  // A pop-up memo column, its pop-up PopupHeight pixels high.
+  bool PopupMemo() const { return popup_memo_; }
+  void SetPopupMemo(bool value) { popup_memo_ = value; }
+  int PopupHeight() const { return popup_height_; }
+  void SetPopupHeight(int height) { popup_height_ = height; }
 
  private:
   TDBGrid& grid_;
@@ -110,6 +122,8 @@ class TColumn {
   bool visible_ = true;
   bool read_only_ = false;
   TColor color_ = clWindow;
+  bool popup_memo_ = false;
+  int popup_height_ = kMemoPopupHeight;
 };
 
 enum class TDBGridColumnsState { csDefault, csCustomized };
@@ -205,8 +219,14 @@ class TDBGrid : public TWinControl {
   int RowCount() const;
   // The row of the current record (-1 when none or while inserting).
   int CurrentRow() const;
-  // The display text of a cell (a pending typed text in the current cell).
+  // The text a cell shows: its display text (a pending typed text in the
+  // current cell); a pop-up memo's first line.
   std::string CellText(int row, int column) const;
+  // The pop-up of the current record's selected cell when its column is a
+  // pop-up memo: the cell's whole display text; read-only unless the cell
+  // can be edited, when the text entered goes to the field as typing in
+  // the cell does. Nothing for another column or without a current record.
+  std::optional<TMemoPopup> MemoPopup();
   // Runs the drawing hooks for one cell; the dataset is on the cell's
   // record while they run.
   TCellPaint PaintCell(int row, int column);

@@ -7,10 +7,14 @@
 //
 // PeopleDriver is the UI driver for people: modal forms open as modal
 // windows and wait for the person's next action; message boxes, message
-// dialogs and the file and print dialogs open as Qt dialogs. Each library
-// links its own copy of this layer; the process has one QApplication, made
-// by the host. AttachIfRequested installs the driver in the library's
-// application when OSTRIVEL_VIEW is set (the host's --view sets it).
+// dialogs and the file and print dialogs open as Qt dialogs. A program with
+// its own copy of the form layer links this layer with it (the host, the
+// tests); a library's copy is reached through the library's view module
+// (lib_view.so, src/module.cpp), which holds this layer bound to the
+// library's form layer and which the host loads for --view. The process has
+// one QApplication, made by the host. AttachIfRequested installs the driver
+// in the application of the form layer it is bound to when OSTRIVEL_VIEW is
+// set (the host's --view sets it).
 #pragma once
 
 #include <deque>
@@ -128,11 +132,12 @@ std::string PlainCaption(const std::string& caption);
 
 // Whether OSTRIVEL_VIEW asks for the view.
 bool Requested();
-// Installs a PeopleDriver in this library's application when the view is
+// Installs a PeopleDriver in the form layer's application when the view is
 // requested. Raises rtl::Exception when it is requested but the process has
 // no QApplication (the host makes it for --view).
 void AttachIfRequested();
-// Takes the driver out again and closes its windows (library unload).
+// Takes the driver out again and closes its windows (before the library is
+// unloaded).
 void Detach();
 
 // Shows the pages of a text-mode report in a modal preview window: each page
