@@ -326,14 +326,6 @@ void TDataSet::AddFetchedRow(const std::vector<Variant>& values) {
   for (const Variant& v : values) NoteFetchedValue(v);
 }
 
-TDataSet::TRecordValues& TDataSet::NewFetchedRow(std::size_t width) {
-  Row& row = storage_->emplace_back(&arena_);
-  row.values.reserve(width);
-  row.id = next_id_++;
-  rows_.push_back(&row);
-  return row.values;
-}
-
 void TDataSet::SetState(TDataSetState state) {
   if (state_ == state) return;
   // An edit or an insert writes records after the fetch.

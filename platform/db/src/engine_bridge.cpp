@@ -135,6 +135,26 @@ Variant FromEngineValue(const engine::Value& value, TFieldType type) {
   return Variant::Null();
 }
 
+FetchKind FetchKindOf(TFieldType type) {
+  switch (type) {
+    case ftString:
+    case ftMemo:
+      return FetchKind::kText;
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+    case ftFMTBcd:
+      return FetchKind::kFloat;
+    case ftDate:
+    case ftTime:
+    case ftDateTime:
+    case ftTimeStamp:
+      return FetchKind::kDate;
+    default:
+      return FetchKind::kOther;
+  }
+}
+
 Variant IntegerVariant(std::int64_t value) {
   if (value >= INT32_MIN && value <= INT32_MAX) return Variant(static_cast<std::int32_t>(value));
   return Variant(value);

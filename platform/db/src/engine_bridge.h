@@ -23,6 +23,38 @@ struct FetchedValue {
   operator Variant() const { return FromEngineValue(value, type); }
 };
 
+// How a fetched column's values are stored, chosen once per column from the
+// field type: FromEngineValue's switch on the type taken out of the row loop.
+enum class FetchKind : std::uint8_t { kText, kFloat, kDate, kOther };
+FetchKind FetchKindOf(TFieldType type);
+
+// Appends to `row` the stored form of `value` in a column of `kind` and
+// `type`: what FromEngineValue gives, built in place, the common kinds
+// inline. True when the stored value may hold memory outside the record
+// (a text).
+template <class Values>
+[[gnu::always_inline]] inline bool AppendFetched(Values& row, const engine::Value& value,
+                                                 FetchKind kind, TFieldType type) {
+  if (!value.IsNull()) {
+    switch (kind) {
+      case FetchKind::kText:
+        if (value.Type() != engine::ValueType::kText) break;
+        row.emplace_back(std::string_view(value.AsText()));
+        return true;
+      case FetchKind::kFloat:
+        row.emplace_back(value.AsFloat());
+        return false;
+      case FetchKind::kDate:
+        row.emplace_back(rtl::TDateTime(value.AsDate()));
+        return false;
+      case FetchKind::kOther:
+        break;
+    }
+  }
+  row.emplace_back(FetchedValue{value, type});
+  return true;
+}
+
 // The field def of a described column: its name, its size for texts,
 // Required for a NOT NULL table column, its origin "SCHEMA.TABLE.COLUMN",
 // text, blob and memo types; a NUMBER takes `number_type`, a DATE `date_type`

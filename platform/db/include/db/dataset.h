@@ -376,4 +376,13 @@ class TDataSet {
   std::vector<TDataSource*> sources_;
 };
 
+// Inline: the queries' fetch loops call it for every row.
+inline TDataSet::TRecordValues& TDataSet::NewFetchedRow(std::size_t width) {
+  Row& row = storage_->emplace_back(&arena_);
+  row.values.reserve(width);
+  row.id = next_id_++;
+  rows_.push_back(&row);
+  return row.values;
+}
+
 }  // namespace db
