@@ -71,47 +71,31 @@ std::string MessageId(const std::string& from) {
 
 // The functions of libcurl that sending uses, resolved and curl's global
 // state initialized at the first send.
-struct CurlFunctions {
-  decltype(&::curl_global_init) global_init;
-  decltype(&::curl_easy_init) easy_init;
-  decltype(&::curl_easy_cleanup) easy_cleanup;
-  decltype(&::curl_easy_setopt) easy_setopt;
-  decltype(&::curl_easy_perform) easy_perform;
-  decltype(&::curl_easy_getinfo) easy_getinfo;
-  decltype(&::curl_easy_strerror) easy_strerror;
-  decltype(&::curl_slist_append) slist_append;
-  decltype(&::curl_slist_free_all) slist_free_all;
-  decltype(&::curl_mime_init) mime_init;
-  decltype(&::curl_mime_free) mime_free;
-  decltype(&::curl_mime_addpart) mime_addpart;
-  decltype(&::curl_mime_data) mime_data;
-  decltype(&::curl_mime_type) mime_type;
-  decltype(&::curl_mime_encoder) mime_encoder;
-  decltype(&::curl_mime_filedata) mime_filedata;
-  decltype(&::curl_mime_filename) mime_filename;
-};
+#define OST_CURL_FUNCTIONS(X)            \
+  X(global_init, curl_global_init)       \
+  X(easy_init, curl_easy_init)           \
+  X(easy_cleanup, curl_easy_cleanup)     \
+  X(easy_setopt, curl_easy_setopt)       \
+  X(easy_perform, curl_easy_perform)     \
+  X(easy_getinfo, curl_easy_getinfo)     \
+  X(easy_strerror, curl_easy_strerror)   \
+  X(slist_append, curl_slist_append)     \
+  X(slist_free_all, curl_slist_free_all) \
+  X(mime_init, curl_mime_init)           \
+  X(mime_free, curl_mime_free)           \
+  X(mime_addpart, curl_mime_addpart)     \
+  X(mime_data, curl_mime_data)           \
+  X(mime_type, curl_mime_type)           \
+  X(mime_encoder, curl_mime_encoder)     \
+  X(mime_filedata, curl_mime_filedata)   \
+  X(mime_filename, curl_mime_filename)
+OST_SHARED_FUNCTIONS(CurlFunctions, CurlLibrary, OST_CURL_SONAME, "sending mail",
+                     OST_CURL_FUNCTIONS)
+#undef OST_CURL_FUNCTIONS
 
 const CurlFunctions& Curl() {
-  static const CurlFunctions f = [] {
-    static rtl::SharedLibrary library(OST_CURL_SONAME, "sending mail");
-    CurlFunctions f;
-    library.Resolve(f.global_init, "curl_global_init");
-    library.Resolve(f.easy_init, "curl_easy_init");
-    library.Resolve(f.easy_cleanup, "curl_easy_cleanup");
-    library.Resolve(f.easy_setopt, "curl_easy_setopt");
-    library.Resolve(f.easy_perform, "curl_easy_perform");
-    library.Resolve(f.easy_getinfo, "curl_easy_getinfo");
-    library.Resolve(f.easy_strerror, "curl_easy_strerror");
-    library.Resolve(f.slist_append, "curl_slist_append");
-    library.Resolve(f.slist_free_all, "curl_slist_free_all");
-    library.Resolve(f.mime_init, "curl_mime_init");
-    library.Resolve(f.mime_free, "curl_mime_free");
-    library.Resolve(f.mime_addpart, "curl_mime_addpart");
-    library.Resolve(f.mime_data, "curl_mime_data");
-    library.Resolve(f.mime_type, "curl_mime_type");
-    library.Resolve(f.mime_encoder, "curl_mime_encoder");
-    library.Resolve(f.mime_filedata, "curl_mime_filedata");
-    library.Resolve(f.mime_filename, "curl_mime_filename");
+  static const CurlFunctions& f = []() -> const CurlFunctions& {
+    const CurlFunctions& f = CurlLibrary();
     f.global_init(CURL_GLOBAL_DEFAULT);
     return f;
   }();

@@ -26,92 +26,46 @@ namespace {
 // libzip and libxml2 are loaded by their sonames at the first document
 // opened, not with the module (rtl/shared_library.h); these are the
 // functions used, resolved then.
-struct ZipFunctions {
-  decltype(&::zip_close) zip_close;
-  decltype(&::zip_discard) zip_discard;
-  decltype(&::zip_error_fini) zip_error_fini;
-  decltype(&::zip_error_init) zip_error_init;
-  decltype(&::zip_error_init_with_code) zip_error_init_with_code;
-  decltype(&::zip_error_strerror) zip_error_strerror;
-  decltype(&::zip_fclose) zip_fclose;
-  decltype(&::zip_file_replace) zip_file_replace;
-  decltype(&::zip_file_strerror) zip_file_strerror;
-  decltype(&::zip_fopen) zip_fopen;
-  decltype(&::zip_fread) zip_fread;
-  decltype(&::zip_name_locate) zip_name_locate;
-  decltype(&::zip_open) zip_open;
-  decltype(&::zip_open_from_source) zip_open_from_source;
-  decltype(&::zip_set_file_compression) zip_set_file_compression;
-  decltype(&::zip_source_buffer) zip_source_buffer;
-  decltype(&::zip_source_buffer_create) zip_source_buffer_create;
-  decltype(&::zip_source_free) zip_source_free;
-  decltype(&::zip_stat) zip_stat;
-  decltype(&::zip_strerror) zip_strerror;
-};
+#define OST_ZIP_FUNCTIONS(X)                            \
+  X(zip_close, zip_close)                               \
+  X(zip_discard, zip_discard)                           \
+  X(zip_error_fini, zip_error_fini)                     \
+  X(zip_error_init, zip_error_init)                     \
+  X(zip_error_init_with_code, zip_error_init_with_code) \
+  X(zip_error_strerror, zip_error_strerror)             \
+  X(zip_fclose, zip_fclose)                             \
+  X(zip_file_replace, zip_file_replace)                 \
+  X(zip_file_strerror, zip_file_strerror)               \
+  X(zip_fopen, zip_fopen)                               \
+  X(zip_fread, zip_fread)                               \
+  X(zip_name_locate, zip_name_locate)                   \
+  X(zip_open, zip_open)                                 \
+  X(zip_open_from_source, zip_open_from_source)         \
+  X(zip_set_file_compression, zip_set_file_compression) \
+  X(zip_source_buffer, zip_source_buffer)               \
+  X(zip_source_buffer_create, zip_source_buffer_create) \
+  X(zip_source_free, zip_source_free)                   \
+  X(zip_stat, zip_stat)                                 \
+  X(zip_strerror, zip_strerror)
+OST_SHARED_FUNCTIONS(ZipFunctions, Zip, OST_LIBZIP_SONAME, "Word documents", OST_ZIP_FUNCTIONS)
+#undef OST_ZIP_FUNCTIONS
 
-const ZipFunctions& Zip() {
-  static const ZipFunctions f = [] {
-    static rtl::SharedLibrary library(OST_LIBZIP_SONAME, "Word documents");
-    ZipFunctions f;
-    library.Resolve(f.zip_close, "zip_close");
-    library.Resolve(f.zip_discard, "zip_discard");
-    library.Resolve(f.zip_error_fini, "zip_error_fini");
-    library.Resolve(f.zip_error_init, "zip_error_init");
-    library.Resolve(f.zip_error_init_with_code, "zip_error_init_with_code");
-    library.Resolve(f.zip_error_strerror, "zip_error_strerror");
-    library.Resolve(f.zip_fclose, "zip_fclose");
-    library.Resolve(f.zip_file_replace, "zip_file_replace");
-    library.Resolve(f.zip_file_strerror, "zip_file_strerror");
-    library.Resolve(f.zip_fopen, "zip_fopen");
-    library.Resolve(f.zip_fread, "zip_fread");
-    library.Resolve(f.zip_name_locate, "zip_name_locate");
-    library.Resolve(f.zip_open, "zip_open");
-    library.Resolve(f.zip_open_from_source, "zip_open_from_source");
-    library.Resolve(f.zip_set_file_compression, "zip_set_file_compression");
-    library.Resolve(f.zip_source_buffer, "zip_source_buffer");
-    library.Resolve(f.zip_source_buffer_create, "zip_source_buffer_create");
-    library.Resolve(f.zip_source_free, "zip_source_free");
-    library.Resolve(f.zip_stat, "zip_stat");
-    library.Resolve(f.zip_strerror, "zip_strerror");
-    return f;
-  }();
-  return f;
-}
-
-struct XmlFunctions {
-  decltype(&::xmlAddNextSibling) xmlAddNextSibling;
-  decltype(&::xmlDocDumpMemoryEnc) xmlDocDumpMemoryEnc;
-  decltype(&::xmlDocGetRootElement) xmlDocGetRootElement;
-  decltype(&::xmlFreeDoc) xmlFreeDoc;
-  decltype(&::xmlNewDocNode) xmlNewDocNode;
-  decltype(&::xmlNodeAddContentLen) xmlNodeAddContentLen;
-  decltype(&::xmlNodeGetContent) xmlNodeGetContent;
-  decltype(&::xmlNodeSetContent) xmlNodeSetContent;
-  decltype(&::xmlReadMemory) xmlReadMemory;
-  decltype(&::xmlSetProp) xmlSetProp;
-  // The library's deallocator, a variable of its own.
-  xmlFreeFunc* xmlFree;
-};
-
-const XmlFunctions& Xml() {
-  static const XmlFunctions f = [] {
-    static rtl::SharedLibrary library(OST_LIBXML2_SONAME, "Word documents");
-    XmlFunctions f;
-    library.Resolve(f.xmlAddNextSibling, "xmlAddNextSibling");
-    library.Resolve(f.xmlDocDumpMemoryEnc, "xmlDocDumpMemoryEnc");
-    library.Resolve(f.xmlDocGetRootElement, "xmlDocGetRootElement");
-    library.Resolve(f.xmlFreeDoc, "xmlFreeDoc");
-    library.Resolve(f.xmlNewDocNode, "xmlNewDocNode");
-    library.Resolve(f.xmlNodeAddContentLen, "xmlNodeAddContentLen");
-    library.Resolve(f.xmlNodeGetContent, "xmlNodeGetContent");
-    library.Resolve(f.xmlNodeSetContent, "xmlNodeSetContent");
-    library.Resolve(f.xmlReadMemory, "xmlReadMemory");
-    library.Resolve(f.xmlSetProp, "xmlSetProp");
-    library.Resolve(f.xmlFree, "xmlFree");
-    return f;
-  }();
-  return f;
-}
+// xmlFree is the library's deallocator, a variable of its own: its entry
+// holds its address.
+#define OST_XML_FUNCTIONS(X)                    \
+  X(xmlAddNextSibling, xmlAddNextSibling)       \
+  X(xmlDocDumpMemoryEnc, xmlDocDumpMemoryEnc)   \
+  X(xmlDocGetRootElement, xmlDocGetRootElement) \
+  X(xmlFreeDoc, xmlFreeDoc)                     \
+  X(xmlNewDocNode, xmlNewDocNode)               \
+  X(xmlNodeAddContentLen, xmlNodeAddContentLen) \
+  X(xmlNodeGetContent, xmlNodeGetContent)       \
+  X(xmlNodeSetContent, xmlNodeSetContent)       \
+  X(xmlReadMemory, xmlReadMemory)               \
+  X(xmlSetProp, xmlSetProp)                     \
+  X(xmlFree, xmlFree)
+OST_SHARED_FUNCTIONS(XmlFunctions, Xml, OST_LIBXML2_SONAME, "Word documents", OST_XML_FUNCTIONS)
+#undef OST_XML_FUNCTIONS
 
 constexpr const char* kDocumentEntry = "word/document.xml";
 // The transitional and the strict WordprocessingML namespaces.

@@ -22,69 +22,33 @@ namespace {
 
 // The functions of each library that the drawing uses, resolved at its
 // first use.
-struct WmfFunctions {
-  decltype(&::wmf_api_create) api_create;
-  decltype(&::wmf_api_destroy) api_destroy;
-  decltype(&::wmf_mem_open) mem_open;
-  decltype(&::wmf_mem_close) mem_close;
-  decltype(&::wmf_scan) scan;
-  decltype(&::wmf_play) play;
-  decltype(&::wmf_display_size) display_size;
-  decltype(&::wmf_stream_create) stream_create;
-  decltype(&::wmf_stream_destroy) stream_destroy;
-  decltype(&::wmf_free) free;
-  decltype(&::wmf_svg_function) svg_function;
-};
+#define OST_WMF_FUNCTIONS(X)            \
+  X(api_create, wmf_api_create)         \
+  X(api_destroy, wmf_api_destroy)       \
+  X(mem_open, wmf_mem_open)             \
+  X(mem_close, wmf_mem_close)           \
+  X(scan, wmf_scan)                     \
+  X(play, wmf_play)                     \
+  X(display_size, wmf_display_size)     \
+  X(stream_create, wmf_stream_create)   \
+  X(stream_destroy, wmf_stream_destroy) \
+  X(free, wmf_free)                     \
+  X(svg_function, wmf_svg_function)
+OST_SHARED_FUNCTIONS(WmfFunctions, Wmf, OST_WMF_SONAME, "WMF pictures", OST_WMF_FUNCTIONS)
+#undef OST_WMF_FUNCTIONS
 
-const WmfFunctions& Wmf() {
-  static const WmfFunctions f = [] {
-    static rtl::SharedLibrary library(OST_WMF_SONAME, "WMF pictures");
-    WmfFunctions f;
-    library.Resolve(f.api_create, "wmf_api_create");
-    library.Resolve(f.api_destroy, "wmf_api_destroy");
-    library.Resolve(f.mem_open, "wmf_mem_open");
-    library.Resolve(f.mem_close, "wmf_mem_close");
-    library.Resolve(f.scan, "wmf_scan");
-    library.Resolve(f.play, "wmf_play");
-    library.Resolve(f.display_size, "wmf_display_size");
-    library.Resolve(f.stream_create, "wmf_stream_create");
-    library.Resolve(f.stream_destroy, "wmf_stream_destroy");
-    library.Resolve(f.free, "wmf_free");
-    library.Resolve(f.svg_function, "wmf_svg_function");
-    return f;
-  }();
-  return f;
-}
+#define OST_EMF_FUNCTIONS(X) X(emf2svg, emf2svg)
+OST_SHARED_FUNCTIONS(EmfFunctions, Emf, OST_EMF2SVG_SONAME, "EMF pictures", OST_EMF_FUNCTIONS)
+#undef OST_EMF_FUNCTIONS
 
-decltype(&::emf2svg) Emf2Svg() {
-  static const decltype(&::emf2svg) f = [] {
-    static rtl::SharedLibrary library(OST_EMF2SVG_SONAME, "EMF pictures");
-    decltype(&::emf2svg) f;
-    library.Resolve(f, "emf2svg");
-    return f;
-  }();
-  return f;
-}
-
-struct RsvgFunctions {
-  decltype(&::rsvg_handle_new_from_data) new_from_data;
-  decltype(&::rsvg_handle_get_intrinsic_size_in_pixels) intrinsic_size_in_pixels;
-  decltype(&::rsvg_handle_get_intrinsic_dimensions) intrinsic_dimensions;
-  decltype(&::rsvg_handle_render_document) render_document;
-};
-
-const RsvgFunctions& Rsvg() {
-  static const RsvgFunctions f = [] {
-    static rtl::SharedLibrary library(OST_RSVG_SONAME, "drawing metafile pictures");
-    RsvgFunctions f;
-    library.Resolve(f.new_from_data, "rsvg_handle_new_from_data");
-    library.Resolve(f.intrinsic_size_in_pixels, "rsvg_handle_get_intrinsic_size_in_pixels");
-    library.Resolve(f.intrinsic_dimensions, "rsvg_handle_get_intrinsic_dimensions");
-    library.Resolve(f.render_document, "rsvg_handle_render_document");
-    return f;
-  }();
-  return f;
-}
+#define OST_RSVG_FUNCTIONS(X)                                           \
+  X(new_from_data, rsvg_handle_new_from_data)                           \
+  X(intrinsic_size_in_pixels, rsvg_handle_get_intrinsic_size_in_pixels) \
+  X(intrinsic_dimensions, rsvg_handle_get_intrinsic_dimensions)         \
+  X(render_document, rsvg_handle_render_document)
+OST_SHARED_FUNCTIONS(RsvgFunctions, Rsvg, OST_RSVG_SONAME, "drawing metafile pictures",
+                     OST_RSVG_FUNCTIONS)
+#undef OST_RSVG_FUNCTIONS
 
 bool IsEnhanced(std::string_view s) {
   return s.size() >= 44 && s.substr(0, 4) == std::string_view("\1\0\0\0", 4) &&
@@ -179,7 +143,7 @@ std::string EmfToSvg(std::string_view bytes) {
   options.svgDelimiter = true;
   char* out = nullptr;
   size_t length = 0;
-  if (!Emf2Svg()(data.data(), data.size(), &out, &length, &options) || out == nullptr) {
+  if (!Emf().emf2svg(data.data(), data.size(), &out, &length, &options) || out == nullptr) {
     std::free(out);
     InvalidPicture("EMF: damaged metafile");
   }

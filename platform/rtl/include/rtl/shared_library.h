@@ -2,18 +2,15 @@
 // loaded by its soname on first use rather than with the module that uses
 // it, and its functions resolved once.
 //
-//   const RsvgFunctions& Rsvg() {
-//     static const RsvgFunctions f = [] {
-//       static rtl::SharedLibrary library("librsvg-2.so.2", "SVG drawing");
-//       RsvgFunctions f;
-//       library.Resolve(f.new_from_data, "rsvg_handle_new_from_data");
-//       return f;
-//     }();
-//     return f;
-//   }
+//   #define OST_RSVG_FUNCTIONS(X) X(new_from_data, rsvg_handle_new_from_data)
+//   OST_SHARED_FUNCTIONS(RsvgFunctions, Rsvg, "librsvg-2.so.2", "SVG drawing",
+//                        OST_RSVG_FUNCTIONS)
 //
-// The function-local statics make the first use thread-safe; a failed load
-// or resolution raises, and the next use tries again.
+// defines a struct RsvgFunctions with a member of each function's own type
+// and `const RsvgFunctions& Rsvg()`, which loads the library and resolves
+// every function at its first call. The function-local statics make the
+// first use thread-safe; a failed load or resolution raises, and the next
+// use tries again.
 #pragma once
 
 #include <mutex>
@@ -63,3 +60,25 @@ class SharedLibrary {
 };
 
 }  // namespace rtl
+
+// The member and the resolution of one entry X(member, symbol) of a list
+// given to OST_SHARED_FUNCTIONS.
+#define OST_SHARED_FUNCTION_MEMBER_(member, symbol) decltype(&::symbol) member;
+#define OST_SHARED_FUNCTION_RESOLVE_(member, symbol) library.Resolve(table.member, #symbol);
+
+// Defines `struct Type` holding the functions (or variables) LIST names and
+// `const Type& Accessor()` resolving them from the library `soname` at the
+// first call (see the top of this file).
+#define OST_SHARED_FUNCTIONS(Type, Accessor, soname, purpose, LIST) \
+  struct Type {                                                     \
+    LIST(OST_SHARED_FUNCTION_MEMBER_)                               \
+  };                                                                \
+  const Type& Accessor() {                                          \
+    static const Type resolved = [] {                               \
+      static rtl::SharedLibrary library(soname, purpose);           \
+      Type table;                                                   \
+      LIST(OST_SHARED_FUNCTION_RESOLVE_)                            \
+      return table;                                                 \
+    }();                                                            \
+    return resolved;                                                \
+  }
