@@ -1,6 +1,7 @@
 // Cursors: the rows of a query, read into values in place (engine.h).
 #include <cmath>
 
+#include "cursor_row.h"
 #include "impl.h"
 #include "value_access.h"
 
@@ -15,64 +16,6 @@ using internal::Translation;
 Cursor::Impl::~Impl() { Detach(); }
 
 namespace {
-
-// The common kinds of column values set in place; false for the others.
-// The column is read through its sqlite3_value once, rather than through a
-// sqlite3_column_* call (each taking the connection's mutex) per property:
-// the connection is opened without a mutex and used from one thread.
-bool FastColumnValue(sqlite3_stmt* stmt, int i, OraType type, Value& out) {
-  using A = internal::ValueAccess;
-  sqlite3_value* value = sqlite3_column_value(stmt, i);
-  int stored = sqlite3_value_type(value);
-  switch (type) {
-    case OraType::kNumber:
-      if (stored == SQLITE_INTEGER) {
-        A::SetInteger(out, sqlite3_value_int64(value));
-        return true;
-      }
-      if (stored == SQLITE_FLOAT) {
-        // An integral NUMBER reads as an integer, whatever SQLite kept.
-        double d = sqlite3_value_double(value);
-        if (std::floor(d) == d && std::fabs(d) < 9.2e18) {
-          A::SetInteger(out, static_cast<std::int64_t>(d));
-        } else {
-          A::SetDouble(out, ValueType::kFloat, d);
-        }
-        return true;
-      }
-      if (stored == SQLITE_NULL) {
-        A::SetNull(out, ValueType::kFloat);
-        return true;
-      }
-      return false;
-    case OraType::kDate:
-      if (stored == SQLITE_FLOAT || stored == SQLITE_INTEGER) {
-        A::SetDouble(out, ValueType::kDate, sqlite3_value_double(value));
-        return true;
-      }
-      if (stored == SQLITE_NULL) {
-        A::SetNull(out, ValueType::kDate);
-        return true;
-      }
-      return false;
-    case OraType::kVarchar2:
-    case OraType::kChar:
-    case OraType::kClob:
-      if (stored == SQLITE_TEXT) {
-        const unsigned char* text = sqlite3_value_text(value);
-        if (!text) return false;  // out of memory: left to the general conversion
-        A::SetText(out, text, sqlite3_value_bytes(value));
-        return true;
-      }
-      if (stored == SQLITE_NULL) {
-        A::SetNull(out, ValueType::kText);
-        return true;
-      }
-      return false;
-    default:
-      return false;
-  }
-}
 
 [[gnu::cold]] Value ColumnValue(sqlite3_stmt* stmt, int i, const ColumnDesc& desc,
                                 const NlsSettings& nls) {
@@ -125,22 +68,7 @@ Value internal::ReadColumn(sqlite3_stmt* stmt, int i, const ColumnDesc& desc,
   return ColumnValue(stmt, i, desc, nls);
 }
 
-bool Cursor::Impl::StepInto(std::vector<Value>& out) {
-  if (!stmt) return false;
-  int rc = sqlite3_step(stmt);
-  if (rc != SQLITE_ROW) return Finish(rc);
-  const std::vector<OraType>& types = translation->column_types;
-  std::size_t count = types.size();
-  if (out.size() != count) [[unlikely]]
-    Resize(out, count);
-  for (std::size_t i = 0; i < count; ++i) {
-    int column = static_cast<int>(i);
-    if (!FastColumnValue(stmt, column, types[i], out[i])) [[unlikely]] {
-      out[i] = ColumnValue(stmt, column, Columns()[i], conn->nls);
-    }
-  }
-  return true;
-}
+bool Cursor::Impl::StepInto(std::vector<Value>& out) { return internal::StepRow(*this, out); }
 
 void Cursor::Impl::Resize(std::vector<Value>& out, std::size_t count) { out.resize(count); }
 
@@ -168,17 +96,28 @@ bool Cursor::Next() {
     c.has_row = true;
     return true;
   }
-  if (c.buffered_next < c.buffered.size()) {
-    c.row = std::move(c.buffered[c.buffered_next++]);
-    if (c.buffered_next == c.buffered.size()) {
-      c.buffered.clear();
-      c.buffered_next = 0;
+  return c.NextRow();
+}
+
+bool Cursor::Impl::NextRow() {
+  if (!buffered.empty()) [[unlikely]]
+    return NextBuffered();
+  has_row = internal::StepRow(*this, row);
+  return has_row;
+}
+
+bool Cursor::Impl::NextBuffered() {
+  if (buffered_next < buffered.size()) {
+    row = std::move(buffered[buffered_next++]);
+    if (buffered_next == buffered.size()) {
+      buffered.clear();
+      buffered_next = 0;
     }
-    c.has_row = true;
+    has_row = true;
     return true;
   }
-  c.has_row = c.StepInto(c.row);
-  return c.has_row;
+  has_row = StepInto(row);
+  return has_row;
 }
 
 const Value& Cursor::Get(std::size_t index) const {

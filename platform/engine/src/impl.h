@@ -173,8 +173,9 @@ struct Statement::Impl {
   ~Impl();
   // Whether `translation` was made for the current bind types.
   bool TranslationFits() const {
-    if (!translation || binds.size() != translation_types.size()) return false;
-    for (std::size_t i = 0; i < binds.size(); ++i) {
+    std::size_t count = binds.size();
+    if (!translation || count != translation_types.size()) return false;
+    for (std::size_t i = 0; i < count; ++i) {
       if (binds[i].Type() != translation_types[i]) return false;
     }
     return true;
@@ -188,15 +189,9 @@ struct Statement::Impl {
     ReadyAnew();
   }
   void ReadyAnew();
-  // Binds the values to `stmt`, which the caller steps next.
-  void BindAll() {
-    if (unbound != 0) ThrowNotAllBound();
-    if (stmt_stepped) sqlite3_reset(stmt);
-    // The parameters SQLite counts are those of the translation's text.
-    if (translation->parameters < 0) translation->parameters = sqlite3_bind_parameter_count(stmt);
-    BindTo(stmt, translation->parameters);
-    stmt_stepped = true;
-  }
+  // Binds the values to `stmt`, which the caller steps next (statement.cpp,
+  // inline there).
+  void BindAll();
   // Every bind unbound, as a statement is taken.
   void ResetBinds() {
     bound.assign(binds.size(), 0);
@@ -246,6 +241,11 @@ struct Cursor::Impl {
   // Resize, to keep the row loop short.
   [[gnu::noinline]] bool Finish(int rc);
   [[gnu::noinline]] static void Resize(std::vector<Value>& out, std::size_t count);
+  // Next after the first row: out of line, so that Next of the first row
+  // (read at Open) saves no registers.
+  [[gnu::noinline]] bool NextRow();
+  // Next for a cursor with rows in `buffered` (drained), out of the row loop.
+  [[gnu::noinline]] bool NextBuffered();
   void Detach();
   void ReleaseStmt();
 };

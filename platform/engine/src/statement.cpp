@@ -1,8 +1,10 @@
 // Statements: translation on their first run, binds, Open and Execute,
 // and the reuse of released statements and cursors by their connection
 // (engine.h).
+#include <algorithm>
 #include <cmath>
 
+#include "cursor_row.h"
 #include "impl.h"
 #include "ora_errors.h"
 #include "plsql/runtime.h"
@@ -66,7 +68,8 @@ std::unique_ptr<Statement> Connection::Impl::TakeStatement(const std::shared_ptr
   return std::unique_ptr<Statement>(new Statement(std::move(s)));
 }
 
-bool Connection::Impl::KeepStatement(Statement* statement) {
+// Inline in the destroying delete, its one caller.
+[[gnu::always_inline]] inline bool Connection::Impl::KeepStatement(Statement* statement) {
   constexpr std::size_t kKept = 32;
   // One that is not kept leaves the live list as it goes; a kept one stays
   // in it, so that a connection closed first detaches it like the others.
@@ -82,12 +85,15 @@ bool Connection::Impl::KeepStatement(Statement* statement) {
   }
   // The binds are cleared and marked unbound in one loop (no call to clear
   // the marks for the one or two binds a statement mostly has).
-  if (s->bound.size() == s->binds.size()) {
-    for (std::size_t i = 0; i < s->binds.size(); ++i) {
-      internal::ValueAccess::SetNull(s->binds[i], ValueType::kNull);
-      s->bound[i] = 0;
+  std::size_t count = s->binds.size();
+  if (s->bound.size() == count) {
+    Value* values = s->binds.data();
+    unsigned char* bound = s->bound.data();
+    for (std::size_t i = 0; i < count; ++i) {
+      internal::ValueAccess::SetNull(values[i], ValueType::kNull);
+      bound[i] = 0;
     }
-    s->unbound = s->binds.size();
+    s->unbound = count;
   } else {
     for (Value& v : s->binds) internal::ValueAccess::SetNull(v, ValueType::kNull);
     s->ResetBinds();
@@ -111,7 +117,9 @@ std::unique_ptr<Cursor> Connection::Impl::TakeCursor() {
   return std::unique_ptr<Cursor>(c);
 }
 
-bool Connection::Impl::KeepCursor(Cursor* cursor, Statement::Impl* owner) {
+// Inline in the destroying delete, its one caller.
+[[gnu::always_inline]] inline bool Connection::Impl::KeepCursor(Cursor* cursor,
+                                                                Statement::Impl* owner) {
   constexpr std::size_t kKept = 8;
   Cursor::Impl* c = cursor->impl_.get();
   c->buffered.clear();
@@ -303,17 +311,32 @@ inline void BindInPlace(sqlite3_stmt* stmt, int i, const Value& v) {
 
 void internal::BindOne(sqlite3_stmt* stmt, int i, const Value& v) { BindInPlace(stmt, i, v); }
 
-void Statement::Impl::BindTo(sqlite3_stmt* target, int count) {
-  if (target == stmt && !translation->parameter_binds.empty()) {
-    const std::vector<int>& map = translation->parameter_binds;
+namespace {
+// The body of BindTo, inline in BindAll.
+[[gnu::always_inline]] inline void BindValues(const Statement::Impl& s, sqlite3_stmt* target,
+                                              int count) {
+  if (target == s.stmt && !s.translation->parameter_binds.empty()) [[unlikely]] {
+    const std::vector<int>& map = s.translation->parameter_binds;
     for (std::size_t i = 0; i < map.size(); ++i) {
-      BindInPlace(target, static_cast<int>(i + 1), binds[static_cast<std::size_t>(map[i])]);
+      BindInPlace(target, static_cast<int>(i + 1), s.binds[static_cast<std::size_t>(map[i])]);
     }
     return;
   }
-  for (int i = 1; i <= count && i <= static_cast<int>(binds.size()); ++i) {
-    BindInPlace(target, i, binds[static_cast<std::size_t>(i - 1)]);
-  }
+  const Value* values = s.binds.data();
+  int last = std::min(count, static_cast<int>(s.binds.size()));
+  for (int i = 1; i <= last; ++i) BindInPlace(target, i, values[i - 1]);
+}
+}  // namespace
+
+void Statement::Impl::BindTo(sqlite3_stmt* target, int count) { BindValues(*this, target, count); }
+
+[[gnu::always_inline]] inline void Statement::Impl::BindAll() {
+  if (unbound != 0) ThrowNotAllBound();
+  if (stmt_stepped) sqlite3_reset(stmt);
+  // The parameters SQLite counts are those of the translation's text.
+  if (translation->parameters < 0) translation->parameters = sqlite3_bind_parameter_count(stmt);
+  BindValues(*this, stmt, translation->parameters);
+  stmt_stepped = true;
 }
 
 StatementKind Statement::Kind() const { return impl_->prepared->kind; }
@@ -419,7 +442,7 @@ std::unique_ptr<Cursor> Statement::Open() {
     // Open; its read transaction tells whether the translation is current.
     bool current;
     try {
-      cursor->first_pending = cursor->StepInto(cursor->row);
+      cursor->first_pending = internal::StepRow(*cursor, cursor->row);
       Translation& t = *impl_->translation;
       current = retry || c.StillCurrent(t.opens_main);
       // Learnt when nothing else of this connection holds a transaction.

@@ -34,7 +34,7 @@ struct internal::ValueAccess {
     v.held_ = Held::kReal;
     v.scalar_.real = x;
   }
-  static void SetText(Value& v, const unsigned char* text, int bytes) {
+  [[gnu::always_inline]] static void SetText(Value& v, const unsigned char* text, int bytes) {
     if (bytes <= 0) {
       SetNull(v, ValueType::kText);
       return;

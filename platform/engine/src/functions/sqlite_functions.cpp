@@ -235,7 +235,7 @@ struct Accumulator {
   }
   // this = this op (integer ? oi : od), for kAdd, kSubtract and kMultiply.
   template <ArithOp kOp>
-  void Apply(bool other_integer, std::int64_t oi, double od) {
+  [[gnu::always_inline]] void Apply(bool other_integer, std::int64_t oi, double od) {
     if (integer && other_integer) {
       std::int64_t r;
       bool overflow = kOp == ArithOp::kAdd        ? __builtin_add_overflow(i, oi, &r)
@@ -269,27 +269,54 @@ struct Accumulator {
   return true;
 }
 
-// Reads operand k into (integer, i, d); false for NULL.
-inline bool ReadOperand(sqlite3_context* ctx, int argc, sqlite3_value** argv, int k, bool& integer,
-                        std::int64_t& i, double& d) {
-  sqlite3_value* v = argv[k];
+// What an operand read in place is: a number (INTEGER or REAL), NULL, or
+// another type that takes the general reading.
+enum class Operand { kNumber, kNull, kOther };
+
+[[gnu::always_inline]] inline Operand ReadNumeric(sqlite3_value* v, bool& integer, std::int64_t& i,
+                                                  double& d) {
   switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
       integer = true;
       i = sqlite3_value_int64(v);
-      return true;
+      return Operand::kNumber;
     case SQLITE_FLOAT:
       integer = false;
       d = sqlite3_value_double(v);
-      return true;
+      return Operand::kNumber;
     case SQLITE_NULL:
+      return Operand::kNull;
+    default:
+      return Operand::kOther;
+  }
+}
+
+// Reads operand k into (integer, i, d); false for NULL.
+inline bool ReadOperand(sqlite3_context* ctx, int argc, sqlite3_value** argv, int k, bool& integer,
+                        std::int64_t& i, double& d) {
+  switch (ReadNumeric(argv[k], integer, i, d)) {
+    case Operand::kNumber:
+      return true;
+    case Operand::kNull:
       return false;
     default:
       return ReadOtherOperand(ctx, argc, argv, k, integer, i, d);
   }
 }
 
-inline void ResultNumber(sqlite3_context* ctx, const Accumulator& a) {
+// A REAL result of 2^53 or more in magnitude, or not finite, as
+// NumberFromDouble gives it (ORA-01426 for an overflow, reported here).
+[[gnu::noinline]] void ResultWideReal(sqlite3_context* ctx, double d) {
+  try {
+    Number n = NumberFromDouble(d);
+    if (const auto* i = std::get_if<std::int64_t>(&n)) return sqlite3_result_int64(ctx, *i);
+    sqlite3_result_double(ctx, d);
+  } catch (const std::exception& e) {
+    ReportError(ctx, e);
+  }
+}
+
+[[gnu::always_inline]] inline void ResultNumber(sqlite3_context* ctx, const Accumulator& a) {
   if (a.integer) return sqlite3_result_int64(ctx, a.i);
   // What NumberFromDouble gives, without its variant for the common case: a
   // whole value in the 64-bit range as an INTEGER, another finite one as it
@@ -299,13 +326,35 @@ inline void ResultNumber(sqlite3_context* ctx, const Accumulator& a) {
     if (static_cast<double>(whole) == a.d) return sqlite3_result_int64(ctx, whole);
     return sqlite3_result_double(ctx, a.d);
   }
-  Number n = NumberFromDouble(a.d);  // ORA-01426 for an overflow
-  if (const auto* i = std::get_if<std::int64_t>(&n)) return sqlite3_result_int64(ctx, *i);
-  sqlite3_result_double(ctx, a.d);
+  ResultWideReal(ctx, a.d);
+}
+
+// The chain when every operand is an INTEGER, a REAL or NULL (the common
+// case: columns and literals), in registers and without the general reading
+// or its exceptions. False, with nothing set, at an operand of another type:
+// the general path then runs the whole chain (a step has no side effect).
+template <ArithOp kOp>
+inline bool NumericChain(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  Accumulator acc;
+  for (int k = 0; k < argc; ++k) {
+    bool integer = true;
+    std::int64_t i = 0;
+    double d = 0;
+    Operand read = k == 0 ? ReadNumeric(argv[0], acc.integer, acc.i, acc.d)
+                          : ReadNumeric(argv[k], integer, i, d);
+    if (read != Operand::kNumber) {
+      if (read == Operand::kOther) return false;
+      sqlite3_result_null(ctx);
+      return true;
+    }
+    if (k > 0) acc.Apply<kOp>(integer, i, d);
+  }
+  ResultNumber(ctx, acc);
+  return true;
 }
 
 template <ArithOp kOp>
-void ChainFn(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+[[gnu::noinline]] void GeneralChain(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   if (argc < 2) {
     // As SQLite words it for a function registered with a fixed count.
     const char* name = kOp == ArithOp::kAdd        ? "ora_add"
@@ -336,6 +385,14 @@ void ChainFn(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   } catch (const std::exception& e) {
     ReportError(ctx, e);
   }
+}
+
+template <ArithOp kOp>
+void ChainFn(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  if constexpr (kOp != ArithOp::kDivide) {
+    if (argc >= 2 && NumericChain<kOp>(ctx, argc, argv)) return;
+  }
+  GeneralChain<kOp>(ctx, argc, argv);
 }
 
 // ora_sum(x) and ora_avg(x): SUM and AVG with each step as Arithmetic does

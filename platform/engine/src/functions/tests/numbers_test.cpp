@@ -71,6 +71,67 @@ TEST_F(NumberSql, DecimalResults) {
   });
 }
 
+// A chain of INTEGER, REAL and NULL operands takes a path of its own; the
+// same chain with an operand given as text goes the general way (from the
+// first operand or after some). Both give the same value of the same type,
+// bit for bit (compared in SQL), or the same error.
+TEST_F(NumberSql, NumericOperandsGiveWhatTheGeneralPathGives) {
+  struct Chain {
+    std::string numeric;
+    std::string with_text;
+  };
+  const std::vector<Chain> chains = {
+      // halves and their rounding
+      {"ora_add(0.5, 0.5)", "ora_add(0.5, '0.5')"},
+      {"ora_add(2.5, -0.5, 0.25)", "ora_add('2.5', -0.5, 0.25)"},
+      {"ora_add(0.05, 0.05, 0.05)", "ora_add(0.05, 0.05, '0.05')"},
+      {"ora_mul(2.5, 4)", "ora_mul(2.5, '4')"},
+      {"ora_mul(0.5, 0.5, 0.5)", "ora_mul(0.5, '0.5', 0.5)"},
+      // decimals that binary arithmetic misses, and negatives
+      {"ora_add(0.1, 0.2)", "ora_add(0.1, '0.2')"},
+      {"ora_add(100.30, -100.10, -0.20)", "ora_add(100.30, -100.10, '-0.20')"},
+      {"ora_add(-1.5, -2.5)", "ora_add('-1.5', -2.5)"},
+      {"ora_add(-7, 0.3)", "ora_add(-7, '0.3')"},
+      {"ora_add(3, -0.5)", "ora_add(3, '-0.5')"},
+      {"ora_mul(1.1, 1.1)", "ora_mul(1.1, '1.1')"},
+      {"ora_mul(-0.1, 3)", "ora_mul('-0.1', 3)"},
+      {"ora_mul(123456.789, 0.0000012345)", "ora_mul(123456.789, '0.0000012345')"},
+      // the digits of the smaller operand below the 15th of the larger
+      {"ora_add(99999999999999.9, 0.01)", "ora_add(99999999999999.9, '0.01')"},
+      {"ora_add(1e15, 0.5)", "ora_add(1e15, '0.5')"},
+      // the largest and smallest magnitudes rounded, and beyond them
+      {"ora_add(1e22, 0.3)", "ora_add(1e22, '0.3')"},
+      {"ora_mul(1.5e36, 3.3)", "ora_mul(1.5e36, '3.3')"},
+      {"ora_mul(1e37, 0.7)", "ora_mul(1e37, '0.7')"},
+      {"ora_add(0.00000001, 0.000000002)", "ora_add(0.00000001, '0.000000002')"},
+      {"ora_mul(0.0001, 0.00003)", "ora_mul(0.0001, '0.00003')"},
+      // INTEGERs exact until they leave 64 bits, then REAL
+      {"ora_add(9223372036854775806, 1)", "ora_add(9223372036854775806, '1')"},
+      {"ora_add(9223372036854775807, 1)", "ora_add(9223372036854775807, '1')"},
+      {"ora_add(-9223372036854775807, -2)", "ora_add(-9223372036854775807, '-2')"},
+      {"ora_mul(3037000500, 3037000500)", "ora_mul(3037000500, '3037000500')"},
+      {"ora_mul(4611686018427387904, 2, 0.5)", "ora_mul(4611686018427387904, 2, '0.5')"},
+      // REAL results of 2^53 and more, whole or not, and an overflow
+      {"ora_add(1e17, 0.5)", "ora_add(1e17, '0.5')"},
+      {"ora_mul(1e20, 1.5)", "ora_mul(1e20, '1.5')"},
+      {"ora_mul(1e300, 1e10)", "ora_mul(1e300, '10000000000')"},
+      {"ora_add(1e308, 1e308)", "ora_add(1e308, '1e308')"},
+      // NULL wherever it comes; text that is no number
+      {"ora_add(1, NULL, 2)", "ora_add('1', NULL, 2)"},
+      {"ora_mul(NULL, 2)", "ora_mul(NULL, '2')"},
+      {"ora_add(0.5, 'abc')", "ora_add('abc', 0.5)"},
+  };
+  for (const Chain& c : chains) {
+    std::string value = Eval(c.numeric);
+    EXPECT_EQ(value, Eval(c.with_text)) << c.numeric;
+    if (value == "NULL" || value.rfind("ORA-", 0) == 0) continue;
+    EXPECT_EQ(Eval("typeof(" + c.numeric + ") = typeof(" + c.with_text + ") AND " + c.numeric +
+                   " = " + c.with_text),
+              "1")
+        << c.numeric;
+  }
+}
+
 TEST_F(NumberSql, DecimalAggregates) {
   ExpectAll({
       {"(SELECT ora_sum(x) FROM (SELECT 0.1 x FROM (WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL "

@@ -324,22 +324,29 @@ const char* kSumNative = "SELECT sum(VALOR) FROM \"SYSTEM.T\"";
 const char* kArith = "SELECT VALOR * 2 + ID - 0.5 FROM T";
 const char* kArithNative = "SELECT VALOR * 2 + ID - 0.5 FROM \"SYSTEM.T\"";
 
+// One pass of each side, out of line so that callgrind can count a pass
+// alone (--toggle-collect on the function): `stmt` stepped to its end, column
+// 0 read as a double; `sql` queried through the engine, column 0 read.
+[[gnu::noinline]] void RawDecimalPass(sqlite3_stmt* stmt) {
+  while (sqlite3_step(stmt) == SQLITE_ROW) benchmark::DoNotOptimize(sqlite3_column_double(stmt, 0));
+  sqlite3_reset(stmt);
+}
+
+[[gnu::noinline]] void EngineDecimalPass(Connection& c, const char* sql) {
+  auto cursor = c.Query(sql);
+  while (cursor->Next()) benchmark::DoNotOptimize(cursor->Get(0));
+}
+
 // Steps `sql` to its end on `c`'s handle, reading column 0 as a double.
 void RawRun(benchmark::State& state, Connection& c, const std::string& sql) {
   sqlite3_stmt* stmt = RawPrepare(c, sql);
-  for (auto _ : state) {
-    while (sqlite3_step(stmt) == SQLITE_ROW)
-      benchmark::DoNotOptimize(sqlite3_column_double(stmt, 0));
-    sqlite3_reset(stmt);
-  }
+  for (auto _ : state) RawDecimalPass(stmt);
   sqlite3_finalize(stmt);
 }
 
 void EngineRun(benchmark::State& state, Connection& c, const char* sql) {
-  for (auto _ : state) {
-    auto cursor = c.Query(sql);
-    while (cursor->Next()) benchmark::DoNotOptimize(cursor->Get(0));
-  }
+  c.Query(sql);  // parsed and translated before the loop, as on the raw side
+  for (auto _ : state) EngineDecimalPass(c, sql);
 }
 
 // Each over the same 100 000 rows: SQLite's own binary arithmetic, SQLite
