@@ -640,7 +640,16 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
                      vcl::TcxGridDBColumn* col = shown->ColumnAt(item->row(), item->column());
                      if (col == nullptr) return;
                      vcl::TcxGridDBTableView* v = shown->rows[item->row()].view;
-                     const bool new_row = shown->rows[item->row()].record == -2;
+                     const int record = shown->rows[item->row()].record;
+                     if ((item->flags() & Qt::ItemIsUserCheckable) && record >= 0) {
+                       // A click on a check box's box.
+                       context.post(On<vcl::TcxGrid>(grid, [v, col, record](vcl::TcxGrid& g) {
+                         g.CheckUserCanUse("edit in");
+                         if (!v->UserToggleCheck(record, col)) vcl::Application().Beep();
+                       }));
+                       return;
+                     }
+                     const bool new_row = record == -2;
                      const std::string text = item->text().toStdString();
                      context.post(On<vcl::TcxGrid>(grid, [v, col, new_row, text](vcl::TcxGrid& g) {
                        g.CheckUserCanUse("edit in");
@@ -825,12 +834,24 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
         const bool editable = data && col != nullptr && v->OptionsData().editing &&
                               col->Editing() && (!is_new || v->OptionsData().inserting) &&
                               kind != vcl::TcxEditKind::PopupMemo;
-        const Qt::ItemFlags flags =
-            editable ? item->flags() | Qt::ItemIsEditable : item->flags() & ~Qt::ItemIsEditable;
+        const bool record_row = row.record >= 0 && row.view->Records(row.record)->IsData();
+        // A check box's record cells show a box, ticked for ValueChecked,
+        // that a click toggles where the cell edits; never a line editor.
+        const bool check = kind == vcl::TcxEditKind::CheckBox && record_row;
+        Qt::ItemFlags flags = editable && !check ? item->flags() | Qt::ItemIsEditable
+                                                 : item->flags() & ~Qt::ItemIsEditable;
+        flags = editable && check && !col->Properties().ReadOnly()
+                    ? flags | Qt::ItemIsUserCheckable
+                    : flags & ~Qt::ItemIsUserCheckable;
         if (flags != item->flags()) item->setFlags(flags);  // a change would reset an open editor
+        const QVariant ticked =
+            check ? QVariant(item->text() == Q(col->Properties().ValueChecked()) ? Qt::Checked
+                                                                                 : Qt::Unchecked)
+                  : QVariant();
+        if (item->data(Qt::CheckStateRole) != ticked) item->setData(Qt::CheckStateRole, ticked);
+        if (check && !item->text().isEmpty()) item->setText(QString());
         // A button edit's data cells show its button, enabled as a click
         // would find it.
-        const bool record_row = row.record >= 0 && row.view->Records(row.record)->IsData();
         const QVariant button =
             record_row && col != nullptr && col->Properties().Kind() == vcl::TcxEditKind::ButtonEdit
                 ? QVariant(row.view->ButtonClickable(*col))

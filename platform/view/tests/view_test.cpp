@@ -1062,6 +1062,54 @@ TEST_F(ViewTest, AGridPackLinkStartsOnAClickAndAMemoEditsInItsPopup) {
   form->Free();
 }
 
+// A check-box column shows a box per record, ticked for its checked value,
+// and a person's click on a box toggles the record's value; a read-only one
+// shows the box only.
+TEST_F(ViewTest, AGridPackCheckBoxColumnShowsBoxesThatAClickToggles) {
+  GridForm* form = Create<GridForm>(vcl::Application(), "F_Grade");
+  form->Nome->Properties().SetKind(vcl::TcxEditKind::CheckBox);
+  form->Nome->Properties().SetValueChecked("Beta");
+  form->Nome->Properties().SetValueUnchecked("Alfa");
+  std::vector<std::string> seen;
+  auto cells = [&](QWidget* w) {
+    QTableWidget* table = w->findChildren<QTableWidget*>().front();
+    std::string row;
+    for (int r = 0; r < 2; ++r) {
+      QTableWidgetItem* item = table->item(r, 1);
+      row += "[" + item->text().toStdString() + "]" +
+             std::to_string(item->data(Qt::CheckStateRole).toInt()) +
+             ((item->flags() & Qt::ItemIsUserCheckable) ? "c" : "") +
+             ((item->flags() & Qt::ItemIsEditable) ? "e" : "") + ";";
+    }
+    return row;
+  };
+  Person person(driver_);
+  person
+      .Do([&](QWidget* w) {
+        seen.push_back(cells(w));
+        QTableWidget* table = w->findChildren<QTableWidget*>().front();
+        table->item(0, 1)->setCheckState(Qt::Checked);  // the person's click on the box
+      })
+      .Then([&](QWidget* w) {
+        if (form->View->DataSet()->State() != db::dsBrowse) return false;
+        form->data.First();
+        if (form->data.FieldByName("NOME").AsString() != "Beta") return false;
+        form->Nome->Properties().SetReadOnly(true);
+        emit w->findChildren<QTableWidget*>().front()->cellClicked(1, 0);  // shown anew
+        return true;
+      })
+      .Then([&](QWidget* w) {
+        const std::string now = cells(w);
+        if (now == seen.front()) return false;
+        seen.push_back(now);
+        w->close();
+        return true;
+      });
+  form->ShowModal();
+  EXPECT_EQ(seen, (std::vector<std::string>{"[]0c;[]2c;", "[]2;[]2;"}));
+  form->Free();
+}
+
 // A data grid whose second column is a read-only pop-up memo, 140 pixels.
 class DataGridForm : public vcl::TForm {
  public:
