@@ -80,14 +80,6 @@ void Avisa(const char* mensagem) {
   vcl::MessageDlg(mensagem, vcl::TMsgDlgType::mtWarning, {vcl::TMsgDlgBtn::mbOK});
 }
 
-std::unique_ptr<db::TQuery> Consulta(const char* nome, const std::string& sql) {
-  auto q = std::make_unique<db::TQuery>();
-  q->SetName(nome);
-  q->SetDatabaseName("Data_Base");
-  q->SQL().SetText(sql);
-  return q;
-}
-
 // The controls of one row at `topo`, in its columns: the label, the field,
 // its search button and its description (nullptr: a column the row leaves
 // empty). Every row has a place, so the rows the invoice mode swaps keep
@@ -127,32 +119,33 @@ TF_MovimentoContratoCambioDetalhe::TF_MovimentoContratoCambioDetalhe(
     TF_MovimentoContratoCambio& lista)
     : lista_(lista) {
   SetCaption("Detalhes Movimento de Contratos de Câmbio");
-  Q_Total = Consulta("Q_Total",
-                     std::string("SELECT ") + kPkg +
-                         "RETORNA_SALDO_INVOICE_FINANC(:ID_MOVIMENTO_CONTRATO_CAMBIO, :ID_INVOICE,"
-                         " :DATA_MOVIMENTO) VALOR_SALDO_FINANCEIRO,\n       " +
-                         kPkg +
-                         "RETORNA_SALDO_CONTRATO(:ID_MOVIMENTO_CONTRATO_CAMBIO,"
-                         " :ID_CONTRATO_CAMBIO) VALOR_SALDO_CONTRATO,\n       " +
-                         kPkg +
-                         "RETORNA_SALDO_APLICACAO(:ID_INVOICE) VALOR_SALDO_APLICACAO\n"
-                         "  FROM DUAL");
+  Q_Total = NovaConsulta(
+      "Q_Total", std::string("SELECT ") + kPkg +
+                     "RETORNA_SALDO_INVOICE_FINANC(:ID_MOVIMENTO_CONTRATO_CAMBIO, :ID_INVOICE,"
+                     " :DATA_MOVIMENTO) VALOR_SALDO_FINANCEIRO,\n       " +
+                     kPkg +
+                     "RETORNA_SALDO_CONTRATO(:ID_MOVIMENTO_CONTRATO_CAMBIO,"
+                     " :ID_CONTRATO_CAMBIO) VALOR_SALDO_CONTRATO,\n       " +
+                     kPkg +
+                     "RETORNA_SALDO_APLICACAO(:ID_INVOICE) VALOR_SALDO_APLICACAO\n"
+                     "  FROM DUAL");
   Q_Total->AfterOpen = [](db::TDataSet& ds) {
     ds.FieldByName("VALOR_SALDO_FINANCEIRO").SetDisplayFormat("##,###,##0.00");
     ds.FieldByName("VALOR_SALDO_CONTRATO").SetDisplayFormat("##,###,##0.00");
   };
   DS_Total = std::make_unique<db::TDataSource>(Q_Total.get());
-  Q_Invoice = Consulta("Q_Invoice",
-                       "SELECT I.NUMERO_INVOICE FROM NAVIR_VEN.INVOICE I, NAVIR_VEN.ORDEM_VENDA O\n"
-                       " WHERE I.ID_INVOICE = :ID_INVOICE\n"
-                       "   AND O.ID_ORDEM_VENDA = I.ID_ORDEM_VENDA");
-  Q_Parametro = Consulta("Q_Parametro",
-                         "SELECT UTILIZA_INTEGRACAO_OSGT, OSGT_PERMITE_EDITAR_CONTRATO\n"
-                         "  FROM NAVIR_VEN.PARAMETRO_EXPORTACAO\n"
-                         " WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA");
-  Q_Cotacao = Consulta("Q_Cotacao",
-                       "SELECT NAVIR_FIN.VALOR_INDICE(:CODIGO_INDICE, :DATA_LIQUIDACAO) VALOR"
-                       " FROM DUAL");
+  Q_Invoice =
+      NovaConsulta("Q_Invoice",
+                   "SELECT I.NUMERO_INVOICE FROM NAVIR_VEN.INVOICE I, NAVIR_VEN.ORDEM_VENDA O\n"
+                   " WHERE I.ID_INVOICE = :ID_INVOICE\n"
+                   "   AND O.ID_ORDEM_VENDA = I.ID_ORDEM_VENDA");
+  Q_Parametro = NovaConsulta("Q_Parametro",
+                             "SELECT UTILIZA_INTEGRACAO_OSGT, OSGT_PERMITE_EDITAR_CONTRATO\n"
+                             "  FROM NAVIR_VEN.PARAMETRO_EXPORTACAO\n"
+                             " WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA");
+  Q_Cotacao = NovaConsulta("Q_Cotacao",
+                           "SELECT NAVIR_FIN.VALOR_INDICE(:CODIGO_INDICE, :DATA_LIQUIDACAO) VALOR"
+                           " FROM DUAL");
 
   Panel1 = vcl::Create<vcl::TPanel>(*this, "Panel1");
   Panel1->SetParent(this);
@@ -410,13 +403,13 @@ void TF_MovimentoContratoCambioDetalhe::FormShow(vcl::TObject* Sender) {
 void TF_MovimentoContratoCambioDetalhe::DBEdit1Exit(vcl::TObject*) {
   const db::TField& contrato = F("ID_CONTRATO_CAMBIO");
   if (!contrato.IsNull() && Editando()) {
-    auto q =
-        Consulta("Q_Contrato", std::string("SELECT /*PRG# 7549*/ ") + movimento::kTextoContrato +
-                                   " NUMERO_CONTRATO, I.CIFRA, I.CODIGO_INDICE\n"
-                                   "  FROM NAVIR_FIN.CONTRATO_CAMBIO C, NAVIR_FIN.INDICE I\n"
-                                   " WHERE C.ID_CONTRATO_CAMBIO = :ID_CONTRATO_CAMBIO\n"
-                                   "   AND C.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
-                                   "   AND I.CODIGO_INDICE(+) = C.MOEDA");
+    auto q = NovaConsulta("Q_Contrato",
+                          std::string("SELECT /*PRG# 7549*/ ") + movimento::kTextoContrato +
+                              " NUMERO_CONTRATO, I.CIFRA, I.CODIGO_INDICE\n"
+                              "  FROM NAVIR_FIN.CONTRATO_CAMBIO C, NAVIR_FIN.INDICE I\n"
+                              " WHERE C.ID_CONTRATO_CAMBIO = :ID_CONTRATO_CAMBIO\n"
+                              "   AND C.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
+                              "   AND I.CODIGO_INDICE(+) = C.MOEDA");
     q->ParamByName("ID_CONTRATO_CAMBIO").SetAsFloat(contrato.AsFloat());
     q->ParamByName("CODIGO_EMPRESA").SetAsFloat(lista_.EmpresaSelecionada());
     q->Open();
@@ -485,8 +478,8 @@ void TF_MovimentoContratoCambioDetalhe::edtNotaFiscalExit(vcl::TObject*) {
     descricao.Clear();
     return;
   }
-  auto q = Consulta("Q_Nota", movimento::NotasDaInvoice(invoice.AsFloat()) +
-                                  "\n   AND N.NOTA_SAIDA = :NOTA_SAIDA");
+  auto q = NovaConsulta("Q_Nota", movimento::NotasDaInvoice(invoice.AsFloat()) +
+                                      "\n   AND N.NOTA_SAIDA = :NOTA_SAIDA");
   q->ParamByName("NOTA_SAIDA").SetAsFloat(nota.AsFloat());
   q->Open();
   if (q->IsEmpty()) {

@@ -19,6 +19,7 @@
 #include "U_MovimentoContratoCambio.h"
 #include "U_NAVIR.h"
 #include "U_PesquisaGlobal5.h"
+#include "detail/banco.h"
 #include "rtl/exceptions.h"
 #include "rtl/numbers.h"
 #include "rtl/text.h"
@@ -172,13 +173,7 @@ std::string ContratoDaLinhaSQL() {
          Grupo("CODIGO_EMPRESA") + ")\n ORDER BY C.ID_CONTRATO_CAMBIO";
 }
 
-std::unique_ptr<db::TQuery> Consulta(const char* nome, const std::string& sql) {
-  auto q = std::make_unique<db::TQuery>();
-  q->SetName(nome);
-  q->SetDatabaseName("Data_Base");
-  q->SQL().SetText(sql);
-  return q;
-}
+using embarque::Consulta;
 
 bool Vazio(const db::TField& f) { return f.IsNull() || rtl::Trim(f.AsString()).empty(); }
 

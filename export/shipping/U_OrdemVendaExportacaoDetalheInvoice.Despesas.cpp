@@ -11,6 +11,7 @@
 #include "GravaImediato.h"
 #include "U_NAVIR.h"
 #include "U_OrdemVendaExportacaoDetalheInvoiceDespesasPrevisao.h"
+#include "detail/banco.h"
 
 namespace {
 
@@ -94,13 +95,7 @@ const char* const kResumoSQL =
 #undef OST_NOTAS_DA_INVOICE
 #undef OST_NOTAS_ONDE
 
-std::unique_ptr<db::TQuery> Consulta(const char* nome, const char* sql) {
-  auto q = std::make_unique<db::TQuery>();
-  q->SetName(nome);
-  q->SetDatabaseName("Data_Base");
-  q->SQL().SetText(sql);
-  return q;
-}
+using embarque::Consulta;
 
 std::unique_ptr<db::TDataSource> Fonte(db::TDataSet& dados) {
   auto fonte = std::make_unique<db::TDataSource>();

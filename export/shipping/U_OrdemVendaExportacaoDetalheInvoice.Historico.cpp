@@ -9,6 +9,7 @@
 #include "Controles.h"
 #include "U_NAVIR.h"
 #include "U_OrdemVendaExportacaoDetalheInvoiceHistorico.h"
+#include "detail/banco.h"
 #include "rtl/exceptions.h"
 #include "vcl/forms.h"
 
@@ -54,13 +55,7 @@ const char* const kSituacaoSQL =
     " WHERE I.ID_INVOICE = :id_invoice\n"
     "   AND S.ID_SITUACAO_INVOICE(+) = I.ID_SITUACAO_INVOICE";
 
-std::unique_ptr<db::TQuery> Consulta(const char* nome, const char* sql) {
-  auto q = std::make_unique<db::TQuery>();
-  q->SetName(nome);
-  q->SetDatabaseName("Data_Base");
-  q->SQL().SetText(sql);
-  return q;
-}
+using embarque::Consulta;
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "U_OrdemVendaLeituraEtiquetas.h"
 
 #include "U_NAVIR.h"
+#include "detail/banco.h"
 #include "rtl/numbers.h"
 #include "rtl/text.h"
 #include "vcl/dialogs.h"
@@ -82,13 +83,7 @@ constexpr const char* kTransfereCaixasPallet =
 constexpr const char* kTransferePallet =
     "UPDATE NAVIR_PCP.PALLET SET ID_ORDEM_VENDA = :destino WHERE ID_PALLET = :id_pallet";
 
-std::unique_ptr<db::TQuery> Consulta(const char* nome, const char* sql) {
-  auto q = std::make_unique<db::TQuery>();
-  q->SetName(nome);
-  q->SetDatabaseName("Data_Base");
-  q->SQL().SetText(sql);
-  return q;
-}
+using embarque::Consulta;
 
 std::string Texto(const db::TDataSet& q, const char* campo) {
   const db::TField& f = q.FieldByName(campo);

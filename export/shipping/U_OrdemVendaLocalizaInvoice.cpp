@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "U_NAVIR.h"
+#include "detail/banco.h"
 #include "os/registry.h"
 #include "rtl/exceptions.h"
 #include "rtl/text.h"
@@ -158,13 +159,7 @@ const char* const kContainerSQL =
 
 #undef OST_SITUACAO
 
-std::unique_ptr<db::TQuery> Consulta(const char* nome, const char* sql) {
-  auto q = std::make_unique<db::TQuery>();
-  q->SetName(nome);
-  q->SetDatabaseName("Data_Base");
-  q->SQL().SetText(sql);
-  return q;
-}
+using embarque::Consulta;
 
 vcl::TComboBox* Caixa(vcl::TForm& f, const char* nome, std::initializer_list<const char*> itens) {
   auto* c = vcl::Create<vcl::TComboBox>(f, nome);

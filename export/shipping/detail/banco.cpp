@@ -1,13 +1,11 @@
 #include "detail/banco.h"
 
+#include "U_NAVIR.h"
+
 namespace embarque {
 
 std::unique_ptr<db::TQuery> Consulta(const char* nome, const std::string& sql) {
-  auto q = std::make_unique<db::TQuery>();
-  q->SetName(nome);
-  q->SetDatabaseName("Data_Base");
-  q->SQL().SetText(sql);
-  return q;
+  return NovaConsulta(nome, sql);
 }
 
 }  // namespace embarque
