@@ -12,11 +12,13 @@
 #include "fixture.h"
 #include "host_testing/run.h"
 #include "ostrivel_sql.h"
+#include "roteiro_host.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+using orders::testing::kContainersDaSegundaOrdem;
 using orders::testing::Sql;
 
 TEST(ContainerCriterioHostRun, ACriterionTypedInTheGridIsStoredAndCopiedToAnotherLine) {
@@ -30,13 +32,7 @@ TEST(ContainerCriterioHostRun, ACriterionTypedInTheGridIsStoredAndCopiedToAnothe
       "UPDATE NAVIR_VEN.ORDEM_VENDA SET CATEGORIA = 'C', ID_PROFORMA = 3610"
       " WHERE ID_ORDEM_VENDA = 3610");
   const std::string script =
-      "form F_OrdemVendaExportacao\n"
-      "pick grdOV \"row 2\"\n"
-      "click B_Altera\n"
-      "click B_Sair\n"
-      "form F_OrdemVendaExportacaoDetalhe\n"
-      "pick PageControl1 \"Invoices\"\n"
-      "pick cxGrid1 \"DTVInvoice expand 1\"\n"
+      std::string(kContainersDaSegundaOrdem) +
       "pick cxGrid1 \"DTVContainer row 2\"\n"
       "click b_modifica\n"
       "click B_Sair\n"

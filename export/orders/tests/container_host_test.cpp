@@ -11,24 +11,20 @@
 #include "fixture.h"
 #include "host_testing/run.h"
 #include "ostrivel_sql.h"
+#include "roteiro_host.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+using orders::testing::kContainersDaSegundaOrdem;
 using orders::testing::Sql;
 
 TEST(ContainerHostRun, AWarehouseContainerIsSavedWithItsNotesItemsReleasedAndUndone) {
   const std::string config = database::testing::InstallTestConfiguration();
   const std::string db = database::testing::FreshDatabase();
   const std::string script =
-      "form F_OrdemVendaExportacao\n"
-      "pick grdOV \"row 2\"\n"
-      "click B_Altera\n"
-      "click B_Sair\n"
-      "form F_OrdemVendaExportacaoDetalhe\n"
-      "pick PageControl1 \"Invoices\"\n"
-      "pick cxGrid1 \"DTVInvoice expand 1\"\n"
+      std::string(kContainersDaSegundaOrdem) +
       "pick cxGrid1 \"DTVContainer row 2\"\n"
       "pick cxGrid1 \"DTVContainer edit Lacre=LC-77\"\n"
       "pick cxGrid1 \"DTVContainer row 1\"\n"

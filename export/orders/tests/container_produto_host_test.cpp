@@ -11,35 +11,30 @@
 #include "fixture.h"
 #include "host_testing/run.h"
 #include "ostrivel_sql.h"
+#include "roteiro_host.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+using orders::testing::kContainersDaSegundaOrdem;
 using orders::testing::Sql;
 
 TEST(ContainerProdutoHostRun, ALineAddedToAContainerIsStoredWithItsSequence) {
   const std::string config = database::testing::InstallTestConfiguration();
   const std::string db = database::testing::FreshDatabase();
-  const std::string script =
-      "form F_OrdemVendaExportacao\n"
-      "pick grdOV \"row 2\"\n"
-      "click B_Altera\n"
-      "click B_Sair\n"
-      "form F_OrdemVendaExportacaoDetalhe\n"
-      "pick PageControl1 \"Invoices\"\n"
-      "pick cxGrid1 \"DTVInvoice expand 1\"\n"
-      "pick cxGrid1 \"DTVContainer row 7\"\n"
-      "click b_modifica\n"
-      "click B_Sair\n"
-      "form F_OrdemVendaExportacaoDetalheContainer\n"
-      "pick PageControl1 \"Produtos\"\n"
-      "click b_adiciona\n"
-      "click B_Sair\n"
-      "form F_OrdemVendaExportacaoDetalheContainerProduto\n"
-      "type dbCodProduto \"1010\"\n"
-      "type dbQtd \"120\"\n"
-      "click B_Grava\n";
+  const std::string script = std::string(kContainersDaSegundaOrdem) +
+                             "pick cxGrid1 \"DTVContainer row 7\"\n"
+                             "click b_modifica\n"
+                             "click B_Sair\n"
+                             "form F_OrdemVendaExportacaoDetalheContainer\n"
+                             "pick PageControl1 \"Produtos\"\n"
+                             "click b_adiciona\n"
+                             "click B_Sair\n"
+                             "form F_OrdemVendaExportacaoDetalheContainerProduto\n"
+                             "type dbCodProduto \"1010\"\n"
+                             "type dbQtd \"120\"\n"
+                             "click B_Grava\n";
   host_testing::HostRun run = host_testing::RunHost(
       fs::path(database::testing::TestDirectory()), "container_produto", config,
       OST_OSTRIVEL_MODULE, "dbsync open-modal OrdemVendaExportacao", script);
