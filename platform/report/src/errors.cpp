@@ -1,11 +1,19 @@
 // The report layer's error texts (report/errors.h).
 #include "report/errors.h"
 
+#include <cstdio>
+
 namespace report::text {
 namespace {
 
 std::string Q(std::string_view s) { return "'" + std::string(s) + "'"; }
 std::string S(std::string_view s) { return std::string(s); }
+// A figure in the report's units, two decimals.
+std::string Figure(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.2f", v);
+  return buf;
+}
 
 }  // namespace
 
@@ -81,6 +89,15 @@ std::string CannotWriteFile(std::string_view path, std::string_view reason) {
 std::string NoRoomForBands(std::string_view report) {
   return "Report " + Q(report) +
          ": the margins, page header and page footer leave no room for the bands";
+}
+std::string BandHigherThanPage(std::string_view report, std::string_view band, double room) {
+  return "Report " + Q(report) + ": an element of band " + Q(band) +
+         " is higher than the room an empty page leaves for it (" + Figure(room) + ")";
+}
+std::string PageFooterGrew(std::string_view report, std::string_view band, double height,
+                           double grown) {
+  return "Report " + Q(report) + ": the page footer " + Q(band) + " is " + Figure(height) +
+         " high but its contents need " + Figure(grown) + "; a page footer cannot stretch";
 }
 std::string ElementNotInItsBand(std::string_view element) {
   return "Element " + Q(element) + " is not in the band it is placed under";

@@ -38,6 +38,7 @@ struct Span {
 };
 
 struct Block {
+  std::string band;  // the name of the band laid out
   double height = 0;
   std::vector<Placed> items;
   std::vector<Span> atoms;  // never cut inside one
@@ -388,21 +389,24 @@ class Paginator : public TBandSink {
       double avail = limit_ - y_;
       double rest = block.height - offset;
       if (rest <= avail + kEpsilon) {
-        Emit(block, offset, block.height, true, ColumnX(full));
+        Emit(block, offset, block.height, true, full);
         Advance(rest);
         return;
       }
       std::optional<double> cut;
       if (!block.keep_together) cut = BestCut(merged, offset, offset + avail);
       if (!cut && !column_has_content_) {
-        // Not even an empty column holds it: cut where the column ends.
+        // Not even an empty column holds it whole: a band kept together is
+        // cut between its elements after all; one element higher than the
+        // column cannot be placed without printing over what lies below.
         if (avail <= kEpsilon) {
           throw rtl::Exception(text::NoRoomForBands(report_.Name()));
         }
-        cut = offset + avail;
+        cut = BestCut(merged, offset, offset + avail);
+        if (!cut) throw rtl::Exception(text::BandHigherThanPage(report_.Name(), block.band, avail));
       }
       if (cut) {
-        Emit(block, offset, *cut, false, ColumnX(full));
+        Emit(block, offset, *cut, false, full);
         Advance(*cut - offset);
         offset = *cut;
       }
@@ -416,7 +420,16 @@ class Paginator : public TBandSink {
     column_has_content_ = true;
   }
 
-  void Emit(const Block& block, double from, double to, bool last, double x) {
+  // Draws the part [from, to) of `block` (to its end when `last`) at the
+  // current height of the page, and notes the band's box there.
+  void Emit(const Block& block, double from, double to, bool last, bool full) {
+    const double x = ColumnX(full);
+    TPageBand box;
+    box.name = block.band;
+    box.left = x, box.top = y_;
+    box.width = full ? page_w_ - margins_.left - margins_.right : column_w_;
+    box.height = (last ? block.height : to) - from;
+    box.first_item = page_->items.size();
     for (const Placed& p : block.items) {
       double top = ItemTop(p.item);
       if (top < from - kEpsilon || (last ? top > to + kEpsilon : top >= to - kEpsilon)) continue;
@@ -425,13 +438,15 @@ class Paginator : public TBandSink {
       if (p.sysvar) pending_.emplace_back(page_->items.size(), p.sysvar);
       page_->items.push_back(std::move(item));
     }
+    box.end_item = page_->items.size();
+    page_->bands.push_back(std::move(box));
   }
 
   void PrintColumnHeader() {
     column_started_ = true;
     if (TBand* band = report_.FindBand(TBandKind::ColumnHeader)) {
       if (std::optional<Block> block = engine_.LayoutBand(*band)) {
-        Emit(*block, 0, block->height, true, ColumnX(false));
+        Emit(*block, 0, block->height, true, false);
         y_ += block->height;
         max_y_ = std::max(max_y_, y_);
         if (band->AfterPrint) band->AfterPrint();
@@ -473,7 +488,7 @@ class Paginator : public TBandSink {
     y_ = margins_.top;
     if (TBand* band = report_.FindBand(TBandKind::PageHeader)) {
       if (std::optional<Block> block = engine_.LayoutBand(*band)) {
-        Emit(*block, 0, block->height, true, ColumnX(true));
+        Emit(*block, 0, block->height, true, true);
         y_ += block->height;
         if (band->AfterPrint) band->AfterPrint();
       }
@@ -485,8 +500,13 @@ class Paginator : public TBandSink {
   void EndPage() {
     if (TBand* band = report_.FindBand(TBandKind::PageFooter)) {
       if (std::optional<Block> block = engine_.LayoutBand(*band)) {
+        // The body was laid out to the footer's designed top.
+        if (block->height > band->Height() + kEpsilon) {
+          throw rtl::Exception(
+              text::PageFooterGrew(report_.Name(), band->Name(), band->Height(), block->height));
+        }
         y_ = page_h_ - margins_.bottom - block->height;
-        Emit(*block, 0, block->height, true, ColumnX(true));
+        Emit(*block, 0, block->height, true, true);
         if (band->AfterPrint) band->AfterPrint();
       }
     }
@@ -669,6 +689,7 @@ std::optional<Block> TEngine::LayoutBand(TBand& band) {
   if (band.BeforePrint) band.BeforePrint();
   if (!band.Visible()) return std::nullopt;
   Block block = LayoutContainer(band, band.Height(), band.PrintHeight());
+  block.band = band.Name();
   // Only a band that stretched beyond its designed height may be split.
   block.keep_together = band.KeepTogether() || block.height <= band.Height() + kEpsilon;
   return block;

@@ -40,6 +40,9 @@ std::string CannotWriteFile(std::string_view path, std::string_view reason);
 
 // The model and the layout.
 std::string NoRoomForBands(std::string_view report);
+std::string BandHigherThanPage(std::string_view report, std::string_view band, double room);
+std::string PageFooterGrew(std::string_view report, std::string_view band, double height,
+                           double grown);
 std::string ElementNotInItsBand(std::string_view element);
 std::string ShiftCircle(std::string_view element);
 std::string ElementWithoutDataField(std::string_view element);

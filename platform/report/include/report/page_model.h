@@ -8,6 +8,7 @@
 // the same picture.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -72,12 +73,22 @@ struct TPageImage {
 
 using TPageItem = std::variant<TPageText, TPageLine, TPageShape, TPageImage>;
 
+// Where a band (or the part of it a page holds) was placed: its box, and
+// the items it drew, items[first_item] up to items[end_item - 1]. A
+// subreport's bands are part of the band that holds the subreport.
+struct TPageBand {
+  std::string name;
+  double left = 0, top = 0, width = 0, height = 0;
+  std::size_t first_item = 0, end_item = 0;
+};
+
 struct TPage {
   int absolute_number = 0;  // 1, 2, ... over the whole report
   int page_number = 0;      // restarts where a group restarts page numbers
   int page_count = 0;       // pages of this numbering run; 0 when not counted
   double width = 0, height = 0;
   std::vector<TPageItem> items;
+  std::vector<TPageBand> bands;  // in placing order
 
   // The texts in drawing order (tests and text search).
   std::vector<const TPageText*> Texts() const;
