@@ -175,6 +175,8 @@ void TF_OrdemVendaExportacaoDetalhe::CriaImpressao() {
   report::TBand* cabecalho = b.FindBandByName("ppHeaderBand1");
   cabecalho->SetName("ppHeaderBand3");
   cabecalho->Remove("ppRegionTrader");
+  // The sales person then follows the notify party's block.
+  b.FindElement("ppLabelSalesPerson")->SetShiftRelativeTo(b.FindElement("ppRegionBlocoNotify"));
   b.Find<report::TLabel>("ppLabelUnitPrice")->SetCaption("US$");
   b.BeforePrint = [this] { ppRep_LayoutBBeforePrint(); };
   cabecalho->BeforePrint = [this] { ppHeaderBand3BeforePrint(); };

@@ -926,8 +926,10 @@ void TF_OrdemCompraDiretaEnviar::ppGroupFooterBand1BeforePrint() {
   const bool especiais = !Q_CondicaoFE->IsEmpty();
   const bool gerais = !especiais;
   const bool eletronica = !especiais && Q_CondicaoF->IsEmpty();
-  r.Find<report::TDBCalc>("ppDBCalcTotalQuantidade")
-      ->SetVisible(!Texto(*Q_Relatorio, "TOTAL_QUANTIDADE").empty());
+  // The total quantity and its unit, both or neither.
+  const bool quantidade = !Texto(*Q_Relatorio, "TOTAL_QUANTIDADE").empty();
+  r.FindElement("ppDBCalcTotalQuantidade")->SetVisible(quantidade);
+  r.FindElement("ppDBTextTotalUnidade")->SetVisible(quantidade);
   r.FindElement("ppRegionCondicaoFE")->SetVisible(especiais);
   r.FindElement("ppRegionCondicaoF")->SetVisible(gerais);
   r.FindElement("ppRegionAprovacao")->SetVisible(eletronica);

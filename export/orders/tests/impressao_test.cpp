@@ -18,6 +18,7 @@
 // advance = 2 587.50 (the order's stored 999 is not printed).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "U_OrdemVendaImpressao.h"
@@ -25,6 +26,8 @@
 #include "U_RFichaTecnica.h"
 #include "ordem_fixture.h"
 #include "previa_fixture.h"
+#include "report/devices.h"
+#include "report/page_check.h"
 
 namespace orders::testing {
 namespace {
@@ -233,6 +236,73 @@ TEST_F(ImpressaoTest, AnOrderWithoutItemsGetsTheSheetsWarning) {
   EXPECT_EQ(Textos(contrato, "ppDBTextCodigoProduto"), Lines{});
   EXPECT_EQ(Value("SELECT COUNT(*) FROM NAVIR.CLAUSULA_IN WHERE CHAVE = 1"), "0");
   EXPECT_EQ(errors_, Lines{});
+}
+
+// SQL for a text of `n` lines (carriage return and line feed between them)
+// whose first line is long enough to wrap in a party's column.
+std::string Linhas(const std::string& nome, int n) {
+  std::string sql = "'" + nome +
+                    " 1205, Pudong Financial Tower, 88 Century Avenue, Lujiazui Finance and "
+                    "Trade Zone, Pudong New Area'";
+  for (int i = 2; i <= n; ++i) {
+    sql += " || CHR(13) || CHR(10) || '" + nome + " line " + std::to_string(i) + "'";
+  }
+  return sql;
+}
+
+// On both layouts, with the consignee's registered rows (and its e-mail) or
+// its own seven-line address: every memo line and every item printed, and
+// no text over another or out of its band, on the pages of the stretched
+// order. Checked by hand on their PDFs (pdftoppm, OST_REPORT_PDF_DIR set):
+// the buyer's and the notify party's seven lines run down their columns,
+// "Consignee" and the Trader follow them, the consignee's "eMail" row (or
+// its address) ends above "INCLUDED PRODUCTS", the Trader's "Tel:" has one
+// colon, the twenty items follow the column heads, the observation and the
+// banks' memos wrap and push the banks' and the requirements' rows down, and
+// the footer's signatures stay clear on every page.
+TEST_F(ImpressaoTest, AStretchedContractPrintsNoTextOverText) {
+  // Order 4250 stretched as far as its columns let it: seven-line free-text
+  // addresses for the buyer and the notify party, a long observation,
+  // seven-line bank memos, a long requirement note and twenty items.
+  Exec("UPDATE NAVIR_VEN.ORDEM_VENDA SET ENDERECO_CLIENTE = " + Linhas("Buyer", 7) +
+       ", ENDERECO_NOTIFICADO = " + Linhas("Notify", 7) + ", BANCO_BRASIL = " +
+       Linhas("Banco do Brasil", 7) + ", BANCO_EXTERIOR = " + Linhas("Bank abroad", 7) +
+       ", OBSERVACAO_CONDICAO = RPAD('Prices are FOB; ', 400, 'quality as agreed, ')"
+       ", OBSERVACAO_EXIGENCIA = RPAD('Health certificate; ', 300, 'inspection at origin, ')"
+       ", OUTRAS_INSTRUCOES = 'Labels in English and Chinese'"
+       " WHERE ID_ORDEM_VENDA = 4250");
+  for (int i = 0; i < 18; ++i) {
+    Exec(
+        "INSERT INTO NAVIR_VEN.ORDEM_VENDA_ITEM (ID_ORDEM_VENDA_ITEM, ID_ORDEM_VENDA, "
+        "SEQUENCIAL_PRODUTO, TIPO_UNIDADE, QUANTIDADE, VALOR_UNITARIO) VALUES (" +
+        std::to_string(4260 + i) + ", 4250, " + (i % 2 ? "2601" : "2602") + ", 'P', " +
+        std::to_string(100 + i) + ", 2.125)");
+  }
+  for (const bool consignatario : {false, true}) {
+    if (consignatario) {
+      Exec("UPDATE NAVIR_VEN.ORDEM_VENDA SET ENDERECO_CONSIGNATARIO = " + Linhas("Consignee", 7) +
+           " WHERE ID_ORDEM_VENDA = 4250");
+    }
+    for (const char* layout : {"'A'", "'B'"}) {
+      SCOPED_TRACE(std::string(layout) + (consignatario ? " consignee's address" : ""));
+      Layout(layout);
+      const Paginas p = Visualiza();
+      report::TPageSet paginas;
+      paginas.pages = p;
+      if (const char* pasta = std::getenv("OST_REPORT_PDF_DIR")) {
+        report::WritePdfFile(paginas, std::string(pasta) + "/contrato_" + layout[1] +
+                                          (consignatario ? "_consignatario" : "") + ".pdf");
+      }
+      EXPECT_EQ(report::OverlapFaults(paginas), Lines{});
+      EXPECT_EQ(Textos(p, "ppDBTextCodigoProduto").size(), 20u);
+      EXPECT_GE(Textos(p, "ppDBMemoEnderecoCliente").size() / p.size(), 8u);
+      EXPECT_EQ(Texto(p, "ppDBTextConsigneeEmail"),
+                consignatario ? "<none>" : "buy@pacificrim.example");
+      EXPECT_EQ(Texto(p, "ppLabelTraderFoneDoisPontos"), "<none>");
+      EXPECT_GE(Textos(p, "ppDBMemoBancoExterior").size(), 7u);
+      EXPECT_EQ(errors_, Lines{});
+    }
+  }
 }
 
 }  // namespace

@@ -7,12 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "U_Preview.h"
 #include "U_PreviewXE.h"
 #include "compra_fixture.h"
+#include "report/devices.h"
+#include "report/page_check.h"
 
 namespace settings::testing {
 namespace {
@@ -333,7 +337,9 @@ TEST_F(CompraEnvioTest, TheDocumentPrintsEachOrderOnItsPagesWithTotalsThatAddUp)
     EXPECT_EQ(texto(1, "ppLabelTotal"), "Total:");
     // Two units on 2026/4701: no total quantity; one on 2026/4702.
     EXPECT_EQ(texto(0, "ppDBCalcTotalQuantidade"), "<none>");
-    EXPECT_EQ(texto(1, "ppDBCalcTotalQuantidade"), "10,00");
+    EXPECT_EQ(texto(1, "ppDBCalcTotalQuantidade"), "10,000");
+    EXPECT_EQ(texto(0, "ppDBTextTotalUnidade"), "<none>");
+    EXPECT_EQ(texto(1, "ppDBTextTotalUnidade"), "UN");
     EXPECT_EQ(texto(1, "ppLabelAprovado"), "Aprovado eletronicamente por:");
     EXPECT_EQ(texto(1, "ppLabelTituloFE"), "<none>");
     EXPECT_EQ(texto(1, "ppLabelSoftware"), "TOLVARIN Software");
@@ -484,7 +490,7 @@ TEST_F(CompraEnvioTest, AnItemPrintsItsRequisitionsUnlessTheCountryIs5860) {
     Exec("UPDATE NAVIR.CONFIG_NAVIR SET CODIGO_PAIS_EMPRESA = 5860");
     p = gera();
     EXPECT_EQ(textos(p, "ppDBTextSolicitacao"), "");
-    EXPECT_EQ(textos(p, "ppDBTextQuantidade"), "10,00;");
+    EXPECT_EQ(textos(p, "ppDBTextQuantidade"), "10,000;");
   });
   EXPECT_EQ(errors_, std::vector<std::string>{});
 }
@@ -560,6 +566,100 @@ TEST_F(CompraEnvioTest, AnOrderWithoutApprovedItemsPrintsNothingAndStaysUnsent) 
   Envia({4703}, {}, [&](TF_OrdemCompraDiretaEnviar& d) { d.b_Enviar->Click(); });
   EXPECT_EQ(errors_, std::vector<std::string>{});
   EXPECT_EQ(Enviadas(), "2025/4701:0: 2026/4701:0: 2026/4702:0: 2026/4703:0: 2026/4704:1:|");
+}
+
+}  // namespace
+}  // namespace settings::testing
+
+namespace settings::testing {
+namespace {
+
+// The document stretched as far as its columns let it: 2026/4705 (special
+// conditions) and 2026/4706 (general conditions) with ten conditions each,
+// twelve instalments on 4706, twenty items of a material whose name wraps,
+// two requisitions behind the material, a delivery place and a long
+// observation, and quantities of three decimals (2.125 prints 2,125). No
+// text is printed over another or out of its band. Checked by hand on the
+// PDF (pdftoppm, OST_REPORT_PDF_DIR set): the instalment frame grows round
+// its twelve rows and the delivery block follows it, the requisitions start
+// under the material's last line, the signature area ("/ /", "Data",
+// "Gerente", "Aprovação") and the observation come under the tenth
+// condition, and the footer stays clear.
+TEST_F(CompraEnvioTest, AStretchedDocumentPrintsNoTextOverText) {
+  Envia({4701}, {}, [&](TF_OrdemCompraDiretaEnviar& d) {
+    const std::string longa =
+        "RPAD('Condition of supply that the supplier must read and accept before delivering; ', "
+        "240, 'every delivery follows it, ')";
+    // Companies 1 and 2 have 2 and 1 conditions: 10 each.
+    for (int i = 2; i <= 10; ++i) {
+      for (int empresa : {1, 2}) {
+        if (empresa == 1 && i == 2) continue;
+        Exec("INSERT INTO NAVIR_MAT.CONDICOES_COMPRA (CODIGO, CODIGO_EMPRESA, DESCRICAO) VALUES (" +
+             std::to_string(i) + ", " + std::to_string(empresa) + ", " + longa + ")");
+      }
+    }
+    Exec(
+        "UPDATE NAVIR_MAT.ORDEM_COMPRA SET CODIGO_EMPRESA = 2, SEQUENCIAL_LOCAL_ENTREGA = 4401, "
+        "OBSERVACAO = RPAD('Deliver at the gate; ', 300, 'call before, ') "
+        "WHERE ANO_ORDEM_COMPRA = 2026 AND NUMERO_ORDEM_COMPRA = 4706");
+    // The name as long as its column allows (100 characters).
+    Exec(
+        "UPDATE NAVIR_MAT.MATERIAL SET NOME = RPAD('Faca de desossa com lâmina curva de 15 cm, "
+        "cabo de polipropileno azul ', 100, 'antideslizante ') WHERE CODIGO_MATERIAL = 4504");
+    for (int i = 0; i < 12; ++i) {
+      Exec(
+          "INSERT INTO NAVIR_MAT.PAGAMENTO_ORDEM (ID_PAGAMENTO_ORDEM, ANO_ORDEM_COMPRA, "
+          "NUMERO_ORDEM_COMPRA, CODIGO_FORMA_PAGAMENTO, DATA, PERCENTUAL_PAGAMENTO, "
+          "DATA_VENCIMENTO, VALOR_PARCELA) VALUES (" +
+          std::to_string(4760 + i) +
+          ", 2026, 4706, 4501, TO_DATE('08/01/2026', 'DD/MM/YYYY'), "
+          "8.33, TO_DATE('08/01/2026', 'DD/MM/YYYY') + " +
+          std::to_string(30 * (i + 1)) + ", 1234567.89)");
+    }
+    for (int i = 0; i < 19; ++i) {
+      Exec(
+          "INSERT INTO NAVIR_MAT.ITEM_COMPRA (ID_ITEM_COMPRA, ANO_ORDEM_COMPRA, "
+          "NUMERO_ORDEM_COMPRA, CODIGO_MATERIAL, QUANTIDADE, CODIGO_UNIDADE_MEDIDA, "
+          "VALOR_UNITARIO, PERCENTUAL_IPI, VALOR_IPI, VALOR_ICMS_ST, TIPO_IPI, TIPO_APLICACAO, "
+          "VALOR_TOTAL, QUANTIDADE_GERADA, APROVADO, MARCA) VALUES (" +
+          std::to_string(4760 + i) +
+          ", 2026, 4706, 4504, 2.125, 'UN', 12345.6789, 10, 0, 0, 'P', 'E', 26234.57, 2.125, 1, "
+          "'Marca de nome longo')");
+    }
+    Exec(
+        "INSERT INTO NAVIR_MAT.SOLICITACAO_COMPRA (ID_SOLICITACAO_COMPRA, ANO_SOLICITACAO, "
+        "NUMERO_SOLICITACAO, CODIGO_EMPRESA, ID_ITEM_COMPRA, QUANTIDADE, CODIGO_OBJETO_CUSTO, "
+        "CODIGO_EMPENHO, TIPO, OBSERVACAO, CODIGO_FUNCIONARIO, USUARIO) "
+        "SELECT 4760, 2025, 60, 1, 4708, 1, 1, NULL, 0, 'Troca das facas gastas', 4001, "
+        "'COMPRAS01' FROM DUAL UNION ALL "
+        "SELECT 4761, 2025, 61, 1, 4708, 1.125, 2, NULL, 0, NULL, 4001, 'COMPRAS01' FROM DUAL");
+    auto q = framework::detail::NovaConsultaXE(
+        {"INSERT INTO NAVIR.CLAUSULA_IN (CHAVE, NUMERO, CARACTER) "
+         "SELECT 9, 4705, '2026/4705' FROM DUAL UNION ALL SELECT 9, 4706, '2026/4706' FROM DUAL"});
+    q->ExecSQL();
+    d.AbreRelatorio(2026, 0, 9);
+    const report::TPageSet paginas = d.ppReport1->Report().Generate();
+    if (const char* pasta = std::getenv("OST_REPORT_PDF_DIR")) {
+      report::WritePdfFile(paginas, std::string(pasta) + "/ordem_compra.pdf");
+    }
+    EXPECT_EQ(report::OverlapFaults(paginas), std::vector<std::string>{});
+    std::map<std::string, int> contagem;
+    std::vector<std::string> quantidades;
+    for (const report::TPage& pagina : paginas.pages) {
+      for (const report::TPageText* t : pagina.Texts()) ++contagem[t->source];
+      for (const report::TPageText* t : pagina.TextsOf("ppDBTextQuantidade")) {
+        quantidades.push_back(t->text);
+      }
+    }
+    EXPECT_EQ(contagem["ppDBTextVencimento"], 12);
+    EXPECT_EQ(contagem["ppDBTextCondicaoFE"], 10);
+    EXPECT_EQ(contagem["ppDBTextCondicaoF"], 10);
+    EXPECT_EQ(contagem["ppDBTextCodigoMaterial"], 21);
+    EXPECT_EQ(contagem["ppLabelGerenteCondicaoF"], 1);
+    ASSERT_FALSE(quantidades.empty());
+    EXPECT_EQ(quantidades.back(), "2,125");
+  });
+  EXPECT_EQ(errors_, std::vector<std::string>{});
 }
 
 }  // namespace

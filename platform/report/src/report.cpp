@@ -132,7 +132,13 @@ TElement* TContainer::FindElement(std::string_view name) const {
 bool TContainer::Remove(std::string_view name) {
   auto it = std::find_if(elements_.begin(), elements_.end(),
                          [&](const auto& e) { return rtl::SameText(e->Name(), name); });
-  if (it == elements_.end()) return false;
+  if (it == elements_.end()) {
+    for (const auto& e : elements_) {
+      auto* region = dynamic_cast<TRegion*>(e.get());
+      if (region && region->Remove(name)) return true;
+    }
+    return false;
+  }
   for (auto& e : elements_) {
     if (e->ShiftRelativeTo() == it->get()) e->SetShiftRelativeTo(nullptr);
   }

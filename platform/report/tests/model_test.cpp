@@ -99,6 +99,14 @@ TEST(Model, ShiftLinksStayInTheirBandAndNeverCircle) {
   EXPECT_TRUE(detail.Remove("B"));
   EXPECT_EQ(c.ShiftRelativeTo(), nullptr);
   EXPECT_EQ(c.ShiftMode(), TShiftMode::None);
+  // Also inside a region of the band, freeing what followed it there.
+  TRegion& region = detail.Add<TRegion>("Regiao");
+  TLabel& inner = region.Add<TLabel>("Dentro");
+  region.Add<TLabel>("Seguinte").SetShiftRelativeTo(&inner);
+  EXPECT_TRUE(detail.Remove("Dentro"));
+  EXPECT_EQ(report.FindElement("Dentro"), nullptr);
+  EXPECT_EQ(report.FindElement("Seguinte")->ShiftRelativeTo(), nullptr);
+  EXPECT_FALSE(detail.Remove("Dentro"));
 }
 
 TEST(Model, PaperAndMarginsKeepTheirSizeAcrossUnits) {

@@ -145,7 +145,8 @@ class TContainer {
   }
   const std::vector<std::unique_ptr<TElement>>& Elements() const { return elements_; }
   TElement* FindElement(std::string_view name) const;  // this container and regions in it
-  // Frees an element (and elements shifting relative to it are freed from it).
+  // Frees an element of this container or of a region in it (and elements
+  // shifting relative to it are freed from it).
   bool Remove(std::string_view name);
   TReport* Report() const { return report_; }
 
