@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "bridge_fixture.h"
+#include "report/page_check.h"
 #include "rtl/datetime.h"
 #include "rtl/exceptions.h"
 
@@ -133,6 +134,31 @@ TEST_F(InconsistenciaTest, TheReportIsPrintedOnThePrinter) {
   std::string inicio(5, '\0');
   pdf.read(inicio.data(), 5);
   EXPECT_EQ(inicio, "%PDF-");
+}
+
+// Sixty rows whose descriptions wrap over several lines (the longest, 2000
+// characters, over many): the rows go on over pages under the page header,
+// each row under the last line of the one before, and no text is printed
+// over another or out of its band. Checked by hand on the PDF (pdftoppm,
+// OST_REPORT_PDF_DIR set): the descriptions run down their column beside
+// their row's cells, the next row starts below them, and the page footer
+// with "Pag.:" stays clear on every page.
+TEST_F(InconsistenciaTest, AStretchedListPrintsNoTextOverText) {
+  for (int i = 0; i < 60; ++i) {
+    const int tamanho = i == 59 ? 2000 : 40 + 7 * i;
+    Inconsistencia("1, TO_DATE('01/01/2024', 'DD/MM/YYYY') + " + std::to_string(i) + ", 'K" +
+                   std::to_string(i) + "', 'NFS', '" + std::to_string(1000 + i) +
+                   "', RPAD('Conta sem histórico, ', " + std::to_string(tamanho) +
+                   ", 'lançamento sem contrapartida ')");
+  }
+  form->Q_Inconsistencia->Open();
+  const report::TPageSet paginas = form->Relatorio->Report().Generate();
+  report::KeepPdfForReview(paginas, "inconsistencias");
+  ASSERT_GE(paginas.pages.size(), 2u);
+  std::size_t linhas = 0;
+  for (const report::TPage& p : paginas.pages) linhas += p.TextsOf("ppDBCHAVE").size();
+  EXPECT_EQ(linhas, 60u);
+  EXPECT_EQ(report::OverlapFaults(paginas), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -18,7 +18,6 @@
 // advance = 2 587.50 (the order's stored 999 is not printed).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "U_OrdemVendaImpressao.h"
@@ -26,7 +25,6 @@
 #include "U_RFichaTecnica.h"
 #include "ordem_fixture.h"
 #include "previa_fixture.h"
-#include "report/devices.h"
 #include "report/page_check.h"
 
 namespace orders::testing {
@@ -289,10 +287,8 @@ TEST_F(ImpressaoTest, AStretchedContractPrintsNoTextOverText) {
       const Paginas p = Visualiza();
       report::TPageSet paginas;
       paginas.pages = p;
-      if (const char* pasta = std::getenv("OST_REPORT_PDF_DIR")) {
-        report::WritePdfFile(paginas, std::string(pasta) + "/contrato_" + layout[1] +
-                                          (consignatario ? "_consignatario" : "") + ".pdf");
-      }
+      report::KeepPdfForReview(
+          paginas, std::string("contrato_") + layout[1] + (consignatario ? "_consignatario" : ""));
       EXPECT_EQ(report::OverlapFaults(paginas), Lines{});
       EXPECT_EQ(Textos(p, "ppDBTextCodigoProduto").size(), 20u);
       EXPECT_GE(Textos(p, "ppDBMemoEnderecoCliente").size() / p.size(), 8u);

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -15,7 +14,6 @@
 #include "U_Preview.h"
 #include "U_PreviewXE.h"
 #include "compra_fixture.h"
-#include "report/devices.h"
 #include "report/page_check.h"
 
 namespace settings::testing {
@@ -639,9 +637,7 @@ TEST_F(CompraEnvioTest, AStretchedDocumentPrintsNoTextOverText) {
     q->ExecSQL();
     d.AbreRelatorio(2026, 0, 9);
     const report::TPageSet paginas = d.ppReport1->Report().Generate();
-    if (const char* pasta = std::getenv("OST_REPORT_PDF_DIR")) {
-      report::WritePdfFile(paginas, std::string(pasta) + "/ordem_compra.pdf");
-    }
+    report::KeepPdfForReview(paginas, "ordem_compra");
     EXPECT_EQ(report::OverlapFaults(paginas), std::vector<std::string>{});
     std::map<std::string, int> contagem;
     std::vector<std::string> quantidades;

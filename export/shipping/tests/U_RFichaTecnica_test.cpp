@@ -31,6 +31,7 @@
 #include "engine/engine.h"
 #include "fixture.h"
 #include "previa_fixture.h"
+#include "report/page_check.h"
 #include "report/tests/sample_pictures.h"
 #include "sessao_fixture.h"
 
@@ -301,6 +302,39 @@ TEST_F(FichaTecnicaTest, MemosSizeTheirFramesAndPlaceWhatFollows) {
   Paginas("F");
   EXPECT_EQ(r.FindElement("ppSubReportImagemEmabagemPrimaria")->ShiftRelativeTo(), nullptr);
   EXPECT_EQ(r.FindElement("ppSubReportImagemEmabagemSecundaria")->ShiftRelativeTo(), nullptr);
+}
+
+// Product 2601 with long, several-line texts in every memo the sheets size
+// (characteristics, both packagings' descriptions, the fiscal change) and a
+// long ministry description, in the five layouts: no text printed over
+// another or out of its band. Checked by hand on the PDFs (pdftoppm,
+// OST_REPORT_PDF_DIR set): each memo's frame holds its lines, the photos'
+// titles and the next sections follow the frames, the sections go on to
+// the second page, the fiscal change's rule follows its text, and the
+// footer stays clear.
+TEST_F(FichaTecnicaTest, StretchedSheetsPrintNoTextOverText) {
+  const std::string longo =
+      "RPAD('Texto longo da ficha técnica, ', 700, 'com muitas palavras que quebram linhas, ') || "
+      "CHR(13) || CHR(10) || 'segunda linha' || CHR(10) || 'terceira linha'";
+  Exec("UPDATE NAVIR_VEN.PRODUTO SET CARACTERISTICA_PRODUTO = " + longo +
+       ", DESCRITIVO_EMBALAGEM_PRIMARIA = " + longo + ", DESCRITIVO_EMB_SECUNDARIA = " + longo +
+       ", DESCRICAO_MINISTERIO = RPAD('Contrafilé de bovino sem osso congelado, ', 200, 'x') "
+       "WHERE SEQUENCIAL_PRODUTO = 2601");
+  Exec("UPDATE NAVIR_VEN.LOG_PRODUTO_FISCAL SET DESCRITIVO = " + longo +
+       " WHERE ID_LOG_PRODUTO_FISCAL = 4201");
+  Produto(2601);
+  Layouts("CEFPI");
+  std::vector<Previa> previas = Visualiza(5);
+  ASSERT_EQ(previas.size(), 5u);
+  for (const Previa& p : previas) {
+    SCOPED_TRACE(p.letra);
+    report::TPageSet paginas;
+    paginas.units = form->ppRelatorio->Report().Units();
+    paginas.pages = p.paginas;
+    report::KeepPdfForReview(paginas, "ficha_" + p.letra);
+    EXPECT_EQ(report::OverlapFaults(paginas), Lines{});
+  }
+  EXPECT_GE(Textos(previas[0].paginas, "ppDBMemoCaracteristicas").size(), 6u);
 }
 
 TEST_F(FichaTecnicaTest, MemoHeights) {

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
+#include "report/devices.h"
 #include "text_layout.h"
 
 namespace report {
@@ -84,6 +86,12 @@ std::vector<std::string> OverlapFaults(const TPageSet& pages) {
     }
   }
   return faults;
+}
+
+void KeepPdfForReview(const TPageSet& pages, const std::string& name) {
+  if (const char* dir = std::getenv("OST_REPORT_PDF_DIR"); dir && *dir) {
+    WritePdfFile(pages, std::string(dir) + "/" + name + ".pdf");
+  }
 }
 
 }  // namespace report

@@ -12,10 +12,7 @@
 // under "antes" to the summary "total", which follows the last row.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "fixture.h"
-#include "report/devices.h"
 #include "report/page_check.h"
 #include "report/report.h"
 #include "text_layout.h"
@@ -27,14 +24,6 @@ using testing::AddLabel;
 using testing::AddText;
 using testing::ErrorOf;
 using testing::Rows;
-
-// A copy of the pages for a person to look at, when OST_REPORT_PDF_DIR names
-// a folder.
-void KeepPdf(const TPageSet& set, const std::string& name) {
-  if (const char* dir = std::getenv("OST_REPORT_PDF_DIR")) {
-    WritePdfFile(set, std::string(dir) + "/" + name + ".pdf");
-  }
-}
 
 double LineOf(const TFont& font) {
   return detail::LineHeight(font) / PointsPerUnit(TUnits::Millimeters);
@@ -81,7 +70,7 @@ struct MemoReport {
 TEST(Stretch, AMemoGrowsItsBandAndMovesTheElementsShiftedBelowIt) {
   MemoReport r(6);
   TPageSet set = r.report.Generate();
-  KeepPdf(set, "stretch_one_page");
+  KeepPdfForReview(set, "stretch_one_page");
   ASSERT_EQ(set.pages.size(), 1u);
   const TPage& page = set.pages[0];
   const double line = LineOf(r.memo->Font());
@@ -116,7 +105,7 @@ TEST(Stretch, ABandThatNoLongerFitsGoesOnUnderTheNextPagesHeader) {
     SCOPED_TRACE(c.lines);
     MemoReport r(c.lines, c.filler);
     TPageSet set = r.report.Generate();
-    KeepPdf(set, "stretch_break_" + std::to_string(c.lines));
+    KeepPdfForReview(set, "stretch_break_" + std::to_string(c.lines));
     ASSERT_EQ(set.pages.size(), 2u);
     const double line = LineOf(r.memo->Font());
     size_t printed = 0;
@@ -169,7 +158,7 @@ TEST(Stretch, ASubreportsRowsPushTheSummary) {
     AddLabel(report.Band(TBandKind::Summary), "Total", "total", 0);
     report.Band(TBandKind::PageFooter).SetHeight(10);
     TPageSet set = report.Generate();
-    KeepPdf(set, "subreport_" + std::to_string(int(row)));
+    KeepPdfForReview(set, "subreport_" + std::to_string(int(row)));
     const double end = 20 + 5 + 30 * row;
     if (end <= 277) {
       ASSERT_EQ(set.pages.size(), 1u);

@@ -25,6 +25,7 @@
 #include "fixture.h"
 #include "host/session.h"
 #include "report/image.h"
+#include "report/page_check.h"
 #include "rtl/text.h"
 #include "vcl_test_support.h"
 
@@ -336,6 +337,33 @@ TEST_F(ExtratoTest, PrintingGoesThroughThePrintDialogToAPdfFile) {
   in.read(head.data(), 5);
   EXPECT_EQ(head, "%PDF-");
   EXPECT_EQ(form->ppRelatorio->Report().DefaultFileDeviceType(), "PDF");
+}
+
+// Order 1001 with sixty more issued notes (keys 9100-9159): the invoices run over onto a second
+// page under the page header, the sections after them follow their last line, and no text is
+// printed over another or out of its band. Checked by hand on the PDF (pdftoppm, OST_REPORT_PDF_DIR
+// set): the invoice lines continue on page 2 under the header, "TOTALIZAÇÃO", the expenses and the
+// credits come after the last one, the summary after them, the footer clear.
+TEST_F(ExtratoTest, AStretchedStatementPrintsNoTextOverText) {
+  auto dono = database::testing::OpenAs(path_, "NAVIR_MAT");
+  for (int i = 0; i < 60; ++i) {
+    const std::string n = std::to_string(i);
+    dono->Execute(
+        "INSERT INTO NAVIR_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, NUMERO_NOTA, CODIGO_EMPRESA, "
+        "CODIGO_CLIENTE, SEQUENCIAL_PEDIDO, NOTA_SAIDA, SITUACAO, DATA_EMISSAO, VALOR_TOTAL) "
+        "VALUES (9100 + " +
+        n + ", 13000 + " + n + ", 1, 1, 7001, 13000 + " + n +
+        ", 'I', TO_DATE('10/04/2024', 'DD/MM/YYYY') + " + n + ", 1000.5 * " + n + ")");
+  }
+  dono->Commit();
+  Ordem(1001);
+  const report::TPageSet pages = Visualiza();
+  report::KeepPdfForReview(pages, "extrato");
+  ASSERT_GE(pages.pages.size(), 2u);
+  std::size_t notas = 0;
+  for (const report::TPage& p : pages.pages) notas += p.TextsOf("ppSubReport2DBText2").size();
+  EXPECT_EQ(notas, 63u);
+  EXPECT_EQ(report::OverlapFaults(pages), Lines{});
 }
 
 TEST_F(ExtratoTest, AZeroQuantityItemShowsTheDatabaseError) {

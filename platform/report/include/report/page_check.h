@@ -17,4 +17,9 @@ namespace report {
 // empty when the pages are sound.
 std::vector<std::string> OverlapFaults(const TPageSet& pages);
 
+// For a person checking a report test's pages by eye: when the environment
+// variable OST_REPORT_PDF_DIR names a folder, writes the pages there as
+// <name>.pdf; otherwise does nothing.
+void KeepPdfForReview(const TPageSet& pages, const std::string& name);
+
 }  // namespace report
