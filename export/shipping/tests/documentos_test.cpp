@@ -21,6 +21,7 @@
 #include "U_Preview.h"
 #include "fixture.h"
 #include "office/word.h"
+#include "report/page_check.h"
 #include "rtl/config.h"
 #include "sessao_fixture.h"
 
@@ -186,6 +187,11 @@ TEST_F(DocumentosTest, PrintingPreviewsEachMarkedDocumentForEachMarkedInvoiceAnd
           std::string texto;
           for (const report::TPageText* t : p.Texts()) texto += t->text + " ";
           paginas.push_back(texto);
+          // The models hold no stretching element: their texts stay apart
+          // as designed.
+          report::TPageSet pagina;
+          pagina.pages.push_back(p);
+          EXPECT_EQ(report::OverlapFaults(pagina), std::vector<std::string>{});
         })
         .Key("Esc");
   }

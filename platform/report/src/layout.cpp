@@ -5,8 +5,12 @@
 // block of items with the spans that must not be cut by a page break (a
 // text line, a picture, a band that keeps together). The paginator places
 // blocks on pages and columns, cutting a block only between such spans, and
-// fills page numbers in when a page is complete. Subreports lay their
-// own body out into one block inside the band that holds them.
+// fills page numbers in when a page is complete, noting each band piece's
+// box on its page. A band goes on under the next page's page and column
+// headers; one element higher than an empty page, or a page footer that
+// outgrows its designed height, ends the report with an error instead of
+// printing over what lies below. Subreports lay their own body out into one
+// block inside the band that holds them.
 //
 // "Page n of m" needs the page counts: such reports run twice, the first pass
 // counting the pages of each numbering run, the second producing them.
