@@ -145,7 +145,10 @@ std::string ListaSQL() {
          " FECHAMENTO,\n"
          "       PF.NUMERO_PROFORMA, PF.CUSTOMERS_NUMBER,"
          " NVL(PF.IMPORTADOR, EI.NOME) IMPORTADOR_PROFORMA,\n"
-         "       SUBSTR((SELECT LISTAGG(P.DESCRICAO, ', ') WITHIN GROUP (ORDER BY P.DESCRICAO)\n"
+         // However many items an order holds, its descriptions are cut where
+         // the column ends (a join over 4000 bytes would fail the list).
+         "       SUBSTR((SELECT LISTAGG(P.DESCRICAO, ', ' ON OVERFLOW TRUNCATE)\n"
+         "                        WITHIN GROUP (ORDER BY P.DESCRICAO)\n"
          "                 FROM NAVIR_VEN.ORDEM_VENDA_ITEM OI, NAVIR_VEN.PRODUTO P\n"
          "                WHERE OI.ID_ORDEM_VENDA = O.ID_ORDEM_VENDA\n"
          "                  AND P.SEQUENCIAL_PRODUTO = OI.SEQUENCIAL_PRODUTO), 1, 500)"

@@ -207,7 +207,8 @@ void TF_OrdemVendaExportacaoDetalhe::AbreLinhasProducao() {
 }
 
 void TF_OrdemVendaExportacaoDetalhe::AjustaComprasProducao() {
-  b_AlteraOrdemCompra->SetVisible(!Um(ParametroExp("INFORMAR_ORDEM_COMPRA")));
+  const rtl::Variant informar = ParametroExp("INFORMAR_ORDEM_COMPRA");
+  b_AlteraOrdemCompra->SetVisible(!informar.IsNull() && informar.AsDouble() == 0);
   cxGrdProducao->SetVisible(Um(ParametroExp("DISTRIBUI_PRODUCAO_ENCOMENDADA")));
 }
 

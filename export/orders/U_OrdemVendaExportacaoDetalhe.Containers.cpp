@@ -962,10 +962,9 @@ void TF_OrdemVendaExportacaoDetalhe::Q_ContainerAfterOpen(db::TDataSet& ds) {
     const rtl::Variant m = ParametroExp(parametro);
     return m.IsNull() ? std::string() : rtl::Trim(m.AsString());
   };
-  const std::string re = mascara("MASCARA_NUMERO_RE");
-  const std::string sd = mascara("MASCARA_NUMERO_SD");
-  ds.FieldByName("NUMERO_RE").SetEditMask(re.empty() ? re : re + ";0");
-  ds.FieldByName("NUMERO_SD").SetEditMask(sd.empty() ? sd : sd + ";0");
+  // The parameters' statement already ends these masks with ";0".
+  ds.FieldByName("NUMERO_RE").SetEditMask(mascara("MASCARA_NUMERO_RE"));
+  ds.FieldByName("NUMERO_SD").SetEditMask(mascara("MASCARA_NUMERO_SD"));
   const std::string numero = mascara("MASCARA_NUMERO_CONTAINER");
   if (!numero.empty()) ds.FieldByName("NUMERO_CONTAINER").SetEditMask(numero);
 }
@@ -1247,10 +1246,9 @@ void TF_OrdemVendaExportacaoDetalhe::b_LiberarExpedicaoClick(vcl::TObject*) {
         DesfazLiberacaoContainer();
         Q_ContainerAfterScroll(*Q_Container);
         Informa(texto::kCanceladoExpedicao);
-      } catch (const rtl::EAbort&) {
-        // A rule refused the post and said why.
-        if (EmEdicao(*Q_Container)) Q_Container->Cancel();
       } catch (const std::exception& e) {
+        // Every failure, a refusal of the container's rules (which said
+        // why) too: the undo ran in the database, the row did not take it.
         if (EmEdicao(*Q_Container)) Q_Container->Cancel();
         vcl::MessageDlg(std::string(texto::kProblemaCancelar) + "\r" + e.what(),
                         vcl::TMsgDlgType::mtError, {vcl::TMsgDlgBtn::mbOK});

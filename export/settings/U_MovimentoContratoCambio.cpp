@@ -325,9 +325,12 @@ void TF_MovimentoContratoCambio::MainTableBeforePost(db::TDataSet& DataSet) {
   }
   // 4. The value.
   if (NuloOuNaoPositivo(campo("VALOR"))) Para(texto::kValorZero);
-  // 5. The sales note among the invoice's notes.
+  // 5. The sales note among the invoice's notes; an emptied note is stored
+  // empty.
   db::TField& nota = campo("NOTA_SAIDA");
-  if (!nota.IsNull()) {
+  if (nota.IsNull()) {
+    campo("SEQUENCIAL_NOTA_SAIDA").Clear();
+  } else {
     const db::TField& invoice = campo("ID_INVOICE");
     if (invoice.IsNull()) Para(texto::kInvoiceNaoInformada, vcl::TMsgDlgType::mtWarning);
     db::TQuery q;

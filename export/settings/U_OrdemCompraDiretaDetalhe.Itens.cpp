@@ -124,12 +124,11 @@ void TF_OrdemCompraDiretaDetalhe::Q_ItemCompraBeforePost(db::TDataSet& DataSet) 
 }
 
 void TF_OrdemCompraDiretaDetalhe::OperaItem(
-    const char* nome, const std::function<void(TCF_DetailGridXE&)>& operacao) {
+    const std::function<void(TCF_DetailGridXE&)>& operacao) {
   try {
     GravaEAltera();
-    TCF_DetailGridXE* item = F_OrdemCompraDiretaDetalheItem.Get();
-    if (item == nullptr) throw rtl::Exception(std::string(texto::kSemFormularioItem) + nome);
-    operacao(*item);
+    // The item form lives as long as this form (made in FormCreate).
+    operacao(*F_OrdemCompraDiretaDetalheItem.Get());
   } catch (...) {
     AtualizaTotais();
     throw;
@@ -139,16 +138,15 @@ void TF_OrdemCompraDiretaDetalhe::OperaItem(
 
 void TF_OrdemCompraDiretaDetalhe::B_AdicionaClick(vcl::TObject*) {
   if (!B_Adiciona->Enabled()) return;
-  OperaItem("NovoRegistro", [this](TCF_DetailGridXE& d) { d.NovoRegistro(*Q_ItemCompra); });
+  OperaItem([this](TCF_DetailGridXE& d) { d.NovoRegistro(*Q_ItemCompra); });
 }
 
 void TF_OrdemCompraDiretaDetalhe::B_AlteraClick(vcl::TObject*) {
   if (!B_Altera->Enabled()) return;
-  OperaItem("AlteraRegistro", [this](TCF_DetailGridXE& d) { d.AlteraRegistro(*Q_ItemCompra); });
+  OperaItem([this](TCF_DetailGridXE& d) { d.AlteraRegistro(*Q_ItemCompra); });
 }
 
 void TF_OrdemCompraDiretaDetalhe::B_ExcluiClick(vcl::TObject*) {
   if (!B_Exclui->Enabled()) return;
-  OperaItem("ExcluiRegistro",
-            [this](TCF_DetailGridXE& d) { d.ExcluiRegistro(*Q_ItemCompra, true, 0); });
+  OperaItem([this](TCF_DetailGridXE& d) { d.ExcluiRegistro(*Q_ItemCompra, true, 0); });
 }

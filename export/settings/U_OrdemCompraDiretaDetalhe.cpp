@@ -548,7 +548,8 @@ void TF_OrdemCompraDiretaDetalhe::PageControl1Change(vcl::TObject*) {
 
 void TF_OrdemCompraDiretaDetalhe::DBCkB_RedespachoClick(vcl::TObject*) {
   if (!lista_.MainTable->Active()) return;
-  const bool marcado = F("REDESPACHO").AsInteger() == 1;
+  // What the box shows: its field takes a click only when the box is left.
+  const bool marcado = DBCkB_Redespacho->Checked();
   lblDestino->SetVisible(marcado);
   dtDestino->SetVisible(marcado);
 }
@@ -573,7 +574,7 @@ void TF_OrdemCompraDiretaDetalhe::HabilitaEdicao() {
   edita(edtFrete);
   edita(mmoJustificativa);
   rgTipoFrete->SetEnabled(pode);
-  cxGridParcelasDBTV->OptionsData().editing = false;
+  cxGridParcelasDBTV->OptionsData().editing = pode;
   for (vcl::TSpeedButton* b :
        {btnFornecedor, btnCategoria, btnMoeda, btnLocalEntrega, btnTransportadora, btnAlteraParcela,
         btnGeraParcelas, B_Adiciona, B_Exclui}) {

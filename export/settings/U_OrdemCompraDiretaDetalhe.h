@@ -216,7 +216,7 @@ class TF_OrdemCompraDiretaDetalhe : public TCF_DetailGridXE {
   void CriaDatasets();
   // Item buttons' steps: save the order first, run `operacao` on the item
   // form, recompute the totals afterwards even on error.
-  void OperaItem(const char* nome, const std::function<void(TCF_DetailGridXE&)>& operacao);
+  void OperaItem(const std::function<void(TCF_DetailGridXE&)>& operacao);
   // Saves the order row while it is in insert or edit and puts it back into
   // edit.
   void GravaEAltera();

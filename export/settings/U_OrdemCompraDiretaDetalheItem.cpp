@@ -349,6 +349,7 @@ void TF_OrdemCompraDiretaDetalheItem::MontaDistribuicao() {
   }
   gbDistribuicao->SetVisible(direta);
   SetHeight(direta ? tamanhoOriginalTela : tamanhoOriginalTela - tamanhoOriginalGrupoDistribuicao);
+  vcl::Application().ProcessMessages();
 }
 
 void TF_OrdemCompraDiretaDetalheItem::rgAplicacaoExit(vcl::TObject*) { MontaDistribuicao(); }

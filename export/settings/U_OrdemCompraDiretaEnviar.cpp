@@ -677,6 +677,9 @@ void TF_OrdemCompraDiretaEnviar::b_EnviarClick(vcl::TObject*) {
       Reabre(*Q_Dados_Empresa, {{"CODIGO_EMPRESA", f.FieldByName("CODIGO_EMPRESA").AsVariant()}});
       AbreRelatorio(f.FieldByName("ANO_ORDEM_COMPRA").AsFloat(),
                     f.FieldByName("NUMERO_ORDEM_COMPRA").AsFloat(), 2);
+      // An order without approved items has no page: nothing is sent for it,
+      // and it is not marked sent.
+      if (Q_Relatorio->IsEmpty()) continue;
       GeraPDF();
       TEntidade entidade;
       entidade.idEntidade = f.FieldByName("ID_ENTIDADE").AsVariant();

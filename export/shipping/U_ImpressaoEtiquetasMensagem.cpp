@@ -34,6 +34,7 @@ TF_ImpressaoEtiquetasMensagem::TF_ImpressaoEtiquetasMensagem() {
   PopupMenu1 = vcl::Create<vcl::TPopupMenu>(*this, "PopupMenu1");
   Nao1 = vcl::NewMenuItem(*this, "Nao1", PopupMenu1->Items(), "Não", "Esc");
   Nao1->OnClick = [this](vcl::TObject* s) { B_NaoClick(s); };
+  Nao1->SetVisible(false);
   SetPopupMenu(PopupMenu1);
   PlayerErro = vcl::Create<os::TMediaPlayer>(*this, "PlayerErro");
   PlayerErro->SetVisible(false);

@@ -113,6 +113,9 @@ void Form::CriaCertificados() {
                     "ID_CONTAINER_CERTIFICADO", {"ID_CONTAINER", "TIPO", "NUMERO"},
                     {"TIPO", "NUMERO"}),
         "DS_ContainerCertificado");
+  // A certificate names a stored container: a new one is saved first, also
+  // when the row is typed into the grid's new-item row.
+  Q_ContainerCertificado->BeforeInsert = [this](db::TDataSet&) { GravaContainer(false); };
   Q_ContainerCertificado->AfterInsert = [this](db::TDataSet& ds) {
     ds.FieldByName("ID_CONTAINER_CERTIFICADO")
         .SetAsFloat(ProximoSequencial("NAVIR_VEN.SQ_CONTAINER_CERTIFICADO"));
@@ -143,6 +146,7 @@ void Form::CriaShippingMarks() {
         Atualizacao("updShipingMarks", kTag, "NAVIR_VEN.CONTAINER_SHIPING", "ID_CONTAINER_SHIPING",
                     {"ID_CONTAINER", "SHIPING_MARK"}, {"SHIPING_MARK"}),
         "DS_ShipingMarks");
+  Q_ShipingMarks->BeforeInsert = [this](db::TDataSet&) { GravaContainer(false); };
   Q_ShipingMarks->AfterInsert = [this](db::TDataSet& ds) {
     ds.FieldByName("ID_CONTAINER_SHIPING")
         .SetAsFloat(ProximoSequencial("NAVIR_VEN.SQ_CONTAINER_SHIPING"));

@@ -1,10 +1,12 @@
 #include "U_OrdemVendaExportacaoDetalheContainerProduto.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "Controles.h"
 #include "U_OrdemVendaExportacaoCriterioExpedicaoContainer.h"
 #include "detail/banco.h"
+#include "vcl/stdctrls.h"
 
 namespace {
 
@@ -46,8 +48,8 @@ const framework::Controle kControles[] = {
      .itens = {{"Local", "L"}, {"Armazem", "A"}}},
     {"Panel1", T::Edit, "dbVlrDescontoUnitario", "VALOR_DESCONTO_TRANSFERENCIA",
      "Vlr Desconto Unitário"},
-    {"Panel1", T::Text, "dtValorTotal", "VALOR_TOTAL", "Valor Total"},
-    {"Panel1", T::Text, "dtValorTotalTransferencia", "VALOR_TOTAL_TRANSFERENCIA"},
+    {"pnlTotal", T::Text, "dtValorTotal", "VALOR_TOTAL", "Valor Total"},
+    {"pnlTotal", T::Text, "dtValorTotalTransferencia", "VALOR_TOTAL_TRANSFERENCIA"},
     {"pnlTotalFOB", T::Text, "dtValorTotalFOB", "VALOR_TOTAL_FOB", "Valor Total(FOB)"},
     {"pnlTotalFOB", T::Text, "dtValorTotalFOBTransferencia", "VALOR_TOTAL_FOB_TRANSFERENCIA"},
 };
@@ -69,6 +71,16 @@ TF_OrdemVendaExportacaoDetalheContainerProduto::TF_OrdemVendaExportacaoDetalheCo
   grbEstufado = vcl::Create<vcl::TGroupBox>(*this, "grbEstufado");
   grbEstufado->SetParent(Panel1);
   grbEstufado->SetCaption("Estufado");
+  // The two totals of a line, under their headers: the sale's and the
+  // sale's after the transfer discounts.
+  vcl::TPanel* total = Painel(Panel1, "pnlTotal");
+  for (const auto& [nome, texto] :
+       {std::pair{"lbTotalVenda", "Venda"},
+        std::pair{"lbTotalVendaTransferencia", "Venda (Descontos Transferência)"}}) {
+    auto* cabecalho = vcl::Create<vcl::TLabel>(*this, nome);
+    cabecalho->SetParent(total);
+    cabecalho->SetCaption(texto);
+  }
   pnlTotalFOB = Painel(Panel1, "pnlTotalFOB");
   const framework::Controles c = framework::CriaControles(*this, &Produtos, kControles);
   c.Liga(dbCodEmpresa, "dbCodEmpresa");

@@ -253,6 +253,8 @@ void Form::OperacaoDespesa(int Modo) {
       dialogo->SomenteLeitura();
       if (!vazia) dialogo->AlteraRegistro(previsao);
     } else if (Modo == 0) {
+      // A forecast names its invoice: a new invoice is stored first.
+      GravaInvoiceNova();
       dialogo->NovoRegistro(previsao);
     } else if (Modo == 1) {
       if (!vazia) dialogo->AlteraRegistro(previsao);

@@ -187,7 +187,17 @@ void Form::AbreHistorico() {
   Q_OrdemVendaHistorico->Open();
 }
 
+void Form::GravaInvoiceNova() {
+  db::TQuery& invoice = detalhe_.Invoices();
+  if (invoice.Active() && invoice.State() == db::dsInsert) {
+    Grava();
+    invoice.Edit();
+  }
+}
+
 void Form::OperacaoHistorico(int Modo) {
+  // An entry names its invoice: a new invoice is stored first.
+  if (Modo == 0) GravaInvoiceNova();
   auto* dialogo = vcl::Create<TF_OrdemVendaExportacaoDetalheInvoiceHistorico>(
       *this, "F_OrdemVendaExportacaoDetalheInvoiceHistorico", *DS_OrdemVendaHistorico);
   F_Historico = dialogo;

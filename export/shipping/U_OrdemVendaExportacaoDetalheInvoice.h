@@ -214,6 +214,8 @@ class TF_OrdemVendaExportacaoDetalheInvoice : public TF_DetailGrid5 {
   vcl::TcxGridDBTableView* GradeDeLeitura(vcl::TWinControl& lugar, const char* nome,
                                           db::TDataSource& fonte,
                                           std::span<const ColunaDeLeitura> colunas);
+  // A new invoice stored, and edited on, before a row that names it.
+  void GravaInvoiceNova();
   void CriaHistorico();
   void AbreHistorico();
   // The entry dialog for one operation: 0 new, 1 change, 2 delete.

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <tuple>
 
 #include "Arquivos.h"
 #include "U_NAVIR.h"
@@ -210,6 +211,16 @@ TF_OrdemVendaExportacaoDocumentos::TF_OrdemVendaExportacaoDocumentos(
   coluna(cxGrid2DBTableView1, "USUARIO", "Usuário");
   coluna(cxGrid2DBTableView1, "DESCRICAO_FORMA_ENVIO", "Forma");
   coluna(cxGrid2DBTableView1, "ENVIAR", "Enviar");
+  // Each list under its title, in the place the list had.
+  for (const auto& [g, nome, titulo] : {std::tuple{cxGrid1, "gbInvoices", "Invoices"},
+                                        std::tuple{cxGrid2, "gbDocumentos", "Documentos"}}) {
+    auto* caixa = vcl::Create<vcl::TGroupBox>(*this, nome);
+    caixa->SetParent(this);
+    caixa->SetAlign(g->Align());
+    caixa->SetCaption(titulo);
+    g->SetParent(caixa);
+    g->SetAlign(vcl::TAlign::alClient);
+  }
 
   // The destination and the two buttons above the lists.
   Panel1 = vcl::Create<vcl::TPanel>(*this, "Panel1");
@@ -237,6 +248,7 @@ TF_OrdemVendaExportacaoDocumentos::TF_OrdemVendaExportacaoDocumentos(
   OpenDialog2 = vcl::Create<vcl::TOpenDialog>(*this, "OpenDialog2");
   OpenDialog2->SetTitle("Localize o programa Word para abrir o arquivo");
   OpenDialog2->SetFilter("Todos os Arquivos (*)|*");
+  OpenDialog2->SetFileName("WINWORD.EXE");
 }
 
 TF_OrdemVendaExportacaoDocumentos::~TF_OrdemVendaExportacaoDocumentos() {

@@ -8,6 +8,7 @@
 #include "rtl/exceptions.h"
 #include "rtl/text.h"
 #include "vcl/forms.h"
+#include "vcl/stdctrls.h"
 
 namespace {
 
@@ -169,6 +170,14 @@ vcl::TComboBox* Caixa(vcl::TForm& f, const char* nome, std::initializer_list<con
   return c;
 }
 
+// The caption that names `controle`.
+void Legenda(vcl::TForm& f, const char* nome, const char* texto, vcl::TWinControl& controle) {
+  auto* l = vcl::Create<vcl::TLabel>(f, nome);
+  l->SetParent(&f);
+  l->SetCaption(texto);
+  l->SetFocusControl(&controle);
+}
+
 bool EhChave(const std::string& campo) {
   const std::string c = rtl::UpperCase(campo);
   return c == "ID_ORDEM_VENDA" || c == "ID_INVOICE" || c == "ID_CONTAINER";
@@ -192,6 +201,10 @@ Form::TF_OrdemVendaLocalizaInvoice(std::string Situacao, rtl::Variant Empresa)
   edtConteudo = vcl::Create<vcl::TEdit>(*this, "edtConteudo");
   edtConteudo->SetParent(this);
   cbAcao = Caixa(*this, "cbAcao", {"Ordem Venda", "Invoice", "Container"});
+  Legenda(*this, "lbOrigem", "Origem", *cbOrigem);
+  Legenda(*this, "lbCampo", "Campo", *cbCampo);
+  Legenda(*this, "lbConteudo", "Conteúdo", *edtConteudo);
+  Legenda(*this, "lbAcao", "Abrir Tela", *cbAcao);
   cbOrigem->OnEnter = [this](vcl::TObject* s) { cbOrigemEnter(s); };
   cbOrigem->OnExit = [this](vcl::TObject* s) { cbOrigemExit(s); };
   edtConteudo->OnChange = [this](vcl::TObject* s) { edtConteudoChange(s); };

@@ -181,6 +181,19 @@ TEST_F(ComprasTest, AFailedReleaseShowsTheDatabaseMessageAndKeepsTheRowInEdit) {
   EXPECT_EQ(Links(2401), "1");
 }
 
+// "Altera Ordem Compra" shows only for a parameter of 0, not for an empty
+// one.
+TEST_F(ComprasTest, TheChangeButtonShowsOnlyForAZeroParameter) {
+  Exec(
+      "UPDATE NAVIR_VEN.PARAMETRO_EXPORTACAO SET INFORMAR_ORDEM_COMPRA = NULL"
+      " WHERE CODIGO_EMPRESA = 1");
+  Abre(4801, [&](TF_OrdemVendaExportacaoDetalhe& d) {
+    d.AtivaAba(d.tabOrdemCompra);
+    EXPECT_FALSE(d.b_AlteraOrdemCompra->Visible());
+  });
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
 TEST_F(ComprasTest, AnOrderWithoutDistributionShowsNoCompanyGrid) {
   Abre(2406, [&](TF_OrdemVendaExportacaoDetalhe& d) {
     d.AtivaAba(d.TabLinhaProducao);

@@ -37,6 +37,19 @@ class ContainerMarcasTest : public OrdemTest {
       d.b_modifica->Click();
     });
   }
+  // A new container of invoice 3401 of order 3401 by "Inclui Item"; `codigo`
+  // runs in the dialog, which then leaves by "&Sair".
+  void Novo(const std::function<void(TF_OrdemVendaExportacaoDetalhe&, Dialogo&)>& codigo) {
+    Abre(3401, [&](TF_OrdemVendaExportacaoDetalhe& d) {
+      d.PageControl1->UserPick("Invoices");
+      ASSERT_TRUE(d.Q_Invoice->Locate("ID_INVOICE", db::Variant(3401.0)));
+      d.cxGrid1->SetFocusedView(d.DTVContainer);
+      driver_.ExpectForm("F_OrdemVendaExportacaoDetalheContainer")
+          .Run([&](vcl::TCustomForm&) { codigo(d, d.DialogoContainer()); })
+          .Click("B_Sair");
+      d.b_adiciona->Click();
+    });
+  }
   std::string Notas(int container) {
     return Value(
         "SELECT LISTAGG(SEQUENCIAL_NOTA_ENTRADA, ',') WITHIN GROUP (ORDER BY "
@@ -49,32 +62,56 @@ TEST_F(ContainerMarcasTest, ACertificateOfANewContainerIsStoredUnderTheSavedCont
   Exec(
       "UPDATE NAVIR_VEN.PARAMETRO_EXPORTACAO SET MASCARA_CERTIFICADO_SANITARIO = '000000;0;_'"
       " WHERE CODIGO_EMPRESA = 1");
-  Abre(3401, [&](TF_OrdemVendaExportacaoDetalhe& d) {
-    d.PageControl1->UserPick("Invoices");
-    ASSERT_TRUE(d.Q_Invoice->Locate("ID_INVOICE", db::Variant(3401.0)));
-    d.cxGrid1->SetFocusedView(d.DTVContainer);
-    driver_.ExpectForm("F_OrdemVendaExportacaoDetalheContainer")
-        .Run([&](vcl::TCustomForm&) {
-          Dialogo& g = d.DialogoContainer();
-          ASSERT_EQ(d.Q_Container->State(), db::dsInsert);
-          EXPECT_EQ(g.Q_ContainerCertificado->FieldByName("NUMERO").EditMask(), "000000;0;_");
-          d.Q_Container->FieldByName("NUMERO_CONTAINER").SetAsString("TEST3600001");
-          g.btnAddContainerCertificado->Click();
-          // The container was saved first and is back in edit.
-          EXPECT_EQ(d.Q_Container->State(), db::dsEdit);
-          db::TQuery& c = *g.Q_ContainerCertificado;
-          EXPECT_EQ(c.State(), db::dsInsert);
-          EXPECT_EQ(c.FieldByName("DESCRICAO_TIPO").AsString(), "Sanitário");
-          c.FieldByName("NUMERO").SetAsString("123456");
-          c.Post();
-        })
-        .Click("B_Sair");
-    d.b_adiciona->Click();
+  Novo([&](TF_OrdemVendaExportacaoDetalhe& d, Dialogo& g) {
+    ASSERT_EQ(d.Q_Container->State(), db::dsInsert);
+    EXPECT_EQ(g.Q_ContainerCertificado->FieldByName("NUMERO").EditMask(), "000000;0;_");
+    d.Q_Container->FieldByName("NUMERO_CONTAINER").SetAsString("TEST3600001");
+    g.btnAddContainerCertificado->Click();
+    // The container was saved first and is back in edit.
+    EXPECT_EQ(d.Q_Container->State(), db::dsEdit);
+    db::TQuery& c = *g.Q_ContainerCertificado;
+    EXPECT_EQ(c.State(), db::dsInsert);
+    EXPECT_EQ(c.FieldByName("DESCRICAO_TIPO").AsString(), "Sanitário");
+    c.FieldByName("NUMERO").SetAsString("123456");
+    c.Post();
   });
   EXPECT_EQ(Value("SELECT C.TIPO || '|' || C.NUMERO FROM NAVIR_VEN.CONTAINER_CERTIFICADO C,"
                   " NAVIR_VEN.CONTAINER K WHERE K.ID_CONTAINER = C.ID_CONTAINER"
                   " AND K.NUMERO_CONTAINER = 'TEST3600001'"),
             "SA|123456");
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
+// Rows typed straight into the new-item rows of a new container's grids
+// save the container first: leaving it afterwards without saving its later
+// changes leaves no row that names a container never stored.
+TEST_F(ContainerMarcasTest, RowsTypedIntoANewContainersGridsNameTheSavedContainer) {
+  Novo([&](TF_OrdemVendaExportacaoDetalhe& d, Dialogo& g) {
+    ASSERT_EQ(d.Q_Container->State(), db::dsInsert);
+    d.Q_Container->FieldByName("NUMERO_CONTAINER").SetAsString("TEST3600002");
+    vcl::TcxGridDBTableView& c = *g.cxGrid2DBTableView1;
+    ASSERT_TRUE(c.UserEditNewItemRow(c.GetColumnByFieldName("NUMERO"), "654321"));
+    g.Q_ContainerCertificado->Post();
+    vcl::TcxGridDBTableView& m = *g.cxGridShipingDBTableView1;
+    ASSERT_TRUE(m.UserEditNewItemRow(m.GetColumnByFieldName("SHIPING_MARK"), "KEEP FROZEN"));
+    g.Q_ShipingMarks->Post();
+    d.Q_Container->FieldByName("LACRE").SetAsString("L-77");
+    driver_.ExpectDialog(DialogKind::Confirmation, "Dados alterados. Deseja gravar o registro?")
+        .Answer(vcl::mrNo);
+  });
+  for (const char* tabela : {"CONTAINER_CERTIFICADO", "CONTAINER_SHIPING"}) {
+    EXPECT_EQ(Value(std::string("SELECT COUNT(*) FROM NAVIR_VEN.") + tabela +
+                    " X WHERE NOT EXISTS (SELECT 1 FROM NAVIR_VEN.CONTAINER K"
+                    " WHERE K.ID_CONTAINER = X.ID_CONTAINER)"),
+              "0")
+        << tabela;
+  }
+  EXPECT_EQ(Value("SELECT K.NUMERO_CONTAINER || '|' || NVL(K.LACRE, '-') || '|' || C.NUMERO"
+                  " || '|' || S.SHIPING_MARK FROM NAVIR_VEN.CONTAINER K,"
+                  " NAVIR_VEN.CONTAINER_CERTIFICADO C, NAVIR_VEN.CONTAINER_SHIPING S"
+                  " WHERE C.ID_CONTAINER = K.ID_CONTAINER AND S.ID_CONTAINER = K.ID_CONTAINER"
+                  " AND K.NUMERO_CONTAINER = 'TEST3600002'"),
+            "TEST3600002|-|654321|KEEP FROZEN");
   EXPECT_EQ(errors_, std::vector<std::string>{});
 }
 

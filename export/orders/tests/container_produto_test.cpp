@@ -307,6 +307,30 @@ TEST_F(ContainerProdutoTest, TheLineTotalsAreValuedOnWhatWasStuffed) {
   EXPECT_EQ(errors_, std::vector<std::string>{});
 }
 
+// The line's two totals stand under their headers, which tell them apart.
+TEST_F(ContainerProdutoTest, TheTwoLineTotalsStandUnderTheirHeaders) {
+  NoContainer(3550, [&](TF_OrdemVendaExportacaoDetalhe&, Dialogo& g) {
+    ASSERT_TRUE(g.Q_ContainerProduto->Locate("ID_CONTAINER_PRODUTO", db::Variant(3550.0)));
+    driver_.ExpectForm(kProdutoDialogo)
+        .Run([&](vcl::TCustomForm& f) {
+          auto& p = dynamic_cast<TF_OrdemVendaExportacaoDetalheContainerProduto&>(f);
+          vcl::TWinControl* lugar = p.dtValorTotal->Parent();
+          EXPECT_EQ(p.dtValorTotalTransferencia->Parent(), lugar);
+          std::string legendas;
+          for (int i = 0; i < lugar->ControlCount(); ++i) {
+            auto* l = dynamic_cast<vcl::TLabel*>(lugar->Controls(i));
+            if (l != nullptr && dynamic_cast<vcl::TDBText*>(l) == nullptr) {
+              legendas += l->Caption() + "|";
+            }
+          }
+          EXPECT_EQ(legendas, "Venda|Venda (Descontos Transferência)|Valor Total|");
+        })
+        .Click("B_Sair");
+    g.b_altera->Click();
+  });
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
 TEST_F(ContainerProdutoTest, TheFootersAndTheInvoiceTotalsFollowAPostAndADelete) {
   NoContainer(3552, [&](TF_OrdemVendaExportacaoDetalhe& d, Dialogo& g) {
     auto total_invoice = [&] {

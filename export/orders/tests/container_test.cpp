@@ -484,6 +484,40 @@ TEST_F(ContainerTest, ShippingReleaseAndUndoGoThroughThePackage) {
   EXPECT_EQ(errors_, std::vector<std::string>{});
 }
 
+// The container's rules refuse the post that follows the undo in the
+// database: the rule says why, and the undo says it had problems.
+TEST_F(ContainerTest, ARefusedPostAfterTheShippingUndoShowsTheUndosProblem) {
+  Exec(
+      "UPDATE NAVIR_VEN.CONTAINER SET EXPORTACAO_INDIRETA = 1, CODIGO_FORNECEDOR_IND = NULL"
+      " WHERE ID_CONTAINER = 3401");
+  Exec("BEGIN NAVIR_VEN.PKG_CONTAINER.LIBERAR_EXPEDICAO_FATURAMENTO(3401, 3401, 1); END;");
+  NaAba(3401, 3401, [&](TF_OrdemVendaExportacaoDetalhe& d) {
+    driver_
+        .ExpectDialog(DialogKind::Confirmation,
+                      "Deseja cancelar a liberação da expedição do container MSKU3401001 ?")
+        .Answer(vcl::mrYes);
+    driver_.ExpectDialog(DialogKind::Error,
+                         "Este Container está marcado como Exportação Indireta e não foi "
+                         "informado o Fornecedor! Por favor, verifique! ");
+    driver_.ExpectDialog(DialogKind::Error,
+                         "Problemas ao cancelar a liberação da expedição!\rOperation aborted");
+    d.b_LiberarExpedicao->Click();
+    EXPECT_EQ(d.Q_Container->State(), db::dsBrowse);
+  });
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
+// The numbers' masks as the parameters' statement ends them: "mask;0".
+TEST_F(ContainerTest, TheReAndSdMasksAreTheParametersOwn) {
+  Exec(
+      "UPDATE NAVIR_VEN.PARAMETRO_EXPORTACAO SET MASCARA_NUMERO_RE = '99/9999999-999',"
+      " MASCARA_NUMERO_SD = '9999999999' WHERE CODIGO_EMPRESA = 1");
+  NaAba(3401, 3401, [&](TF_OrdemVendaExportacaoDetalhe& d) {
+    EXPECT_EQ(d.Q_Container->FieldByName("NUMERO_RE").EditMask(), "99/9999999-999;0");
+    EXPECT_EQ(d.Q_Container->FieldByName("NUMERO_SD").EditMask(), "9999999999;0");
+  });
+}
+
 TEST_F(ContainerTest, AShippingClickReadsTheContainerAgain) {
   NaAba(3401, 3401, [&](TF_OrdemVendaExportacaoDetalhe& d) {
     // Released meanwhile by another session: the click offers the undo.

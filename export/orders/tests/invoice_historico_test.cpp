@@ -137,6 +137,37 @@ TEST_F(HistoricoInvoiceTest, AnEntryIsStampedAndTheInvoiceTakesTheLatestEntrysSt
   EXPECT_EQ(Situacao(501), "3961");
 }
 
+// "Inclui Item" of the history and of the forecasts stores a new invoice
+// first: the rows name an invoice that exists.
+TEST_F(HistoricoInvoiceTest, ANewInvoiceIsStoredBeforeItsFirstEntryAndForecast) {
+  const std::string nova =
+      "(SELECT ID_INVOICE FROM NAVIR_VEN.INVOICE WHERE NUMERO_INVOICE = '44/EX')";
+  Abre(2401, [&](Det& d) {
+    d.PageControl1->UserPick("Invoices");
+    auto& e = driver_.ExpectForm(kDialogo);
+    e.Pick("PageControl1", "Histórico").Click("b_Add_Documento");
+    auto& h = driver_.ExpectForm(kEntrada);
+    h.Run([&](vcl::TCustomForm& f) {
+      db::TDataSet& ds = *Entrada(f).MainTable;
+      ds.FieldByName("DATA").SetAsString("20/05/2024");
+      ds.FieldByName("DESCRICAO").SetAsString("Reserva feita");
+    });
+    h.Type("edtSituacao", "2701").Key("Tab").Click("B_Grava");
+    e.Pick("PageControl1", "Despesas").Click("btnInserirDespesasPrevisao");
+    auto& p = driver_.ExpectForm("F_OrdemVendaExportacaoDetalheInvoiceDespesasPrevisao");
+    p.Type("edtContaContabil", "3103").Key("Tab").Type("edtValor", "75").Click("B_Grava");
+    Desiste(e, d);
+    d.b_adiciona->Click();
+  });
+  EXPECT_EQ(
+      Value("SELECT DESCRICAO FROM NAVIR_VEN.ORDEM_VENDA_HISTORICO WHERE ID_INVOICE = " + nova),
+      "Reserva feita");
+  EXPECT_EQ(
+      Value("SELECT VALOR FROM NAVIR_VEN.INVOICE_DESPESA_PREVISAO WHERE ID_INVOICE = " + nova),
+      "75");
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
 TEST_F(HistoricoInvoiceTest, UnderTheIntegrationAChangeOnlyShowsTheEntry) {
   Exec(
       "UPDATE NAVIR_VEN.PARAMETRO_EXPORTACAO SET UTILIZA_INTEGRACAO_OSGT = 1,"

@@ -113,6 +113,22 @@ TEST_F(ListaTest, TheProductsColumnIsAReadOnlyMemoWhosePopupListsTheOrdersProduc
   EXPECT_EQ(F("ID_ORDEM_VENDA").AsInteger(), 1001);
 }
 
+// An order of 400 items lists: its products' text is cut where the column
+// ends, the rest of its row as always.
+TEST_F(ListaTest, AnOrderOf400ItemsListsWithItsProductsCutToTheColumn) {
+  Exec(
+      "BEGIN FOR I IN 1 .. 400 LOOP INSERT INTO NAVIR_VEN.ORDEM_VENDA_ITEM"
+      " (ID_ORDEM_VENDA_ITEM, ID_ORDEM_VENDA, SEQUENCIAL_PRODUTO, QUANTIDADE, VALOR_UNITARIO)"
+      " SELECT 790000 + I, 1001, P.SEQUENCIAL_PRODUTO, 1, 1 FROM NAVIR_VEN.PRODUTO P"
+      " WHERE P.DESCRICAO = 'Bucho bovino em caixas'; END LOOP; END;");
+  Vai(1001);
+  std::string lista;
+  for (int i = 0; i < 401; ++i) lista += "Bucho bovino em caixas, ";
+  EXPECT_EQ(F("DESCRICAO_PRODUTO").AsString(), lista.substr(0, 500));
+  EXPECT_EQ(F("NUMERO_PROFORMA").AsString(), "PF-1001/24");
+  EXPECT_EQ(F("QTD_INVOICE").AsInteger(), 3);
+}
+
 TEST_F(ListaTest, ACompanyWithoutExportParametersListsNothing) {
   Exec("DELETE FROM NAVIR_VEN.PARAMETRO_EXPORTACAO_PROFORMA WHERE CODIGO_EMPRESA = 2");
   Exec("DELETE FROM NAVIR_VEN.PARAMETRO_EXPORTACAO WHERE CODIGO_EMPRESA = 2");

@@ -71,6 +71,20 @@ TEST_F(LocalizaInvoiceTest, WithoutPreferenceItOpensOnInvoicesAndStoresTheQuoted
        Localiza& x = Loc(f);
        EXPECT_EQ(x.Caption(), "Localizar Invoice");
        EXPECT_EQ(x.cbOrigem->Text() + "|" + x.cbAcao->Text(), "INVOICE|Invoice");
+       // Each box and the edit have their caption beside them.
+       const std::pair<const char*, vcl::TWinControl*> legendas[] = {{"Origem", x.cbOrigem},
+                                                                     {"Campo", x.cbCampo},
+                                                                     {"Conteúdo", x.edtConteudo},
+                                                                     {"Abrir Tela", x.cbAcao}};
+       for (const auto& [texto, controle] : legendas) {
+         const vcl::TLabel* achada = nullptr;
+         for (int i = 0; i < x.ComponentCount(); ++i) {
+           auto* l = dynamic_cast<vcl::TLabel*>(x.Components(i));
+           if (l != nullptr && l->FocusControl() == controle) achada = l;
+         }
+         ASSERT_NE(achada, nullptr) << texto;
+         EXPECT_EQ(achada->Caption(), texto);
+       }
        EXPECT_EQ(x.vOrigemVelha + "|" + x.vOrigemNova, "INVOICE|INVOICE");
        EXPECT_EQ(x.ActiveControl(), x.cbCampo);
        EXPECT_NE(x.Q_Pesquisa->SQL().Text().find("/*PRG #8048*/"), std::string::npos);

@@ -71,8 +71,6 @@ inline constexpr const char* kRegerar = "Deseja regerar as Parcelas?";
 inline constexpr const char* kSemPrazoParcelas =
     "ATENÇÃO! É necessário informar o Prazo de Entrega na aba Entrega antes de Gerar as Parcelas "
     "Pagamento. Por favor verifique.";
-inline constexpr const char* kSemFormularioItem =
-    "The purchase item form (TF_OrdemCompraDiretaDetalheItem) is not part of this library: ";
 }  // namespace texto
 
 inline constexpr const char* kFormatoValor = "###,###,##0.00";

@@ -188,6 +188,25 @@ TEST_F(CompraDetalheTest, TheHeaderShowsTheRedispatchDestinationAndTheExportOrde
   EXPECT_FALSE(D().edtFornecedor->ReadOnly());
 }
 
+// A click on "Redespacho" shows or hides the destination at once, and the
+// instalment grid edits while the order may be changed.
+TEST_F(CompraDetalheTest, TheRedispatchBoxShowsItsDestinationAtOnceAndAnOpenOrdersInstalmentsEdit) {
+  Abre(4601);
+  ASSERT_TRUE(D().permiteAlteracao);
+  EXPECT_TRUE(D().cxGridParcelasDBTV->OptionsData().editing);
+  ASSERT_FALSE(D().lblDestino->Visible());
+  vcl::Application().Perform(D(), vcl::ui::Click("DBCkB_Redespacho"));
+  EXPECT_TRUE(D().lblDestino->Visible());
+  EXPECT_TRUE(D().dtDestino->Visible());
+  vcl::Application().Perform(D(), vcl::ui::Click("DBCkB_Redespacho"));
+  EXPECT_FALSE(D().lblDestino->Visible());
+  EXPECT_FALSE(D().dtDestino->Visible());
+  T().Cancel();
+  Abre(4405);  // closed
+  EXPECT_FALSE(D().cxGridParcelasDBTV->OptionsData().editing);
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
 TEST_F(CompraDetalheTest, NewItemsMatchTheOrdersTracingAndTheSuppliersHomologation) {
   struct Caso {
     int ordem;
@@ -689,6 +708,25 @@ TEST_F(CompraDetalheTest, AnItemIsAddedThroughItsFormAndItsValuesFollowWhatIsTyp
               std::string(c.esperado));
     Itens().Cancel();
   }
+}
+
+// Laying out the distribution ends by running the pending messages.
+TEST_F(CompraDetalheTest, TheDistributionsLayoutRunsThePendingMessages) {
+  Exec(
+      "UPDATE NAVIR_MAT.ORDEM_COMPRA SET ID_CATEGORIA_COMPRA_DIRETA = 4401 "
+      "WHERE NUMERO_ORDEM_COMPRA = 4601");
+  Abre(4601);
+  driver_.ExpectForm("F_OrdemCompraDiretaDetalheItem")
+      .Run([&](vcl::TCustomForm&) {
+        bool rodou = false;
+        vcl::Application().PostMessage([&rodou] { rodou = true; });
+        It().rgAplicacaoExit(It().rgAplicacao);
+        EXPECT_TRUE(rodou);
+      })
+      .Click("B_Sair");
+  Espera(vcl::DialogKind::Confirmation, "Dados alterados. Deseja gravar o registro?", vcl::mrNo);
+  D().B_Adiciona->Click();
+  EXPECT_EQ(errors_, std::vector<std::string>{});
 }
 
 TEST_F(CompraDetalheTest, ADirectApplicationItemTakesOnlyMaterialsTheUserMayBuySo) {

@@ -658,5 +658,19 @@ TEST_F(CompraEnvioTest, AStretchedDocumentPrintsNoTextOverText) {
   EXPECT_EQ(errors_, std::vector<std::string>{});
 }
 
+// An e-mailed order whose items are all unapproved has no page: it is
+// neither queued nor marked sent, while its supplier's other order is.
+TEST_F(CompraEnvioTest, AnEmailedOrderWithoutApprovedItemsIsNeitherQueuedNorMarkedSent) {
+  Exec("UPDATE NAVIR_MAT.ITEM_COMPRA SET APROVADO = 0 WHERE ID_ITEM_COMPRA = 4703");
+  Envia({4701, 4702}, {}, [&](TF_OrdemCompraDiretaEnviar& d) {
+    driver_.ExpectDialog(vcl::DialogKind::Confirmation, kPergunta).Answer(vcl::mrYes);
+    d.b_Enviar->Click();
+  });
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+  EXPECT_EQ(Enviadas(),
+            "2025/4701:0: 2026/4701:1:10/01/2026 2026/4702:0: 2026/4703:0: 2026/4704:1:|");
+  EXPECT_EQ(Linha("SELECT COUNT(*), MIN(CHAVE) FROM NAVIR.NOTIFICACAO"), "1|20264701|");
+}
+
 }  // namespace
 }  // namespace settings::testing

@@ -326,6 +326,34 @@ TEST_F(MovimentoTest, ASettlementFollowsTheLinkDateNeedsANoteOfTheInvoiceAndTake
             "15/04/2024/5,2/-");
 }
 
+// An unsettled movement's note emptied and saved is stored empty: the
+// movement opens again without it.
+TEST_F(MovimentoTest, AnEmptiedNoteIsStoredEmpty) {
+  Exec(
+      "UPDATE NAVIR_FIN.MOVIMENTO_CONTRATO_CAMBIO SET SEQUENCIAL_NOTA_SAIDA = (SELECT"
+      " SEQUENCIAL_NOTA_SAIDA FROM NAVIR_FIN.MOVIMENTO_CONTRATO_CAMBIO WHERE"
+      " ID_MOVIMENTO_CONTRATO_CAMBIO = 3902) WHERE ID_MOVIMENTO_CONTRATO_CAMBIO = 3903");
+  Vai(3903);
+  ASSERT_EQ(F("NOTA_SAIDA").AsString(), "27001");
+  Detalhe()
+      .Focus("edtNotaFiscal")
+      .Key("Del")
+      .Focus("edtCotacao")
+      .Run([&](vcl::TCustomForm&) {
+        EXPECT_TRUE(F("NOTA_SAIDA").IsNull());
+        EXPECT_FALSE(F("SEQUENCIAL_NOTA_SAIDA").IsNull());
+      })
+      .Click("B_Grava");
+  Faz(Click("B_Altera"));
+  EXPECT_EQ(Movimento(3903, "NVL(TO_CHAR(SEQUENCIAL_NOTA_SAIDA), '-')"), "-");
+  lista_->Free();
+  lista_ = nullptr;
+  Vai(3903);
+  EXPECT_EQ(F("NOTA_SAIDA").AsString(), "");
+  EXPECT_EQ(F("DESC_NOTA_SAIDA").AsString(), "");
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
 TEST_F(MovimentoTest, ASettledMovementIsNotDeletedAndItsSettlementIsUndoneAtOnce) {
   Vai(3902);
   driver_.ExpectDialog(DialogKind::Confirmation, "Deseja excluir registro?").Answer(vcl::mrYes);

@@ -138,6 +138,13 @@ TEST_F(DocumentosTest, TheMarksStartFromTheLogAndSelectAllMarksTheListClickedLas
   Form()
       .Run([&](vcl::TCustomForm&) {
         EXPECT_EQ(F().Caption(), "Enviar Documentos");
+        // Each list stands under its title.
+        for (const auto& [grade, titulo] :
+             {std::pair{F().cxGrid1, "Invoices"}, std::pair{F().cxGrid2, "Documentos"}}) {
+          auto* caixa = dynamic_cast<vcl::TGroupBox*>(grade->Parent());
+          ASSERT_NE(caixa, nullptr) << titulo;
+          EXPECT_EQ(caixa->Caption(), titulo);
+        }
         EXPECT_EQ(Linhas(*F().Q_Invoices, {"NUMERO_INVOICE", "ENVIAR"}), "0050/EX|0;0051/EX|1;");
         EXPECT_EQ(Linhas(*F().Q_Documentos,
                          {"PASTA", "DESCRICAO", "USUARIO", "DESCRICAO_FORMA_ENVIO", "ENVIAR"}),
@@ -288,6 +295,7 @@ TEST_F(DocumentosTest, WithoutItsProgramTheWordProcessorIsAskedForOnceAndKept) {
   Form()
       .Run([&](vcl::TCustomForm&) {
         Marca("0051/EX", {"Certificado Sanitário"});
+        EXPECT_EQ(F().OpenDialog2->FileName(), "WINWORD.EXE");
         // Cancelled: nothing is logged, the sending stops silently.
         driver_.ExpectDialog(DialogKind::OpenFile, "Localize o programa Word para abrir o arquivo")
             .Answer(vcl::mrCancel);

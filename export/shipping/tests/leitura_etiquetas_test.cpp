@@ -284,6 +284,21 @@ TEST_F(LeituraEtiquetasTest, TheSetupDialogSetsTheReaderAndAMissingDeviceIsNamed
   EXPECT_EQ(errors_[0], "Serial port /dev/nao-existe-leitor: No such file or directory");
 }
 
+// The message form's "Não" item stays out of the context menu; Escape
+// still answers with it.
+TEST_F(LeituraEtiquetasTest, TheMessagesNoItemIsHiddenAndEscapeStillAnswersNo) {
+  auto* m = vcl::Create<TF_ImpressaoEtiquetasMensagem>(vcl::Application(), "F_MensagemNao");
+  driver_.ExpectForm("F_MensagemNao")
+      .Run([&](vcl::TCustomForm&) {
+        EXPECT_EQ(m->Nao1->Caption(), "Não");
+        EXPECT_FALSE(m->Nao1->Visible());
+      })
+      .Key("Esc");
+  m->ShowModal();
+  EXPECT_EQ(m->resultado, 7);
+  m->Free();
+}
+
 TEST_F(LeituraEtiquetasTest, TheErrorSoundPlaysAndAFailingOrMissingPlayerChangesNothing) {
   namespace fs = std::filesystem;
   const fs::path som = TF_ImpressaoEtiquetasMensagem::ArquivoSomErro();

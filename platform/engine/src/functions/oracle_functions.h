@@ -108,6 +108,12 @@
 //                                    where it first comes in the order.
 //                                    A result over 4000 bytes is ORA-01489
 //                                    (LISTAGG returns a VARCHAR2).
+//   ora_listagg[_distinct]_truncate(value, separator, indicator, count
+//                                    [, directions, key...]): LISTAGG ... ON
+//                                    OVERFLOW TRUNCATE; over 4000 bytes, the
+//                                    values that fit, the separator, the
+//                                    indicator and, for count 'Y', "(n)" of
+//                                    the values left out.
 //   ora_wm_concat(x)                 WM_CONCAT with one argument, so that
 //                                    SQLite accepts ora_wm_concat(DISTINCT x);
 //                                    no length limit (a CLOB).

@@ -865,6 +865,11 @@ struct ListState {
   bool configured = false;
   bool limited = false;   // LISTAGG gives VARCHAR2 (4000 bytes); WM_CONCAT a CLOB
   bool distinct = false;  // each value once, where it first comes in the order
+  // ON OVERFLOW TRUNCATE: the values that fit, then the indicator and,
+  // with the count, "(n)" of the values left out.
+  bool truncate = false;
+  std::string indicator;
+  bool with_count = true;
 };
 
 ListState* State(sqlite3_context* ctx, bool create) {
@@ -876,23 +881,31 @@ ListState* State(sqlite3_context* ctx, bool create) {
 }
 
 // ora_listagg(value, separator [, directions, key...]), its DISTINCT form
-// ora_listagg_distinct, and ora_wm_concat(value).
-template <bool kWmConcat, bool kDistinct = false>
+// ora_listagg_distinct, their ON OVERFLOW TRUNCATE forms
+// ora_listagg[_distinct]_truncate(value, separator, indicator, 'Y' | 'N'
+// (with the count) [, directions, key...]), and ora_wm_concat(value).
+template <bool kWmConcat, bool kDistinct = false, bool kTruncate = false>
 void ListStep(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   try {
     Call call(ctx, argc, argv);
     ListState* state = State(ctx, true);
     if (state == nullptr) return sqlite3_result_error_nomem(ctx);
+    const int ordem = kTruncate ? 4 : 2;  // where the directions are
     if (!state->configured) {
       state->separator = kWmConcat ? "," : argc > 1 && !call.IsNull(1) ? call.Text(1) : "";
-      state->directions = argc > 2 && !call.IsNull(2) ? Upper(call.Text(2)) : "";
+      state->directions = argc > ordem && !call.IsNull(ordem) ? Upper(call.Text(ordem)) : "";
       state->limited = !kWmConcat;
       state->distinct = kDistinct;
+      if (kTruncate) {
+        state->truncate = true;
+        state->indicator = call.IsNull(2) ? "" : call.Text(2);
+        state->with_count = call.IsNull(3) || call.Text(3) != "N";
+      }
       state->configured = true;
     }
     ListRow row;
     if (!call.IsNull(0)) row.value = call.Text(0);
-    for (int i = 3; i < argc; ++i) row.keys.push_back(ReadKey(argv[i]));
+    for (int i = ordem + 1; i < argc; ++i) row.keys.push_back(ReadKey(argv[i]));
     state->rows.push_back(std::move(row));
   } catch (const std::bad_alloc&) {
     sqlite3_result_error_nomem(ctx);
@@ -921,17 +934,40 @@ void ListResult(sqlite3_context* ctx, ListState* state) {
     }
     return false;
   });
-  std::string out;
+  std::vector<std::string_view> values;
   std::unordered_set<std::string_view> seen;
-  bool first = true;
   for (const ListRow* row : rows) {
     if (state->distinct && !seen.insert(*row->value).second) continue;
-    if (!first) out += state->separator;
-    out += *row->value;
-    first = false;
+    values.push_back(*row->value);
+  }
+  std::string out;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i > 0) out += state->separator;
+    out += values[i];
+  }
+  constexpr std::size_t kLimit = 4000;
+  if (state->limited && out.size() > kLimit && state->truncate) {
+    // The most values whose text, with the separator, the indicator and
+    // the count after it, fits the limit.
+    auto tail = [&](std::size_t kept) {
+      std::string t = (kept > 0 ? state->separator : std::string()) + state->indicator;
+      if (state->with_count) t += "(" + std::to_string(values.size() - kept) + ")";
+      return t;
+    };
+    std::string kept_text;
+    std::size_t kept = 0;
+    for (std::size_t length = 0; kept < values.size(); ++kept) {
+      length += (kept > 0 ? state->separator.size() : 0) + values[kept].size();
+      if (length + tail(kept + 1).size() > kLimit) break;
+    }
+    for (std::size_t i = 0; i < kept; ++i) {
+      if (i > 0) kept_text += state->separator;
+      kept_text += values[i];
+    }
+    out = kept_text + tail(kept);
   }
   if (out.empty()) return sqlite3_result_null(ctx);
-  if (state->limited && out.size() > 4000) ThrowOra(1489);
+  if (state->limited && out.size() > kLimit) ThrowOra(1489);
   sqlite3_result_text(ctx, out.data(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
 }
 
@@ -1034,6 +1070,10 @@ constexpr SqlAggregate kAggregates[] = {
     {"LISTAGG", "ora_listagg", -1, false, ListStep<false>, ListFinal, ListValue, ListInverse},
     {"LISTAGG", "ora_listagg_distinct", -1, true, ListStep<false, true>, ListFinal, ListValue,
      ListInverse},
+    {nullptr, "ora_listagg_truncate", -1, false, ListStep<false, false, true>, ListFinal, ListValue,
+     ListInverse},
+    {nullptr, "ora_listagg_distinct_truncate", -1, true, ListStep<false, true, true>, ListFinal,
+     ListValue, ListInverse},
     {nullptr, "ora_wm_concat", 1, false, ListStep<true>, ListFinal, ListValue, ListInverse},
 };
 

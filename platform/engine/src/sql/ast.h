@@ -73,6 +73,10 @@ struct Expr {
   bool has_else = false;     // CASE ... ELSE: the last arg
   std::unique_ptr<WindowSpec> over;
   std::vector<OrderItem> within_group;
+  // LISTAGG ... ON OVERFLOW TRUNCATE [indicator] [WITH | WITHOUT COUNT].
+  bool overflow_truncate = false;
+  std::string overflow_indicator = "...";
+  bool overflow_count = true;
   // The source text of the expression (for the column names Oracle derives).
   std::size_t begin = 0, end = 0;
 };

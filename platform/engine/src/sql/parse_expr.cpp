@@ -333,6 +333,21 @@ ExprPtr Parser::ParseNameOrFunction() {
       e->args.push_back(ParseExpr());
     } while (AcceptOp(","));
   }
+  // LISTAGG(... ON OVERFLOW ERROR | TRUNCATE ['indicator'] [WITH | WITHOUT COUNT])
+  if (e->names.size() == 1 && e->names[0] == "LISTAGG" && IsWord("ON") && IsWord("OVERFLOW", 1)) {
+    pos_ += 2;
+    if (!AcceptWord("ERROR")) {
+      ExpectWord("TRUNCATE");
+      e->overflow_truncate = true;
+      if (Peek().kind == Token::Kind::kString) e->overflow_indicator = tokens_[pos_++].text;
+      if (AcceptWord("WITHOUT")) {
+        ExpectWord("COUNT");
+        e->overflow_count = false;
+      } else if (AcceptWord("WITH")) {
+        ExpectWord("COUNT");
+      }
+    }
+  }
   ExpectOp(")");
   if (AcceptWord("WITHIN")) {
     ExpectWord("GROUP");

@@ -160,6 +160,12 @@ std::optional<Tx> Translator::Aggregate(const Expr& e, const std::vector<Tx>& a,
     need(1, f == "LISTAGG" ? 2 : 1);
     std::string sep = a.size() > 1 ? a[1].sql : (f == "WM_CONCAT" ? "','" : "NULL");
     std::string args = ToTextSql(a[0], true) + ", " + sep;
+    if (e.overflow_truncate) {
+      std::string indicator = "'";
+      for (char c : e.overflow_indicator)
+        indicator += c == '\'' ? std::string("''") : std::string(1, c);
+      args += ", " + indicator + "', '" + (e.overflow_count ? "Y" : "N") + "'";
+    }
     if (!e.within_group.empty()) {
       std::string directions;
       std::string keys;
@@ -170,7 +176,8 @@ std::optional<Tx> Translator::Aggregate(const Expr& e, const std::vector<Tx>& a,
       }
       args += ", '" + directions + "'" + keys;
     }
-    t.sql = std::string(FindSqlAggregate("LISTAGG", e.distinct)->sqlite_name) + "(" + args + ")";
+    const std::string name = FindSqlAggregate("LISTAGG", e.distinct)->sqlite_name;
+    t.sql = name + (e.overflow_truncate ? "_truncate(" : "(") + args + ")";
     t.type = Computed(TextType(4000));
     return t;
   }
