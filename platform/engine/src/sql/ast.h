@@ -73,6 +73,9 @@ struct Expr {
   bool has_else = false;     // CASE ... ELSE: the last arg
   std::unique_ptr<WindowSpec> over;
   std::vector<OrderItem> within_group;
+  // kFunction called with named arguments (`f(a, b => 1)`): each argument's
+  // name, empty for a positional one; empty when none is named.
+  std::vector<std::string> arg_names;
   // The source text of the expression (for the column names Oracle derives).
   std::size_t begin = 0, end = 0;
 };
