@@ -31,6 +31,7 @@ constexpr OraText kTexts[] = {
     {932, "inconsistent datatypes"},
     {933, "SQL command not properly ended"},
     {936, "missing expression"},
+    {937, "not a single-group group function"},
     {942, "table or view does not exist"},
     {947, "not enough values"},
     {955, "name is already used by an existing object"},
@@ -121,6 +122,7 @@ constexpr OraText kTexts[] = {
     {25000, "invalid use of bind variable in trigger WHEN clause"},
     {25001, "cannot create this trigger type on views"},
     {30001, "trim set should have only one character"},
+    {30926, "unable to get a stable set of rows in the source tables"},
     {32038, "number of WITH clause column names does not match number of elements in select list"},
     {32039, "recursive WITH clause must have column alias list"},
     {32040, "recursive WITH clause must use a UNION ALL operation"},
@@ -185,6 +187,8 @@ OraError SequenceNotFound() { return ByCode(2289); }
 OraError NoDataFound() { return ByCode(1403); }
 OraError TooManyRows() { return ByCode(1422); }
 OraError NotGroupBy() { return ByCode(979); }
+OraError NotSingleGroup() { return ByCode(937); }
+OraError UnstableRows() { return ByCode(30926); }
 OraError TooManyValues() { return ByCode(913); }
 OraError NotEnoughValues() { return ByCode(947); }
 OraError QueryBlockColumns() { return ByCode(1789); }

@@ -52,10 +52,13 @@ OraError SequenceNotFound();                        // ORA-02289
 OraError NoDataFound();                             // ORA-01403
 OraError TooManyRows();                             // ORA-01422
 OraError NotGroupBy();                              // ORA-00979
-OraError TooManyValues();                           // ORA-00913
-OraError NotEnoughValues();                         // ORA-00947
-OraError QueryBlockColumns();                       // ORA-01789
-OraError InconsistentTypes();                       // ORA-00932
+OraError NotSingleGroup();                          // ORA-00937
+// ORA-30926: a MERGE would change one target row for several source rows.
+OraError UnstableRows();
+OraError TooManyValues();      // ORA-00913
+OraError NotEnoughValues();    // ORA-00947
+OraError QueryBlockColumns();  // ORA-01789
+OraError InconsistentTypes();  // ORA-00932
 // ORA-00932: inconsistent datatypes: expected NUMBER got BLOB
 OraError InconsistentTypes(std::string_view expected, std::string_view got);
 OraError DatePlusDate();                        // ORA-00975: date + date not allowed

@@ -508,17 +508,43 @@ std::int64_t Statement::Execute() {
   // statement (outside one, the failure rolls the whole write back anyway).
   bool two_steps = !t.second_sql.empty();
   if (two_steps) internal::Exec(c.db, "SAVEPOINT ost_merge");
-  auto fail = [&](int rc, const std::string& message) {
-    OraError error = c.MapError(rc, message, &t);
+  auto undo = [&] {
     if (two_steps) {
       sqlite3_exec(c.db, "ROLLBACK TO ost_merge; RELEASE ost_merge", nullptr, nullptr, nullptr);
     }
     c.EndWrite(false);
+  };
+  auto fail = [&](int rc, const std::string& text) {
+    OraError error = c.MapError(rc, text, &t);
+    undo();
     return error;
   };
-  int rc = sqlite3_step(impl_->stmt);
+  // Runs a step of its own (the MERGE's check or its INSERT) with the
+  // statement's binds: SQLite's result code, the message of a failure.
+  std::string message;
+  auto run = [&](const std::string& sql) {
+    sqlite3_stmt* step = nullptr;
+    int result = sqlite3_prepare_v2(c.db, sql.c_str(), -1, &step, nullptr);
+    if (result == SQLITE_OK) {
+      impl_->BindTo(step, sqlite3_bind_parameter_count(step));
+      result = sqlite3_step(step);
+    }
+    message = sqlite3_errmsg(c.db);
+    sqlite3_finalize(step);
+    return result;
+  };
+  int rc;
+  if (!t.merge_check_sql.empty()) [[unlikely]] {
+    rc = run(t.merge_check_sql);
+    if (rc == SQLITE_ROW) {
+      undo();
+      throw ora::UnstableRows();
+    }
+    if (rc != SQLITE_DONE) throw fail(rc, message);
+  }
+  rc = sqlite3_step(impl_->stmt);
   if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
-    std::string message = sqlite3_errmsg(c.db);
+    message = sqlite3_errmsg(c.db);
     sqlite3_reset(impl_->stmt);
     impl_->stmt_stepped = false;
     throw fail(rc, message);
@@ -527,14 +553,7 @@ std::int64_t Statement::Execute() {
   sqlite3_reset(impl_->stmt);
   impl_->stmt_stepped = false;
   if (two_steps) {
-    sqlite3_stmt* second = nullptr;
-    rc = sqlite3_prepare_v2(c.db, t.second_sql.c_str(), -1, &second, nullptr);
-    if (rc == SQLITE_OK) {
-      impl_->BindTo(second, sqlite3_bind_parameter_count(second));
-      rc = sqlite3_step(second);
-    }
-    std::string message = sqlite3_errmsg(c.db);
-    sqlite3_finalize(second);
+    rc = run(t.second_sql);
     if (rc != SQLITE_DONE) throw fail(rc, message);
     changes += sqlite3_changes64(c.db);
     internal::Exec(c.db, "RELEASE ost_merge");

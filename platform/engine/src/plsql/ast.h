@@ -66,8 +66,6 @@ struct PExpr {
   std::vector<sql::Token> tokens;
   Pos pos;
   std::map<const sql::Expr*, std::unique_ptr<SqlPiece>> fallbacks;
-  // The argument names of a call written with named arguments ("" for positional ones).
-  std::map<const sql::Expr*, std::vector<std::string>> arg_names;
 };
 using PExprPtr = std::unique_ptr<PExpr>;
 

@@ -90,7 +90,14 @@ Var Interpreter::MakeVar(const TypeRef& type, Frame& f, Pos pos) {
   if (a.size() == 1) {
     Scope* owner = nullptr;
     if (const CursorDecl* cd = FindCursor(a[0], f.scope, &owner)) {
+      // The query's parameters are NULLs of their types while it is described.
+      Scope params;
+      params.parent = owner;
+      params.package = owner->package;
       Frame cf = f;
+      cf.scope = &params;
+      for (const Param& p : cd->params)
+        params.vars.insert_or_assign(p.name, MakeVar(p.type, cf, pos));
       Lease lease = Acquire(*cd->query, cf);
       fill_record(RecordOfColumns(lease->Describe()));
       return v;
@@ -327,8 +334,12 @@ Datum Interpreter::Eval(const sql::Expr& e, PExpr& pe, Frame& f) {
       if (auto* i = std::get_if<std::int64_t>(&n)) return Datum{Value::Integer(*i)};
       return Datum{Value::Float(std::get<double>(n))};
     }
-    case K::kString:
-      return Datum{Value::Text(e.text)};
+    case K::kString: {
+      // A literal is a CHAR value.
+      Datum d{Value::Text(e.text)};
+      d.is_char = true;
+      return d;
+    }
     case K::kBind: {
       if (f.binds && f.bind_names) {
         for (std::size_t i = 0; i < f.bind_names->size(); ++i) {
@@ -398,9 +409,8 @@ std::optional<Datum> Interpreter::CallInExpression(const sql::Expr& e, PExpr& pe
   std::optional<Callee> callee = ResolveCallee(e.names, f, pe.pos);
   if (!callee) return std::nullopt;
   std::vector<ActualArg> args;
-  auto named = pe.arg_names.find(&e);
   for (std::size_t i = 0; i < e.args.size(); ++i) {
-    std::string name = named != pe.arg_names.end() ? named->second[i] : std::string();
+    std::string name = e.arg_names.empty() ? std::string() : e.arg_names[i];
     args.push_back(ActualArg{std::move(name), e.args[i].get(), &pe, std::nullopt});
   }
   return Call(*callee, args, f, pe.pos, true);
@@ -439,20 +449,15 @@ Datum Interpreter::Call(const Callee& callee, std::vector<ActualArg>& args, Fram
   if (call_depth_ >= kMaxCallDepth) throw Uncatchable(ora::StorageError());
   auto wrong_arguments = [&] { return CompileError(pos, ora::pls::WrongArguments(sp.name)); };
   // Each parameter's actual argument, positional ones first.
+  std::vector<std::size_t> match;
+  if (!MatchArguments(
+          sp.params, args.size(), [&](std::size_t i) -> const std::string& { return args[i].name; },
+          match)) {
+    throw wrong_arguments();
+  }
   std::vector<ActualArg*> actual(sp.params.size(), nullptr);
-  std::size_t next = 0;
-  for (ActualArg& a : args) {
-    std::size_t i = next;
-    if (!a.name.empty()) {
-      i = sp.params.size();
-      for (std::size_t k = 0; k < sp.params.size(); ++k) {
-        if (sp.params[k].name == a.name) i = k;
-      }
-    } else {
-      ++next;
-    }
-    if (i >= sp.params.size() || actual[i]) throw wrong_arguments();
-    actual[i] = &a;
+  for (std::size_t i = 0; i < match.size(); ++i) {
+    if (match[i] < args.size()) actual[i] = &args[match[i]];
   }
   Scope params;
   params.parent = callee.parent;

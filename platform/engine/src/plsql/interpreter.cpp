@@ -509,8 +509,9 @@ std::string ArgumentRows(Connection::Impl& connection) {
 }
 
 void AttachStoredFunctions(Connection::Impl& connection, internal::TranslateEnv& env) {
-  env.stored_function = [&connection](const sql::Name& name, const std::vector<std::string>& args) {
-    return RuntimeOf(connection).GetInterpreter().SqlFunction(name, args);
+  env.stored_function = [&connection](const sql::Name& name, const std::vector<std::string>& args,
+                                      const std::vector<std::string>& arg_names) {
+    return RuntimeOf(connection).GetInterpreter().SqlFunction(name, args, arg_names);
   };
 }
 

@@ -195,6 +195,32 @@ const NlsSettings& LiteralNls();
 
 void SqlCallFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv);
 
+// The actual argument of each of `params` (its index among `count`
+// arguments, `count` for none), positional ones first; `name_of(i)` is
+// the name argument i is given by ("" for a positional one). False when they
+// do not match (a name of no parameter, a parameter given twice, too many).
+template <class NameOf>
+bool MatchArguments(const std::vector<Param>& params, std::size_t count, NameOf name_of,
+                    std::vector<std::size_t>& actual) {
+  actual.assign(params.size(), count);
+  std::size_t next = 0;
+  for (std::size_t a = 0; a < count; ++a) {
+    const std::string& name = name_of(a);
+    std::size_t i = next;
+    if (!name.empty()) {
+      i = params.size();
+      for (std::size_t k = 0; k < params.size(); ++k) {
+        if (params[k].name == name) i = k;
+      }
+    } else {
+      ++next;
+    }
+    if (i >= params.size() || actual[i] != count) return false;
+    actual[i] = a;
+  }
+  return true;
+}
+
 class Interpreter {
  public:
   explicit Interpreter(Connection::Impl& c) : c_(c), store_(c.db) {
@@ -204,10 +230,13 @@ class Interpreter {
 
   void Run(const std::string& text, const std::vector<std::string>& names,
            std::vector<Value>& binds);
+  // The SQL call of a stored function (TranslateEnv::stored_function).
   std::optional<std::pair<std::string, ColumnDesc>> SqlFunction(
-      const sql::Name& name, const std::vector<std::string>& args);
+      const sql::Name& name, const std::vector<std::string>& args,
+      const std::vector<std::string>& arg_names);
+  // Runs it: `arg_names` as the call gave them (empty: all positional).
   Value CallFromSql(const std::string& schema, const std::string& package, const std::string& name,
-                    std::vector<Value> args);
+                    std::vector<Value> args, const std::vector<std::string>& arg_names);
   // The rows of ALL_ARGUMENTS for the valid stored units, as ost_dictionary
   // gives them (see ArgumentRows in runtime.h).
   std::string ArgumentRows();

@@ -226,61 +226,7 @@ class Parser : sql::TokenCursor {
   };
 
   // --- expressions and SQL pieces
-  // Whether a call with named arguments (f(a => 1)) starts here.
-  bool AtNamedCall() const {
-    std::size_t i = pos_;
-    auto ident = [&](std::size_t k) {
-      return k < tokens_.size() &&
-             (tokens_[k].kind == TK::kIdent || tokens_[k].kind == TK::kQuotedIdent);
-    };
-    auto op = [&](std::size_t k, const char* o) {
-      return k < tokens_.size() && tokens_[k].kind == TK::kOp && tokens_[k].text == o;
-    };
-    if (!ident(i)) return false;
-    while (op(i + 1, ".") && ident(i + 2)) i += 2;
-    if (!op(++i, "(")) return false;
-    int depth = 0;
-    for (; i < tokens_.size() && tokens_[i].kind != TK::kEnd; ++i) {
-      if (op(i, "(")) ++depth;
-      if (op(i, ")") && --depth == 0) return false;
-      if (depth == 1 && op(i, "=>")) return true;
-    }
-    return false;
-  }
-
-  // A call with named arguments as a whole expression (the SQL parser has no
-  // named arguments); the names go to the expression's arg_names.
-  PExprPtr NamedCall() {
-    auto e = std::make_unique<PExpr>();
-    e->source = source_.get();
-    e->pos = Here();
-    std::size_t start = pos_;
-    auto call = std::make_unique<sql::Expr>();
-    call->kind = sql::ExprKind::kFunction;
-    call->begin = Peek().begin;
-    call->names = DottedName();
-    std::vector<std::string> names;
-    ExpectOp("(");
-    do {
-      std::string name;
-      if ((Peek().kind == TK::kIdent || Peek().kind == TK::kQuotedIdent) && IsOp("=>", 1)) {
-        name = Ident();
-        ++pos_;
-      }
-      call->args.push_back(std::move(Expression()->ast));
-      names.push_back(std::move(name));
-    } while (AcceptOp(","));
-    ExpectOp(")");
-    call->end = tokens_[pos_ - 1].end;
-    e->tokens.assign(tokens_.begin() + static_cast<std::ptrdiff_t>(start),
-                     tokens_.begin() + static_cast<std::ptrdiff_t>(pos_));
-    e->arg_names.emplace(call.get(), std::move(names));
-    e->ast = std::move(call);
-    return e;
-  }
-
   PExprPtr Expression() {
-    if (AtNamedCall()) return NamedCall();
     auto e = std::make_unique<PExpr>();
     e->source = source_.get();
     e->pos = Here();

@@ -81,6 +81,9 @@ ColumnDesc DescribeReturn(const TypeRef& t) {
 }
 }  // namespace
 
+// ost_plsql_call(schema, package, function, [names,] arguments...): the
+// names (comma-separated, "" for a positional argument) come only in a call
+// with named arguments, whose function text then ends in "=>".
 void SqlCallFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   auto* c = static_cast<Connection::Impl*>(sqlite3_user_data(ctx));
   try {
@@ -88,10 +91,23 @@ void SqlCallFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
       const unsigned char* t = sqlite3_value_text(argv[i]);
       return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
     };
+    std::string function = text(2);
+    int first = 3;
+    std::vector<std::string> names;
+    if (function.size() > 2 && function.compare(function.size() - 2, 2, "=>") == 0) {
+      function.resize(function.size() - 2);
+      std::string list = text(first++);
+      for (std::size_t from = 0;;) {
+        std::size_t comma = list.find(',', from);
+        names.push_back(list.substr(from, comma - from));
+        if (comma == std::string::npos) break;
+        from = comma + 1;
+      }
+    }
     std::vector<Value> args;
-    for (int i = 3; i < argc; ++i) args.push_back(FromSqlite(argv[i]));
-    Value r =
-        RuntimeOf(*c).GetInterpreter().CallFromSql(text(0), text(1), text(2), std::move(args));
+    for (int i = first; i < argc; ++i) args.push_back(FromSqlite(argv[i]));
+    Value r = RuntimeOf(*c).GetInterpreter().CallFromSql(text(0), text(1), function,
+                                                         std::move(args), names);
     ToSqlite(ctx, r);
   } catch (const OraError& e) {
     sqlite3_result_error(ctx, e.what(), -1);
@@ -101,7 +117,8 @@ void SqlCallFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 }
 
 std::optional<std::pair<std::string, ColumnDesc>> Interpreter::SqlFunction(
-    const sql::Name& name, const std::vector<std::string>& args) {
+    const sql::Name& name, const std::vector<std::string>& args,
+    const std::vector<std::string>& arg_names) {
   if (run_depth_ == 0 && sql_call_depth_ == 0) CheckFreshness();
   std::string schema, package, function;
   const Subprogram* sub = nullptr;
@@ -132,16 +149,23 @@ std::optional<std::pair<std::string, ColumnDesc>> Interpreter::SqlFunction(
     throw ora::InvalidState(shown);
   }
   if (!found || !sub->is_function) return std::nullopt;
-  std::size_t required = 0;
   for (const Param& p : sub->params) {
     if (p.mode != Mode::kIn) {
       throw ora::OutArgumentsFromSql(function);
     }
-    if (!p.default_value) ++required;
   }
-  if (args.size() < required || args.size() > sub->params.size()) {
-    throw ora::WrongArgumentsFromSql(function);
+  static const std::string kPositional;
+  std::vector<std::size_t> match;
+  bool matched = MatchArguments(
+      sub->params, args.size(),
+      [&](std::size_t i) -> const std::string& {
+        return arg_names.empty() ? kPositional : arg_names[i];
+      },
+      match);
+  for (std::size_t i = 0; matched && i < match.size(); ++i) {
+    matched = match[i] < args.size() || sub->params[i].default_value;
   }
+  if (!matched) throw ora::WrongArgumentsFromSql(function);
   if (!function_registered_) {
     int rc = sqlite3_create_function(c_.db, "ost_plsql_call", -1, SQLITE_UTF8, &c_, SqlCallFunction,
                                      nullptr, nullptr);
@@ -149,14 +173,22 @@ std::optional<std::pair<std::string, ColumnDesc>> Interpreter::SqlFunction(
     function_registered_ = true;
   }
   std::string call = "ost_plsql_call(" + internal::QuoteString(schema) + ", " +
-                     internal::QuoteString(package) + ", " + internal::QuoteString(function);
+                     internal::QuoteString(package) + ", ";
+  if (arg_names.empty()) {
+    call += internal::QuoteString(function);
+  } else {
+    std::string list;
+    for (std::size_t i = 0; i < arg_names.size(); ++i) list += (i ? "," : "") + arg_names[i];
+    call += internal::QuoteString(function + "=>") + ", " + internal::QuoteString(list);
+  }
   for (const std::string& a : args) call += ", " + a;
   call += ")";
   return std::make_pair(call, DescribeReturn(sub->return_type));
 }
 
 Value Interpreter::CallFromSql(const std::string& schema, const std::string& package,
-                               const std::string& name, std::vector<Value> args) {
+                               const std::string& name, std::vector<Value> args,
+                               const std::vector<std::string>& arg_names) {
   TopLevel level(*this);
   ++sql_call_depth_;
   struct Leave {
@@ -179,14 +211,23 @@ Value Interpreter::CallFromSql(const std::string& schema, const std::string& pac
   }
   std::vector<ActualArg> actual;
   for (std::size_t i = 0; i < args.size(); ++i) {
-    Value v = std::move(args[i]);
-    // A DATE reaches a function as its day number.
-    if (i < callee->sub->params.size() &&
-        callee->sub->params[i].type.base == TypeRef::Base::kDate &&
-        (v.Type() == ValueType::kInteger || v.Type() == ValueType::kFloat) && !v.IsNull()) {
-      v = Value::Date(v.AsFloat());
+    std::string arg_name = arg_names.empty() ? std::string() : arg_names[i];
+    actual.push_back(ActualArg{std::move(arg_name), nullptr, nullptr, Datum{std::move(args[i])}});
+  }
+  // A DATE reaches a function as its day number.
+  std::vector<std::size_t> match;
+  if (MatchArguments(
+          callee->sub->params, actual.size(),
+          [&](std::size_t i) -> const std::string& { return actual[i].name; }, match)) {
+    for (std::size_t i = 0; i < match.size(); ++i) {
+      if (match[i] >= actual.size() || callee->sub->params[i].type.base != TypeRef::Base::kDate) {
+        continue;
+      }
+      Value& v = actual[match[i]].value->value;
+      if ((v.Type() == ValueType::kInteger || v.Type() == ValueType::kFloat) && !v.IsNull()) {
+        v = Value::Date(v.AsFloat());
+      }
     }
-    actual.push_back(ActualArg{"", nullptr, nullptr, Datum{std::move(v)}});
   }
   Frame f;
   f.schema = schema;
@@ -196,6 +237,10 @@ Value Interpreter::CallFromSql(const std::string& schema, const std::string& pac
     return d.value;
   } catch (const UserException&) {
     throw ora::UnhandledUserException();
+  } catch (const OraError& e) {
+    // SQL reads a NO_DATA_FOUND that leaves the function as a NULL result.
+    if (e.Code() == 1403) return Value();
+    throw;
   }
 }
 

@@ -1,6 +1,7 @@
 // PL/SQL value operations (values.h).
 #include "plsql/values.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -124,6 +125,18 @@ int IntegerDigits(const Number& n) {
   return static_cast<int>(std::floor(std::log10(d))) + 1;
 }
 
+// Compares `a` and `b` as if the shorter had blanks up to the longer's length.
+int BlankPaddedCompare(const std::string& a, const std::string& b) {
+  std::size_t common = std::min(a.size(), b.size());
+  if (int r = a.compare(0, common, b, 0, common); r != 0) return r;
+  const std::string& longer = a.size() > b.size() ? a : b;
+  for (std::size_t i = common; i < longer.size(); ++i) {
+    unsigned char ch = static_cast<unsigned char>(longer[i]);
+    if (ch != ' ') return (ch < ' ') == (&longer == &a) ? -1 : 1;
+  }
+  return 0;
+}
+
 bool IsNumberValue(const Value& v) {
   return v.Type() == ValueType::kInteger || v.Type() == ValueType::kFloat;
 }
@@ -174,7 +187,9 @@ Datum Conversions::Convert(const Datum& d, const ScalarType& type) const {
         throw ValueError();
       }
       Number n = ToNumber(d);
-      if (type.has_scale) n = RoundToScale(n, type.scale);
+      // NUMBER(p) is NUMBER(p, 0): whole numbers.
+      if (type.has_scale || type.precision > 0)
+        n = RoundToScale(n, type.has_scale ? type.scale : 0);
       if (type.precision > 0 && IntegerDigits(n) > type.precision - type.scale) {
         throw ora::NumberPrecisionTooLarge();
       }
@@ -200,6 +215,7 @@ Datum Conversions::Convert(const Datum& d, const ScalarType& type) const {
         text.append(static_cast<std::size_t>(type.size) - length, ' ');
       }
       out.value = Value::Text(std::move(text));
+      out.is_char = type.base == B::kChar;
       return out;
     }
   }
@@ -267,8 +283,9 @@ Datum Conversions::Compare(const std::string& op, const Datum& a, const Datum& b
       double y = Convert(b, ScalarType{TypeRef::Base::kDate}).value.AsDate();
       c = x < y ? -1 : x > y ? 1 : 0;
     } else if (ta == ValueType::kText && tb == ValueType::kText) {
-      int r = a.value.AsText().compare(b.value.AsText());
-      c = r < 0 ? -1 : r > 0 ? 1 : 0;
+      c = a.is_char && b.is_char ? BlankPaddedCompare(a.value.AsText(), b.value.AsText())
+                                 : a.value.AsText().compare(b.value.AsText());
+      c = c < 0 ? -1 : c > 0 ? 1 : 0;
     } else {
       throw ValueError();
     }

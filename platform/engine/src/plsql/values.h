@@ -19,6 +19,9 @@ namespace engine::plsql {
 struct Datum {
   Value value;
   bool is_bool = false;
+  // A CHAR value (of a CHAR variable or field, or a literal): two of them
+  // compare blank-padded, a CHAR and a VARCHAR2 as they are.
+  bool is_char = false;
 
   static Datum Bool(std::optional<bool> b) {
     Datum d;

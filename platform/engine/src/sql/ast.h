@@ -77,6 +77,9 @@ struct Expr {
   bool overflow_truncate = false;
   std::string overflow_indicator = "...";
   bool overflow_count = true;
+  // kFunction called with named arguments (`f(a, b => 1)`): each argument's
+  // name, empty for a positional one; empty when none is named.
+  std::vector<std::string> arg_names;
   // The source text of the expression (for the column names Oracle derives).
   std::size_t begin = 0, end = 0;
 };

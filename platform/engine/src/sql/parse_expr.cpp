@@ -326,10 +326,17 @@ ExprPtr Parser::ParseNameOrFunction() {
     } else {
       AcceptWord("ALL");
     }
+    bool named = false;
     do {
-      if (Peek().kind == Token::Kind::kIdent && IsOp("=>", 1)) {
-        throw ora::Unimplemented("named arguments in SQL");
+      std::string arg_name;
+      if ((Peek().kind == Token::Kind::kIdent || Peek().kind == Token::Kind::kQuotedIdent) &&
+          IsOp("=>", 1)) {
+        arg_name = Peek().text;
+        pos_ += 2;
+        if (!named) e->arg_names.resize(e->args.size());
+        named = true;
       }
+      if (named) e->arg_names.push_back(std::move(arg_name));
       e->args.push_back(ParseExpr());
     } while (AcceptOp(","));
   }

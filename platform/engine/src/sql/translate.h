@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "sql/grouping.h"
 #include "sql/translator.h"
 
 namespace engine::internal::translate {
@@ -43,7 +44,9 @@ struct Tx {
 };
 
 // A call of a stored function, or nullopt when there is none of that name.
-std::optional<Tx> StoredCall(TranslateEnv& env, const sql::Name& name, const std::vector<Tx>& args);
+// `arg_names` as Expr::arg_names.
+std::optional<Tx> StoredCall(TranslateEnv& env, const sql::Name& name, const std::vector<Tx>& args,
+                             const std::vector<std::string>& arg_names = {});
 
 // `t` as a number or a date; ORA-00932 for a date meeting a number.
 std::string ToNumberSql(const Tx& t);
@@ -57,6 +60,11 @@ void CoercePair(Tx& a, Tx& b);
 // Converts `v` to the type `target` for a result that must have one type
 // (NVL, DECODE, CASE branches).
 std::string ConvertTo(const Tx& v, const ColumnDesc& target);
+
+// ORA-00932 "inconsistent datatypes: expected X got Y" when `got` is not of
+// the type family of `expected` (numbers, dates, texts, BLOBs), as Oracle
+// requires of the branches of a CASE; a NULL fits any.
+void RequireSameFamily(const Tx& expected, const Tx& got);
 
 // --- scopes -----------------------------------------------------------------
 
@@ -87,8 +95,7 @@ struct Cte {
   std::vector<ColumnDesc> columns;
 };
 
-// Whether `n` names an aggregate (COUNT, SUM, ..., LISTAGG, WM_CONCAT).
-bool IsAggregateName(const std::string& n);
+using sql::IsAggregateName;
 // Whether `e` holds an aggregate, an analytic call (OVER), a ROWNUM, a (+).
 bool HasAggregate(const Expr& e);
 bool HasWindow(const Expr& e);
@@ -151,10 +158,16 @@ class Translator {
   QueryResult Block(const sql::SelectBlock& b, const std::vector<sql::OrderItem>* order,
                     Scope* outer, bool positional);
   std::string FromItem(const sql::TableRef& ref, Scope& scope, int top_index);
+  // ORA-00979 / ORA-00937 for a grouped block that reads an ungrouped column
+  // of `scope` (its FROM) in its select list, HAVING or ORDER BY.
+  void CheckGrouping(const sql::SelectBlock& b, const std::vector<sql::OrderItem>* order,
+                     Scope& scope);
   std::string OrderList(const std::vector<sql::OrderItem>& items, Scope& scope,
                         const std::vector<ColumnDesc>* outputs);
   Tx Name(const Expr& e, Scope& scope);
   Tx Function(const Expr& e, Scope& scope);
+  // Function() of the translated arguments `a`, passed by position.
+  Tx Call(const Expr& e, const std::vector<Tx>& a, Scope& scope);
   // COUNT, SUM, ..., LISTAGG and the analytic functions; nullopt for
   // another name. `over` is the call's OVER clause translated.
   std::optional<Tx> Aggregate(const Expr& e, const std::vector<Tx>& a, const std::string& over,

@@ -304,6 +304,10 @@ void Merge(Translator& tr, const sql::Statement& stmt, Translation& out) {
     std::string where = on;
     if (m.update_where) where += " AND " + tr.Condition(*m.update_where, scope);
     out.sql = "UPDATE " + target + " SET " + sets + " FROM " + source + " WHERE " + where;
+    // Oracle changes a row once: a second source row for it is an error.
+    out.merge_check_sql = "SELECT 1 FROM " + target + ", " + source + " WHERE " + where +
+                          " GROUP BY " + QuoteIdent(scope.items[0].sql_alias) +
+                          ".rowid HAVING count(*) > 1 LIMIT 1";
   }
   if (!m.insert_values.empty()) {
     std::vector<const ColumnInfo*> targets;

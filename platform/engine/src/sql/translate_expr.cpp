@@ -190,26 +190,45 @@ Tx Translator::Case(const Expr& e, Scope& scope) {
   if (e.has_operand) operand = Expression(*e.args[i++], scope);
   std::size_t pairs_end = e.args.size() - (e.has_else ? 1 : 0);
   std::vector<std::pair<std::string, Tx>> branches;
-  std::optional<ColumnDesc> result_type;
+  // Oracle wants one type family of the operand and the WHEN values, and
+  // one of the results. A bind is converted as before (its type is only the
+  // value's, which a PL/SQL caller may not have chosen).
+  std::optional<Tx> result;
+  auto typed = [](std::optional<Tx>& first, const Tx& v, const Expr& x) {
+    if (x.kind == ExprKind::kBind || v.null_literal) return;
+    if (first) {
+      RequireSameFamily(*first, v);
+    } else {
+      first = v;
+    }
+  };
+  std::optional<Tx> compared;
+  if (operand) typed(compared, *operand, *e.args[0]);
   for (; i + 1 < pairs_end + 1 && i < pairs_end; i += 2) {
     std::string when;
     if (operand) {
       Tx left = *operand;
       Tx value = Expression(*e.args[i], scope);
+      typed(compared, value, *e.args[i]);
       CoercePair(left, value);
       when = left.sql + " = " + value.sql;
     } else {
       when = Condition(*e.args[i], scope);
     }
     Tx then = Expression(*e.args[i + 1], scope);
-    if (!result_type && !then.null_literal) result_type = then.type;
+    typed(result, then, *e.args[i + 1]);
     branches.emplace_back(when, then);
   }
   std::optional<Tx> otherwise;
   if (e.has_else) {
     otherwise = Expression(*e.args.back(), scope);
-    if (!result_type && !otherwise->null_literal) result_type = otherwise->type;
+    typed(result, *otherwise, *e.args.back());
   }
+  std::optional<ColumnDesc> result_type;
+  for (const auto& branch : branches) {
+    if (!result_type && !branch.second.null_literal) result_type = branch.second.type;
+  }
+  if (!result_type && otherwise && !otherwise->null_literal) result_type = otherwise->type;
   ColumnDesc rt = result_type ? *result_type : TextType(0);
   if (IsText(rt)) {
     for (const auto& branch : branches) {

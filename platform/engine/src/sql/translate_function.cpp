@@ -91,6 +91,15 @@ ColumnDesc ResultOf(const SqlFunction& f, const Expr& e, const std::vector<Tx>& 
 Tx Translator::Function(const Expr& e, Scope& scope) {
   std::vector<Tx> a;
   for (const auto& arg : e.args) a.push_back(Expression(*arg, scope));
+  if (e.arg_names.empty()) return Call(e, a, scope);
+  // Only stored functions take arguments by name: a built-in one does not
+  // read them (an unknown name is ORA-00904 as with positional arguments).
+  if (auto call = StoredCall(env_, e.names, a, e.arg_names)) return *call;
+  Call(e, a, scope);
+  throw ora::MissingRightParenthesis();
+}
+
+Tx Translator::Call(const Expr& e, const std::vector<Tx>& a, Scope& scope) {
   if (e.names.size() != 1) {
     if (auto call = StoredCall(env_, e.names, a)) return *call;
     // The functions of Oracle's packages the library has (UTL_RAW.CAST_TO_RAW).

@@ -355,6 +355,29 @@ Translator::WhereClause Translator::Where(const Expr* condition, Scope& scope) {
   return w;
 }
 
+void Translator::CheckGrouping(const sql::SelectBlock& b, const std::vector<sql::OrderItem>* order,
+                               Scope& scope) {
+  // A name is a column of the block when its own FROM has it; its SQL tells
+  // two spellings of one column apart from two columns.
+  Scope own = scope;
+  own.outer = nullptr;
+  own.touched = nullptr;
+  sql::ColumnIdentity column = [&](const Expr& e) -> std::optional<std::string> {
+    const sql::Name& n = e.names;
+    std::optional<Tx> found;
+    if (n.size() == 1) {
+      found = FindColumn("", "", n[0], own);
+    } else if (n.size() == 2) {
+      found = FindColumn("", n[0], n[1], own);
+    } else if (n.size() == 3) {
+      found = FindColumn(n[0], n[1], n[2], own);
+    }
+    if (!found) return std::nullopt;
+    return found->sql;
+  };
+  sql::CheckGrouping(b, order, column);
+}
+
 Translator::QueryResult Translator::Block(const sql::SelectBlock& b,
                                           const std::vector<sql::OrderItem>* order, Scope* outer,
                                           bool positional) {
@@ -388,6 +411,7 @@ Translator::QueryResult Translator::Block(const sql::SelectBlock& b,
   // then run over a wrapper that holds the limited rows.
   bool grouped = !b.group_by.empty() || b.having;
   for (const auto& item : b.items) grouped = grouped || HasAggregate(*item.expr);
+  if (grouped) CheckGrouping(b, order, scope);
   bool wrap = !limit.empty() && (grouped || b.distinct || (order && !order->empty()));
   std::string inner_sql;
   if (wrap) {

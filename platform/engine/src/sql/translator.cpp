@@ -166,12 +166,22 @@ std::string ConvertTo(const Tx& v, const ColumnDesc& target) {
   return v.sql;
 }
 
-// --- scopes -----------------------------------------------------------------
-
-bool IsAggregateName(const std::string& n) {
-  return n == "COUNT" || n == "SUM" || n == "AVG" || n == "MIN" || n == "MAX" || n == "LISTAGG" ||
-         n == "WM_CONCAT";
+namespace {
+// The name ORA-00932 gives a type: a VARCHAR2 is a CHAR there.
+const char* FamilyName(const ColumnDesc& d) {
+  return OraTypeName(d.type == OraType::kVarchar2 ? OraType::kChar : d.type);
 }
+bool SameFamily(const ColumnDesc& a, const ColumnDesc& b) {
+  return (IsText(a) && IsText(b)) || a.type == b.type;
+}
+}  // namespace
+
+void RequireSameFamily(const Tx& expected, const Tx& got) {
+  if (expected.null_literal || got.null_literal || SameFamily(expected.type, got.type)) return;
+  throw ora::InconsistentTypes(FamilyName(expected.type), FamilyName(got.type));
+}
+
+// --- scopes -----------------------------------------------------------------
 
 bool HasAggregate(const Expr& e) {
   if (e.kind == ExprKind::kFunction && !e.over && e.names.size() == 1 &&
@@ -410,12 +420,12 @@ Tx Translator::Name(const Expr& e, Scope& scope) {
   throw ora::InvalidIdentifier(shown);
 }
 
-std::optional<Tx> StoredCall(TranslateEnv& env, const sql::Name& name,
-                             const std::vector<Tx>& args) {
+std::optional<Tx> StoredCall(TranslateEnv& env, const sql::Name& name, const std::vector<Tx>& args,
+                             const std::vector<std::string>& arg_names) {
   if (!env.stored_function) return std::nullopt;
   std::vector<std::string> sql;
   for (const Tx& a : args) sql.push_back(a.sql);
-  auto call = env.stored_function(name, sql);
+  auto call = env.stored_function(name, sql, arg_names);
   if (!call) return std::nullopt;
   Tx t;
   t.sql = call->first;

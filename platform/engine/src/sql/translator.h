@@ -41,10 +41,12 @@ struct TranslateEnv {
   // Whether the sequence exists.
   std::function<bool(const std::string& schema, const std::string& name)> sequence_exists;
   // A stored function (F, PKG.F, SCHEMA.F, SCHEMA.PKG.F) called with the
-  // translated `args`: the SQL of the call and its result type; nullopt when
-  // no stored function has that name (the PL/SQL runtime's).
+  // translated `args` (`arg_names`: the name of each, "" for a positional
+  // one; empty when none is named): the SQL of the call and its result type;
+  // nullopt when no stored function has that name (the PL/SQL runtime's).
   std::function<std::optional<std::pair<std::string, ColumnDesc>>(
-      const sql::Name& name, const std::vector<std::string>& args)>
+      const sql::Name& name, const std::vector<std::string>& args,
+      const std::vector<std::string>& arg_names)>
       stored_function;
 };
 
@@ -71,6 +73,9 @@ struct Translation {
   std::string sql;
   // MERGE: the INSERT of unmatched rows, run after `sql` (the UPDATE).
   std::string second_sql;
+  // MERGE that updates: a query run before `sql` that returns a row when a
+  // target row matches several source rows (ORA-30926).
+  std::string merge_check_sql;
   std::vector<ColumnDesc> columns;    // queries
   std::vector<OraType> column_types;  // of `columns`, compact for the row loop
   bool is_query = false;
