@@ -2,7 +2,8 @@
 // iteration: dlopen (RTLD_NOW | RTLD_LOCAL, which runs the load: every unit
 // initialization, the bindings' registrations among them, then the load
 // block), LibExit, dlclose (the unit finalizations). Beside it the same for
-// a library that exports an empty LibExit, the floor of dlopen and dlclose.
+// a library that exports an empty LibExit, the floor of dlopen and dlclose,
+// and for that library linked with what Ostrivel.so needs (the anchor).
 // Argument 0: the libraries the module needs (cairo, pango, the engine...)
 // are loaded and relocated anew with it each time, as in a process that
 // loads the module once; argument 1: they are held loaded, so the figure is
@@ -63,6 +64,11 @@ void LoadAndExit(benchmark::State& state, const char* path, const char* view = n
 }
 
 void BM_LoadEmptyLibrary(benchmark::State& state) { LoadAndExit(state, OST_EMPTY_MODULE); }
+// The anchor of the libraries' loads: the empty library linked with the
+// libraries Ostrivel.so needs.
+void BM_LoadEmptyLinkedLibrary(benchmark::State& state) {
+  LoadAndExit(state, OST_LINKED_EMPTY_MODULE);
+}
 void BM_LoadOstrivel(benchmark::State& state) { LoadAndExit(state, OST_OSTRIVEL_MODULE); }
 void BM_LoadOstrivel2(benchmark::State& state) { LoadAndExit(state, OST_OSTRIVEL_2_MODULE); }
 #ifdef OST_OSTRIVEL_VIEW_MODULE
@@ -73,6 +79,7 @@ BENCHMARK(BM_LoadOstrivelWithView)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond
 #endif
 
 BENCHMARK(BM_LoadEmptyLibrary)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadEmptyLinkedLibrary)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadOstrivel)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadOstrivel2)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

@@ -1,129 +1,77 @@
-// SHA-256, HMAC and PBKDF2 for the password hashes (see password.h).
+// The password hashes (see password.h), computed by libcrypto. The library is
+// loaded at the first logon or password change (rtl/shared_library.h), so a
+// process that never logs on never loads it.
 #include "password.h"
 
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
 #include <array>
-#include <cstdint>
-#include <random>
+#include <climits>
+#include <stdexcept>
+
+#include "rtl/shared_library.h"
 
 namespace engine::internal {
 
 namespace {
 
 constexpr int kIterations = 20000;
+constexpr int kHashBytes = 32;
+constexpr int kSaltBytes = 16;
 
-constexpr std::array<std::uint32_t, 64> kK = {
-    0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5,
-    0xd807aa98, 0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe, 0x9bdc06a7, 0xc19bf174,
-    0xe49b69c1, 0xefbe4786, 0x0fc19dc6, 0x240ca1cc, 0x2de92c6f, 0x4a7484aa, 0x5cb0a9dc, 0x76f988da,
-    0x983e5152, 0xa831c66d, 0xb00327c8, 0xbf597fc7, 0xc6e00bf3, 0xd5a79147, 0x06ca6351, 0x14292967,
-    0x27b70a85, 0x2e1b2138, 0x4d2c6dfc, 0x53380d13, 0x650a7354, 0x766a0abb, 0x81c2c92e, 0x92722c85,
-    0xa2bfe8a1, 0xa81a664b, 0xc24b8b70, 0xc76c51a3, 0xd192e819, 0xd6990624, 0xf40e3585, 0x106aa070,
-    0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
-    0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2};
+#define OST_CRYPTO_FUNCTIONS(X)     \
+  X(pbkdf2_hmac, PKCS5_PBKDF2_HMAC) \
+  X(sha256, EVP_sha256)             \
+  X(rand_bytes, RAND_bytes)         \
+  X(cleanse, OPENSSL_cleanse)       \
+  X(memcmp, CRYPTO_memcmp)
+OST_SHARED_FUNCTIONS(CryptoFunctions, Crypto, OST_CRYPTO_SONAME, "password hashes",
+                     OST_CRYPTO_FUNCTIONS)
 
-std::uint32_t Rotr(std::uint32_t x, int n) { return (x >> n) | (x << (32 - n)); }
-
-std::string Hex(std::string_view bytes) {
+std::string Hex(const unsigned char* bytes, std::size_t size) {
   static const char* digits = "0123456789abcdef";
   std::string out;
-  for (unsigned char c : bytes) {
-    out += digits[c >> 4];
-    out += digits[c & 15];
+  out.reserve(size * 2);
+  for (std::size_t i = 0; i < size; ++i) {
+    out += digits[bytes[i] >> 4];
+    out += digits[bytes[i] & 15];
   }
   return out;
-}
-
-std::string Hmac(std::string_view key, std::string_view message) {
-  std::string k(key);
-  if (k.size() > 64) k = Sha256(k);
-  k.resize(64, '\0');
-  std::string inner(64, '\0'), outer(64, '\0');
-  for (int i = 0; i < 64; ++i) {
-    inner[i] = static_cast<char>(k[i] ^ 0x36);
-    outer[i] = static_cast<char>(k[i] ^ 0x5c);
-  }
-  return Sha256(outer + Sha256(inner + std::string(message)));
-}
-
-std::string Pbkdf2(std::string_view password, std::string_view salt) {
-  std::string u = Hmac(password, std::string(salt) + std::string("\0\0\0\1", 4));
-  std::string result = u;
-  for (int i = 1; i < kIterations; ++i) {
-    u = Hmac(password, u);
-    for (std::size_t j = 0; j < result.size(); ++j) result[j] ^= u[j];
-  }
-  return Hex(result);
 }
 
 }  // namespace
 
-std::string Sha256(std::string_view data) {
-  std::uint32_t h[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
-                        0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
-  std::string msg(data);
-  std::uint64_t bits = static_cast<std::uint64_t>(data.size()) * 8;
-  msg += static_cast<char>(0x80);
-  while (msg.size() % 64 != 56) msg += '\0';
-  for (int i = 7; i >= 0; --i) msg += static_cast<char>((bits >> (i * 8)) & 0xff);
-  for (std::size_t chunk = 0; chunk < msg.size(); chunk += 64) {
-    std::uint32_t w[64];
-    for (int i = 0; i < 16; ++i) {
-      const auto* p = reinterpret_cast<const unsigned char*>(msg.data() + chunk + i * 4);
-      w[i] = (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) |
-             (std::uint32_t(p[2]) << 8) | std::uint32_t(p[3]);
-    }
-    for (int i = 16; i < 64; ++i) {
-      std::uint32_t s0 = Rotr(w[i - 15], 7) ^ Rotr(w[i - 15], 18) ^ (w[i - 15] >> 3);
-      std::uint32_t s1 = Rotr(w[i - 2], 17) ^ Rotr(w[i - 2], 19) ^ (w[i - 2] >> 10);
-      w[i] = w[i - 16] + s0 + w[i - 7] + s1;
-    }
-    std::uint32_t a = h[0], b = h[1], c = h[2], d = h[3], e = h[4], f = h[5], g = h[6], hh = h[7];
-    for (int i = 0; i < 64; ++i) {
-      std::uint32_t s1 = Rotr(e, 6) ^ Rotr(e, 11) ^ Rotr(e, 25);
-      std::uint32_t ch = (e & f) ^ (~e & g);
-      std::uint32_t t1 = hh + s1 + ch + kK[i] + w[i];
-      std::uint32_t s0 = Rotr(a, 2) ^ Rotr(a, 13) ^ Rotr(a, 22);
-      std::uint32_t maj = (a & b) ^ (a & c) ^ (b & c);
-      std::uint32_t t2 = s0 + maj;
-      hh = g;
-      g = f;
-      f = e;
-      e = d + t1;
-      d = c;
-      c = b;
-      b = a;
-      a = t1 + t2;
-    }
-    h[0] += a;
-    h[1] += b;
-    h[2] += c;
-    h[3] += d;
-    h[4] += e;
-    h[5] += f;
-    h[6] += g;
-    h[7] += hh;
+std::string PasswordHash(std::string_view password, std::string_view salt) {
+  const CryptoFunctions& crypto = Crypto();
+  if (password.size() > INT_MAX || salt.size() > INT_MAX) {
+    throw std::length_error("A password or salt too long to hash");
   }
-  std::string out;
-  for (std::uint32_t v : h) {
-    for (int i = 3; i >= 0; --i) out += static_cast<char>((v >> (i * 8)) & 0xff);
+  std::array<unsigned char, kHashBytes> digest{};
+  if (crypto.pbkdf2_hmac(password.data(), static_cast<int>(password.size()),
+                         reinterpret_cast<const unsigned char*>(salt.data()),
+                         static_cast<int>(salt.size()), kIterations, crypto.sha256(), kHashBytes,
+                         digest.data()) != 1) {
+    throw rtl::ESharedLibrary("libcrypto could not compute a password hash");
   }
-  return out;
+  std::string hex = Hex(digest.data(), digest.size());
+  crypto.cleanse(digest.data(), digest.size());
+  return hex;
 }
 
 std::pair<std::string, std::string> HashPassword(std::string_view password) {
-  std::random_device random;
-  std::string salt;
-  for (int i = 0; i < 16; ++i) salt += static_cast<char>(random() & 0xff);
-  std::string salt_hex = Hex(salt);
-  return {salt_hex, Pbkdf2(password, salt_hex)};
+  std::array<unsigned char, kSaltBytes> salt{};
+  if (Crypto().rand_bytes(salt.data(), kSaltBytes) != 1) {
+    throw rtl::ESharedLibrary("libcrypto could not draw a random salt");
+  }
+  std::string salt_hex = Hex(salt.data(), salt.size());
+  return {salt_hex, PasswordHash(password, salt_hex)};
 }
 
 bool CheckPassword(std::string_view password, const std::string& salt, const std::string& hash) {
-  std::string computed = Pbkdf2(password, salt);
-  if (computed.size() != hash.size()) return false;
-  unsigned diff = 0;
-  for (std::size_t i = 0; i < hash.size(); ++i) diff |= computed[i] ^ hash[i];
-  return diff == 0;
+  const std::string computed = PasswordHash(password, salt);
+  return computed.size() == hash.size() &&
+         Crypto().memcmp(computed.data(), hash.data(), hash.size()) == 0;
 }
 
 }  // namespace engine::internal

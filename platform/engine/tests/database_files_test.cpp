@@ -334,3 +334,35 @@ TEST_F(DatabaseFilesTest, FullDiskAndDamagedPageGiveTheirOwnErrors) {
 }
 
 }  // namespace
+
+// Salts and hashes as the catalog of a database built before the hashes were
+// computed by libcrypto stored them (the hexadecimal salt's text hashed,
+// 20 000 iterations, the hash in hexadecimal): such a database still logs on
+// and sets its roles, and a wrong password is still refused.
+TEST_F(DatabaseFilesTest, PasswordsStoredByEarlierBuildsStillLogOn) {
+  MakeDatabase(Path("db"));
+  {
+    auto c = engine::Session::Default().OpenTrusted(Path("db"), "SYSTEM");
+    c->Execute("CREATE ROLE NAVIR_USER IDENTIFIED BY outra");
+  }
+  RawExec(Path("db"),
+          "UPDATE ost_users SET salt = '05201f935c5b7a47ed1b0cba7fda1228', hash = "
+          "'8ef12829a6b7e3ed5774a53b4c02bb8b8719aa571dd05314eed1fe4b00e4899b' WHERE name = 'NAVIR';"
+          "UPDATE ost_roles SET salt = '0c42c722a77e7e30403f0035f7cb3d72', hash = "
+          "'316c5f0acfca64044fa900aa4e86f78605b5728039ef257b45ffd92d3fe35944' "
+          "WHERE name = 'NAVIR_USER'");
+  engine::Session& s = engine::Session::Default();
+  EXPECT_EQ("ORA-01017: invalid username/password; logon denied",
+            ErrorOf([&] { s.Logon("db", "NAVIR", "navir#1"); }));
+  auto c = s.Logon("db", "NAVIR", "Navir#1");
+  EXPECT_EQ("ORA-01979: missing or invalid password for role",
+            ErrorOf([&] { c->Execute("SET ROLE NAVIR_USER IDENTIFIED BY outra"); }));
+  c->Execute("SET ROLE NAVIR_USER IDENTIFIED BY \"Senha da Função 2\"");
+  // A password changed now is stored the same way and logs on.
+  engine::Session::Default()
+      .OpenTrusted(Path("db"), "SYSTEM")
+      ->Execute("ALTER USER NAVIR IDENTIFIED BY Nova#2");
+  EXPECT_EQ("ORA-01017: invalid username/password; logon denied",
+            ErrorOf([&] { s.Logon("db", "NAVIR", "Navir#1"); }));
+  EXPECT_EQ("NAVIR", s.Logon("db", "NAVIR", "Nova#2")->User());
+}

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 
 #include "rtl/text.h"
@@ -15,6 +16,19 @@ namespace vcl {
 namespace {
 
 bool SameNameNoCase(std::string_view a, std::string_view b) { return rtl::SameText(a, b); }
+
+bool IsAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The key of a name in an owner's index: a name is an ASCII identifier, so
+// its ASCII capitals compare as SameText compares it.
+std::string NameKey(std::string_view name) {
+  std::string key(name);
+  for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return key;
+}
 
 bool IsIdentifier(std::string_view name) {
   if (name.empty()) return true;
@@ -61,6 +75,7 @@ TComponent::~TComponent() {
   while (!components_.empty()) {
     Owned<TComponent> last = std::move(components_.back());
     components_.pop_back();
+    UnindexName(last.get());
     last->owner_ = nullptr;
   }
 }
@@ -80,10 +95,24 @@ int TComponent::ComponentIndex() const {
 
 TComponent* TComponent::FindComponent(std::string_view name) const {
   if (name.empty()) return nullptr;
+  if (IsAscii(name)) {
+    auto it = names_.find(NameKey(name));
+    return it == names_.end() ? nullptr : it->second;
+  }
   for (const auto& c : components_) {
     if (SameNameNoCase(c->name_, name)) return c.get();
   }
   return nullptr;
+}
+
+void TComponent::IndexName(TComponent* component) {
+  if (!component->name_.empty()) names_[NameKey(component->name_)] = component;
+}
+
+void TComponent::UnindexName(const TComponent* component) {
+  if (component->name_.empty()) return;
+  auto it = names_.find(NameKey(component->name_));
+  if (it != names_.end() && it->second == component) names_.erase(it);
 }
 
 void TComponent::CheckNewName(std::string_view name, const TComponent* except) const {
@@ -96,9 +125,12 @@ void TComponent::SetName(std::string name) {
   if (name == name_) return;
   if (owner_ != nullptr) {
     owner_->CheckNewName(name, this);
-  } else if (!IsIdentifier(name)) {
-    throw EComponentError(text::InvalidName(name));
+    owner_->UnindexName(this);
+    name_ = std::move(name);
+    owner_->IndexName(this);
+    return;
   }
+  if (!IsIdentifier(name)) throw EComponentError(text::InvalidName(name));
   name_ = std::move(name);
 }
 
@@ -112,15 +144,18 @@ void TComponent::InsertComponent(Owned<TComponent> component) {
   if (!raw->name_.empty()) CheckNewName(raw->name_);
   raw->owner_ = this;
   components_.push_back(std::move(component));
+  IndexName(raw);
   Notification(raw, TOperation::opInsert);
 }
 
 Owned<TComponent> TComponent::RemoveComponent(TComponent* component) {
-  auto it = std::find_if(components_.begin(), components_.end(),
+  // From the back: components are freed last created first.
+  auto it = std::find_if(components_.rbegin(), components_.rend(),
                          [&](const Owned<TComponent>& c) { return c.get() == component; });
-  if (it == components_.end()) return nullptr;
+  if (it == components_.rend()) return nullptr;
   Owned<TComponent> removed = std::move(*it);
-  components_.erase(it);
+  components_.erase(std::next(it).base());
+  UnindexName(component);
   removed->owner_ = nullptr;
   Notification(component, TOperation::opRemove);
   return removed;
@@ -175,9 +210,6 @@ void TComponent::Notification(TComponent* component, TOperation operation) {
   if (operation == TOperation::opRemove) {
     auto it = std::find(free_notifies_.begin(), free_notifies_.end(), component);
     if (it != free_notifies_.end()) free_notifies_.erase(it);
-  }
-  for (const auto& c : components_) {
-    if (c.get() != component) c->Notification(component, operation);
   }
 }
 

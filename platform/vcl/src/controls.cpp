@@ -42,11 +42,9 @@ void TControl::SetBounds(int left, int top, int width, int height) {
 }
 
 void TControl::SetPopupMenu(TPopupMenu* menu) {
-  if (popup_menu_ != nullptr && popup_menu_->Owner() != Owner()) {
-    RemoveFreeNotification(popup_menu_);
-  }
+  if (popup_menu_ != nullptr && popup_menu_ != menu) RemoveFreeNotification(popup_menu_);
   popup_menu_ = menu;
-  if (menu != nullptr && menu->Owner() != Owner()) FreeNotification(menu);
+  if (menu != nullptr) FreeNotification(menu);
 }
 
 void TControl::Click() {

@@ -88,7 +88,7 @@ void TCustomForm::ControlRemoved(TControl* control) {
 
 void TCustomForm::SetMenu(TMainMenu* menu) {
   menu_ = menu;
-  if (menu != nullptr && menu->Owner() != Owner() && menu->Owner() != this) FreeNotification(menu);
+  if (menu != nullptr) FreeNotification(menu);
 }
 
 void TCustomForm::SetVisible(bool visible) {

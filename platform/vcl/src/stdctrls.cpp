@@ -24,6 +24,11 @@ void TLabel::DumpProperties(DumpWriter& out) const {
   if (focus_control_ != nullptr) out.Value("focuscontrol", focus_control_->Name());
 }
 
+void TLabel::SetFocusControl(TWinControl* control) {
+  focus_control_ = control;
+  if (control != nullptr) FreeNotification(control);
+}
+
 void TLabel::Notification(TComponent* component, TOperation operation) {
   TGraphicControl::Notification(component, operation);
   if (operation == TOperation::opRemove && component == focus_control_) focus_control_ = nullptr;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "vcl/comctrls.h"
 #include "vcl/dialogs.h"
@@ -90,6 +92,59 @@ TEST_F(Components, OwnerKeepsCreationOrderAndFreesWhatItOwns) {
   form->Free();
   EXPECT_EQ(seen, "TPanel");
   EXPECT_FALSE(panel_ref);
+}
+
+// Counts the notifications it hears.
+class Listener : public TComponent {
+ public:
+  int inserts = 0;
+  std::vector<TComponent*> removed;
+
+ protected:
+  void Notification(TComponent* component, TOperation operation) override {
+    TComponent::Notification(component, operation);
+    if (operation == TOperation::opInsert) ++inserts;
+    if (operation == TOperation::opRemove) removed.push_back(component);
+  }
+};
+
+// A removal is heard by the owner and by the components that asked for it,
+// whoever owns them; the owner's other components hear nothing, so a form's
+// building and freeing stay linear in its size. The references a component
+// keeps to another of the same owner are cleared when that one goes.
+TEST_F(Components, OnlyTheOwnerAndTheComponentsThatAskedHearOfARemoval) {
+  TForm* form = Create<TForm>(Application(), "F_Notify");
+  auto* owner = Create<Listener>(*form, "Owner");
+  auto* asked = Create<Listener>(*form, "Asked");
+  auto* bystander = Create<Listener>(*form, "Bystander");
+  auto* outsider = Create<Listener>(Application(), "Outsider");
+  std::vector<TComponent*> children;
+  for (int i = 0; i < 3; ++i)
+    children.push_back(Create<TComponent>(*owner, "C" + std::to_string(i)));
+  EXPECT_EQ(owner->inserts, 3);
+  EXPECT_EQ(bystander->inserts, 0);
+  asked->FreeNotification(children[1]);
+  outsider->FreeNotification(children[2]);
+  children[1]->Free();
+  EXPECT_EQ(owner->removed, std::vector<TComponent*>{children[1]});
+  EXPECT_EQ(asked->removed, std::vector<TComponent*>{children[1]});
+  EXPECT_TRUE(bystander->removed.empty());
+  owner->Free();  // frees C2, then C0
+  EXPECT_EQ(outsider->removed, std::vector<TComponent*>{children[2]});
+  EXPECT_EQ(asked->removed.size(), 1U);
+  EXPECT_TRUE(bystander->removed.empty());
+  outsider->Free();
+
+  auto* label = Create<TLabel>(*form, "Label1");
+  auto* edit = Create<TEdit>(*form, "Edit1");
+  auto* menu = Create<TMainMenu>(*form, "MainMenu1");
+  label->SetFocusControl(edit);
+  form->SetMenu(menu);
+  edit->Free();
+  EXPECT_EQ(label->FocusControl(), nullptr);
+  menu->Free();
+  EXPECT_EQ(form->Menu(), nullptr);
+  form->Free();
 }
 
 TEST_F(Components, FreeingTheFocusedControlClearsTheFocusWithoutEvents) {

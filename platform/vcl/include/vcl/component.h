@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <typeinfo>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -70,7 +71,11 @@ class TComponent {
   // Frees every owned component, last created first.
   void DestroyComponents();
 
-  // Asks to be told (Notification) when `component` is freed, across owners.
+  // Asks to be told (Notification) when `component` is freed, whoever owns
+  // it. A component that keeps a pointer to another asks for this, even
+  // for one of its own owner: only the owner and the components that asked
+  // hear of a removal, so that building and freeing a form of n components
+  // takes O(n) notifications.
   void FreeNotification(TComponent* component);
   void RemoveFreeNotification(TComponent* component);
 
@@ -84,18 +89,24 @@ class TComponent {
   std::weak_ptr<void> LifeToken() const { return life_; }
 
  protected:
-  // Told when a component of this owner tree (or one asked for through
-  // FreeNotification) is inserted or removed; the base passes it on to the
-  // owned components. Overrides clear their pointers to it.
+  // Told when a component this one owns is inserted or removed, and when
+  // one asked for through FreeNotification is freed. Overrides clear their
+  // pointers to it and call the base.
   virtual void Notification(TComponent* component, TOperation operation);
 
  private:
   void NotifyRemoval(TComponent* component);
+  // Keeps `names_` in step with a component of this owner named `name`.
+  void IndexName(TComponent* component);
+  void UnindexName(const TComponent* component);
 
   std::string name_;
   std::intptr_t tag_ = 0;
   TComponent* owner_ = nullptr;
   std::vector<Owned<TComponent>> components_;
+  // The named components by their name in ASCII capitals (a name is an
+  // ASCII identifier), so that naming and finding one does not walk them all.
+  std::unordered_map<std::string, TComponent*> names_;
   std::vector<TComponent*> free_notifies_;
   bool destroying_ = false;
   std::shared_ptr<int> life_;

@@ -18,7 +18,7 @@ class TLabel : public TGraphicControl {
  public:
   const char* ClassName() const override { return "TLabel"; }
   TWinControl* FocusControl() const { return focus_control_; }
-  void SetFocusControl(TWinControl* control) { focus_control_ = control; }
+  void SetFocusControl(TWinControl* control);
   TAlignment Alignment() const { return alignment_; }
   void SetAlignment(TAlignment a) { alignment_ = a; }
   bool WordWrap() const { return word_wrap_; }
