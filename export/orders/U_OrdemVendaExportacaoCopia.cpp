@@ -3,6 +3,7 @@
 #include <string>
 
 #include "C_Global_Form5.h"
+#include "Grades.h"
 #include "U_NAVIR.h"
 #include "U_OrdemVendaExportacao.h"
 #include "U_OrdemVendaExportacaoDetalhe.h"
@@ -95,29 +96,22 @@ TF_OrdemVendaExportacaoCopia::TF_OrdemVendaExportacaoCopia(TF_OrdemVendaExportac
   btnDesmarcaTodos = botao("btnDesmarcaTodos", "Desmarcar todos", &Form::btnDesmarcaTodosClick);
   btnInverte = botao("btnInverte", "Inverter seleção", &Form::btnInverteClick);
 
-  cxGrid1 = vcl::Create<vcl::TcxGrid>(*this, "cxGrid1");
-  cxGrid1->SetParent(this);
-  cxGrid1->SetAlign(vcl::TAlign::alClient);
-  tvOrdemVendas = vcl::Create<vcl::TcxGridDBTableView>(*this, "tvOrdemVendas");
-  tvOrdemVendas->SetDataSource(dsOrdemVendas.get());
-  tvOrdemVendas->SetKeyFieldNames("ID_ORDEM_VENDA_ITEM");
-  tvOrdemVendas->OptionsData().inserting = false;
-  tvOrdemVendas->OptionsData().deleting = false;
-  cxGrid1->Levels().Add().SetGridView(tvOrdemVendas);
-  for (auto [campo, titulo] :
-       {std::pair{"CODIGO_PRODUTO", "Produto"}, std::pair{"DESCRICAO", "Descrição"},
-        std::pair{"SELECIONADO", "Copiar"}}) {
-    vcl::TcxGridDBColumn* coluna =
-        tvOrdemVendas->CreateColumn(std::string("tvOrdemVendas") + campo);
-    coluna->SetFieldName(campo);
-    coluna->SetCaption(titulo);
-    coluna->Properties().SetReadOnly(std::string(campo) != "SELECIONADO");
-  }
-  vcl::TcxColumnProperties& copiar =
-      tvOrdemVendas->GetColumnByFieldName("SELECIONADO")->Properties();
-  copiar.SetKind(vcl::TcxEditKind::CheckBox);
-  copiar.SetValueChecked("1");
-  copiar.SetValueUnchecked("0");
+  auto lida = [](const char* campo, const char* legenda) {
+    return framework::ColunaDeGrade{.campo = campo, .legenda = legenda, .leitura = true};
+  };
+  const framework::Grades g = framework::CriaGrades(
+      *this, {{.grade = "cxGrid1",
+               .lugar = "",
+               .nome = "tvOrdemVendas",
+               .fonte = dsOrdemVendas.get(),
+               .chave = "ID_ORDEM_VENDA_ITEM",
+               .colunas = {lida("CODIGO_PRODUTO", "Produto"),
+                           lida("DESCRICAO", "Descrição"),
+                           {"SELECIONADO", "Copiar", framework::TipoCelula::Check}},
+               .insere = false,
+               .exclui = false}});
+  g.Liga(cxGrid1, "cxGrid1");
+  g.Liga(tvOrdemVendas, "tvOrdemVendas");
   FirstTabField = edtOrdemVenda;
   AbreItens(0);
 }

@@ -357,8 +357,7 @@ void Form::BloqueiaCamposProforma() {
   b_AdicionaProduto->SetEnabled(!trava);
   b_ExcluiProduto->SetEnabled(!trava);
   btnCopiar->SetEnabled(!trava);
-  if (auto* produto =
-          static_cast<TF_OrdemVendaExportacaoDetalheProduto*>(Dialogos[kProduto].Get())) {
+  if (auto* produto = dlgProduto.Get()) {
     HabilitaControles(produto->PanelProduto, !trava);
     HabilitaControles(produto->Panel2, !trava);
   }
