@@ -73,7 +73,8 @@ TF_OrdemVendaExportacaoCopia::TF_OrdemVendaExportacaoCopia(TF_OrdemVendaExportac
   edtOrdemVenda->SetShowSeparator(false);
   buscas_.Cria(*this, {{.edit = "edtOrdemVenda",
                         .botao = "btnOrdemVenda",
-                        .sql = [this] { return OrdensSQL(); },
+                        .sql = OrdensSQL,
+                        .valores = [this] { return OrdensValores(); },
                         .escolha =
                             [this](const rtl::Variant& v) {
                               edtOrdemVenda->SetValue(v.AsDouble());
@@ -116,15 +117,20 @@ TF_OrdemVendaExportacaoCopia::TF_OrdemVendaExportacaoCopia(TF_OrdemVendaExportac
   AbreItens(0);
 }
 
-std::string TF_OrdemVendaExportacaoCopia::OrdensSQL() const {
-  db::TQuery& o = *Detalhe.Lista.MainTable;
+std::string TF_OrdemVendaExportacaoCopia::OrdensSQL() {
   return "SELECT /*PRG #7313*/ ID_ORDEM_VENDA \"Código\", DESCRICAO \"Descrição\"\n"
          "  FROM NAVIR_VEN.ORDEM_VENDA\n"
-         " WHERE CODIGO_EMPRESA = " +
-         std::to_string(ordem::Chave(o.FieldByName("CODIGO_EMPRESA"))) +
-         "\n   AND ID_ORDEM_VENDA <> " +
-         std::to_string(ordem::Chave(o.FieldByName("ID_ORDEM_VENDA"))) +
-         "\n ORDER BY ID_ORDEM_VENDA DESC";
+         " WHERE CODIGO_EMPRESA = :codigo_empresa\n"
+         "   AND ID_ORDEM_VENDA <> :id_ordem_venda\n"
+         " ORDER BY ID_ORDEM_VENDA DESC";
+}
+
+framework::Valores TF_OrdemVendaExportacaoCopia::OrdensValores() const {
+  db::TQuery& o = *Detalhe.Lista.MainTable;
+  auto chave = [&o](const char* campo) {
+    return rtl::Variant(static_cast<double>(ordem::Chave(o.FieldByName(campo))));
+  };
+  return {{"codigo_empresa", chave("CODIGO_EMPRESA")}, {"id_ordem_venda", chave("ID_ORDEM_VENDA")}};
 }
 
 void TF_OrdemVendaExportacaoCopia::AbreItens(double ordem) {

@@ -155,7 +155,8 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public DetalheDaOr
   // The proformas of the order's company the order may take: its own, and
   // the approved, regularised ones in the state the company's acceptance
   // process leaves them that no other order names.
-  std::string ProformasSQL() const;
+  static std::string ProformasSQL();
+  framework::Valores ProformasValores() const;
   // Checks a changed proforma number (a refusal warns, clears the order's
   // proforma and aborts, the focus staying) and applies an accepted one.
   void edtProformaExit(vcl::TObject* Sender);
