@@ -113,13 +113,15 @@ void Buscas::Pesquisa(std::string_view nome) {
   if (b.pode && !b.pode()) return;
   if (l.edit != nullptr && b.foca && l.edit->CanFocus()) l.edit->SetFocus();
   framework::detail::TPesquisaGlobal* dialogo = b.dialogo ? b.dialogo() : F_PesquisaGlobal5;
+  // The statement first: building it may read what its values name.
+  const std::string sql = b.sql();
   db::TParams valores;
   if (b.valores) {
     for (const auto& [param, valor] : b.valores()) {
       valores.CreateParam(db::ftUnknown, param, db::ptInput).SetValue(valor);
     }
   }
-  const rtl::Variant v = dialogo->Open(b.sql(), valores, b.resultado, b.coluna, b.operador,
+  const rtl::Variant v = dialogo->Open(sql, valores, b.resultado, b.coluna, b.operador,
                                        pgStyle::pgWordSearch, b.ordem);
   if (v.IsNull()) return;
   db::TDataSet* dados = nullptr;

@@ -57,7 +57,8 @@ struct Busca {
   // The search statement, carrying its program tag, built when the search
   // opens (so that it reads the row's current values).
   std::function<std::string()> sql = nullptr;
-  // The values of the statement's params, read when the search opens.
+  // The values of the statement's params, read when the search opens
+  // (after the statement is built); values no param names are left out.
   std::function<Valores()> valores = nullptr;
   // The dialog's result column, default column and operator (from 1).
   int resultado = 1;
