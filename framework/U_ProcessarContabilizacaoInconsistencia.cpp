@@ -1,5 +1,6 @@
 #include "U_ProcessarContabilizacaoInconsistencia.h"
 
+#include "Grades.h"
 #include "U_NAVIR.h"
 #include "detail/consulta.h"
 #include "detail/relatorio.h"
@@ -36,28 +37,23 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
   Q_Inconsistencia->SetName("Q_Inconsistencia");
   DS_Inconsistencia = std::make_unique<db::TDataSource>();
   DS_Inconsistencia->SetDataSet(Q_Inconsistencia.get());
-  cxGrid1 = vcl::Create<vcl::TcxGrid>(*this, "cxGrid1");
-  cxGrid1->SetParent(this);
-  cxGrid1->SetAlign(vcl::TAlign::alClient);
-  cxGrid1DBTableView1 = vcl::Create<vcl::TcxGridDBTableView>(*this, "cxGrid1DBTableView1");
-  cxGrid1DBTableView1->SetDataSource(DS_Inconsistencia.get());
-  cxGrid1DBTableView1->OptionsData().footer = true;
-  cxGrid1->Levels().Add().SetGridView(cxGrid1DBTableView1);
-  struct Coluna {
-    const char* campo;
-    const char* titulo;
-  };
-  for (const Coluna& c : {Coluna{"CODIGO_EMPRESA", "Empresa"}, Coluna{"DATA", "Data"},
-                          Coluna{"CHAVE", "Chave"}, Coluna{"ESPECIE", "Espécie"},
-                          Coluna{"DOCUMENTO", "Documento"}, Coluna{"DESCRICAO", "Descrição"}}) {
-    vcl::TcxGridDBColumn* coluna =
-        cxGrid1DBTableView1->CreateColumn(std::string("cxGrid1DBTableView1") + c.campo);
-    coluna->SetFieldName(c.campo);
-    coluna->SetCaption(c.titulo);
-  }
-  cxGrid1DBTableView1->FooterSummaryItems().push_back(
-      {cxGrid1DBTableView1->GetColumnByFieldName("CODIGO_EMPRESA"), vcl::TcxSummaryKind::skCount,
-       "Total:,0"});
+  const framework::Grades grades =
+      framework::CriaGrades(*this, {{.grade = "cxGrid1",
+                                     .lugar = "",
+                                     .nome = "cxGrid1DBTableView1",
+                                     .fonte = DS_Inconsistencia.get(),
+                                     .colunas = {{"CODIGO_EMPRESA", "Empresa"},
+                                                 {"DATA", "Data"},
+                                                 {"CHAVE", "Chave"},
+                                                 {"ESPECIE", "Espécie"},
+                                                 {"DOCUMENTO", "Documento"},
+                                                 {"DESCRICAO", "Descrição"}},
+                                     .somas = {{.campo = "CODIGO_EMPRESA",
+                                                .formato = "Total:,0",
+                                                .tipo = vcl::TcxSummaryKind::skCount}},
+                                     .rodape = true}});
+  grades.Liga(cxGrid1, "cxGrid1");
+  grades.Liga(cxGrid1DBTableView1, "cxGrid1DBTableView1");
   B_Imprime = NovoBotao("B_Imprime", "&Imprime", "Imprimir o relatório",
                         [this](vcl::TObject* sender) { B_ImprimeClick(sender); });
 

@@ -1,5 +1,6 @@
 #include "U_OrdemVendaDetalheExigencia.h"
 
+#include "Grades.h"
 #include "U_NAVIR.h"
 #include "detail/comum.h"
 
@@ -14,24 +15,16 @@ TF_OrdemVendaDetalheExigencia::TF_OrdemVendaDetalheExigencia() {
   for (vcl::TSpeedButton* b : {B_Localiza, B_Filtro, B_Print}) b->SetVisible(false);
   B_Novo->OnClick = [this](vcl::TObject* s) { B_NovoClick(s); };
 
-  cxGrid1 = vcl::Create<vcl::TcxGrid>(*this, "cxGrid1");
-  cxGrid1->SetParent(this);
-  cxGrid1->SetAlign(vcl::TAlign::alClient);
-  cxGrid1DBTableView1 = vcl::Create<vcl::TcxGridDBTableView>(*this, "cxGrid1DBTableView1");
-  cxGrid1DBTableView1->SetDataSource(DS_MainTable.get());
-  cxGrid1DBTableView1->SetKeyFieldNames("ID_ORDEM_VENDA_EXIGENCIA");
-  cxGrid1DBTableView1->OptionsData().editing = false;
-  cxGrid1DBTableView1->OptionsData().inserting = false;
-  cxGrid1DBTableView1->OptionsData().deleting = false;
-  cxGrid1->Levels().Add().SetGridView(cxGrid1DBTableView1);
-  for (auto [campo, titulo] :
-       {std::pair{"ID_ORDEM_VENDA_EXIGENCIA", "Código"}, std::pair{"OBSERVACAO", "Observação"}}) {
-    vcl::TcxGridDBColumn* coluna =
-        cxGrid1DBTableView1->CreateColumn(std::string("cxGrid1DBTableView1") + campo);
-    coluna->SetFieldName(campo);
-    coluna->SetCaption(titulo);
-    coluna->SetEditing(false);
-  }
+  const framework::Grades g = framework::CriaGrades(
+      *this, {{.grade = "cxGrid1",
+               .lugar = "",
+               .nome = "cxGrid1DBTableView1",
+               .fonte = DS_MainTable.get(),
+               .chave = "ID_ORDEM_VENDA_EXIGENCIA",
+               .colunas = {{"ID_ORDEM_VENDA_EXIGENCIA", "Código"}, {"OBSERVACAO", "Observação"}},
+               .leitura = true}});
+  g.Liga(cxGrid1, "cxGrid1");
+  g.Liga(cxGrid1DBTableView1, "cxGrid1DBTableView1");
   cxGrid1DBTableView1->OnDblClick = [this](vcl::TObject* s) {
     if (B_Altera->Enabled()) B_AlteraClick(s);
   };

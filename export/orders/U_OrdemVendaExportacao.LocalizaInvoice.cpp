@@ -78,8 +78,7 @@ void TF_OrdemVendaExportacao::B_LocalizaInvoiceClick(vcl::TObject*) {
       invoices.Open();
     };
     if (acao == "INVOICE") {
-      auto* dialogo =
-          static_cast<TF_OrdemVendaExportacaoDetalheInvoice*>(d.Dialogos[d.kInvoice].Get());
+      auto* dialogo = d.dlgInvoice.Get();
       dialogo->B_Novo->SetEnabled(false);
       auto fim = [&] {
         dialogo->B_Novo->SetEnabled(true);

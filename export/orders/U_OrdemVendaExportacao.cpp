@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "Grades.h"
 #include "TiposComissao.h"
 #include "U_NAVIR.h"
 #include "U_OrdemVendaExportacaoDetalhe.h"
@@ -384,7 +385,7 @@ TF_OrdemVendaExportacao::TF_OrdemVendaExportacao() {
 
   CriaFontes();
   CriaFiltros();
-  CriaGrade();
+  CriaLista();
   // Advanced search.
   CriaLocalizaInvoice();
   MainTable->SQL().SetText(ListaSQL());
@@ -445,39 +446,37 @@ void TF_OrdemVendaExportacao::CriaFiltros() {
   rbSemContrato = radio(categoria, "rbSemContrato", "Sem Contrato", false);
 }
 
-void TF_OrdemVendaExportacao::CriaGrade() {
-  grdOV = vcl::Create<vcl::TDBGrid>(*this, "grdOV");
-  grdOV->SetParent(this);
-  grdOV->SetAlign(vcl::TAlign::alClient);
-  grdOV->SetDataSource(DS_MainTable.get());
-  grdOV->SetReadOnly(true);
-  struct Coluna {
-    const char* campo;
-    const char* titulo;
-  };
-  for (const Coluna& c :
-       {Coluna{"STATUS_INTEGRACAO", "Integração"}, Coluna{"ID_ORDEM_VENDA", "Nº. Ordem V."},
-        Coluna{"DESCRICAO", "Descrição"}, Coluna{"CODIGO_CLIENTE", "Cliente"},
-        Coluna{"RAZAO_SOCIAL_CLIENTE", "Razão Social"},
-        Coluna{"NUMERO_REFERENCIA_FRIGORIFICO", "No. Referência Frigorifico"},
-        Coluna{"NUMERO_REFERENCIA_CLIENTE", "No. Referência Cliente"},
-        Coluna{"DATA_CRIACAO", "Data Criação"}, Coluna{"CONTAINER", "Containers"},
-        Coluna{"CODIGO_CONSIGNATARIO", "Consignatário"},
-        Coluna{"RAZAO_SOCIAL_CONSIGNATARIO", "Razão Social"},
-        Coluna{"CODIGO_NOTIFICADO", "Notificado"},
-        Coluna{"RAZAO_SOCIAL_NOTIFICADO", "Razão Social"}, Coluna{"DESCRICAO_PAIS", "País"},
-        Coluna{"DESCRICAO_PORTO", "Porto"}, Coluna{"FECHAMENTO", "Fechamento"},
-        Coluna{"DESCRICAO_PRODUTO", "Produtos"}}) {
-    vcl::TColumn& coluna = grdOV->Columns().Add(c.campo);
-    coluna.Title().SetCaption(c.titulo);
-    coluna.SetReadOnly(true);
-    if (grdOVIntegracao == nullptr) grdOVIntegracao = &coluna;
-    // The products: a read-only memo, the whole list in a 140-pixel pop-up.
-    if (std::string_view(c.campo) == "DESCRICAO_PRODUTO") {
-      coluna.SetPopupMemo(true);
-      coluna.SetPopupHeight(140);
-    }
-  }
+void TF_OrdemVendaExportacao::CriaLista() {
+  // Read-only; the products a memo, the whole list in a 140-pixel pop-up.
+  const framework::Grades g = framework::CriaGrades(
+      *this, {{.grade = "grdOV",
+               .lugar = "",
+               .nome = "",
+               .fonte = DS_MainTable.get(),
+               .tipo = framework::TipoVista::Simples,
+               .colunas = {{"STATUS_INTEGRACAO", "Integração"},
+                           {"ID_ORDEM_VENDA", "Nº. Ordem V."},
+                           {"DESCRICAO", "Descrição"},
+                           {"CODIGO_CLIENTE", "Cliente"},
+                           {"RAZAO_SOCIAL_CLIENTE", "Razão Social"},
+                           {"NUMERO_REFERENCIA_FRIGORIFICO", "No. Referência Frigorifico"},
+                           {"NUMERO_REFERENCIA_CLIENTE", "No. Referência Cliente"},
+                           {"DATA_CRIACAO", "Data Criação"},
+                           {"CONTAINER", "Containers"},
+                           {"CODIGO_CONSIGNATARIO", "Consignatário"},
+                           {"RAZAO_SOCIAL_CONSIGNATARIO", "Razão Social"},
+                           {"CODIGO_NOTIFICADO", "Notificado"},
+                           {"RAZAO_SOCIAL_NOTIFICADO", "Razão Social"},
+                           {"DESCRICAO_PAIS", "País"},
+                           {"DESCRICAO_PORTO", "Porto"},
+                           {"FECHAMENTO", "Fechamento"},
+                           {.campo = "DESCRICAO_PRODUTO",
+                            .legenda = "Produtos",
+                            .tipo = framework::TipoCelula::Memo,
+                            .altura = 140}},
+               .edita = false}});
+  g.Liga(grdOV, "grdOV");
+  grdOVIntegracao = &grdOV->Columns()[0];
   grdOV->OnTitleClick = [this](vcl::TColumn* column) { CliqueTitulo(column); };
   grdOV->OnDblClick = [this](vcl::TObject* sender) { grdOVDblClick(sender); };
   Grid = grdOV;

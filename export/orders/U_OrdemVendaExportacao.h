@@ -97,7 +97,7 @@ class TF_OrdemVendaExportacao : public TF_EntryGrid5 {
   // panel; the grid of orders; the distribution and proforma queries.
   void CriaFontes();
   void CriaFiltros();
-  void CriaGrade();
+  void CriaLista();
   void CriaConsultas();
   // Advanced search: the button, its divider and "&Sair" after it.
   void CriaLocalizaInvoice();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "C_Global_Form5.h"
+#include "Grades.h"
 #include "U_NAVIR.h"
 #include "U_OrdemVendaExportacao.h"
 #include "U_OrdemVendaExportacaoDetalhe.h"
@@ -72,7 +73,8 @@ TF_OrdemVendaExportacaoCopia::TF_OrdemVendaExportacaoCopia(TF_OrdemVendaExportac
   edtOrdemVenda->SetShowSeparator(false);
   buscas_.Cria(*this, {{.edit = "edtOrdemVenda",
                         .botao = "btnOrdemVenda",
-                        .sql = [this] { return OrdensSQL(); },
+                        .sql = OrdensSQL,
+                        .valores = [this] { return OrdensValores(); },
                         .escolha =
                             [this](const rtl::Variant& v) {
                               edtOrdemVenda->SetValue(v.AsDouble());
@@ -95,42 +97,40 @@ TF_OrdemVendaExportacaoCopia::TF_OrdemVendaExportacaoCopia(TF_OrdemVendaExportac
   btnDesmarcaTodos = botao("btnDesmarcaTodos", "Desmarcar todos", &Form::btnDesmarcaTodosClick);
   btnInverte = botao("btnInverte", "Inverter seleção", &Form::btnInverteClick);
 
-  cxGrid1 = vcl::Create<vcl::TcxGrid>(*this, "cxGrid1");
-  cxGrid1->SetParent(this);
-  cxGrid1->SetAlign(vcl::TAlign::alClient);
-  tvOrdemVendas = vcl::Create<vcl::TcxGridDBTableView>(*this, "tvOrdemVendas");
-  tvOrdemVendas->SetDataSource(dsOrdemVendas.get());
-  tvOrdemVendas->SetKeyFieldNames("ID_ORDEM_VENDA_ITEM");
-  tvOrdemVendas->OptionsData().inserting = false;
-  tvOrdemVendas->OptionsData().deleting = false;
-  cxGrid1->Levels().Add().SetGridView(tvOrdemVendas);
-  for (auto [campo, titulo] :
-       {std::pair{"CODIGO_PRODUTO", "Produto"}, std::pair{"DESCRICAO", "Descrição"},
-        std::pair{"SELECIONADO", "Copiar"}}) {
-    vcl::TcxGridDBColumn* coluna =
-        tvOrdemVendas->CreateColumn(std::string("tvOrdemVendas") + campo);
-    coluna->SetFieldName(campo);
-    coluna->SetCaption(titulo);
-    coluna->Properties().SetReadOnly(std::string(campo) != "SELECIONADO");
-  }
-  vcl::TcxColumnProperties& copiar =
-      tvOrdemVendas->GetColumnByFieldName("SELECIONADO")->Properties();
-  copiar.SetKind(vcl::TcxEditKind::CheckBox);
-  copiar.SetValueChecked("1");
-  copiar.SetValueUnchecked("0");
+  auto lida = [](const char* campo, const char* legenda) {
+    return framework::ColunaDeGrade{.campo = campo, .legenda = legenda, .leitura = true};
+  };
+  const framework::Grades g = framework::CriaGrades(
+      *this, {{.grade = "cxGrid1",
+               .lugar = "",
+               .nome = "tvOrdemVendas",
+               .fonte = dsOrdemVendas.get(),
+               .chave = "ID_ORDEM_VENDA_ITEM",
+               .colunas = {lida("CODIGO_PRODUTO", "Produto"),
+                           lida("DESCRICAO", "Descrição"),
+                           {"SELECIONADO", "Copiar", framework::TipoCelula::Check}},
+               .insere = false,
+               .exclui = false}});
+  g.Liga(cxGrid1, "cxGrid1");
+  g.Liga(tvOrdemVendas, "tvOrdemVendas");
   FirstTabField = edtOrdemVenda;
   AbreItens(0);
 }
 
-std::string TF_OrdemVendaExportacaoCopia::OrdensSQL() const {
-  db::TQuery& o = *Detalhe.Lista.MainTable;
+std::string TF_OrdemVendaExportacaoCopia::OrdensSQL() {
   return "SELECT /*PRG #7313*/ ID_ORDEM_VENDA \"Código\", DESCRICAO \"Descrição\"\n"
          "  FROM NAVIR_VEN.ORDEM_VENDA\n"
-         " WHERE CODIGO_EMPRESA = " +
-         std::to_string(ordem::Chave(o.FieldByName("CODIGO_EMPRESA"))) +
-         "\n   AND ID_ORDEM_VENDA <> " +
-         std::to_string(ordem::Chave(o.FieldByName("ID_ORDEM_VENDA"))) +
-         "\n ORDER BY ID_ORDEM_VENDA DESC";
+         " WHERE CODIGO_EMPRESA = :codigo_empresa\n"
+         "   AND ID_ORDEM_VENDA <> :id_ordem_venda\n"
+         " ORDER BY ID_ORDEM_VENDA DESC";
+}
+
+framework::Valores TF_OrdemVendaExportacaoCopia::OrdensValores() const {
+  db::TQuery& o = *Detalhe.Lista.MainTable;
+  auto chave = [&o](const char* campo) {
+    return rtl::Variant(static_cast<double>(ordem::Chave(o.FieldByName(campo))));
+  };
+  return {{"codigo_empresa", chave("CODIGO_EMPRESA")}, {"id_ordem_venda", chave("ID_ORDEM_VENDA")}};
 }
 
 void TF_OrdemVendaExportacaoCopia::AbreItens(double ordem) {

@@ -45,7 +45,8 @@ class TF_OrdemVendaExportacaoCopia : public TF_DetailGrid5 {
   void B_SairClick(vcl::TObject* Sender) override;
   // The source orders the search offers: the other orders of the detail
   // order's company, newest first.
-  std::string OrdensSQL() const;
+  static std::string OrdensSQL();
+  framework::Valores OrdensValores() const;
 
   std::unique_ptr<db::TQuery> qryOrdemVendas;
   std::unique_ptr<db::TUpdateSQL> updOrdemVendas;

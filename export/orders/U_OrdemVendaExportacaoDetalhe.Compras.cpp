@@ -20,6 +20,8 @@
 #include "detail/comum.h"
 #include "rtl/exceptions.h"
 
+using C = framework::TipoCelula;
+
 namespace {
 
 namespace texto {
@@ -129,28 +131,30 @@ void TF_OrdemVendaExportacaoDetalhe::CriaCompras() {
   b_AlteraOrdemCompra = botao("b_AlteraOrdemCompra", texto::kAlterar,
                               &TF_OrdemVendaExportacaoDetalhe::b_AlteraOrdemCompraClick);
 
-  cxgOrdemCompra = vcl::Create<vcl::TcxGrid>(*this, "cxgOrdemCompra");
-  cxgOrdemCompra->SetParent(tabOrdemCompra);
-  cxgOrdemCompraDBTV = CriaGrade(*cxgOrdemCompra, "cxgOrdemCompraDBTV", *DS_OrdemCompra,
-                                 "ANO_ORDEM_COMPRA;NUMERO_ORDEM_COMPRA",
-                                 {{"ANO_ORDEM_COMPRA", "Ano", nullptr},
-                                  {"NUMERO_ORDEM_COMPRA", "Número", nullptr},
-                                  {"NUMERO_ORDEM", "Documento", nullptr},
-                                  {"REDESPACHO", "Redespacho", nullptr},
-                                  {"DATA_EMISSAO", "Emissão", nullptr},
-                                  {"USUARIO_CRIACAO", "Usuário", nullptr},
-                                  {"SITUACAO_COMPRA", "Situação", nullptr},
-                                  {"PREVISAO_ENTREGA", "Previsão Entrega", nullptr},
-                                  {"LOCAL_ENTREGA", "Local Entrega", nullptr},
-                                  {"FRETE", "Frete", nullptr},
-                                  {"VALOR_TOTAL", "Valor Total", nullptr}});
-  cxgOrdemCompraDBTV->OptionsData().editing = false;
-  cxgOrdemCompraDBTV->OptionsData().inserting = false;
-  cxgOrdemCompraDBTV->OptionsData().deleting = false;
-  vcl::TcxGridDBColumn* redespacho = cxgOrdemCompraDBTV->GetColumnByFieldName("REDESPACHO");
-  redespacho->Properties().SetKind(vcl::TcxEditKind::CheckBox);
-  redespacho->Properties().SetValueChecked("1");
-  redespacho->Properties().SetValueUnchecked("0");
+  const framework::Grades compras =
+      framework::CriaGrades(*this, {{.grade = "cxgOrdemCompra",
+                                     .lugar = tabOrdemCompra->Name().c_str(),
+                                     .nome = "cxgOrdemCompraDBTV",
+                                     .fonte = DS_OrdemCompra.get(),
+                                     .chave = "ANO_ORDEM_COMPRA;NUMERO_ORDEM_COMPRA",
+                                     .colunas = {{"ANO_ORDEM_COMPRA", "Ano"},
+                                                 {"NUMERO_ORDEM_COMPRA", "Número"},
+                                                 {"NUMERO_ORDEM", "Documento"},
+                                                 {"REDESPACHO", "Redespacho", C::Check},
+                                                 {"DATA_EMISSAO", "Emissão"},
+                                                 {"USUARIO_CRIACAO", "Usuário"},
+                                                 {"SITUACAO_COMPRA", "Situação"},
+                                                 {"PREVISAO_ENTREGA", "Previsão Entrega"},
+                                                 {"LOCAL_ENTREGA", "Local Entrega"},
+                                                 {"FRETE", "Frete"},
+                                                 {"VALOR_TOTAL", "Valor Total"}},
+                                     .edita = false,
+                                     .insere = false,
+                                     .exclui = false,
+                                     .rodape = true}});
+  compras.Liga(cxgOrdemCompra, "cxgOrdemCompra");
+  compras.Liga(cxgOrdemCompraDBTV, "cxgOrdemCompraDBTV");
+  LigaTeclas(*cxgOrdemCompraDBTV);
   // A double click edits while the edit button is enabled, shown or not.
   cxgOrdemCompraDBTV->OnCellDblClick = [this](auto&&...) {
     if (b_AlteraOrdemCompra->Enabled()) b_AlteraOrdemCompraClick(b_AlteraOrdemCompra);
@@ -166,26 +170,26 @@ void TF_OrdemVendaExportacaoDetalhe::CriaCompras() {
   Q_OrdemLinhaOP->BeforePost = [this](db::TDataSet& ds) { Q_OrdemLinhaOPBeforePost(ds); };
   DS_OrdemLinhaOP = std::make_unique<db::TDataSource>();
   DS_OrdemLinhaOP->SetDataSet(Q_OrdemLinhaOP.get());
-  cxGrdProducao = vcl::Create<vcl::TcxGrid>(*this, "cxGrdProducao");
-  cxGrdProducao->SetParent(TabLinhaProducao);
+  const framework::Grades producao = framework::CriaGrades(
+      *this,
+      {{.grade = "cxGrdProducao",
+        .lugar = TabLinhaProducao->Name().c_str(),
+        .nome = "cxGrdProducaoDBTV",
+        .fonte = DS_OrdemLinhaOP.get(),
+        .chave = "EMPRESA",
+        .colunas = {{.campo = "EMPRESA", .legenda = "Empresa", .edita = false},
+                    {.campo = "RAZAO_SOCIAL", .legenda = "Razão Social", .edita = false},
+                    {.campo = "SIF", .legenda = "SIF", .edita = false},
+                    {.campo = "LIBERADO", .legenda = "Liberado", .tipo = C::Check, .posta = true}},
+        .insere = false,
+        .exclui = false,
+        .rodape = true}});
+  producao.Liga(cxGrdProducao, "cxGrdProducao");
+  producao.Liga(cxGrdProducaoDBTV, "cxGrdProducaoDBTV");
   cxGrdProducao->SetPopupMenu(PopupMenu4);
-  cxGrdProducaoDBTV = CriaGrade(*cxGrdProducao, "cxGrdProducaoDBTV", *DS_OrdemLinhaOP, "EMPRESA",
-                                {{"EMPRESA", "Empresa", nullptr},
-                                 {"RAZAO_SOCIAL", "Razão Social", nullptr},
-                                 {"SIF", "SIF", nullptr},
-                                 {"LIBERADO", "Liberado", nullptr}});
-  // CriaGrade fills the tab; this grid sits on top of the labels panel.
+  LigaTeclas(*cxGrdProducaoDBTV);
+  // This grid sits on top of the labels panel.
   cxGrdProducao->SetAlign(vcl::TAlign::alTop);
-  cxGrdProducaoDBTV->OptionsData().inserting = false;
-  cxGrdProducaoDBTV->OptionsData().deleting = false;
-  for (const char* campo : {"EMPRESA", "RAZAO_SOCIAL", "SIF"}) {
-    cxGrdProducaoDBTV->GetColumnByFieldName(campo)->SetEditing(false);
-  }
-  vcl::TcxGridDBColumn* liberado = cxGrdProducaoDBTV->GetColumnByFieldName("LIBERADO");
-  liberado->Properties().SetKind(vcl::TcxEditKind::CheckBox);
-  liberado->Properties().SetValueChecked("1");
-  liberado->Properties().SetValueUnchecked("0");
-  liberado->Properties().SetImmediatePost(true);
   cxGrdProducaoDBTV->OnCellDblClick = [this](auto&&...) {
     if (SpeedButton8->Enabled()) SpeedButton8->Click();
   };

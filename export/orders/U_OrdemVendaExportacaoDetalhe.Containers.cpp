@@ -29,6 +29,8 @@
 #include "vcl/forms.h"
 #include "vcl/menus.h"
 
+using C = framework::TipoCelula;
+
 namespace {
 
 using ordem::Consulta;
@@ -330,38 +332,22 @@ const char* const kNotaRemessaSQL =
     "   AND PR.SEQUENCIAL_PRODUTO = ISP.SEQUENCIAL_PRODUTO\n"
     " ORDER BY ISP.SEQUENCIAL_ITEM_SAIDA";
 
-// A search cell of the grid: the field its cell shows, the field a choice
-// (result column `resultado`) is stored into, and the description the
-// stored code names (`descricao` = `coluna` of `tabela` by `chave`; none
-// when `tabela` is null).
-struct Celula {
-  const char* campo;
-  const char* guarda;
-  int resultado;
-  const char* tabela = nullptr;
-  const char* coluna = nullptr;
-  const char* chave = nullptr;
-  const char* descricao = nullptr;
-};
-
 // The searches of the container and product cells. The remittance notes
 // are those of the order's remittances to the container's warehouse; the
-// products those the order has items of.
+// products those the order has items of (the keys bound as values).
 const char* const kPesquisaArmazemSQL =
     "SELECT /*PROG# 7313*/ ID_ARMAZEM_EXPORTACAO \"Código\", NOME \"Armazem Exportação\"\n"
     "  FROM NAVIR_VEN.ARMAZEM_EXPORTACAO";
-std::string PesquisaNotaRemessaSQL(std::int64_t ordem, std::int64_t armazem) {
-  return "SELECT /*PROG# 7313*/ N.NOTA_SAIDA \"Nota Saída\", N.DATA_EMISSAO \"Emissão\",\n"
-         "       N.SEQUENCIAL_PEDIDO \"Pedido\", N.CODIGO_CLIENTE \"Cliente\","
-         " C.RAZAO_SOCIAL \"Razão Social\",\n"
-         "       N.SEQUENCIAL_NOTA_SAIDA \"Código\"\n"
-         "  FROM NAVIR_MAT.NOTA_SAIDA N, NAVIR_FIN.CLIENTE C, NAVIR_VEN.REMESSA_ARMAZENAGEM R\n"
-         " WHERE R.ID_ORDEM_VENDA = " +
-         std::to_string(ordem) + "\n   AND R.ID_ARMAZEM_EXPORTACAO = " + std::to_string(armazem) +
-         "\n"
-         "   AND N.SEQUENCIAL_PEDIDO = R.SEQUENCIAL_PEDIDO\n"
-         "   AND C.CODIGO_CLIENTE = N.CODIGO_CLIENTE";
-}
+const char* const kPesquisaNotaRemessaSQL =
+    "SELECT /*PROG# 7313*/ N.NOTA_SAIDA \"Nota Saída\", N.DATA_EMISSAO \"Emissão\",\n"
+    "       N.SEQUENCIAL_PEDIDO \"Pedido\", N.CODIGO_CLIENTE \"Cliente\","
+    " C.RAZAO_SOCIAL \"Razão Social\",\n"
+    "       N.SEQUENCIAL_NOTA_SAIDA \"Código\"\n"
+    "  FROM NAVIR_MAT.NOTA_SAIDA N, NAVIR_FIN.CLIENTE C, NAVIR_VEN.REMESSA_ARMAZENAGEM R\n"
+    " WHERE R.ID_ORDEM_VENDA = :id_ordem_venda\n"
+    "   AND R.ID_ARMAZEM_EXPORTACAO = :id_armazem_exportacao\n"
+    "   AND N.SEQUENCIAL_PEDIDO = R.SEQUENCIAL_PEDIDO\n"
+    "   AND C.CODIGO_CLIENTE = N.CODIGO_CLIENTE";
 const char* const kPesquisaTransportadoraSQL =
     "SELECT /*PROG# 7313*/ SEQUENCIAL_TRANSPORTADORA \"Transportadora\","
     " RAZAO_SOCIAL \"Razão Social\"\n"
@@ -369,33 +355,32 @@ const char* const kPesquisaTransportadoraSQL =
 const char* const kPesquisaEmpresaSQL =
     "SELECT /*PROG# 7313*/ CODIGO_EMPRESA \"Código\", RAZAO_SOCIAL \"Razão Social\"\n"
     "  FROM NAVIR_FIS.EMPRESA";
-std::string PesquisaProdutoSQL(std::int64_t ordem) {
-  return "SELECT /*PROG# 7313*/ P.CODIGO_PRODUTO \"Código\", P.DESCRICAO \"Descrição\"\n"
-         "  FROM NAVIR_VEN.PRODUTO P\n"
-         " WHERE EXISTS (SELECT 1 FROM NAVIR_VEN.ORDEM_VENDA_ITEM I\n"
-         "                WHERE I.ID_ORDEM_VENDA = " +
-         std::to_string(ordem) +
-         "\n"
-         "                  AND I.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO)";
-}
+const char* const kPesquisaProdutoSQL =
+    "SELECT /*PROG# 7313*/ P.CODIGO_PRODUTO \"Código\", P.DESCRICAO \"Descrição\"\n"
+    "  FROM NAVIR_VEN.PRODUTO P\n"
+    " WHERE EXISTS (SELECT 1 FROM NAVIR_VEN.ORDEM_VENDA_ITEM I\n"
+    "                WHERE I.ID_ORDEM_VENDA = :id_ordem_venda\n"
+    "                  AND I.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO)";
 
-const Celula kCelulaArmazem{
-    "ID_ARMAZEM_EXPORTACAO", "ID_ARMAZEM_EXPORTACAO", 1, "NAVIR_VEN.ARMAZEM_EXPORTACAO", "NOME",
-    "ID_ARMAZEM_EXPORTACAO", "DESCRICAO_ARMAZEM"};
-const Celula kCelulaNotaRemessa{
-    "NOTA_SAIDA", "SEQUENCIAL_NOTA_REMESSA", 6,           "NAVIR_MAT.NOTA_SAIDA",
-    "NOTA_SAIDA", "SEQUENCIAL_NOTA_SAIDA",   "NOTA_SAIDA"};
-const Celula kCelulaTransportadora{"SEQUENCIAL_TRANSPORTADORA",
-                                   "SEQUENCIAL_TRANSPORTADORA",
-                                   1,
-                                   "NAVIR_VEN.TRANSPORTADORA",
-                                   "RAZAO_SOCIAL",
-                                   "SEQUENCIAL_TRANSPORTADORA",
-                                   "RAZAO_SOCIAL_TRANSPORTADORA"};
-// The product cells: the company's code is checked by its field, and the
-// product's code fills the row through its field.
-const Celula kCelulaEmpresa{"CODIGO_EMPRESA", "CODIGO_EMPRESA", 1};
-const Celula kCelulaProduto{"CODIGO_PRODUTO", "CODIGO_PRODUTO", 1};
+// A container's search cell: the field its cell shows, the key a choice
+// is stored into and the description that key names (`descricao` :=
+// `coluna` of `tabela` by `chave`).
+struct Codigo {
+  const char* campo;
+  const char* guarda;
+  const char* tabela;
+  const char* coluna;
+  const char* chave;
+  const char* descricao;
+};
+const Codigo kArmazem{"ID_ARMAZEM_EXPORTACAO",        "ID_ARMAZEM_EXPORTACAO",
+                      "NAVIR_VEN.ARMAZEM_EXPORTACAO", "NOME",
+                      "ID_ARMAZEM_EXPORTACAO",        "DESCRICAO_ARMAZEM"};
+const Codigo kNotaRemessa{"NOTA_SAIDA", "SEQUENCIAL_NOTA_REMESSA", "NAVIR_MAT.NOTA_SAIDA",
+                          "NOTA_SAIDA", "SEQUENCIAL_NOTA_SAIDA",   "NOTA_SAIDA"};
+const Codigo kTransportadora{"SEQUENCIAL_TRANSPORTADORA", "SEQUENCIAL_TRANSPORTADORA",
+                             "NAVIR_VEN.TRANSPORTADORA",  "RAZAO_SOCIAL",
+                             "SEQUENCIAL_TRANSPORTADORA", "RAZAO_SOCIAL_TRANSPORTADORA"};
 
 bool Zero(const rtl::Variant& v) { return v.IsNull() || v.AsDouble() == 0; }
 
@@ -434,52 +419,18 @@ void Estado(vcl::TcxGridDBColumn* c, bool editavel, vcl::TcxStyle* estilo) {
 }
 
 // The description of the cell's stored code (Null without a code).
-void Descreve(const Celula& c, db::TDataSet& ds) {
-  if (c.tabela == nullptr) return;
+void Descreve(const Codigo& c, db::TDataSet& ds) {
   ds.FieldByName(c.descricao)
       .SetValue(BuscaValor(c.tabela, c.coluna, c.chave, ds.FieldByName(c.guarda).Value()));
 }
 
-// The cell's search on `sql`: the word search on column 2, "Contendo", no
-// order column; a choice puts the row into edit, is stored and named.
-void Pesquisa(const Celula& c, db::TDataSet& ds, const std::string& sql) {
-  const rtl::Variant v = F_PesquisaGlobal5->Open(sql, c.resultado, 2, 3, pgStyle::pgWordSearch, "");
-  if (v.IsNull()) return;
-  if (ds.State() == db::dsBrowse) ds.Edit();
-  ds.FieldByName(c.guarda).SetValue(v);
-  Descreve(c, ds);
-}
-
-// Gives the view's column of search cell `c` a button that searches `sql`
-// into `dados`; returns the column's properties for the rest of its rules.
-vcl::TcxColumnProperties& CelulaDeBusca(vcl::TcxGridDBTableView* view, db::TQuery* dados,
-                                        const Celula* c, std::function<std::string()> sql) {
-  vcl::TcxColumnProperties& p = view->GetColumnByFieldName(c->campo)->Properties();
-  p.SetKind(vcl::TcxEditKind::ButtonEdit);
-  p.OnButtonClick = [dados, c, sql](vcl::TObject*, int) { Pesquisa(*c, *dados, sql()); };
-  return p;
-}
-
 // Validating a search cell: an emptied cell clears the code it stands for;
 // the description follows the stored code.
-void ValidaCelula(const Celula& c, db::TDataSet& ds) {
+void ValidaCelula(const Codigo& c, db::TDataSet& ds) {
   if (ordem::Vazio(ds.FieldByName(c.campo)) && !ds.FieldByName(c.guarda).IsNull()) {
     ds.FieldByName(c.guarda).Clear();
   }
   Descreve(c, ds);
-}
-
-// F3 in a view clicks the focused search cell's button (which does nothing
-// while it is disabled); true when the key was taken.
-bool F3(vcl::TcxGridDBTableView& v, vcl::Word& key, const vcl::TcxGridDBColumn* so = nullptr) {
-  vcl::TcxGridDBColumn* c = v.FocusedColumn();
-  if (key != vcl::VK_F3 || c == nullptr || (so != nullptr && c != so) ||
-      c->Properties().Kind() != vcl::TcxEditKind::ButtonEdit || v.FocusedRecordIndex() < 0) {
-    return false;
-  }
-  key = 0;
-  v.UserButtonClick(v.FocusedRecordIndex(), c);
-  return true;
 }
 
 }  // namespace
@@ -491,7 +442,7 @@ void TF_OrdemVendaExportacaoDetalhe::CriaContainers() {
   CriaLiberacao();
   // Moving and copying containers.
   CriaMoverCopiar();
-  Dialogos[kContainer] = vcl::Create<TF_OrdemVendaExportacaoDetalheContainer>(
+  dlgContainer = vcl::Create<TF_OrdemVendaExportacaoDetalheContainer>(
       vcl::Application(),
       vcl::Application().FindComponent("F_OrdemVendaExportacaoDetalheContainer") == nullptr
           ? "F_OrdemVendaExportacaoDetalheContainer"
@@ -588,70 +539,91 @@ void TF_OrdemVendaExportacaoDetalhe::CriaDadosContainers() {
 }
 
 void TF_OrdemVendaExportacaoDetalhe::CriaGradeContainers() {
-  // The containers under their invoice, several selectable.
-  DTVContainer = CriaGrade(*cxGrid1, "DTVContainer", *DS_Container, "ID_CONTAINER",
-                           {{"NUMERO_CONTAINER", "No. Container", nullptr},
-                            {"DATA_CARREGAMENTO", "Data Estufagem", nullptr},
-                            {"DESC_TIPO_ESTUFAGEM", "Tipo Estufagem", nullptr},
-                            {"ID_ARMAZEM_EXPORTACAO", "Armazem", nullptr},
-                            {"DESCRICAO_ARMAZEM", "Nome Armazem", nullptr},
-                            {"NOTA_SAIDA", "NF Remessa", nullptr},
-                            {"SEQUENCIAL_TRANSPORTADORA", "Transportadora", nullptr},
-                            {"RAZAO_SOCIAL_TRANSPORTADORA", "Razão Social Transportadora", nullptr},
-                            {"PLACA_VEICULO", "Placa Veículo", nullptr},
-                            {"LACRE", "Lacre", nullptr},
-                            {"LACRE_SIF", "Lacre SIF", nullptr},
-                            {"DATA_TAXA_CAMBIO", "Data Câmbio", nullptr},
-                            {"VALOR_TAXA_CAMBIO", "Valor Câmbio", ",0.0000"},
-                            {"OBSERVACAO_EXPEDICAO", "Observação Expedição", nullptr},
-                            {"VALOR_FRETE", "Frete", ",0.000"},
-                            {"SEQUENCIAL_PEDIDO", "Pedido Venda", nullptr},
-                            {"NUMERO_NOTA", "No. NF", nullptr},
-                            {"DESCRICAO_SITUACAO", "Situação", nullptr},
-                            {"ID_CONTAINER", "ID_CONTAINER", nullptr},
-                            {"ID_INVOICE", "ID_INVOICE", nullptr},
-                            {"INICIOU_EXPEDICAO", "INICIOU_EXPEDICAO", nullptr},
-                            {"TIPO_ESTUFAGEM", "TIPO_ESTUFAGEM", nullptr}},
-                           DTVInvoice->Level());
-  DTVContainer->SetMasterKeyFieldNames("ID_INVOICE");
-  DTVContainer->SetDetailKeyFieldNames("ID_INVOICE");
-  DTVContainer->OptionsData().multi_select = true;
-  DTVContainer->OptionsData().inserting = false;
-  DTVContainer->OptionsData().footer = false;
-  for (const char* oculta : {"ID_CONTAINER", "ID_INVOICE", "INICIOU_EXPEDICAO", "TIPO_ESTUFAGEM"}) {
-    DTVContainer->GetColumnByFieldName(oculta)->SetVisible(false);
-  }
-  for (const char* fixa : {"DESCRICAO_ARMAZEM", "RAZAO_SOCIAL_TRANSPORTADORA", "SEQUENCIAL_PEDIDO",
-                           "NUMERO_NOTA", "DESCRICAO_SITUACAO"}) {
-    DTVContainer->GetColumnByFieldName(fixa)->SetEditing(false);
-  }
-  // The stuffing type: "Local" or "Terceirizado", nothing else, posted at
-  // once.
-  vcl::TcxColumnProperties& tipo =
-      DTVContainer->GetColumnByFieldName("DESC_TIPO_ESTUFAGEM")->Properties();
-  tipo.SetKind(vcl::TcxEditKind::Combo);
-  tipo.SetDropDownListStyle(vcl::TcxDropDownListStyle::lsFixedList);
-  tipo.Items().Add("Local");
-  tipo.Items().Add("Terceirizado");
-  tipo.SetImmediatePost(true);
-  tipo.OnChange = [this](vcl::TObject*) { DTVContainerTIPO_ESTUFAGEMPropertiesChange(); };
+  // The containers under their invoice, several selectable; the stuffing
+  // type "Local" or "Terceirizado", nothing else, posted at once.
+  auto fixa = [](const char* campo, const char* legenda) {
+    return framework::ColunaDeGrade{.campo = campo, .legenda = legenda, .edita = false};
+  };
+  auto oculta = [](const char* campo) {
+    return framework::ColunaDeGrade{.campo = campo, .legenda = campo, .visivel = false};
+  };
+  const framework::Grades g = framework::CriaGrades(
+      *this, {{.grade = "cxGrid1",
+               .lugar = nullptr,
+               .nome = "DTVContainer",
+               .fonte = DS_Container.get(),
+               .chave = "ID_CONTAINER",
+               .mestre = "DTVInvoice",
+               .chave_mestre = "ID_INVOICE",
+               .chave_detalhe = "ID_INVOICE",
+               .colunas = {{"NUMERO_CONTAINER", "No. Container"},
+                           {"DATA_CARREGAMENTO", "Data Estufagem"},
+                           {.campo = "DESC_TIPO_ESTUFAGEM",
+                            .legenda = "Tipo Estufagem",
+                            .tipo = C::Combo,
+                            .posta = true,
+                            .itens = {"Local", "Terceirizado"},
+                            .fixa = true},
+                           {"ID_ARMAZEM_EXPORTACAO", "Armazem", C::Busca},
+                           fixa("DESCRICAO_ARMAZEM", "Nome Armazem"),
+                           {"NOTA_SAIDA", "NF Remessa", C::Busca},
+                           {"SEQUENCIAL_TRANSPORTADORA", "Transportadora", C::Busca},
+                           fixa("RAZAO_SOCIAL_TRANSPORTADORA", "Razão Social Transportadora"),
+                           {"PLACA_VEICULO", "Placa Veículo", C::Maiusculas},
+                           {"LACRE", "Lacre"},
+                           {"LACRE_SIF", "Lacre SIF"},
+                           {"DATA_TAXA_CAMBIO", "Data Câmbio"},
+                           {"VALOR_TAXA_CAMBIO", "Valor Câmbio", C::Texto, ",0.0000"},
+                           {"OBSERVACAO_EXPEDICAO", "Observação Expedição", C::Memo},
+                           {"VALOR_FRETE", "Frete", C::Texto, ",0.000"},
+                           fixa("SEQUENCIAL_PEDIDO", "Pedido Venda"),
+                           fixa("NUMERO_NOTA", "No. NF"),
+                           fixa("DESCRICAO_SITUACAO", "Situação"),
+                           oculta("ID_CONTAINER"),
+                           oculta("ID_INVOICE"),
+                           oculta("INICIOU_EXPEDICAO"),
+                           oculta("TIPO_ESTUFAGEM")},
+               .insere = false,
+               .varios = true}});
+  g.Liga(DTVContainer, "DTVContainer");
+  LigaTeclas(*DTVContainer);
+  DTVContainer->GetColumnByFieldName("DESC_TIPO_ESTUFAGEM")->Properties().OnChange =
+      [this](vcl::TObject*) { DTVContainerTIPO_ESTUFAGEMPropertiesChange(); };
   DTVContainer->OnCanFocusRecord = [this](vcl::TcxGridDBTableView* v, vcl::TcxCustomGridRecord* r,
                                           bool& allow) { DTVContainerCanFocusRecord(v, r, allow); };
-  // The search cells: the button and F3 search; validating the cell names
-  // its code, and a carrier's entity must be active.
-  for (const auto& [celula, sql] :
-       {std::pair<const Celula*, std::function<std::string()>>{
-            &kCelulaArmazem, [] { return std::string(kPesquisaArmazemSQL); }},
-        {&kCelulaNotaRemessa,
-         [this] {
-           return PesquisaNotaRemessaSQL(
-               ordem::Chave(F("ID_ORDEM_VENDA")),
-               ordem::Chave(Q_Container->FieldByName("ID_ARMAZEM_EXPORTACAO")));
-         }},
-        {&kCelulaTransportadora, [] { return std::string(kPesquisaTransportadoraSQL); }}}) {
-    CelulaDeBusca(DTVContainer, Q_Container.get(), celula, sql).OnChange =
-        [this, c = celula](vcl::TObject*) { ValidaCelula(*c, *Q_Container); };
-  }
+  DTVContainer->OnKeyDown = [this](vcl::TObject*, vcl::Word& key, vcl::TShiftState) {
+    try {
+      if (RecordContainer == nullptr) return;
+      if (key == vcl::VK_LEFT) RecordContainer->Collapse(false);
+      if (key == vcl::VK_RIGHT) RecordContainer->Expand(true);
+    } catch (...) {
+      // A record gone since it was focused: the key does nothing.
+    }
+  };
+  // The search cells: the button and F3 search the code, a choice is
+  // stored and named; validating the cell names its code, and a carrier's
+  // entity must be active. The remittance notes are the order's to the
+  // container's warehouse, both keys bound.
+  auto busca = [this](const Codigo& c, const char* sql) {
+    return framework::Busca{.edit = c.campo,
+                            .vista = "DTVContainer",
+                            .sql = [sql] { return std::string(sql); },
+                            .escolha =
+                                [this, &c](const rtl::Variant& v) {
+                                  Q_Container->FieldByName(c.guarda).SetValue(v);
+                                  Descreve(c, *Q_Container);
+                                },
+                            .saida = [this, &c](vcl::TObject*) { ValidaCelula(c, *Q_Container); }};
+  };
+  framework::Busca nota = busca(kNotaRemessa, kPesquisaNotaRemessaSQL);
+  nota.resultado = 6;
+  nota.valores = [this] {
+    return framework::Valores{
+        {"id_ordem_venda", F("ID_ORDEM_VENDA").Value()},
+        {"id_armazem_exportacao", Q_Container->FieldByName("ID_ARMAZEM_EXPORTACAO").Value()}};
+  };
+  buscas_.Cria(*this, {busca(kArmazem, kPesquisaArmazemSQL), std::move(nota),
+                       busca(kTransportadora, kPesquisaTransportadoraSQL)});
   DTVContainer->GetColumnByFieldName("SEQUENCIAL_TRANSPORTADORA")->Properties().OnValidate =
       [](vcl::TObject*, vcl::TcxVariant& valor, std::string&, bool&) {
         const std::optional<double> codigo =
@@ -661,76 +633,69 @@ void TF_OrdemVendaExportacaoDetalhe::CriaGradeContainers() {
           Para(texto::kTransportadoraInativa, vcl::TMsgDlgType::mtError);
         }
       };
-  DTVContainer->OnKeyDown = [this](vcl::TObject*, vcl::Word& key, vcl::TShiftState) {
-    if (F3(*DTVContainer, key)) return;
-    try {
-      if (RecordContainer == nullptr) return;
-      if (key == vcl::VK_LEFT) RecordContainer->Collapse(false);
-      if (key == vcl::VK_RIGHT) RecordContainer->Expand(true);
-    } catch (...) {
-      // A record gone since it was focused: the key does nothing.
-    }
-  };
 }
 
 void TF_OrdemVendaExportacaoDetalhe::CriaGradeProdutosContainer() {
-  // The released containers' products under their container.
-  DTVContainerProduto =
-      CriaGrade(*cxGrid1, "DTVContainerProduto", *DS_ContainerProduto, "ID_CONTAINER_PRODUTO",
-                {{"CODIGO_EMPRESA", "Empresa", nullptr},
-                 {"SEQUENCIA_EMBARQUE", "Seq.", nullptr},
-                 {"CODIGO_PRODUTO", "Produto", nullptr},
-                 {"DESCRICAO_PRODUTO", "Descrição", nullptr},
-                 {"DESCRICAO_TIPO_UNIDADE", "Und", nullptr},
-                 {"QUANTIDADE", "Quantidade Pedido", ",0.000"},
-                 {"QUANTIDADE_EXPEDIDO", "Estufado (Und)", nullptr},
-                 {"PESO_EXPEDIDO", "Estufado (Peso Liq.)", ",0.000"},
-                 {"PESO_BRUTO_EXPEDIDO", "Estufado (Peso Bruto)", ",0.000"},
-                 {"VALOR", "Valor", nullptr},
-                 {"VALOR_UNITARIO_FOB", "Unitário FOB", nullptr},
-                 {"VALOR_TOTAL_FOB", "Total FOB", ",0.000"},
-                 {"VALOR_FRETE", "Frete", nullptr},
-                 {"VALOR_TOTAL", "Total Geral", ",0.000"},
-                 {"ID_CONTAINER", "ID_CONTAINER", nullptr}},
-                DTVContainer->Level());
-  DTVContainerProduto->SetMasterKeyFieldNames("ID_CONTAINER");
-  DTVContainerProduto->SetDetailKeyFieldNames("ID_CONTAINER");
-  DTVContainerProduto->OptionsData().inserting = false;
-  DTVContainerProduto->GetColumnByFieldName("ID_CONTAINER")->SetVisible(false);
-  for (const char* fixa : {"DESCRICAO_PRODUTO", "DESCRICAO_TIPO_UNIDADE", "QUANTIDADE_EXPEDIDO",
-                           "VALOR_TOTAL_FOB", "VALOR_FRETE", "VALOR_TOTAL"}) {
-    DTVContainerProduto->GetColumnByFieldName(fixa)->SetEditing(false);
-  }
-  // The prices: the order items' ones offered, any other typed, posted at
-  // once.
-  for (const auto& [campo, lista, mostra] :
-       {std::tuple{"VALOR", DS_LocalizaItem.get(), "VALOR"},
-        std::tuple{"VALOR_UNITARIO_FOB", DS_LocalizaProduto.get(), "VALOR_UNITARIO_FOB"}}) {
-    vcl::TcxColumnProperties& preco =
-        DTVContainerProduto->GetColumnByFieldName(campo)->Properties();
-    preco.SetKind(vcl::TcxEditKind::Combo);
-    preco.SetListSource(lista);
-    preco.SetListFieldNames(mostra);
-    preco.SetImmediatePost(true);
-  }
-  Q_ContainerProduto->AfterScroll = [this](db::TDataSet&) { AbreListasPreco(); };
-  for (const char* soma : {"QUANTIDADE", "VALOR_TOTAL", "VALOR_TOTAL_FOB", "QUANTIDADE_EXPEDIDO",
-                           "PESO_EXPEDIDO", "PESO_BRUTO_EXPEDIDO"}) {
-    DTVContainerProduto->FooterSummaryItems().push_back(
-        {DTVContainerProduto->GetColumnByFieldName(soma), vcl::TcxSummaryKind::skSum, ",0.000"});
-  }
-  // The company's and the product's searches; F3 searches the product.
-  CelulaDeBusca(DTVContainerProduto, Q_ContainerProduto.get(), &kCelulaEmpresa,
-                [] { return std::string(kPesquisaEmpresaSQL); });
-  CelulaDeBusca(DTVContainerProduto, Q_ContainerProduto.get(), &kCelulaProduto,
-                [this] { return PesquisaProdutoSQL(ordem::Chave(F("ID_ORDEM_VENDA"))); });
-  DTVContainerProduto->OnKeyDown = [this](vcl::TObject* s, vcl::Word& key, vcl::TShiftState sh) {
-    if (F3(*DTVContainerProduto, key,
-           DTVContainerProduto->GetColumnByFieldName("CODIGO_PRODUTO"))) {
-      return;
-    }
-    DTVKeyDown(s, key, sh);
+  // The released containers' products under their container; the prices:
+  // the order items' ones offered, any other typed, posted at once.
+  auto fixa = [](const char* campo, const char* legenda, const char* formato = nullptr) {
+    return framework::ColunaDeGrade{
+        .campo = campo, .legenda = legenda, .formato = formato, .edita = false};
   };
+  auto preco = [](const char* campo, const char* legenda, db::TDataSource* lista) {
+    return framework::ColunaDeGrade{.campo = campo,
+                                    .legenda = legenda,
+                                    .tipo = C::Combo,
+                                    .posta = true,
+                                    .lista = lista,
+                                    .mostra = campo};
+  };
+  auto soma = [](const char* campo) { return framework::SomaDeGrade{campo, ",0.000"}; };
+  const framework::Grades g = framework::CriaGrades(
+      *this,
+      {{.grade = "cxGrid1",
+        .lugar = nullptr,
+        .nome = "DTVContainerProduto",
+        .fonte = DS_ContainerProduto.get(),
+        .chave = "ID_CONTAINER_PRODUTO",
+        .mestre = "DTVContainer",
+        .chave_mestre = "ID_CONTAINER",
+        .chave_detalhe = "ID_CONTAINER",
+        .colunas = {{"CODIGO_EMPRESA", "Empresa", C::Busca},
+                    {"SEQUENCIA_EMBARQUE", "Seq."},
+                    {"CODIGO_PRODUTO", "Produto", C::Busca},
+                    fixa("DESCRICAO_PRODUTO", "Descrição"),
+                    fixa("DESCRICAO_TIPO_UNIDADE", "Und"),
+                    {"QUANTIDADE", "Quantidade Pedido", C::Texto, ",0.000"},
+                    fixa("QUANTIDADE_EXPEDIDO", "Estufado (Und)"),
+                    {"PESO_EXPEDIDO", "Estufado (Peso Liq.)", C::Texto, ",0.000"},
+                    {"PESO_BRUTO_EXPEDIDO", "Estufado (Peso Bruto)", C::Texto, ",0.000"},
+                    preco("VALOR", "Valor", DS_LocalizaItem.get()),
+                    preco("VALOR_UNITARIO_FOB", "Unitário FOB", DS_LocalizaProduto.get()),
+                    fixa("VALOR_TOTAL_FOB", "Total FOB", ",0.000"),
+                    fixa("VALOR_FRETE", "Frete"),
+                    fixa("VALOR_TOTAL", "Total Geral", ",0.000"),
+                    {.campo = "ID_CONTAINER", .legenda = "ID_CONTAINER", .visivel = false}},
+        .somas = {soma("QUANTIDADE"), soma("VALOR_TOTAL"), soma("VALOR_TOTAL_FOB"),
+                  soma("QUANTIDADE_EXPEDIDO"), soma("PESO_EXPEDIDO"), soma("PESO_BRUTO_EXPEDIDO")},
+        .insere = false,
+        .rodape = true}});
+  g.Liga(DTVContainerProduto, "DTVContainerProduto");
+  LigaTeclas(*DTVContainerProduto);
+  Q_ContainerProduto->AfterScroll = [this](db::TDataSet&) { AbreListasPreco(); };
+  // The company's and the product's searches; F3 searches the product.
+  buscas_.Cria(*this,
+               {{.edit = "CODIGO_EMPRESA",
+                 .vista = "DTVContainerProduto",
+                 .sql = [] { return std::string(kPesquisaEmpresaSQL); },
+                 .f3 = false},
+                {.edit = "CODIGO_PRODUTO",
+                 .vista = "DTVContainerProduto",
+                 .sql = [] { return std::string(kPesquisaProdutoSQL); },
+                 .valores =
+                     [this] {
+                       return framework::Valores{{"id_ordem_venda", F("ID_ORDEM_VENDA").Value()}};
+                     }}});
   DTVContainerProduto->OnCanFocusRecord = [this](vcl::TcxGridDBTableView*,
                                                  vcl::TcxCustomGridRecord*, bool&) {
     b_LiberarExpedicao->SetEnabled(false);
@@ -774,7 +739,7 @@ void TF_OrdemVendaExportacaoDetalhe::CriaLiberacao() {
 }
 
 TF_OrdemVendaExportacaoDetalheContainer& TF_OrdemVendaExportacaoDetalhe::DialogoContainer() const {
-  return *static_cast<TF_OrdemVendaExportacaoDetalheContainer*>(Dialogos[kContainer].Get());
+  return *dlgContainer.Get();
 }
 
 void TF_OrdemVendaExportacaoDetalhe::AlteraContainer(bool osgt) {
@@ -1129,7 +1094,7 @@ void TF_OrdemVendaExportacaoDetalhe::Q_ContainerAfterScroll(db::TDataSet& ds) {
   }
   // The container dialog's quantity column: shown while the product row
   // has stuffed nothing, else hidden for a local container.
-  if (!sem_nota && Q_ContainerProduto->Active() && Dialogos[kContainer].Get() != nullptr) {
+  if (!sem_nota && Q_ContainerProduto->Active() && dlgContainer.Get() != nullptr) {
     const bool nada = Q_ContainerProduto->FieldByName("QUANTIDADE_EXPEDIDO").IsNull() &&
                       Q_ContainerProduto->FieldByName("PESO_EXPEDIDO").IsNull();
     DialogoContainer()
@@ -1315,10 +1280,10 @@ void TF_OrdemVendaExportacaoDetalhe::CriaMoverCopiar() {
 
 void TF_OrdemVendaExportacaoDetalhe::CriaDialogosMoverCopiar() {
   auto nome = [](const char* n) { return vcl::Application().FindComponent(n) == nullptr ? n : ""; };
-  Dialogos[kMoverContainer] = vcl::Create<TF_OrdemVendaExportacaoDetalheMoverContainer>(
+  dlgMoverContainer = vcl::Create<TF_OrdemVendaExportacaoDetalheMoverContainer>(
       vcl::Application(), nome("F_OrdemVendaExportacaoDetalheMoverContainer"),
       static_cast<DetalheDaOrdem&>(*this));
-  Dialogos[kCopiarContainer] = vcl::Create<TF_OrdemVendaExportacaoDetalheCopiarContainer>(
+  dlgCopiarContainer = vcl::Create<TF_OrdemVendaExportacaoDetalheCopiarContainer>(
       vcl::Application(), nome("F_OrdemVendaExportacaoDetalheCopiarContainer"),
       static_cast<DetalheDaOrdem&>(*this));
 }
@@ -1327,10 +1292,10 @@ void TF_OrdemVendaExportacaoDetalhe::CriaDialogosMoverCopiar() {
 // move or copy, and the dialog is not shown.
 void TF_OrdemVendaExportacaoDetalhe::b_MoverContainerClick(vcl::TObject*) {
   if (!Q_Container->Active() || Q_Container->IsEmpty()) return;
-  Dialogos[kMoverContainer].Get()->ShowModal();
+  dlgMoverContainer.Get()->ShowModal();
 }
 
 void TF_OrdemVendaExportacaoDetalhe::b_CopiarContainerClick(vcl::TObject*) {
   if (!Q_Container->Active() || Q_Container->IsEmpty()) return;
-  Dialogos[kCopiarContainer].Get()->ShowModal();
+  dlgCopiarContainer.Get()->ShowModal();
 }

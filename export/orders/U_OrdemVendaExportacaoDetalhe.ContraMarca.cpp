@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "Grades.h"
 #include "U_NAVIR.h"
 #include "U_OrdemVendaExportacao.h"
 #include "U_OrdemVendaExportacaoDetalheContraMarca.h"
@@ -139,49 +140,38 @@ void TF_OrdemVendaExportacaoDetalhe::CriaContraMarca() {
   ExclContraMarca = botao("ExclContraMarca", ordem::texto::kExcluiItem,
                           &TF_OrdemVendaExportacaoDetalhe::ExclContraMarcaClick);
 
-  cxGridContraMarca = vcl::Create<vcl::TcxGrid>(*this, "cxGridContraMarca");
-  cxGridContraMarca->SetParent(tbContraMarca);
-  cxGridContraMarca->SetAlign(vcl::TAlign::alClient);
-  grdContraMarca = vcl::Create<vcl::TcxGridDBBandedTableView>(*this, "grdContraMarca");
-  grdContraMarca->SetDataSource(dsContraMarca.get());
-  grdContraMarca->OptionsData().editing = false;
-  grdContraMarca->OptionsData().inserting = false;
-  grdContraMarca->OptionsData().deleting = false;
-  grdContraMarca->OptionsData().footer = true;
-  grdContraMarca->AddBand();
-  grdContraMarca->AddBand("Quantidade");
-  cxGridContraMarca->Levels().Add().SetGridView(grdContraMarca);
-  struct Coluna {
-    const char* campo;
-    const char* titulo;
-    int banda;
+  // Grouped by counter-mark, the groups always shown expanded; the sums
+  // of volume and weight per group and in the footer.
+  auto lida = [](const char* campo, const char* legenda, int banda) {
+    return framework::ColunaDeGrade{
+        .campo = campo, .legenda = legenda, .edita = false, .banda = banda};
   };
-  static const Coluna kColunas[] = {
-      {"DESC_CONTRA_MARCA", "Contra Marca", 0},
-      {"CODIGO_PRODUTO", "Produto", 0},
-      {"DESCRICAO_PRODUTO", "Descrição", 0},
-      {"DESC_TIPO_UNIDADE", "Tipo", 1},
-      {"VOLUME", "Volume", 1},
-      {"PESO", "Peso Líquido/Caixas", 1},
+  auto soma = [](const char* campo, const char* formato) {
+    return framework::SomaDeGrade{.campo = campo, .formato = formato, .grupo = true};
   };
-  for (const Coluna& c : kColunas) {
-    vcl::TcxGridDBColumn* coluna =
-        grdContraMarca->CreateColumn(std::string("grdContraMarca") + c.campo);
-    coluna->SetFieldName(c.campo);
-    coluna->SetCaption(c.titulo);
-    coluna->SetBandIndex(c.banda);
-    coluna->SetEditing(false);
-  }
-  vcl::TcxGridDBColumn* grupo = grdContraMarca->GetColumnByFieldName("DESC_CONTRA_MARCA");
-  grupo->SetVisible(false);
-  grupo->SetGroupIndex(0);
-  for (auto* itens :
-       {&grdContraMarca->DefaultGroupSummaryItems(), &grdContraMarca->FooterSummaryItems()}) {
-    itens->push_back(
-        {grdContraMarca->GetColumnByFieldName("VOLUME"), vcl::TcxSummaryKind::skSum, "#,###,##0"});
-    itens->push_back(
-        {grdContraMarca->GetColumnByFieldName("PESO"), vcl::TcxSummaryKind::skSum, "#,###,##0.00"});
-  }
+  const framework::Grades g = framework::CriaGrades(
+      *this, {{.grade = "cxGridContraMarca",
+               .lugar = "tbContraMarca",
+               .nome = "grdContraMarca",
+               .fonte = dsContraMarca.get(),
+               .tipo = framework::TipoVista::Bandas,
+               .bandas = {"", "Quantidade"},
+               .colunas = {{.campo = "DESC_CONTRA_MARCA",
+                            .legenda = "Contra Marca",
+                            .edita = false,
+                            .visivel = false,
+                            .grupo = 0},
+                           lida("CODIGO_PRODUTO", "Produto", 0),
+                           lida("DESCRICAO_PRODUTO", "Descrição", 0),
+                           lida("DESC_TIPO_UNIDADE", "Tipo", 1),
+                           lida("VOLUME", "Volume", 1),
+                           lida("PESO", "Peso Líquido/Caixas", 1)},
+               .somas = {soma("VOLUME", "#,###,##0"), soma("PESO", "#,###,##0.00")},
+               .leitura = true,
+               .rodape = true,
+               .expandida = true}});
+  g.Liga(cxGridContraMarca, "cxGridContraMarca");
+  g.Liga(grdContraMarca, "grdContraMarca");
   grdContraMarca->OnDblClick = [this](vcl::TObject* s) { AltContraMarcaClick(s); };
 }
 
@@ -210,7 +200,7 @@ void AbreContraMarca(TF_OrdemVendaExportacaoDetalhe& d, bool novo) {
   ordem.Edit();
   if (!d.abriuProdutosInvoice) d.CarregaProdutos();
   d.VerificaItensProduzidos(texto::kProduzidos);
-  auto& dialogo = *static_cast<TF_DetailGrid5*>(d.Dialogos[d.kContraMarca].Get());
+  auto& dialogo = *d.dlgContraMarca.Get();
   if (novo) {
     dialogo.NovoRegistro(*d.Q_ContraMarca);
   } else {
@@ -233,8 +223,7 @@ void TF_OrdemVendaExportacaoDetalhe::AltContraMarcaClick(vcl::TObject*) {
 void TF_OrdemVendaExportacaoDetalhe::ExclContraMarcaClick(vcl::TObject*) {
   if (!Q_ContraMarca->Active() || Q_ContraMarca->IsEmpty()) return;
   VerificaItensProduzidos(texto::kProduzidosExclusao);
-  static_cast<TF_DetailGrid5*>(Dialogos[kContraMarca].Get())
-      ->ExcluiRegistro(*Q_ContraMarca, true, 0);
+  dlgContraMarca.Get()->ExcluiRegistro(*Q_ContraMarca, true, 0);
   // The counter-mark's other item rows went with it.
   CarregaContraMarca();
 }
@@ -248,8 +237,7 @@ void TF_OrdemVendaExportacaoDetalhe::Q_ContraMarcaAfterInsert(db::TDataSet& ds) 
 }
 
 void TF_OrdemVendaExportacaoDetalhe::Q_ContraMarcaBeforePost(db::TDataSet& ds) {
-  auto* dialogo =
-      static_cast<TF_OrdemVendaExportacaoDetalheContraMarca*>(Dialogos[kContraMarca].Get());
+  auto* dialogo = dlgContraMarca.Get();
   if (dialogo == nullptr || !dialogo->Q_ContraMarcaItem->Active()) return;
   db::TQuery& itens = *dialogo->Q_ContraMarcaItem;
   db::TQuery& produto = *Q_Produto;
@@ -296,8 +284,7 @@ void TF_OrdemVendaExportacaoDetalhe::Q_ContraMarcaBeforePost(db::TDataSet& ds) {
 }
 
 void TF_OrdemVendaExportacaoDetalhe::Q_ContraMarcaAfterPost(db::TDataSet&) {
-  auto* dialogo =
-      static_cast<TF_OrdemVendaExportacaoDetalheContraMarca*>(Dialogos[kContraMarca].Get());
+  auto* dialogo = dlgContraMarca.Get();
   db::TQuery* itens = dialogo != nullptr && dialogo->Q_ContraMarcaItem->Active()
                           ? dialogo->Q_ContraMarcaItem.get()
                           : nullptr;

@@ -18,6 +18,8 @@
 #include "rtl/text.h"
 #include "vcl/dialogs.h"
 
+using C = framework::TipoCelula;
+
 namespace {
 
 using ordem::Consulta;
@@ -96,13 +98,6 @@ vcl::TPanel* Barra(TF_OrdemVendaExportacaoDetalhe& form, vcl::TWinControl* pai, 
   p->SetParent(pai);
   p->SetAlign(vcl::TAlign::alTop);
   return p;
-}
-
-// The view's own, not the invoices': no footer, no focus or key handlers.
-void GradeSimples(vcl::TcxGridDBTableView& v) {
-  v.OptionsData().footer = false;
-  v.OnCanFocusRecord = nullptr;
-  v.OnKeyDown = nullptr;
 }
 
 // After "Deseja excluir registro?" answered Yes, the selected rows of `v`
@@ -208,7 +203,7 @@ void TF_OrdemVendaExportacaoDetalhe::CriaDocumentos() {
   OpenDialogAnexo->SetFilter("*.bmp|*.bmp|*.jpg|*.jpg");
   OpenDialogAnexo->SetDefaultExt("*.bmp; *.jpg");
 
-  Dialogos[kDocsAnexos] = vcl::Create<TF_OrdemVendaExportacaoDetalheDocsAnexos>(
+  dlgDocsAnexos = vcl::Create<TF_OrdemVendaExportacaoDetalheDocsAnexos>(
       vcl::Application(),
       vcl::Application().FindComponent("F_OrdemVendaExportacaoDetalheDocsAnexos") == nullptr
           ? "F_OrdemVendaExportacaoDetalheDocsAnexos"
@@ -228,20 +223,25 @@ void TF_OrdemVendaExportacaoDetalhe::CriaGradeAnexos() {
                        [this] { SpeedButton7Click(SpeedButton7); });
   SpeedButton5 = Botao(*this, pnlAnexos, "SpeedButton5", "Visualizar o Anexo",
                        [this] { SpeedButton5Click(SpeedButton5); });
-  cxGridAnexos = vcl::Create<vcl::TcxGrid>(*this, "cxGridAnexos");
-  cxGridAnexos->SetParent(gbAnexos);
-  DTVAnexos =
-      CriaGrade(*cxGridAnexos, "DTVAnexos", *DS_Anexos, "ID_ORDEM_VENDA_ANEXO",
-                {{"DESCRICAO", "Descrição", nullptr}, {"NOME_ARQUIVO", "Nome Arquivo", nullptr}});
-  GradeSimples(*DTVAnexos);
-  DTVAnexos->OptionsData().new_item_row = true;
-  DTVAnexos->OptionsData().multi_select = true;
-  DTVAnexos->OptionsView().new_item_row_info_text = "Clique aqui para incluir um novo anexo";
-  // The file's name is only chosen, by the cell's button.
-  vcl::TcxColumnProperties& nome = DTVAnexos->GetColumnByFieldName("NOME_ARQUIVO")->Properties();
-  nome.SetReadOnly(true);
-  nome.SetKind(vcl::TcxEditKind::ButtonEdit);
-  nome.OnButtonClick = [this](vcl::TObject*, int) { EscolheAnexo(); };
+  const framework::Grades g = framework::CriaGrades(
+      *this, {{.grade = "cxGridAnexos",
+               .lugar = gbAnexos->Name().c_str(),
+               .nome = "DTVAnexos",
+               .fonte = &*DS_Anexos,
+               .chave = "ID_ORDEM_VENDA_ANEXO",
+               // The file's name is only chosen, by the cell's button.
+               .colunas = {{"DESCRICAO", "Descrição"},
+                           {.campo = "NOME_ARQUIVO",
+                            .legenda = "Nome Arquivo",
+                            .tipo = C::Busca,
+                            .leitura = true}},
+               .varios = true,
+               .linha_nova = true,
+               .texto_linha_nova = "Clique aqui para incluir um novo anexo"}});
+  g.Liga(cxGridAnexos, "cxGridAnexos");
+  g.Liga(DTVAnexos, "DTVAnexos");
+  DTVAnexos->GetColumnByFieldName("NOME_ARQUIVO")->Properties().OnButtonClick =
+      [this](vcl::TObject*, int) { EscolheAnexo(); };
 }
 
 void TF_OrdemVendaExportacaoDetalhe::CriaGradeDocumentos() {
@@ -265,35 +265,26 @@ void TF_OrdemVendaExportacaoDetalhe::CriaGradeDocumentos() {
                                    &TF_OrdemVendaExportacaoDetalhe::B_ImprimeDocumentoClick,
                                    *ImprimeDocumento1, "Imprime Documento");
   B_ImprimeDocumento->SetEnabled(false);
-  cxGridDocumento = vcl::Create<vcl::TcxGrid>(*this, "cxGridDocumento");
-  cxGridDocumento->SetParent(TabDocumento);
+  const framework::Grades g = framework::CriaGrades(
+      *this, {{.grade = "cxGridDocumento",
+               .lugar = TabDocumento->Name().c_str(),
+               .nome = "DTVDocumento",
+               .fonte = &*DS_OrdemVendaDocumento,
+               .chave = "ID_ORDEM_VENDA_DOCUMENTO",
+               .colunas = {{"ID_MODELO_DOCUMENTO", "Código", C::Busca},
+                           {.campo = "MODELO", .legenda = "Modelo", .leitura = true},
+                           {.campo = "TIPO", .legenda = "Tipo", .leitura = true}},
+               .varios = true}});
+  g.Liga(cxGridDocumento, "cxGridDocumento");
+  g.Liga(DTVDocumento, "DTVDocumento");
   cxGridDocumento->SetPopupMenu(pmDocumento);
-  DTVDocumento = CriaGrade(*cxGridDocumento, "DTVDocumento", *DS_OrdemVendaDocumento,
-                           "ID_ORDEM_VENDA_DOCUMENTO",
-                           {{"ID_MODELO_DOCUMENTO", "Código", nullptr},
-                            {"MODELO", "Modelo", nullptr},
-                            {"TIPO", "Tipo", nullptr}});
-  GradeSimples(*DTVDocumento);
-  DTVDocumento->OptionsData().multi_select = true;
-  for (const char* fixa : {"MODELO", "TIPO"}) {
-    DTVDocumento->GetColumnByFieldName(fixa)->Properties().SetReadOnly(true);
-  }
-  // "Código": the model search by its button or F3; a typed code names its
-  // model.
-  vcl::TcxGridDBColumn* codigo = DTVDocumento->GetColumnByFieldName("ID_MODELO_DOCUMENTO");
-  codigo->Properties().SetKind(vcl::TcxEditKind::ButtonEdit);
-  codigo->Properties().OnButtonClick = [this](vcl::TObject*, int) { PesquisaModelo(); };
-  codigo->Properties().OnChange = [this](vcl::TObject*) { ModeloDigitado(); };
-  DTVDocumento->OnKeyDown = [this, codigo](vcl::TObject*, vcl::Word& key, vcl::TShiftState) {
-    if (key != vcl::VK_F3 || DTVDocumento->FocusedColumn() != codigo) return;
-    key = 0;
-    // A row being added is no row of the view yet: its search runs itself.
-    if (DTVDocumento->FocusedRecordIndex() >= 0) {
-      DTVDocumento->UserButtonClick(DTVDocumento->FocusedRecordIndex(), codigo);
-    } else if (Q_OrdemVendaDocumento->State() == db::dsInsert) {
-      PesquisaModelo();
-    }
-  };
+  // "Código": the model search by its button or F3 (on a row being added
+  // too); a typed code names its model.
+  buscas_.Cria(*this, {{.edit = "ID_MODELO_DOCUMENTO",
+                        .vista = "DTVDocumento",
+                        .sql = [this] { return ModelosSQL(); },
+                        .escolha = [this](const rtl::Variant& v) { ModeloEscolhido(v); },
+                        .saida = [this](vcl::TObject*) { ModeloDigitado(); }}});
 }
 
 void TF_OrdemVendaExportacaoDetalhe::CriaGradeDocsAnexos() {
@@ -304,25 +295,26 @@ void TF_OrdemVendaExportacaoDetalhe::CriaGradeDocsAnexos() {
                         [this] { btnAlterarDocClick(btnAlterarDoc); });
   btnExcluirDoc = Botao(*this, pnlDocsAnexos, "btnExcluirDoc", "Excluir Documento",
                         [this] { btnExcluirDocClick(btnExcluirDoc); });
-  cxGridDocsAnexos = vcl::Create<vcl::TcxGrid>(*this, "cxGridDocsAnexos");
-  cxGridDocsAnexos->SetParent(TabDocsAnexos);
-  DTVDocsAnexos =
-      CriaGrade(*cxGridDocsAnexos, "DTVDocsAnexos", *dsDocsAnexos, "ID_ORDEM_VENDA_DOCUMENTO_ANEXO",
-                {{"NOME_ARQUIVO", "Nome Arquivo", nullptr}, {"OBSERVACAO", "Observação", nullptr}});
-  GradeSimples(*DTVDocsAnexos);
-  // Rows come and change only through the dialog; none is deleted here.
-  DTVDocsAnexos->OptionsData().inserting = false;
-  DTVDocsAnexos->OptionsData().deleting = false;
+  const framework::Grades g = framework::CriaGrades(
+      *this,
+      {{.grade = "cxGridDocsAnexos",
+        .lugar = TabDocsAnexos->Name().c_str(),
+        .nome = "DTVDocsAnexos",
+        .fonte = &*dsDocsAnexos,
+        .chave = "ID_ORDEM_VENDA_DOCUMENTO_ANEXO",
+        // Rows come and change only through the dialog; none is deleted
+        // here.
+        .colunas =
+            {{.campo = "NOME_ARQUIVO", .legenda = "Nome Arquivo", .tipo = C::Link, .leitura = true},
+             {.campo = "OBSERVACAO", .legenda = "Observação", .tipo = C::Memo, .leitura = true}},
+        .insere = false,
+        .exclui = false}});
+  g.Liga(cxGridDocsAnexos, "cxGridDocsAnexos");
+  g.Liga(DTVDocsAnexos, "DTVDocsAnexos");
   vcl::TcxColumnProperties& nome =
       DTVDocsAnexos->GetColumnByFieldName("NOME_ARQUIVO")->Properties();
-  nome.SetKind(vcl::TcxEditKind::HyperLink);
   nome.SetSingleClick(true);
-  nome.SetReadOnly(true);
   nome.OnStartClick = [this](vcl::TObject*) { AbreDocumentoAnexo(); };
-  vcl::TcxColumnProperties& observacao =
-      DTVDocsAnexos->GetColumnByFieldName("OBSERVACAO")->Properties();
-  observacao.SetKind(vcl::TcxEditKind::PopupMemo);
-  observacao.SetReadOnly(true);
   DTVDocsAnexos->OnDblClick = [this](vcl::TObject*) { btnAlterarDocClick(btnAlterarDoc); };
 }
 
@@ -433,11 +425,8 @@ std::string TF_OrdemVendaExportacaoDetalhe::ModelosSQL() const {
          std::to_string(Chave(F("ID_ORDEM_VENDA"))) + ")";
 }
 
-void TF_OrdemVendaExportacaoDetalhe::PesquisaModelo() {
-  const rtl::Variant v = F_PesquisaGlobal5->Open(ModelosSQL(), 1, 2, 3, pgStyle::pgWordSearch, "");
-  if (v.IsNull()) return;
+void TF_OrdemVendaExportacaoDetalhe::ModeloEscolhido(const rtl::Variant& v) {
   db::TQuery& d = *Q_OrdemVendaDocumento;
-  if (!EmEdicao(d)) d.Edit();
   d.FieldByName("ID_MODELO_DOCUMENTO").SetValue(v);
   d.FieldByName("MODELO").SetValue(
       BuscaValor("NAVIR.MODELO_DOCUMENTO", "DESCRICAO", "ID_MODELO_DOCUMENTO", v));
@@ -457,20 +446,19 @@ void TF_OrdemVendaExportacaoDetalhe::ModeloDigitado() {
 void TF_OrdemVendaExportacaoDetalhe::btnAdicionarDocClick(vcl::TObject*) {
   if (!btnAdicionarDoc->Enabled()) return;
   if (!qryDocsAnexos->Active()) CarregaDocsAnexos();
-  static_cast<TF_DetailGrid5*>(Dialogos[kDocsAnexos].Get())->NovoRegistro(*qryDocsAnexos);
+  dlgDocsAnexos.Get()->NovoRegistro(*qryDocsAnexos);
   CarregaDocsAnexos();
 }
 
 void TF_OrdemVendaExportacaoDetalhe::btnAlterarDocClick(vcl::TObject*) {
   if (!btnAlterarDoc->Enabled() || !qryDocsAnexos->Active() || qryDocsAnexos->IsEmpty()) return;
-  static_cast<TF_DetailGrid5*>(Dialogos[kDocsAnexos].Get())->AlteraRegistro(*qryDocsAnexos);
+  dlgDocsAnexos.Get()->AlteraRegistro(*qryDocsAnexos);
   CarregaDocsAnexos();
 }
 
 void TF_OrdemVendaExportacaoDetalhe::btnExcluirDocClick(vcl::TObject*) {
   if (!btnExcluirDoc->Enabled() || !qryDocsAnexos->Active() || qryDocsAnexos->IsEmpty()) return;
-  static_cast<TF_DetailGrid5*>(Dialogos[kDocsAnexos].Get())
-      ->ExcluiRegistro(*qryDocsAnexos, true, 0);
+  dlgDocsAnexos.Get()->ExcluiRegistro(*qryDocsAnexos, true, 0);
 }
 
 void TF_OrdemVendaExportacaoDetalhe::AbreDocumentoAnexo() {

@@ -17,6 +17,8 @@
 #include "detail/comum.h"
 #include "rtl/datetime.h"
 
+using C = framework::TipoCelula;
+
 namespace {
 
 // The texts this part of the form shows.
@@ -154,42 +156,48 @@ void TF_OrdemVendaExportacaoDetalhe::CriaEtiquetas() {
                          &TF_OrdemVendaExportacaoDetalhe::btnTransfEtqOVClick);
   btnTransfEtqOV->SetCaption(texto::kTransferir);
 
-  cxGrdEtiquetas = vcl::Create<vcl::TcxGrid>(*this, "cxGrdEtiquetas");
-  cxGrdEtiquetas->SetParent(pnlEtiquetas);
+  // Only the mark is edited; the labels grouped by line and production
+  // date, counted and summed per group and in the footer.
+  auto lida = [](const char* campo, const char* legenda, const char* formato = nullptr,
+                 int grupo = -1) {
+    return framework::ColunaDeGrade{
+        .campo = campo, .legenda = legenda, .formato = formato, .edita = false, .grupo = grupo};
+  };
+  auto soma = [](const char* campo, const char* formato) {
+    return framework::SomaDeGrade{.campo = campo, .formato = formato, .rodape_grupo = true};
+  };
+  const framework::Grades g = framework::CriaGrades(
+      *this, {{.grade = "cxGrdEtiquetas",
+               .lugar = "pnlEtiquetas",
+               .nome = "DbtvEtiquetas",
+               .fonte = DS_EtqOv.get(),
+               .chave = "ID_LOTE_ENTRADA",
+               .colunas = {{"SELECIONADO", "...", C::Check},
+                           lida("CODIGO_PRODUTO", "Cód. Produto"),
+                           lida("DESCRICAO_PRODUTO", "Descrição Produto"),
+                           lida("NUMERO_CAIXA", "N° Etiqueta"),
+                           lida("PECAS", "Peças", ",0"),
+                           lida("PESO_LIQUIDO", "Peso Líq.", ",0.000"),
+                           lida("PESO_BRUTO", "Peso Bruto", ",0.000"),
+                           lida("DATA_ETIQUETA", "Data Criação"),
+                           lida("USUARIO_CRIACAO", "Usuário Criação"),
+                           lida("LINHA_PRODUCAO", "Linha Produção", nullptr, 0),
+                           lida("DATA_PRODUCAO", "Data Produção", nullptr, 1)},
+               .somas = {{.campo = "NUMERO_CAIXA",
+                          .formato = texto::kEtiquetas,
+                          .tipo = vcl::TcxSummaryKind::skCount,
+                          .rodape = false,
+                          .grupo = true},
+                         soma("PECAS", ",0"),
+                         soma("PESO_LIQUIDO", ",0.000"),
+                         soma("PESO_BRUTO", ",0.000")},
+               .insere = false,
+               .exclui = false,
+               .rodape = true}});
+  g.Liga(cxGrdEtiquetas, "cxGrdEtiquetas");
+  g.Liga(DbtvEtiquetas, "DbtvEtiquetas");
   cxGrdEtiquetas->SetPopupMenu(PopupMenu4);
-  DbtvEtiquetas = CriaGrade(*cxGrdEtiquetas, "DbtvEtiquetas", *DS_EtqOv, "ID_LOTE_ENTRADA",
-                            {{"SELECIONADO", "...", nullptr},
-                             {"CODIGO_PRODUTO", "Cód. Produto", nullptr},
-                             {"DESCRICAO_PRODUTO", "Descrição Produto", nullptr},
-                             {"NUMERO_CAIXA", "N° Etiqueta", nullptr},
-                             {"PECAS", "Peças", ",0"},
-                             {"PESO_LIQUIDO", "Peso Líq.", ",0.000"},
-                             {"PESO_BRUTO", "Peso Bruto", ",0.000"},
-                             {"DATA_ETIQUETA", "Data Criação", nullptr},
-                             {"USUARIO_CRIACAO", "Usuário Criação", nullptr},
-                             {"LINHA_PRODUCAO", "Linha Produção", nullptr},
-                             {"DATA_PRODUCAO", "Data Produção", nullptr}});
-  DbtvEtiquetas->OptionsData().inserting = false;
-  DbtvEtiquetas->OptionsData().deleting = false;
-  for (int i = 0; i < DbtvEtiquetas->ColumnCount(); ++i) {
-    DbtvEtiquetas->Columns(i)->SetEditing(i == 0);
-  }
-  vcl::TcxGridDBColumn* marca = DbtvEtiquetas->GetColumnByFieldName("SELECIONADO");
-  marca->Properties().SetKind(vcl::TcxEditKind::CheckBox);
-  marca->Properties().SetValueChecked("1");
-  marca->Properties().SetValueUnchecked("0");
-  DbtvEtiquetas->GetColumnByFieldName("LINHA_PRODUCAO")->SetGroupIndex(0);
-  DbtvEtiquetas->GetColumnByFieldName("DATA_PRODUCAO")->SetGroupIndex(1);
-  DbtvEtiquetas->DefaultGroupSummaryItems().push_back(
-      {DbtvEtiquetas->GetColumnByFieldName("NUMERO_CAIXA"), vcl::TcxSummaryKind::skCount,
-       texto::kEtiquetas});
-  for (auto [campo, formato] : {std::pair{"PECAS", ",0"}, std::pair{"PESO_LIQUIDO", ",0.000"},
-                                std::pair{"PESO_BRUTO", ",0.000"}}) {
-    vcl::TcxGridDBColumn* coluna = DbtvEtiquetas->GetColumnByFieldName(campo);
-    DbtvEtiquetas->GroupFooterSummaryItems().push_back(
-        {coluna, vcl::TcxSummaryKind::skSum, formato});
-    DbtvEtiquetas->FooterSummaryItems().push_back({coluna, vcl::TcxSummaryKind::skSum, formato});
-  }
+  LigaTeclas(*DbtvEtiquetas);
 
   // The conclusion button and the closing text beside it on the header.
   SpeedButton15 = vcl::Create<vcl::TSpeedButton>(*this, "SpeedButton15");

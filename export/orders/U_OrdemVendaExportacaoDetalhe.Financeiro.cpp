@@ -11,6 +11,8 @@
 #include "vcl/dialogs.h"
 #include "vcl/forms.h"
 
+using C = framework::TipoCelula;
+
 namespace {
 
 using ordem::Consulta;
@@ -90,21 +92,31 @@ void TF_OrdemVendaExportacaoDetalhe::CriaDescontos() {
                                  &TF_OrdemVendaExportacaoDetalhe::b_ExcluiDescontoClick,
                                  *item("Exclui2", "Ctrl+Del"), ordem::texto::kExclui);
 
-  cxGrid2 = vcl::Create<vcl::TcxGrid>(*this, "cxGrid2");
-  cxGrid2->SetParent(box);
+  const framework::Grades g = framework::CriaGrades(
+      *this, {{.grade = "cxGrid2",
+               .lugar = box->Name().c_str(),
+               .nome = "DTV_Desconto",
+               .fonte = DS_Desconto.get(),
+               .chave = "ID_ORDEM_VENDA_DESCONTO",
+               .colunas = {{"NUMERO_INVOICE", "Invoice"},
+                           {"NUMERO_TITULO", "Título"},
+                           {"VALOR", "Valor", C::Texto, ",0.00"},
+                           {"DATA_TAXA_CAMBIO", "Data Câmbio"},
+                           {"VALOR_TAXA_CAMBIO", "Valor Câmbio", C::Texto, "0.00000"},
+                           {.campo = "VALOR_MOEDA_NACIONAL",
+                            .legenda = "Valor Nacional",
+                            .formato = ",0.00",
+                            .leitura = true},
+                           {"MOTIVO", "Motivo"}},
+               .somas = {{"VALOR", ",0.00"}, {"VALOR_MOEDA_NACIONAL", ",0.00"}},
+               // Deletes go only through the dialog's delete, which applies them.
+               .exclui = false,
+               .rodape = true,
+               .linha_nova = true}});
+  g.Liga(cxGrid2, "cxGrid2");
+  g.Liga(DTV_Desconto, "DTV_Desconto");
   cxGrid2->SetPopupMenu(PopupMenu3);
-  DTV_Desconto = CriaGrade(*cxGrid2, "DTV_Desconto", *DS_Desconto, "ID_ORDEM_VENDA_DESCONTO",
-                           {{"NUMERO_INVOICE", "Invoice", nullptr},
-                            {"NUMERO_TITULO", "Título", nullptr},
-                            {"VALOR", "Valor", ",0.00"},
-                            {"DATA_TAXA_CAMBIO", "Data Câmbio", nullptr},
-                            {"VALOR_TAXA_CAMBIO", "Valor Câmbio", "0.00000"},
-                            {"VALOR_MOEDA_NACIONAL", "Valor Nacional", ",0.00"},
-                            {"MOTIVO", "Motivo", nullptr}});
-  DTV_Desconto->OptionsData().new_item_row = true;
-  // Deletes go only through the dialog's delete, which applies them.
-  DTV_Desconto->OptionsData().deleting = false;
-  DTV_Desconto->GetColumnByFieldName("VALOR_MOEDA_NACIONAL")->Properties().SetReadOnly(true);
+  LigaTeclas(*DTV_Desconto);
   for (const char* campo : {"VALOR", "VALOR_TAXA_CAMBIO"}) {
     DTV_Desconto->GetColumnByFieldName(campo)->Properties().OnChange = [this](vcl::TObject*) {
       db::TQuery& d = *Q_Desconto;
@@ -114,12 +126,8 @@ void TF_OrdemVendaExportacaoDetalhe::CriaDescontos() {
                       d.FieldByName("VALOR_TAXA_CAMBIO").AsFloat());
     };
   }
-  for (const char* campo : {"VALOR", "VALOR_MOEDA_NACIONAL"}) {
-    DTV_Desconto->FooterSummaryItems().push_back(
-        {DTV_Desconto->GetColumnByFieldName(campo), vcl::TcxSummaryKind::skSum, ",0.00"});
-  }
 
-  Dialogos[kDesconto] = vcl::Create<TF_OrdemVendaExportacaoDetalheDesconto>(
+  dlgDesconto = vcl::Create<TF_OrdemVendaExportacaoDetalheDesconto>(
       vcl::Application(),
       vcl::Application().FindComponent("F_OrdemVendaExportacaoDetalheDesconto") == nullptr
           ? "F_OrdemVendaExportacaoDetalheDesconto"
@@ -175,15 +183,15 @@ void TF_OrdemVendaExportacaoDetalhe::Q_DescontoBeforePost(db::TDataSet& ds) {
 }
 
 void TF_OrdemVendaExportacaoDetalhe::b_AdicionaDescontoClick(vcl::TObject*) {
-  static_cast<TF_DetailGrid5*>(Dialogos[kDesconto].Get())->NovoRegistro(*Q_Desconto);
+  dlgDesconto.Get()->NovoRegistro(*Q_Desconto);
 }
 
 void TF_OrdemVendaExportacaoDetalhe::b_ModificaDescontoClick(vcl::TObject*) {
   if (Q_Desconto->IsEmpty()) return;
-  static_cast<TF_DetailGrid5*>(Dialogos[kDesconto].Get())->AlteraRegistro(*Q_Desconto);
+  dlgDesconto.Get()->AlteraRegistro(*Q_Desconto);
 }
 
 void TF_OrdemVendaExportacaoDetalhe::b_ExcluiDescontoClick(vcl::TObject*) {
   if (Q_Desconto->IsEmpty()) return;
-  static_cast<TF_DetailGrid5*>(Dialogos[kDesconto].Get())->ExcluiRegistro(*Q_Desconto, true, 0);
+  dlgDesconto.Get()->ExcluiRegistro(*Q_Desconto, true, 0);
 }

@@ -19,6 +19,8 @@
 #include "vcl/dialogs.h"
 #include "vcl/forms.h"
 
+using C = framework::TipoCelula;
+
 namespace {
 
 // The texts of the tab, letter for letter (the toolbar's are shared:
@@ -177,30 +179,32 @@ void TF_OrdemVendaExportacaoDetalhe::CriaInvoices() {
 
   Q_Invoice->AfterScroll = [this](db::TDataSet&) { AjustaColunasTransporte(); };
 
-  cxGrid1 = vcl::Create<vcl::TcxGrid>(*this, "cxGrid1");
-  cxGrid1->SetParent(TabInvoices);
-  DTVInvoice = CriaGrade(*cxGrid1, "DTVInvoice", *DS_Invoice, "ID_INVOICE",
-                         {{"NUMERO_INVOICE", "Invoice", nullptr},
-                          {"NUMERO_RESERVA", "No. Reserva", nullptr},
-                          {"DESC_MODO_TRANSPORTE", "Modo de Transporte", nullptr},
-                          {"NOME_NAVIO", "Navio", nullptr},
-                          {"DEAD_LINE_CARGA", "Dead Line", nullptr},
-                          {"NUMERO_BL", "No. BL", nullptr},
-                          {"DATA_BL", "Data BL", nullptr},
-                          {"DATA_EXPECTATIVA_SAIDA", "Expectativa Saída", nullptr},
-                          {"DATA_EXPECTATIVA_CHEGADA", "Expectativa Chegada", nullptr},
-                          {"VALOR_FRETE", "Frete", ",0.000"},
-                          {"VALOR_MOEDA_VENDA", "Valor Moeda Venda", ",0.00"},
-                          {"VALOR_MOEDA_NACIONAL", "Valor Moeda Nacional", ",0.00"},
-                          {"ID_INVOICE", "ID_INVOICE", nullptr}});
-  DTVInvoice->OptionsData().editing = false;
-  DTVInvoice->OptionsData().inserting = false;
-  DTVInvoice->OptionsData().deleting = false;
-  DTVInvoice->OptionsData().multi_select = true;
-  for (int i = 0; i < DTVInvoice->ColumnCount(); ++i) DTVInvoice->Columns(i)->SetEditing(false);
-  DTVInvoice->GetColumnByFieldName("ID_INVOICE")->SetVisible(false);
-  DTVInvoice->FooterSummaryItems().push_back(
-      {DTVInvoice->GetColumnByFieldName("VALOR_MOEDA_VENDA"), vcl::TcxSummaryKind::skSum, ",0.00"});
+  const framework::Grades g = framework::CriaGrades(
+      *this, {{.grade = "cxGrid1",
+               .lugar = "TabInvoices",
+               .nome = "DTVInvoice",
+               .fonte = DS_Invoice.get(),
+               .chave = "ID_INVOICE",
+               .colunas = {{"NUMERO_INVOICE", "Invoice"},
+                           {"NUMERO_RESERVA", "No. Reserva"},
+                           {"DESC_MODO_TRANSPORTE", "Modo de Transporte"},
+                           {"NOME_NAVIO", "Navio"},
+                           {"DEAD_LINE_CARGA", "Dead Line"},
+                           {"NUMERO_BL", "No. BL"},
+                           {"DATA_BL", "Data BL"},
+                           {"DATA_EXPECTATIVA_SAIDA", "Expectativa Saída"},
+                           {"DATA_EXPECTATIVA_CHEGADA", "Expectativa Chegada"},
+                           {"VALOR_FRETE", "Frete", C::Texto, ",0.000"},
+                           {"VALOR_MOEDA_VENDA", "Valor Moeda Venda", C::Texto, ",0.00"},
+                           {"VALOR_MOEDA_NACIONAL", "Valor Moeda Nacional", C::Texto, ",0.00"},
+                           {.campo = "ID_INVOICE", .legenda = "ID_INVOICE", .visivel = false}},
+               .somas = {{"VALOR_MOEDA_VENDA", ",0.00"}},
+               .leitura = true,
+               .varios = true,
+               .rodape = true}});
+  g.Liga(cxGrid1, "cxGrid1");
+  g.Liga(DTVInvoice, "DTVInvoice");
+  LigaTeclas(*DTVInvoice);
 
   Panel4 = vcl::Create<vcl::TPanel>(*this, "Panel4");
   Panel4->SetParent(TabInvoices);
@@ -216,7 +220,7 @@ void TF_OrdemVendaExportacaoDetalhe::CriaInvoices() {
       BotaoDoMenu(Panel4, "b_exclui", ordem::texto::kExcluiItem,
                   &TF_OrdemVendaExportacaoDetalhe::b_excluiClick, *Exclui1, ordem::texto::kExclui);
 
-  Dialogos[kInvoice] = vcl::Create<TF_OrdemVendaExportacaoDetalheInvoice>(
+  dlgInvoice = vcl::Create<TF_OrdemVendaExportacaoDetalheInvoice>(
       vcl::Application(),
       vcl::Application().FindComponent("F_OrdemVendaExportacaoDetalheInvoice") == nullptr
           ? "F_OrdemVendaExportacaoDetalheInvoice"
@@ -250,27 +254,12 @@ vcl::TSpeedButton* TF_OrdemVendaExportacaoDetalhe::BotaoDoMenu(
   return b;
 }
 
-vcl::TcxGridDBTableView* TF_OrdemVendaExportacaoDetalhe::CriaGrade(
-    vcl::TcxGrid& grade, const char* nome, db::TDataSource& fonte, const char* chave,
-    std::initializer_list<ColunaGrade> colunas, vcl::TcxGridLevel* pai) {
-  grade.SetAlign(vcl::TAlign::alClient);
-  auto* view = vcl::Create<vcl::TcxGridDBTableView>(*this, nome);
-  view->SetDataSource(&fonte);
-  view->SetKeyFieldNames(chave);
-  view->OptionsData().footer = true;
-  view->OnCanFocusRecord = [this](vcl::TcxGridDBTableView* v, vcl::TcxCustomGridRecord* r,
-                                  bool& allow) { DTVCanFocusRecord(v, r, allow); };
-  view->OnKeyDown = [this](vcl::TObject* s, vcl::Word& k, vcl::TShiftState sh) {
+void TF_OrdemVendaExportacaoDetalhe::LigaTeclas(vcl::TcxGridDBTableView& view) {
+  view.OnCanFocusRecord = [this](vcl::TcxGridDBTableView* v, vcl::TcxCustomGridRecord* r,
+                                 bool& allow) { DTVCanFocusRecord(v, r, allow); };
+  view.OnKeyDown = [this](vcl::TObject* s, vcl::Word& k, vcl::TShiftState sh) {
     DTVKeyDown(s, k, sh);
   };
-  (pai != nullptr ? *pai : grade.Levels()).Add().SetGridView(view);
-  for (const ColunaGrade& c : colunas) {
-    vcl::TcxGridDBColumn* coluna = view->CreateColumn(std::string(nome) + c.campo);
-    coluna->SetFieldName(c.campo);
-    coluna->SetCaption(c.titulo);
-    if (c.formato != nullptr) coluna->Properties().SetDisplayFormat(c.formato);
-  }
-  return view;
 }
 
 void TF_OrdemVendaExportacaoDetalhe::AjustaColunasTransporte() {
@@ -416,7 +405,7 @@ void TF_OrdemVendaExportacaoDetalhe::Q_InvoiceAfterEdit(db::TDataSet& ds) {
   faturado->ParamByName("id_invoice").SetValue(ds.FieldByName("ID_INVOICE").Value());
   faturado->Open();
   const bool livre = faturado->Fields(0).AsInteger() == 0;
-  auto* dialogo = static_cast<TF_OrdemVendaExportacaoDetalheInvoice*>(Dialogos[kInvoice].Get());
+  auto* dialogo = dlgInvoice.Get();
   dialogo->DBEdit10->SetEnabled(livre);
   dialogo->DBEdit10->SetColor(livre ? vcl::clWindow : vcl::clMenu);
   dialogo->SpeedButton4->SetEnabled(livre);
@@ -434,7 +423,7 @@ void TF_OrdemVendaExportacaoDetalhe::b_adicionaClick(vcl::TObject*) {
   }
   if (cxGrid1->CanFocus()) cxGrid1->SetFocus();
   if (cxGrid1->FocusedView() == DTVInvoice) {
-    static_cast<TF_DetailGrid5*>(Dialogos[kInvoice].Get())->NovoRegistro(*Q_Invoice);
+    dlgInvoice.Get()->NovoRegistro(*Q_Invoice);
   } else {
     DialogoContainer().HabilitaEdicao(true);
     DialogoContainer().NovoRegistro(*Q_Container);
@@ -473,7 +462,7 @@ void LiberaContratos(TF_OrdemVendaExportacaoDetalheInvoice& dialogo, bool pode) 
 }  // namespace
 
 void TF_OrdemVendaExportacaoDetalhe::b_modificaClick(vcl::TObject*) {
-  auto* dialogo = static_cast<TF_OrdemVendaExportacaoDetalheInvoice*>(Dialogos[kInvoice].Get());
+  auto* dialogo = dlgInvoice.Get();
   const rtl::Variant osgt = ParametroExp("UTILIZA_INTEGRACAO_OSGT");
   const bool integrado = !osgt.IsNull() && osgt.AsDouble() != 0;
   // A container's change opens the container dialog; with the integration
@@ -602,7 +591,7 @@ void TF_OrdemVendaExportacaoDetalhe::Q_InvoiceAfterInsert(db::TDataSet& ds) {
       c("DESC_PORTO_DESTINO").SetValue(Q_Proforma->FieldByName("DESCRICAO_PORTO_DESTINO").Value());
     }
   }
-  auto* dialogo = static_cast<TF_OrdemVendaExportacaoDetalheInvoice*>(Dialogos[kInvoice].Get());
+  auto* dialogo = dlgInvoice.Get();
   dialogo->DBEdit3->SetReadOnly(false);
   const rtl::Variant automatica = ParametroExp("NUMERACAO_AUTOMATICA_INVOICE");
   if (!automatica.IsNull() && automatica.AsDouble() == 1) {

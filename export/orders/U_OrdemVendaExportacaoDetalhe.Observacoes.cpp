@@ -144,18 +144,15 @@ void Form::CriaObservacoes() {
 
 void Form::CriaDialogosObservacoes() {
   auto nome = [](const char* n) { return vcl::Application().FindComponent(n) == nullptr ? n : ""; };
-  Dialogos[kComplemento] = vcl::Create<TF_OrdemVendaExportacaoComplemento>(
+  dlgComplemento = vcl::Create<TF_OrdemVendaExportacaoComplemento>(
       vcl::Application(), nome("F_OrdemVendaExportacaoComplemento"), *Lista.DS_MainTable);
-  Dialogos[kCopia] = vcl::Create<TF_OrdemVendaExportacaoCopia>(
-      vcl::Application(), nome("F_OrdemVendaExportacaoCopia"), *this);
+  dlgCopia = vcl::Create<TF_OrdemVendaExportacaoCopia>(vcl::Application(),
+                                                       nome("F_OrdemVendaExportacaoCopia"), *this);
 }
 
 namespace {
 
-void Complemento(Form& form, Endereco endereco) {
-  static_cast<TF_OrdemVendaExportacaoComplemento*>(form.Dialogos[Form::kComplemento].Get())
-      ->Exibe(endereco);
-}
+void Complemento(Form& form, Endereco endereco) { form.dlgComplemento.Get()->Exibe(endereco); }
 
 }  // namespace
 
@@ -176,6 +173,6 @@ void Form::btnAddObservacaoExigenciaClick(vcl::TObject*) {
 }
 
 void Form::btnCopiarClick(vcl::TObject*) {
-  Dialogos[kCopia].Get()->ShowModal();
+  dlgCopia.Get()->ShowModal();
   CarregaProdutos();
 }

@@ -8,6 +8,8 @@
 #include "U_OrdemVendaExportacao.h"
 #include "detail/comum.h"
 
+using C = framework::TipoCelula;
+
 namespace {
 
 using ordem::Consulta;
@@ -167,26 +169,32 @@ void TF_OrdemVendaExportacaoDetalhe::CriaOrdensPagamento() {
     if (lado == vcl::TAlign::alTop || lado == vcl::TAlign::alBottom) box->SetHeight(tamanho);
     return box;
   };
-  auto grade = [&](const char* nome, vcl::TWinControl* pai) {
-    auto* g = vcl::Create<vcl::TcxGrid>(*this, nome);
-    g->SetParent(pai);
-    return g;
+  // A read-only view of the tab, its footer on, the focus and key
+  // handlers of the detail's grids set.
+  auto grade = [this](framework::VistaDeGrade v) {
+    v.edita = false;
+    v.rodape = true;
+    const std::string nome = v.nome;
+    vcl::TcxGridDBTableView* view = framework::CriaGrades(*this, {std::move(v)}).Vista(nome);
+    LigaTeclas(*view);
+    return view;
   };
 
   auto* ordens =
       caixa("gbOrdemPagamento", "Ordem Pagamento", tabOrdensPagamento, vcl::TAlign::alTop, 160);
-  grdOrdemPagamento = CriaGrade(*grade("cxGridOrdemPagamento", ordens), "grdOrdemPagamento",
-                                *DS_OrdensPagamento, "ID_ORDEM_PAGAMENTO",
-                                {{"DATA", "Data", nullptr},
-                                 {"NUMERO_ORDEM_PAGAMENTO", "Número", nullptr},
-                                 {"CODIGO_BANCO", "Banco Recebedor", nullptr},
-                                 {"DESCRICAO_BANCO", "Nome", nullptr},
-                                 {"NUMERO_CONTA", "Conta Corrente", nullptr},
-                                 {"DESCRICAO_MOEDA", "Moeda", nullptr},
-                                 {"VALOR", "Valor", ",0.00"}});
-  grdOrdemPagamento->OptionsData().editing = false;
-  grdOrdemPagamento->FooterSummaryItems().push_back(
-      {grdOrdemPagamento->GetColumnByFieldName("VALOR"), vcl::TcxSummaryKind::skSum, ",0.00"});
+  grdOrdemPagamento = grade({.grade = "cxGridOrdemPagamento",
+                             .lugar = ordens->Name().c_str(),
+                             .nome = "grdOrdemPagamento",
+                             .fonte = DS_OrdensPagamento.get(),
+                             .chave = "ID_ORDEM_PAGAMENTO",
+                             .colunas = {{"DATA", "Data"},
+                                         {"NUMERO_ORDEM_PAGAMENTO", "Número"},
+                                         {"CODIGO_BANCO", "Banco Recebedor"},
+                                         {"DESCRICAO_BANCO", "Nome"},
+                                         {"NUMERO_CONTA", "Conta Corrente"},
+                                         {"DESCRICAO_MOEDA", "Moeda"},
+                                         {"VALOR", "Valor", C::Texto, ",0.00"}},
+                             .somas = {{"VALOR", ",0.00"}}});
   // A click on a payment order, or another current one, reloads its details.
   grdOrdemPagamento->OnCellClick = [this](vcl::TcxGridDBTableView*, vcl::TcxCustomGridRecord*,
                                           vcl::TcxGridDBColumn*, vcl::TShiftState,
@@ -215,40 +223,39 @@ void TF_OrdemVendaExportacaoDetalhe::CriaOrdensPagamento() {
   historico->SetParent(pnlResumoFinanceiroOP);
   historico->SetAlign(vcl::TAlign::alBottom);
   historico->SetHeight(160);
-  grdResumoHistorico = CriaGrade(*grade("cxGridResumoHistorico", historico), "grdResumoHistorico",
-                                 *dsResumoFinanceiroHistorico, "",
-                                 {{"DESC_HISTORICO", "Histórico", nullptr},
-                                  {"DESC_TIPO_ESPECIE", "Tipo", nullptr},
-                                  {"VALOR", "Valor", ",0.00"}});
-  grdResumoHistorico->OptionsData().editing = false;
+  grdResumoHistorico = grade({.grade = "cxGridResumoHistorico",
+                              .lugar = historico->Name().c_str(),
+                              .nome = "grdResumoHistorico",
+                              .fonte = dsResumoFinanceiroHistorico.get(),
+                              .colunas = {{"DESC_HISTORICO", "Histórico"},
+                                          {"DESC_TIPO_ESPECIE", "Tipo"},
+                                          {"VALOR", "Valor", C::Texto, ",0.00"}}});
 
   auto* movimentos = caixa("gbMovimentacaoFinanceira", "Movimentações Financeiras",
                            tabOrdensPagamento, vcl::TAlign::alBottom, 140);
-  grdMovimentacaoFinanceira = CriaGrade(*grade("cxGridMovimentacaoFinanceira", movimentos),
-                                        "grdMovimentacaoFinanceira", *dsMovimentacaoFinanceira, "",
-                                        {{"DESC_HISTORICO", "Histórico", nullptr},
-                                         {"DESC_TIPO_ESPECIE", "Tipo", nullptr},
-                                         {"DATA", "Data", nullptr},
-                                         {"NUMERO_CONTA", "Conta", nullptr},
-                                         {"VALOR", "Valor", ",0.00"}});
-  grdMovimentacaoFinanceira->OptionsData().editing = false;
+  grdMovimentacaoFinanceira = grade({.grade = "cxGridMovimentacaoFinanceira",
+                                     .lugar = movimentos->Name().c_str(),
+                                     .nome = "grdMovimentacaoFinanceira",
+                                     .fonte = dsMovimentacaoFinanceira.get(),
+                                     .colunas = {{"DESC_HISTORICO", "Histórico"},
+                                                 {"DESC_TIPO_ESPECIE", "Tipo"},
+                                                 {"DATA", "Data"},
+                                                 {"NUMERO_CONTA", "Conta"},
+                                                 {"VALOR", "Valor", C::Texto, ",0.00"}}});
 
   // The invoices with their contracts a level below; Left and Right
   // collapse and expand the recorded invoice as on the invoices tab.
   auto* invoices = caixa("gbInvoiceOP", "Invoice", tabOrdensPagamento, vcl::TAlign::alClient, 0);
-  vcl::TcxGrid* g = grade("cxGridInvoiceOP", invoices);
-  grdInvoiceDBTableView1 =
-      CriaGrade(*g, "grdInvoiceDBTableView1", *dsOPInvoice, "ID_ORDEM_PAGAMENTO_ITEM",
-                {{"NUMERO_INVOICE", "Invoice", nullptr},
-                 {"DESCRICAO_CLASSE", "Classe", nullptr},
-                 {"VALOR_VINCULADO_INVOICE", "Valor Vinculado", ",0.00"}});
-  grdInvoiceDBTableView1->OptionsData().editing = false;
-  vcl::TcxGridDBColumn* vinculado =
-      grdInvoiceDBTableView1->GetColumnByFieldName("VALOR_VINCULADO_INVOICE");
-  grdInvoiceDBTableView1->FooterSummaryItems().push_back(
-      {vinculado, vcl::TcxSummaryKind::skSum, ",0.00"});
-  grdInvoiceDBTableView1->GroupFooterSummaryItems().push_back(
-      {vinculado, vcl::TcxSummaryKind::skSum, ",0.00"});
+  grdInvoiceDBTableView1 = grade(
+      {.grade = "cxGridInvoiceOP",
+       .lugar = invoices->Name().c_str(),
+       .nome = "grdInvoiceDBTableView1",
+       .fonte = dsOPInvoice.get(),
+       .chave = "ID_ORDEM_PAGAMENTO_ITEM",
+       .colunas = {{"NUMERO_INVOICE", "Invoice"},
+                   {"DESCRICAO_CLASSE", "Classe"},
+                   {"VALOR_VINCULADO_INVOICE", "Valor Vinculado", C::Texto, ",0.00"}},
+       .somas = {{.campo = "VALOR_VINCULADO_INVOICE", .formato = ",0.00", .rodape_grupo = true}}});
   grdInvoiceDBTableView1->OnCanFocusRecord =
       [this](vcl::TcxGridDBTableView*, vcl::TcxCustomGridRecord* r, bool&) { RecordInvoiceOP = r; };
   grdInvoiceDBTableView1->OnKeyDown = [this](vcl::TObject*, vcl::Word& k, vcl::TShiftState) {
@@ -261,13 +268,16 @@ void TF_OrdemVendaExportacaoDetalhe::CriaOrdensPagamento() {
     }
   };
   grdInvoiceContrato =
-      CriaGrade(*g, "grdInvoiceContrato", *dsInvoiceContrato, "ID_ORDEM_PAGAMENTO_CONTRATO",
-                {{"NUMERO_CONTRATO", "Número Contrato Câmbio", nullptr},
-                 {"VALOR_VINCULADO_CONTRATO", "Valor Vinculado", ",0.00"}},
-                grdInvoiceDBTableView1->Level());
-  grdInvoiceContrato->OptionsData().editing = false;
-  grdInvoiceContrato->SetMasterKeyFieldNames("ID_ORDEM_PAGAMENTO_ITEM");
-  grdInvoiceContrato->SetDetailKeyFieldNames("ID_ORDEM_PAGAMENTO_ITEM");
+      grade({.grade = "cxGridInvoiceOP",
+             .lugar = nullptr,
+             .nome = "grdInvoiceContrato",
+             .fonte = dsInvoiceContrato.get(),
+             .chave = "ID_ORDEM_PAGAMENTO_CONTRATO",
+             .mestre = "grdInvoiceDBTableView1",
+             .chave_mestre = "ID_ORDEM_PAGAMENTO_ITEM",
+             .chave_detalhe = "ID_ORDEM_PAGAMENTO_ITEM",
+             .colunas = {{"NUMERO_CONTRATO", "Número Contrato Câmbio"},
+                         {"VALOR_VINCULADO_CONTRATO", "Valor Vinculado", C::Texto, ",0.00"}}});
 }
 
 void TF_OrdemVendaExportacaoDetalhe::CarregaDetalhesOrdemPagamento() {

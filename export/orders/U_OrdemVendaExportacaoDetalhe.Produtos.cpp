@@ -15,6 +15,8 @@
 #include "vcl/dialogs.h"
 #include "vcl/forms.h"
 
+using C = framework::TipoCelula;
+
 namespace {
 
 // The texts of the tab, letter for letter (the toolbar's are shared:
@@ -173,22 +175,36 @@ void TF_OrdemVendaExportacaoDetalhe::CriaProdutos() {
   btnCopiar->SetHint(texto::kCopiaItens);
   btnCopiar->SetShowHint(true);
 
-  cxGrid3 = vcl::Create<vcl::TcxGrid>(*this, "cxGrid3");
-  cxGrid3->SetParent(TabProdutos);
+  const framework::Grades g = framework::CriaGrades(
+      *this, {{.grade = "cxGrid3",
+               .lugar = "TabProdutos",
+               .nome = "DTVProduto",
+               .fonte = DS_Produto.get(),
+               .chave = "ID_ORDEM_VENDA_ITEM",
+               .colunas = {{"CODIGO_PRODUTO", "Produto"},
+                           {.campo = "DESC_PRODUTO", .legenda = "Descrição", .leitura = true},
+                           {.campo = "TIPO_UNIDADE",
+                            .legenda = "Tipo Und",
+                            .tipo = C::Lookup,
+                            .lista = DS_LookupProduto.get(),
+                            .chave = "CODIGO",
+                            .mostra = "DESCRICAO"},
+                           {"QUANTIDADE", "Quantidade", C::Texto, ",0.000"},
+                           {"VALOR_UNITARIO_FOB", "Unitário FOB", C::Texto, ",0.00000"},
+                           {"VALOR_FRETE", "Frete", C::Texto, ",0.000"},
+                           {"VALOR_UNITARIO", "Unitário Venda", C::Texto, ",0.00000"},
+                           {.campo = "VALOR_TOTAL",
+                            .legenda = "Valor Total",
+                            .formato = ",0.00000",
+                            .leitura = true}},
+               .somas = {{"VALOR_TOTAL", ",0.00"}, {"QUANTIDADE", ",0.000"}},
+               .rodape = true,
+               .linha_nova = true,
+               .enter_avanca = true}});
+  g.Liga(cxGrid3, "cxGrid3");
+  g.Liga(DTVProduto, "DTVProduto");
   cxGrid3->SetPopupMenu(PopupMenu4);
-  DTVProduto = CriaGrade(*cxGrid3, "DTVProduto", *DS_Produto, "ID_ORDEM_VENDA_ITEM",
-                         {{"CODIGO_PRODUTO", "Produto", nullptr},
-                          {"DESC_PRODUTO", "Descrição", nullptr},
-                          {"TIPO_UNIDADE", "Tipo Und", nullptr},
-                          {"QUANTIDADE", "Quantidade", ",0.000"},
-                          {"VALOR_UNITARIO_FOB", "Unitário FOB", ",0.00000"},
-                          {"VALOR_FRETE", "Frete", ",0.000"},
-                          {"VALOR_UNITARIO", "Unitário Venda", ",0.00000"},
-                          {"VALOR_TOTAL", "Valor Total", ",0.00000"}});
-  DTVProduto->OptionsData().new_item_row = true;
-  DTVProduto->OptionsBehavior().go_to_next_cell_on_enter = true;
-  DTVProduto->GetColumnByFieldName("DESC_PRODUTO")->Properties().SetReadOnly(true);
-  DTVProduto->GetColumnByFieldName("VALOR_TOTAL")->Properties().SetReadOnly(true);
+  LigaTeclas(*DTVProduto);
   vcl::TcxGridDBColumn* codigo = DTVProduto->GetColumnByFieldName("CODIGO_PRODUTO");
   codigo->Properties().OnButtonClick = [this](vcl::TObject* s, int i) {
     DTVProdutoCODIGO_PRODUTOPropertiesButtonClick(s, i);
@@ -206,11 +222,6 @@ void TF_OrdemVendaExportacaoDetalhe::CriaProdutos() {
       CalculaTotalProdutoOrdem();
     };
   }
-  vcl::TcxColumnProperties& tipo = DTVProduto->GetColumnByFieldName("TIPO_UNIDADE")->Properties();
-  tipo.SetKind(vcl::TcxEditKind::Lookup);
-  tipo.SetListSource(DS_LookupProduto.get());
-  tipo.SetKeyFieldNames("CODIGO");
-  tipo.SetListFieldNames("DESCRICAO");
   // F3 on the product column is its search button.
   DTVProduto->OnKeyDown = [this, codigo](vcl::TObject* s, vcl::Word& k, vcl::TShiftState sh) {
     if (k == vcl::VK_F3 && DTVProduto->FocusedColumn() == codigo) {
@@ -220,10 +231,6 @@ void TF_OrdemVendaExportacaoDetalhe::CriaProdutos() {
     }
     DTVKeyDown(s, k, sh);
   };
-  DTVProduto->FooterSummaryItems().push_back(
-      {DTVProduto->GetColumnByFieldName("VALOR_TOTAL"), vcl::TcxSummaryKind::skSum, ",0.00"});
-  DTVProduto->FooterSummaryItems().push_back(
-      {DTVProduto->GetColumnByFieldName("QUANTIDADE"), vcl::TcxSummaryKind::skSum, ",0.000"});
   DTVProduto->OnDblClick = [this](vcl::TObject*) {
     if (SpeedButton8->Enabled()) SpeedButton8->Click();
   };
@@ -343,7 +350,7 @@ void TF_OrdemVendaExportacaoDetalhe::Q_ProdutoAfterPost(db::TDataSet& ds) {
   GravaImediato(*Q_Produto);
   // The template's file goes once into the item the dialog loaded it for;
   // posts from the grid leave the items' files alone.
-  auto* dialogo = static_cast<TF_OrdemVendaExportacaoDetalheProduto*>(Dialogos[kProduto].Get());
+  auto* dialogo = dlgProduto.Get();
   if (dialogo == nullptr || !dialogo->Visible() || !dialogo->gravaArquivoEtiqueta) return;
   dialogo->gravaArquivoEtiqueta = false;
   db::TQuery& modelo = *dialogo->qryTemplateExp;
@@ -370,12 +377,12 @@ void TF_OrdemVendaExportacaoDetalhe::Q_ProdutoAfterDelete(db::TDataSet&) {
 
 void TF_OrdemVendaExportacaoDetalhe::b_AdicionaProdutoClick(vcl::TObject*) {
   if (!Q_Produto->Active()) CarregaProdutos();
-  static_cast<TF_DetailGrid5*>(Dialogos[kProduto].Get())->NovoRegistro(*Q_Produto);
+  dlgProduto.Get()->NovoRegistro(*Q_Produto);
 }
 
 void TF_OrdemVendaExportacaoDetalhe::SpeedButton8Click(vcl::TObject*) {
   if (!Q_Produto->Active() || Q_Produto->IsEmpty()) return;
-  static_cast<TF_DetailGrid5*>(Dialogos[kProduto].Get())->AlteraRegistro(*Q_Produto);
+  dlgProduto.Get()->AlteraRegistro(*Q_Produto);
 }
 
 void TF_OrdemVendaExportacaoDetalhe::b_ExcluiProdutoClick(vcl::TObject*) {

@@ -161,7 +161,8 @@ void Form::CriaProforma() {
   buscas_.Cria(*this,
                {{.edit = "edtProforma",
                  .botao = "btnProforma",
-                 .sql = [this] { return ProformasSQL(); },
+                 .sql = ProformasSQL,
+                 .valores = [this] { return ProformasValores(); },
                  .resultado = 2,
                  .coluna = 2,
                  .saida = [this](vcl::TObject* s) { edtProformaExit(s); }}},
@@ -190,38 +191,37 @@ void Form::RegrasProforma() {
   }
 }
 
-std::string Form::ProformasSQL() const {
+std::string Form::ProformasSQL() {
   // The order's own proforma stays on offer even when another order names
-  // it too.
-  const std::string empresa = std::to_string(Chave(F("CODIGO_EMPRESA")));
-  const std::string ordem = std::to_string(Chave(F("ID_ORDEM_VENDA")));
-  const std::string propria = std::to_string(Chave(F("ID_PROFORMA")));
+  // it too; the company and the keys are bound (ProformasValores).
   return "SELECT /*PROG# 7313*/ P.ID_PROFORMA \"Código\", P.NUMERO_PROFORMA \"Proforma\",\n"
          "       NVL(P.IMPORTADOR, E.NOME) \"Importador\"\n"
          "  FROM NAVIR_VEN.PROFORMA P, NAVIR_VEN.ENTIDADE E, NAVIR_VEN.PARAMETRO_EXPORTACAO PE\n"
-         " WHERE P.CODIGO_EMPRESA = " +
-         empresa +
-         "\n"
+         " WHERE P.CODIGO_EMPRESA = :codigo_empresa\n"
          "   AND E.ID_ENTIDADE(+) = P.CODIGO_IMPORTADOR\n"
          "   AND PE.CODIGO_EMPRESA = P.CODIGO_EMPRESA\n"
-         "   AND (P.ID_PROFORMA = " +
-         propria +
-         "\n"
+         "   AND (P.ID_PROFORMA = :id_proforma\n"
          "        OR NOT EXISTS (SELECT 1 FROM NAVIR_VEN.ORDEM_VENDA O\n"
          "                        WHERE O.ID_PROFORMA = P.ID_PROFORMA\n"
-         "                          AND O.ID_ORDEM_VENDA <> " +
-         ordem +
-         "))\n"
+         "                          AND O.ID_ORDEM_VENDA <> :id_ordem_venda))\n"
          "   AND NOT EXISTS (SELECT 1 FROM NAVIR_VEN.ORDEM_VENDA_PROFORMA OP\n"
          "                    WHERE OP.ID_PROFORMA = P.ID_PROFORMA\n"
-         "                      AND OP.ID_ORDEM_VENDA <> " +
-         ordem +
-         ")\n"
+         "                      AND OP.ID_ORDEM_VENDA <> :id_ordem_venda)\n"
          "   AND (NVL(P.SITUACAO, 'A') = 'V'\n"
          "        OR NVL(P.SITUACAO, 'A') = DECODE(PE.UTILIZA_PROCESSO_WEB_PROFORMA, 1, 'O',"
          " 'F'))\n"
          "   AND NVL(P.SITUACAO_APROVACAO, 'A') = 'A'\n"
          "   AND NVL(P.REGULARIZADO, 'N') = 'S'";
+}
+
+framework::Valores Form::ProformasValores() const {
+  // A missing key counts as 0, which names no row.
+  auto chave = [this](const char* campo) {
+    return rtl::Variant(static_cast<double>(Chave(F(campo))));
+  };
+  return {{"codigo_empresa", chave("CODIGO_EMPRESA")},
+          {"id_proforma", chave("ID_PROFORMA")},
+          {"id_ordem_venda", chave("ID_ORDEM_VENDA")}};
 }
 
 void Form::btnProformaClick(vcl::TObject*) { buscas_.Pesquisa("edtProforma"); }
@@ -357,8 +357,7 @@ void Form::BloqueiaCamposProforma() {
   b_AdicionaProduto->SetEnabled(!trava);
   b_ExcluiProduto->SetEnabled(!trava);
   btnCopiar->SetEnabled(!trava);
-  if (auto* produto =
-          static_cast<TF_OrdemVendaExportacaoDetalheProduto*>(Dialogos[kProduto].Get())) {
+  if (auto* produto = dlgProduto.Get()) {
     HabilitaControles(produto->PanelProduto, !trava);
     HabilitaControles(produto->Panel2, !trava);
   }

@@ -11,6 +11,8 @@
 #include "rtl/numbers.h"
 #include "rtl/text.h"
 
+using C = framework::TipoCelula;
+
 namespace {
 
 using ordem::Consulta;
@@ -137,28 +139,30 @@ void TF_OrdemVendaExportacaoDetalhe::CriaResumoFinanceiro() {
   contratos->SetCaption("Contratos de Câmbio Vinculados");
   contratos->SetAlign(vcl::TAlign::alTop);
   contratos->SetHeight(200);
-  cxGridContratoCambio = vcl::Create<vcl::TcxGrid>(*this, "cxGridContratoCambio");
-  cxGridContratoCambio->SetParent(contratos);
   // "Valor Liquidação" and "Variação Cambio" show the query's settlement
   // value and exchange variation.
-  DTV_ContratoCambio =
-      CriaGrade(*cxGridContratoCambio, "DTV_ContratoCambio", *DS_ContratoCambio, "",
-                {{"NUMERO_INVOICE", "Invoice", nullptr},
-                 {"NOME_BANCO", "Banco", nullptr},
-                 {"NUMERO_CONTRATO", "Contrato Câmbio", nullptr},
-                 {"DATA_MOVIMENTO", "Data Vinculação", nullptr},
-                 {"VALOR", "Valor", ",0.00"},
-                 {"ADIANTAMENTO", "Adiantamento", nullptr},
-                 {"DATA_LIQUIDACAO", "Data Liquidação", nullptr},
-                 {"VALOR_LIQUIDACAO_MOV", "Valor Liquidação", ",0.00"},
-                 {"VALOR_ORIGINAL", "Valor Original (R$)", ",0.00"},
-                 {"VALOR_LIQUIDACAO_MOEDA", "Valor Liquidação (R$)", ",0.00"},
-                 {"VARIACAO_CAMBIO", "Variação Cambio", ",0.00"}});
-  DTV_ContratoCambio->OptionsData().editing = false;
-  for (const char* campo : {"VALOR", "VALOR_LIQUIDACAO_MOV"}) {
-    DTV_ContratoCambio->FooterSummaryItems().push_back(
-        {DTV_ContratoCambio->GetColumnByFieldName(campo), vcl::TcxSummaryKind::skSum, ",0.00"});
-  }
+  const framework::Grades g = framework::CriaGrades(
+      *this, {{.grade = "cxGridContratoCambio",
+               .lugar = contratos->Name().c_str(),
+               .nome = "DTV_ContratoCambio",
+               .fonte = DS_ContratoCambio.get(),
+               .colunas = {{"NUMERO_INVOICE", "Invoice"},
+                           {"NOME_BANCO", "Banco"},
+                           {"NUMERO_CONTRATO", "Contrato Câmbio"},
+                           {"DATA_MOVIMENTO", "Data Vinculação"},
+                           {"VALOR", "Valor", C::Texto, ",0.00"},
+                           {"ADIANTAMENTO", "Adiantamento"},
+                           {"DATA_LIQUIDACAO", "Data Liquidação"},
+                           {"VALOR_LIQUIDACAO_MOV", "Valor Liquidação", C::Texto, ",0.00"},
+                           {"VALOR_ORIGINAL", "Valor Original (R$)", C::Texto, ",0.00"},
+                           {"VALOR_LIQUIDACAO_MOEDA", "Valor Liquidação (R$)", C::Texto, ",0.00"},
+                           {"VARIACAO_CAMBIO", "Variação Cambio", C::Texto, ",0.00"}},
+               .somas = {{"VALOR", ",0.00"}, {"VALOR_LIQUIDACAO_MOV", ",0.00"}},
+               .edita = false,
+               .rodape = true}});
+  g.Liga(cxGridContratoCambio, "cxGridContratoCambio");
+  g.Liga(DTV_ContratoCambio, "DTV_ContratoCambio");
+  LigaTeclas(*DTV_ContratoCambio);
 
   auto* saldos = vcl::Create<vcl::TPanel>(*this, "pnlSaldoContrato");
   saldos->SetParent(TabFinanceiro);

@@ -8,7 +8,15 @@
 #include "TiposComissao.h"
 #include "U_NAVIR.h"
 #include "U_OrdemVendaExportacao.h"
+#include "U_OrdemVendaExportacaoComplemento.h"
+#include "U_OrdemVendaExportacaoCopia.h"
+#include "U_OrdemVendaExportacaoDetalheContainer.h"
 #include "U_OrdemVendaExportacaoDetalheContraMarca.h"
+#include "U_OrdemVendaExportacaoDetalheCopiarContainer.h"
+#include "U_OrdemVendaExportacaoDetalheDesconto.h"
+#include "U_OrdemVendaExportacaoDetalheDocsAnexos.h"
+#include "U_OrdemVendaExportacaoDetalheInvoice.h"
+#include "U_OrdemVendaExportacaoDetalheMoverContainer.h"
 #include "U_OrdemVendaExportacaoDetalheProduto.h"
 #include "detail/comum.h"
 #include "os/system.h"
@@ -357,7 +365,7 @@ void TF_OrdemVendaExportacaoDetalhe::FormCreate(vcl::TObject* Sender) {
   TF_DetailGrid5::FormCreate(Sender);
   // Moving and copying containers.
   CriaDialogosMoverCopiar();
-  Dialogos[kProduto] = vcl::Create<TF_OrdemVendaExportacaoDetalheProduto>(
+  dlgProduto = vcl::Create<TF_OrdemVendaExportacaoDetalheProduto>(
       vcl::Application(),
       vcl::Application().FindComponent("F_OrdemVendaExportacaoDetalheProduto") == nullptr
           ? "F_OrdemVendaExportacaoDetalheProduto"
@@ -366,7 +374,7 @@ void TF_OrdemVendaExportacaoDetalhe::FormCreate(vcl::TObject* Sender) {
   // The address complement form and the item copy dialog.
   CriaDialogosObservacoes();
   // Counter-marks.
-  Dialogos[kContraMarca] = vcl::Create<TF_OrdemVendaExportacaoDetalheContraMarca>(
+  dlgContraMarca = vcl::Create<TF_OrdemVendaExportacaoDetalheContraMarca>(
       vcl::Application(),
       vcl::Application().FindComponent("F_OrdemVendaExportacaoDetalheContraMarca") == nullptr
           ? "F_OrdemVendaExportacaoDetalheContraMarca"
@@ -375,9 +383,19 @@ void TF_OrdemVendaExportacaoDetalhe::FormCreate(vcl::TObject* Sender) {
 }
 
 void TF_OrdemVendaExportacaoDetalhe::FormDestroy(vcl::TObject*) {
-  for (auto& dialogo : Dialogos) {
+  const auto libera = [](auto& dialogo) {
     if (vcl::TCustomForm* form = dialogo.Get()) form->Free();
-  }
+  };
+  libera(dlgInvoice);
+  libera(dlgContainer);
+  libera(dlgDesconto);
+  libera(dlgMoverContainer);
+  libera(dlgCopiarContainer);
+  libera(dlgProduto);
+  libera(dlgComplemento);
+  libera(dlgDocsAnexos);
+  libera(dlgCopia);
+  libera(dlgContraMarca);
 }
 
 void TF_OrdemVendaExportacaoDetalhe::reiniciaControlesTela() {

@@ -22,6 +22,7 @@
 #include "Buscas.h"
 #include "C_DetailGrid5.h"
 #include "DetalheDaOrdem.h"
+#include "Grades.h"
 #include "GravaImediato.h"
 #include "db/data_source.h"
 #include "db/query.h"
@@ -39,6 +40,15 @@
 
 class TF_OrdemVendaExportacao;
 class TF_OrdemVendaExportacaoDetalheContainer;
+class TF_OrdemVendaExportacaoDetalheInvoice;
+class TF_OrdemVendaExportacaoDetalheDesconto;
+class TF_OrdemVendaExportacaoDetalheMoverContainer;
+class TF_OrdemVendaExportacaoDetalheCopiarContainer;
+class TF_OrdemVendaExportacaoDetalheProduto;
+class TF_OrdemVendaExportacaoComplemento;
+class TF_OrdemVendaExportacaoDetalheDocsAnexos;
+class TF_OrdemVendaExportacaoCopia;
+class TF_OrdemVendaExportacaoDetalheContraMarca;
 
 class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public DetalheDaOrdem {
  public:
@@ -145,7 +155,8 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public DetalheDaOr
   // The proformas of the order's company the order may take: its own, and
   // the approved, regularised ones in the state the company's acceptance
   // process leaves them that no other order names.
-  std::string ProformasSQL() const;
+  static std::string ProformasSQL();
+  framework::Valores ProformasValores() const;
   // Checks a changed proforma number (a refusal warns, clears the order's
   // proforma and aborts, the focus staying) and applies an accepted one.
   void edtProformaExit(vcl::TObject* Sender);
@@ -274,17 +285,9 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public DetalheDaOr
   vcl::TSpeedButton* BotaoDoMenu(vcl::TWinControl* pai, const char* nome, const char* dica,
                                  void (TF_OrdemVendaExportacaoDetalhe::*acao)(vcl::TObject*),
                                  vcl::TMenuItem& item, const char* legenda);
-  // A view of a grid on `fonte`, in a level of its own under `pai` (the
-  // grid's top when Null): its key, footer, the focus and key handlers
-  // above and its columns (field, caption, display format).
-  struct ColunaGrade {
-    const char* campo;
-    const char* titulo;
-    const char* formato;
-  };
-  vcl::TcxGridDBTableView* CriaGrade(vcl::TcxGrid& grade, const char* nome, db::TDataSource& fonte,
-                                     const char* chave, std::initializer_list<ColunaGrade> colunas,
-                                     vcl::TcxGridLevel* pai = nullptr);
+  // The focus and key handlers above on a view of the detail's grids: the
+  // record focused last, collapsed by Left and expanded by Right.
+  void LigaTeclas(vcl::TcxGridDBTableView& view);
   vcl::TcxGrid* cxGrid1;
   vcl::TcxGridDBTableView* DTVInvoice;
   vcl::TcxCustomGridRecord* RecordInvoice = nullptr;
@@ -431,8 +434,9 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public DetalheDaOr
   // "Visualizar o Anexo": the current picture read again from the table,
   // written into the attachment folder and opened with the shell.
   void SpeedButton5Click(vcl::TObject* Sender);
-  // The model search (button or F3 on "Código") and a typed model code.
-  void PesquisaModelo();
+  // A model chosen by the search on "Código" (button or F3), and a typed
+  // model code.
+  void ModeloEscolhido(const rtl::Variant& v);
   void ModeloDigitado();
   // The models of the folders the database user reaches that the order
   // does not list yet.
@@ -606,21 +610,17 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public DetalheDaOr
   // The child dialogs of the form, created with it and released with it,
   // in their order of creation: invoice, container, discount, move
   // container, copy container, product, complement, document attachment,
-  // item copy and counter-mark. A slot stays empty until its dialog exists.
-  enum Dialogo {
-    kInvoice,
-    kContainer,
-    kDesconto,
-    kMoverContainer,
-    kCopiarContainer,
-    kProduto,
-    kComplemento,
-    kDocsAnexos,
-    kCopia,
-    kContraMarca,
-    kDialogos
-  };
-  std::array<vcl::ComponentRef<vcl::TCustomForm>, kDialogos> Dialogos;
+  // item copy and counter-mark. A member is empty until its dialog exists.
+  vcl::ComponentRef<TF_OrdemVendaExportacaoDetalheInvoice> dlgInvoice;
+  vcl::ComponentRef<TF_OrdemVendaExportacaoDetalheContainer> dlgContainer;
+  vcl::ComponentRef<TF_OrdemVendaExportacaoDetalheDesconto> dlgDesconto;
+  vcl::ComponentRef<TF_OrdemVendaExportacaoDetalheMoverContainer> dlgMoverContainer;
+  vcl::ComponentRef<TF_OrdemVendaExportacaoDetalheCopiarContainer> dlgCopiarContainer;
+  vcl::ComponentRef<TF_OrdemVendaExportacaoDetalheProduto> dlgProduto;
+  vcl::ComponentRef<TF_OrdemVendaExportacaoComplemento> dlgComplemento;
+  vcl::ComponentRef<TF_OrdemVendaExportacaoDetalheDocsAnexos> dlgDocsAnexos;
+  vcl::ComponentRef<TF_OrdemVendaExportacaoCopia> dlgCopia;
+  vcl::ComponentRef<TF_OrdemVendaExportacaoDetalheContraMarca> dlgContraMarca;
 
   vcl::TPanel* Panel1;
   vcl::TDBText* dtEmpresa;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Controles.h"
+#include "Grades.h"
 #include "U_NAVIR.h"
 #include "U_OrdemVendaExportacao.h"
 #include "U_OrdemVendaExportacaoDetalhe.h"
@@ -86,45 +87,33 @@ TF_OrdemVendaExportacaoDetalheContraMarca::TF_OrdemVendaExportacaoDetalheContraM
   gbItens->SetParent(this);
   gbItens->SetCaption("Itens");
   gbItens->SetAlign(vcl::TAlign::alClient);
-  cxGridItens = vcl::Create<vcl::TcxGrid>(*this, "cxGridItens");
-  cxGridItens->SetParent(gbItens);
-  cxGridItens->SetAlign(vcl::TAlign::alClient);
-  grdContraMarca = vcl::Create<vcl::TcxGridDBTableView>(*this, "grdContraMarca");
-  grdContraMarca->SetDataSource(dsContraMarcaItem.get());
-  grdContraMarca->OptionsData().inserting = false;
-  grdContraMarca->OptionsData().deleting = false;
-  grdContraMarca->OptionsData().footer = true;
-  cxGridItens->Levels().Add().SetGridView(grdContraMarca);
-  struct Coluna {
-    const char* campo;
-    const char* titulo;
-    bool edita;
-  };
-  static const Coluna kColunas[] = {
-      {"SELECIONADO", "Habilitar", true},
-      {"CODIGO_PRODUTO", "Produto", false},
-      {"DESCRICAO_PRODUTO", "Descrição", false},
-      {"DESC_TIPO_UNIDADE", "Tipo", false},
-      {"QUANTIDADE", "Volume", true},
-      {"VOLUME", "Volume", false},
-  };
-  for (const Coluna& c : kColunas) {
-    vcl::TcxGridDBColumn* coluna =
-        grdContraMarca->CreateColumn(std::string("grdContraMarca") + c.campo);
-    coluna->SetFieldName(c.campo);
-    coluna->SetCaption(c.titulo);
-    coluna->SetEditing(c.edita);
-  }
   // The boxes the remainder makes are summed, not shown per row.
-  vcl::TcxGridDBColumn* volume = grdContraMarca->GetColumnByFieldName("VOLUME");
-  volume->SetVisible(false);
-  grdContraMarca->FooterSummaryItems().push_back({volume, vcl::TcxSummaryKind::skSum, "#,##0.00"});
+  auto lida = [](const char* campo, const char* legenda) {
+    return framework::ColunaDeGrade{.campo = campo, .legenda = legenda, .edita = false};
+  };
+  const framework::Grades g = framework::CriaGrades(
+      *this,
+      {{.grade = "cxGridItens",
+        .lugar = "gbItens",
+        .nome = "grdContraMarca",
+        .fonte = dsContraMarcaItem.get(),
+        .colunas = {{.campo = "SELECIONADO",
+                     .legenda = "Habilitar",
+                     .tipo = framework::TipoCelula::Check,
+                     .posta = true},
+                    lida("CODIGO_PRODUTO", "Produto"),
+                    lida("DESCRICAO_PRODUTO", "Descrição"),
+                    lida("DESC_TIPO_UNIDADE", "Tipo"),
+                    {"QUANTIDADE", "Volume"},
+                    {.campo = "VOLUME", .legenda = "Volume", .edita = false, .visivel = false}},
+        .somas = {{"VOLUME", "#,##0.00"}},
+        .insere = false,
+        .exclui = false,
+        .rodape = true}});
+  g.Liga(cxGridItens, "cxGridItens");
+  g.Liga(grdContraMarca, "grdContraMarca");
   vcl::TcxColumnProperties& habilitar =
       grdContraMarca->GetColumnByFieldName("SELECIONADO")->Properties();
-  habilitar.SetKind(vcl::TcxEditKind::CheckBox);
-  habilitar.SetValueChecked("1");
-  habilitar.SetValueUnchecked("0");
-  habilitar.SetImmediatePost(true);
   habilitar.OnChange = [this](vcl::TObject*) { HabilitaContraMarca(); };
   FirstTabField = edtContraMarca;
 }

@@ -94,14 +94,16 @@ void TF_OrdemVendaExportacaoDetalheDesconto::FormKeyDown(vcl::TObject*, vcl::Wor
 
 void TF_OrdemVendaExportacaoDetalheDesconto::b_invoiceClick(vcl::TObject*) {
   FocaControle(DBEdit1);
-  // The order key goes in as a number.
-  const std::string sql =
+  // The order's invoices, its key bound.
+  const char* const sql =
       "SELECT NUMERO_INVOICE \"Invoice\", NUMERO_RESERVA \"Reserva\", NOME_NAVIO \"Navio\",\n"
       "       NUMERO_BL \"No. BL\"\n"
       "  FROM NAVIR_VEN.INVOICE\n"
-      " WHERE ID_ORDEM_VENDA = " +
-      std::to_string(static_cast<long long>(Campo(Ordem, "ID_ORDEM_VENDA").AsFloat()));
-  const rtl::Variant v = F_PesquisaGlobal5->Open(sql, 1, 2, 3, pgStyle::pgWordSearch, "");
+      " WHERE ID_ORDEM_VENDA = :id_ordem_venda";
+  db::TParams valores;
+  valores.CreateParam(db::ftFloat, "id_ordem_venda", db::ptInput)
+      .SetValue(Campo(Ordem, "ID_ORDEM_VENDA").Value());
+  const rtl::Variant v = F_PesquisaGlobal5->Open(sql, valores, 1, 2, 3, pgStyle::pgWordSearch, "");
   if (v.IsNull()) return;
   db::TDataSet& ds = *Desconto.DataSet();
   if (ds.State() == db::dsBrowse) ds.Edit();
@@ -110,8 +112,8 @@ void TF_OrdemVendaExportacaoDetalheDesconto::b_invoiceClick(vcl::TObject*) {
 
 void TF_OrdemVendaExportacaoDetalheDesconto::b_tituloClick(vcl::TObject*) {
   FocaControle(DBEdit2);
-  // The invoice number is a quoted literal.
-  const std::string sql =
+  // The order's key and the invoice number bound.
+  const char* const sql =
       "SELECT T.NUMERO_TITULO \"Número\", T.DATA_EMISSAO \"Emissão\",\n"
       "       T.DATA_VENCIMENTO \"Vencimento\", T.VALOR \"Valor\"\n"
       "  FROM NAVIR_FIN.TITULO_RECEBER T, NAVIR_FIN.RELACIONAMENTO_TITULO_RECEBER R,\n"
@@ -119,10 +121,14 @@ void TF_OrdemVendaExportacaoDetalheDesconto::b_tituloClick(vcl::TObject*) {
       " WHERE R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER\n"
       "   AND C.SEQUENCIAL_PEDIDO = R.SEQUENCIAL_PEDIDO\n"
       "   AND I.ID_INVOICE = C.ID_INVOICE\n"
-      "   AND I.ID_ORDEM_VENDA = " +
-      std::to_string(static_cast<long long>(Campo(Ordem, "ID_ORDEM_VENDA").AsFloat())) +
-      "\n   AND I.NUMERO_INVOICE = " + rtl::QuotedStr(Campo(Desconto, "NUMERO_INVOICE").AsString());
-  const rtl::Variant v = F_PesquisaGlobal5->Open(sql, 1, 2, 3, pgStyle::pgWordSearch, "");
+      "   AND I.ID_ORDEM_VENDA = :id_ordem_venda\n"
+      "   AND I.NUMERO_INVOICE = :numero_invoice";
+  db::TParams valores;
+  valores.CreateParam(db::ftFloat, "id_ordem_venda", db::ptInput)
+      .SetValue(Campo(Ordem, "ID_ORDEM_VENDA").Value());
+  valores.CreateParam(db::ftString, "numero_invoice", db::ptInput)
+      .SetAsString(Campo(Desconto, "NUMERO_INVOICE").AsString());
+  const rtl::Variant v = F_PesquisaGlobal5->Open(sql, valores, 1, 2, 3, pgStyle::pgWordSearch, "");
   if (v.IsNull()) return;
   db::TDataSet& ds = *Desconto.DataSet();
   if (ds.State() == db::dsBrowse) ds.Edit();

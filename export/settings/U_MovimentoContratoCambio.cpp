@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Grades.h"
 #include "U_NAVIR.h"
 #include "rtl/exceptions.h"
 #include "vcl/dialogs.h"
@@ -143,33 +144,23 @@ TF_MovimentoContratoCambio::TF_MovimentoContratoCambio() {
   cxDateEdit2->SetParent(Panel1);
   cxDateEdit2->OnExit = [this](vcl::TObject* s) { B_LocalizaClick(s); };
 
-  cxGrid1 = vcl::Create<vcl::TcxGrid>(*this, "cxGrid1");
-  cxGrid1->SetParent(this);
-  cxGrid1->SetAlign(vcl::TAlign::alClient);
-  cxGrid1DBTableView1 = vcl::Create<vcl::TcxGridDBTableView>(*this, "cxGrid1DBTableView1");
-  cxGrid1DBTableView1->SetDataSource(DS_MainTable.get());
-  cxGrid1DBTableView1->SetKeyFieldNames("ID_MOVIMENTO_CONTRATO_CAMBIO");
-  cxGrid1DBTableView1->OptionsData().editing = false;
-  cxGrid1DBTableView1->OptionsData().inserting = false;
-  cxGrid1DBTableView1->OptionsData().deleting = false;
-  cxGrid1DBTableView1->OptionsData().footer = true;
-  cxGrid1->Levels().Add().SetGridView(cxGrid1DBTableView1);
-  struct Coluna {
-    const char* campo;
-    const char* titulo;
-  };
-  for (const Coluna& c :
-       {Coluna{"DATA_MOVIMENTO", "Data Movimento"}, Coluna{"NUMERO_CONTRATO", "Contrato Cambio"},
-        Coluna{"ORDEM_VENDA", "Ordem de Venda"}, Coluna{"NUMERO_INVOICE", "Invoice"},
-        Coluna{"CIFRA", "Moeda"}, Coluna{"VALOR", "Valor"}}) {
-    vcl::TcxGridDBColumn* coluna =
-        cxGrid1DBTableView1->CreateColumn(std::string("cxGrid1DBTableView1") + c.campo);
-    coluna->SetFieldName(c.campo);
-    coluna->SetCaption(c.titulo);
-    coluna->SetEditing(false);
-  }
-  cxGrid1DBTableView1->FooterSummaryItems().push_back(
-      {cxGrid1DBTableView1->GetColumnByFieldName("VALOR"), vcl::TcxSummaryKind::skSum, ",0.00"});
+  const framework::Grades g =
+      framework::CriaGrades(*this, {{.grade = "cxGrid1",
+                                     .lugar = "",
+                                     .nome = "cxGrid1DBTableView1",
+                                     .fonte = DS_MainTable.get(),
+                                     .chave = "ID_MOVIMENTO_CONTRATO_CAMBIO",
+                                     .colunas = {{"DATA_MOVIMENTO", "Data Movimento"},
+                                                 {"NUMERO_CONTRATO", "Contrato Cambio"},
+                                                 {"ORDEM_VENDA", "Ordem de Venda"},
+                                                 {"NUMERO_INVOICE", "Invoice"},
+                                                 {"CIFRA", "Moeda"},
+                                                 {"VALOR", "Valor"}},
+                                     .somas = {{"VALOR", ",0.00"}},
+                                     .leitura = true,
+                                     .rodape = true}});
+  g.Liga(cxGrid1, "cxGrid1");
+  g.Liga(cxGrid1DBTableView1, "cxGrid1DBTableView1");
   cxGrid1DBTableView1->OnDblClick = [this](vcl::TObject* s) {
     if (B_Altera->Enabled()) B_AlteraClick(s);
   };

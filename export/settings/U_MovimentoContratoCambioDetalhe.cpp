@@ -85,11 +85,11 @@ void Avisa(const char* mensagem) {
 // empty). Every row has a place, so the rows the invoice mode swaps keep
 // theirs among the others.
 void PoeNaLinha(std::initializer_list<vcl::TControl*> linha, int topo) {
-  struct Coluna {
+  struct Posicao {
     int esquerda, largura;
   };
-  static constexpr Coluna kColunas[] = {{8, 156}, {168, 120}, {292, 24}, {320, 320}};
-  const Coluna* coluna = kColunas;
+  static constexpr Posicao kPosicoes[] = {{8, 156}, {168, 120}, {292, 24}, {320, 320}};
+  const Posicao* coluna = kPosicoes;
   for (vcl::TControl* c : linha) {
     if (c != nullptr) {
       c->SetTop(topo);

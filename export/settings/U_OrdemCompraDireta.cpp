@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "C_DetailGridXE.h"
+#include "Grades.h"
 #include "U_Global_Library.h"
 #include "U_NAVIR7.h"
 #include "U_OrdemCompraDiretaDetalhe.h"
@@ -189,42 +190,38 @@ TF_OrdemCompraDireta::TF_OrdemCompraDireta() {
   edtDateFinal = vcl::Create<vcl::TcxDateEdit>(*this, "edtDateFinal");
   edtDateFinal->SetParent(pnlFiltro);
 
-  cxGridPrincipal = vcl::Create<vcl::TcxGrid>(*this, "cxGridPrincipal");
-  cxGridPrincipal->SetParent(this);
-  cxGridPrincipal->SetAlign(vcl::TAlign::alClient);
-  cxGridPrincipalDBTV = vcl::Create<vcl::TcxGridDBTableView>(*this, "cxGridPrincipalDBTV");
-  cxGridPrincipal->Levels().Add().SetGridView(cxGridPrincipalDBTV);
-  cxGridPrincipalDBTV->SetDataSource(dsMainTable.get());
-  cxGridPrincipalDBTV->SetKeyFieldNames("SEQUENCIAL_ORDEM_COMPRA");
-  cxGridPrincipalDBTV->OptionsData().inserting = false;
-  cxGridPrincipalDBTV->OptionsData().deleting = false;
-  struct Coluna {
-    const char* campo;
-    const char* titulo;
+  // Only the mark is edited, posted at once.
+  auto lida = [](const char* campo, const char* legenda) {
+    return framework::ColunaDeGrade{.campo = campo, .legenda = legenda, .edita = false};
   };
-  for (const Coluna& c :
-       {Coluna{"SELECIONADO", ""}, Coluna{"ANO_ORDEM_COMPRA", "Ano"},
-        Coluna{"NUMERO_ORDEM_COMPRA", "Número"}, Coluna{"NUMERO_ORDEM", "Documento"},
-        Coluna{"REDESPACHO", "Redespacho"}, Coluna{"DATA_EMISSAO", "Emissão"},
-        Coluna{"USUARIO_CRIACAO", "Usuário"}, Coluna{"SITUACAO_COMPRA", "Situação"},
-        Coluna{"PREVISAO_ENTREGA", "Previsão Entrega"}, Coluna{"LOCAL_ENTREGA", "Local Entrega"},
-        Coluna{"FRETE", "Frete"}, Coluna{"VALOR_TOTAL", "Valor Total"},
-        Coluna{"SEQUENCIAL_ORDEM_COMPRA", ""}}) {
-    vcl::TcxGridDBColumn* coluna =
-        cxGridPrincipalDBTV->CreateColumn(std::string("cxGridPrincipalDBTV") + c.campo);
-    coluna->SetFieldName(c.campo);
-    coluna->SetCaption(c.titulo);
-    coluna->SetEditing(false);
-    if (std::string(c.campo) == "REDESPACHO") {
-      coluna->Properties().SetKind(vcl::TcxEditKind::CheckBox);
-    }
-    if (std::string(c.campo) == "SEQUENCIAL_ORDEM_COMPRA") coluna->SetVisible(false);
-    if (std::string(c.campo) == "SELECIONADO") cxGridPrincipalDBTVSELECIONADO = coluna;
-  }
+  using C = framework::TipoCelula;
+  const framework::Grades g = framework::CriaGrades(
+      *this,
+      {{.grade = "cxGridPrincipal",
+        .lugar = "",
+        .nome = "cxGridPrincipalDBTV",
+        .fonte = dsMainTable.get(),
+        .chave = "SEQUENCIAL_ORDEM_COMPRA",
+        .colunas =
+            {{.campo = "SELECIONADO", .legenda = "", .tipo = C::Check, .posta = true},
+             lida("ANO_ORDEM_COMPRA", "Ano"),
+             lida("NUMERO_ORDEM_COMPRA", "Número"),
+             lida("NUMERO_ORDEM", "Documento"),
+             {.campo = "REDESPACHO", .legenda = "Redespacho", .tipo = C::Check, .edita = false},
+             lida("DATA_EMISSAO", "Emissão"),
+             lida("USUARIO_CRIACAO", "Usuário"),
+             lida("SITUACAO_COMPRA", "Situação"),
+             lida("PREVISAO_ENTREGA", "Previsão Entrega"),
+             lida("LOCAL_ENTREGA", "Local Entrega"),
+             lida("FRETE", "Frete"),
+             lida("VALOR_TOTAL", "Valor Total"),
+             {.campo = "SEQUENCIAL_ORDEM_COMPRA", .legenda = "", .edita = false, .visivel = false}},
+        .insere = false,
+        .exclui = false}});
+  g.Liga(cxGridPrincipal, "cxGridPrincipal");
+  g.Liga(cxGridPrincipalDBTV, "cxGridPrincipalDBTV");
+  cxGridPrincipalDBTVSELECIONADO = g.Coluna("cxGridPrincipalDBTV", "SELECIONADO");
   vcl::TcxColumnProperties& marca = cxGridPrincipalDBTVSELECIONADO->Properties();
-  cxGridPrincipalDBTVSELECIONADO->SetEditing(true);
-  marca.SetKind(vcl::TcxEditKind::CheckBox);
-  marca.SetImmediatePost(true);
   marca.OnValidate = [this](vcl::TObject* s, vcl::TcxVariant& v, std::string& t, bool& e) {
     cxGridPrincipalDBTVSELECIONADOPropertiesValidate(s, v, t, e);
   };

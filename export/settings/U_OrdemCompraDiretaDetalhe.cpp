@@ -4,6 +4,7 @@
 
 #include "C_PesquisaGlobalXE.h"
 #include "Controles.h"
+#include "Grades.h"
 #include "U_Global_Library.h"
 #include "U_NAVIR7.h"
 #include "U_OrdemCompraDireta.h"
@@ -117,80 +118,12 @@ constexpr Total kTotais[] = {
     {"dtTotalGeral", "TOTAL_GERAL", "Total Compra", nullptr},
 };
 
-struct Coluna {
-  const char* campo;
-  const char* legenda;
-  int banda = 0;
-  int grupo = -1;
-};
-
-const Coluna kColunasItens[] = {
-    {"CODIGO_MATERIAL", "Material"},
-    {"DESCRICAO_MATERIAL", "Descrição"},
-    {"MARCA", "Marca"},
-    {"QUANTIDADE", "Qtde"},
-    {"CODIGO_UNIDADE_MEDIDA", "Und"},
-    {"VALOR_UNITARIO", "Vlr. Unit."},
-    {"PERCENTUAL_IPI", "% IPI"},
-    {"VALOR_ICMS_ST", "ST"},
-    {"TOTAL_ITEM", "Valor Total"},
-};
-
-// The occurrence items by occurrence and its situation, under four bands.
-const char* const kBandasOcorrencias[] = {"Divergência", "Ocorrência de Resolução", "Criação",
-                                          "Aprovação"};
-const Coluna kColunasOcorrencias[] = {
-    {"ID_NOTA_ENTRADA_OCORRENCIA", "Ocorrência", 0, 0},
-    {"SITUACAO_OCORRENCIA", "Situação Ocorrência", 0, 1},
-    {"DESCRICAO_TIPO_DIVERGENCIA", "Tipo", 0},
-    {"DESCRICAO_DIVERGENCIA", "Divergência", 0},
-    {"CODIGO_MATERIAL", "Material", 0},
-    {"DESCRICAO_OCORRENCIA_COMPRAS", "Ocorrência", 1},
-    {"OPERACAO", "Operação", 1},
-    {"NECESSITA_JUSTIFICATIVA", "Necessita Justificativa", 1},
-    {"NECESSITA_APROVACAO", "Necessita Aprovação", 1},
-    {"JUSTIFICATIVA", "Justificativa", 1},
-    {"DATA_CRIACAO", "Data", 2},
-    {"USUARIO_CRIACAO", "Usuário", 2},
-    {"DESCRICAO_SITUACAO", "Situação", 3},
-    {"DATA_APROVACAO", "Data", 3},
-    {"USUARIO_APROVACAO", "Usuário", 3},
-};
-const char* const kBandasHistorico[] = {"Ocorrência", "Estação de Trabalho"};
-const Coluna kColunasHistorico[] = {
-    {"ID_NOTA_ENTRADA_OCORRENCIA", "Ocorrência", 0, 0},
-    {"SITUACAO_OCORRENCIA", "Situação Ocorrência", 0, 1},
-    {"DATA", "Data", 0},
-    {"USUARIO", "Usuário", 0},
-    {"DESCRICAO", "Descrição", 0},
-    {"NOME_TERMINAL", "Terminal", 1},
-};
-
-template <class View>
-void CriaColunas(View& view, std::span<const Coluna> colunas) {
-  for (const Coluna& c : colunas) {
-    vcl::TcxGridDBColumn* coluna = view.CreateColumn();
-    coluna->SetFieldName(c.campo);
-    coluna->SetCaption(c.legenda);
-    coluna->SetBandIndex(c.banda);
-    coluna->SetEditing(false);
-    if (c.grupo >= 0) coluna->SetGroupIndex(c.grupo);
-  }
-}
-
-// A read-only view over `fonte` in a grid of `lugar`.
-template <class View>
-View* CriaGrade(vcl::TComponent& dono, vcl::TWinControl* lugar, const char* grade,
-                const char* visao, db::TDataSource* fonte, vcl::TcxGrid*& membro) {
-  membro = vcl::Create<vcl::TcxGrid>(dono, grade);
-  membro->SetParent(lugar);
-  auto* view = vcl::Create<View>(dono, visao);
-  membro->Levels().Add().SetGridView(view);
-  view->SetDataSource(fonte);
-  view->OptionsData().editing = false;
-  view->OptionsData().inserting = false;
-  view->OptionsData().deleting = false;
-  return view;
+// Every grid of the form reads; a column names its field and caption, and
+// the occurrences' its band and group.
+framework::ColunaDeGrade Lida(const char* campo, const char* legenda, int banda = 0,
+                              int grupo = -1) {
+  return framework::ColunaDeGrade{
+      .campo = campo, .legenda = legenda, .edita = false, .banda = banda, .grupo = grupo};
 }
 
 }  // namespace
@@ -328,10 +261,19 @@ void TF_OrdemCompraDiretaDetalhe::CriaItens() {
   B_Altera = botao("B_Altera", "Altera Itens Compra", &TF_OrdemCompraDiretaDetalhe::B_AlteraClick);
   B_Exclui = botao("B_Exclui", "Exclui Itens Compra", &TF_OrdemCompraDiretaDetalhe::B_ExcluiClick);
 
-  cxGridItensDBTV = CriaGrade<vcl::TcxGridDBTableView>(
-      *this, tabItens, "cxGridItens", "cxGridItensDBTV", DS_ItemCompra.get(), cxGridItens);
-  cxGridItens->SetAlign(vcl::TAlign::alClient);
-  CriaColunas(*cxGridItensDBTV, kColunasItens);
+  const framework::Grades itens = framework::CriaGrades(
+      *this, {{.grade = "cxGridItens",
+               .lugar = "tabItens",
+               .nome = "cxGridItensDBTV",
+               .fonte = DS_ItemCompra.get(),
+               .colunas = {Lida("CODIGO_MATERIAL", "Material"),
+                           Lida("DESCRICAO_MATERIAL", "Descrição"), Lida("MARCA", "Marca"),
+                           Lida("QUANTIDADE", "Qtde"), Lida("CODIGO_UNIDADE_MEDIDA", "Und"),
+                           Lida("VALOR_UNITARIO", "Vlr. Unit."), Lida("PERCENTUAL_IPI", "% IPI"),
+                           Lida("VALOR_ICMS_ST", "ST"), Lida("TOTAL_ITEM", "Valor Total")},
+               .leitura = true}});
+  itens.Liga(cxGridItens, "cxGridItens");
+  itens.Liga(cxGridItensDBTV, "cxGridItensDBTV");
   cxGridItensDBTV->OnDblClick = [this](vcl::TObject* s) {
     if (B_Altera->Enabled()) B_AlteraClick(s);
   };
@@ -364,15 +306,20 @@ void TF_OrdemCompraDiretaDetalhe::CriaCondicoes() {
   gbParcelas->SetCaption("Parcelas");
   btnAlteraParcela = compra::Botao(*this, gbParcelas, "btnAlteraParcela", "Altera Parcela");
   btnGeraParcelas = compra::Botao(*this, gbParcelas, "btnGeraParcelas", "Regerar Parcelas");
-  cxGridParcelasDBTV =
-      CriaGrade<vcl::TcxGridDBTableView>(*this, gbParcelas, "cxGridParcelas", "cxGridParcelasDBTV",
-                                         DS_CondicaoPagamento.get(), cxGridParcelas);
-  const Coluna parcelas[] = {{"DATA_VENCIMENTO", "Data Pagamento"},
-                             {"VALOR_PARCELA", "Valor Parcela"}};
-  CriaColunas(*cxGridParcelasDBTV, parcelas);
-  for (int i = 0; i < cxGridParcelasDBTV->ColumnCount(); ++i) {
-    cxGridParcelasDBTV->Columns(i)->SetEditing(true);
-  }
+  // The view reads; its cells are open to the alteration's editing.
+  const framework::Grades parcelas = framework::CriaGrades(
+      *this,
+      {{.grade = "cxGridParcelas",
+        .lugar = "gbParcelas",
+        .alinha = vcl::TAlign::alNone,
+        .nome = "cxGridParcelasDBTV",
+        .fonte = DS_CondicaoPagamento.get(),
+        .colunas = {{"DATA_VENCIMENTO", "Data Pagamento"}, {"VALOR_PARCELA", "Valor Parcela"}},
+        .edita = false,
+        .insere = false,
+        .exclui = false}});
+  parcelas.Liga(cxGridParcelas, "cxGridParcelas");
+  parcelas.Liga(cxGridParcelasDBTV, "cxGridParcelasDBTV");
   btnAlteraParcela->OnClick = [this](vcl::TObject* s) { btnAlteraParcelaClick(s); };
   btnGeraParcelas->OnClick = [this](vcl::TObject* s) { btnGeraParcelasClick(s); };
   // The menu's delete stays hidden: one instalment fewer would leave the
@@ -395,16 +342,45 @@ void TF_OrdemCompraDiretaDetalhe::CriaCondicoes() {
 }
 
 void TF_OrdemCompraDiretaDetalhe::CriaDivergencias() {
-  cxGridOcorrenciasDBBTV = CriaGrade<vcl::TcxGridDBBandedTableView>(
-      *this, tabDivergencias, "cxGridOcorrencias", "cxGridOcorrenciasDBBTV",
-      DS_ItensOcorencias.get(), cxGridOcorrencias);
-  for (const char* banda : kBandasOcorrencias) cxGridOcorrenciasDBBTV->AddBand(banda);
-  CriaColunas(*cxGridOcorrenciasDBBTV, kColunasOcorrencias);
-  cxGridHistoricoDBBTV = CriaGrade<vcl::TcxGridDBBandedTableView>(
-      *this, tabDivergencias, "cxGridHistorico", "cxGridHistoricoDBBTV", DS_Historico.get(),
-      cxGridHistorico);
-  for (const char* banda : kBandasHistorico) cxGridHistoricoDBBTV->AddBand(banda);
-  CriaColunas(*cxGridHistoricoDBBTV, kColunasHistorico);
+  // The occurrence items by occurrence and its situation, under four
+  // bands; their history under two.
+  const framework::Grades g = framework::CriaGrades(
+      *this,
+      {{.grade = "cxGridOcorrencias",
+        .lugar = "tabDivergencias",
+        .alinha = vcl::TAlign::alNone,
+        .nome = "cxGridOcorrenciasDBBTV",
+        .fonte = DS_ItensOcorencias.get(),
+        .tipo = framework::TipoVista::Bandas,
+        .bandas = {"Divergência", "Ocorrência de Resolução", "Criação", "Aprovação"},
+        .colunas =
+            {Lida("ID_NOTA_ENTRADA_OCORRENCIA", "Ocorrência", 0, 0),
+             Lida("SITUACAO_OCORRENCIA", "Situação Ocorrência", 0, 1),
+             Lida("DESCRICAO_TIPO_DIVERGENCIA", "Tipo"),
+             Lida("DESCRICAO_DIVERGENCIA", "Divergência"), Lida("CODIGO_MATERIAL", "Material"),
+             Lida("DESCRICAO_OCORRENCIA_COMPRAS", "Ocorrência", 1), Lida("OPERACAO", "Operação", 1),
+             Lida("NECESSITA_JUSTIFICATIVA", "Necessita Justificativa", 1),
+             Lida("NECESSITA_APROVACAO", "Necessita Aprovação", 1),
+             Lida("JUSTIFICATIVA", "Justificativa", 1), Lida("DATA_CRIACAO", "Data", 2),
+             Lida("USUARIO_CRIACAO", "Usuário", 2), Lida("DESCRICAO_SITUACAO", "Situação", 3),
+             Lida("DATA_APROVACAO", "Data", 3), Lida("USUARIO_APROVACAO", "Usuário", 3)},
+        .leitura = true},
+       {.grade = "cxGridHistorico",
+        .lugar = "tabDivergencias",
+        .alinha = vcl::TAlign::alNone,
+        .nome = "cxGridHistoricoDBBTV",
+        .fonte = DS_Historico.get(),
+        .tipo = framework::TipoVista::Bandas,
+        .bandas = {"Ocorrência", "Estação de Trabalho"},
+        .colunas = {Lida("ID_NOTA_ENTRADA_OCORRENCIA", "Ocorrência", 0, 0),
+                    Lida("SITUACAO_OCORRENCIA", "Situação Ocorrência", 0, 1), Lida("DATA", "Data"),
+                    Lida("USUARIO", "Usuário"), Lida("DESCRICAO", "Descrição"),
+                    Lida("NOME_TERMINAL", "Terminal", 1)},
+        .leitura = true}});
+  g.Liga(cxGridOcorrencias, "cxGridOcorrencias");
+  g.Liga(cxGridOcorrenciasDBBTV, "cxGridOcorrenciasDBBTV");
+  g.Liga(cxGridHistorico, "cxGridHistorico");
+  g.Liga(cxGridHistoricoDBBTV, "cxGridHistoricoDBBTV");
 }
 
 void TF_OrdemCompraDiretaDetalhe::CriaDatasets() {

@@ -2,6 +2,7 @@
 
 #include "C_PesquisaGlobalXE.h"
 #include "Controles.h"
+#include "Grades.h"
 #include "U_Global_Library.h"
 #include "U_NAVIR.h"
 #include "U_NAVIR7.h"
@@ -144,15 +145,6 @@ constexpr const char* kBuscaTabelaSQL =
     "  FROM NAVIR_GER.TABELA_RATEIO\n"
     " ORDER BY DESCRICAO";
 
-const struct {
-  const char* campo;
-  const char* legenda;
-} kColunasDistrib[] = {{"CODIGO_OBJETO_CUSTO", "Objeto Custo"},
-                       {"DESCRICAO_EMPENHO", "Descrição"},
-                       {"CODIGO_EMPENHO", "Conta Contábil"},
-                       {"DESCRICAO_OBJ", "Descrição"},
-                       {"VALOR", "Valor"}};
-
 // Cents by halves to the even cent.
 double Centavos(double valor) { return std::nearbyint(valor * 100) / 100; }
 
@@ -261,20 +253,20 @@ void TF_OrdemCompraDiretaDetalheItem::CriaDistribuicao() {
   lblTabelaDistribuicao->SetCaption("");
   btnGerarDistribuicao = compra::Botao(*this, gbDistribuicao, "btnGerarDistribuicao", "",
                                        [this](vcl::TObject* s) { btnGerarDistribuicaoClick(s); });
-  cxGridDistrib = vcl::Create<vcl::TcxGrid>(*this, "cxGridDistrib");
-  cxGridDistrib->SetParent(gbDistribuicao);
-  cxGridDistribDBTV = vcl::Create<vcl::TcxGridDBTableView>(*this, "cxGridDistribDBTV");
-  cxGridDistrib->Levels().Add().SetGridView(cxGridDistribDBTV);
-  cxGridDistribDBTV->SetDataSource(DS_Distrib.get());
-  cxGridDistribDBTV->OptionsData().editing = false;
-  cxGridDistribDBTV->OptionsData().inserting = false;
-  cxGridDistribDBTV->OptionsData().deleting = false;
-  for (const auto& c : kColunasDistrib) {
-    vcl::TcxGridDBColumn* coluna = cxGridDistribDBTV->CreateColumn();
-    coluna->SetFieldName(c.campo);
-    coluna->SetCaption(c.legenda);
-    coluna->SetEditing(false);
-  }
+  const framework::Grades g =
+      framework::CriaGrades(*this, {{.grade = "cxGridDistrib",
+                                     .lugar = "gbDistribuicao",
+                                     .alinha = vcl::TAlign::alNone,
+                                     .nome = "cxGridDistribDBTV",
+                                     .fonte = DS_Distrib.get(),
+                                     .colunas = {{"CODIGO_OBJETO_CUSTO", "Objeto Custo"},
+                                                 {"DESCRICAO_EMPENHO", "Descrição"},
+                                                 {"CODIGO_EMPENHO", "Conta Contábil"},
+                                                 {"DESCRICAO_OBJ", "Descrição"},
+                                                 {"VALOR", "Valor"}},
+                                     .leitura = true}});
+  g.Liga(cxGridDistrib, "cxGridDistrib");
+  g.Liga(cxGridDistribDBTV, "cxGridDistribDBTV");
   auto botao = [this](const char* nome, const char* dica,
                       void (TF_OrdemCompraDiretaDetalheItem::*clique)(vcl::TObject*)) {
     return compra::Botao(*this, gbDistribuicao, nome, dica,

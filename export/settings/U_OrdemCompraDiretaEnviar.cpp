@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "Grades.h"
 #include "U_DataModule_Library.h"
 #include "U_Global_Library.h"
 #include "U_NAVIR7.h"
@@ -462,43 +463,39 @@ TF_OrdemCompraDiretaEnviar::TF_OrdemCompraDiretaEnviar() {
     }
   };
 
-  cxGridFornecedor = vcl::Create<vcl::TcxGrid>(*this, "cxGridFornecedor");
-  cxGridFornecedor->SetParent(this);
-  cxGridFornecedor->SetAlign(vcl::TAlign::alClient);
-  DBTVFornecedor = vcl::Create<vcl::TcxGridDBTableView>(*this, "DBTVFornecedor");
-  cxGridFornecedor->Levels().Add().SetGridView(DBTVFornecedor);
-  DBTVFornecedor->SetDataSource(DS_FornecedorGrid.get());
-  DBTVFornecedor->OptionsData().inserting = false;
-  DBTVFornecedor->OptionsData().deleting = false;
-  auto coluna = [&](const char* nome, const char* campo, const char* legenda_coluna) {
-    vcl::TcxGridDBColumn* c = DBTVFornecedor->CreateColumn(nome);
-    c->SetFieldName(campo);
-    c->SetCaption(legenda_coluna);
-    c->SetEditing(false);
-    return c;
-  };
-  DBTVFornecedorCODIGO_FORNECEDOR =
-      coluna("DBTVFornecedorCODIGO_FORNECEDOR", "CODIGO_FORNECEDOR", "Código");
-  DBTVFornecedorRAZAO_SOCIAL_FORNECEDOR =
-      coluna("DBTVFornecedorRAZAO_SOCIAL_FORNECEDOR", "RAZAO_SOCIAL_FORNECEDOR", "Fornecedor");
-  DBTVFornecedorFORMATO_ENVIO =
-      coluna("DBTVFornecedorFORMATO_ENVIO", "FORMA_ENVIO", "Formato Envio");
-  DBTVFornecedorFORMATO_ENVIO->SetEditing(true);
+  // The supplier's form of sending, one of three, and its mark, posted at
+  // once; the rest reads.
+  using C = framework::TipoCelula;
+  const framework::Grades g = framework::CriaGrades(
+      *this,
+      {{.grade = "cxGridFornecedor",
+        .lugar = "",
+        .nome = "DBTVFornecedor",
+        .fonte = DS_FornecedorGrid.get(),
+        .colunas =
+            {{.campo = "CODIGO_FORNECEDOR", .legenda = "Código", .edita = false},
+             {.campo = "RAZAO_SOCIAL_FORNECEDOR", .legenda = "Fornecedor", .edita = false},
+             {.campo = "FORMA_ENVIO",
+              .legenda = "Formato Envio",
+              .tipo = C::Combo,
+              .posta = true,
+              .itens = {"Impresso", "E-Mail", "Web"},
+              .fixa = true,
+              .nome = "DBTVFornecedorFORMATO_ENVIO"},
+             {.campo = "ENVIAR_ORDEM", .legenda = "Enviar", .tipo = C::Check, .posta = true}},
+        .insere = false,
+        .exclui = false}});
+  g.Liga(cxGridFornecedor, "cxGridFornecedor");
+  g.Liga(DBTVFornecedor, "DBTVFornecedor");
+  DBTVFornecedorCODIGO_FORNECEDOR = g.Coluna("DBTVFornecedor", "CODIGO_FORNECEDOR");
+  DBTVFornecedorRAZAO_SOCIAL_FORNECEDOR = g.Coluna("DBTVFornecedor", "RAZAO_SOCIAL_FORNECEDOR");
+  DBTVFornecedorFORMATO_ENVIO = g.Coluna("DBTVFornecedor", "FORMA_ENVIO");
+  DBTVFornecedorENVIAR_ORDEM = g.Coluna("DBTVFornecedor", "ENVIAR_ORDEM");
   vcl::TcxColumnProperties& forma = DBTVFornecedorFORMATO_ENVIO->Properties();
-  forma.SetKind(vcl::TcxEditKind::Combo);
-  forma.SetDropDownListStyle(vcl::TcxDropDownListStyle::lsFixedList);
-  for (const char* item : {"Impresso", "E-Mail", "Web"}) forma.Items().Add(item);
-  forma.SetImmediatePost(true);
   forma.OnValidate = [this](vcl::TObject* s, rtl::Variant& v, std::string& t, bool& e) {
     DBTVFornecedorFORMATO_ENVIOPropertiesValidate(s, v, t, e);
   };
-  DBTVFornecedorENVIAR_ORDEM = coluna("DBTVFornecedorENVIAR_ORDEM", "ENVIAR_ORDEM", "Enviar");
-  DBTVFornecedorENVIAR_ORDEM->SetEditing(true);
   vcl::TcxColumnProperties& enviar = DBTVFornecedorENVIAR_ORDEM->Properties();
-  enviar.SetKind(vcl::TcxEditKind::CheckBox);
-  enviar.SetValueChecked("1");
-  enviar.SetValueUnchecked("0");
-  enviar.SetImmediatePost(true);
   enviar.OnValidate = [this](vcl::TObject* s, rtl::Variant& v, std::string& t, bool& e) {
     DBTVFornecedorENVIAR_ORDEMPropertiesValidate(s, v, t, e);
   };

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "Grades.h"
 #include "U_NAVIR.h"
 #include "rtl/exceptions.h"
 #include "rtl/text.h"
@@ -328,12 +329,15 @@ TF_ParametroExportacao::TF_ParametroExportacao() {
   B_Localiza->SetVisible(false);
   B_Novo->OnClick = [this](vcl::TObject* sender) { B_NovoClick(sender); };
 
-  DBGrid1 = vcl::Create<vcl::TDBGrid>(*this, "DBGrid1");
-  DBGrid1->SetParent(this);
-  DBGrid1->SetAlign(vcl::TAlign::alClient);
-  DBGrid1->SetDataSource(DS_MainTable.get());
-  DBGrid1->Columns().Add("CODIGO_EMPRESA").Title().SetCaption("Empresa");
-  DBGrid1->Columns().Add("RAZAO_SOCIAL_EMPRESA").Title().SetCaption("Razão Social");
+  framework::CriaGrades(
+      *this,
+      {{.grade = "DBGrid1",
+        .lugar = "",
+        .nome = "",
+        .fonte = DS_MainTable.get(),
+        .tipo = framework::TipoVista::Simples,
+        .colunas = {{"CODIGO_EMPRESA", "Empresa"}, {"RAZAO_SOCIAL_EMPRESA", "Razão Social"}}}})
+      .Liga(DBGrid1, "DBGrid1");
   DBGrid1->OnTitleClick = [this](vcl::TColumn* column) { CliqueTitulo(column); };
   DBGrid1->OnDblClick = [this](vcl::TObject* sender) { DBGrid1DblClick(sender); };
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "Controles.h"
+#include "Grades.h"
 #include "U_NAVIR.h"
 #include "U_PesquisaGlobal5.h"
 #include "rtl/exceptions.h"
@@ -1182,33 +1183,28 @@ void TF_ParametroExportacaoDetalhe::CriaUsuarios() {
   DS_ProformaUsuario->SetName("DS_ProformaUsuario");
 
   vcl::TWinControl* aba = PageControl1->Pages(kAbaProforma);
-  cxGrid2 = vcl::Create<vcl::TcxGrid>(*this, "cxGrid2");
-  cxGrid2->SetParent(aba);
-  cxGrid2DBTableView1 = vcl::Create<vcl::TcxGridDBTableView>(*this, "cxGrid2DBTableView1");
-  cxGrid2->Levels().Add().SetGridView(cxGrid2DBTableView1);
-  cxGrid2DBTableView1->SetDataSource(DS_ProformaUsuario.get());
-  cxGrid2DBTableView1->SetKeyFieldNames("ID_PARAMETRO_EXP_PROFORMA");
-  cxGrid2DBTableView1->OptionsData().deleting = false;
-  cxGrid2DBTableView1->OptionsData().inserting = false;
-  vcl::TcxGridDBColumn* usuario = cxGrid2DBTableView1->CreateColumn("cxGrid2DBTableView1USUARIO");
-  usuario->SetFieldName("USUARIO");
-  usuario->SetCaption("Usuário");
-  usuario->SetEditing(false);
-  struct Flag {
-    const char* campo;
-    const char* legenda;
+  auto flag = [](const char* campo, const char* legenda) {
+    return framework::ColunaDeGrade{
+        .campo = campo, .legenda = legenda, .tipo = framework::TipoCelula::Check, .posta = true};
   };
-  for (const Flag& f :
-       {Flag{"MANUTENCAO", "Manutenção"}, Flag{"FECHAR", "Fechar"}, Flag{"REABRIR", "Reabrir"}}) {
-    vcl::TcxGridDBColumn* c =
-        cxGrid2DBTableView1->CreateColumn(std::string("cxGrid2DBTableView1") + f.campo);
-    c->SetFieldName(f.campo);
-    c->SetCaption(f.legenda);
-    c->Properties().SetKind(vcl::TcxEditKind::CheckBox);
-    c->Properties().SetValueChecked("1");
-    c->Properties().SetValueUnchecked("0");
-    c->Properties().SetImmediatePost(true);
-    const std::string campo = f.campo;
+  const framework::Grades g = framework::CriaGrades(
+      *this, {{.grade = "cxGrid2",
+               .lugar = aba->Name().c_str(),
+               .alinha = vcl::TAlign::alNone,
+               .nome = "cxGrid2DBTableView1",
+               .fonte = DS_ProformaUsuario.get(),
+               .chave = "ID_PARAMETRO_EXP_PROFORMA",
+               .colunas = {{.campo = "USUARIO", .legenda = "Usuário", .edita = false},
+                           flag("MANUTENCAO", "Manutenção"),
+                           flag("FECHAR", "Fechar"),
+                           flag("REABRIR", "Reabrir")},
+               .insere = false,
+               .exclui = false}});
+  g.Liga(cxGrid2, "cxGrid2");
+  g.Liga(cxGrid2DBTableView1, "cxGrid2DBTableView1");
+  for (const char* flag_campo : {"MANUTENCAO", "FECHAR", "REABRIR"}) {
+    vcl::TcxGridDBColumn* c = g.Coluna("cxGrid2DBTableView1", flag_campo);
+    const std::string campo = flag_campo;
     // Without maintenance a user can neither close nor reopen: the flags
     // follow one another before the row posts.
     c->Properties().OnChange = [this, campo](vcl::TObject*) {

@@ -1,6 +1,7 @@
 #include "U_OrdemVendaExportacaoCriterioExpedicaoContainer.h"
 
 #include "Controles.h"
+#include "Grades.h"
 #include "GravaImediato.h"
 #include "U_NAVIR.h"
 #include "detail/banco.h"
@@ -13,6 +14,7 @@ namespace {
 
 using Form = TF_OrdemVendaExportacaoCriterioExpedicaoContainer;
 using T = framework::TipoControle;
+using C = framework::TipoCelula;
 
 const char* const kTag = "/*PROG# 7537*/";
 
@@ -131,15 +133,19 @@ Form::TF_OrdemVendaExportacaoCriterioExpedicaoContainer(db::TDataSource& Produto
   b_exclui = embarque::Botao(*this, *Panel1, "b_exclui", "Exclui Item",
                              [this](vcl::TObject* s) { b_excluiClick(s); });
   b_exclui->SetCaption("Exclui Item");
-  cxGridCriteriosDBTableView1 = embarque::Grade(*this, *Panel1, cxGridCriterios, "cxGridCriterios",
-                                                "cxGridCriteriosDBTableView1",
-                                                *DS_CriterioExpedicao, "ID_CRITERIO_EXP_CONTAINER",
-                                                {{"DATA_INICIAL", "Data Inicial"},
-                                                 {"DATA_FINAL", "Data Final"},
-                                                 {"QUANTIDADE", "Quantidade"}});
-  // Criteria are added by the button only.
-  cxGridCriteriosDBTableView1->OptionsData().inserting = false;
-  cxGridCriteriosDBTableView1->OptionsData().new_item_row = false;
+  // Criteria are added by the button only; their dates are edited as dates.
+  const framework::Grades criterios =
+      framework::CriaGrades(*this, {{.grade = "cxGridCriterios",
+                                     .lugar = "Panel1",
+                                     .nome = "cxGridCriteriosDBTableView1",
+                                     .fonte = DS_CriterioExpedicao.get(),
+                                     .chave = "ID_CRITERIO_EXP_CONTAINER",
+                                     .colunas = {{"DATA_INICIAL", "Data Inicial", C::Data},
+                                                 {"DATA_FINAL", "Data Final", C::Data},
+                                                 {"QUANTIDADE", "Quantidade"}},
+                                     .insere = false}});
+  criterios.Liga(cxGridCriterios, "cxGridCriterios");
+  criterios.Liga(cxGridCriteriosDBTableView1, "cxGridCriteriosDBTableView1");
 
   Q_Produtos = embarque::Consulta("Q_Produtos", kProdutosSQL);
   Q_Produtos->SetCachedUpdates(true);
@@ -159,23 +165,23 @@ Form::TF_OrdemVendaExportacaoCriterioExpedicaoContainer(db::TDataSource& Produto
   GroupBox1->SetParent(this);
   GroupBox1->SetCaption("Produtos do Container");
   GroupBox1->SetBounds(0, 260, 620, 200);
-  cxGrid2DBTableView1 = embarque::Grade(*this, *GroupBox1, cxGrid2, "cxGrid2",
-                                        "cxGrid2DBTableView1", *DS_Produtos, "ID_CONTAINER_PRODUTO",
-                                        {{"CODIGO_EMPRESA", "Empresa"},
-                                         {"CODIGO_PRODUTO", "Produto"},
-                                         {"DESCRICAO", "Descrição"},
-                                         {"ALTERAR", "Alterar"}});
+  const framework::Grades produtos = framework::CriaGrades(
+      *this,
+      {{.grade = "cxGrid2",
+        .lugar = "GroupBox1",
+        .nome = "cxGrid2DBTableView1",
+        .fonte = DS_Produtos.get(),
+        .chave = "ID_CONTAINER_PRODUTO",
+        .colunas = {{.campo = "CODIGO_EMPRESA", .legenda = "Empresa", .edita = false},
+                    {.campo = "CODIGO_PRODUTO", .legenda = "Produto", .edita = false},
+                    {.campo = "DESCRICAO", .legenda = "Descrição", .edita = false},
+                    {.campo = "ALTERAR", .legenda = "Alterar", .tipo = C::Check, .posta = true}},
+        .insere = false,
+        .exclui = false}});
+  produtos.Liga(cxGrid2, "cxGrid2");
+  produtos.Liga(cxGrid2DBTableView1, "cxGrid2DBTableView1");
   vcl::TcxGridDBTableView& v = *cxGrid2DBTableView1;
-  v.OptionsData().inserting = false;
-  v.OptionsData().deleting = false;
-  for (const char* lido : {"CODIGO_EMPRESA", "CODIGO_PRODUTO", "DESCRICAO"}) {
-    v.GetColumnByFieldName(lido)->SetEditing(false);
-  }
   vcl::TcxColumnProperties& alterar = v.GetColumnByFieldName("ALTERAR")->Properties();
-  alterar.SetKind(vcl::TcxEditKind::CheckBox);
-  alterar.SetValueChecked("1");
-  alterar.SetValueUnchecked("0");
-  alterar.SetImmediatePost(true);
   alterar.OnChange = [this](vcl::TObject* s) { cxGrid2DBTableView1ALTERARPropertiesChange(s); };
   v.OnFocusedRecordChanged = [this](vcl::TcxGridDBTableView* s, vcl::TcxCustomGridRecord* a,
                                     vcl::TcxCustomGridRecord* f) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Controles.h"
+#include "Grades.h"
 #include "U_NAVIR.h"
 #include "U_PesquisaGlobal5.h"
 #include "detail/banco.h"
@@ -22,10 +23,10 @@ using embarque::Atualizacao;
 using embarque::Botao;
 using embarque::Consulta;
 using embarque::Filho;
-using embarque::Grade;
 
 const char* const kTag = "/*PRG# 7312*/";
 const char* const kPerguntaExclui = "Deseja excluir registro?";
+const char* const kNovoRegistro = "Clique aqui para incluir um novo Registro";
 
 const char* const kCertificadoSQL =
     "SELECT /*PRG# 7312*/ C.ID_CONTAINER_CERTIFICADO, C.ID_CONTAINER, C.TIPO, C.NUMERO,\n"
@@ -129,13 +130,18 @@ void Form::CriaCertificados() {
   btnExcluiContainerCertificado =
       Botao(*this, *TabSheet3, "btnExcluiContainerCertificado", "Exclui Item",
             [this](vcl::TObject* s) { btnExcluiContainerCertificadoClick(s); });
-  cxGrid2DBTableView1 =
-      Grade(*this, *TabSheet3, cxGrid2, "cxGrid2", "cxGrid2DBTableView1", *DS_ContainerCertificado,
-            "ID_CONTAINER_CERTIFICADO", {{"DESCRICAO_TIPO", "Tipo"}, {"NUMERO", "Número"}});
-  cxGrid2DBTableView1->GetColumnByFieldName("DESCRICAO_TIPO")->SetEditing(false);
-  cxGrid2DBTableView1->OptionsData().new_item_row = true;
-  cxGrid2DBTableView1->OptionsView().new_item_row_info_text =
-      "Clique aqui para incluir um novo Registro";
+  const framework::Grades g = framework::CriaGrades(
+      *this, {{.grade = "cxGrid2",
+               .lugar = "TabSheet3",
+               .nome = "cxGrid2DBTableView1",
+               .fonte = DS_ContainerCertificado.get(),
+               .chave = "ID_CONTAINER_CERTIFICADO",
+               .colunas = {{.campo = "DESCRICAO_TIPO", .legenda = "Tipo", .edita = false},
+                           {"NUMERO", "Número"}},
+               .linha_nova = true,
+               .texto_linha_nova = kNovoRegistro}});
+  g.Liga(cxGrid2, "cxGrid2");
+  g.Liga(cxGrid2DBTableView1, "cxGrid2DBTableView1");
   pmCertificado = CriaPopup(
       "pmCertificado", *cxGrid2, [this](vcl::TObject* s) { btnAddContainerCertificadoClick(s); },
       [this](vcl::TObject* s) { btnExcluiContainerCertificadoClick(s); });
@@ -163,12 +169,17 @@ void Form::CriaShippingMarks() {
                        [this](vcl::TObject* s) { SpeedButton4Click(s); });
   btnExcluirShiping = Botao(*this, *tabShiping, "btnExcluirShiping", "Exclui Item",
                             [this](vcl::TObject* s) { btnExcluirShipingClick(s); });
-  cxGridShipingDBTableView1 =
-      Grade(*this, *tabShiping, cxGridShiping, "cxGridShiping", "cxGridShipingDBTableView1",
-            *DS_ShipingMarks, "ID_CONTAINER_SHIPING", {{"SHIPING_MARK", "Shipping Marks"}});
-  cxGridShipingDBTableView1->OptionsData().new_item_row = true;
-  cxGridShipingDBTableView1->OptionsView().new_item_row_info_text =
-      "Clique aqui para incluir um novo Registro";
+  const framework::Grades g =
+      framework::CriaGrades(*this, {{.grade = "cxGridShiping",
+                                     .lugar = "tabShiping",
+                                     .nome = "cxGridShipingDBTableView1",
+                                     .fonte = DS_ShipingMarks.get(),
+                                     .chave = "ID_CONTAINER_SHIPING",
+                                     .colunas = {{"SHIPING_MARK", "Shipping Marks"}},
+                                     .linha_nova = true,
+                                     .texto_linha_nova = kNovoRegistro}});
+  g.Liga(cxGridShiping, "cxGridShiping");
+  g.Liga(cxGridShipingDBTableView1, "cxGridShipingDBTableView1");
   pmShiping = CriaPopup(
       "pmShiping", *cxGridShiping, [this](vcl::TObject* s) { SpeedButton4Click(s); },
       [this](vcl::TObject* s) { btnExcluirShipingClick(s); });
@@ -218,17 +229,22 @@ void Form::CriaExportacaoIndireta() {
   B_ExcluiNota = Botao(*this, *GroupBoxNotas, "B_ExcluiNota", "Exclui Item",
                        [this](vcl::TObject* s) { B_ExcluiNotaClick(s); });
   B_ExcluiNota->SetCaption("Exclui Item");
-  cxGridNotasDBTableView1 =
-      Grade(*this, *GroupBoxNotas, cxGridNotas, "cxGridNotas", "cxGridNotasDBTableView1",
-            *DS_ExportIndireta, "ID_CONTAINER_EXPORT_INDIRETA",
-            {{"CODIGO_CLIENTE_FORNECEDOR", "Código"},
-             {"NOME_CLIENTE_FORNECEDOR", "Fornecedor"},
-             {"ESPECIE", "Espécie"},
-             {"SERIE", "Série"},
-             {"NOTA_ENTRADA", "Documento"},
-             {"DATA_ENTRADA", "Data Entrada"}});
-  cxGridNotasDBTableView1->OptionsData().editing = false;
-  cxGridNotasDBTableView1->OptionsData().deleting = false;
+  const framework::Grades g =
+      framework::CriaGrades(*this, {{.grade = "cxGridNotas",
+                                     .lugar = "GroupBoxNotas",
+                                     .nome = "cxGridNotasDBTableView1",
+                                     .fonte = DS_ExportIndireta.get(),
+                                     .chave = "ID_CONTAINER_EXPORT_INDIRETA",
+                                     .colunas = {{"CODIGO_CLIENTE_FORNECEDOR", "Código"},
+                                                 {"NOME_CLIENTE_FORNECEDOR", "Fornecedor"},
+                                                 {"ESPECIE", "Espécie"},
+                                                 {"SERIE", "Série"},
+                                                 {"NOTA_ENTRADA", "Documento"},
+                                                 {"DATA_ENTRADA", "Data Entrada"}},
+                                     .edita = false,
+                                     .exclui = false}});
+  g.Liga(cxGridNotas, "cxGridNotas");
+  g.Liga(cxGridNotasDBTableView1, "cxGridNotasDBTableView1");
   pmNotas = CriaPopup(
       "pmNotas", *cxGridNotas, [this](vcl::TObject* s) { B_IncluiNotaClick(s); },
       [this](vcl::TObject* s) { B_ExcluiNotaClick(s); });

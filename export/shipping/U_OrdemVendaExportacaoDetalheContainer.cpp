@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Controles.h"
+#include "Grades.h"
 #include "U_NAVIR.h"
 #include "detail/banco.h"
 #include "rtl/exceptions.h"
@@ -12,6 +13,7 @@
 namespace {
 
 using T = framework::TipoControle;
+using C = framework::TipoCelula;
 using Form = TF_OrdemVendaExportacaoDetalheContainer;
 
 // The header of the container, in tab order. The six range edits and the
@@ -203,48 +205,6 @@ const char* const kDescricaoLocalSQL =
     "UNION ALL\n"
     "SELECT 'A' CODIGO, 'Armazem' DESCRICAO FROM DUAL";
 
-// The products grid: its bands, and each column's band, caption, field and
-// display format.
-struct Coluna {
-  int banda;
-  const char* legenda;
-  const char* campo;
-  const char* formato;
-};
-const char* const kBandas[] = {"", "Estufado", "Venda", "Venda (Descontos Transferência)", ""};
-const Coluna kColunasProduto[] = {
-    {0, "Empresa", "CODIGO_EMPRESA", nullptr},
-    {0, "Seq.", "SEQUENCIA_EMBARQUE", nullptr},
-    {0, "Produto", "CODIGO_PRODUTO", nullptr},
-    {0, "Descrição", "DESCRICAO_PRODUTO", nullptr},
-    {0, "Und", "DESCRICAO_TIPO_UNIDADE", nullptr},
-    {0, "Quantidade", "QUANTIDADE", ",0.000"},
-    {0, "ID_CONTAINER", "ID_CONTAINER", nullptr},
-    {0, "Expedir", "LOCAL_EXPEDICAO", nullptr},
-    {1, "Und", "QUANTIDADE_EXPEDIDO", ",0.000"},
-    {1, "Peso Liq.", "PESO_EXPEDIDO", ",0.000"},
-    {1, "Peso Bruto", "PESO_BRUTO_EXPEDIDO", ",0.000"},
-    {2, "Vlr Unitário FOB", "VALOR_UNITARIO_FOB", ",0.00000"},
-    {2, "Vlr Unitário", "VALOR", ",0.00000"},
-    {2, "Vlr Total FOB", "VALOR_TOTAL_FOB", ",0.00"},
-    {2, "Vlr Frete", "VALOR_FRETE", ",0.00000"},
-    {2, "Vlr Total Venda", "VALOR_TOTAL", ",0.00"},
-    {3, "Vlr Desconto", "VALOR_DESCONTO_TRANSFERENCIA", ",0.00000"},
-    {3, "Vlr  Total Fob", "VALOR_TOTAL_FOB_TRANSFERENCIA", ",0.00"},
-    {3, "Vlr Total", "VALOR_TOTAL_TRANSFERENCIA", ",0.00"},
-    {4, "Critérios", "CRITERIOS", nullptr},
-};
-// The footer's sums.
-const std::pair<const char*, const char*> kSomas[] = {
-    {"QUANTIDADE", ",0.000"},
-    {"QUANTIDADE_EXPEDIDO", ",0.000"},
-    {"PESO_EXPEDIDO", ",0.000"},
-    {"PESO_BRUTO_EXPEDIDO", ",0.000"},
-    {"VALOR_TOTAL", ",0.00"},
-    {"VALOR_TOTAL_FOB", ",0.00"},
-    {"VALOR_TOTAL_TRANSFERENCIA", ",0.00"},
-    {"VALOR_TOTAL_FOB_TRANSFERENCIA", ",0.00"},
-};
 // The display formats the products take once open.
 const std::pair<const char*, const char*> kFormatos[] = {
     {"VALOR_UNITARIO_FOB", ",0.000"},
@@ -367,40 +327,100 @@ void Form::CriaProdutos() {
   Q_DescricaoLocal = Consulta("Q_DescricaoLocal", kDescricaoLocalSQL);
   DS_DescricaoLocal = Fonte(*Q_DescricaoLocal, "DS_DescricaoLocal");
 
-  cxGrid1 = vcl::Create<vcl::TcxGrid>(*this, "cxGrid1");
-  cxGrid1->SetParent(TabSheet1);
-  cxGrid1->SetAlign(vcl::TAlign::alClient);
-  DBTVContainerProdutoDetalhe =
-      vcl::Create<vcl::TcxGridDBBandedTableView>(*this, "DBTVContainerProdutoDetalhe");
+  // The products: read-only but where the item ships from, a choice of
+  // the local descriptions posted at once.
+  auto soma = [](const char* campo, const char* formato) {
+    return framework::SomaDeGrade{campo, formato};
+  };
+  const framework::Grades g = framework::CriaGrades(
+      *this,
+      {{.grade = "cxGrid1",
+        .lugar = "TabSheet1",
+        .nome = "DBTVContainerProdutoDetalhe",
+        .fonte = DS_ContainerProduto.get(),
+        .chave = "ID_CONTAINER_PRODUTO",
+        .tipo = framework::TipoVista::Bandas,
+        .bandas = {"", "Estufado", "Venda", "Venda (Descontos Transferência)", ""},
+        .colunas =
+            {{.campo = "CODIGO_EMPRESA", .legenda = "Empresa", .edita = false},
+             {.campo = "SEQUENCIA_EMBARQUE", .legenda = "Seq.", .edita = false},
+             {.campo = "CODIGO_PRODUTO", .legenda = "Produto", .edita = false},
+             {.campo = "DESCRICAO_PRODUTO", .legenda = "Descrição", .edita = false},
+             {.campo = "DESCRICAO_TIPO_UNIDADE", .legenda = "Und", .edita = false},
+             {.campo = "QUANTIDADE", .legenda = "Quantidade", .formato = ",0.000", .edita = false},
+             {.campo = "ID_CONTAINER", .edita = false, .visivel = false},
+             {.campo = "LOCAL_EXPEDICAO",
+              .legenda = "Expedir",
+              .tipo = C::Lookup,
+              .posta = true,
+              .lista = DS_DescricaoLocal.get(),
+              .chave = "CODIGO",
+              .mostra = "DESCRICAO"},
+             {.campo = "QUANTIDADE_EXPEDIDO",
+              .legenda = "Und",
+              .formato = ",0.000",
+              .edita = false,
+              .banda = 1},
+             {.campo = "PESO_EXPEDIDO",
+              .legenda = "Peso Liq.",
+              .formato = ",0.000",
+              .edita = false,
+              .banda = 1},
+             {.campo = "PESO_BRUTO_EXPEDIDO",
+              .legenda = "Peso Bruto",
+              .formato = ",0.000",
+              .edita = false,
+              .banda = 1},
+             {.campo = "VALOR_UNITARIO_FOB",
+              .legenda = "Vlr Unitário FOB",
+              .formato = ",0.00000",
+              .edita = false,
+              .banda = 2},
+             {.campo = "VALOR",
+              .legenda = "Vlr Unitário",
+              .formato = ",0.00000",
+              .edita = false,
+              .banda = 2},
+             {.campo = "VALOR_TOTAL_FOB",
+              .legenda = "Vlr Total FOB",
+              .formato = ",0.00",
+              .edita = false,
+              .banda = 2},
+             {.campo = "VALOR_FRETE",
+              .legenda = "Vlr Frete",
+              .formato = ",0.00000",
+              .edita = false,
+              .banda = 2},
+             {.campo = "VALOR_TOTAL",
+              .legenda = "Vlr Total Venda",
+              .formato = ",0.00",
+              .edita = false,
+              .banda = 2},
+             {.campo = "VALOR_DESCONTO_TRANSFERENCIA",
+              .legenda = "Vlr Desconto",
+              .formato = ",0.00000",
+              .edita = false,
+              .banda = 3},
+             {.campo = "VALOR_TOTAL_FOB_TRANSFERENCIA",
+              .legenda = "Vlr  Total Fob",
+              .formato = ",0.00",
+              .edita = false,
+              .banda = 3},
+             {.campo = "VALOR_TOTAL_TRANSFERENCIA",
+              .legenda = "Vlr Total",
+              .formato = ",0.00",
+              .edita = false,
+              .banda = 3},
+             {.campo = "CRITERIOS", .legenda = "Critérios", .edita = false, .banda = 4}},
+        .somas = {soma("QUANTIDADE", ",0.000"), soma("QUANTIDADE_EXPEDIDO", ",0.000"),
+                  soma("PESO_EXPEDIDO", ",0.000"), soma("PESO_BRUTO_EXPEDIDO", ",0.000"),
+                  soma("VALOR_TOTAL", ",0.00"), soma("VALOR_TOTAL_FOB", ",0.00"),
+                  soma("VALOR_TOTAL_TRANSFERENCIA", ",0.00"),
+                  soma("VALOR_TOTAL_FOB_TRANSFERENCIA", ",0.00")},
+        .rodape = true}});
+  g.Liga(cxGrid1, "cxGrid1");
+  g.Liga(DBTVContainerProdutoDetalhe, "DBTVContainerProdutoDetalhe");
   vcl::TcxGridDBBandedTableView& v = *DBTVContainerProdutoDetalhe;
-  v.SetDataSource(DS_ContainerProduto.get());
-  v.SetKeyFieldNames("ID_CONTAINER_PRODUTO");
-  for (const char* banda : kBandas) v.AddBand(banda);
-  for (const Coluna& k : kColunasProduto) {
-    vcl::TcxGridDBColumn* col =
-        v.CreateColumn(std::string("DBTVContainerProdutoDetalhe") + k.campo);
-    col->SetFieldName(k.campo);
-    col->SetCaption(k.legenda);
-    col->SetBandIndex(k.banda);
-    col->SetEditing(false);
-    if (k.formato != nullptr) col->Properties().SetDisplayFormat(k.formato);
-  }
-  v.GetColumnByFieldName("ID_CONTAINER")->SetVisible(false);
-  // "Expedir": where the item ships from, posted at once.
-  vcl::TcxGridDBColumn* expedir = v.GetColumnByFieldName("LOCAL_EXPEDICAO");
-  expedir->SetEditing(true);
-  vcl::TcxColumnProperties& local = expedir->Properties();
-  local.SetKind(vcl::TcxEditKind::Lookup);
-  local.SetListSource(DS_DescricaoLocal.get());
-  local.SetKeyFieldNames("CODIGO");
-  local.SetListFieldNames("DESCRICAO");
-  local.SetImmediatePost(true);
-  v.OptionsData().footer = true;
-  for (const auto& [campo, formato] : kSomas) {
-    v.FooterSummaryItems().push_back(
-        {v.GetColumnByFieldName(campo), vcl::TcxSummaryKind::skSum, formato});
-  }
-  cxGrid1->Levels().Add().SetGridView(&v);
 
   auto botao = [this](const char* nome, const char* dica) {
     auto* b = vcl::Create<vcl::TSpeedButton>(*this, nome);

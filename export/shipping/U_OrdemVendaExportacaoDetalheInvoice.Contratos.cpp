@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "Controles.h"
+#include "Grades.h"
 #include "GravaImediato.h"
 #include "U_MovimentoContratoCambio.h"
 #include "U_NAVIR.h"
@@ -306,99 +307,95 @@ void Form::CriaGradeContrato(bool adiantamento) {
     b->OnClick = [this, acao](vcl::TObject* s) { (this->*acao)(s); };
     return b;
   };
-  auto* grade =
-      vcl::Create<vcl::TcxGrid>(*this, adiantamento ? "cxGridAdiantamento" : "cxGridAplicacao");
-  grade->SetParent(grupo);
-  grade->SetAlign(vcl::TAlign::alClient);
-  grade->SetPopupMenu(PopupMenuAplicacao);
-  const std::string nome_view = std::string(grade->Name()) + "DBTableView1";
-  auto* view = vcl::Create<vcl::TcxGridDBTableView>(*this, nome_view);
+  const char* nome_grade = adiantamento ? "cxGridAdiantamento" : "cxGridAplicacao";
+  const std::string nome_view = std::string(nome_grade) + "DBTableView1";
   db::TQuery* dados = adiantamento ? Q_Adiantamento.get() : Q_Aplicacao.get();
-  view->SetDataSource(adiantamento ? DS_Adiantamento.get() : DS_Aplicacao.get());
-  view->SetKeyFieldNames("ID_MOVIMENTO_CONTRATO_CAMBIO");
-  view->OptionsData().footer = true;
-  // Rows go through "Exclui Item", which refuses a settled movement.
-  view->OptionsData().deleting = false;
-  view->OptionsView().new_item_row_info_text = texto::kNovaLinha;
-  view->OptionsBehavior().go_to_next_cell_on_enter = true;
-  view->OptionsBehavior().focus_cell_on_tab = true;
-  grade->Levels().Add().SetGridView(view);
-
-  struct Coluna {
-    const char* campo;
-    const char* titulo;
-    const char* formato;
-    bool so_leitura;
-  };
-  static const Coluna kAdiantamentos[] = {
-      {"DATA_MOVIMENTO", "Data", "dd/mm/yyyy", false},
-      {"CODIGO_BANCO", "Banco", nullptr, false},
-      {"NOME_BANCO", "Nome", nullptr, true},
-      {"NUMERO_CONTRATO", "Contrato Câmbio", nullptr, false},
-      {"VALOR", "Valor", ",0.00;(,0.00)", false},
-      {"OBSERVACAO", "Observação", nullptr, false},
-  };
-  static const Coluna kAplicacoes[] = {
-      {"DATA_MOVIMENTO", "Data", "dd/mm/yyyy", false},
-      {"CODIGO_BANCO", "Banco", nullptr, false},
-      {"NOME_BANCO", "Nome", nullptr, true},
-      {"NUMERO_CONTRATO", "Contrato Câmbio", nullptr, false},
-      {"VALOR_TAXA", "Taxa", nullptr, true},
-      {"VALOR", "Valor", ",0.00;(,0.00)", false},
-      {"VALOR_REAIS", "Valor (R$)", nullptr, true},
-      {"OBSERVACAO", "Observação", nullptr, false},
-  };
-  for (const Coluna& c : adiantamento ? std::span<const Coluna>(kAdiantamentos)
-                                      : std::span<const Coluna>(kAplicacoes)) {
-    vcl::TcxGridDBColumn* coluna = view->CreateColumn(nome_view + c.campo);
-    coluna->SetFieldName(c.campo);
-    coluna->SetCaption(c.titulo);
-    if (c.formato != nullptr) coluna->Properties().SetDisplayFormat(c.formato);
-    coluna->Properties().SetReadOnly(c.so_leitura);
-  }
-  vcl::TcxColumnProperties& observacao = view->GetColumnByFieldName("OBSERVACAO")->Properties();
-  observacao.SetKind(vcl::TcxEditKind::PopupMemo);
-  observacao.SetMemoMaxLength(1000);
-  view->FooterSummaryItems().push_back(
-      {view->GetColumnByFieldName("VALOR"), vcl::TcxSummaryKind::skSum, ",0.00"});
+  using C = framework::TipoCelula;
+  std::vector<framework::ColunaDeGrade> colunas = {
+      {"DATA_MOVIMENTO", "Data", C::Texto, "dd/mm/yyyy"},
+      {"CODIGO_BANCO", "Banco", C::Busca},
+      {.campo = "NOME_BANCO", .legenda = "Nome", .leitura = true},
+      {"NUMERO_CONTRATO", "Contrato Câmbio", C::Busca}};
+  if (!adiantamento) colunas.push_back({.campo = "VALOR_TAXA", .legenda = "Taxa", .leitura = true});
+  colunas.push_back({"VALOR", "Valor", C::Texto, ",0.00;(,0.00)"});
   if (!adiantamento) {
-    view->FooterSummaryItems().push_back(
-        {view->GetColumnByFieldName("VALOR_REAIS"), vcl::TcxSummaryKind::skSum, ",0.00"});
+    colunas.push_back({.campo = "VALOR_REAIS", .legenda = "Valor (R$)", .leitura = true});
   }
+  colunas.push_back(
+      {.campo = "OBSERVACAO", .legenda = "Observação", .tipo = C::Memo, .tamanho = 1000});
+  std::vector<framework::SomaDeGrade> somas = {{"VALOR", ",0.00"}};
+  if (!adiantamento) somas.push_back({"VALOR_REAIS", ",0.00"});
+  // Rows go through "Exclui Item", which refuses a settled movement.
+  const framework::Grades g = framework::CriaGrades(
+      *this, {{.grade = nome_grade,
+               .lugar = grupo->Name().c_str(),
+               .nome = nome_view.c_str(),
+               .fonte = adiantamento ? DS_Adiantamento.get() : DS_Aplicacao.get(),
+               .chave = "ID_MOVIMENTO_CONTRATO_CAMBIO",
+               .colunas = std::move(colunas),
+               .somas = std::move(somas),
+               .exclui = false,
+               .rodape = true,
+               .texto_linha_nova = texto::kNovaLinha,
+               .enter_avanca = true,
+               .tab_avanca = true}});
+  auto* grade = vcl::FindRequired<vcl::TcxGrid>(*this, nome_grade);
+  grade->SetPopupMenu(PopupMenuAplicacao);
+  vcl::TcxGridDBTableView* view = g.Vista(nome_view);
+  vcl::TcxGridDBColumn* numero = g.Coluna(nome_view, "NUMERO_CONTRATO");
 
-  // The bank and contract cells: a search button (F3 too), and what a
-  // typed value fills once the row (being edited or inserted) holds it.
-  vcl::TcxColumnProperties& banco = view->GetColumnByFieldName("CODIGO_BANCO")->Properties();
-  banco.SetKind(vcl::TcxEditKind::ButtonEdit);
-  banco.OnButtonClick = [this, dados](vcl::TObject*, int) { PesquisaBanco(*dados); };
-  banco.OnChange = [dados](vcl::TObject*) {
-    if (!Editando(*dados)) return;
-    const db::TField& codigo = dados->FieldByName("CODIGO_BANCO");
+  // The bank and contract cells: a search (F3 too, on the row being
+  // inserted as well), and what a typed value fills once the row (being
+  // edited or inserted) holds it. The contracts listed are the order's
+  // company's at the row's bank, both bound as values.
+  auto nome_banco = [dados](const rtl::Variant& codigo) {
     dados->FieldByName("NOME_BANCO")
         .SetValue(codigo.IsNull() ? rtl::Variant::Null()
                                   : BuscaValor("NAVIR_FIN.BANCO", "/*PRG# 7309*/ NOME",
-                                               "CODIGO_BANCO", codigo.Value()));
+                                               "CODIGO_BANCO", codigo));
   };
-  vcl::TcxGridDBColumn* numero = view->GetColumnByFieldName("NUMERO_CONTRATO");
-  numero->Properties().SetKind(vcl::TcxEditKind::ButtonEdit);
-  numero->Properties().OnButtonClick = [this, dados, adiantamento](vcl::TObject*, int) {
-    PesquisaContrato(*dados, adiantamento);
-  };
-  // F3 in either cell presses its button; on the row being inserted (the
-  // new-item row, which is no row of the view yet) the button acts on it.
-  view->OnKeyDown = [view, dados, numero,
-                     banco_coluna = view->GetColumnByFieldName("CODIGO_BANCO")](
-                        vcl::TObject*, vcl::Word& key, vcl::TShiftState) {
-    vcl::TcxGridDBColumn* c = view->FocusedColumn();
-    if (key != vcl::VK_F3 || (c != numero && c != banco_coluna)) return;
-    key = 0;
-    vcl::TcxColumnProperties& p = c->Properties();
-    if (dados->State() == db::dsInsert) {
-      if (view->CanEdit(c, true) && p.ButtonEnabled()) p.OnButtonClick(view, 0);
-    } else if (view->FocusedRecordIndex() >= 0) {
-      view->UserButtonClick(view->FocusedRecordIndex(), c);
-    }
-  };
+  buscas_.Cria(*this, {{.edit = "CODIGO_BANCO",
+                        .vista = nome_view,
+                        .sql = [] { return std::string(kBancoSQL); },
+                        .coluna = 1,
+                        .escolha =
+                            [dados, nome_banco](const rtl::Variant& v) {
+                              if (v.IsNullOrEmpty()) return;
+                              dados->FieldByName("CODIGO_BANCO").SetValue(v);
+                              nome_banco(v);
+                            },
+                        .saida =
+                            [dados, nome_banco](vcl::TObject*) {
+                              if (Editando(*dados))
+                                nome_banco(dados->FieldByName("CODIGO_BANCO").Value());
+                            }},
+                       {.edit = "NUMERO_CONTRATO",
+                        .vista = nome_view,
+                        .sql = [] { return ContratosSQL(); },
+                        .valores =
+                            [this, dados] {
+                              return framework::Valores{
+                                  {"CODIGO_EMPRESA", rtl::Variant(EmpresaDaOrdem())},
+                                  {"CODIGO_BANCO",
+                                   rtl::Variant(dados->FieldByName("CODIGO_BANCO").AsFloat())}};
+                            },
+                        .coluna = 1,
+                        .pode =
+                            [dados] {
+                              if (Vazio(dados->FieldByName("CODIGO_BANCO"))) {
+                                vcl::Application().MessageBox(texto::kInformeBanco, texto::kAtencao,
+                                                              vcl::MB_OK | vcl::MB_ICONWARNING);
+                                rtl::Abort();
+                              }
+                              return true;
+                            },
+                        .escolha =
+                            [this, dados, adiantamento](const rtl::Variant& v) {
+                              if (v.IsNullOrEmpty()) return;
+                              dados->FieldByName("NUMERO_CONTRATO").SetValue(v);
+                              if (!adiantamento)
+                                TaxaDaAplicacao(*dados, "C.CODIGO_BANCO = :CODIGO_BANCO");
+                            }}});
   if (!adiantamento) {
     numero->Properties().OnChange = [this, dados](vcl::TObject*) {
       if (Editando(*dados)) TaxaDaAplicacao(*dados, kEmpresaOuFilial);
@@ -598,33 +595,6 @@ void Form::ContratoAfterInsert(db::TDataSet& ds, bool adiantamento) {
   ds.FieldByName("NOME_BANCO").SetValue(ordem.FieldByName("NOME_BANCO_PREFERENCIA").Value());
   ds.FieldByName("NUMERO_CONTRATO")
       .SetValue(ordem.FieldByName("NUMERO_CONTRATO_PREFERENCIA").Value());
-}
-
-void Form::PesquisaBanco(db::TDataSet& ds) {
-  const rtl::Variant v = F_PesquisaGlobal5->Open(kBancoSQL, 1, 1, 3, pgStyle::pgWordSearch, "");
-  if (v.IsNullOrEmpty()) return;
-  if (ds.State() == db::dsBrowse) ds.Edit();
-  ds.FieldByName("CODIGO_BANCO").SetValue(v);
-  ds.FieldByName("NOME_BANCO")
-      .SetValue(BuscaValor("NAVIR_FIN.BANCO", "/*PRG# 7309*/ NOME", "CODIGO_BANCO", v));
-}
-
-void Form::PesquisaContrato(db::TDataSet& ds, bool adiantamento) {
-  const db::TField& banco = ds.FieldByName("CODIGO_BANCO");
-  if (Vazio(banco)) {
-    vcl::Application().MessageBox(texto::kInformeBanco, texto::kAtencao,
-                                  vcl::MB_OK | vcl::MB_ICONWARNING);
-    rtl::Abort();
-  }
-  db::TParams valores;
-  valores.CreateParam(db::ftFloat, "CODIGO_EMPRESA", db::ptInput).SetAsFloat(EmpresaDaOrdem());
-  valores.CreateParam(db::ftFloat, "CODIGO_BANCO", db::ptInput).SetAsFloat(banco.AsFloat());
-  const rtl::Variant v =
-      F_PesquisaGlobal5->Open(ContratosSQL(), valores, 1, 1, 3, pgStyle::pgWordSearch, "");
-  if (v.IsNullOrEmpty()) return;
-  if (ds.State() == db::dsBrowse) ds.Edit();
-  ds.FieldByName("NUMERO_CONTRATO").SetValue(v);
-  if (!adiantamento) TaxaDaAplicacao(ds, "C.CODIGO_BANCO = :CODIGO_BANCO");
 }
 
 void Form::TaxaDaAplicacao(db::TDataSet& ds, const std::string& onde) {

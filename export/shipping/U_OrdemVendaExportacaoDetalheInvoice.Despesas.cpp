@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "Grades.h"
 #include "GravaImediato.h"
 #include "U_NAVIR.h"
 #include "U_OrdemVendaExportacaoDetalheInvoiceDespesasPrevisao.h"
@@ -16,6 +17,7 @@
 namespace {
 
 using Form = TF_OrdemVendaExportacaoDetalheInvoice;
+using C = framework::TipoCelula;
 
 const char* const kPrevisaoSQL =
     "SELECT /*PRG# 7309*/ D.ID_INVOICE_DESPESA_PREVISAO, D.ID_INVOICE, D.CODIGO_EMPRESA,\n"
@@ -154,8 +156,8 @@ void Form::CriaDespesas() {
     return t;
   };
   tsDespesasPrevistas = aba("tsDespesasPrevistas", "Despesas Previstas");
-  vcl::TTabSheet* realizadas = aba("tsDespesasRealizadas", "Despesas Realizadas");
-  vcl::TTabSheet* resumo = aba("tsResumoDespesas", "Resumo Despesas");
+  aba("tsDespesasRealizadas", "Despesas Realizadas");
+  aba("tsResumoDespesas", "Resumo Despesas");
 
   auto* botoes = vcl::Create<vcl::TPanel>(*this, "pnlDespesasPrevisao");
   botoes->SetParent(tsDespesasPrevistas);
@@ -173,44 +175,52 @@ void Form::CriaDespesas() {
   btnAlteraDespesasPrevisao = botao("btnAlteraDespesasPrevisao", "Altera Item", 1);
   btnExcluirDespesasPrevisao = botao("btnExcluirDespesasPrevisao", "Exclui Item", 2);
 
-  static const ColunaDeLeitura kPrevistas[] = {
-      {"CONTA_CONTABIL", "Conta Contábil", nullptr, true},
-      {"CODIGO_EMPRESA", "Empresa"},
-      {"DATA_PREVISAO", "Data Prevista", "dd/mm/yyyy"},
-      {"VALOR", "Valor", ",0.00"},
+  auto conta = [] {
+    return framework::ColunaDeGrade{
+        .campo = "CONTA_CONTABIL", .legenda = "Conta Contábil", .visivel = false, .grupo = 0};
   };
-  static const ColunaDeLeitura kRealizadas[] = {
-      {"CONTA_CONTABIL", "Conta Contábil", nullptr, true},
-      {"CODIGO_EMPRESA", "Empresa"},
-      {"NOTA_ENTRADA", "Nota Entrada"},
-      {"DATA_ENTRADA", "Data Entrada", "dd/mm/yyyy"},
-      {"RAZAO_SOCIAL", "Fornecedor"},
-      {"VALOR", "Valor", ",0.00"},
-  };
-  static const ColunaDeLeitura kResumo[] = {
-      {"CONTA_CONTABIL", "Conta Contábil", nullptr, true},
-      {"PREVISTO", "Valor Previsto", ",0.00"},
-      {"REALIZADO", "Valor Realizado", ",0.00"},
-      {"DIFERENCA", "Diferença", ",0.00"},
-  };
-  cxGridDespesasPrevisaoDBTableView1 = GradeDeLeitura(
-      *tsDespesasPrevistas, "cxGridDespesasPrevisao", *DS_DespesasPrevisao, kPrevistas);
+  auto soma = [](const char* campo) { return framework::SomaDeGrade{campo, "0.00"}; };
+  const framework::Grades g = framework::CriaGrades(
+      *this, {{.grade = "cxGridDespesasPrevisao",
+               .lugar = "tsDespesasPrevistas",
+               .nome = "cxGridDespesasPrevisaoDBTableView1",
+               .fonte = DS_DespesasPrevisao.get(),
+               .colunas = {conta(),
+                           {"CODIGO_EMPRESA", "Empresa"},
+                           {"DATA_PREVISAO", "Data Prevista", C::Texto, "dd/mm/yyyy"},
+                           {"VALOR", "Valor", C::Texto, ",0.00"}},
+               .leitura = true},
+              {.grade = "cxGridNotasDespesa",
+               .lugar = "tsDespesasRealizadas",
+               .nome = "cxGridNotasDespesaDBTableView1",
+               .fonte = DS_NotasDespesa.get(),
+               .colunas = {conta(),
+                           {"CODIGO_EMPRESA", "Empresa"},
+                           {"NOTA_ENTRADA", "Nota Entrada"},
+                           {"DATA_ENTRADA", "Data Entrada", C::Texto, "dd/mm/yyyy"},
+                           {"RAZAO_SOCIAL", "Fornecedor"},
+                           {"VALOR", "Valor", C::Texto, ",0.00"}},
+               .somas = {soma("VALOR")},
+               .leitura = true,
+               .rodape = true},
+              {.grade = "cxGridDespesas",
+               .lugar = "tsResumoDespesas",
+               .nome = "cxGridDespesasDBTableView1",
+               .fonte = DS_Despesas.get(),
+               .colunas = {conta(),
+                           {"PREVISTO", "Valor Previsto", C::Texto, ",0.00"},
+                           {"REALIZADO", "Valor Realizado", C::Texto, ",0.00"},
+                           {"DIFERENCA", "Diferença", C::Texto, ",0.00"}},
+               .somas = {soma("PREVISTO"), soma("REALIZADO"), soma("DIFERENCA")},
+               .leitura = true,
+               .rodape = true}});
+  g.Liga(cxGridDespesasPrevisaoDBTableView1, "cxGridDespesasPrevisaoDBTableView1");
+  g.Liga(cxGridNotasDespesaDBTableView1, "cxGridNotasDespesaDBTableView1");
+  g.Liga(cxGridDespesasDBTableView1, "cxGridDespesasDBTableView1");
   cxGridDespesasPrevisaoDBTableView1->OnDblClick = [this](vcl::TObject*) {
     if (btnAlteraDespesasPrevisao->Enabled()) btnAlteraDespesasPrevisao->Click();
   };
-  cxGridNotasDespesaDBTableView1 =
-      GradeDeLeitura(*realizadas, "cxGridNotasDespesa", *DS_NotasDespesa, kRealizadas);
-  cxGridNotasDespesaDBTableView1->OptionsData().footer = true;
-  cxGridNotasDespesaDBTableView1->FooterSummaryItems().push_back(
-      {cxGridNotasDespesaDBTableView1->GetColumnByFieldName("VALOR"), vcl::TcxSummaryKind::skSum,
-       "0.00"});
-  vcl::TcxGridDBTableView* v = GradeDeLeitura(*resumo, "cxGridDespesas", *DS_Despesas, kResumo);
-  cxGridDespesasDBTableView1 = v;
-  v->OptionsData().footer = true;
-  for (const char* campo : {"PREVISTO", "REALIZADO", "DIFERENCA"}) {
-    v->FooterSummaryItems().push_back(
-        {v->GetColumnByFieldName(campo), vcl::TcxSummaryKind::skSum, "0.00"});
-  }
+  vcl::TcxGridDBTableView* v = cxGridDespesasDBTableView1;
   // A negative difference in red.
   v->OnCustomDrawCell = [](vcl::TcxGridDBTableView*, vcl::TCanvas& canvas,
                            vcl::TcxGridTableDataCellViewInfo& info, bool&) {

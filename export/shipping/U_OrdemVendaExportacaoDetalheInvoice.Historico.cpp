@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Controles.h"
+#include "Grades.h"
 #include "U_NAVIR.h"
 #include "U_OrdemVendaExportacaoDetalheInvoiceHistorico.h"
 #include "detail/banco.h"
@@ -16,6 +17,7 @@
 namespace {
 
 using T = framework::TipoControle;
+using C = framework::TipoCelula;
 using Form = TF_OrdemVendaExportacaoDetalheInvoice;
 
 const char* const kSemSituacao = "É obrigatório informar a situação da Invoice!";
@@ -58,33 +60,6 @@ const char* const kSituacaoSQL =
 using embarque::Consulta;
 
 }  // namespace
-
-vcl::TcxGridDBTableView* Form::GradeDeLeitura(vcl::TWinControl& lugar, const char* nome,
-                                              db::TDataSource& fonte,
-                                              std::span<const ColunaDeLeitura> colunas) {
-  auto* grade = vcl::Create<vcl::TcxGrid>(*this, nome);
-  grade->SetParent(&lugar);
-  grade->SetAlign(vcl::TAlign::alClient);
-  const std::string nome_view = std::string(nome) + "DBTableView1";
-  auto* view = vcl::Create<vcl::TcxGridDBTableView>(*this, nome_view);
-  view->SetDataSource(&fonte);
-  view->OptionsData().editing = false;
-  view->OptionsData().inserting = false;
-  view->OptionsData().deleting = false;
-  grade->Levels().Add().SetGridView(view);
-  for (const ColunaDeLeitura& c : colunas) {
-    vcl::TcxGridDBColumn* coluna = view->CreateColumn(nome_view + c.campo);
-    coluna->SetFieldName(c.campo);
-    coluna->SetCaption(c.titulo);
-    coluna->SetEditing(false);
-    if (c.formato != nullptr) coluna->Properties().SetDisplayFormat(c.formato);
-    if (c.grupo) {
-      coluna->SetGroupIndex(0);
-      coluna->SetVisible(false);
-    }
-  }
-  return view;
-}
 
 void Form::CriaHistorico() {
   Q_OrdemVendaHistorico = Consulta("Q_OrdemVendaHistorico", kHistoricoSQL);
@@ -140,28 +115,28 @@ void Form::CriaHistorico() {
   b_mod_Documento = botao("b_mod_Documento", "Altera Item", &Form::b_mod_DocumentoClick);
   b_exl_Documento = botao("b_exl_Documento", "Exclui Item", &Form::b_exl_DocumentoClick);
 
-  static const ColunaDeLeitura kColunas[] = {
-      {"DATA", "Data", "dd/mm/yyyy"},
-      {"DESCRICAO_SITUACAO", "Situação"},
-      {"DESCRICAO", "Descrição"},
-      {"DATA_CRIACAO", "Data Criação"},
-      {"USUARIO_CRIACAO", "Usuário Criação"},
-      {"DATA_ALTERACAO", "Data Alteração"},
-      {"USUARIO_ALTERACAO", "Usuário Alteração"},
-  };
-  cxGridHistoricoDBTableView1 =
-      GradeDeLeitura(*TabSheet5, "cxGridHistorico", *DS_OrdemVendaHistorico, kColunas);
-  cxGridHistoricoDBTableView1->SetKeyFieldNames("ID_ORDEM_VENDA_HISTORICO");
   // The description is a memo: its cell shows the first line, its pop-up
   // the whole text with a scroll bar (read-only, as the grid is).
-  vcl::TcxColumnProperties& descricao =
-      cxGridHistoricoDBTableView1->GetColumnByFieldName("DESCRICAO")->Properties();
-  descricao.SetKind(vcl::TcxEditKind::PopupMemo);
-  descricao.SetMemoMaxLength(256);
+  const framework::Grades g = framework::CriaGrades(
+      *this,
+      {{.grade = "cxGridHistorico",
+        .lugar = "TabSheet5",
+        .nome = "cxGridHistoricoDBTableView1",
+        .fonte = DS_OrdemVendaHistorico.get(),
+        .chave = "ID_ORDEM_VENDA_HISTORICO",
+        .colunas = {{"DATA", "Data", C::Texto, "dd/mm/yyyy"},
+                    {"DESCRICAO_SITUACAO", "Situação"},
+                    {.campo = "DESCRICAO", .legenda = "Descrição", .tipo = C::Memo, .tamanho = 256},
+                    {"DATA_CRIACAO", "Data Criação"},
+                    {"USUARIO_CRIACAO", "Usuário Criação"},
+                    {"DATA_ALTERACAO", "Data Alteração"},
+                    {"USUARIO_ALTERACAO", "Usuário Alteração"}},
+        .leitura = true}});
+  g.Liga(cxGridHistorico, "cxGridHistorico");
+  g.Liga(cxGridHistoricoDBTableView1, "cxGridHistoricoDBTableView1");
   cxGridHistoricoDBTableView1->OnDblClick = [this](vcl::TObject*) {
     if (b_mod_Documento->Enabled()) b_mod_Documento->Click();
   };
-  cxGridHistorico = vcl::FindRequired<vcl::TcxGrid>(*this, "cxGridHistorico");
 
   PopupMenuHistorico = vcl::Create<vcl::TPopupMenu>(*this, "PopupMenuHistorico");
   cxGridHistorico->SetPopupMenu(PopupMenuHistorico);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "Controles.h"
+#include "Grades.h"
 #include "GravaImediato.h"
 #include "TiposComissao.h"
 #include "U_NAVIR.h"
@@ -372,75 +373,58 @@ void Form::CriaEnvioBanco() {
   b_exclui = botao("b_exclui", "Exclui Item", *Exclui1, &Form::b_excluiClick);
   Modifica1->SetVisible(false);
 
-  cxGrid2 = vcl::Create<vcl::TcxGrid>(*this, "cxGrid2");
-  cxGrid2->SetParent(TabSheet4);
-  cxGrid2->SetAlign(vcl::TAlign::alClient);
+  const framework::Grades g = framework::CriaGrades(
+      *this, {{.grade = "cxGrid2",
+               .lugar = "TabSheet4",
+               .nome = "cxGrid2DBTableView1",
+               .fonte = DS_InvoiceEnvioBanco.get(),
+               .chave = "ID_INVOICE_ENVIO_BANCO",
+               .colunas = {{"NUMERO_COURRIER", "No. Courrier"}, {"DETALHES", "Detalhes"}},
+               .linha_nova = true,
+               .texto_linha_nova = texto::kNovaLinha,
+               .enter_avanca = true}});
+  g.Liga(cxGrid2, "cxGrid2");
+  g.Liga(cxGrid2DBTableView1, "cxGrid2DBTableView1");
   cxGrid2->SetPopupMenu(PopupMenu2);
-  cxGrid2DBTableView1 = vcl::Create<vcl::TcxGridDBTableView>(*this, "cxGrid2DBTableView1");
-  cxGrid2DBTableView1->SetDataSource(DS_InvoiceEnvioBanco.get());
-  cxGrid2DBTableView1->SetKeyFieldNames("ID_INVOICE_ENVIO_BANCO");
-  cxGrid2DBTableView1->OptionsData().new_item_row = true;
-  cxGrid2DBTableView1->OptionsView().new_item_row_info_text = texto::kNovaLinha;
-  cxGrid2DBTableView1->OptionsBehavior().go_to_next_cell_on_enter = true;
-  cxGrid2->Levels().Add().SetGridView(cxGrid2DBTableView1);
-  for (const auto& [campo, titulo] :
-       {std::pair{"NUMERO_COURRIER", "No. Courrier"}, std::pair{"DETALHES", "Detalhes"}}) {
-    vcl::TcxGridDBColumn* coluna =
-        cxGrid2DBTableView1->CreateColumn(std::string("cxGrid2DBTableView1") + campo);
-    coluna->SetFieldName(campo);
-    coluna->SetCaption(titulo);
-  }
 }
 
 void Form::CriaPedidosGerados() {
-  cxGrid3 = vcl::Create<vcl::TcxGrid>(*this, "cxGrid3");
-  cxGrid3->SetParent(TabSheet6);
-  cxGrid3->SetAlign(vcl::TAlign::alClient);
-  auto* view = vcl::Create<vcl::TcxGridDBBandedTableView>(*this, "cxGrid3DBBandedTableView1");
-  cxGrid3DBBandedTableView1 = view;
-  view->SetDataSource(DS_PedidosGerados.get());
-  view->OptionsData().editing = false;
-  view->OptionsData().inserting = false;
-  view->OptionsData().deleting = false;
-  view->AddBand();
-  view->AddBand("Expedido");
-  cxGrid3->Levels().Add().SetGridView(view);
-  struct Coluna {
-    const char* campo;
-    const char* titulo;
-    const char* formato;
-    int banda;
-    int grupo;
+  // Grouped by container, loading list and sales order.
+  auto coluna = [](const char* campo, const char* legenda, const char* formato = nullptr,
+                   int banda = 0, int grupo = -1) {
+    return framework::ColunaDeGrade{.campo = campo,
+                                    .legenda = legenda,
+                                    .formato = formato,
+                                    .visivel = grupo < 0,
+                                    .banda = banda,
+                                    .grupo = grupo};
   };
-  static const Coluna kColunas[] = {
-      {"NUMERO_CONTAINER", "N° Container", nullptr, 0, 0},
-      {"SEQUENCIAL_ROMANEIO", "Romaneio", nullptr, 0, 1},
-      {"SEQUENCIAL_PEDIDO", "N° Pedido", nullptr, 0, 2},
-      {"CODIGO_EMPRESA", "Empresa", nullptr, 0, -1},
-      {"NOTA_SAIDA", "NF", nullptr, 0, -1},
-      {"DATA_EMISSAO", "Data Emissão Ped", nullptr, 0, -1},
-      {"CODIGO_CLIENTE", "Cliente", nullptr, 0, -1},
-      {"RAZAO_SOCIAL_CLIENTE", "Razão Social Cliente", nullptr, 0, -1},
-      {"CODIGO_REPRESENTANTE", "Agente", nullptr, 0, -1},
-      {"RAZAO_SOCIAL_REPRESENTANTE", "Razão Social Agente", nullptr, 0, -1},
-      {"CODIGO_PRODUTO", "Produto", nullptr, 0, -1},
-      {"DESCRICAO_PRODUTO", "Descrição Produto", nullptr, 0, -1},
-      {"TIPO_UNIDADE_MEDIDA", "Und", nullptr, 0, -1},
-      {"QUANTIDADE", "Qtd", ",0.000", 0, -1},
-      {"QUANTIDADE_EXPEDIDO", "Qtd", nullptr, 1, -1},
-      {"QUANTIDADE_PESO", "Peso", ",0.000", 1, -1},
-  };
-  for (const Coluna& c : kColunas) {
-    vcl::TcxGridDBColumn* coluna = view->CreateColumn(std::string(view->Name()) + c.campo);
-    coluna->SetFieldName(c.campo);
-    coluna->SetCaption(c.titulo);
-    coluna->SetBandIndex(c.banda);
-    if (c.formato != nullptr) coluna->Properties().SetDisplayFormat(c.formato);
-    if (c.grupo >= 0) {
-      coluna->SetGroupIndex(c.grupo);
-      coluna->SetVisible(false);
-    }
-  }
+  const framework::Grades g = framework::CriaGrades(
+      *this,
+      {{.grade = "cxGrid3",
+        .lugar = "TabSheet6",
+        .nome = "cxGrid3DBBandedTableView1",
+        .fonte = DS_PedidosGerados.get(),
+        .tipo = framework::TipoVista::Bandas,
+        .bandas = {"", "Expedido"},
+        .colunas = {coluna("NUMERO_CONTAINER", "N° Container", nullptr, 0, 0),
+                    coluna("SEQUENCIAL_ROMANEIO", "Romaneio", nullptr, 0, 1),
+                    coluna("SEQUENCIAL_PEDIDO", "N° Pedido", nullptr, 0, 2),
+                    coluna("CODIGO_EMPRESA", "Empresa"), coluna("NOTA_SAIDA", "NF"),
+                    coluna("DATA_EMISSAO", "Data Emissão Ped"), coluna("CODIGO_CLIENTE", "Cliente"),
+                    coluna("RAZAO_SOCIAL_CLIENTE", "Razão Social Cliente"),
+                    coluna("CODIGO_REPRESENTANTE", "Agente"),
+                    coluna("RAZAO_SOCIAL_REPRESENTANTE", "Razão Social Agente"),
+                    coluna("CODIGO_PRODUTO", "Produto"),
+                    coluna("DESCRICAO_PRODUTO", "Descrição Produto"),
+                    coluna("TIPO_UNIDADE_MEDIDA", "Und"), coluna("QUANTIDADE", "Qtd", ",0.000"),
+                    coluna("QUANTIDADE_EXPEDIDO", "Qtd", nullptr, 1),
+                    coluna("QUANTIDADE_PESO", "Peso", ",0.000", 1)},
+        .edita = false,
+        .insere = false,
+        .exclui = false}});
+  g.Liga(cxGrid3, "cxGrid3");
+  g.Liga(cxGrid3DBBandedTableView1, "cxGrid3DBBandedTableView1");
 }
 
 db::TField& Form::F(const char* campo) const { return detalhe_.Invoices().FieldByName(campo); }

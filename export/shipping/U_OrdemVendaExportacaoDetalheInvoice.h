@@ -204,16 +204,6 @@ class TF_OrdemVendaExportacaoDetalheInvoice : public TF_DetailGrid5 {
 
  private:
   // ---- status history ----
-  // A column of a read-only grid; `grupo` groups by it (hidden).
-  struct ColunaDeLeitura {
-    const char* campo;
-    const char* titulo;
-    const char* formato = nullptr;
-    bool grupo = false;
-  };
-  vcl::TcxGridDBTableView* GradeDeLeitura(vcl::TWinControl& lugar, const char* nome,
-                                          db::TDataSource& fonte,
-                                          std::span<const ColunaDeLeitura> colunas);
   // A new invoice stored, and edited on, before a row that names it.
   void GravaInvoiceNova();
   void CriaHistorico();
@@ -242,8 +232,6 @@ class TF_OrdemVendaExportacaoDetalheInvoice : public TF_DetailGrid5 {
   void ExcluiContrato(bool adiantamento);
   void ContratoAfterInsert(db::TDataSet& ds, bool adiantamento);
   void ContratoBeforePost(db::TDataSet& ds, bool adiantamento);
-  void PesquisaBanco(db::TDataSet& ds);
-  void PesquisaContrato(db::TDataSet& ds, bool adiantamento);
   // The rate, its value in reais and the bank's name of an application
   // from the contract `contrato` names (no row: 0, 0 and empty).
   void TaxaDaAplicacao(db::TDataSet& ds, const std::string& contrato);

@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "Arquivos.h"
+#include "Grades.h"
 #include "U_NAVIR.h"
 #include "U_OrdemVendaExportacaoDocumentosEmail.h"
 #include "U_Preview.h"
@@ -171,55 +172,56 @@ TF_OrdemVendaExportacaoDocumentos::TF_OrdemVendaExportacaoDocumentos(
     Q_ModeloDocumento->Open();
   };
 
-  auto grade = [this](const char* nome, const char* vista, db::TDataSource& fonte) {
-    auto* g = vcl::Create<vcl::TcxGrid>(*this, nome);
-    g->SetParent(this);
-    auto* v = vcl::Create<vcl::TcxGridDBTableView>(*this, vista);
-    v->SetDataSource(&fonte);
-    v->OptionsData().inserting = false;
-    v->OptionsData().deleting = false;
-    v->OptionsView().group_by_box = false;
-    g->Levels().Add().SetGridView(v);
-    // The view clicked last decides what "&Selecionar Todos" marks.
+  // The invoices and their documents, read-only but the "Enviar" box; the
+  // documents grouped by folder.
+  using C = framework::TipoCelula;
+  auto lido = [](const char* campo, const char* legenda) {
+    return framework::ColunaDeGrade{.campo = campo, .legenda = legenda, .leitura = true};
+  };
+  const framework::ColunaDeGrade enviar{"ENVIAR", "Enviar", C::Check};
+  const framework::Grades g = framework::CriaGrades(
+      *this,
+      {{.grade = "cxGrid1",
+        .lugar = "",
+        .nome = "cxGrid1DBTableView1",
+        .fonte = DS_Invoices.get(),
+        .colunas = {lido("NUMERO_INVOICE", "Número"), enviar},
+        .insere = false,
+        .exclui = false,
+        .caixa_grupo = false},
+       {.grade = "cxGrid2",
+        .lugar = "",
+        .nome = "cxGrid2DBTableView1",
+        .fonte = DS_Documentos.get(),
+        .colunas =
+            {{.campo = "PASTA", .legenda = "Pasta", .leitura = true, .visivel = false, .grupo = 0},
+             lido("DESCRICAO", "Descrição"),
+             lido("ENVIO", "Envio"),
+             lido("USUARIO", "Usuário"),
+             lido("DESCRICAO_FORMA_ENVIO", "Forma"),
+             enviar},
+        .insere = false,
+        .exclui = false,
+        .caixa_grupo = false}});
+  g.Liga(cxGrid1, "cxGrid1");
+  g.Liga(cxGrid1DBTableView1, "cxGrid1DBTableView1");
+  g.Liga(cxGrid2, "cxGrid2");
+  g.Liga(cxGrid2DBTableView1, "cxGrid2DBTableView1");
+  cxGrid1->SetAlign(vcl::TAlign::alLeft);
+  // The view clicked last decides what "&Selecionar Todos" marks.
+  for (vcl::TcxGridDBTableView* v : {cxGrid1DBTableView1, cxGrid2DBTableView1}) {
     v->OnCellClick = [this](vcl::TcxGridDBTableView* s, vcl::TcxCustomGridRecord*,
                             vcl::TcxGridDBColumn*, vcl::TShiftState, bool&) { Grid = s->Name(); };
-    return std::pair{g, v};
-  };
-  auto coluna = [](vcl::TcxGridDBTableView* v, const char* campo, const char* titulo) {
-    vcl::TcxGridDBColumn* c = v->CreateColumn(std::string(v->Name()) + campo);
-    c->SetFieldName(campo);
-    c->SetCaption(titulo);
-    if (std::string_view(campo) == "ENVIAR") {
-      c->Properties().SetKind(vcl::TcxEditKind::CheckBox);
-      c->Properties().SetValueChecked("1");
-      c->Properties().SetValueUnchecked("0");
-    } else {
-      c->Properties().SetReadOnly(true);
-    }
-    return c;
-  };
-  std::tie(cxGrid1, cxGrid1DBTableView1) = grade("cxGrid1", "cxGrid1DBTableView1", *DS_Invoices);
-  cxGrid1->SetAlign(vcl::TAlign::alLeft);
-  coluna(cxGrid1DBTableView1, "NUMERO_INVOICE", "Número");
-  coluna(cxGrid1DBTableView1, "ENVIAR", "Enviar");
-  std::tie(cxGrid2, cxGrid2DBTableView1) = grade("cxGrid2", "cxGrid2DBTableView1", *DS_Documentos);
-  cxGrid2->SetAlign(vcl::TAlign::alClient);
-  coluna(cxGrid2DBTableView1, "PASTA", "Pasta")->SetGroupIndex(0);
-  cxGrid2DBTableView1->Columns(0)->SetVisible(false);
-  coluna(cxGrid2DBTableView1, "DESCRICAO", "Descrição");
-  coluna(cxGrid2DBTableView1, "ENVIO", "Envio");
-  coluna(cxGrid2DBTableView1, "USUARIO", "Usuário");
-  coluna(cxGrid2DBTableView1, "DESCRICAO_FORMA_ENVIO", "Forma");
-  coluna(cxGrid2DBTableView1, "ENVIAR", "Enviar");
+  }
   // Each list under its title, in the place the list had.
-  for (const auto& [g, nome, titulo] : {std::tuple{cxGrid1, "gbInvoices", "Invoices"},
-                                        std::tuple{cxGrid2, "gbDocumentos", "Documentos"}}) {
+  for (const auto& [grade, nome, titulo] : {std::tuple{cxGrid1, "gbInvoices", "Invoices"},
+                                            std::tuple{cxGrid2, "gbDocumentos", "Documentos"}}) {
     auto* caixa = vcl::Create<vcl::TGroupBox>(*this, nome);
     caixa->SetParent(this);
-    caixa->SetAlign(g->Align());
+    caixa->SetAlign(grade->Align());
     caixa->SetCaption(titulo);
-    g->SetParent(caixa);
-    g->SetAlign(vcl::TAlign::alClient);
+    grade->SetParent(caixa);
+    grade->SetAlign(vcl::TAlign::alClient);
   }
 
   // The destination and the two buttons above the lists.

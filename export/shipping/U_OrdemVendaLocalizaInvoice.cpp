@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "Grades.h"
 #include "U_NAVIR.h"
 #include "detail/banco.h"
 #include "os/registry.h"
@@ -215,17 +216,17 @@ Form::TF_OrdemVendaLocalizaInvoice(std::string Situacao, rtl::Variant Empresa)
   Q_Pesquisa = Consulta("Q_Pesquisa", "");
   DS_Pesquisa = std::make_unique<db::TDataSource>();
   DS_Pesquisa->SetDataSet(Q_Pesquisa.get());
-  cxGrid1 = vcl::Create<vcl::TcxGrid>(*this, "cxGrid1");
-  cxGrid1->SetParent(this);
-  cxGrid1->SetAlign(vcl::TAlign::alClient);
-  DbtvPesquisa = vcl::Create<vcl::TcxGridDBBandedTableView>(*this, "DbtvPesquisa");
-  DbtvPesquisa->SetDataSource(DS_Pesquisa.get());
-  DbtvPesquisa->OptionsData().editing = false;
-  DbtvPesquisa->OptionsData().inserting = false;
-  DbtvPesquisa->OptionsData().deleting = false;
-  DbtvPesquisa->AddBand();
+  // The columns follow the statement of the origin chosen (MontaPesquisa).
+  const framework::Grades g = framework::CriaGrades(*this, {{.grade = "cxGrid1",
+                                                             .lugar = "",
+                                                             .nome = "DbtvPesquisa",
+                                                             .fonte = DS_Pesquisa.get(),
+                                                             .tipo = framework::TipoVista::Bandas,
+                                                             .bandas = {""},
+                                                             .leitura = true}});
+  g.Liga(cxGrid1, "cxGrid1");
+  g.Liga(DbtvPesquisa, "DbtvPesquisa");
   DbtvPesquisa->OnDblClick = [this](vcl::TObject* s) { B_ConfirmaClick(s); };
-  cxGrid1->Levels().Add().SetGridView(DbtvPesquisa);
   OnClose = [this](vcl::TObject* s, vcl::TCloseAction& a) { FormClose(s, a); };
 
   // The preference; the store's failures are silent.

@@ -1,5 +1,6 @@
 #include "detail/pesquisa.h"
 
+#include "Grades.h"
 #include "detail/consulta.h"
 #include "rtl/text.h"
 
@@ -76,11 +77,14 @@ TPesquisaBase::TPesquisaBase(TSemQuery) : DataSource1(std::make_unique<db::TData
   Word_Search = vcl::Create<vcl::TEdit>(*this, "Word_Search");
   Word_Search->SetParent(Panel1);
 
-  DBGrid1 = vcl::Create<vcl::TDBGrid>(*this, "DBGrid1");
-  DBGrid1->SetParent(this);
-  DBGrid1->SetAlign(vcl::TAlign::alClient);
-  DBGrid1->SetDataSource(DataSource1.get());
-  DBGrid1->SetReadOnly(true);
+  // The rows' columns come with the statement.
+  framework::CriaGrades(*this, {{.grade = "DBGrid1",
+                                 .lugar = "",
+                                 .nome = "",
+                                 .fonte = DataSource1.get(),
+                                 .tipo = framework::TipoVista::Simples,
+                                 .edita = false}})
+      .Liga(DBGrid1, "DBGrid1");
   DBGrid1->OnDblClick = [this](vcl::TObject* s) { DBGrid1DblClick(s); };
 
   PopupMenu1 = vcl::Create<vcl::TPopupMenu>(*this, "PopupMenu1");

@@ -1,11 +1,14 @@
 // The shared description of a form's data controls and the code-field
 // lookup on a small table: every kind made in row order with its label,
 // description, place and binding; the members taken typed; a misspelt
-// name failing when the form is built, with the name in the message; and
-// the lookup's button, F3, guard, choice hook and exit.
+// name failing when the form is built, with the name in the message; the
+// lookup's button, F3, guard, choice hook and exit; the grids made from
+// their description (views, levels, columns and their editors, summaries)
+// and a cell's search with its bound values.
 #include "Controles.h"
 
 #include "Buscas.h"
+#include "Grades.h"
 #include "U_PesquisaGlobal5.h"
 #include "bridge_fixture.h"
 #include "db/query.h"
@@ -313,6 +316,189 @@ TEST_F(BuscasTest, TheGuardTheChoiceHookAndTheColumnsComeFromTheRow) {
   EXPECT_EQ(itens.FieldByName("CODIGO").AsString(), "10");  // the hook decides
   EXPECT_TRUE(saidas.empty());
   EXPECT_EQ(ErrorOf([&] { buscas.Pesquisa("dbeMarca"); }), "No lookup on dbeMarca");
+}
+
+using C = framework::TipoCelula;
+
+// A banded view of the items with one column of each editor, a detail
+// level of the people under it and a plain grid of the people.
+std::vector<framework::VistaDeGrade> Grades(db::TDataSource* itens, db::TDataSource* pessoas) {
+  return {
+      {.grade = "cxGrid1",
+       .lugar = "gbDados",
+       .nome = "tvItens",
+       .fonte = itens,
+       .chave = "CODIGO",
+       .tipo = framework::TipoVista::Bandas,
+       .bandas = {"", "Valores"},
+       .colunas =
+           {{.campo = "CODIGO", .legenda = "Código", .tipo = C::Busca, .largura = 50},
+            {.campo = "NOME", .legenda = "Nome", .tipo = C::Maiusculas},
+            {.campo = "OBS", .tipo = C::Memo, .tamanho = 5, .altura = 90},
+            {.campo = "DATA", .legenda = "Data", .tipo = C::Data},
+            {.campo = "VALOR", .tipo = C::Numero, .decimais = 3, .banda = 1},
+            {.campo = "ATIVO", .tipo = C::Check, .marcado = "S", .desmarcado = "N"},
+            {.campo = "TIPO", .tipo = C::Combo, .posta = true, .itens = {"P", "U"}, .fixa = true},
+            {.campo = "SITUACAO", .edita = false, .visivel = false, .grupo = 0}},
+       .somas = {{.campo = "VALOR", .formato = ",0.0", .grupo = true}},
+       .rodape = true,
+       .expandida = true},
+      {.grade = "cxGrid1",
+       .lugar = "",
+       .nome = "tvPessoas",
+       .fonte = pessoas,
+       .mestre = "tvItens",
+       .chave_mestre = "CODIGO",
+       .chave_detalhe = "CODIGO",
+       .colunas = {{.campo = "NOME", .legenda = "Pessoa", .leitura = true}}},
+      {.grade = "DBGrid1",
+       .lugar = "Panel1",
+       .nome = "",
+       .fonte = pessoas,
+       .tipo = framework::TipoVista::Simples,
+       .colunas = {{.campo = "NOME", .legenda = "Nome", .tipo = C::Memo, .altura = 140}},
+       .edita = false},
+  };
+}
+
+class GradesTest : public BuscasTest {
+ protected:
+  void SetUp() override {
+    BuscasTest::SetUp();
+    pessoas.SetDatabaseName("Data_Base");
+    pessoas.SQL().SetText("SELECT * FROM NAVIR.PESSOA");
+  }
+  db::TQuery pessoas;
+  db::TDataSource ds_pessoas{&pessoas};
+};
+
+TEST_F(GradesTest, RowsBecomeViewsLevelsAndColumnsWithTheirEditors) {
+  // A master that is not there fails before anything of its row is made.
+  EXPECT_EQ(ErrorOf([&] {
+              framework::CriaGrades(*form, {{.grade = "cxGridX",
+                                             .lugar = "Panel1",
+                                             .nome = "tvX",
+                                             .fonte = &ds_itens,
+                                             .mestre = "tvNada"}});
+            }),
+            "TForm F_Controles has no component named tvNada");
+  EXPECT_EQ(form->FindComponent("cxGridX"), nullptr);
+
+  const framework::Grades g = framework::CriaGrades(*form, Grades(&ds_itens, &ds_pessoas));
+  vcl::TcxGridDBBandedTableView* tv = nullptr;
+  vcl::TcxGrid* grade = nullptr;
+  vcl::TDBGrid* simples = nullptr;
+  g.Liga(tv, "tvItens");
+  g.Liga(grade, "cxGrid1");
+  g.Liga(simples, "DBGrid1");
+  EXPECT_EQ(ErrorOf([&] { g.Liga(simples, "tvItens"); }),
+            "tvItens (TcxGridDBBandedTableView) of TForm F_Controles is not a TDBGrid");
+  EXPECT_EQ(grade->Parent()->Name(), "gbDados");
+  EXPECT_EQ(grade->Align(), vcl::TAlign::alClient);
+  EXPECT_EQ(grade->Levels().Items(0).GridView(), tv);
+  vcl::TcxGridDBTableView* detalhe = grade->Levels().Items(0).Items(0).GridView();
+  EXPECT_EQ(detalhe, g.Vista("tvPessoas"));
+  EXPECT_EQ(detalhe->MasterKeyFieldNames() + "|" + detalhe->DetailKeyFieldNames(), "CODIGO|CODIGO");
+  EXPECT_TRUE(detalhe->GetColumnByFieldName("NOME")->Properties().ReadOnly());
+
+  EXPECT_EQ(tv->KeyFieldNames(), "CODIGO");
+  EXPECT_EQ(tv->Bands(1).Caption(), "Valores");
+  EXPECT_TRUE(tv->OptionsData().footer);
+  EXPECT_TRUE(tv->OptionsData().groups_always_expanded);
+  auto p = [&](const char* campo) -> vcl::TcxColumnProperties& {
+    return g.Coluna("tvItens", campo)->Properties();
+  };
+  vcl::TcxGridDBColumn* codigo = g.Coluna("tvItens", "CODIGO");
+  EXPECT_EQ(codigo->Name(), "tvItensCODIGO");
+  EXPECT_EQ(codigo->Caption() + "|" + std::to_string(codigo->Width()), "Código|50");
+  EXPECT_EQ(p("CODIGO").Kind(), vcl::TcxEditKind::ButtonEdit);
+  EXPECT_EQ(p("NOME").CharCase(), vcl::TEditCharCase::ecUpperCase);
+  EXPECT_EQ(p("OBS").Kind(), vcl::TcxEditKind::PopupMemo);
+  EXPECT_EQ(p("OBS").MemoMaxLength(), 5);
+  EXPECT_EQ(p("OBS").PopupHeight(), 90);
+  EXPECT_EQ(p("DATA").Kind(), vcl::TcxEditKind::DateEdit);
+  EXPECT_EQ(p("VALOR").DisplayFormat(), ",0.000");
+  EXPECT_EQ(p("VALOR").Alignment(), vcl::TAlignment::taRightJustify);
+  EXPECT_EQ(p("NOME").Alignment(), vcl::TAlignment::taLeftJustify);
+  EXPECT_EQ(g.Coluna("tvItens", "VALOR")->BandIndex(), 1);
+  EXPECT_EQ(p("ATIVO").ValueChecked() + p("ATIVO").ValueUnchecked(), "SN");
+  EXPECT_EQ(p("TIPO").DropDownListStyle(), vcl::TcxDropDownListStyle::lsFixedList);
+  EXPECT_EQ(p("TIPO").Items().Lines(), (std::vector<std::string>{"P", "U"}));
+  EXPECT_TRUE(p("TIPO").ImmediatePost());
+  vcl::TcxGridDBColumn* situacao = g.Coluna("tvItens", "SITUACAO");
+  EXPECT_EQ(situacao->GroupIndex(), 0);
+  EXPECT_FALSE(situacao->Visible());
+  EXPECT_FALSE(situacao->Editing());
+  ASSERT_EQ(tv->FooterSummaryItems().size(), 1u);
+  ASSERT_EQ(tv->DefaultGroupSummaryItems().size(), 1u);
+  EXPECT_EQ(tv->FooterSummaryItems()[0].column, g.Coluna("tvItens", "VALOR"));
+  EXPECT_EQ(ErrorOf([&] { g.Coluna("tvItens", "NADA"); }),
+            "TForm F_Controles has no component named tvItens.NADA");
+
+  EXPECT_TRUE(simples->ReadOnly());
+  EXPECT_EQ(simples->Columns()[0].Title().Caption(), "Nome");
+  EXPECT_TRUE(simples->Columns()[0].PopupMemo());
+  EXPECT_EQ(simples->Columns()[0].PopupHeight(), 140);
+}
+
+// The cell's search opens on its statement with the values bound by name
+// (none written into the text), stores the choice into its field, runs the
+// cell's exit, and F3 on the focused cell searches while its button is
+// enabled.
+TEST_F(GradesTest, ACellsSearchBindsItsValuesAndStoresTheChoice) {
+  const framework::Grades g = framework::CriaGrades(*form, Grades(&ds_itens, &ds_pessoas));
+  vcl::TcxGridDBTableView* tv = g.Vista("tvItens");
+  std::string sobrenome = "%Dias";
+  Buscas buscas;
+  buscas.Cria(
+      *form, {Busca{.edit = "CODIGO",
+                    .vista = "tvItens",
+                    .sql = [] { return Pessoas() + " WHERE NOME LIKE :nome AND CODIGO > :minimo"; },
+                    .valores =
+                        [&] {
+                          return framework::Valores{{"nome", rtl::Variant(sobrenome)},
+                                                    {"minimo", rtl::Variant(20.0)}};
+                        },
+                    .saida = [&](vcl::TObject* s) { saidas.push_back(s->Name()); }}});
+  EXPECT_EQ(buscas.Botao("tvItens.CODIGO"), nullptr);
+  driver_.ExpectForm("F_PesquisaGlobal5")
+      .Run([&](vcl::TCustomForm&) {
+        db::TQuery& q = *F_PesquisaGlobal5->Query;
+        EXPECT_EQ(q.SQL().Lines()[1], Pessoas() + " WHERE NOME LIKE :nome AND CODIGO > :minimo");
+        EXPECT_EQ(q.ParamByName("nome").AsString(), "%Dias");
+        EXPECT_EQ(q.ParamByName("minimo").AsString(), "20");
+        EXPECT_EQ(q.RecordCount(), 1);
+      })
+      .Pick("DBGrid1", "row 1")
+      .Click("B_OK");
+  // Row 0 is the group row of the item's (empty) situation.
+  EXPECT_TRUE(tv->UserButtonClick(1, g.Coluna("tvItens", "CODIGO")));
+  EXPECT_EQ(itens.FieldByName("CODIGO").AsString(), "21");
+  EXPECT_EQ(saidas, (std::vector<std::string>{"tvItens"}));
+  itens.Post();
+
+  // F3 on the focused cell; another value bound this time, the view's own
+  // key handler still hears the other keys.
+  std::vector<vcl::Word> teclas;
+  sobrenome = "Bruno%";
+  driver_.ExpectForm("F_PesquisaGlobal5")
+      .Run([&](vcl::TCustomForm&) {
+        EXPECT_EQ(F_PesquisaGlobal5->Query->ParamByName("nome").AsString(), "Bruno%");
+        EXPECT_EQ(F_PesquisaGlobal5->Query->RecordCount(), 0);
+      })
+      .Click("B_Cancela");
+  tv->SetFocusedColumn(g.Coluna("tvItens", "CODIGO"));
+  vcl::Word f3 = vcl::VK_F3;
+  tv->OnKeyDown(tv, f3, {});
+  EXPECT_EQ(f3, 0);
+  EXPECT_EQ(itens.FieldByName("CODIGO").AsString(), "21");
+  // A locked cell (its button disabled) does not search.
+  g.Coluna("tvItens", "CODIGO")->Properties().SetButtonEnabled(false);
+  f3 = vcl::VK_F3;
+  tv->OnKeyDown(tv, f3, {});
+  // Validating the cell runs the exit with the view.
+  EXPECT_TRUE(tv->UserEditValue(g.Coluna("tvItens", "CODIGO"), "20"));
+  EXPECT_EQ(saidas, (std::vector<std::string>{"tvItens", "tvItens"}));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "U_OrdemVendaExportacaoDetalheContainerProduto.h"
 #include "ordem_fixture.h"
 #include "rtl/datetime.h"
+#include "vcl/errors.h"
 
 namespace orders::testing {
 namespace {
@@ -29,17 +30,9 @@ const char* const kCriteriosDialogo = "F_OrdemVendaExportacaoCriterioExpedicaoCo
 
 class ContainerCriterioTest : public OrdemTest {
  protected:
-  // Order 3610 into the list of orders with a contract, with the proforma
-  // such an order must have.
   void SetUp() override {
     OrdemTest::SetUp();
-    Exec(
-        "INSERT INTO NAVIR_VEN.PROFORMA (ID_PROFORMA, CODIGO_EMPRESA, NUMERO_PROFORMA,"
-        " CODIGO_IMPORTADOR, SITUACAO, SITUACAO_APROVACAO, REGULARIZADO, PAIS_DESTINO)"
-        " VALUES (3610, 1, 'PF-3610/26', 2401, 'V', 'A', 'S', 1)");
-    Exec(
-        "UPDATE NAVIR_VEN.ORDEM_VENDA SET CATEGORIA = 'C', ID_PROFORMA = 3610"
-        " WHERE ID_ORDEM_VENDA = 3610");
+    ContrataOrdem3610();
   }
   // Container 3601 opened in the container dialog; `codigo` runs in it,
   // then it leaves by "&Sair".
@@ -183,6 +176,32 @@ TEST_F(ContainerCriterioTest, ACriterionIsCheckedBeforeItIsStored) {
     if (r.caption == ".:: Advertência ::.") ++advertencias;
   }
   EXPECT_EQ(advertencias, 6);
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
+// The criteria's dates are edited as dates: a day that does not exist is
+// refused in the cell and the criterion stays as it was.
+TEST_F(ContainerCriterioTest, TheCriteriaDatesAreEditedAsDates) {
+  NosCriterios(3601, [&](Dialogo&, Criterios& c) {
+    db::TQuery& q = *c.Q_CriterioExpedicao;
+    const std::string antes = q.FieldByName("DATA_INICIAL").AsString();
+    for (const char* coluna : {"Data Inicial", "Data Final"}) {
+      try {
+        c.cxGridCriterios->UserPick(std::string("cxGridCriteriosDBTableView1 edit ") + coluna +
+                                    "=31/02/2026");
+        ADD_FAILURE() << coluna << " took 31/02/2026";
+      } catch (const vcl::EcxEditValidationError& e) {
+        EXPECT_EQ(std::string(e.what()), "'31/02/2026' is not a valid date");
+      }
+      EXPECT_EQ(q.State(), db::dsBrowse) << coluna;
+    }
+    EXPECT_EQ(q.FieldByName("DATA_INICIAL").AsString(), antes);
+    c.cxGridCriterios->UserPick("cxGridCriteriosDBTableView1 edit Data Inicial=02/03/2026");
+    EXPECT_EQ(rtl::FormatDateTime("dd/mm/yyyy",
+                                  rtl::TDateTime(q.FieldByName("DATA_INICIAL").AsDateTime())),
+              "02/03/2026");
+    q.Cancel();
+  });
   EXPECT_EQ(errors_, std::vector<std::string>{});
 }
 

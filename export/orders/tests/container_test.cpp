@@ -5,6 +5,7 @@
 // type, and the release and its undo through the container package.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "U_OrdemVendaExportacaoDetalheContainer.h"
@@ -653,6 +654,76 @@ TEST_F(ContainerTest, TheWarehouseNoteAndCarrierCellsSearchAndNameTheirCodes) {
               "3401|Rodovia Sul Transportes Ltda");
     d.Q_Container->Cancel();
   });
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
+// "NF Remessa" searches the notes of the order's remittances to the
+// container's warehouse: the order and the warehouse go as bound values,
+// never into the statement's text, so each order lists its own notes. Order
+// 3610 gets a remittance of its own to warehouse 3401 (note 36901), and its
+// container 3601 becomes a warehouse container with that note.
+TEST_F(ContainerTest, TheRemittanceNoteSearchBindsTheOrderAndTheWarehouse) {
+  ContrataOrdem3610();
+  Exec(
+      "INSERT INTO NAVIR_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, NUMERO_NOTA, CODIGO_EMPRESA,"
+      " CODIGO_CLIENTE, SEQUENCIAL_PEDIDO, NOTA_SAIDA, SITUACAO, DATA_EMISSAO, VALOR_TOTAL)"
+      " VALUES (3690, 36901, 1, 1, 3690, 36901, 'I', TO_DATE('09/03/2026', 'DD/MM/YYYY'), 0)");
+  Exec(
+      "INSERT INTO NAVIR_VEN.REMESSA_ARMAZENAGEM (ID_REMESSA_ARMAZENAGEM, ID_ORDEM_VENDA,"
+      " SEQUENCIAL_PEDIDO, ID_ARMAZEM_EXPORTACAO, CODIGO_EMPRESA_ARMAZENAGEM)"
+      " VALUES (3690, 3610, 3690, 3401, 2)");
+  Exec(
+      "UPDATE NAVIR_VEN.CONTAINER SET TIPO_ESTUFAGEM = 'T', ID_ARMAZEM_EXPORTACAO = 3401,"
+      " SEQUENCIAL_NOTA_REMESSA = 3690 WHERE ID_CONTAINER = 3601");
+  struct Caso {
+    int ordem, invoice, container;
+    const char* notas;  // the dialog's rows: note number = key
+  };
+  for (const Caso& k :
+       {Caso{3401, 3401, 3402, "34001=3401"}, Caso{3610, 3610, 3601, "36901=3690"}}) {
+    Abre(k.ordem, [&](TF_OrdemVendaExportacaoDetalhe& d) {
+      d.PageControl1->UserPick("Invoices");
+      ASSERT_TRUE(d.Q_Invoice->Locate("ID_INVOICE", db::Variant(double(k.invoice))));
+      ASSERT_TRUE(d.Q_Container->Locate("ID_CONTAINER", db::Variant(double(k.container))));
+      vcl::TcxGridDBTableView& v = *d.DTVContainer;
+      driver_.ExpectForm("F_PesquisaGlobal5")
+          .Run([&](vcl::TCustomForm&) {
+            db::TQuery& q = *F_PesquisaGlobal5->Query;
+            const std::string sql = q.SQL().Text();
+            EXPECT_NE(sql.find("R.ID_ORDEM_VENDA = :id_ordem_venda"), std::string::npos) << sql;
+            EXPECT_NE(sql.find("R.ID_ARMAZEM_EXPORTACAO = :id_armazem_exportacao"),
+                      std::string::npos)
+                << sql;
+            EXPECT_EQ(sql.find(std::to_string(k.ordem)), std::string::npos) << sql;
+            EXPECT_EQ(q.ParamByName("id_ordem_venda").AsString(), std::to_string(k.ordem));
+            EXPECT_EQ(q.ParamByName("id_armazem_exportacao").AsString(), "3401");
+            EXPECT_EQ(LinhasPesquisa(0, 5), k.notas);
+          })
+          .Click("B_Cancela");
+      ASSERT_TRUE(v.UserButtonClick(v.FocusedRecordIndex(), v.GetColumnByFieldName("NOTA_SAIDA")))
+          << k.ordem;
+    });
+  }
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
+// The plate is kept in upper case and the shipping note is a pop-up memo
+// that keeps its lines, both typed through the grid as a user does.
+TEST_F(ContainerTest, ThePlateIsStoredInUpperCaseAndTheNoteKeepsItsLines) {
+  const std::string nota = "Linha um\nLinha dois\nLinha três";
+  NaAba(3401, 3402, [&](TF_OrdemVendaExportacaoDetalhe& d) {
+    vcl::TcxGridDBTableView& v = *d.DTVContainer;
+    d.cxGrid1->UserPick("DTVContainer edit Placa Veículo=abc1d23");
+    EXPECT_EQ(d.Q_Container->FieldByName("PLACA_VEICULO").AsString(), "ABC1D23");
+    vcl::TcxGridDBColumn* observacao = v.GetColumnByFieldName("OBSERVACAO_EXPEDICAO");
+    std::optional<vcl::TMemoPopup> memo = v.MemoPopup(observacao);
+    ASSERT_TRUE(memo.has_value());
+    EXPECT_FALSE(memo->ReadOnly());
+    EXPECT_TRUE(memo->UserEnter(nota));
+    d.Q_Container->Post();
+    EXPECT_EQ(v.MemoPopup(observacao)->Text(), nota);
+  });
+  EXPECT_EQ(Container(3402, "PLACA_VEICULO || '|' || OBSERVACAO_EXPEDICAO"), "ABC1D23|" + nota);
   EXPECT_EQ(errors_, std::vector<std::string>{});
 }
 

@@ -49,7 +49,7 @@ class ContraMarcaTest : public OrdemTest {
                              " NAVIR_VEN.ORDEM_VENDA_CONTRA_MARCA WHERE CONTRA_MARCA = '") +
                  nome + "'");
   }
-  static Dialogo& Dlg(Form& d) { return *static_cast<Dialogo*>(d.Dialogos[d.kContraMarca].Get()); }
+  static Dialogo& Dlg(Form& d) { return *d.dlgContraMarca.Get(); }
   // The tab's grid: counter-mark, product, boxes and weight as shown, one
   // row per record.
   static std::string Grade(Form& d) {
@@ -124,6 +124,24 @@ TEST_F(ContraMarcaTest, TheTabListsTheCounterMarksOfAMarketThatControlsThem) {
   // A product without net weight leaves the boxes of a weighed item empty.
   Exec("UPDATE NAVIR_VEN.PRODUTO SET PESO_LIQUIDO = 0 WHERE SEQUENCIAL_PRODUTO = 101");
   Aba([&](Form& d) { EXPECT_EQ(Grade(d), "3801 - CM-A|1010||8.000,00"); }, false);
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
+// The counter-mark groups are always shown expanded: a click on a group's
+// expand button, or Left on it, leaves it open.
+TEST_F(ContraMarcaTest, ACounterMarkGroupDoesNotStayCollapsed) {
+  Aba(
+      [&](Form& d) {
+        vcl::TcxGridDBBandedTableView& v = *d.grdContraMarca;
+        ASSERT_EQ(v.RecordCount(), 2);
+        d.cxGridContraMarca->UserPick("grdContraMarca expand 1");
+        EXPECT_TRUE(v.Records(0)->Expanded());
+        EXPECT_EQ(v.RecordCount(), 2);
+        v.FullCollapse();
+        EXPECT_EQ(v.RecordCount(), 2);
+        EXPECT_EQ(Grade(d), "3801 - CM-A|1010|400|8.000,00");
+      },
+      false);
   EXPECT_EQ(errors_, std::vector<std::string>{});
 }
 

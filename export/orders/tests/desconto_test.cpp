@@ -31,7 +31,7 @@ class DescontoTest : public OrdemTest {
     d.Q_Desconto->FieldByName(campo).SetAsString(valor);
   }
   static TF_OrdemVendaExportacaoDetalheDesconto& Dialogo(TF_OrdemVendaExportacaoDetalhe& d) {
-    return *static_cast<TF_OrdemVendaExportacaoDetalheDesconto*>(d.Dialogos[d.kDesconto].Get());
+    return *d.dlgDesconto.Get();
   }
 };
 

@@ -176,8 +176,7 @@ TEST_F(DocumentosTest, AnAttachedDocumentNeedsAFileAndIsSavedWithItThroughTheDia
   std::ofstream(arquivo, std::ios::binary) << "laudo";
   Abre(4020, [&](TF_OrdemVendaExportacaoDetalhe& d) {
     d.AtivaAba(d.TabDocsAnexos);
-    auto& dialogo =
-        *static_cast<TF_OrdemVendaExportacaoDetalheDocsAnexos*>(d.Dialogos[d.kDocsAnexos].Get());
+    auto& dialogo = *d.dlgDocsAnexos.Get();
     driver_.ExpectForm("F_OrdemVendaExportacaoDetalheDocsAnexos")
         .Run([&](vcl::TCustomForm&) {
           d.qryDocsAnexos->FieldByName("OBSERVACAO").SetAsString("Laudo");
@@ -275,8 +274,7 @@ TEST_F(DocumentosTest, TheGridsAddFindDeleteAndOpenTheOrdersFiles) {
     EXPECT_FALSE(anexados.CanEdit(anexados.GetColumnByFieldName("OBSERVACAO")));
     anexados.UserCellClick(0, anexados.GetColumnByFieldName("NOME_ARQUIVO"));
     EXPECT_EQ(Aberto(), (fs::path(d.PastaAnexos) / "contrato_4020.pdf").string() + "\n");
-    auto& dialogo =
-        *static_cast<TF_OrdemVendaExportacaoDetalheDocsAnexos*>(d.Dialogos[d.kDocsAnexos].Get());
+    auto& dialogo = *d.dlgDocsAnexos.Get();
     driver_.ExpectForm("F_OrdemVendaExportacaoDetalheDocsAnexos")
         .Run([&](vcl::TCustomForm&) {
           EXPECT_FALSE(dialogo.btnAnexarDocumento->Enabled());

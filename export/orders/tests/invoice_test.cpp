@@ -68,7 +68,7 @@ TEST_P(NumeracaoTest, ANewInvoiceTakesTheHeadOfficesNextFreeNumber) {
   Abre(c.ordem, [&](TF_OrdemVendaExportacaoDetalhe& d) {
     d.PageControl1->UserPick("Invoices");
     NovaInvoice(d, [](TF_OrdemVendaExportacaoDetalhe& d) {
-      auto* dialogo = static_cast<TF_DetailGrid5*>(d.Dialogos[d.kInvoice].Get());
+      auto* dialogo = d.dlgInvoice.Get();
       EXPECT_TRUE(vcl::FindRequired<vcl::TDBEdit>(*dialogo, "DBEdit3")->ReadOnly());
       EXPECT_TRUE(d.Q_Invoice->FieldByName("NUMERO_INVOICE").IsNull());
     });
@@ -120,7 +120,7 @@ TEST_F(InvoiceTest, WithoutNumberingTheOrdersReferenceIsEditable) {
       " WHERE CODIGO_EMPRESA = 2");
   Abre(2406, [&](TF_OrdemVendaExportacaoDetalhe& d) {
     NovaInvoice(d, [](TF_OrdemVendaExportacaoDetalhe& d) {
-      auto* dialogo = static_cast<TF_DetailGrid5*>(d.Dialogos[d.kInvoice].Get());
+      auto* dialogo = d.dlgInvoice.Get();
       EXPECT_FALSE(vcl::FindRequired<vcl::TDBEdit>(*dialogo, "DBEdit3")->ReadOnly());
       EXPECT_EQ(d.Q_Invoice->FieldByName("NUMERO_INVOICE").AsString(), "FS-2406");
     });
@@ -367,8 +367,7 @@ TEST_F(InvoiceTest, RecalculatedTotalsShowOnTheGridUntilTheNextEditCarriesThem) 
     EXPECT_DOUBLE_EQ(d.Q_Invoice->FieldByName("VALOR_MOEDA_NACIONAL").AsFloat(), 59030 * 5.0);
     EXPECT_DOUBLE_EQ(d.Q_Invoice->FieldByName("VALOR_FRETE").AsFloat(), 4300);
     // Container 2701's sales order is invoiced: the billing company is locked.
-    auto* dialogo =
-        static_cast<TF_OrdemVendaExportacaoDetalheInvoice*>(d.Dialogos[d.kInvoice].Get());
+    auto* dialogo = d.dlgInvoice.Get();
     EXPECT_FALSE(dialogo->DBEdit10->Enabled());
     EXPECT_EQ(dialogo->DBEdit10->Color(), vcl::clMenu);
     EXPECT_FALSE(dialogo->SpeedButton4->Enabled());

@@ -194,8 +194,7 @@ TEST_F(LocalizaInvoiceTest, AnInvoiceOpensItsDialogOnTheInvoiceWithoutNovo) {
         })
         .Click("B_Sair");
   });
-  auto* dialogo = static_cast<TF_OrdemVendaExportacaoDetalheInvoice*>(
-      Lista().Detalhe.Get()->Dialogos[TF_OrdemVendaExportacaoDetalhe::kInvoice].Get());
+  auto* dialogo = Lista().Detalhe.Get()->dlgInvoice.Get();
   EXPECT_TRUE(dialogo->B_Novo->Enabled());
   EXPECT_EQ(std::to_string(d->RecordCount()),
             Value("SELECT COUNT(*) FROM NAVIR_VEN.INVOICE WHERE ID_ORDEM_VENDA = 2401"));

@@ -51,10 +51,7 @@ class ObservacoesTest : public OrdemTest {
     }
     ADD_FAILURE() << "no search row begins with " << inicio;
   }
-  TF_OrdemVendaExportacaoCopia& Copia() {
-    return *static_cast<TF_OrdemVendaExportacaoCopia*>(
-        D().Dialogos[TF_OrdemVendaExportacaoDetalhe::kCopia].Get());
-  }
+  TF_OrdemVendaExportacaoCopia& Copia() { return *D().dlgCopia.Get(); }
   // The copy list's rows as "key:mark", joined by ','.
   std::string Marcas() {
     db::TQuery& q = *Copia().qryOrdemVendas;

@@ -28,6 +28,16 @@ void OrdemTest::Abre(int ordem,
   Faz(vcl::ui::Click("B_Altera"));
 }
 
+void OrdemTest::ContrataOrdem3610() {
+  Exec(
+      "INSERT INTO NAVIR_VEN.PROFORMA (ID_PROFORMA, CODIGO_EMPRESA, NUMERO_PROFORMA,"
+      " CODIGO_IMPORTADOR, SITUACAO, SITUACAO_APROVACAO, REGULARIZADO, PAIS_DESTINO)"
+      " VALUES (3610, 1, 'PF-3610/26', 2401, 'V', 'A', 'S', 1)");
+  Exec(
+      "UPDATE NAVIR_VEN.ORDEM_VENDA SET CATEGORIA = 'C', ID_PROFORMA = 3610"
+      " WHERE ID_ORDEM_VENDA = 3610");
+}
+
 std::string OrdemTest::Linha(int ordem) {
   return SessaoTest::Linha("SELECT * FROM NAVIR_VEN.ORDEM_VENDA WHERE ID_ORDEM_VENDA = " +
                            std::to_string(ordem));

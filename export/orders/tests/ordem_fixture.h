@@ -29,6 +29,9 @@ class OrdemTest : public ostrivel::testing::SessaoTest {
   // The list's current row on order `ordem` (searching its situation and
   // category first).
   void Vai(int ordem);
+  // Order 3610 into the list of orders with a contract, with the proforma
+  // such an order must have.
+  void ContrataOrdem3610();
   // Opens order `ordem` for change, runs `codigo` in the detail form and
   // leaves it without saving.
   void Abre(int ordem, const std::function<void(TF_OrdemVendaExportacaoDetalhe&)>& codigo);

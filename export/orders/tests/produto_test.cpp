@@ -43,7 +43,7 @@ class ProdutoTest : public AbridorTest {
     });
   }
   static TF_OrdemVendaExportacaoDetalheProduto& Dialogo(TF_OrdemVendaExportacaoDetalhe& d) {
-    return *static_cast<TF_OrdemVendaExportacaoDetalheProduto*>(d.Dialogos[d.kProduto].Get());
+    return *d.dlgProduto.Get();
   }
   static db::TField& P(TF_OrdemVendaExportacaoDetalhe& d, const char* campo) {
     return d.Q_Produto->FieldByName(campo);

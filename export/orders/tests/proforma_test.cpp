@@ -77,8 +77,7 @@ class ProformaTest : public OrdemTest {
     EXPECT_EQ(d.b_ExcluiProduto->Enabled(), !trava);
     EXPECT_EQ(d.btnCopiar->Enabled(), !trava);
     EXPECT_TRUE(d.SpeedButton8->Enabled());
-    auto* produto = static_cast<TF_OrdemVendaExportacaoDetalheProduto*>(
-        d.Dialogos[TF_OrdemVendaExportacaoDetalhe::kProduto].Get());
+    auto* produto = d.dlgProduto.Get();
     ASSERT_NE(produto, nullptr);
     EXPECT_EQ(produto->DBEdit3->ReadOnly(), trava);  // quantity
     EXPECT_EQ(produto->DBEdit4->ReadOnly(), trava);  // FOB price, in PanelUnitFOB

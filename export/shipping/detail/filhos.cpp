@@ -45,24 +45,6 @@ void Filho(std::unique_ptr<db::TQuery>& q, std::unique_ptr<db::TUpdateSQL>& upd,
   fonte->SetDataSet(q.get());
 }
 
-vcl::TcxGridDBTableView* Grade(vcl::TComponent& dono, vcl::TWinControl& pai, vcl::TcxGrid*& grade,
-                               const char* nome, const char* nomeVista, db::TDataSource& fonte,
-                               const char* chave, std::initializer_list<Coluna> colunas) {
-  grade = vcl::Create<vcl::TcxGrid>(dono, nome);
-  grade->SetParent(&pai);
-  grade->SetAlign(vcl::TAlign::alClient);
-  auto* v = vcl::Create<vcl::TcxGridDBTableView>(dono, nomeVista);
-  v->SetDataSource(&fonte);
-  v->SetKeyFieldNames(chave);
-  for (const Coluna& k : colunas) {
-    vcl::TcxGridDBColumn* col = v->CreateColumn(std::string(nomeVista) + k.campo);
-    col->SetFieldName(k.campo);
-    col->SetCaption(k.legenda);
-  }
-  grade->Levels().Add().SetGridView(v);
-  return v;
-}
-
 vcl::TSpeedButton* Botao(vcl::TComponent& dono, vcl::TWinControl& pai, const char* nome,
                          const char* dica, vcl::TNotifyEvent clique) {
   auto* b = vcl::Create<vcl::TSpeedButton>(dono, nome);

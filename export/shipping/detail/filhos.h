@@ -1,6 +1,6 @@
 // What the shipping dialogs' child datasets share: an update object over
 // one table, a cached dataset whose posted and deleted rows are written at
-// once (GravaImediato), a grid on it and the buttons beside it. Private to
+// once (GravaImediato) and the buttons beside its grid. Private to
 // export/shipping.
 #pragma once
 
@@ -29,18 +29,6 @@ std::unique_ptr<db::TUpdateSQL> Atualizacao(const char* nome, const char* tag,
 void Filho(std::unique_ptr<db::TQuery>& q, std::unique_ptr<db::TUpdateSQL>& upd,
            std::unique_ptr<db::TDataSource>& fonte, const char* nome, const char* sql,
            std::unique_ptr<db::TUpdateSQL> atualizacao, const char* nomeFonte);
-
-struct Coluna {
-  const char* campo;
-  const char* legenda;
-};
-
-// A grid `nome` filling `pai`, owned by `dono`, whose view `nomeVista`
-// shows `colunas` of `fonte` keyed by `chave`; the view is returned, the
-// grid set into `grade`.
-vcl::TcxGridDBTableView* Grade(vcl::TComponent& dono, vcl::TWinControl& pai, vcl::TcxGrid*& grade,
-                               const char* nome, const char* nomeVista, db::TDataSource& fonte,
-                               const char* chave, std::initializer_list<Coluna> colunas);
 
 // A speed button `nome` in `pai` with hint `dica`, clicking `clique`.
 vcl::TSpeedButton* Botao(vcl::TComponent& dono, vcl::TWinControl& pai, const char* nome,

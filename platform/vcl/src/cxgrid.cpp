@@ -11,6 +11,7 @@
 #include "rtl/text.h"
 #include "rtl/utf8.h"
 #include "text_detail.h"
+#include "vcl/comctrls.h"
 #include "vcl/cxlocalizer.h"
 #include "vcl/dialogs.h"
 #include "vcl/dump.h"
@@ -177,6 +178,7 @@ bool TcxCustomGridRecord::Expandable() const {
 
 bool TcxCustomGridRecord::Expanded() const {
   if (!Expandable()) return false;
+  if (!IsData() && view_.OptionsData().groups_always_expanded) return true;
   if (IsData() && !Focused()) return false;
   auto found = view_.expanded_.find(group_key_);
   return found != view_.expanded_.end() && found->second;
@@ -1199,8 +1201,14 @@ void TcxGridDBTableView::StoreEdit(TcxGridDBColumn* column, const std::string& t
 
 std::string TcxGridDBTableView::ValidateEdit(TcxGridDBColumn* column, const std::string& entered) {
   const TcxColumnProperties& p = column->Properties();
-  const std::string text =
+  std::string text =
       p.Kind() == TcxEditKind::PopupMemo ? MemoCut(entered, p.MemoMaxLength()) : entered;
+  if (p.CharCase() == TEditCharCase::ecUpperCase) text = rtl::UpperCase(text);
+  if (p.CharCase() == TEditCharCase::ecLowerCase) text = rtl::LowerCase(text);
+  if (p.Kind() == TcxEditKind::DateEdit && !rtl::Trim(text).empty()) {
+    double date = 0;
+    if (!TextToDayCount(text, date)) throw EcxEditValidationError(text::InvalidDate(text));
+  }
   const auto& validate = p.OnValidate;
   if (!validate) return text;
   TcxVariant value(text);

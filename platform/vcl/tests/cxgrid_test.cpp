@@ -787,6 +787,37 @@ TEST_F(GridPack, AnEditorsValidationChangesOrRefusesTheEnteredValue) {
   EXPECT_EQ(containers->FieldByName("NUMERO").AsString(), "MSKU79");
 }
 
+// An upper-case column stores what is typed in upper case; a date column
+// refuses a text that is no date and leaves the record as it was; a view
+// whose groups are always expanded does not keep a collapse.
+TEST_F(GridPack, UpperCaseAndDateColumnsAndGroupsAlwaysExpanded) {
+  numero->Properties().SetCharCase(TEditCharCase::ecUpperCase);
+  cnt->SetFocusedRecordIndex(0);
+  EXPECT_TRUE(cnt->UserEditValue(numero, "abç1d23"));
+  EXPECT_EQ(containers->FieldByName("NUMERO").AsString(), "ABÇ1D23");
+  containers->Post();
+
+  situacao->Properties().SetKind(TcxEditKind::DateEdit);
+  for (const char* errado : {"31/02/2026", "2026-01-05", "x"}) {
+    try {
+      cnt->UserEditValue(situacao, errado);
+      ADD_FAILURE() << errado;
+    } catch (const EcxEditValidationError& e) {
+      EXPECT_EQ(std::string(e.what()), "'" + std::string(errado) + "' is not a valid date");
+    }
+    EXPECT_EQ(containers->State(), db::dsBrowse) << errado;
+  }
+
+  situacao->Properties().SetKind(TcxEditKind::Text);
+  situacao->SetGroupIndex(0);
+  cnt->OptionsData().groups_always_expanded = true;
+  EXPECT_EQ(cnt->RecordCount(), 6);
+  cnt->Records(0)->Collapse(false);
+  cnt->FullCollapse();
+  EXPECT_TRUE(cnt->Records(0)->Expanded());
+  EXPECT_EQ(cnt->RecordCount(), 6);
+}
+
 TEST_F(GridPack, BestFitSizesTheVisibleColumnsToTheirTexts) {
   EXPECT_TRUE(cnt->OptionsView().group_by_box);
   EXPECT_FALSE(cnt->OptionsView().column_auto_width);

@@ -60,8 +60,18 @@ enum class TcxSummaryKind { skNone, skSum, skMin, skMax, skCount, skAverage };
 // box (a text with a drop-down list of texts), a button edit (a text with a
 // button beside it, an ellipsis by default), a hyperlink (the text as a
 // link that a click starts) or a pop-up memo (the whole text, several
-// lines, edited in a pop-up under the cell).
-enum class TcxEditKind { Text, CheckBox, Lookup, Combo, ButtonEdit, HyperLink, PopupMemo };
+// lines, edited in a pop-up under the cell) or a date edit (a date typed
+// "dd/mm/yyyy", anything else refused).
+enum class TcxEditKind {
+  Text,
+  CheckBox,
+  Lookup,
+  Combo,
+  ButtonEdit,
+  HyperLink,
+  PopupMemo,
+  DateEdit
+};
 // A combo's list: offered for free entry (lsEditList), or the only texts
 // taken (lsFixedList).
 enum class TcxDropDownListStyle { lsEditList, lsFixedList };
@@ -75,6 +85,12 @@ class TcxColumnProperties {
   void SetDisplayFormat(std::string format) { display_format_ = std::move(format); }
   bool ReadOnly() const { return read_only_; }
   void SetReadOnly(bool value) { read_only_ = value; }
+  // Alignment.Horz: how the cells set their texts (what a view draws).
+  TAlignment Alignment() const { return alignment_; }
+  void SetAlignment(TAlignment alignment) { alignment_ = alignment; }
+  // The case of an entered text: ecUpperCase stores it in upper case.
+  TEditCharCase CharCase() const { return char_case_; }
+  void SetCharCase(TEditCharCase value) { char_case_ = value; }
   // A changed value posts the record at once.
   bool ImmediatePost() const { return immediate_post_; }
   void SetImmediatePost(bool value) { immediate_post_ = value; }
@@ -152,6 +168,8 @@ class TcxColumnProperties {
 
  private:
   std::string display_format_;
+  TAlignment alignment_ = TAlignment::taLeftJustify;
+  TEditCharCase char_case_ = TEditCharCase::ecNormal;
   bool read_only_ = false;
   bool immediate_post_ = false;
   friend class TcxGridDBColumn;
@@ -405,6 +423,8 @@ class TcxGridDBTableView : public TComponent {
     bool footer = false;
     bool new_item_row = false;
     bool column_sorting = true;
+    // Group rows are always expanded: a collapse does not take.
+    bool groups_always_expanded = false;
   };
   Options& OptionsData() { return options_; }
   const Options& OptionsData() const { return options_; }
@@ -531,7 +551,10 @@ class TcxGridDBTableView : public TComponent {
   // not allow editing or OnEditing says no; otherwise the dataset edits,
   // a pop-up memo cuts the text to its MemoMaxLength characters, the
   // column's OnValidate may change or refuse the text (refused: the
-  // record stays as it was and EcxEditValidationError is raised), the field
+  // record stays as it was and EcxEditValidationError is raised; a date
+  // column refuses a text that is no date the same way, with
+  // "'<text>' is not a valid date"), an upper-case column's text is put in
+  // upper case, the field
   // takes the text (a lookup column: the key of the list row shown as the
   // text, an EUiError when none is), the column's OnChange fires, and
   // ImmediatePost posts it.
