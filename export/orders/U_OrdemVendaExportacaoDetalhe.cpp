@@ -475,10 +475,10 @@ void TF_OrdemVendaExportacaoDetalhe::FormShow(vcl::TObject* Sender) {
   AjustaLegendaValores();
   HabilitaImprimeDocumento();
   // The attachment folder under the user's temporary folder, else under
-  // the platform's.
+  // the platform's (both the user's own, os/private_files.h).
   const std::optional<std::string> temp = os::TempPath();
   TempDir = temp.value_or("");
-  PastaAnexos = (temp ? *temp : std::string("/tmp/")) + "NAVIR/";
+  PastaAnexos = (temp ? *temp : os::SystemTempPath()) + "NAVIR/";
   std::error_code erro;
   std::filesystem::create_directories(PastaAnexos, erro);
   TabDadosShow(TabDados);
