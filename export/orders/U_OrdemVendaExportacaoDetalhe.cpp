@@ -355,6 +355,10 @@ bool TF_OrdemVendaExportacaoDetalhe::Inserindo() const {
 
 void TF_OrdemVendaExportacaoDetalhe::FormCreate(vcl::TObject* Sender) {
   TF_DetailGrid5::FormCreate(Sender);
+  // A save writes what waits for the order inside its transaction.
+  OnCommit = [this](int operacao) {
+    if (operacao == 0) GravaEmpresasProducao();
+  };
   // Moving and copying containers.
   CriaDialogosMoverCopiar();
   Dialogos[kProduto] = vcl::Create<TF_OrdemVendaExportacaoDetalheProduto>(
@@ -462,6 +466,9 @@ void TF_OrdemVendaExportacaoDetalhe::AtivaAba(vcl::TTabSheet* aba) {
 }
 
 void TF_OrdemVendaExportacaoDetalhe::FormShow(vcl::TObject* Sender) {
+  // Nothing of an earlier record waits for this one's save (a proforma
+  // linked while it shows does).
+  empresasProducaoProforma = rtl::Variant();
   TF_DetailGrid5::FormShow(Sender);
   numeroProformaOld = F("NUMERO_PROFORMA").AsString();
   empresaMatriz = EmpresaDaFilial(F("CODIGO_EMPRESA").AsFloat());
