@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "os/private_files.h"
 #include "rtl/exceptions.h"
 
 std::string LeArquivo(const std::string& caminho) {
@@ -26,8 +27,10 @@ std::string NomeSemPasta(const std::string& nome) {
 std::string GravaNaPasta(const std::string& pasta, const std::string& nome,
                          const std::string& conteudo) {
   const std::string caminho = (std::filesystem::path(pasta) / NomeSemPasta(nome)).string();
-  std::ofstream saida(caminho, std::ios::binary | std::ios::trunc);
-  saida.write(conteudo.data(), static_cast<std::streamsize>(conteudo.size()));
-  if (!saida) throw rtl::Exception("Não foi possível gravar o arquivo " + caminho + ".");
+  try {
+    os::WritePrivateFile(caminho, conteudo);
+  } catch (const rtl::EOSError&) {
+    throw rtl::Exception("Não foi possível gravar o arquivo " + caminho + ".");
+  }
   return caminho;
 }

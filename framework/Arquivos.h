@@ -15,6 +15,8 @@ std::string LeArquivo(const std::string& caminho);
 std::string NomeSemPasta(const std::string& nome);
 
 // Writes `conteudo` into `pasta` under NomeSemPasta(nome), over a file of
-// that name, and returns the path; a failed write raises.
+// that name (a new file of mode 0600 renamed into place: a link of that
+// name is replaced, never followed), and returns the path; a failed write
+// raises.
 std::string GravaNaPasta(const std::string& pasta, const std::string& nome,
                          const std::string& conteudo);

@@ -66,14 +66,14 @@ void TCF_DetailGridXE::ExcluiRegistro(db::TFDQuery& MTable, bool Pergunta, int R
   }
   if (Retorno != vcl::mrYes) return;
   MainTable = &MTable;
-  ExcluiEmTransacao(false);
+  ExcluiEmTransacao(ComOnCommit);
 }
 
 void TCF_DetailGridXE::Novo() { MainTable->Append(); }
 
 void TCF_DetailGridXE::Altera() { MainTable->Edit(); }
 
-void TCF_DetailGridXE::Grava() { GravaEmTransacao(false); }
+void TCF_DetailGridXE::Grava() { GravaEmTransacao(ComOnCommit); }
 
 void TCF_DetailGridXE::Cancela() { MainTable->CancelUpdates(); }
 

@@ -2,7 +2,8 @@
 // form. As TF_DetailGrid5 (the core in detail/nucleo_registro.h), it edits
 // the caller's query in place, here a second-generation query, and saves
 // or deletes in one transaction of that query's connection; its two
-// questions are fixed Portuguese texts and it never calls OnCommit. The
+// questions are fixed Portuguese texts and it calls OnCommit only for a
+// descendant that asks for it (ComOnCommit). The
 // base binds only B_Novo, B_Grava and B_Sair, the key press and the
 // activation: a descendant binds creation, show and close to its own
 // handlers, which call FormCreate, FormShow and, for a close question,
@@ -75,6 +76,9 @@ class TCF_DetailGridXE : public TCF_Global_FormXE, public framework::detail::TNu
   db::TFDQuery* MainTable = nullptr;
 
  protected:
+  // When set, a save and a delete run OnCommit (0 and 1) inside their
+  // transaction, before the commit.
+  bool ComOnCommit = false;
   vcl::TForm& FormularioRegistro() override { return *this; }
   db::TCustomSQLDataSet* TabelaRegistro() override { return MainTable; }
   db::TCustomConnection& ConexaoRegistro() override;

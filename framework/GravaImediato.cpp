@@ -8,8 +8,23 @@
 #include "db/database.h"
 #include "rtl/variant.h"
 
-void GravaImediato(db::TQuery& q, Alteracao alteracao) {
-  if (!q.UpdatesPending()) return;
+void GravaImediato(db::TQuery& q, Alteracao alteracao, const std::function<void()>& junto) {
+  if (!q.UpdatesPending()) {
+    if (!junto) return;
+    // Nothing of the row to write: what goes with it still goes in one
+    // transaction.
+    db::TDatabase& banco = q.Database();
+    const bool propria = !banco.InTransaction();
+    if (propria) banco.StartTransaction();
+    try {
+      junto();
+      if (propria && banco.InTransaction()) banco.Commit();
+    } catch (...) {
+      if (propria && banco.InTransaction()) banco.Rollback();
+      throw;
+    }
+    return;
+  }
   // The posted row's values, to give it back to the user on a failure.
   const bool postagem = alteracao == Alteracao::Postagem && q.Active() && !q.IsEmpty();
   const db::TUpdateStatus situacao = postagem ? q.UpdateStatus() : db::usUnmodified;
@@ -25,6 +40,7 @@ void GravaImediato(db::TQuery& q, Alteracao alteracao) {
   if (propria) banco.StartTransaction();
   try {
     q.ApplyUpdates();
+    if (junto) junto();
     if (propria && banco.InTransaction()) banco.Commit();
   } catch (...) {
     if (propria && banco.InTransaction()) banco.Rollback();

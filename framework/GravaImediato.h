@@ -7,6 +7,8 @@
 // is under way), in a transaction of its own otherwise.
 #pragma once
 
+#include <functional>
+
 #include "db/query.h"
 
 // What a child dataset's cache holds when it is written at once.
@@ -16,4 +18,7 @@ enum class Alteracao { Postagem, Exclusao };
 // transaction already open, when there is one). On an error nothing stays
 // pending and the error is raised again: a post's row goes back into edit
 // (or insert) with the values it was posted with, a deleted row comes back.
-void GravaImediato(db::TQuery& q, Alteracao alteracao = Alteracao::Postagem);
+// `junto`, when given, runs after the change is written and before the
+// commit: what it writes stands or falls with the change.
+void GravaImediato(db::TQuery& q, Alteracao alteracao = Alteracao::Postagem,
+                   const std::function<void()>& junto = {});

@@ -650,6 +650,9 @@ void TF_OrdemVendaExportacao::MainTableAfterPost(db::TDataSet& DataSet) {
     // save's transaction with it, and the save goes on with nothing pending.
     MainTable->ApplyUpdates();
     MainTable->CommitUpdates();
+    // The producing companies the new proforma brings go before that
+    // COMMIT, with the order.
+    if (TF_OrdemVendaExportacaoDetalhe* d = Detalhe.Get()) d->GravaEmpresasProducao();
     db::TQuery& q = *Q_InseriProdutosProforma;
     q.ParamByName("codigo_empresa").SetValue(DataSet.FieldByName("CODIGO_EMPRESA").Value());
     q.ParamByName("numero_proforma").SetAsString(numero);
@@ -785,6 +788,9 @@ void ImportadorComInvoices(const Validacao& v) {
 // 8. Producing companies and the distribution of the items among them.
 void EmpresasProducao(const Validacao& v) {
   if (v.d.TabLinhaProducao->TabVisible()) {
+    // The producing companies of a proforma linked since the last save are
+    // written first, in the save's transaction.
+    v.d.GravaEmpresasProducao();
     const rtl::Variant linhas = Primeiro(
         "SELECT /*PROG# 7314*/ COUNT(*) FROM NAVIR_VEN.ORDEM_VENDA_LINHA_PRODUCAO\n"
         " WHERE ID_ORDEM_VENDA = :id_ordem_venda",

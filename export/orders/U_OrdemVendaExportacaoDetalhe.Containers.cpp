@@ -836,15 +836,22 @@ int TF_OrdemVendaExportacaoDetalhe::ContaProdutosContainer() {
 }
 
 void TF_OrdemVendaExportacaoDetalhe::Q_ContainerAfterPost(db::TDataSet& ds) {
-  GravaImediato(*Q_Container);
-  const int produtos = ContaProdutosContainer();
-  if (ds.FieldByName("TIPO_ESTUFAGEM").AsString() == "T") {
-    if (produtos == 0 && !ds.FieldByName("SEQUENCIAL_NOTA_REMESSA").IsNull()) {
+  // The container row and the products its remittance note brings are one
+  // write, in the save's transaction or in one of their own: a save ended
+  // half way leaves neither, and the next save imports the note. Whether to
+  // import is read after the row is written, in that transaction, so that
+  // of two hosts saving one container only the first imports: the second
+  // waits for the row (or is refused it) and then finds the products.
+  const bool armazem = ds.FieldByName("TIPO_ESTUFAGEM").AsString() == "T";
+  bool importou = false;
+  GravaImediato(*Q_Container, Alteracao::Postagem, [&] {
+    const int produtos = ContaProdutosContainer();
+    if (armazem && produtos == 0 && !ds.FieldByName("SEQUENCIAL_NOTA_REMESSA").IsNull()) {
       BuscaDadosProdutoNFRemessa();
-    } else {
-      CarregaContainerProduto();
+      importou = true;
     }
-  }
+  });
+  if (armazem && !importou) CarregaContainerProduto();
   RecalculaTotalInvoice();
   // The release buttons follow the row as posted: its stuffing type is
   // fixed by the post, and the grid keeps its focus on the row, so the
@@ -868,8 +875,8 @@ void TF_OrdemVendaExportacaoDetalhe::BuscaDadosProdutoNFRemessa() {
   itens->ParamByName("sequencial_nota_remessa")
       .SetValue(Q_Container->FieldByName("SEQUENCIAL_NOTA_REMESSA").Value());
   itens->Open();
-  // Each row is written and committed on its own: a failing row leaves the
-  // ones before it in place.
+  // The rows go into the transaction of the container's write (see
+  // Q_ContainerAfterPost): a failing row leaves none of them.
   auto grava = Consulta(
       "INSERT /*PROG# 7313*/ INTO NAVIR_VEN.CONTAINER_PRODUTO (ID_CONTAINER_PRODUTO,"
       " ID_CONTAINER,\n"
@@ -880,7 +887,6 @@ void TF_OrdemVendaExportacaoDetalhe::BuscaDadosProdutoNFRemessa() {
       "VALUES (:id_container_produto, :id_container, :codigo_empresa, 1, :sequencial_produto,\n"
       "        :tipo_unidade, :quantidade, :valor, :valor_unitario_fob, :valor_frete,\n"
       "        :quantidade_expedido, :peso_expedido, 0, 0, 0, 'L')");
-  db::TDatabase& banco = grava->Database();
   for (itens->First(); !itens->Eof(); itens->Next()) {
     auto v = [&](const char* nome) { return itens->FieldByName(nome).Value(); };
     grava->ParamByName("id_container_produto")
@@ -895,15 +901,7 @@ void TF_OrdemVendaExportacaoDetalhe::BuscaDadosProdutoNFRemessa() {
     grava->ParamByName("valor_frete").SetValue(v("VALOR_FRETE"));
     grava->ParamByName("quantidade_expedido").SetValue(v("QUANTIDADE"));
     grava->ParamByName("peso_expedido").SetValue(v("PESO"));
-    const bool propria = !banco.InTransaction();
-    if (propria) banco.StartTransaction();
-    try {
-      grava->ExecSQL();
-      if (propria) banco.Commit();
-    } catch (...) {
-      if (propria && banco.InTransaction()) banco.Rollback();
-      throw;
-    }
+    grava->ExecSQL();
   }
 }
 

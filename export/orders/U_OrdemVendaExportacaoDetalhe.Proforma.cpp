@@ -323,13 +323,31 @@ void Form::AplicaDadosProforma(const std::string& NumeroNovo, const std::string&
           if (c.saida != nullptr) (this->*c.saida)(c.edit);
         }
       }
-      db::TQuery& empresas = *Q_AtualizaEmpresaProducaoProforma;
-      empresas.ParamByName("id_ordem_venda").SetValue(F("ID_ORDEM_VENDA").Value());
-      empresas.ParamByName("id_proforma").SetValue(F("ID_PROFORMA").Value());
-      empresas.ExecSQL();
+      // Written with the order's save, not before: an order the user
+      // abandons (or that is never stored) keeps nothing of the link.
+      empresasProducaoProforma = F("ID_PROFORMA").Value();
     }
   }
   BloqueiaCamposProforma();
+}
+
+void Form::GravaEmpresasProducao() {
+  if (empresasProducaoProforma.IsNullOrEmpty()) return;
+  db::TQuery& empresas = *Q_AtualizaEmpresaProducaoProforma;
+  empresas.ParamByName("id_ordem_venda").SetValue(F("ID_ORDEM_VENDA").Value());
+  empresas.ParamByName("id_proforma").SetValue(empresasProducaoProforma);
+  empresas.ExecSQL();
+  empresasProducaoProforma = rtl::Variant();
+}
+
+void Form::Grava() {
+  const rtl::Variant pendente = empresasProducaoProforma;
+  try {
+    TF_DetailGrid5::Grava();
+  } catch (...) {
+    empresasProducaoProforma = pendente;
+    throw;
+  }
 }
 
 void Form::BloqueiaCamposProforma() {

@@ -363,6 +363,10 @@ bool TF_OrdemVendaExportacaoDetalhe::Inserindo() const {
 
 void TF_OrdemVendaExportacaoDetalhe::FormCreate(vcl::TObject* Sender) {
   TF_DetailGrid5::FormCreate(Sender);
+  // A save writes what waits for the order inside its transaction.
+  OnCommit = [this](int operacao) {
+    if (operacao == 0) GravaEmpresasProducao();
+  };
   // Moving and copying containers.
   CriaDialogosMoverCopiar();
   dlgProduto = vcl::Create<TF_OrdemVendaExportacaoDetalheProduto>(
@@ -480,6 +484,9 @@ void TF_OrdemVendaExportacaoDetalhe::AtivaAba(vcl::TTabSheet* aba) {
 }
 
 void TF_OrdemVendaExportacaoDetalhe::FormShow(vcl::TObject* Sender) {
+  // Nothing of an earlier record waits for this one's save (a proforma
+  // linked while it shows does).
+  empresasProducaoProforma = rtl::Variant();
   TF_DetailGrid5::FormShow(Sender);
   numeroProformaOld = F("NUMERO_PROFORMA").AsString();
   empresaMatriz = EmpresaDaFilial(F("CODIGO_EMPRESA").AsFloat());
@@ -493,10 +500,10 @@ void TF_OrdemVendaExportacaoDetalhe::FormShow(vcl::TObject* Sender) {
   AjustaLegendaValores();
   HabilitaImprimeDocumento();
   // The attachment folder under the user's temporary folder, else under
-  // the platform's.
+  // the platform's (both the user's own, os/private_files.h).
   const std::optional<std::string> temp = os::TempPath();
   TempDir = temp.value_or("");
-  PastaAnexos = (temp ? *temp : std::string("/tmp/")) + "NAVIR/";
+  PastaAnexos = (temp ? *temp : os::SystemTempPath()) + "NAVIR/";
   std::error_code erro;
   std::filesystem::create_directories(PastaAnexos, erro);
   TabDadosShow(TabDados);

@@ -161,8 +161,17 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public DetalheDaOr
   // proforma and aborts, the focus staying) and applies an accepted one.
   void edtProformaExit(vcl::TObject* Sender);
   // Copies a new proforma's header data into the order (each field's exit
-  // run after it), rebuilds the producing companies and locks the fields.
+  // run after it), has its producing companies rebuilt with the order's
+  // save (GravaEmpresasProducao) and locks the fields.
   void AplicaDadosProforma(const std::string& NumeroNovo, const std::string& NumeroAnterior);
+  // Rebuilds the order's producing companies from the proforma linked last,
+  // when one waits: inside the order's save (its check of the producing
+  // companies, else before its commit), so an order abandoned or never
+  // stored leaves none behind.
+  void GravaEmpresasProducao();
+  // The base's save; a rebuild of the producing companies it was to make
+  // still waits when it fails.
+  void Grava() override;
   // Locks what an order with a proforma takes from it, or unlocks it all.
   void BloqueiaCamposProforma();
   // The pre-payment choice, open only for a payment term with an advance
@@ -337,7 +346,8 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public DetalheDaOr
   // of its product, then reopens Q_LocalizaItem for it.
   void BuscaDadosProduto();
   // Writes a product row per item of the current container's remittance
-  // note (its warehouse company, loading sequence 1), each at once.
+  // note (its warehouse company, loading sequence 1), inside the
+  // transaction that writes the container row.
   void BuscaDadosProdutoNFRemessa();
   // The release buttons from a container's stuffing type, lot count, notes
   // and sales order: shipping for 'L'/'A' before loading starts, invoicing
@@ -591,6 +601,10 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public DetalheDaOr
   void AbreResumoHistorico();
 
   std::string numeroProformaOld;
+  // The proforma whose producing companies the next save writes (null:
+  // none waits); set when a proforma is linked, emptied when the order is
+  // shown.
+  rtl::Variant empresasProducaoProforma;
   int empresaMatriz = 0;
   bool obrigaInformarProforma = false;
   bool vUtilizaAprovacaoWorkflow = false;

@@ -46,14 +46,14 @@ void EmTransacao(db::TFDQuery& q, const std::function<void()>& escreve) {
   if (propria) conexao.Commit();
 }
 
-}  // namespace
+// The commercial discount D and the surcharge S of an order whose items
+// total `t` (their values with IPI and ST).
+struct Comerciais {
+  double desconto;
+  double acrescimo;
+};
 
-void TF_OrdemCompraDiretaDetalhe::AtualizaTotais() {
-  db::TFDQuery& ordem = *lista_.MainTable;
-  db::TFDQuery& itens = *Q_ItemCompra;
-  AbreItens(itens, ordem, 0, 0);
-  if (itens.IsEmpty()) return;
-  const double t = itens.FieldByName("VALOR_TOTAL_ITEM").AsFloat();
+Comerciais CalculaComerciais(db::TFDQuery& ordem, double t) {
   const double desconto = ordem.FieldByName("DESCONTO").AsFloat();
   const double desconto_prazo = ordem.FieldByName("DESCONTO2").AsFloat();
   const bool desconto_percentual = ordem.FieldByName("TIPO_DESCONTO").AsString() == "P";
@@ -75,6 +75,32 @@ void TF_OrdemCompraDiretaDetalhe::AtualizaTotais() {
   const double s = ordem.FieldByName("TIPO_ACRESCIMO").AsString() == "P"
                        ? compra::Arredonda(acrescimos * t / 100, 2)
                        : acrescimos;
+  return {d, s};
+}
+
+// The order-wide sums of the items, as the item statement gives them.
+constexpr const char* kSomaItensSQL =
+    "SELECT COUNT(*) ITENS, NVL(SUM(NVL(VALOR_TOTAL, 0)), 0) SUBTOTAL,\n"
+    "       NVL(SUM(NVL(VALOR_TOTAL, 0) + NVL(VALOR_IPI, 0) + NVL(VALOR_ICMS_ST, 0)), 0)\n"
+    "         VALOR_TOTAL_ITEM,\n"
+    "       NVL(SUM(NVL(VALOR_ICMS_ST, 0)), 0) TOTAL_ST, NVL(SUM(NVL(VALOR_IPI, 0)), 0) TOTAL_IPI\n"
+    "  FROM NAVIR_MAT.ITEM_COMPRA\n"
+    " WHERE ANO_ORDEM_COMPRA = :ANO_ORDEM_COMPRA AND NUMERO_ORDEM_COMPRA = :NUMERO_ORDEM_COMPRA";
+
+constexpr const char* kGravaTotaisSQL =
+    "UPDATE NAVIR_MAT.ORDEM_COMPRA\n"
+    "   SET VALOR_TOTAL = :VALOR_TOTAL, VALOR_DESCONTOS = :VALOR_DESCONTOS,\n"
+    "       VALOR_ACRESCIMOS = :VALOR_ACRESCIMOS, IPI = :IPI\n"
+    " WHERE ANO_ORDEM_COMPRA = :ANO_ORDEM_COMPRA AND NUMERO_ORDEM_COMPRA = :NUMERO_ORDEM_COMPRA";
+
+}  // namespace
+
+void TF_OrdemCompraDiretaDetalhe::AtualizaTotais() {
+  db::TFDQuery& ordem = *lista_.MainTable;
+  db::TFDQuery& itens = *Q_ItemCompra;
+  AbreItens(itens, ordem, 0, 0);
+  if (itens.IsEmpty()) return;
+  const auto [d, s] = CalculaComerciais(ordem, itens.FieldByName("VALOR_TOTAL_ITEM").AsFloat());
   AbreItens(itens, ordem, d, s);
   if (!permiteAlteracao || !TabelaEmEdicao()) return;
   ordem.FieldByName("VALOR_TOTAL").SetAsFloat(itens.FieldByName("TOTAL_GERAL").AsFloat());
@@ -83,6 +109,31 @@ void TF_OrdemCompraDiretaDetalhe::AtualizaTotais() {
   ordem.FieldByName("VALOR_DESCONTOS").SetAsFloat(d);
   ordem.FieldByName("VALOR_ACRESCIMOS").SetAsFloat(s);
   ordem.FieldByName("IPI").SetAsFloat(itens.FieldByName("TOTAL_IPI").AsFloat());
+}
+
+void TF_OrdemCompraDiretaDetalhe::GravaTotaisDosItens() {
+  if (!permiteAlteracao) return;
+  db::TFDQuery& ordem = *lista_.MainTable;
+  auto soma = framework::detail::NovaConsultaXE({kSomaItensSQL});
+  soma->ParamByName("ANO_ORDEM_COMPRA").SetValue(ordem.FieldByName("ANO_ORDEM_COMPRA").Value());
+  soma->ParamByName("NUMERO_ORDEM_COMPRA")
+      .SetValue(ordem.FieldByName("NUMERO_ORDEM_COMPRA").Value());
+  soma->Open();
+  if (soma->FieldByName("ITENS").AsInteger() == 0) return;
+  const auto [d, s] = CalculaComerciais(ordem, soma->FieldByName("VALOR_TOTAL_ITEM").AsFloat());
+  const double ipi = soma->FieldByName("TOTAL_IPI").AsFloat();
+  const double total = soma->FieldByName("SUBTOTAL").AsFloat() +
+                       ordem.FieldByName("FRETE").AsFloat() - d + s + ipi +
+                       soma->FieldByName("TOTAL_ST").AsFloat();
+  auto grava = framework::detail::NovaConsultaXE({kGravaTotaisSQL});
+  grava->ParamByName("VALOR_TOTAL").SetAsFloat(total);
+  grava->ParamByName("VALOR_DESCONTOS").SetAsFloat(d);
+  grava->ParamByName("VALOR_ACRESCIMOS").SetAsFloat(s);
+  grava->ParamByName("IPI").SetAsFloat(ipi);
+  grava->ParamByName("ANO_ORDEM_COMPRA").SetValue(ordem.FieldByName("ANO_ORDEM_COMPRA").Value());
+  grava->ParamByName("NUMERO_ORDEM_COMPRA")
+      .SetValue(ordem.FieldByName("NUMERO_ORDEM_COMPRA").Value());
+  grava->ExecSQL();
 }
 
 void TF_OrdemCompraDiretaDetalhe::AbreCondicoesPagamento() {

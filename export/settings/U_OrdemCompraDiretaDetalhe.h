@@ -92,6 +92,12 @@ class TF_OrdemCompraDiretaDetalhe : public TCF_DetailGridXE {
   // The items reread with the order's freight, discount and surcharge;
   // VALOR_TOTAL := TOTAL_GERAL while the order may be changed and edited.
   void AtualizaTotais();
+  // Inside an item's save or delete, before its commit: the order's totals
+  // from its items as that transaction holds them, written to the order
+  // (by its key) the way AtualizaTotais gives them to its row, so that an
+  // item and the totals it makes are written together. Nothing when the
+  // order may not be changed or has no items.
+  void GravaTotaisDosItens();
   // The supplier's payment conditions and the order's instalments.
   void AbreCondicoesPagamento();
   // The order's instalments generated anew from its payment condition (the

@@ -301,6 +301,9 @@ bool TF_OrdemCompraDiretaDetalheItem::ItemEmEdicao() {
 void TF_OrdemCompraDiretaDetalheItem::FormCreate(vcl::TObject* Sender) {
   SetActiveControl(edtMaterial);
   TCF_DetailGridXE::FormCreate(Sender);
+  // An item's save or delete writes the order's totals with it.
+  ComOnCommit = true;
+  OnCommit = [this](int) { detalhe_.GravaTotaisDosItens(); };
   Q_Distrib->SetConnection(GlobalLibrary().DBXConnection.get());
   Q_TotalDistrib->SetConnection(GlobalLibrary().DBXConnection.get());
   tamanhoOriginalTela = Height();

@@ -49,7 +49,8 @@ class TF_OrdemCompraDiretaDetalheItem : public TCF_DetailGridXE {
   void FormCloseQuery(vcl::TObject* Sender, bool& CanClose);
   void B_NovoClick(vcl::TObject* Sender) override;
   void B_GravaClick(vcl::TObject* Sender) override;
-  // A stock item's cost lines are deleted in the item's save transaction.
+  // A stock item's cost lines are deleted in the item's save transaction;
+  // the order's totals are written in it too (GravaTotaisDosItens).
   void Grava() override;
   void btnTabelaDistribuicaoClick(vcl::TObject* Sender);
   void edtTabelaDistribuicaoExit(vcl::TObject* Sender);

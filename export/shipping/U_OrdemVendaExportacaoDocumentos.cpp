@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <tuple>
 
@@ -14,6 +13,7 @@
 #include "U_Preview.h"
 #include "db/params.h"
 #include "office/word.h"
+#include "os/private_files.h"
 #include "os/shell.h"
 #include "os/system.h"
 #include "report/dataset_pipeline.h"
@@ -282,7 +282,7 @@ void TF_OrdemVendaExportacaoDocumentos::Habilita() {
 
 void TF_OrdemVendaExportacaoDocumentos::FormShow(vcl::TObject* Sender) {
   TF_Single_Form5::FormShow(Sender);
-  TempDir = os::TempPath().value_or("/tmp/");
+  TempDir = os::TempPath().value_or(os::SystemTempPath());
   executando = false;
   AbreListas();
   ComboBox1->SetItemIndex(0);
@@ -379,13 +379,15 @@ void TF_OrdemVendaExportacaoDocumentos::AbreDocumentoWord(const std::string& Arq
   std::string programa =
       rtl::Configuration::Current().ValueOr("Ostrivel", "word_processor", "/usr/bin/libreoffice");
   if (!fs::exists(programa)) {
+    // ABRE.INI is read only as the user's own file in the user's own
+    // folder: one another account planted never names the program.
     const std::string ini = TempDir + "ABRE.INI";
-    if (fs::exists(ini)) {
-      programa = rtl::Configuration::Parse(LeArquivo(ini), ini).ValueOr("Editor", "WinWord", "");
+    if (const std::optional<std::string> lido = os::ReadPrivateFile(ini)) {
+      programa = rtl::Configuration::Parse(*lido, ini).ValueOr("Editor", "WinWord", "");
     } else {
       if (!OpenDialog2->Execute()) rtl::Abort();
       programa = OpenDialog2->FileName();
-      std::ofstream(ini, std::ios::trunc) << "[Editor]\nWinWord=" << programa << "\n";
+      os::WritePrivateFile(ini, "[Editor]\nWinWord=" + programa + "\n");
     }
   }
   // The document's path is the program's one argument; nothing runs

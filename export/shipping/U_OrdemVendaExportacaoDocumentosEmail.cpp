@@ -2,6 +2,7 @@
 
 #include "U_AutenticaSenha.h"
 #include "mail/postaria.h"
+#include "rtl/exceptions.h"
 #include "vcl/dialogs.h"
 
 namespace {
@@ -106,14 +107,28 @@ bool TF_OrdemVendaExportacaoDocumentosEmail::Envia() {
                  Corpo, autenticacao, Numero("POSSUI_CONEXAO_SEGURA_SSL"), "text/plain", 0, 1);
   if (resposta != mail::kSent) return false;
   Enviou = true;
-  db::TQuery grava;
-  grava.SetDatabaseName("Data_Base");
-  grava.SQL().SetText(kGravaSenha);
-  grava.ParamByName("GRAVAR_SENHA_AUTENTICACAO_MAIL").SetAsInteger(GravaSenha ? 1 : 0);
-  grava.ParamByName("SENHA_AUTENTICACAO_MAIL")
-      .SetAsString(GravaSenha ? mail::EncryptPassword(Senha) : std::string());
-  grava.ParamByName("ID_ENTIDADE").SetValue(Q_Dados_Empresa->FieldByName("ID_ENTIDADE").Value());
-  grava.ExecSQL();
+  // The mail went: what follows can only fail to keep the password, and
+  // says so (SenhaNaoGuardada) without calling the sending a failure.
+  try {
+    // A password that cannot be kept is not kept: the entity then says so.
+    std::string guardada;
+    if (GravaSenha) {
+      try {
+        guardada = mail::EncryptPassword(Senha);
+      } catch (const rtl::Exception& e) {
+        MotivoSenhaNaoGuardada = e.what();
+      }
+    }
+    db::TQuery grava;
+    grava.SetDatabaseName("Data_Base");
+    grava.SQL().SetText(kGravaSenha);
+    grava.ParamByName("GRAVAR_SENHA_AUTENTICACAO_MAIL").SetAsInteger(guardada.empty() ? 0 : 1);
+    grava.ParamByName("SENHA_AUTENTICACAO_MAIL").SetAsString(guardada);
+    grava.ParamByName("ID_ENTIDADE").SetValue(Q_Dados_Empresa->FieldByName("ID_ENTIDADE").Value());
+    grava.ExecSQL();
+  } catch (const std::exception& e) {
+    MotivoSenhaNaoGuardada = e.what();
+  }
   return true;
 }
 
@@ -121,6 +136,7 @@ void TF_OrdemVendaExportacaoDocumentosEmail::SpeedButton2Click(vcl::TObject* Sen
   TFilter5::SpeedButton2Click(Sender);
   Tentativas_conexao = 0;
   Enviou = false;
+  MotivoSenhaNaoGuardada.clear();
   bool enviado = false;
   try {
     enviado = Envia();
@@ -132,4 +148,8 @@ void TF_OrdemVendaExportacaoDocumentosEmail::SpeedButton2Click(vcl::TObject* Sen
     throw rtl::EAbort();
   }
   vcl::MessageDlg(EnviadoComSucesso(), vcl::TMsgDlgType::mtInformation, {vcl::TMsgDlgBtn::mbOK});
+  if (!MotivoSenhaNaoGuardada.empty()) {
+    vcl::MessageDlg(std::string(SenhaNaoGuardada()) + "\n" + MotivoSenhaNaoGuardada,
+                    vcl::TMsgDlgType::mtWarning, {vcl::TMsgDlgBtn::mbOK});
+  }
 }

@@ -5,8 +5,9 @@
 // current row names the company), sets `arquivo` and shows it modally. OK
 // asks for the user's mail password when the company's server requires
 // authentication, sends, and then keeps the password (encrypted) or clears
-// it in the user's entity; every failure shows one message and changes
-// nothing.
+// it in the user's entity; every failure to send shows one message and
+// changes nothing. A sent mail whose password cannot be kept is a success
+// followed by a warning that names the reason; nothing is kept then.
 #pragma once
 
 #include <memory>
@@ -29,6 +30,11 @@ class TF_OrdemVendaExportacaoDocumentosEmail : public TFilter5 {
 
   static const char* EnviadoComSucesso() { return "E-mail enviado com sucesso..."; }
   static const char* ProblemasNoEnvio() { return "Problemas no envio do e-mail..."; }
+  // Shown after the success when the mail went but the password could not
+  // be kept, with the reason on the next line.
+  static const char* SenhaNaoGuardada() {
+    return "O e-mail foi enviado, mas a senha não pôde ser guardada para o próximo envio:";
+  }
 
   std::unique_ptr<db::TQuery> Q_Dados_Empresa;
   vcl::TLabel* Label1;
@@ -44,6 +50,9 @@ class TF_OrdemVendaExportacaoDocumentosEmail : public TFilter5 {
   std::string Senha;
   bool GravaSenha = false;
   bool Enviou = false;
+  // Why the password was not kept after a sent mail; "" when it was (or was
+  // not to be).
+  std::string MotivoSenhaNaoGuardada;
   int Tentativas_conexao = 0;
 
  private:

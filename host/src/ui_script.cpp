@@ -40,6 +40,12 @@ void UiScriptRun::TakeLog(const std::string& wanted) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
     if (fd < 0) throw rtl::Exception(vcl::text::CannotWriteLog(path));
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      // Each run's log starts empty: an earlier run's lines (its failure
+      // first among them) would stand at the top of this one's.
+      if (::ftruncate(fd, 0) != 0) {
+        ::close(fd);
+        throw rtl::Exception(vcl::text::CannotWriteLog(path));
+      }
       lock_ = fd;
       log_ = path;
       break;

@@ -376,6 +376,9 @@ TEST_F(HostProgramTest, TwoRunsOfOneScriptKeepTheirOwnLogs) {
                     "OSTRIVEL_UI_SCRIPT='" + script + "'");
   EXPECT_EQ(used.status, 0) << used.err;
   EXPECT_THAT(ReadFile(log + ".2"), HasSubstr("dialog custom"));
+  // Each run starts the log it takes empty: the first run's unused step is
+  // not at the top of the second's.
+  EXPECT_THAT(ReadFile(log + ".2"), Not(HasSubstr("unused")));
   ::close(other);
   EXPECT_EQ(ReadFile(log), "dialog custom \"Probe\" \"\" [OK] -> OK\n");
 }

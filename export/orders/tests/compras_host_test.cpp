@@ -9,6 +9,7 @@
 #include "fixture.h"
 #include "host_testing/run.h"
 #include "ostrivel_sql.h"
+#include "roteiro_host.h"
 
 namespace {
 
@@ -19,22 +20,8 @@ using orders::testing::Sql;
 TEST(ComprasHostRun, ANewPurchaseOrderIsMadeFromTheExportOrder) {
   const std::string config = database::testing::InstallTestConfiguration();
   const std::string db = database::testing::FreshDatabase();
-  // Order 4801 is the first row of company 1's open contract orders.
   const std::string script =
-      "form F_OrdemVendaExportacao\n"
-      "pick grdOV \"row 1\"\n"
-      "click B_Altera\n"
-      "click B_Sair\n"
-      "form F_OrdemVendaExportacaoDetalhe\n"
-      "pick PageControl1 \"Ordem Compra\"\n"
-      "click b_IncluirOrdemCompra\n"
-      "click B_Sair\n"
-      "form F_OrdemCompraDiretaDetalhe\n"
-      "type edtFornecedor \"4501\"\n"
-      "focus edtCategoria\n"
-      "pick PageControl1 \"Condições Comerciais\"\n"
-      "type edtPrevisaoEntrega \"20/01/2030\"\n"
-      "click B_Grava\n";
+      std::string(orders::testing::kNovaCompraDaOrdem4801) + "click B_Grava\n";
   host_testing::HostRun run =
       host_testing::RunHost(fs::path(database::testing::TestDirectory()), "compras", config,
                             OST_OSTRIVEL_MODULE, "dbsync open-modal OrdemVendaExportacao", script);

@@ -109,7 +109,7 @@ TEST(DocumentosHostRun, TheOrdersPicturesDocumentsAndAttachedDocumentsAreStored)
     setenv("TMPDIR", tmp_before.c_str(), 1);
   }
   ASSERT_EQ(run.status, 0) << run.out << run.log;
-  const fs::path pasta = dir / "tmp" / "NAVIR";
+  const fs::path pasta = dir / "tmp" / ("ostrivel-" + std::to_string(::getuid())) / "NAVIR";
   EXPECT_EQ(host_testing::ReadFile(pasta / "foto_4020.jpg"), "foto 4020");
   EXPECT_EQ(host_testing::ReadFile(dir / "aberto.txt"),
             (pasta / "foto_4020.jpg").string() + "\n" + (pasta / "foto_4020.jpg").string() + "\n" +
@@ -154,7 +154,11 @@ TEST(DocumentosHostRun, TheDocumentsFormSendsOneByEMailAndPrintsThem) {
   std::ofstream(editor) << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" << (dir / "editor.txt").string()
                         << "'\n";
   fs::permissions(editor, fs::perms::owner_all);
-  std::ofstream(dir / "tmp" / "ABRE.INI") << "[Editor]\nWinWord=" << editor.string() << "\n";
+  // The user's own temporary folder, as the system makes it, holds ABRE.INI.
+  const fs::path propria = dir / "tmp" / ("ostrivel-" + std::to_string(::getuid()));
+  fs::create_directories(propria);
+  fs::permissions(propria, fs::perms::owner_all, fs::perm_options::replace);
+  std::ofstream(propria / "ABRE.INI") << "[Editor]\nWinWord=" << editor.string() << "\n";
   const char* old_tmp = std::getenv("TMPDIR");
   const std::string tmp_before = old_tmp ? old_tmp : "";
   setenv("TMPDIR", (dir / "tmp").string().c_str(), 1);
@@ -204,7 +208,7 @@ TEST(DocumentosHostRun, TheDocumentsFormSendsOneByEMailAndPrintsThem) {
   EXPECT_NE(recebidas[0].to.find("cliente@example.com"), std::string::npos);
   EXPECT_EQ(recebidas[0].attachment_name, "certificado_4052.docx");
   EXPECT_EQ(host_testing::ReadFile(dir / "editor.txt"),
-            (dir / "tmp" / "certificado_4052.docx").string() + "\n");
+            (propria / "certificado_4052.docx").string() + "\n");
   EXPECT_EQ(
       Sql(db,
           "SELECT ID_INVOICE, FORMA_ENVIO, COUNT(*) N FROM NAVIR_VEN.LOG_IMPRESSAO_DOC_INVOICE"

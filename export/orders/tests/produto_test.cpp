@@ -376,7 +376,7 @@ TEST_F(ProdutoTest, ALabelFileIsStoredAndViewedFromTheAttachmentFolderOnly) {
   const fs::path jpg = dir_ / "rotulo.jpg";
   std::ofstream(jpg, std::ios::binary) << std::string("JPG\0DATA", 8);
   std::ofstream(dir_ / "rotulo.Jpg") << "x";
-  const fs::path anexos = dir_ / "tmp" / "NAVIR";
+  const fs::path anexos = dir_ / "tmp" / ("ostrivel-" + std::to_string(::getuid())) / "NAVIR";
   Produtos(2601, [&](TF_OrdemVendaExportacaoDetalhe& d) {
     Item(d, 2601);
     TF_OrdemVendaExportacaoDetalheProduto& f = Dialogo(d);

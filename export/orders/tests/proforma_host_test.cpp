@@ -1,7 +1,8 @@
 // The proforma link through ostrivel-host and Ostrivel.so on a copy of the
 // demo database, played from a UI script: an open contract order of
-// company 1 (2653, proforma PF-2660/26) takes the valid PF-2650/26. What was
-// written is read back through ostrivel-sql.
+// company 1 (2653, proforma PF-2660/26) takes the valid PF-2650/26 and its
+// producing companies with the save. What was written is read back through
+// ostrivel-sql.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -45,7 +46,10 @@ host_testing::HostRun Roda(const std::string& nome, const std::string& roteiro) 
                                roteiro);
 }
 
-TEST(ProformaHostRun, TheProducingCompaniesAreRebuiltBeforeTheOrderIsSaved) {
+// The producing companies the new proforma brings are written with the
+// order's save (the next test): left without saving, the order keeps its
+// own.
+TEST(ProformaHostRun, TheProducingCompaniesStayAsTheyWereWhenTheOrderIsNotSaved) {
   const std::string db = database::testing::FreshDatabase();
   ASSERT_EQ(Sql(db, kLinhasProducao), "CODIGO_EMPRESA\tLINHA\n2\t0\n");
   // Left without saving.
@@ -55,7 +59,7 @@ TEST(ProformaHostRun, TheProducingCompaniesAreRebuiltBeforeTheOrderIsSaved) {
                                           "registro?\"\n"
                                           "answer No\n"));
   ASSERT_EQ(run.status, 0) << run.out << run.log;
-  EXPECT_EQ(Sql(db, kLinhasProducao), "CODIGO_EMPRESA\tLINHA\n1\t0\n");
+  EXPECT_EQ(Sql(db, kLinhasProducao), "CODIGO_EMPRESA\tLINHA\n2\t0\n");
   EXPECT_EQ(Sql(db,
                 "SELECT ID_PROFORMA, CODIGO_MOEDA FROM NAVIR_VEN.ORDEM_VENDA"
                 " WHERE ID_ORDEM_VENDA = 2653"),

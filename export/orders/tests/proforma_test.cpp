@@ -164,7 +164,7 @@ TEST_F(ProformaTest, AnOrderInProductionKeepsItsProforma) {
   });
 }
 
-TEST_F(ProformaTest, TheValidProformaFillsAndLocksTheHeaderAndRebuildsTheProducingCompanies) {
+TEST_F(ProformaTest, TheValidProformaFillsAndLocksTheHeaderAndHasTheProducingCompaniesRebuilt) {
   Abre(2653, [&](vcl::ScriptedDriver::Expectation& e) {
     e.Run([&](vcl::TCustomForm&) {
       Travado(true);
@@ -187,11 +187,17 @@ TEST_F(ProformaTest, TheValidProformaFillsAndLocksTheHeaderAndRebuildsTheProduci
       Travado(true);
       EXPECT_EQ(D().numeroProformaOld, "PF-2650/26");
       EXPECT_FALSE(D().abriuProdutosInvoice);
-      // Company 1 produces the new proforma: the rows are written at once.
-      EXPECT_EQ(Value("SELECT LISTAGG(CODIGO_EMPRESA || '/' || NVL(ID_LINHA_PRODUCAO, 0), ',')"
-                      " WITHIN GROUP (ORDER BY CODIGO_EMPRESA)"
-                      " FROM NAVIR_VEN.ORDEM_VENDA_LINHA_PRODUCAO WHERE ID_ORDEM_VENDA = 2653"),
-                "1/0");
+      // Company 1 produces the new proforma: its row waits for the order's
+      // save, which writes it.
+      const char* const linhas =
+          "SELECT LISTAGG(CODIGO_EMPRESA || '/' || NVL(ID_LINHA_PRODUCAO, 0), ',')"
+          " WITHIN GROUP (ORDER BY CODIGO_EMPRESA)"
+          " FROM NAVIR_VEN.ORDEM_VENDA_LINHA_PRODUCAO WHERE ID_ORDEM_VENDA = 2653";
+      EXPECT_EQ(Value(linhas), "2/0");
+      EXPECT_EQ(D().empresasProducaoProforma.AsString(), "2650");
+      D().GravaEmpresasProducao();
+      EXPECT_EQ(Value(linhas), "1/0");
+      EXPECT_TRUE(D().empresasProducaoProforma.IsNullOrEmpty());
     });
     // Emptying the number unlinks the proforma and opens the fields.
     Digita(e, "");

@@ -19,6 +19,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -543,7 +544,8 @@ TEST_F(FichaTecnicaTest, GerarPdfWritesTheSheetToTheTemporaryFolder) {
     unsetenv("TMPDIR");
   }
   EXPECT_TRUE(errors_.empty());
-  EXPECT_EQ(arquivo, (pasta / "Produto2601.pdf").string());
+  EXPECT_EQ(arquivo,
+            (pasta / ("ostrivel-" + std::to_string(::getuid())) / "Produto2601.pdf").string());
   ASSERT_TRUE(fs::exists(arquivo));
   EXPECT_EQ(form->tipoRelatorio, "E");
   const std::string texto = (pasta / "texto.txt").string();

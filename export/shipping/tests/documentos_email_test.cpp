@@ -10,6 +10,7 @@
 #include "U_OrdemVendaExportacaoDocumentosEmail.h"
 #include "fixture.h"
 #include "mail/postaria.h"
+#include "rtl/config.h"
 #include "rtl/utf8.h"
 #include "sessao_fixture.h"
 #include "smtp_sink.h"
@@ -214,16 +215,48 @@ TEST_F(DocumentosEmailTest, FailuresShowOneMessageAndLeaveTheEntity) {
   EXPECT_EQ(Linha(kEntidade), antes);
 }
 
-TEST_F(DocumentosEmailTest, ASentMailWhosePasswordCannotBeKeptIsAFailure) {
-  const std::string longa(mail::kMaxPasswordBytes + 1, 'k');
-  Prepara(1, longa);
-  Dialogo().Type("Edit1", "cliente@example.com").Click("SpeedButton2");
-  Senha().Type("edtSenha", longa).Click("cbGravaSenha").Click("B_Confirma");
-  Falha();
-  form_->ShowModal();
-  EXPECT_TRUE(form_->Enviou);
-  EXPECT_EQ(Linha(kEntidade), "0||");
-  EXPECT_EQ(Recebidas().size(), 1u);
+// The mail goes; the password cannot be kept, for a password too long or
+// for a configuration without the key: the success, then a warning with the
+// reason, and nothing kept.
+TEST_F(DocumentosEmailTest, ASentMailWhosePasswordCannotBeKeptIsSentAndSaysWhyItIsNotKept) {
+  struct Caso {
+    std::string senha;
+    bool sem_chave;
+    const char* motivo;
+  };
+  const Caso casos[] = {
+      {std::string(mail::kMaxPasswordBytes + 1, 'k'), false, mail::EncryptRefusedTooLong()},
+      {"Senha-1", true, mail::EncryptRefusedNoKey()},
+  };
+  const std::string variavel = rtl::Configuration::Names().variable;
+  const std::string configuracao = rtl::Configuration::DefaultPath();
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.motivo);
+    GuardaSenha("antiga", 1);
+    const fs::path sem_chave = dir_ / "sem_chave.conf";
+    if (c.sem_chave) {
+      rtl::Configuration config = rtl::Configuration::LoadFile(configuracao);
+      config.Set("postaria", "key_password", "");
+      config.SaveFile(sem_chave.string());
+      ::setenv(variavel.c_str(), sem_chave.c_str(), 1);
+    }
+    Prepara(1, c.senha);
+    Dialogo().Type("Edit1", "cliente@example.com").Click("SpeedButton2");
+    Senha().Type("edtSenha", c.senha).Click("B_Confirma");
+    Sucesso();
+    driver_
+        .ExpectDialog(vcl::DialogKind::Warning,
+                      std::string(TF_OrdemVendaExportacaoDocumentosEmail::SenhaNaoGuardada()) +
+                          "\n" + c.motivo)
+        .Answer(vcl::mrOk);
+    form_->ShowModal();
+    ::setenv(variavel.c_str(), configuracao.c_str(), 1);
+    EXPECT_TRUE(form_->Enviou);
+    EXPECT_EQ(Linha(kEntidade), "0||");
+    EXPECT_EQ(Recebidas().size(), 1u);
+    vcl::Application().RemoveComponent(form_);
+    form_ = nullptr;
+  }
 }
 
 TEST_F(DocumentosEmailTest, AUserWithoutAnEmployeeEntitySendsWithEmptyAddressesAndFails) {

@@ -9,6 +9,7 @@
 // handing each produced PDF to its own dialog; a broken statement or a bad
 // statement name stopping the sending.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -51,6 +52,8 @@ class DocumentosTest : public ostrivel::testing::SessaoTest {
     const char* antes = std::getenv("TMPDIR");
     old_tmp_ = antes != nullptr ? std::optional<std::string>(antes) : std::nullopt;
     setenv("TMPDIR", tmp_.c_str(), 1);
+    // The user's own folder under TMPDIR, where the documents go.
+    priv_ = tmp_ / ("ostrivel-" + std::to_string(::getuid()));
     config_ = rtl::Configuration::Current();
     rtl::Configuration com_editor = config_;
     editor_ = tmp_ / "editor";
@@ -122,12 +125,19 @@ class DocumentosTest : public ostrivel::testing::SessaoTest {
     return texto;
   }
   std::string Editor() { return host::LeTexto(tmp_ / "editor.txt"); }
+  // The configured word processor is not there: the program comes from
+  // ABRE.INI or is asked for.
+  void SemProcessador() {
+    rtl::Configuration sem = rtl::Configuration::Current();
+    sem.Set("Ostrivel", "word_processor", (tmp_ / "nenhum").string());
+    rtl::Configuration::SetCurrent(sem);
+  }
   // Whether the Word file at `caminho` holds `texto`.
   static bool Contem(const fs::path& caminho, const std::string& texto) {
     return office::WordDocument::Open(caminho.string())->FindAndReplace(texto, texto);
   }
 
-  fs::path tmp_, editor_;
+  fs::path tmp_, priv_, editor_;
   std::optional<std::string> old_tmp_;
   rtl::Configuration config_;
   db::TQuery empresa_;
@@ -211,7 +221,7 @@ TEST_F(DocumentosTest, PrintingPreviewsEachMarkedDocumentForEachMarkedInvoiceAnd
                      }));
   // The Word model, merged from its first row, reached the word processor
   // once per invoice, waited for.
-  const fs::path docx = tmp_ / "certificado_4052.docx";
+  const fs::path docx = priv_ / "certificado_4052.docx";
   EXPECT_EQ(Editor(), docx.string() + "\n" + docx.string() + "\n");
   const fs::path primeira = docx.string() + ".1", segunda = docx.string() + ".2";
   EXPECT_TRUE(Contem(primeira, "Certificado da invoice 0050/EX"));
@@ -235,14 +245,14 @@ TEST_F(DocumentosTest, AnotherDestinationWritesTheFilesWithoutShowingThemAndLogs
       })
       .Click("B_Enviar")
       .Run([&](vcl::TCustomForm&) {
-        EXPECT_EQ(F().NomeArquivo, (tmp_ / "relatorio.pdf").string());
+        EXPECT_EQ(F().NomeArquivo, (priv_ / "relatorio.pdf").string());
         Marca("0051/EX", {"Certificado Sanitário"});
       })
       .Click("B_Enviar")
       .Click("B_Sair");
   F().ShowModal();
-  EXPECT_GT(fs::file_size(tmp_ / "relatorio.pdf"), 100u);
-  EXPECT_EQ(F().NomeArquivo, (tmp_ / "certificado_4052.docx").string());
+  EXPECT_GT(fs::file_size(priv_ / "relatorio.pdf"), 100u);
+  EXPECT_EQ(F().NomeArquivo, (priv_ / "certificado_4052.docx").string());
   EXPECT_TRUE(Contem(F().NomeArquivo, "Container: TGHU4051001"));
   EXPECT_EQ(Editor(), "");  // nothing opened
   EXPECT_EQ(Value("SELECT LISTAGG(ID_INVOICE || FORMA_ENVIO, ',') WITHIN GROUP (ORDER BY 1)"
@@ -272,8 +282,8 @@ TEST_F(DocumentosTest, EMailHandsEachProducedFileToItsOwnDialogAndLogsNothing) {
         .Click("SpeedButton1");
   }
   F().ShowModal();
-  const std::string pdf = (tmp_ / "relatorio.pdf").string();
-  EXPECT_EQ(anexos, (std::vector<std::string>{(tmp_ / "certificado_4052.docx").string() + " 1",
+  const std::string pdf = (priv_ / "relatorio.pdf").string();
+  EXPECT_EQ(anexos, (std::vector<std::string>{(priv_ / "certificado_4052.docx").string() + " 1",
                                               pdf + " 1", pdf + " 1"}));
   // Each PDF was that invoice's document, written before its dialog opened.
   ASSERT_EQ(textos.size(), 2u);
@@ -289,9 +299,7 @@ TEST_F(DocumentosTest, WithoutItsProgramTheWordProcessorIsAskedForOnceAndKept) {
   Exec(
       "UPDATE NAVIR.MODELO_DOCUMENTO SET NOME_ARQUIVO = 'pasta/a b;$(x).docx'"
       " WHERE ID_MODELO_DOCUMENTO = 4052");
-  rtl::Configuration sem = rtl::Configuration::Current();
-  sem.Set("Ostrivel", "word_processor", (tmp_ / "nenhum").string());
-  rtl::Configuration::SetCurrent(sem);
+  SemProcessador();
   Form()
       .Run([&](vcl::TCustomForm&) {
         Marca("0051/EX", {"Certificado Sanitário"});
@@ -304,20 +312,21 @@ TEST_F(DocumentosTest, WithoutItsProgramTheWordProcessorIsAskedForOnceAndKept) {
       .Run([&](vcl::TCustomForm&) {
         EXPECT_FALSE(F().executando);
         EXPECT_EQ(Value("SELECT COUNT(*) FROM NAVIR_VEN.LOG_IMPRESSAO_DOC_INVOICE"), "1");
-        EXPECT_FALSE(fs::exists(tmp_ / "ABRE.INI"));
+        EXPECT_FALSE(fs::exists(priv_ / "ABRE.INI"));
         Marca("0051/EX", {"Certificado Sanitário"});
         driver_.ExpectDialog(DialogKind::OpenFile, "Localize o programa Word para abrir o arquivo")
             .AnswerFile(editor_.string());
       })
       .Click("B_Enviar")
       .Run([&](vcl::TCustomForm&) {
-        EXPECT_EQ(host::LeTexto(tmp_ / "ABRE.INI"), "[Editor]\nWinWord=" + editor_.string() + "\n");
+        EXPECT_EQ(host::LeTexto(priv_ / "ABRE.INI"),
+                  "[Editor]\nWinWord=" + editor_.string() + "\n");
         Marca("0051/EX", {"Certificado Sanitário"});
       })
       .Click("B_Enviar")  // no question now
       .Run([&](vcl::TCustomForm&) {
         // A program that cannot start: the error, no wait, nothing logged.
-        std::ofstream(tmp_ / "ABRE.INI")
+        std::ofstream(priv_ / "ABRE.INI")
             << "[Editor]\nWinWord=" << (tmp_ / "nenhum").string() << "\n";
         Marca("0051/EX", {"Certificado Sanitário"});
         EXPECT_THROW(F().B_Enviar->Click(), rtl::Exception);
@@ -325,10 +334,41 @@ TEST_F(DocumentosTest, WithoutItsProgramTheWordProcessorIsAskedForOnceAndKept) {
       })
       .Click("B_Sair");
   F().ShowModal();
-  const std::string docx = (tmp_ / "a b;$(x).docx").string();
+  const std::string docx = (priv_ / "a b;$(x).docx").string();
   EXPECT_EQ(Editor(), docx + "\n" + docx + "\n");
-  EXPECT_FALSE(fs::exists(tmp_ / "x).docx"));
+  EXPECT_FALSE(fs::exists(priv_ / "x).docx"));
   EXPECT_EQ(Value("SELECT COUNT(*) FROM NAVIR_VEN.LOG_IMPRESSAO_DOC_INVOICE"), "3");
+}
+
+// Another account's files in the shared folder TMPDIR names: an ABRE.INI
+// that names its program, and a link named after the model pointing at a
+// file of the user's. Neither is used: the program is asked for, and the
+// model is written into the user's own folder.
+TEST_F(DocumentosTest, AHostileAbreIniAndALinkInTheSharedFolderAreNotUsed) {
+  const fs::path hostil = tmp_ / "hostil", marca = tmp_ / "hostil_rodou";
+  std::ofstream(hostil) << "#!/bin/sh\ntouch '" << marca.string() << "'\n";
+  fs::permissions(hostil, fs::perms::owner_all);
+  std::ofstream(tmp_ / "ABRE.INI") << "[Editor]\nWinWord=" << hostil.string() << "\n";
+  const fs::path vitima = tmp_ / "vitima.txt";
+  std::ofstream(vitima) << "intacto";
+  fs::create_symlink(vitima, tmp_ / "certificado_4052.docx");
+  SemProcessador();
+  Form()
+      .Run([&](vcl::TCustomForm&) {
+        Marca("0051/EX", {"Certificado Sanitário"});
+        driver_.ExpectDialog(DialogKind::OpenFile, "Localize o programa Word para abrir o arquivo")
+            .AnswerFile(editor_.string());
+      })
+      .Click("B_Enviar")
+      .Click("B_Sair");
+  F().ShowModal();
+  EXPECT_EQ(Editor(), (priv_ / "certificado_4052.docx").string() + "\n");
+  EXPECT_FALSE(fs::exists(marca));
+  EXPECT_EQ(host::LeTexto(vitima), "intacto");
+  EXPECT_EQ(host::LeTexto(priv_ / "ABRE.INI"), "[Editor]\nWinWord=" + editor_.string() + "\n");
+  EXPECT_EQ(fs::status(priv_).permissions() & fs::perms::all, fs::perms::owner_all);
+  EXPECT_EQ(fs::status(priv_ / "certificado_4052.docx").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST_F(DocumentosTest, AStatementWithoutTheInvoiceOrWithABadNameStopsTheSending) {

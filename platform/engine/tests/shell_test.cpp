@@ -372,6 +372,52 @@ TEST(ShellRun, WheneverSqlError) {
   EXPECT_EQ(0u, bad.err.find("1: SP2-0584: EXIT variable \"LATER\" was non-numeric\n")) << bad.err;
 }
 
+// EXIT SQL.SQLCODE gives the code of the last statement run: an error's
+// (as WHENEVER SQLERROR EXIT SQL.SQLCODE does), 0 once a statement ran.
+TEST(ShellRun, ExitSqlCodeGivesTheLastStatementsCode) {
+  TempDir dir("ost_shell_sqlcode");
+  const std::string db = dir.File("c.db");
+  struct Case {
+    const char* script;
+    int status;
+  };
+  const Case cases[] = {
+      {"SELECT * FROM NADA;\nEXIT SQL.SQLCODE\n", 942 & 0xff},
+      {"SELECT * FROM NADA;\nSELECT 1 X FROM DUAL;\nEXIT SQL.SQLCODE\n", 0},
+      {"SELECT 1 X FROM DUAL;\nEXIT SQL.SQLCODE\n", 0},
+      {"SELECT 1 X FROM DUAL;\nINSERT INTO NADA VALUES (1);\nexit sql.sqlcode rollback\n",
+       942 & 0xff},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    ShellResult r =
+        RunShell("--continue " + db + " " + dir.File("e" + std::to_string(++n) + ".sql", c.script));
+    EXPECT_EQ(c.status, r.status) << c.script << r.err;
+  }
+}
+
+// A line longer than the shell takes (here the endless line of /dev/zero
+// behind a script's name) ends the run as an abnormal end: the message with
+// its place, status 1 even under --continue and WHENEVER SQLERROR CONTINUE,
+// and the work not committed rolled back.
+TEST(ShellRun, AnEndlessInputLineEndsTheRunAndRollsBack) {
+  TempDir dir("ost_shell_endless");
+  const std::string db = dir.File("l.db");
+  ASSERT_EQ(0, RunShell(db + " " + dir.File("t.sql", "CREATE TABLE L (X NUMBER);\n")).status);
+  fs::create_symlink("/dev/zero", dir.path / "zero.sql");
+  const std::string zero = (dir.path / "zero.sql").string();
+  ShellResult r = RunShell("--continue " + db + " " +
+                           dir.File("z.sql",
+                                    "WHENEVER SQLERROR CONTINUE\nINSERT INTO L VALUES (1);\n@zero\n"
+                                    "INSERT INTO L VALUES (2);\nCOMMIT;\n"));
+  EXPECT_EQ(1, r.status);
+  EXPECT_EQ(zero +
+                ":1: input line longer than 4194304 bytes; the run ends and its uncommitted "
+                "work is rolled back\n",
+            r.err);
+  EXPECT_EQ("N\n0\n", RunShell(db + " " + dir.File("n.sql", "SELECT COUNT(*) N FROM L;\n")).out);
+}
+
 // SET SERVEROUTPUT ON: after each statement the lines DBMS_OUTPUT holds are
 // written to standard output, also those of a block that failed; OFF stops
 // them.

@@ -37,17 +37,22 @@ int32_t Send(std::string_view pop3_host, int32_t pop3_port, std::string_view pop
                   require_tls, ShortString(content_type).data(), timeout_seconds, attempts);
 }
 
-const char* EncryptRefused() {
-  return "The mail password cannot be kept: no key is set in [postaria] key_password, or the "
-         "password is longer than 149 bytes";
+const char* EncryptRefusedTooLong() {
+  return "The mail password cannot be kept: it is longer than 149 bytes";
+}
+
+const char* EncryptRefusedNoKey() {
+  return "The mail password cannot be kept: no key is set in [postaria] key_password of the "
+         "configuration";
 }
 
 std::string EncryptPassword(std::string_view password) {
   const std::string bytes = rtl::Utf8ToWindows1252(password);
-  if (bytes.size() > kMaxPasswordBytes) throw rtl::Exception(EncryptRefused());
+  if (bytes.size() > kMaxPasswordBytes) throw rtl::Exception(EncryptRefusedTooLong());
   ShortString out;
+  // Of a password that fits, only a missing key is refused.
   if (::Encrypt(ShortString(password).data(), out.data()) != 1) {
-    throw rtl::Exception(EncryptRefused());
+    throw rtl::Exception(EncryptRefusedNoKey());
   }
   return out.Text();
 }

@@ -184,7 +184,7 @@ TEST_F(Postaria, EncryptRefusesWithoutKeyOrForALongPassword) {
         try {
           EncryptPassword(std::string(150, 'p'));
         } catch (const rtl::Exception& e) {
-          EXPECT_STREQ(e.what(), EncryptRefused());
+          EXPECT_STREQ(e.what(), EncryptRefusedTooLong());
           throw;
         }
       },
@@ -195,7 +195,16 @@ TEST_F(Postaria, EncryptRefusesWithoutKeyOrForALongPassword) {
   EXPECT_EQ(out.Text(), "");
   WriteConfig("", "");
   EXPECT_EQ(::Encrypt(ShortString("segredo").data(), out.data()), 0);
-  EXPECT_THROW(EncryptPassword("segredo"), rtl::Exception);
+  EXPECT_THROW(
+      {
+        try {
+          EncryptPassword("segredo");
+        } catch (const rtl::Exception& e) {
+          EXPECT_STREQ(e.what(), EncryptRefusedNoKey());
+          throw;
+        }
+      },
+      rtl::Exception);
 }
 
 TEST(ShortStringTest, CodePageAndCut) {

@@ -16,6 +16,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "os/private_files.h"
+#include "rtl/exceptions.h"
 #include "rtl/shared_library.h"
 #include "rtl/text.h"
 #include "rtl/utf8.h"
@@ -57,6 +59,7 @@ OST_SHARED_FUNCTIONS(ZipFunctions, Zip, OST_LIBZIP_SONAME, "Word documents", OST
   X(xmlDocDumpMemoryEnc, xmlDocDumpMemoryEnc)   \
   X(xmlDocGetRootElement, xmlDocGetRootElement) \
   X(xmlFreeDoc, xmlFreeDoc)                     \
+  X(xmlGetLastError, xmlGetLastError)           \
   X(xmlNewDocNode, xmlNewDocNode)               \
   X(xmlNodeAddContentLen, xmlNodeAddContentLen) \
   X(xmlNodeGetContent, xmlNodeGetContent)       \
@@ -68,6 +71,9 @@ OST_SHARED_FUNCTIONS(XmlFunctions, Xml, OST_LIBXML2_SONAME, "Word documents", OS
 #undef OST_XML_FUNCTIONS
 
 constexpr const char* kDocumentEntry = "word/document.xml";
+// The most the main story may expand to: it is read whole into memory and
+// parsed into a tree several times its size.
+constexpr zip_uint64_t kMaxDocumentBytes = 32u << 20;
 // The transitional and the strict WordprocessingML namespaces.
 constexpr const char* kWordNamespaces[] = {
     "http://schemas.openxmlformats.org/wordprocessingml/2006/main",
@@ -241,6 +247,12 @@ std::unique_ptr<WordDocument> WordDocument::Open(const std::string& path) {
   zip_stat_t stat;
   if (Zip().zip_stat(archive, kDocumentEntry, 0, &stat) != 0) {
     reason = "not a .docx document (it has no word/document.xml)";
+  } else if ((stat.valid & ZIP_STAT_SIZE) == 0 || stat.size > kMaxDocumentBytes) {
+    reason = "word/document.xml expands to " +
+             ((stat.valid & ZIP_STAT_SIZE) == 0 ? std::string("an unknown size")
+                                                : std::to_string(stat.size) + " bytes") +
+             ", more than the " + std::to_string(kMaxDocumentBytes) +
+             " bytes (32 MiB) a document model may hold";
   } else if (zip_file_t* file = Zip().zip_fopen(archive, kDocumentEntry, 0); file == nullptr) {
     reason = Zip().zip_strerror(archive);
   } else {
@@ -256,7 +268,10 @@ std::unique_ptr<WordDocument> WordDocument::Open(const std::string& path) {
       Xml().xmlReadMemory(xml.data(), static_cast<int>(xml.size()), kDocumentEntry, nullptr,
                           XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
   if (impl->document == nullptr || Xml().xmlDocGetRootElement(impl->document) == nullptr) {
-    throw EOfficeError(OpenError(path, "word/document.xml is not well-formed XML"));
+    const xmlError* error = Xml().xmlGetLastError();
+    throw EOfficeError(OpenError(path, error != nullptr && error->code == XML_ERR_NO_MEMORY
+                                           ? "there is not enough memory to read word/document.xml"
+                                           : "word/document.xml is not well-formed XML"));
   }
   return std::unique_ptr<WordDocument>(new WordDocument(path, std::move(impl)));
 }
@@ -300,10 +315,12 @@ void WordDocument::SaveAs(const std::string& path) {
   const fs::path target(path);
   const fs::path temp =
       target.parent_path() / ("." + target.filename().string() + "." + std::to_string(::getpid()));
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(impl.package.data(), static_cast<std::streamsize>(impl.package.size()));
-    if (!out.flush()) throw EOfficeError(SaveError(path, std::strerror(errno)));
+  // The copy is the user's alone (mode 0600), written afresh: a link of its
+  // name is replaced, never followed (os/private_files.h).
+  try {
+    os::WritePrivateFile(temp.string(), impl.package);
+  } catch (const rtl::EOSError& e) {
+    throw EOfficeError(SaveError(path, e.what()));
   }
   auto fail = [&](const std::string& reason) {
     std::error_code ignored;
@@ -340,8 +357,10 @@ void WordDocument::SaveAs(const std::string& path) {
       fail(reason);
     }
   }
+  // libzip writes the changed package anew, under the process's umask.
   std::error_code error;
-  fs::rename(temp, target, error);
+  fs::permissions(temp, fs::perms::owner_read | fs::perms::owner_write, error);
+  if (!error) fs::rename(temp, target, error);
   if (error) fail(error.message());
 }
 

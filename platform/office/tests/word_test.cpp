@@ -173,6 +173,25 @@ TEST_F(Word, NotADocxNamesThePathAndTheReason) {
       EOfficeError);
 }
 
+// A package of a few hundred kilobytes whose main story expands past the
+// limit (a bomb) is refused before it is read, naming its size and the
+// limit.
+TEST_F(Word, AModelWhoseTextExpandsPastTheLimitIsRefusedSayingSo) {
+  const std::string padding((32u << 20) + 1 - Document("").size(), ' ');
+  const std::string xml = Document(padding);
+  const fs::path bomb = dir_ / "bomba.docx";
+  WriteZip(bomb, {{"word/document.xml", xml}});
+  EXPECT_LT(fs::file_size(bomb), 1u << 20);
+  try {
+    WordDocument::Open(bomb.string());
+    ADD_FAILURE() << "opened";
+  } catch (const EOfficeError& e) {
+    EXPECT_EQ(e.Message(), "Cannot open the document '" + bomb.string() +
+                               "': word/document.xml expands to 33554433 bytes, more than the "
+                               "33554432 bytes (32 MiB) a document model may hold");
+  }
+}
+
 TEST_F(Word, PlaceholdersAcrossRunsInAnyCaseAndEveryOccurrenceAreReplaced) {
   WordApplication word;
   word.SetVisible(false);

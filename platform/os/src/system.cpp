@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "os/private_files.h"
 #include "rtl/exceptions.h"
 #include "rtl/text.h"
 #include "rtl/utf8.h"
@@ -37,12 +38,15 @@ std::string ComputerName() {
 }
 
 std::optional<std::string> TempPath() {
-  std::string path = GetEnvironmentVariable("TMPDIR");
-  if (path.empty()) path = "/tmp";
-  if (path.back() != '/') path.push_back('/');
-  if (rtl::Utf8Length(path) + 1 > kMaxPath) return std::nullopt;
-  return path;
+  std::string base = GetEnvironmentVariable("TMPDIR");
+  if (base.empty()) base = "/tmp";
+  if (base.back() != '/') base.push_back('/');
+  const std::string folder = base + "ostrivel-" + std::to_string(::getuid()) + "/";
+  if (rtl::Utf8Length(folder) + 1 > kMaxPath) return std::nullopt;
+  return PrivateFolder(base);
 }
+
+std::string SystemTempPath() { return PrivateFolder("/tmp/"); }
 
 std::string ExecutableFolder() {
   std::vector<char> buffer(4096);

@@ -48,26 +48,6 @@ TEST(System, ComputerNameIsTheShortUpperCaseHostName) {
   EXPECT_LE(ComputerName().size(), 15u);
 }
 
-TEST(System, TempPathEndsWithSeparator) {
-  {
-    ScopedEnv tmp("TMPDIR", "/var/tmp/ost");
-    EXPECT_EQ(TempPath(), "/var/tmp/ost/");
-  }
-  {
-    ScopedEnv tmp("TMPDIR", nullptr);
-    EXPECT_EQ(TempPath(), "/tmp/");
-  }
-  const std::string fits(258, 'a');  // plus '/' and the zero: 260
-  {
-    ScopedEnv tmp("TMPDIR", ("/" + fits.substr(1)).c_str());
-    EXPECT_TRUE(TempPath());
-  }
-  {
-    ScopedEnv tmp("TMPDIR", ("/" + fits).c_str());
-    EXPECT_FALSE(TempPath());
-  }
-}
-
 TEST(System, ExecutableFolderHoldsTheTestProgram) {
   const std::string folder = ExecutableFolder();
   ASSERT_FALSE(folder.empty());

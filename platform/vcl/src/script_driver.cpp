@@ -180,10 +180,20 @@ std::unique_ptr<ScriptedDriver> LoadScriptFile(const std::string& path) {
   }
   std::ifstream in(path, std::ios::binary);
   if (!in) throw EUiError(text::CannotReadScript(path));
-  std::ostringstream text;
-  text << in.rdbuf();
+  // Read whole or not at all: a script cut short (out of memory, a read
+  // error) would lose its last lines without a word.
+  std::string script;
+  try {
+    char block[65536];
+    while (in.read(block, sizeof block) || in.gcount() > 0) {
+      script.append(block, static_cast<std::size_t>(in.gcount()));
+    }
+  } catch (const std::bad_alloc&) {
+    throw EUiError(text::CannotReadScript(path, "it does not fit in memory"));
+  }
+  if (in.bad()) throw EUiError(text::CannotReadScript(path));
   auto driver = std::make_unique<ScriptedDriver>();
-  driver->LoadScript(text.str(), path);
+  driver->LoadScript(script, path);
   return driver;
 }
 

@@ -163,6 +163,14 @@ std::string RemovedStaleFile(std::string_view path) {
   return "removed " + std::string(path) + ", left by a database that is no longer there";
 }
 std::string CannotRead(std::string_view path) { return "cannot read " + std::string(path); }
+std::string LineTooLong(std::size_t max_bytes) {
+  return "input line longer than " + std::to_string(max_bytes) +
+         " bytes; the run ends and its uncommitted work is rolled back";
+}
+std::string InputUnreadable() {
+  return "the input cannot be read whole (out of memory); the run ends and its uncommitted work "
+         "is rolled back";
+}
 std::string NoErrors() { return "No errors."; }
 std::string ErrorsFor(const CreatedUnit& unit) {
   return "Errors for " + unit.type + " " + (unit.schema.empty() ? "" : unit.schema + ".") +

@@ -47,6 +47,8 @@ std::string RunStops(bool commit);                 // a script ends at an error
 std::string CreatedDatabase(std::string_view path);
 std::string RemovedStaleFile(std::string_view path);
 std::string CannotRead(std::string_view path);
+std::string LineTooLong(std::size_t max_bytes);  // an input line past the shell's limit
+std::string InputUnreadable();                   // input that could not be read whole
 std::string NoErrors();                          // SHOW ERRORS of a valid unit
 std::string ErrorsFor(const CreatedUnit& unit);  // SHOW ERRORS' title at a terminal
 

@@ -133,6 +133,7 @@ bool Shell::Run(const ScriptStatement& st) {
 }
 
 void Shell::Failed(const ScriptStatement& st, const std::string& text, int sqlcode) {
+  last_sqlcode_ = sqlcode;
   out_.flush();
   err_ << Where(st) << text << "\n";
   if (whenever_ && !whenever_->exit) {
@@ -178,16 +179,67 @@ int Shell::Finish() {
   return failed_ && !options_.interactive ? 1 : 0;
 }
 
+namespace {
+
+enum class LineRead { kLine, kEnd, kTooLong };
+
+// One line of `in` into `line`, without its end, as std::getline reads it,
+// but of at most `max` bytes.
+LineRead ReadLine(std::istream& in, std::string& line, std::size_t max) {
+  line.clear();
+  std::streambuf* buffer = in.rdbuf();
+  for (;;) {
+    const int c = buffer->sbumpc();
+    if (c == std::char_traits<char>::eof()) {
+      in.setstate(std::ios::eofbit);
+      return line.empty() ? LineRead::kEnd : LineRead::kLine;
+    }
+    if (c == '\n') return LineRead::kLine;
+    if (line.size() == max) return LineRead::kTooLong;
+    line.push_back(static_cast<char>(c));
+  }
+}
+
+}  // namespace
+
+// Ends the run at input it cannot take, as an abnormal end of SQL*Plus: its
+// uncommitted work is rolled back and it ends with status 1.
+void Shell::InputFailed(int line, const std::string& text) {
+  out_.flush();
+  err_ << (sources_.empty() ? std::string() : sources_.back().shown) << line << ": " << text
+       << "\n";
+  err_.flush();
+  connection_.Rollback();
+  exit_status_ = 1;
+  exit_commit_ = false;
+  failed_ = true;
+  stop_ = true;
+}
+
 bool Shell::RunStream(std::istream& in) {
   ScriptReader reader;
   std::string line;
-  while (std::getline(in, line)) {
-    for (const auto& st : reader.Feed(line)) {
+  int number = 0;
+  try {
+    for (;;) {
+      const LineRead read = ReadLine(in, line, kMaxLineBytes);
+      if (read == LineRead::kEnd) break;
+      ++number;
+      if (read == LineRead::kTooLong) {
+        InputFailed(number, LineTooLong(kMaxLineBytes));
+        return false;
+      }
+      for (const auto& st : reader.Feed(line)) {
+        if (!Run(st)) return false;
+      }
+    }
+    for (const auto& st : reader.Finish()) {
       if (!Run(st)) return false;
     }
-  }
-  for (const auto& st : reader.Finish()) {
-    if (!Run(st)) return false;
+  } catch (const std::bad_alloc&) {
+    line = std::string();
+    InputFailed(number, InputUnreadable());
+    return false;
   }
   return true;
 }
@@ -258,6 +310,7 @@ void Shell::RunSql(const std::string& sql) {
     CreatedUnit unit = UnitCreatedBy(sql);
     if (!unit.name.empty()) last_unit_ = unit;
   }
+  last_sqlcode_ = 0;
   FetchOutput();
   WriteFeedback(sql, kind, rows, table);
 }
@@ -362,7 +415,7 @@ int Shell::ExitCode(const std::string& code, int sqlcode) {
 
 void Shell::Exit(const std::string& args) {
   ExitArgs a = ParseExit(Words(Upper(args)), 0);
-  exit_status_ = ExitCode(a.code, 0);
+  exit_status_ = ExitCode(a.code, last_sqlcode_);
   exit_commit_ = a.commit.value_or(true);
   stop_ = true;
 }

@@ -35,6 +35,10 @@ class Shell {
  public:
   // How deep @ and START may nest scripts, as in SQL*Plus.
   static constexpr int kMaxDepth = 20;
+  // The longest input line read: a longer one, or input that cannot be read
+  // whole, ends the run as an abnormal end (a message, its uncommitted work
+  // rolled back, status 1), whatever WHENEVER or --continue say.
+  static constexpr std::size_t kMaxLineBytes = 4u << 20;
 
   Shell(Connection& connection, ShellOptions options, std::ostream& out, std::ostream& err);
 
@@ -77,6 +81,7 @@ class Shell {
 
   std::string Where(const ScriptStatement& st) const;
   void Failed(const ScriptStatement& st, const std::string& text, int sqlcode);
+  void InputFailed(int line, const std::string& text);
   bool RunStream(std::istream& in);
   void RunSql(const std::string& sql);
   void WriteFeedback(const std::string& sql, StatementKind kind, std::int64_t rows, bool table);
@@ -108,6 +113,7 @@ class Shell {
   CreatedUnit last_unit_;  // the stored unit last created: what SHOW ERRORS shows
   std::optional<Whenever> whenever_;
   bool server_output_ = false;
+  int last_sqlcode_ = 0;  // SQL.SQLCODE: the code of the last statement run (0: it ran)
   bool failed_ = false;
   bool stop_ = false;
   std::optional<int> exit_status_;

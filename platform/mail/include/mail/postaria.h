@@ -72,12 +72,14 @@ int32_t Send(std::string_view pop3_host, int32_t pop3_port, std::string_view pop
              int32_t require_tls, std::string_view content_type, int32_t timeout_seconds,
              int32_t attempts);
 
-// The stored form of `password`; raises rtl::Exception (text of
-// EncryptRefused()) when the library refuses it.
+// The stored form of `password`; raises rtl::Exception when the library
+// refuses it, with the text of EncryptRefusedTooLong() for a password
+// longer than kMaxPasswordBytes, else of EncryptRefusedNoKey().
 std::string EncryptPassword(std::string_view password);
 // The password of a stored form; "" for an empty, damaged or foreign one.
 std::string DecryptPassword(std::string_view stored);
 
-const char* EncryptRefused();
+const char* EncryptRefusedTooLong();
+const char* EncryptRefusedNoKey();
 
 }  // namespace mail

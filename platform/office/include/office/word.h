@@ -31,8 +31,9 @@ class EOfficeError : public rtl::Exception {
 
 class WordDocument {
  public:
-  // Opens a .docx; anything else (.doc, .rtf, .odt, a damaged package)
-  // raises "Cannot open the document '<path>': <reason>".
+  // Opens a .docx; anything else (.doc, .rtf, .odt, a damaged package), or
+  // one whose word/document.xml expands past 32 MiB, raises "Cannot open the
+  // document '<path>': <reason>".
   static std::unique_ptr<WordDocument> Open(const std::string& path);
   ~WordDocument();
   WordDocument(const WordDocument&) = delete;
@@ -42,7 +43,8 @@ class WordDocument {
   // Content.Find.Execute(FindText, ReplaceWith): replaces every occurrence
   // and answers whether the text was found. An empty FindText finds nothing.
   bool FindAndReplace(std::string_view find_text, std::string_view replace_with);
-  // Writes the document to `path` (which may be its own), replacing the file.
+  // Writes the document to `path` (which may be its own), replacing the file
+  // by one of mode 0600 renamed into place.
   void SaveAs(const std::string& path);
   // Releases the document; later calls raise.
   void Close();

@@ -19,9 +19,15 @@ std::string GetEnvironmentVariable(std::string_view name);
 // in upper case. "" when the host name cannot be read.
 std::string ComputerName();
 
-// The user's temporary folder ($TMPDIR, else /tmp), ending in '/'. Empty
-// when the path does not fit the platform's 260-character buffer.
+// The user's temporary folder: a folder of the user's own under $TMPDIR
+// (else /tmp), "ostrivel-" and the user's id, ending in '/', made with mode
+// 0700 when missing (os/private_files.h; one that another account could
+// have planted or can enter raises rtl::EOSError). Empty when the path does
+// not fit the platform's 260-character buffer.
 std::optional<std::string> TempPath();
+// The folder the system's programs fall back on when TempPath() is empty:
+// the user's own folder under /tmp, made and checked the same way.
+std::string SystemTempPath();
 
 // The folder of the running executable (not of a loaded library), ending in
 // '/'. Raises rtl::EOSError when the system cannot tell.
