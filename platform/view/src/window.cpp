@@ -7,7 +7,7 @@
 // then it holds about their height, so that a large form opens as fast as
 // what fits on the screen. What a person does arrives in the event
 // filter (keys, mouse presses that move the focus, the window's close
-// button) or in the widgets' signals (mapping.cpp) and leaves as a UiAction
+// button) or in the widgets' signals (mapping_*.cpp) and leaves as a UiAction
 // through the sink; nothing here changes the model.
 #include <QApplication>
 #include <QCloseEvent>
