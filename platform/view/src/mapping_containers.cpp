@@ -42,6 +42,7 @@
 #include <typeindex>
 #include <unordered_map>
 
+#include "mapping_rows.h"
 #include "report/vcl_report.h"
 #include "vcl/comctrls.h"
 #include "vcl/cxgrid.h"
@@ -53,7 +54,6 @@
 #include "vcl/forms.h"
 #include "vcl/memo_popup.h"
 #include "vcl/stdctrls.h"
-#include "mapping_rows.h"
 #include "view_detail.h"
 
 namespace view::detail {

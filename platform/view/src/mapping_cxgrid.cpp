@@ -41,6 +41,7 @@
 #include <typeindex>
 #include <unordered_map>
 
+#include "mapping_rows.h"
 #include "report/vcl_report.h"
 #include "vcl/comctrls.h"
 #include "vcl/cxgrid.h"
@@ -52,7 +53,6 @@
 #include "vcl/forms.h"
 #include "vcl/memo_popup.h"
 #include "vcl/stdctrls.h"
-#include "mapping_rows.h"
 #include "view_detail.h"
 
 namespace view::detail {

@@ -2,6 +2,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QCursor>
 #include <QDialogButtonBox>
@@ -13,6 +14,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -41,6 +43,7 @@
 #include <typeindex>
 #include <unordered_map>
 
+#include "mapping_rows.h"
 #include "report/vcl_report.h"
 #include "vcl/comctrls.h"
 #include "vcl/cxgrid.h"
@@ -52,7 +55,6 @@
 #include "vcl/forms.h"
 #include "vcl/memo_popup.h"
 #include "vcl/stdctrls.h"
-#include "mapping_rows.h"
 #include "view_detail.h"
 
 namespace view::detail {
@@ -106,17 +108,110 @@ QWidget* BuildMemo(vcl::TControl& control, BuildContext&, QWidget* parent, Bindi
   return edit;
 }
 
-QWidget* BuildEdit(vcl::TControl& control, BuildContext&, QWidget* parent, Binding& b) {
+namespace {
+
+// The characters of `text` before its UTF-16 position `at` (the model counts
+// characters, Qt UTF-16 units), and back.
+int CharsBefore(const QString& text, int at) {
+  return static_cast<int>(QStringView(text).left(at).toUcs4().size());
+}
+int UnitsBefore(const QString& text, int chars) {
+  int at = 0;
+  for (int n = 0; n < chars && at < text.size(); ++n) at += text.at(at).isHighSurrogate() ? 2 : 1;
+  return std::min(at, static_cast<int>(text.size()));
+}
+
+// Whether a key moves the caret or the selection only, which the line edit
+// does itself as a toolkit's does (Shift with the arrows, Home and End, the
+// word moves with Ctrl, Ctrl+A), or copies (Ctrl+C, Ctrl+Insert).
+bool SelectionKey(const QKeyEvent& key) {
+  const Qt::KeyboardModifiers mods = key.modifiers() & ~Qt::KeypadModifier;
+  const bool moves = key.key() == Qt::Key_Left || key.key() == Qt::Key_Right ||
+                     key.key() == Qt::Key_Home || key.key() == Qt::Key_End;
+  if (moves && (mods & (Qt::ShiftModifier | Qt::ControlModifier)) && !(mods & Qt::AltModifier))
+    return true;
+  return key.matches(QKeySequence::SelectAll) || key.matches(QKeySequence::Copy);
+}
+
+// Tells a line edit's owner while the left button is held on it (a drag
+// selecting), when the model's selection must not replace the person's.
+class PressWatch : public QObject {
+ public:
+  PressWatch(QObject* parent, std::shared_ptr<bool> pressed)
+      : QObject(parent), pressed_(std::move(pressed)) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+      if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) *pressed_ = true;
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+      if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) *pressed_ = false;
+    }
+    return false;
+  }
+
+ private:
+  std::shared_ptr<bool> pressed_;
+};
+
+}  // namespace
+
+// A line edit that edits as a toolkit's: the caret and the selection are
+// the widget's own (a click places the caret, a drag or a double click
+// selects, and so do Shift with the arrows and Ctrl+A; Ctrl+C copies), and
+// every change of them a person makes goes to the model's SelStart and
+// SelLength. The text changes through the model only: typed keys,
+// Backspace and Delete go to the form; a paste types the clipboard's text
+// (its first line) as keys would, a cut copies the selection and deletes it.
+QWidget* BuildEdit(vcl::TControl& control, BuildContext& context, QWidget* parent, Binding& b) {
   auto& edit = static_cast<vcl::TCustomEdit&>(control);
   auto* line = new QLineEdit(parent);
-  b.sync = [&edit, line] {
+  line->setDragEnabled(false);
+  auto pressed = std::make_shared<bool>(false);
+  line->installEventFilter(new PressWatch(line, pressed));
+  auto selection = [&edit, &context, line] {
+    const QString text = line->text();
+    const int from = line->hasSelectedText() ? line->selectionStart() : line->cursorPosition();
+    const int start = CharsBefore(text, from);
+    const int length =
+        line->hasSelectedText() ? CharsBefore(text, from + line->selectionLength()) - start : 0;
+    context.post(On<vcl::TCustomEdit>(edit, [start, length](vcl::TCustomEdit& e) {
+      e.SetSelStart(start);
+      e.SetSelLength(length);
+    }));
+  };
+  QObject::connect(line, &QLineEdit::selectionChanged, line, selection);
+  QObject::connect(line, &QLineEdit::cursorPositionChanged, line, selection);
+  b.own_keys = [&edit, &context, line](QObject*, const QKeyEvent& key) {
+    if (SelectionKey(key)) return true;
+    if (key.type() != QEvent::KeyPress || edit.ReadOnly()) return false;
+    // The key itself goes to the form after the text it stands for.
+    if (key.matches(QKeySequence::Paste)) {
+      const QString pasted = QApplication::clipboard()->text().section('\n', 0, 0).remove('\r');
+      if (!pasted.isEmpty()) context.post(vcl::ui::Type(pasted.toStdString()));
+    } else if (key.matches(QKeySequence::Cut) && line->hasSelectedText() &&
+               line->echoMode() == QLineEdit::Normal) {
+      QApplication::clipboard()->setText(line->selectedText());
+      context.post(vcl::ui::Key("Del"));
+    }
+    return false;
+  };
+  b.sync = [&edit, line, pressed] {
     const QString text = Q(edit.DisplayText());
     if (line->text() != text) line->setText(text);
     line->setReadOnly(edit.ReadOnly());
-    if (edit.SelLength() > 0) {
-      line->setSelection(edit.SelStart(), edit.SelLength());
+    if (*pressed) return;  // the person is selecting with the mouse
+    const int start = UnitsBefore(text, edit.SelStart());
+    const int length = UnitsBefore(text, edit.SelStart() + edit.SelLength()) - start;
+    // The same selection stays as it is (its caret at either end).
+    if (line->hasSelectedText()
+            ? line->selectionStart() == start && line->selectionLength() == length
+            : length == 0 && line->cursorPosition() == start)
+      return;
+    if (length > 0) {
+      line->setSelection(start, length);
     } else {
-      line->setCursorPosition(edit.SelStart());
+      line->setCursorPosition(start);
     }
   };
   return line;
