@@ -24,6 +24,7 @@ void Buscas::Cria(vcl::TComponent& dono, std::vector<Busca> linhas, Escrita escr
     if (b.botao.empty()) b.botao = "b_" + b.edit;
     auto* botao = vcl::Create<vcl::TSpeedButton>(dono, b.botao);
     botao->SetParent(edit->Parent());
+    botao->SetBeside(edit);
     linhas_.push_back({std::move(b), edit, botao, escreve});
   }
   // The handlers find their row by its edit's name, since later rows may

@@ -42,6 +42,7 @@
 #include <typeindex>
 #include <unordered_map>
 
+#include "mapping_rows.h"
 #include "report/vcl_report.h"
 #include "vcl/comctrls.h"
 #include "vcl/cxgrid.h"
@@ -53,7 +54,6 @@
 #include "vcl/forms.h"
 #include "vcl/memo_popup.h"
 #include "vcl/stdctrls.h"
-#include "mapping_rows.h"
 #include "view_detail.h"
 
 namespace view::detail {
@@ -78,11 +78,29 @@ QToolButton* NewToolButton(vcl::TControl& control, BuildContext& context, QWidge
   return button;
 }
 
+// The caption, else the hint; never the component's name, which is no
+// text for people.
 QString ToolCaption(const vcl::TControl& control) {
-  std::string caption = control.Caption();
-  if (caption.empty()) caption = control.Hint();
-  if (caption.empty()) caption = control.Name();
-  return Q(caption);
+  return Q(control.Caption().empty() ? control.Hint() : control.Caption());
+}
+
+// A magnifying glass in the palette's text colour: the picture of a search
+// button (made once).
+QIcon SearchIcon() {
+  static const QIcon icon = [] {
+    const int size = 16;
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QApplication::palette().color(QPalette::WindowText), 2));
+    painter.drawEllipse(QRectF(2, 2, 8, 8));
+    painter.setPen(
+        QPen(QApplication::palette().color(QPalette::WindowText), 3, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(QPointF(10, 10), QPointF(14, 14));
+    return QIcon(pixmap);
+  }();
+  return icon;
 }
 
 // A speed button's glyph as an icon: the colour of its bottom-left pixel
@@ -178,15 +196,22 @@ QWidget* BuildSpeedButton(vcl::TControl& control, BuildContext& context, QWidget
   QToolButton* button = NewToolButton(control, context, parent, b);
   button->setAutoRaise(speed.Flat());
   auto glyph = std::make_shared<std::vector<std::uint8_t>>();  // the pixels on show
-  b.sync = [&speed, button, glyph] {
+  auto search = std::make_shared<bool>(false);                 // the search picture on show
+  b.sync = [&speed, button, glyph, search] {
     // With a glyph, the caption beside it (none: the glyph alone, the hint
-    // on its tip); without one, the caption or the hint.
+    // on its tip); without one, the caption, or the hint; with neither, or
+    // beside a field with no caption, the picture of a search (the hint on
+    // its tip).
     const vcl::TBitmap& picture = speed.Glyph();
-    if (picture.Pixels() != *glyph) {
+    const bool searches = picture.Empty() && speed.Caption().empty() &&
+                          (speed.Beside() != nullptr || speed.Hint().empty());
+    if (picture.Pixels() != *glyph || searches != *search) {
       *glyph = picture.Pixels();
-      button->setIcon(GlyphIcon(picture));
+      *search = searches;
+      button->setIcon(searches ? SearchIcon() : GlyphIcon(picture));
     }
-    const Qt::ToolButtonStyle style = picture.Empty()           ? Qt::ToolButtonTextOnly
+    const Qt::ToolButtonStyle style = searches                  ? Qt::ToolButtonIconOnly
+                                      : picture.Empty()         ? Qt::ToolButtonTextOnly
                                       : speed.Caption().empty() ? Qt::ToolButtonIconOnly
                                                                 : Qt::ToolButtonTextBesideIcon;
     if (button->toolButtonStyle() != style) button->setToolButtonStyle(style);
