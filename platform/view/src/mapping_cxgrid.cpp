@@ -442,7 +442,9 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
                        if (!taken) vcl::Application().Beep();
                      }));
                    });
-  b.sync = [&grid, box, layout, levels, table, footer_table, empty, shown, top_view, syncing] {
+  auto shaped = std::make_shared<std::vector<const void*>>();  // what the widths were fitted to
+  b.sync = [&grid, box, layout, levels, table, footer_table, empty, shown, top_view, syncing,
+            shaped] {
     *syncing = true;
     struct Done {
       bool& flag;
@@ -599,6 +601,21 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
       const int narrow = table->fontMetrics().horizontalAdvance("+") * 2 + 12;
       if (table->columnWidth(0) != narrow) table->setColumnWidth(0, narrow);
     }
+    if (v != nullptr) {
+      // The top view's columns take their widths, fitted anew when other
+      // columns show or the first rows come; their cells align below.
+      const std::vector<vcl::TcxGridDBColumn*>& columns = shown->columns[v];
+      const int first = HasDetails(*v) ? 1 : 0;
+      std::vector<ColumnLook> looks(static_cast<std::size_t>(table->columnCount()));
+      if (first) looks[0].width = -1;
+      for (std::size_t c = 0; c < columns.size() && first + c < looks.size(); ++c)
+        looks[first + c] = {columns[c]->Width(), IsNumber(columns[c]->Field())};
+      std::vector<const void*> shape(columns.begin(), columns.end());
+      shape.push_back(v->RecordCount() > 0 ? v : nullptr);
+      const bool fresh = shape != *shaped;
+      *shaped = std::move(shape);
+      ShapeColumns(*table, looks, fresh, table->rowCount());
+    }
     // Editable cells: the top view's, where the view, the column and (for
     // the new-item row) inserting allow it. Detail captions stand out. The
     // model's signals are held as in FillTable.
@@ -641,6 +658,12 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
                 ? QVariant(row.view->ButtonClickable(*col))
                 : QVariant();
         if (item->data(kCellButton) != button) item->setData(kCellButton, button);
+        // Numbers stand right-aligned.
+        const Qt::Alignment align =
+            (col != nullptr && IsNumber(col->Field()) && !captions_row[r] ? Qt::AlignRight
+                                                                          : Qt::AlignLeft) |
+            Qt::AlignVCenter;
+        if (item->textAlignment() != static_cast<int>(align)) item->setTextAlignment(align);
         // A hyperlink's text reads as a link.
         const bool link = kind == vcl::TcxEditKind::HyperLink && row.record >= 0;
         const QBrush ink = link ? table->palette().link() : QBrush();

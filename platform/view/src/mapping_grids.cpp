@@ -24,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -41,6 +42,7 @@
 #include <typeindex>
 #include <unordered_map>
 
+#include "db/fields.h"
 #include "mapping_rows.h"
 #include "report/vcl_report.h"
 #include "vcl/comctrls.h"
@@ -108,6 +110,49 @@ QTableWidget* NewTable(QWidget* parent) {
   table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
   table->horizontalHeader()->setHighlightSections(false);
   return table;
+}
+
+bool IsNumber(const db::TField* field) {
+  return field != nullptr && field->Alignment() == db::taRightJustify;
+}
+
+void ShapeColumns(QTableWidget& table, const std::vector<ColumnLook>& looks, bool fresh,
+                  int first_row) {
+  const int columns = std::min(table.columnCount(), static_cast<int>(looks.size()));
+  constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
+  constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
+  for (int c = 0; c < columns; ++c) {
+    const Qt::Alignment align = looks[c].number ? kRight : kLeft;
+    for (int r = first_row; r < table.rowCount(); ++r) {
+      QTableWidgetItem* item = table.item(r, c);
+      if (item != nullptr && item->textAlignment() != static_cast<int>(align))
+        item->setTextAlignment(align);
+    }
+    if (QTableWidgetItem* head = table.horizontalHeaderItem(c);
+        head != nullptr && head->textAlignment() != static_cast<int>(align))
+      head->setTextAlignment(align);
+  }
+  table.horizontalHeader()->setStretchLastSection(true);
+  if (!fresh) return;
+  // The texts of the first rows measured, as far as a third of the screen.
+  const QFontMetrics metrics = table.fontMetrics();
+  const QFontMetrics bold(table.horizontalHeader()->font());
+  const int padding =
+      2 * table.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &table) + 12;
+  const int widest = table.screen() != nullptr ? table.screen()->availableSize().width() / 3 : 480;
+  const int rows = std::min(table.rowCount(), 50);
+  for (int c = 0; c < columns; ++c) {
+    if (looks[c].width < 0) continue;
+    int width = looks[c].width;
+    if (const QTableWidgetItem* head = table.horizontalHeaderItem(c))
+      width = std::max(width, bold.horizontalAdvance(head->text()) + padding + 8);
+    for (int r = 0; r < rows; ++r) {
+      const QTableWidgetItem* item = table.item(r, c);
+      if (item != nullptr && table.columnSpan(r, c) == 1)
+        width = std::max(width, metrics.horizontalAdvance(item->text()) + padding);
+    }
+    table.setColumnWidth(c, std::min(width, widest));
+  }
 }
 
 // Where the pop-up of a table's cell (row, column) opens: under it (global).
@@ -245,7 +290,8 @@ QWidget* BuildDBGrid(vcl::TControl& control, BuildContext& context, QWidget* par
     }
     return true;
   };
-  b.sync = [&grid, table, captions, indexes, memos] {
+  auto shaped = std::make_shared<std::vector<std::string>>();  // what the widths were fitted to
+  b.sync = [&grid, table, captions, indexes, memos, shaped] {
     captions->clear();
     indexes->clear();
     memos->clear();
@@ -265,10 +311,17 @@ QWidget* BuildDBGrid(vcl::TControl& control, BuildContext& context, QWidget* par
       rows.push_back(std::move(cells));
     }
     FillTable(*table, *captions, rows, grid.CurrentRow(), selected);
-    for (int i = 0; i < static_cast<int>(indexes->size()); ++i) {
-      const int width = grid.Columns()[(*indexes)[i]].Width();
-      if (width > 0 && table->columnWidth(i) < width) table->setColumnWidth(i, width);
+    std::vector<ColumnLook> looks;
+    for (int c : *indexes) {
+      const vcl::TColumn& column = grid.Columns()[c];
+      looks.push_back({std::max(0, column.Width()), IsNumber(column.Field())});
     }
+    // The widths are fitted anew when other columns show, or the first rows.
+    std::vector<std::string> shape = *captions;
+    shape.push_back(rows.empty() ? "" : "rows");
+    const bool fresh = shape != *shaped;
+    *shaped = std::move(shape);
+    ShapeColumns(*table, looks, fresh);
     table->setSelectionBehavior(grid.Options().Contains(vcl::TDBGridOption::dgRowSelect)
                                     ? QAbstractItemView::SelectRows
                                     : QAbstractItemView::SelectItems);

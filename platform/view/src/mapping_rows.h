@@ -23,6 +23,9 @@ class QComboBox;
 class QPixmap;
 class QTableWidget;
 
+namespace db {
+class TField;
+}
 namespace rtl {
 class TStringList;
 }
@@ -62,6 +65,22 @@ void FillTable(QTableWidget& table, const std::vector<std::string>& headers,
                const std::vector<std::vector<std::string>>& rows, int current_row,
                int current_column);
 QTableWidget* NewTable(QWidget* parent);
+// What the table shows of a grid's column: its width (0: none of its own,
+// -1: the table keeps it as it is) and whether it holds numbers.
+struct ColumnLook {
+  int width = 0;
+  bool number = false;
+};
+// Whether `field` holds numbers: it stands right-aligned, as the numeric
+// fields do.
+bool IsNumber(const db::TField* field);
+// Gives the table's columns their looks: when `fresh` (another set of
+// columns on show), each column its own width, or wider so that its caption
+// and the texts of its first rows show whole; the last column takes what
+// the window has left. Numbers stand right-aligned in their cells (rows
+// from `first_row` on).
+void ShapeColumns(QTableWidget& table, const std::vector<ColumnLook>& looks, bool fresh,
+                  int first_row = 0);
 // Where the pop-up of a table's cell (row, column) opens: under it (global).
 QPoint UnderCell(QTableWidget& table, int row, int column);
 // The pop-up memo of a cell of `grid` (vcl/memo_popup.h), opened in the

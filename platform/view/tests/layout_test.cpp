@@ -6,10 +6,10 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QLineEdit>
 #include <QToolButton>
 #include <string>
 
@@ -140,8 +140,8 @@ TEST(Layout, AWindowOpensAtItsSizeWithinTheScreenCentredOnItsOwnerAndItsBarStays
   const QRect room = w->screen()->availableGeometry();
   // As tall as the screen lets it be, its middle on its owner's.
   EXPECT_EQ(w->frameGeometry().height(), room.height());
-  EXPECT_LE(std::abs(w->frameGeometry().center().x() - owner.Window()->frameGeometry().center().x()),
-            2);
+  EXPECT_LE(
+      std::abs(w->frameGeometry().center().x() - owner.Window()->frameGeometry().center().x()), 2);
   // The owner, small, opened at its own size (its fields whole).
   EXPECT_LT(owner.Window()->height(), room.height() / 2);
   QWidget* bar = window.WidgetNamed("B_Grava");
