@@ -25,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -34,6 +35,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -58,9 +60,46 @@
 
 namespace view::detail {
 
-QWidget* BuildReportViewer(vcl::TControl& control, BuildContext&, QWidget* parent, Binding& b) {
+namespace {
+
+// Calls `resized` with the new size each time the watched widget's size changes.
+class ResizeWatch : public QObject {
+ public:
+  ResizeWatch(QObject* parent, std::function<void(QSize)> resized)
+      : QObject(parent), resized_(std::move(resized)) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Resize) resized_(static_cast<QResizeEvent*>(event)->size());
+    return false;
+  }
+
+ private:
+  std::function<void(QSize)> resized_;
+};
+
+}  // namespace
+
+// The report viewer: the page shown as a picture, its zoom and scroll the
+// viewer's. The viewer is as large as the room its widget has, so that
+// "page width" and "whole page" fit the page to the window.
+QWidget* BuildReportViewer(vcl::TControl& control, BuildContext& context, QWidget* parent,
+                           Binding& b) {
   auto& viewer = static_cast<report::TReportViewer&>(control);
   auto* area = new QScrollArea(parent);
+  // The viewer takes the size of the room, told once the view's own work
+  // (a sync, a layout) is over.
+  auto tell_size = [&viewer, &context, area] {
+    QTimer::singleShot(0, area, [&viewer, &context, area] {
+      const QSize size = area->viewport()->size();
+      if (viewer.Width() == size.width() && viewer.Height() == size.height()) return;
+      context.post(On<report::TReportViewer>(viewer, [size](report::TReportViewer& v) {
+        v.SetWidth(size.width());
+        v.SetHeight(size.height());
+      }));
+    });
+  };
+  area->viewport()->installEventFilter(new ResizeWatch(area, [tell_size](QSize) { tell_size(); }));
   area->setBackgroundRole(QPalette::Dark);
   area->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   auto* page = new QLabel;
@@ -68,7 +107,7 @@ QWidget* BuildReportViewer(vcl::TControl& control, BuildContext&, QWidget* paren
   area->setWidget(page);
   area->setWidgetResizable(false);
   auto shown = std::make_shared<std::pair<int, int>>(-1, -1);  // page, zoom shown
-  b.sync = [&viewer, area, page, shown] {
+  b.sync = [&viewer, area, page, shown, tell_size] {
     if (!viewer.Generated() || viewer.Report() == nullptr) {
       page->clear();
       *shown = {-1, -1};
@@ -88,6 +127,8 @@ QWidget* BuildReportViewer(vcl::TControl& control, BuildContext&, QWidget* paren
     }
     area->verticalScrollBar()->setValue(viewer.ScrollTop());
     area->horizontalScrollBar()->setValue(viewer.ScrollLeft());
+    const QSize room = area->viewport()->size();
+    if (viewer.Width() != room.width() || viewer.Height() != room.height()) tell_size();
   };
   return area;
 }

@@ -89,6 +89,21 @@ QWidget* BuildPicture(const vcl::TPicture& picture, bool stretch, QWidget* paren
   return label;
 }
 
+namespace {
+
+// A field a person cannot type in shows so: on the window's colour, as a
+// disabled one, its text still the text's colour.
+void ShowReadOnly(QWidget& field, bool read_only) {
+  const QColor ground =
+      QApplication::palette(&field).color(read_only ? QPalette::Window : QPalette::Base);
+  if (field.palette().color(QPalette::Base) == ground) return;
+  QPalette palette = field.palette();
+  palette.setColor(QPalette::Base, ground);
+  field.setPalette(palette);
+}
+
+}  // namespace
+
 QWidget* BuildMemo(vcl::TControl& control, BuildContext&, QWidget* parent, Binding& b) {
   auto& memo = static_cast<vcl::TMemo&>(control);
   auto* edit = new QPlainTextEdit(parent);
@@ -97,6 +112,7 @@ QWidget* BuildMemo(vcl::TControl& control, BuildContext&, QWidget* parent, Bindi
   b.sync = [&memo, edit] {
     const QString text = Q(memo.Text());
     if (edit->toPlainText() != text) edit->setPlainText(text);
+    ShowReadOnly(*edit, memo.ReadOnly());
     edit->setReadOnly(memo.ReadOnly());
     edit->setLineWrapMode(memo.WordWrap() ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
     QTextCursor cursor = edit->textCursor();
@@ -199,6 +215,7 @@ QWidget* BuildEdit(vcl::TControl& control, BuildContext& context, QWidget* paren
   b.sync = [&edit, line, pressed] {
     const QString text = Q(edit.DisplayText());
     if (line->text() != text) line->setText(text);
+    ShowReadOnly(*line, edit.ReadOnly());
     line->setReadOnly(edit.ReadOnly());
     if (*pressed) return;  // the person is selecting with the mouse
     const int start = UnitsBefore(text, edit.SelStart());

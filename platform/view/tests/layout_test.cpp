@@ -101,6 +101,15 @@ TEST(Layout, ACaptionItsFieldItsSearchButtonAndItsDescriptionShareOneRowInColumn
     EXPECT_NE(button->text().toStdString(), name);
   }
   EXPECT_EQ(window.WidgetNamed("b_DBEdit11")->toolTip(), "Pesquisa Moeda");
+  // A field a person cannot type in looks so: on the window's colour.
+  const QPalette style = QApplication::palette(edit);
+  EXPECT_EQ(edit->palette().color(QPalette::Base), style.color(QPalette::Base));
+  form->Pais->SetReadOnly(true);
+  window.Sync();
+  EXPECT_EQ(edit->palette().color(QPalette::Base), style.color(QPalette::Window));
+  form->Pais->SetReadOnly(false);
+  window.Sync();
+  EXPECT_EQ(edit->palette().color(QPalette::Base), style.color(QPalette::Base));
   Person::Shot(window.Window(), "lookup_rows");
   form->Free();
 }
