@@ -37,6 +37,7 @@
 #include "vcl/dbcgrids.h"
 #include "vcl/dbctrls.h"
 #include "vcl/dbgrids.h"
+#include "vcl/extctrls.h"
 #include "vcl/forms.h"
 #include "vcl/stdctrls.h"
 #include "view_detail.h"
@@ -268,16 +269,36 @@ bool OneRow(const vcl::TWinControl& container, const std::vector<vcl::TControl*>
 
 }  // namespace
 
+namespace {
+
+// A tool bar, or a panel that holds only buttons, labels, lines and bars
+// (a tool bar in panels, with a line under it), one at least a button or
+// a bar.
+bool IsBar(const vcl::TControl& control) {
+  if (dynamic_cast<const vcl::TToolBar*>(&control) != nullptr) return true;
+  const auto* panel = dynamic_cast<const vcl::TPanel*>(&control);
+  if (panel == nullptr || panel->ControlCount() == 0) return false;
+  bool acts = false;
+  for (int i = 0; i < panel->ControlCount(); ++i) {
+    const vcl::TControl& c = *panel->Controls(i);
+    if (IsButtonLike(c) || IsBar(c)) {
+      acts = true;
+    } else if (dynamic_cast<const vcl::TLabel*>(&c) == nullptr &&
+               dynamic_cast<const vcl::TBevel*>(&c) == nullptr) {
+      return false;
+    }
+  }
+  return acts;
+}
+
+}  // namespace
+
 std::vector<vcl::TControl*> FixedBars(const vcl::TWinControl& form, vcl::TAlign side) {
   std::vector<vcl::TControl*> out;
   for (int i = 0; i < form.ControlCount(); ++i) {
     vcl::TControl* c = form.Controls(i);
     if (c->Align() != side) continue;
-    const auto* bar = dynamic_cast<const vcl::TWinControl*>(c);
-    if (bar == nullptr) break;
-    std::vector<vcl::TControl*> children;
-    for (int j = 0; j < bar->ControlCount(); ++j) children.push_back(bar->Controls(j));
-    if (!OneRow(*bar, children)) break;
+    if (!IsBar(*c)) break;
     out.push_back(c);
   }
   return out;

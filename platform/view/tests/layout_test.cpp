@@ -14,6 +14,7 @@
 #include <string>
 
 #include "person.h"
+#include "vcl/comctrls.h"
 #include "vcl/dbctrls.h"
 #include "vcl/extctrls.h"
 #include "vcl/forms.h"
@@ -120,12 +121,22 @@ class LongRecordForm : public vcl::TForm {
  public:
   LongRecordForm() {
     SetCaption("Longo");
-    auto* bar = Create<vcl::TPanel>(*this, "Bar");
-    bar->SetParent(this);
-    bar->SetAlign(vcl::TAlign::alTop);
+    // The bar as the base forms make it: a tool bar in two panels, a line
+    // under it.
+    auto* outer = Create<vcl::TPanel>(*this, "Bar");
+    outer->SetParent(this);
+    outer->SetAlign(vcl::TAlign::alTop);
+    auto* inner = Create<vcl::TPanel>(*this, "BarInner");
+    inner->SetParent(outer);
+    inner->SetAlign(vcl::TAlign::alClient);
+    auto* tools = Create<vcl::TToolBar>(*this, "Tools");
+    tools->SetParent(inner);
+    auto* line = Create<vcl::TBevel>(*this, "Line");
+    line->SetParent(outer);
+    line->SetAlign(vcl::TAlign::alBottom);
     for (const char* name : {"B_Novo", "B_Grava", "B_Sair"}) {
-      auto* button = Create<vcl::TButton>(*this, name);
-      button->SetParent(bar);
+      auto* button = Create<vcl::TToolButton>(*this, name);
+      button->SetParent(tools);
       button->SetCaption(name + 2);
     }
     for (int i = 0; i < 60; ++i) {
