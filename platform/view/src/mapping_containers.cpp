@@ -78,6 +78,27 @@ class ResizeWatch : public QObject {
   std::function<void(QSize)> resized_;
 };
 
+// The room of a report viewer: it asks for the size of the page shown at
+// its natural size (its window opens as large as the page, within the
+// screen), once a page is shown.
+class PageArea : public QScrollArea {
+ public:
+  explicit PageArea(QWidget* parent) : QScrollArea(parent) {}
+  void SetPageSize(QSize size) {
+    if (size == page_) return;
+    page_ = size;
+    updateGeometry();
+  }
+  QSize sizeHint() const override {
+    if (!page_.isValid()) return QScrollArea::sizeHint();
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    return page_ + QSize(bar + 2 * frameWidth(), 2 * frameWidth());
+  }
+
+ private:
+  QSize page_;
+};
+
 }  // namespace
 
 // The report viewer: the page shown as a picture, its zoom and scroll the
@@ -86,7 +107,7 @@ class ResizeWatch : public QObject {
 QWidget* BuildReportViewer(vcl::TControl& control, BuildContext& context, QWidget* parent,
                            Binding& b) {
   auto& viewer = static_cast<report::TReportViewer&>(control);
-  auto* area = new QScrollArea(parent);
+  auto* area = new PageArea(parent);
   // The viewer takes the size of the room, told once the view's own work
   // (a sync, a layout) is over.
   auto tell_size = [&viewer, &context, area] {
@@ -123,6 +144,10 @@ QWidget* BuildReportViewer(vcl::TControl& control, BuildContext& context, QWidge
                           "PNG");
       page->setPixmap(pixmap);
       page->resize(pixmap.size());
+      // The page at its natural size, with the viewer's margin around it.
+      const int margin = 2 * viewer.DeadSpace();
+      area->SetPageSize(QSize(pixmap.width() * 100 / std::max(1, zoom) + margin,
+                              pixmap.height() * 100 / std::max(1, zoom) + margin));
       *shown = {viewer.AbsolutePageNo(), zoom};
     }
     area->verticalScrollBar()->setValue(viewer.ScrollTop());
