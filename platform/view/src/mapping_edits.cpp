@@ -9,6 +9,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
@@ -217,7 +218,10 @@ QWidget* BuildEdit(vcl::TControl& control, BuildContext& context, QWidget* paren
     if (line->text() != text) line->setText(text);
     ShowReadOnly(*line, edit.ReadOnly());
     line->setReadOnly(edit.ReadOnly());
-    if (*pressed) return;  // the person is selecting with the mouse
+    // The person is selecting with the mouse (a press whose release went
+    // elsewhere ends when the button is up).
+    if (*pressed && !(QGuiApplication::mouseButtons() & Qt::LeftButton)) *pressed = false;
+    if (*pressed) return;
     const int start = UnitsBefore(text, edit.SelStart());
     const int length = UnitsBefore(text, edit.SelStart() + edit.SelLength()) - start;
     // The same selection stays as it is (its caret at either end).
