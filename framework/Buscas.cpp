@@ -38,6 +38,7 @@ void Buscas::Cria(vcl::TComponent& dono, std::vector<Busca> linhas, Escrita escr
     if (b.botao.empty()) b.botao = "b_" + b.edit;
     auto* botao = vcl::Create<vcl::TSpeedButton>(dono, b.botao);
     botao->SetParent(edit->Parent());
+    botao->SetBeside(edit);
     std::string chave = b.edit;
     linhas_.push_back({std::move(b), std::move(chave), edit, botao, nullptr, nullptr, escreve});
   }

@@ -156,6 +156,9 @@ void Form::CriaProforma() {
   const framework::Controles c =
       framework::CriaControles(*this, Lista.DS_MainTable.get(), kProformaControles);
   c.Liga(edtProforma, "edtProforma");
+  // Between the market and the language, as the sale tab has it: Tab goes
+  // on from the proforma to the language.
+  edtProforma->SetTabOrder(edtIdioma->TabOrder());
   // F3 searches only while the button is enabled: a proforma the company
   // or the category does not take stays out.
   buscas_.Cria(*this,

@@ -234,6 +234,9 @@ TEST_F(ViewFormsTest, TheFilterShowsItsEightCriteriaAPersonEditsTheThirdAndDelet
         rows.push_back(Criteria(w));
         Press(w, "DBEdit1");
       })
+      // The press put the caret in the value: Ctrl+A takes it all, as it
+      // does in any line edit, and the typing replaces it.
+      .Do([](QWidget* w) { Person::Key(w, Qt::Key_A, Qt::ControlModifier); })
       .Do([](QWidget* w) { Person::Type(w, "Gama"); })
       .Do([&](QWidget* w) {
         rows.push_back(Criteria(w));

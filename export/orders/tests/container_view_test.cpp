@@ -12,27 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "ordem_fixture.h"
 #include "person.h"
-#include "view/view.h"
+#include "vista_fixture.h"
 
 namespace orders::testing {
 namespace {
 
 using view::testing::Person;
 
-class ContainerViewTest : public OrdemTest {
- protected:
-  void SetUp() override {
-    OrdemTest::SetUp();
-    vcl::Application().SetDriver(&people_);
-  }
-  void TearDown() override {
-    vcl::Application().SetDriver(&driver_);
-    OrdemTest::TearDown();
-  }
-  view::PeopleDriver people_;
-};
+using ContainerViewTest = VistaTest;
 
 // The table's rows: each row's first cells "a|b|c" up to its fourth, the
 // current row marked '*'.

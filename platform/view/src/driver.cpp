@@ -8,6 +8,7 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -74,26 +75,43 @@ vcl::DialogAnswer ShowPrintDialog(const vcl::DialogRequest& request,
                                   const std::function<void(QWidget*)>& watch, WaitFlag& waiting) {
   QDialog dialog(QApplication::activeWindow());
   dialog.setObjectName("print");
-  dialog.setWindowTitle(request.caption.empty() ? QString("Print")
+  dialog.setWindowTitle(request.caption.empty() ? QString::fromUtf8("Imprimir")
                                                 : QString::fromStdString(request.caption));
   auto* form = new QFormLayout(&dialog);
   auto* copies = new QSpinBox(&dialog);
   copies->setObjectName("Copies");
   copies->setRange(1, 999);
   copies->setValue(std::max(1, request.copies));
-  auto* copies_label = new QLabel("Number of &copies:", &dialog);
+  auto* copies_label = new QLabel(QString::fromUtf8("Número de &cópias:"), &dialog);
   copies_label->setBuddy(copies);
   form->addRow(copies_label, copies);
   QCheckBox* to_file = nullptr;
   QLineEdit* file = nullptr;
   if (!request.file_name.empty()) {
-    to_file = new QCheckBox("Print to &file", &dialog);
+    to_file = new QCheckBox("Imprimir em &arquivo", &dialog);
     to_file->setObjectName("PrintToFile");
+    // The file's path, wide enough to read, and a button to choose it.
+    auto* path = new QHBoxLayout;
     file = new QLineEdit(QString::fromStdString(request.file_name), &dialog);
     file->setObjectName("FileName");
+    file->setMinimumWidth(file->fontMetrics().averageCharWidth() * 48);
     file->setEnabled(false);
+    auto* browse = new QPushButton(QString::fromUtf8("&Procurar…"), &dialog);
+    browse->setObjectName("Browse");
+    browse->setEnabled(false);
     QObject::connect(to_file, &QCheckBox::toggled, file, &QLineEdit::setEnabled);
-    form->addRow(to_file, file);
+    QObject::connect(to_file, &QCheckBox::toggled, browse, &QPushButton::setEnabled);
+    QObject::connect(browse, &QPushButton::clicked, &dialog, [&dialog, file] {
+      QFileDialog choose(&dialog, QString::fromUtf8("Imprimir em arquivo"), file->text());
+      choose.setOption(QFileDialog::DontUseNativeDialog);
+      choose.setAcceptMode(QFileDialog::AcceptSave);
+      choose.selectFile(file->text());
+      if (choose.exec() == QDialog::Accepted && !choose.selectedFiles().isEmpty())
+        file->setText(choose.selectedFiles().front());
+    });
+    path->addWidget(file, 1);
+    path->addWidget(browse);
+    form->addRow(to_file, path);
   }
   auto* buttons = new QDialogButtonBox(&dialog);
   std::vector<std::pair<QAbstractButton*, vcl::TModalResult>> made;

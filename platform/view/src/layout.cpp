@@ -9,7 +9,10 @@
 //    (windowed controls by TabOrder, the others where they stand in child
 //    order), as a column of captioned fields: each label stands beside the
 //    control it names (FocusControl, else the field that follows it: a
-//    windowed control that is neither a button nor a container), runs of
+//    windowed control that is neither a button nor a container, or a data
+//    text), and after the field on its row stand the buttons set beside it
+//    (Beside) and the search button (a speed button without caption) and
+//    the description (a data text no label names) that follow it; runs of
 //    buttons share one row, and so do runs of labels that name nothing;
 //    anything else takes a row of its own;
 //  - a tool bar, or a panel holding only buttons, lays its children out in
@@ -34,6 +37,7 @@
 #include "vcl/dbcgrids.h"
 #include "vcl/dbctrls.h"
 #include "vcl/dbgrids.h"
+#include "vcl/extctrls.h"
 #include "vcl/forms.h"
 #include "vcl/stdctrls.h"
 #include "view_detail.h"
@@ -47,17 +51,51 @@ bool HasPosition(const vcl::TControl& c) { return c.Left() != 0 || c.Top() != 0;
 }  // namespace
 
 std::vector<vcl::TControl*> FlowOrder(const std::vector<vcl::TControl*>& children) {
-  std::vector<vcl::TWinControl*> windowed;
-  for (vcl::TControl* c : children) {
-    if (auto* w = dynamic_cast<vcl::TWinControl*>(c)) windowed.push_back(w);
+  // Each windowed control takes along the label right before it (unless
+  // that label names another control) and the data texts and speed
+  // buttons without caption right after it: its caption, its description
+  // and its search button stay with it wherever its tab order puts it.
+  const std::size_t n = children.size();
+  std::vector<int> lead(n, -1), trail_end(n, 0);
+  std::vector<bool> attached(n, false);
+  std::vector<std::size_t> windowed;
+  for (std::size_t i = 0; i < n; ++i) {
+    auto* w = dynamic_cast<vcl::TWinControl*>(children[i]);
+    if (w == nullptr) continue;
+    windowed.push_back(i);
+    if (i > 0 && !attached[i - 1]) {
+      auto* label = dynamic_cast<vcl::TLabel*>(children[i - 1]);
+      if (label != nullptr && dynamic_cast<vcl::TDBText*>(label) == nullptr &&
+          (label->FocusControl() == nullptr || label->FocusControl() == w)) {
+        lead[i] = static_cast<int>(i - 1);
+        attached[i - 1] = true;
+      }
+    }
+    std::size_t j = i + 1;
+    while (j < n && (dynamic_cast<vcl::TDBText*>(children[j]) != nullptr ||
+                     (dynamic_cast<vcl::TSpeedButton*>(children[j]) != nullptr &&
+                      children[j]->Caption().empty()))) {
+      attached[j++] = true;
+    }
+    trail_end[i] = static_cast<int>(j);
   }
-  std::stable_sort(windowed.begin(), windowed.end(), [](vcl::TWinControl* a, vcl::TWinControl* b) {
-    return a->TabOrder() < b->TabOrder();
+  std::vector<std::size_t> sorted = windowed;
+  std::stable_sort(sorted.begin(), sorted.end(), [&](std::size_t a, std::size_t b) {
+    return static_cast<vcl::TWinControl*>(children[a])->TabOrder() <
+           static_cast<vcl::TWinControl*>(children[b])->TabOrder();
   });
   std::vector<vcl::TControl*> out;
+  out.reserve(n);
   std::size_t next = 0;
-  for (vcl::TControl* c : children) {
-    out.push_back(dynamic_cast<vcl::TWinControl*>(c) != nullptr ? windowed[next++] : c);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (dynamic_cast<vcl::TWinControl*>(children[i]) == nullptr) {
+      if (!attached[i]) out.push_back(children[i]);
+      continue;
+    }
+    const std::size_t w = sorted[next++];
+    if (lead[w] >= 0) out.push_back(children[static_cast<std::size_t>(lead[w])]);
+    for (std::size_t j = w; j < static_cast<std::size_t>(trail_end[w]); ++j)
+      out.push_back(children[j]);
   }
   return out;
 }
@@ -80,10 +118,18 @@ std::vector<vcl::TLabel*> GridCaptions(const vcl::TDBCtrlGrid& grid) {
 
 namespace {
 
-// A control a label can name: windowed, not a button, not a container.
+// A control a label can name: windowed, not a button, not a container; or
+// a field's value shown as a text (a data text).
+bool IsValueText(const vcl::TControl* c) { return dynamic_cast<const vcl::TDBText*>(c) != nullptr; }
 bool IsField(const vcl::TControl* c) {
   const auto* w = dynamic_cast<const vcl::TWinControl*>(c);
-  return w != nullptr && !IsButtonLike(*c) && w->ControlCount() == 0;
+  return (w != nullptr && !IsButtonLike(*c) && w->ControlCount() == 0) || IsValueText(c);
+}
+
+// A button that stands beside a field: one set beside it, or a speed
+// button without a caption that follows it (a search button).
+bool IsFieldButton(const vcl::TControl* c) {
+  return dynamic_cast<const vcl::TSpeedButton*>(c) != nullptr && c->Caption().empty();
 }
 
 // Rows that several controls share: runs of buttons, runs of labels that
@@ -95,28 +141,57 @@ RunKind RunOf(const vcl::TControl& c) {
   return RunKind::None;
 }
 
+// The width of a field that a description follows on its row (a code):
+// about twelve characters.
+int CodeWidth(const QWidget& field) { return field.fontMetrics().averageCharWidth() * 12 + 16; }
+
 void Flow(const std::vector<vcl::TControl*>& items, BuildContext& context, QWidget* host,
           QFormLayout* form) {
   std::vector<vcl::TControl*> order = FlowOrder(items);
-  // Labels that name a control of this flow stand beside it.
-  std::vector<std::pair<vcl::TLabel*, vcl::TControl*>> pairs;
   std::vector<bool> used(order.size(), false);
   auto index_of = [&](const vcl::TControl* c) {
     auto it = std::find(order.begin(), order.end(), c);
     return it == order.end() ? -1 : static_cast<int>(it - order.begin());
   };
+  // Labels that name a control of this flow stand beside it.
   std::vector<vcl::TLabel*> label_of(order.size(), nullptr);
   for (std::size_t i = 0; i < order.size(); ++i) {
     auto* label = dynamic_cast<vcl::TLabel*>(order[i]);
-    if (label == nullptr) continue;
+    if (label == nullptr || IsValueText(label)) continue;
     int target = label->FocusControl() != nullptr ? index_of(label->FocusControl()) : -1;
     if (target < 0 && i + 1 < order.size() && IsField(order[i + 1]) && label_of[i + 1] == nullptr &&
-        dynamic_cast<vcl::TLabel*>(order[i + 1]) == nullptr) {
+        (IsValueText(order[i + 1]) || dynamic_cast<vcl::TLabel*>(order[i + 1]) == nullptr)) {
       target = static_cast<int>(i + 1);
     }
     if (target >= 0 && label_of[target] == nullptr) {
       label_of[target] = label;
       used[i] = true;
+    }
+  }
+  // What stands on a field's row after it: the buttons set beside it, and
+  // the search button and the description (a data text no label names)
+  // that follow it.
+  std::vector<std::vector<int>> beside(order.size());
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    const int field = order[i]->Beside() != nullptr ? index_of(order[i]->Beside()) : -1;
+    if (field >= 0 && !used[i]) {
+      beside[field].push_back(static_cast<int>(i));
+      used[i] = true;
+    }
+  }
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (used[i] || !IsField(order[i]) || IsValueText(order[i])) continue;
+    bool button = !beside[i].empty(), description = false;
+    for (std::size_t j = i + 1; j < order.size() && !used[j] && label_of[j] == nullptr; ++j) {
+      if (!button && order[j]->Beside() == nullptr && IsFieldButton(order[j])) {
+        button = true;
+      } else if (!description && IsValueText(order[j])) {
+        description = true;
+      } else {
+        break;
+      }
+      beside[i].push_back(static_cast<int>(j));
+      used[j] = true;
     }
   }
   QHBoxLayout* run = nullptr;
@@ -129,7 +204,7 @@ void Flow(const std::vector<vcl::TControl*>& items, BuildContext& context, QWidg
   for (std::size_t i = 0; i < order.size(); ++i) {
     if (used[i]) continue;
     vcl::TControl* c = order[i];
-    const RunKind kind = label_of[i] == nullptr ? RunOf(*c) : RunKind::None;
+    const RunKind kind = label_of[i] == nullptr && beside[i].empty() ? RunOf(*c) : RunKind::None;
     if (kind != RunKind::None) {
       if (kind != run_kind) {
         end_run();
@@ -144,13 +219,37 @@ void Flow(const std::vector<vcl::TControl*>& items, BuildContext& context, QWidg
       continue;
     }
     end_run();
+    QWidget* caption = label_of[i] != nullptr ? BuildControl(*label_of[i], context, host) : nullptr;
     QWidget* widget = BuildControl(*c, context, host);
-    if (label_of[i] != nullptr) {
-      QWidget* caption = BuildControl(*label_of[i], context, host);
-      if (auto* l = qobject_cast<QLabel*>(caption)) l->setBuddy(widget);
-      form->addRow(caption, widget);
+    if (auto* l = qobject_cast<QLabel*>(caption)) l->setBuddy(widget);
+    if (beside[i].empty()) {
+      if (caption != nullptr) {
+        form->addRow(caption, widget);
+      } else {
+        form->addRow(widget);
+      }
+      continue;
+    }
+    // The field, its buttons and its description on one row: the field as
+    // wide as a code when a description takes the rest.
+    auto* line = new QHBoxLayout;
+    line->setSpacing(4);
+    line->addWidget(widget);
+    bool described = false;
+    for (int j : beside[i]) {
+      const bool description = IsValueText(order[j]);
+      described = described || description;
+      line->addWidget(BuildControl(*order[j], context, host), description ? 1 : 0);
+    }
+    if (described) {
+      widget->setMaximumWidth(CodeWidth(*widget));
     } else {
-      form->addRow(widget);
+      line->setStretch(0, 1);
+    }
+    if (caption != nullptr) {
+      form->addRow(caption, line);
+    } else {
+      form->addRow(line);
     }
   }
   end_run();
@@ -169,6 +268,41 @@ bool OneRow(const vcl::TWinControl& container, const std::vector<vcl::TControl*>
 }
 
 }  // namespace
+
+namespace {
+
+// A tool bar, or a panel that holds only buttons, labels, lines and bars
+// (a tool bar in panels, with a line under it), one at least a button or
+// a bar.
+bool IsBar(const vcl::TControl& control) {
+  if (dynamic_cast<const vcl::TToolBar*>(&control) != nullptr) return true;
+  const auto* panel = dynamic_cast<const vcl::TPanel*>(&control);
+  if (panel == nullptr || panel->ControlCount() == 0) return false;
+  bool acts = false;
+  for (int i = 0; i < panel->ControlCount(); ++i) {
+    const vcl::TControl& c = *panel->Controls(i);
+    if (IsButtonLike(c) || IsBar(c)) {
+      acts = true;
+    } else if (dynamic_cast<const vcl::TLabel*>(&c) == nullptr &&
+               dynamic_cast<const vcl::TBevel*>(&c) == nullptr) {
+      return false;
+    }
+  }
+  return acts;
+}
+
+}  // namespace
+
+std::vector<vcl::TControl*> FixedBars(const vcl::TWinControl& form, vcl::TAlign side) {
+  std::vector<vcl::TControl*> out;
+  for (int i = 0; i < form.ControlCount(); ++i) {
+    vcl::TControl* c = form.Controls(i);
+    if (c->Align() != side) continue;
+    if (!IsBar(*c)) break;
+    out.push_back(c);
+  }
+  return out;
+}
 
 void LayoutChildren(vcl::TWinControl& container, BuildContext& context, QWidget* host) {
   // A container placed at a position of its own is sized from its layout at
@@ -286,7 +420,8 @@ void FillChildren(vcl::TWinControl& container, BuildContext& context, QWidget* h
     }
   }
   std::erase_if(children, [&](vcl::TControl* c) {
-    return std::find(captions.begin(), captions.end(), c) != captions.end();
+    return std::find(captions.begin(), captions.end(), c) != captions.end() ||
+           std::find(context.outside.begin(), context.outside.end(), c) != context.outside.end();
   });
   if (OneRow(container, children)) {
     auto* row = new QHBoxLayout(host);

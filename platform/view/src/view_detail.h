@@ -76,6 +76,9 @@ struct BuildContext {
   std::function<bool(vcl::TWinControl& container, QWidget* host)> defer;
   // Told when what is on screen may have changed (a tab picked, a scroll).
   std::function<void()> moved;
+  // Controls the layout of their parent leaves out (the form's bars, which
+  // the window holds outside the part that scrolls).
+  std::vector<const vcl::TControl*> outside;
 };
 
 // The widget of `control`, its children built and laid out inside it.
@@ -108,6 +111,11 @@ std::string StripMnemonic(const std::string& caption);
 // The action of a key event (typing or a key with its shift state), or nothing.
 std::optional<vcl::UiAction> KeyAction(const QKeyEvent& event);
 vcl::Word VirtualKey(int qt_key);
+
+// The form's tool bars and button bars at its top (`side` alTop) or bottom
+// (alBottom), outermost first, up to the first child on that side that is
+// no bar: what stays in place while the rest of the form scrolls.
+std::vector<vcl::TControl*> FixedBars(const vcl::TWinControl& form, vcl::TAlign side);
 
 // Whether the control is one the layout places in a row of buttons.
 bool IsButtonLike(const vcl::TControl& control);

@@ -7,7 +7,7 @@
 // then it holds about their height, so that a large form opens as fast as
 // what fits on the screen. What a person does arrives in the event
 // filter (keys, mouse presses that move the focus, the window's close
-// button) or in the widgets' signals (mapping.cpp) and leaves as a UiAction
+// button) or in the widgets' signals (mapping_*.cpp) and leaves as a UiAction
 // through the sink; nothing here changes the model.
 #include <QApplication>
 #include <QCloseEvent>
@@ -138,6 +138,7 @@ struct FormWindow::Impl {
   QWidget* content = nullptr;  // the form's controls, inside the window's scroll area
   QScrollArea* scroll = nullptr;
   QMenuBar* menu_bar = nullptr;
+  std::vector<QWidget*> bars;  // the form's bars, outside the scroll area
   std::unordered_map<const QObject*, detail::Binding*> by_widget;
   // Containers whose children wait to come into view, and what their hosts
   // held before they took the waiting children's place.
@@ -397,18 +398,34 @@ void FormWindow::Impl::Build() {
         host->setMinimumWidth(std::max(host->minimumWidth(), 1));
         return true;
       },
-      [this] { Moved(); }};
+      [this] { Moved(); },
+      {}};
   if (vcl::TMainMenu* menu = f->Menu()) {
     menu_bar = detail::BuildMenuBar(*menu, context, window.get());
     outer->setMenuBar(menu_bar);
   }
-  // The form's controls scroll when they do not fit on the screen.
+  // The form's bars stay in place; the rest of its controls scroll when
+  // they do not fit on the screen.
+  for (QWidget* bar : bars) delete bar;
+  bars.clear();
+  const std::vector<vcl::TControl*> tops = detail::FixedBars(*f, vcl::TAlign::alTop);
+  const std::vector<vcl::TControl*> bottoms = detail::FixedBars(*f, vcl::TAlign::alBottom);
+  context.outside.assign(tops.begin(), tops.end());
+  context.outside.insert(context.outside.end(), bottoms.begin(), bottoms.end());
+  for (vcl::TControl* bar : tops) {
+    bars.push_back(detail::BuildControl(*bar, context, window.get()));
+    outer->addWidget(bars.back());
+  }
   scroll = new QScrollArea(window.get());
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
   content = detail::BuildContainer(*f, context, nullptr);
   scroll->setWidget(content);
-  outer->addWidget(scroll);
+  outer->addWidget(scroll, 1);
+  for (auto it = bottoms.rbegin(); it != bottoms.rend(); ++it) {
+    bars.push_back(detail::BuildControl(**it, context, window.get()));
+    outer->addWidget(bars.back());
+  }
   for (QScrollBar* bar : {scroll->verticalScrollBar(), scroll->horizontalScrollBar()}) {
     QObject::connect(bar, &QScrollBar::valueChanged, scroll, [this] { Moved(); });
     QObject::connect(bar, &QScrollBar::rangeChanged, scroll, [this] { Moved(); });
@@ -621,35 +638,59 @@ vcl::TCustomForm* FormWindow::Form() const { return impl_->form.Get(); }
 void FormWindow::Show() {
   vcl::TCustomForm* f = impl_->form.Get();
   QWidget* window = impl_->window.get();
+  // The window it opens over: the one active until now.
+  QWidget* owner = QApplication::activeWindow();
+  if (owner == window || (owner != nullptr && !owner->isVisible())) owner = nullptr;
   Sync();
   // The style polishes every widget before the sizes are asked for: a
   // widget polished later would drop the size hints computed before.
   window->ensurePolished();
-  // The controls' own size (or the form's, when larger), within the screen;
-  // controls taller than the screen scroll in a window of two thirds of its
-  // height (a window as tall as the screen costs more to paint and hides
-  // what is under it, for no more of the form seen at once than a scroll).
+  // The controls' own size (or the form's, when larger), within the screen
+  // (less the window's frame, once it has one); what does not fit scrolls,
+  // the form's bars staying in place.
+  QScreen* screen = owner != nullptr ? owner->screen() : QApplication::primaryScreen();
   auto wanted = [&] {
     QSize size = impl_->content->sizeHint();
     if (QLayout* layout = window->layout(); layout != nullptr && layout->menuBar() != nullptr) {
       size.rheight() += layout->menuBar()->sizeHint().height();
     }
+    for (QWidget* bar : impl_->bars) {
+      const QSize hint = bar->sizeHint();
+      size = QSize(std::max(size.width(), hint.width()), size.height() + hint.height());
+    }
     size += QSize(window->style()->pixelMetric(QStyle::PM_ScrollBarExtent), 0);
     size = size.expandedTo(QSize(480, 300));
     if (f != nullptr && f->Width() > 0 && f->Height() > 0)
       size = size.expandedTo(QSize(f->Width(), f->Height()));
-    if (QScreen* screen = QApplication::primaryScreen()) {
-      const QSize room = screen->availableSize();
-      if (size.height() > room.height()) size.setHeight(room.height() * 2 / 3);
-      size = size.boundedTo(room);
+    if (screen != nullptr) {
+      const QSize frame =
+          window->isVisible() ? window->frameGeometry().size() - window->size() : QSize(0, 0);
+      size = size.boundedTo(screen->availableSize() - frame);
     }
     return size;
+  };
+  // Centred on its owner (else on the screen), within the screen.
+  auto place = [&] {
+    if (screen == nullptr) return;
+    const QRect room = screen->availableGeometry();
+    const QRect over = owner != nullptr ? owner->frameGeometry() : room;
+    const QSize outer = window->isVisible() ? window->frameGeometry().size() : window->size();
+    QPoint at = over.center() - QPoint(outer.width() / 2, outer.height() / 2);
+    at.setX(
+        std::clamp(at.x(), room.left(), std::max(room.left(), room.right() + 1 - outer.width())));
+    at.setY(
+        std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() + 1 - outer.height())));
+    if (window->pos() != at) window->move(at);
   };
   window->resize(wanted());
   const bool maximized = f != nullptr && f->WindowState() == vcl::TWindowState::wsMaximized;
   if (maximized) {
+    // The screen's room first, for a desktop without a window manager to
+    // maximise it.
+    if (screen != nullptr) window->setGeometry(screen->availableGeometry());
     window->showMaximized();
   } else {
+    place();
     window->show();
   }
   window->raise();
@@ -662,6 +703,7 @@ void FormWindow::Show() {
     const QSize size = wanted();
     if (size == window->size()) break;
     window->resize(size);
+    place();
   }
   // The widgets show the model since the Sync above; only the focus waited
   // for the window to be visible.

@@ -11,7 +11,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QWidget>
@@ -89,6 +91,43 @@ class Person {
     QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
                         Qt::NoModifier);
     QApplication::sendEvent(widget, &release);
+  }
+  // What a person does with the real mouse and keyboard: xdotool sends the
+  // events to the X server (XTest), which gives them to the window as a
+  // mouse and a keyboard would. `Real` says whether there is an X server.
+  static bool Real() { return QGuiApplication::platformName() == "xcb"; }
+  static void X(const std::string& args) {
+    const std::string command = "xdotool " + args;
+    if (std::system(command.c_str()) != 0) ADD_FAILURE() << "failed: " << command;
+  }
+  static std::string At(QWidget* widget, QPoint at) {
+    const QPoint global = widget->mapToGlobal(at);
+    return std::to_string(global.x()) + " " + std::to_string(global.y());
+  }
+  // A real click (or `count` of them, a double click) at `at` of `widget`.
+  static void XClick(QWidget* widget, QPoint at, int count = 1) {
+    X("mousemove --sync " + At(widget, at) + " click --repeat " + std::to_string(count) +
+      " --delay 40 1");
+  }
+  // A real drag with the left button from `from` to `to` of `widget`.
+  static void XDrag(QWidget* widget, QPoint from, QPoint to) {
+    X("mousemove --sync " + At(widget, from) + " mousedown 1 mousemove --sync " +
+      At(widget, (from + to) / 2) + " mousemove --sync " + At(widget, to) + " mouseup 1");
+  }
+  // Real keys ("shift+Left ctrl+a") and real typing.
+  static void XKeys(const std::string& keys) { X("key --delay 20 " + keys); }
+  static void XType(const std::string& text) { X("type --delay 20 '" + text + "'"); }
+  // The middle of the caret's place before character `at` of a line edit's
+  // text: where a click puts the caret there.
+  static QPoint CaretPlace(QLineEdit* line, int at) {
+    const int y = line->height() / 2;
+    int first = -1, last = -1;
+    for (int x = 0; x < line->width(); ++x) {
+      if (line->cursorPositionAt(QPoint(x, y)) != at) continue;
+      if (first < 0) first = x;
+      last = x;
+    }
+    return QPoint((first + last) / 2, y);
   }
   static void Click(QWidget* waiting, const char* name) {
     if (auto* button = Find<QAbstractButton>(waiting, name)) button->click();

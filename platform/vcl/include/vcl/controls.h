@@ -59,6 +59,11 @@ class TControl : public TComponent {
   void SetHint(std::string hint) { hint_ = std::move(hint); }
   bool ShowHint() const { return show_hint_; }
   void SetShowHint(bool value) { show_hint_ = value; }
+  // The control this one stands beside on screen (a search button beside
+  // the edit it searches for), where the form gives no coordinates; none
+  // until set, or once that control is freed.
+  TControl* Beside() const { return beside_.Get(); }
+  void SetBeside(TControl* control) { beside_ = control; }
   TColor Color() const { return color_; }
   void SetColor(TColor color) { color_ = color; }
   // The colour of the control's text; clWindowText until set.
@@ -140,6 +145,7 @@ class TControl : public TComponent {
   TAlign align_ = TAlign::alNone;
   int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
   TPopupMenu* popup_menu_ = nullptr;
+  ComponentRef<TControl> beside_;
 };
 
 class TGraphicControl : public TControl {

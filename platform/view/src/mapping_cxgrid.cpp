@@ -1,0 +1,734 @@
+// The grid pack's grid.
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCursor>
+#include <QDialogButtonBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIcon>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyledItemDelegate>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <typeindex>
+#include <unordered_map>
+
+#include "mapping_rows.h"
+#include "report/vcl_report.h"
+#include "vcl/comctrls.h"
+#include "vcl/cxgrid.h"
+#include "vcl/dbcgrids.h"
+#include "vcl/dbctrls.h"
+#include "vcl/dbgrids.h"
+#include "vcl/errors.h"
+#include "vcl/extctrls.h"
+#include "vcl/forms.h"
+#include "vcl/memo_popup.h"
+#include "vcl/stdctrls.h"
+#include "view_detail.h"
+
+namespace view::detail {
+
+namespace {
+
+// The cells of a button-edit column: the text, and at the right the
+// column's button ("…"), drawn enabled or not as the cell's kCellButton
+// data says (no data: no button). A press and release on the button mark
+// the cell in `hit`, which the table's click then reads: the click is the
+// button's, not the cell's.
+constexpr int kCellButton = Qt::UserRole + 1;
+
+class CellButtonDelegate : public QStyledItemDelegate {
+ public:
+  CellButtonDelegate(QObject* parent, std::shared_ptr<QPersistentModelIndex> hit)
+      : QStyledItemDelegate(parent), hit_(std::move(hit)) {}
+
+  static QRect ButtonRect(const QRect& cell) {
+    const int width = std::min(cell.width() / 2, cell.height() + 4);
+    return QRect(cell.right() - width + 1, cell.top() + 1, width - 1, cell.height() - 2);
+  }
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    const QVariant button = index.data(kCellButton);
+    if (!button.isValid()) {
+      QStyledItemDelegate::paint(painter, option, index);
+      return;
+    }
+    const QRect area = ButtonRect(option.rect);
+    QStyleOptionViewItem text = option;
+    text.rect.setRight(area.left() - 1);
+    QStyledItemDelegate::paint(painter, text, index);
+    QStyleOptionButton face;
+    face.rect = area;
+    face.text = QString::fromUtf8("\u2026");
+    face.state = QStyle::State_Raised;
+    if (button.toBool()) face.state |= QStyle::State_Enabled;
+    const QWidget* widget = option.widget;
+    QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_PushButton, &face, painter, widget);
+  }
+
+  bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override {
+    if (event->type() == QEvent::MouseButtonPress) *hit_ = QPersistentModelIndex();
+    if (event->type() == QEvent::MouseButtonRelease && index.data(kCellButton).isValid()) {
+      const auto* mouse = static_cast<QMouseEvent*>(event);
+      if (mouse->button() == Qt::LeftButton &&
+          ButtonRect(option.rect).contains(mouse->position().toPoint())) {
+        *hit_ = QPersistentModelIndex(index);
+      }
+    }
+    return QStyledItemDelegate::editorEvent(event, model, option, index);
+  }
+
+ private:
+  std::shared_ptr<QPersistentModelIndex> hit_;
+};
+
+// The view of the top level over `view` (the view itself on a top level).
+vcl::TcxGridDBTableView* TopView(vcl::TcxGridDBTableView* view) {
+  while (view != nullptr && view->MasterView() != nullptr) view = view->MasterView();
+  return view;
+}
+
+// A row of a grid-pack table widget: a row of `view` (ViewData), or the
+// captions of a detail view (record -1), or the new-item row (record -2),
+// or the footer of the group above it (kGroupFooterRow), or the record
+// the view's dataset is inserting (kInsertingRow), which is no row of the
+// view yet.
+constexpr int kGroupFooterRow = -3;
+constexpr int kInsertingRow = -4;
+struct GridRow {
+  vcl::TcxGridDBTableView* view = nullptr;
+  int record = 0;
+  int indent = 0;  // cells left empty before the row's own (a detail's)
+  int first = 0;   // the widget's column of the view's first column
+};
+
+// Whether `view` shows detail levels, so its rows have an expand button.
+bool HasDetails(const vcl::TcxGridDBTableView& view) {
+  for (int i = 0; view.Level() != nullptr && i < view.Level()->Count(); ++i) {
+    const vcl::TcxGridLevel& level = view.Level()->Items(i);
+    if (level.Visible() && level.GridView() != nullptr) return true;
+  }
+  return false;
+}
+
+// What a grid-pack table widget shows: its rows, and the columns on show
+// of each view in it.
+struct GridShown {
+  std::vector<GridRow> rows;
+  std::map<const vcl::TcxGridDBTableView*, std::vector<vcl::TcxGridDBColumn*>> columns;
+  // The view's column of the widget's column `column` in row `row`.
+  vcl::TcxGridDBColumn* ColumnAt(int row, int column) const {
+    if (row < 0 || row >= static_cast<int>(rows.size())) return nullptr;
+    const GridRow& r = rows[row];
+    auto it = columns.find(r.view);
+    const int c = column - r.first;
+    if (it == columns.end() || c < 0 || c >= static_cast<int>(it->second.size())) return nullptr;
+    return it->second[c];
+  }
+};
+
+// The visible columns of `view`, their captions, and the index among them
+// of the focused column.
+// A banded view's columns stand band by band, so that each band's columns
+// are side by side under its caption.
+std::vector<vcl::TcxGridDBColumn*> ColumnsOnShow(vcl::TcxGridDBTableView& view,
+                                                 std::vector<std::string>& captions, int& focused) {
+  std::vector<vcl::TcxGridDBColumn*> out;
+  for (int c = 0; c < view.ColumnCount(); ++c) {
+    vcl::TcxGridDBColumn* col = view.Columns(c);
+    if (col->Visible()) out.push_back(col);
+  }
+  if (dynamic_cast<vcl::TcxGridDBBandedTableView*>(&view) != nullptr) {
+    std::stable_sort(out.begin(), out.end(),
+                     [](const auto* a, const auto* b) { return a->BandIndex() < b->BandIndex(); });
+  }
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    if (out[i] == view.FocusedColumn()) focused = static_cast<int>(i);
+    captions.push_back(out[i]->Caption());
+  }
+  return out;
+}
+
+// The band captions over a banded view's columns on show: per band with
+// columns on show, its first column (from 0) and how many it has.
+struct BandaNaTela {
+  std::string caption;
+  int first;
+  int span;
+};
+std::vector<BandaNaTela> BandsOnShow(vcl::TcxGridDBBandedTableView& view,
+                                     const std::vector<vcl::TcxGridDBColumn*>& columns) {
+  std::vector<BandaNaTela> out;
+  for (int i = 0; i < static_cast<int>(columns.size()); ++i) {
+    const int band = columns[i]->BandIndex();
+    if (!out.empty() && i > 0 && columns[i - 1]->BandIndex() == band) {
+      ++out.back().span;
+      continue;
+    }
+    const bool known = band >= 0 && band < view.BandCount();
+    if (known && !view.Bands(band).Visible()) continue;
+    out.push_back({known ? view.Bands(band).Caption() : std::string(), i, 1});
+  }
+  return out;
+}
+
+// What a cell of `column` shows of its text: a pop-up memo its first line
+// (the pop-up shows it whole).
+std::string CellText(const vcl::TcxGridDBColumn& column, std::string text) {
+  if (column.Properties().Kind() != vcl::TcxEditKind::PopupMemo) return text;
+  return vcl::MemoCellText(std::move(text));
+}
+
+// The texts of a view's row: its cells, or a group row's text first.
+std::vector<std::string> RowTexts(vcl::TcxCustomGridRecord& record,
+                                  const std::vector<vcl::TcxGridDBColumn*>& columns) {
+  std::vector<std::string> cells;
+  if (record.IsData()) {
+    for (vcl::TcxGridDBColumn* col : columns)
+      cells.push_back(CellText(*col, record.DisplayTexts(col->Index())));
+  } else {
+    cells.push_back(std::string(record.Expanded() ? "- " : "+ ") + record.GroupText());
+    cells.resize(columns.size());
+  }
+  return cells;
+}
+
+// The pop-up of `view`'s memo cell in `column` (of its focused record, or
+// of the new-item row), as above; nothing for a cell without one.
+void ShowMemoPopup(QWidget* table, BuildContext& context, vcl::TcxGrid& grid,
+                   vcl::TcxGridDBTableView& view, vcl::TcxGridDBColumn& column, bool new_row,
+                   QPoint at) {
+  if (std::optional<vcl::TMemoPopup> memo = view.MemoPopup(&column, new_row))
+    detail::ShowMemoPopup(table, context, grid, std::move(*memo), at);
+}
+
+}  // namespace
+
+// The grid pack's grid: a tab per top level (when there are more than
+// one), the top level's view as a table, and under the expanded record of
+// a master view (its focused one) the rows of its detail levels (their
+// captions, then their rows, one cell in), level under level, then the
+// footer. A master view's rows start with their expand button ("+", or
+// "-" when expanded): a click on it expands or collapses the row, as Right
+// and Left do. Clicks and header clicks go to the view of the row; cells of
+// the top view edit through its entry points. A hyperlink cell shows its
+// text as a link (the view's click starts it); a pop-up memo cell shows its
+// first line and opens its pop-up (ShowMemoPopup) on a click when it
+// already has the focus, or on F2. A record being appended to the top
+// view's dataset shows as a last row: a click on its cell focuses that
+// column (UserFocusCell) and its cells edit as the focused record's.
+QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* parent, Binding& b) {
+  auto& grid = static_cast<vcl::TcxGrid&>(control);
+  auto* box = new QWidget(parent);
+  auto* layout = new QVBoxLayout(box);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  auto* levels = new QTabBar(box);
+  auto* table = NewTable(box);
+  table->verticalHeader()->hide();  // grid-pack views number no rows; the footer lines up
+  // The footer's table is made when a view first shows one.
+  auto footer_table = std::make_shared<QTableWidget*>(nullptr);
+  auto* empty = new QLabel(box);
+  empty->setAlignment(Qt::AlignCenter);
+  layout->addWidget(levels);
+  layout->addWidget(table, 1);
+  layout->addWidget(empty);
+  b.SetFocusWidget(table);
+  auto shown = std::make_shared<GridShown>();
+  auto top_view = [&grid]() { return TopView(grid.FocusedView()); };
+  QObject::connect(levels, &QTabBar::tabBarClicked, box, [&grid, &context](int index) {
+    if (index < 0 || index >= grid.Levels().Count()) return;
+    vcl::TcxGridDBTableView* v = grid.Levels().Items(index).GridView();
+    if (v != nullptr) {
+      context.post(On<vcl::TcxGrid>(grid, [v](vcl::TcxGrid& g) {
+        g.CheckUserCanUse("pick in");
+        g.SetFocusedView(v);
+      }));
+    }
+  });
+  // A person's click at (row, column) of the table runs `call` with the
+  // row's view (which takes the focus), its row and column, in the dispatch.
+  using CellCall = std::function<void(vcl::TcxGridDBTableView&, int, vcl::TcxGridDBColumn*)>;
+  auto at = [&grid, &context, shown](int row, int column, CellCall call) {
+    vcl::TcxGridDBColumn* col = shown->ColumnAt(row, column);
+    if (col == nullptr || shown->rows[row].record < 0) return;
+    vcl::TcxGridDBTableView* v = shown->rows[row].view;
+    const int record = shown->rows[row].record;
+    context.post(On<vcl::TcxGrid>(grid, [v, record, col, call](vcl::TcxGrid& g) {
+      g.CheckUserCanUse("click");
+      if (g.FocusedView() != v) g.SetFocusedView(v);
+      call(*v, record, col);
+    }));
+  };
+  auto under = [table](int row, int column) { return UnderCell(*table, row, column); };
+  auto is_memo = [](const vcl::TcxGridDBColumn* col) {
+    return col != nullptr && col->Properties().Kind() == vcl::TcxEditKind::PopupMemo;
+  };
+  // The pop-up of a memo cell of the new-item row, in the dispatch.
+  auto new_row_memo = [&grid, &context, table, shown, under, is_memo](int row, int column) {
+    vcl::TcxGridDBColumn* col = shown->ColumnAt(row, column);
+    if (!is_memo(col) || shown->rows[row].record != -2) return false;
+    vcl::TcxGridDBTableView* v = shown->rows[row].view;
+    const QPoint at = under(row, column);
+    context.post(On<vcl::TcxGrid>(grid, [&context, table, v, col, at](vcl::TcxGrid& g) {
+      g.CheckUserCanUse("edit in");
+      ShowMemoPopup(table, context, g, *v, *col, true, at);
+    }));
+    return true;
+  };
+  auto button_hit = std::make_shared<QPersistentModelIndex>();
+  table->setItemDelegate(new CellButtonDelegate(table, button_hit));
+  QObject::connect(
+      table, &QTableWidget::cellClicked, box,
+      [&grid, &context, table, shown, at, under, is_memo, new_row_memo, button_hit](int row,
+                                                                                    int column) {
+        const bool on_cell_button =
+            button_hit->isValid() && button_hit->row() == row && button_hit->column() == column;
+        *button_hit = QPersistentModelIndex();
+        if (on_cell_button) {
+          at(row, column, [](vcl::TcxGridDBTableView& v, int r, vcl::TcxGridDBColumn* c) {
+            if (!v.UserButtonClick(r, c)) vcl::Application().Beep();
+          });
+          return;
+        }
+        if (new_row_memo(row, column)) return;
+        if (row >= 0 && row < static_cast<int>(shown->rows.size()) &&
+            shown->rows[row].record == -1) {
+          // A detail level's captions: the click moves the focus into that
+          // level, also when it has no rows (where its first is added).
+          vcl::TcxGridDBTableView* v = shown->rows[row].view;
+          context.post(On<vcl::TcxGrid>(grid, [v](vcl::TcxGrid& g) {
+            g.CheckUserCanUse("click");
+            if (g.FocusedView() != v) g.SetFocusedView(v);
+          }));
+          return;
+        }
+        // A cell of the record being appended: the click focuses its column.
+        if (row >= 0 && row < static_cast<int>(shown->rows.size()) &&
+            shown->rows[row].record == kInsertingRow) {
+          vcl::TcxGridDBTableView* v = shown->rows[row].view;
+          vcl::TcxGridDBColumn* col = shown->ColumnAt(row, column);
+          context.post(On<vcl::TcxGrid>(grid, [v, col](vcl::TcxGrid&) {
+            if (!v->UserFocusCell(col)) vcl::Application().Beep();
+          }));
+          return;
+        }
+        const bool button = row >= 0 && row < static_cast<int>(shown->rows.size()) &&
+                            shown->rows[row].record >= 0 &&
+                            shown->rows[row].first == shown->rows[row].indent + 1 &&
+                            column == shown->rows[row].indent;
+        if (button) {
+          vcl::TcxGridDBTableView* v = shown->rows[row].view;
+          const int record = shown->rows[row].record;
+          context.post(On<vcl::TcxGrid>(
+              grid, [v, record](vcl::TcxGrid&) { v->UserToggleExpanded(record); }));
+          return;
+        }
+        const QPoint below = under(row, column);
+        at(row, column,
+           [&context, table, below, is_memo](vcl::TcxGridDBTableView& v, int r,
+                                             vcl::TcxGridDBColumn* c) {
+             const bool focused = v.FocusedRecordIndex() == r && v.FocusedColumn() == c;
+             v.UserCellClick(r, c);
+             if (focused && is_memo(c) && v.Grid() != nullptr)
+               ShowMemoPopup(table, context, *v.Grid(), v, *c, false, below);
+           });
+      });
+  QObject::connect(table, &QTableWidget::cellDoubleClicked, box, [at](int row, int column) {
+    at(row, column, [](vcl::TcxGridDBTableView& v, int r, vcl::TcxGridDBColumn* c) {
+      v.UserCellDblClick(r, c);
+    });
+  });
+  QObject::connect(table->horizontalHeader(), &QHeaderView::sectionClicked, box,
+                   [&grid, &context, shown, top_view](int section) {
+                     vcl::TcxGridDBTableView* v = top_view();
+                     auto it = shown->columns.find(v);
+                     const int column = v != nullptr && HasDetails(*v) ? section - 1 : section;
+                     if (v == nullptr || it == shown->columns.end() || column < 0 ||
+                         column >= static_cast<int>(it->second.size()))
+                       return;
+                     vcl::TcxGridDBColumn* col = it->second[column];
+                     context.post(On<vcl::TcxGrid>(grid, [v, col](vcl::TcxGrid& g) {
+                       g.CheckUserCanUse("click");
+                       v->UserHeaderClick(col);
+                     }));
+                   });
+  // Cell editing: a key typed on an editable cell opens Qt's editor there;
+  // what the person commits is typed into the view's focused record (or the
+  // new-item row) through the view's own entry points.
+  auto syncing = std::make_shared<bool>(false);
+  table->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+  b.own_keys = [&grid, &context, table, shown, under, is_memo, new_row_memo](QObject* watched,
+                                                                             const QKeyEvent& key) {
+    if (watched != table && watched != table->viewport()) return true;  // the cell editor
+    QTableWidgetItem* item = table->currentItem();
+    // F2 on a memo cell opens its pop-up.
+    if (item != nullptr && key.key() == Qt::Key_F2 &&
+        is_memo(shown->ColumnAt(item->row(), item->column()))) {
+      if (key.type() == QEvent::KeyPress && !new_row_memo(item->row(), item->column()) &&
+          shown->rows[item->row()].record >= 0) {
+        vcl::TcxGridDBTableView* v = shown->rows[item->row()].view;
+        vcl::TcxGridDBColumn* col = shown->ColumnAt(item->row(), item->column());
+        const int record = shown->rows[item->row()].record;
+        const QPoint at = under(item->row(), item->column());
+        context.post(On<vcl::TcxGrid>(grid, [&context, table, v, col, record, at](vcl::TcxGrid& g) {
+          g.CheckUserCanUse("edit in");
+          if (v->FocusedRecordIndex() != record) v->SetFocusedRecordIndex(record);
+          v->SetFocusedColumn(col);
+          ShowMemoPopup(table, context, g, *v, *col, false, at);
+        }));
+      }
+      return true;
+    }
+    const bool editable = item != nullptr && (item->flags() & Qt::ItemIsEditable);
+    const bool opens =
+        key.key() == Qt::Key_F2 || (!key.text().isEmpty() && key.text().at(0).isPrint() &&
+                                    !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier)));
+    return editable && opens;
+  };
+  QObject::connect(table, &QTableWidget::itemChanged, box,
+                   [&grid, &context, shown, syncing](QTableWidgetItem* item) {
+                     if (*syncing) return;
+                     vcl::TcxGridDBColumn* col = shown->ColumnAt(item->row(), item->column());
+                     if (col == nullptr) return;
+                     vcl::TcxGridDBTableView* v = shown->rows[item->row()].view;
+                     const int record = shown->rows[item->row()].record;
+                     if ((item->flags() & Qt::ItemIsUserCheckable) && record >= 0) {
+                       // A click on a check box's box.
+                       context.post(On<vcl::TcxGrid>(grid, [v, col, record](vcl::TcxGrid& g) {
+                         g.CheckUserCanUse("edit in");
+                         if (!v->UserToggleCheck(record, col)) vcl::Application().Beep();
+                       }));
+                       return;
+                     }
+                     const bool new_row = record == -2;
+                     const std::string text = item->text().toStdString();
+                     context.post(On<vcl::TcxGrid>(grid, [v, col, new_row, text](vcl::TcxGrid& g) {
+                       g.CheckUserCanUse("edit in");
+                       const bool taken =
+                           new_row ? v->UserEditNewItemRow(col, text) : v->UserEditValue(col, text);
+                       if (!taken) vcl::Application().Beep();
+                     }));
+                   });
+  auto shaped = std::make_shared<std::vector<const void*>>();  // what the widths were fitted to
+  b.sync = [&grid, box, layout, levels, table, footer_table, empty, shown, top_view, syncing,
+            shaped] {
+    *syncing = true;
+    struct Done {
+      bool& flag;
+      ~Done() { flag = false; }
+    } done{*syncing};
+    // Levels: a tab per visible top level when there is more than one.
+    std::vector<std::string> captions;
+    for (int i = 0; i < grid.Levels().Count(); ++i)
+      captions.push_back(grid.Levels().Items(i).Caption());
+    while (levels->count() > static_cast<int>(captions.size()))
+      levels->removeTab(levels->count() - 1);
+    for (int i = 0; i < static_cast<int>(captions.size()); ++i) {
+      if (i >= levels->count()) levels->addTab(Q(captions[i]));
+      if (levels->tabText(i) != Q(captions[i])) levels->setTabText(i, Q(captions[i]));
+      levels->setTabVisible(i, grid.Levels().Items(i).Visible());
+    }
+    levels->setVisible(captions.size() > 1);
+    vcl::TcxGridDBTableView* v = top_view();
+    shown->rows.clear();
+    shown->columns.clear();
+    std::vector<std::string> headers;
+    std::vector<std::vector<std::string>> rows;
+    std::vector<int> spans;  // per row: cells a group row's text spans (0: none)
+    std::vector<bool> captions_row;
+    // The band row's captions: (widget column, columns spanned).
+    std::vector<std::pair<int, int>> band_spans;
+    int current = -1, current_column = 0;
+    if (v != nullptr) {
+      for (int i = 0; i < grid.Levels().Count(); ++i) {
+        if (grid.Levels().Items(i).GridView() == v) levels->setCurrentIndex(i);
+      }
+      std::vector<vcl::TcxGridDBColumn*>& columns = shown->columns[v];
+      columns = ColumnsOnShow(*v, headers, current_column);
+      if (HasDetails(*v)) headers.insert(headers.begin(), "");
+      // A banded view's band captions: a first row over their columns.
+      if (auto* banded = dynamic_cast<vcl::TcxGridDBBandedTableView*>(v)) {
+        const int first = HasDetails(*v) ? 1 : 0;
+        std::vector<std::string> cells(columns.size());
+        for (const BandaNaTela& band : BandsOnShow(*banded, columns)) {
+          cells[static_cast<std::size_t>(band.first)] = band.caption;
+          band_spans.emplace_back(first + band.first, band.span);
+        }
+        shown->rows.push_back({v, -1, 0, first});
+        if (first) cells.insert(cells.begin(), std::string());
+        rows.push_back(std::move(cells));
+        spans.push_back(0);
+        captions_row.push_back(true);
+      }
+      auto add = [&](GridRow row, std::vector<std::string> cells, int span, bool is_captions) {
+        cells.insert(cells.begin(), static_cast<std::size_t>(row.indent), std::string());
+        shown->rows.push_back(row);
+        rows.push_back(std::move(cells));
+        spans.push_back(span);
+        captions_row.push_back(is_captions);
+      };
+      // The rows of `view` at `depth` (its columns already on show), and
+      // under its expanded record those of its detail levels.
+      std::function<void(vcl::TcxGridDBTableView&, int, int)> add_view =
+          [&](vcl::TcxGridDBTableView& view, int depth, int focused_column) {
+            const bool button = HasDetails(view);
+            const GridRow at{&view, 0, depth, depth + (button ? 1 : 0)};
+            const std::vector<vcl::TcxGridDBColumn*>& columns = shown->columns[&view];
+            const int focused = view.FocusedRecordIndex();
+            // The expanded groups whose rows are being added, innermost
+            // last; each one's footer follows its last row.
+            std::vector<vcl::TcxCustomGridRecord*> groups;
+            auto close_groups = [&](int level) {
+              while (!groups.empty() && groups.back()->Level() >= level) {
+                std::vector<std::string> cells(columns.size());
+                auto& items = view.GroupFooterSummaryItems();
+                for (int i = 0; i < static_cast<int>(items.size()); ++i) {
+                  for (std::size_t c = 0; c < columns.size(); ++c) {
+                    if (columns[c] != items[i].column) continue;
+                    cells[c] += (cells[c].empty() ? "" : " ") +
+                                view.GroupFooterSummaryTexts(*groups.back(), i);
+                  }
+                }
+                if (button) cells.insert(cells.begin(), std::string());
+                GridRow row = at;
+                row.record = kGroupFooterRow;
+                add(row, std::move(cells), 0, false);
+                groups.pop_back();
+              }
+            };
+            for (int r = 0; r < view.RecordCount(); ++r) {
+              vcl::TcxCustomGridRecord* record = view.Records(r);
+              close_groups(record->Level());
+              if (!record->IsData() && record->Expanded() &&
+                  !view.GroupFooterSummaryItems().empty()) {
+                groups.push_back(record);
+              }
+              if (r == focused && grid.FocusedView() == &view) {
+                current = static_cast<int>(rows.size());
+                current_column = at.first + focused_column;
+              }
+              std::vector<std::string> cells = RowTexts(*record, columns);
+              if (button) {
+                const char* mark = !record->IsData() || !record->Expandable() ? ""
+                                   : record->Expanded()                       ? "-"
+                                                                              : "+";
+                cells.insert(cells.begin(), mark);
+              }
+              GridRow row = at;
+              row.record = r;
+              add(row, std::move(cells), record->IsData() ? 0 : static_cast<int>(columns.size()),
+                  false);
+              if (!record->IsData() || !record->Expanded()) continue;
+              for (int i = 0; i < view.Level()->Count(); ++i) {
+                const vcl::TcxGridLevel& level = view.Level()->Items(i);
+                vcl::TcxGridDBTableView* detail = level.GridView();
+                if (!level.Visible() || detail == nullptr) continue;
+                std::vector<std::string> detail_headers;
+                int detail_column = 0;
+                shown->columns[detail] = ColumnsOnShow(*detail, detail_headers, detail_column);
+                const bool detail_button = HasDetails(*detail);
+                if (detail_button) detail_headers.insert(detail_headers.begin(), "");
+                add({detail, -1, depth + 1, depth + 1 + (detail_button ? 1 : 0)}, detail_headers, 0,
+                    true);
+                add_view(*detail, depth + 1, detail_column);
+              }
+            }
+            close_groups(0);
+          };
+      add_view(*v, 0, current_column);
+      // The record being appended shows under the rows (the new-item row
+      // stands for it when the view has one), the focus on it.
+      db::TDataSet* ds = v->DataSet();
+      if (!v->OptionsData().new_item_row && ds != nullptr && ds->Active() &&
+          ds->State() == db::dsInsert) {
+        std::vector<std::string> cells;
+        const int first = HasDetails(*v) ? 1 : 0;
+        if (first) cells.emplace_back();
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+          db::TField* field = columns[c]->Field();
+          cells.push_back(field != nullptr
+                              ? columns[c]->FormatValue(field->Value(), field->DisplayText())
+                              : std::string());
+          if (columns[c] == v->FocusedColumn()) current_column = first + static_cast<int>(c);
+        }
+        if (grid.FocusedView() == v) current = static_cast<int>(rows.size());
+        add({v, kInsertingRow, 0, first}, std::move(cells), 0, false);
+      }
+      if (v->OptionsData().new_item_row)
+        add({v, -2, 0, HasDetails(*v) ? 1 : 0},
+            std::vector<std::string>(columns.size() + (HasDetails(*v) ? 1 : 0)), 0, false);
+    }
+    std::size_t width = headers.size();
+    for (const auto& row : rows) width = std::max(width, row.size());
+    headers.resize(width);
+    for (auto& row : rows) row.resize(width);  // no text left over from another row
+    FillTable(*table, headers, rows, current, current_column);
+    if (v != nullptr && HasDetails(*v)) {
+      // The first column holds only the expand buttons.
+      const int narrow = table->fontMetrics().horizontalAdvance("+") * 2 + 12;
+      if (table->columnWidth(0) != narrow) table->setColumnWidth(0, narrow);
+    }
+    if (v != nullptr) {
+      // The top view's columns take their widths, fitted anew when other
+      // columns show or the first rows come; their cells align below.
+      const std::vector<vcl::TcxGridDBColumn*>& columns = shown->columns[v];
+      const int first = HasDetails(*v) ? 1 : 0;
+      std::vector<ColumnLook> looks(static_cast<std::size_t>(table->columnCount()));
+      if (first) looks[0].width = -1;
+      for (std::size_t c = 0; c < columns.size() && first + c < looks.size(); ++c)
+        looks[first + c] = {columns[c]->Width(), IsNumber(columns[c]->Field())};
+      std::vector<const void*> shape(columns.begin(), columns.end());
+      shape.push_back(v->RecordCount() > 0 ? v : nullptr);
+      const bool fresh = shape != *shaped;
+      *shaped = std::move(shape);
+      ShapeColumns(*table, looks, fresh, table->rowCount());
+    }
+    // Editable cells: the top view's, where the view, the column and (for
+    // the new-item row) inserting allow it. Detail captions stand out. The
+    // model's signals are held as in FillTable.
+    std::optional<QSignalBlocker> quiet(std::in_place, table->model());
+    for (int r = 0; r < table->rowCount() && r < static_cast<int>(shown->rows.size()); ++r) {
+      const GridRow& row = shown->rows[r];
+      const bool is_new = row.record == -2;
+      const bool data = row.view == v && (is_new || row.record == kInsertingRow ||
+                                          (row.record >= 0 && v->Records(row.record)->IsData()));
+      for (int c = 0; c < table->columnCount(); ++c) {
+        QTableWidgetItem* item = table->item(r, c);
+        if (item == nullptr) continue;
+        vcl::TcxGridDBColumn* col = shown->ColumnAt(r, c);
+        // A memo edits in its pop-up, never in the cell's line editor.
+        const vcl::TcxEditKind kind =
+            col != nullptr ? col->Properties().Kind() : vcl::TcxEditKind::Text;
+        const bool editable = data && col != nullptr && v->OptionsData().editing &&
+                              col->Editing() && (!is_new || v->OptionsData().inserting) &&
+                              kind != vcl::TcxEditKind::PopupMemo;
+        const bool record_row = row.record >= 0 && row.view->Records(row.record)->IsData();
+        // A check box's record cells show a box, ticked for ValueChecked,
+        // that a click toggles where the cell edits; never a line editor.
+        const bool check = kind == vcl::TcxEditKind::CheckBox && record_row;
+        Qt::ItemFlags flags = editable && !check ? item->flags() | Qt::ItemIsEditable
+                                                 : item->flags() & ~Qt::ItemIsEditable;
+        flags = editable && check && !col->Properties().ReadOnly()
+                    ? flags | Qt::ItemIsUserCheckable
+                    : flags & ~Qt::ItemIsUserCheckable;
+        if (flags != item->flags()) item->setFlags(flags);  // a change would reset an open editor
+        const QVariant ticked =
+            check ? QVariant(item->text() == Q(col->Properties().ValueChecked()) ? Qt::Checked
+                                                                                 : Qt::Unchecked)
+                  : QVariant();
+        if (item->data(Qt::CheckStateRole) != ticked) item->setData(Qt::CheckStateRole, ticked);
+        if (check && !item->text().isEmpty()) item->setText(QString());
+        // A button edit's data cells show its button, enabled as a click
+        // would find it.
+        const QVariant button =
+            record_row && col != nullptr && col->Properties().Kind() == vcl::TcxEditKind::ButtonEdit
+                ? QVariant(row.view->ButtonClickable(*col))
+                : QVariant();
+        if (item->data(kCellButton) != button) item->setData(kCellButton, button);
+        // Numbers stand right-aligned.
+        const Qt::Alignment align =
+            (col != nullptr && IsNumber(col->Field()) && !captions_row[r] ? Qt::AlignRight
+                                                                          : Qt::AlignLeft) |
+            Qt::AlignVCenter;
+        if (item->textAlignment() != static_cast<int>(align)) item->setTextAlignment(align);
+        // A hyperlink's text reads as a link.
+        const bool link = kind == vcl::TcxEditKind::HyperLink && row.record >= 0;
+        const QBrush ink = link ? table->palette().link() : QBrush();
+        if (item->foreground() != ink) item->setForeground(ink);
+        // A detail's rows stand on a shade of their own.
+        const QBrush ground = row.indent > 0 ? table->palette().alternateBase() : QBrush();
+        if (item->background() != ground) item->setBackground(ground);
+        QFont font = item->font();
+        if (font.bold() != captions_row[r] || font.underline() != link) {
+          font.setBold(captions_row[r]);
+          font.setUnderline(link);
+          item->setFont(font);
+        }
+      }
+      // A group row's text spans its view's columns; spans of other rows go.
+      const int span = spans[r] > 1 ? spans[r] : 1;
+      for (int c : {0, row.indent, row.first}) {
+        const int had = table->columnSpan(r, c);
+        if (had > 1 && (c != row.first || had != span)) table->setSpan(r, c, 1, 1);
+      }
+      if (span > 1 && table->columnSpan(r, row.first) != span)
+        table->setSpan(r, row.first, 1, span);
+    }
+    for (const auto& [column, span] : band_spans) {
+      if (table->rowCount() > 0 && table->columnSpan(0, column) != span)
+        table->setSpan(0, column, 1, span);
+    }
+    quiet.reset();
+    table->viewport()->update();
+    const bool no_data = v != nullptr && v->RecordCount() == 0 &&
+                         (shown->rows.empty() || shown->rows.back().record != kInsertingRow);
+    empty->setText(no_data ? Q(v->NoDataInfoText()) : QString());
+    empty->setVisible(no_data);
+    // Footer: the summaries under the top view's columns.
+    const bool show_footer = v != nullptr && v->OptionsData().footer;
+    if (show_footer && *footer_table == nullptr) {
+      QTableWidget* made = NewTable(box);
+      made->horizontalHeader()->hide();
+      made->verticalHeader()->hide();
+      made->setRowCount(1);
+      made->setFixedHeight(made->verticalHeader()->defaultSectionSize() + 4);
+      made->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      layout->addWidget(made);
+      *footer_table = made;
+    }
+    QTableWidget* footer = *footer_table;
+    if (footer != nullptr) footer->setVisible(show_footer);
+    if (show_footer) {
+      const std::vector<vcl::TcxGridDBColumn*>& columns = shown->columns[v];
+      std::vector<std::string> cells(columns.size());
+      auto& items = v->FooterSummaryItems();
+      for (int i = 0; i < static_cast<int>(items.size()); ++i) {
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+          if (columns[c] == items[i].column) {
+            cells[c] += (cells[c].empty() ? "" : " ") + v->FooterSummaryTexts(i);
+          }
+        }
+      }
+      if (HasDetails(*v)) cells.insert(cells.begin(), std::string());  // under the buttons
+      FillTable(*footer, std::vector<std::string>(cells.size()), {cells}, -1, 0);
+      for (int c = 0; c < table->columnCount(); ++c)
+        footer->setColumnWidth(c, table->columnWidth(c));
+    }
+  };
+  return box;
+}
+
+}  // namespace view::detail
