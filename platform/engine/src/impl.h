@@ -39,6 +39,8 @@ struct Connection::PackageState {
 
 namespace internal {
 
+class ServerBackend;  // backend/backend.h
+
 // The server clock as the function library reads it.
 class ServerClock : public Clock {
  public:
@@ -263,6 +265,9 @@ struct Connection::Impl {
   FunctionContext functions;
   std::unique_ptr<internal::Catalog> catalog;
   std::unique_ptr<internal::SequenceStore> sequences;
+  // Set when the database is on a server (backend/backend.h): then `db`,
+  // `catalog` and `sequences` stay null and the server runs the SQL.
+  std::unique_ptr<internal::ServerBackend> server;
   std::map<std::pair<std::string, std::string>, std::int64_t> currval;
   Connection::PackageState packages;
 

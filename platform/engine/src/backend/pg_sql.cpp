@@ -1,0 +1,890 @@
+// Oracle SQL written for PostgreSQL (pg_sql.h).
+#include "backend/pg_sql.h"
+
+#include <algorithm>
+
+#include "ora_errors.h"
+#include "sql/parser.h"
+
+namespace engine::internal::pg {
+
+using sql::Expr;
+using sql::ExprKind;
+
+namespace {
+// `text` between `quote`s, a quote inside it doubled.
+std::string Quote(const std::string& text, char quote) {
+  std::string out(1, quote);
+  for (char c : text) {
+    out += c;
+    if (c == quote) out += quote;
+  }
+  return out + quote;
+}
+}  // namespace
+
+std::string Ident(const std::string& name) { return Quote(name, '"'); }
+std::string Literal(const std::string& text) { return Quote(text, '\''); }
+
+std::string ColumnType(const sql::TypeSpec& t) {
+  const std::string& n = t.name;
+  if (n == "VARCHAR2" || n == "VARCHAR" || n == "NVARCHAR2") {
+    return "varchar(" + std::to_string(t.size > 0 ? t.size : 1) + ")";
+  }
+  if (n == "CHAR" || n == "NCHAR") return "char(" + std::to_string(t.size > 0 ? t.size : 1) + ")";
+  if (n == "NUMBER" || n == "NUMERIC" || n == "DECIMAL") {
+    if (t.precision > 0) {
+      return "numeric(" + std::to_string(t.precision) + "," + std::to_string(t.scale) + ")";
+    }
+    return "numeric";
+  }
+  if (n == "INTEGER" || n == "INT" || n == "SMALLINT") return "numeric(38,0)";
+  if (n == "FLOAT") return "numeric";
+  if (n == "DATE") return "timestamp(0)";
+  if (n == "CLOB" || n == "LONG") return "text";
+  if (n == "BLOB" || n == "RAW") return "bytea";
+  throw ora::InvalidDatatype();
+}
+
+namespace {
+
+struct Tx {
+  std::string sql;
+  Kind kind = Kind::kUnknown;
+};
+
+struct ScopeItem {
+  std::string exposed;  // the name columns are qualified with
+  std::string schema;
+  std::vector<ColumnKind> columns;
+};
+
+struct Scope {
+  std::vector<ScopeItem> items;
+  const Scope* outer = nullptr;
+};
+
+[[noreturn]] void NotOnServer(const std::string& what) {
+  throw ora::Unimplemented(what + " on the server database");
+}
+
+class Writer {
+ public:
+  explicit Writer(const Env& env) : env_(env) {}
+
+  std::string Query(const sql::Query& q, const Scope* outer, std::vector<std::string>* names);
+  Tx Expression(const Expr& e, const Scope& scope);
+  bool uses_now = false;
+
+ private:
+  std::string Block(const sql::SelectBlock& b, const Scope* outer, std::vector<std::string>* names);
+  std::string From(const sql::TableRef& ref, Scope& scope);
+  std::string Table(const sql::Name& name, std::string* schema, std::string* table) const;
+  std::string Order(const std::vector<sql::OrderItem>& items, const Scope& scope);
+  Tx Name(const Expr& e, const Scope& scope);
+  Tx Function(const Expr& e, const Scope& scope);
+  Tx Binary(const Expr& e, const Scope& scope);
+  std::string AsText(const Tx& t) const;
+  std::string Over(const sql::WindowSpec& w, const Scope& scope);
+  std::vector<Tx> Args(const Expr& e, const Scope& scope) {
+    std::vector<Tx> out;
+    for (const auto& a : e.args) out.push_back(Expression(*a, scope));
+    return out;
+  }
+
+  const Env& env_;
+};
+
+std::string Writer::Table(const sql::Name& name, std::string* schema, std::string* table) const {
+  if (name.size() > 2) NotOnServer("a table name of three parts");
+  *schema = name.size() == 2 ? name[0] : env_.current_schema;
+  *table = name.back();
+  return Ident(*schema) + "." + Ident(*table);
+}
+
+std::string Writer::Query(const sql::Query& q, const Scope* outer,
+                          std::vector<std::string>* names) {
+  std::string out;
+  if (!q.with.empty()) {
+    out += "WITH ";
+    for (std::size_t i = 0; i < q.with.size(); ++i) {
+      const sql::WithItem& w = q.with[i];
+      if (!w.cycle_columns.empty()) NotOnServer("CYCLE");
+      if (i) out += ", ";
+      out += Ident(w.name);
+      if (!w.columns.empty()) {
+        out += " (";
+        for (std::size_t k = 0; k < w.columns.size(); ++k) {
+          out += (k ? ", " : "") + Ident(w.columns[k]);
+        }
+        out += ")";
+      }
+      out += " AS (" + Query(*w.query, outer, nullptr) + ")";
+    }
+    out += " ";
+  }
+  if (q.block) {
+    out += Block(*q.block, outer, names);
+  } else {
+    for (std::size_t i = 0; i < q.terms.size(); ++i) {
+      if (i) {
+        switch (q.ops[i - 1]) {
+          case sql::SetOp::kUnion:
+            out += " UNION ";
+            break;
+          case sql::SetOp::kUnionAll:
+            out += " UNION ALL ";
+            break;
+          case sql::SetOp::kIntersect:
+            out += " INTERSECT ";
+            break;
+          case sql::SetOp::kMinus:
+            out += " EXCEPT ";
+            break;
+        }
+      }
+      out += "(" + Query(*q.terms[i], outer, i == 0 ? names : nullptr) + ")";
+    }
+  }
+  if (!q.order_by.empty()) {
+    // The compound's ORDER BY names its output columns.
+    Scope none;
+    none.outer = outer;
+    out += " ORDER BY " + Order(q.order_by, none);
+  }
+  return out;
+}
+
+std::string Writer::Order(const std::vector<sql::OrderItem>& items, const Scope& scope) {
+  std::string out;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const sql::OrderItem& o = *&items[i];
+    if (i) out += ", ";
+    const Expr& e = *o.expr;
+    if (e.kind == ExprKind::kName && e.names.size() == 1) {
+      out += Ident(e.names[0]);  // a column or a select-list alias
+    } else if (e.kind == ExprKind::kNumber) {
+      out += e.text;  // a position
+    } else {
+      out += Expression(e, scope).sql;
+    }
+    if (o.descending) out += " DESC";
+    // Oracle sorts NULLs as the largest value, as the server does.
+    if (o.nulls == sql::NullsOrder::kFirst) out += " NULLS FIRST";
+    if (o.nulls == sql::NullsOrder::kLast) out += " NULLS LAST";
+  }
+  return out;
+}
+
+std::string Writer::From(const sql::TableRef& ref, Scope& scope) {
+  switch (ref.kind) {
+    case sql::TableRef::Kind::kTable: {
+      if (ref.name.size() == 1 && ref.name[0] == "DUAL") {
+        scope.items.push_back({ref.alias.empty() ? "DUAL" : ref.alias, "SYS", {}});
+        return "(SELECT 'X'::varchar AS \"DUMMY\") AS " +
+               Ident(ref.alias.empty() ? "DUAL" : ref.alias);
+      }
+      std::string schema, table;
+      std::string sql = Table(ref.name, &schema, &table);
+      ScopeItem item{ref.alias.empty() ? table : ref.alias, schema, {}};
+      if (env_.table_columns) {
+        if (auto cols = env_.table_columns(schema, table)) item.columns = *cols;
+      }
+      scope.items.push_back(item);
+      return sql + (ref.alias.empty() ? "" : " AS " + Ident(ref.alias));
+    }
+    case sql::TableRef::Kind::kSubquery: {
+      std::vector<std::string> names;
+      std::string sql = "(" + Query(*ref.query, scope.outer, &names) + ")";
+      ScopeItem item{ref.alias, "", {}};
+      for (const std::string& n : names) item.columns.push_back({n, Kind::kUnknown});
+      scope.items.push_back(item);
+      return sql + " AS " + Ident(ref.alias.empty() ? "ost_sub" : ref.alias);
+    }
+    case sql::TableRef::Kind::kJoin: {
+      std::string left = From(*ref.left, scope);
+      std::string right = From(*ref.right, scope);
+      const char* kind = " JOIN ";
+      switch (ref.join) {
+        case sql::JoinType::kLeft:
+          kind = " LEFT JOIN ";
+          break;
+        case sql::JoinType::kRight:
+          kind = " RIGHT JOIN ";
+          break;
+        case sql::JoinType::kFull:
+          kind = " FULL JOIN ";
+          break;
+        case sql::JoinType::kCross:
+          return left + " CROSS JOIN " + right;
+        default:
+          break;
+      }
+      std::string out = left + kind + right;
+      if (!ref.using_columns.empty()) {
+        out += " USING (";
+        for (std::size_t i = 0; i < ref.using_columns.size(); ++i) {
+          out += (i ? ", " : "") + Ident(ref.using_columns[i]);
+        }
+        return out + ")";
+      }
+      return out + " ON " + (ref.on ? Expression(*ref.on, scope).sql : "TRUE");
+    }
+  }
+  return "";
+}
+
+bool Mentions(const Expr& e, bool (*test)(const Expr&)) {
+  if (test(e)) return true;
+  for (const auto& a : e.args) {
+    if (a && Mentions(*a, test)) return true;
+  }
+  return false;
+}
+
+bool IsRownum(const Expr& e) {
+  return e.kind == ExprKind::kName && e.names.size() == 1 && e.names[0] == "ROWNUM";
+}
+
+std::string Writer::Block(const sql::SelectBlock& b, const Scope* outer,
+                          std::vector<std::string>* names) {
+  Scope scope;
+  scope.outer = outer;
+  std::string from;
+  for (std::size_t i = 0; i < b.from.size(); ++i) {
+    if (i) from += ", ";
+    from += From(*b.from[i], scope);
+  }
+  // WHERE: ROWNUM <, <=, = 1 in an AND become the LIMIT.
+  std::string where, limit;
+  std::vector<const Expr*> parts;
+  std::function<void(const Expr*)> split = [&](const Expr* e) {
+    if (e->kind == ExprKind::kAnd) {
+      split(e->args[0].get());
+      split(e->args[1].get());
+    } else {
+      parts.push_back(e);
+    }
+  };
+  if (b.where) split(b.where.get());
+  for (const Expr* p : parts) {
+    if (p->kind == ExprKind::kBinary && IsRownum(*p->args[0]) &&
+        p->args[1]->kind == ExprKind::kNumber) {
+      long long n = std::stoll(p->args[1]->text);
+      if (p->text == "<") --n;
+      if (p->text == "<=" || p->text == "<" || (p->text == "=" && n == 1)) {
+        limit = " LIMIT " + std::to_string(std::max(0LL, n));
+        continue;
+      }
+    }
+    if (Mentions(*p, IsRownum)) NotOnServer("ROWNUM in this position");
+    where += (where.empty() ? "" : " AND ") + ("(" + Expression(*p, scope).sql + ")");
+  }
+  std::string out = b.distinct ? "SELECT DISTINCT " : "SELECT ";
+  for (std::size_t i = 0; i < b.items.size(); ++i) {
+    const sql::SelectItem& item = b.items[i];
+    const Expr& e = *item.expr;
+    if (i) out += ", ";
+    if (e.kind == ExprKind::kStar) {
+      out += e.names.empty() ? "*" : Ident(e.names.back()) + ".*";
+      if (names) {
+        for (const ScopeItem& s : scope.items) {
+          if (!e.names.empty() && s.exposed != e.names.back()) continue;
+          for (const ColumnKind& c : s.columns) names->push_back(c.name);
+        }
+      }
+      continue;
+    }
+    if (IsRownum(e)) NotOnServer("ROWNUM in the select list");
+    Tx t = Expression(e, scope);
+    std::string name = sql::SelectItemName(item, env_.source);
+    out += t.sql + " AS " + Ident(name);
+    if (names) names->push_back(name);
+  }
+  if (!from.empty()) out += " FROM " + from;
+  if (!where.empty()) out += " WHERE " + where;
+  if (!b.group_by.empty()) {
+    out += " GROUP BY ";
+    for (std::size_t i = 0; i < b.group_by.size(); ++i) {
+      out += (i ? ", " : "") + Expression(*b.group_by[i], scope).sql;
+    }
+  }
+  if (b.having) out += " HAVING " + Expression(*b.having, scope).sql;
+  // ROWNUM counts rows before they are sorted: the limit comes first.
+  if (!limit.empty()) out = "SELECT * FROM (" + out + limit + ") AS ost_rownum";
+  return out;
+}
+
+std::string Writer::AsText(const Tx& t) const {
+  switch (t.kind) {
+    case Kind::kNumber:
+      return "ost.num_text(" + t.sql + ")";
+    case Kind::kDate:
+      return "to_char(" + t.sql + ", " + Literal(env_.nls_date_format) + ")";
+    default:
+      return "(" + t.sql + ")::text";
+  }
+}
+
+Tx Writer::Name(const Expr& e, const Scope& scope) {
+  const sql::Name& n = e.names;
+  if (e.outer_mark) NotOnServer("(+) joins");
+  if (n.size() == 1) {
+    const std::string& w = n[0];
+    for (const Scope* s = &scope; s; s = s->outer) {
+      for (const ScopeItem& item : s->items) {
+        for (const ColumnKind& c : item.columns) {
+          if (c.name == w) return {Ident(w), c.kind};
+        }
+      }
+    }
+    if (w == "SYSDATE" || w == "CURRENT_DATE") {
+      uses_now = true;
+      std::size_t index = env_.bind_names ? env_.bind_names->size() : 0;
+      return {"$" + std::to_string(index + 1) + "::timestamp(0)", Kind::kDate};
+    }
+    if (w == "USER") return {Literal(env_.user) + "::varchar", Kind::kText};
+    if (w == "ROWID") NotOnServer("ROWID");
+    return {Ident(w), Kind::kUnknown};
+  }
+  const std::string& last = n.back();
+  if ((last == "NEXTVAL" || last == "CURRVAL") && n.size() <= 3) {
+    bool column = false;
+    if (n.size() == 2) {
+      for (const ScopeItem& item : scope.items) {
+        if (item.exposed == n[0]) column = true;
+      }
+    }
+    if (!column) {
+      std::string schema = n.size() == 3 ? n[0] : env_.current_schema;
+      const std::string& seq = n[n.size() - 2];
+      if (!env_.sequence_exists || !env_.sequence_exists(schema, seq)) {
+        throw ora::SequenceNotFound();
+      }
+      std::string name = Literal(Ident(schema) + "." + Ident(seq));
+      return {(last == "NEXTVAL" ? "nextval(" : "currval(") + name + ")::numeric", Kind::kNumber};
+    }
+  }
+  Kind kind = Kind::kUnknown;
+  const std::string& qualifier = n[n.size() - 2];
+  for (const Scope* s = &scope; s; s = s->outer) {
+    for (const ScopeItem& item : s->items) {
+      if (item.exposed != qualifier) continue;
+      for (const ColumnKind& c : item.columns) {
+        if (c.name == last) kind = c.kind;
+      }
+    }
+  }
+  std::string out;
+  // SCHEMA.TABLE.COLUMN is qualified by the table alone: the FROM entry
+  // exposes the table's name.
+  std::size_t first = n.size() > 2 ? n.size() - 2 : 0;
+  for (std::size_t i = first; i < n.size(); ++i) out += (i > first ? "." : "") + Ident(n[i]);
+  return {out, kind};
+}
+
+Tx Writer::Binary(const Expr& e, const Scope& scope) {
+  Tx a = Expression(*e.args[0], scope);
+  Tx b = Expression(*e.args[1], scope);
+  const std::string& op = e.text;
+  if (op == "||") {
+    return {"NULLIF(concat(" + AsText(a) + ", " + AsText(b) + "), '')", Kind::kText};
+  }
+  if (op == "+" || op == "-") {
+    if (a.kind == Kind::kDate && b.kind == Kind::kDate) {
+      if (op == "+") throw ora::DatePlusDate();
+      return {"(EXTRACT(EPOCH FROM (" + a.sql + ") - (" + b.sql + ")) / 86400)", Kind::kNumber};
+    }
+    if (a.kind == Kind::kDate || b.kind == Kind::kDate) {
+      if (b.kind == Kind::kDate && op == "-") throw ora::InconsistentTypes();
+      const Tx& d = a.kind == Kind::kDate ? a : b;
+      const Tx& n = a.kind == Kind::kDate ? b : a;
+      return {
+          "((" + d.sql + ") " + op + " (" + n.sql + ")::numeric * interval '1 day')::timestamp(0)",
+          Kind::kDate};
+    }
+  }
+  if (op == "+" || op == "-" || op == "*" || op == "/") {
+    auto number = [](const Tx& t) {
+      return t.kind == Kind::kNumber ? t.sql : "(" + t.sql + ")::numeric";
+    };
+    std::string sql = "(" + number(a) + " " + op + " " + number(b) + ")";
+    // A quotient keeps Oracle's 38 significant digits, no more.
+    if (op == "/") sql = "ost.div(" + number(a) + ", " + number(b) + ")";
+    return {sql, Kind::kNumber};
+  }
+  // A comparison: a text meeting a number is read as a number.
+  if (a.kind == Kind::kNumber && b.kind == Kind::kText) b.sql = "(" + b.sql + ")::numeric";
+  if (b.kind == Kind::kNumber && a.kind == Kind::kText) a.sql = "(" + a.sql + ")::numeric";
+  if (a.kind == Kind::kDate && b.kind == Kind::kText) {
+    b.sql = "to_timestamp(" + b.sql + ", " + Literal(env_.nls_date_format) + ")::timestamp(0)";
+  }
+  if (b.kind == Kind::kDate && a.kind == Kind::kText) {
+    a.sql = "to_timestamp(" + a.sql + ", " + Literal(env_.nls_date_format) + ")::timestamp(0)";
+  }
+  return {"(" + a.sql + " " + op + " " + b.sql + ")", Kind::kUnknown};
+}
+
+std::string Writer::Over(const sql::WindowSpec& w, const Scope& scope) {
+  std::string out = " OVER (";
+  if (!w.partition_by.empty()) {
+    out += "PARTITION BY ";
+    for (std::size_t i = 0; i < w.partition_by.size(); ++i) {
+      out += (i ? ", " : "") + Expression(*w.partition_by[i], scope).sql;
+    }
+  }
+  if (!w.order_by.empty()) out += " ORDER BY " + Order(w.order_by, scope);
+  if (!w.frame.empty()) out += " " + w.frame;
+  return out + ")";
+}
+
+std::string Join(const std::vector<Tx>& a, std::size_t from = 0) {
+  std::string out;
+  for (std::size_t i = from; i < a.size(); ++i) out += (i > from ? ", " : "") + a[i].sql;
+  return out;
+}
+
+Tx Writer::Function(const Expr& e, const Scope& scope) {
+  const std::string& f = e.names.back();
+  if (e.names.size() != 1) NotOnServer("the function " + f);
+  std::vector<Tx> a = Args(e, scope);
+  auto need = [&](std::size_t low, std::size_t high) {
+    if (a.size() < low || a.size() > high) throw ora::InvalidArgumentCount();
+  };
+  auto text = [&](const std::string& sql) { return Tx{"NULLIF(" + sql + ", '')", Kind::kText}; };
+  auto num = [&](std::size_t i) {
+    return a[i].kind == Kind::kNumber ? a[i].sql : "(" + a[i].sql + ")::numeric";
+  };
+  auto integer = [&](std::size_t i) { return "trunc(" + num(i) + ")::int"; };
+  std::string over = e.over ? Over(*e.over, scope) : "";
+  // Aggregates and the analytic functions.
+  static const char* const kAggregates[] = {"COUNT", "SUM", "AVG", "MIN", "MAX"};
+  for (const char* name : kAggregates) {
+    if (f != name) continue;
+    std::string arg = e.star ? "*" : (e.distinct ? "DISTINCT " : "") + Join(a);
+    Kind kind = f == "MIN" || f == "MAX" ? (a.empty() ? Kind::kNumber : a[0].kind) : Kind::kNumber;
+    std::string sql = f + "(" + arg + ")" + over;
+    if (f == "COUNT") sql = "(" + sql + ")::numeric";
+    return {sql, kind};
+  }
+  static const char* const kRanks[] = {"ROW_NUMBER", "RANK", "DENSE_RANK", "NTILE"};
+  for (const char* name : kRanks) {
+    if (f != name) continue;
+    if (!e.over) throw ora::MissingWindowSpecification();
+    return {"(" + f + "(" + (f == "NTILE" ? integer(0) : "") + ")" + over + ")::numeric",
+            Kind::kNumber};
+  }
+  if (f == "LAG" || f == "LEAD" || f == "FIRST_VALUE" || f == "LAST_VALUE") {
+    if (!e.over) throw ora::MissingWindowSpecification();
+    std::string args = a.empty() ? "" : a[0].sql;
+    if (a.size() > 1) args += ", " + integer(1);
+    if (a.size() > 2) args += ", " + a[2].sql;
+    return {f + "(" + args + ")" + over, a.empty() ? Kind::kUnknown : a[0].kind};
+  }
+  if (f == "LISTAGG") {
+    need(1, 2);
+    std::string order;
+    if (!e.within_group.empty()) order = " ORDER BY " + Order(e.within_group, scope);
+    return text("string_agg(" + std::string(e.distinct ? "DISTINCT " : "") + AsText(a[0]) + ", " +
+                (a.size() > 1 ? a[1].sql : "''") + order + ")" + over);
+  }
+  if (e.over) NotOnServer("OVER with " + f);
+  // The choices.
+  if (f == "NVL") {
+    need(2, 2);
+    return {"COALESCE(" + a[0].sql + ", " + a[1].sql + ")",
+            a[0].kind == Kind::kUnknown ? a[1].kind : a[0].kind};
+  }
+  if (f == "COALESCE") return {"COALESCE(" + Join(a) + ")", a.empty() ? Kind::kUnknown : a[0].kind};
+  if (f == "NVL2") {
+    need(3, 3);
+    return {
+        "CASE WHEN " + a[0].sql + " IS NOT NULL THEN " + a[1].sql + " ELSE " + a[2].sql + " END",
+        a[1].kind};
+  }
+  if (f == "NULLIF") {
+    need(2, 2);
+    return {"NULLIF(" + a[0].sql + ", " + a[1].sql + ")", a[0].kind};
+  }
+  if (f == "DECODE") {
+    if (a.size() < 3) throw ora::InvalidArgumentCount();
+    std::string out = "CASE";
+    std::size_t i = 1;
+    for (; i + 1 < a.size(); i += 2) {
+      out += " WHEN " + a[0].sql + " IS NOT DISTINCT FROM " + a[i].sql + " THEN " + a[i + 1].sql;
+    }
+    if (i < a.size()) out += " ELSE " + a[i].sql;
+    return {out + " END", a[2].kind};
+  }
+  if (f == "GREATEST" || f == "LEAST") {
+    // Oracle's answer is NULL when any argument is.
+    std::string nulls;
+    for (const Tx& t : a) nulls += (nulls.empty() ? "" : " OR ") + ("(" + t.sql + ") IS NULL");
+    return {"CASE WHEN " + nulls + " THEN NULL ELSE " + f + "(" + Join(a) + ") END",
+            a.empty() ? Kind::kUnknown : a[0].kind};
+  }
+  // Numbers.
+  if (f == "ROUND" || f == "TRUNC") {
+    need(1, 2);
+    if (a[0].kind == Kind::kDate) {
+      if (a.size() > 1 || f == "ROUND") NotOnServer(f + " of a date with a format");
+      return {"date_trunc('day', " + a[0].sql + ")::timestamp(0)", Kind::kDate};
+    }
+    std::string fn = f == "ROUND" ? "round(" : "trunc(";
+    return {fn + num(0) + (a.size() > 1 ? ", " + integer(1) : "") + ")", Kind::kNumber};
+  }
+  if (f == "MOD") {
+    need(2, 2);
+    return {"CASE WHEN " + num(1) + " = 0 THEN " + num(0) + " ELSE mod(" + num(0) + ", " + num(1) +
+                ") END",
+            Kind::kNumber};
+  }
+  static const char* const kNumeric[] = {"ABS", "CEIL", "FLOOR", "SIGN", "POWER", "SQRT"};
+  for (const char* name : kNumeric) {
+    if (f != name) continue;
+    std::string args = num(0);
+    if (f == "POWER") {
+      need(2, 2);
+      args += ", " + num(1);
+    } else {
+      need(1, 1);
+    }
+    std::string sql = std::string(f == "CEIL"    ? "ceil"
+                                  : f == "FLOOR" ? "floor"
+                                  : f == "SIGN"  ? "sign"
+                                  : f == "POWER" ? "power"
+                                  : f == "SQRT"  ? "sqrt"
+                                                 : "abs") +
+                      "(" + args + ")";
+    return {sql, Kind::kNumber};
+  }
+  // Texts.
+  if (f == "UPPER" || f == "LOWER" || f == "INITCAP") {
+    need(1, 1);
+    std::string fn = f == "UPPER" ? "upper(" : f == "LOWER" ? "lower(" : "initcap(";
+    return {fn + AsText(a[0]) + ")::varchar", Kind::kText};
+  }
+  if (f == "LENGTH") {
+    need(1, 1);
+    return {"length(" + AsText(a[0]) + ")::numeric", Kind::kNumber};
+  }
+  if (f == "SUBSTR") {
+    need(2, 3);
+    return {
+        "ost.substr(" + AsText(a[0]) + ", " + num(1) + (a.size() > 2 ? ", " + num(2) : "") + ")",
+        Kind::kText};
+  }
+  if (f == "INSTR") {
+    need(2, 2);
+    return {"strpos(" + AsText(a[0]) + ", " + AsText(a[1]) + ")::numeric", Kind::kNumber};
+  }
+  if (f == "LPAD" || f == "RPAD") {
+    need(2, 3);
+    std::string fill = a.size() > 2 ? AsText(a[2]) : "' '";
+    return text((f == "LPAD" ? "lpad(" : "rpad(") + AsText(a[0]) + ", " + integer(1) + ", " + fill +
+                ")");
+  }
+  if (f == "LTRIM" || f == "RTRIM") {
+    need(1, 2);
+    std::string set = a.size() > 1 ? AsText(a[1]) : "' '";
+    return text((f == "LTRIM" ? "ltrim(" : "rtrim(") + AsText(a[0]) + ", " + set + ")");
+  }
+  if (f == "REPLACE") {
+    need(2, 3);
+    std::string with = a.size() > 2 ? "COALESCE(" + AsText(a[2]) + ", '')" : "''";
+    return {"CASE WHEN " + a[1].sql + " IS NULL THEN " + AsText(a[0]) + " ELSE NULLIF(replace(" +
+                AsText(a[0]) + ", " + AsText(a[1]) + ", " + with + "), '') END",
+            Kind::kText};
+  }
+  if (f == "TRANSLATE") {
+    need(3, 3);
+    return text("translate(" + AsText(a[0]) + ", " + AsText(a[1]) + ", " + AsText(a[2]) + ")");
+  }
+  if (f == "CONCAT") {
+    need(2, 2);
+    return text("concat(" + AsText(a[0]) + ", " + AsText(a[1]) + ")");
+  }
+  if (f == "CHR") {
+    need(1, 1);
+    return {"chr(" + integer(0) + ")::varchar", Kind::kText};
+  }
+  if (f == "ASCII") {
+    need(1, 1);
+    return {"ascii(" + AsText(a[0]) + ")::numeric", Kind::kNumber};
+  }
+  // Conversions and dates.
+  if (f == "TO_CHAR") {
+    need(1, 2);
+    if (a.size() == 1) return {AsText(a[0]), Kind::kText};
+    if (a[0].kind == Kind::kDate) return text("to_char(" + a[0].sql + ", " + a[1].sql + ")");
+    return text("to_char(" + num(0) + ", " + a[1].sql + ")");
+  }
+  if (f == "TO_NUMBER") {
+    need(1, 1);
+    return {num(0), Kind::kNumber};
+  }
+  if (f == "TO_DATE") {
+    need(1, 2);
+    std::string fmt = a.size() > 1 ? a[1].sql : Literal(env_.nls_date_format);
+    return {"to_timestamp(" + AsText(a[0]) + ", " + fmt + ")::timestamp(0)", Kind::kDate};
+  }
+  if (f == "ADD_MONTHS") {
+    need(2, 2);
+    return {"ost.add_months(" + a[0].sql + ", " + integer(1) + ")", Kind::kDate};
+  }
+  if (f == "LAST_DAY") {
+    need(1, 1);
+    return {"(date_trunc('month', " + a[0].sql + ") + interval '1 month - 1 day' + (" + a[0].sql +
+                ")::time)::timestamp(0)",
+            Kind::kDate};
+  }
+  NotOnServer("the function " + f);
+}
+
+Tx Writer::Expression(const Expr& e, const Scope& scope) {
+  switch (e.kind) {
+    case ExprKind::kNull:
+      return {"NULL", Kind::kUnknown};
+    case ExprKind::kNumber:
+      return {e.text + "::numeric", Kind::kNumber};
+    case ExprKind::kString:
+      return {Literal(e.text), Kind::kText};
+    case ExprKind::kDateLiteral:
+      return {"TIMESTAMP " + Literal(e.text), Kind::kDate};
+    case ExprKind::kBind: {
+      const auto& names = *env_.bind_names;
+      std::size_t i =
+          static_cast<std::size_t>(std::find(names.begin(), names.end(), e.text) - names.begin());
+      ValueType type = i < env_.bind_types->size() ? (*env_.bind_types)[i] : ValueType::kNull;
+      std::string p = "$" + std::to_string(i + 1);
+      switch (type) {
+        case ValueType::kInteger:
+        case ValueType::kFloat:
+          return {p + "::numeric", Kind::kNumber};
+        case ValueType::kDate:
+          return {p + "::timestamp(0)", Kind::kDate};
+        case ValueType::kBlob:
+          return {p + "::bytea", Kind::kBlob};
+        case ValueType::kText:
+          return {p, Kind::kText};
+        case ValueType::kNull:
+          return {p, Kind::kUnknown};
+      }
+      return {p, Kind::kUnknown};
+    }
+    case ExprKind::kName:
+      return Name(e, scope);
+    case ExprKind::kStar:
+      NotOnServer("* in an expression");
+    case ExprKind::kUnary: {
+      Tx a = Expression(*e.args[0], scope);
+      return {"(" + e.text + (a.kind == Kind::kNumber ? a.sql : "(" + a.sql + ")::numeric") + ")",
+              Kind::kNumber};
+    }
+    case ExprKind::kBinary:
+      return Binary(e, scope);
+    case ExprKind::kAnd:
+    case ExprKind::kOr:
+      return {"(" + Expression(*e.args[0], scope).sql +
+                  (e.kind == ExprKind::kAnd ? " AND " : " OR ") +
+                  Expression(*e.args[1], scope).sql + ")",
+              Kind::kUnknown};
+    case ExprKind::kNot:
+      return {"(NOT " + Expression(*e.args[0], scope).sql + ")", Kind::kUnknown};
+    case ExprKind::kIsNull:
+      return {"(" + Expression(*e.args[0], scope).sql + (e.negated ? " IS NOT NULL)" : " IS NULL)"),
+              Kind::kUnknown};
+    case ExprKind::kIn: {
+      Tx a = Expression(*e.args[0], scope);
+      std::string list;
+      if (e.query) {
+        list = Query(*e.query, &scope, nullptr);
+      } else {
+        for (std::size_t i = 1; i < e.args.size(); ++i) {
+          Tx v = Expression(*e.args[i], scope);
+          if (a.kind == Kind::kNumber && v.kind == Kind::kText) v.sql = "(" + v.sql + ")::numeric";
+          list += (i > 1 ? ", " : "") + v.sql;
+        }
+      }
+      return {"(" + a.sql + (e.negated ? " NOT IN (" : " IN (") + list + "))", Kind::kUnknown};
+    }
+    case ExprKind::kBetween:
+      return {"(" + Expression(*e.args[0], scope).sql + (e.negated ? " NOT" : "") + " BETWEEN " +
+                  Expression(*e.args[1], scope).sql + " AND " + Expression(*e.args[2], scope).sql +
+                  ")",
+              Kind::kUnknown};
+    case ExprKind::kLike: {
+      std::string out = "(" + AsText(Expression(*e.args[0], scope)) +
+                        (e.negated ? " NOT LIKE " : " LIKE ") + Expression(*e.args[1], scope).sql;
+      // Oracle has no escape character unless ESCAPE names one.
+      out += e.args.size() > 2 ? " ESCAPE " + Expression(*e.args[2], scope).sql : " ESCAPE ''";
+      return {out + ")", Kind::kUnknown};
+    }
+    case ExprKind::kExists:
+      return {"EXISTS (" + Query(*e.query, &scope, nullptr) + ")", Kind::kUnknown};
+    case ExprKind::kSubquery: {
+      std::vector<std::string> names;
+      return {"(" + Query(*e.query, &scope, &names) + ")", Kind::kUnknown};
+    }
+    case ExprKind::kCase: {
+      std::string out = "CASE";
+      std::size_t i = 0;
+      if (e.has_operand) out += " " + Expression(*e.args[i++], scope).sql;
+      std::size_t end = e.args.size() - (e.has_else ? 1 : 0);
+      Kind kind = Kind::kUnknown;
+      for (; i + 1 < end + 1 && i < end; i += 2) {
+        Tx then = Expression(*e.args[i + 1], scope);
+        if (kind == Kind::kUnknown) kind = then.kind;
+        out += " WHEN " + Expression(*e.args[i], scope).sql + " THEN " + then.sql;
+      }
+      if (e.has_else) out += " ELSE " + Expression(*e.args.back(), scope).sql;
+      return {out + " END", kind};
+    }
+    case ExprKind::kFunction:
+      return Function(e, scope);
+    case ExprKind::kTrim: {
+      std::string where = e.text == "L" ? "LEADING " : e.text == "T" ? "TRAILING " : "BOTH ";
+      std::string ch = e.args.size() > 1 ? AsText(Expression(*e.args[1], scope)) : "' '";
+      return {
+          "NULLIF(trim(" + where + ch + " FROM " + AsText(Expression(*e.args[0], scope)) + "), '')",
+          Kind::kText};
+    }
+    case ExprKind::kList: {
+      std::string out = "(";
+      for (std::size_t i = 0; i < e.args.size(); ++i) {
+        out += (i ? ", " : "") + Expression(*e.args[i], scope).sql;
+      }
+      return {out + ")", Kind::kUnknown};
+    }
+  }
+  NotOnServer("this expression");
+}
+
+// A value stored into `column` of SCHEMA.TABLE: a number into a text column
+// is its text, a text into a number column is read as a number, and a text
+// longer than its column is ORA-12899 naming the column (ost.fit).
+std::string Stored(const Tx& v, const ColumnKind& column, const std::string& schema,
+                   const std::string& table) {
+  if (column.kind == Kind::kNumber && v.kind == Kind::kText) return "(" + v.sql + ")::numeric";
+  if (column.kind != Kind::kText || column.size <= 0) return v.sql;
+  std::string text = v.kind == Kind::kNumber ? "ost.num_text(" + v.sql + ")" : v.sql;
+  return "ost.fit(" + text + ", " + std::to_string(column.size) + ", " +
+         Literal(Ident(schema) + "." + Ident(table) + "." + Ident(column.name)) + ")";
+}
+
+// The scope of a DML statement's target.
+Scope TargetScope(const Env& env, const std::string& schema, const std::string& table,
+                  const std::string& alias) {
+  Scope scope;
+  ScopeItem item{alias.empty() ? table : alias, schema, {}};
+  if (env.table_columns) {
+    auto cols = env.table_columns(schema, table);
+    if (!cols) throw ora::TableNotFound();
+    item.columns = *cols;
+  }
+  scope.items.push_back(item);
+  return scope;
+}
+
+}  // namespace
+
+std::string TableExpr(const sql::Expr& e, const Env& env) {
+  Writer w(env);
+  Scope none;
+  return w.Expression(e, none).sql;
+}
+
+Text Write(const sql::Statement& st, const Env& env, bool for_update) {
+  Writer w(env);
+  Text out;
+  using K = sql::StmtKind;
+  switch (st.kind) {
+    case K::kQuery:
+      out.sql = w.Query(*st.query, nullptr, &out.names);
+      if (for_update) out.sql += " FOR UPDATE NOWAIT";
+      break;
+    case K::kInsert: {
+      std::string schema, table;
+      if (st.object.size() > 2) NotOnServer("a table name of three parts");
+      schema = st.object.size() == 2 ? st.object[0] : env.current_schema;
+      table = st.object.back();
+      Scope scope = TargetScope(env, schema, table, "");
+      out.target_schema = schema;
+      out.target_table = table;
+      std::string sql = "INSERT INTO " + Ident(schema) + "." + Ident(table);
+      std::vector<ColumnKind> targets;
+      if (!st.columns.empty()) {
+        sql += " (";
+        for (std::size_t i = 0; i < st.columns.size(); ++i) {
+          sql += (i ? ", " : "") + Ident(st.columns[i]);
+          ColumnKind k{st.columns[i], Kind::kUnknown, 0};
+          for (const ColumnKind& c : scope.items[0].columns) {
+            if (c.name == st.columns[i]) k = c;
+          }
+          targets.push_back(k);
+        }
+        sql += ")";
+      } else {
+        targets = scope.items[0].columns;
+      }
+      if (st.query) {
+        sql += " " + w.Query(*st.query, nullptr, nullptr);
+      } else {
+        Scope none;
+        sql += " VALUES (";
+        for (std::size_t i = 0; i < st.values.size(); ++i) {
+          Tx v = w.Expression(*st.values[i], none);
+          if (i < targets.size()) v.sql = Stored(v, targets[i], schema, table);
+          sql += (i ? ", " : "") + v.sql;
+        }
+        sql += ")";
+      }
+      out.sql = sql;
+      break;
+    }
+    case K::kUpdate:
+    case K::kDelete: {
+      if (st.object.size() > 2) NotOnServer("a table name of three parts");
+      std::string schema = st.object.size() == 2 ? st.object[0] : env.current_schema;
+      std::string table = st.object.back();
+      Scope scope = TargetScope(env, schema, table, st.alias);
+      out.target_schema = schema;
+      out.target_table = table;
+      std::string target =
+          Ident(schema) + "." + Ident(table) + (st.alias.empty() ? "" : " AS " + Ident(st.alias));
+      std::string sql;
+      if (st.kind == K::kUpdate) {
+        out.is_update = true;
+        sql = "UPDATE " + target + " SET ";
+        for (std::size_t i = 0; i < st.sets.size(); ++i) {
+          const sql::SetClause& s = st.sets[i];
+          if (i) sql += ", ";
+          if (s.columns.size() == 1) {
+            Tx v = w.Expression(*s.value, scope);
+            for (const ColumnKind& c : scope.items[0].columns) {
+              if (c.name == s.columns[0]) v.sql = Stored(v, c, schema, table);
+            }
+            sql += Ident(s.columns[0]) + " = " + v.sql;
+          } else {
+            sql += "(";
+            for (std::size_t k = 0; k < s.columns.size(); ++k) {
+              sql += (k ? ", " : "") + Ident(s.columns[k]);
+            }
+            sql += ") = " + w.Expression(*s.value, scope).sql;
+          }
+        }
+      } else {
+        sql = "DELETE FROM " + target;
+      }
+      if (st.where) sql += " WHERE " + w.Expression(*st.where, scope).sql;
+      out.sql = sql;
+      break;
+    }
+    default:
+      NotOnServer("MERGE");
+  }
+  out.uses_now = w.uses_now;
+  return out;
+}
+
+}  // namespace engine::internal::pg

@@ -1,0 +1,70 @@
+// Oracle SQL for PostgreSQL: the parsed statement (sql/ast.h) written in the
+// server's dialect with Oracle's answers where the two servers differ ('' is
+// NULL, `||` ignores NULL, DUAL, NVL, DECODE, sequences, date arithmetic,
+// numbers as exact decimals). Names are quoted as Oracle resolves them, so a
+// table NAVIR.PESSOA is the server's "NAVIR"."PESSOA". What the server
+// backend does not run yet fails with ORA-03001 naming it.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/engine.h"
+#include "sql/ast.h"
+
+namespace engine::internal::pg {
+
+// The kind of a value as the writer types expressions: enough to choose
+// Oracle's conversions (a text meeting a number, date arithmetic, a number
+// turned to text).
+enum class Kind { kUnknown, kNumber, kText, kDate, kBlob };
+
+struct ColumnKind {
+  std::string name;
+  Kind kind = Kind::kUnknown;
+  int size = 0;  // characters of a VARCHAR2 or CHAR column
+};
+
+struct Env {
+  std::string_view source;     // the statement's text (select-list names)
+  std::string current_schema;  // of unqualified names
+  const std::vector<std::string>* bind_names = nullptr;
+  const std::vector<ValueType>* bind_types = nullptr;
+  std::string nls_date_format;
+  std::string user;
+  // The columns of SCHEMA.TABLE, or nullopt when there is no such table.
+  std::function<std::optional<std::vector<ColumnKind>>(const std::string& schema,
+                                                       const std::string& table)>
+      table_columns;
+  // Whether SCHEMA.NAME is a sequence.
+  std::function<bool(const std::string& schema, const std::string& name)> sequence_exists;
+};
+
+struct Text {
+  std::string sql;
+  // A query's select-list names, as Oracle derives them.
+  std::vector<std::string> names;
+  // SYSDATE is the parameter after the binds.
+  bool uses_now = false;
+  // The statement's target (DML), for the texts of constraint errors.
+  std::string target_schema, target_table;
+  bool is_update = false;
+};
+
+// A query or DML statement for the server; `for_update` appends FOR UPDATE
+// NOWAIT to a query.
+Text Write(const sql::Statement& st, const Env& env, bool for_update);
+
+// The server type of a column of CREATE TABLE.
+std::string ColumnType(const sql::TypeSpec& type);
+// A DEFAULT or CHECK expression of `table` (bare column names).
+std::string TableExpr(const sql::Expr& e, const Env& env);
+
+// "name" with embedded quotes doubled; 'text' likewise.
+std::string Ident(const std::string& name);
+std::string Literal(const std::string& text);
+
+}  // namespace engine::internal::pg

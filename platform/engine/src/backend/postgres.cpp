@@ -1,0 +1,1003 @@
+// The PostgreSQL backend (backend.h): a connection's database on a server,
+// reached through libpq. Statements are written for the server by pg_sql.cpp
+// and prepared once per translation; values cross as text (bytes as bytea);
+// the server's errors become Oracle's by their SQLSTATE, never with a bound
+// value or a password in their text.
+//
+// Users are the server's roles (a user logs on with the server's own check
+// of the password, which is sent there as a SCRAM verifier, never in the
+// clear) and their schemas the server's schemas; sequences are the server's
+// sequences, so that every host draws from the same one. Inside a
+// transaction each statement runs under a savepoint of its own: a failed
+// statement is undone alone, as in Oracle, and the transaction goes on. A
+// row another session holds is not waited for: the statement fails at once
+// with ORA-00054 (lock_timeout).
+#include <libpq-fe.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <set>
+
+#include "backend/backend.h"
+#include "backend/pg_sql.h"
+#include "impl.h"
+#include "ora_errors.h"
+#include "sql/parser.h"
+
+namespace engine::internal {
+
+bool IsServerDatabase(std::string_view database) {
+  if (database.rfind("postgresql://", 0) == 0 || database.rfind("postgres://", 0) == 0) return true;
+  if (database.find('=') == std::string_view::npos) return false;
+  // key=value: every key one libpq knows.
+  std::string text(database);
+  char* error = nullptr;
+  PQconninfoOption* options = PQconninfoParse(text.c_str(), &error);
+  if (error) PQfreemem(error);
+  if (!options) return false;
+  PQconninfoFree(options);
+  return true;
+}
+
+namespace {
+
+constexpr Oid kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25,
+              kFloat4 = 700, kFloat8 = 701, kBpchar = 1042, kVarchar = 1043, kTimestamp = 1114,
+              kNumeric = 1700;
+
+// The server functions the written SQL calls (pg_sql.cpp), in the schema
+// "ost" of every database the engine prepares.
+constexpr const char* kServerFunctions = R"SQL(
+CREATE SCHEMA IF NOT EXISTS ost;
+CREATE SEQUENCE IF NOT EXISTS ost.sys_c START WITH 7001;
+CREATE OR REPLACE FUNCTION ost.num_text(n numeric) RETURNS varchar LANGUAGE sql IMMUTABLE AS
+  $$ SELECT regexp_replace(trim_scale(n)::text, '^(-?)0\.', '\1.') $$;
+CREATE OR REPLACE FUNCTION ost.div(a numeric, b numeric) RETURNS numeric LANGUAGE sql IMMUTABLE AS
+  $$ SELECT CASE WHEN a / b = 0 THEN 0::numeric ELSE trim_scale(round(round(a, 40) / b,
+       greatest(0, 38 - ceil(log(abs(a / b)))::int))) END $$;
+CREATE OR REPLACE FUNCTION ost.substr(s text, p numeric, l numeric) RETURNS varchar
+  LANGUAGE sql IMMUTABLE AS
+  $$ SELECT CASE WHEN s IS NULL OR p IS NULL OR l IS NULL OR trunc(l) < 1
+       OR trunc(p) < -length(s) THEN NULL
+     ELSE NULLIF(substr(s, CASE WHEN trunc(p) < 0 THEN length(s) + trunc(p)::int + 1
+       WHEN trunc(p) = 0 THEN 1 ELSE trunc(p)::int END, trunc(l)::int), '') END $$;
+CREATE OR REPLACE FUNCTION ost.substr(s text, p numeric) RETURNS varchar LANGUAGE sql IMMUTABLE AS
+  $$ SELECT ost.substr(s, p, length(s) + 1) $$;
+CREATE OR REPLACE FUNCTION ost.fit(v text, n int, col text) RETURNS text LANGUAGE plpgsql
+  IMMUTABLE AS
+  $$ BEGIN
+    IF length(v) > n THEN
+      RAISE EXCEPTION USING ERRCODE = 'OR899', MESSAGE = format(
+        'value too large for column %s (actual: %s, maximum: %s)', col, length(v), n);
+    END IF;
+    RETURN v;
+  END $$;
+CREATE OR REPLACE FUNCTION ost.add_months(d timestamp, n int) RETURNS timestamp(0)
+  LANGUAGE sql IMMUTABLE AS
+  $$ SELECT CASE WHEN d::date = (date_trunc('month', d) + interval '1 month - 1 day')::date
+       THEN (date_trunc('month', d + make_interval(months => n)) + interval '1 month - 1 day'
+             + d::time)::timestamp(0)
+       ELSE (d + make_interval(months => n))::timestamp(0) END $$;
+)SQL";
+
+// The binds of a DDL statement (it has none).
+const std::vector<std::string> kNoNames;
+const std::vector<ValueType> kNoTypes;
+
+// A result that clears itself.
+struct Result {
+  PGresult* r = nullptr;
+  explicit Result(PGresult* res) : r(res) {}
+  Result(const Result&) = delete;
+  Result& operator=(const Result&) = delete;
+  ~Result() { PQclear(r); }
+  // The result, no longer cleared here (for Fail, which reads and clears it).
+  PGresult* Release() {
+    PGresult* out = r;
+    r = nullptr;
+    return out;
+  }
+  bool Ok() const {
+    ExecStatusType s = PQresultStatus(r);
+    return s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK;
+  }
+  std::string Field(int code) const {
+    const char* f = PQresultErrorField(r, code);
+    return f ? f : "";
+  }
+};
+
+// A translation with its server statement.
+struct ServerTranslation : Translation {
+  std::string name;  // of the prepared statement
+  int generation = 0;
+  std::vector<Oid> param_types;
+  bool uses_now = false;
+  std::size_t binds = 0;
+};
+
+// A name in a server message: the text between the first pair of quotes.
+std::string Quoted(const std::string& message) {
+  std::size_t a = message.find('"');
+  if (a == std::string::npos) return "";
+  std::size_t b = message.find('"', a + 1);
+  return b == std::string::npos ? "" : message.substr(a + 1, b - a - 1);
+}
+
+class Postgres : public ServerBackend {
+ public:
+  Postgres(Connection::Impl& c, PGconn* pg) : c_(c), pg_(pg) {}
+  ~Postgres() override {
+    if (pg_) PQfinish(pg_);
+  }
+
+  void Setup(bool create);
+  std::shared_ptr<Translation> Translate(const Prepared& p,
+                                         const std::vector<ValueType>& types) override;
+  void Query(const Translation& t, const std::vector<Value>& binds, Rows& rows) override;
+  std::int64_t Execute(const Translation& t, const std::vector<Value>& binds) override;
+  void RunOther(const Prepared& p) override;
+  bool UserExists(const std::string& user) override;
+  void Commit() override;
+  void Rollback() override;
+  void Cancel() override;
+
+ private:
+  // Runs `sql` (no parameters) and raises the server's error as Oracle's.
+  void Run(const std::string& sql, const pg::Text* about = nullptr);
+  // The statement's result, run under a savepoint inside a transaction.
+  PGresult* RunPrepared(const ServerTranslation& t, const std::vector<Value>& binds);
+  [[noreturn]] void Fail(PGresult* r, const pg::Text* about, bool ddl = false);
+  [[noreturn]] void Lost();
+  void CheckOpen();
+  // BEGIN, when an explicit transaction has none open on the server yet.
+  void Begin();
+  void Prepare(ServerTranslation& t);
+  std::optional<std::vector<pg::ColumnKind>> TableColumns(const std::string& schema,
+                                                          const std::string& table);
+  bool SequenceExists(const std::string& schema, const std::string& name);
+  // What the SQL writer needs of the connection and the server for `text`;
+  // `names` and `types` (of its binds) must outlive it.
+  pg::Env Env(std::string_view text, const std::vector<std::string>& names,
+              const std::vector<ValueType>& types);
+  // Forgets what the connection knows of the server's objects (after DDL).
+  void ObjectsChanged();
+  ColumnDesc Describe(const PGresult* r, int i, const std::string& name);
+  bool ExistsQuery(const std::string& sql, const std::vector<std::string>& params);
+  void RunDdl(const sql::Statement& st, const std::string& text);
+  void CreateTable(const sql::Statement& st, const std::string& text);
+  std::string SystemName();
+  std::string Verifier(const std::string& user, const std::string& password);
+
+  Connection::Impl& c_;
+  PGconn* pg_;
+  bool lost_ = false;
+  bool in_tx_ = false;  // BEGIN sent
+  int generation_ = 1;
+  int next_name_ = 0;
+  std::map<std::pair<std::string, std::string>, std::optional<std::vector<pg::ColumnKind>>> tables_;
+  // Origins of result columns by table oid and column number.
+  struct Origin {
+    std::string schema, table, column;
+    bool not_null = false;
+  };
+  std::map<std::pair<Oid, int>, Origin> origins_;
+};
+
+void Postgres::CheckOpen() {
+  if (lost_) throw ora::ByCode(3114);
+}
+
+[[noreturn]] void Postgres::Lost() {
+  lost_ = true;
+  in_tx_ = false;
+  throw ora::ByCode(3113);
+}
+
+void Postgres::Run(const std::string& sql, const pg::Text* about) {
+  CheckOpen();
+  Result r(PQexec(pg_, sql.c_str()));
+  if (!r.Ok()) Fail(r.Release(), about, true);
+}
+
+void Postgres::Fail(PGresult* r, const pg::Text* about, bool ddl) {
+  if (PQstatus(pg_) == CONNECTION_BAD) {
+    PQclear(r);
+    Lost();
+  }
+  const char* state_field = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+  std::string state = state_field ? state_field : "";
+  auto field = [&](int code) {
+    const char* f = r ? PQresultErrorField(r, code) : nullptr;
+    return std::string(f ? f : "");
+  };
+  std::string schema = field(PG_DIAG_SCHEMA_NAME), table = field(PG_DIAG_TABLE_NAME),
+              column = field(PG_DIAG_COLUMN_NAME), constraint = field(PG_DIAG_CONSTRAINT_NAME),
+              message = field(PG_DIAG_MESSAGE_PRIMARY);
+  PQclear(r);
+  // No SQLSTATE: the failure is the connection's, not a statement's.
+  if (state.empty() || state.rfind("57P", 0) == 0) Lost();
+  if (state == "23505") throw ora::UniqueViolated(schema + "." + constraint);
+  if (state == "23502") {
+    if (about && about->is_update) throw ora::CannotUpdateToNull(schema, table, column);
+    throw ora::CannotInsertNull(schema, table, column);
+  }
+  if (state == "23503") {
+    if (message.rfind("insert or update", 0) == 0) {
+      throw OraError(2291, ora::ParentKeyNotFoundText(schema + "." + constraint).substr(11));
+    }
+    throw OraError(2292, ora::ChildRecordFoundText(schema + "." + constraint).substr(11));
+  }
+  if (state == "23514") throw ora::CheckViolated(schema + "." + constraint);
+  // Raised by ost.fit with Oracle's text, which names the column and the
+  // lengths only.
+  if (state == "OR899") throw OraError(12899, message);
+  if (state == "22001") throw OraError(12899, "value too large for column");
+  if (state == "22003") {
+    throw ora::ByCode(1438);
+  }
+  if (state == "22012") throw ora::ByCode(1476);
+  if (state == "22P02") {
+    if (message.find("numeric") != std::string::npos) throw ora::ByCode(1722);
+    throw ora::LiteralDoesNotMatchFormat();
+  }
+  if (state == "22007" || state == "22008") throw ora::LiteralDoesNotMatchFormat();
+  if (state == "55P03") throw ora::ResourceBusy();
+  if (state == "40P01") throw ora::ByCode(60);
+  if (state == "57014") throw ora::UserCancel();
+  if (state == "42P01") throw ora::TableNotFound();
+  if (state == "42703") {
+    std::string name = Quoted(message);
+    std::size_t dot = name.rfind('.');
+    throw ora::InvalidIdentifier(dot == std::string::npos ? name : name.substr(dot + 1));
+  }
+  if (state == "3F000") {
+    if (ddl) throw ora::UserNotFound(Quoted(message));
+    throw ora::TableNotFound();
+  }
+  if (state == "42P07" || state == "42710") throw ora::NameInUse();
+  if (state == "55000" && message.rfind("currval", 0) == 0) {
+    std::string seq = Quoted(message);
+    throw ora::CurrvalNotDefined(seq);
+  }
+  if (state == "2200H") throw ora::SequenceExhausted(Quoted(message));
+  if (state == "2BP01") throw ora::ReferencedByForeignKeys();
+  if (state == "42803") throw ora::NotGroupBy();
+  if (state == "42883" || state == "42804") throw ora::InconsistentTypes();
+  if (state == "42702") throw ora::AmbiguousColumn();
+  if (state.rfind("08", 0) == 0) Lost();
+  // Nothing of the server's own text: it may quote a value.
+  throw ora::InternalError("server error " + state);
+}
+
+void Postgres::Setup(bool create) {
+  Run("SET lock_timeout = '1ms'; SET datestyle = 'ISO, YMD'; SET client_min_messages = warning; "
+      "SET extra_float_digits = 3");
+  if (!create) return;
+  Result r(PQexec(pg_,
+                  "SELECT 1 FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
+                  "WHERE n.nspname = 'ost' AND p.proname = 'add_months'"));
+  if (r.Ok() && PQntuples(r.r) > 0) return;
+  Run(kServerFunctions);
+  for (const char* user : {"SYS", "SYSTEM"}) {
+    std::string ident = pg::Ident(user);
+    if (!ExistsQuery("SELECT 1 FROM pg_roles WHERE rolname = $1", {user})) {
+      Run("CREATE ROLE " + ident + " NOLOGIN");
+    }
+    Run("CREATE SCHEMA IF NOT EXISTS " + ident + " AUTHORIZATION " + ident);
+  }
+}
+
+bool Postgres::ExistsQuery(const std::string& sql, const std::vector<std::string>& params) {
+  CheckOpen();
+  std::vector<const char*> values;
+  for (const std::string& p : params) values.push_back(p.c_str());
+  Result r(PQexecParams(pg_, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(),
+                        nullptr, nullptr, 0));
+  if (!r.Ok()) Fail(r.Release(), nullptr);
+  return PQntuples(r.r) > 0;
+}
+
+bool Postgres::UserExists(const std::string& user) {
+  return ExistsQuery(
+      "SELECT 1 FROM pg_namespace n JOIN pg_roles r ON r.rolname = n.nspname WHERE n.nspname = $1",
+      {user});
+}
+
+std::optional<std::vector<pg::ColumnKind>> Postgres::TableColumns(const std::string& schema,
+                                                                  const std::string& table) {
+  auto key = std::make_pair(schema, table);
+  if (auto it = tables_.find(key); it != tables_.end()) return it->second;
+  CheckOpen();
+  const char* params[] = {schema.c_str(), table.c_str()};
+  Result r(PQexecParams(
+      pg_,
+      "SELECT a.attname, a.atttypid, a.atttypmod FROM pg_attribute a JOIN pg_class c ON c.oid "
+      "= a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace WHERE "
+      "n.nspname = $1 AND c.relname = $2 AND c.relkind IN ('r', 'v', 'p') AND "
+      "a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum",
+      2, nullptr, params, nullptr, nullptr, 0));
+  if (!r.Ok()) Fail(r.Release(), nullptr);
+  std::optional<std::vector<pg::ColumnKind>> cols;
+  if (PQntuples(r.r) > 0) {
+    cols.emplace();
+    for (int i = 0; i < PQntuples(r.r); ++i) {
+      Oid type = static_cast<Oid>(std::strtoul(PQgetvalue(r.r, i, 1), nullptr, 10));
+      pg::Kind kind = pg::Kind::kUnknown;
+      if (type == kNumeric || type == kInt4 || type == kInt8 || type == kFloat8) {
+        kind = pg::Kind::kNumber;
+      } else if (type == kVarchar || type == kBpchar || type == kText) {
+        kind = pg::Kind::kText;
+      } else if (type == kTimestamp) {
+        kind = pg::Kind::kDate;
+      } else if (type == kBytea) {
+        kind = pg::Kind::kBlob;
+      }
+      int mod = std::atoi(PQgetvalue(r.r, i, 2));
+      int size = (type == kVarchar || type == kBpchar) && mod >= 4 ? mod - 4 : 0;
+      cols->push_back({PQgetvalue(r.r, i, 0), kind, size});
+    }
+  }
+  tables_[key] = cols;
+  return cols;
+}
+
+bool Postgres::SequenceExists(const std::string& schema, const std::string& name) {
+  return ExistsQuery(
+      "SELECT 1 FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = "
+      "$1 AND c.relname = $2 AND c.relkind = 'S'",
+      {schema, name});
+}
+
+pg::Env Postgres::Env(std::string_view text, const std::vector<std::string>& names,
+                      const std::vector<ValueType>& types) {
+  pg::Env env;
+  env.source = text;
+  env.current_schema = c_.user;
+  env.user = c_.user;
+  env.bind_names = &names;
+  env.bind_types = &types;
+  env.nls_date_format = c_.nls.date_format;
+  env.table_columns = [this](const std::string& s, const std::string& t) {
+    return TableColumns(s, t);
+  };
+  env.sequence_exists = [this](const std::string& s, const std::string& n) {
+    return SequenceExists(s, n);
+  };
+  return env;
+}
+
+void Postgres::ObjectsChanged() {
+  tables_.clear();
+  origins_.clear();
+  c_.DropParses();
+}
+
+ColumnDesc Postgres::Describe(const PGresult* r, int i, const std::string& name) {
+  ColumnDesc d;
+  d.name = name;
+  Oid type = PQftype(r, i);
+  int mod = PQfmod(r, i);
+  switch (type) {
+    case kNumeric:
+      d.type = OraType::kNumber;
+      d.size = 22;
+      if (mod >= 4) {
+        d.precision = ((mod - 4) >> 16) & 0xffff;
+        d.scale = (mod - 4) & 0xffff;
+      } else {
+        d.scale = -127;
+      }
+      break;
+    case kInt2:
+    case kInt4:
+    case kInt8:
+    case kFloat4:
+    case kFloat8:
+      d.type = OraType::kNumber;
+      d.size = 22;
+      d.scale = -127;
+      break;
+    case kTimestamp:
+      d.type = OraType::kDate;
+      d.size = 7;
+      break;
+    case kBytea:
+      d.type = OraType::kBlob;
+      d.size = 4000;
+      break;
+    case kBpchar:
+      d.type = OraType::kChar;
+      d.size = mod >= 4 ? mod - 4 : 1;
+      break;
+    case kText:
+      d.type = OraType::kVarchar2;
+      d.size = 4000;
+      break;
+    default:
+      d.type = OraType::kVarchar2;
+      d.size = mod >= 4 ? mod - 4 : 4000;
+  }
+  Oid table = PQftable(r, i);
+  int column = PQftablecol(r, i);
+  if (table != InvalidOid && column > 0) {
+    auto key = std::make_pair(table, column);
+    auto it = origins_.find(key);
+    if (it == origins_.end()) {
+      std::string oid = std::to_string(table), col = std::to_string(column);
+      const char* params[] = {oid.c_str(), col.c_str()};
+      Result o(PQexecParams(pg_,
+                            "SELECT n.nspname, c.relname, a.attname, a.attnotnull FROM pg_class c "
+                            "JOIN pg_namespace n ON n.oid = c.relnamespace JOIN pg_attribute a ON "
+                            "a.attrelid = c.oid WHERE c.oid = $1::oid AND a.attnum = $2::int",
+                            2, nullptr, params, nullptr, nullptr, 0));
+      Origin origin;
+      if (o.Ok() && PQntuples(o.r) == 1) {
+        origin = {PQgetvalue(o.r, 0, 0), PQgetvalue(o.r, 0, 1), PQgetvalue(o.r, 0, 2),
+                  PQgetvalue(o.r, 0, 3)[0] == 't'};
+      }
+      it = origins_.emplace(key, origin).first;
+    }
+    d.schema_name = it->second.schema;
+    d.table_name = it->second.table;
+    d.column_name = it->second.column;
+    d.nullable = !it->second.not_null;
+  }
+  return d;
+}
+
+// Whether the statement's text asks FOR UPDATE of a query (the parser reads
+// the clause and drops it: the file locks itself).
+bool ForUpdate(std::string_view text) {
+  int depth = 0;
+  bool last_for = false;
+  for (const sql::Token& t : sql::Tokenize(text)) {
+    if (t.kind == sql::Token::Kind::kOp && t.text == "(") ++depth;
+    if (t.kind == sql::Token::Kind::kOp && t.text == ")") --depth;
+    bool word = t.kind == sql::Token::Kind::kIdent && depth == 0;
+    if (word && last_for && t.text == "UPDATE") return true;
+    last_for = word && t.text == "FOR";
+  }
+  return false;
+}
+
+std::shared_ptr<Translation> Postgres::Translate(const Prepared& p,
+                                                 const std::vector<ValueType>& types) {
+  CheckOpen();
+  pg::Env env = Env(p.text, p.bind_names, types);
+  bool query = p.kind == StatementKind::kQuery;
+  pg::Text text = pg::Write(p.ast, env, query && ForUpdate(p.text));
+  auto t = std::make_shared<ServerTranslation>();
+  t->sql = text.sql;
+  t->is_query = query;
+  t->target_schema = text.target_schema;
+  t->target_table = text.target_table;
+  t->is_update = text.is_update;
+  t->uses_now = text.uses_now;
+  t->binds = p.bind_names.size();
+  for (ValueType type : types) {
+    switch (type) {
+      case ValueType::kInteger:
+      case ValueType::kFloat:
+        t->param_types.push_back(kNumeric);
+        break;
+      case ValueType::kDate:
+        t->param_types.push_back(kTimestamp);
+        break;
+      case ValueType::kBlob:
+        t->param_types.push_back(kBytea);
+        break;
+      default:
+        t->param_types.push_back(0);
+    }
+  }
+  if (t->uses_now) t->param_types.push_back(kTimestamp);
+  Prepare(*t);
+  if (query) {
+    Result d(PQdescribePrepared(pg_, t->name.c_str()));
+    if (!d.Ok()) Fail(d.Release(), nullptr);
+    for (int i = 0; i < PQnfields(d.r); ++i) {
+      t->columns.push_back(Describe(d.r, i, PQfname(d.r, i)));
+      t->column_types.push_back(t->columns.back().type);
+    }
+  }
+  return t;
+}
+
+void Postgres::Prepare(ServerTranslation& t) {
+  t.name = "ost_" + std::to_string(++next_name_);
+  t.generation = generation_;
+  // Inside a transaction a statement that does not prepare would end it.
+  if (in_tx_) Run("SAVEPOINT ost_statement");
+  Result r(PQprepare(pg_, t.name.c_str(), t.sql.c_str(), static_cast<int>(t.param_types.size()),
+                     t.param_types.data()));
+  if (!r.Ok()) {
+    PGresult* failed = r.Release();
+    if (in_tx_ && PQstatus(pg_) != CONNECTION_BAD) {
+      PQclear(PQexec(pg_, "ROLLBACK TO ost_statement"));
+    }
+    Fail(failed, nullptr);
+  }
+  if (in_tx_) Run("RELEASE ost_statement");
+}
+
+void Postgres::Begin() {
+  if (in_tx_ || !c_.explicit_tx) return;
+  Run("BEGIN");
+  in_tx_ = true;
+}
+
+// The text of a value for the server (`out` holds it), or nullptr for NULL.
+const char* ParamText(const Value& v, std::string& out, int& length, int& format) {
+  format = 0;
+  if (v.IsNull()) return nullptr;
+  switch (v.Type()) {
+    case ValueType::kInteger:
+      out = std::to_string(v.AsInteger());
+      break;
+    case ValueType::kFloat: {
+      char buf[40];
+      std::snprintf(buf, sizeof buf, "%.17g", v.AsFloat());
+      out = buf;
+      // The double's shortest text that reads back the same.
+      for (int digits = 1; digits <= 17; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, v.AsFloat());
+        if (std::strtod(buf, nullptr) == v.AsFloat()) {
+          out = buf;
+          break;
+        }
+      }
+      break;
+    }
+    case ValueType::kDate: {
+      DateParts d = PartsFromDate(std::round(v.AsDate() * 86400.0) / 86400.0);
+      char buf[40];
+      std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", d.year, d.month, d.day,
+                    d.hour, d.minute, d.second);
+      out = buf;
+      break;
+    }
+    case ValueType::kBlob: {
+      const Blob& b = v.AsBlob();
+      out.assign(b.begin(), b.end());
+      format = 1;
+      break;
+    }
+    default:
+      out = v.AsText();
+  }
+  length = static_cast<int>(out.size());
+  return out.c_str();
+}
+
+PGresult* Postgres::RunPrepared(const ServerTranslation& t, const std::vector<Value>& binds) {
+  CheckOpen();
+  if (t.generation != generation_) {
+    // Prepared before the server's statements were let go (DDL).
+    Prepare(const_cast<ServerTranslation&>(t));
+  }
+  std::size_t n = t.param_types.size();
+  std::vector<std::string> texts(n);
+  std::vector<const char*> values(n);
+  std::vector<int> lengths(n), formats(n);
+  for (std::size_t i = 0; i < binds.size() && i < n; ++i) {
+    values[i] = ParamText(binds[i], texts[i], lengths[i], formats[i]);
+  }
+  if (t.uses_now) {
+    values[n - 1] =
+        ParamText(Value::Date(ServerTime()), texts[n - 1], lengths[n - 1], formats[n - 1]);
+  }
+  Begin();
+  if (in_tx_) Run("SAVEPOINT ost_statement");
+  PGresult* r = PQexecPrepared(pg_, t.name.c_str(), static_cast<int>(n), values.data(),
+                               lengths.data(), formats.data(), 0);
+  ExecStatusType s = PQresultStatus(r);
+  if (s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK) {
+    if (in_tx_ && PQstatus(pg_) != CONNECTION_BAD) {
+      PQclear(PQexec(pg_, "ROLLBACK TO ost_statement"));
+    }
+    pg::Text about;
+    about.is_update = t.is_update;
+    Fail(r, &about);
+  }
+  if (in_tx_) Run("RELEASE ost_statement");
+  return r;
+}
+
+void Postgres::Query(const Translation& base, const std::vector<Value>& binds, Rows& rows) {
+  const auto& t = static_cast<const ServerTranslation&>(base);
+  Result r(RunPrepared(t, binds));
+  int count = PQntuples(r.r);
+  int fields = PQnfields(r.r);
+  rows.resize(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    std::vector<Value>& row = rows[static_cast<std::size_t>(i)];
+    row.resize(static_cast<std::size_t>(fields));
+    for (int k = 0; k < fields; ++k) {
+      OraType type = t.column_types[static_cast<std::size_t>(k)];
+      Value& v = row[static_cast<std::size_t>(k)];
+      if (PQgetisnull(r.r, i, k)) {
+        v = Value::Null(type == OraType::kNumber ? ValueType::kFloat
+                        : type == OraType::kDate ? ValueType::kDate
+                        : type == OraType::kBlob ? ValueType::kBlob
+                                                 : ValueType::kText);
+        continue;
+      }
+      const char* text = PQgetvalue(r.r, i, k);
+      switch (type) {
+        case OraType::kNumber: {
+          char* end = nullptr;
+          errno = 0;
+          long long n = std::strtoll(text, &end, 10);
+          if (*end == '\0' && errno == 0) {
+            v = Value::Integer(n);
+            break;
+          }
+          double d = std::strtod(text, nullptr);
+          if (std::floor(d) == d && std::fabs(d) < 9.2e18) {
+            v = Value::Integer(static_cast<std::int64_t>(d));
+          } else {
+            v = Value::Float(d);
+          }
+          break;
+        }
+        case OraType::kDate: {
+          int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+          std::sscanf(text, "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s);
+          v = Value::Date(DateFromParts(y, mo, d, h, mi, s));
+          break;
+        }
+        case OraType::kBlob: {
+          std::size_t size = 0;
+          unsigned char* bytes =
+              PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &size);
+          v = Value::BlobOf(Blob(bytes, bytes + size));
+          PQfreemem(bytes);
+          break;
+        }
+        default:
+          v = Value::Text(std::string(text, static_cast<std::size_t>(PQgetlength(r.r, i, k))));
+      }
+    }
+  }
+}
+
+std::int64_t Postgres::Execute(const Translation& base, const std::vector<Value>& binds) {
+  const auto& t = static_cast<const ServerTranslation&>(base);
+  Result r(RunPrepared(t, binds));
+  const char* changed = PQcmdTuples(r.r);
+  return changed && *changed ? std::strtoll(changed, nullptr, 10) : 0;
+}
+
+void Postgres::Commit() {
+  if (!in_tx_) return;
+  in_tx_ = false;
+  Run("COMMIT");
+}
+
+void Postgres::Rollback() {
+  if (!in_tx_) return;
+  in_tx_ = false;
+  Run("ROLLBACK");
+}
+
+void Postgres::Cancel() {
+  if (PGcancel* cancel = PQgetCancel(pg_)) {
+    char error[256];
+    PQcancel(cancel, error, sizeof error);
+    PQfreeCancel(cancel);
+  }
+}
+
+std::string Postgres::SystemName() {
+  Result r(PQexec(pg_, "SELECT nextval('ost.sys_c')"));
+  if (!r.Ok()) Fail(r.Release(), nullptr);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "SYS_C%07lld", std::atoll(PQgetvalue(r.r, 0, 0)));
+  return buf;
+}
+
+std::string Postgres::Verifier(const std::string& user, const std::string& password) {
+  char* v = PQencryptPasswordConn(pg_, password.c_str(), user.c_str(), "scram-sha-256");
+  if (!v) throw ora::InternalError("the server cannot keep a password");
+  std::string out = v;
+  PQfreemem(v);
+  return pg::Literal(out);
+}
+
+void Postgres::RunOther(const Prepared& p) {
+  const sql::Statement& st = p.ast;
+  switch (st.kind) {
+    case sql::StmtKind::kCommit:
+      Commit();
+      return;
+    case sql::StmtKind::kRollback:
+      if (!st.savepoint.empty()) {
+        if (!in_tx_) throw ora::SavepointNeverEstablished(st.savepoint);
+        // A savepoint of no such name fails on the server and would end the
+        // transaction: the one made first takes it back. Rolling back to an
+        // earlier one lets it go with the rest.
+        Run("SAVEPOINT ost_statement");
+        Result r(PQexec(pg_, ("ROLLBACK TO SAVEPOINT " + pg::Ident(st.savepoint)).c_str()));
+        if (!r.Ok()) {
+          if (PQstatus(pg_) == CONNECTION_BAD) Lost();
+          Run("ROLLBACK TO ost_statement; RELEASE ost_statement");
+          throw ora::SavepointNeverEstablished(st.savepoint);
+        }
+        return;
+      }
+      Rollback();
+      return;
+    case sql::StmtKind::kSavepoint:
+      if (!c_.explicit_tx) return;
+      Begin();
+      Run("SAVEPOINT " + pg::Ident(st.savepoint));
+      return;
+    case sql::StmtKind::kAlterSession:
+      RunAlterSession(c_, st);
+      ObjectsChanged();  // the written SQL holds the session's date format
+      return;
+    case sql::StmtKind::kSetRole:
+      throw ora::Unimplemented("SET ROLE on the server database");
+    case sql::StmtKind::kBlock:
+      throw ora::Unimplemented("PL/SQL on the server database");
+    default:
+      // DDL commits the work before it, as in Oracle.
+      Commit();
+      RunDdl(st, p.text);
+      ObjectsChanged();
+  }
+}
+
+void Postgres::CreateTable(const sql::Statement& st, const std::string& text) {
+  if (st.temporary) throw ora::Unimplemented("global temporary tables on the server database");
+  if (st.object.size() > 2) throw ora::InvalidSql();
+  std::string schema = st.object.size() == 2 ? st.object[0] : c_.user;
+  std::string name = pg::Ident(schema) + "." + pg::Ident(st.object.back());
+  if (!ExistsQuery("SELECT 1 FROM pg_namespace WHERE nspname = $1", {schema})) {
+    throw ora::UserNotFound(schema);
+  }
+  pg::Env env = Env(text, kNoNames, kNoTypes);
+  if (st.query) {
+    pg::Text q = pg::Write(st, env, false);
+    Run("CREATE TABLE " + name + " AS " + q.sql);
+    return;
+  }
+  std::string sql = "CREATE TABLE " + name + " (";
+  std::set<std::string> seen;
+  for (std::size_t i = 0; i < st.column_defs.size(); ++i) {
+    const sql::ColumnDef& col = st.column_defs[i];
+    if (!seen.insert(col.name).second) throw ora::DuplicateColumn();
+    sql += (i ? ", " : "") + pg::Ident(col.name) + " " + pg::ColumnType(col.type);
+    if (!col.default_text.empty()) {
+      sql::ExprPtr e = sql::ParseExpression(col.default_text);
+      sql += " DEFAULT " + pg::TableExpr(*e, env);
+    }
+    if (col.not_null) sql += " NOT NULL";
+  }
+  bool primary = false;
+  for (const sql::ConstraintDef& k : st.constraints) {
+    std::string cname = k.name.empty() ? SystemName() : k.name;
+    sql += ", CONSTRAINT " + pg::Ident(cname);
+    auto list = [](const std::vector<std::string>& cols) {
+      std::string out = " (";
+      for (std::size_t i = 0; i < cols.size(); ++i) out += (i ? ", " : "") + pg::Ident(cols[i]);
+      return out + ")";
+    };
+    switch (k.kind) {
+      case 'P':
+        if (primary) throw ora::OnePrimaryKey();
+        primary = true;
+        sql += " PRIMARY KEY" + list(k.columns);
+        break;
+      case 'U':
+        sql += " UNIQUE" + list(k.columns);
+        break;
+      case 'C':
+        sql += " CHECK (" + pg::TableExpr(*k.check, env) + ")";
+        break;
+      case 'R': {
+        std::string rs = k.ref_table.size() == 2 ? k.ref_table[0] : c_.user;
+        sql += " FOREIGN KEY" + list(k.columns) + " REFERENCES " + pg::Ident(rs) + "." +
+               pg::Ident(k.ref_table.back());
+        if (!k.ref_columns.empty()) sql += list(k.ref_columns);
+        if (k.on_delete_cascade) sql += " ON DELETE CASCADE";
+        break;
+      }
+      default:
+        throw ora::InvalidSql();
+    }
+  }
+  Run(sql + ")");
+}
+
+void Postgres::RunDdl(const sql::Statement& st, const std::string& text) {
+  using K = sql::StmtKind;
+  auto object = [&](const sql::Name& n) {
+    if (n.size() > 2) throw ora::InvalidSql();
+    return pg::Ident(n.size() == 2 ? n[0] : c_.user) + "." + pg::Ident(n.back());
+  };
+  switch (st.kind) {
+    case K::kCreateTable:
+      CreateTable(st, text);
+      return;
+    case K::kCreateView: {
+      pg::Env env = Env(text, kNoNames, kNoTypes);
+      pg::Text body = pg::Write(st, env, false);
+      std::string sql = std::string(st.or_replace ? "CREATE OR REPLACE VIEW " : "CREATE VIEW ") +
+                        object(st.object);
+      if (!st.columns.empty()) {
+        sql += " (";
+        for (std::size_t i = 0; i < st.columns.size(); ++i) {
+          sql += (i ? ", " : "") + pg::Ident(st.columns[i]);
+        }
+        sql += ")";
+      }
+      Run(sql + " AS " + body.sql);
+      return;
+    }
+    case K::kCreateSequence: {
+      if (st.seq_increment == 0) throw ora::SequenceIncrementZero();
+      long long min =
+          st.seq_has_min ? st.seq_min : (st.seq_increment > 0 ? 1 : -999999999999999999LL);
+      long long max =
+          st.seq_has_max ? st.seq_max : (st.seq_increment > 0 ? 999999999999999999LL : -1);
+      if (min >= max) throw ora::SequenceMinNotBelowMax();
+      long long start = st.seq_has_start ? st.seq_start : (st.seq_increment > 0 ? min : max);
+      if (start < min) throw ora::SequenceStartBelowMin();
+      if (start > max) throw ora::SequenceStartAboveMax();
+      // One value at a time: the server hands them out in order to every
+      // session, as Oracle's shared cache does.
+      Run("CREATE SEQUENCE " + object(st.object) + " INCREMENT BY " +
+          std::to_string(st.seq_increment) + " MINVALUE " + std::to_string(min) + " MAXVALUE " +
+          std::to_string(max) + " START WITH " + std::to_string(start) +
+          (st.seq_cycle ? " CYCLE" : " NO CYCLE"));
+      return;
+    }
+    case K::kCreateIndex: {
+      std::string sql = st.unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ";
+      sql += pg::Ident(st.object.back()) + " ON " + object(st.index_table) + " (";
+      for (std::size_t i = 0; i < st.columns.size(); ++i) {
+        sql += (i ? ", " : "") + pg::Ident(st.columns[i]);
+      }
+      Run(sql + ")");
+      return;
+    }
+    case K::kCreateUser: {
+      std::string user = st.object.back();
+      if (ExistsQuery("SELECT 1 FROM pg_roles WHERE rolname = $1", {user})) {
+        throw ora::UserExists(user);
+      }
+      std::string ident = pg::Ident(user);
+      Run("CREATE ROLE " + ident + " LOGIN" +
+          (st.has_password ? " PASSWORD " + Verifier(user, st.password) : ""));
+      Run("CREATE SCHEMA " + ident + " AUTHORIZATION " + ident);
+      return;
+    }
+    case K::kAlterUser: {
+      std::string user = st.object.back();
+      if (!UserExists(user)) throw ora::UserNotFound(user);
+      if (st.has_password) {
+        Run("ALTER ROLE " + pg::Ident(user) + " PASSWORD " + Verifier(user, st.password));
+      }
+      return;
+    }
+    case K::kCreateRole: {
+      std::string role = st.object.back();
+      if (st.has_password) {
+        throw ora::Unimplemented("roles with a password on the server database");
+      }
+      if (ExistsQuery("SELECT 1 FROM pg_roles WHERE rolname = $1", {role})) {
+        throw ora::RoleExists(role);
+      }
+      Run("CREATE ROLE " + pg::Ident(role) + " NOLOGIN");
+      return;
+    }
+    case K::kGrant:
+      return;  // accepted, not kept, as on the file
+    case K::kDrop: {
+      const std::string& kind = st.drop_kind;
+      if (kind == "TABLE") {
+        Run("DROP TABLE " + object(st.object) + (st.cascade ? " CASCADE" : ""));
+      } else if (kind == "VIEW") {
+        Run("DROP VIEW " + object(st.object));
+      } else if (kind == "SEQUENCE") {
+        std::string schema = st.object.size() == 2 ? st.object[0] : c_.user;
+        if (!SequenceExists(schema, st.object.back())) throw ora::SequenceNotFound();
+        Run("DROP SEQUENCE " + object(st.object));
+      } else if (kind == "INDEX") {
+        std::string schema = st.object.size() == 2 ? st.object[0] : c_.user;
+        if (!ExistsQuery("SELECT 1 FROM pg_class c JOIN pg_namespace n ON n.oid = "
+                         "c.relnamespace WHERE n.nspname = $1 AND c.relname = $2 AND "
+                         "c.relkind = 'i'",
+                         {schema, st.object.back()})) {
+          throw ora::IndexNotFound();
+        }
+        Run("DROP INDEX " + object(st.object));
+      } else if (kind == "USER") {
+        std::string user = st.object.back();
+        if (!UserExists(user)) throw ora::UserNotFound(user);
+        if (!st.cascade && ExistsQuery("SELECT 1 FROM pg_class c JOIN pg_namespace n ON n.oid = "
+                                       "c.relnamespace WHERE n.nspname = $1",
+                                       {user})) {
+          throw ora::CascadeRequired(user);
+        }
+        std::string ident = pg::Ident(user);
+        Run("DROP SCHEMA " + ident + " CASCADE");
+        Run("DROP OWNED BY " + ident + "; DROP ROLE " + ident);
+      } else if (kind == "ROLE") {
+        std::string role = st.object.back();
+        if (!ExistsQuery("SELECT 1 FROM pg_roles WHERE rolname = $1", {role})) {
+          throw ora::RoleNotFound(role);
+        }
+        Run("DROP ROLE " + pg::Ident(role));
+      } else {
+        throw ora::Unimplemented("DROP " + kind + " on the server database");
+      }
+      // The server's prepared statements may name what went.
+      Run("DEALLOCATE ALL");
+      ++generation_;
+      return;
+    }
+    default:
+      throw ora::Unimplemented("this statement on the server database");
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<ServerBackend> ConnectPostgres(Connection::Impl& c, const std::string& conninfo,
+                                               const std::string& user, const std::string* password,
+                                               bool create) {
+  char* error = nullptr;
+  PQconninfoOption* options = PQconninfoParse(conninfo.c_str(), &error);
+  if (error) PQfreemem(error);
+  if (!options) throw ora::UnknownService();
+  std::vector<std::string> keys, values;
+  for (PQconninfoOption* o = options; o->keyword; ++o) {
+    if (!o->val) continue;
+    std::string key = o->keyword;
+    if (password && (key == "user" || key == "password" || key == "passfile")) continue;
+    keys.push_back(key);
+    values.push_back(o->val);
+  }
+  PQconninfoFree(options);
+  if (password) {
+    keys.push_back("user");
+    values.push_back(user);
+    keys.push_back("password");
+    values.push_back(*password);
+    // The password given is the only one tried (no password file).
+    keys.push_back("passfile");
+    values.push_back("/nonexistent/ostrivel-no-password-file");
+  }
+  std::vector<const char*> k, v;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    k.push_back(keys[i].c_str());
+    v.push_back(values[i].c_str());
+  }
+  k.push_back(nullptr);
+  v.push_back(nullptr);
+  PGconn* pg = PQconnectdbParams(k.data(), v.data(), 0);
+  if (PQstatus(pg) != CONNECTION_OK) {
+    std::string message = pg ? PQerrorMessage(pg) : "";
+    PQfinish(pg);
+    for (const char* refused : {"password authentication failed", "no password supplied", "role \"",
+                                "authentication failed", "not permitted to log in"}) {
+      if (message.find(refused) != std::string::npos) throw ora::InvalidLogon();
+    }
+    throw ora::UnknownService();
+  }
+  // The server's notices (a table dropped, a shutdown coming) are not the
+  // engine's to print.
+  PQsetNoticeProcessor(
+      pg, [](void*, const char*) {}, nullptr);
+  auto backend = std::make_unique<Postgres>(c, pg);
+  backend->Setup(create);
+  return backend;
+}
+
+}  // namespace engine::internal
