@@ -105,7 +105,7 @@ bool PgCluster::Start(std::string* why) {
   }
   std::string data = dir_ + "/data";
   if (!RunAs({bindir_ + "/initdb", "-D", data, "-U", kAdmin, "-E", "UTF8", "--locale=C",
-              "--auth-local=trust", "--no-sync"},
+              "--lc-ctype=C.UTF-8", "--auth-local=trust", "--no-sync"},
              uid_, gid_, dir_ + "/initdb.log")) {
     throw std::runtime_error("initdb failed, see " + dir_ + "/initdb.log");
   }

@@ -84,9 +84,10 @@ std::vector<Record> ReadRecords(const std::string& path) {
 class SqlLogicTest : public ::testing::TestWithParam<std::string> {};
 
 // The scripts the server backend runs so far (OSTRIVEL_TEST_BACKEND=
-// postgresql); the others are skipped there, naming why.
+// postgresql); the others are skipped there, naming why, unless
+// OSTRIVEL_TEST_SERVER_ALL is set (to see how far the rest get).
 const std::set<std::string>& ServerScripts() {
-  static const std::set<std::string> scripts = {};
+  static const std::set<std::string> scripts = {"literals", "statements"};
   return scripts;
 }
 
@@ -98,7 +99,7 @@ TEST_P(SqlLogicTest, Script) {
   fs::remove(db_path);
   fs::remove(db_path + "-seq");
   if (engine::testing::TestBackendIsServer()) {
-    if (!ServerScripts().count(stem)) {
+    if (!ServerScripts().count(stem) && !std::getenv("OSTRIVEL_TEST_SERVER_ALL")) {
       GTEST_SKIP() << stem << ".test does not run on the server backend yet";
     }
     std::string why;

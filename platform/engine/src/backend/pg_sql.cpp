@@ -2,6 +2,9 @@
 #include "backend/pg_sql.h"
 
 #include <algorithm>
+#include <functional>
+#include <map>
+#include <set>
 
 #include "ora_errors.h"
 #include "sql/parser.h"
@@ -68,6 +71,8 @@ struct Scope {
   throw ora::Unimplemented(what + " on the server database");
 }
 
+bool NamesTable(const sql::Query& q, const std::string& name);
+
 class Writer {
  public:
   explicit Writer(const Env& env) : env_(env) {}
@@ -75,13 +80,33 @@ class Writer {
   std::string Query(const sql::Query& q, const Scope* outer, std::vector<std::string>* names);
   Tx Expression(const Expr& e, const Scope& scope);
   bool uses_now = false;
+  std::string Merge(const sql::MergeStmt& m);
+  // The session's NLS_DATE_FORMAT as a server format.
+  std::string NlsMask() const { return Mask({Literal(env_.nls_date_format), Kind::kText}); }
 
  private:
+  // While a WHERE condition with (+) is written: the FROM entries (by their
+  // top-level index in `scope`) its columns read, and those it marks.
+  struct OuterMarks {
+    const Scope* scope = nullptr;
+    const std::vector<int>* top_of = nullptr;  // scope item -> FROM entry
+    std::set<int> read, marked;
+  };
+  OuterMarks* marks_ = nullptr;
+  // The named sub-queries of the WITH clauses around, with their columns.
+  std::vector<ScopeItem> ctes_;
+  std::vector<int> top_of_;  // of the block being written
+  // Brings `a` and `b` together as Oracle's comparison does: a text meeting
+  // a number is read as a number, a text meeting a date as a date.
+  void Coerce(Tx& a, Tx& b) const;
+  std::string Mask(const Tx& format) const;
   std::string Block(const sql::SelectBlock& b, const Scope* outer, std::vector<std::string>* names);
   std::string From(const sql::TableRef& ref, Scope& scope);
   std::string Table(const sql::Name& name, std::string* schema, std::string* table) const;
   std::string Order(const std::vector<sql::OrderItem>& items, const Scope& scope);
   Tx Name(const Expr& e, const Scope& scope);
+  // Notes that column `column` of scope item `item` of `scope` is read.
+  void Read(const Scope& scope, std::size_t item, bool marked);
   Tx Function(const Expr& e, const Scope& scope);
   Tx Binary(const Expr& e, const Scope& scope);
   std::string AsText(const Tx& t) const;
@@ -105,11 +130,13 @@ std::string Writer::Table(const sql::Name& name, std::string* schema, std::strin
 std::string Writer::Query(const sql::Query& q, const Scope* outer,
                           std::vector<std::string>* names) {
   std::string out;
+  std::size_t ctes = ctes_.size();
   if (!q.with.empty()) {
     out += "WITH ";
     for (std::size_t i = 0; i < q.with.size(); ++i) {
       const sql::WithItem& w = q.with[i];
       if (!w.cycle_columns.empty()) NotOnServer("CYCLE");
+      if (NamesTable(*w.query, w.name)) NotOnServer("recursive WITH");
       if (i) out += ", ";
       out += Ident(w.name);
       if (!w.columns.empty()) {
@@ -119,32 +146,41 @@ std::string Writer::Query(const sql::Query& q, const Scope* outer,
         }
         out += ")";
       }
-      out += " AS (" + Query(*w.query, outer, nullptr) + ")";
+      std::vector<std::string> names;
+      out += " AS (" + Query(*w.query, outer, &names) + ")";
+      if (!w.columns.empty()) names = w.columns;
+      ScopeItem item{w.name, "", {}};
+      for (const std::string& n : names) item.columns.push_back({n, Kind::kUnknown, 0});
+      ctes_.push_back(item);
     }
     out += " ";
   }
   if (q.block) {
     out += Block(*q.block, outer, names);
   } else {
+    // Oracle's set operators bind alike, left to right.
+    std::string compound;
     for (std::size_t i = 0; i < q.terms.size(); ++i) {
       if (i) {
+        compound = "(" + compound + ")";
         switch (q.ops[i - 1]) {
           case sql::SetOp::kUnion:
-            out += " UNION ";
+            compound += " UNION ";
             break;
           case sql::SetOp::kUnionAll:
-            out += " UNION ALL ";
+            compound += " UNION ALL ";
             break;
           case sql::SetOp::kIntersect:
-            out += " INTERSECT ";
+            compound += " INTERSECT ";
             break;
           case sql::SetOp::kMinus:
-            out += " EXCEPT ";
+            compound += " EXCEPT ";
             break;
         }
       }
-      out += "(" + Query(*q.terms[i], outer, i == 0 ? names : nullptr) + ")";
+      compound += "(" + Query(*q.terms[i], outer, i == 0 ? names : nullptr) + ")";
     }
+    out += compound;
   }
   if (!q.order_by.empty()) {
     // The compound's ORDER BY names its output columns.
@@ -152,6 +188,7 @@ std::string Writer::Query(const sql::Query& q, const Scope* outer,
     none.outer = outer;
     out += " ORDER BY " + Order(q.order_by, none);
   }
+  ctes_.resize(ctes);
   return out;
 }
 
@@ -183,6 +220,15 @@ std::string Writer::From(const sql::TableRef& ref, Scope& scope) {
         scope.items.push_back({ref.alias.empty() ? "DUAL" : ref.alias, "SYS", {}});
         return "(SELECT 'X'::varchar AS \"DUMMY\") AS " +
                Ident(ref.alias.empty() ? "DUAL" : ref.alias);
+      }
+      if (ref.name.size() == 1) {
+        for (auto it = ctes_.rbegin(); it != ctes_.rend(); ++it) {
+          if (it->exposed != ref.name[0]) continue;
+          ScopeItem item = *it;
+          if (!ref.alias.empty()) item.exposed = ref.alias;
+          scope.items.push_back(item);
+          return Ident(ref.name[0]) + (ref.alias.empty() ? "" : " AS " + Ident(ref.alias));
+        }
       }
       std::string schema, table;
       std::string sql = Table(ref.name, &schema, &table);
@@ -234,6 +280,31 @@ std::string Writer::From(const sql::TableRef& ref, Scope& scope) {
   return "";
 }
 
+// Whether a FROM of `q` (its own or a sub-query's) names the table `name`
+// without a schema.
+bool NamesTable(const sql::TableRef& r, const std::string& name) {
+  switch (r.kind) {
+    case sql::TableRef::Kind::kTable:
+      return r.name.size() == 1 && r.name[0] == name;
+    case sql::TableRef::Kind::kSubquery:
+      return NamesTable(*r.query, name);
+    case sql::TableRef::Kind::kJoin:
+      return NamesTable(*r.left, name) || NamesTable(*r.right, name);
+  }
+  return false;
+}
+bool NamesTable(const sql::Query& q, const std::string& name) {
+  if (q.block) {
+    for (const auto& f : q.block->from) {
+      if (NamesTable(*f, name)) return true;
+    }
+  }
+  for (const auto& t : q.terms) {
+    if (NamesTable(*t, name)) return true;
+  }
+  return false;
+}
+
 bool Mentions(const Expr& e, bool (*test)(const Expr&)) {
   if (test(e)) return true;
   for (const auto& a : e.args) {
@@ -246,16 +317,31 @@ bool IsRownum(const Expr& e) {
   return e.kind == ExprKind::kName && e.names.size() == 1 && e.names[0] == "ROWNUM";
 }
 
+bool IsOuterMarked(const Expr& e) { return e.kind == ExprKind::kName && e.outer_mark; }
+
+bool IsAggregate(const Expr& e) {
+  if (e.kind != ExprKind::kFunction || e.over || e.names.size() != 1) return false;
+  static const char* const kNames[] = {"COUNT", "SUM", "AVG", "MIN", "MAX", "LISTAGG", "WM_CONCAT"};
+  for (const char* n : kNames) {
+    if (e.names[0] == n) return true;
+  }
+  return false;
+}
+
 std::string Writer::Block(const sql::SelectBlock& b, const Scope* outer,
                           std::vector<std::string>* names) {
   Scope scope;
   scope.outer = outer;
-  std::string from;
+  std::vector<std::string> from;
+  std::vector<int> top_of;
   for (std::size_t i = 0; i < b.from.size(); ++i) {
-    if (i) from += ", ";
-    from += From(*b.from[i], scope);
+    from.push_back(From(*b.from[i], scope));
+    top_of.resize(scope.items.size(), static_cast<int>(i));
   }
-  // WHERE: ROWNUM <, <=, = 1 in an AND become the LIMIT.
+  bool grouped = !b.group_by.empty() || b.having;
+  for (const auto& item : b.items) grouped = grouped || Mentions(*item.expr, IsAggregate);
+  // WHERE: ROWNUM <, <=, = 1 in an AND become the LIMIT; conditions with
+  // (+) become the ON of their table's LEFT JOIN.
   std::string where, limit;
   std::vector<const Expr*> parts;
   std::function<void(const Expr*)> split = [&](const Expr* e) {
@@ -267,17 +353,39 @@ std::string Writer::Block(const sql::SelectBlock& b, const Scope* outer,
     }
   };
   if (b.where) split(b.where.get());
+  std::map<int, std::vector<std::string>> joined;  // FROM entry -> its ON conditions
+  std::map<int, std::set<int>> needs;              // FROM entry -> entries its ON reads
   for (const Expr* p : parts) {
     if (p->kind == ExprKind::kBinary && IsRownum(*p->args[0]) &&
         p->args[1]->kind == ExprKind::kNumber) {
       long long n = std::stoll(p->args[1]->text);
       if (p->text == "<") --n;
       if (p->text == "<=" || p->text == "<" || (p->text == "=" && n == 1)) {
+        // ROWNUM counts the rows before they are grouped.
+        if (grouped) NotOnServer("ROWNUM with GROUP BY or aggregates");
         limit = " LIMIT " + std::to_string(std::max(0LL, n));
         continue;
       }
     }
     if (Mentions(*p, IsRownum)) NotOnServer("ROWNUM in this position");
+    if (Mentions(*p, IsOuterMarked)) {
+      OuterMarks marks;
+      marks.scope = &scope;
+      marks.top_of = &top_of;
+      marks_ = &marks;
+      std::string sql = Expression(*p, scope).sql;
+      marks_ = nullptr;
+      if (marks.marked.size() > 1) throw ora::OneOuterJoinedTable();
+      if (marks.marked.size() == 1) {
+        int k = *marks.marked.begin();
+        joined[k].push_back("(" + sql + ")");
+        marks.read.erase(k);
+        needs[k].insert(marks.read.begin(), marks.read.end());
+        continue;
+      }
+      where += (where.empty() ? "" : " AND ") + ("(" + sql + ")");
+      continue;
+    }
     where += (where.empty() ? "" : " AND ") + ("(" + Expression(*p, scope).sql + ")");
   }
   std::string out = b.distinct ? "SELECT DISTINCT " : "SELECT ";
@@ -295,13 +403,56 @@ std::string Writer::Block(const sql::SelectBlock& b, const Scope* outer,
       }
       continue;
     }
-    if (IsRownum(e)) NotOnServer("ROWNUM in the select list");
-    Tx t = Expression(e, scope);
     std::string name = sql::SelectItemName(item, env_.source);
-    out += t.sql + " AS " + Ident(name);
+    if (IsRownum(e)) {
+      // Rows numbered as they are read, before they are sorted.
+      if (grouped) NotOnServer("ROWNUM with GROUP BY or aggregates");
+      out += "(row_number() OVER ())::numeric AS " + Ident(name);
+    } else {
+      out += Expression(e, scope).sql + " AS " + Ident(name);
+    }
     if (names) names->push_back(name);
   }
-  if (!from.empty()) out += " FROM " + from;
+  if (!from.empty()) {
+    out += " FROM ";
+    if (joined.empty()) {
+      for (std::size_t i = 0; i < from.size(); ++i) out += (i ? ", " : "") + from[i];
+    } else {
+      // The tables without (+) first, then each outer-joined one once the
+      // tables its conditions read are in.
+      std::vector<bool> placed(from.size(), false);
+      // A join inside the list is one entry: in parentheses.
+      for (std::size_t i = 0; i < from.size(); ++i) {
+        if (b.from[i]->kind == sql::TableRef::Kind::kJoin) from[i] = "(" + from[i] + ")";
+      }
+      bool first = true;
+      for (std::size_t i = 0; i < from.size(); ++i) {
+        if (joined.count(static_cast<int>(i))) continue;
+        out += (first ? "" : " CROSS JOIN ") + from[i];
+        first = false;
+        placed[i] = true;
+      }
+      for (std::size_t done = 0; done < joined.size();) {
+        bool progress = false;
+        for (auto& [k, conditions] : joined) {
+          if (placed[static_cast<std::size_t>(k)]) continue;
+          bool ready = true;
+          for (int n : needs[k]) ready = ready && placed[static_cast<std::size_t>(n)];
+          if (!ready) continue;
+          std::string on;
+          for (const std::string& c : conditions) on += (on.empty() ? "" : " AND ") + c;
+          out += (first ? "" : " LEFT JOIN ") + from[static_cast<std::size_t>(k)] +
+                 (first ? "" : " ON " + on);
+          if (first) where += (where.empty() ? "" : " AND ") + on;
+          first = false;
+          placed[static_cast<std::size_t>(k)] = true;
+          progress = true;
+          ++done;
+        }
+        if (!progress) throw ora::OuterJoinedToEachOther();
+      }
+    }
+  }
   if (!where.empty()) out += " WHERE " + where;
   if (!b.group_by.empty()) {
     out += " GROUP BY ";
@@ -320,34 +471,44 @@ std::string Writer::AsText(const Tx& t) const {
     case Kind::kNumber:
       return "ost.num_text(" + t.sql + ")";
     case Kind::kDate:
-      return "to_char(" + t.sql + ", " + Literal(env_.nls_date_format) + ")";
+      return "to_char(" + t.sql + ", " + NlsMask() + ")";
+    case Kind::kText:
+      return t.sql;  // a CHAR keeps its blanks (a cast to text drops them)
     default:
       return "(" + t.sql + ")::text";
   }
 }
 
+void Writer::Read(const Scope& scope, std::size_t item, bool marked) {
+  if (!marks_ || marks_->scope != &scope || item >= marks_->top_of->size()) return;
+  int top = (*marks_->top_of)[item];
+  marks_->read.insert(top);
+  if (marked) marks_->marked.insert(top);
+}
+
 Tx Writer::Name(const Expr& e, const Scope& scope) {
   const sql::Name& n = e.names;
-  if (e.outer_mark) NotOnServer("(+) joins");
+  const std::string& last = n.back();
   if (n.size() == 1) {
-    const std::string& w = n[0];
     for (const Scope* s = &scope; s; s = s->outer) {
-      for (const ScopeItem& item : s->items) {
-        for (const ColumnKind& c : item.columns) {
-          if (c.name == w) return {Ident(w), c.kind};
+      for (std::size_t i = 0; i < s->items.size(); ++i) {
+        for (const ColumnKind& c : s->items[i].columns) {
+          if (c.name != last) continue;
+          Read(*s, i, e.outer_mark);
+          return {Ident(last), c.kind};
         }
       }
     }
-    if (w == "SYSDATE" || w == "CURRENT_DATE") {
+    if (e.outer_mark) NotOnServer("(+) on this name");
+    if (last == "SYSDATE" || last == "CURRENT_DATE") {
       uses_now = true;
       std::size_t index = env_.bind_names ? env_.bind_names->size() : 0;
       return {"$" + std::to_string(index + 1) + "::timestamp(0)", Kind::kDate};
     }
-    if (w == "USER") return {Literal(env_.user) + "::varchar", Kind::kText};
-    if (w == "ROWID") NotOnServer("ROWID");
-    return {Ident(w), Kind::kUnknown};
+    if (last == "USER") return {Literal(env_.user) + "::varchar", Kind::kText};
+    if (last == "ROWID") NotOnServer("ROWID");
+    return {Ident(last), Kind::kUnknown};
   }
-  const std::string& last = n.back();
   if ((last == "NEXTVAL" || last == "CURRVAL") && n.size() <= 3) {
     bool column = false;
     if (n.size() == 2) {
@@ -365,11 +526,16 @@ Tx Writer::Name(const Expr& e, const Scope& scope) {
       return {(last == "NEXTVAL" ? "nextval(" : "currval(") + name + ")::numeric", Kind::kNumber};
     }
   }
+  if (last == "ROWID") NotOnServer("ROWID");
   Kind kind = Kind::kUnknown;
   const std::string& qualifier = n[n.size() - 2];
-  for (const Scope* s = &scope; s; s = s->outer) {
-    for (const ScopeItem& item : s->items) {
+  bool found = false;
+  for (const Scope* s = &scope; s && !found; s = s->outer) {
+    for (std::size_t i = 0; i < s->items.size() && !found; ++i) {
+      const ScopeItem& item = s->items[i];
       if (item.exposed != qualifier) continue;
+      found = true;
+      Read(*s, i, e.outer_mark);
       for (const ColumnKind& c : item.columns) {
         if (c.name == last) kind = c.kind;
       }
@@ -413,16 +579,38 @@ Tx Writer::Binary(const Expr& e, const Scope& scope) {
     if (op == "/") sql = "ost.div(" + number(a) + ", " + number(b) + ")";
     return {sql, Kind::kNumber};
   }
-  // A comparison: a text meeting a number is read as a number.
-  if (a.kind == Kind::kNumber && b.kind == Kind::kText) b.sql = "(" + b.sql + ")::numeric";
-  if (b.kind == Kind::kNumber && a.kind == Kind::kText) a.sql = "(" + a.sql + ")::numeric";
-  if (a.kind == Kind::kDate && b.kind == Kind::kText) {
-    b.sql = "to_timestamp(" + b.sql + ", " + Literal(env_.nls_date_format) + ")::timestamp(0)";
-  }
-  if (b.kind == Kind::kDate && a.kind == Kind::kText) {
-    a.sql = "to_timestamp(" + a.sql + ", " + Literal(env_.nls_date_format) + ")::timestamp(0)";
-  }
+  Coerce(a, b);
   return {"(" + a.sql + " " + op + " " + b.sql + ")", Kind::kUnknown};
+}
+
+void Writer::Coerce(Tx& a, Tx& b) const {
+  auto convert = [&](Tx& text, Kind to) {
+    if (to == Kind::kNumber) {
+      text.sql = "(" + text.sql + ")::numeric";
+    } else {
+      text.sql = "to_timestamp(" + text.sql + ", " + NlsMask() + ")::timestamp(0)";
+    }
+    text.kind = to;
+  };
+  if ((a.kind == Kind::kNumber || a.kind == Kind::kDate) && b.kind == Kind::kText) {
+    convert(b, a.kind);
+  } else if ((b.kind == Kind::kNumber || b.kind == Kind::kDate) && a.kind == Kind::kText) {
+    convert(a, b.kind);
+  }
+}
+
+std::string Writer::Mask(const Tx& format) const {
+  // A literal format with Oracle's RR years in the server's spelling; the
+  // rest of a date format model reads the same on both servers.
+  if (format.sql.size() < 2 || format.sql.front() != '\'' || format.kind != Kind::kText) {
+    return format.sql;
+  }
+  std::string text = format.sql.substr(1, format.sql.size() - 2);
+  for (std::size_t at = text.find("RR"); at != std::string::npos; at = text.find("RR", at)) {
+    bool four = text.compare(at, 4, "RRRR") == 0;
+    text.replace(at, four ? 4 : 2, four ? "YYYY" : "YY");
+  }
+  return "'" + text + "'";
 }
 
 std::string Writer::Over(const sql::WindowSpec& w, const Scope& scope) {
@@ -485,8 +673,14 @@ Tx Writer::Function(const Expr& e, const Scope& scope) {
     need(1, 2);
     std::string order;
     if (!e.within_group.empty()) order = " ORDER BY " + Order(e.within_group, scope);
-    return text("string_agg(" + std::string(e.distinct ? "DISTINCT " : "") + AsText(a[0]) + ", " +
-                (a.size() > 1 ? a[1].sql : "''") + order + ")" + over);
+    if (e.distinct) NotOnServer("LISTAGG (DISTINCT …)");
+    return text("string_agg(" + AsText(a[0]) + ", " + (a.size() > 1 ? a[1].sql : "''") + order +
+                ")" + over);
+  }
+  if (f == "WM_CONCAT") {
+    need(1, 1);
+    if (e.distinct) NotOnServer("WM_CONCAT (DISTINCT …)");
+    return text("string_agg(" + AsText(a[0]) + ", ','" + ")" + over);
   }
   if (e.over) NotOnServer("OVER with " + f);
   // The choices.
@@ -527,8 +721,22 @@ Tx Writer::Function(const Expr& e, const Scope& scope) {
   if (f == "ROUND" || f == "TRUNC") {
     need(1, 2);
     if (a[0].kind == Kind::kDate) {
-      if (a.size() > 1 || f == "ROUND") NotOnServer(f + " of a date with a format");
-      return {"date_trunc('day', " + a[0].sql + ")::timestamp(0)", Kind::kDate};
+      // A day, a month or a year; ROUND goes to the nearer one.
+      std::string unit = "day", half = "12 hours";
+      if (a.size() > 1) {
+        static const std::pair<const char*, const char*> kUnits[] = {
+            {"'DD'", "day"},    {"'DDD'", "day"},     {"'J'", "day"},     {"'MM'", "month"},
+            {"'MON'", "month"}, {"'MONTH'", "month"}, {"'YYYY'", "year"}, {"'YEAR'", "year"},
+            {"'Y'", "year"},    {"'YY'", "year"},     {"'YYY'", "year"}};
+        unit.clear();
+        for (const auto& [model, server] : kUnits) {
+          if (a[1].sql == model) unit = server;
+        }
+        if (unit.empty()) NotOnServer(f + " of a date with this format");
+        if (f == "ROUND") NotOnServer("ROUND of a date with a format");
+      }
+      std::string d = f == "ROUND" ? "(" + a[0].sql + " + interval '" + half + "')" : a[0].sql;
+      return {"date_trunc('" + unit + "', " + d + ")::timestamp(0)", Kind::kDate};
     }
     std::string fn = f == "ROUND" ? "round(" : "trunc(";
     return {fn + num(0) + (a.size() > 1 ? ", " + integer(1) : "") + ")", Kind::kNumber};
@@ -575,8 +783,10 @@ Tx Writer::Function(const Expr& e, const Scope& scope) {
         Kind::kText};
   }
   if (f == "INSTR") {
-    need(2, 2);
-    return {"strpos(" + AsText(a[0]) + ", " + AsText(a[1]) + ")::numeric", Kind::kNumber};
+    need(2, 4);
+    return {"ost.instr(" + AsText(a[0]) + ", " + AsText(a[1]) + ", " +
+                (a.size() > 2 ? integer(2) : "1") + ", " + (a.size() > 3 ? integer(3) : "1") + ")",
+            Kind::kNumber};
   }
   if (f == "LPAD" || f == "RPAD") {
     need(2, 3);
@@ -614,9 +824,10 @@ Tx Writer::Function(const Expr& e, const Scope& scope) {
   }
   // Conversions and dates.
   if (f == "TO_CHAR") {
+    if (a.size() == 3) NotOnServer("TO_CHAR with NLS parameters");
     need(1, 2);
     if (a.size() == 1) return {AsText(a[0]), Kind::kText};
-    if (a[0].kind == Kind::kDate) return text("to_char(" + a[0].sql + ", " + a[1].sql + ")");
+    if (a[0].kind == Kind::kDate) return text("to_char(" + a[0].sql + ", " + Mask(a[1]) + ")");
     return text("to_char(" + num(0) + ", " + a[1].sql + ")");
   }
   if (f == "TO_NUMBER") {
@@ -625,12 +836,16 @@ Tx Writer::Function(const Expr& e, const Scope& scope) {
   }
   if (f == "TO_DATE") {
     need(1, 2);
-    std::string fmt = a.size() > 1 ? a[1].sql : Literal(env_.nls_date_format);
+    std::string fmt = a.size() > 1 ? Mask(a[1]) : NlsMask();
     return {"to_timestamp(" + AsText(a[0]) + ", " + fmt + ")::timestamp(0)", Kind::kDate};
   }
   if (f == "ADD_MONTHS") {
     need(2, 2);
     return {"ost.add_months(" + a[0].sql + ", " + integer(1) + ")", Kind::kDate};
+  }
+  if (f == "MONTHS_BETWEEN") {
+    need(2, 2);
+    return {"ost.months_between(" + a[0].sql + ", " + a[1].sql + ")", Kind::kNumber};
   }
   if (f == "LAST_DAY") {
     need(1, 1);
@@ -702,17 +917,23 @@ Tx Writer::Expression(const Expr& e, const Scope& scope) {
       } else {
         for (std::size_t i = 1; i < e.args.size(); ++i) {
           Tx v = Expression(*e.args[i], scope);
-          if (a.kind == Kind::kNumber && v.kind == Kind::kText) v.sql = "(" + v.sql + ")::numeric";
+          Tx probe = a;
+          Coerce(probe, v);
           list += (i > 1 ? ", " : "") + v.sql;
         }
       }
       return {"(" + a.sql + (e.negated ? " NOT IN (" : " IN (") + list + "))", Kind::kUnknown};
     }
-    case ExprKind::kBetween:
-      return {"(" + Expression(*e.args[0], scope).sql + (e.negated ? " NOT" : "") + " BETWEEN " +
-                  Expression(*e.args[1], scope).sql + " AND " + Expression(*e.args[2], scope).sql +
+    case ExprKind::kBetween: {
+      Tx a = Expression(*e.args[0], scope);
+      Tx low = Expression(*e.args[1], scope);
+      Tx high = Expression(*e.args[2], scope);
+      Coerce(a, low);
+      Coerce(a, high);
+      return {"(" + a.sql + (e.negated ? " NOT" : "") + " BETWEEN " + low.sql + " AND " + high.sql +
                   ")",
               Kind::kUnknown};
+    }
     case ExprKind::kLike: {
       std::string out = "(" + AsText(Expression(*e.args[0], scope)) +
                         (e.negated ? " NOT LIKE " : " LIKE ") + Expression(*e.args[1], scope).sql;
@@ -764,8 +985,11 @@ Tx Writer::Expression(const Expr& e, const Scope& scope) {
 // is its text, a text into a number column is read as a number, and a text
 // longer than its column is ORA-12899 naming the column (ost.fit).
 std::string Stored(const Tx& v, const ColumnKind& column, const std::string& schema,
-                   const std::string& table) {
+                   const std::string& table, const std::string& date_mask) {
   if (column.kind == Kind::kNumber && v.kind == Kind::kText) return "(" + v.sql + ")::numeric";
+  if (column.kind == Kind::kDate && v.kind == Kind::kText) {
+    return "to_timestamp(" + v.sql + ", " + date_mask + ")::timestamp(0)";
+  }
   if (column.kind != Kind::kText || column.size <= 0) return v.sql;
   std::string text = v.kind == Kind::kNumber ? "ost.num_text(" + v.sql + ")" : v.sql;
   return "ost.fit(" + text + ", " + std::to_string(column.size) + ", " +
@@ -786,12 +1010,64 @@ Scope TargetScope(const Env& env, const std::string& schema, const std::string& 
   return scope;
 }
 
+std::string Writer::Merge(const sql::MergeStmt& m) {
+  if (m.target.size() > 2) NotOnServer("a table name of three parts");
+  std::string schema = m.target.size() == 2 ? m.target[0] : env_.current_schema;
+  std::string table = m.target.back();
+  Scope scope = TargetScope(env_, schema, table, m.target_alias);
+  const std::vector<ColumnKind> columns = scope.items[0].columns;
+  auto stored = [&](const Tx& v, const std::string& column) {
+    for (const ColumnKind& c : columns) {
+      if (c.name == column) return Stored(v, c, schema, table, NlsMask());
+    }
+    return v.sql;
+  };
+  std::string sql = "MERGE INTO " + Ident(schema) + "." + Ident(table) +
+                    (m.target_alias.empty() ? "" : " AS " + Ident(m.target_alias)) + " USING " +
+                    From(*m.source, scope) + " ON " + Expression(*m.on, scope).sql;
+  if (!m.update_sets.empty()) {
+    sql += " WHEN MATCHED";
+    if (m.update_where) sql += " AND " + Expression(*m.update_where, scope).sql;
+    sql += " THEN UPDATE SET ";
+    for (std::size_t i = 0; i < m.update_sets.size(); ++i) {
+      const sql::SetClause& s = m.update_sets[i];
+      if (s.columns.size() != 1) NotOnServer("MERGE … SET (columns) = (query)");
+      sql += (i ? ", " : "") + Ident(s.columns[0]) + " = " +
+             stored(Expression(*s.value, scope), s.columns[0]);
+    }
+  }
+  if (!m.insert_values.empty()) {
+    sql += " WHEN NOT MATCHED THEN INSERT";
+    if (!m.insert_columns.empty()) {
+      sql += " (";
+      for (std::size_t i = 0; i < m.insert_columns.size(); ++i) {
+        sql += (i ? ", " : "") + Ident(m.insert_columns[i]);
+      }
+      sql += ")";
+    }
+    sql += " VALUES (";
+    for (std::size_t i = 0; i < m.insert_values.size(); ++i) {
+      std::string column = i < m.insert_columns.size() ? m.insert_columns[i]
+                           : i < columns.size()        ? columns[i].name
+                                                       : "";
+      sql += (i ? ", " : "") + stored(Expression(*m.insert_values[i], scope), column);
+    }
+    sql += ")";
+  }
+  return sql;
+}
+
 }  // namespace
 
 std::string TableExpr(const sql::Expr& e, const Env& env) {
   Writer w(env);
   Scope none;
   return w.Expression(e, none).sql;
+}
+
+std::string WriteQuery(const sql::Query& q, const Env& env) {
+  Writer w(env);
+  return w.Query(q, nullptr, nullptr);
 }
 
 Text Write(const sql::Statement& st, const Env& env, bool for_update) {
@@ -826,6 +1102,9 @@ Text Write(const sql::Statement& st, const Env& env, bool for_update) {
         sql += ")";
       } else {
         targets = scope.items[0].columns;
+        // Oracle wants a value for every column.
+        if (!st.query && st.values.size() < targets.size()) throw ora::NotEnoughValues();
+        if (!st.query && st.values.size() > targets.size()) throw ora::TooManyValues();
       }
       if (st.query) {
         sql += " " + w.Query(*st.query, nullptr, nullptr);
@@ -834,7 +1113,7 @@ Text Write(const sql::Statement& st, const Env& env, bool for_update) {
         sql += " VALUES (";
         for (std::size_t i = 0; i < st.values.size(); ++i) {
           Tx v = w.Expression(*st.values[i], none);
-          if (i < targets.size()) v.sql = Stored(v, targets[i], schema, table);
+          if (i < targets.size()) v.sql = Stored(v, targets[i], schema, table, w.NlsMask());
           sql += (i ? ", " : "") + v.sql;
         }
         sql += ")";
@@ -862,7 +1141,7 @@ Text Write(const sql::Statement& st, const Env& env, bool for_update) {
           if (s.columns.size() == 1) {
             Tx v = w.Expression(*s.value, scope);
             for (const ColumnKind& c : scope.items[0].columns) {
-              if (c.name == s.columns[0]) v.sql = Stored(v, c, schema, table);
+              if (c.name == s.columns[0]) v.sql = Stored(v, c, schema, table, w.NlsMask());
             }
             sql += Ident(s.columns[0]) + " = " + v.sql;
           } else {
@@ -880,8 +1159,11 @@ Text Write(const sql::Statement& st, const Env& env, bool for_update) {
       out.sql = sql;
       break;
     }
+    case K::kMerge:
+      out.sql = w.Merge(*st.merge);
+      break;
     default:
-      NotOnServer("MERGE");
+      NotOnServer("this statement");
   }
   out.uses_now = w.uses_now;
   return out;

@@ -58,6 +58,9 @@ struct Text {
 // NOWAIT to a query.
 Text Write(const sql::Statement& st, const Env& env, bool for_update);
 
+// A query alone (CREATE TABLE … AS, CREATE VIEW).
+std::string WriteQuery(const sql::Query& q, const Env& env);
+
 // The server type of a column of CREATE TABLE.
 std::string ColumnType(const sql::TypeSpec& type);
 // A DEFAULT or CHECK expression of `table` (bare column names).

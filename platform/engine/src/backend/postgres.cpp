@@ -75,13 +75,60 @@ CREATE OR REPLACE FUNCTION ost.fit(v text, n int, col text) RETURNS text LANGUAG
     END IF;
     RETURN v;
   END $$;
+CREATE OR REPLACE FUNCTION ost.instr(s text, sub text, pos int, occurrence int) RETURNS numeric
+  LANGUAGE plpgsql IMMUTABLE AS
+  $$ DECLARE
+    at int;
+    found int := 0;
+    n int := length(s);
+  BEGIN
+    IF s IS NULL OR sub IS NULL OR pos IS NULL OR occurrence IS NULL THEN RETURN NULL; END IF;
+    IF pos = 0 OR occurrence < 1 THEN RETURN 0; END IF;
+    IF pos > 0 THEN
+      at := pos;
+      WHILE at <= n LOOP
+        IF substr(s, at, length(sub)) = sub THEN
+          found := found + 1;
+          IF found = occurrence THEN RETURN at; END IF;
+        END IF;
+        at := at + 1;
+      END LOOP;
+    ELSE
+      at := n + pos + 1;
+      WHILE at >= 1 LOOP
+        IF substr(s, at, length(sub)) = sub THEN
+          found := found + 1;
+          IF found = occurrence THEN RETURN at; END IF;
+        END IF;
+        at := at - 1;
+      END LOOP;
+    END IF;
+    RETURN 0;
+  END $$;
+CREATE OR REPLACE FUNCTION ost.months_between(a timestamp, b timestamp) RETURNS numeric
+  LANGUAGE sql IMMUTABLE AS
+  $$ SELECT CASE
+       WHEN extract(day FROM a) = extract(day FROM b)
+         OR (a::date = (date_trunc('month', a) + interval '1 month - 1 day')::date
+             AND b::date = (date_trunc('month', b) + interval '1 month - 1 day')::date)
+       THEN ((extract(year FROM a) - extract(year FROM b)) * 12
+             + extract(month FROM a) - extract(month FROM b))::numeric
+       ELSE ost.div(((extract(year FROM a) - extract(year FROM b)) * 12
+             + extract(month FROM a) - extract(month FROM b)) * 31
+             + extract(day FROM a) - extract(day FROM b)
+             + extract(epoch FROM (a::time - b::time)) / 86400, 31) END $$;
 CREATE OR REPLACE FUNCTION ost.add_months(d timestamp, n int) RETURNS timestamp(0)
   LANGUAGE sql IMMUTABLE AS
   $$ SELECT CASE WHEN d::date = (date_trunc('month', d) + interval '1 month - 1 day')::date
        THEN (date_trunc('month', d + make_interval(months => n)) + interval '1 month - 1 day'
              + d::time)::timestamp(0)
        ELSE (d + make_interval(months => n))::timestamp(0) END $$;
+CREATE OR REPLACE FUNCTION ost.version() RETURNS int LANGUAGE sql IMMUTABLE AS
+  $$ SELECT 2 $$;
 )SQL";
+
+// The version of kServerFunctions: a database with an older one gets them anew.
+constexpr const char* kServerFunctionsVersion = "2";
 
 // The binds of a DDL statement (it has none).
 const std::vector<std::string> kNoNames;
@@ -263,8 +310,22 @@ void Postgres::Fail(PGresult* r, const pg::Text* about, bool ddl) {
     std::string seq = Quoted(message);
     throw ora::CurrvalNotDefined(seq);
   }
+  if (state == "21000") {
+    if (message.rfind("MERGE", 0) == 0) throw ora::ByCode(30926);
+    throw ora::ByCode(1427);
+  }
   if (state == "2200H") throw ora::SequenceExhausted(Quoted(message));
-  if (state == "2BP01") throw ora::ReferencedByForeignKeys();
+  if (state == "2BP01") {
+    if (message.find("constraint") != std::string::npos) throw ora::ReferencedByForeignKeys();
+    // Oracle keeps a view of a dropped table, invalid; the server would drop it.
+    throw ora::Unimplemented("dropping a table a view reads, on the server database");
+  }
+  if (state == "42601" && message.find("more expressions than target") != std::string::npos) {
+    throw ora::TooManyValues();
+  }
+  if (state == "42601" && message.find("more target columns than") != std::string::npos) {
+    throw ora::NotEnoughValues();
+  }
   if (state == "42803") throw ora::NotGroupBy();
   if (state == "42883" || state == "42804") throw ora::InconsistentTypes();
   if (state == "42702") throw ora::AmbiguousColumn();
@@ -277,10 +338,12 @@ void Postgres::Setup(bool create) {
   Run("SET lock_timeout = '1ms'; SET datestyle = 'ISO, YMD'; SET client_min_messages = warning; "
       "SET extra_float_digits = 3");
   if (!create) return;
-  Result r(PQexec(pg_,
-                  "SELECT 1 FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
-                  "WHERE n.nspname = 'ost' AND p.proname = 'add_months'"));
-  if (r.Ok() && PQntuples(r.r) > 0) return;
+  if (ExistsQuery("SELECT 1 FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace WHERE "
+                  "n.nspname = 'ost' AND p.proname = 'version' AND p.prosrc LIKE '%SELECT ' || "
+                  "$1 || ' %'",
+                  {kServerFunctionsVersion})) {
+    return;
+  }
   Run(kServerFunctions);
   for (const char* user : {"SYS", "SYSTEM"}) {
     std::string ident = pg::Ident(user);
@@ -762,8 +825,7 @@ void Postgres::CreateTable(const sql::Statement& st, const std::string& text) {
   }
   pg::Env env = Env(text, kNoNames, kNoTypes);
   if (st.query) {
-    pg::Text q = pg::Write(st, env, false);
-    Run("CREATE TABLE " + name + " AS " + q.sql);
+    Run("CREATE TABLE " + name + " AS " + pg::WriteQuery(*st.query, env));
     return;
   }
   std::string sql = "CREATE TABLE " + name + " (";
@@ -826,7 +888,7 @@ void Postgres::RunDdl(const sql::Statement& st, const std::string& text) {
       return;
     case K::kCreateView: {
       pg::Env env = Env(text, kNoNames, kNoTypes);
-      pg::Text body = pg::Write(st, env, false);
+      std::string body = pg::WriteQuery(*st.query, env);
       std::string sql = std::string(st.or_replace ? "CREATE OR REPLACE VIEW " : "CREATE VIEW ") +
                         object(st.object);
       if (!st.columns.empty()) {
@@ -836,7 +898,7 @@ void Postgres::RunDdl(const sql::Statement& st, const std::string& text) {
         }
         sql += ")";
       }
-      Run(sql + " AS " + body.sql);
+      Run(sql + " AS " + body);
       return;
     }
     case K::kCreateSequence: {
@@ -901,7 +963,25 @@ void Postgres::RunDdl(const sql::Statement& st, const std::string& text) {
     case K::kDrop: {
       const std::string& kind = st.drop_kind;
       if (kind == "TABLE") {
-        Run("DROP TABLE " + object(st.object) + (st.cascade ? " CASCADE" : ""));
+        // The foreign keys of other tables that reference it: ORA-02449, or
+        // dropped with it (CASCADE CONSTRAINTS).
+        std::string schema = st.object.size() == 2 ? st.object[0] : c_.user;
+        const char* params[] = {schema.c_str(), st.object.back().c_str()};
+        Result refs(PQexecParams(
+            pg_,
+            "SELECT quote_ident(n.nspname) || '.' || quote_ident(c.relname), "
+            "quote_ident(k.conname) FROM pg_constraint k JOIN pg_class c ON c.oid = k.conrelid "
+            "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE k.contype = 'f' AND k.confrelid "
+            "= (SELECT t.oid FROM pg_class t JOIN pg_namespace tn ON tn.oid = t.relnamespace "
+            "WHERE tn.nspname = $1 AND t.relname = $2) AND k.conrelid <> k.confrelid",
+            2, nullptr, params, nullptr, nullptr, 0));
+        if (!refs.Ok()) Fail(refs.Release(), nullptr, true);
+        if (PQntuples(refs.r) > 0 && !st.cascade) throw ora::ReferencedByForeignKeys();
+        for (int i = 0; i < PQntuples(refs.r); ++i) {
+          Run("ALTER TABLE " + std::string(PQgetvalue(refs.r, i, 0)) + " DROP CONSTRAINT " +
+              PQgetvalue(refs.r, i, 1));
+        }
+        Run("DROP TABLE " + object(st.object));
       } else if (kind == "VIEW") {
         Run("DROP VIEW " + object(st.object));
       } else if (kind == "SEQUENCE") {
