@@ -40,6 +40,7 @@ struct Connection::PackageState {
 namespace internal {
 
 class ServerBackend;  // backend/backend.h
+class ServerRows;
 
 // The server clock as the function library reads it.
 class ServerClock : public Clock {
@@ -225,6 +226,10 @@ struct Cursor::Impl {
   // Rows read ahead of the caller: the first row, read at Open, and the rest
   // once the cursor is drained, taken from `buffered_next` on.
   bool first_pending = false;
+  // The rows of a query on a server database, read from the server's answer
+  // one by one (backend/backend.h).
+  std::shared_ptr<internal::ServerRows> server_rows;
+  [[gnu::noinline]] bool NextServerRow(std::vector<Value>& out);
   std::vector<std::vector<Value>> buffered;
   std::size_t buffered_next = 0;
   std::vector<Value> row;
@@ -391,6 +396,7 @@ inline void Cursor::Impl::ReleaseStmt() {
 
 inline void Cursor::Impl::Detach() {
   ReleaseStmt();
+  server_rows.reset();
   if (owner && owner->cursor == this) owner->cursor = nullptr;
   owner = nullptr;
   if (conn) conn->cursors.Remove(this);

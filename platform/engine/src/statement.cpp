@@ -446,24 +446,15 @@ std::unique_ptr<Cursor> Statement::Open() {
     return result;
   };
   if (c.server) [[unlikely]] {
-    // A query on a server database: its rows are read at once and handed
-    // out from the cursor's buffer.
+    // A query on a server database: the server's answer holds its rows,
+    // turned into values as the cursor reaches them.
     impl_->Translate();
     if (impl_->unbound != 0) Impl::ThrowNotAllBound();
-    internal::Rows rows;
-    c.server->Query(*impl_->translation, impl_->binds, rows);
+    std::shared_ptr<internal::ServerRows> rows = c.server->Query(*impl_->translation, impl_->binds);
     std::unique_ptr<Cursor> result = take_cursor(nullptr);
     Cursor::Impl* cursor = result->impl_.get();
-    cursor->buffered.clear();
-    cursor->buffered_next = 0;
-    cursor->first_pending = !rows.empty();
-    if (rows.size() > 1) {
-      cursor->row = std::move(rows[0]);
-      cursor->buffered = std::move(rows);
-      cursor->buffered_next = 1;
-    } else if (!rows.empty()) {
-      cursor->row = std::move(rows[0]);
-    }
+    cursor->server_rows = std::move(rows);
+    cursor->first_pending = cursor->server_rows->Next(cursor->row);
     return result;
   }
   for (bool retry = false;; retry = true) {

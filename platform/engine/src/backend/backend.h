@@ -26,8 +26,13 @@ struct Translation;
 // Whether `database` names a server database rather than a file.
 bool IsServerDatabase(std::string_view database);
 
-// The rows of a query as the engine hands them out.
-using Rows = std::vector<std::vector<Value>>;
+// The rows of a query on the server, read one by one into a row of values.
+class ServerRows {
+ public:
+  virtual ~ServerRows() = default;
+  // The next row into `row`; false after the last.
+  virtual bool Next(std::vector<Value>& row) = 0;
+};
 
 // A connection's database on a server. Every call raises OraError on a
 // failure, with Oracle's code; no text carries a bound value or a password.
@@ -40,7 +45,8 @@ class ServerBackend {
   virtual std::shared_ptr<Translation> Translate(const Prepared& p,
                                                  const std::vector<ValueType>& types) = 0;
   // Runs a query translated by Translate with `binds`; its rows.
-  virtual void Query(const Translation& t, const std::vector<Value>& binds, Rows& rows) = 0;
+  virtual std::shared_ptr<ServerRows> Query(const Translation& t,
+                                            const std::vector<Value>& binds) = 0;
   // Runs DML translated by Translate; the rows it changed.
   virtual std::int64_t Execute(const Translation& t, const std::vector<Value>& binds) = 0;
   // DDL, transaction control (COMMIT, ROLLBACK [TO], SAVEPOINT) and session

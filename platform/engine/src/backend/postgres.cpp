@@ -182,9 +182,11 @@ class Postgres : public ServerBackend {
   }
 
   void Setup(bool create);
+  // The statement savepoint's SAVEPOINT and RELEASE, prepared once.
+  void PrepareSavepoints();
   std::shared_ptr<Translation> Translate(const Prepared& p,
                                          const std::vector<ValueType>& types) override;
-  void Query(const Translation& t, const std::vector<Value>& binds, Rows& rows) override;
+  std::shared_ptr<ServerRows> Query(const Translation& t, const std::vector<Value>& binds) override;
   std::int64_t Execute(const Translation& t, const std::vector<Value>& binds) override;
   void RunOther(const Prepared& p) override;
   bool UserExists(const std::string& user) override;
@@ -197,6 +199,8 @@ class Postgres : public ServerBackend {
   void Run(const std::string& sql, const pg::Text* about = nullptr);
   // The statement's result, run under a savepoint inside a transaction.
   PGresult* RunPrepared(const ServerTranslation& t, const std::vector<Value>& binds);
+  PGresult* RunUnderSavepoint(const ServerTranslation& t, const std::vector<const char*>& values,
+                              const std::vector<int>& lengths, const std::vector<int>& formats);
   [[noreturn]] void Fail(PGresult* r, const pg::Text* about, bool ddl = false);
   [[noreturn]] void Lost();
   void CheckOpen();
@@ -334,9 +338,18 @@ void Postgres::Fail(PGresult* r, const pg::Text* about, bool ddl) {
   throw ora::InternalError("server error " + state);
 }
 
+void Postgres::PrepareSavepoints() {
+  for (auto [name, sql] : {std::pair{"ost_savepoint", "SAVEPOINT ost_statement"},
+                           std::pair{"ost_release", "RELEASE ost_statement"}}) {
+    Result r(PQprepare(pg_, name, sql, 0, nullptr));
+    if (!r.Ok()) Fail(r.Release(), nullptr);
+  }
+}
+
 void Postgres::Setup(bool create) {
   Run("SET lock_timeout = '1ms'; SET datestyle = 'ISO, YMD'; SET client_min_messages = warning; "
       "SET extra_float_digits = 3");
+  PrepareSavepoints();
   if (!create) return;
   if (ExistsQuery("SELECT 1 FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace WHERE "
                   "n.nspname = 'ost' AND p.proname = 'version' AND p.prosrc LIKE '%SELECT ' || "
@@ -654,78 +667,136 @@ PGresult* Postgres::RunPrepared(const ServerTranslation& t, const std::vector<Va
         ParamText(Value::Date(ServerTime()), texts[n - 1], lengths[n - 1], formats[n - 1]);
   }
   Begin();
-  if (in_tx_) Run("SAVEPOINT ost_statement");
-  PGresult* r = PQexecPrepared(pg_, t.name.c_str(), static_cast<int>(n), values.data(),
-                               lengths.data(), formats.data(), 0);
+  PGresult* r = in_tx_ ? RunUnderSavepoint(t, values, lengths, formats)
+                       : PQexecPrepared(pg_, t.name.c_str(), static_cast<int>(n), values.data(),
+                                        lengths.data(), formats.data(), 0);
   ExecStatusType s = PQresultStatus(r);
   if (s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK) {
     if (in_tx_ && PQstatus(pg_) != CONNECTION_BAD) {
-      PQclear(PQexec(pg_, "ROLLBACK TO ost_statement"));
+      PQclear(PQexec(pg_, "ROLLBACK TO ost_statement; RELEASE ost_statement"));
     }
     pg::Text about;
     about.is_update = t.is_update;
     Fail(r, &about);
   }
-  if (in_tx_) Run("RELEASE ost_statement");
   return r;
 }
 
-void Postgres::Query(const Translation& base, const std::vector<Value>& binds, Rows& rows) {
-  const auto& t = static_cast<const ServerTranslation&>(base);
-  Result r(RunPrepared(t, binds));
-  int count = PQntuples(r.r);
-  int fields = PQnfields(r.r);
-  rows.resize(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) {
-    std::vector<Value>& row = rows[static_cast<std::size_t>(i)];
-    row.resize(static_cast<std::size_t>(fields));
-    for (int k = 0; k < fields; ++k) {
-      OraType type = t.column_types[static_cast<std::size_t>(k)];
-      Value& v = row[static_cast<std::size_t>(k)];
-      if (PQgetisnull(r.r, i, k)) {
-        v = Value::Null(type == OraType::kNumber ? ValueType::kFloat
-                        : type == OraType::kDate ? ValueType::kDate
-                        : type == OraType::kBlob ? ValueType::kBlob
-                                                 : ValueType::kText);
-        continue;
+PGresult* Postgres::RunUnderSavepoint(const ServerTranslation& t,
+                                      const std::vector<const char*>& values,
+                                      const std::vector<int>& lengths,
+                                      const std::vector<int>& formats) {
+  // SAVEPOINT, the statement and RELEASE go to the server together: one
+  // round trip. A statement that fails skips the RELEASE (the caller rolls
+  // back to the savepoint).
+  if (!PQenterPipelineMode(pg_)) Lost();
+  PQsendQueryPrepared(pg_, "ost_savepoint", 0, nullptr, nullptr, nullptr, 0);
+  PQsendQueryPrepared(pg_, t.name.c_str(), static_cast<int>(values.size()), values.data(),
+                      lengths.data(), formats.data(), 0);
+  PQsendQueryPrepared(pg_, "ost_release", 0, nullptr, nullptr, nullptr, 0);
+  PQpipelineSync(pg_);
+  PGresult* results[3] = {};
+  for (PGresult*& r : results) {
+    r = PQgetResult(pg_);
+    if (!r) break;  // the connection went
+    while (PGresult* more = PQgetResult(pg_)) PQclear(more);
+  }
+  // Up to the end of the pipeline.
+  for (PGresult* r = PQgetResult(pg_); r; r = PQgetResult(pg_)) {
+    bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+    PQclear(r);
+    if (sync) break;
+  }
+  PQexitPipelineMode(pg_);
+  PGresult* statement = results[1];
+  if (PQresultStatus(results[0]) != PGRES_COMMAND_OK) {
+    // The savepoint itself failed: its error is the statement's.
+    PQclear(statement);
+    statement = results[0];
+    results[0] = nullptr;
+  }
+  PQclear(results[0]);
+  PQclear(results[2]);
+  return statement;
+}
+
+// A NUMBER's text from the server as a value: an integer when it is one and
+// fits 64 bits, else the nearest double.
+Value NumberValue(const char* text) {
+  const char* p = text;
+  bool negative = *p == '-';
+  if (negative) ++p;
+  std::int64_t n = 0;
+  int digits = 0;
+  for (; *p >= '0' && *p <= '9' && digits < 18; ++p, ++digits) n = n * 10 + (*p - '0');
+  if (*p == '\0' && digits > 0) return Value::Integer(negative ? -n : n);
+  double d = std::strtod(text, nullptr);
+  if (std::floor(d) == d && std::fabs(d) < 9.2e18)
+    return Value::Integer(static_cast<std::int64_t>(d));
+  return Value::Float(d);
+}
+
+// The rows of one answer of the server, turned into values row by row.
+class PgRows : public ServerRows {
+ public:
+  PgRows(PGresult* r, std::vector<OraType> types) : r_(r), types_(std::move(types)) {
+    count_ = PQntuples(r_);
+  }
+  ~PgRows() override { PQclear(r_); }
+  bool Next(std::vector<Value>& row) override;
+
+ private:
+  PGresult* r_;
+  std::vector<OraType> types_;
+  int count_ = 0, at_ = 0;
+};
+
+bool PgRows::Next(std::vector<Value>& row) {
+  if (at_ >= count_) return false;
+  int i = at_++;
+  std::size_t fields = types_.size();
+  if (row.size() != fields) row.resize(fields);
+  for (std::size_t f = 0; f < fields; ++f) {
+    int k = static_cast<int>(f);
+    OraType type = types_[f];
+    Value& v = row[f];
+    if (PQgetisnull(r_, i, k)) {
+      v = Value::Null(type == OraType::kNumber ? ValueType::kFloat
+                      : type == OraType::kDate ? ValueType::kDate
+                      : type == OraType::kBlob ? ValueType::kBlob
+                                               : ValueType::kText);
+      continue;
+    }
+    const char* text = PQgetvalue(r_, i, k);
+    int length = PQgetlength(r_, i, k);
+    switch (type) {
+      case OraType::kNumber:
+        v = NumberValue(text);
+        break;
+      case OraType::kDate: {
+        int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+        std::sscanf(text, "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s);
+        v = Value::Date(DateFromParts(y, mo, d, h, mi, s));
+        break;
       }
-      const char* text = PQgetvalue(r.r, i, k);
-      switch (type) {
-        case OraType::kNumber: {
-          char* end = nullptr;
-          errno = 0;
-          long long n = std::strtoll(text, &end, 10);
-          if (*end == '\0' && errno == 0) {
-            v = Value::Integer(n);
-            break;
-          }
-          double d = std::strtod(text, nullptr);
-          if (std::floor(d) == d && std::fabs(d) < 9.2e18) {
-            v = Value::Integer(static_cast<std::int64_t>(d));
-          } else {
-            v = Value::Float(d);
-          }
-          break;
-        }
-        case OraType::kDate: {
-          int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
-          std::sscanf(text, "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s);
-          v = Value::Date(DateFromParts(y, mo, d, h, mi, s));
-          break;
-        }
-        case OraType::kBlob: {
-          std::size_t size = 0;
-          unsigned char* bytes =
-              PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &size);
-          v = Value::BlobOf(Blob(bytes, bytes + size));
-          PQfreemem(bytes);
-          break;
-        }
-        default:
-          v = Value::Text(std::string(text, static_cast<std::size_t>(PQgetlength(r.r, i, k))));
+      case OraType::kBlob: {
+        std::size_t size = 0;
+        unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &size);
+        v = Value::BlobOf(Blob(bytes, bytes + size));
+        PQfreemem(bytes);
+        break;
       }
+      default:
+        v = Value::Text(std::string(text, static_cast<std::size_t>(length)));
     }
   }
+  return true;
+}
+
+std::shared_ptr<ServerRows> Postgres::Query(const Translation& base,
+                                            const std::vector<Value>& binds) {
+  const auto& t = static_cast<const ServerTranslation&>(base);
+  return std::make_shared<PgRows>(RunPrepared(t, binds), t.column_types);
 }
 
 std::int64_t Postgres::Execute(const Translation& base, const std::vector<Value>& binds) {
@@ -1019,6 +1090,7 @@ void Postgres::RunDdl(const sql::Statement& st, const std::string& text) {
       }
       // The server's prepared statements may name what went.
       Run("DEALLOCATE ALL");
+      PrepareSavepoints();
       ++generation_;
       return;
     }
