@@ -118,6 +118,22 @@ class Writer {
   }
 
   const Env& env_;
+
+ public:
+  // SCHEMA.TABLE in the FROM or as a target, `AS alias` after it when there
+  // is one: a global temporary table is the session's own copy of it,
+  // under the table's name.
+  std::string TableSql(const std::string& schema, const std::string& table,
+                       const std::string& alias) {
+    if (env_.temp_table) {
+      if (auto copy = env_.temp_table(schema, table)) {
+        temp_tables.emplace_back(schema, table);
+        return *copy + " AS " + Ident(alias.empty() ? table : alias);
+      }
+    }
+    return Ident(schema) + "." + Ident(table) + (alias.empty() ? "" : " AS " + Ident(alias));
+  }
+  std::vector<std::pair<std::string, std::string>> temp_tables;
 };
 
 std::string Writer::Table(const sql::Name& name, std::string* schema, std::string* table) const {
@@ -231,13 +247,13 @@ std::string Writer::From(const sql::TableRef& ref, Scope& scope) {
         }
       }
       std::string schema, table;
-      std::string sql = Table(ref.name, &schema, &table);
+      Table(ref.name, &schema, &table);
       ScopeItem item{ref.alias.empty() ? table : ref.alias, schema, {}};
       if (env_.table_columns) {
         if (auto cols = env_.table_columns(schema, table)) item.columns = *cols;
       }
       scope.items.push_back(item);
-      return sql + (ref.alias.empty() ? "" : " AS " + Ident(ref.alias));
+      return TableSql(schema, table, ref.alias);
     }
     case sql::TableRef::Kind::kSubquery: {
       std::vector<std::string> names;
@@ -1022,8 +1038,7 @@ std::string Writer::Merge(const sql::MergeStmt& m) {
     }
     return v.sql;
   };
-  std::string sql = "MERGE INTO " + Ident(schema) + "." + Ident(table) +
-                    (m.target_alias.empty() ? "" : " AS " + Ident(m.target_alias)) + " USING " +
+  std::string sql = "MERGE INTO " + TableSql(schema, table, m.target_alias) + " USING " +
                     From(*m.source, scope) + " ON " + Expression(*m.on, scope).sql;
   if (!m.update_sets.empty()) {
     sql += " WHEN MATCHED";
@@ -1087,7 +1102,7 @@ Text Write(const sql::Statement& st, const Env& env, bool for_update) {
       Scope scope = TargetScope(env, schema, table, "");
       out.target_schema = schema;
       out.target_table = table;
-      std::string sql = "INSERT INTO " + Ident(schema) + "." + Ident(table);
+      std::string sql = "INSERT INTO " + w.TableSql(schema, table, "");
       std::vector<ColumnKind> targets;
       if (!st.columns.empty()) {
         sql += " (";
@@ -1129,8 +1144,7 @@ Text Write(const sql::Statement& st, const Env& env, bool for_update) {
       Scope scope = TargetScope(env, schema, table, st.alias);
       out.target_schema = schema;
       out.target_table = table;
-      std::string target =
-          Ident(schema) + "." + Ident(table) + (st.alias.empty() ? "" : " AS " + Ident(st.alias));
+      std::string target = w.TableSql(schema, table, st.alias);
       std::string sql;
       if (st.kind == K::kUpdate) {
         out.is_update = true;
@@ -1166,6 +1180,7 @@ Text Write(const sql::Statement& st, const Env& env, bool for_update) {
       NotOnServer("this statement");
   }
   out.uses_now = w.uses_now;
+  out.temp_tables = w.temp_tables;
   return out;
 }
 

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/engine.h"
@@ -39,6 +40,10 @@ struct Env {
   std::function<std::optional<std::vector<ColumnKind>>(const std::string& schema,
                                                        const std::string& table)>
       table_columns;
+  // The session's copy of SCHEMA.TABLE when it is a global temporary table
+  // (made on first use), as the written SQL names it; nullopt for another.
+  std::function<std::optional<std::string>(const std::string& schema, const std::string& table)>
+      temp_table;
   // Whether SCHEMA.NAME is a sequence.
   std::function<bool(const std::string& schema, const std::string& name)> sequence_exists;
 };
@@ -52,6 +57,8 @@ struct Text {
   // The statement's target (DML), for the texts of constraint errors.
   std::string target_schema, target_table;
   bool is_update = false;
+  // The global temporary tables it reads or writes (SCHEMA, TABLE).
+  std::vector<std::pair<std::string, std::string>> temp_tables;
 };
 
 // A query or DML statement for the server; `for_update` appends FOR UPDATE

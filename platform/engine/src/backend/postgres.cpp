@@ -130,6 +130,11 @@ CREATE OR REPLACE FUNCTION ost.version() RETURNS int LANGUAGE sql IMMUTABLE AS
 // The version of kServerFunctions: a database with an older one gets them anew.
 constexpr const char* kServerFunctionsVersion = "2";
 
+// The comment that marks a table as the definition of a global temporary
+// table, followed by D (ON COMMIT DELETE ROWS) or P (PRESERVE ROWS). The
+// table itself holds no rows: each session writes its own copy.
+constexpr const char* kTemporaryNote = "ostrivel global temporary table, on commit ";
+
 // The binds of a DDL statement (it has none).
 const std::vector<std::string> kNoNames;
 const std::vector<ValueType> kNoTypes;
@@ -162,6 +167,7 @@ struct ServerTranslation : Translation {
   std::string name;  // of the prepared statement
   int generation = 0;
   std::vector<Oid> param_types;
+  std::vector<std::pair<std::string, std::string>> temp_tables;
   bool uses_now = false;
   std::size_t binds = 0;
 };
@@ -210,6 +216,8 @@ class Postgres : public ServerBackend {
   std::optional<std::vector<pg::ColumnKind>> TableColumns(const std::string& schema,
                                                           const std::string& table);
   bool SequenceExists(const std::string& schema, const std::string& name);
+  // The session's copy of a global temporary table, made when it has none.
+  std::optional<std::string> TempCopy(const std::string& schema, const std::string& table);
   // What the SQL writer needs of the connection and the server for `text`;
   // `names` and `types` (of its binds) must outlive it.
   pg::Env Env(std::string_view text, const std::vector<std::string>& names,
@@ -230,6 +238,11 @@ class Postgres : public ServerBackend {
   int generation_ = 1;
   int next_name_ = 0;
   std::map<std::pair<std::string, std::string>, std::optional<std::vector<pg::ColumnKind>>> tables_;
+  // Global temporary tables ('D' on commit delete rows, 'P' preserve rows),
+  // and those this session has its copy of.
+  // Each with the oid of the definition its copy was made from.
+  std::map<std::pair<std::string, std::string>, std::pair<char, std::string>> temporary_;
+  std::map<std::pair<std::string, std::string>, std::string> copies_;
   // Origins of result columns by table oid and column number.
   struct Origin {
     std::string schema, table, column;
@@ -391,7 +404,8 @@ std::optional<std::vector<pg::ColumnKind>> Postgres::TableColumns(const std::str
   const char* params[] = {schema.c_str(), table.c_str()};
   Result r(PQexecParams(
       pg_,
-      "SELECT a.attname, a.atttypid, a.atttypmod FROM pg_attribute a JOIN pg_class c ON c.oid "
+      "SELECT a.attname, a.atttypid, a.atttypmod, obj_description(c.oid, 'pg_class'), c.oid FROM "
+      "pg_attribute a JOIN pg_class c ON c.oid "
       "= a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace WHERE "
       "n.nspname = $1 AND c.relname = $2 AND c.relkind IN ('r', 'v', 'p') AND "
       "a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum",
@@ -399,6 +413,8 @@ std::optional<std::vector<pg::ColumnKind>> Postgres::TableColumns(const std::str
   if (!r.Ok()) Fail(r.Release(), nullptr);
   std::optional<std::vector<pg::ColumnKind>> cols;
   if (PQntuples(r.r) > 0) {
+    std::string note = PQgetvalue(r.r, 0, 3);
+    if (note.rfind(kTemporaryNote, 0) == 0) temporary_[key] = {note.back(), PQgetvalue(r.r, 0, 4)};
     cols.emplace();
     for (int i = 0; i < PQntuples(r.r); ++i) {
       Oid type = static_cast<Oid>(std::strtoul(PQgetvalue(r.r, i, 1), nullptr, 10));
@@ -443,11 +459,32 @@ pg::Env Postgres::Env(std::string_view text, const std::vector<std::string>& nam
   env.sequence_exists = [this](const std::string& s, const std::string& n) {
     return SequenceExists(s, n);
   };
+  env.temp_table = [this](const std::string& s, const std::string& t) { return TempCopy(s, t); };
   return env;
+}
+
+std::optional<std::string> Postgres::TempCopy(const std::string& schema, const std::string& table) {
+  auto key = std::make_pair(schema, table);
+  TableColumns(schema, table);
+  auto it = temporary_.find(key);
+  if (it == temporary_.end()) return std::nullopt;
+  std::string copy = "pg_temp." + pg::Ident(schema + "." + table);
+  auto made = copies_.find(key);
+  if (made == copies_.end() || made->second != it->second.second) {
+    // None yet, or one of a definition dropped since (by any session).
+    if (made != copies_.end()) Run("DROP TABLE IF EXISTS " + copy);
+    Run("CREATE TEMP TABLE IF NOT EXISTS " + copy + " (LIKE " + pg::Ident(schema) + "." +
+        pg::Ident(table) +
+        " INCLUDING DEFAULTS INCLUDING CONSTRAINTS INCLUDING INDEXES) ON COMMIT " +
+        (it->second.first == 'D' ? "DELETE ROWS" : "PRESERVE ROWS"));
+    copies_[key] = it->second.second;
+  }
+  return copy;
 }
 
 void Postgres::ObjectsChanged() {
   tables_.clear();
+  temporary_.clear();
   origins_.clear();
   c_.DropParses();
 }
@@ -543,6 +580,9 @@ bool ForUpdate(std::string_view text) {
 std::shared_ptr<Translation> Postgres::Translate(const Prepared& p,
                                                  const std::vector<ValueType>& types) {
   CheckOpen();
+  // Another session may have changed the tables since: read anew.
+  tables_.clear();
+  temporary_.clear();
   pg::Env env = Env(p.text, p.bind_names, types);
   bool query = p.kind == StatementKind::kQuery;
   pg::Text text = pg::Write(p.ast, env, query && ForUpdate(p.text));
@@ -553,6 +593,7 @@ std::shared_ptr<Translation> Postgres::Translate(const Prepared& p,
   t->target_table = text.target_table;
   t->is_update = text.is_update;
   t->uses_now = text.uses_now;
+  t->temp_tables = text.temp_tables;
   t->binds = p.bind_names.size();
   for (ValueType type : types) {
     switch (type) {
@@ -662,6 +703,8 @@ PGresult* Postgres::RunPrepared(const ServerTranslation& t, const std::vector<Va
   for (std::size_t i = 0; i < binds.size() && i < n; ++i) {
     values[i] = ParamText(binds[i], texts[i], lengths[i], formats[i]);
   }
+  // A copy a rollback took away is made again.
+  for (const auto& [schema, table] : t.temp_tables) TempCopy(schema, table);
   if (t.uses_now) {
     values[n - 1] =
         ParamText(Value::Date(ServerTime()), texts[n - 1], lengths[n - 1], formats[n - 1]);
@@ -815,6 +858,7 @@ void Postgres::Commit() {
 void Postgres::Rollback() {
   if (!in_tx_) return;
   in_tx_ = false;
+  copies_.clear();  // copies made in the transaction go with it
   Run("ROLLBACK");
 }
 
@@ -855,6 +899,7 @@ void Postgres::RunOther(const Prepared& p) {
         // transaction: the one made first takes it back. Rolling back to an
         // earlier one lets it go with the rest.
         Run("SAVEPOINT ost_statement");
+        copies_.clear();
         Result r(PQexec(pg_, ("ROLLBACK TO SAVEPOINT " + pg::Ident(st.savepoint)).c_str()));
         if (!r.Ok()) {
           if (PQstatus(pg_) == CONNECTION_BAD) Lost();
@@ -887,7 +932,6 @@ void Postgres::RunOther(const Prepared& p) {
 }
 
 void Postgres::CreateTable(const sql::Statement& st, const std::string& text) {
-  if (st.temporary) throw ora::Unimplemented("global temporary tables on the server database");
   if (st.object.size() > 2) throw ora::InvalidSql();
   std::string schema = st.object.size() == 2 ? st.object[0] : c_.user;
   std::string name = pg::Ident(schema) + "." + pg::Ident(st.object.back());
@@ -945,6 +989,10 @@ void Postgres::CreateTable(const sql::Statement& st, const std::string& text) {
     }
   }
   Run(sql + ")");
+  if (st.temporary) {
+    Run("COMMENT ON TABLE " + name + " IS " +
+        pg::Literal(kTemporaryNote + std::string(st.on_commit_delete ? "D" : "P")));
+  }
 }
 
 void Postgres::RunDdl(const sql::Statement& st, const std::string& text) {
@@ -1052,6 +1100,8 @@ void Postgres::RunDdl(const sql::Statement& st, const std::string& text) {
           Run("ALTER TABLE " + std::string(PQgetvalue(refs.r, i, 0)) + " DROP CONSTRAINT " +
               PQgetvalue(refs.r, i, 1));
         }
+        Run("DROP TABLE IF EXISTS pg_temp." + pg::Ident(schema + "." + st.object.back()));
+        copies_.erase({schema, st.object.back()});
         Run("DROP TABLE " + object(st.object));
       } else if (kind == "VIEW") {
         Run("DROP VIEW " + object(st.object));
