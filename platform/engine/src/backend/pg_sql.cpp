@@ -60,7 +60,19 @@ struct ScopeItem {
   std::string exposed;  // the name columns are qualified with
   std::string schema;
   std::vector<ColumnKind> columns;
+  bool has_rowid = false;  // a table of the engine's (kRowidColumn)
 };
+
+// A table's scope item from its columns as the server lists them: its ROWID
+// column is the ROWID pseudo-column, not one of the columns.
+ScopeItem TableItem(std::string exposed, std::string schema, std::vector<ColumnKind> columns) {
+  ScopeItem item{std::move(exposed), std::move(schema), std::move(columns)};
+  if (!item.columns.empty() && item.columns.back().name == kRowidColumn) {
+    item.columns.pop_back();
+    item.has_rowid = true;
+  }
+  return item;
+}
 
 struct Scope {
   std::vector<ScopeItem> items;
@@ -80,6 +92,10 @@ class Writer {
   std::string Query(const sql::Query& q, const Scope* outer, std::vector<std::string>* names);
   Tx Expression(const Expr& e, const Scope& scope);
   bool uses_now = false;
+  // The select list of the statement's own query (not a sub-query's), and
+  // the positions of its ROWID columns.
+  const std::vector<std::string>* top_names_ = nullptr;
+  std::vector<std::size_t> rowid_columns;
   std::string Merge(const sql::MergeStmt& m);
   // The session's NLS_DATE_FORMAT as a server format.
   std::string NlsMask() const { return Mask({Literal(env_.nls_date_format), Kind::kText}); }
@@ -233,7 +249,8 @@ std::string Writer::From(const sql::TableRef& ref, Scope& scope) {
   switch (ref.kind) {
     case sql::TableRef::Kind::kTable: {
       if (ref.name.size() == 1 && ref.name[0] == "DUAL") {
-        scope.items.push_back({ref.alias.empty() ? "DUAL" : ref.alias, "SYS", {}});
+        scope.items.push_back(
+            {ref.alias.empty() ? "DUAL" : ref.alias, "SYS", {{"DUMMY", Kind::kText, 1}}});
         return "(SELECT 'X'::varchar AS \"DUMMY\") AS " +
                Ident(ref.alias.empty() ? "DUAL" : ref.alias);
       }
@@ -248,11 +265,11 @@ std::string Writer::From(const sql::TableRef& ref, Scope& scope) {
       }
       std::string schema, table;
       Table(ref.name, &schema, &table);
-      ScopeItem item{ref.alias.empty() ? table : ref.alias, schema, {}};
+      std::vector<ColumnKind> cols;
       if (env_.table_columns) {
-        if (auto cols = env_.table_columns(schema, table)) item.columns = *cols;
+        if (auto known = env_.table_columns(schema, table)) cols = *known;
       }
-      scope.items.push_back(item);
+      scope.items.push_back(TableItem(ref.alias.empty() ? table : ref.alias, schema, cols));
       return TableSql(schema, table, ref.alias);
     }
     case sql::TableRef::Kind::kSubquery: {
@@ -333,6 +350,10 @@ bool IsRownum(const Expr& e) {
   return e.kind == ExprKind::kName && e.names.size() == 1 && e.names[0] == "ROWNUM";
 }
 
+bool IsRowid(const Expr& e) {
+  return e.kind == ExprKind::kName && e.names.size() <= 2 && e.names.back() == "ROWID";
+}
+
 bool IsOuterMarked(const Expr& e) { return e.kind == ExprKind::kName && e.outer_mark; }
 
 bool IsAggregate(const Expr& e) {
@@ -410,13 +431,18 @@ std::string Writer::Block(const sql::SelectBlock& b, const Scope* outer,
     const Expr& e = *item.expr;
     if (i) out += ", ";
     if (e.kind == ExprKind::kStar) {
-      out += e.names.empty() ? "*" : Ident(e.names.back()) + ".*";
-      if (names) {
-        for (const ScopeItem& s : scope.items) {
-          if (!e.names.empty() && s.exposed != e.names.back()) continue;
-          for (const ColumnKind& c : s.columns) names->push_back(c.name);
+      // Every column by name: the server's * would show the ROWID column.
+      std::string list;
+      bool known = true;
+      for (const ScopeItem& s : scope.items) {
+        if (!e.names.empty() && s.exposed != e.names.back()) continue;
+        known = known && !s.columns.empty();
+        for (const ColumnKind& c : s.columns) {
+          list += (list.empty() ? "" : ", ") + Ident(s.exposed) + "." + Ident(c.name);
+          if (names) names->push_back(c.name);
         }
       }
+      out += known && !list.empty() ? list : e.names.empty() ? "*" : Ident(e.names.back()) + ".*";
       continue;
     }
     std::string name = sql::SelectItemName(item, env_.source);
@@ -424,6 +450,10 @@ std::string Writer::Block(const sql::SelectBlock& b, const Scope* outer,
       // Rows numbered as they are read, before they are sorted.
       if (grouped) NotOnServer("ROWNUM with GROUP BY or aggregates");
       out += "(row_number() OVER ())::numeric AS " + Ident(name);
+    } else if (IsRowid(e)) {
+      // Oracle's ROWID is a text.
+      if (names == top_names_) rowid_columns.push_back(i);
+      out += "(" + Expression(e, scope).sql + ")::text AS " + Ident(name);
     } else {
       out += Expression(e, scope).sql + " AS " + Ident(name);
     }
@@ -522,7 +552,16 @@ Tx Writer::Name(const Expr& e, const Scope& scope) {
       return {"$" + std::to_string(index + 1) + "::timestamp(0)", Kind::kDate};
     }
     if (last == "USER") return {Literal(env_.user) + "::varchar", Kind::kText};
-    if (last == "ROWID") NotOnServer("ROWID");
+    if (last == "ROWID") {
+      const ScopeItem* only = nullptr;
+      for (const ScopeItem& item : scope.items) {
+        if (!item.has_rowid) continue;
+        if (only) throw ora::AmbiguousColumn();
+        only = &item;
+      }
+      if (!only) throw ora::InvalidIdentifier("ROWID");
+      return {Ident(only->exposed) + "." + Ident(kRowidColumn), Kind::kNumber};
+    }
     return {Ident(last), Kind::kUnknown};
   }
   if ((last == "NEXTVAL" || last == "CURRVAL") && n.size() <= 3) {
@@ -542,7 +581,15 @@ Tx Writer::Name(const Expr& e, const Scope& scope) {
       return {(last == "NEXTVAL" ? "nextval(" : "currval(") + name + ")::numeric", Kind::kNumber};
     }
   }
-  if (last == "ROWID") NotOnServer("ROWID");
+  if (last == "ROWID" && n.size() == 2) {
+    for (const Scope* s = &scope; s; s = s->outer) {
+      for (const ScopeItem& item : s->items) {
+        if (item.exposed == n[0] && item.has_rowid) {
+          return {Ident(item.exposed) + "." + Ident(kRowidColumn), Kind::kNumber};
+        }
+      }
+    }
+  }
   Kind kind = Kind::kUnknown;
   const std::string& qualifier = n[n.size() - 2];
   bool found = false;
@@ -1016,13 +1063,13 @@ std::string Stored(const Tx& v, const ColumnKind& column, const std::string& sch
 Scope TargetScope(const Env& env, const std::string& schema, const std::string& table,
                   const std::string& alias) {
   Scope scope;
-  ScopeItem item{alias.empty() ? table : alias, schema, {}};
+  std::vector<ColumnKind> cols;
   if (env.table_columns) {
-    auto cols = env.table_columns(schema, table);
-    if (!cols) throw ora::TableNotFound();
-    item.columns = *cols;
+    auto known = env.table_columns(schema, table);
+    if (!known) throw ora::TableNotFound();
+    cols = *known;
   }
-  scope.items.push_back(item);
+  scope.items.push_back(TableItem(alias.empty() ? table : alias, schema, cols));
   return scope;
 }
 
@@ -1091,7 +1138,9 @@ Text Write(const sql::Statement& st, const Env& env, bool for_update) {
   using K = sql::StmtKind;
   switch (st.kind) {
     case K::kQuery:
+      w.top_names_ = &out.names;
       out.sql = w.Query(*st.query, nullptr, &out.names);
+      out.rowid_columns = w.rowid_columns;
       if (for_update) out.sql += " FOR UPDATE NOWAIT";
       break;
     case K::kInsert: {

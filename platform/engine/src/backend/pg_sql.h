@@ -57,6 +57,9 @@ struct Text {
   // The statement's target (DML), for the texts of constraint errors.
   std::string target_schema, target_table;
   bool is_update = false;
+  // The positions of a query's ROWID columns (texts the server describes as
+  // any other).
+  std::vector<std::size_t> rowid_columns;
   // The global temporary tables it reads or writes (SCHEMA, TABLE).
   std::vector<std::pair<std::string, std::string>> temp_tables;
 };
@@ -72,6 +75,10 @@ std::string WriteQuery(const sql::Query& q, const Env& env);
 std::string ColumnType(const sql::TypeSpec& type);
 // A DEFAULT or CHECK expression of `table` (bare column names).
 std::string TableExpr(const sql::Expr& e, const Env& env);
+
+// The column every table the engine makes on the server has last: the row's
+// ROWID, which stays the same when the row is updated.
+inline constexpr const char* kRowidColumn = "ost$rowid";
 
 // "name" with embedded quotes doubled; 'text' likewise.
 std::string Ident(const std::string& name);

@@ -135,6 +135,9 @@ constexpr const char* kServerFunctionsVersion = "2";
 // table itself holds no rows: each session writes its own copy.
 constexpr const char* kTemporaryNote = "ostrivel global temporary table, on commit ";
 
+// The type of the ROWID column (pg::kRowidColumn).
+constexpr const char* kRowidType = " bigint GENERATED ALWAYS AS IDENTITY";
+
 // The binds of a DDL statement (it has none).
 const std::vector<std::string> kNoNames;
 const std::vector<ValueType> kNoTypes;
@@ -475,7 +478,8 @@ std::optional<std::string> Postgres::TempCopy(const std::string& schema, const s
     if (made != copies_.end()) Run("DROP TABLE IF EXISTS " + copy);
     Run("CREATE TEMP TABLE IF NOT EXISTS " + copy + " (LIKE " + pg::Ident(schema) + "." +
         pg::Ident(table) +
-        " INCLUDING DEFAULTS INCLUDING CONSTRAINTS INCLUDING INDEXES) ON COMMIT " +
+        " INCLUDING DEFAULTS INCLUDING CONSTRAINTS INCLUDING INDEXES INCLUDING IDENTITY) ON "
+        "COMMIT " +
         (it->second.first == 'D' ? "DELETE ROWS" : "PRESERVE ROWS"));
     copies_[key] = it->second.second;
   }
@@ -618,8 +622,14 @@ std::shared_ptr<Translation> Postgres::Translate(const Prepared& p,
     if (!d.Ok()) Fail(d.Release(), nullptr);
     for (int i = 0; i < PQnfields(d.r); ++i) {
       t->columns.push_back(Describe(d.r, i, PQfname(d.r, i)));
-      t->column_types.push_back(t->columns.back().type);
     }
+    for (std::size_t i : text.rowid_columns) {
+      ColumnDesc& c = t->columns[i];
+      c.type = OraType::kRowid;
+      c.size = 18;
+      c.nullable = false;
+    }
+    for (const ColumnDesc& c : t->columns) t->column_types.push_back(c.type);
   }
   return t;
 }
@@ -941,6 +951,7 @@ void Postgres::CreateTable(const sql::Statement& st, const std::string& text) {
   pg::Env env = Env(text, kNoNames, kNoTypes);
   if (st.query) {
     Run("CREATE TABLE " + name + " AS " + pg::WriteQuery(*st.query, env));
+    Run("ALTER TABLE " + name + " ADD COLUMN " + pg::Ident(pg::kRowidColumn) + kRowidType);
     return;
   }
   std::string sql = "CREATE TABLE " + name + " (";
@@ -955,6 +966,7 @@ void Postgres::CreateTable(const sql::Statement& st, const std::string& text) {
     }
     if (col.not_null) sql += " NOT NULL";
   }
+  sql += ", " + pg::Ident(pg::kRowidColumn) + kRowidType;
   bool primary = false;
   for (const sql::ConstraintDef& k : st.constraints) {
     std::string cname = k.name.empty() ? SystemName() : k.name;
