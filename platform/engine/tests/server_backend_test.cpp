@@ -244,6 +244,48 @@ TEST_F(ServerBackend, LogonIsTheServers) {
   std::remove(config.c_str());
 }
 
+TEST_F(ServerBackend, RowidStaysWithItsRow) {
+  main_->Execute("CREATE TABLE SYSTEM.R (ID NUMBER, V NUMBER)");
+  main_->Execute("INSERT INTO SYSTEM.R VALUES (1, 10)");
+  main_->Execute("INSERT INTO SYSTEM.R VALUES (2, 20)");
+  auto first = main_->Query("SELECT ROWID, R.* FROM SYSTEM.R R WHERE ID = 1");
+  ASSERT_TRUE(first->Next());
+  EXPECT_EQ(engine::OraType::kRowid, first->Columns()[0].type);
+  EXPECT_EQ(3u, first->Columns().size());  // ROWID, ID, V: the ROWID column is not one of *
+  engine::Value rowid = first->Get(0);
+  EXPECT_EQ(engine::ValueType::kText, rowid.Type());
+  main_->Execute("UPDATE SYSTEM.R SET V = 11, ID = 3 WHERE ID = 1");
+  auto again = main_->Prepare("SELECT ID, V FROM SYSTEM.R WHERE ROWID = :r");
+  again->Bind("r", rowid);
+  auto cursor = again->Open();
+  ASSERT_TRUE(cursor->Next());
+  EXPECT_EQ(3, cursor->Get(0).AsInteger());
+  EXPECT_EQ(11, cursor->Get(1).AsInteger());
+  EXPECT_FALSE(cursor->Next());
+}
+
+TEST_F(ServerBackend, GlobalTemporaryTablesArePerSession) {
+  main_->Execute(
+      "CREATE GLOBAL TEMPORARY TABLE SYSTEM.SELECAO (CHAVE NUMBER PRIMARY KEY) ON COMMIT DELETE "
+      "ROWS");
+  main_->Execute(
+      "CREATE GLOBAL TEMPORARY TABLE SYSTEM.SESSAO (CHAVE NUMBER) ON COMMIT PRESERVE ROWS");
+  auto other = Open();
+  main_->StartTransaction();
+  main_->Execute("INSERT INTO SYSTEM.SELECAO VALUES (1)");
+  main_->Execute("INSERT INTO SYSTEM.SESSAO VALUES (1)");
+  EXPECT_EQ("ORA-00001: unique constraint (SYSTEM.SYS_C0007001) violated",
+            ErrorOf(*main_, "INSERT INTO SYSTEM.SELECAO VALUES (1)"));
+  other->Execute("INSERT INTO SYSTEM.SESSAO VALUES (2)");
+  EXPECT_EQ(1, Number(*main_, "SELECT COUNT(*) FROM SYSTEM.SELECAO"));
+  EXPECT_EQ(0, Number(*other, "SELECT COUNT(*) FROM SYSTEM.SELECAO"));
+  main_->Commit();
+  // ON COMMIT DELETE ROWS empties it; PRESERVE ROWS keeps the session's own.
+  EXPECT_EQ(0, Number(*main_, "SELECT COUNT(*) FROM SYSTEM.SELECAO"));
+  EXPECT_EQ(1, Number(*main_, "SELECT SUM(CHAVE) FROM SYSTEM.SESSAO"));
+  EXPECT_EQ(2, Number(*other, "SELECT SUM(CHAVE) FROM SYSTEM.SESSAO"));
+}
+
 // Last: the cluster is gone for every test after it.
 TEST_F(ServerBackend, ServerGoneIsEndOfFile) {
   main_->Execute("CREATE TABLE SYSTEM.T (ID NUMBER)");

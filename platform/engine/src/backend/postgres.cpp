@@ -123,12 +123,17 @@ CREATE OR REPLACE FUNCTION ost.add_months(d timestamp, n int) RETURNS timestamp(
        THEN (date_trunc('month', d + make_interval(months => n)) + interval '1 month - 1 day'
              + d::time)::timestamp(0)
        ELSE (d + make_interval(months => n))::timestamp(0) END $$;
+CREATE TABLE IF NOT EXISTS ost.invalid_views (schema text, name text, source text NOT NULL,
+  PRIMARY KEY (schema, name));
 CREATE OR REPLACE FUNCTION ost.version() RETURNS int LANGUAGE sql IMMUTABLE AS
-  $$ SELECT 2 $$;
+  $$ SELECT 3 $$;
 )SQL";
 
 // The version of kServerFunctions: a database with an older one gets them anew.
-constexpr const char* kServerFunctionsVersion = "2";
+constexpr const char* kServerFunctionsVersion = "3";
+
+// The comment of a view the engine made: this, then its CREATE VIEW as written.
+constexpr const char* kViewNote = "ostrivel view: ";
 
 // The comment that marks a table as the definition of a global temporary
 // table, followed by D (ON COMMIT DELETE ROWS) or P (PRESERVE ROWS). The
@@ -219,6 +224,12 @@ class Postgres : public ServerBackend {
   std::optional<std::vector<pg::ColumnKind>> TableColumns(const std::string& schema,
                                                           const std::string& table);
   bool SequenceExists(const std::string& schema, const std::string& name);
+  // An invalid view (one whose table was dropped) made again from its text;
+  // false when there is no such view, ORA-04063 when it does not compile.
+  bool Revalidate(const std::string& schema, const std::string& name);
+  // Before `relation` (a quoted name) is dropped: the views that read it,
+  // kept invalid with their text (the server drops them with it).
+  void KeepDependentViews(const std::string& relation);
   // The session's copy of a global temporary table, made when it has none.
   std::optional<std::string> TempCopy(const std::string& schema, const std::string& table);
   // What the SQL writer needs of the connection and the server for `text`;
@@ -285,6 +296,12 @@ void Postgres::Fail(PGresult* r, const pg::Text* about, bool ddl) {
               column = field(PG_DIAG_COLUMN_NAME), constraint = field(PG_DIAG_CONSTRAINT_NAME),
               message = field(PG_DIAG_MESSAGE_PRIMARY);
   PQclear(r);
+  if (schema.rfind("pg_temp", 0) == 0) {
+    // A session's copy of a global temporary table, named SCHEMA.TABLE.
+    std::size_t dot = table.find('.');
+    schema = table.substr(0, dot);
+    table = dot == std::string::npos ? table : table.substr(dot + 1);
+  }
   // No SQLSTATE: the failure is the connection's, not a statement's.
   if (state.empty() || state.rfind("57P", 0) == 0) Lost();
   if (state == "23505") throw ora::UniqueViolated(schema + "." + constraint);
@@ -436,8 +453,54 @@ std::optional<std::vector<pg::ColumnKind>> Postgres::TableColumns(const std::str
       cols->push_back({PQgetvalue(r.r, i, 0), kind, size});
     }
   }
+  if (!cols && Revalidate(schema, table)) return TableColumns(schema, table);
   tables_[key] = cols;
   return cols;
+}
+
+bool Postgres::Revalidate(const std::string& schema, const std::string& name) {
+  const char* params[] = {schema.c_str(), name.c_str()};
+  Result r(PQexecParams(pg_, "SELECT source FROM ost.invalid_views WHERE schema = $1 AND name = $2",
+                        2, nullptr, params, nullptr, nullptr, 0));
+  if (!r.Ok() || PQntuples(r.r) == 0) return false;
+  // An invalid view is compiled again at its first use, as in Oracle; it
+  // stays invalid while what it reads is not there.
+  std::string source = PQgetvalue(r.r, 0, 0);
+  try {
+    sql::Statement st = sql::Parse(source);
+    RunDdl(st, source);
+  } catch (const OraError&) {
+    throw ora::HasErrors("view \"" + schema + "." + name + "\"");
+  }
+  Result done(PQexecParams(pg_, "DELETE FROM ost.invalid_views WHERE schema = $1 AND name = $2", 2,
+                           nullptr, params, nullptr, nullptr, 0));
+  tables_.clear();
+  return true;
+}
+
+void Postgres::KeepDependentViews(const std::string& relation) {
+  const char* params[] = {relation.c_str()};
+  Result views(PQexecParams(
+      pg_,
+      "WITH RECURSIVE deps(oid) AS (SELECT r.ev_class FROM pg_depend d JOIN pg_rewrite r ON r.oid "
+      "= d.objid WHERE d.refobjid = $1::regclass AND r.ev_class <> $1::regclass UNION SELECT "
+      "r.ev_class FROM deps JOIN pg_depend d ON d.refobjid = deps.oid JOIN pg_rewrite r ON r.oid "
+      "= d.objid WHERE r.ev_class <> deps.oid) SELECT n.nspname, c.relname, "
+      "obj_description(c.oid, 'pg_class') FROM deps JOIN pg_class c ON c.oid = deps.oid JOIN "
+      "pg_namespace n ON n.oid = c.relnamespace",
+      1, nullptr, params, nullptr, nullptr, 0));
+  if (!views.Ok()) Fail(views.Release(), nullptr, true);
+  for (int i = 0; i < PQntuples(views.r); ++i) {
+    std::string note = PQgetvalue(views.r, i, 2);
+    if (note.rfind(kViewNote, 0) != 0) continue;
+    std::string source = note.substr(std::strlen(kViewNote));
+    const char* row[] = {PQgetvalue(views.r, i, 0), PQgetvalue(views.r, i, 1), source.c_str()};
+    Result kept(PQexecParams(pg_,
+                             "INSERT INTO ost.invalid_views VALUES ($1, $2, $3) ON CONFLICT "
+                             "(schema, name) DO UPDATE SET source = EXCLUDED.source",
+                             3, nullptr, row, nullptr, nullptr, 0));
+    if (!kept.Ok()) Fail(kept.Release(), nullptr, true);
+  }
 }
 
 bool Postgres::SequenceExists(const std::string& schema, const std::string& name) {
@@ -478,9 +541,19 @@ std::optional<std::string> Postgres::TempCopy(const std::string& schema, const s
     if (made != copies_.end()) Run("DROP TABLE IF EXISTS " + copy);
     Run("CREATE TEMP TABLE IF NOT EXISTS " + copy + " (LIKE " + pg::Ident(schema) + "." +
         pg::Ident(table) +
-        " INCLUDING DEFAULTS INCLUDING CONSTRAINTS INCLUDING INDEXES INCLUDING IDENTITY) ON "
-        "COMMIT " +
+        " INCLUDING DEFAULTS INCLUDING CONSTRAINTS INCLUDING IDENTITY) ON COMMIT " +
         (it->second.first == 'D' ? "DELETE ROWS" : "PRESERVE ROWS"));
+    // Its keys under the definition's names, for the texts of ORA-00001.
+    const char* params[] = {it->second.second.c_str()};
+    Result keys(PQexecParams(pg_,
+                             "SELECT quote_ident(conname), pg_get_constraintdef(oid) FROM "
+                             "pg_constraint WHERE conrelid = $1::oid AND contype IN ('p', 'u')",
+                             1, nullptr, params, nullptr, nullptr, 0));
+    if (!keys.Ok()) Fail(keys.Release(), nullptr);
+    for (int i = 0; i < PQntuples(keys.r); ++i) {
+      Run("ALTER TABLE " + copy + " ADD CONSTRAINT " + PQgetvalue(keys.r, i, 0) + " " +
+          PQgetvalue(keys.r, i, 1));
+    }
     copies_[key] = it->second.second;
   }
   return copy;
@@ -1030,6 +1103,12 @@ void Postgres::RunDdl(const sql::Statement& st, const std::string& text) {
         sql += ")";
       }
       Run(sql + " AS " + body);
+      Run("COMMENT ON VIEW " + object(st.object) + " IS " + pg::Literal(kViewNote + text));
+      // A view made anew is valid.
+      std::string schema = st.object.size() == 2 ? st.object[0] : c_.user;
+      const char* params[] = {schema.c_str(), st.object.back().c_str()};
+      PQclear(PQexecParams(pg_, "DELETE FROM ost.invalid_views WHERE schema = $1 AND name = $2", 2,
+                           nullptr, params, nullptr, nullptr, 0));
       return;
     }
     case K::kCreateSequence: {
@@ -1114,9 +1193,19 @@ void Postgres::RunDdl(const sql::Statement& st, const std::string& text) {
         }
         Run("DROP TABLE IF EXISTS pg_temp." + pg::Ident(schema + "." + st.object.back()));
         copies_.erase({schema, st.object.back()});
-        Run("DROP TABLE " + object(st.object));
+        if (!TableColumns(schema, st.object.back())) throw ora::TableNotFound();
+        KeepDependentViews(object(st.object));
+        Run("DROP TABLE " + object(st.object) + " CASCADE");
       } else if (kind == "VIEW") {
-        Run("DROP VIEW " + object(st.object));
+        std::string schema = st.object.size() == 2 ? st.object[0] : c_.user;
+        const char* params[] = {schema.c_str(), st.object.back().c_str()};
+        Result gone(PQexecParams(pg_,
+                                 "DELETE FROM ost.invalid_views WHERE schema = $1 AND name = $2", 2,
+                                 nullptr, params, nullptr, nullptr, 0));
+        if (PQcmdTuples(gone.r)[0] != '1') {
+          KeepDependentViews(object(st.object));
+          Run("DROP VIEW " + object(st.object) + " CASCADE");
+        }
       } else if (kind == "SEQUENCE") {
         std::string schema = st.object.size() == 2 ? st.object[0] : c_.user;
         if (!SequenceExists(schema, st.object.back())) throw ora::SequenceNotFound();
