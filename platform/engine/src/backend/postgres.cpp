@@ -519,6 +519,8 @@ pg::Env Postgres::Env(std::string_view text, const std::vector<std::string>& nam
   env.bind_names = &names;
   env.bind_types = &types;
   env.nls_date_format = c_.nls.date_format;
+  env.decimal_char = c_.nls.decimal_char;
+  env.group_char = c_.nls.group_char;
   env.table_columns = [this](const std::string& s, const std::string& t) {
     return TableColumns(s, t);
   };
