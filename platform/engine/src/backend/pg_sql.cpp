@@ -2,6 +2,7 @@
 #include "backend/pg_sql.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <set>
@@ -122,6 +123,7 @@ class Writer {
   // The named sub-queries of the WITH clauses around, with their columns.
   std::vector<ScopeItem> ctes_;
   std::vector<int> top_of_;  // of the block being written
+  int subqueries_ = 0;       // sub-queries in FROM named so far
   // Brings `a` and `b` together as Oracle's comparison does: a text meeting
   // a number is read as a number, a text meeting a date as a date.
   void Coerce(Tx& a, Tx& b) const;
@@ -286,10 +288,12 @@ std::string Writer::From(const sql::TableRef& ref, Scope& scope) {
     case sql::TableRef::Kind::kSubquery: {
       std::vector<std::string> names;
       std::string sql = "(" + Query(*ref.query, scope.outer, &names) + ")";
-      ScopeItem item{ref.alias, "", {}};
+      // The server wants a name for every sub-query in FROM.
+      std::string alias = ref.alias.empty() ? "ost_sub" + std::to_string(++subqueries_) : ref.alias;
+      ScopeItem item{alias, "", {}};
       for (const std::string& n : names) item.columns.push_back({n, Kind::kUnknown});
       scope.items.push_back(item);
-      return sql + " AS " + Ident(ref.alias.empty() ? "ost_sub" : ref.alias);
+      return sql + " AS " + Ident(alias);
     }
     case sql::TableRef::Kind::kJoin: {
       std::string left = From(*ref.left, scope);
@@ -361,6 +365,35 @@ bool IsRownum(const Expr& e) {
   return e.kind == ExprKind::kName && e.names.size() == 1 && e.names[0] == "ROWNUM";
 }
 
+// The rows a condition ROWNUM op n (or n op ROWNUM) lets through: a count,
+// -1 for all of them; nullopt for another condition.
+std::optional<long long> RownumLimit(const Expr& p) {
+  if (p.kind != ExprKind::kBinary) return std::nullopt;
+  std::string op = p.text;
+  const Expr* number = p.args[1].get();
+  if (IsRownum(*p.args[1]) && p.args[0]->kind == ExprKind::kNumber) {
+    number = p.args[0].get();
+    if (op == "<")
+      op = ">";
+    else if (op == ">")
+      op = "<";
+    else if (op == "<=")
+      op = ">=";
+    else if (op == ">=")
+      op = "<=";
+  } else if (!IsRownum(*p.args[0]) || number->kind != ExprKind::kNumber) {
+    return std::nullopt;
+  }
+  double v = std::stod(number->text);
+  auto count = [](double n) { return std::max(0LL, static_cast<long long>(n)); };
+  if (op == "<") return count(std::ceil(v) - 1);
+  if (op == "<=") return count(std::floor(v));
+  if (op == "=") return v == 1 ? 1 : 0;
+  if (op == ">") return v < 1 ? -1 : 0;
+  if (op == ">=") return v <= 1 ? -1 : 0;
+  return std::nullopt;
+}
+
 bool IsRowid(const Expr& e) {
   return e.kind == ExprKind::kName && e.names.size() <= 2 && e.names.back() == "ROWID";
 }
@@ -388,9 +421,11 @@ std::string Writer::Block(const sql::SelectBlock& b, const Scope* outer,
   }
   bool grouped = !b.group_by.empty() || b.having;
   for (const auto& item : b.items) grouped = grouped || Mentions(*item.expr, IsAggregate);
-  // WHERE: ROWNUM <, <=, = 1 in an AND become the LIMIT; conditions with
-  // (+) become the ON of their table's LEFT JOIN.
-  std::string where, limit;
+  // WHERE: ROWNUM compared with a number in an AND becomes the LIMIT (the
+  // fewest rows any of them lets through; -1 none); conditions with (+)
+  // become the ON of their table's LEFT JOIN.
+  std::string where;
+  long long rows = -1;
   std::vector<const Expr*> parts;
   std::function<void(const Expr*)> split = [&](const Expr* e) {
     if (e->kind == ExprKind::kAnd) {
@@ -404,16 +439,9 @@ std::string Writer::Block(const sql::SelectBlock& b, const Scope* outer,
   std::map<int, std::vector<std::string>> joined;  // FROM entry -> its ON conditions
   std::map<int, std::set<int>> needs;              // FROM entry -> entries its ON reads
   for (const Expr* p : parts) {
-    if (p->kind == ExprKind::kBinary && IsRownum(*p->args[0]) &&
-        p->args[1]->kind == ExprKind::kNumber) {
-      long long n = std::stoll(p->args[1]->text);
-      if (p->text == "<") --n;
-      if (p->text == "<=" || p->text == "<" || (p->text == "=" && n == 1)) {
-        // ROWNUM counts the rows before they are grouped.
-        if (grouped) NotOnServer("ROWNUM with GROUP BY or aggregates");
-        limit = " LIMIT " + std::to_string(std::max(0LL, n));
-        continue;
-      }
+    if (auto n = RownumLimit(*p)) {
+      if (rows < 0 || (*n >= 0 && *n < rows)) rows = *n;
+      continue;
     }
     if (Mentions(*p, IsRownum)) NotOnServer("ROWNUM in this position");
     if (Mentions(*p, IsOuterMarked)) {
@@ -435,6 +463,18 @@ std::string Writer::Block(const sql::SelectBlock& b, const Scope* outer,
       continue;
     }
     where += (where.empty() ? "" : " AND ") + ("(" + Expression(*p, scope).sql + ")");
+  }
+  std::string limit = rows >= 0 ? " LIMIT " + std::to_string(rows) : "";
+  if (!limit.empty() && grouped) {
+    // ROWNUM counts the rows before they are grouped: the table's first
+    // rows are what the block groups.
+    if (from.size() != 1 || !joined.empty() || b.from[0]->kind == sql::TableRef::Kind::kJoin) {
+      NotOnServer("ROWNUM with grouping over several tables");
+    }
+    from[0] = "(SELECT * FROM " + from[0] + (where.empty() ? "" : " WHERE " + where) + limit +
+              ") AS " + Ident(scope.items[0].exposed);
+    where.clear();
+    limit.clear();
   }
   std::string out = b.distinct ? "SELECT DISTINCT " : "SELECT ";
   for (std::size_t i = 0; i < b.items.size(); ++i) {
@@ -760,18 +800,22 @@ Tx Writer::Function(const Expr& e, const Scope& scope) {
     if (a.size() > 2) args += ", " + a[2].sql;
     return {f + "(" + args + ")" + over, a.empty() ? Kind::kUnknown : a[0].kind};
   }
-  if (f == "LISTAGG") {
-    need(1, 2);
+  if (f == "LISTAGG" || f == "WM_CONCAT") {
+    if (f == "LISTAGG") {
+      need(1, 2);
+    } else {
+      need(1, 1);
+    }
     std::string order;
     if (!e.within_group.empty()) order = " ORDER BY " + Order(e.within_group, scope);
-    if (e.distinct) NotOnServer("LISTAGG (DISTINCT …)");
-    return text("string_agg(" + AsText(a[0]) + ", " + (a.size() > 1 ? a[1].sql : "''") + order +
-                ")" + over);
-  }
-  if (f == "WM_CONCAT") {
-    need(1, 1);
-    if (e.distinct) NotOnServer("WM_CONCAT (DISTINCT …)");
-    return text("string_agg(" + AsText(a[0]) + ", ','" + ")" + over);
+    std::string separator = f == "WM_CONCAT" ? "','" : a.size() > 1 ? a[1].sql : "''";
+    if (!e.distinct) {
+      return text("string_agg(" + AsText(a[0]) + ", " + separator + order + ")" + over);
+    }
+    // Each value once, where it first comes in the order.
+    if (e.over) NotOnServer(f + " (DISTINCT …) OVER");
+    return text("array_to_string(ost.distinct_first(array_agg(" + AsText(a[0]) + order +
+                ") FILTER (WHERE " + a[0].sql + " IS NOT NULL)), " + separator + ")");
   }
   if (e.over) NotOnServer("OVER with " + f);
   // The choices.

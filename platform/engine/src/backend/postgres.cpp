@@ -125,12 +125,15 @@ CREATE OR REPLACE FUNCTION ost.add_months(d timestamp, n int) RETURNS timestamp(
        ELSE (d + make_interval(months => n))::timestamp(0) END $$;
 CREATE TABLE IF NOT EXISTS ost.invalid_views (schema text, name text, source text NOT NULL,
   PRIMARY KEY (schema, name));
+CREATE OR REPLACE FUNCTION ost.distinct_first(a text[]) RETURNS text[] LANGUAGE sql IMMUTABLE AS
+  $$ SELECT array_agg(v ORDER BY i) FROM (SELECT v, min(i) AS i FROM unnest(a)
+       WITH ORDINALITY AS t(v, i) GROUP BY v) s $$;
 CREATE OR REPLACE FUNCTION ost.version() RETURNS int LANGUAGE sql IMMUTABLE AS
-  $$ SELECT 3 $$;
+  $$ SELECT 4 $$;
 )SQL";
 
 // The version of kServerFunctions: a database with an older one gets them anew.
-constexpr const char* kServerFunctionsVersion = "3";
+constexpr const char* kServerFunctionsVersion = "4";
 
 // The comment of a view the engine made: this, then its CREATE VIEW as written.
 constexpr const char* kViewNote = "ostrivel view: ";
