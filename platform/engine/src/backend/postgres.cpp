@@ -25,6 +25,7 @@
 #include "backend/pg_sql.h"
 #include "impl.h"
 #include "ora_errors.h"
+#include "password.h"
 #include "sql/parser.h"
 
 namespace engine::internal {
@@ -191,12 +192,14 @@ CREATE OR REPLACE VIEW ost."USER_SEQUENCES" AS SELECT "SEQUENCE_NAME", "MIN_VALU
   FROM ost."ALL_SEQUENCES" WHERE "SEQUENCE_OWNER" = current_setting('ost.oracle_user', true);
 CREATE OR REPLACE VIEW ost."USER_OBJECTS" AS SELECT "OBJECT_NAME", "OBJECT_TYPE", "STATUS",
     "TEMPORARY" FROM ost."ALL_OBJECTS" WHERE "OWNER" = current_setting('ost.oracle_user', true);
+CREATE TABLE IF NOT EXISTS ost.role_passwords (name text PRIMARY KEY, salt text NOT NULL,
+  hash text NOT NULL);
 CREATE OR REPLACE FUNCTION ost.version() RETURNS int LANGUAGE sql IMMUTABLE AS
-  $$ SELECT 6 $$;
+  $$ SELECT 7 $$;
 )SQL";
 
 // The version of kServerFunctions: a database with an older one gets them anew.
-constexpr const char* kServerFunctionsVersion = "6";
+constexpr const char* kServerFunctionsVersion = "7";
 
 // The comment of a view the engine made: this, then its CREATE VIEW as written.
 constexpr const char* kViewNote = "ostrivel view: ";
@@ -308,6 +311,7 @@ class Postgres : public ServerBackend {
   bool ExistsQuery(const std::string& sql, const std::vector<std::string>& params);
   void RunDdl(const sql::Statement& st, const std::string& text);
   void CreateTable(const sql::Statement& st, const std::string& text);
+  void SetRole(const sql::Statement& st);
   std::string SystemName();
   std::string Verifier(const std::string& user, const std::string& password);
 
@@ -1073,7 +1077,8 @@ void Postgres::RunOther(const Prepared& p) {
       ObjectsChanged();  // the written SQL holds the session's date format
       return;
     case sql::StmtKind::kSetRole:
-      throw ora::Unimplemented("SET ROLE on the server database");
+      SetRole(st);
+      return;
     case sql::StmtKind::kBlock:
       throw ora::Unimplemented("PL/SQL on the server database");
     default:
@@ -1082,6 +1087,30 @@ void Postgres::RunOther(const Prepared& p) {
       RunDdl(st, p.text);
       ObjectsChanged();
   }
+}
+
+void Postgres::SetRole(const sql::Statement& st) {
+  if (st.role_none) {
+    c_.roles.clear();
+    return;
+  }
+  std::vector<std::string> roles;
+  for (std::size_t i = 0; i < st.role_names.size(); ++i) {
+    const std::string& role = st.role_names[i];
+    if (!ExistsQuery("SELECT 1 FROM pg_roles WHERE rolname = $1 AND NOT rolcanlogin", {role})) {
+      throw ora::RoleNotFound(role);
+    }
+    const char* params[] = {role.c_str()};
+    Result r(PQexecParams(pg_, "SELECT salt, hash FROM ost.role_passwords WHERE name = $1", 1,
+                          nullptr, params, nullptr, nullptr, 0));
+    if (!r.Ok()) Fail(r.Release(), nullptr);
+    if (PQntuples(r.r) == 1 &&
+        !CheckPassword(st.role_passwords[i], PQgetvalue(r.r, 0, 0), PQgetvalue(r.r, 0, 1))) {
+      throw ora::InvalidRolePassword();
+    }
+    roles.push_back(role);
+  }
+  c_.roles = std::move(roles);
 }
 
 void Postgres::CreateTable(const sql::Statement& st, const std::string& text) {
@@ -1238,13 +1267,20 @@ void Postgres::RunDdl(const sql::Statement& st, const std::string& text) {
     }
     case K::kCreateRole: {
       std::string role = st.object.back();
-      if (st.has_password) {
-        throw ora::Unimplemented("roles with a password on the server database");
-      }
       if (ExistsQuery("SELECT 1 FROM pg_roles WHERE rolname = $1", {role})) {
         throw ora::RoleExists(role);
       }
       Run("CREATE ROLE " + pg::Ident(role) + " NOLOGIN");
+      if (st.has_password) {
+        // The engine's salted hash, as the file keeps it: SET ROLE checks it.
+        auto [salt, hash] = HashPassword(st.password);
+        const char* params[] = {role.c_str(), salt.c_str(), hash.c_str()};
+        Result kept(PQexecParams(pg_,
+                                 "INSERT INTO ost.role_passwords VALUES ($1, $2, $3) ON CONFLICT "
+                                 "(name) DO UPDATE SET salt = EXCLUDED.salt, hash = EXCLUDED.hash",
+                                 3, nullptr, params, nullptr, nullptr, 0));
+        if (!kept.Ok()) Fail(kept.Release(), nullptr, true);
+      }
       return;
     }
     case K::kGrant:
@@ -1315,6 +1351,9 @@ void Postgres::RunDdl(const sql::Statement& st, const std::string& text) {
           throw ora::RoleNotFound(role);
         }
         Run("DROP ROLE " + pg::Ident(role));
+        const char* params[] = {role.c_str()};
+        PQclear(PQexecParams(pg_, "DELETE FROM ost.role_passwords WHERE name = $1", 1, nullptr,
+                             params, nullptr, nullptr, 0));
       } else {
         throw ora::Unimplemented("DROP " + kind + " on the server database");
       }
