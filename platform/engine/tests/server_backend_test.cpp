@@ -220,6 +220,7 @@ TEST_F(ServerBackend, LogonIsTheServers) {
   auto& session = engine::Session::Default();
   auto navir = session.Logon("PLANTA", "navir", "Segredo1");
   EXPECT_EQ("NAVIR", navir->User());
+  EXPECT_EQ(std::string::npos, navir->Path().find("Segredo1"));
   for (const char* password : {"errada", "", "Segredo1 "}) {
     try {
       session.Logon("PLANTA", "NAVIR", password);
