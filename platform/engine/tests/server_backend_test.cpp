@@ -186,6 +186,14 @@ TEST_F(ServerBackend, ServerErrorsAreOracles) {
   }
 }
 
+TEST_F(ServerBackend, BindsOfNoTypeAreTexts) {
+  auto st = main_->Prepare("SELECT COUNT(*) FROM DUAL WHERE :x IS NULL");
+  st->Bind("x", engine::Value());
+  auto cursor = st->Open();
+  ASSERT_TRUE(cursor->Next());
+  EXPECT_EQ(1, cursor->Get(0).AsInteger());
+}
+
 TEST_F(ServerBackend, TransactionsAndSavepointsAsOracles) {
   main_->Execute("CREATE TABLE SYSTEM.T (ID NUMBER PRIMARY KEY)");
   main_->StartTransaction();

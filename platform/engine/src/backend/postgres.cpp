@@ -800,12 +800,23 @@ void Postgres::Prepare(ServerTranslation& t) {
   t.generation = generation_;
   // Inside a transaction a statement that does not prepare would end it.
   if (in_tx_) Run("SAVEPOINT ost_statement");
-  Result r(PQprepare(pg_, t.name.c_str(), t.sql.c_str(), static_cast<int>(t.param_types.size()),
-                     t.param_types.data()));
-  if (!r.Ok()) {
+  for (bool retried = false;; retried = true) {
+    Result r(PQprepare(pg_, t.name.c_str(), t.sql.c_str(), static_cast<int>(t.param_types.size()),
+                       t.param_types.data()));
+    if (r.Ok()) break;
     PGresult* failed = r.Release();
     if (in_tx_ && PQstatus(pg_) != CONNECTION_BAD) {
       PQclear(PQexec(pg_, "ROLLBACK TO ost_statement"));
+    }
+    const char* state = PQresultErrorField(failed, PG_DIAG_SQLSTATE);
+    if (!retried && state && std::string(state) == "42P18") {
+      // A bind of no type where nothing tells the server its type (:x IS
+      // NULL): such binds are texts, as an untyped bind is on the file.
+      PQclear(failed);
+      for (Oid& type : t.param_types) {
+        if (type == 0) type = kText;
+      }
+      continue;
     }
     Fail(failed, nullptr);
   }
