@@ -784,6 +784,15 @@ std::shared_ptr<Translation> Postgres::Translate(const Prepared& p,
     for (int i = 0; i < PQnfields(d.r); ++i) {
       t->columns.push_back(Describe(d.r, i, PQfname(d.r, i)));
     }
+    for (const auto& [i, d] : text.described) {
+      if (i >= t->columns.size() || !t->columns[i].column_name.empty()) continue;
+      ColumnDesc& c = t->columns[i];
+      if (d.type >= 0) {
+        c.type = static_cast<OraType>(d.type);
+        c.size = d.size;
+      }
+      if (d.not_null) c.nullable = false;
+    }
     for (std::size_t i : text.rowid_columns) {
       ColumnDesc& c = t->columns[i];
       c.type = OraType::kRowid;
