@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <set>
@@ -184,6 +185,23 @@ TEST_F(ServerBackend, ServerErrorsAreOracles) {
   } catch (const engine::Error& e) {
     EXPECT_EQ(std::string::npos, std::string(e.what()).find("Segredo")) << e.what();
   }
+}
+
+TEST_F(ServerBackend, CancelStopsTheRunningStatement) {
+  main_->Execute("CREATE TABLE SYSTEM.N (V NUMBER)");
+  main_->Execute(
+      "INSERT INTO SYSTEM.N SELECT A.V FROM (SELECT 1 V FROM DUAL UNION ALL SELECT 2 FROM DUAL) A");
+  for (int i = 0; i < 9; ++i) main_->Execute("INSERT INTO SYSTEM.N SELECT V FROM SYSTEM.N");
+  // 1 024 rows; their fourfold cross join runs for minutes.
+  std::string error;
+  std::thread run([&] {
+    error = ErrorOf(*main_, "SELECT COUNT(*) FROM SYSTEM.N A, SYSTEM.N B, SYSTEM.N C, SYSTEM.N D");
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  main_->Cancel();
+  run.join();
+  EXPECT_EQ("ORA-01013: user requested cancel of current operation", error);
+  EXPECT_EQ(1024, Number(*main_, "SELECT COUNT(*) FROM SYSTEM.N"));
 }
 
 TEST_F(ServerBackend, BindsOfNoTypeAreTexts) {

@@ -275,6 +275,7 @@ class Postgres : public ServerBackend {
  public:
   Postgres(Connection::Impl& c, PGconn* pg) : c_(c), pg_(pg) {}
   ~Postgres() override {
+    if (cancel_) PQfreeCancel(cancel_);
     if (pg_) PQfinish(pg_);
   }
 
@@ -331,6 +332,7 @@ class Postgres : public ServerBackend {
 
   Connection::Impl& c_;
   PGconn* pg_;
+  PGcancel* cancel_ = nullptr;
   bool lost_ = false;
   bool in_tx_ = false;  // BEGIN sent
   int generation_ = 1;
@@ -467,6 +469,7 @@ void Postgres::Setup(bool create) {
   Run("SET lock_timeout = '1ms'; SET datestyle = 'ISO, YMD'; SET client_min_messages = warning; "
       "SET extra_float_digits = 3; SET standard_conforming_strings = on");
   PrepareSavepoints();
+  cancel_ = PQgetCancel(pg_);
   // The user the USER_ dictionary views show.
   Run("SET ost.oracle_user = " + pg::Literal(c_.user));
   if (!create) return;
@@ -895,7 +898,9 @@ PGresult* Postgres::RunPrepared(const ServerTranslation& t, const std::vector<Va
     values[i] = ParamText(binds[i], texts[i], lengths[i], formats[i]);
   }
   // A copy a rollback took away is made again.
-  for (const auto& [schema, table] : t.temp_tables) TempCopy(schema, table);
+  for (const auto& key : t.temp_tables) {
+    if (!copies_.count(key)) TempCopy(key.first, key.second);
+  }
   if (t.uses_now) {
     values[n - 1] =
         ParamText(Value::Date(ServerTime()), texts[n - 1], lengths[n - 1], formats[n - 1]);
@@ -1054,10 +1059,10 @@ void Postgres::Rollback() {
 }
 
 void Postgres::Cancel() {
-  if (PGcancel* cancel = PQgetCancel(pg_)) {
+  // From any thread: the cancel request was made with the connection.
+  if (cancel_) {
     char error[256];
-    PQcancel(cancel, error, sizeof error);
-    PQfreeCancel(cancel);
+    PQcancel(cancel_, error, sizeof error);
   }
 }
 
