@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -194,11 +195,17 @@ TEST_F(ServerBackend, CancelStopsTheRunningStatement) {
   for (int i = 0; i < 9; ++i) main_->Execute("INSERT INTO SYSTEM.N SELECT V FROM SYSTEM.N");
   // 1 024 rows; their fourfold cross join runs for minutes.
   std::string error;
+  std::atomic<bool> done{false};
   std::thread run([&] {
     error = ErrorOf(*main_, "SELECT COUNT(*) FROM SYSTEM.N A, SYSTEM.N B, SYSTEM.N C, SYSTEM.N D");
+    done = true;
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  main_->Cancel();
+  // Until it stops: a cancel that comes before the query reaches the
+  // server cancels nothing.
+  while (!done) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    main_->Cancel();
+  }
   run.join();
   EXPECT_EQ("ORA-01013: user requested cancel of current operation", error);
   EXPECT_EQ(1024, Number(*main_, "SELECT COUNT(*) FROM SYSTEM.N"));
