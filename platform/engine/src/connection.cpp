@@ -4,6 +4,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "backend/backend.h"
 #include "database_file.h"
 #include "impl.h"
 #include "ora_errors.h"
@@ -333,6 +334,7 @@ void Connection::Impl::UseTempTable(const internal::TableInfo& t) {
 
 // sqlite3_file_control on no schema name reads the main database.
 bool Connection::Impl::CheckCatalog() {
+  if (server) return false;  // the server checks its statements itself
   bool changed = catalog->Refresh();
   if (changed) {  // another connection changed the schema
     DropParses();
@@ -468,6 +470,7 @@ void Connection::Impl::EndWrite(bool ok) {
 
 void Connection::Impl::CommitWork() {
   DrainCursors();
+  if (server) return server->Commit();
   if (sqlite_tx) {
     // A commit that writes the database records how far the sequences went,
     // so that no value its rows may hold is handed out again.
@@ -487,6 +490,7 @@ void Connection::Impl::CommitWork() {
 
 void Connection::Impl::RollbackWork() {
   DrainCursors();
+  if (server) return server->Rollback();
   if (sqlite_tx) {
     sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite_tx = false;
@@ -554,6 +558,7 @@ OraError Connection::Impl::MapError(int rc, const std::string& message, const Tr
 }
 
 void Connection::Impl::RunOther(const Prepared& p) {
+  if (server) return server->RunOther(p);
   const sql::Statement& st = p.ast;
   switch (st.kind) {
     case sql::StmtKind::kCommit:
@@ -658,6 +663,7 @@ void Connection::Rollback() {
 void Connection::Cancel() {
   impl_->cancel_requested = true;
   if (impl_->db) sqlite3_interrupt(impl_->db);
+  if (impl_->server) impl_->server->Cancel();
 }
 
 }  // namespace engine

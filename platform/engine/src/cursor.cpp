@@ -1,6 +1,7 @@
 // Cursors: the rows of a query, read into values in place (engine.h).
 #include <cmath>
 
+#include "backend/backend.h"
 #include "cursor_row.h"
 #include "impl.h"
 #include "value_access.h"
@@ -67,6 +68,8 @@ Value internal::ReadColumn(sqlite3_stmt* stmt, int i, const ColumnDesc& desc,
                            const NlsSettings& nls) {
   return ColumnValue(stmt, i, desc, nls);
 }
+
+bool Cursor::Impl::NextServerRow(std::vector<Value>& out) { return server_rows->Next(out); }
 
 bool Cursor::Impl::StepInto(std::vector<Value>& out) { return internal::StepRow(*this, out); }
 

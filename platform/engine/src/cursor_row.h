@@ -77,7 +77,8 @@ namespace engine::internal {
 // Steps the cursor's statement and reads its row into `out` (the body of
 // Cursor::Impl::StepInto); false at the end of the rows.
 [[gnu::always_inline]] inline bool StepRow(Cursor::Impl& c, std::vector<Value>& out) {
-  if (!c.stmt) return false;
+  if (!c.stmt) [[unlikely]]
+    return c.server_rows && c.NextServerRow(out);
   int rc = sqlite3_step(c.stmt);
   if (rc != SQLITE_ROW) return c.Finish(rc);
   const std::vector<OraType>& types = c.translation->column_types;

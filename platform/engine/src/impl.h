@@ -39,6 +39,9 @@ struct Connection::PackageState {
 
 namespace internal {
 
+class ServerBackend;  // backend/backend.h
+class ServerRows;
+
 // The server clock as the function library reads it.
 class ServerClock : public Clock {
  public:
@@ -223,6 +226,10 @@ struct Cursor::Impl {
   // Rows read ahead of the caller: the first row, read at Open, and the rest
   // once the cursor is drained, taken from `buffered_next` on.
   bool first_pending = false;
+  // The rows of a query on a server database, read from the server's answer
+  // one by one (backend/backend.h).
+  std::shared_ptr<internal::ServerRows> server_rows;
+  [[gnu::noinline]] bool NextServerRow(std::vector<Value>& out);
   std::vector<std::vector<Value>> buffered;
   std::size_t buffered_next = 0;
   std::vector<Value> row;
@@ -263,6 +270,9 @@ struct Connection::Impl {
   FunctionContext functions;
   std::unique_ptr<internal::Catalog> catalog;
   std::unique_ptr<internal::SequenceStore> sequences;
+  // Set when the database is on a server (backend/backend.h): then `db`,
+  // `catalog` and `sequences` stay null and the server runs the SQL.
+  std::unique_ptr<internal::ServerBackend> server;
   std::map<std::pair<std::string, std::string>, std::int64_t> currval;
   Connection::PackageState packages;
 
@@ -386,6 +396,7 @@ inline void Cursor::Impl::ReleaseStmt() {
 
 inline void Cursor::Impl::Detach() {
   ReleaseStmt();
+  server_rows.reset();
   if (owner && owner->cursor == this) owner->cursor = nullptr;
   owner = nullptr;
   if (conn) conn->cursors.Remove(this);

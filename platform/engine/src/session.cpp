@@ -1,4 +1,5 @@
 // Sessions and the logon that opens a connection (engine.h).
+#include "backend/backend.h"
 #include "impl.h"
 #include "ora_errors.h"
 #include "password.h"
@@ -64,6 +65,12 @@ std::unique_ptr<Connection> Session::OpenTrusted(const std::string& path, std::s
   auto impl = std::make_unique<Connection::Impl>();
   impl->session = this;
   impl->user = UpperAscii(user);
+  if (internal::IsServerDatabase(path)) {
+    impl->path = internal::ServerDatabaseName(path);
+    impl->server = internal::ConnectPostgres(*impl, path, impl->user, nullptr, true);
+    if (!impl->server->UserExists(impl->user)) throw ora::InvalidLogon();
+    return std::unique_ptr<Connection>(new Connection(*this, std::move(impl)));
+  }
   impl->Open(path, true);
   if (!impl->catalog->UserExists(impl->user)) throw ora::InvalidLogon();
   return std::unique_ptr<Connection>(new Connection(*this, std::move(impl)));
@@ -80,6 +87,14 @@ std::unique_ptr<Connection> Session::Logon(std::string_view server, std::string_
   auto impl = std::make_unique<Connection::Impl>();
   impl->session = this;
   impl->user = UpperAscii(user);
+  if (internal::IsServerDatabase(*path)) {
+    // The server checks the password itself (ORA-01017 when it refuses).
+    impl->path = internal::ServerDatabaseName(*path);
+    std::string secret(password);
+    impl->server = internal::ConnectPostgres(*impl, *path, impl->user, &secret, false);
+    if (!impl->server->UserExists(impl->user)) throw ora::InvalidLogon();
+    return std::unique_ptr<Connection>(new Connection(*this, std::move(impl)));
+  }
   std::optional<std::pair<std::string, std::string>> credentials;
   impl->Open(*path, false);  // ORA-01034 with the path and the reason
   try {

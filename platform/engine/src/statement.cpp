@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "backend/backend.h"
 #include "cursor_row.h"
 #include "impl.h"
 #include "ora_errors.h"
@@ -216,6 +217,13 @@ void Statement::Impl::Translate() {
   auto& translations = prepared->translations;
   auto it = translations.find(types);
   bool made = it == translations.end();
+  if (c.server) [[unlikely]] {
+    // The server writes, prepares and describes the statement itself.
+    translation = made ? c.server->Translate(*prepared, types) : it->second;
+    translation_types = types;
+    if (made) translations.emplace(types, translation);
+    return;
+  }
   if (made && c.CheckCatalog()) {
     Renew();  // the parse is stale as well: translated from the new one
     Translate();
@@ -417,11 +425,8 @@ std::unique_ptr<Cursor> Statement::Open() {
   }
   Connection::Impl& c = Live(impl_->conn);
   if (impl_->cursor) impl_->cursor->Drain();
-  for (bool retry = false;; retry = true) {
-    impl_->Ready();
-    if (!c.mutating.empty()) [[unlikely]]
-      c.CheckMutating(*impl_->translation);
-    impl_->BindAll();
+  // The statement's cursor (its last one, kept, or a new one), reading `stmt`.
+  auto take_cursor = [&](sqlite3_stmt* stmt) {
     std::unique_ptr<Cursor> result;
     if (impl_->spare_cursor) {
       result.reset(impl_->spare_cursor);
@@ -432,12 +437,33 @@ std::unique_ptr<Cursor> Statement::Open() {
     Cursor::Impl* cursor = result->impl_.get();
     cursor->conn = &c;
     cursor->owner = impl_.get();
-    cursor->stmt = impl_->stmt;
+    cursor->stmt = stmt;
     // A cursor taken back from this statement mostly has its translation
     // already (copying a shared_ptr costs two atomic operations).
     if (cursor->translation != impl_->translation) cursor->translation = impl_->translation;
     impl_->cursor = cursor;
     c.cursors.Add(cursor);
+    return result;
+  };
+  if (c.server) [[unlikely]] {
+    // A query on a server database: the server's answer holds its rows,
+    // turned into values as the cursor reaches them.
+    impl_->Translate();
+    if (impl_->unbound != 0) Impl::ThrowNotAllBound();
+    std::shared_ptr<internal::ServerRows> rows = c.server->Query(*impl_->translation, impl_->binds);
+    std::unique_ptr<Cursor> result = take_cursor(nullptr);
+    Cursor::Impl* cursor = result->impl_.get();
+    cursor->server_rows = std::move(rows);
+    cursor->first_pending = cursor->server_rows->Next(cursor->row);
+    return result;
+  }
+  for (bool retry = false;; retry = true) {
+    impl_->Ready();
+    if (!c.mutating.empty()) [[unlikely]]
+      c.CheckMutating(*impl_->translation);
+    impl_->BindAll();
+    std::unique_ptr<Cursor> result = take_cursor(impl_->stmt);
+    Cursor::Impl* cursor = result->impl_.get();
     // The first row is read now so that errors of the query surface at
     // Open; its read transaction tells whether the translation is current.
     bool current;
@@ -467,6 +493,16 @@ std::int64_t Statement::Execute() {
     while (cursor->Next()) {
     }
     return 0;
+  }
+  if (c.server) [[unlikely]] {
+    if (kind == StatementKind::kBlock) throw ora::Unimplemented("PL/SQL on the server database");
+    if (kind != StatementKind::kDml) {
+      c.RunOther(*impl_->prepared);
+      return 0;
+    }
+    impl_->Translate();
+    if (impl_->unbound != 0) Impl::ThrowNotAllBound();
+    return c.server->Execute(*impl_->translation, impl_->binds);
   }
   if (kind == StatementKind::kBlock) {
     c.cancel_requested = false;  // a Cancel between statements cancels nothing

@@ -23,9 +23,11 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "engine/engine.h"
+#include "pg_cluster.h"
 #include "shell/script.h"
 
 namespace {
@@ -81,12 +83,33 @@ std::vector<Record> ReadRecords(const std::string& path) {
 
 class SqlLogicTest : public ::testing::TestWithParam<std::string> {};
 
+// The scripts the server backend runs so far (OSTRIVEL_TEST_BACKEND=
+// postgresql); the others are skipped there, naming why, unless
+// OSTRIVEL_TEST_SERVER_ALL is set (to see how far the rest get).
+const std::set<std::string>& ServerScripts() {
+  static const std::set<std::string> scripts = {"accounts",   "ddl",      "describe",
+                                                "dictionary", "literals", "nulls",
+                                                "numbers",    "queries",  "statements"};
+  return scripts;
+}
+
 TEST_P(SqlLogicTest, Script) {
   fs::path dir = fs::temp_directory_path() / ("ost_sqllogic_" + std::to_string(::getpid()));
   fs::create_directories(dir);
-  std::string db_path = (dir / (fs::path(GetParam()).stem().string() + ".db")).string();
+  std::string stem = fs::path(GetParam()).stem().string();
+  std::string db_path = (dir / (stem + ".db")).string();
   fs::remove(db_path);
   fs::remove(db_path + "-seq");
+  if (engine::testing::TestBackendIsServer()) {
+    if (!ServerScripts().count(stem) && !std::getenv("OSTRIVEL_TEST_SERVER_ALL")) {
+      GTEST_SKIP() << stem << ".test does not run on the server backend yet";
+    }
+    std::string why;
+    engine::testing::PgCluster* cluster = engine::testing::PgCluster::Shared(&why);
+    if (!cluster) GTEST_SKIP() << why;
+    cluster->FreshDatabase("ost_" + stem);
+    db_path = cluster->Conninfo("ost_" + stem);
+  }
   std::map<std::string, std::unique_ptr<engine::Connection>> connections;
   connections["main"] = engine::Session::Default().OpenTrusted(db_path, "SYSTEM");
   engine::Connection* c = connections["main"].get();

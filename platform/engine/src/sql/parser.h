@@ -76,5 +76,8 @@ ExprPtr ParseExpressionTokens(std::string_view sql, std::vector<Token> tokens,
 // The column name Oracle gives an unaliased select-list expression: its
 // source text without blanks and comments, upper case except quoted names.
 std::string DeriveColumnName(std::string_view source);
+// The name of a select-list item of the statement `source`: its alias, a
+// column's name, or the name derived from its text.
+std::string SelectItemName(const SelectItem& item, std::string_view source);
 
 }  // namespace engine::sql

@@ -194,4 +194,11 @@ std::string DeriveColumnName(std::string_view source) {
   return out;
 }
 
+std::string SelectItemName(const SelectItem& item, std::string_view source) {
+  const Expr& e = *item.expr;
+  if (item.has_alias) return item.alias;
+  if (e.kind == ExprKind::kName) return e.names.back();
+  return DeriveColumnName(source.substr(e.begin, e.end - e.begin));
+}
+
 }  // namespace engine::sql

@@ -470,15 +470,7 @@ Translator::QueryResult Translator::Block(const sql::SelectBlock& b,
         e.kind != ExprKind::kString) {
       t.type.type = OraType::kVarchar2;
     }
-    std::string name;
-    if (item.has_alias) {
-      name = item.alias;
-    } else if (e.kind == ExprKind::kName) {
-      name = e.names.back();
-    } else {
-      name = sql::DeriveColumnName(env_.source.substr(e.begin, e.end - e.begin));
-    }
-    add(t.sql, t.type, name);
+    add(t.sql, t.type, sql::SelectItemName(item, env_.source));
   }
   scope.allow_rownum = false;
   if (member) {

@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "bench_loops.h"
 #include "engine/engine.h"
 #include "impl.h"
 
@@ -163,17 +164,7 @@ BENCHMARK(BM_Fetch100k_Raw)->Unit(benchmark::kMillisecond);
 
 void BM_Fetch100k_Engine(benchmark::State& state) {
   auto c = Database(100000);
-  for (auto _ : state) {
-    auto cursor = c->Query(kFetch);
-    std::int64_t rows = 0;
-    while (cursor->Next()) {
-      benchmark::DoNotOptimize(cursor->Get(0));
-      benchmark::DoNotOptimize(cursor->Get(1));
-      benchmark::DoNotOptimize(cursor->Get(2));
-      ++rows;
-    }
-    if (rows != 100000) state.SkipWithError("wrong row count");
-  }
+  engine::bench::FetchRows(state, *c, kFetch, 100000);
 }
 BENCHMARK(BM_Fetch100k_Engine)->Unit(benchmark::kMillisecond);
 
@@ -204,20 +195,7 @@ BENCHMARK(BM_Insert10k_Raw)->Unit(benchmark::kMillisecond);
 
 void BM_Insert10k_Engine(benchmark::State& state) {
   auto c = Database(0);
-  auto insert = c->Prepare(kInsert);
-  for (auto _ : state) {
-    c->StartTransaction();
-    for (int i = 1; i <= 10000; ++i) {
-      insert->Bind(1, Value::Integer(i));
-      insert->Bind(2, Value::Text("nome " + std::to_string(i)));
-      insert->Bind(3, Value::Float(i * 1.5));
-      insert->Execute();
-    }
-    c->Commit();
-    state.PauseTiming();
-    c->Execute("DELETE FROM T");
-    state.ResumeTiming();
-  }
+  engine::bench::InsertRows(state, *c, kInsert, "DELETE FROM T");
 }
 BENCHMARK(BM_Insert10k_Engine)->Unit(benchmark::kMillisecond);
 

@@ -1,0 +1,76 @@
+// The seam under the engine: where a connection's database lives. A file
+// path (or ":memory:") is the embedded SQLite file, run by the engine's own
+// units (connection.cpp, statement.cpp, cursor.cpp, ddl.cpp, sequences.cpp);
+// a libpq connection URI ("postgresql://…", "postgres://…") or key=value
+// string ("host=… dbname=…") is a PostgreSQL server, run by a ServerBackend.
+//
+// Above the seam everything is the engine's own and the same for both:
+// parsing, binds, the PL/SQL runtime, NLS formats, the ORA- texts and the
+// column descriptions. Below it a server backend has its SQL dialect, its
+// sequences, its locks and its error mapping.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/engine.h"
+
+namespace engine::internal {
+
+struct Prepared;
+struct Translation;
+
+// Whether `database` names a server database rather than a file.
+bool IsServerDatabase(std::string_view database);
+// A server database's name as the connection shows it (Connection::Path):
+// its key=value form without the password.
+std::string ServerDatabaseName(const std::string& conninfo);
+
+// The rows of a query on the server, read one by one into a row of values.
+class ServerRows {
+ public:
+  virtual ~ServerRows() = default;
+  // The next row into `row`; false after the last.
+  virtual bool Next(std::vector<Value>& row) = 0;
+};
+
+// A connection's database on a server. Every call raises OraError on a
+// failure, with Oracle's code; no text carries a bound value or a password.
+class ServerBackend {
+ public:
+  virtual ~ServerBackend() = default;
+  // The translation of a query or DML statement for `types` (the bind types):
+  // its server SQL and, for a query, its columns as Oracle describes them.
+  // Checked by the server at once (unknown tables and columns fail here).
+  virtual std::shared_ptr<Translation> Translate(const Prepared& p,
+                                                 const std::vector<ValueType>& types) = 0;
+  // Runs a query translated by Translate with `binds`; its rows.
+  virtual std::shared_ptr<ServerRows> Query(const Translation& t,
+                                            const std::vector<Value>& binds) = 0;
+  // Runs DML translated by Translate; the rows it changed.
+  virtual std::int64_t Execute(const Translation& t, const std::vector<Value>& binds) = 0;
+  // DDL, transaction control (COMMIT, ROLLBACK [TO], SAVEPOINT) and session
+  // statements.
+  virtual void RunOther(const Prepared& p) = 0;
+  // Whether the connection's user exists (a trusted open checks it).
+  virtual bool UserExists(const std::string& user) = 0;
+  virtual void Commit() = 0;
+  virtual void Rollback() = 0;
+  // Asks the server to stop the statement running (any thread).
+  virtual void Cancel() = 0;
+};
+
+// Connects to the PostgreSQL database `conninfo` names. `user` is the Oracle
+// user of the connection; with `password` set the logon is the server's
+// (ORA-01017 when it refuses), without it the connection is trusted: it logs
+// on as `conninfo` says and acts for `user`. `create` prepares an empty
+// database for the engine (the schemas SYS and SYSTEM, the engine's own
+// server functions).
+std::unique_ptr<ServerBackend> ConnectPostgres(Connection::Impl& c, const std::string& conninfo,
+                                               const std::string& user, const std::string* password,
+                                               bool create);
+
+}  // namespace engine::internal

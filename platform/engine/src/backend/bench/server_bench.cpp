@@ -1,0 +1,180 @@
+// Benchmarks of the engine on a PostgreSQL server against raw libpq running
+// the statement the engine wrote, prepared once on a connection of its own to
+// the same database: a cached statement, fetching 100 000 rows, and 10 000
+// single-row inserts in one transaction. Part of engine_bench; the server is
+// a throw-away cluster (tests/pg_cluster.h), skipped where PostgreSQL is not
+// installed. Figures: platform/engine/PERFORMANCE.md.
+#include <benchmark/benchmark.h>
+#include <libpq-fe.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "impl.h"
+#include "pg_cluster.h"
+#include "plsql/bench/bench_loops.h"
+
+namespace {
+
+using engine::Connection;
+using engine::Value;
+using engine::testing::PgCluster;
+
+// The cluster's conninfo for a database of `rows` rows in SYSTEM.T, made
+// afresh, or "" (the benchmark is skipped) without PostgreSQL.
+std::string ServerDatabase(benchmark::State& state, int rows) {
+  std::string why;
+  PgCluster* cluster = PgCluster::Shared(&why);
+  if (!cluster) {
+    state.SkipWithError(why.c_str());
+    return "";
+  }
+  cluster->FreshDatabase("ost_bench");
+  std::string conninfo = cluster->Conninfo("ost_bench");
+  auto c = engine::Session::Default().OpenTrusted(conninfo, "SYSTEM");
+  c->Execute("CREATE TABLE T (ID NUMBER PRIMARY KEY, NOME VARCHAR2(30), VALOR NUMBER)");
+  PGconn* pg = PQconnectdb(conninfo.c_str());
+  std::string fill =
+      "INSERT INTO \"SYSTEM\".\"T\" SELECT g, 'nome ' || g, g * 1.5 FROM "
+      "generate_series(1, " +
+      std::to_string(rows) + ") AS g";
+  PQclear(PQexec(pg, fill.c_str()));
+  PQclear(PQexec(pg, "ANALYZE \"SYSTEM\".\"T\""));
+  PQfinish(pg);
+  return conninfo;
+}
+
+// The server SQL the engine runs for `sql` on `c` (run once first).
+std::string Written(Connection& c, const std::string& sql) {
+  const auto& translations = c.GetImpl().Parse(sql)->translations;
+  if (translations.empty()) throw std::runtime_error("no translation of " + sql);
+  return translations.begin()->second->sql;
+}
+
+struct Raw {
+  PGconn* pg = nullptr;
+  explicit Raw(const std::string& conninfo, const std::string& sql, int params)
+      : pg(PQconnectdb(conninfo.c_str())) {
+    std::vector<Oid> types(static_cast<std::size_t>(params), 0);
+    PQclear(PQprepare(pg, "raw", sql.c_str(), params, types.data()));
+  }
+  ~Raw() { PQfinish(pg); }
+  PGresult* Run(const std::vector<std::string>& values) {
+    std::vector<const char*> v;
+    for (const std::string& s : values) v.push_back(s.c_str());
+    return PQexecPrepared(pg, "raw", static_cast<int>(v.size()), v.data(), nullptr, nullptr, 0);
+  }
+};
+
+const char* kCached = "SELECT NOME, VALOR FROM T WHERE ID = :1";
+
+void BM_ServerCachedStatement_Raw(benchmark::State& state) {
+  std::string conninfo = ServerDatabase(state, 1000);
+  if (conninfo.empty()) return;
+  auto c = engine::Session::Default().OpenTrusted(conninfo, "SYSTEM");
+  auto warm = c->Prepare(kCached);
+  warm->Bind(1, Value::Integer(1));
+  warm->Open();
+  Raw raw(conninfo, Written(*c, kCached), 1);
+  int id = 0;
+  for (auto _ : state) {
+    id = id % 1000 + 1;
+    PGresult* r = raw.Run({std::to_string(id)});
+    std::string name = PQgetvalue(r, 0, 0);
+    benchmark::DoNotOptimize(name);
+    benchmark::DoNotOptimize(std::strtod(PQgetvalue(r, 0, 1), nullptr));
+    PQclear(r);
+  }
+}
+BENCHMARK(BM_ServerCachedStatement_Raw)->Unit(benchmark::kMicrosecond);
+
+void BM_ServerCachedStatement_Engine(benchmark::State& state) {
+  std::string conninfo = ServerDatabase(state, 1000);
+  if (conninfo.empty()) return;
+  auto c = engine::Session::Default().OpenTrusted(conninfo, "SYSTEM");
+  int id = 0;
+  for (auto _ : state) {
+    id = id % 1000 + 1;
+    auto st = c->Prepare(kCached);
+    st->Bind(1, Value::Integer(id));
+    auto cursor = st->Open();
+    cursor->Next();
+    benchmark::DoNotOptimize(cursor->Get(0));
+    benchmark::DoNotOptimize(cursor->Get(1));
+  }
+}
+BENCHMARK(BM_ServerCachedStatement_Engine)->Unit(benchmark::kMicrosecond);
+
+const char* kFetch = "SELECT ID, NOME, VALOR FROM T";
+
+void BM_ServerFetch100k_Raw(benchmark::State& state) {
+  std::string conninfo = ServerDatabase(state, 100000);
+  if (conninfo.empty()) return;
+  auto c = engine::Session::Default().OpenTrusted(conninfo, "SYSTEM");
+  c->Query(kFetch);
+  Raw raw(conninfo, Written(*c, kFetch), 0);
+  for (auto _ : state) {
+    PGresult* r = raw.Run({});
+    int rows = PQntuples(r);
+    for (int i = 0; i < rows; ++i) {
+      benchmark::DoNotOptimize(std::strtoll(PQgetvalue(r, i, 0), nullptr, 10));
+      std::string name(PQgetvalue(r, i, 1), static_cast<std::size_t>(PQgetlength(r, i, 1)));
+      benchmark::DoNotOptimize(name);
+      benchmark::DoNotOptimize(std::strtod(PQgetvalue(r, i, 2), nullptr));
+    }
+    PQclear(r);
+    if (rows != 100000) state.SkipWithError("wrong row count");
+  }
+}
+BENCHMARK(BM_ServerFetch100k_Raw)->Unit(benchmark::kMillisecond);
+
+void BM_ServerFetch100k_Engine(benchmark::State& state) {
+  std::string conninfo = ServerDatabase(state, 100000);
+  if (conninfo.empty()) return;
+  auto c = engine::Session::Default().OpenTrusted(conninfo, "SYSTEM");
+  engine::bench::FetchRows(state, *c, kFetch, 100000);
+}
+BENCHMARK(BM_ServerFetch100k_Engine)->Unit(benchmark::kMillisecond);
+
+const char* kInsert = "INSERT INTO T (ID, NOME, VALOR) VALUES (:1, :2, :3)";
+
+void BM_ServerInsert10k_Raw(benchmark::State& state) {
+  std::string conninfo = ServerDatabase(state, 0);
+  if (conninfo.empty()) return;
+  auto c = engine::Session::Default().OpenTrusted(conninfo, "SYSTEM");
+  auto warm = c->Prepare(kInsert);
+  warm->Bind(1, Value::Integer(0));
+  warm->Bind(2, Value::Text("x"));
+  warm->Bind(3, Value::Float(0.5));
+  warm->Execute();
+  c->Execute("DELETE FROM T");
+  Raw raw(conninfo, Written(*c, kInsert), 3);
+  char value[32];
+  for (auto _ : state) {
+    PQclear(PQexec(raw.pg, "BEGIN"));
+    for (int i = 1; i <= 10000; ++i) {
+      std::snprintf(value, sizeof value, "%.17g", i * 1.5);
+      PQclear(raw.Run({std::to_string(i), "nome " + std::to_string(i), value}));
+    }
+    PQclear(PQexec(raw.pg, "COMMIT"));
+    state.PauseTiming();
+    PQclear(PQexec(raw.pg, "DELETE FROM \"SYSTEM\".\"T\""));
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_ServerInsert10k_Raw)->Unit(benchmark::kMillisecond);
+
+void BM_ServerInsert10k_Engine(benchmark::State& state) {
+  std::string conninfo = ServerDatabase(state, 0);
+  if (conninfo.empty()) return;
+  auto c = engine::Session::Default().OpenTrusted(conninfo, "SYSTEM");
+  engine::bench::InsertRows(state, *c, kInsert, "DELETE FROM T");
+}
+BENCHMARK(BM_ServerInsert10k_Engine)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,1439 @@
+// Oracle SQL written for PostgreSQL (pg_sql.h).
+#include "backend/pg_sql.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <set>
+
+#include "ora_errors.h"
+#include "sql/parser.h"
+
+namespace engine::internal::pg {
+
+using sql::Expr;
+using sql::ExprKind;
+
+namespace {
+// `text` between `quote`s, a quote inside it doubled.
+std::string Quote(const std::string& text, char quote) {
+  std::string out(1, quote);
+  for (char c : text) {
+    out += c;
+    if (c == quote) out += quote;
+  }
+  return out + quote;
+}
+}  // namespace
+
+std::string Ident(const std::string& name) { return Quote(name, '"'); }
+std::string Literal(const std::string& text) { return Quote(text, '\''); }
+
+std::string ColumnType(const sql::TypeSpec& t) {
+  const std::string& n = t.name;
+  if (n == "VARCHAR2" || n == "VARCHAR" || n == "NVARCHAR2") {
+    return "varchar(" + std::to_string(t.size > 0 ? t.size : 1) + ")";
+  }
+  if (n == "CHAR" || n == "NCHAR") return "char(" + std::to_string(t.size > 0 ? t.size : 1) + ")";
+  if (n == "NUMBER" || n == "NUMERIC" || n == "DECIMAL") {
+    if (t.precision > 0) {
+      return "numeric(" + std::to_string(t.precision) + "," + std::to_string(t.scale) + ")";
+    }
+    return "numeric";
+  }
+  if (n == "INTEGER" || n == "INT" || n == "SMALLINT") return "numeric(38,0)";
+  if (n == "FLOAT") return "numeric";
+  if (n == "DATE") return "timestamp(0)";
+  if (n == "CLOB" || n == "LONG") return "text";
+  if (n == "BLOB" || n == "RAW") return "bytea";
+  throw ora::InvalidDatatype();
+}
+
+namespace {
+
+struct Tx {
+  std::string sql;
+  Kind kind = Kind::kUnknown;
+  // What Oracle's describe says where the server's would differ: a text's
+  // characters (0: not known), never NULL, a CHAR literal, a NULL literal.
+  int size = 0;
+  bool not_null = false;
+  bool char_literal = false;
+  bool null_literal = false;
+};
+
+// The characters of a UTF-8 text.
+int Utf8Chars(const std::string& s) {
+  int n = 0;
+  for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+  return n;
+}
+
+// The widest text TO_CHAR(date, format) makes.
+int DateTextSize(const std::string& format) {
+  static const std::pair<const char*, int> kElements[] = {
+      {"HH24", 2}, {"HH12", 2}, {"YYYY", 4}, {"RRRR", 4}, {"MONTH", 9},
+      {"DAY", 9},  {"MON", 3},  {"DY", 3},   {"DD", 2},   {"MM", 2},
+      {"MI", 2},   {"SS", 2},   {"YY", 2},   {"RR", 2},   {"HH", 2}};
+  int size = 0;
+  for (std::size_t at = 0; at < format.size();) {
+    bool matched = false;
+    for (const auto& [element, width] : kElements) {
+      std::size_t n = std::strlen(element);
+      if (format.compare(at, n, element) == 0) {
+        size += width;
+        at += n;
+        matched = true;
+        break;
+      }
+    }
+    if (!matched) {
+      ++size;
+      ++at;
+    }
+  }
+  return size;
+}
+
+// A text of `size` characters (a number as text: Oracle's 40).
+int TextSize(const Tx& t) { return t.kind == Kind::kNumber ? 40 : t.size; }
+
+struct ScopeItem {
+  std::string exposed;  // the name columns are qualified with
+  std::string schema;
+  std::vector<ColumnKind> columns;
+  bool has_rowid = false;  // a table of the engine's (kRowidColumn)
+};
+
+// A table's scope item from its columns as the server lists them: its ROWID
+// column is the ROWID pseudo-column, not one of the columns.
+ScopeItem TableItem(std::string exposed, std::string schema, std::vector<ColumnKind> columns) {
+  ScopeItem item{std::move(exposed), std::move(schema), std::move(columns)};
+  if (!item.columns.empty() && item.columns.back().name == kRowidColumn) {
+    item.columns.pop_back();
+    item.has_rowid = true;
+  }
+  return item;
+}
+
+struct Scope {
+  std::vector<ScopeItem> items;
+  const Scope* outer = nullptr;
+};
+
+[[noreturn]] void NotOnServer(const std::string& what) {
+  throw ora::Unimplemented(what + " on the server database");
+}
+
+bool NamesTable(const sql::Query& q, const std::string& name);
+
+class Writer {
+ public:
+  explicit Writer(const Env& env) : env_(env) {}
+
+  std::string Query(const sql::Query& q, const Scope* outer, std::vector<std::string>* names);
+  Tx Expression(const Expr& e, const Scope& scope);
+  bool uses_now = false;
+  // The select list of the statement's own query (not a sub-query's), and
+  // the positions of its ROWID columns.
+  const std::vector<std::string>* top_names_ = nullptr;
+  std::vector<std::size_t> rowid_columns;
+  std::vector<std::pair<std::size_t, Described>> described;
+  std::string Merge(const sql::MergeStmt& m);
+  // The session's NLS_DATE_FORMAT as a server format.
+  // `parse`: for reading a text (to_timestamp), else for writing one.
+  std::string NlsMask(bool parse) const {
+    return Mask({Literal(env_.nls_date_format), Kind::kText}, parse);
+  }
+  std::string AsText(const Tx& t) const;
+  // A text read as a number with the session's decimal character.
+  std::string ToNumber(const std::string& text) const {
+    if (env_.decimal_char == '.') return "(" + text + ")::numeric";
+    return "(replace(" + text + ", " + Literal(std::string(1, env_.decimal_char)) +
+           ", '.'))::numeric";
+  }
+
+ private:
+  // While a WHERE condition with (+) is written: the FROM entries (by their
+  // top-level index in `scope`) its columns read, and those it marks.
+  struct OuterMarks {
+    const Scope* scope = nullptr;
+    const std::vector<int>* top_of = nullptr;  // scope item -> FROM entry
+    std::set<int> read, marked;
+  };
+  OuterMarks* marks_ = nullptr;
+  // The named sub-queries of the WITH clauses around, with their columns.
+  std::vector<ScopeItem> ctes_;
+  std::vector<int> top_of_;  // of the block being written
+  int subqueries_ = 0;       // sub-queries in FROM named so far
+  // Brings `a` and `b` together as Oracle's comparison does: a text meeting
+  // a number is read as a number, a text meeting a date as a date.
+  void Coerce(Tx& a, Tx& b) const;
+  std::string Mask(const Tx& format, bool parse) const;
+  // TO_CHAR(number, format) with D and G as the session's characters.
+  std::string NumberText(const std::string& number, const Tx& format) const;
+  std::string Block(const sql::SelectBlock& b, const Scope* outer, std::vector<std::string>* names);
+  std::string From(const sql::TableRef& ref, Scope& scope);
+  std::string Table(const sql::Name& name, std::string* schema, std::string* table) const;
+  std::string Order(const std::vector<sql::OrderItem>& items, const Scope& scope);
+  Tx Name(const Expr& e, const Scope& scope);
+  // Notes that column `column` of scope item `item` of `scope` is read.
+  void Read(const Scope& scope, std::size_t item, bool marked);
+  Tx Function(const Expr& e, const Scope& scope);
+  Tx Binary(const Expr& e, const Scope& scope);
+  std::string Over(const sql::WindowSpec& w, const Scope& scope);
+  std::vector<Tx> Args(const Expr& e, const Scope& scope) {
+    std::vector<Tx> out;
+    for (const auto& a : e.args) out.push_back(Expression(*a, scope));
+    return out;
+  }
+
+  const Env& env_;
+
+ public:
+  // SCHEMA.TABLE in the FROM or as a target, `AS alias` after it when there
+  // is one: a global temporary table is the session's own copy of it,
+  // under the table's name.
+  std::string TableSql(const std::string& schema, const std::string& table,
+                       const std::string& alias) {
+    if (env_.temp_table) {
+      if (auto copy = env_.temp_table(schema, table)) {
+        temp_tables.emplace_back(schema, table);
+        return *copy + " AS " + Ident(alias.empty() ? table : alias);
+      }
+    }
+    return Ident(schema) + "." + Ident(table) + (alias.empty() ? "" : " AS " + Ident(alias));
+  }
+  std::vector<std::pair<std::string, std::string>> temp_tables;
+};
+
+std::string Writer::Table(const sql::Name& name, std::string* schema, std::string* table) const {
+  if (name.size() > 2) NotOnServer("a table name of three parts");
+  *schema = name.size() == 2 ? name[0] : env_.current_schema;
+  *table = name.back();
+  // The data dictionary's views are the engine's own, in the schema ost.
+  static const char* const kDictionary[] = {"ALL_TABLES",    "ALL_TAB_COLUMNS", "ALL_OBJECTS",
+                                            "ALL_SEQUENCES", "USER_TABLES",     "USER_TAB_COLUMNS",
+                                            "USER_OBJECTS",  "USER_SEQUENCES"};
+  if (name.size() == 1 || name[0] == "SYS") {
+    for (const char* view : kDictionary) {
+      if (*table == view) *schema = "ost";
+    }
+  }
+  return Ident(*schema) + "." + Ident(*table);
+}
+
+std::string Writer::Query(const sql::Query& q, const Scope* outer,
+                          std::vector<std::string>* names) {
+  std::string out;
+  std::size_t ctes = ctes_.size();
+  if (!q.with.empty()) {
+    out += "WITH ";
+    for (std::size_t i = 0; i < q.with.size(); ++i) {
+      const sql::WithItem& w = q.with[i];
+      if (!w.cycle_columns.empty()) NotOnServer("CYCLE");
+      if (NamesTable(*w.query, w.name)) NotOnServer("recursive WITH");
+      if (i) out += ", ";
+      out += Ident(w.name);
+      if (!w.columns.empty()) {
+        out += " (";
+        for (std::size_t k = 0; k < w.columns.size(); ++k) {
+          out += (k ? ", " : "") + Ident(w.columns[k]);
+        }
+        out += ")";
+      }
+      std::vector<std::string> names;
+      out += " AS (" + Query(*w.query, outer, &names) + ")";
+      if (!w.columns.empty()) names = w.columns;
+      ScopeItem item{w.name, "", {}};
+      for (const std::string& n : names) item.columns.push_back({n, Kind::kUnknown, 0});
+      ctes_.push_back(item);
+    }
+    out += " ";
+  }
+  if (q.block) {
+    out += Block(*q.block, outer, names);
+  } else {
+    // Oracle's set operators bind alike, left to right.
+    std::string compound;
+    for (std::size_t i = 0; i < q.terms.size(); ++i) {
+      if (i) {
+        compound = "(" + compound + ")";
+        switch (q.ops[i - 1]) {
+          case sql::SetOp::kUnion:
+            compound += " UNION ";
+            break;
+          case sql::SetOp::kUnionAll:
+            compound += " UNION ALL ";
+            break;
+          case sql::SetOp::kIntersect:
+            compound += " INTERSECT ";
+            break;
+          case sql::SetOp::kMinus:
+            compound += " EXCEPT ";
+            break;
+        }
+      }
+      compound += "(" + Query(*q.terms[i], outer, i == 0 ? names : nullptr) + ")";
+    }
+    out += compound;
+  }
+  if (!q.order_by.empty()) {
+    // The compound's ORDER BY names its output columns.
+    Scope none;
+    none.outer = outer;
+    out += " ORDER BY " + Order(q.order_by, none);
+  }
+  ctes_.resize(ctes);
+  return out;
+}
+
+std::string Writer::Order(const std::vector<sql::OrderItem>& items, const Scope& scope) {
+  std::string out;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const sql::OrderItem& o = *&items[i];
+    if (i) out += ", ";
+    const Expr& e = *o.expr;
+    if (e.kind == ExprKind::kName && e.names.size() == 1) {
+      out += Ident(e.names[0]);  // a column or a select-list alias
+    } else if (e.kind == ExprKind::kNumber) {
+      out += e.text;  // a position
+    } else {
+      out += Expression(e, scope).sql;
+    }
+    if (o.descending) out += " DESC";
+    // Oracle sorts NULLs as the largest value, as the server does.
+    if (o.nulls == sql::NullsOrder::kFirst) out += " NULLS FIRST";
+    if (o.nulls == sql::NullsOrder::kLast) out += " NULLS LAST";
+  }
+  return out;
+}
+
+std::string Writer::From(const sql::TableRef& ref, Scope& scope) {
+  switch (ref.kind) {
+    case sql::TableRef::Kind::kTable: {
+      if (ref.name.size() == 1 && ref.name[0] == "DUAL") {
+        scope.items.push_back(
+            {ref.alias.empty() ? "DUAL" : ref.alias, "SYS", {{"DUMMY", Kind::kText, 1}}});
+        return "(SELECT 'X'::varchar AS \"DUMMY\") AS " +
+               Ident(ref.alias.empty() ? "DUAL" : ref.alias);
+      }
+      if (ref.name.size() == 1) {
+        for (auto it = ctes_.rbegin(); it != ctes_.rend(); ++it) {
+          if (it->exposed != ref.name[0]) continue;
+          ScopeItem item = *it;
+          if (!ref.alias.empty()) item.exposed = ref.alias;
+          scope.items.push_back(item);
+          return Ident(ref.name[0]) + (ref.alias.empty() ? "" : " AS " + Ident(ref.alias));
+        }
+      }
+      std::string schema, table;
+      Table(ref.name, &schema, &table);
+      std::vector<ColumnKind> cols;
+      if (env_.table_columns) {
+        if (auto known = env_.table_columns(schema, table)) cols = *known;
+      }
+      scope.items.push_back(TableItem(ref.alias.empty() ? table : ref.alias, schema, cols));
+      return TableSql(schema, table, ref.alias);
+    }
+    case sql::TableRef::Kind::kSubquery: {
+      std::vector<std::string> names;
+      std::string sql = "(" + Query(*ref.query, scope.outer, &names) + ")";
+      // The server wants a name for every sub-query in FROM.
+      std::string alias = ref.alias.empty() ? "ost_sub" + std::to_string(++subqueries_) : ref.alias;
+      ScopeItem item{alias, "", {}};
+      for (const std::string& n : names) item.columns.push_back({n, Kind::kUnknown});
+      scope.items.push_back(item);
+      return sql + " AS " + Ident(alias);
+    }
+    case sql::TableRef::Kind::kJoin: {
+      std::string left = From(*ref.left, scope);
+      std::string right = From(*ref.right, scope);
+      const char* kind = " JOIN ";
+      switch (ref.join) {
+        case sql::JoinType::kLeft:
+          kind = " LEFT JOIN ";
+          break;
+        case sql::JoinType::kRight:
+          kind = " RIGHT JOIN ";
+          break;
+        case sql::JoinType::kFull:
+          kind = " FULL JOIN ";
+          break;
+        case sql::JoinType::kCross:
+          return left + " CROSS JOIN " + right;
+        default:
+          break;
+      }
+      std::string out = left + kind + right;
+      if (!ref.using_columns.empty()) {
+        out += " USING (";
+        for (std::size_t i = 0; i < ref.using_columns.size(); ++i) {
+          out += (i ? ", " : "") + Ident(ref.using_columns[i]);
+        }
+        return out + ")";
+      }
+      return out + " ON " + (ref.on ? Expression(*ref.on, scope).sql : "TRUE");
+    }
+  }
+  return "";
+}
+
+// Whether a FROM of `q` (its own or a sub-query's) names the table `name`
+// without a schema.
+bool NamesTable(const sql::TableRef& r, const std::string& name) {
+  switch (r.kind) {
+    case sql::TableRef::Kind::kTable:
+      return r.name.size() == 1 && r.name[0] == name;
+    case sql::TableRef::Kind::kSubquery:
+      return NamesTable(*r.query, name);
+    case sql::TableRef::Kind::kJoin:
+      return NamesTable(*r.left, name) || NamesTable(*r.right, name);
+  }
+  return false;
+}
+bool NamesTable(const sql::Query& q, const std::string& name) {
+  if (q.block) {
+    for (const auto& f : q.block->from) {
+      if (NamesTable(*f, name)) return true;
+    }
+  }
+  for (const auto& t : q.terms) {
+    if (NamesTable(*t, name)) return true;
+  }
+  return false;
+}
+
+bool Mentions(const Expr& e, bool (*test)(const Expr&)) {
+  if (test(e)) return true;
+  for (const auto& a : e.args) {
+    if (a && Mentions(*a, test)) return true;
+  }
+  return false;
+}
+
+bool IsRownum(const Expr& e) {
+  return e.kind == ExprKind::kName && e.names.size() == 1 && e.names[0] == "ROWNUM";
+}
+
+// The rows a condition ROWNUM op n (or n op ROWNUM) lets through: a count,
+// -1 for all of them; nullopt for another condition.
+std::optional<long long> RownumLimit(const Expr& p) {
+  if (p.kind != ExprKind::kBinary) return std::nullopt;
+  std::string op = p.text;
+  const Expr* number = p.args[1].get();
+  if (IsRownum(*p.args[1]) && p.args[0]->kind == ExprKind::kNumber) {
+    number = p.args[0].get();
+    if (op == "<")
+      op = ">";
+    else if (op == ">")
+      op = "<";
+    else if (op == "<=")
+      op = ">=";
+    else if (op == ">=")
+      op = "<=";
+  } else if (!IsRownum(*p.args[0]) || number->kind != ExprKind::kNumber) {
+    return std::nullopt;
+  }
+  double v = std::stod(number->text);
+  auto count = [](double n) { return std::max(0LL, static_cast<long long>(n)); };
+  if (op == "<") return count(std::ceil(v) - 1);
+  if (op == "<=") return count(std::floor(v));
+  if (op == "=") return v == 1 ? 1 : 0;
+  if (op == ">") return v < 1 ? -1 : 0;
+  if (op == ">=") return v <= 1 ? -1 : 0;
+  return std::nullopt;
+}
+
+bool IsRowid(const Expr& e) {
+  return e.kind == ExprKind::kName && e.names.size() <= 2 && e.names.back() == "ROWID";
+}
+
+bool IsOuterMarked(const Expr& e) { return e.kind == ExprKind::kName && e.outer_mark; }
+
+bool IsAggregate(const Expr& e) {
+  if (e.kind != ExprKind::kFunction || e.over || e.names.size() != 1) return false;
+  static const char* const kNames[] = {"COUNT", "SUM", "AVG", "MIN", "MAX", "LISTAGG", "WM_CONCAT"};
+  for (const char* n : kNames) {
+    if (e.names[0] == n) return true;
+  }
+  return false;
+}
+
+std::string Writer::Block(const sql::SelectBlock& b, const Scope* outer,
+                          std::vector<std::string>* names) {
+  Scope scope;
+  scope.outer = outer;
+  std::vector<std::string> from;
+  std::vector<int> top_of;
+  for (std::size_t i = 0; i < b.from.size(); ++i) {
+    from.push_back(From(*b.from[i], scope));
+    top_of.resize(scope.items.size(), static_cast<int>(i));
+  }
+  bool grouped = !b.group_by.empty() || b.having;
+  for (const auto& item : b.items) grouped = grouped || Mentions(*item.expr, IsAggregate);
+  // WHERE: ROWNUM compared with a number in an AND becomes the LIMIT (the
+  // fewest rows any of them lets through; -1 none); conditions with (+)
+  // become the ON of their table's LEFT JOIN.
+  std::string where;
+  long long rows = -1;
+  std::vector<const Expr*> parts;
+  std::function<void(const Expr*)> split = [&](const Expr* e) {
+    if (e->kind == ExprKind::kAnd) {
+      split(e->args[0].get());
+      split(e->args[1].get());
+    } else {
+      parts.push_back(e);
+    }
+  };
+  if (b.where) split(b.where.get());
+  std::map<int, std::vector<std::string>> joined;  // FROM entry -> its ON conditions
+  std::map<int, std::set<int>> needs;              // FROM entry -> entries its ON reads
+  for (const Expr* p : parts) {
+    if (auto n = RownumLimit(*p)) {
+      if (rows < 0 || (*n >= 0 && *n < rows)) rows = *n;
+      continue;
+    }
+    if (Mentions(*p, IsRownum)) NotOnServer("ROWNUM in this position");
+    if (Mentions(*p, IsOuterMarked)) {
+      OuterMarks marks;
+      marks.scope = &scope;
+      marks.top_of = &top_of;
+      marks_ = &marks;
+      std::string sql = Expression(*p, scope).sql;
+      marks_ = nullptr;
+      if (marks.marked.size() > 1) throw ora::OneOuterJoinedTable();
+      if (marks.marked.size() == 1) {
+        int k = *marks.marked.begin();
+        joined[k].push_back("(" + sql + ")");
+        marks.read.erase(k);
+        needs[k].insert(marks.read.begin(), marks.read.end());
+        continue;
+      }
+      where += (where.empty() ? "" : " AND ") + ("(" + sql + ")");
+      continue;
+    }
+    where += (where.empty() ? "" : " AND ") + ("(" + Expression(*p, scope).sql + ")");
+  }
+  std::string limit = rows >= 0 ? " LIMIT " + std::to_string(rows) : "";
+  if (!limit.empty() && grouped) {
+    // ROWNUM counts the rows before they are grouped: the table's first
+    // rows are what the block groups.
+    if (from.size() != 1 || !joined.empty() || b.from[0]->kind == sql::TableRef::Kind::kJoin) {
+      NotOnServer("ROWNUM with grouping over several tables");
+    }
+    from[0] = "(SELECT * FROM " + from[0] + (where.empty() ? "" : " WHERE " + where) + limit +
+              ") AS " + Ident(scope.items[0].exposed);
+    where.clear();
+    limit.clear();
+  }
+  std::string out = b.distinct ? "SELECT DISTINCT " : "SELECT ";
+  // The output column each item starts at (a * stands for several).
+  std::size_t position = 0;
+  bool positions_known = true;
+  for (std::size_t i = 0; i < b.items.size(); ++i) {
+    const sql::SelectItem& item = b.items[i];
+    const Expr& e = *item.expr;
+    if (i) out += ", ";
+    if (e.kind == ExprKind::kStar) {
+      // Every column by name: the server's * would show the ROWID column.
+      std::string list;
+      bool known = true;
+      for (const ScopeItem& s : scope.items) {
+        if (!e.names.empty() && s.exposed != e.names.back()) continue;
+        known = known && !s.columns.empty();
+        for (const ColumnKind& c : s.columns) {
+          list += (list.empty() ? "" : ", ") + Ident(s.exposed) + "." + Ident(c.name);
+          if (names) names->push_back(c.name);
+        }
+      }
+      out += known && !list.empty() ? list : e.names.empty() ? "*" : Ident(e.names.back()) + ".*";
+      for (const ScopeItem& s : scope.items) {
+        if (e.names.empty() || s.exposed == e.names.back()) position += s.columns.size();
+      }
+      positions_known = positions_known && known;
+      continue;
+    }
+    std::string name = sql::SelectItemName(item, env_.source);
+    if (IsRownum(e)) {
+      // Rows numbered as they are read, before they are sorted.
+      if (grouped) NotOnServer("ROWNUM with GROUP BY or aggregates");
+      out += "(row_number() OVER ())::numeric AS " + Ident(name);
+    } else if (IsRowid(e)) {
+      // Oracle's ROWID is a text.
+      if (names == top_names_ && positions_known) rowid_columns.push_back(position);
+      out += "(" + Expression(e, scope).sql + ")::text AS " + Ident(name);
+    } else {
+      Tx t = Expression(e, scope);
+      if (names == top_names_ && positions_known) {
+        // What Oracle's describe says of it, where the server cannot tell.
+        Described d;
+        if (t.char_literal) {
+          d.type = static_cast<int>(OraType::kChar);
+          d.size = t.size;
+        } else if (t.kind == Kind::kText && t.size > 0) {
+          d.type = static_cast<int>(OraType::kVarchar2);
+          d.size = t.size;
+        }
+        d.not_null = t.not_null;
+        described.emplace_back(position, d);
+      }
+      out += t.sql + " AS " + Ident(name);
+    }
+    ++position;
+    if (names) names->push_back(name);
+  }
+  if (!from.empty()) {
+    out += " FROM ";
+    if (joined.empty()) {
+      for (std::size_t i = 0; i < from.size(); ++i) out += (i ? ", " : "") + from[i];
+    } else {
+      // The tables without (+) first, then each outer-joined one once the
+      // tables its conditions read are in.
+      std::vector<bool> placed(from.size(), false);
+      // A join inside the list is one entry: in parentheses.
+      for (std::size_t i = 0; i < from.size(); ++i) {
+        if (b.from[i]->kind == sql::TableRef::Kind::kJoin) from[i] = "(" + from[i] + ")";
+      }
+      bool first = true;
+      for (std::size_t i = 0; i < from.size(); ++i) {
+        if (joined.count(static_cast<int>(i))) continue;
+        out += (first ? "" : " CROSS JOIN ") + from[i];
+        first = false;
+        placed[i] = true;
+      }
+      for (std::size_t done = 0; done < joined.size();) {
+        bool progress = false;
+        for (auto& [k, conditions] : joined) {
+          if (placed[static_cast<std::size_t>(k)]) continue;
+          bool ready = true;
+          for (int n : needs[k]) ready = ready && placed[static_cast<std::size_t>(n)];
+          if (!ready) continue;
+          std::string on;
+          for (const std::string& c : conditions) on += (on.empty() ? "" : " AND ") + c;
+          out += (first ? "" : " LEFT JOIN ") + from[static_cast<std::size_t>(k)] +
+                 (first ? "" : " ON " + on);
+          if (first) where += (where.empty() ? "" : " AND ") + on;
+          first = false;
+          placed[static_cast<std::size_t>(k)] = true;
+          progress = true;
+          ++done;
+        }
+        if (!progress) throw ora::OuterJoinedToEachOther();
+      }
+    }
+  }
+  if (!where.empty()) out += " WHERE " + where;
+  if (!b.group_by.empty()) {
+    out += " GROUP BY ";
+    for (std::size_t i = 0; i < b.group_by.size(); ++i) {
+      out += (i ? ", " : "") + Expression(*b.group_by[i], scope).sql;
+    }
+  }
+  if (b.having) out += " HAVING " + Expression(*b.having, scope).sql;
+  // ROWNUM counts rows before they are sorted: the limit comes first.
+  if (!limit.empty()) out = "SELECT * FROM (" + out + limit + ") AS ost_rownum";
+  return out;
+}
+
+std::string Writer::AsText(const Tx& t) const {
+  switch (t.kind) {
+    case Kind::kNumber:
+      if (env_.decimal_char != '.') {
+        return "replace(ost.num_text(" + t.sql + "), '.', " +
+               Literal(std::string(1, env_.decimal_char)) + ")";
+      }
+      return "ost.num_text(" + t.sql + ")";
+    case Kind::kDate:
+      return "to_char(" + t.sql + ", " + NlsMask(false) + ")";
+    case Kind::kText:
+      return t.sql;  // a CHAR keeps its blanks (a cast to text drops them)
+    default:
+      return "(" + t.sql + ")::text";
+  }
+}
+
+void Writer::Read(const Scope& scope, std::size_t item, bool marked) {
+  if (!marks_ || marks_->scope != &scope || item >= marks_->top_of->size()) return;
+  int top = (*marks_->top_of)[item];
+  marks_->read.insert(top);
+  if (marked) marks_->marked.insert(top);
+}
+
+Tx Writer::Name(const Expr& e, const Scope& scope) {
+  const sql::Name& n = e.names;
+  const std::string& last = n.back();
+  if (n.size() == 1) {
+    for (const Scope* s = &scope; s; s = s->outer) {
+      for (std::size_t i = 0; i < s->items.size(); ++i) {
+        for (const ColumnKind& c : s->items[i].columns) {
+          if (c.name != last) continue;
+          Read(*s, i, e.outer_mark);
+          Tx t{Ident(last), c.kind};
+          t.size = c.size;
+          return t;
+        }
+      }
+    }
+    if (e.outer_mark) NotOnServer("(+) on this name");
+    if (last == "SYSDATE" || last == "CURRENT_DATE") {
+      uses_now = true;
+      std::size_t index = env_.bind_names ? env_.bind_names->size() : 0;
+      Tx t{"$" + std::to_string(index + 1) + "::timestamp(0)", Kind::kDate};
+      t.not_null = true;
+      return t;
+    }
+    if (last == "USER") {
+      Tx t{Literal(env_.user) + "::varchar", Kind::kText};
+      t.size = 30;
+      t.not_null = true;
+      return t;
+    }
+    if (last == "ROWID") {
+      const ScopeItem* only = nullptr;
+      for (const ScopeItem& item : scope.items) {
+        if (!item.has_rowid) continue;
+        if (only) throw ora::AmbiguousColumn();
+        only = &item;
+      }
+      if (!only) throw ora::InvalidIdentifier("ROWID");
+      return {Ident(only->exposed) + "." + Ident(kRowidColumn), Kind::kNumber};
+    }
+    return {Ident(last), Kind::kUnknown};
+  }
+  if ((last == "NEXTVAL" || last == "CURRVAL") && n.size() <= 3) {
+    bool column = false;
+    if (n.size() == 2) {
+      for (const ScopeItem& item : scope.items) {
+        if (item.exposed == n[0]) column = true;
+      }
+    }
+    if (!column) {
+      std::string schema = n.size() == 3 ? n[0] : env_.current_schema;
+      const std::string& seq = n[n.size() - 2];
+      if (!env_.sequence_exists || !env_.sequence_exists(schema, seq)) {
+        throw ora::SequenceNotFound();
+      }
+      std::string name = Literal(Ident(schema) + "." + Ident(seq));
+      return {(last == "NEXTVAL" ? "nextval(" : "currval(") + name + ")::numeric", Kind::kNumber};
+    }
+  }
+  if (last == "ROWID" && n.size() == 2) {
+    for (const Scope* s = &scope; s; s = s->outer) {
+      for (const ScopeItem& item : s->items) {
+        if (item.exposed == n[0] && item.has_rowid) {
+          return {Ident(item.exposed) + "." + Ident(kRowidColumn), Kind::kNumber};
+        }
+      }
+    }
+  }
+  Kind kind = Kind::kUnknown;
+  int size = 0;
+  const std::string& qualifier = n[n.size() - 2];
+  bool found = false;
+  for (const Scope* s = &scope; s && !found; s = s->outer) {
+    for (std::size_t i = 0; i < s->items.size() && !found; ++i) {
+      const ScopeItem& item = s->items[i];
+      if (item.exposed != qualifier) continue;
+      found = true;
+      Read(*s, i, e.outer_mark);
+      for (const ColumnKind& c : item.columns) {
+        if (c.name == last) {
+          kind = c.kind;
+          size = c.size;
+        }
+      }
+    }
+  }
+  std::string out;
+  // SCHEMA.TABLE.COLUMN is qualified by the table alone: the FROM entry
+  // exposes the table's name.
+  std::size_t first = n.size() > 2 ? n.size() - 2 : 0;
+  for (std::size_t i = first; i < n.size(); ++i) out += (i > first ? "." : "") + Ident(n[i]);
+  Tx t{out, kind};
+  t.size = size;
+  return t;
+}
+
+Tx Writer::Binary(const Expr& e, const Scope& scope) {
+  Tx a = Expression(*e.args[0], scope);
+  Tx b = Expression(*e.args[1], scope);
+  const std::string& op = e.text;
+  if (op == "||") {
+    return {"NULLIF(concat(" + AsText(a) + ", " + AsText(b) + "), '')", Kind::kText};
+  }
+  if (op == "+" || op == "-") {
+    if (a.kind == Kind::kDate && b.kind == Kind::kDate) {
+      if (op == "+") throw ora::DatePlusDate();
+      return {"(EXTRACT(EPOCH FROM (" + a.sql + ") - (" + b.sql + ")) / 86400)", Kind::kNumber};
+    }
+    if (a.kind == Kind::kDate || b.kind == Kind::kDate) {
+      if (b.kind == Kind::kDate && op == "-") throw ora::InconsistentTypes();
+      const Tx& d = a.kind == Kind::kDate ? a : b;
+      const Tx& n = a.kind == Kind::kDate ? b : a;
+      return {
+          "((" + d.sql + ") " + op + " (" + n.sql + ")::numeric * interval '1 day')::timestamp(0)",
+          Kind::kDate};
+    }
+  }
+  if (op == "+" || op == "-" || op == "*" || op == "/") {
+    auto number = [this](const Tx& t) { return t.kind == Kind::kNumber ? t.sql : ToNumber(t.sql); };
+    std::string sql = "(" + number(a) + " " + op + " " + number(b) + ")";
+    // A quotient keeps Oracle's 38 significant digits, no more.
+    if (op == "/") sql = "ost.div(" + number(a) + ", " + number(b) + ")";
+    return {sql, Kind::kNumber};
+  }
+  Coerce(a, b);
+  return {"(" + a.sql + " " + op + " " + b.sql + ")", Kind::kUnknown};
+}
+
+void Writer::Coerce(Tx& a, Tx& b) const {
+  auto convert = [&](Tx& text, Kind to) {
+    if (to == Kind::kNumber) {
+      text.sql = ToNumber(text.sql);
+    } else {
+      text.sql = "to_timestamp(" + text.sql + ", " + NlsMask(true) + ")::timestamp(0)";
+    }
+    text.kind = to;
+  };
+  if ((a.kind == Kind::kNumber || a.kind == Kind::kDate) && b.kind == Kind::kText) {
+    convert(b, a.kind);
+  } else if ((b.kind == Kind::kNumber || b.kind == Kind::kDate) && a.kind == Kind::kText) {
+    convert(a, b.kind);
+  }
+}
+
+std::string Writer::NumberText(const std::string& number, const Tx& format) const {
+  std::string out = "to_char(" + number + ", " + format.sql + ")";
+  if (env_.decimal_char == '.' && env_.group_char == ',') return out;
+  // The server writes D and G as '.' and ','; the session's characters
+  // replace them where the model has no '.' or ',' of its own.
+  const std::string& m = format.sql;
+  if (format.kind != Kind::kText || m.find_first_of(".,") != std::string::npos ||
+      m.find_first_of("DdGg") == std::string::npos) {
+    return out;
+  }
+  return "translate(" + out + ", '.,', " +
+         Literal(std::string{env_.decimal_char, env_.group_char}) + ")";
+}
+
+std::string Writer::Mask(const Tx& format, bool parse) const {
+  // A literal format with Oracle's RR years in the server's spelling; the
+  // rest of a date format model reads the same on both servers.
+  if (format.sql.size() < 2 || format.sql.front() != '\'' || format.kind != Kind::kText) {
+    return format.sql;
+  }
+  std::string text = format.sql.substr(1, format.sql.size() - 2);
+  for (std::size_t at = text.find("RR"); at != std::string::npos; at = text.find("RR", at)) {
+    // The server reads YY as two or four digits, the nearer century for two.
+    bool four = text.compare(at, 4, "RRRR") == 0;
+    text.replace(at, four ? 4 : 2, four && !parse ? "YYYY" : "YY");
+  }
+  return "'" + text + "'";
+}
+
+std::string Writer::Over(const sql::WindowSpec& w, const Scope& scope) {
+  std::string out = " OVER (";
+  if (!w.partition_by.empty()) {
+    out += "PARTITION BY ";
+    for (std::size_t i = 0; i < w.partition_by.size(); ++i) {
+      out += (i ? ", " : "") + Expression(*w.partition_by[i], scope).sql;
+    }
+  }
+  if (!w.order_by.empty()) out += " ORDER BY " + Order(w.order_by, scope);
+  if (!w.frame.empty()) out += " " + w.frame;
+  return out + ")";
+}
+
+std::string Join(const std::vector<Tx>& a, std::size_t from = 0) {
+  std::string out;
+  for (std::size_t i = from; i < a.size(); ++i) out += (i > from ? ", " : "") + a[i].sql;
+  return out;
+}
+
+Tx Writer::Function(const Expr& e, const Scope& scope) {
+  const std::string& f = e.names.back();
+  if (e.names.size() != 1) NotOnServer("the function " + f);
+  std::vector<Tx> a = Args(e, scope);
+  auto need = [&](std::size_t low, std::size_t high) {
+    if (a.size() < low || a.size() > high) throw ora::InvalidArgumentCount();
+  };
+  auto text = [&](const std::string& sql) { return Tx{"NULLIF(" + sql + ", '')", Kind::kText}; };
+  auto num = [&](std::size_t i) {
+    return a[i].kind == Kind::kNumber ? a[i].sql : ToNumber(a[i].sql);
+  };
+  auto integer = [&](std::size_t i) { return "trunc(" + num(i) + ")::int"; };
+  std::string over = e.over ? Over(*e.over, scope) : "";
+  // Aggregates and the analytic functions.
+  static const char* const kAggregates[] = {"COUNT", "SUM", "AVG", "MIN", "MAX"};
+  for (const char* name : kAggregates) {
+    if (f != name) continue;
+    std::string arg = e.star ? "*" : (e.distinct ? "DISTINCT " : "") + Join(a);
+    Kind kind = f == "MIN" || f == "MAX" ? (a.empty() ? Kind::kNumber : a[0].kind) : Kind::kNumber;
+    std::string sql = f + "(" + arg + ")" + over;
+    Tx t{sql, kind};
+    if (f == "COUNT") {
+      t.sql = "(" + sql + ")::numeric";
+      t.not_null = true;
+    }
+    return t;
+  }
+  static const char* const kRanks[] = {"ROW_NUMBER", "RANK", "DENSE_RANK", "NTILE"};
+  for (const char* name : kRanks) {
+    if (f != name) continue;
+    if (!e.over) throw ora::MissingWindowSpecification();
+    return {"(" + f + "(" + (f == "NTILE" ? integer(0) : "") + ")" + over + ")::numeric",
+            Kind::kNumber};
+  }
+  if (f == "LAG" || f == "LEAD" || f == "FIRST_VALUE" || f == "LAST_VALUE") {
+    if (!e.over) throw ora::MissingWindowSpecification();
+    std::string args = a.empty() ? "" : a[0].sql;
+    if (a.size() > 1) args += ", " + integer(1);
+    if (a.size() > 2) args += ", " + a[2].sql;
+    return {f + "(" + args + ")" + over, a.empty() ? Kind::kUnknown : a[0].kind};
+  }
+  if (f == "LISTAGG" || f == "WM_CONCAT") {
+    if (f == "LISTAGG") {
+      need(1, 2);
+    } else {
+      need(1, 1);
+    }
+    std::string order;
+    if (!e.within_group.empty()) order = " ORDER BY " + Order(e.within_group, scope);
+    std::string separator = f == "WM_CONCAT" ? "','" : a.size() > 1 ? a[1].sql : "''";
+    if (!e.distinct) {
+      return text("string_agg(" + AsText(a[0]) + ", " + separator + order + ")" + over);
+    }
+    // Each value once, where it first comes in the order.
+    if (e.over) NotOnServer(f + " (DISTINCT …) OVER");
+    return text("array_to_string(ost.distinct_first(array_agg(" + AsText(a[0]) + order +
+                ") FILTER (WHERE " + a[0].sql + " IS NOT NULL)), " + separator + ")");
+  }
+  if (e.over) NotOnServer("OVER with " + f);
+  // The choices.
+  if (f == "NVL") {
+    need(2, 2);
+    Tx t{"COALESCE(" + a[0].sql + ", " + a[1].sql + ")",
+         a[0].kind == Kind::kUnknown ? a[1].kind : a[0].kind};
+    t.size = std::max(a[0].size, a[1].size);
+    t.not_null = a[0].not_null || a[1].not_null;
+    return t;
+  }
+  if (f == "COALESCE") return {"COALESCE(" + Join(a) + ")", a.empty() ? Kind::kUnknown : a[0].kind};
+  if (f == "NVL2") {
+    need(3, 3);
+    return {
+        "CASE WHEN " + a[0].sql + " IS NOT NULL THEN " + a[1].sql + " ELSE " + a[2].sql + " END",
+        a[1].kind};
+  }
+  if (f == "NULLIF") {
+    need(2, 2);
+    return {"NULLIF(" + a[0].sql + ", " + a[1].sql + ")", a[0].kind};
+  }
+  if (f == "DECODE") {
+    if (a.size() < 3) throw ora::InvalidArgumentCount();
+    std::string out = "CASE";
+    std::size_t i = 1;
+    for (; i + 1 < a.size(); i += 2) {
+      out += " WHEN " + a[0].sql + " IS NOT DISTINCT FROM " + a[i].sql + " THEN " + a[i + 1].sql;
+    }
+    if (i < a.size()) out += " ELSE " + a[i].sql;
+    // The first result decides the type, a NULL one makes it a text; a text
+    // is as wide as the widest result.
+    Tx t{out + " END", a[2].null_literal ? Kind::kText : a[2].kind};
+    if (t.kind == Kind::kText) {
+      for (std::size_t r = 2; r < a.size(); r += 2) t.size = std::max(t.size, TextSize(a[r]));
+      if (i < a.size()) t.size = std::max(t.size, TextSize(a[i]));
+    }
+    return t;
+  }
+  if (f == "GREATEST" || f == "LEAST") {
+    // Oracle's answer is NULL when any argument is.
+    std::string nulls;
+    for (const Tx& t : a) nulls += (nulls.empty() ? "" : " OR ") + ("(" + t.sql + ") IS NULL");
+    return {"CASE WHEN " + nulls + " THEN NULL ELSE " + f + "(" + Join(a) + ") END",
+            a.empty() ? Kind::kUnknown : a[0].kind};
+  }
+  // Numbers.
+  if (f == "ROUND" || f == "TRUNC") {
+    need(1, 2);
+    if (a[0].kind == Kind::kDate) {
+      // A day, a month or a year; ROUND goes to the nearer one.
+      std::string unit = "day", half = "12 hours";
+      if (a.size() > 1) {
+        static const std::pair<const char*, const char*> kUnits[] = {
+            {"'DD'", "day"},    {"'DDD'", "day"},     {"'J'", "day"},     {"'MM'", "month"},
+            {"'MON'", "month"}, {"'MONTH'", "month"}, {"'YYYY'", "year"}, {"'YEAR'", "year"},
+            {"'Y'", "year"},    {"'YY'", "year"},     {"'YYY'", "year"}};
+        unit.clear();
+        for (const auto& [model, server] : kUnits) {
+          if (a[1].sql == model) unit = server;
+        }
+        if (unit.empty()) NotOnServer(f + " of a date with this format");
+        if (f == "ROUND") NotOnServer("ROUND of a date with a format");
+      }
+      std::string d = f == "ROUND" ? "(" + a[0].sql + " + interval '" + half + "')" : a[0].sql;
+      return {"date_trunc('" + unit + "', " + d + ")::timestamp(0)", Kind::kDate};
+    }
+    std::string fn = f == "ROUND" ? "round(" : "trunc(";
+    return {fn + num(0) + (a.size() > 1 ? ", " + integer(1) : "") + ")", Kind::kNumber};
+  }
+  if (f == "MOD") {
+    need(2, 2);
+    return {"CASE WHEN " + num(1) + " = 0 THEN " + num(0) + " ELSE mod(" + num(0) + ", " + num(1) +
+                ") END",
+            Kind::kNumber};
+  }
+  static const char* const kNumeric[] = {"ABS", "CEIL", "FLOOR", "SIGN", "POWER", "SQRT"};
+  for (const char* name : kNumeric) {
+    if (f != name) continue;
+    std::string args = num(0);
+    if (f == "POWER") {
+      need(2, 2);
+      args += ", " + num(1);
+    } else {
+      need(1, 1);
+    }
+    std::string sql = std::string(f == "CEIL"    ? "ceil"
+                                  : f == "FLOOR" ? "floor"
+                                  : f == "SIGN"  ? "sign"
+                                  : f == "POWER" ? "power"
+                                  : f == "SQRT"  ? "sqrt"
+                                                 : "abs") +
+                      "(" + args + ")";
+    return {sql, Kind::kNumber};
+  }
+  // Texts.
+  if (f == "UPPER" || f == "LOWER" || f == "INITCAP") {
+    need(1, 1);
+    std::string fn = f == "UPPER" ? "upper(" : f == "LOWER" ? "lower(" : "initcap(";
+    return {fn + AsText(a[0]) + ")::varchar", Kind::kText};
+  }
+  if (f == "LENGTH") {
+    need(1, 1);
+    return {"length(" + AsText(a[0]) + ")::numeric", Kind::kNumber};
+  }
+  if (f == "SUBSTR") {
+    need(2, 3);
+    return {
+        "ost.substr(" + AsText(a[0]) + ", " + num(1) + (a.size() > 2 ? ", " + num(2) : "") + ")",
+        Kind::kText};
+  }
+  if (f == "INSTR") {
+    need(2, 4);
+    return {"ost.instr(" + AsText(a[0]) + ", " + AsText(a[1]) + ", " +
+                (a.size() > 2 ? integer(2) : "1") + ", " + (a.size() > 3 ? integer(3) : "1") + ")",
+            Kind::kNumber};
+  }
+  if (f == "LPAD" || f == "RPAD") {
+    need(2, 3);
+    std::string fill = a.size() > 2 ? AsText(a[2]) : "' '";
+    Tx t = text((f == "LPAD" ? "lpad(" : "rpad(") + AsText(a[0]) + ", " + integer(1) + ", " + fill +
+                ")");
+    if (e.args[1]->kind == ExprKind::kNumber) t.size = std::atoi(e.args[1]->text.c_str());
+    return t;
+  }
+  if (f == "LTRIM" || f == "RTRIM") {
+    need(1, 2);
+    std::string set = a.size() > 1 ? AsText(a[1]) : "' '";
+    return text((f == "LTRIM" ? "ltrim(" : "rtrim(") + AsText(a[0]) + ", " + set + ")");
+  }
+  if (f == "REPLACE") {
+    need(2, 3);
+    std::string with = a.size() > 2 ? "COALESCE(" + AsText(a[2]) + ", '')" : "''";
+    return {"CASE WHEN " + a[1].sql + " IS NULL THEN " + AsText(a[0]) + " ELSE NULLIF(replace(" +
+                AsText(a[0]) + ", " + AsText(a[1]) + ", " + with + "), '') END",
+            Kind::kText};
+  }
+  if (f == "TRANSLATE") {
+    need(3, 3);
+    return text("translate(" + AsText(a[0]) + ", " + AsText(a[1]) + ", " + AsText(a[2]) + ")");
+  }
+  if (f == "CONCAT") {
+    need(2, 2);
+    return text("concat(" + AsText(a[0]) + ", " + AsText(a[1]) + ")");
+  }
+  if (f == "CHR") {
+    need(1, 1);
+    return {"chr(" + integer(0) + ")::varchar", Kind::kText};
+  }
+  if (f == "ASCII") {
+    need(1, 1);
+    return {"ascii(" + AsText(a[0]) + ")::numeric", Kind::kNumber};
+  }
+  // Conversions and dates.
+  if (f == "TO_CHAR") {
+    if (a.size() == 3) NotOnServer("TO_CHAR with NLS parameters");
+    need(1, 2);
+    if (a.size() == 1) return {AsText(a[0]), Kind::kText};
+    if (a[0].kind == Kind::kDate) {
+      Tx t = text("to_char(" + a[0].sql + ", " + Mask(a[1], false) + ")");
+      if (e.args[1]->kind == ExprKind::kString) t.size = DateTextSize(e.args[1]->text);
+      return t;
+    }
+    return text(NumberText(num(0), a[1]));
+  }
+  if (f == "TO_NUMBER") {
+    need(1, 1);
+    return {num(0), Kind::kNumber};
+  }
+  if (f == "TO_DATE") {
+    need(1, 2);
+    std::string fmt = a.size() > 1 ? Mask(a[1], true) : NlsMask(true);
+    return {"to_timestamp(" + AsText(a[0]) + ", " + fmt + ")::timestamp(0)", Kind::kDate};
+  }
+  if (f == "ADD_MONTHS") {
+    need(2, 2);
+    return {"ost.add_months(" + a[0].sql + ", " + integer(1) + ")", Kind::kDate};
+  }
+  if (f == "MONTHS_BETWEEN") {
+    need(2, 2);
+    return {"ost.months_between(" + a[0].sql + ", " + a[1].sql + ")", Kind::kNumber};
+  }
+  if (f == "LAST_DAY") {
+    need(1, 1);
+    return {"(date_trunc('month', " + a[0].sql + ") + interval '1 month - 1 day' + (" + a[0].sql +
+                ")::time)::timestamp(0)",
+            Kind::kDate};
+  }
+  NotOnServer("the function " + f);
+}
+
+Tx Writer::Expression(const Expr& e, const Scope& scope) {
+  switch (e.kind) {
+    case ExprKind::kNull: {
+      Tx t{"NULL", Kind::kUnknown};
+      t.null_literal = true;
+      return t;
+    }
+    case ExprKind::kNumber: {
+      Tx t{e.text + "::numeric", Kind::kNumber};
+      t.not_null = true;
+      return t;
+    }
+    case ExprKind::kString: {
+      Tx t{Literal(e.text), Kind::kText};
+      t.size = Utf8Chars(e.text);
+      t.not_null = true;
+      t.char_literal = true;
+      return t;
+    }
+    case ExprKind::kDateLiteral:
+      return {"TIMESTAMP " + Literal(e.text), Kind::kDate};
+    case ExprKind::kBind: {
+      const auto& names = *env_.bind_names;
+      std::size_t i =
+          static_cast<std::size_t>(std::find(names.begin(), names.end(), e.text) - names.begin());
+      ValueType type = i < env_.bind_types->size() ? (*env_.bind_types)[i] : ValueType::kNull;
+      std::string p = "$" + std::to_string(i + 1);
+      switch (type) {
+        case ValueType::kInteger:
+        case ValueType::kFloat:
+          return {p + "::numeric", Kind::kNumber};
+        case ValueType::kDate:
+          return {p + "::timestamp(0)", Kind::kDate};
+        case ValueType::kBlob:
+          return {p + "::bytea", Kind::kBlob};
+        case ValueType::kText:
+          return {p, Kind::kText};
+        case ValueType::kNull:
+          return {p, Kind::kUnknown};
+      }
+      return {p, Kind::kUnknown};
+    }
+    case ExprKind::kName:
+      return Name(e, scope);
+    case ExprKind::kStar:
+      NotOnServer("* in an expression");
+    case ExprKind::kUnary: {
+      Tx a = Expression(*e.args[0], scope);
+      return {"(" + e.text + (a.kind == Kind::kNumber ? a.sql : ToNumber(a.sql)) + ")",
+              Kind::kNumber};
+    }
+    case ExprKind::kBinary:
+      return Binary(e, scope);
+    case ExprKind::kAnd:
+    case ExprKind::kOr:
+      return {"(" + Expression(*e.args[0], scope).sql +
+                  (e.kind == ExprKind::kAnd ? " AND " : " OR ") +
+                  Expression(*e.args[1], scope).sql + ")",
+              Kind::kUnknown};
+    case ExprKind::kNot:
+      return {"(NOT " + Expression(*e.args[0], scope).sql + ")", Kind::kUnknown};
+    case ExprKind::kIsNull:
+      return {"(" + Expression(*e.args[0], scope).sql + (e.negated ? " IS NOT NULL)" : " IS NULL)"),
+              Kind::kUnknown};
+    case ExprKind::kIn: {
+      Tx a = Expression(*e.args[0], scope);
+      std::string list;
+      if (e.query) {
+        list = Query(*e.query, &scope, nullptr);
+      } else {
+        for (std::size_t i = 1; i < e.args.size(); ++i) {
+          Tx v = Expression(*e.args[i], scope);
+          Tx probe = a;
+          Coerce(probe, v);
+          list += (i > 1 ? ", " : "") + v.sql;
+        }
+      }
+      return {"(" + a.sql + (e.negated ? " NOT IN (" : " IN (") + list + "))", Kind::kUnknown};
+    }
+    case ExprKind::kBetween: {
+      Tx a = Expression(*e.args[0], scope);
+      Tx low = Expression(*e.args[1], scope);
+      Tx high = Expression(*e.args[2], scope);
+      Coerce(a, low);
+      Coerce(a, high);
+      return {"(" + a.sql + (e.negated ? " NOT" : "") + " BETWEEN " + low.sql + " AND " + high.sql +
+                  ")",
+              Kind::kUnknown};
+    }
+    case ExprKind::kLike: {
+      std::string out = "(" + AsText(Expression(*e.args[0], scope)) +
+                        (e.negated ? " NOT LIKE " : " LIKE ") + Expression(*e.args[1], scope).sql;
+      // Oracle has no escape character unless ESCAPE names one.
+      out += e.args.size() > 2 ? " ESCAPE " + Expression(*e.args[2], scope).sql : " ESCAPE ''";
+      return {out + ")", Kind::kUnknown};
+    }
+    case ExprKind::kExists:
+      return {"EXISTS (" + Query(*e.query, &scope, nullptr) + ")", Kind::kUnknown};
+    case ExprKind::kSubquery: {
+      std::vector<std::string> names;
+      return {"(" + Query(*e.query, &scope, &names) + ")", Kind::kUnknown};
+    }
+    case ExprKind::kCase: {
+      std::string out = "CASE";
+      std::size_t i = 0;
+      if (e.has_operand) out += " " + Expression(*e.args[i++], scope).sql;
+      std::size_t end = e.args.size() - (e.has_else ? 1 : 0);
+      Kind kind = Kind::kUnknown;
+      int size = 0;
+      for (; i + 1 < end + 1 && i < end; i += 2) {
+        Tx then = Expression(*e.args[i + 1], scope);
+        if (kind == Kind::kUnknown) kind = then.kind;
+        size = std::max(size, then.size);
+        out += " WHEN " + Expression(*e.args[i], scope).sql + " THEN " + then.sql;
+      }
+      if (e.has_else) {
+        Tx other = Expression(*e.args.back(), scope);
+        size = std::max(size, other.size);
+        out += " ELSE " + other.sql;
+      }
+      Tx t{out + " END", kind};
+      t.size = size;  // as wide as its widest result
+      return t;
+    }
+    case ExprKind::kFunction:
+      return Function(e, scope);
+    case ExprKind::kTrim: {
+      std::string where = e.text == "L" ? "LEADING " : e.text == "T" ? "TRAILING " : "BOTH ";
+      std::string ch = e.args.size() > 1 ? AsText(Expression(*e.args[1], scope)) : "' '";
+      return {
+          "NULLIF(trim(" + where + ch + " FROM " + AsText(Expression(*e.args[0], scope)) + "), '')",
+          Kind::kText};
+    }
+    case ExprKind::kList: {
+      std::string out = "(";
+      for (std::size_t i = 0; i < e.args.size(); ++i) {
+        out += (i ? ", " : "") + Expression(*e.args[i], scope).sql;
+      }
+      return {out + ")", Kind::kUnknown};
+    }
+  }
+  NotOnServer("this expression");
+}
+
+// A value stored into `column` of SCHEMA.TABLE: a number into a text column
+// is its text, a text into a number column is read as a number, and a text
+// longer than its column is ORA-12899 naming the column (ost.fit).
+std::string Stored(const Writer& w, const Tx& v, const ColumnKind& column,
+                   const std::string& schema, const std::string& table) {
+  if (column.kind == Kind::kNumber && v.kind == Kind::kText) return w.ToNumber(v.sql);
+  if (column.kind == Kind::kDate && v.kind == Kind::kText) {
+    return "to_timestamp(" + v.sql + ", " + w.NlsMask(true) + ")::timestamp(0)";
+  }
+  if (column.kind != Kind::kText || column.size <= 0) return v.sql;
+  std::string text = v.kind == Kind::kNumber ? w.AsText(v) : v.sql;
+  return "ost.fit(" + text + ", " + std::to_string(column.size) + ", " +
+         Literal(Ident(schema) + "." + Ident(table) + "." + Ident(column.name)) + ")";
+}
+
+// The scope of a DML statement's target.
+Scope TargetScope(const Env& env, const std::string& schema, const std::string& table,
+                  const std::string& alias) {
+  Scope scope;
+  std::vector<ColumnKind> cols;
+  if (env.table_columns) {
+    auto known = env.table_columns(schema, table);
+    if (!known) throw ora::TableNotFound();
+    cols = *known;
+  }
+  scope.items.push_back(TableItem(alias.empty() ? table : alias, schema, cols));
+  return scope;
+}
+
+std::string Writer::Merge(const sql::MergeStmt& m) {
+  if (m.target.size() > 2) NotOnServer("a table name of three parts");
+  std::string schema = m.target.size() == 2 ? m.target[0] : env_.current_schema;
+  std::string table = m.target.back();
+  Scope scope = TargetScope(env_, schema, table, m.target_alias);
+  const std::vector<ColumnKind> columns = scope.items[0].columns;
+  auto stored = [&](const Tx& v, const std::string& column) {
+    for (const ColumnKind& c : columns) {
+      if (c.name == column) return Stored(*this, v, c, schema, table);
+    }
+    return v.sql;
+  };
+  std::string sql = "MERGE INTO " + TableSql(schema, table, m.target_alias) + " USING " +
+                    From(*m.source, scope) + " ON " + Expression(*m.on, scope).sql;
+  if (!m.update_sets.empty()) {
+    sql += " WHEN MATCHED";
+    if (m.update_where) sql += " AND " + Expression(*m.update_where, scope).sql;
+    sql += " THEN UPDATE SET ";
+    for (std::size_t i = 0; i < m.update_sets.size(); ++i) {
+      const sql::SetClause& s = m.update_sets[i];
+      if (s.columns.size() != 1) NotOnServer("MERGE … SET (columns) = (query)");
+      sql += (i ? ", " : "") + Ident(s.columns[0]) + " = " +
+             stored(Expression(*s.value, scope), s.columns[0]);
+    }
+  }
+  if (!m.insert_values.empty()) {
+    sql += " WHEN NOT MATCHED THEN INSERT";
+    if (!m.insert_columns.empty()) {
+      sql += " (";
+      for (std::size_t i = 0; i < m.insert_columns.size(); ++i) {
+        sql += (i ? ", " : "") + Ident(m.insert_columns[i]);
+      }
+      sql += ")";
+    }
+    sql += " VALUES (";
+    for (std::size_t i = 0; i < m.insert_values.size(); ++i) {
+      std::string column = i < m.insert_columns.size() ? m.insert_columns[i]
+                           : i < columns.size()        ? columns[i].name
+                                                       : "";
+      sql += (i ? ", " : "") + stored(Expression(*m.insert_values[i], scope), column);
+    }
+    sql += ")";
+  }
+  return sql;
+}
+
+}  // namespace
+
+std::string TableExpr(const sql::Expr& e, const Env& env) {
+  Writer w(env);
+  Scope none;
+  return w.Expression(e, none).sql;
+}
+
+std::string WriteQuery(const sql::Query& q, const Env& env) {
+  Writer w(env);
+  return w.Query(q, nullptr, nullptr);
+}
+
+Text Write(const sql::Statement& st, const Env& env, bool for_update) {
+  Writer w(env);
+  Text out;
+  using K = sql::StmtKind;
+  switch (st.kind) {
+    case K::kQuery:
+      w.top_names_ = &out.names;
+      out.sql = w.Query(*st.query, nullptr, &out.names);
+      out.rowid_columns = w.rowid_columns;
+      out.described = w.described;
+      if (for_update) out.sql += " FOR UPDATE NOWAIT";
+      break;
+    case K::kInsert: {
+      std::string schema, table;
+      if (st.object.size() > 2) NotOnServer("a table name of three parts");
+      schema = st.object.size() == 2 ? st.object[0] : env.current_schema;
+      table = st.object.back();
+      Scope scope = TargetScope(env, schema, table, "");
+      out.target_schema = schema;
+      out.target_table = table;
+      std::string sql = "INSERT INTO " + w.TableSql(schema, table, "");
+      std::vector<ColumnKind> targets;
+      if (!st.columns.empty()) {
+        sql += " (";
+        for (std::size_t i = 0; i < st.columns.size(); ++i) {
+          sql += (i ? ", " : "") + Ident(st.columns[i]);
+          ColumnKind k{st.columns[i], Kind::kUnknown, 0};
+          for (const ColumnKind& c : scope.items[0].columns) {
+            if (c.name == st.columns[i]) k = c;
+          }
+          targets.push_back(k);
+        }
+        sql += ")";
+      } else {
+        targets = scope.items[0].columns;
+        // Oracle wants a value for every column.
+        if (!st.query && st.values.size() < targets.size()) throw ora::NotEnoughValues();
+        if (!st.query && st.values.size() > targets.size()) throw ora::TooManyValues();
+      }
+      if (st.query) {
+        sql += " " + w.Query(*st.query, nullptr, nullptr);
+      } else {
+        Scope none;
+        sql += " VALUES (";
+        for (std::size_t i = 0; i < st.values.size(); ++i) {
+          Tx v = w.Expression(*st.values[i], none);
+          if (i < targets.size()) v.sql = Stored(w, v, targets[i], schema, table);
+          sql += (i ? ", " : "") + v.sql;
+        }
+        sql += ")";
+      }
+      out.sql = sql;
+      break;
+    }
+    case K::kUpdate:
+    case K::kDelete: {
+      if (st.object.size() > 2) NotOnServer("a table name of three parts");
+      std::string schema = st.object.size() == 2 ? st.object[0] : env.current_schema;
+      std::string table = st.object.back();
+      Scope scope = TargetScope(env, schema, table, st.alias);
+      out.target_schema = schema;
+      out.target_table = table;
+      std::string target = w.TableSql(schema, table, st.alias);
+      std::string sql;
+      if (st.kind == K::kUpdate) {
+        out.is_update = true;
+        sql = "UPDATE " + target + " SET ";
+        for (std::size_t i = 0; i < st.sets.size(); ++i) {
+          const sql::SetClause& s = st.sets[i];
+          if (i) sql += ", ";
+          if (s.columns.size() == 1) {
+            Tx v = w.Expression(*s.value, scope);
+            for (const ColumnKind& c : scope.items[0].columns) {
+              if (c.name == s.columns[0]) v.sql = Stored(w, v, c, schema, table);
+            }
+            sql += Ident(s.columns[0]) + " = " + v.sql;
+          } else {
+            sql += "(";
+            for (std::size_t k = 0; k < s.columns.size(); ++k) {
+              sql += (k ? ", " : "") + Ident(s.columns[k]);
+            }
+            sql += ") = " + w.Expression(*s.value, scope).sql;
+          }
+        }
+      } else {
+        sql = "DELETE FROM " + target;
+      }
+      if (st.where) sql += " WHERE " + w.Expression(*st.where, scope).sql;
+      out.sql = sql;
+      break;
+    }
+    case K::kMerge:
+      out.sql = w.Merge(*st.merge);
+      break;
+    default:
+      NotOnServer("this statement");
+  }
+  out.uses_now = w.uses_now;
+  out.temp_tables = w.temp_tables;
+  return out;
+}
+
+}  // namespace engine::internal::pg

@@ -1,0 +1,98 @@
+// Oracle SQL for PostgreSQL: the parsed statement (sql/ast.h) written in the
+// server's dialect with Oracle's answers where the two servers differ ('' is
+// NULL, `||` ignores NULL, DUAL, NVL, DECODE, sequences, date arithmetic,
+// numbers as exact decimals). Names are quoted as Oracle resolves them, so a
+// table NAVIR.PESSOA is the server's "NAVIR"."PESSOA". What the server
+// backend does not run yet fails with ORA-03001 naming it.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/engine.h"
+#include "sql/ast.h"
+
+namespace engine::internal::pg {
+
+// The kind of a value as the writer types expressions: enough to choose
+// Oracle's conversions (a text meeting a number, date arithmetic, a number
+// turned to text).
+enum class Kind { kUnknown, kNumber, kText, kDate, kBlob };
+
+struct ColumnKind {
+  std::string name;
+  Kind kind = Kind::kUnknown;
+  int size = 0;  // characters of a VARCHAR2 or CHAR column
+};
+
+struct Env {
+  std::string_view source;     // the statement's text (select-list names)
+  std::string current_schema;  // of unqualified names
+  const std::vector<std::string>* bind_names = nullptr;
+  const std::vector<ValueType>* bind_types = nullptr;
+  std::string nls_date_format;
+  char decimal_char = '.', group_char = ',';  // NLS_NUMERIC_CHARACTERS
+  std::string user;
+  // The columns of SCHEMA.TABLE, or nullopt when there is no such table.
+  std::function<std::optional<std::vector<ColumnKind>>(const std::string& schema,
+                                                       const std::string& table)>
+      table_columns;
+  // The session's copy of SCHEMA.TABLE when it is a global temporary table
+  // (made on first use), as the written SQL names it; nullopt for another.
+  std::function<std::optional<std::string>(const std::string& schema, const std::string& table)>
+      temp_table;
+  // Whether SCHEMA.NAME is a sequence.
+  std::function<bool(const std::string& schema, const std::string& name)> sequence_exists;
+};
+
+// What Oracle's describe says of a computed select-list column where the
+// server's describe would differ.
+struct Described {
+  int type = -1;  // an OraType, or -1: the server's
+  int size = 0;
+  bool not_null = false;
+};
+
+struct Text {
+  std::string sql;
+  // A query's select-list names, as Oracle derives them.
+  std::vector<std::string> names;
+  // SYSDATE is the parameter after the binds.
+  bool uses_now = false;
+  // The statement's target (DML), for the texts of constraint errors.
+  std::string target_schema, target_table;
+  bool is_update = false;
+  // The positions of a query's ROWID columns (texts the server describes as
+  // any other).
+  std::vector<std::size_t> rowid_columns;
+  // By output column, for computed columns of the query's own select list.
+  std::vector<std::pair<std::size_t, Described>> described;
+  // The global temporary tables it reads or writes (SCHEMA, TABLE).
+  std::vector<std::pair<std::string, std::string>> temp_tables;
+};
+
+// A query or DML statement for the server; `for_update` appends FOR UPDATE
+// NOWAIT to a query.
+Text Write(const sql::Statement& st, const Env& env, bool for_update);
+
+// A query alone (CREATE TABLE … AS, CREATE VIEW).
+std::string WriteQuery(const sql::Query& q, const Env& env);
+
+// The server type of a column of CREATE TABLE.
+std::string ColumnType(const sql::TypeSpec& type);
+// A DEFAULT or CHECK expression of `table` (bare column names).
+std::string TableExpr(const sql::Expr& e, const Env& env);
+
+// The column every table the engine makes on the server has last: the row's
+// ROWID, which stays the same when the row is updated.
+inline constexpr const char* kRowidColumn = "ost$rowid";
+
+// "name" with embedded quotes doubled; 'text' likewise.
+std::string Ident(const std::string& name);
+std::string Literal(const std::string& text);
+
+}  // namespace engine::internal::pg

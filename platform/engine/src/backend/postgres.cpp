@@ -1,0 +1,1463 @@
+// The PostgreSQL backend (backend.h): a connection's database on a server,
+// reached through libpq. Statements are written for the server by pg_sql.cpp
+// and prepared once per translation; values cross as text (bytes as bytea);
+// the server's errors become Oracle's by their SQLSTATE, never with a bound
+// value or a password in their text.
+//
+// Users are the server's roles (a user logs on with the server's own check
+// of the password, which is sent there as a SCRAM verifier, never in the
+// clear) and their schemas the server's schemas; sequences are the server's
+// sequences, so that every host draws from the same one. Inside a
+// transaction each statement runs under a savepoint of its own: a failed
+// statement is undone alone, as in Oracle, and the transaction goes on. A
+// row another session holds is not waited for: the statement fails at once
+// with ORA-00054 (lock_timeout).
+#include <libpq-fe.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <set>
+
+#include "backend/backend.h"
+#include "backend/pg_sql.h"
+#include "impl.h"
+#include "ora_errors.h"
+#include "password.h"
+#include "sql/parser.h"
+
+namespace engine::internal {
+
+bool IsServerDatabase(std::string_view database) {
+  if (database.rfind("postgresql://", 0) == 0 || database.rfind("postgres://", 0) == 0) return true;
+  if (database.find('=') == std::string_view::npos) return false;
+  // key=value: every key one libpq knows.
+  std::string text(database);
+  char* error = nullptr;
+  PQconninfoOption* options = PQconninfoParse(text.c_str(), &error);
+  if (error) PQfreemem(error);
+  if (!options) return false;
+  PQconninfoFree(options);
+  return true;
+}
+
+std::string ServerDatabaseName(const std::string& conninfo) {
+  char* error = nullptr;
+  PQconninfoOption* options = PQconninfoParse(conninfo.c_str(), &error);
+  if (error) PQfreemem(error);
+  if (!options) return "";
+  std::string out;
+  for (PQconninfoOption* o = options; o->keyword; ++o) {
+    if (!o->val || std::string(o->keyword) == "password") continue;
+    out += (out.empty() ? "" : " ") + std::string(o->keyword) + "=" + o->val;
+  }
+  PQconninfoFree(options);
+  return out;
+}
+
+namespace {
+
+constexpr Oid kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25,
+              kFloat4 = 700, kFloat8 = 701, kBpchar = 1042, kVarchar = 1043, kTimestamp = 1114,
+              kNumeric = 1700;
+
+// The server functions the written SQL calls (pg_sql.cpp), in the schema
+// "ost" of every database the engine prepares.
+constexpr const char* kServerFunctions = R"SQL(
+CREATE SCHEMA IF NOT EXISTS ost;
+CREATE SEQUENCE IF NOT EXISTS ost.sys_c START WITH 7001;
+CREATE OR REPLACE FUNCTION ost.num_text(n numeric) RETURNS varchar LANGUAGE sql IMMUTABLE AS
+  $$ SELECT regexp_replace(trim_scale(n)::text, '^(-?)0\.', '\1.') $$;
+CREATE OR REPLACE FUNCTION ost.div(a numeric, b numeric) RETURNS numeric LANGUAGE sql IMMUTABLE AS
+  $$ SELECT CASE WHEN a / b = 0 THEN 0::numeric ELSE trim_scale(round(round(a, 40) / b,
+       greatest(0, 38 - ceil(log(abs(a / b)))::int))) END $$;
+CREATE OR REPLACE FUNCTION ost.substr(s text, p numeric, l numeric) RETURNS varchar
+  LANGUAGE sql IMMUTABLE AS
+  $$ SELECT CASE WHEN s IS NULL OR p IS NULL OR l IS NULL OR trunc(l) < 1
+       OR trunc(p) < -length(s) THEN NULL
+     ELSE NULLIF(substr(s, CASE WHEN trunc(p) < 0 THEN length(s) + trunc(p)::int + 1
+       WHEN trunc(p) = 0 THEN 1 ELSE trunc(p)::int END, trunc(l)::int), '') END $$;
+CREATE OR REPLACE FUNCTION ost.substr(s text, p numeric) RETURNS varchar LANGUAGE sql IMMUTABLE AS
+  $$ SELECT ost.substr(s, p, length(s) + 1) $$;
+CREATE OR REPLACE FUNCTION ost.fit(v text, n int, col text) RETURNS text LANGUAGE plpgsql
+  IMMUTABLE AS
+  $$ BEGIN
+    IF length(v) > n THEN
+      RAISE EXCEPTION USING ERRCODE = 'OR899', MESSAGE = format(
+        'value too large for column %s (actual: %s, maximum: %s)', col, length(v), n);
+    END IF;
+    RETURN v;
+  END $$;
+CREATE OR REPLACE FUNCTION ost.instr(s text, sub text, pos int, occurrence int) RETURNS numeric
+  LANGUAGE plpgsql IMMUTABLE AS
+  $$ DECLARE
+    at int;
+    found int := 0;
+    n int := length(s);
+  BEGIN
+    IF s IS NULL OR sub IS NULL OR pos IS NULL OR occurrence IS NULL THEN RETURN NULL; END IF;
+    IF pos = 0 OR occurrence < 1 THEN RETURN 0; END IF;
+    IF pos > 0 THEN
+      at := pos;
+      WHILE at <= n LOOP
+        IF substr(s, at, length(sub)) = sub THEN
+          found := found + 1;
+          IF found = occurrence THEN RETURN at; END IF;
+        END IF;
+        at := at + 1;
+      END LOOP;
+    ELSE
+      at := n + pos + 1;
+      WHILE at >= 1 LOOP
+        IF substr(s, at, length(sub)) = sub THEN
+          found := found + 1;
+          IF found = occurrence THEN RETURN at; END IF;
+        END IF;
+        at := at - 1;
+      END LOOP;
+    END IF;
+    RETURN 0;
+  END $$;
+CREATE OR REPLACE FUNCTION ost.months_between(a timestamp, b timestamp) RETURNS numeric
+  LANGUAGE sql IMMUTABLE AS
+  $$ SELECT CASE
+       WHEN extract(day FROM a) = extract(day FROM b)
+         OR (a::date = (date_trunc('month', a) + interval '1 month - 1 day')::date
+             AND b::date = (date_trunc('month', b) + interval '1 month - 1 day')::date)
+       THEN ((extract(year FROM a) - extract(year FROM b)) * 12
+             + extract(month FROM a) - extract(month FROM b))::numeric
+       ELSE ost.div(((extract(year FROM a) - extract(year FROM b)) * 12
+             + extract(month FROM a) - extract(month FROM b)) * 31
+             + extract(day FROM a) - extract(day FROM b)
+             + extract(epoch FROM (a::time - b::time)) / 86400, 31) END $$;
+CREATE OR REPLACE FUNCTION ost.add_months(d timestamp, n int) RETURNS timestamp(0)
+  LANGUAGE sql IMMUTABLE AS
+  $$ SELECT CASE WHEN d::date = (date_trunc('month', d) + interval '1 month - 1 day')::date
+       THEN (date_trunc('month', d + make_interval(months => n)) + interval '1 month - 1 day'
+             + d::time)::timestamp(0)
+       ELSE (d + make_interval(months => n))::timestamp(0) END $$;
+CREATE TABLE IF NOT EXISTS ost.invalid_views (schema text, name text, source text NOT NULL,
+  PRIMARY KEY (schema, name));
+CREATE OR REPLACE FUNCTION ost.distinct_first(a text[]) RETURNS text[] LANGUAGE sql IMMUTABLE AS
+  $$ SELECT array_agg(v ORDER BY i) FROM (SELECT v, min(i) AS i FROM unnest(a)
+       WITH ORDINALITY AS t(v, i) GROUP BY v) s $$;
+CREATE OR REPLACE VIEW ost."ALL_TABLES" AS
+  SELECT n.nspname::varchar AS "OWNER", c.relname::varchar AS "TABLE_NAME",
+    (CASE WHEN obj_description(c.oid, 'pg_class') LIKE 'ostrivel global temporary table%'
+      THEN 'Y' ELSE 'N' END)::varchar AS "TEMPORARY"
+  FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
+  WHERE c.relkind = 'r' AND n.nspname NOT IN ('ost', 'public', 'information_schema')
+    AND n.nspname NOT LIKE 'pg\_%';
+CREATE OR REPLACE VIEW ost."ALL_TAB_COLUMNS" AS
+  SELECT n.nspname::varchar AS "OWNER", c.relname::varchar AS "TABLE_NAME",
+    a.attname::varchar AS "COLUMN_NAME",
+    (CASE a.atttypid WHEN 1043 THEN 'VARCHAR2' WHEN 1042 THEN 'CHAR' WHEN 1700 THEN 'NUMBER'
+      WHEN 1114 THEN 'DATE' WHEN 17 THEN 'BLOB' WHEN 25 THEN 'CLOB'
+      ELSE format_type(a.atttypid, a.atttypmod) END)::varchar AS "DATA_TYPE",
+    (CASE WHEN a.atttypid IN (1043, 1042) THEN a.atttypmod - 4 WHEN a.atttypid = 1700 THEN 22
+      WHEN a.atttypid = 1114 THEN 7 ELSE 4000 END)::numeric AS "DATA_LENGTH",
+    (CASE WHEN a.atttypid = 1700 AND a.atttypmod >= 4
+      THEN ((a.atttypmod - 4) >> 16) & 65535 END)::numeric AS "DATA_PRECISION",
+    (CASE WHEN a.atttypid = 1700 AND a.atttypmod >= 4
+      THEN (a.atttypmod - 4) & 65535 END)::numeric AS "DATA_SCALE",
+    (CASE WHEN a.attnotnull THEN 'N' ELSE 'Y' END)::varchar AS "NULLABLE",
+    (row_number() OVER (PARTITION BY c.oid ORDER BY a.attnum))::numeric AS "COLUMN_ID",
+    col_description(c.oid, a.attnum)::varchar AS "DATA_DEFAULT"
+  FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid
+    JOIN pg_namespace n ON n.oid = c.relnamespace
+  WHERE c.relkind IN ('r', 'v') AND a.attnum > 0 AND NOT a.attisdropped
+    AND a.attname <> 'ost$rowid' AND n.nspname NOT IN ('ost', 'public', 'information_schema')
+    AND n.nspname NOT LIKE 'pg\_%';
+CREATE OR REPLACE VIEW ost."ALL_SEQUENCES" AS
+  SELECT s.schemaname::varchar AS "SEQUENCE_OWNER", s.sequencename::varchar AS "SEQUENCE_NAME",
+    s.min_value::numeric AS "MIN_VALUE", s.max_value::numeric AS "MAX_VALUE",
+    s.increment_by::numeric AS "INCREMENT_BY",
+    (CASE WHEN s.cycle THEN 'Y' ELSE 'N' END)::varchar AS "CYCLE_FLAG",
+    COALESCE(substring(obj_description(c.oid, 'pg_class') FROM 'ostrivel cache ([0-9]+)')::numeric,
+      0) AS "CACHE_SIZE",
+    COALESCE(s.last_value + s.increment_by, s.start_value)::numeric AS "LAST_NUMBER"
+  FROM pg_sequences s JOIN pg_namespace n ON n.nspname = s.schemaname
+    JOIN pg_class c ON c.relnamespace = n.oid AND c.relname = s.sequencename
+  WHERE n.nspname NOT IN ('ost', 'public', 'information_schema') AND n.nspname NOT LIKE 'pg\_%'
+    AND NOT EXISTS (SELECT 1 FROM pg_depend d WHERE d.objid = c.oid AND d.deptype = 'i');
+CREATE OR REPLACE VIEW ost."ALL_OBJECTS" AS
+  SELECT n.nspname::varchar AS "OWNER", c.relname::varchar AS "OBJECT_NAME",
+    (CASE c.relkind WHEN 'r' THEN 'TABLE' WHEN 'v' THEN 'VIEW' WHEN 'i' THEN 'INDEX'
+      ELSE 'SEQUENCE' END)::varchar AS "OBJECT_TYPE",
+    'VALID'::varchar AS "STATUS",
+    (CASE WHEN obj_description(c.oid, 'pg_class') LIKE 'ostrivel global temporary table%'
+      THEN 'Y' ELSE 'N' END)::varchar AS "TEMPORARY"
+  FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
+  WHERE c.relkind IN ('r', 'v', 'i', 'S') AND n.nspname NOT IN ('ost', 'public', 'information_schema')
+    AND n.nspname NOT LIKE 'pg\_%'
+    AND NOT EXISTS (SELECT 1 FROM pg_constraint k WHERE k.conindid = c.oid)
+    AND NOT EXISTS (SELECT 1 FROM pg_depend d WHERE d.objid = c.oid AND d.deptype = 'i')
+  UNION ALL SELECT schema::varchar, name::varchar, 'VIEW'::varchar, 'INVALID'::varchar,
+    'N'::varchar FROM ost.invalid_views;
+CREATE OR REPLACE VIEW ost."USER_TABLES" AS SELECT "TABLE_NAME", "TEMPORARY"
+  FROM ost."ALL_TABLES" WHERE "OWNER" = current_setting('ost.oracle_user', true);
+CREATE OR REPLACE VIEW ost."USER_TAB_COLUMNS" AS SELECT "TABLE_NAME", "COLUMN_NAME", "DATA_TYPE",
+    "DATA_LENGTH", "DATA_PRECISION", "DATA_SCALE", "NULLABLE", "COLUMN_ID", "DATA_DEFAULT"
+  FROM ost."ALL_TAB_COLUMNS" WHERE "OWNER" = current_setting('ost.oracle_user', true);
+CREATE OR REPLACE VIEW ost."USER_SEQUENCES" AS SELECT "SEQUENCE_NAME", "MIN_VALUE", "MAX_VALUE",
+    "INCREMENT_BY", "CYCLE_FLAG", "CACHE_SIZE", "LAST_NUMBER"
+  FROM ost."ALL_SEQUENCES" WHERE "SEQUENCE_OWNER" = current_setting('ost.oracle_user', true);
+CREATE OR REPLACE VIEW ost."USER_OBJECTS" AS SELECT "OBJECT_NAME", "OBJECT_TYPE", "STATUS",
+    "TEMPORARY" FROM ost."ALL_OBJECTS" WHERE "OWNER" = current_setting('ost.oracle_user', true);
+CREATE TABLE IF NOT EXISTS ost.role_passwords (name text PRIMARY KEY, salt text NOT NULL,
+  hash text NOT NULL);
+CREATE OR REPLACE FUNCTION ost.version() RETURNS int LANGUAGE sql IMMUTABLE AS
+  $$ SELECT 7 $$;
+)SQL";
+
+// The version of kServerFunctions: a database with an older one gets them anew.
+constexpr const char* kServerFunctionsVersion = "7";
+
+// The comment of a view the engine made: this, then its CREATE VIEW as written.
+constexpr const char* kViewNote = "ostrivel view: ";
+
+// The comment that marks a table as the definition of a global temporary
+// table, followed by D (ON COMMIT DELETE ROWS) or P (PRESERVE ROWS). The
+// table itself holds no rows: each session writes its own copy.
+constexpr const char* kTemporaryNote = "ostrivel global temporary table, on commit ";
+
+// The type of the ROWID column (pg::kRowidColumn).
+constexpr const char* kRowidType = " bigint GENERATED ALWAYS AS IDENTITY";
+
+// The binds of a DDL statement (it has none).
+const std::vector<std::string> kNoNames;
+const std::vector<ValueType> kNoTypes;
+
+// A result that clears itself.
+struct Result {
+  PGresult* r = nullptr;
+  explicit Result(PGresult* res) : r(res) {}
+  Result(const Result&) = delete;
+  Result& operator=(const Result&) = delete;
+  ~Result() { PQclear(r); }
+  // The result, no longer cleared here (for Fail, which reads and clears it).
+  PGresult* Release() {
+    PGresult* out = r;
+    r = nullptr;
+    return out;
+  }
+  bool Ok() const {
+    ExecStatusType s = PQresultStatus(r);
+    return s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK;
+  }
+  std::string Field(int code) const {
+    const char* f = PQresultErrorField(r, code);
+    return f ? f : "";
+  }
+};
+
+// A translation with its server statement.
+struct ServerTranslation : Translation {
+  std::string name;  // of the prepared statement
+  int generation = 0;
+  std::vector<Oid> param_types;
+  std::vector<std::pair<std::string, std::string>> temp_tables;
+  bool uses_now = false;
+  std::size_t binds = 0;
+};
+
+// A name in a server message: the text between the first pair of quotes.
+std::string Quoted(const std::string& message) {
+  std::size_t a = message.find('"');
+  if (a == std::string::npos) return "";
+  std::size_t b = message.find('"', a + 1);
+  return b == std::string::npos ? "" : message.substr(a + 1, b - a - 1);
+}
+
+class Postgres : public ServerBackend {
+ public:
+  Postgres(Connection::Impl& c, PGconn* pg) : c_(c), pg_(pg) {}
+  ~Postgres() override {
+    if (cancel_) PQfreeCancel(cancel_);
+    if (pg_) PQfinish(pg_);
+  }
+
+  void Setup(bool create);
+  // The statement savepoint's SAVEPOINT and RELEASE, prepared once.
+  void PrepareSavepoints();
+  std::shared_ptr<Translation> Translate(const Prepared& p,
+                                         const std::vector<ValueType>& types) override;
+  std::shared_ptr<ServerRows> Query(const Translation& t, const std::vector<Value>& binds) override;
+  std::int64_t Execute(const Translation& t, const std::vector<Value>& binds) override;
+  void RunOther(const Prepared& p) override;
+  bool UserExists(const std::string& user) override;
+  void Commit() override;
+  void Rollback() override;
+  void Cancel() override;
+
+ private:
+  // Runs `sql` (no parameters) and raises the server's error as Oracle's.
+  void Run(const std::string& sql, const pg::Text* about = nullptr);
+  // The statement's result, run under a savepoint inside a transaction.
+  PGresult* RunPrepared(const ServerTranslation& t, const std::vector<Value>& binds);
+  PGresult* RunUnderSavepoint(const ServerTranslation& t, const std::vector<const char*>& values,
+                              const std::vector<int>& lengths, const std::vector<int>& formats);
+  [[noreturn]] void Fail(PGresult* r, const pg::Text* about, bool ddl = false);
+  [[noreturn]] void Lost();
+  void CheckOpen();
+  // BEGIN, when an explicit transaction has none open on the server yet.
+  void Begin();
+  void Prepare(ServerTranslation& t);
+  std::optional<std::vector<pg::ColumnKind>> TableColumns(const std::string& schema,
+                                                          const std::string& table);
+  bool SequenceExists(const std::string& schema, const std::string& name);
+  // An invalid view (one whose table was dropped) made again from its text;
+  // false when there is no such view, ORA-04063 when it does not compile.
+  bool Revalidate(const std::string& schema, const std::string& name);
+  // Before `relation` (a quoted name) is dropped: the views that read it,
+  // kept invalid with their text (the server drops them with it).
+  void KeepDependentViews(const std::string& relation);
+  // The session's copy of a global temporary table, made when it has none.
+  std::optional<std::string> TempCopy(const std::string& schema, const std::string& table);
+  // What the SQL writer needs of the connection and the server for `text`;
+  // `names` and `types` (of its binds) must outlive it.
+  pg::Env Env(std::string_view text, const std::vector<std::string>& names,
+              const std::vector<ValueType>& types);
+  // Forgets what the connection knows of the server's objects (after DDL).
+  void ObjectsChanged();
+  ColumnDesc Describe(const PGresult* r, int i, const std::string& name);
+  bool ExistsQuery(const std::string& sql, const std::vector<std::string>& params);
+  void RunDdl(const sql::Statement& st, const std::string& text);
+  void CreateTable(const sql::Statement& st, const std::string& text);
+  void SetRole(const sql::Statement& st);
+  std::string SystemName();
+  std::string Verifier(const std::string& user, const std::string& password);
+
+  Connection::Impl& c_;
+  PGconn* pg_;
+  PGcancel* cancel_ = nullptr;
+  bool lost_ = false;
+  bool in_tx_ = false;  // BEGIN sent
+  int generation_ = 1;
+  int next_name_ = 0;
+  std::map<std::pair<std::string, std::string>, std::optional<std::vector<pg::ColumnKind>>> tables_;
+  // Global temporary tables ('D' on commit delete rows, 'P' preserve rows),
+  // and those this session has its copy of.
+  // Each with the oid of the definition its copy was made from.
+  std::map<std::pair<std::string, std::string>, std::pair<char, std::string>> temporary_;
+  std::map<std::pair<std::string, std::string>, std::string> copies_;
+  // Origins of result columns by table oid and column number.
+  struct Origin {
+    std::string schema, table, column;
+    bool not_null = false;
+  };
+  std::map<std::pair<Oid, int>, Origin> origins_;
+};
+
+void Postgres::CheckOpen() {
+  if (lost_) throw ora::ByCode(3114);
+}
+
+[[noreturn]] void Postgres::Lost() {
+  lost_ = true;
+  in_tx_ = false;
+  throw ora::ByCode(3113);
+}
+
+void Postgres::Run(const std::string& sql, const pg::Text* about) {
+  CheckOpen();
+  Result r(PQexec(pg_, sql.c_str()));
+  if (!r.Ok()) Fail(r.Release(), about, true);
+}
+
+void Postgres::Fail(PGresult* r, const pg::Text* about, bool ddl) {
+  if (PQstatus(pg_) == CONNECTION_BAD) {
+    PQclear(r);
+    Lost();
+  }
+  const char* state_field = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+  std::string state = state_field ? state_field : "";
+  auto field = [&](int code) {
+    const char* f = r ? PQresultErrorField(r, code) : nullptr;
+    return std::string(f ? f : "");
+  };
+  std::string schema = field(PG_DIAG_SCHEMA_NAME), table = field(PG_DIAG_TABLE_NAME),
+              column = field(PG_DIAG_COLUMN_NAME), constraint = field(PG_DIAG_CONSTRAINT_NAME),
+              message = field(PG_DIAG_MESSAGE_PRIMARY);
+  PQclear(r);
+  if (schema.rfind("pg_temp", 0) == 0) {
+    // A session's copy of a global temporary table, named SCHEMA.TABLE.
+    std::size_t dot = table.find('.');
+    schema = table.substr(0, dot);
+    table = dot == std::string::npos ? table : table.substr(dot + 1);
+  }
+  // No SQLSTATE: the failure is the connection's, not a statement's.
+  if (state.empty() || state.rfind("57P", 0) == 0) Lost();
+  if (state == "23505") throw ora::UniqueViolated(schema + "." + constraint);
+  if (state == "23502") {
+    if (about && about->is_update) throw ora::CannotUpdateToNull(schema, table, column);
+    throw ora::CannotInsertNull(schema, table, column);
+  }
+  if (state == "23503") {
+    if (message.rfind("insert or update", 0) == 0) {
+      throw OraError(2291, ora::ParentKeyNotFoundText(schema + "." + constraint).substr(11));
+    }
+    throw OraError(2292, ora::ChildRecordFoundText(schema + "." + constraint).substr(11));
+  }
+  if (state == "23514") throw ora::CheckViolated(schema + "." + constraint);
+  // Raised by ost.fit with Oracle's text, which names the column and the
+  // lengths only.
+  if (state == "OR899") throw OraError(12899, message);
+  if (state == "22001") throw OraError(12899, "value too large for column");
+  if (state == "22003") {
+    throw ora::ByCode(1438);
+  }
+  if (state == "22012") throw ora::ByCode(1476);
+  if (state == "22P02") {
+    if (message.find("numeric") != std::string::npos) throw ora::ByCode(1722);
+    throw ora::LiteralDoesNotMatchFormat();
+  }
+  if (state == "22007" || state == "22008") throw ora::LiteralDoesNotMatchFormat();
+  if (state == "55P03") throw ora::ResourceBusy();
+  if (state == "40P01") throw ora::ByCode(60);
+  if (state == "57014") throw ora::UserCancel();
+  if (state == "42P01") throw ora::TableNotFound();
+  if (state == "42703") {
+    std::string name = Quoted(message);
+    std::size_t dot = name.rfind('.');
+    throw ora::InvalidIdentifier(dot == std::string::npos ? name : name.substr(dot + 1));
+  }
+  if (state == "3F000") {
+    if (ddl) throw ora::UserNotFound(Quoted(message));
+    throw ora::TableNotFound();
+  }
+  if (state == "42P07" || state == "42710") throw ora::NameInUse();
+  if (state == "55000" && message.rfind("currval", 0) == 0) {
+    std::string seq = Quoted(message);
+    throw ora::CurrvalNotDefined(seq);
+  }
+  if (state == "21000") {
+    if (message.rfind("MERGE", 0) == 0) throw ora::ByCode(30926);
+    throw ora::ByCode(1427);
+  }
+  if (state == "2200H") throw ora::SequenceExhausted(Quoted(message));
+  if (state == "2BP01") {
+    if (message.find("constraint") != std::string::npos) throw ora::ReferencedByForeignKeys();
+    // Oracle keeps a view of a dropped table, invalid; the server would drop it.
+    throw ora::Unimplemented("dropping a table a view reads, on the server database");
+  }
+  if (state == "42601" && message.find("more expressions than target") != std::string::npos) {
+    throw ora::TooManyValues();
+  }
+  if (state == "42601" && message.find("more target columns than") != std::string::npos) {
+    throw ora::NotEnoughValues();
+  }
+  if (state == "42803") throw ora::NotGroupBy();
+  if (state == "42883" || state == "42804") throw ora::InconsistentTypes();
+  if (state == "42702") throw ora::AmbiguousColumn();
+  if (state.rfind("08", 0) == 0) Lost();
+  // Nothing of the server's own text: it may quote a value.
+  throw ora::InternalError("server error " + state);
+}
+
+void Postgres::PrepareSavepoints() {
+  for (auto [name, sql] : {std::pair{"ost_savepoint", "SAVEPOINT ost_statement"},
+                           std::pair{"ost_release", "RELEASE ost_statement"}}) {
+    Result r(PQprepare(pg_, name, sql, 0, nullptr));
+    if (!r.Ok()) Fail(r.Release(), nullptr);
+  }
+}
+
+void Postgres::Setup(bool create) {
+  Run("SET lock_timeout = '1ms'; SET datestyle = 'ISO, YMD'; SET client_min_messages = warning; "
+      "SET extra_float_digits = 3; SET standard_conforming_strings = on");
+  PrepareSavepoints();
+  cancel_ = PQgetCancel(pg_);
+  // The user the USER_ dictionary views show.
+  Run("SET ost.oracle_user = " + pg::Literal(c_.user));
+  if (!create) return;
+  if (ExistsQuery("SELECT 1 FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace WHERE "
+                  "n.nspname = 'ost' AND p.proname = 'version' AND p.prosrc LIKE '%SELECT ' || "
+                  "$1 || ' %'",
+                  {kServerFunctionsVersion})) {
+    return;
+  }
+  Run(kServerFunctions);
+  for (const char* user : {"SYS", "SYSTEM"}) {
+    std::string ident = pg::Ident(user);
+    if (!ExistsQuery("SELECT 1 FROM pg_roles WHERE rolname = $1", {user})) {
+      Run("CREATE ROLE " + ident + " NOLOGIN");
+    }
+    Run("CREATE SCHEMA IF NOT EXISTS " + ident + " AUTHORIZATION " + ident);
+  }
+}
+
+bool Postgres::ExistsQuery(const std::string& sql, const std::vector<std::string>& params) {
+  CheckOpen();
+  std::vector<const char*> values;
+  for (const std::string& p : params) values.push_back(p.c_str());
+  Result r(PQexecParams(pg_, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(),
+                        nullptr, nullptr, 0));
+  if (!r.Ok()) Fail(r.Release(), nullptr);
+  return PQntuples(r.r) > 0;
+}
+
+bool Postgres::UserExists(const std::string& user) {
+  return ExistsQuery(
+      "SELECT 1 FROM pg_namespace n JOIN pg_roles r ON r.rolname = n.nspname WHERE n.nspname = $1",
+      {user});
+}
+
+std::optional<std::vector<pg::ColumnKind>> Postgres::TableColumns(const std::string& schema,
+                                                                  const std::string& table) {
+  auto key = std::make_pair(schema, table);
+  if (auto it = tables_.find(key); it != tables_.end()) return it->second;
+  CheckOpen();
+  const char* params[] = {schema.c_str(), table.c_str()};
+  Result r(PQexecParams(
+      pg_,
+      "SELECT a.attname, a.atttypid, a.atttypmod, obj_description(c.oid, 'pg_class'), c.oid FROM "
+      "pg_attribute a JOIN pg_class c ON c.oid "
+      "= a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace WHERE "
+      "n.nspname = $1 AND c.relname = $2 AND c.relkind IN ('r', 'v', 'p') AND "
+      "a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum",
+      2, nullptr, params, nullptr, nullptr, 0));
+  if (!r.Ok()) Fail(r.Release(), nullptr);
+  std::optional<std::vector<pg::ColumnKind>> cols;
+  if (PQntuples(r.r) > 0) {
+    std::string note = PQgetvalue(r.r, 0, 3);
+    if (note.rfind(kTemporaryNote, 0) == 0) temporary_[key] = {note.back(), PQgetvalue(r.r, 0, 4)};
+    cols.emplace();
+    for (int i = 0; i < PQntuples(r.r); ++i) {
+      Oid type = static_cast<Oid>(std::strtoul(PQgetvalue(r.r, i, 1), nullptr, 10));
+      pg::Kind kind = pg::Kind::kUnknown;
+      if (type == kNumeric || type == kInt4 || type == kInt8 || type == kFloat8) {
+        kind = pg::Kind::kNumber;
+      } else if (type == kVarchar || type == kBpchar || type == kText) {
+        kind = pg::Kind::kText;
+      } else if (type == kTimestamp) {
+        kind = pg::Kind::kDate;
+      } else if (type == kBytea) {
+        kind = pg::Kind::kBlob;
+      }
+      int mod = std::atoi(PQgetvalue(r.r, i, 2));
+      int size = (type == kVarchar || type == kBpchar) && mod >= 4 ? mod - 4 : 0;
+      cols->push_back({PQgetvalue(r.r, i, 0), kind, size});
+    }
+  }
+  if (!cols && Revalidate(schema, table)) return TableColumns(schema, table);
+  tables_[key] = cols;
+  return cols;
+}
+
+bool Postgres::Revalidate(const std::string& schema, const std::string& name) {
+  const char* params[] = {schema.c_str(), name.c_str()};
+  Result r(PQexecParams(pg_, "SELECT source FROM ost.invalid_views WHERE schema = $1 AND name = $2",
+                        2, nullptr, params, nullptr, nullptr, 0));
+  if (!r.Ok() || PQntuples(r.r) == 0) return false;
+  // An invalid view is compiled again at its first use, as in Oracle; it
+  // stays invalid while what it reads is not there.
+  std::string source = PQgetvalue(r.r, 0, 0);
+  try {
+    sql::Statement st = sql::Parse(source);
+    RunDdl(st, source);
+  } catch (const OraError&) {
+    throw ora::HasErrors("view \"" + schema + "." + name + "\"");
+  }
+  Result done(PQexecParams(pg_, "DELETE FROM ost.invalid_views WHERE schema = $1 AND name = $2", 2,
+                           nullptr, params, nullptr, nullptr, 0));
+  tables_.clear();
+  return true;
+}
+
+void Postgres::KeepDependentViews(const std::string& relation) {
+  const char* params[] = {relation.c_str()};
+  Result views(PQexecParams(
+      pg_,
+      "WITH RECURSIVE deps(oid) AS (SELECT r.ev_class FROM pg_depend d JOIN pg_rewrite r ON r.oid "
+      "= d.objid WHERE d.refobjid = $1::regclass AND r.ev_class <> $1::regclass UNION SELECT "
+      "r.ev_class FROM deps JOIN pg_depend d ON d.refobjid = deps.oid JOIN pg_rewrite r ON r.oid "
+      "= d.objid WHERE r.ev_class <> deps.oid) SELECT n.nspname, c.relname, "
+      "obj_description(c.oid, 'pg_class') FROM deps JOIN pg_class c ON c.oid = deps.oid JOIN "
+      "pg_namespace n ON n.oid = c.relnamespace",
+      1, nullptr, params, nullptr, nullptr, 0));
+  if (!views.Ok()) Fail(views.Release(), nullptr, true);
+  for (int i = 0; i < PQntuples(views.r); ++i) {
+    std::string note = PQgetvalue(views.r, i, 2);
+    if (note.rfind(kViewNote, 0) != 0) continue;
+    std::string source = note.substr(std::strlen(kViewNote));
+    const char* row[] = {PQgetvalue(views.r, i, 0), PQgetvalue(views.r, i, 1), source.c_str()};
+    Result kept(PQexecParams(pg_,
+                             "INSERT INTO ost.invalid_views VALUES ($1, $2, $3) ON CONFLICT "
+                             "(schema, name) DO UPDATE SET source = EXCLUDED.source",
+                             3, nullptr, row, nullptr, nullptr, 0));
+    if (!kept.Ok()) Fail(kept.Release(), nullptr, true);
+  }
+}
+
+bool Postgres::SequenceExists(const std::string& schema, const std::string& name) {
+  return ExistsQuery(
+      "SELECT 1 FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = "
+      "$1 AND c.relname = $2 AND c.relkind = 'S'",
+      {schema, name});
+}
+
+pg::Env Postgres::Env(std::string_view text, const std::vector<std::string>& names,
+                      const std::vector<ValueType>& types) {
+  pg::Env env;
+  env.source = text;
+  env.current_schema = c_.user;
+  env.user = c_.user;
+  env.bind_names = &names;
+  env.bind_types = &types;
+  env.nls_date_format = c_.nls.date_format;
+  env.decimal_char = c_.nls.decimal_char;
+  env.group_char = c_.nls.group_char;
+  env.table_columns = [this](const std::string& s, const std::string& t) {
+    return TableColumns(s, t);
+  };
+  env.sequence_exists = [this](const std::string& s, const std::string& n) {
+    return SequenceExists(s, n);
+  };
+  env.temp_table = [this](const std::string& s, const std::string& t) { return TempCopy(s, t); };
+  return env;
+}
+
+std::optional<std::string> Postgres::TempCopy(const std::string& schema, const std::string& table) {
+  auto key = std::make_pair(schema, table);
+  TableColumns(schema, table);
+  auto it = temporary_.find(key);
+  if (it == temporary_.end()) return std::nullopt;
+  std::string copy = "pg_temp." + pg::Ident(schema + "." + table);
+  auto made = copies_.find(key);
+  if (made == copies_.end() || made->second != it->second.second) {
+    // None yet, or one of a definition dropped since (by any session).
+    if (made != copies_.end()) Run("DROP TABLE IF EXISTS " + copy);
+    Run("CREATE TEMP TABLE IF NOT EXISTS " + copy + " (LIKE " + pg::Ident(schema) + "." +
+        pg::Ident(table) +
+        " INCLUDING DEFAULTS INCLUDING CONSTRAINTS INCLUDING IDENTITY) ON COMMIT " +
+        (it->second.first == 'D' ? "DELETE ROWS" : "PRESERVE ROWS"));
+    // Its keys under the definition's names, for the texts of ORA-00001.
+    const char* params[] = {it->second.second.c_str()};
+    Result keys(PQexecParams(pg_,
+                             "SELECT quote_ident(conname), pg_get_constraintdef(oid) FROM "
+                             "pg_constraint WHERE conrelid = $1::oid AND contype IN ('p', 'u')",
+                             1, nullptr, params, nullptr, nullptr, 0));
+    if (!keys.Ok()) Fail(keys.Release(), nullptr);
+    for (int i = 0; i < PQntuples(keys.r); ++i) {
+      Run("ALTER TABLE " + copy + " ADD CONSTRAINT " + PQgetvalue(keys.r, i, 0) + " " +
+          PQgetvalue(keys.r, i, 1));
+    }
+    copies_[key] = it->second.second;
+  }
+  return copy;
+}
+
+void Postgres::ObjectsChanged() {
+  tables_.clear();
+  temporary_.clear();
+  origins_.clear();
+  c_.DropParses();
+}
+
+ColumnDesc Postgres::Describe(const PGresult* r, int i, const std::string& name) {
+  ColumnDesc d;
+  d.name = name;
+  Oid type = PQftype(r, i);
+  int mod = PQfmod(r, i);
+  switch (type) {
+    case kNumeric:
+      d.type = OraType::kNumber;
+      d.size = 22;
+      if (mod >= 4) {
+        d.precision = ((mod - 4) >> 16) & 0xffff;
+        d.scale = (mod - 4) & 0xffff;
+      } else {
+        d.scale = -127;
+      }
+      break;
+    case kInt2:
+    case kInt4:
+    case kInt8:
+    case kFloat4:
+    case kFloat8:
+      d.type = OraType::kNumber;
+      d.size = 22;
+      d.scale = -127;
+      break;
+    case kTimestamp:
+      d.type = OraType::kDate;
+      d.size = 7;
+      break;
+    case kBytea:
+      d.type = OraType::kBlob;
+      d.size = 4000;
+      break;
+    case kBpchar:
+      d.type = OraType::kChar;
+      d.size = mod >= 4 ? mod - 4 : 1;
+      break;
+    case kText:
+      d.type = OraType::kVarchar2;
+      d.size = 4000;
+      break;
+    default:
+      d.type = OraType::kVarchar2;
+      d.size = mod >= 4 ? mod - 4 : 4000;
+  }
+  Oid table = PQftable(r, i);
+  int column = PQftablecol(r, i);
+  if (table != InvalidOid && column > 0) {
+    auto key = std::make_pair(table, column);
+    auto it = origins_.find(key);
+    if (it == origins_.end()) {
+      std::string oid = std::to_string(table), col = std::to_string(column);
+      const char* params[] = {oid.c_str(), col.c_str()};
+      Result o(PQexecParams(pg_,
+                            "SELECT n.nspname, c.relname, a.attname, a.attnotnull FROM pg_class c "
+                            "JOIN pg_namespace n ON n.oid = c.relnamespace JOIN pg_attribute a ON "
+                            "a.attrelid = c.oid WHERE c.oid = $1::oid AND a.attnum = $2::int",
+                            2, nullptr, params, nullptr, nullptr, 0));
+      Origin origin;
+      if (o.Ok() && PQntuples(o.r) == 1) {
+        origin = {PQgetvalue(o.r, 0, 0), PQgetvalue(o.r, 0, 1), PQgetvalue(o.r, 0, 2),
+                  PQgetvalue(o.r, 0, 3)[0] == 't'};
+      }
+      it = origins_.emplace(key, origin).first;
+    }
+    d.schema_name = it->second.schema;
+    d.table_name = it->second.table;
+    d.column_name = it->second.column;
+    d.nullable = !it->second.not_null;
+  }
+  return d;
+}
+
+// Whether the statement's text asks FOR UPDATE of a query (the parser reads
+// the clause and drops it: the file locks itself).
+bool ForUpdate(std::string_view text) {
+  int depth = 0;
+  bool last_for = false;
+  for (const sql::Token& t : sql::Tokenize(text)) {
+    if (t.kind == sql::Token::Kind::kOp && t.text == "(") ++depth;
+    if (t.kind == sql::Token::Kind::kOp && t.text == ")") --depth;
+    bool word = t.kind == sql::Token::Kind::kIdent && depth == 0;
+    if (word && last_for && t.text == "UPDATE") return true;
+    last_for = word && t.text == "FOR";
+  }
+  return false;
+}
+
+std::shared_ptr<Translation> Postgres::Translate(const Prepared& p,
+                                                 const std::vector<ValueType>& types) {
+  CheckOpen();
+  // Another session may have changed the tables since: read anew.
+  tables_.clear();
+  temporary_.clear();
+  pg::Env env = Env(p.text, p.bind_names, types);
+  bool query = p.kind == StatementKind::kQuery;
+  pg::Text text = pg::Write(p.ast, env, query && ForUpdate(p.text));
+  auto t = std::make_shared<ServerTranslation>();
+  t->sql = text.sql;
+  t->is_query = query;
+  t->target_schema = text.target_schema;
+  t->target_table = text.target_table;
+  t->is_update = text.is_update;
+  t->uses_now = text.uses_now;
+  t->temp_tables = text.temp_tables;
+  t->binds = p.bind_names.size();
+  for (ValueType type : types) {
+    switch (type) {
+      case ValueType::kInteger:
+      case ValueType::kFloat:
+        t->param_types.push_back(kNumeric);
+        break;
+      case ValueType::kDate:
+        t->param_types.push_back(kTimestamp);
+        break;
+      case ValueType::kBlob:
+        t->param_types.push_back(kBytea);
+        break;
+      default:
+        t->param_types.push_back(0);
+    }
+  }
+  if (t->uses_now) t->param_types.push_back(kTimestamp);
+  Prepare(*t);
+  if (query) {
+    Result d(PQdescribePrepared(pg_, t->name.c_str()));
+    if (!d.Ok()) Fail(d.Release(), nullptr);
+    for (int i = 0; i < PQnfields(d.r); ++i) {
+      t->columns.push_back(Describe(d.r, i, PQfname(d.r, i)));
+    }
+    for (const auto& [i, d] : text.described) {
+      if (i >= t->columns.size() || !t->columns[i].column_name.empty()) continue;
+      ColumnDesc& c = t->columns[i];
+      if (d.type >= 0) {
+        c.type = static_cast<OraType>(d.type);
+        c.size = d.size;
+      }
+      if (d.not_null) c.nullable = false;
+    }
+    for (std::size_t i : text.rowid_columns) {
+      ColumnDesc& c = t->columns[i];
+      c.type = OraType::kRowid;
+      c.size = 18;
+      c.nullable = false;
+    }
+    for (const ColumnDesc& c : t->columns) t->column_types.push_back(c.type);
+  }
+  return t;
+}
+
+void Postgres::Prepare(ServerTranslation& t) {
+  t.name = "ost_" + std::to_string(++next_name_);
+  t.generation = generation_;
+  // Inside a transaction a statement that does not prepare would end it.
+  if (in_tx_) Run("SAVEPOINT ost_statement");
+  for (bool retried = false;; retried = true) {
+    Result r(PQprepare(pg_, t.name.c_str(), t.sql.c_str(), static_cast<int>(t.param_types.size()),
+                       t.param_types.data()));
+    if (r.Ok()) break;
+    PGresult* failed = r.Release();
+    if (in_tx_ && PQstatus(pg_) != CONNECTION_BAD) {
+      PQclear(PQexec(pg_, "ROLLBACK TO ost_statement"));
+    }
+    const char* state = PQresultErrorField(failed, PG_DIAG_SQLSTATE);
+    if (!retried && state && std::string(state) == "42P18") {
+      // A bind of no type where nothing tells the server its type (:x IS
+      // NULL): such binds are texts, as an untyped bind is on the file.
+      PQclear(failed);
+      for (Oid& type : t.param_types) {
+        if (type == 0) type = kText;
+      }
+      continue;
+    }
+    Fail(failed, nullptr);
+  }
+  if (in_tx_) Run("RELEASE ost_statement");
+}
+
+void Postgres::Begin() {
+  if (in_tx_ || !c_.explicit_tx) return;
+  Run("BEGIN");
+  in_tx_ = true;
+}
+
+// The text of a value for the server (`out` holds it), or nullptr for NULL.
+const char* ParamText(const Value& v, std::string& out, int& length, int& format) {
+  format = 0;
+  if (v.IsNull()) return nullptr;
+  switch (v.Type()) {
+    case ValueType::kInteger:
+      out = std::to_string(v.AsInteger());
+      break;
+    case ValueType::kFloat: {
+      char buf[40];
+      std::snprintf(buf, sizeof buf, "%.17g", v.AsFloat());
+      out = buf;
+      // The double's shortest text that reads back the same.
+      for (int digits = 1; digits <= 17; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, v.AsFloat());
+        if (std::strtod(buf, nullptr) == v.AsFloat()) {
+          out = buf;
+          break;
+        }
+      }
+      break;
+    }
+    case ValueType::kDate: {
+      DateParts d = PartsFromDate(std::round(v.AsDate() * 86400.0) / 86400.0);
+      char buf[40];
+      std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", d.year, d.month, d.day,
+                    d.hour, d.minute, d.second);
+      out = buf;
+      break;
+    }
+    case ValueType::kBlob: {
+      const Blob& b = v.AsBlob();
+      out.assign(b.begin(), b.end());
+      format = 1;
+      break;
+    }
+    default:
+      out = v.AsText();
+  }
+  length = static_cast<int>(out.size());
+  return out.c_str();
+}
+
+PGresult* Postgres::RunPrepared(const ServerTranslation& t, const std::vector<Value>& binds) {
+  CheckOpen();
+  if (t.generation != generation_) {
+    // Prepared before the server's statements were let go (DDL).
+    Prepare(const_cast<ServerTranslation&>(t));
+  }
+  std::size_t n = t.param_types.size();
+  std::vector<std::string> texts(n);
+  std::vector<const char*> values(n);
+  std::vector<int> lengths(n), formats(n);
+  for (std::size_t i = 0; i < binds.size() && i < n; ++i) {
+    values[i] = ParamText(binds[i], texts[i], lengths[i], formats[i]);
+  }
+  // A copy a rollback took away is made again.
+  for (const auto& key : t.temp_tables) {
+    if (!copies_.count(key)) TempCopy(key.first, key.second);
+  }
+  if (t.uses_now) {
+    values[n - 1] =
+        ParamText(Value::Date(ServerTime()), texts[n - 1], lengths[n - 1], formats[n - 1]);
+  }
+  Begin();
+  PGresult* r = in_tx_ ? RunUnderSavepoint(t, values, lengths, formats)
+                       : PQexecPrepared(pg_, t.name.c_str(), static_cast<int>(n), values.data(),
+                                        lengths.data(), formats.data(), 0);
+  ExecStatusType s = PQresultStatus(r);
+  if (s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK) {
+    if (in_tx_ && PQstatus(pg_) != CONNECTION_BAD) {
+      PQclear(PQexec(pg_, "ROLLBACK TO ost_statement; RELEASE ost_statement"));
+    }
+    pg::Text about;
+    about.is_update = t.is_update;
+    Fail(r, &about);
+  }
+  return r;
+}
+
+PGresult* Postgres::RunUnderSavepoint(const ServerTranslation& t,
+                                      const std::vector<const char*>& values,
+                                      const std::vector<int>& lengths,
+                                      const std::vector<int>& formats) {
+  // SAVEPOINT, the statement and RELEASE go to the server together: one
+  // round trip. A statement that fails skips the RELEASE (the caller rolls
+  // back to the savepoint).
+  if (!PQenterPipelineMode(pg_)) Lost();
+  PQsendQueryPrepared(pg_, "ost_savepoint", 0, nullptr, nullptr, nullptr, 0);
+  PQsendQueryPrepared(pg_, t.name.c_str(), static_cast<int>(values.size()), values.data(),
+                      lengths.data(), formats.data(), 0);
+  PQsendQueryPrepared(pg_, "ost_release", 0, nullptr, nullptr, nullptr, 0);
+  PQpipelineSync(pg_);
+  PGresult* results[3] = {};
+  for (PGresult*& r : results) {
+    r = PQgetResult(pg_);
+    if (!r) break;  // the connection went
+    while (PGresult* more = PQgetResult(pg_)) PQclear(more);
+  }
+  // Up to the end of the pipeline.
+  for (PGresult* r = PQgetResult(pg_); r; r = PQgetResult(pg_)) {
+    bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+    PQclear(r);
+    if (sync) break;
+  }
+  PQexitPipelineMode(pg_);
+  PGresult* statement = results[1];
+  if (PQresultStatus(results[0]) != PGRES_COMMAND_OK) {
+    // The savepoint itself failed: its error is the statement's.
+    PQclear(statement);
+    statement = results[0];
+    results[0] = nullptr;
+  }
+  PQclear(results[0]);
+  PQclear(results[2]);
+  return statement;
+}
+
+// A NUMBER's text from the server as a value: an integer when it is one and
+// fits 64 bits, else the nearest double.
+Value NumberValue(const char* text) {
+  const char* p = text;
+  bool negative = *p == '-';
+  if (negative) ++p;
+  std::int64_t n = 0;
+  int digits = 0;
+  for (; *p >= '0' && *p <= '9' && digits < 18; ++p, ++digits) n = n * 10 + (*p - '0');
+  if (*p == '\0' && digits > 0) return Value::Integer(negative ? -n : n);
+  double d = std::strtod(text, nullptr);
+  if (std::floor(d) == d && std::fabs(d) < 9.2e18)
+    return Value::Integer(static_cast<std::int64_t>(d));
+  return Value::Float(d);
+}
+
+// The rows of one answer of the server, turned into values row by row.
+class PgRows : public ServerRows {
+ public:
+  PgRows(PGresult* r, std::vector<OraType> types) : r_(r), types_(std::move(types)) {
+    count_ = PQntuples(r_);
+  }
+  ~PgRows() override { PQclear(r_); }
+  bool Next(std::vector<Value>& row) override;
+
+ private:
+  PGresult* r_;
+  std::vector<OraType> types_;
+  int count_ = 0, at_ = 0;
+};
+
+bool PgRows::Next(std::vector<Value>& row) {
+  if (at_ >= count_) return false;
+  int i = at_++;
+  std::size_t fields = types_.size();
+  if (row.size() != fields) row.resize(fields);
+  for (std::size_t f = 0; f < fields; ++f) {
+    int k = static_cast<int>(f);
+    OraType type = types_[f];
+    Value& v = row[f];
+    if (PQgetisnull(r_, i, k)) {
+      v = Value::Null(type == OraType::kNumber ? ValueType::kFloat
+                      : type == OraType::kDate ? ValueType::kDate
+                      : type == OraType::kBlob ? ValueType::kBlob
+                                               : ValueType::kText);
+      continue;
+    }
+    const char* text = PQgetvalue(r_, i, k);
+    int length = PQgetlength(r_, i, k);
+    switch (type) {
+      case OraType::kNumber:
+        v = NumberValue(text);
+        break;
+      case OraType::kDate: {
+        int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+        std::sscanf(text, "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s);
+        v = Value::Date(DateFromParts(y, mo, d, h, mi, s));
+        break;
+      }
+      case OraType::kBlob: {
+        std::size_t size = 0;
+        unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &size);
+        v = Value::BlobOf(Blob(bytes, bytes + size));
+        PQfreemem(bytes);
+        break;
+      }
+      default:
+        v = Value::Text(std::string(text, static_cast<std::size_t>(length)));
+    }
+  }
+  return true;
+}
+
+std::shared_ptr<ServerRows> Postgres::Query(const Translation& base,
+                                            const std::vector<Value>& binds) {
+  const auto& t = static_cast<const ServerTranslation&>(base);
+  return std::make_shared<PgRows>(RunPrepared(t, binds), t.column_types);
+}
+
+std::int64_t Postgres::Execute(const Translation& base, const std::vector<Value>& binds) {
+  const auto& t = static_cast<const ServerTranslation&>(base);
+  Result r(RunPrepared(t, binds));
+  const char* changed = PQcmdTuples(r.r);
+  return changed && *changed ? std::strtoll(changed, nullptr, 10) : 0;
+}
+
+void Postgres::Commit() {
+  if (!in_tx_) return;
+  in_tx_ = false;
+  Run("COMMIT");
+}
+
+void Postgres::Rollback() {
+  if (!in_tx_) return;
+  in_tx_ = false;
+  copies_.clear();  // copies made in the transaction go with it
+  Run("ROLLBACK");
+}
+
+void Postgres::Cancel() {
+  // From any thread: the cancel request was made with the connection.
+  if (cancel_) {
+    char error[256];
+    PQcancel(cancel_, error, sizeof error);
+  }
+}
+
+std::string Postgres::SystemName() {
+  Result r(PQexec(pg_, "SELECT nextval('ost.sys_c')"));
+  if (!r.Ok()) Fail(r.Release(), nullptr);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "SYS_C%07lld", std::atoll(PQgetvalue(r.r, 0, 0)));
+  return buf;
+}
+
+std::string Postgres::Verifier(const std::string& user, const std::string& password) {
+  char* v = PQencryptPasswordConn(pg_, password.c_str(), user.c_str(), "scram-sha-256");
+  if (!v) throw ora::InternalError("the server cannot keep a password");
+  std::string out = v;
+  PQfreemem(v);
+  return pg::Literal(out);
+}
+
+void Postgres::RunOther(const Prepared& p) {
+  const sql::Statement& st = p.ast;
+  switch (st.kind) {
+    case sql::StmtKind::kCommit:
+      Commit();
+      return;
+    case sql::StmtKind::kRollback:
+      if (!st.savepoint.empty()) {
+        if (!in_tx_) throw ora::SavepointNeverEstablished(st.savepoint);
+        // A savepoint of no such name fails on the server and would end the
+        // transaction: the one made first takes it back. Rolling back to an
+        // earlier one lets it go with the rest.
+        Run("SAVEPOINT ost_statement");
+        copies_.clear();
+        Result r(PQexec(pg_, ("ROLLBACK TO SAVEPOINT " + pg::Ident(st.savepoint)).c_str()));
+        if (!r.Ok()) {
+          if (PQstatus(pg_) == CONNECTION_BAD) Lost();
+          Run("ROLLBACK TO ost_statement; RELEASE ost_statement");
+          throw ora::SavepointNeverEstablished(st.savepoint);
+        }
+        return;
+      }
+      Rollback();
+      return;
+    case sql::StmtKind::kSavepoint:
+      if (!c_.explicit_tx) return;
+      Begin();
+      Run("SAVEPOINT " + pg::Ident(st.savepoint));
+      return;
+    case sql::StmtKind::kAlterSession:
+      RunAlterSession(c_, st);
+      ObjectsChanged();  // the written SQL holds the session's date format
+      return;
+    case sql::StmtKind::kSetRole:
+      SetRole(st);
+      return;
+    case sql::StmtKind::kBlock:
+      throw ora::Unimplemented("PL/SQL on the server database");
+    default:
+      // DDL commits the work before it, as in Oracle.
+      Commit();
+      RunDdl(st, p.text);
+      ObjectsChanged();
+  }
+}
+
+void Postgres::SetRole(const sql::Statement& st) {
+  if (st.role_none) {
+    c_.roles.clear();
+    return;
+  }
+  std::vector<std::string> roles;
+  for (std::size_t i = 0; i < st.role_names.size(); ++i) {
+    const std::string& role = st.role_names[i];
+    if (!ExistsQuery("SELECT 1 FROM pg_roles WHERE rolname = $1 AND NOT rolcanlogin", {role})) {
+      throw ora::RoleNotFound(role);
+    }
+    const char* params[] = {role.c_str()};
+    Result r(PQexecParams(pg_, "SELECT salt, hash FROM ost.role_passwords WHERE name = $1", 1,
+                          nullptr, params, nullptr, nullptr, 0));
+    if (!r.Ok()) Fail(r.Release(), nullptr);
+    if (PQntuples(r.r) == 1 &&
+        !CheckPassword(st.role_passwords[i], PQgetvalue(r.r, 0, 0), PQgetvalue(r.r, 0, 1))) {
+      throw ora::InvalidRolePassword();
+    }
+    roles.push_back(role);
+  }
+  c_.roles = std::move(roles);
+}
+
+void Postgres::CreateTable(const sql::Statement& st, const std::string& text) {
+  if (st.object.size() > 2) throw ora::InvalidSql();
+  std::string schema = st.object.size() == 2 ? st.object[0] : c_.user;
+  std::string name = pg::Ident(schema) + "." + pg::Ident(st.object.back());
+  if (!ExistsQuery("SELECT 1 FROM pg_namespace WHERE nspname = $1", {schema})) {
+    throw ora::UserNotFound(schema);
+  }
+  pg::Env env = Env(text, kNoNames, kNoTypes);
+  if (st.query) {
+    Run("CREATE TABLE " + name + " AS " + pg::WriteQuery(*st.query, env));
+    Run("ALTER TABLE " + name + " ADD COLUMN " + pg::Ident(pg::kRowidColumn) + kRowidType);
+    return;
+  }
+  std::string sql = "CREATE TABLE " + name + " (";
+  std::set<std::string> seen;
+  for (std::size_t i = 0; i < st.column_defs.size(); ++i) {
+    const sql::ColumnDef& col = st.column_defs[i];
+    if (!seen.insert(col.name).second) throw ora::DuplicateColumn();
+    sql += (i ? ", " : "") + pg::Ident(col.name) + " " + pg::ColumnType(col.type);
+    if (!col.default_text.empty()) {
+      sql::ExprPtr e = sql::ParseExpression(col.default_text);
+      sql += " DEFAULT " + pg::TableExpr(*e, env);
+    }
+    if (col.not_null) sql += " NOT NULL";
+  }
+  sql += ", " + pg::Ident(pg::kRowidColumn) + kRowidType;
+  bool primary = false;
+  for (const sql::ConstraintDef& k : st.constraints) {
+    std::string cname = k.name.empty() ? SystemName() : k.name;
+    sql += ", CONSTRAINT " + pg::Ident(cname);
+    auto list = [](const std::vector<std::string>& cols) {
+      std::string out = " (";
+      for (std::size_t i = 0; i < cols.size(); ++i) out += (i ? ", " : "") + pg::Ident(cols[i]);
+      return out + ")";
+    };
+    switch (k.kind) {
+      case 'P':
+        if (primary) throw ora::OnePrimaryKey();
+        primary = true;
+        sql += " PRIMARY KEY" + list(k.columns);
+        break;
+      case 'U':
+        sql += " UNIQUE" + list(k.columns);
+        break;
+      case 'C':
+        sql += " CHECK (" + pg::TableExpr(*k.check, env) + ")";
+        break;
+      case 'R': {
+        std::string rs = k.ref_table.size() == 2 ? k.ref_table[0] : c_.user;
+        sql += " FOREIGN KEY" + list(k.columns) + " REFERENCES " + pg::Ident(rs) + "." +
+               pg::Ident(k.ref_table.back());
+        if (!k.ref_columns.empty()) sql += list(k.ref_columns);
+        if (k.on_delete_cascade) sql += " ON DELETE CASCADE";
+        break;
+      }
+      default:
+        throw ora::InvalidSql();
+    }
+  }
+  Run(sql + ")");
+  // The dictionary's DATA_DEFAULT: the default as written.
+  for (const sql::ColumnDef& col : st.column_defs) {
+    if (col.default_text.empty()) continue;
+    Run("COMMENT ON COLUMN " + name + "." + pg::Ident(col.name) + " IS " +
+        pg::Literal(col.default_text));
+  }
+  if (st.temporary) {
+    Run("COMMENT ON TABLE " + name + " IS " +
+        pg::Literal(kTemporaryNote + std::string(st.on_commit_delete ? "D" : "P")));
+  }
+}
+
+void Postgres::RunDdl(const sql::Statement& st, const std::string& text) {
+  using K = sql::StmtKind;
+  auto object = [&](const sql::Name& n) {
+    if (n.size() > 2) throw ora::InvalidSql();
+    return pg::Ident(n.size() == 2 ? n[0] : c_.user) + "." + pg::Ident(n.back());
+  };
+  switch (st.kind) {
+    case K::kCreateTable:
+      CreateTable(st, text);
+      return;
+    case K::kCreateView: {
+      pg::Env env = Env(text, kNoNames, kNoTypes);
+      std::string body = pg::WriteQuery(*st.query, env);
+      std::string sql = std::string(st.or_replace ? "CREATE OR REPLACE VIEW " : "CREATE VIEW ") +
+                        object(st.object);
+      if (!st.columns.empty()) {
+        sql += " (";
+        for (std::size_t i = 0; i < st.columns.size(); ++i) {
+          sql += (i ? ", " : "") + pg::Ident(st.columns[i]);
+        }
+        sql += ")";
+      }
+      Run(sql + " AS " + body);
+      Run("COMMENT ON VIEW " + object(st.object) + " IS " + pg::Literal(kViewNote + text));
+      // A view made anew is valid.
+      std::string schema = st.object.size() == 2 ? st.object[0] : c_.user;
+      const char* params[] = {schema.c_str(), st.object.back().c_str()};
+      PQclear(PQexecParams(pg_, "DELETE FROM ost.invalid_views WHERE schema = $1 AND name = $2", 2,
+                           nullptr, params, nullptr, nullptr, 0));
+      return;
+    }
+    case K::kCreateSequence: {
+      if (st.seq_increment == 0) throw ora::SequenceIncrementZero();
+      long long min =
+          st.seq_has_min ? st.seq_min : (st.seq_increment > 0 ? 1 : -999999999999999999LL);
+      long long max =
+          st.seq_has_max ? st.seq_max : (st.seq_increment > 0 ? 999999999999999999LL : -1);
+      if (min >= max) throw ora::SequenceMinNotBelowMax();
+      long long start = st.seq_has_start ? st.seq_start : (st.seq_increment > 0 ? min : max);
+      if (start < min) throw ora::SequenceStartBelowMin();
+      if (start > max) throw ora::SequenceStartAboveMax();
+      // One value at a time: the server hands them out in order to every
+      // session, as Oracle's shared cache does.
+      Run("CREATE SEQUENCE " + object(st.object) + " INCREMENT BY " +
+          std::to_string(st.seq_increment) + " MINVALUE " + std::to_string(min) + " MAXVALUE " +
+          std::to_string(max) + " START WITH " + std::to_string(start) +
+          (st.seq_cycle ? " CYCLE" : " NO CYCLE"));
+      // Oracle's CACHE, for ALL_SEQUENCES (NOCACHE shows 0).
+      Run("COMMENT ON SEQUENCE " + object(st.object) + " IS 'ostrivel cache " +
+          std::to_string(st.seq_cache <= 1 ? 0 : st.seq_cache) + "'");
+      return;
+    }
+    case K::kCreateIndex: {
+      std::string sql = st.unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ";
+      sql += pg::Ident(st.object.back()) + " ON " + object(st.index_table) + " (";
+      for (std::size_t i = 0; i < st.columns.size(); ++i) {
+        sql += (i ? ", " : "") + pg::Ident(st.columns[i]);
+      }
+      Run(sql + ")");
+      return;
+    }
+    case K::kCreateUser: {
+      std::string user = st.object.back();
+      if (ExistsQuery("SELECT 1 FROM pg_roles WHERE rolname = $1", {user})) {
+        throw ora::UserExists(user);
+      }
+      std::string ident = pg::Ident(user);
+      Run("CREATE ROLE " + ident + " LOGIN" +
+          (st.has_password ? " PASSWORD " + Verifier(user, st.password) : ""));
+      Run("CREATE SCHEMA " + ident + " AUTHORIZATION " + ident);
+      return;
+    }
+    case K::kAlterUser: {
+      std::string user = st.object.back();
+      if (!UserExists(user)) throw ora::UserNotFound(user);
+      if (st.has_password) {
+        Run("ALTER ROLE " + pg::Ident(user) + " PASSWORD " + Verifier(user, st.password));
+      }
+      return;
+    }
+    case K::kCreateRole: {
+      std::string role = st.object.back();
+      if (ExistsQuery("SELECT 1 FROM pg_roles WHERE rolname = $1", {role})) {
+        throw ora::RoleExists(role);
+      }
+      Run("CREATE ROLE " + pg::Ident(role) + " NOLOGIN");
+      if (st.has_password) {
+        // The engine's salted hash, as the file keeps it: SET ROLE checks it.
+        auto [salt, hash] = HashPassword(st.password);
+        const char* params[] = {role.c_str(), salt.c_str(), hash.c_str()};
+        Result kept(PQexecParams(pg_,
+                                 "INSERT INTO ost.role_passwords VALUES ($1, $2, $3) ON CONFLICT "
+                                 "(name) DO UPDATE SET salt = EXCLUDED.salt, hash = EXCLUDED.hash",
+                                 3, nullptr, params, nullptr, nullptr, 0));
+        if (!kept.Ok()) Fail(kept.Release(), nullptr, true);
+      }
+      return;
+    }
+    case K::kGrant:
+      return;  // accepted, not kept, as on the file
+    case K::kDrop: {
+      const std::string& kind = st.drop_kind;
+      if (kind == "TABLE") {
+        // The foreign keys of other tables that reference it: ORA-02449, or
+        // dropped with it (CASCADE CONSTRAINTS).
+        std::string schema = st.object.size() == 2 ? st.object[0] : c_.user;
+        const char* params[] = {schema.c_str(), st.object.back().c_str()};
+        Result refs(PQexecParams(
+            pg_,
+            "SELECT quote_ident(n.nspname) || '.' || quote_ident(c.relname), "
+            "quote_ident(k.conname) FROM pg_constraint k JOIN pg_class c ON c.oid = k.conrelid "
+            "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE k.contype = 'f' AND k.confrelid "
+            "= (SELECT t.oid FROM pg_class t JOIN pg_namespace tn ON tn.oid = t.relnamespace "
+            "WHERE tn.nspname = $1 AND t.relname = $2) AND k.conrelid <> k.confrelid",
+            2, nullptr, params, nullptr, nullptr, 0));
+        if (!refs.Ok()) Fail(refs.Release(), nullptr, true);
+        if (PQntuples(refs.r) > 0 && !st.cascade) throw ora::ReferencedByForeignKeys();
+        for (int i = 0; i < PQntuples(refs.r); ++i) {
+          Run("ALTER TABLE " + std::string(PQgetvalue(refs.r, i, 0)) + " DROP CONSTRAINT " +
+              PQgetvalue(refs.r, i, 1));
+        }
+        Run("DROP TABLE IF EXISTS pg_temp." + pg::Ident(schema + "." + st.object.back()));
+        copies_.erase({schema, st.object.back()});
+        if (!TableColumns(schema, st.object.back())) throw ora::TableNotFound();
+        KeepDependentViews(object(st.object));
+        Run("DROP TABLE " + object(st.object) + " CASCADE");
+      } else if (kind == "VIEW") {
+        std::string schema = st.object.size() == 2 ? st.object[0] : c_.user;
+        const char* params[] = {schema.c_str(), st.object.back().c_str()};
+        Result gone(PQexecParams(pg_,
+                                 "DELETE FROM ost.invalid_views WHERE schema = $1 AND name = $2", 2,
+                                 nullptr, params, nullptr, nullptr, 0));
+        if (PQcmdTuples(gone.r)[0] != '1') {
+          KeepDependentViews(object(st.object));
+          Run("DROP VIEW " + object(st.object) + " CASCADE");
+        }
+      } else if (kind == "SEQUENCE") {
+        std::string schema = st.object.size() == 2 ? st.object[0] : c_.user;
+        if (!SequenceExists(schema, st.object.back())) throw ora::SequenceNotFound();
+        Run("DROP SEQUENCE " + object(st.object));
+      } else if (kind == "INDEX") {
+        std::string schema = st.object.size() == 2 ? st.object[0] : c_.user;
+        if (!ExistsQuery("SELECT 1 FROM pg_class c JOIN pg_namespace n ON n.oid = "
+                         "c.relnamespace WHERE n.nspname = $1 AND c.relname = $2 AND "
+                         "c.relkind = 'i'",
+                         {schema, st.object.back()})) {
+          throw ora::IndexNotFound();
+        }
+        Run("DROP INDEX " + object(st.object));
+      } else if (kind == "USER") {
+        std::string user = st.object.back();
+        if (!UserExists(user)) throw ora::UserNotFound(user);
+        if (!st.cascade && ExistsQuery("SELECT 1 FROM pg_class c JOIN pg_namespace n ON n.oid = "
+                                       "c.relnamespace WHERE n.nspname = $1",
+                                       {user})) {
+          throw ora::CascadeRequired(user);
+        }
+        std::string ident = pg::Ident(user);
+        Run("DROP SCHEMA " + ident + " CASCADE");
+        Run("DROP OWNED BY " + ident + "; DROP ROLE " + ident);
+      } else if (kind == "ROLE") {
+        std::string role = st.object.back();
+        if (!ExistsQuery("SELECT 1 FROM pg_roles WHERE rolname = $1", {role})) {
+          throw ora::RoleNotFound(role);
+        }
+        Run("DROP ROLE " + pg::Ident(role));
+        const char* params[] = {role.c_str()};
+        PQclear(PQexecParams(pg_, "DELETE FROM ost.role_passwords WHERE name = $1", 1, nullptr,
+                             params, nullptr, nullptr, 0));
+      } else {
+        throw ora::Unimplemented("DROP " + kind + " on the server database");
+      }
+      // The server's prepared statements may name what went.
+      Run("DEALLOCATE ALL");
+      PrepareSavepoints();
+      ++generation_;
+      return;
+    }
+    default:
+      throw ora::Unimplemented("this statement on the server database");
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<ServerBackend> ConnectPostgres(Connection::Impl& c, const std::string& conninfo,
+                                               const std::string& user, const std::string* password,
+                                               bool create) {
+  char* error = nullptr;
+  PQconninfoOption* options = PQconninfoParse(conninfo.c_str(), &error);
+  if (error) PQfreemem(error);
+  if (!options) throw ora::UnknownService();
+  std::vector<std::string> keys, values;
+  for (PQconninfoOption* o = options; o->keyword; ++o) {
+    if (!o->val) continue;
+    std::string key = o->keyword;
+    if (password && (key == "user" || key == "password" || key == "passfile")) continue;
+    keys.push_back(key);
+    values.push_back(o->val);
+  }
+  PQconninfoFree(options);
+  if (password) {
+    keys.push_back("user");
+    values.push_back(user);
+    keys.push_back("password");
+    values.push_back(*password);
+    // The password given is the only one tried (no password file).
+    keys.push_back("passfile");
+    values.push_back("/nonexistent/ostrivel-no-password-file");
+  }
+  std::vector<const char*> k, v;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    k.push_back(keys[i].c_str());
+    v.push_back(values[i].c_str());
+  }
+  k.push_back(nullptr);
+  v.push_back(nullptr);
+  PGconn* pg = PQconnectdbParams(k.data(), v.data(), 0);
+  if (PQstatus(pg) != CONNECTION_OK) {
+    std::string message = pg ? PQerrorMessage(pg) : "";
+    PQfinish(pg);
+    for (const char* refused : {"password authentication failed", "no password supplied", "role \"",
+                                "authentication failed", "not permitted to log in"}) {
+      if (message.find(refused) != std::string::npos) throw ora::InvalidLogon();
+    }
+    throw ora::UnknownService();
+  }
+  // The server's notices (a table dropped, a shutdown coming) are not the
+  // engine's to print.
+  PQsetNoticeProcessor(
+      pg, [](void*, const char*) {}, nullptr);
+  auto backend = std::make_unique<Postgres>(c, pg);
+  backend->Setup(create);
+  return backend;
+}
+
+}  // namespace engine::internal

@@ -1,0 +1,56 @@
+// A throw-away PostgreSQL cluster for the engine's tests on the server
+// backend: initdb into a temporary folder, the server started by pg_ctl on
+// a Unix socket in that folder (no TCP), run as an unprivileged user when
+// the tests run as root, stopped and removed at the end. Its folder names the
+// test process (/tmp/ost_pg_PID_…): a cluster whose process ended without
+// removing it (killed, crashed) is stopped and removed by the next one.
+//
+// The variable OSTRIVEL_TEST_BACKEND=postgresql selects the server backend
+// for the engine's behaviour scripts and API tests (TestBackendIsServer).
+// Where PostgreSQL is not installed the cluster is not made and the tests
+// that need it are skipped with that reason, except under CI (the variable
+// CI set), where its absence is a failure.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine::testing {
+
+// Whether OSTRIVEL_TEST_BACKEND asks for the server backend.
+bool TestBackendIsServer();
+
+class PgCluster {
+ public:
+  // The cluster of this test process, started on first use; nullptr with
+  // `why` set when PostgreSQL is not installed here.
+  static PgCluster* Shared(std::string* why);
+  ~PgCluster();
+  PgCluster(const PgCluster&) = delete;
+  PgCluster& operator=(const PgCluster&) = delete;
+
+  // The key=value connection string of database `name` as the cluster's
+  // superuser (the engine's trusted open).
+  std::string Conninfo(const std::string& name) const;
+  // The same without a user: a logon names its own.
+  std::string ServerConninfo(const std::string& name) const;
+  // A new empty database (dropped first when it exists), and every role the
+  // engine made before dropped with the databases (roles belong to the
+  // cluster, not to one database).
+  void FreshDatabase(const std::string& name);
+  // Stops the server at once, as a crash would (the "server gone" tests).
+  void Kill();
+  bool Running() const { return running_; }
+
+ private:
+  PgCluster() = default;
+  bool Start(std::string* why);
+  void Admin(const std::string& sql) const;
+  std::string dir_, bindir_, log_;
+  std::vector<std::string> databases_;
+  int uid_ = -1, gid_ = -1;
+  bool running_ = false;
+};
+
+}  // namespace engine::testing

@@ -1,0 +1,332 @@
+// The engine on a PostgreSQL server (src/backend): several connections at
+// once on one database, row locks that fail at once with ORA-00054, server
+// sequences, exact decimals beyond 15 digits, the server's errors as
+// Oracle's, logon against the server's users, and a server that goes away.
+// Each test gets a database of its own on the process's throw-away cluster.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <thread>
+
+#include "engine/engine.h"
+#include "pg_cluster.h"
+
+namespace {
+
+using engine::testing::PgCluster;
+
+class ServerBackend : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    cluster_ = PgCluster::Shared(&why);
+    if (!cluster_) GTEST_SKIP() << why;
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    cluster_->FreshDatabase(name);
+    conninfo_ = cluster_->Conninfo(name);
+    server_ = cluster_->ServerConninfo(name);
+    main_ = Open();
+  }
+  std::unique_ptr<engine::Connection> Open() {
+    return engine::Session::Default().OpenTrusted(conninfo_, "SYSTEM");
+  }
+  // The error text of running `sql` on `c`, or "" when it runs.
+  static std::string ErrorOf(engine::Connection& c, const std::string& sql) {
+    try {
+      c.Execute(sql);
+    } catch (const engine::Error& e) {
+      return e.what();
+    }
+    return "";
+  }
+  static std::int64_t Number(engine::Connection& c, const std::string& sql) {
+    auto cursor = c.Query(sql);
+    EXPECT_TRUE(cursor->Next()) << sql;
+    return cursor->Get(0).AsInteger();
+  }
+
+  PgCluster* cluster_ = nullptr;
+  std::string conninfo_, server_;
+  std::unique_ptr<engine::Connection> main_;
+};
+
+TEST_F(ServerBackend, TwoConnectionsLockRowsNotTables) {
+  main_->Execute("CREATE TABLE SYSTEM.T (ID NUMBER(5) PRIMARY KEY, V NUMBER(10))");
+  main_->Execute("INSERT INTO SYSTEM.T VALUES (1, 10)");
+  main_->Execute("INSERT INTO SYSTEM.T VALUES (2, 20)");
+  auto other = Open();
+  main_->StartTransaction();
+  other->StartTransaction();
+  // Different rows of one table: both write and both commit.
+  EXPECT_EQ(1, main_->Execute("UPDATE SYSTEM.T SET V = 11 WHERE ID = 1"));
+  EXPECT_EQ(1, other->Execute("UPDATE SYSTEM.T SET V = 21 WHERE ID = 2"));
+  main_->Commit();
+  other->Commit();
+  EXPECT_EQ(32, Number(*main_, "SELECT SUM(V) FROM SYSTEM.T"));
+
+  // The same row: the second writer fails at once, and its transaction goes on.
+  main_->StartTransaction();
+  other->StartTransaction();
+  main_->Execute("UPDATE SYSTEM.T SET V = 12 WHERE ID = 1");
+  EXPECT_EQ("ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired",
+            ErrorOf(*other, "UPDATE SYSTEM.T SET V = 13 WHERE ID = 1"));
+  EXPECT_EQ("ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired",
+            ErrorOf(*other, "SELECT V FROM SYSTEM.T WHERE ID = 1 FOR UPDATE"));
+  // Readers never wait: the other session reads the committed value.
+  EXPECT_EQ(11, Number(*other, "SELECT V FROM SYSTEM.T WHERE ID = 1"));
+  EXPECT_EQ(1, other->Execute("UPDATE SYSTEM.T SET V = 22 WHERE ID = 2"));
+  main_->Commit();
+  EXPECT_EQ(1, other->Execute("UPDATE SYSTEM.T SET V = 13 WHERE ID = 1"));
+  other->Commit();
+  EXPECT_EQ(13, Number(*main_, "SELECT V FROM SYSTEM.T WHERE ID = 1"));
+  EXPECT_EQ(22, Number(*main_, "SELECT V FROM SYSTEM.T WHERE ID = 2"));
+}
+
+TEST_F(ServerBackend, ThreeSessionsDrawDistinctSequenceValues) {
+  main_->Execute("CREATE SEQUENCE SYSTEM.S_PEDIDO");
+  constexpr int kSessions = 3, kDraws = 1000;
+  std::vector<std::unique_ptr<engine::Connection>> connections;
+  for (int i = 0; i < kSessions; ++i) connections.push_back(Open());
+  std::vector<std::vector<std::int64_t>> drawn(kSessions);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kSessions; ++i) {
+    threads.emplace_back([&, i] {
+      auto st = connections[static_cast<std::size_t>(i)]->Prepare(
+          "SELECT SYSTEM.S_PEDIDO.NEXTVAL FROM DUAL");
+      for (int k = 0; k < kDraws; ++k) {
+        auto cursor = st->Open();
+        cursor->Next();
+        drawn[static_cast<std::size_t>(i)].push_back(cursor->Get(0).AsInteger());
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  std::set<std::int64_t> all;
+  for (const auto& d : drawn) all.insert(d.begin(), d.end());
+  EXPECT_EQ(static_cast<std::size_t>(kSessions * kDraws), all.size());
+  EXPECT_EQ(1, *all.begin());
+  EXPECT_EQ(kSessions * kDraws, *all.rbegin());
+  // CURRVAL is the session's own last value.
+  EXPECT_EQ(drawn[0].back(), Number(*connections[0], "SELECT SYSTEM.S_PEDIDO.CURRVAL FROM DUAL"));
+  EXPECT_EQ("ORA-08002: sequence S_PEDIDO.CURRVAL is not yet defined in this session",
+            ErrorOf(*main_, "SELECT SYSTEM.S_PEDIDO.CURRVAL FROM DUAL"));
+}
+
+TEST_F(ServerBackend, NumbersAreExactBeyondFifteenDigits) {
+  main_->Execute("CREATE TABLE SYSTEM.N (V NUMBER(38,8))");
+  main_->Execute("INSERT INTO SYSTEM.N VALUES (123456789012345678901234567890)");
+  main_->Execute("INSERT INTO SYSTEM.N VALUES (0.00000001)");
+  // 30 digits and a 1e-8 part: a double would lose both.
+  EXPECT_EQ(1, Number(*main_,
+                      "SELECT COUNT(*) FROM DUAL WHERE (SELECT SUM(V) FROM SYSTEM.N) = "
+                      "123456789012345678901234567890.00000001"));
+  EXPECT_EQ(1, Number(*main_,
+                      "SELECT 123456789012345678901234567890 + 1 - 123456789012345678901234567890 "
+                      "FROM DUAL"));
+  auto cursor =
+      main_->Query("SELECT TO_CHAR(SUM(V) * 3) A, TO_CHAR(1/4) B, 0.1 + 0.2 C FROM SYSTEM.N");
+  ASSERT_TRUE(cursor->Next());
+  EXPECT_EQ("370370367037037036703703703670.00000003", cursor->Get(0).AsText());
+  EXPECT_EQ(".25", cursor->Get(1).AsText());
+  EXPECT_EQ(0.3, cursor->Get(2).AsFloat());
+}
+
+TEST_F(ServerBackend, ServerErrorsAreOracles) {
+  main_->Execute("CREATE USER NAVIR IDENTIFIED BY Segredo1");
+  main_->Execute(
+      "CREATE TABLE NAVIR.PAI (ID NUMBER(5) CONSTRAINT PK_PAI PRIMARY KEY, NOME VARCHAR2(5) NOT "
+      "NULL)");
+  main_->Execute(
+      "CREATE TABLE NAVIR.FILHO (ID NUMBER(5), PAI NUMBER(5) CONSTRAINT FK_PAI REFERENCES "
+      "NAVIR.PAI (ID))");
+  main_->Execute("INSERT INTO NAVIR.PAI VALUES (1, 'um')");
+  main_->Execute("INSERT INTO NAVIR.FILHO VALUES (1, 1)");
+  struct Case {
+    const char* sql;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"INSERT INTO NAVIR.PAI VALUES (1, 'dois')",
+       "ORA-00001: unique constraint (NAVIR.PK_PAI) violated"},
+      {"INSERT INTO NAVIR.PAI (ID) VALUES (2)",
+       "ORA-01400: cannot insert NULL into (\"NAVIR\".\"PAI\".\"NOME\")"},
+      {"UPDATE NAVIR.PAI SET NOME = '' WHERE ID = 1",
+       "ORA-01407: cannot update (\"NAVIR\".\"PAI\".\"NOME\") to NULL"},
+      {"INSERT INTO NAVIR.FILHO VALUES (2, 9)",
+       "ORA-02291: integrity constraint (NAVIR.FK_PAI) violated - parent key not found"},
+      {"DELETE FROM NAVIR.PAI WHERE ID = 1",
+       "ORA-02292: integrity constraint (NAVIR.FK_PAI) violated - child record found"},
+      {"INSERT INTO NAVIR.PAI VALUES (3, 'longo demais')",
+       "ORA-12899: value too large for column \"NAVIR\".\"PAI\".\"NOME\" (actual: 12, maximum: 5)"},
+      {"INSERT INTO NAVIR.PAI VALUES (123456, 'x')",
+       "ORA-01438: value larger than specified precision allowed for this column"},
+      {"SELECT 1/0 FROM DUAL", "ORA-01476: divisor is equal to zero"},
+      {"SELECT * FROM NAVIR.NADA", "ORA-00942: table or view does not exist"},
+      {"SELECT NADA FROM NAVIR.PAI", "ORA-00904: \"NADA\": invalid identifier"},
+      {"CREATE USER NAVIR IDENTIFIED BY outra",
+       "ORA-01920: user name 'NAVIR' conflicts with another user or role name"},
+      {"CREATE TABLE NINGUEM.X (A NUMBER)", "ORA-01918: user 'NINGUEM' does not exist"},
+      {"DROP USER NAVIR", "ORA-01922: CASCADE must be specified to drop 'NAVIR'"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.error, ErrorOf(*main_, c.sql)) << c.sql;
+  // A bound value is never part of an error's text.
+  auto st = main_->Prepare("INSERT INTO NAVIR.PAI VALUES (:id, :nome)");
+  st->Bind("id", engine::Value::Integer(9));
+  st->Bind("nome", engine::Value::Text("Segredo-valor"));
+  try {
+    st->Execute();
+    ADD_FAILURE() << "no error";
+  } catch (const engine::Error& e) {
+    EXPECT_EQ(std::string::npos, std::string(e.what()).find("Segredo")) << e.what();
+  }
+}
+
+TEST_F(ServerBackend, CancelStopsTheRunningStatement) {
+  main_->Execute("CREATE TABLE SYSTEM.N (V NUMBER)");
+  main_->Execute(
+      "INSERT INTO SYSTEM.N SELECT A.V FROM (SELECT 1 V FROM DUAL UNION ALL SELECT 2 FROM DUAL) A");
+  for (int i = 0; i < 9; ++i) main_->Execute("INSERT INTO SYSTEM.N SELECT V FROM SYSTEM.N");
+  // 1 024 rows; their fourfold cross join runs for minutes.
+  std::string error;
+  std::atomic<bool> done{false};
+  std::thread run([&] {
+    error = ErrorOf(*main_, "SELECT COUNT(*) FROM SYSTEM.N A, SYSTEM.N B, SYSTEM.N C, SYSTEM.N D");
+    done = true;
+  });
+  // Until it stops: a cancel that comes before the query reaches the
+  // server cancels nothing.
+  while (!done) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    main_->Cancel();
+  }
+  run.join();
+  EXPECT_EQ("ORA-01013: user requested cancel of current operation", error);
+  EXPECT_EQ(1024, Number(*main_, "SELECT COUNT(*) FROM SYSTEM.N"));
+}
+
+TEST_F(ServerBackend, BindsOfNoTypeAreTexts) {
+  auto st = main_->Prepare("SELECT COUNT(*) FROM DUAL WHERE :x IS NULL");
+  st->Bind("x", engine::Value());
+  auto cursor = st->Open();
+  ASSERT_TRUE(cursor->Next());
+  EXPECT_EQ(1, cursor->Get(0).AsInteger());
+}
+
+TEST_F(ServerBackend, TransactionsAndSavepointsAsOracles) {
+  main_->Execute("CREATE TABLE SYSTEM.T (ID NUMBER PRIMARY KEY)");
+  main_->StartTransaction();
+  main_->Execute("INSERT INTO SYSTEM.T VALUES (1)");
+  main_->Execute("SAVEPOINT A");
+  main_->Execute("INSERT INTO SYSTEM.T VALUES (2)");
+  // A failed statement is undone alone; the transaction goes on.
+  EXPECT_NE("", ErrorOf(*main_, "INSERT INTO SYSTEM.T VALUES (1)"));
+  main_->Execute("INSERT INTO SYSTEM.T VALUES (3)");
+  main_->Execute("ROLLBACK TO SAVEPOINT A");
+  EXPECT_EQ("ORA-01086: savepoint 'NADA' never established in this session or is invalid",
+            ErrorOf(*main_, "ROLLBACK TO NADA"));
+  auto other = Open();
+  EXPECT_EQ(0, Number(*other, "SELECT COUNT(*) FROM SYSTEM.T"));
+  main_->Commit();
+  EXPECT_EQ(1, Number(*other, "SELECT COUNT(*) FROM SYSTEM.T"));
+  main_->StartTransaction();
+  main_->Execute("DELETE FROM SYSTEM.T");
+  main_->Rollback();
+  EXPECT_EQ(1, Number(*other, "SELECT COUNT(*) FROM SYSTEM.T"));
+}
+
+TEST_F(ServerBackend, LogonIsTheServers) {
+  main_->Execute("CREATE USER NAVIR IDENTIFIED BY Segredo1");
+  // The engine reads its configuration once per process: this is the only
+  // test that logs on.
+  std::string config = "/tmp/ost_server_test_" + std::to_string(::getpid()) + ".conf";
+  std::ofstream(config) << "[databases]\nPLANTA = " << server_
+                        << "\nLONGE = host=/nonexistent/ost dbname=nada\n";
+  ::chmod(config.c_str(), 0600);
+  ::setenv("OSTRIVEL_CONFIG", config.c_str(), 1);
+  auto& session = engine::Session::Default();
+  auto navir = session.Logon("PLANTA", "navir", "Segredo1");
+  EXPECT_EQ("NAVIR", navir->User());
+  EXPECT_EQ(std::string::npos, navir->Path().find("Segredo1"));
+  for (const char* password : {"errada", "", "Segredo1 "}) {
+    try {
+      session.Logon("PLANTA", "NAVIR", password);
+      ADD_FAILURE() << "logon with a wrong password";
+    } catch (const engine::Error& e) {
+      EXPECT_EQ("ORA-01017: invalid username/password; logon denied", std::string(e.what()));
+    }
+  }
+  try {
+    session.Logon("PLANTA", "NINGUEM", "x");
+    ADD_FAILURE() << "logon of no user";
+  } catch (const engine::Error& e) {
+    EXPECT_EQ("ORA-01017: invalid username/password; logon denied", std::string(e.what()));
+  }
+  try {
+    session.Logon("LONGE", "NAVIR", "Segredo1");
+    ADD_FAILURE() << "logon to no server";
+  } catch (const engine::Error& e) {
+    EXPECT_EQ(0, std::string(e.what()).rfind("ORA-12154", 0)) << e.what();
+    EXPECT_EQ(std::string::npos, std::string(e.what()).find("Segredo1"));
+  }
+  std::remove(config.c_str());
+}
+
+TEST_F(ServerBackend, RowidStaysWithItsRow) {
+  main_->Execute("CREATE TABLE SYSTEM.R (ID NUMBER, V NUMBER)");
+  main_->Execute("INSERT INTO SYSTEM.R VALUES (1, 10)");
+  main_->Execute("INSERT INTO SYSTEM.R VALUES (2, 20)");
+  auto first = main_->Query("SELECT ROWID, R.* FROM SYSTEM.R R WHERE ID = 1");
+  ASSERT_TRUE(first->Next());
+  EXPECT_EQ(engine::OraType::kRowid, first->Columns()[0].type);
+  EXPECT_EQ(3u, first->Columns().size());  // ROWID, ID, V: the ROWID column is not one of *
+  engine::Value rowid = first->Get(0);
+  EXPECT_EQ(engine::ValueType::kText, rowid.Type());
+  main_->Execute("UPDATE SYSTEM.R SET V = 11, ID = 3 WHERE ID = 1");
+  auto again = main_->Prepare("SELECT ID, V FROM SYSTEM.R WHERE ROWID = :r");
+  again->Bind("r", rowid);
+  auto cursor = again->Open();
+  ASSERT_TRUE(cursor->Next());
+  EXPECT_EQ(3, cursor->Get(0).AsInteger());
+  EXPECT_EQ(11, cursor->Get(1).AsInteger());
+  EXPECT_FALSE(cursor->Next());
+}
+
+TEST_F(ServerBackend, GlobalTemporaryTablesArePerSession) {
+  main_->Execute(
+      "CREATE GLOBAL TEMPORARY TABLE SYSTEM.SELECAO (CHAVE NUMBER PRIMARY KEY) ON COMMIT DELETE "
+      "ROWS");
+  main_->Execute(
+      "CREATE GLOBAL TEMPORARY TABLE SYSTEM.SESSAO (CHAVE NUMBER) ON COMMIT PRESERVE ROWS");
+  auto other = Open();
+  main_->StartTransaction();
+  main_->Execute("INSERT INTO SYSTEM.SELECAO VALUES (1)");
+  main_->Execute("INSERT INTO SYSTEM.SESSAO VALUES (1)");
+  EXPECT_EQ("ORA-00001: unique constraint (SYSTEM.SYS_C0007001) violated",
+            ErrorOf(*main_, "INSERT INTO SYSTEM.SELECAO VALUES (1)"));
+  other->Execute("INSERT INTO SYSTEM.SESSAO VALUES (2)");
+  EXPECT_EQ(1, Number(*main_, "SELECT COUNT(*) FROM SYSTEM.SELECAO"));
+  EXPECT_EQ(0, Number(*other, "SELECT COUNT(*) FROM SYSTEM.SELECAO"));
+  main_->Commit();
+  // ON COMMIT DELETE ROWS empties it; PRESERVE ROWS keeps the session's own.
+  EXPECT_EQ(0, Number(*main_, "SELECT COUNT(*) FROM SYSTEM.SELECAO"));
+  EXPECT_EQ(1, Number(*main_, "SELECT SUM(CHAVE) FROM SYSTEM.SESSAO"));
+  EXPECT_EQ(2, Number(*other, "SELECT SUM(CHAVE) FROM SYSTEM.SESSAO"));
+}
+
+// Last: the cluster is gone for every test after it.
+TEST_F(ServerBackend, ServerGoneIsEndOfFile) {
+  main_->Execute("CREATE TABLE SYSTEM.T (ID NUMBER)");
+  cluster_->Kill();
+  EXPECT_EQ("ORA-03113: end-of-file on communication channel",
+            ErrorOf(*main_, "INSERT INTO SYSTEM.T VALUES (1)"));
+  EXPECT_EQ("ORA-03114: not connected to ORACLE", ErrorOf(*main_, "SELECT * FROM SYSTEM.T"));
+}
+
+}  // namespace
