@@ -904,13 +904,24 @@ Tx Writer::Function(const Expr& e, const Scope& scope) {
     std::string order;
     if (!e.within_group.empty()) order = " ORDER BY " + Order(e.within_group, scope);
     std::string separator = f == "WM_CONCAT" ? "','" : a.size() > 1 ? a[1].sql : "''";
-    if (!e.distinct) {
+    if (f == "WM_CONCAT" && !e.distinct) {
       return text("string_agg(" + AsText(a[0]) + ", " + separator + order + ")" + over);
     }
-    // Each value once, where it first comes in the order.
-    if (e.over) NotOnServer(f + " (DISTINCT …) OVER");
-    return text("array_to_string(ost.distinct_first(array_agg(" + AsText(a[0]) + order +
-                ") FILTER (WHERE " + a[0].sql + " IS NOT NULL)), " + separator + ")");
+    if (e.distinct && e.over) NotOnServer(f + " (DISTINCT …) OVER");
+    // The values in order (each once, where it first comes, for DISTINCT).
+    std::string values = "array_agg(" + AsText(a[0]) + order + ") FILTER (WHERE " + a[0].sql +
+                         " IS NOT NULL)" + over;
+    if (e.distinct) values = "ost.distinct_first(" + values + ")";
+    if (f == "WM_CONCAT") return text("array_to_string(" + values + ", " + separator + ")");
+    // LISTAGG gives a VARCHAR2 of 4000 bytes: ORA-01489 past it, or the
+    // values that fit with ON OVERFLOW TRUNCATE (ost.listagg).
+    std::string indicator = "'";
+    for (char c : e.overflow_indicator)
+      indicator += c == '\'' ? std::string("''") : std::string(1, c);
+    indicator += "'";
+    return text("ost.listagg(" + values + ", " + separator + ", " +
+                (e.overflow_truncate ? "true" : "false") + ", " + indicator + ", " +
+                (e.overflow_count ? "true" : "false") + ")");
   }
   if (e.over) NotOnServer("OVER with " + f);
   // The choices.

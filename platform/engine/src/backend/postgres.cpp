@@ -208,12 +208,38 @@ CREATE OR REPLACE VIEW ost."USER_OBJECTS" AS SELECT "OBJECT_NAME", "OBJECT_TYPE"
     "TEMPORARY" FROM ost."ALL_OBJECTS" WHERE "OWNER" = current_setting('ost.oracle_user', true);
 CREATE TABLE IF NOT EXISTS ost.role_passwords (name text PRIMARY KEY, salt text NOT NULL,
   hash text NOT NULL);
+CREATE OR REPLACE FUNCTION ost.listagg(v text[], sep text, truncate boolean, indicator text,
+    with_count boolean) RETURNS text LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE
+  n int := coalesce(array_length(v, 1), 0);
+  s text := coalesce(sep, '');
+  kept int := 0;
+  len int := 0;
+  result text;
+BEGIN
+  IF n = 0 THEN RETURN NULL; END IF;
+  result := array_to_string(v, s);
+  IF octet_length(result) <= 4000 THEN RETURN result; END IF;
+  IF NOT truncate THEN
+    RAISE EXCEPTION USING ERRCODE = 'OR489', MESSAGE = 'result of string concatenation is too long';
+  END IF;
+  -- The most values whose text, with the separator, the indicator and the
+  -- count after it, fits the limit.
+  WHILE kept < n LOOP
+    len := len + (CASE WHEN kept > 0 THEN octet_length(s) ELSE 0 END) + octet_length(v[kept + 1]);
+    EXIT WHEN len + octet_length(s || coalesce(indicator, '') || CASE WHEN with_count
+      THEN '(' || (n - kept - 1) || ')' ELSE '' END) > 4000;
+    kept := kept + 1;
+  END LOOP;
+  RETURN coalesce(array_to_string(v[1:kept], s), '') || CASE WHEN kept > 0 THEN s ELSE '' END
+    || coalesce(indicator, '') || CASE WHEN with_count THEN '(' || (n - kept) || ')' ELSE '' END;
+END $$;
 CREATE OR REPLACE FUNCTION ost.version() RETURNS int LANGUAGE sql IMMUTABLE AS
-  $$ SELECT 7 $$;
+  $$ SELECT 8 $$;
 )SQL";
 
 // The version of kServerFunctions: a database with an older one gets them anew.
-constexpr const char* kServerFunctionsVersion = "7";
+constexpr const char* kServerFunctionsVersion = "8";
 
 // The comment of a view the engine made: this, then its CREATE VIEW as written.
 constexpr const char* kViewNote = "ostrivel view: ";
@@ -405,6 +431,8 @@ void Postgres::Fail(PGresult* r, const pg::Text* about, bool ddl) {
   // Raised by ost.fit with Oracle's text, which names the column and the
   // lengths only.
   if (state == "OR899") throw OraError(12899, message);
+  // Raised by ost.listagg: LISTAGG's text past 4000 bytes.
+  if (state == "OR489") throw ora::ByCode(1489);
   if (state == "22001") throw OraError(12899, "value too large for column");
   if (state == "22003") {
     throw ora::ByCode(1438);
