@@ -110,6 +110,14 @@ std::string Substitute(std::string_view text, const std::map<std::string, std::s
   return out;
 }
 
+bool IsServerDatabase(const std::string& database) {
+  return engine::shell::IsServerDatabase(database);
+}
+
+std::string ShownName(const std::string& database) {
+  return engine::shell::WithoutPassword(database);
+}
+
 std::vector<std::string> DatabaseFiles(const std::string& path) { return {path, path + "-seq"}; }
 
 std::vector<std::string> CompanionFiles(const std::string& path) {

@@ -67,6 +67,12 @@ bool BuildDatabase(const std::string& path, const BuildSettings& settings,
                    Existing existing = Existing::kRefuse,
                    const std::function<void(std::string_view)>& note = {});
 
+// Whether `database` (a path, or an alias's value) names a server database
+// (a libpq URI or key=value string) rather than a file.
+bool IsServerDatabase(const std::string& database);
+// `database` as messages show it: a server name without its password.
+std::string ShownName(const std::string& database);
+
 // The files a database consists of (the database file and its sequence file).
 std::vector<std::string> DatabaseFiles(const std::string& path);
 // The files SQLite and the engine keep beside a database: the journals of the
