@@ -2,6 +2,7 @@
 #include "backend/pg_sql.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <set>
@@ -98,7 +99,17 @@ class Writer {
   std::vector<std::size_t> rowid_columns;
   std::string Merge(const sql::MergeStmt& m);
   // The session's NLS_DATE_FORMAT as a server format.
-  std::string NlsMask() const { return Mask({Literal(env_.nls_date_format), Kind::kText}); }
+  // `parse`: for reading a text (to_timestamp), else for writing one.
+  std::string NlsMask(bool parse) const {
+    return Mask({Literal(env_.nls_date_format), Kind::kText}, parse);
+  }
+  std::string AsText(const Tx& t) const;
+  // A text read as a number with the session's decimal character.
+  std::string ToNumber(const std::string& text) const {
+    if (env_.decimal_char == '.') return "(" + text + ")::numeric";
+    return "(replace(" + text + ", " + Literal(std::string(1, env_.decimal_char)) +
+           ", '.'))::numeric";
+  }
 
  private:
   // While a WHERE condition with (+) is written: the FROM entries (by their
@@ -112,10 +123,13 @@ class Writer {
   // The named sub-queries of the WITH clauses around, with their columns.
   std::vector<ScopeItem> ctes_;
   std::vector<int> top_of_;  // of the block being written
+  int subqueries_ = 0;       // sub-queries in FROM named so far
   // Brings `a` and `b` together as Oracle's comparison does: a text meeting
   // a number is read as a number, a text meeting a date as a date.
   void Coerce(Tx& a, Tx& b) const;
-  std::string Mask(const Tx& format) const;
+  std::string Mask(const Tx& format, bool parse) const;
+  // TO_CHAR(number, format) with D and G as the session's characters.
+  std::string NumberText(const std::string& number, const Tx& format) const;
   std::string Block(const sql::SelectBlock& b, const Scope* outer, std::vector<std::string>* names);
   std::string From(const sql::TableRef& ref, Scope& scope);
   std::string Table(const sql::Name& name, std::string* schema, std::string* table) const;
@@ -125,7 +139,6 @@ class Writer {
   void Read(const Scope& scope, std::size_t item, bool marked);
   Tx Function(const Expr& e, const Scope& scope);
   Tx Binary(const Expr& e, const Scope& scope);
-  std::string AsText(const Tx& t) const;
   std::string Over(const sql::WindowSpec& w, const Scope& scope);
   std::vector<Tx> Args(const Expr& e, const Scope& scope) {
     std::vector<Tx> out;
@@ -156,6 +169,15 @@ std::string Writer::Table(const sql::Name& name, std::string* schema, std::strin
   if (name.size() > 2) NotOnServer("a table name of three parts");
   *schema = name.size() == 2 ? name[0] : env_.current_schema;
   *table = name.back();
+  // The data dictionary's views are the engine's own, in the schema ost.
+  static const char* const kDictionary[] = {"ALL_TABLES",    "ALL_TAB_COLUMNS", "ALL_OBJECTS",
+                                            "ALL_SEQUENCES", "USER_TABLES",     "USER_TAB_COLUMNS",
+                                            "USER_OBJECTS",  "USER_SEQUENCES"};
+  if (name.size() == 1 || name[0] == "SYS") {
+    for (const char* view : kDictionary) {
+      if (*table == view) *schema = "ost";
+    }
+  }
   return Ident(*schema) + "." + Ident(*table);
 }
 
@@ -275,10 +297,12 @@ std::string Writer::From(const sql::TableRef& ref, Scope& scope) {
     case sql::TableRef::Kind::kSubquery: {
       std::vector<std::string> names;
       std::string sql = "(" + Query(*ref.query, scope.outer, &names) + ")";
-      ScopeItem item{ref.alias, "", {}};
+      // The server wants a name for every sub-query in FROM.
+      std::string alias = ref.alias.empty() ? "ost_sub" + std::to_string(++subqueries_) : ref.alias;
+      ScopeItem item{alias, "", {}};
       for (const std::string& n : names) item.columns.push_back({n, Kind::kUnknown});
       scope.items.push_back(item);
-      return sql + " AS " + Ident(ref.alias.empty() ? "ost_sub" : ref.alias);
+      return sql + " AS " + Ident(alias);
     }
     case sql::TableRef::Kind::kJoin: {
       std::string left = From(*ref.left, scope);
@@ -350,6 +374,35 @@ bool IsRownum(const Expr& e) {
   return e.kind == ExprKind::kName && e.names.size() == 1 && e.names[0] == "ROWNUM";
 }
 
+// The rows a condition ROWNUM op n (or n op ROWNUM) lets through: a count,
+// -1 for all of them; nullopt for another condition.
+std::optional<long long> RownumLimit(const Expr& p) {
+  if (p.kind != ExprKind::kBinary) return std::nullopt;
+  std::string op = p.text;
+  const Expr* number = p.args[1].get();
+  if (IsRownum(*p.args[1]) && p.args[0]->kind == ExprKind::kNumber) {
+    number = p.args[0].get();
+    if (op == "<")
+      op = ">";
+    else if (op == ">")
+      op = "<";
+    else if (op == "<=")
+      op = ">=";
+    else if (op == ">=")
+      op = "<=";
+  } else if (!IsRownum(*p.args[0]) || number->kind != ExprKind::kNumber) {
+    return std::nullopt;
+  }
+  double v = std::stod(number->text);
+  auto count = [](double n) { return std::max(0LL, static_cast<long long>(n)); };
+  if (op == "<") return count(std::ceil(v) - 1);
+  if (op == "<=") return count(std::floor(v));
+  if (op == "=") return v == 1 ? 1 : 0;
+  if (op == ">") return v < 1 ? -1 : 0;
+  if (op == ">=") return v <= 1 ? -1 : 0;
+  return std::nullopt;
+}
+
 bool IsRowid(const Expr& e) {
   return e.kind == ExprKind::kName && e.names.size() <= 2 && e.names.back() == "ROWID";
 }
@@ -377,9 +430,11 @@ std::string Writer::Block(const sql::SelectBlock& b, const Scope* outer,
   }
   bool grouped = !b.group_by.empty() || b.having;
   for (const auto& item : b.items) grouped = grouped || Mentions(*item.expr, IsAggregate);
-  // WHERE: ROWNUM <, <=, = 1 in an AND become the LIMIT; conditions with
-  // (+) become the ON of their table's LEFT JOIN.
-  std::string where, limit;
+  // WHERE: ROWNUM compared with a number in an AND becomes the LIMIT (the
+  // fewest rows any of them lets through; -1 none); conditions with (+)
+  // become the ON of their table's LEFT JOIN.
+  std::string where;
+  long long rows = -1;
   std::vector<const Expr*> parts;
   std::function<void(const Expr*)> split = [&](const Expr* e) {
     if (e->kind == ExprKind::kAnd) {
@@ -393,16 +448,9 @@ std::string Writer::Block(const sql::SelectBlock& b, const Scope* outer,
   std::map<int, std::vector<std::string>> joined;  // FROM entry -> its ON conditions
   std::map<int, std::set<int>> needs;              // FROM entry -> entries its ON reads
   for (const Expr* p : parts) {
-    if (p->kind == ExprKind::kBinary && IsRownum(*p->args[0]) &&
-        p->args[1]->kind == ExprKind::kNumber) {
-      long long n = std::stoll(p->args[1]->text);
-      if (p->text == "<") --n;
-      if (p->text == "<=" || p->text == "<" || (p->text == "=" && n == 1)) {
-        // ROWNUM counts the rows before they are grouped.
-        if (grouped) NotOnServer("ROWNUM with GROUP BY or aggregates");
-        limit = " LIMIT " + std::to_string(std::max(0LL, n));
-        continue;
-      }
+    if (auto n = RownumLimit(*p)) {
+      if (rows < 0 || (*n >= 0 && *n < rows)) rows = *n;
+      continue;
     }
     if (Mentions(*p, IsRownum)) NotOnServer("ROWNUM in this position");
     if (Mentions(*p, IsOuterMarked)) {
@@ -424,6 +472,18 @@ std::string Writer::Block(const sql::SelectBlock& b, const Scope* outer,
       continue;
     }
     where += (where.empty() ? "" : " AND ") + ("(" + Expression(*p, scope).sql + ")");
+  }
+  std::string limit = rows >= 0 ? " LIMIT " + std::to_string(rows) : "";
+  if (!limit.empty() && grouped) {
+    // ROWNUM counts the rows before they are grouped: the table's first
+    // rows are what the block groups.
+    if (from.size() != 1 || !joined.empty() || b.from[0]->kind == sql::TableRef::Kind::kJoin) {
+      NotOnServer("ROWNUM with grouping over several tables");
+    }
+    from[0] = "(SELECT * FROM " + from[0] + (where.empty() ? "" : " WHERE " + where) + limit +
+              ") AS " + Ident(scope.items[0].exposed);
+    where.clear();
+    limit.clear();
   }
   std::string out = b.distinct ? "SELECT DISTINCT " : "SELECT ";
   for (std::size_t i = 0; i < b.items.size(); ++i) {
@@ -515,9 +575,13 @@ std::string Writer::Block(const sql::SelectBlock& b, const Scope* outer,
 std::string Writer::AsText(const Tx& t) const {
   switch (t.kind) {
     case Kind::kNumber:
+      if (env_.decimal_char != '.') {
+        return "replace(ost.num_text(" + t.sql + "), '.', " +
+               Literal(std::string(1, env_.decimal_char)) + ")";
+      }
       return "ost.num_text(" + t.sql + ")";
     case Kind::kDate:
-      return "to_char(" + t.sql + ", " + NlsMask() + ")";
+      return "to_char(" + t.sql + ", " + NlsMask(false) + ")";
     case Kind::kText:
       return t.sql;  // a CHAR keeps its blanks (a cast to text drops them)
     default:
@@ -634,9 +698,7 @@ Tx Writer::Binary(const Expr& e, const Scope& scope) {
     }
   }
   if (op == "+" || op == "-" || op == "*" || op == "/") {
-    auto number = [](const Tx& t) {
-      return t.kind == Kind::kNumber ? t.sql : "(" + t.sql + ")::numeric";
-    };
+    auto number = [this](const Tx& t) { return t.kind == Kind::kNumber ? t.sql : ToNumber(t.sql); };
     std::string sql = "(" + number(a) + " " + op + " " + number(b) + ")";
     // A quotient keeps Oracle's 38 significant digits, no more.
     if (op == "/") sql = "ost.div(" + number(a) + ", " + number(b) + ")";
@@ -649,9 +711,9 @@ Tx Writer::Binary(const Expr& e, const Scope& scope) {
 void Writer::Coerce(Tx& a, Tx& b) const {
   auto convert = [&](Tx& text, Kind to) {
     if (to == Kind::kNumber) {
-      text.sql = "(" + text.sql + ")::numeric";
+      text.sql = ToNumber(text.sql);
     } else {
-      text.sql = "to_timestamp(" + text.sql + ", " + NlsMask() + ")::timestamp(0)";
+      text.sql = "to_timestamp(" + text.sql + ", " + NlsMask(true) + ")::timestamp(0)";
     }
     text.kind = to;
   };
@@ -662,7 +724,21 @@ void Writer::Coerce(Tx& a, Tx& b) const {
   }
 }
 
-std::string Writer::Mask(const Tx& format) const {
+std::string Writer::NumberText(const std::string& number, const Tx& format) const {
+  std::string out = "to_char(" + number + ", " + format.sql + ")";
+  if (env_.decimal_char == '.' && env_.group_char == ',') return out;
+  // The server writes D and G as '.' and ','; the session's characters
+  // replace them where the model has no '.' or ',' of its own.
+  const std::string& m = format.sql;
+  if (format.kind != Kind::kText || m.find_first_of(".,") != std::string::npos ||
+      m.find_first_of("DdGg") == std::string::npos) {
+    return out;
+  }
+  return "translate(" + out + ", '.,', " +
+         Literal(std::string{env_.decimal_char, env_.group_char}) + ")";
+}
+
+std::string Writer::Mask(const Tx& format, bool parse) const {
   // A literal format with Oracle's RR years in the server's spelling; the
   // rest of a date format model reads the same on both servers.
   if (format.sql.size() < 2 || format.sql.front() != '\'' || format.kind != Kind::kText) {
@@ -670,8 +746,9 @@ std::string Writer::Mask(const Tx& format) const {
   }
   std::string text = format.sql.substr(1, format.sql.size() - 2);
   for (std::size_t at = text.find("RR"); at != std::string::npos; at = text.find("RR", at)) {
+    // The server reads YY as two or four digits, the nearer century for two.
     bool four = text.compare(at, 4, "RRRR") == 0;
-    text.replace(at, four ? 4 : 2, four ? "YYYY" : "YY");
+    text.replace(at, four ? 4 : 2, four && !parse ? "YYYY" : "YY");
   }
   return "'" + text + "'";
 }
@@ -704,7 +781,7 @@ Tx Writer::Function(const Expr& e, const Scope& scope) {
   };
   auto text = [&](const std::string& sql) { return Tx{"NULLIF(" + sql + ", '')", Kind::kText}; };
   auto num = [&](std::size_t i) {
-    return a[i].kind == Kind::kNumber ? a[i].sql : "(" + a[i].sql + ")::numeric";
+    return a[i].kind == Kind::kNumber ? a[i].sql : ToNumber(a[i].sql);
   };
   auto integer = [&](std::size_t i) { return "trunc(" + num(i) + ")::int"; };
   std::string over = e.over ? Over(*e.over, scope) : "";
@@ -732,18 +809,22 @@ Tx Writer::Function(const Expr& e, const Scope& scope) {
     if (a.size() > 2) args += ", " + a[2].sql;
     return {f + "(" + args + ")" + over, a.empty() ? Kind::kUnknown : a[0].kind};
   }
-  if (f == "LISTAGG") {
-    need(1, 2);
+  if (f == "LISTAGG" || f == "WM_CONCAT") {
+    if (f == "LISTAGG") {
+      need(1, 2);
+    } else {
+      need(1, 1);
+    }
     std::string order;
     if (!e.within_group.empty()) order = " ORDER BY " + Order(e.within_group, scope);
-    if (e.distinct) NotOnServer("LISTAGG (DISTINCT …)");
-    return text("string_agg(" + AsText(a[0]) + ", " + (a.size() > 1 ? a[1].sql : "''") + order +
-                ")" + over);
-  }
-  if (f == "WM_CONCAT") {
-    need(1, 1);
-    if (e.distinct) NotOnServer("WM_CONCAT (DISTINCT …)");
-    return text("string_agg(" + AsText(a[0]) + ", ','" + ")" + over);
+    std::string separator = f == "WM_CONCAT" ? "','" : a.size() > 1 ? a[1].sql : "''";
+    if (!e.distinct) {
+      return text("string_agg(" + AsText(a[0]) + ", " + separator + order + ")" + over);
+    }
+    // Each value once, where it first comes in the order.
+    if (e.over) NotOnServer(f + " (DISTINCT …) OVER");
+    return text("array_to_string(ost.distinct_first(array_agg(" + AsText(a[0]) + order +
+                ") FILTER (WHERE " + a[0].sql + " IS NOT NULL)), " + separator + ")");
   }
   if (e.over) NotOnServer("OVER with " + f);
   // The choices.
@@ -890,8 +971,10 @@ Tx Writer::Function(const Expr& e, const Scope& scope) {
     if (a.size() == 3) NotOnServer("TO_CHAR with NLS parameters");
     need(1, 2);
     if (a.size() == 1) return {AsText(a[0]), Kind::kText};
-    if (a[0].kind == Kind::kDate) return text("to_char(" + a[0].sql + ", " + Mask(a[1]) + ")");
-    return text("to_char(" + num(0) + ", " + a[1].sql + ")");
+    if (a[0].kind == Kind::kDate) {
+      return text("to_char(" + a[0].sql + ", " + Mask(a[1], false) + ")");
+    }
+    return text(NumberText(num(0), a[1]));
   }
   if (f == "TO_NUMBER") {
     need(1, 1);
@@ -899,7 +982,7 @@ Tx Writer::Function(const Expr& e, const Scope& scope) {
   }
   if (f == "TO_DATE") {
     need(1, 2);
-    std::string fmt = a.size() > 1 ? Mask(a[1]) : NlsMask();
+    std::string fmt = a.size() > 1 ? Mask(a[1], true) : NlsMask(true);
     return {"to_timestamp(" + AsText(a[0]) + ", " + fmt + ")::timestamp(0)", Kind::kDate};
   }
   if (f == "ADD_MONTHS") {
@@ -956,7 +1039,7 @@ Tx Writer::Expression(const Expr& e, const Scope& scope) {
       NotOnServer("* in an expression");
     case ExprKind::kUnary: {
       Tx a = Expression(*e.args[0], scope);
-      return {"(" + e.text + (a.kind == Kind::kNumber ? a.sql : "(" + a.sql + ")::numeric") + ")",
+      return {"(" + e.text + (a.kind == Kind::kNumber ? a.sql : ToNumber(a.sql)) + ")",
               Kind::kNumber};
     }
     case ExprKind::kBinary:
@@ -1047,14 +1130,14 @@ Tx Writer::Expression(const Expr& e, const Scope& scope) {
 // A value stored into `column` of SCHEMA.TABLE: a number into a text column
 // is its text, a text into a number column is read as a number, and a text
 // longer than its column is ORA-12899 naming the column (ost.fit).
-std::string Stored(const Tx& v, const ColumnKind& column, const std::string& schema,
-                   const std::string& table, const std::string& date_mask) {
-  if (column.kind == Kind::kNumber && v.kind == Kind::kText) return "(" + v.sql + ")::numeric";
+std::string Stored(const Writer& w, const Tx& v, const ColumnKind& column,
+                   const std::string& schema, const std::string& table) {
+  if (column.kind == Kind::kNumber && v.kind == Kind::kText) return w.ToNumber(v.sql);
   if (column.kind == Kind::kDate && v.kind == Kind::kText) {
-    return "to_timestamp(" + v.sql + ", " + date_mask + ")::timestamp(0)";
+    return "to_timestamp(" + v.sql + ", " + w.NlsMask(true) + ")::timestamp(0)";
   }
   if (column.kind != Kind::kText || column.size <= 0) return v.sql;
-  std::string text = v.kind == Kind::kNumber ? "ost.num_text(" + v.sql + ")" : v.sql;
+  std::string text = v.kind == Kind::kNumber ? w.AsText(v) : v.sql;
   return "ost.fit(" + text + ", " + std::to_string(column.size) + ", " +
          Literal(Ident(schema) + "." + Ident(table) + "." + Ident(column.name)) + ")";
 }
@@ -1081,7 +1164,7 @@ std::string Writer::Merge(const sql::MergeStmt& m) {
   const std::vector<ColumnKind> columns = scope.items[0].columns;
   auto stored = [&](const Tx& v, const std::string& column) {
     for (const ColumnKind& c : columns) {
-      if (c.name == column) return Stored(v, c, schema, table, NlsMask());
+      if (c.name == column) return Stored(*this, v, c, schema, table);
     }
     return v.sql;
   };
@@ -1177,7 +1260,7 @@ Text Write(const sql::Statement& st, const Env& env, bool for_update) {
         sql += " VALUES (";
         for (std::size_t i = 0; i < st.values.size(); ++i) {
           Tx v = w.Expression(*st.values[i], none);
-          if (i < targets.size()) v.sql = Stored(v, targets[i], schema, table, w.NlsMask());
+          if (i < targets.size()) v.sql = Stored(w, v, targets[i], schema, table);
           sql += (i ? ", " : "") + v.sql;
         }
         sql += ")";
@@ -1204,7 +1287,7 @@ Text Write(const sql::Statement& st, const Env& env, bool for_update) {
           if (s.columns.size() == 1) {
             Tx v = w.Expression(*s.value, scope);
             for (const ColumnKind& c : scope.items[0].columns) {
-              if (c.name == s.columns[0]) v.sql = Stored(v, c, schema, table, w.NlsMask());
+              if (c.name == s.columns[0]) v.sql = Stored(w, v, c, schema, table);
             }
             sql += Ident(s.columns[0]) + " = " + v.sql;
           } else {

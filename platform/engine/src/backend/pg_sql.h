@@ -35,6 +35,7 @@ struct Env {
   const std::vector<std::string>* bind_names = nullptr;
   const std::vector<ValueType>* bind_types = nullptr;
   std::string nls_date_format;
+  char decimal_char = '.', group_char = ',';  // NLS_NUMERIC_CHARACTERS
   std::string user;
   // The columns of SCHEMA.TABLE, or nullopt when there is no such table.
   std::function<std::optional<std::vector<ColumnKind>>(const std::string& schema,

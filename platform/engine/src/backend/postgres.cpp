@@ -25,6 +25,7 @@
 #include "backend/pg_sql.h"
 #include "impl.h"
 #include "ora_errors.h"
+#include "password.h"
 #include "sql/parser.h"
 
 namespace engine::internal {
@@ -125,12 +126,80 @@ CREATE OR REPLACE FUNCTION ost.add_months(d timestamp, n int) RETURNS timestamp(
        ELSE (d + make_interval(months => n))::timestamp(0) END $$;
 CREATE TABLE IF NOT EXISTS ost.invalid_views (schema text, name text, source text NOT NULL,
   PRIMARY KEY (schema, name));
+CREATE OR REPLACE FUNCTION ost.distinct_first(a text[]) RETURNS text[] LANGUAGE sql IMMUTABLE AS
+  $$ SELECT array_agg(v ORDER BY i) FROM (SELECT v, min(i) AS i FROM unnest(a)
+       WITH ORDINALITY AS t(v, i) GROUP BY v) s $$;
+CREATE OR REPLACE VIEW ost."ALL_TABLES" AS
+  SELECT n.nspname::varchar AS "OWNER", c.relname::varchar AS "TABLE_NAME",
+    (CASE WHEN obj_description(c.oid, 'pg_class') LIKE 'ostrivel global temporary table%'
+      THEN 'Y' ELSE 'N' END)::varchar AS "TEMPORARY"
+  FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
+  WHERE c.relkind = 'r' AND n.nspname NOT IN ('ost', 'public', 'information_schema')
+    AND n.nspname NOT LIKE 'pg\_%';
+CREATE OR REPLACE VIEW ost."ALL_TAB_COLUMNS" AS
+  SELECT n.nspname::varchar AS "OWNER", c.relname::varchar AS "TABLE_NAME",
+    a.attname::varchar AS "COLUMN_NAME",
+    (CASE a.atttypid WHEN 1043 THEN 'VARCHAR2' WHEN 1042 THEN 'CHAR' WHEN 1700 THEN 'NUMBER'
+      WHEN 1114 THEN 'DATE' WHEN 17 THEN 'BLOB' WHEN 25 THEN 'CLOB'
+      ELSE format_type(a.atttypid, a.atttypmod) END)::varchar AS "DATA_TYPE",
+    (CASE WHEN a.atttypid IN (1043, 1042) THEN a.atttypmod - 4 WHEN a.atttypid = 1700 THEN 22
+      WHEN a.atttypid = 1114 THEN 7 ELSE 4000 END)::numeric AS "DATA_LENGTH",
+    (CASE WHEN a.atttypid = 1700 AND a.atttypmod >= 4
+      THEN ((a.atttypmod - 4) >> 16) & 65535 END)::numeric AS "DATA_PRECISION",
+    (CASE WHEN a.atttypid = 1700 AND a.atttypmod >= 4
+      THEN (a.atttypmod - 4) & 65535 END)::numeric AS "DATA_SCALE",
+    (CASE WHEN a.attnotnull THEN 'N' ELSE 'Y' END)::varchar AS "NULLABLE",
+    (row_number() OVER (PARTITION BY c.oid ORDER BY a.attnum))::numeric AS "COLUMN_ID",
+    col_description(c.oid, a.attnum)::varchar AS "DATA_DEFAULT"
+  FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid
+    JOIN pg_namespace n ON n.oid = c.relnamespace
+  WHERE c.relkind IN ('r', 'v') AND a.attnum > 0 AND NOT a.attisdropped
+    AND a.attname <> 'ost$rowid' AND n.nspname NOT IN ('ost', 'public', 'information_schema')
+    AND n.nspname NOT LIKE 'pg\_%';
+CREATE OR REPLACE VIEW ost."ALL_SEQUENCES" AS
+  SELECT s.schemaname::varchar AS "SEQUENCE_OWNER", s.sequencename::varchar AS "SEQUENCE_NAME",
+    s.min_value::numeric AS "MIN_VALUE", s.max_value::numeric AS "MAX_VALUE",
+    s.increment_by::numeric AS "INCREMENT_BY",
+    (CASE WHEN s.cycle THEN 'Y' ELSE 'N' END)::varchar AS "CYCLE_FLAG",
+    COALESCE(substring(obj_description(c.oid, 'pg_class') FROM 'ostrivel cache ([0-9]+)')::numeric,
+      0) AS "CACHE_SIZE",
+    COALESCE(s.last_value + s.increment_by, s.start_value)::numeric AS "LAST_NUMBER"
+  FROM pg_sequences s JOIN pg_namespace n ON n.nspname = s.schemaname
+    JOIN pg_class c ON c.relnamespace = n.oid AND c.relname = s.sequencename
+  WHERE n.nspname NOT IN ('ost', 'public', 'information_schema') AND n.nspname NOT LIKE 'pg\_%'
+    AND NOT EXISTS (SELECT 1 FROM pg_depend d WHERE d.objid = c.oid AND d.deptype = 'i');
+CREATE OR REPLACE VIEW ost."ALL_OBJECTS" AS
+  SELECT n.nspname::varchar AS "OWNER", c.relname::varchar AS "OBJECT_NAME",
+    (CASE c.relkind WHEN 'r' THEN 'TABLE' WHEN 'v' THEN 'VIEW' WHEN 'i' THEN 'INDEX'
+      ELSE 'SEQUENCE' END)::varchar AS "OBJECT_TYPE",
+    'VALID'::varchar AS "STATUS",
+    (CASE WHEN obj_description(c.oid, 'pg_class') LIKE 'ostrivel global temporary table%'
+      THEN 'Y' ELSE 'N' END)::varchar AS "TEMPORARY"
+  FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
+  WHERE c.relkind IN ('r', 'v', 'i', 'S') AND n.nspname NOT IN ('ost', 'public', 'information_schema')
+    AND n.nspname NOT LIKE 'pg\_%'
+    AND NOT EXISTS (SELECT 1 FROM pg_constraint k WHERE k.conindid = c.oid)
+    AND NOT EXISTS (SELECT 1 FROM pg_depend d WHERE d.objid = c.oid AND d.deptype = 'i')
+  UNION ALL SELECT schema::varchar, name::varchar, 'VIEW'::varchar, 'INVALID'::varchar,
+    'N'::varchar FROM ost.invalid_views;
+CREATE OR REPLACE VIEW ost."USER_TABLES" AS SELECT "TABLE_NAME", "TEMPORARY"
+  FROM ost."ALL_TABLES" WHERE "OWNER" = current_setting('ost.oracle_user', true);
+CREATE OR REPLACE VIEW ost."USER_TAB_COLUMNS" AS SELECT "TABLE_NAME", "COLUMN_NAME", "DATA_TYPE",
+    "DATA_LENGTH", "DATA_PRECISION", "DATA_SCALE", "NULLABLE", "COLUMN_ID", "DATA_DEFAULT"
+  FROM ost."ALL_TAB_COLUMNS" WHERE "OWNER" = current_setting('ost.oracle_user', true);
+CREATE OR REPLACE VIEW ost."USER_SEQUENCES" AS SELECT "SEQUENCE_NAME", "MIN_VALUE", "MAX_VALUE",
+    "INCREMENT_BY", "CYCLE_FLAG", "CACHE_SIZE", "LAST_NUMBER"
+  FROM ost."ALL_SEQUENCES" WHERE "SEQUENCE_OWNER" = current_setting('ost.oracle_user', true);
+CREATE OR REPLACE VIEW ost."USER_OBJECTS" AS SELECT "OBJECT_NAME", "OBJECT_TYPE", "STATUS",
+    "TEMPORARY" FROM ost."ALL_OBJECTS" WHERE "OWNER" = current_setting('ost.oracle_user', true);
+CREATE TABLE IF NOT EXISTS ost.role_passwords (name text PRIMARY KEY, salt text NOT NULL,
+  hash text NOT NULL);
 CREATE OR REPLACE FUNCTION ost.version() RETURNS int LANGUAGE sql IMMUTABLE AS
-  $$ SELECT 3 $$;
+  $$ SELECT 7 $$;
 )SQL";
 
 // The version of kServerFunctions: a database with an older one gets them anew.
-constexpr const char* kServerFunctionsVersion = "3";
+constexpr const char* kServerFunctionsVersion = "7";
 
 // The comment of a view the engine made: this, then its CREATE VIEW as written.
 constexpr const char* kViewNote = "ostrivel view: ";
@@ -242,6 +311,7 @@ class Postgres : public ServerBackend {
   bool ExistsQuery(const std::string& sql, const std::vector<std::string>& params);
   void RunDdl(const sql::Statement& st, const std::string& text);
   void CreateTable(const sql::Statement& st, const std::string& text);
+  void SetRole(const sql::Statement& st);
   std::string SystemName();
   std::string Verifier(const std::string& user, const std::string& password);
 
@@ -383,6 +453,8 @@ void Postgres::Setup(bool create) {
   Run("SET lock_timeout = '1ms'; SET datestyle = 'ISO, YMD'; SET client_min_messages = warning; "
       "SET extra_float_digits = 3");
   PrepareSavepoints();
+  // The user the USER_ dictionary views show.
+  Run("SET ost.oracle_user = " + pg::Literal(c_.user));
   if (!create) return;
   if (ExistsQuery("SELECT 1 FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace WHERE "
                   "n.nspname = 'ost' AND p.proname = 'version' AND p.prosrc LIKE '%SELECT ' || "
@@ -519,6 +591,8 @@ pg::Env Postgres::Env(std::string_view text, const std::vector<std::string>& nam
   env.bind_names = &names;
   env.bind_types = &types;
   env.nls_date_format = c_.nls.date_format;
+  env.decimal_char = c_.nls.decimal_char;
+  env.group_char = c_.nls.group_char;
   env.table_columns = [this](const std::string& s, const std::string& t) {
     return TableColumns(s, t);
   };
@@ -1003,7 +1077,8 @@ void Postgres::RunOther(const Prepared& p) {
       ObjectsChanged();  // the written SQL holds the session's date format
       return;
     case sql::StmtKind::kSetRole:
-      throw ora::Unimplemented("SET ROLE on the server database");
+      SetRole(st);
+      return;
     case sql::StmtKind::kBlock:
       throw ora::Unimplemented("PL/SQL on the server database");
     default:
@@ -1012,6 +1087,30 @@ void Postgres::RunOther(const Prepared& p) {
       RunDdl(st, p.text);
       ObjectsChanged();
   }
+}
+
+void Postgres::SetRole(const sql::Statement& st) {
+  if (st.role_none) {
+    c_.roles.clear();
+    return;
+  }
+  std::vector<std::string> roles;
+  for (std::size_t i = 0; i < st.role_names.size(); ++i) {
+    const std::string& role = st.role_names[i];
+    if (!ExistsQuery("SELECT 1 FROM pg_roles WHERE rolname = $1 AND NOT rolcanlogin", {role})) {
+      throw ora::RoleNotFound(role);
+    }
+    const char* params[] = {role.c_str()};
+    Result r(PQexecParams(pg_, "SELECT salt, hash FROM ost.role_passwords WHERE name = $1", 1,
+                          nullptr, params, nullptr, nullptr, 0));
+    if (!r.Ok()) Fail(r.Release(), nullptr);
+    if (PQntuples(r.r) == 1 &&
+        !CheckPassword(st.role_passwords[i], PQgetvalue(r.r, 0, 0), PQgetvalue(r.r, 0, 1))) {
+      throw ora::InvalidRolePassword();
+    }
+    roles.push_back(role);
+  }
+  c_.roles = std::move(roles);
 }
 
 void Postgres::CreateTable(const sql::Statement& st, const std::string& text) {
@@ -1074,6 +1173,12 @@ void Postgres::CreateTable(const sql::Statement& st, const std::string& text) {
     }
   }
   Run(sql + ")");
+  // The dictionary's DATA_DEFAULT: the default as written.
+  for (const sql::ColumnDef& col : st.column_defs) {
+    if (col.default_text.empty()) continue;
+    Run("COMMENT ON COLUMN " + name + "." + pg::Ident(col.name) + " IS " +
+        pg::Literal(col.default_text));
+  }
   if (st.temporary) {
     Run("COMMENT ON TABLE " + name + " IS " +
         pg::Literal(kTemporaryNote + std::string(st.on_commit_delete ? "D" : "P")));
@@ -1127,6 +1232,9 @@ void Postgres::RunDdl(const sql::Statement& st, const std::string& text) {
           std::to_string(st.seq_increment) + " MINVALUE " + std::to_string(min) + " MAXVALUE " +
           std::to_string(max) + " START WITH " + std::to_string(start) +
           (st.seq_cycle ? " CYCLE" : " NO CYCLE"));
+      // Oracle's CACHE, for ALL_SEQUENCES (NOCACHE shows 0).
+      Run("COMMENT ON SEQUENCE " + object(st.object) + " IS 'ostrivel cache " +
+          std::to_string(st.seq_cache <= 1 ? 0 : st.seq_cache) + "'");
       return;
     }
     case K::kCreateIndex: {
@@ -1159,13 +1267,20 @@ void Postgres::RunDdl(const sql::Statement& st, const std::string& text) {
     }
     case K::kCreateRole: {
       std::string role = st.object.back();
-      if (st.has_password) {
-        throw ora::Unimplemented("roles with a password on the server database");
-      }
       if (ExistsQuery("SELECT 1 FROM pg_roles WHERE rolname = $1", {role})) {
         throw ora::RoleExists(role);
       }
       Run("CREATE ROLE " + pg::Ident(role) + " NOLOGIN");
+      if (st.has_password) {
+        // The engine's salted hash, as the file keeps it: SET ROLE checks it.
+        auto [salt, hash] = HashPassword(st.password);
+        const char* params[] = {role.c_str(), salt.c_str(), hash.c_str()};
+        Result kept(PQexecParams(pg_,
+                                 "INSERT INTO ost.role_passwords VALUES ($1, $2, $3) ON CONFLICT "
+                                 "(name) DO UPDATE SET salt = EXCLUDED.salt, hash = EXCLUDED.hash",
+                                 3, nullptr, params, nullptr, nullptr, 0));
+        if (!kept.Ok()) Fail(kept.Release(), nullptr, true);
+      }
       return;
     }
     case K::kGrant:
@@ -1236,6 +1351,9 @@ void Postgres::RunDdl(const sql::Statement& st, const std::string& text) {
           throw ora::RoleNotFound(role);
         }
         Run("DROP ROLE " + pg::Ident(role));
+        const char* params[] = {role.c_str()};
+        PQclear(PQexecParams(pg_, "DELETE FROM ost.role_passwords WHERE name = $1", 1, nullptr,
+                             params, nullptr, nullptr, 0));
       } else {
         throw ora::Unimplemented("DROP " + kind + " on the server database");
       }
