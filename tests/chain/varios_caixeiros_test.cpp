@@ -1,0 +1,228 @@
+// Several clerks at once on one copy of the demo database: each clerk is an
+// ostrivel-host process of its own that saves, through a UI script, a new
+// export order with its items, an invoice and a container at the same
+// moment as the others.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <future>
+#include <iostream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fixture.h"
+#include "host_testing/run.h"
+#include "ostrivel_sql.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using orders::testing::Sql;
+
+// A new contract order from the clerk's valid proforma (its items),
+// saved; an invoice on it; a warehouse container with two lines; all in
+// one run of the order screen. `n` tells the clerk's texts apart.
+std::string Script(int n) {
+  const std::string k = std::to_string(n);
+  return "form F_OrdemVendaExportacao\n"
+         "click B_Novo\n"
+         "click B_Altera\n"
+         "click B_Sair\n"
+         "form F_OrdemVendaExportacaoDetalhe\n"
+         "type DBEdit1 \"Caixeiro " +
+         k +
+         "\"\n"
+         "pick rgCategoria \"Com Contrato\"\n"
+         "pick rdgTipo \"Exportação Direta\"\n"
+         "type edtProforma \"PF-" +
+         std::to_string(6100 + n) +
+         "/26\"\n"
+         "focus DBEdit1\n"
+         "click B_Grava\n"
+         "dialog confirmation \"O número do proforma foi alterado, essa alteração irá"
+         " alterar os produtos conforme a nova Proforma, deseja continuar? \"\n"
+         "answer Yes\n"
+         "form F_OrdemVendaExportacaoDetalhe\n"
+         "type DBEdit12 \"1\"\n"
+         "focus DBEdit1\n"
+         "pick PageControl1 \"Invoices\"\n"
+         "click b_adiciona\n"
+         "pick cxGrid1 \"DTVInvoice expand 1\"\n"
+         "pick cxGrid1 \"DTVContainer focus\"\n"
+         "click b_adiciona\n"
+         "click B_Sair\n"
+         "form F_OrdemVendaExportacaoDetalheInvoice\n"
+         "type DBEdit1 \"BKG-" +
+         k +
+         "\"\n"
+         "type DBEdit2 \"Navio " +
+         k +
+         "\"\n"
+         "click B_Grava\n"
+         "form F_OrdemVendaExportacaoDetalheContainer\n"
+         "type DBEdit1 \"MSKU500010" +
+         k +
+         "\"\n"
+         "pick cxDBRadioGroup1 \"Armazem\"\n"
+         "type DBEdit2 \"3401\"\n"
+         "type DBEdit10 \"3401\"\n"
+         "type DBEdit11 \"ABC1D23\"\n"
+         "type DBEdit3 \"LC-" +
+         k +
+         "\"\n"
+         "focus DBEdit1\n"
+         "pick PageControl1 \"Produtos\"\n"
+         "click b_adiciona\n"
+         "click b_adiciona\n"
+         "click B_Grava\n"
+         "form F_OrdemVendaExportacaoDetalheContainerProduto\n"
+         "type dbCodProduto \"1010\"\n"
+         "type dbQtd \"12500\"\n"
+         "click B_Grava\n"
+         "form F_OrdemVendaExportacaoDetalheContainerProduto\n"
+         "type dbCodProduto \"2020\"\n"
+         "type dbQtd \"2000\"\n"
+         "click B_Grava\n";
+}
+
+// The rows of `sql` (ostrivel-sql's output without its heading line).
+std::vector<std::string> Rows(const std::string& db, const std::string& sql) {
+  std::vector<std::string> rows;
+  std::istringstream in(Sql(db, sql));
+  std::string line;
+  std::getline(in, line);
+  while (std::getline(in, line)) rows.push_back(line);
+  return rows;
+}
+
+// Whether a clerk's run failed only because another clerk held the
+// database: the busy error, or the order screen's message for a sequence
+// it could not draw while the file was locked.
+bool Busy(const std::string& log) {
+  return log.find("ORA-00054") != std::string::npos ||
+         log.find("Sequence NAVIR_VEN.SQ_") != std::string::npos;
+}
+
+class VariosCaixeiros : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::setenv("OSTRIVEL_CLOCK", "16/12/2026 09:30:00", 1);
+    config_ = database::testing::InstallTestConfiguration();
+    db_ = database::testing::FreshDatabase();
+    // Each clerk's own copy of the valid proforma PF-2650/26 (a proforma
+    // serves one order): PF-6101/26 to PF-6108/26, with its items and its
+    // producing company, in a key range of this test's.
+    auto c = database::testing::OpenAs(db_, "NAVIR");
+    c->Execute(
+        "INSERT INTO NAVIR_VEN.PROFORMA (ID_PROFORMA, CODIGO_EMPRESA, NUMERO_PROFORMA,"
+        " CODIGO_IMPORTADOR, PORTO_ORIGEM, PORTO_DESTINO, DATA_EMISSAO, PAIS_DESTINO, CODIGO_MOEDA,"
+        " ID_FORMA_PAGAMENTO_EXPORTACAO, ID_INCOTERMS, PRE_PAGAMENTO, SITUACAO, SITUACAO_APROVACAO,"
+        " REGULARIZADO) SELECT 6100 + N, CODIGO_EMPRESA, 'PF-' || (6100 + N) || '/26',"
+        " CODIGO_IMPORTADOR, PORTO_ORIGEM, PORTO_DESTINO, DATA_EMISSAO, PAIS_DESTINO, CODIGO_MOEDA,"
+        " ID_FORMA_PAGAMENTO_EXPORTACAO, ID_INCOTERMS, PRE_PAGAMENTO, SITUACAO, SITUACAO_APROVACAO,"
+        " REGULARIZADO FROM NAVIR_VEN.PROFORMA, (SELECT ROWNUM N FROM NAVIR_VEN.PROFORMA WHERE"
+        " ROWNUM <= 8) WHERE ID_PROFORMA = 2650");
+    c->Execute(
+        "INSERT INTO NAVIR_VEN.PROFORMA_ITEM (ID_PROFORMA_ITEM, ID_PROFORMA, SEQUENCIAL_PRODUTO,"
+        " PESO_LIQUIDO, VALOR, DESCRICAO_PRODUTO) SELECT P.ID_PROFORMA * 10 + "
+        "MOD(I.ID_PROFORMA_ITEM,"
+        " 10), P.ID_PROFORMA, I.SEQUENCIAL_PRODUTO, I.PESO_LIQUIDO, I.VALOR, I.DESCRICAO_PRODUTO"
+        " FROM NAVIR_VEN.PROFORMA P, NAVIR_VEN.PROFORMA_ITEM I WHERE P.ID_PROFORMA BETWEEN 6101"
+        " AND 6108 AND I.ID_PROFORMA = 2650");
+    c->Execute(
+        "INSERT INTO NAVIR_VEN.PROFORMA_LINHA_PRODUCAO (ID_PROFORMA, CODIGO_EMPRESA) SELECT"
+        " ID_PROFORMA, 1 FROM NAVIR_VEN.PROFORMA WHERE ID_PROFORMA BETWEEN 6101 AND 6108");
+    c->Commit();
+  }
+  struct Run {
+    host_testing::HostRun host;
+    double seconds = 0;
+  };
+  Run Clerk(int n) {
+    fs::path dir = fs::path(database::testing::TestDirectory()) / ("caixeiro" + std::to_string(n));
+    fs::create_directories(dir);
+    auto start = std::chrono::steady_clock::now();
+    Run r{host_testing::RunHost(dir, "caixeiro", config_, OST_OSTRIVEL_MODULE,
+                                "dbsync open-modal OrdemVendaExportacao", Script(n)),
+          0};
+    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return r;
+  }
+  std::string config_, db_;
+};
+
+// Eight clerks' hosts save at once. On the embedded file the whole file is
+// locked by the one that writes, so the others' writes fail at once with the
+// busy error (README, "What the system does not do"): at least one clerk
+// saves everything, each other one stops at the busy error, and what any
+// clerk saved is whole (an order with its two items, its invoice with the
+// clerk's booking, its container with both lines) under numbers of its own.
+TEST_F(VariosCaixeiros, EightClerksSaveAtOnce) {
+  constexpr int kClerks = 8;
+  std::vector<std::future<Run>> started;
+  for (int n = 1; n <= kClerks; ++n) {
+    started.push_back(std::async(std::launch::async, [this, n] { return Clerk(n); }));
+  }
+  std::vector<int> saved;
+  for (int n = 1; n <= kClerks; ++n) {
+    Run r = started[n - 1].get();
+    std::cout << "clerk " << n << ": status " << r.host.status << ", " << r.seconds << " s\n";
+    if (r.host.status == 0) {
+      saved.push_back(n);
+    } else {
+      EXPECT_TRUE(Busy(r.host.log)) << "clerk " << n << "\n" << r.host.out << r.host.log;
+    }
+  }
+  EXPECT_GE(saved.size(), 1u);
+
+  // Every order a clerk saved, whole, and only those clerks' orders.
+  std::vector<std::string> orders =
+      Rows(db_,
+           "SELECT O.DESCRICAO, COUNT(DISTINCT I.SEQUENCIAL_PRODUTO) FROM NAVIR_VEN.ORDEM_VENDA O,"
+           " NAVIR_VEN.ORDEM_VENDA_ITEM I WHERE O.DESCRICAO LIKE 'Caixeiro %' AND"
+           " I.ID_ORDEM_VENDA (+) = O.ID_ORDEM_VENDA GROUP BY O.DESCRICAO");
+  for (const std::string& o : orders) EXPECT_EQ(o.substr(o.find('\t')), "\t2") << o;
+  // Invoices: one per saved clerk's order, each with that clerk's booking,
+  // under distinct numbers.
+  std::vector<std::string> invoices =
+      Rows(db_,
+           "SELECT O.DESCRICAO, V.NUMERO_RESERVA, V.NUMERO_INVOICE FROM NAVIR_VEN.ORDEM_VENDA O,"
+           " NAVIR_VEN.INVOICE V WHERE V.ID_ORDEM_VENDA = O.ID_ORDEM_VENDA AND O.DESCRICAO LIKE"
+           " 'Caixeiro %' ORDER BY 1");
+  std::set<std::string> numbers;
+  for (const std::string& v : invoices) {
+    std::string clerk = v.substr(9, v.find('\t') - 9);
+    EXPECT_NE(v.find("\tBKG-" + clerk + "\t"), std::string::npos) << v;
+    numbers.insert(v.substr(v.rfind('\t') + 1));
+  }
+  EXPECT_EQ(numbers.size(), invoices.size());
+  // Containers: each on its clerk's invoice, both lines, 14,500 in all.
+  std::vector<std::string> containers =
+      Rows(db_,
+           "SELECT V.NUMERO_RESERVA, C.NUMERO_CONTAINER, COUNT(*), SUM(P.QUANTIDADE) FROM"
+           " NAVIR_VEN.INVOICE V, NAVIR_VEN.CONTAINER C, NAVIR_VEN.CONTAINER_PRODUTO P WHERE"
+           " C.ID_INVOICE = V.ID_INVOICE AND P.ID_CONTAINER = C.ID_CONTAINER AND"
+           " V.NUMERO_RESERVA LIKE 'BKG-%' GROUP BY V.NUMERO_RESERVA, C.NUMERO_CONTAINER");
+  for (const std::string& c : containers) {
+    std::string clerk = c.substr(4, c.find('\t') - 4);
+    EXPECT_NE(c.find("\tMSKU 500010-" + clerk + "\t"), std::string::npos) << c;
+    EXPECT_EQ(c.substr(c.find('\t', c.find('\t') + 1)), "\t2\t14500") << c;
+  }
+  // Each clerk that ended well saved all three.
+  for (int n : saved) {
+    const std::string k = std::to_string(n);
+    auto has = [&](const std::vector<std::string>& rows, const std::string& part) {
+      return std::any_of(rows.begin(), rows.end(),
+                         [&](const std::string& r) { return r.find(part) != std::string::npos; });
+    };
+    EXPECT_TRUE(has(orders, "Caixeiro " + k + "\t")) << k;
+    EXPECT_TRUE(has(invoices, "\tBKG-" + k + "\t")) << k;
+    EXPECT_TRUE(has(containers, "BKG-" + k + "\t")) << k;
+  }
+}
+
+}  // namespace
