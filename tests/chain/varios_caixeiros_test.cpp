@@ -225,4 +225,51 @@ TEST_F(VariosCaixeiros, EightClerksSaveAtOnce) {
   }
 }
 
+// Two clerks save the same order: the first's save is under way (its change
+// written, not yet committed) when the second's host saves its own change.
+// The second sees the busy-record error at once, keeps its change in the
+// form until it gives it up, and writes nothing; the first's save then
+// commits whole. (On the file any other write is busy meanwhile too.)
+TEST_F(VariosCaixeiros, TwoClerksSaveOneOrder) {
+  const std::string kItens =
+      "SELECT COUNT(*) FROM NAVIR_VEN.ORDEM_VENDA_ITEM WHERE ID_ORDEM_VENDA = 4801";
+  auto first = database::testing::OpenAs(db_, "NAVIR");
+  const std::string itens = database::testing::QueryText(*first, kItens);
+  first->StartTransaction();
+  first->Execute(
+      "UPDATE NAVIR_VEN.ORDEM_VENDA SET DESCRICAO = 'Do primeiro' WHERE ID_ORDEM_VENDA = 4801");
+
+  fs::path dir = fs::path(database::testing::TestDirectory()) / "segundo";
+  fs::create_directories(dir);
+  // The list's first row is the newest order, 4801.
+  host_testing::HostRun second = host_testing::RunHost(
+      dir, "segundo", config_, OST_OSTRIVEL_MODULE, "dbsync open-modal OrdemVendaExportacao",
+      "form F_OrdemVendaExportacao\n"
+      "pick grdOV \"row 1\"\n"
+      "click B_Altera\n"
+      "click B_Sair\n"
+      "form F_OrdemVendaExportacaoDetalhe\n"
+      "type DBEdit1 \"Do segundo\"\n"
+      "click B_Grava\n"
+      "click B_Sair\n"
+      "form F_Erro\n"
+      "close OK\n"
+      // Its change is still in the form: leaving asks.
+      "dialog confirmation \"Dados alterados. Deseja gravar o registro?\"\n"
+      "answer No\n");
+  EXPECT_EQ(0, second.status) << second.out << second.log;
+  // The error form came up at the save (the log names forms, not their text).
+  EXPECT_NE(second.log.find("\nform F_Erro TF_Erro"), std::string::npos) << second.log;
+
+  first->Commit();
+  EXPECT_EQ(database::testing::QueryText(
+                *first, "SELECT DESCRICAO FROM NAVIR_VEN.ORDEM_VENDA WHERE ID_ORDEM_VENDA = 4801"),
+            "Do primeiro");
+  EXPECT_EQ(database::testing::QueryText(*first, kItens), itens);
+  EXPECT_EQ(
+      database::testing::QueryText(
+          *first, "SELECT COUNT(*) FROM NAVIR_VEN.ORDEM_VENDA WHERE DESCRICAO = 'Do segundo'"),
+      "0");
+}
+
 }  // namespace
