@@ -66,7 +66,7 @@ std::unique_ptr<Connection> Session::OpenTrusted(const std::string& path, std::s
   impl->session = this;
   impl->user = UpperAscii(user);
   if (internal::IsServerDatabase(path)) {
-    impl->path = path;
+    impl->path = internal::ServerDatabaseName(path);
     impl->server = internal::ConnectPostgres(*impl, path, impl->user, nullptr, true);
     if (!impl->server->UserExists(impl->user)) throw ora::InvalidLogon();
     return std::unique_ptr<Connection>(new Connection(*this, std::move(impl)));
@@ -89,7 +89,7 @@ std::unique_ptr<Connection> Session::Logon(std::string_view server, std::string_
   impl->user = UpperAscii(user);
   if (internal::IsServerDatabase(*path)) {
     // The server checks the password itself (ORA-01017 when it refuses).
-    impl->path = *path;
+    impl->path = internal::ServerDatabaseName(*path);
     std::string secret(password);
     impl->server = internal::ConnectPostgres(*impl, *path, impl->user, &secret, false);
     if (!impl->server->UserExists(impl->user)) throw ora::InvalidLogon();

@@ -3,9 +3,12 @@
 
 #include <libpq-fe.h>
 #include <pwd.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -58,6 +61,28 @@ bool RunAs(const std::vector<std::string>& args, int uid, int gid, const std::st
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// Stops and removes the clusters of test processes that ended without doing
+// so themselves (killed, or crashed): their folders name their process.
+void RemoveAbandoned(const std::string& bindir) {
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator("/tmp", ec)) {
+    std::string name = e.path().filename().string();
+    if (name.rfind("ost_pg_", 0) != 0) continue;
+    long pid = std::strtol(name.c_str() + 7, nullptr, 10);
+    if (pid <= 0 || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    struct stat st {};
+    if (::stat(e.path().c_str(), &st) != 0) continue;
+    int uid = ::geteuid() == 0 ? static_cast<int>(st.st_uid) : -1;
+    int gid = ::geteuid() == 0 ? static_cast<int>(st.st_gid) : -1;
+    if (fs::exists(e.path() / "data" / "postmaster.pid")) {
+      RunAs(
+          {bindir + "/pg_ctl", "-D", (e.path() / "data").string(), "-m", "immediate", "-w", "stop"},
+          uid, gid, "/dev/null");
+    }
+    fs::remove_all(e.path(), ec);
+  }
+}
+
 std::unique_ptr<PgCluster>& Slot() {
   static std::unique_ptr<PgCluster> cluster;
   return cluster;
@@ -88,8 +113,9 @@ bool PgCluster::Start(std::string* why) {
     *why = "PostgreSQL is not installed here (no initdb under /usr/lib/postgresql/*/bin)";
     return false;
   }
-  char pattern[] = "/tmp/ost_pg_XXXXXX";
-  if (!::mkdtemp(pattern)) throw std::runtime_error("cannot make a folder for the cluster");
+  RemoveAbandoned(bindir_);
+  std::string pattern = "/tmp/ost_pg_" + std::to_string(::getpid()) + "_XXXXXX";
+  if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a folder for the cluster");
   dir_ = pattern;
   log_ = dir_ + "/server.log";
   if (::geteuid() == 0) {

@@ -1,7 +1,9 @@
 // A throw-away PostgreSQL cluster for the engine's tests on the server
 // backend: initdb into a temporary folder, the server started by pg_ctl on
 // a Unix socket in that folder (no TCP), run as an unprivileged user when
-// the tests run as root, stopped and removed at the end.
+// the tests run as root, stopped and removed at the end. Its folder names the
+// test process (/tmp/ost_pg_PID_…): a cluster whose process ended without
+// removing it (killed, crashed) is stopped and removed by the next one.
 //
 // The variable OSTRIVEL_TEST_BACKEND=postgresql selects the server backend
 // for the engine's behaviour scripts and API tests (TestBackendIsServer).

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <set>
@@ -186,6 +188,37 @@ TEST_F(ServerBackend, ServerErrorsAreOracles) {
   }
 }
 
+TEST_F(ServerBackend, CancelStopsTheRunningStatement) {
+  main_->Execute("CREATE TABLE SYSTEM.N (V NUMBER)");
+  main_->Execute(
+      "INSERT INTO SYSTEM.N SELECT A.V FROM (SELECT 1 V FROM DUAL UNION ALL SELECT 2 FROM DUAL) A");
+  for (int i = 0; i < 9; ++i) main_->Execute("INSERT INTO SYSTEM.N SELECT V FROM SYSTEM.N");
+  // 1 024 rows; their fourfold cross join runs for minutes.
+  std::string error;
+  std::atomic<bool> done{false};
+  std::thread run([&] {
+    error = ErrorOf(*main_, "SELECT COUNT(*) FROM SYSTEM.N A, SYSTEM.N B, SYSTEM.N C, SYSTEM.N D");
+    done = true;
+  });
+  // Until it stops: a cancel that comes before the query reaches the
+  // server cancels nothing.
+  while (!done) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    main_->Cancel();
+  }
+  run.join();
+  EXPECT_EQ("ORA-01013: user requested cancel of current operation", error);
+  EXPECT_EQ(1024, Number(*main_, "SELECT COUNT(*) FROM SYSTEM.N"));
+}
+
+TEST_F(ServerBackend, BindsOfNoTypeAreTexts) {
+  auto st = main_->Prepare("SELECT COUNT(*) FROM DUAL WHERE :x IS NULL");
+  st->Bind("x", engine::Value());
+  auto cursor = st->Open();
+  ASSERT_TRUE(cursor->Next());
+  EXPECT_EQ(1, cursor->Get(0).AsInteger());
+}
+
 TEST_F(ServerBackend, TransactionsAndSavepointsAsOracles) {
   main_->Execute("CREATE TABLE SYSTEM.T (ID NUMBER PRIMARY KEY)");
   main_->StartTransaction();
@@ -220,6 +253,7 @@ TEST_F(ServerBackend, LogonIsTheServers) {
   auto& session = engine::Session::Default();
   auto navir = session.Logon("PLANTA", "navir", "Segredo1");
   EXPECT_EQ("NAVIR", navir->User());
+  EXPECT_EQ(std::string::npos, navir->Path().find("Segredo1"));
   for (const char* password : {"errada", "", "Segredo1 "}) {
     try {
       session.Logon("PLANTA", "NAVIR", password);

@@ -25,6 +25,9 @@ struct Translation;
 
 // Whether `database` names a server database rather than a file.
 bool IsServerDatabase(std::string_view database);
+// A server database's name as the connection shows it (Connection::Path):
+// its key=value form without the password.
+std::string ServerDatabaseName(const std::string& conninfo);
 
 // The rows of a query on the server, read one by one into a row of values.
 class ServerRows {

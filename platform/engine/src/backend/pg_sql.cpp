@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <set>
@@ -55,7 +57,49 @@ namespace {
 struct Tx {
   std::string sql;
   Kind kind = Kind::kUnknown;
+  // What Oracle's describe says where the server's would differ: a text's
+  // characters (0: not known), never NULL, a CHAR literal, a NULL literal.
+  int size = 0;
+  bool not_null = false;
+  bool char_literal = false;
+  bool null_literal = false;
 };
+
+// The characters of a UTF-8 text.
+int Utf8Chars(const std::string& s) {
+  int n = 0;
+  for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+  return n;
+}
+
+// The widest text TO_CHAR(date, format) makes.
+int DateTextSize(const std::string& format) {
+  static const std::pair<const char*, int> kElements[] = {
+      {"HH24", 2}, {"HH12", 2}, {"YYYY", 4}, {"RRRR", 4}, {"MONTH", 9},
+      {"DAY", 9},  {"MON", 3},  {"DY", 3},   {"DD", 2},   {"MM", 2},
+      {"MI", 2},   {"SS", 2},   {"YY", 2},   {"RR", 2},   {"HH", 2}};
+  int size = 0;
+  for (std::size_t at = 0; at < format.size();) {
+    bool matched = false;
+    for (const auto& [element, width] : kElements) {
+      std::size_t n = std::strlen(element);
+      if (format.compare(at, n, element) == 0) {
+        size += width;
+        at += n;
+        matched = true;
+        break;
+      }
+    }
+    if (!matched) {
+      ++size;
+      ++at;
+    }
+  }
+  return size;
+}
+
+// A text of `size` characters (a number as text: Oracle's 40).
+int TextSize(const Tx& t) { return t.kind == Kind::kNumber ? 40 : t.size; }
 
 struct ScopeItem {
   std::string exposed;  // the name columns are qualified with
@@ -97,6 +141,7 @@ class Writer {
   // the positions of its ROWID columns.
   const std::vector<std::string>* top_names_ = nullptr;
   std::vector<std::size_t> rowid_columns;
+  std::vector<std::pair<std::size_t, Described>> described;
   std::string Merge(const sql::MergeStmt& m);
   // The session's NLS_DATE_FORMAT as a server format.
   // `parse`: for reading a text (to_timestamp), else for writing one.
@@ -486,6 +531,9 @@ std::string Writer::Block(const sql::SelectBlock& b, const Scope* outer,
     limit.clear();
   }
   std::string out = b.distinct ? "SELECT DISTINCT " : "SELECT ";
+  // The output column each item starts at (a * stands for several).
+  std::size_t position = 0;
+  bool positions_known = true;
   for (std::size_t i = 0; i < b.items.size(); ++i) {
     const sql::SelectItem& item = b.items[i];
     const Expr& e = *item.expr;
@@ -503,6 +551,10 @@ std::string Writer::Block(const sql::SelectBlock& b, const Scope* outer,
         }
       }
       out += known && !list.empty() ? list : e.names.empty() ? "*" : Ident(e.names.back()) + ".*";
+      for (const ScopeItem& s : scope.items) {
+        if (e.names.empty() || s.exposed == e.names.back()) position += s.columns.size();
+      }
+      positions_known = positions_known && known;
       continue;
     }
     std::string name = sql::SelectItemName(item, env_.source);
@@ -512,11 +564,26 @@ std::string Writer::Block(const sql::SelectBlock& b, const Scope* outer,
       out += "(row_number() OVER ())::numeric AS " + Ident(name);
     } else if (IsRowid(e)) {
       // Oracle's ROWID is a text.
-      if (names == top_names_) rowid_columns.push_back(i);
+      if (names == top_names_ && positions_known) rowid_columns.push_back(position);
       out += "(" + Expression(e, scope).sql + ")::text AS " + Ident(name);
     } else {
-      out += Expression(e, scope).sql + " AS " + Ident(name);
+      Tx t = Expression(e, scope);
+      if (names == top_names_ && positions_known) {
+        // What Oracle's describe says of it, where the server cannot tell.
+        Described d;
+        if (t.char_literal) {
+          d.type = static_cast<int>(OraType::kChar);
+          d.size = t.size;
+        } else if (t.kind == Kind::kText && t.size > 0) {
+          d.type = static_cast<int>(OraType::kVarchar2);
+          d.size = t.size;
+        }
+        d.not_null = t.not_null;
+        described.emplace_back(position, d);
+      }
+      out += t.sql + " AS " + Ident(name);
     }
+    ++position;
     if (names) names->push_back(name);
   }
   if (!from.empty()) {
@@ -605,7 +672,9 @@ Tx Writer::Name(const Expr& e, const Scope& scope) {
         for (const ColumnKind& c : s->items[i].columns) {
           if (c.name != last) continue;
           Read(*s, i, e.outer_mark);
-          return {Ident(last), c.kind};
+          Tx t{Ident(last), c.kind};
+          t.size = c.size;
+          return t;
         }
       }
     }
@@ -613,9 +682,16 @@ Tx Writer::Name(const Expr& e, const Scope& scope) {
     if (last == "SYSDATE" || last == "CURRENT_DATE") {
       uses_now = true;
       std::size_t index = env_.bind_names ? env_.bind_names->size() : 0;
-      return {"$" + std::to_string(index + 1) + "::timestamp(0)", Kind::kDate};
+      Tx t{"$" + std::to_string(index + 1) + "::timestamp(0)", Kind::kDate};
+      t.not_null = true;
+      return t;
     }
-    if (last == "USER") return {Literal(env_.user) + "::varchar", Kind::kText};
+    if (last == "USER") {
+      Tx t{Literal(env_.user) + "::varchar", Kind::kText};
+      t.size = 30;
+      t.not_null = true;
+      return t;
+    }
     if (last == "ROWID") {
       const ScopeItem* only = nullptr;
       for (const ScopeItem& item : scope.items) {
@@ -655,6 +731,7 @@ Tx Writer::Name(const Expr& e, const Scope& scope) {
     }
   }
   Kind kind = Kind::kUnknown;
+  int size = 0;
   const std::string& qualifier = n[n.size() - 2];
   bool found = false;
   for (const Scope* s = &scope; s && !found; s = s->outer) {
@@ -664,7 +741,10 @@ Tx Writer::Name(const Expr& e, const Scope& scope) {
       found = true;
       Read(*s, i, e.outer_mark);
       for (const ColumnKind& c : item.columns) {
-        if (c.name == last) kind = c.kind;
+        if (c.name == last) {
+          kind = c.kind;
+          size = c.size;
+        }
       }
     }
   }
@@ -673,7 +753,9 @@ Tx Writer::Name(const Expr& e, const Scope& scope) {
   // exposes the table's name.
   std::size_t first = n.size() > 2 ? n.size() - 2 : 0;
   for (std::size_t i = first; i < n.size(); ++i) out += (i > first ? "." : "") + Ident(n[i]);
-  return {out, kind};
+  Tx t{out, kind};
+  t.size = size;
+  return t;
 }
 
 Tx Writer::Binary(const Expr& e, const Scope& scope) {
@@ -792,8 +874,12 @@ Tx Writer::Function(const Expr& e, const Scope& scope) {
     std::string arg = e.star ? "*" : (e.distinct ? "DISTINCT " : "") + Join(a);
     Kind kind = f == "MIN" || f == "MAX" ? (a.empty() ? Kind::kNumber : a[0].kind) : Kind::kNumber;
     std::string sql = f + "(" + arg + ")" + over;
-    if (f == "COUNT") sql = "(" + sql + ")::numeric";
-    return {sql, kind};
+    Tx t{sql, kind};
+    if (f == "COUNT") {
+      t.sql = "(" + sql + ")::numeric";
+      t.not_null = true;
+    }
+    return t;
   }
   static const char* const kRanks[] = {"ROW_NUMBER", "RANK", "DENSE_RANK", "NTILE"};
   for (const char* name : kRanks) {
@@ -830,8 +916,11 @@ Tx Writer::Function(const Expr& e, const Scope& scope) {
   // The choices.
   if (f == "NVL") {
     need(2, 2);
-    return {"COALESCE(" + a[0].sql + ", " + a[1].sql + ")",
-            a[0].kind == Kind::kUnknown ? a[1].kind : a[0].kind};
+    Tx t{"COALESCE(" + a[0].sql + ", " + a[1].sql + ")",
+         a[0].kind == Kind::kUnknown ? a[1].kind : a[0].kind};
+    t.size = std::max(a[0].size, a[1].size);
+    t.not_null = a[0].not_null || a[1].not_null;
+    return t;
   }
   if (f == "COALESCE") return {"COALESCE(" + Join(a) + ")", a.empty() ? Kind::kUnknown : a[0].kind};
   if (f == "NVL2") {
@@ -852,7 +941,14 @@ Tx Writer::Function(const Expr& e, const Scope& scope) {
       out += " WHEN " + a[0].sql + " IS NOT DISTINCT FROM " + a[i].sql + " THEN " + a[i + 1].sql;
     }
     if (i < a.size()) out += " ELSE " + a[i].sql;
-    return {out + " END", a[2].kind};
+    // The first result decides the type, a NULL one makes it a text; a text
+    // is as wide as the widest result.
+    Tx t{out + " END", a[2].null_literal ? Kind::kText : a[2].kind};
+    if (t.kind == Kind::kText) {
+      for (std::size_t r = 2; r < a.size(); r += 2) t.size = std::max(t.size, TextSize(a[r]));
+      if (i < a.size()) t.size = std::max(t.size, TextSize(a[i]));
+    }
+    return t;
   }
   if (f == "GREATEST" || f == "LEAST") {
     // Oracle's answer is NULL when any argument is.
@@ -935,8 +1031,10 @@ Tx Writer::Function(const Expr& e, const Scope& scope) {
   if (f == "LPAD" || f == "RPAD") {
     need(2, 3);
     std::string fill = a.size() > 2 ? AsText(a[2]) : "' '";
-    return text((f == "LPAD" ? "lpad(" : "rpad(") + AsText(a[0]) + ", " + integer(1) + ", " + fill +
+    Tx t = text((f == "LPAD" ? "lpad(" : "rpad(") + AsText(a[0]) + ", " + integer(1) + ", " + fill +
                 ")");
+    if (e.args[1]->kind == ExprKind::kNumber) t.size = std::atoi(e.args[1]->text.c_str());
+    return t;
   }
   if (f == "LTRIM" || f == "RTRIM") {
     need(1, 2);
@@ -972,7 +1070,9 @@ Tx Writer::Function(const Expr& e, const Scope& scope) {
     need(1, 2);
     if (a.size() == 1) return {AsText(a[0]), Kind::kText};
     if (a[0].kind == Kind::kDate) {
-      return text("to_char(" + a[0].sql + ", " + Mask(a[1], false) + ")");
+      Tx t = text("to_char(" + a[0].sql + ", " + Mask(a[1], false) + ")");
+      if (e.args[1]->kind == ExprKind::kString) t.size = DateTextSize(e.args[1]->text);
+      return t;
     }
     return text(NumberText(num(0), a[1]));
   }
@@ -1004,12 +1104,23 @@ Tx Writer::Function(const Expr& e, const Scope& scope) {
 
 Tx Writer::Expression(const Expr& e, const Scope& scope) {
   switch (e.kind) {
-    case ExprKind::kNull:
-      return {"NULL", Kind::kUnknown};
-    case ExprKind::kNumber:
-      return {e.text + "::numeric", Kind::kNumber};
-    case ExprKind::kString:
-      return {Literal(e.text), Kind::kText};
+    case ExprKind::kNull: {
+      Tx t{"NULL", Kind::kUnknown};
+      t.null_literal = true;
+      return t;
+    }
+    case ExprKind::kNumber: {
+      Tx t{e.text + "::numeric", Kind::kNumber};
+      t.not_null = true;
+      return t;
+    }
+    case ExprKind::kString: {
+      Tx t{Literal(e.text), Kind::kText};
+      t.size = Utf8Chars(e.text);
+      t.not_null = true;
+      t.char_literal = true;
+      return t;
+    }
     case ExprKind::kDateLiteral:
       return {"TIMESTAMP " + Literal(e.text), Kind::kDate};
     case ExprKind::kBind: {
@@ -1099,13 +1210,21 @@ Tx Writer::Expression(const Expr& e, const Scope& scope) {
       if (e.has_operand) out += " " + Expression(*e.args[i++], scope).sql;
       std::size_t end = e.args.size() - (e.has_else ? 1 : 0);
       Kind kind = Kind::kUnknown;
+      int size = 0;
       for (; i + 1 < end + 1 && i < end; i += 2) {
         Tx then = Expression(*e.args[i + 1], scope);
         if (kind == Kind::kUnknown) kind = then.kind;
+        size = std::max(size, then.size);
         out += " WHEN " + Expression(*e.args[i], scope).sql + " THEN " + then.sql;
       }
-      if (e.has_else) out += " ELSE " + Expression(*e.args.back(), scope).sql;
-      return {out + " END", kind};
+      if (e.has_else) {
+        Tx other = Expression(*e.args.back(), scope);
+        size = std::max(size, other.size);
+        out += " ELSE " + other.sql;
+      }
+      Tx t{out + " END", kind};
+      t.size = size;  // as wide as its widest result
+      return t;
     }
     case ExprKind::kFunction:
       return Function(e, scope);
@@ -1224,6 +1343,7 @@ Text Write(const sql::Statement& st, const Env& env, bool for_update) {
       w.top_names_ = &out.names;
       out.sql = w.Query(*st.query, nullptr, &out.names);
       out.rowid_columns = w.rowid_columns;
+      out.described = w.described;
       if (for_update) out.sql += " FOR UPDATE NOWAIT";
       break;
     case K::kInsert: {

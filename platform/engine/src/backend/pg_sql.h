@@ -49,6 +49,14 @@ struct Env {
   std::function<bool(const std::string& schema, const std::string& name)> sequence_exists;
 };
 
+// What Oracle's describe says of a computed select-list column where the
+// server's describe would differ.
+struct Described {
+  int type = -1;  // an OraType, or -1: the server's
+  int size = 0;
+  bool not_null = false;
+};
+
 struct Text {
   std::string sql;
   // A query's select-list names, as Oracle derives them.
@@ -61,6 +69,8 @@ struct Text {
   // The positions of a query's ROWID columns (texts the server describes as
   // any other).
   std::vector<std::size_t> rowid_columns;
+  // By output column, for computed columns of the query's own select list.
+  std::vector<std::pair<std::size_t, Described>> described;
   // The global temporary tables it reads or writes (SCHEMA, TABLE).
   std::vector<std::pair<std::string, std::string>> temp_tables;
 };

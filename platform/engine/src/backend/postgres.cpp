@@ -43,6 +43,20 @@ bool IsServerDatabase(std::string_view database) {
   return true;
 }
 
+std::string ServerDatabaseName(const std::string& conninfo) {
+  char* error = nullptr;
+  PQconninfoOption* options = PQconninfoParse(conninfo.c_str(), &error);
+  if (error) PQfreemem(error);
+  if (!options) return "";
+  std::string out;
+  for (PQconninfoOption* o = options; o->keyword; ++o) {
+    if (!o->val || std::string(o->keyword) == "password") continue;
+    out += (out.empty() ? "" : " ") + std::string(o->keyword) + "=" + o->val;
+  }
+  PQconninfoFree(options);
+  return out;
+}
+
 namespace {
 
 constexpr Oid kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25,
@@ -261,6 +275,7 @@ class Postgres : public ServerBackend {
  public:
   Postgres(Connection::Impl& c, PGconn* pg) : c_(c), pg_(pg) {}
   ~Postgres() override {
+    if (cancel_) PQfreeCancel(cancel_);
     if (pg_) PQfinish(pg_);
   }
 
@@ -317,6 +332,7 @@ class Postgres : public ServerBackend {
 
   Connection::Impl& c_;
   PGconn* pg_;
+  PGcancel* cancel_ = nullptr;
   bool lost_ = false;
   bool in_tx_ = false;  // BEGIN sent
   int generation_ = 1;
@@ -451,8 +467,9 @@ void Postgres::PrepareSavepoints() {
 
 void Postgres::Setup(bool create) {
   Run("SET lock_timeout = '1ms'; SET datestyle = 'ISO, YMD'; SET client_min_messages = warning; "
-      "SET extra_float_digits = 3");
+      "SET extra_float_digits = 3; SET standard_conforming_strings = on");
   PrepareSavepoints();
+  cancel_ = PQgetCancel(pg_);
   // The user the USER_ dictionary views show.
   Run("SET ost.oracle_user = " + pg::Literal(c_.user));
   if (!create) return;
@@ -770,6 +787,15 @@ std::shared_ptr<Translation> Postgres::Translate(const Prepared& p,
     for (int i = 0; i < PQnfields(d.r); ++i) {
       t->columns.push_back(Describe(d.r, i, PQfname(d.r, i)));
     }
+    for (const auto& [i, d] : text.described) {
+      if (i >= t->columns.size() || !t->columns[i].column_name.empty()) continue;
+      ColumnDesc& c = t->columns[i];
+      if (d.type >= 0) {
+        c.type = static_cast<OraType>(d.type);
+        c.size = d.size;
+      }
+      if (d.not_null) c.nullable = false;
+    }
     for (std::size_t i : text.rowid_columns) {
       ColumnDesc& c = t->columns[i];
       c.type = OraType::kRowid;
@@ -786,12 +812,23 @@ void Postgres::Prepare(ServerTranslation& t) {
   t.generation = generation_;
   // Inside a transaction a statement that does not prepare would end it.
   if (in_tx_) Run("SAVEPOINT ost_statement");
-  Result r(PQprepare(pg_, t.name.c_str(), t.sql.c_str(), static_cast<int>(t.param_types.size()),
-                     t.param_types.data()));
-  if (!r.Ok()) {
+  for (bool retried = false;; retried = true) {
+    Result r(PQprepare(pg_, t.name.c_str(), t.sql.c_str(), static_cast<int>(t.param_types.size()),
+                       t.param_types.data()));
+    if (r.Ok()) break;
     PGresult* failed = r.Release();
     if (in_tx_ && PQstatus(pg_) != CONNECTION_BAD) {
       PQclear(PQexec(pg_, "ROLLBACK TO ost_statement"));
+    }
+    const char* state = PQresultErrorField(failed, PG_DIAG_SQLSTATE);
+    if (!retried && state && std::string(state) == "42P18") {
+      // A bind of no type where nothing tells the server its type (:x IS
+      // NULL): such binds are texts, as an untyped bind is on the file.
+      PQclear(failed);
+      for (Oid& type : t.param_types) {
+        if (type == 0) type = kText;
+      }
+      continue;
     }
     Fail(failed, nullptr);
   }
@@ -861,7 +898,9 @@ PGresult* Postgres::RunPrepared(const ServerTranslation& t, const std::vector<Va
     values[i] = ParamText(binds[i], texts[i], lengths[i], formats[i]);
   }
   // A copy a rollback took away is made again.
-  for (const auto& [schema, table] : t.temp_tables) TempCopy(schema, table);
+  for (const auto& key : t.temp_tables) {
+    if (!copies_.count(key)) TempCopy(key.first, key.second);
+  }
   if (t.uses_now) {
     values[n - 1] =
         ParamText(Value::Date(ServerTime()), texts[n - 1], lengths[n - 1], formats[n - 1]);
@@ -1020,10 +1059,10 @@ void Postgres::Rollback() {
 }
 
 void Postgres::Cancel() {
-  if (PGcancel* cancel = PQgetCancel(pg_)) {
+  // From any thread: the cancel request was made with the connection.
+  if (cancel_) {
     char error[256];
-    PQcancel(cancel, error, sizeof error);
-    PQfreeCancel(cancel);
+    PQcancel(cancel_, error, sizeof error);
   }
 }
 
