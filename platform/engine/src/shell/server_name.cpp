@@ -23,18 +23,6 @@ Options Parse(std::string_view database) {
   return options;
 }
 
-// A value in key=value form: quoted, with ' and \ escaped, when it needs it.
-std::string Quoted(std::string_view value) {
-  bool plain = !value.empty() && value.find_first_of(" '\\\t\n") == std::string_view::npos;
-  if (plain) return std::string(value);
-  std::string out = "'";
-  for (char ch : value) {
-    if (ch == '\'' || ch == '\\') out += '\\';
-    out += ch;
-  }
-  return out + "'";
-}
-
 }  // namespace
 
 bool IsServerDatabase(std::string_view database) { return internal::IsServerDatabase(database); }
@@ -51,14 +39,7 @@ bool HasPassword(std::string_view database) {
 
 std::string WithoutPassword(std::string_view database) {
   if (!HasPassword(database)) return std::string(database);
-  Options options = Parse(database);
-  std::string out;
-  for (PQconninfoOption* o = options.get(); o->keyword; ++o) {
-    if (!o->val || std::string_view(o->keyword) == "password") continue;
-    if (!out.empty()) out += ' ';
-    out += std::string(o->keyword) + "=" + Quoted(o->val);
-  }
-  return out;
+  return internal::ServerDatabaseName(std::string(database));
 }
 
 std::string PasswordOnCommandLine(std::string_view program) {
