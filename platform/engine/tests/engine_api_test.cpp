@@ -12,12 +12,14 @@
 
 #include "engine/engine.h"
 #include "error_of.h"
+#include "pg_cluster.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using engine::Value;
 using engine::ValueType;
+using engine::testing::PgCluster;
 
 // A database file of its own per test, with the alias TESTDB in the
 // configuration the engine reads.
@@ -27,7 +29,13 @@ class EngineTest : public ::testing::Test {
     dir_ = fs::temp_directory_path() / ("ost_engine_api_" + std::to_string(::getpid()));
     fs::create_directories(dir_);
     std::string config = (dir_ / "ostrivel.conf").string();
-    std::ofstream(config) << "[databases]\nTESTDB = " << (dir_ / "test.db").string()
+    // On the server backend (OSTRIVEL_TEST_BACKEND=postgresql) TESTDB is a
+    // database of the test cluster, made afresh for each test.
+    std::string why;
+    cluster_ = engine::testing::TestBackendIsServer() ? PgCluster::Shared(&why) : nullptr;
+    std::string testdb =
+        cluster_ ? cluster_->ServerConninfo("ost_api") : (dir_ / "test.db").string();
+    std::ofstream(config) << "[databases]\nTESTDB = " << testdb
                           << "\nNOFILE = " << (dir_ / "missing" / "x.db").string() << "\n";
     ::chmod(config.c_str(), 0600);
     ::setenv("OSTRIVEL_CONFIG", config.c_str(), 1);
@@ -35,8 +43,15 @@ class EngineTest : public ::testing::Test {
   static void TearDownTestSuite() { fs::remove_all(dir_); }
 
   void SetUp() override {
+    if (engine::testing::TestBackendIsServer() && !cluster_) {
+      GTEST_SKIP() << "PostgreSQL is not installed here";
+    }
     path_ = (dir_ / "test.db").string();
     for (const char* suffix : {"", "-wal", "-shm", "-seq"}) fs::remove(path_ + suffix);
+    if (cluster_) {
+      cluster_->FreshDatabase("ost_api");
+      path_ = cluster_->Conninfo("ost_api");
+    }
     a_ = engine::Session::Default().OpenTrusted(path_, "SYSTEM");
     a_->Execute("CREATE USER NAVIR IDENTIFIED BY Navir#1");
     a_->Execute("CREATE TABLE NAVIR.T (ID NUMBER PRIMARY KEY, NOME VARCHAR2(20), DATA DATE)");
@@ -61,6 +76,7 @@ class EngineTest : public ::testing::Test {
   }
 
   static inline fs::path dir_;
+  static inline PgCluster* cluster_ = nullptr;
   std::string path_;
   std::unique_ptr<engine::Connection> a_, b_;
 };
@@ -216,6 +232,8 @@ TEST_F(EngineTest, DdlCommitsTheWorkSoFar) {
 }
 
 TEST_F(EngineTest, IsolationAndResourceBusyWithoutWaiting) {
+  // The file's lock of the whole file: the server locks rows (engine_server_tests).
+  if (cluster_) GTEST_SKIP() << "the file's lock: the server locks rows";
   a_->StartTransaction();
   a_->Execute("INSERT INTO NAVIR.T (ID) VALUES (1)");
   EXPECT_EQ(1, Count(*a_));
@@ -364,6 +382,7 @@ TEST_F(EngineTest, RepeatedStatementReadsEachRowAfresh) {
 // commits: a text prepared before, and a text seen before, run against the
 // table as it is now.
 TEST_F(EngineTest, CachedStatementsFollowAnotherConnectionsDdl) {
+  if (cluster_) GTEST_SKIP() << "not on the server yet: another connection's DDL";
   const char* select = "SELECT * FROM NAVIR.T WHERE ID = :ID";
   const char* insert = "INSERT INTO NAVIR.T (ID, NOME) VALUES (:1, :2)";
   auto run_insert = [&](int id) {
@@ -418,6 +437,8 @@ TEST_F(EngineTest, CachedStatementsFollowAnotherConnectionsDdl) {
 // A trigger another connection creates fires for a statement held since
 // before; its :NEW is no bind of the CREATE; an error keeps its own code.
 TEST_F(EngineTest, TriggersReachHeldStatementsAndKeepTheirErrorCode) {
+  // Not on the server backend: not on the server yet: PL/SQL.
+  if (cluster_) GTEST_SKIP() << "not on the server yet: PL/SQL";
   const char* create =
       "CREATE TRIGGER NAVIR.TRG_T BEFORE INSERT ON NAVIR.T FOR EACH ROW\n"
       "BEGIN\n"
@@ -536,6 +557,8 @@ namespace {
 // A NUL byte is no character of a statement, inside a literal or outside one;
 // a flat chain of operators is no nesting, however long it is.
 TEST_F(EngineTest, StatementTextsNulBytesAndLongOperatorChains) {
+  // Not on the server backend: not on the server yet: PL/SQL.
+  if (cluster_) GTEST_SKIP() << "not on the server yet: PL/SQL";
   using namespace std::string_literals;
   for (const std::string& sql :
        {"SELECT 'a\0b' FROM DUAL"s, "SELECT 1 FROM DUAL\0"s, "BEGIN NULL; -- \0\nEND;"s}) {
