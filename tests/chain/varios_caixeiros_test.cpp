@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <iostream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -24,13 +26,11 @@ namespace fs = std::filesystem;
 using orders::testing::Sql;
 
 // A new contract order from the clerk's valid proforma (its items),
-// saved; an invoice on it; a warehouse container with two lines; all in
-// one run of the order screen. `n` tells the clerk's texts apart.
-std::string Script(int n) {
+// saved. `n` tells the clerk's texts apart.
+std::string NewOrder(int n) {
   const std::string k = std::to_string(n);
   return "form F_OrdemVendaExportacao\n"
          "click B_Novo\n"
-         "click B_Altera\n"
          "click B_Sair\n"
          "form F_OrdemVendaExportacaoDetalhe\n"
          "type DBEdit1 \"Caixeiro " +
@@ -45,7 +45,19 @@ std::string Script(int n) {
          "click B_Grava\n"
          "dialog confirmation \"O número do proforma foi alterado, essa alteração irá"
          " alterar os produtos conforme a nova Proforma, deseja continuar? \"\n"
-         "answer Yes\n"
+         "answer Yes\n";
+}
+
+// The clerk's order, at `row` of the list, opened again: its agent, an
+// invoice and a warehouse container with two lines, saved.
+std::string InvoiceAndContainer(int n, int row) {
+  const std::string k = std::to_string(n);
+  return "form F_OrdemVendaExportacao\n"
+         "pick grdOV \"row " +
+         std::to_string(row) +
+         "\"\n"
+         "click B_Altera\n"
+         "click B_Sair\n"
          "form F_OrdemVendaExportacaoDetalhe\n"
          "type DBEdit12 \"1\"\n"
          "focus DBEdit1\n"
@@ -142,15 +154,27 @@ class VariosCaixeiros : public ::testing::Test {
     host_testing::HostRun host;
     double seconds = 0;
   };
-  Run Clerk(int n) {
+  Run Clerk(int n, const std::string& step, const std::string& script) {
     fs::path dir = fs::path(database::testing::TestDirectory()) / ("caixeiro" + std::to_string(n));
     fs::create_directories(dir);
     auto start = std::chrono::steady_clock::now();
-    Run r{host_testing::RunHost(dir, "caixeiro", config_, OST_OSTRIVEL_MODULE,
-                                "dbsync open-modal OrdemVendaExportacao", Script(n)),
+    Run r{host_testing::RunHost(dir, step, config_, OST_OSTRIVEL_MODULE,
+                                "dbsync open-modal OrdemVendaExportacao", script),
           0};
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return r;
+  }
+  // Runs `script_of(n)` for every clerk `n` of `clerks` at once; their runs.
+  std::map<int, Run> AtOnce(const std::vector<int>& clerks, const std::string& step,
+                            const std::function<std::string(int)>& script_of) {
+    std::map<int, std::future<Run>> started;
+    for (int n : clerks) {
+      started[n] = std::async(std::launch::async,
+                              [this, n, step, script_of] { return Clerk(n, step, script_of(n)); });
+    }
+    std::map<int, Run> runs;
+    for (auto& [n, f] : started) runs[n] = f.get();
+    return runs;
   }
   std::string config_, db_;
 };
@@ -158,26 +182,50 @@ class VariosCaixeiros : public ::testing::Test {
 // Eight clerks' hosts save at once. On the embedded file the whole file is
 // locked by the one that writes, so the others' writes fail at once with the
 // busy error (README, "What the system does not do"): at least one clerk
-// saves everything, each other one stops at the busy error, and what any
+// saves an order, every failure is the busy error (and a clerk whose order
+// failed goes no further), and what any
 // clerk saved is whole (an order with its two items, its invoice with the
 // clerk's booking, its container with both lines) under numbers of its own.
 TEST_F(VariosCaixeiros, EightClerksSaveAtOnce) {
-  constexpr int kClerks = 8;
-  std::vector<std::future<Run>> started;
-  for (int n = 1; n <= kClerks; ++n) {
-    started.push_back(std::async(std::launch::async, [this, n] { return Clerk(n); }));
+  // First each clerk's new order, all at once; then, all at once again, the
+  // invoice and container of each order saved, which its clerk finds in the
+  // list (newest first) below the newer orders of the others.
+  std::vector<int> clerks = {1, 2, 3, 4, 5, 6, 7, 8};
+  std::map<int, Run> orders_run = AtOnce(clerks, "pedido", NewOrder);
+  std::map<int, int> row;
+  std::vector<std::string> by_id =
+      Rows(db_,
+           "SELECT DESCRICAO FROM NAVIR_VEN.ORDEM_VENDA WHERE DESCRICAO LIKE 'Caixeiro %'"
+           " ORDER BY ID_ORDEM_VENDA DESC");
+  for (std::size_t i = 0; i < by_id.size(); ++i) {
+    row[std::stoi(by_id[i].substr(9))] = static_cast<int>(i) + 1;
   }
+  std::vector<int> second;
+  for (const auto& [n, r] : orders_run) {
+    std::cout << "clerk " << n << " order: status " << r.host.status << ", " << r.seconds << " s\n";
+    if (r.host.status != 0) {
+      EXPECT_TRUE(Busy(r.host.log)) << "clerk " << n << "\n" << r.host.out << r.host.log;
+      EXPECT_EQ(row.count(n), 0u) << "clerk " << n << " failed but its order is there";
+    } else {
+      EXPECT_EQ(row.count(n), 1u) << "clerk " << n << " saved no order";
+      if (row.count(n)) second.push_back(n);
+    }
+  }
+  std::map<int, Run> rest_run =
+      AtOnce(second, "invoice", [&](int n) { return InvoiceAndContainer(n, row[n]); });
   std::vector<int> saved;
-  for (int n = 1; n <= kClerks; ++n) {
-    Run r = started[n - 1].get();
-    std::cout << "clerk " << n << ": status " << r.host.status << ", " << r.seconds << " s\n";
+  for (const auto& [n, r] : rest_run) {
+    std::cout << "clerk " << n << " invoice and container: status " << r.host.status << ", "
+              << r.seconds << " s\n";
     if (r.host.status == 0) {
       saved.push_back(n);
     } else {
       EXPECT_TRUE(Busy(r.host.log)) << "clerk " << n << "\n" << r.host.out << r.host.log;
     }
   }
-  EXPECT_GE(saved.size(), 1u);
+  // The first order's save met no other: at least one order is there. (A
+  // clerk's later saves each may meet another's, so none need end well.)
+  EXPECT_FALSE(second.empty());
 
   // Every order a clerk saved, whole, and only those clerks' orders.
   std::vector<std::string> orders =
