@@ -6,11 +6,16 @@
 // configuration (mode 0600) whose alias names DATABASE; with --replace an
 // existing database is replaced by the new one once that is built and
 // checked (until then, and after a failure, the old one stays as it was).
+// DATABASE may be a server database (a libpq URI or key=value string, its
+// password not in it: the server's password file gives it): one that holds
+// objects is refused, or with --replace emptied first; a build that fails
+// there leaves it empty.
 #include <filesystem>
 #include <iostream>
 
 #include "database/reference.h"
 #include "rtl/exceptions.h"
+#include "shell/server_name.h"
 
 namespace {
 
@@ -44,7 +49,11 @@ int main(int argc, char** argv) {
   if (database.empty()) return Usage();
   try {
     if (config_path.empty()) config_path = rtl::Configuration::DefaultPath();
-    database = fs::absolute(database).string();
+    if (engine::shell::HasPassword(database)) {
+      std::cerr << engine::shell::PasswordOnCommandLine("ostrivel-dbbuild") << "\n";
+      return 1;
+    }
+    if (!engine::shell::IsServerDatabase(database)) database = fs::absolute(database).string();
     const bool wrote =
         write_config && database::WriteDemoConfiguration(config_path, database, replace);
     if (wrote) std::cout << "Wrote the demo configuration " << config_path << "\n";
@@ -59,7 +68,8 @@ int main(int argc, char** argv) {
       if (wrote) fs::remove(config_path);
       throw;
     }
-    std::cout << (replace ? "Built and replaced " : "Built ") << database << "\n";
+    std::cout << (replace ? "Built and replaced " : "Built ")
+              << engine::shell::WithoutPassword(database) << "\n";
   } catch (const std::exception& e) {
     std::cerr << "ostrivel-dbbuild: " << e.what() << "\n";
     return 1;

@@ -1,6 +1,7 @@
 #include "database/reference.h"
 
 #include <fcntl.h>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include "rtl/exceptions.h"
 #include "rtl/text.h"
 #include "shell/script.h"
+#include "shell/server_name.h"
 
 namespace database {
 
@@ -106,6 +108,14 @@ std::string Substitute(std::string_view text, const std::map<std::string, std::s
     i = end;
   }
   return out;
+}
+
+bool IsServerDatabase(const std::string& database) {
+  return engine::shell::IsServerDatabase(database);
+}
+
+std::string ShownName(const std::string& database) {
+  return engine::shell::WithoutPassword(database);
 }
 
 std::vector<std::string> DatabaseFiles(const std::string& path) { return {path, path + "-seq"}; }
@@ -232,10 +242,145 @@ void RunScripts(const std::string& path, const BuildSettings& settings) {
   }
 }
 
+// The build's own connection to a server database, beside the engine's: it
+// holds the server's lock of builds while it lives (so builds of one server
+// exclude each other, as the lock file does for a file), finds whether the
+// database holds objects and empties it.
+class ServerAdmin {
+ public:
+  ServerAdmin(const std::string& conninfo, const std::function<void(std::string_view)>& note)
+      : shown_(engine::shell::WithoutPassword(conninfo)) {
+    pg_ = PQconnectdb(conninfo.c_str());
+    if (PQstatus(pg_) != CONNECTION_OK) {
+      // libpq's text names the host and the cause, never a password.
+      std::string why = PQerrorMessage(pg_);
+      PQfinish(pg_);
+      while (!why.empty() && std::isspace(static_cast<unsigned char>(why.back()))) why.pop_back();
+      throw rtl::EDatabaseError("The server database " + shown_ + " cannot be reached: " + why);
+    }
+    PQsetNoticeProcessor(
+        pg_, [](void*, const char*) {}, nullptr);
+    if (Value("SELECT pg_try_advisory_lock(" + std::string(kLockKey) + ")") == "t") return;
+    if (note) note("Waiting for another build of " + shown_ + " to end");
+    Value("SELECT pg_advisory_lock(" + std::string(kLockKey) + ")");
+  }
+  ~ServerAdmin() { PQfinish(pg_); }
+  ServerAdmin(const ServerAdmin&) = delete;
+  ServerAdmin& operator=(const ServerAdmin&) = delete;
+
+  const std::string& Shown() const { return shown_; }
+
+  // Whether a schema, table, view, sequence or function is there beyond the
+  // server's own and the engine's ("ost", and SYS and SYSTEM while empty).
+  bool HoldsObjects() {
+    const std::string in_user_schema = std::string(kUserSchema) + " AND n.nspname <> 'ost'";
+    return Value(
+               "SELECT (SELECT count(*) FROM pg_class c JOIN pg_namespace n ON n.oid = "
+               "c.relnamespace WHERE " +
+               in_user_schema +
+               ") + (SELECT count(*) FROM pg_proc p JOIN pg_namespace n ON n.oid = "
+               "p.pronamespace WHERE " +
+               in_user_schema + ") + (SELECT count(*) FROM pg_namespace n WHERE " + in_user_schema +
+               " AND n.nspname NOT IN ('public', 'SYS', 'SYSTEM'))") != "0";
+  }
+
+  // Drops every schema but the server's own (public made anew, empty), and
+  // the users that owned them, but SYS and SYSTEM, which every database of
+  // the engine on this server shares.
+  void Empty() {
+    std::vector<std::pair<std::string, std::string>> schemas;
+    PGresult* r = Exec("SELECT n.nspname, pg_get_userbyid(n.nspowner) FROM pg_namespace n WHERE " +
+                       std::string(kUserSchema));
+    for (int i = 0; i < PQntuples(r); ++i) {
+      schemas.emplace_back(PQgetvalue(r, i, 0), PQgetvalue(r, i, 1));
+    }
+    PQclear(r);
+    std::vector<std::string> owners;
+    for (const auto& [schema, owner] : schemas) {
+      Run("DROP SCHEMA " + Ident(schema) + " CASCADE");
+      if (std::find(owners.begin(), owners.end(), owner) == owners.end()) owners.push_back(owner);
+    }
+    Run("CREATE SCHEMA IF NOT EXISTS public AUTHORIZATION pg_database_owner");
+    for (const std::string& owner : owners) {
+      if (owner == "SYS" || owner == "SYSTEM" || owner == Value("SELECT current_user") ||
+          owner == "pg_database_owner") {
+        continue;
+      }
+      Run("DROP OWNED BY " + Ident(owner));
+      Run("DROP ROLE " + Ident(owner), "the user " + owner +
+                                           " owns objects in another database "
+                                           "of this server, and cannot go");
+    }
+  }
+
+ private:
+  static constexpr std::string_view kLockKey = "5187064149";  // "OSTRIVEL" builds
+  static constexpr std::string_view kUserSchema =
+      "n.nspname NOT IN ('pg_catalog', 'information_schema') AND n.nspname NOT LIKE 'pg\\_%'";
+
+  static std::string Ident(const std::string& name) {
+    std::string out = "\"";
+    for (char ch : name) out += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+    return out + "\"";
+  }
+  PGresult* Exec(const std::string& sql, const std::string& what = {}) {
+    PGresult* r = PQexec(pg_, sql.c_str());
+    ExecStatusType status = PQresultStatus(r);
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return r;
+    // The server's text may quote a name or value: its SQLSTATE only.
+    std::string why = what;
+    if (why.empty()) {
+      const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+      why = std::string("the server's error ") + (state ? state : "without a code");
+    }
+    PQclear(r);
+    throw rtl::EDatabaseError("The server database " + shown_ + " refused the build: " + why);
+  }
+  void Run(const std::string& sql, const std::string& what = {}) { PQclear(Exec(sql, what)); }
+  std::string Value(const std::string& sql) {
+    PGresult* r = Exec(sql);
+    std::string v = PQntuples(r) > 0 ? PQgetvalue(r, 0, 0) : "";
+    PQclear(r);
+    return v;
+  }
+
+  PGconn* pg_ = nullptr;
+  std::string shown_;
+};
+
+// BuildDatabase on a server database: no work copy beside it (a server
+// database is one), so the database must be empty, or is emptied first when
+// replaced; a build that fails empties it again rather than leave it half
+// made.
+bool BuildServerDatabase(const std::string& conninfo, const BuildSettings& settings,
+                         Existing existing, const std::function<void(std::string_view)>& note) {
+  ServerAdmin admin(conninfo, note);
+  if (admin.HoldsObjects()) {
+    if (existing == Existing::kKeep) return false;
+    if (existing == Existing::kRefuse) {
+      throw rtl::EOSError("The database " + admin.Shown() +
+                          " already holds objects; ostrivel-dbbuild --replace builds it anew "
+                          "(its data is lost)");
+    }
+    admin.Empty();
+  }
+  try {
+    RunScripts(conninfo, settings);
+  } catch (...) {
+    admin.Empty();
+    throw;
+  }
+  engine::Session::Default().OpenTrusted(conninfo, "SYSTEM");
+  return true;
+}
+
 }  // namespace
 
 bool BuildDatabase(const std::string& path, const BuildSettings& settings, Existing existing,
                    const std::function<void(std::string_view)>& note) {
+  if (engine::shell::IsServerDatabase(path)) {
+    return BuildServerDatabase(path, settings, existing, note);
+  }
   if (fs::path(path).has_parent_path()) fs::create_directories(fs::path(path).parent_path());
   BuildLock lock(path, note);
   bool replacing = fs::exists(path);

@@ -116,6 +116,12 @@ std::string DatabasePath(const rtl::Configuration& config, const host::HostSetti
 
 void EnsureDatabase(const rtl::Configuration& config, const host::HostSettings& settings) {
   std::string path = DatabasePath(config, settings);
+  // A server database is built by ostrivel-dbbuild, once for every host;
+  // the logon tells whether it is there.
+  if (database::IsServerDatabase(path)) {
+    std::cout << "Database " << settings.server_name << ": " << database::ShownName(path) << "\n";
+    return;
+  }
   if (fs::exists(path)) {
     std::cout << "Database " << settings.server_name << ": " << path << "\n";
     return;

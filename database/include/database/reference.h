@@ -58,9 +58,20 @@ enum class Existing {
 // database deleted by hand (-wal, -shm, -journal, -seq) are removed first.
 // Returns true when it built. Raises rtl::Exception with the script, its line
 // and the engine's error.
+// A `path` that names a server database (a libpq URI or key=value string) is
+// built in place: "already holds objects" is that database's "already
+// exists", kReplace empties it first (its schemas and their users), builds
+// of one server exclude each other through a lock of the server, and a build
+// that fails empties the database again. No message carries a password.
 bool BuildDatabase(const std::string& path, const BuildSettings& settings,
                    Existing existing = Existing::kRefuse,
                    const std::function<void(std::string_view)>& note = {});
+
+// Whether `database` (a path, or an alias's value) names a server database
+// (a libpq URI or key=value string) rather than a file.
+bool IsServerDatabase(const std::string& database);
+// `database` as messages show it: a server name without its password.
+std::string ShownName(const std::string& database);
 
 // The files a database consists of (the database file and its sequence file).
 std::vector<std::string> DatabaseFiles(const std::string& path);

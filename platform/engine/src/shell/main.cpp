@@ -1,5 +1,6 @@
 // ostrivel-sql [OPTIONS] DATABASE [SCRIPT...]: runs Oracle statements and
-// the shell's commands (shell.h) against a database file or ":memory:", from
+// the shell's commands (shell.h) against a database file, ":memory:" or a
+// server database (a libpq URI or key=value string, without a password), from
 // the scripts, from piped standard input (each statement run as soon as it
 // is read) or from a terminal (a prompt, line editing and history; Ctrl-C
 // cancels the running statement, or drops the statement being typed; Ctrl-D
@@ -24,6 +25,7 @@
 #include "engine/engine.h"
 #include "shell/messages.h"
 #include "shell/script.h"
+#include "shell/server_name.h"
 #include "shell/shell.h"
 
 namespace {
@@ -198,8 +200,14 @@ int main(int argc, char** argv) {
       engine::SetServerTime(
           engine::ParseDate(now, engine::NlsSettings{}, clock, "DD/MM/YYYY HH24:MI:SS"));
     }
+    // A server database is the server's to make; its name keeps no password.
+    if (engine::shell::HasPassword(database)) {
+      std::cerr << "0: " << engine::shell::PasswordOnCommandLine("ostrivel-sql") << "\n";
+      return 1;
+    }
     std::error_code ignored;
-    bool created = database != ":memory:" && !std::filesystem::exists(database, ignored);
+    bool created = database != ":memory:" && !engine::shell::IsServerDatabase(database) &&
+                   !std::filesystem::exists(database, ignored);
     if (created) {
       // A new database holds the users a new in-memory one holds: the logon
       // is tried there first, so that a refused one leaves no file behind.

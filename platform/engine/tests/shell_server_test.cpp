@@ -1,0 +1,79 @@
+// ostrivel-sql against a server database: a key=value string or URI names
+// it (no file is made or removed for it), and a name that carries a password
+// is refused before anything connects, without the password in the message.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "pg_cluster.h"
+#include "shell/server_name.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::testing::PgCluster;
+
+struct ShellOutcome {
+  int status = 0;
+  std::string out, err;
+};
+
+// ostrivel-sql with `database` (quoted for the shell) and `script`'s text.
+ShellOutcome Shell(const std::string& database, const std::string& script) {
+  fs::path dir = fs::temp_directory_path() / ("ost_shell_server_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "s.sql") << script;
+  std::string command = std::string(OST_SHELL_PATH) + " '" + database + "' " +
+                        (dir / "s.sql").string() + " 2>" + (dir / "err").string();
+  ShellOutcome r;
+  FILE* p = ::popen(command.c_str(), "r");
+  std::array<char, 4096> buf;
+  std::size_t n;
+  while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+  r.status = WEXITSTATUS(::pclose(p));
+  std::ifstream e(dir / "err");
+  r.err.assign(std::istreambuf_iterator<char>(e), {});
+  fs::remove_all(dir);
+  return r;
+}
+
+TEST(ShellServer, RunsScriptsOnAServerDatabase) {
+  std::string why;
+  PgCluster* cluster = PgCluster::Shared(&why);
+  if (!cluster) GTEST_SKIP() << why;
+  cluster->FreshDatabase("shell");
+  std::string db = cluster->Conninfo("shell");
+  ShellOutcome r = Shell(db,
+                         "CREATE TABLE T (ID NUMBER, NOME VARCHAR2(10));\n"
+                         "INSERT INTO T VALUES (1, 'um');\nCOMMIT;\n");
+  EXPECT_EQ(0, r.status) << r.err;
+  EXPECT_EQ("", r.err);  // no "created the new database": the server made it
+  // A second run, another process, sees what the first committed.
+  r = Shell(db, "SELECT ID, NOME FROM T;\n");
+  EXPECT_EQ(0, r.status) << r.err;
+  EXPECT_EQ("ID\tNOME\n1\tum\n", r.out);
+}
+
+TEST(ShellServer, RefusesAPasswordInTheDatabaseName) {
+  for (const std::string db : {"postgresql://navir:Segredo9@localhost/navir",
+                               "host=/tmp dbname=navir user=navir password=Segredo9"}) {
+    EXPECT_TRUE(engine::shell::HasPassword(db)) << db;
+    EXPECT_EQ(std::string::npos, engine::shell::WithoutPassword(db).find("Segredo9"));
+    ShellOutcome r = Shell(db, "SELECT 1 FROM DUAL;\n");
+    EXPECT_EQ(1, r.status) << db;
+    EXPECT_NE(std::string::npos, r.err.find("holds a password")) << r.err;
+    EXPECT_EQ(std::string::npos, r.err.find("Segredo9")) << r.err;
+  }
+  for (const std::string db :
+       {"postgresql://navir@localhost/navir", "host=/tmp dbname=navir", "/tmp/x.db", ":memory:"}) {
+    EXPECT_FALSE(engine::shell::HasPassword(db)) << db;
+    EXPECT_EQ(db, engine::shell::WithoutPassword(db));
+  }
+}
+
+}  // namespace

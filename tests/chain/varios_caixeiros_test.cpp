@@ -1,0 +1,323 @@
+// Several clerks at once on one copy of the demo database: each clerk is an
+// ostrivel-host process of its own that saves, through a UI script, a new
+// export order with its items, an invoice and a container at the same
+// moment as the others.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <iostream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fixture.h"
+#include "host_testing/run.h"
+#include "ostrivel_sql.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using orders::testing::Sql;
+
+// A new contract order from the clerk's valid proforma (its items),
+// saved. `n` tells the clerk's texts apart.
+std::string NewOrder(int n) {
+  const std::string k = std::to_string(n);
+  return "form F_OrdemVendaExportacao\n"
+         "click B_Novo\n"
+         "click B_Sair\n"
+         "form F_OrdemVendaExportacaoDetalhe\n"
+         "type DBEdit1 \"Caixeiro " +
+         k +
+         "\"\n"
+         "pick rgCategoria \"Com Contrato\"\n"
+         "pick rdgTipo \"Exportação Direta\"\n"
+         "type edtProforma \"PF-" +
+         std::to_string(6100 + n) +
+         "/26\"\n"
+         "focus DBEdit1\n"
+         "click B_Grava\n"
+         "dialog confirmation \"O número do proforma foi alterado, essa alteração irá"
+         " alterar os produtos conforme a nova Proforma, deseja continuar? \"\n"
+         "answer Yes\n";
+}
+
+// The clerk's order, at `row` of the list, opened again: its agent, an
+// invoice and a warehouse container with two lines, saved.
+std::string InvoiceAndContainer(int n, int row) {
+  const std::string k = std::to_string(n);
+  return "form F_OrdemVendaExportacao\n"
+         "pick grdOV \"row " +
+         std::to_string(row) +
+         "\"\n"
+         "click B_Altera\n"
+         "click B_Sair\n"
+         "form F_OrdemVendaExportacaoDetalhe\n"
+         "type DBEdit12 \"1\"\n"
+         "focus DBEdit1\n"
+         "pick PageControl1 \"Invoices\"\n"
+         "click b_adiciona\n"
+         "pick cxGrid1 \"DTVInvoice expand 1\"\n"
+         "pick cxGrid1 \"DTVContainer focus\"\n"
+         "click b_adiciona\n"
+         "click B_Sair\n"
+         "form F_OrdemVendaExportacaoDetalheInvoice\n"
+         "type DBEdit1 \"BKG-" +
+         k +
+         "\"\n"
+         "type DBEdit2 \"Navio " +
+         k +
+         "\"\n"
+         "click B_Grava\n"
+         "form F_OrdemVendaExportacaoDetalheContainer\n"
+         "type DBEdit1 \"MSKU500010" +
+         k +
+         "\"\n"
+         "pick cxDBRadioGroup1 \"Armazem\"\n"
+         "type DBEdit2 \"3401\"\n"
+         "type DBEdit10 \"3401\"\n"
+         "type DBEdit11 \"ABC1D23\"\n"
+         "type DBEdit3 \"LC-" +
+         k +
+         "\"\n"
+         "focus DBEdit1\n"
+         "pick PageControl1 \"Produtos\"\n"
+         "click b_adiciona\n"
+         "click b_adiciona\n"
+         "click B_Grava\n"
+         "form F_OrdemVendaExportacaoDetalheContainerProduto\n"
+         "type dbCodProduto \"1010\"\n"
+         "type dbQtd \"12500\"\n"
+         "click B_Grava\n"
+         "form F_OrdemVendaExportacaoDetalheContainerProduto\n"
+         "type dbCodProduto \"2020\"\n"
+         "type dbQtd \"2000\"\n"
+         "click B_Grava\n";
+}
+
+// The rows of `sql` (ostrivel-sql's output without its heading line).
+std::vector<std::string> Rows(const std::string& db, const std::string& sql) {
+  std::vector<std::string> rows;
+  std::istringstream in(Sql(db, sql));
+  std::string line;
+  std::getline(in, line);
+  while (std::getline(in, line)) rows.push_back(line);
+  return rows;
+}
+
+// Whether a clerk's run failed only because another clerk held the
+// database: the busy error, or the order screen's message for a sequence
+// it could not draw while the file was locked.
+bool Busy(const std::string& log) {
+  return log.find("ORA-00054") != std::string::npos ||
+         log.find("Sequence NAVIR_VEN.SQ_") != std::string::npos;
+}
+
+class VariosCaixeiros : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::setenv("OSTRIVEL_CLOCK", "16/12/2026 09:30:00", 1);
+    config_ = database::testing::InstallTestConfiguration();
+    db_ = database::testing::FreshDatabase();
+    // Each clerk's own copy of the valid proforma PF-2650/26 (a proforma
+    // serves one order): PF-6101/26 to PF-6108/26, with its items and its
+    // producing company, in a key range of this test's.
+    auto c = database::testing::OpenAs(db_, "NAVIR");
+    c->Execute(
+        "INSERT INTO NAVIR_VEN.PROFORMA (ID_PROFORMA, CODIGO_EMPRESA, NUMERO_PROFORMA,"
+        " CODIGO_IMPORTADOR, PORTO_ORIGEM, PORTO_DESTINO, DATA_EMISSAO, PAIS_DESTINO, CODIGO_MOEDA,"
+        " ID_FORMA_PAGAMENTO_EXPORTACAO, ID_INCOTERMS, PRE_PAGAMENTO, SITUACAO, SITUACAO_APROVACAO,"
+        " REGULARIZADO) SELECT 6100 + N, CODIGO_EMPRESA, 'PF-' || (6100 + N) || '/26',"
+        " CODIGO_IMPORTADOR, PORTO_ORIGEM, PORTO_DESTINO, DATA_EMISSAO, PAIS_DESTINO, CODIGO_MOEDA,"
+        " ID_FORMA_PAGAMENTO_EXPORTACAO, ID_INCOTERMS, PRE_PAGAMENTO, SITUACAO, SITUACAO_APROVACAO,"
+        " REGULARIZADO FROM NAVIR_VEN.PROFORMA, (SELECT ROWNUM N FROM NAVIR_VEN.PROFORMA WHERE"
+        " ROWNUM <= 8) WHERE ID_PROFORMA = 2650");
+    c->Execute(
+        "INSERT INTO NAVIR_VEN.PROFORMA_ITEM (ID_PROFORMA_ITEM, ID_PROFORMA, SEQUENCIAL_PRODUTO,"
+        " PESO_LIQUIDO, VALOR, DESCRICAO_PRODUTO) SELECT P.ID_PROFORMA * 10 + "
+        "MOD(I.ID_PROFORMA_ITEM,"
+        " 10), P.ID_PROFORMA, I.SEQUENCIAL_PRODUTO, I.PESO_LIQUIDO, I.VALOR, I.DESCRICAO_PRODUTO"
+        " FROM NAVIR_VEN.PROFORMA P, NAVIR_VEN.PROFORMA_ITEM I WHERE P.ID_PROFORMA BETWEEN 6101"
+        " AND 6108 AND I.ID_PROFORMA = 2650");
+    c->Execute(
+        "INSERT INTO NAVIR_VEN.PROFORMA_LINHA_PRODUCAO (ID_PROFORMA, CODIGO_EMPRESA) SELECT"
+        " ID_PROFORMA, 1 FROM NAVIR_VEN.PROFORMA WHERE ID_PROFORMA BETWEEN 6101 AND 6108");
+    c->Commit();
+  }
+  struct Run {
+    host_testing::HostRun host;
+    double seconds = 0;
+  };
+  Run Clerk(int n, const std::string& step, const std::string& script) {
+    fs::path dir = fs::path(database::testing::TestDirectory()) / ("caixeiro" + std::to_string(n));
+    fs::create_directories(dir);
+    auto start = std::chrono::steady_clock::now();
+    Run r{host_testing::RunHost(dir, step, config_, OST_OSTRIVEL_MODULE,
+                                "dbsync open-modal OrdemVendaExportacao", script),
+          0};
+    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return r;
+  }
+  // Runs `script_of(n)` for every clerk `n` of `clerks` at once; their runs.
+  std::map<int, Run> AtOnce(const std::vector<int>& clerks, const std::string& step,
+                            const std::function<std::string(int)>& script_of) {
+    std::map<int, std::future<Run>> started;
+    for (int n : clerks) {
+      started[n] = std::async(std::launch::async,
+                              [this, n, step, script_of] { return Clerk(n, step, script_of(n)); });
+    }
+    std::map<int, Run> runs;
+    for (auto& [n, f] : started) runs[n] = f.get();
+    return runs;
+  }
+  std::string config_, db_;
+};
+
+// Eight clerks' hosts save at once. On the embedded file the whole file is
+// locked by the one that writes, so the others' writes fail at once with the
+// busy error (README, "What the system does not do"): at least one clerk
+// saves an order, every failure is the busy error (and a clerk whose order
+// failed goes no further), and what any
+// clerk saved is whole (an order with its two items, its invoice with the
+// clerk's booking, its container with both lines) under numbers of its own.
+TEST_F(VariosCaixeiros, EightClerksSaveAtOnce) {
+  // First each clerk's new order, all at once; then, all at once again, the
+  // invoice and container of each order saved, which its clerk finds in the
+  // list (newest first) below the newer orders of the others.
+  std::vector<int> clerks = {1, 2, 3, 4, 5, 6, 7, 8};
+  std::map<int, Run> orders_run = AtOnce(clerks, "pedido", NewOrder);
+  std::map<int, int> row;
+  std::vector<std::string> by_id =
+      Rows(db_,
+           "SELECT DESCRICAO FROM NAVIR_VEN.ORDEM_VENDA WHERE DESCRICAO LIKE 'Caixeiro %'"
+           " ORDER BY ID_ORDEM_VENDA DESC");
+  for (std::size_t i = 0; i < by_id.size(); ++i) {
+    row[std::stoi(by_id[i].substr(9))] = static_cast<int>(i) + 1;
+  }
+  std::vector<int> second;
+  for (const auto& [n, r] : orders_run) {
+    std::cout << "clerk " << n << " order: status " << r.host.status << ", " << r.seconds << " s\n";
+    if (r.host.status != 0) {
+      EXPECT_TRUE(Busy(r.host.log)) << "clerk " << n << "\n" << r.host.out << r.host.log;
+      EXPECT_EQ(row.count(n), 0u) << "clerk " << n << " failed but its order is there";
+    } else {
+      EXPECT_EQ(row.count(n), 1u) << "clerk " << n << " saved no order";
+      if (row.count(n)) second.push_back(n);
+    }
+  }
+  std::map<int, Run> rest_run =
+      AtOnce(second, "invoice", [&](int n) { return InvoiceAndContainer(n, row[n]); });
+  std::vector<int> saved;
+  for (const auto& [n, r] : rest_run) {
+    std::cout << "clerk " << n << " invoice and container: status " << r.host.status << ", "
+              << r.seconds << " s\n";
+    if (r.host.status == 0) {
+      saved.push_back(n);
+    } else {
+      EXPECT_TRUE(Busy(r.host.log)) << "clerk " << n << "\n" << r.host.out << r.host.log;
+    }
+  }
+  // The first order's save met no other: at least one order is there. (A
+  // clerk's later saves each may meet another's, so none need end well.)
+  EXPECT_FALSE(second.empty());
+
+  // Every order a clerk saved, whole, and only those clerks' orders.
+  std::vector<std::string> orders =
+      Rows(db_,
+           "SELECT O.DESCRICAO, COUNT(DISTINCT I.SEQUENCIAL_PRODUTO) FROM NAVIR_VEN.ORDEM_VENDA O,"
+           " NAVIR_VEN.ORDEM_VENDA_ITEM I WHERE O.DESCRICAO LIKE 'Caixeiro %' AND"
+           " I.ID_ORDEM_VENDA (+) = O.ID_ORDEM_VENDA GROUP BY O.DESCRICAO");
+  for (const std::string& o : orders) EXPECT_EQ(o.substr(o.find('\t')), "\t2") << o;
+  // Invoices: one per saved clerk's order, each with that clerk's booking,
+  // under distinct numbers.
+  std::vector<std::string> invoices =
+      Rows(db_,
+           "SELECT O.DESCRICAO, V.NUMERO_RESERVA, V.NUMERO_INVOICE FROM NAVIR_VEN.ORDEM_VENDA O,"
+           " NAVIR_VEN.INVOICE V WHERE V.ID_ORDEM_VENDA = O.ID_ORDEM_VENDA AND O.DESCRICAO LIKE"
+           " 'Caixeiro %' ORDER BY 1");
+  std::set<std::string> numbers;
+  for (const std::string& v : invoices) {
+    std::string clerk = v.substr(9, v.find('\t') - 9);
+    EXPECT_NE(v.find("\tBKG-" + clerk + "\t"), std::string::npos) << v;
+    numbers.insert(v.substr(v.rfind('\t') + 1));
+  }
+  EXPECT_EQ(numbers.size(), invoices.size());
+  // Containers: each on its clerk's invoice, both lines, 14,500 in all.
+  std::vector<std::string> containers =
+      Rows(db_,
+           "SELECT V.NUMERO_RESERVA, C.NUMERO_CONTAINER, COUNT(*), SUM(P.QUANTIDADE) FROM"
+           " NAVIR_VEN.INVOICE V, NAVIR_VEN.CONTAINER C, NAVIR_VEN.CONTAINER_PRODUTO P WHERE"
+           " C.ID_INVOICE = V.ID_INVOICE AND P.ID_CONTAINER = C.ID_CONTAINER AND"
+           " V.NUMERO_RESERVA LIKE 'BKG-%' GROUP BY V.NUMERO_RESERVA, C.NUMERO_CONTAINER");
+  for (const std::string& c : containers) {
+    std::string clerk = c.substr(4, c.find('\t') - 4);
+    EXPECT_NE(c.find("\tMSKU 500010-" + clerk + "\t"), std::string::npos) << c;
+    EXPECT_EQ(c.substr(c.find('\t', c.find('\t') + 1)), "\t2\t14500") << c;
+  }
+  // Each clerk that ended well saved all three.
+  for (int n : saved) {
+    const std::string k = std::to_string(n);
+    auto has = [&](const std::vector<std::string>& rows, const std::string& part) {
+      return std::any_of(rows.begin(), rows.end(),
+                         [&](const std::string& r) { return r.find(part) != std::string::npos; });
+    };
+    EXPECT_TRUE(has(orders, "Caixeiro " + k + "\t")) << k;
+    EXPECT_TRUE(has(invoices, "\tBKG-" + k + "\t")) << k;
+    EXPECT_TRUE(has(containers, "BKG-" + k + "\t")) << k;
+  }
+}
+
+// Two clerks save the same order: the first's save is under way (its change
+// written, not yet committed) when the second's host saves its own change.
+// The second sees the busy-record error at once, keeps its change in the
+// form until it gives it up, and writes nothing; the first's save then
+// commits whole. (On the file any other write is busy meanwhile too.)
+TEST_F(VariosCaixeiros, TwoClerksSaveOneOrder) {
+  const std::string kItens =
+      "SELECT COUNT(*) FROM NAVIR_VEN.ORDEM_VENDA_ITEM WHERE ID_ORDEM_VENDA = 4801";
+  auto first = database::testing::OpenAs(db_, "NAVIR");
+  const std::string itens = database::testing::QueryText(*first, kItens);
+  first->StartTransaction();
+  first->Execute(
+      "UPDATE NAVIR_VEN.ORDEM_VENDA SET DESCRICAO = 'Do primeiro' WHERE ID_ORDEM_VENDA = 4801");
+
+  fs::path dir = fs::path(database::testing::TestDirectory()) / "segundo";
+  fs::create_directories(dir);
+  // The list's first row is the newest order, 4801.
+  host_testing::HostRun second = host_testing::RunHost(
+      dir, "segundo", config_, OST_OSTRIVEL_MODULE, "dbsync open-modal OrdemVendaExportacao",
+      "form F_OrdemVendaExportacao\n"
+      "pick grdOV \"row 1\"\n"
+      "click B_Altera\n"
+      "click B_Sair\n"
+      "form F_OrdemVendaExportacaoDetalhe\n"
+      "type DBEdit1 \"Do segundo\"\n"
+      "click B_Grava\n"
+      "click B_Sair\n"
+      "form F_Erro\n"
+      "close OK\n"
+      // Its change is still in the form: leaving asks.
+      "dialog confirmation \"Dados alterados. Deseja gravar o registro?\"\n"
+      "answer No\n");
+  EXPECT_EQ(0, second.status) << second.out << second.log;
+  // The error form came up at the save (the log names forms, not their text).
+  EXPECT_NE(second.log.find("\nform F_Erro TF_Erro"), std::string::npos) << second.log;
+
+  first->Commit();
+  EXPECT_EQ(database::testing::QueryText(
+                *first, "SELECT DESCRICAO FROM NAVIR_VEN.ORDEM_VENDA WHERE ID_ORDEM_VENDA = 4801"),
+            "Do primeiro");
+  EXPECT_EQ(database::testing::QueryText(*first, kItens), itens);
+  EXPECT_EQ(
+      database::testing::QueryText(
+          *first, "SELECT COUNT(*) FROM NAVIR_VEN.ORDEM_VENDA WHERE DESCRICAO = 'Do segundo'"),
+      "0");
+}
+
+}  // namespace
