@@ -581,7 +581,8 @@ TEST_F(EngineTest, StatementTextsNulBytesAndLongOperatorChains) {
   EXPECT_EQ(text(chain(300, "+", "1")), "300");
   // Nesting stays bounded, and so does the depth of a chain.
   EXPECT_EQ(ErrorOf([&] { a_->Prepare(chain(1001, "||", "'a'")); }),
-            "ORA-03001: unimplemented feature: expressions of more than 1000 operators in a row");
+            "ORA-03001: unimplemented feature: expressions more than 1000 deep, counting each "
+            "operator of a chain and each level of nesting");
   EXPECT_EQ(
       ErrorOf([&] {
         a_->Prepare("SELECT " + std::string(201, '(') + "1" + std::string(201, ')') + " FROM DUAL");

@@ -185,7 +185,9 @@ class Parser : TokenCursor {
         throw ora::Unimplemented("expressions nested more than 200 deep");
       }
       if (p_.depth_ + 1 > kMaxDepth) {
-        throw ora::Unimplemented("expressions of more than 1000 operators in a row");
+        throw ora::Unimplemented(
+            "expressions more than 1000 deep, counting each operator of a chain and each level of "
+            "nesting");
       }
       ++p_.nesting_;
       ++p_.depth_;
@@ -206,7 +208,9 @@ class Parser : TokenCursor {
         throw ora::Unimplemented("expressions nested more than 200 deep");
       }
       if (p_.depth_ + 1 > kMaxDepth) {
-        throw ora::Unimplemented("expressions of more than 1000 operators in a row");
+        throw ora::Unimplemented(
+            "expressions more than 1000 deep, counting each operator of a chain and each level of "
+            "nesting");
       }
       ++added_;
       ++p_.depth_;

@@ -578,7 +578,8 @@ TEST(PlsqlFuzzFindings, GiveOraErrors) {
   std::string chain = "SELECT 1";
   for (int i = 0; i < 10000; ++i) chain += "+1";
   EXPECT_EQ(ErrorOf(*c, chain + " FROM DUAL"),
-            "ORA-03001: unimplemented feature: expressions of more than 1000 operators in a row");
+            "ORA-03001: unimplemented feature: expressions more than 1000 deep, counting each "
+            "operator of a chain and each level of nesting");
   std::string blocks;
   for (int i = 0; i < 5000; ++i) blocks += "BEGIN ";
   EXPECT_EQ(ErrorOf(*c, nots + "1 FROM DUAL"),
