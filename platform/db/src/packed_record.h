@@ -1,0 +1,222 @@
+// A fetched record in packed form: each value in the bytes its type needs,
+// texts among them, in one block of the dataset's arena, instead of one
+// 40-byte Variant per column. The fields decode the value they read.
+//
+// Layout: the width (uint32), one tag byte per value, one uint32 offset
+// per value (from the record's start), then the values: 8 bytes for a
+// double, a date, a currency or a 64-bit integer, 4 for a 32-bit integer,
+// a text's uint32 length and its bytes, a boxed Variant's address (any
+// other type, built in the arena), nothing for Null, Empty and the
+// Booleans (which the tag holds).
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory_resource>
+#include <string_view>
+#include <vector>
+
+#include "db/types.h"
+
+namespace db::detail {
+
+enum class PackedTag : std::uint8_t {
+  kEmpty,
+  kNull,
+  kFalse,
+  kTrue,
+  kDouble,
+  kDate,
+  kCurrency,
+  kInt64,
+  kInteger,
+  kText,
+  kBoxed,
+};
+
+// Reads a packed record.
+class PackedRecord {
+ public:
+  explicit PackedRecord(const std::byte* data) : data_(data) {}
+
+  std::size_t Width() const { return Load<std::uint32_t>(data_); }
+  PackedTag Tag(std::size_t i) const { return static_cast<PackedTag>(data_[4 + i]); }
+
+  // Writes value `i` over `out`.
+  void Read(std::size_t i, Variant& out) const {
+    const std::byte* p = Payload(i);
+    switch (Tag(i)) {
+      case PackedTag::kEmpty:
+        out = Variant();
+        return;
+      case PackedTag::kNull:
+        out = Variant::Null();
+        return;
+      case PackedTag::kFalse:
+        out = Variant(false);
+        return;
+      case PackedTag::kTrue:
+        out = Variant(true);
+        return;
+      case PackedTag::kDouble:
+        out = Variant(Load<double>(p));
+        return;
+      case PackedTag::kDate:
+        out = Variant(rtl::TDateTime(Load<double>(p)));
+        return;
+      case PackedTag::kCurrency:
+        out = Variant(rtl::Currency{Load<std::int64_t>(p)});
+        return;
+      case PackedTag::kInt64:
+        out = Variant(Load<std::int64_t>(p));
+        return;
+      case PackedTag::kInteger:
+        out = Variant(Load<std::int32_t>(p));
+        return;
+      case PackedTag::kText:
+        out =
+            Variant(std::string_view(reinterpret_cast<const char*>(p + 4), Load<std::uint32_t>(p)));
+        return;
+      case PackedTag::kBoxed:
+        out = *Load<const Variant*>(p);
+        return;
+    }
+  }
+  Variant Value(std::size_t i) const {
+    Variant v;
+    Read(i, v);
+    return v;
+  }
+  // Destroys the boxed values (their memory is the arena's).
+  void DestroyBoxed() const {
+    const std::size_t width = Width();
+    for (std::size_t i = 0; i < width; ++i) {
+      if (Tag(i) == PackedTag::kBoxed) Load<Variant*>(Payload(i))->~Variant();
+    }
+  }
+
+  template <typename T>
+  static T Load(const std::byte* p) {
+    T value;
+    std::memcpy(&value, p, sizeof(T));
+    return value;
+  }
+
+ private:
+  const std::byte* Payload(std::size_t i) const {
+    return data_ + Load<std::uint32_t>(data_ + 4 + Width() + 4 * i);
+  }
+
+  const std::byte* data_;
+};
+
+// Builds one packed record after the other, keeping its buffers.
+class PackedRecordBuilder {
+ public:
+  void Begin(std::size_t width) {
+    tags_.clear();
+    offsets_.clear();
+    payload_.clear();
+    boxed_.clear();
+    tags_.reserve(width);
+    offsets_.reserve(width);
+  }
+  void Null() { Add(PackedTag::kNull); }
+  void Double(double value) { AddBytes(PackedTag::kDouble, value); }
+  void Date(double days) { AddBytes(PackedTag::kDate, days); }
+  void Text(std::string_view text) {
+    Add(PackedTag::kText);
+    const auto length = static_cast<std::uint32_t>(text.size());
+    Append(&length, sizeof length);
+    Append(text.data(), text.size());
+  }
+  // Any value: the packable types in place, the others boxed.
+  void Put(Variant value) {
+    switch (value.Type()) {
+      case rtl::varEmpty:
+        Add(PackedTag::kEmpty);
+        return;
+      case rtl::varNull:
+        Null();
+        return;
+      case rtl::varBoolean:
+        Add(value.AsBoolean() ? PackedTag::kTrue : PackedTag::kFalse);
+        return;
+      case rtl::varDouble:
+        Double(value.AsDouble());
+        return;
+      case rtl::varDate:
+        Date(value.AsDateTime().Value());
+        return;
+      case rtl::varCurrency:
+        AddBytes(PackedTag::kCurrency, value.AsCurrency().scaled);
+        return;
+      case rtl::varInt64:
+        AddBytes(PackedTag::kInt64, value.AsInt64());
+        return;
+      case rtl::varInteger:
+        AddBytes(PackedTag::kInteger, static_cast<std::int32_t>(value.AsInteger()));
+        return;
+      case rtl::varUString:
+        Text(value.RawText());
+        return;
+      default:
+        AddBytes(PackedTag::kBoxed, std::uintptr_t{0});
+        boxed_.push_back({tags_.size() - 1, std::move(value)});
+        return;
+    }
+  }
+
+  std::size_t Size() const { return HeaderSize() + payload_.size(); }
+  // Writes the record into `out` (Size() bytes), the boxed values into
+  // `arena`; true when a boxed value holds memory outside the arena.
+  bool WriteTo(std::byte* out, std::pmr::memory_resource& arena) {
+    const std::size_t header = HeaderSize();
+    const auto width = static_cast<std::uint32_t>(tags_.size());
+    std::memcpy(out, &width, 4);
+    std::memcpy(out + 4, tags_.data(), tags_.size());
+    std::byte* offsets = out + 4 + tags_.size();
+    for (std::size_t i = 0; i < offsets_.size(); ++i) {
+      const auto offset = static_cast<std::uint32_t>(header + offsets_[i]);
+      std::memcpy(offsets + 4 * i, &offset, 4);
+    }
+    if (!payload_.empty()) std::memcpy(out + header, payload_.data(), payload_.size());
+    bool uses_heap = false;
+    for (Boxed& b : boxed_) {
+      uses_heap = uses_heap || b.value.UsesHeap();
+      auto* v =
+          ::new (arena.allocate(sizeof(Variant), alignof(Variant))) Variant(std::move(b.value));
+      std::memcpy(out + header + offsets_[b.index], &v, sizeof v);
+    }
+    return uses_heap;
+  }
+
+ private:
+  struct Boxed {
+    std::size_t index;
+    Variant value;
+  };
+  std::size_t HeaderSize() const { return 4 + 5 * tags_.size(); }
+  void Add(PackedTag tag) {
+    tags_.push_back(static_cast<std::uint8_t>(tag));
+    offsets_.push_back(static_cast<std::uint32_t>(payload_.size()));
+  }
+  template <typename T>
+  void AddBytes(PackedTag tag, T value) {
+    Add(tag);
+    Append(&value, sizeof value);
+  }
+  void Append(const void* bytes, std::size_t size) {
+    const auto* p = static_cast<const std::uint8_t*>(bytes);
+    payload_.insert(payload_.end(), p, p + size);
+  }
+
+  std::vector<std::uint8_t> tags_;
+  std::vector<std::uint32_t> offsets_;
+  std::vector<std::uint8_t> payload_;
+  std::vector<Boxed> boxed_;
+};
+
+}  // namespace db::detail
