@@ -2,8 +2,9 @@
 // texts among them, in one block of the dataset's arena, instead of one
 // 40-byte Variant per column. The fields decode the value they read.
 //
-// Layout: the width (uint32), one tag byte per value, one uint32 offset
-// per value (from the record's start), then the values: 8 bytes for a
+// Layout: the width (uint32, its top bit set for wide offsets), one tag
+// byte per value, one offset per value from the record's start (uint16, or
+// uint32 in a record of 64 KiB or more), then the values: 8 bytes for a
 // double, a date, a currency or a 64-bit integer, 4 for a 32-bit integer,
 // a text's uint32 length and its bytes, a boxed Variant's address (any
 // other type, built in the arena), nothing for Null, Empty and the
@@ -21,6 +22,9 @@
 #include "db/types.h"
 
 namespace db::detail {
+
+// The width's bit telling that the offsets are uint32.
+inline constexpr std::uint32_t kWide = 0x80000000u;
 
 enum class PackedTag : std::uint8_t {
   kEmpty,
@@ -41,7 +45,7 @@ class PackedRecord {
  public:
   explicit PackedRecord(const std::byte* data) : data_(data) {}
 
-  std::size_t Width() const { return Load<std::uint32_t>(data_); }
+  std::size_t Width() const { return Load<std::uint32_t>(data_) & ~kWide; }
   PackedTag Tag(std::size_t i) const { return static_cast<PackedTag>(data_[4 + i]); }
 
   // Writes value `i` over `out`.
@@ -106,7 +110,10 @@ class PackedRecord {
 
  private:
   const std::byte* Payload(std::size_t i) const {
-    return data_ + Load<std::uint32_t>(data_ + 4 + Width() + 4 * i);
+    const std::uint32_t head = Load<std::uint32_t>(data_);
+    const std::byte* offsets = data_ + 4 + (head & ~kWide);
+    if ((head & kWide) != 0) return data_ + Load<std::uint32_t>(offsets + 4 * i);
+    return data_ + Load<std::uint16_t>(offsets + 2 * i);
   }
 
   const std::byte* data_;
@@ -169,18 +176,24 @@ class PackedRecordBuilder {
     }
   }
 
-  std::size_t Size() const { return HeaderSize() + payload_.size(); }
+  std::size_t Size() const { return HeaderSize(Wide()) + payload_.size(); }
   // Writes the record into `out` (Size() bytes), the boxed values into
   // `arena`; true when a boxed value holds memory outside the arena.
   bool WriteTo(std::byte* out, std::pmr::memory_resource& arena) {
-    const std::size_t header = HeaderSize();
-    const auto width = static_cast<std::uint32_t>(tags_.size());
+    const bool wide = Wide();
+    const std::size_t header = HeaderSize(wide);
+    const auto width = static_cast<std::uint32_t>(tags_.size()) | (wide ? kWide : 0);
     std::memcpy(out, &width, 4);
     std::memcpy(out + 4, tags_.data(), tags_.size());
     std::byte* offsets = out + 4 + tags_.size();
     for (std::size_t i = 0; i < offsets_.size(); ++i) {
       const auto offset = static_cast<std::uint32_t>(header + offsets_[i]);
-      std::memcpy(offsets + 4 * i, &offset, 4);
+      if (wide) {
+        std::memcpy(offsets + 4 * i, &offset, 4);
+      } else {
+        const auto narrow = static_cast<std::uint16_t>(offset);
+        std::memcpy(offsets + 2 * i, &narrow, 2);
+      }
     }
     if (!payload_.empty()) std::memcpy(out + header, payload_.data(), payload_.size());
     bool uses_heap = false;
@@ -198,7 +211,9 @@ class PackedRecordBuilder {
     std::size_t index;
     Variant value;
   };
-  std::size_t HeaderSize() const { return 4 + 5 * tags_.size(); }
+  std::size_t HeaderSize(bool wide) const { return 4 + (wide ? 5 : 3) * tags_.size(); }
+  // Whether an offset may pass what 16 bits hold.
+  bool Wide() const { return HeaderSize(false) + payload_.size() > 0xFFFF; }
   void Add(PackedTag tag) {
     tags_.push_back(static_cast<std::uint8_t>(tag));
     offsets_.push_back(static_cast<std::uint32_t>(payload_.size()));

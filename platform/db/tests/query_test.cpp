@@ -230,6 +230,17 @@ TEST_F(QueryTest, FetchedValuesOfEveryKindReadBackThroughEditsAndTheCache) {
   q->Open();
   q->Last();
   EXPECT_EQ(row(), fetched);
+  q->Close();
+
+  // A record of more than 64 KiB: its values' offsets take 32 bits.
+  const std::string memo(70000, 'm');
+  ins = NewQuery("UPDATE NAVIR.T SET OBS = :OBS, DATA = :DATA WHERE ID = 2");
+  ins->ParamByName("OBS").SetAsMemo(memo);
+  ins->ParamByName("DATA").SetAsDateTime(rtl::EncodeDate(2022, 5, 6).Value());
+  ins->ExecSQL();
+  q->Open();
+  ASSERT_TRUE(q->Locate("ID", Variant(2)));
+  EXPECT_EQ(row(), "2|Dois|2|06/05/2022|" + memo + "|<null>|");
 }
 
 TEST_F(QueryTest, MasterDetailFollowsTheMastersRecord) {
