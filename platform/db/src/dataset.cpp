@@ -104,6 +104,9 @@ TDataSet::Row::~Row() {
 
 void TDataSet::AddPackedRow(detail::PackedRecordBuilder& builder) {
   auto* bytes = static_cast<std::byte*>(arena_.allocate(builder.Size(), alignof(std::uint64_t)));
+  // The fetch waits on its writes into the arena more than on its
+  // instructions: the lines some records ahead are asked for now.
+  for (std::size_t line = 0; line < 4; ++line) __builtin_prefetch(bytes + 1024 + 64 * line, 1);
   Row& row = storage_->emplace_back(&arena_);
   row.id = next_id_++;
   rows_.push_back(&row);

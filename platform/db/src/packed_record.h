@@ -11,6 +11,7 @@
 // Booleans (which the tag holds).
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -122,13 +123,15 @@ class PackedRecord {
 // Builds one packed record after the other, keeping its buffers.
 class PackedRecordBuilder {
  public:
+  // Starts a record of `width` values.
   void Begin(std::size_t width) {
-    tags_.clear();
-    offsets_.clear();
-    payload_.clear();
+    if (tags_.size() < width) {
+      tags_.resize(width);
+      offsets_.resize(width);
+    }
+    count_ = 0;
+    used_ = 0;
     boxed_.clear();
-    tags_.reserve(width);
-    offsets_.reserve(width);
   }
   void Null() { Add(PackedTag::kNull); }
   void Double(double value) { AddBytes(PackedTag::kDouble, value); }
@@ -171,22 +174,22 @@ class PackedRecordBuilder {
         return;
       default:
         AddBytes(PackedTag::kBoxed, std::uintptr_t{0});
-        boxed_.push_back({tags_.size() - 1, std::move(value)});
+        boxed_.push_back({count_ - 1, std::move(value)});
         return;
     }
   }
 
-  std::size_t Size() const { return HeaderSize(Wide()) + payload_.size(); }
+  std::size_t Size() const { return HeaderSize(Wide()) + used_; }
   // Writes the record into `out` (Size() bytes), the boxed values into
   // `arena`; true when a boxed value holds memory outside the arena.
   bool WriteTo(std::byte* out, std::pmr::memory_resource& arena) {
     const bool wide = Wide();
     const std::size_t header = HeaderSize(wide);
-    const auto width = static_cast<std::uint32_t>(tags_.size()) | (wide ? kWide : 0);
+    const auto width = static_cast<std::uint32_t>(count_) | (wide ? kWide : 0);
     std::memcpy(out, &width, 4);
-    std::memcpy(out + 4, tags_.data(), tags_.size());
-    std::byte* offsets = out + 4 + tags_.size();
-    for (std::size_t i = 0; i < offsets_.size(); ++i) {
+    std::memcpy(out + 4, tags_.data(), count_);
+    std::byte* offsets = out + 4 + count_;
+    for (std::size_t i = 0; i < count_; ++i) {
       const auto offset = static_cast<std::uint32_t>(header + offsets_[i]);
       if (wide) {
         std::memcpy(offsets + 4 * i, &offset, 4);
@@ -195,7 +198,7 @@ class PackedRecordBuilder {
         std::memcpy(offsets + 2 * i, &narrow, 2);
       }
     }
-    if (!payload_.empty()) std::memcpy(out + header, payload_.data(), payload_.size());
+    if (used_ != 0) std::memcpy(out + header, payload_.data(), used_);
     bool uses_heap = false;
     for (Boxed& b : boxed_) {
       uses_heap = uses_heap || b.value.UsesHeap();
@@ -211,27 +214,34 @@ class PackedRecordBuilder {
     std::size_t index;
     Variant value;
   };
-  std::size_t HeaderSize(bool wide) const { return 4 + (wide ? 5 : 3) * tags_.size(); }
+  std::size_t HeaderSize(bool wide) const { return 4 + (wide ? 5 : 3) * count_; }
   // Whether an offset may pass what 16 bits hold.
-  bool Wide() const { return HeaderSize(false) + payload_.size() > 0xFFFF; }
-  void Add(PackedTag tag) {
-    tags_.push_back(static_cast<std::uint8_t>(tag));
-    offsets_.push_back(static_cast<std::uint32_t>(payload_.size()));
+  bool Wide() const { return HeaderSize(false) + used_ > 0xFFFF; }
+  [[gnu::always_inline]] void Add(PackedTag tag) {
+    tags_[count_] = static_cast<std::uint8_t>(tag);
+    offsets_[count_] = static_cast<std::uint32_t>(used_);
+    ++count_;
   }
   template <typename T>
-  void AddBytes(PackedTag tag, T value) {
+  [[gnu::always_inline]] void AddBytes(PackedTag tag, T value) {
     Add(tag);
     Append(&value, sizeof value);
   }
-  void Append(const void* bytes, std::size_t size) {
-    const auto* p = static_cast<const std::uint8_t*>(bytes);
-    payload_.insert(payload_.end(), p, p + size);
+  // The payload's buffer only grows, so that a record's values are copied
+  // into it without a check of their own.
+  [[gnu::always_inline]] void Append(const void* bytes, std::size_t size) {
+    if (used_ + size > payload_.size())
+      payload_.resize(std::max(2 * payload_.size(), used_ + size));
+    std::memcpy(payload_.data() + used_, bytes, size);
+    used_ += size;
   }
 
   std::vector<std::uint8_t> tags_;
   std::vector<std::uint32_t> offsets_;
   std::vector<std::uint8_t> payload_;
+  std::size_t used_ = 0;  // bytes of payload_ the record uses
   std::vector<Boxed> boxed_;
+  std::size_t count_ = 0;  // values added to the record
 };
 
 }  // namespace db::detail
