@@ -47,6 +47,18 @@ FetchKind FetchKindOf(TFieldType type);
         record.Date(value.AsDate());
         return;
       case FetchKind::kOther:
+        if (value.Type() != engine::ValueType::kInteger) break;
+        switch (type) {
+          case ftSmallint:
+          case ftInteger:
+          case ftWord:
+          case ftShortint:
+          case ftLargeint:
+            record.Integer(value.AsInteger(), type == ftLargeint);
+            return;
+          default:
+            break;
+        }
         break;
     }
   }

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -80,10 +81,17 @@ class PackedRecord {
       case PackedTag::kInteger:
         out = Variant(Load<std::int32_t>(p));
         return;
-      case PackedTag::kText:
-        out =
-            Variant(std::string_view(reinterpret_cast<const char*>(p + 4), Load<std::uint32_t>(p)));
+      case PackedTag::kText: {
+        const std::string_view text(reinterpret_cast<const char*>(p + 4), Load<std::uint32_t>(p));
+        if (out.Type() == rtl::varUString) {
+          // The text is written over the one `out` holds, keeping its
+          // memory: `out` is not const, only its accessor is.
+          const_cast<std::string&>(out.RawText()).assign(text);
+        } else {
+          out = Variant(text);
+        }
         return;
+      }
       case PackedTag::kBoxed:
         out = *Load<const Variant*>(p);
         return;
@@ -136,6 +144,15 @@ class PackedRecordBuilder {
   void Null() { Add(PackedTag::kNull); }
   void Double(double value) { AddBytes(PackedTag::kDouble, value); }
   void Date(double days) { AddBytes(PackedTag::kDate, days); }
+  // An integer as the class library holds it: 32 bits when it fits and
+  // `large` is not asked for, else 64.
+  void Integer(std::int64_t value, bool large) {
+    if (!large && value >= INT32_MIN && value <= INT32_MAX) {
+      AddBytes(PackedTag::kInteger, static_cast<std::int32_t>(value));
+    } else {
+      AddBytes(PackedTag::kInt64, value);
+    }
+  }
   void Text(std::string_view text) {
     Add(PackedTag::kText);
     const auto length = static_cast<std::uint32_t>(text.size());
