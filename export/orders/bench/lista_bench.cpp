@@ -6,9 +6,11 @@
 // dataset layer's and the form's share shows. Twice the orders should take
 // about twice as long.
 #include <benchmark/benchmark.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -76,6 +78,25 @@ void GeraOrdens(engine::Connection& c) {
   c.Commit();
 }
 
+// The process's peak resident memory from the reset on: the kernel's
+// high-water mark (VmHWM) set back to what is resident now, read after
+// the iterations.
+void ZeraPico() {
+  if (FILE* f = ::fopen("/proc/self/clear_refs", "w")) {
+    ::fputs("5", f);
+    ::fclose(f);
+  }
+}
+
+double PicoMiB() {
+  std::ifstream status("/proc/self/status");
+  std::string linha;
+  while (std::getline(status, linha)) {
+    if (linha.rfind("VmHWM:", 0) == 0) return std::stod(linha.substr(6)) / 1024.0;
+  }
+  return 0;
+}
+
 using orders::bench::Ambiente;
 
 // One list created (not shown) whose statement the engine runs alone.
@@ -87,12 +108,14 @@ Ambiente& Bench() {
 void BM_ListaAbreNaEmpresa(benchmark::State& state) {
   TF_OrdemVendaExportacao& lista = *Bench().lista;
   const int empresa = static_cast<int>(state.range(0));
+  ZeraPico();
   for (auto _ : state) {
     lista.DBLookupComboBox1->SetKeyValue(rtl::Variant(empresa));
     lista.B_LocalizaClick(nullptr);
     benchmark::DoNotOptimize(lista.MainTable->RecordCount());
   }
   state.counters["ordens"] = static_cast<double>(lista.MainTable->RecordCount());
+  state.counters["pico_MiB"] = PicoMiB();
 }
 BENCHMARK(BM_ListaAbreNaEmpresa)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
@@ -100,6 +123,7 @@ void BM_CursorDoMotor(benchmark::State& state) {
   Ambiente& a = Bench();
   const std::string sql = a.lista->MainTable->SQL().Text();
   std::int64_t linhas = 0;
+  ZeraPico();
   for (auto _ : state) {
     auto st = a.host->Prepare(sql);
     st->Bind("codigo_empresa", engine::Value::Integer(state.range(0)));
@@ -114,6 +138,7 @@ void BM_CursorDoMotor(benchmark::State& state) {
     }
   }
   state.counters["ordens"] = static_cast<double>(linhas);
+  state.counters["pico_MiB"] = PicoMiB();
 }
 BENCHMARK(BM_CursorDoMotor)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 

@@ -8,6 +8,7 @@
 #include "db/data_source.h"
 #include "db/errors.h"
 #include "filter.h"
+#include "packed_record.h"
 #include "text_util.h"
 
 namespace db {
@@ -95,6 +96,48 @@ void TDataSet::DropStorage() {
   heap_rows_.clear();
   storage_ = nullptr;
   arena_.release();
+}
+
+TDataSet::Row::~Row() {
+  if (packed != nullptr) detail::PackedRecord(packed).DestroyBoxed();
+}
+
+void TDataSet::AddPackedRow(detail::PackedRecordBuilder& builder) {
+  auto* bytes = static_cast<std::byte*>(arena_.allocate(builder.Size(), alignof(std::uint64_t)));
+  // The fetch waits on its writes into the arena more than on its
+  // instructions: the lines some records ahead are asked for now.
+  for (std::size_t line = 0; line < 4; ++line) __builtin_prefetch(bytes + 1024 + 64 * line, 1);
+  Row& row = storage_->emplace_back(&arena_);
+  row.id = next_id_++;
+  rows_.push_back(&row);
+  if (builder.WriteTo(bytes, arena_)) NoteHeapRow();
+  row.packed = bytes;
+}
+
+void TDataSet::Unpack(Row& row) const {
+  if (row.packed == nullptr) return;
+  // The values may now hold memory of their own.
+  rows_use_heap_ = true;
+  const detail::PackedRecord record(row.packed);
+  const std::size_t width = record.Width();
+  row.values.clear();
+  row.values.reserve(width);
+  for (std::size_t i = 0; i < width; ++i) row.values.push_back(record.Value(i));
+  record.DestroyBoxed();
+  row.packed = nullptr;
+}
+
+const Variant& TDataSet::RowValue(const Row& row, int slot, Variant& scratch) {
+  if (row.packed == nullptr) return row.values[static_cast<std::size_t>(slot)];
+  const detail::PackedRecord record(row.packed);
+  if (slot < 0 || static_cast<std::size_t>(slot) >= record.Width()) return kNullValue;
+  record.Read(static_cast<std::size_t>(slot), scratch);
+  return scratch;
+}
+
+void TDataSet::CalculateRecord(Row& row) {
+  Unpack(row);
+  CalculateRow(row.values);
 }
 
 void TDataSet::NoteHeapRow() {
@@ -210,14 +253,26 @@ void TDataSet::BindFields() {
   data_slot_count_ = def_count;
 }
 
-const TDataSet::TRecordValues* TDataSet::ActiveValues() const {
+const TDataSet::TRecordValues* TDataSet::ActiveValues(const Row** packed) const {
   if (calc_buffer_ != nullptr) return calc_buffer_;
-  if (record_override_ != nullptr) return &record_override_->values;
-  Row* current = Current();
-  Row* display = DisplayRow();
-  if (display != nullptr && display != current) return &display->values;
-  if (state_ == dsEdit || state_ == dsInsert) return &edit_buffer_;
-  return current != nullptr ? &current->values : nullptr;
+  const Row* row = record_override_;
+  if (row == nullptr) {
+    Row* current = Current();
+    Row* display = DisplayRow();
+    if (display != nullptr && display != current) {
+      row = display;
+    } else if (state_ == dsEdit || state_ == dsInsert) {
+      return &edit_buffer_;
+    } else {
+      row = current;
+    }
+  }
+  if (row == nullptr) return nullptr;
+  if (row->packed != nullptr) {
+    *packed = row;
+    return nullptr;
+  }
+  return &row->values;
 }
 
 TDataSet::Row* TDataSet::DisplayRow() const {
@@ -225,17 +280,25 @@ TDataSet::Row* TDataSet::DisplayRow() const {
   return view_[static_cast<std::size_t>(display_index_)];
 }
 
-const TDataSet::TRecordValues* TDataSet::ActiveOriginal() const {
+Variant TDataSet::OriginalData(const TField& field) const {
   Row* row = record_override_ != nullptr ? record_override_ : DisplayRow();
   if (row == nullptr) row = Current();
-  if (row == nullptr || row->pending || row->status == usInserted) return nullptr;
-  if (row->status == usUnmodified || row->original == nullptr) return &row->values;
-  return row->original.get();
+  if (row == nullptr || row->pending || row->status == usInserted || field.slot_ < 0 ||
+      field.slot_ >= data_slot_count_) {
+    return Variant::Null();
+  }
+  Variant scratch;
+  const Variant& v = row->status == usUnmodified || row->original == nullptr
+                         ? RowValue(*row, field.slot_, scratch)
+                         : (*row->original)[static_cast<std::size_t>(field.slot_)];
+  return v.IsNullOrEmpty() ? Variant::Null() : v;
 }
 
 const Variant& TDataSet::FieldData(const TField& field) const {
   if (validating_field_ == &field) return *validating_value_;
-  const TRecordValues* values = ActiveValues();
+  const Row* packed = nullptr;
+  const TRecordValues* values = ActiveValues(&packed);
+  if (packed != nullptr) return RowValue(*packed, field.slot_, field.read_);
   if (values == nullptr || field.slot_ < 0 ||
       static_cast<std::size_t>(field.slot_) >= values->size()) {
     return kNullValue;
@@ -299,12 +362,14 @@ void TDataSet::CalculateRow(TRecordValues& values) {
 }
 
 void TDataSet::KeepOriginal(Row& row) const {
+  Unpack(row);
   rows_use_heap_ = true;
   row.original =
       std::make_unique<TRecordValues>(row.values.begin(), row.values.begin() + data_slot_count_);
 }
 
 void TDataSet::RestoreOriginal(Row& row) {
+  Unpack(row);
   rows_use_heap_ = true;
   if (row.original != nullptr)
     std::copy(row.original->begin(), row.original->end(), row.values.begin());
@@ -342,7 +407,7 @@ void TDataSet::Open() {
     InternalOpen();
     BindFields();
     if (HasCalcFields()) {
-      for (auto& row : rows_) CalculateRow(row->values);
+      for (auto& row : rows_) CalculateRecord(*row);
     }
     RebuildView(nullptr);
   } catch (...) {
@@ -410,7 +475,7 @@ void TDataSet::Refresh() {
     InternalOpen();
     BindFields();
     if (HasCalcFields()) {
-      for (auto& row : rows_) CalculateRow(row->values);
+      for (auto& row : rows_) CalculateRecord(*row);
     }
   } catch (...) {
     // The old records are gone: a failed refresh leaves the dataset closed.
@@ -652,7 +717,12 @@ void TDataSet::Edit() {
   }
   CheckCanModify();
   Fire(BeforeEdit);
-  CheckOperation([this] { edit_buffer_ = Current()->values; }, OnEditError);
+  CheckOperation(
+      [this] {
+        Unpack(*Current());
+        edit_buffer_ = Current()->values;
+      },
+      OnEditError);
   modified_ = false;
   SetState(dsEdit);
   DataEvent(deRecordChange);
@@ -787,11 +857,12 @@ void TDataSet::WithRecord(Row* row, const std::function<void()>& op) {
 // ---------------------------------------------------------------------------
 // Searching and bookmarks
 
-bool TDataSet::MatchesKeys(const TRecordValues& values, const std::vector<TField*>& keys,
+bool TDataSet::MatchesKeys(const Row& row, const std::vector<TField*>& keys,
                            const std::vector<Variant>& wanted, TLocateOptions options) const {
   for (std::size_t i = 0; i < keys.size(); ++i) {
     const TField& f = *keys[i];
-    const Variant& have = values[static_cast<std::size_t>(f.slot_)];
+    Variant scratch;
+    const Variant& have = RowValue(row, f.slot_, scratch);
     const Variant& want = wanted[i];
     if (want.IsNullOrEmpty() || have.IsNullOrEmpty()) {
       if (want.IsNullOrEmpty() != have.IsNullOrEmpty()) return false;
@@ -834,7 +905,7 @@ TDataSet::Row* TDataSet::FindRecord(std::string_view key_fields, const std::vect
   if (keys_out != nullptr) *keys_out = keys;
   for (Row* row : view_) {
     if (row->pending) continue;
-    if (MatchesKeys(row->values, keys, wanted, options)) return row;
+    if (MatchesKeys(*row, keys, wanted, options)) return row;
   }
   return nullptr;
 }
@@ -858,7 +929,8 @@ Variant TDataSet::Lookup(std::string_view key_fields, const std::vector<Variant>
   if (results.size() != 1) throw errors::NotSupported(name_, "Lookup of several result fields");
   Row* found = FindRecord(key_fields, values, {});
   if (found == nullptr) return Variant::Null();
-  return found->values[static_cast<std::size_t>(results[0]->slot_)];
+  Variant scratch;
+  return RowValue(*found, results[0]->slot_, scratch);
 }
 
 TBookmark TDataSet::GetBookmark() const {
@@ -1026,7 +1098,7 @@ void TDataSet::CancelUpdates() {
   for (auto& r : rows_) {
     if (r->status == usModified || r->status == usDeleted) {
       RestoreOriginal(*r);
-      CalculateRow(r->values);
+      CalculateRecord(*r);
     }
     r->status = usUnmodified;
   }
@@ -1054,7 +1126,7 @@ void TDataSet::RevertRecord() {
   } else if (row->status == usModified) {
     RestoreOriginal(*row);
     row->status = usUnmodified;
-    CalculateRow(row->values);
+    CalculateRecord(*row);
   }
   DataEvent(deDataSetChange);
 }

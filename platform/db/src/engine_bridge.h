@@ -6,6 +6,7 @@
 #include "db/dataset.h"
 #include "db/types.h"
 #include "engine/engine.h"
+#include "packed_record.h"
 
 namespace db::detail {
 
@@ -28,31 +29,40 @@ struct FetchedValue {
 enum class FetchKind : std::uint8_t { kText, kFloat, kDate, kOther };
 FetchKind FetchKindOf(TFieldType type);
 
-// Appends to `row` the stored form of `value` in a column of `kind` and
-// `type`: what FromEngineValue gives, built in place, the common kinds
-// inline. True when the stored value may hold memory outside the record
-// (a text).
-template <class Values>
-[[gnu::always_inline]] inline bool AppendFetched(Values& row, const engine::Value& value,
-                                                 FetchKind kind, TFieldType type) {
+// Adds to `record` the stored form of `value` in a column of `kind` and
+// `type`: what FromEngineValue gives, the common kinds without a Variant.
+[[gnu::always_inline]] inline void PackFetched(PackedRecordBuilder& record,
+                                               const engine::Value& value, FetchKind kind,
+                                               TFieldType type) {
   if (!value.IsNull()) {
     switch (kind) {
       case FetchKind::kText:
         if (value.Type() != engine::ValueType::kText) break;
-        row.emplace_back(std::string_view(value.AsText()));
-        return true;
+        record.Text(value.AsText());
+        return;
       case FetchKind::kFloat:
-        row.emplace_back(value.AsFloat());
-        return false;
+        record.Double(value.AsFloat());
+        return;
       case FetchKind::kDate:
-        row.emplace_back(rtl::TDateTime(value.AsDate()));
-        return false;
+        record.Date(value.AsDate());
+        return;
       case FetchKind::kOther:
+        if (value.Type() != engine::ValueType::kInteger) break;
+        switch (type) {
+          case ftSmallint:
+          case ftInteger:
+          case ftWord:
+          case ftShortint:
+          case ftLargeint:
+            record.Integer(value.AsInteger(), type == ftLargeint);
+            return;
+          default:
+            break;
+        }
         break;
     }
   }
-  row.emplace_back(FetchedValue{value, type});
-  return true;
+  record.Put(FromEngineValue(value, type));
 }
 
 // The field def of a described column: its name, its size for texts,

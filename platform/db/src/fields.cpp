@@ -80,12 +80,7 @@ bool TField::IsNull() const { return Stored().IsNullOrEmpty(); }
 
 Variant TField::OldValue() const {
   if (dataset_ == nullptr || field_kind_ != fkData) return Variant::Null();
-  const auto* original = dataset_->ActiveOriginal();
-  if (original == nullptr || slot_ < 0 || static_cast<std::size_t>(slot_) >= original->size()) {
-    return Variant::Null();
-  }
-  const Variant& v = (*original)[static_cast<std::size_t>(slot_)];
-  return v.IsNullOrEmpty() ? Variant::Null() : v;
+  return dataset_->OriginalData(*this);
 }
 
 std::string TField::AsString() const { return FormatValue(Stored()); }

@@ -236,23 +236,6 @@ void TCustomSQLDataSet::ExecSQL() {
   });
 }
 
-namespace {
-
-// A fetch writes its records into the arena one after the other, and those
-// writes, not the instructions, are most of what it adds to the engine's
-// cursor: asking for the lines some rows ahead of the record being written
-// (a record and its values take about 220 bytes) keeps the loop from
-// waiting for each one.
-constexpr std::size_t kWriteAhead = 1024;
-constexpr std::size_t kWriteLines = 4;
-
-[[gnu::always_inline]] inline void PrefetchForWrite(const void* record) {
-  const char* ahead = static_cast<const char*>(record) + kWriteAhead;
-  for (std::size_t line = 0; line < kWriteLines; ++line) __builtin_prefetch(ahead + 64 * line, 1);
-}
-
-}  // namespace
-
 void TCustomSQLDataSet::InternalOpen() {
   TCustomConnection& connection = Connection();
   PrepareOn(connection);
@@ -270,13 +253,13 @@ void TCustomSQLDataSet::InternalOpen() {
       kinds.push_back(detail::FetchKindOf(types.back()));
     }
     const std::size_t width = types.size();
+    detail::PackedRecordBuilder record;
     while (cursor->Next()) {
       const std::vector<engine::Value>& source = cursor->Row();
-      TRecordValues& row = NewFetchedRow(width);
-      PrefetchForWrite(row.data());
-      for (std::size_t i = 0; i < width; ++i) {
-        if (detail::AppendFetched(row, source[i], kinds[i], types[i])) NoteFetchedValue(row.back());
-      }
+      record.Begin(width);
+      for (std::size_t i = 0; i < width; ++i)
+        detail::PackFetched(record, source[i], kinds[i], types[i]);
+      AddPackedRow(record);
     }
     cursor->Close();
   });

@@ -166,6 +166,83 @@ TEST_F(QueryTest, RecordsWithLongTextsAreReleasedAtCloseAndReadAgainAtOpen) {
   EXPECT_EQ(names(), "Um;Dois;curto;n4;n5;um nome longo, numero 6;n7;n8;");
 }
 
+// Fetched records are held packed and decoded by the fields: every kind of
+// value reads back as fetched, through an edit cancelled, a cached change
+// (its old values) reverted, a search and a lookup.
+TEST_F(QueryTest, FetchedValuesOfEveryKindReadBackThroughEditsAndTheCache) {
+  const std::string longa(40, 'x');
+  const std::string bytes = std::string("\x01\x00", 2) + longa;
+  auto ins = NewQuery(
+      "INSERT INTO NAVIR.T (ID, NOME, VALOR, DATA, OBS, FOTO)\n"
+      "VALUES (3, :NOME, -0.25, :DATA, :OBS, :FOTO)");
+  ins->ParamByName("NOME").SetAsString("um nome longo de trinta letras");
+  ins->ParamByName("DATA").SetAsDateTime(rtl::EncodeDate(2021, 3, 4).Value());
+  ins->ParamByName("OBS").SetAsMemo(longa);
+  ins->ParamByName("FOTO").SetAsBlob(bytes);
+  ins->ExecSQL();
+  auto q = NewQuery("SELECT ID, NOME, VALOR, DATA, OBS, FOTO FROM NAVIR.T ORDER BY ID");
+  TUpdateSQL update;  // the edits stay in the cache
+  update.ModifySQL().SetText("UPDATE NAVIR.T SET NOME = :NOME WHERE ID = :OLD_ID");
+  q->SetUpdateObject(&update);
+  q->SetCachedUpdates(true);
+  q->Open();
+  const auto row = [&] {
+    std::string out;
+    for (int i = 0; i < q->FieldCount(); ++i) {
+      const TField& f = q->Fields(i);
+      out += (f.IsNull() ? "<null>" : f.AsString()) + "|";
+    }
+    return out;
+  };
+  const std::string fetched =
+      "3|um nome longo de trinta letras|-0,25|04/03/2021|" + longa + "|" + bytes + "|";
+  q->Last();
+  EXPECT_EQ(row(), fetched);
+  q->First();
+  EXPECT_EQ(row(), "1|Um|1,5|<null>|<null>|<null>|");
+  EXPECT_EQ(q->FieldByName("VALOR").Value().Type(), rtl::varDouble);
+  EXPECT_EQ(q->FieldByName("ID").Value().Type(), rtl::varDouble);
+
+  ASSERT_TRUE(q->Locate("DATA", Variant(rtl::EncodeDate(2021, 3, 4))));
+  EXPECT_EQ(q->FieldByName("ID").AsInteger(), 3);
+  EXPECT_EQ(q->Lookup("NOME", {Variant("Dois")}, "VALOR").AsDouble(), 2.0);
+
+  q->Edit();
+  q->FieldByName("NOME").SetAsString("outro");
+  q->FieldByName("VALOR").SetAsFloat(9);
+  EXPECT_EQ(q->FieldByName("NOME").OldValue().AsString(), "um nome longo de trinta letras");
+  q->Cancel();
+  EXPECT_EQ(row(), fetched);
+
+  q->Edit();
+  q->FieldByName("NOME").SetAsString("outro");
+  q->Post();
+  EXPECT_EQ(q->FieldByName("NOME").AsString(), "outro");
+  EXPECT_EQ(q->FieldByName("NOME").OldValue().AsString(), "um nome longo de trinta letras");
+  EXPECT_EQ(q->FieldByName("FOTO").OldValue().AsString(), bytes);
+  q->Prior();
+  EXPECT_EQ(row(), "2|Dois|2|<null>|<null>|<null>|");
+  EXPECT_EQ(q->FieldByName("NOME").OldValue().AsString(), "Dois");
+  q->Next();
+  q->RevertRecord();
+  EXPECT_EQ(row(), fetched);
+  q->Close();
+  q->Open();
+  q->Last();
+  EXPECT_EQ(row(), fetched);
+  q->Close();
+
+  // A record of more than 64 KiB: its values' offsets take 32 bits.
+  const std::string memo(70000, 'm');
+  ins = NewQuery("UPDATE NAVIR.T SET OBS = :OBS, DATA = :DATA WHERE ID = 2");
+  ins->ParamByName("OBS").SetAsMemo(memo);
+  ins->ParamByName("DATA").SetAsDateTime(rtl::EncodeDate(2022, 5, 6).Value());
+  ins->ExecSQL();
+  q->Open();
+  ASSERT_TRUE(q->Locate("ID", Variant(2)));
+  EXPECT_EQ(row(), "2|Dois|2|06/05/2022|" + memo + "|<null>|");
+}
+
 TEST_F(QueryTest, MasterDetailFollowsTheMastersRecord) {
   host->Execute("CREATE TABLE NAVIR.ITEM (ID_T NUMBER(10), N NUMBER(3), DESCR VARCHAR2(10))");
   host->Execute("INSERT INTO NAVIR.ITEM VALUES (1, 1, 'a')");

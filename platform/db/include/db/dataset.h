@@ -28,6 +28,9 @@
 namespace db {
 
 class TDataSource;
+namespace detail {
+class PackedRecordBuilder;
+}
 
 // A column as the dataset's source describes it.
 struct TFieldDef {
@@ -240,6 +243,9 @@ class TDataSet {
   void NoteFetchedValue(const Variant& value) {
     if (value.UsesHeap()) NoteHeapRow();
   }
+  // Adds a fetched row in packed form (the queries' fetch): the record
+  // `builder` holds, copied into the arena, which the fields decode.
+  void AddPackedRow(detail::PackedRecordBuilder& builder);
   // Makes the field object for a column; by default the library's class
   // for the def's type.
   virtual std::unique_ptr<TField> CreateField(const TFieldDef& def);
@@ -266,7 +272,14 @@ class TDataSet {
   friend class TField;
   struct Row {
     explicit Row(std::pmr::memory_resource* arena) : values(arena) {}
-    TRecordValues values;  // current data and calculated values
+    ~Row();
+    Row(const Row&) = delete;
+    Row& operator=(const Row&) = delete;
+    // Current data and calculated values, unless the record is packed.
+    TRecordValues values;
+    // The data values as fetched, packed in the arena (detail::PackedRecord),
+    // until the record is written or calculated: then they are in `values`.
+    const std::byte* packed = nullptr;
     // The data values as fetched or last committed, kept once the record
     // is changed or deleted in the cache.
     std::unique_ptr<TRecordValues> original;
@@ -275,11 +288,18 @@ class TDataSet {
     bool pending = false;  // inserted, not yet posted
   };
 
-  // Buffers fields read and write.
-  const TRecordValues* ActiveValues() const;
-  const TRecordValues* ActiveOriginal() const;
+  // Buffers fields read and write: the values, or the packed row.
+  const TRecordValues* ActiveValues(const Row** packed) const;
+  // The field's value before the record's cached change (Null for a new one).
+  Variant OriginalData(const TField& field) const;
   void SetFieldData(TField& field, const Variant& stored);
   const Variant& FieldData(const TField& field) const;
+  // The value at `slot` of `row`, decoded into `scratch` when packed.
+  static const Variant& RowValue(const Row& row, int slot, Variant& scratch);
+  // Moves a packed row's values into its `values`, before it is written.
+  void Unpack(Row& row) const;
+  // Unpacks the row and computes its calculated fields.
+  void CalculateRecord(Row& row);
   bool FieldIsValidating(const TField& field) const { return validating_field_ == &field; }
 
   void BindFields();
@@ -294,7 +314,7 @@ class TDataSet {
   Row* Current() const;
   Row* DisplayRow() const;
   int IndexInView(const Row* row) const;
-  bool MatchesKeys(const TRecordValues& values, const std::vector<TField*>& keys,
+  bool MatchesKeys(const Row& row, const std::vector<TField*>& keys,
                    const std::vector<Variant>& wanted, TLocateOptions options) const;
   Row* FindRecord(std::string_view key_fields, const std::vector<Variant>& values,
                   TLocateOptions options, std::vector<TField*>* keys_out = nullptr);

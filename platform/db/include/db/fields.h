@@ -170,6 +170,8 @@ class TField {
   std::string lookup_key_fields_;
   std::string lookup_result_field_;
   bool persistent_ = false;
+  // The value read last from a packed record (Stored refers to it).
+  mutable Variant read_;
 };
 
 class TStringField : public TField {

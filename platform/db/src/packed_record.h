@@ -1,0 +1,264 @@
+// A fetched record in packed form: each value in the bytes its type needs,
+// texts among them, in one block of the dataset's arena, instead of one
+// 40-byte Variant per column. The fields decode the value they read.
+//
+// Layout: the width (uint32, its top bit set for wide offsets), one tag
+// byte per value, one offset per value from the record's start (uint16, or
+// uint32 in a record of 64 KiB or more), then the values: 8 bytes for a
+// double, a date, a currency or a 64-bit integer, 4 for a 32-bit integer,
+// a text's uint32 length and its bytes, a boxed Variant's address (any
+// other type, built in the arena), nothing for Null, Empty and the
+// Booleans (which the tag holds).
+#pragma once
+
+#include <algorithm>
+#include <bit>
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory_resource>
+#include <string_view>
+#include <vector>
+
+#include "db/types.h"
+
+namespace db::detail {
+
+// The width's bit telling that the offsets are uint32.
+inline constexpr std::uint32_t kWide = 0x80000000u;
+
+enum class PackedTag : std::uint8_t {
+  kEmpty,
+  kNull,
+  kFalse,
+  kTrue,
+  kDouble,
+  kDate,
+  kCurrency,
+  kInt64,
+  kInteger,
+  kText,
+  kBoxed,
+};
+
+// Reads a packed record.
+class PackedRecord {
+ public:
+  explicit PackedRecord(const std::byte* data) : data_(data) {}
+
+  std::size_t Width() const { return Load<std::uint32_t>(data_) & ~kWide; }
+  PackedTag Tag(std::size_t i) const { return static_cast<PackedTag>(data_[4 + i]); }
+
+  // Writes value `i` over `out`.
+  void Read(std::size_t i, Variant& out) const {
+    const std::byte* p = Payload(i);
+    switch (Tag(i)) {
+      case PackedTag::kEmpty:
+        out = Variant();
+        return;
+      case PackedTag::kNull:
+        out = Variant::Null();
+        return;
+      case PackedTag::kFalse:
+        out = Variant(false);
+        return;
+      case PackedTag::kTrue:
+        out = Variant(true);
+        return;
+      case PackedTag::kDouble:
+        out = Variant(Load<double>(p));
+        return;
+      case PackedTag::kDate:
+        out = Variant(rtl::TDateTime(Load<double>(p)));
+        return;
+      case PackedTag::kCurrency:
+        out = Variant(rtl::Currency{Load<std::int64_t>(p)});
+        return;
+      case PackedTag::kInt64:
+        out = Variant(Load<std::int64_t>(p));
+        return;
+      case PackedTag::kInteger:
+        out = Variant(Load<std::int32_t>(p));
+        return;
+      case PackedTag::kText: {
+        const std::string_view text(reinterpret_cast<const char*>(p + 4), Load<std::uint32_t>(p));
+        if (out.Type() == rtl::varUString) {
+          // The text is written over the one `out` holds, keeping its
+          // memory: `out` is not const, only its accessor is.
+          const_cast<std::string&>(out.RawText()).assign(text);
+        } else {
+          out = Variant(text);
+        }
+        return;
+      }
+      case PackedTag::kBoxed:
+        out = *Load<const Variant*>(p);
+        return;
+    }
+  }
+  Variant Value(std::size_t i) const {
+    Variant v;
+    Read(i, v);
+    return v;
+  }
+  // Destroys the boxed values (their memory is the arena's).
+  void DestroyBoxed() const {
+    const std::size_t width = Width();
+    for (std::size_t i = 0; i < width; ++i) {
+      if (Tag(i) == PackedTag::kBoxed) Load<Variant*>(Payload(i))->~Variant();
+    }
+  }
+
+  template <typename T>
+  static T Load(const std::byte* p) {
+    T value;
+    std::memcpy(&value, p, sizeof(T));
+    return value;
+  }
+
+ private:
+  const std::byte* Payload(std::size_t i) const {
+    const std::uint32_t head = Load<std::uint32_t>(data_);
+    const std::byte* offsets = data_ + 4 + (head & ~kWide);
+    if ((head & kWide) != 0) return data_ + Load<std::uint32_t>(offsets + 4 * i);
+    return data_ + Load<std::uint16_t>(offsets + 2 * i);
+  }
+
+  const std::byte* data_;
+};
+
+// Builds one packed record after the other, keeping its buffers.
+class PackedRecordBuilder {
+ public:
+  // Starts a record of `width` values.
+  void Begin(std::size_t width) {
+    if (tags_.size() < width) {
+      tags_.resize(width);
+      offsets_.resize(width);
+    }
+    count_ = 0;
+    used_ = 0;
+    boxed_.clear();
+  }
+  void Null() { Add(PackedTag::kNull); }
+  void Double(double value) { AddBytes(PackedTag::kDouble, value); }
+  void Date(double days) { AddBytes(PackedTag::kDate, days); }
+  // An integer as the class library holds it: 32 bits when it fits and
+  // `large` is not asked for, else 64.
+  void Integer(std::int64_t value, bool large) {
+    if (!large && value >= INT32_MIN && value <= INT32_MAX) {
+      AddBytes(PackedTag::kInteger, static_cast<std::int32_t>(value));
+    } else {
+      AddBytes(PackedTag::kInt64, value);
+    }
+  }
+  void Text(std::string_view text) {
+    Add(PackedTag::kText);
+    const auto length = static_cast<std::uint32_t>(text.size());
+    Append(&length, sizeof length);
+    Append(text.data(), text.size());
+  }
+  // Any value: the packable types in place, the others boxed.
+  void Put(Variant value) {
+    switch (value.Type()) {
+      case rtl::varEmpty:
+        Add(PackedTag::kEmpty);
+        return;
+      case rtl::varNull:
+        Null();
+        return;
+      case rtl::varBoolean:
+        Add(value.AsBoolean() ? PackedTag::kTrue : PackedTag::kFalse);
+        return;
+      case rtl::varDouble:
+        Double(value.AsDouble());
+        return;
+      case rtl::varDate:
+        Date(value.AsDateTime().Value());
+        return;
+      case rtl::varCurrency:
+        AddBytes(PackedTag::kCurrency, value.AsCurrency().scaled);
+        return;
+      case rtl::varInt64:
+        AddBytes(PackedTag::kInt64, value.AsInt64());
+        return;
+      case rtl::varInteger:
+        AddBytes(PackedTag::kInteger, static_cast<std::int32_t>(value.AsInteger()));
+        return;
+      case rtl::varUString:
+        Text(value.RawText());
+        return;
+      default:
+        AddBytes(PackedTag::kBoxed, std::uintptr_t{0});
+        boxed_.push_back({count_ - 1, std::move(value)});
+        return;
+    }
+  }
+
+  std::size_t Size() const { return HeaderSize(Wide()) + used_; }
+  // Writes the record into `out` (Size() bytes), the boxed values into
+  // `arena`; true when a boxed value holds memory outside the arena.
+  bool WriteTo(std::byte* out, std::pmr::memory_resource& arena) {
+    const bool wide = Wide();
+    const std::size_t header = HeaderSize(wide);
+    const auto width = static_cast<std::uint32_t>(count_) | (wide ? kWide : 0);
+    std::memcpy(out, &width, 4);
+    std::memcpy(out + 4, tags_.data(), count_);
+    std::byte* offsets = out + 4 + count_;
+    for (std::size_t i = 0; i < count_; ++i) {
+      const auto offset = static_cast<std::uint32_t>(header + offsets_[i]);
+      if (wide) {
+        std::memcpy(offsets + 4 * i, &offset, 4);
+      } else {
+        const auto narrow = static_cast<std::uint16_t>(offset);
+        std::memcpy(offsets + 2 * i, &narrow, 2);
+      }
+    }
+    if (used_ != 0) std::memcpy(out + header, payload_.data(), used_);
+    bool uses_heap = false;
+    for (Boxed& b : boxed_) {
+      uses_heap = uses_heap || b.value.UsesHeap();
+      auto* v =
+          ::new (arena.allocate(sizeof(Variant), alignof(Variant))) Variant(std::move(b.value));
+      std::memcpy(out + header + offsets_[b.index], &v, sizeof v);
+    }
+    return uses_heap;
+  }
+
+ private:
+  struct Boxed {
+    std::size_t index;
+    Variant value;
+  };
+  std::size_t HeaderSize(bool wide) const { return 4 + (wide ? 5 : 3) * count_; }
+  // Whether an offset may pass what 16 bits hold.
+  bool Wide() const { return HeaderSize(false) + used_ > 0xFFFF; }
+  [[gnu::always_inline]] void Add(PackedTag tag) {
+    tags_[count_] = static_cast<std::uint8_t>(tag);
+    offsets_[count_] = static_cast<std::uint32_t>(used_);
+    ++count_;
+  }
+  template <typename T>
+  [[gnu::always_inline]] void AddBytes(PackedTag tag, T value) {
+    Add(tag);
+    Append(&value, sizeof value);
+  }
+  // The payload's buffer only grows, so that a record's values are copied
+  // into it without a check of their own.
+  [[gnu::always_inline]] void Append(const void* bytes, std::size_t size) {
+    if (used_ + size > payload_.size())
+      payload_.resize(std::max(2 * payload_.size(), used_ + size));
+    std::memcpy(payload_.data() + used_, bytes, size);
+    used_ += size;
+  }
+
+  std::vector<std::uint8_t> tags_;
+  std::vector<std::uint32_t> offsets_;
+  std::vector<std::uint8_t> payload_;
+  std::size_t used_ = 0;  // bytes of payload_ the record uses
+  std::vector<Boxed> boxed_;
+  std::size_t count_ = 0;  // values added to the record
+};
+
+}  // namespace db::detail
