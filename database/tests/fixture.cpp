@@ -16,13 +16,30 @@ const rtl::Configuration& TemplateConfiguration() {
   return config;
 }
 
-const std::string& TestDirectory() {
-  static const std::string dir = [] {
-    fs::path p = fs::temp_directory_path() / ("ost_database_" + std::to_string(::getpid()));
+namespace {
+// The test process's own folder of databases, removed when the process ends
+// (a child forked from it leaves it to the parent).
+struct TestFolder {
+  std::string path;
+  pid_t owner = ::getpid();
+  TestFolder() {
+    fs::path p = fs::temp_directory_path() / ("ost_database_" + std::to_string(owner));
     fs::create_directories(p);
-    return p.string();
-  }();
-  return dir;
+    path = p.string();
+  }
+  TestFolder(const TestFolder&) = delete;
+  TestFolder& operator=(const TestFolder&) = delete;
+  ~TestFolder() {
+    if (::getpid() != owner) return;
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+  }
+};
+}  // namespace
+
+const std::string& TestDirectory() {
+  static const TestFolder folder;
+  return folder.path;
 }
 
 std::string FreshDatabase() {
