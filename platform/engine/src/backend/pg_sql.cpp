@@ -234,6 +234,10 @@ class Writer {
 
   const Env& env_;
   Targets block_targets_;  // of the block Block writes next
+  // The next block Block writes notes the kinds of its items here (unknown
+  // for a NULL), and writes a NULL item as the kind block_nulls_ gives.
+  std::vector<Kind>* block_kinds_ = nullptr;
+  const std::vector<Kind>* block_nulls_ = nullptr;
 
  public:
   // SCHEMA.TABLE in the FROM or as a target, `AS alias` after it when there
@@ -274,6 +278,10 @@ std::string Writer::Query(const sql::Query& q, const Scope* outer,
   std::size_t ctes = ctes_.size();
   Targets targets = insert_targets_;
   insert_targets_ = Targets();
+  std::vector<Kind>* block_kinds = block_kinds_;
+  const std::vector<Kind>* block_nulls = block_nulls_;
+  block_kinds_ = nullptr;
+  block_nulls_ = nullptr;
   if (!q.with.empty()) {
     out += "WITH ";
     for (std::size_t i = 0; i < q.with.size(); ++i) {
@@ -300,30 +308,68 @@ std::string Writer::Query(const sql::Query& q, const Scope* outer,
   }
   if (q.block) {
     block_targets_ = targets;
+    block_kinds_ = block_kinds;
+    block_nulls_ = block_nulls;
     out += Block(*q.block, outer, names);
   } else {
-    // Oracle's set operators bind alike, left to right.
+    // Oracle's set operators bind alike, left to right. The server types
+    // each pair of terms apart, so a NULL of a term is written as the type
+    // another term gives its column: a second writing when one does.
+    std::vector<std::vector<Kind>> kinds(q.terms.size());
+    std::vector<Kind> merged;
+    std::size_t described_n = described.size(), rowids_n = rowid_columns.size();
+    std::size_t temps_n = temp_tables.size(), names_n = names ? names->size() : 0;
+    int subqueries = subqueries_;
     std::string compound;
-    for (std::size_t i = 0; i < q.terms.size(); ++i) {
-      if (i) {
-        compound = "(" + compound + ")";
-        switch (q.ops[i - 1]) {
-          case sql::SetOp::kUnion:
-            compound += " UNION ";
-            break;
-          case sql::SetOp::kUnionAll:
-            compound += " UNION ALL ";
-            break;
-          case sql::SetOp::kIntersect:
-            compound += " INTERSECT ";
-            break;
-          case sql::SetOp::kMinus:
-            compound += " EXCEPT ";
-            break;
+    for (int pass = 0; pass < 2; ++pass) {
+      if (pass == 1) {
+        bool again = false;
+        for (const auto& k : kinds) {
+          for (std::size_t p = 0; p < k.size(); ++p) {
+            if (merged.size() <= p) merged.resize(p + 1, Kind::kUnknown);
+            if (merged[p] == Kind::kUnknown) merged[p] = k[p];
+          }
         }
+        for (std::size_t i = 0; i < kinds.size(); ++i) {
+          if (!q.terms[i]->block) continue;
+          for (std::size_t p = 0; p < merged.size(); ++p) {
+            bool unknown = p >= kinds[i].size() || kinds[i][p] == Kind::kUnknown;
+            if (unknown && merged[p] != Kind::kUnknown) again = true;
+          }
+        }
+        if (!again) break;
+        compound.clear();
+        described.resize(described_n);
+        rowid_columns.resize(rowids_n);
+        temp_tables.resize(temps_n);
+        if (names) names->resize(names_n);
+        subqueries_ = subqueries;
       }
-      insert_targets_ = targets;
-      compound += "(" + Query(*q.terms[i], outer, i == 0 ? names : nullptr) + ")";
+      for (std::size_t i = 0; i < q.terms.size(); ++i) {
+        if (i) {
+          compound = "(" + compound + ")";
+          switch (q.ops[i - 1]) {
+            case sql::SetOp::kUnion:
+              compound += " UNION ";
+              break;
+            case sql::SetOp::kUnionAll:
+              compound += " UNION ALL ";
+              break;
+            case sql::SetOp::kIntersect:
+              compound += " INTERSECT ";
+              break;
+            case sql::SetOp::kMinus:
+              compound += " EXCEPT ";
+              break;
+          }
+        }
+        insert_targets_ = targets;
+        if (q.terms[i]->block) {
+          if (pass == 0) block_kinds_ = &kinds[i];
+          if (pass == 1) block_nulls_ = &merged;
+        }
+        compound += "(" + Query(*q.terms[i], outer, i == 0 ? names : nullptr) + ")";
+      }
     }
     out += compound;
   }
@@ -533,6 +579,10 @@ std::string Writer::Block(const sql::SelectBlock& b, const Scope* outer,
                           std::vector<std::string>* names) {
   const Targets targets = block_targets_;
   block_targets_ = Targets();
+  std::vector<Kind>* kinds_out = block_kinds_;
+  const std::vector<Kind>* null_kinds = block_nulls_;
+  block_kinds_ = nullptr;
+  block_nulls_ = nullptr;
   Scope scope;
   scope.outer = outer;
   std::vector<std::string> from;
@@ -654,6 +704,14 @@ std::string Writer::Block(const sql::SelectBlock& b, const Scope* outer,
         }
         d.not_null = t.not_null;
         described.emplace_back(position, d);
+      }
+      if (t.null_literal && null_kinds && positions_known && position < null_kinds->size() &&
+          (*null_kinds)[position] != Kind::kUnknown) {
+        t.sql = "NULL::" + KindType((*null_kinds)[position]);
+      }
+      if (kinds_out && positions_known) {
+        if (kinds_out->size() <= position) kinds_out->resize(position + 1, Kind::kUnknown);
+        (*kinds_out)[position] = t.null_literal ? Kind::kUnknown : t.kind;
       }
       if (targets.columns && positions_known && position < targets.columns->size()) {
         const ColumnKind& c = (*targets.columns)[position];
