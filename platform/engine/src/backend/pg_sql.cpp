@@ -130,6 +130,39 @@ struct Scope {
 
 bool NamesTable(const sql::Query& q, const std::string& name);
 
+// The server type of a value of `kind` (text where it is not known).
+std::string KindType(Kind kind) {
+  switch (kind) {
+    case Kind::kNumber:
+      return "numeric";
+    case Kind::kDate:
+      return "timestamp(0)";
+    case Kind::kBlob:
+      return "bytea";
+    default:
+      return "varchar";
+  }
+}
+
+// The type family Oracle's ORA-00932 names for a value of `kind`.
+const char* KindName(Kind kind) {
+  switch (kind) {
+    case Kind::kNumber:
+      return "NUMBER";
+    case Kind::kDate:
+      return "DATE";
+    case Kind::kBlob:
+      return "BLOB";
+    default:
+      return "CHAR";
+  }
+}
+
+class Writer;
+// A value stored into a column (below).
+std::string Stored(const Writer& w, const Tx& v, const ColumnKind& column,
+                   const std::string& schema, const std::string& table);
+
 class Writer {
  public:
   explicit Writer(const Env& env) : env_(env) {}
@@ -142,6 +175,14 @@ class Writer {
   const std::vector<std::string>* top_names_ = nullptr;
   std::vector<std::size_t> rowid_columns;
   std::vector<std::pair<std::size_t, Described>> described;
+  // The target columns of INSERT … SELECT with its table: the blocks of
+  // the query (not of its sub-queries) store their items as the columns
+  // take them, so a NULL of a set operation is the column's type.
+  struct Targets {
+    const std::vector<ColumnKind>* columns = nullptr;
+    std::string schema, table;
+  };
+  Targets insert_targets_;
   std::string Merge(const sql::MergeStmt& m);
   // The session's NLS_DATE_FORMAT as a server format.
   // `parse`: for reading a text (to_timestamp), else for writing one.
@@ -192,6 +233,11 @@ class Writer {
   }
 
   const Env& env_;
+  Targets block_targets_;  // of the block Block writes next
+  // The next block Block writes notes the kinds of its items here (unknown
+  // for a NULL), and writes a NULL item as the kind block_nulls_ gives.
+  std::vector<Kind>* block_kinds_ = nullptr;
+  const std::vector<Kind>* block_nulls_ = nullptr;
 
  public:
   // SCHEMA.TABLE in the FROM or as a target, `AS alias` after it when there
@@ -230,6 +276,12 @@ std::string Writer::Query(const sql::Query& q, const Scope* outer,
                           std::vector<std::string>* names) {
   std::string out;
   std::size_t ctes = ctes_.size();
+  Targets targets = insert_targets_;
+  insert_targets_ = Targets();
+  std::vector<Kind>* block_kinds = block_kinds_;
+  const std::vector<Kind>* block_nulls = block_nulls_;
+  block_kinds_ = nullptr;
+  block_nulls_ = nullptr;
   if (!q.with.empty()) {
     out += "WITH ";
     for (std::size_t i = 0; i < q.with.size(); ++i) {
@@ -255,29 +307,69 @@ std::string Writer::Query(const sql::Query& q, const Scope* outer,
     out += " ";
   }
   if (q.block) {
+    block_targets_ = targets;
+    block_kinds_ = block_kinds;
+    block_nulls_ = block_nulls;
     out += Block(*q.block, outer, names);
   } else {
-    // Oracle's set operators bind alike, left to right.
+    // Oracle's set operators bind alike, left to right. The server types
+    // each pair of terms apart, so a NULL of a term is written as the type
+    // another term gives its column: a second writing when one does.
+    std::vector<std::vector<Kind>> kinds(q.terms.size());
+    std::vector<Kind> merged;
+    std::size_t described_n = described.size(), rowids_n = rowid_columns.size();
+    std::size_t temps_n = temp_tables.size(), names_n = names ? names->size() : 0;
+    int subqueries = subqueries_;
     std::string compound;
-    for (std::size_t i = 0; i < q.terms.size(); ++i) {
-      if (i) {
-        compound = "(" + compound + ")";
-        switch (q.ops[i - 1]) {
-          case sql::SetOp::kUnion:
-            compound += " UNION ";
-            break;
-          case sql::SetOp::kUnionAll:
-            compound += " UNION ALL ";
-            break;
-          case sql::SetOp::kIntersect:
-            compound += " INTERSECT ";
-            break;
-          case sql::SetOp::kMinus:
-            compound += " EXCEPT ";
-            break;
+    for (int pass = 0; pass < 2; ++pass) {
+      if (pass == 1) {
+        bool again = false;
+        for (const auto& k : kinds) {
+          for (std::size_t p = 0; p < k.size(); ++p) {
+            if (merged.size() <= p) merged.resize(p + 1, Kind::kUnknown);
+            if (merged[p] == Kind::kUnknown) merged[p] = k[p];
+          }
         }
+        for (std::size_t i = 0; i < kinds.size(); ++i) {
+          if (!q.terms[i]->block) continue;
+          for (std::size_t p = 0; p < merged.size(); ++p) {
+            bool unknown = p >= kinds[i].size() || kinds[i][p] == Kind::kUnknown;
+            if (unknown && merged[p] != Kind::kUnknown) again = true;
+          }
+        }
+        if (!again) break;
+        compound.clear();
+        described.resize(described_n);
+        rowid_columns.resize(rowids_n);
+        temp_tables.resize(temps_n);
+        if (names) names->resize(names_n);
+        subqueries_ = subqueries;
       }
-      compound += "(" + Query(*q.terms[i], outer, i == 0 ? names : nullptr) + ")";
+      for (std::size_t i = 0; i < q.terms.size(); ++i) {
+        if (i) {
+          compound = "(" + compound + ")";
+          switch (q.ops[i - 1]) {
+            case sql::SetOp::kUnion:
+              compound += " UNION ";
+              break;
+            case sql::SetOp::kUnionAll:
+              compound += " UNION ALL ";
+              break;
+            case sql::SetOp::kIntersect:
+              compound += " INTERSECT ";
+              break;
+            case sql::SetOp::kMinus:
+              compound += " EXCEPT ";
+              break;
+          }
+        }
+        insert_targets_ = targets;
+        if (q.terms[i]->block) {
+          if (pass == 0) block_kinds_ = &kinds[i];
+          if (pass == 1) block_nulls_ = &merged;
+        }
+        compound += "(" + Query(*q.terms[i], outer, i == 0 ? names : nullptr) + ")";
+      }
     }
     out += compound;
   }
@@ -463,8 +555,34 @@ bool IsAggregate(const Expr& e) {
   return false;
 }
 
+// Whether `e` reads a column of `scope` itself (not of an outer query)
+// outside an aggregate.
+bool ReadsBareColumn(const Expr& e, const Scope& scope) {
+  if (IsAggregate(e)) return false;
+  if (e.kind == ExprKind::kName) {
+    const std::string& last = e.names.back();
+    for (const ScopeItem& item : scope.items) {
+      if (e.names.size() >= 2 && item.exposed != e.names[e.names.size() - 2]) continue;
+      for (const ColumnKind& c : item.columns) {
+        if (c.name == last) return true;
+      }
+    }
+    return false;
+  }
+  for (const auto& a : e.args) {
+    if (a && ReadsBareColumn(*a, scope)) return true;
+  }
+  return false;
+}
+
 std::string Writer::Block(const sql::SelectBlock& b, const Scope* outer,
                           std::vector<std::string>* names) {
+  const Targets targets = block_targets_;
+  block_targets_ = Targets();
+  std::vector<Kind>* kinds_out = block_kinds_;
+  const std::vector<Kind>* null_kinds = block_nulls_;
+  block_kinds_ = nullptr;
+  block_nulls_ = nullptr;
   Scope scope;
   scope.outer = outer;
   std::vector<std::string> from;
@@ -475,6 +593,12 @@ std::string Writer::Block(const sql::SelectBlock& b, const Scope* outer,
   }
   bool grouped = !b.group_by.empty() || b.having;
   for (const auto& item : b.items) grouped = grouped || Mentions(*item.expr, IsAggregate);
+  // Aggregates without GROUP BY make one group: a bare column cannot be read.
+  if (grouped && b.group_by.empty()) {
+    for (const auto& item : b.items) {
+      if (ReadsBareColumn(*item.expr, scope)) throw ora::NotSingleGroup();
+    }
+  }
   // WHERE: ROWNUM compared with a number in an AND becomes the LIMIT (the
   // fewest rows any of them lets through; -1 none); conditions with (+)
   // become the ON of their table's LEFT JOIN.
@@ -581,6 +705,19 @@ std::string Writer::Block(const sql::SelectBlock& b, const Scope* outer,
         d.not_null = t.not_null;
         described.emplace_back(position, d);
       }
+      if (t.null_literal && null_kinds && positions_known && position < null_kinds->size() &&
+          (*null_kinds)[position] != Kind::kUnknown) {
+        t.sql = "NULL::" + KindType((*null_kinds)[position]);
+      }
+      if (kinds_out && positions_known) {
+        if (kinds_out->size() <= position) kinds_out->resize(position + 1, Kind::kUnknown);
+        (*kinds_out)[position] = t.null_literal ? Kind::kUnknown : t.kind;
+      }
+      if (targets.columns && positions_known && position < targets.columns->size()) {
+        const ColumnKind& c = (*targets.columns)[position];
+        if (t.null_literal) t.sql = "NULL::" + KindType(c.kind);
+        t.sql = Stored(*this, t, c, targets.schema, targets.table);
+      }
       out += t.sql + " AS " + Ident(name);
     }
     ++position;
@@ -680,6 +817,11 @@ Tx Writer::Name(const Expr& e, const Scope& scope) {
     }
     if (e.outer_mark) NotOnServer("(+) on this name");
     if (last == "SYSDATE" || last == "CURRENT_DATE") {
+      if (env_.ddl) {
+        Tx t{"LOCALTIMESTAMP(0)", Kind::kDate};
+        t.not_null = true;
+        return t;
+      }
       uses_now = true;
       std::size_t index = env_.bind_names ? env_.bind_names->size() : 0;
       Tx t{"$" + std::to_string(index + 1) + "::timestamp(0)", Kind::kDate};
@@ -1216,20 +1358,38 @@ Tx Writer::Expression(const Expr& e, const Scope& scope) {
       return {"(" + Query(*e.query, &scope, &names) + ")", Kind::kUnknown};
     }
     case ExprKind::kCase: {
+      // Oracle wants one type family of the operand and the WHEN values, and
+      // one of the results (NULL and a bind take any).
+      auto typed = [](Kind& first, const Tx& v, const Expr& x) {
+        if (x.kind == ExprKind::kBind || v.null_literal || v.kind == Kind::kUnknown) return;
+        if (first == Kind::kUnknown) {
+          first = v.kind;
+        } else if (first != v.kind) {
+          throw ora::InconsistentTypes(KindName(first), KindName(v.kind));
+        }
+      };
       std::string out = "CASE";
       std::size_t i = 0;
-      if (e.has_operand) out += " " + Expression(*e.args[i++], scope).sql;
+      Kind compared = Kind::kUnknown;
+      if (e.has_operand) {
+        Tx operand = Expression(*e.args[i++], scope);
+        typed(compared, operand, *e.args[0]);
+        out += " " + operand.sql;
+      }
       std::size_t end = e.args.size() - (e.has_else ? 1 : 0);
       Kind kind = Kind::kUnknown;
       int size = 0;
       for (; i + 1 < end + 1 && i < end; i += 2) {
+        Tx when = Expression(*e.args[i], scope);
+        if (e.has_operand) typed(compared, when, *e.args[i]);
         Tx then = Expression(*e.args[i + 1], scope);
-        if (kind == Kind::kUnknown) kind = then.kind;
+        typed(kind, then, *e.args[i + 1]);
         size = std::max(size, then.size);
-        out += " WHEN " + Expression(*e.args[i], scope).sql + " THEN " + then.sql;
+        out += " WHEN " + when.sql + " THEN " + then.sql;
       }
       if (e.has_else) {
         Tx other = Expression(*e.args.back(), scope);
+        typed(kind, other, *e.args.back());
         size = std::max(size, other.size);
         out += " ELSE " + other.sql;
       }
@@ -1385,6 +1545,7 @@ Text Write(const sql::Statement& st, const Env& env, bool for_update) {
         if (!st.query && st.values.size() > targets.size()) throw ora::TooManyValues();
       }
       if (st.query) {
+        w.insert_targets_ = {&targets, schema, table};
         sql += " " + w.Query(*st.query, nullptr, nullptr);
       } else {
         Scope none;

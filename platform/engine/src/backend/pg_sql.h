@@ -37,6 +37,9 @@ struct Env {
   std::string nls_date_format;
   char decimal_char = '.', group_char = ',';  // NLS_NUMERIC_CHARACTERS
   std::string user;
+  // DDL (defaults, checks, CREATE TABLE … AS, views): no binds, so SYSDATE
+  // is the server's clock where a statement passes the engine's.
+  bool ddl = false;
   // The columns of SCHEMA.TABLE, or nullopt when there is no such table.
   std::function<std::optional<std::vector<ColumnKind>>(const std::string& schema,
                                                        const std::string& table)>

@@ -346,6 +346,12 @@ class Postgres : public ServerBackend {
   // `names` and `types` (of its binds) must outlive it.
   pg::Env Env(std::string_view text, const std::vector<std::string>& names,
               const std::vector<ValueType>& types);
+  // The same for a DDL statement.
+  pg::Env DdlEnv(std::string_view text) {
+    pg::Env env = Env(text, kNoNames, kNoTypes);
+    env.ddl = true;
+    return env;
+  }
   // Forgets what the connection knows of the server's objects (after DDL).
   void ObjectsChanged();
   ColumnDesc Describe(const PGresult* r, int i, const std::string& name);
@@ -1187,7 +1193,7 @@ void Postgres::CreateTable(const sql::Statement& st, const std::string& text) {
   if (!ExistsQuery("SELECT 1 FROM pg_namespace WHERE nspname = $1", {schema})) {
     throw ora::UserNotFound(schema);
   }
-  pg::Env env = Env(text, kNoNames, kNoTypes);
+  pg::Env env = DdlEnv(text);
   if (st.query) {
     Run("CREATE TABLE " + name + " AS " + pg::WriteQuery(*st.query, env));
     Run("ALTER TABLE " + name + " ADD COLUMN " + pg::Ident(pg::kRowidColumn) + kRowidType);
@@ -1263,7 +1269,7 @@ void Postgres::RunDdl(const sql::Statement& st, const std::string& text) {
       CreateTable(st, text);
       return;
     case K::kCreateView: {
-      pg::Env env = Env(text, kNoNames, kNoTypes);
+      pg::Env env = DdlEnv(text);
       std::string body = pg::WriteQuery(*st.query, env);
       std::string sql = std::string(st.or_replace ? "CREATE OR REPLACE VIEW " : "CREATE VIEW ") +
                         object(st.object);
