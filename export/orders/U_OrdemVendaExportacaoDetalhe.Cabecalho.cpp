@@ -84,8 +84,7 @@ const char* const kBancoSQL =
     "SELECT /*PRG# 7313*/ CODIGO_BANCO \"Código\", NOME \"Nome\" FROM NAVIR_FIN.BANCO";
 const char* const kIdiomaSQL =
     "SELECT ID_IDIOMA \"Código\", DESCRICAO \"Descrição\" FROM NAVIR_PCP.IDIOMA";
-// The payment terms open to every company or to the order's (the company
-// number follows).
+// The payment terms open to every company or to the order's.
 const char* const kFormaPagamentoSQL =
     "SELECT /*PRG# 7313*/ F.CODIGO_FORMA_PAGAMENTO \"Código\", F.DESCRICAO "
     "\"Descrição\"\n"
@@ -94,8 +93,8 @@ const char* const kFormaPagamentoSQL =
     "        OR EXISTS (SELECT 1 FROM NAVIR_VEN.FORMA_PAGAMENTO_EXPORTACAO_EMP E\n"
     "                    WHERE E.ID_FORMA_PAGAMENTO_EXPORTACAO ="
     " F.ID_FORMA_PAGAMENTO_EXPORTACAO\n"
-    "                      AND E.CODIGO_EMPRESA = ";
-// The active markets of the order's country (its code follows).
+    "                      AND E.CODIGO_EMPRESA = :empresa))";
+// The active markets of the order's country.
 const char* const kDestinoAbateSQL =
     "SELECT /*PRG# 7313*/ D.ID_DESTINO_ABATE \"Código\", D.DESCRICAO \"Descrição\","
     " D.SIGLA \"Sigla\"\n"
@@ -105,13 +104,13 @@ const char* const kDestinoAbateSQL =
     "   AND EXISTS (SELECT 1 FROM NAVIR_PEC.DESTINO_ABATE_PAIS DP, NAVIR_FIS.PAIS P\n"
     "                WHERE DP.ID_DESTINO_ABATE = D.ID_DESTINO_ABATE\n"
     "                  AND P.ID_PAIS = DP.ID_PAIS\n"
-    "                  AND P.CODIGO_PAIS = ";
-// The ports of the order's country (its code follows).
+    "                  AND P.CODIGO_PAIS = :pais)";
+// The ports of the order's country.
 const char* const kPortoSQL =
     "SELECT /*PGR# 8564*/ P.SEQUENCIAL_PORTO \"Código\", P.DESCRICAO \"Porto\"\n"
     "  FROM NAVIR_VEN.PORTO P, NAVIR_FIS.PAIS PA\n"
     " WHERE PA.ID_PAIS = P.ID_PAIS\n"
-    "   AND PA.CODIGO_PAIS = ";
+    "   AND PA.CODIGO_PAIS = :pais";
 const char* const kObservacaoBancoSQL =
     "SELECT /*PRG #7313*/ CODIGO_BANCO \"Banco\", SUBSTR(OBSERVACAO, 1, 250) \"Observação\"\n"
     "  FROM NAVIR_VEN.ORDEM_VENDA_OBS_BANCO";
@@ -126,8 +125,12 @@ void Form::CriaPesquisas() {
     return [tabela, codigo, ordem] { return Partes(tabela, codigo) + ordem; };
   };
   auto cliente = partes("NAVIR_FIN.CLIENTE", "CODIGO_CLIENTE");
-  auto do_pais = [this](const char* sql, const char* fim) {
-    return [this, sql, fim] { return sql + Literal(Valor(F("CODIGO_PAIS"))) + fim; };
+  // The order's country and company, bound to the searches' params.
+  auto do_pais = [this] {
+    return framework::Valores{{"pais", rtl::Variant(Valor(F("CODIGO_PAIS")))}};
+  };
+  auto da_empresa = [this] {
+    return framework::Valores{{"empresa", rtl::Variant(Valor(F("CODIGO_EMPRESA")))}};
   };
   // The two searches that need the order's country.
   // `vazio`: only an empty country refuses (else a zero one too).
@@ -138,72 +141,72 @@ void Form::CriaPesquisas() {
       return !sem;
     };
   };
-  buscas_.Cria(
-      *this,
-      {
-          {.edit = "DBEdit4",
-           .botao = "b_cliente",
-           .sql = cliente,
-           .saida = sai(&Form::DBEdit4Exit)},
-          {.edit = "DBEdit5",
-           .botao = "b_consignatario",
-           .sql = cliente,
-           .saida = sai(&Form::DBEdit5Exit)},
-          {.edit = "DBEdit15",
-           .botao = "b_notificado",
-           .sql = cliente,
-           .saida = sai(&Form::DBEdit15Exit)},
-          {.edit = "DBEdit14",
-           .botao = "b_despachante",
-           .sql = partes("NAVIR_MAT.FORNECEDOR", "CODIGO_FORNECEDOR"),
-           .saida = sai(&Form::DBEdit14Exit)},
-          {.edit = "DBEdit12",
-           .botao = "b_agente",
-           .sql = partes("NAVIR_FIN.REPRESENTANTE", "CODIGO_REPRESENTANTE",
-                         "\n ORDER BY X.RAZAO_SOCIAL"),
-           .saida = sai(&Form::DBEdit12Exit)},
-          {.edit = "dbeComprador",
-           .botao = "b_Comprador",
-           .sql = Fixo(kCompradorSQL),
-           .saida = sai(&Form::dbeCompradorExit)},
-          {.edit = "DBEdit6",
-           .botao = "b_pais",
-           .sql = Fixo(kPaisSQL),
-           .saida = sai(&Form::DBEdit6Exit)},
-          {.edit = "DBEdit8",
-           .botao = "b_incoterms",
-           .sql = Fixo(kIncotermsSQL),
-           .saida = sai(&Form::DBEdit8Exit)},
-          {.edit = "DBEdit10",
-           .botao = "b_FormaPagamento",
-           .sql =
-               [this] { return kFormaPagamentoSQL + Literal(Valor(F("CODIGO_EMPRESA"))) + "))"; },
-           .saida = sai(&Form::DBEdit10Exit)},
-          {.edit = "DBEdit11",
-           .botao = "b_moeda",
-           .sql = Fixo(kMoedaSQL),
-           .saida = sai(&Form::DBEdit11Exit)},
-          {.edit = "DBEdit16",
-           .botao = "b_banco",
-           .sql = Fixo(kBancoSQL),
-           .saida = sai(&Form::DBEdit16Exit)},
-          {.edit = "dbedtDestinoAbate",
-           .botao = "btnDestinoAbate",
-           .sql = do_pais(kDestinoAbateSQL, ")"),
-           .pode = com_pais(texto::kInformeUmPais, TMsgDlgType::mtWarning, false),
-           .saida = sai(&Form::dbedtDestinoAbateExit)},
-          // Without F3 for the language.
-          {.edit = "edtIdioma",
-           .botao = "btnIdioma",
-           .sql = Fixo(kIdiomaSQL),
-           .f3 = false,
-           .saida = sai(&Form::edtIdiomaExit)},
-          {.edit = "edtPortoDestino",
-           .botao = "btnPortoDestino",
-           .sql = do_pais(kPortoSQL, ""),
-           .pode = com_pais(texto::kInformePaisOrigem, TMsgDlgType::mtError, true),
-           .saida = sai(&Form::edtPortoDestinoExit)},
-      });
+  buscas_.Cria(*this, {
+                          {.edit = "DBEdit4",
+                           .botao = "b_cliente",
+                           .sql = cliente,
+                           .saida = sai(&Form::DBEdit4Exit)},
+                          {.edit = "DBEdit5",
+                           .botao = "b_consignatario",
+                           .sql = cliente,
+                           .saida = sai(&Form::DBEdit5Exit)},
+                          {.edit = "DBEdit15",
+                           .botao = "b_notificado",
+                           .sql = cliente,
+                           .saida = sai(&Form::DBEdit15Exit)},
+                          {.edit = "DBEdit14",
+                           .botao = "b_despachante",
+                           .sql = partes("NAVIR_MAT.FORNECEDOR", "CODIGO_FORNECEDOR"),
+                           .saida = sai(&Form::DBEdit14Exit)},
+                          {.edit = "DBEdit12",
+                           .botao = "b_agente",
+                           .sql = partes("NAVIR_FIN.REPRESENTANTE", "CODIGO_REPRESENTANTE",
+                                         "\n ORDER BY X.RAZAO_SOCIAL"),
+                           .saida = sai(&Form::DBEdit12Exit)},
+                          {.edit = "dbeComprador",
+                           .botao = "b_Comprador",
+                           .sql = Fixo(kCompradorSQL),
+                           .saida = sai(&Form::dbeCompradorExit)},
+                          {.edit = "DBEdit6",
+                           .botao = "b_pais",
+                           .sql = Fixo(kPaisSQL),
+                           .saida = sai(&Form::DBEdit6Exit)},
+                          {.edit = "DBEdit8",
+                           .botao = "b_incoterms",
+                           .sql = Fixo(kIncotermsSQL),
+                           .saida = sai(&Form::DBEdit8Exit)},
+                          {.edit = "DBEdit10",
+                           .botao = "b_FormaPagamento",
+                           .sql = Fixo(kFormaPagamentoSQL),
+                           .valores = da_empresa,
+                           .saida = sai(&Form::DBEdit10Exit)},
+                          {.edit = "DBEdit11",
+                           .botao = "b_moeda",
+                           .sql = Fixo(kMoedaSQL),
+                           .saida = sai(&Form::DBEdit11Exit)},
+                          {.edit = "DBEdit16",
+                           .botao = "b_banco",
+                           .sql = Fixo(kBancoSQL),
+                           .saida = sai(&Form::DBEdit16Exit)},
+                          {.edit = "dbedtDestinoAbate",
+                           .botao = "btnDestinoAbate",
+                           .sql = Fixo(kDestinoAbateSQL),
+                           .valores = do_pais,
+                           .pode = com_pais(texto::kInformeUmPais, TMsgDlgType::mtWarning, false),
+                           .saida = sai(&Form::dbedtDestinoAbateExit)},
+                          // Without F3 for the language.
+                          {.edit = "edtIdioma",
+                           .botao = "btnIdioma",
+                           .sql = Fixo(kIdiomaSQL),
+                           .f3 = false,
+                           .saida = sai(&Form::edtIdiomaExit)},
+                          {.edit = "edtPortoDestino",
+                           .botao = "btnPortoDestino",
+                           .sql = Fixo(kPortoSQL),
+                           .valores = do_pais,
+                           .pode = com_pais(texto::kInformePaisOrigem, TMsgDlgType::mtError, true),
+                           .saida = sai(&Form::edtPortoDestinoExit)},
+                      });
   b_cliente = buscas_.Botao("DBEdit4");
   b_consignatario = buscas_.Botao("DBEdit5");
   b_notificado = buscas_.Botao("DBEdit15");

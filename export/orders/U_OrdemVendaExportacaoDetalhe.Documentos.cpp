@@ -283,6 +283,7 @@ void TF_OrdemVendaExportacaoDetalhe::CriaGradeDocumentos() {
   buscas_.Cria(*this, {{.edit = "ID_MODELO_DOCUMENTO",
                         .vista = "DTVDocumento",
                         .sql = [this] { return ModelosSQL(); },
+                        .valores = [this] { return ModelosValores(); },
                         .escolha = [this](const rtl::Variant& v) { ModeloEscolhido(v); },
                         .saida = [this](vcl::TObject*) { ModeloDigitado(); }}});
 }
@@ -415,14 +416,16 @@ std::string TF_OrdemVendaExportacaoDetalhe::ModelosSQL() const {
          " WHERE P.ID_GRUPO_DOCUMENTO_PASTA = M.ID_GRUPO_DOCUMENTO_PASTA\n"
          "   AND P.ID_GRUPO_DOCUMENTO IN (SELECT U.ID_GRUPO_DOCUMENTO\n"
          "                                  FROM NAVIR.GRUPO_DOCUMENTO_USUARIO U\n"
-         "                                 WHERE U.USUARIO = " +
-         rtl::QuotedStr(rtl::Trim(UsuarioBanco())) +
-         ")\n"
+         "                                 WHERE U.USUARIO = :usuario)\n"
          "   AND M.ID_MODELO_DOCUMENTO NOT IN (SELECT D.ID_MODELO_DOCUMENTO\n"
          "                                       FROM NAVIR_VEN.ORDEM_VENDA_DOCUMENTO D\n"
          "                                      WHERE D.ID_MODELO_DOCUMENTO IS NOT NULL\n"
-         "                                        AND D.ID_ORDEM_VENDA = " +
-         std::to_string(Chave(F("ID_ORDEM_VENDA"))) + ")";
+         "                                        AND D.ID_ORDEM_VENDA = :ordem)";
+}
+
+framework::Valores TF_OrdemVendaExportacaoDetalhe::ModelosValores() const {
+  return {{"usuario", rtl::Variant(rtl::Trim(UsuarioBanco()))},
+          {"ordem", rtl::Variant(static_cast<double>(Chave(F("ID_ORDEM_VENDA"))))}};
 }
 
 void TF_OrdemVendaExportacaoDetalhe::ModeloEscolhido(const rtl::Variant& v) {

@@ -26,13 +26,13 @@ constexpr const char* kInformeBanco = "Informe o Banco.";
 constexpr const char* kPesquisaObservacao = "Pesquisa Observação";
 }  // namespace texto
 
-// The stored observations of one bank (its code follows), each with its
-// key, which the search returns.
+// The stored observations of one bank, each with its key, which the search
+// returns.
 constexpr const char* kObservacoesBancoSQL =
     "SELECT /*PRG #7313*/ CODIGO_BANCO \"Banco\", SUBSTR(OBSERVACAO, 1, 250) \"Observação\",\n"
     "       ID_ORDEM_VENDA_OBS_BANCO \"Código\"\n"
     "  FROM NAVIR_VEN.ORDEM_VENDA_OBS_BANCO\n"
-    " WHERE CODIGO_BANCO = ";
+    " WHERE CODIGO_BANCO = :banco";
 // The customer-bank texts of the export orders, as the search shows them.
 constexpr const char* kBancosExteriorSQL =
     "SELECT /*PRG #7313*/ DISTINCT SUBSTR(BANCO_EXTERIOR, 1, 250) \"Observação\"\n"
@@ -77,59 +77,61 @@ void Form::CriaObservacoes() {
       Botao(*this, *DBEdit15, "SpeedButton10", "Endereço Notificado", &Form::SpeedButton10Click);
   SpeedButton11 =
       Botao(*this, *DBEdit5, "SpeedButton11", "Endereço Consignatário", &Form::SpeedButton11Click);
-  buscas_.Cria(*this,
-               {
-                   // The chosen row's own observation, by its key.
-                   {.edit = "DBMemo2",
-                    .botao = "SpeedButton13",
-                    .sql =
-                        [this] {
-                          return kObservacoesBancoSQL +
-                                 std::to_string(ordem::Chave(F("CODIGO_BANCO")));
-                        },
-                    .resultado = 3,
-                    .coluna = 1,
-                    .f3 = false,
-                    .pode =
-                        [this] {
-                          FocaControle(DBMemo2);
-                          if (!ordem::Vazio(F("CODIGO_BANCO"))) return true;
-                          vcl::Application().MessageBox(texto::kInformeBanco, kTituloAdvertencia,
-                                                        vcl::MB_OK | vcl::MB_ICONWARNING);
-                          return false;
-                        },
-                    .escolha =
-                        [this](const rtl::Variant& chave) {
-                          Substitui(F("BANCO_BRASIL"),
-                                    BuscaValor("NAVIR_VEN.ORDEM_VENDA_OBS_BANCO", "OBSERVACAO",
-                                               "ID_ORDEM_VENDA_OBS_BANCO", chave));
-                        }},
-                   // The search shows 250 characters; the memo takes the whole text.
-                   {.edit = "DBMemo4",
-                    .botao = "SpeedButton14",
-                    .sql = [] { return std::string(kBancosExteriorSQL); },
-                    .coluna = 1,
-                    .f3 = false,
-                    .escolha =
-                        [this](const rtl::Variant& mostrado) {
-                          const std::unique_ptr<db::TQuery> q = ordem::Consulta(kBancoExteriorSQL);
-                          q->ParamByName("texto").SetAsString(mostrado.AsString());
-                          q->Open();
-                          Substitui(F("BANCO_CO_RESPONSAVEL"),
-                                    q->IsEmpty() ? mostrado : q->Fields(0).Value());
-                        }},
-                   {.edit = "memObservacaoExigencia",
-                    .botao = "btnObservacaoExigencia",
-                    .sql = [] { return std::string(kExigenciasSQL); },
-                    .coluna = 1,
-                    .f3 = false,
-                    .escolha =
-                        [this](const rtl::Variant& chave) {
-                          Substitui(F("OBSERVACAO_EXIGENCIA"),
-                                    BuscaValor("NAVIR_VEN.ORDEM_VENDA_EXIGENCIA", "OBSERVACAO",
-                                               "ID_ORDEM_VENDA_EXIGENCIA", chave));
-                        }},
-               });
+  buscas_.Cria(
+      *this,
+      {
+          // The chosen row's own observation, by its key.
+          {.edit = "DBMemo2",
+           .botao = "SpeedButton13",
+           .sql = [] { return std::string(kObservacoesBancoSQL); },
+           .valores =
+               [this] {
+                 return framework::Valores{
+                     {"banco", rtl::Variant(static_cast<double>(ordem::Chave(F("CODIGO_BANCO"))))}};
+               },
+           .resultado = 3,
+           .coluna = 1,
+           .f3 = false,
+           .pode =
+               [this] {
+                 FocaControle(DBMemo2);
+                 if (!ordem::Vazio(F("CODIGO_BANCO"))) return true;
+                 vcl::Application().MessageBox(texto::kInformeBanco, kTituloAdvertencia,
+                                               vcl::MB_OK | vcl::MB_ICONWARNING);
+                 return false;
+               },
+           .escolha =
+               [this](const rtl::Variant& chave) {
+                 Substitui(F("BANCO_BRASIL"),
+                           BuscaValor("NAVIR_VEN.ORDEM_VENDA_OBS_BANCO", "OBSERVACAO",
+                                      "ID_ORDEM_VENDA_OBS_BANCO", chave));
+               }},
+          // The search shows 250 characters; the memo takes the whole text.
+          {.edit = "DBMemo4",
+           .botao = "SpeedButton14",
+           .sql = [] { return std::string(kBancosExteriorSQL); },
+           .coluna = 1,
+           .f3 = false,
+           .escolha =
+               [this](const rtl::Variant& mostrado) {
+                 const std::unique_ptr<db::TQuery> q = ordem::Consulta(kBancoExteriorSQL);
+                 q->ParamByName("texto").SetAsString(mostrado.AsString());
+                 q->Open();
+                 Substitui(F("BANCO_CO_RESPONSAVEL"),
+                           q->IsEmpty() ? mostrado : q->Fields(0).Value());
+               }},
+          {.edit = "memObservacaoExigencia",
+           .botao = "btnObservacaoExigencia",
+           .sql = [] { return std::string(kExigenciasSQL); },
+           .coluna = 1,
+           .f3 = false,
+           .escolha =
+               [this](const rtl::Variant& chave) {
+                 Substitui(F("OBSERVACAO_EXIGENCIA"),
+                           BuscaValor("NAVIR_VEN.ORDEM_VENDA_EXIGENCIA", "OBSERVACAO",
+                                      "ID_ORDEM_VENDA_EXIGENCIA", chave));
+               }},
+      });
   SpeedButton13 = buscas_.Botao("DBMemo2");
   SpeedButton14 = buscas_.Botao("DBMemo4");
   btnObservacaoExigencia = buscas_.Botao("memObservacaoExigencia");

@@ -449,8 +449,9 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public DetalheDaOr
   void ModeloEscolhido(const rtl::Variant& v);
   void ModeloDigitado();
   // The models of the folders the database user reaches that the order
-  // does not list yet.
+  // does not list yet, and the values of its params (the user, the order).
   std::string ModelosSQL() const;
+  framework::Valores ModelosValores() const;
   // Enabled exactly while the order has document rows.
   void HabilitaImprimeDocumento();
   // The attached documents: new and changed through the dialog (then

@@ -326,8 +326,8 @@ void TF_MovimentoContratoCambio::MainTableBeforePost(db::TDataSet& DataSet) {
     if (invoice.IsNull()) Para(texto::kInvoiceNaoInformada, vcl::TMsgDlgType::mtWarning);
     db::TQuery q;
     q.SetDatabaseName("Data_Base");
-    q.SQL().SetText(movimento::NotasDaInvoice(invoice.AsFloat()) +
-                    "\n   AND N.NOTA_SAIDA = :NOTA_SAIDA");
+    q.SQL().SetText(movimento::NotasDaInvoice() + "\n   AND N.NOTA_SAIDA = :NOTA_SAIDA");
+    q.ParamByName("ID_INVOICE").SetAsFloat(invoice.AsFloat());
     q.ParamByName("NOTA_SAIDA").SetAsFloat(nota.AsFloat());
     q.Open();
     if (q.IsEmpty()) {

@@ -67,12 +67,6 @@ constexpr int kTopoContrato = 8, kTopoInvoice = 36, kTopoSaldoContrato = 260,
 // The rows between them, one every 28 pixels.
 constexpr int kTopoLinha = 28;
 
-std::string Numero(double valor) {
-  char texto[40];
-  std::snprintf(texto, sizeof texto, "%.0f", valor);
-  return texto;
-}
-
 // The day `data` as "dd/mm/yyyy".
 std::string Dia(double data) { return rtl::FormatDateTime("dd/mm/yyyy", rtl::TDateTime(data)); }
 
@@ -102,16 +96,15 @@ void PoeNaLinha(std::initializer_list<vcl::TControl*> linha, int topo) {
 
 }  // namespace
 
-std::string movimento::NotasDaInvoice(double id_invoice) {
+std::string movimento::NotasDaInvoice() {
   return std::string(
              "SELECT /*PRG# 7549*/ N.SEQUENCIAL_NOTA_SAIDA, N.NOTA_SAIDA, N.SERIE,"
              " N.VALOR_TOTAL, C.VALOR_TAXA_CAMBIO,\n       ") +
          kTextoNota +
          " DESC_NOTA_SAIDA\n"
          "  FROM NAVIR_MAT.NOTA_SAIDA N, NAVIR_VEN.PEDIDO P, NAVIR_VEN.CONTAINER C\n"
-         " WHERE C.ID_INVOICE = " +
-         Numero(id_invoice) +
-         "\n   AND P.SEQUENCIAL_PEDIDO = C.SEQUENCIAL_PEDIDO\n"
+         " WHERE C.ID_INVOICE = :ID_INVOICE\n"
+         "   AND P.SEQUENCIAL_PEDIDO = C.SEQUENCIAL_PEDIDO\n"
          "   AND N.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO";
 }
 
@@ -176,15 +169,21 @@ TF_MovimentoContratoCambioDetalhe::TF_MovimentoContratoCambioDetalhe(
           {.edit = "DBEdit1",
            .botao = "SpeedButton1",
            .sql =
-               [this] {
-                 const std::string movimento = Numero(F("ID_MOVIMENTO_CONTRATO_CAMBIO").AsFloat());
-                 const std::string saldo = std::string(kPkg) + "RETORNA_SALDO_CONTRATO(" +
-                                           movimento + ", C.ID_CONTRATO_CAMBIO)";
+               [] {
+                 const std::string saldo =
+                     std::string(kPkg) + "RETORNA_SALDO_CONTRATO(:movimento, C.ID_CONTRATO_CAMBIO)";
                  return std::string("SELECT /*PRG# 7549*/ C.ID_CONTRATO_CAMBIO \"Código\", ") +
                         movimento::kTextoContrato + " \"Contrato\", TO_CHAR(TRUNC(" + saldo +
                         ", 2), 'FM9999999999999990.00') \"Saldo\"\n"
-                        "  FROM NAVIR_FIN.CONTRATO_CAMBIO C\n WHERE C.CODIGO_EMPRESA = " +
-                        Numero(lista_.EmpresaSelecionada()) + "\n   AND " + saldo + " > 0";
+                        "  FROM NAVIR_FIN.CONTRATO_CAMBIO C\n WHERE C.CODIGO_EMPRESA = :empresa\n"
+                        "   AND " +
+                        saldo + " > 0";
+               },
+           .valores =
+               [this] {
+                 return framework::Valores{
+                     {"movimento", rtl::Variant(F("ID_MOVIMENTO_CONTRATO_CAMBIO").AsFloat())},
+                     {"empresa", rtl::Variant(static_cast<double>(lista_.EmpresaSelecionada()))}};
                },
            .saida = [this](vcl::TObject* s) { DBEdit1Exit(s); }},
           {.edit = "DBEdit2",
@@ -197,17 +196,22 @@ TF_MovimentoContratoCambioDetalhe::TF_MovimentoContratoCambioDetalhe(
                        " \"Invoice\"\n  FROM NAVIR_VEN.INVOICE I, NAVIR_VEN.ORDEM_VENDA O\n"
                        " WHERE O.ID_ORDEM_VENDA = I.ID_ORDEM_VENDA");
                  }
-                 const db::TField& data = F("DATA_MOVIMENTO");
-                 const double dia = data.IsNull() ? DataServidor().Value() : data.AsDateTime();
                  return std::string(
                             "SELECT /*PRG# 7549*/ I.id_invoice \"Código\", I.Numero_Invoice"
                             " \"Invoice\"\n  FROM NAVIR_VEN.INVOICE I, NAVIR_VEN.ORDEM_VENDA O\n"
                             " WHERE O.ID_ORDEM_VENDA = I.ID_ORDEM_VENDA\n   AND ROUND(") +
-                        kPkg + "RETORNA_SALDO_INVOICE(" +
-                        Numero(F("ID_MOVIMENTO_CONTRATO_CAMBIO").AsFloat()) +
-                        ", I.ID_INVOICE, TO_DATE(" + rtl::QuotedStr(Dia(dia)) +
-                        ", 'DD/MM/YYYY'), " + rtl::QuotedStr(lista_.OperacaoContrato) +
-                        "), 2) > 0\n ORDER BY I.NUMERO_INVOICE";
+                        kPkg +
+                        "RETORNA_SALDO_INVOICE(:movimento, I.ID_INVOICE, TO_DATE(:dia, "
+                        "'DD/MM/YYYY'), :operacao), 2) > 0\n ORDER BY I.NUMERO_INVOICE";
+               },
+           .valores =
+               [this] {
+                 const db::TField& data = F("DATA_MOVIMENTO");
+                 const double dia = data.IsNull() ? DataServidor().Value() : data.AsDateTime();
+                 return framework::Valores{
+                     {"movimento", rtl::Variant(F("ID_MOVIMENTO_CONTRATO_CAMBIO").AsFloat())},
+                     {"dia", rtl::Variant(Dia(dia))},
+                     {"operacao", rtl::Variant(lista_.OperacaoContrato)}};
                },
            .saida = [this](vcl::TObject* s) { DBEdit2Exit(s); }},
           {.edit = "edtNotaFiscal",
@@ -216,7 +220,11 @@ TF_MovimentoContratoCambioDetalhe::TF_MovimentoContratoCambioDetalhe(
                [this] {
                  return "SELECT NOTA_SAIDA \"Número\", SERIE \"Série\", VALOR_TOTAL \"Valor "
                         "Nota\", VALOR_TAXA_CAMBIO \"Valor Taxa Cambio\" FROM (\n" +
-                        movimento::NotasDaInvoice(F("ID_INVOICE").AsFloat()) + ")";
+                        movimento::NotasDaInvoice() + ")";
+               },
+           .valores =
+               [this] {
+                 return framework::Valores{{"ID_INVOICE", rtl::Variant(F("ID_INVOICE").AsFloat())}};
                },
            .pode =
                [this] {
@@ -478,8 +486,9 @@ void TF_MovimentoContratoCambioDetalhe::edtNotaFiscalExit(vcl::TObject*) {
     descricao.Clear();
     return;
   }
-  auto q = NovaConsulta("Q_Nota", movimento::NotasDaInvoice(invoice.AsFloat()) +
-                                      "\n   AND N.NOTA_SAIDA = :NOTA_SAIDA");
+  auto q =
+      NovaConsulta("Q_Nota", movimento::NotasDaInvoice() + "\n   AND N.NOTA_SAIDA = :NOTA_SAIDA");
+  q->ParamByName("ID_INVOICE").SetAsFloat(invoice.AsFloat());
   q->ParamByName("NOTA_SAIDA").SetAsFloat(nota.AsFloat());
   q->Open();
   if (q->IsEmpty()) {

@@ -44,7 +44,7 @@ inline constexpr const char* kTextoNota =
 // containers): SEQUENCIAL_NOTA_SAIDA, NOTA_SAIDA, SERIE, VALOR_TOTAL,
 // VALOR_TAXA_CAMBIO (the container's) and DESC_NOTA_SAIDA. The one
 // statement of the note's search, its exit and the list's save.
-std::string NotasDaInvoice(double id_invoice);
+std::string NotasDaInvoice();
 
 }  // namespace movimento
 

@@ -558,6 +558,10 @@ Saida TF_ParametroExportacaoDetalhe::Descreve(
 
 std::string TF_ParametroExportacaoDetalhe::Empresa() const { return Numero(F("CODIGO_EMPRESA")); }
 
+framework::Valores TF_ParametroExportacaoDetalhe::EmpresaValores() const {
+  return {{"empresa", F("CODIGO_EMPRESA").Value()}};
+}
+
 std::vector<Busca> TF_ParametroExportacaoDetalhe::BuscasGerais() {
   return {
       Simples("DBEdit1", "b_empresa",
@@ -588,14 +592,14 @@ std::string TF_ParametroExportacaoDetalhe::EmpenhoSQL() const {
            " AND E.CODIGO_EMPENHO IN (SELECT C.CONTA FROM NAVIR_FIS.CONTA_CONTABIL C "
            "WHERE NAVIR_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(C.CODIGO_CONTA_CONTABIL) = "
            "0 AND " +
-           EmpresaOuMatriz(Empresa()) + ")";
+           EmpresaOuMatriz(":empresa") + ")";
   }
   return "SELECT DISTINCT " + kTag +
          "E.DESCRICAO \"Descrição\", E.CODIGO_EMPENHO \"Código\" FROM "
          "NAVIR_GER.EMPENHO E, NAVIR_GER.GRUPO_EMPENHO G, NAVIR_GER.EMPENHO_CONTA EC "
          "WHERE " +
          kEmpenhoValido +
-         " AND EC.CODIGO_EMPENHO = E.CODIGO_EMPENHO AND EC.CODIGO_EMPRESA = " + Empresa();
+         " AND EC.CODIGO_EMPENHO = E.CODIGO_EMPENHO AND EC.CODIGO_EMPRESA = :empresa";
 }
 
 std::string TF_ParametroExportacaoDetalhe::ObjetoCustoSQL() {
@@ -605,22 +609,31 @@ std::string TF_ParametroExportacaoDetalhe::ObjetoCustoSQL() {
   if (plano_contas_unificado == 0) {
     return ativos +
            " AND EXISTS (SELECT 1 FROM NAVIR_GER.EMPENHO_CONTA EC WHERE "
-           "EC.CODIGO_OBJETO_CUSTO = O.CODIGO_OBJETO_CUSTO AND EC.CODIGO_EMPENHO = " +
-           Numero(F("CODIGO_EMPENHO")) + " AND EC.CODIGO_EMPRESA = " + Empresa() + ")";
+           "EC.CODIGO_OBJETO_CUSTO = O.CODIGO_OBJETO_CUSTO AND EC.CODIGO_EMPENHO = :empenho AND "
+           "EC.CODIGO_EMPRESA = :empresa)";
   }
   verifica_conta_contabil(F("CODIGO_EMPENHO").AsFloat());
   if (plano_contas_unificado == 1 &&
       Q_ContaContabil->FieldByName("POSSUI_OBJETO_CUSTO").AsInteger() > 1) {
     return ativos +
            " AND O.CODIGO_OBJETO_CUSTO IN (SELECT X.CODIGO_OBJETO_CUSTO FROM "
-           "NAVIR_FIS.CONTA_CONTABIL_OBJETO_CUSTO X WHERE X.CODIGO_CONTA_CONTABIL = " +
-           Numero(Q_ContaContabil->FieldByName("CODIGO_CONTA_CONTABIL")) + ")";
+           "NAVIR_FIS.CONTA_CONTABIL_OBJETO_CUSTO X WHERE X.CODIGO_CONTA_CONTABIL = :conta)";
   }
   return ativos;
 }
 
+framework::Valores TF_ParametroExportacaoDetalhe::ObjetoCustoValores() const {
+  framework::Valores valores = EmpresaValores();
+  valores.emplace_back("empenho", F("CODIGO_EMPENHO").Value());
+  // The account ObjetoCustoSQL read under the unified chart.
+  if (plano_contas_unificado != 0 && Q_ContaContabil->Active()) {
+    valores.emplace_back("conta", Q_ContaContabil->FieldByName("CODIGO_CONTA_CONTABIL").Value());
+  }
+  return valores;
+}
+
 std::vector<Busca> TF_ParametroExportacaoDetalhe::BuscasEmpenho() {
-  return {
+  std::vector<Busca> linhas = {
       Simples(
           "DBEdit5", "b_empenho", [this] { return EmpenhoSQL(); },
           [this, descricao = Descreve("CODIGO_EMPENHO", "NAVIR_GER.EMPENHO", "codigo_empenho",
@@ -636,6 +649,9 @@ std::vector<Busca> TF_ParametroExportacaoDetalhe::BuscasEmpenho() {
           Descreve("CODIGO_OBJETO_CUSTO", "NAVIR_GER.OBJETO_CUSTO", "codigo_objeto_custo",
                    {{"DESCRICAO_OBJETO_CUSTO", "descricao"}})),
   };
+  linhas[0].valores = [this] { return EmpresaValores(); };
+  linhas[1].valores = [this] { return ObjetoCustoValores(); };
+  return linhas;
 }
 
 std::vector<Busca> TF_ParametroExportacaoDetalhe::BuscasFaturamento() {
@@ -655,19 +671,34 @@ std::vector<Busca> TF_ParametroExportacaoDetalhe::BuscasFaturamento() {
   };
 }
 
-std::string TF_ParametroExportacaoDetalhe::TabelaDaEmpresa() {
-  // Central tables for every company, or the company's own when its tables
-  // are decentralised.
+bool TF_ParametroExportacaoDetalhe::TabelaDescentralizada() {
   Q_Parametro->Close();
   Q_Parametro->ParamByName("empresa").SetAsFloat(F("CODIGO_EMPRESA").AsFloat());
   Q_Parametro->Open();
-  const bool descentralizada =
-      Q_Parametro->FieldByName("TABELA_PRECO_DESCENTRALIZADA").AsInteger() == 1;
-  return descentralizada ? "CODIGO_EMPRESA = " + Numero(F("CODIGO_EMPRESA")) : std::string();
+  return Q_Parametro->FieldByName("TABELA_PRECO_DESCENTRALIZADA").AsInteger() == 1;
+}
+
+std::string TF_ParametroExportacaoDetalhe::TabelaDaEmpresa() {
+  // Central tables for every company, or the company's own when its tables
+  // are decentralised.
+  return TabelaDescentralizada() ? "CODIGO_EMPRESA = " + Numero(F("CODIGO_EMPRESA"))
+                                 : std::string();
 }
 
 std::vector<Busca> TF_ParametroExportacaoDetalhe::BuscasRemessa() {
   auto tabela_da_empresa = [this] { return TabelaDaEmpresa(); };
+  Busca tabela = Simples(
+      "DBEdit8", "b_tabela_preco",
+      [this] {
+        return "SELECT " + kTag +
+               "descricao \"Descrição\", numero_tabela \"Tabela\" FROM NAVIR_VEN.TABELA_PRECO" +
+               (TabelaDescentralizada() ? " WHERE CODIGO_EMPRESA = :empresa" : "");
+      },
+      Descreve("NUMERO_TABELA", "NAVIR_VEN.TABELA_PRECO", "numero_tabela",
+               {{"SEQUENCIAL_TABELA_PRECO", "sequencial_tabela_preco"},
+                {"DESCRICAO_TABELA_PRECO", "descricao"}},
+               tabela_da_empresa, true));
+  tabela.valores = [this] { return EmpresaValores(); };
   return {
       Simples("DBEdit7", "b_categoria_pedido",
               Fixo("SELECT " + kTag +
@@ -677,18 +708,7 @@ std::vector<Busca> TF_ParametroExportacaoDetalhe::BuscasRemessa() {
                   "SEQUENCIAL_CATEGORIA_PEDIDO", "NAVIR_VEN.CATEGORIA_PEDIDO",
                   "sequencial_categoria_pedido", {{"DESCRICAO_CATEGORIA_PEDIDO", "descricao"}},
                   [] { return std::string("ativa = 1"); }, true)),
-      Simples(
-          "DBEdit8", "b_tabela_preco",
-          [tabela_da_empresa] {
-            const std::string condicao = tabela_da_empresa();
-            return "SELECT " + kTag +
-                   "descricao \"Descrição\", numero_tabela \"Tabela\" FROM NAVIR_VEN.TABELA_PRECO" +
-                   (condicao.empty() ? "" : " WHERE " + condicao);
-          },
-          Descreve("NUMERO_TABELA", "NAVIR_VEN.TABELA_PRECO", "numero_tabela",
-                   {{"SEQUENCIAL_TABELA_PRECO", "sequencial_tabela_preco"},
-                    {"DESCRICAO_TABELA_PRECO", "descricao"}},
-                   tabela_da_empresa, true)),
+      tabela,
       Simples("DBEdit9", "b_condicao_pagamento",
               Fixo("SELECT " + kTag +
                    "descricao, codigo_condicao_pagamento \"Condição Pagamento\" FROM "
@@ -728,11 +748,12 @@ Busca TF_ParametroExportacaoDetalhe::Variacao(const char* campo, const char* des
                                               const char* nome) {
   // The exchange-variation accounts: leaf accounts of the company group.
   Busca b{.edit = nome, .resultado = 1, .coluna = 1, .operador = 1};
-  b.sql = [this] {
+  b.sql = [] {
     return "SELECT " + kTag + "C.CONTA \"Conta Contábil\", C.DESCRICAO \"  Descrição\" FROM " +
-           "NAVIR_FIS.CONTA_CONTABIL C WHERE " + EmpresaOuMatriz(Empresa()) +
+           "NAVIR_FIS.CONTA_CONTABIL C WHERE " + EmpresaOuMatriz(":empresa") +
            " AND NAVIR_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(C.CODIGO_CONTA_CONTABIL) = 0";
   };
+  b.valores = [this] { return EmpresaValores(); };
   b.saida = [this, campo, descricao](vcl::TObject*) {
     db::TField& f = F(campo);
     if (f.IsNull()) {
@@ -956,11 +977,13 @@ std::vector<Busca> TF_ParametroExportacaoDetalhe::BuscasProvisao() {
               .operador = 1,
               .f3 = false,
               .foca = false};
-  conta.sql = [matriz] {
+  conta.sql = [] {
     return "SELECT " + kTag +
            "CONTA \"Conta Contábil\", DESCRICAO \"Descrição\", CLASSIFICACAO \"Classificação\" "
-           "FROM NAVIR_FIS.CONTA_CONTABIL WHERE CODIGO_EMPRESA = " +
-           std::to_string(matriz());
+           "FROM NAVIR_FIS.CONTA_CONTABIL WHERE CODIGO_EMPRESA = :matriz";
+  };
+  conta.valores = [matriz] {
+    return framework::Valores{{"matriz", rtl::Variant(static_cast<double>(matriz()))}};
   };
   conta.escolha = [this, matriz](const rtl::Variant& numero) {
     rtl::Variant id;
@@ -1065,8 +1088,11 @@ std::vector<Busca> TF_ParametroExportacaoDetalhe::BuscasIntegracao() {
   recurso.sql = [this] {
     return "SELECT /*PRG# 7307*/ id_integracao_recurso \"ID\", id_integracao_api \"API\", "
            "nome_recurso "
-           "\"Recurso\" FROM NAVIR_MAT.INTEGRACAO_RECURSO WHERE id_integracao_api = " +
-           Numero(F("INTEGRACAO_API_OSGT")) + " ORDER BY id_integracao_api, id_integracao_recurso";
+           "\"Recurso\" FROM NAVIR_MAT.INTEGRACAO_RECURSO WHERE id_integracao_api = :api "
+           "ORDER BY id_integracao_api, id_integracao_recurso";
+  };
+  recurso.valores = [this] {
+    return framework::Valores{{"api", F("INTEGRACAO_API_OSGT").Value()}};
   };
   recurso.saida = [this](vcl::TObject*) {
     db::TField& f = F("ID_INTEGRACAO_RECURSO_PARCEIRO");

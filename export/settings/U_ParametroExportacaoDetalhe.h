@@ -188,6 +188,12 @@ class TF_ParametroExportacaoDetalhe : public TF_DetailGrid5 {
   std::string EmpenhoSQL() const;
   std::string ObjetoCustoSQL();
   std::string TabelaDaEmpresa();
+  // The company's own price tables are searched (its tables decentralised).
+  bool TabelaDescentralizada();
+  // The bound values of those searches: the row's company; and the
+  // commitment and the account the cost-object statement reads.
+  framework::Valores EmpresaValores() const;
+  framework::Valores ObjetoCustoValores() const;
   // The expense provision's exits: account and history.
   void SaiProvisaoCC();
   void SaiProvisaoHistorico();

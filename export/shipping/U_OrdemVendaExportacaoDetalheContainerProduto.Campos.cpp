@@ -36,10 +36,10 @@ bool EmEdicaoOuInsercao(const db::TDataSet& ds) {
   return ds.State() == db::dsEdit || ds.State() == db::dsInsert;
 }
 
-// A key of the line as a literal of the search statement: the number the
-// row holds, never typed text.
-std::string Chave(const db::TField& f) {
-  return std::to_string(static_cast<std::int64_t>(f.AsFloat()));
+// A key of the line as a search statement's bound value: the whole number
+// the row holds.
+rtl::Variant Chave(const db::TField& f) {
+  return rtl::Variant(static_cast<double>(static_cast<std::int64_t>(f.AsFloat())));
 }
 
 }  // namespace
@@ -71,25 +71,27 @@ void Form::Habilita(vcl::TWinControl& controle, bool habilita) {
 }
 
 void Form::CriaBuscas() {
-  auto produtosDaOrdem = [this] {
-    return "SELECT /*PRG #8209*/ P.CODIGO_PRODUTO \"Código\", P.DESCRICAO \"Descrição\"\n"
-           "  FROM NAVIR_VEN.PRODUTO P\n"
-           " WHERE EXISTS (SELECT 1 FROM NAVIR_VEN.ORDEM_VENDA_ITEM I\n"
-           "                WHERE I.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO\n"
-           "                  AND I.ID_ORDEM_VENDA = " +
-           Chave(L().FieldByName("ID_ORDEM_VENDA")) + ")";
+  auto produtosDaOrdem = [] {
+    return std::string(
+        "SELECT /*PRG #8209*/ P.CODIGO_PRODUTO \"Código\", P.DESCRICAO \"Descrição\"\n"
+        "  FROM NAVIR_VEN.PRODUTO P\n"
+        " WHERE EXISTS (SELECT 1 FROM NAVIR_VEN.ORDEM_VENDA_ITEM I\n"
+        "                WHERE I.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO\n"
+        "                  AND I.ID_ORDEM_VENDA = :ordem)");
+  };
+  // The line's order and product, bound to those searches' params.
+  auto chaves = [this] {
+    return framework::Valores{{"ordem", Chave(L().FieldByName("ID_ORDEM_VENDA"))},
+                              {"produto", Chave(L().FieldByName("SEQUENCIAL_PRODUTO"))}};
   };
   // The prices of the order's items of the line's product.
-  auto precos = [this](const char* coluna) {
+  auto precos = [](const char* coluna) {
     return std::string("SELECT /*PRG #8209*/ I.") + coluna +
            " \"Valor Unitário\", P.CODIGO_PRODUTO \"Código\", P.DESCRICAO \"Descrição\"\n"
            "  FROM NAVIR_VEN.ORDEM_VENDA_ITEM I, NAVIR_VEN.PRODUTO P\n"
            " WHERE P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO\n"
-           "   AND I.SEQUENCIAL_PRODUTO = " +
-           Chave(L().FieldByName("SEQUENCIAL_PRODUTO")) +
-           "\n"
-           "   AND I.ID_ORDEM_VENDA = " +
-           Chave(L().FieldByName("ID_ORDEM_VENDA"));
+           "   AND I.SEQUENCIAL_PRODUTO = :produto\n"
+           "   AND I.ID_ORDEM_VENDA = :ordem";
   };
   // A chosen price is taken as it is: its exit check does not run.
   auto escolhePreco = [this](const char* campo) {
@@ -109,15 +111,18 @@ void Form::CriaBuscas() {
        {.edit = "dbCodProduto",
         .botao = "b_produto",
         .sql = produtosDaOrdem,
+        .valores = chaves,
         .saida = [this](vcl::TObject* s) { dbCodProdutoExit(s); }},
        {.edit = "dbVlrUnitarioVenda",
         .botao = "b_valor_unit",
         .sql = [precos] { return precos("VALOR_UNITARIO"); },
+        .valores = chaves,
         .escolha = escolhePreco("VALOR"),
         .saida = [this](vcl::TObject* s) { dbVlrUnitarioVendaExit(s); }},
        {.edit = "dbVlrUnitarioFOB",
         .botao = "b_valor_unit_fob",
         .sql = [precos] { return precos("VALOR_UNITARIO_FOB"); },
+        .valores = chaves,
         .escolha = escolhePreco("VALOR_UNITARIO_FOB"),
         .saida = [this](vcl::TObject* s) { dbVlrUnitarioFOBExit(s); }}});
   b_empresa = buscas_.Botao("dbCodEmpresa");

@@ -217,7 +217,13 @@ TF_OrdemVendaExportacaoTransferenciaEtq::TF_OrdemVendaExportacaoTransferenciaEtq
       *this,
       {{.edit = "edtOrdemVenda",
         .botao = "psqOrdemVenda",
-        .sql = [this] { return OrdensSQL(); },
+        .sql = [] { return OrdensSQL(); },
+        .valores =
+            [this] {
+              return framework::Valores{
+                  {"origem", rtl::Variant(static_cast<double>(
+                                 static_cast<std::int64_t>(vIdOrdemVendaOrigem)))}};
+            },
         .ordem = "Descrição",
         .escolha =
             escolhe(edtOrdemVenda, &TF_OrdemVendaExportacaoTransferenciaEtq::edtOrdemVendaExit),
@@ -239,13 +245,12 @@ TF_OrdemVendaExportacaoTransferenciaEtq::TF_OrdemVendaExportacaoTransferenciaEtq
   rgCriterio->OnClick = [this](vcl::TObject* s) { rgCriterioClick(s); };
 }
 
-std::string TF_OrdemVendaExportacaoTransferenciaEtq::OrdensSQL() const {
+std::string TF_OrdemVendaExportacaoTransferenciaEtq::OrdensSQL() {
   return "SELECT /*PRG #8169*/ ID_ORDEM_VENDA \"Código\", DESCRICAO \"Descrição\",\n"
          "       NUMERO_REFERENCIA_FRIGORIFICO \"N° Ref Frigorífico\",\n"
          "       NUMERO_REFERENCIA_CLIENTE \"N° Ref Cliente.\", SHIPPING_MARKS \"Shipping Marks\"\n"
          "  FROM NAVIR_VEN.ORDEM_VENDA\n"
-         " WHERE ID_ORDEM_VENDA <> " +
-         Literal(vIdOrdemVendaOrigem);
+         " WHERE ID_ORDEM_VENDA <> :origem";
 }
 
 std::string TF_OrdemVendaExportacaoTransferenciaEtq::ProdutosSQL() {

@@ -47,8 +47,8 @@ class TF_OrdemVendaExportacaoTransferenciaEtq : public TF_Single_Form5 {
   void B_TransferenciaClick(vcl::TObject* Sender);
 
   // The search statements: the export orders other than the origin, and
-  // the products.
-  std::string OrdensSQL() const;
+  // the products (the origin bound to :origem).
+  static std::string OrdensSQL();
   static std::string ProdutosSQL();
 
   double vIdOrdemVendaOrigem = 0;

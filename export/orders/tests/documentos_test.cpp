@@ -11,10 +11,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "U_OrdemVendaExportacaoDetalheDocsAnexos.h"
 #include "U_PesquisaGlobal5.h"
+#include "detail/comum.h"
 #include "ordem_fixture.h"
 
 namespace fs = std::filesystem;
@@ -24,7 +26,18 @@ namespace {
 
 using vcl::DialogKind;
 
-class DocumentosTest : public AbridorTest {};
+class DocumentosTest : public AbridorTest {
+ protected:
+  // The codes the model search lists: its statement run with its values.
+  static std::string Modelos(const TF_OrdemVendaExportacaoDetalhe& d) {
+    const std::unique_ptr<db::TQuery> q = ordem::Consulta(
+        "SELECT LISTAGG(\"Código\", ',') WITHIN GROUP (ORDER BY \"Código\") FROM (" +
+        d.ModelosSQL() + ")");
+    for (const auto& [param, valor] : d.ModelosValores()) q->ParamByName(param).SetValue(valor);
+    q->Open();
+    return q->Fields(0).AsString();
+  }
+};
 
 TEST_F(DocumentosTest, TheDocumentListLoadsWithItsTabAndEachRowIsWrittenAtOnce) {
   Abre(2653, [&](TF_OrdemVendaExportacaoDetalhe& d) {
@@ -35,9 +48,7 @@ TEST_F(DocumentosTest, TheDocumentListLoadsWithItsTabAndEachRowIsWrittenAtOnce) 
     EXPECT_TRUE(q.IsEmpty());
     EXPECT_FALSE(d.B_ImprimeDocumento->Enabled());
     // Of the host user's folder only the models the order does not list.
-    EXPECT_EQ(Value("SELECT LISTAGG(\"Código\", ',') WITHIN GROUP (ORDER BY \"Código\") FROM (" +
-                    d.ModelosSQL() + ")"),
-              "4020,4021,4022,4900");
+    EXPECT_EQ(Modelos(d), "4020,4021,4022,4900");
     q.Append();
     EXPECT_EQ(q.FieldByName("ID_ORDEM_VENDA").AsString(), "2653");
     EXPECT_EQ(q.FieldByName("ID_ORDEM_VENDA_DOCUMENTO").AsString(), "5000");
@@ -51,9 +62,7 @@ TEST_F(DocumentosTest, TheDocumentListLoadsWithItsTabAndEachRowIsWrittenAtOnce) 
     EXPECT_EQ(Value("SELECT ID_MODELO_DOCUMENTO FROM NAVIR_VEN.ORDEM_VENDA_DOCUMENTO"
                     " WHERE ID_ORDEM_VENDA = 2653"),
               "4022");
-    EXPECT_EQ(Value("SELECT LISTAGG(\"Código\", ',') WITHIN GROUP (ORDER BY \"Código\") FROM (" +
-                    d.ModelosSQL() + ")"),
-              "4020,4021,4900");
+    EXPECT_EQ(Modelos(d), "4020,4021,4900");
     q.Delete();
     EXPECT_FALSE(d.B_ImprimeDocumento->Enabled());
     EXPECT_EQ(Value("SELECT COUNT(*) FROM NAVIR_VEN.ORDEM_VENDA_DOCUMENTO"
@@ -67,9 +76,7 @@ TEST_F(DocumentosTest, TheDocumentListLoadsWithItsTabAndEachRowIsWrittenAtOnce) 
     EXPECT_EQ(q.FieldByName("MODELO").AsString(), "Certificado de Origem");
     EXPECT_EQ(q.FieldByName("TIPO").AsString(), "Relatório");
     EXPECT_TRUE(d.B_ImprimeDocumento->Enabled());
-    EXPECT_EQ(Value("SELECT LISTAGG(\"Código\", ',') WITHIN GROUP (ORDER BY \"Código\") FROM (" +
-                    d.ModelosSQL() + ")"),
-              "4022,4900");
+    EXPECT_EQ(Modelos(d), "4022,4900");
   });
   EXPECT_EQ(errors_, std::vector<std::string>{});
 }

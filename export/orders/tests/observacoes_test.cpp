@@ -173,8 +173,9 @@ TEST_F(ObservacoesTest, TheBeneficiaryBankSearchNeedsTheBankAndGivesTheChosenObs
           EXPECT_EQ(F_PesquisaGlobal5->ComboBox2->Text(), "Contendo");
           EXPECT_NE(F_PesquisaGlobal5->Query->SQL().Text().find("/*PRG #7313*/"),
                     std::string::npos);
-          EXPECT_NE(F_PesquisaGlobal5->Query->SQL().Text().find("WHERE CODIGO_BANCO = 2401"),
+          EXPECT_NE(F_PesquisaGlobal5->Query->SQL().Text().find("WHERE CODIGO_BANCO = :banco"),
                     std::string::npos);
+          EXPECT_EQ(F_PesquisaGlobal5->Query->ParamByName("banco").AsString(), "2401");
         })
         .Pick("DBGrid1", "row 2")
         .Click("B_OK");

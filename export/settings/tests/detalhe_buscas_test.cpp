@@ -38,6 +38,10 @@ class BuscasTest : public ParametroTest {
     e.Type(nome, texto);
   }
   std::string Sql() const { return F_PesquisaGlobal5->Query->SQL().Text(); }
+  // The value the dialog's statement ran with for param `nome`.
+  std::string Bind(const char* nome) const {
+    return F_PesquisaGlobal5->Query->ParamByName(nome).AsString();
+  }
 };
 
 TEST_F(BuscasTest, AKnownCodeTypedAndLeftShowsItsDescription) {
@@ -214,6 +218,8 @@ TEST_F(BuscasTest, EachSearchOpensWithItsStatementColumnsAndOperatorAndAChoiceRu
     const char* linha;  // the row chosen
     const char* campo;  // what the choice and the exit wrote
     const char* valor;
+    // The values bound to the statement's params, by name.
+    std::vector<std::pair<const char*, const char*>> binds = {};
   };
   const std::vector<Caso> casos = {
       {"Geral",
@@ -271,12 +277,13 @@ TEST_F(BuscasTest, EachSearchOpensWithItsStatementColumnsAndOperatorAndAChoiceRu
        "edtContaRecAcrescimo",
        "F3",
        "b_edtContaRecAcrescimo",
-       {"(C.CODIGO_EMPRESA = 1 OR", "POSSUI_FILHOS(C.CODIGO_CONTA_CONTABIL) = 0"},
+       {"(C.CODIGO_EMPRESA = :empresa OR", "POSSUI_FILHOS(C.CODIGO_CONTA_CONTABIL) = 0"},
        "Conta Contábil",
        "Iniciado",
        "row 1",
        "CONTA_REC_ACRESCIMO",
-       "3101"},
+       "3101",
+       {{"empresa", "1"}}},
       {"Contrato Câmbio",
        "edtAce",
        "button",
@@ -292,12 +299,13 @@ TEST_F(BuscasTest, EachSearchOpensWithItsStatementColumnsAndOperatorAndAChoiceRu
        "DBE_ProvisaoCC",
        "button",
        "b_DBE_ProvisaoCC",
-       {"FROM NAVIR_FIS.CONTA_CONTABIL WHERE CODIGO_EMPRESA = 1"},
+       {"FROM NAVIR_FIS.CONTA_CONTABIL WHERE CODIGO_EMPRESA = :matriz"},
        "Conta Contábil",
        "Iniciado",
        "row 7",
        "CONTA_CONTABIL_PROVISAO",
-       "7"},
+       "7",
+       {{"matriz", "1"}}},
       // A payment-order history brings its species.
       {"Ordem Pagamento",
        "dbeHistoricoInvoiceSaldo",
@@ -313,12 +321,13 @@ TEST_F(BuscasTest, EachSearchOpensWithItsStatementColumnsAndOperatorAndAChoiceRu
        "edtCodigoParceiros",
        "button",
        "b_edtCodigoParceiros",
-       {"SELECT /*PRG# 7307*/ id_integracao_recurso", "WHERE id_integracao_api = 1 ORDER BY"},
+       {"SELECT /*PRG# 7307*/ id_integracao_recurso", "WHERE id_integracao_api = :api ORDER BY"},
        "API",
        "Finalizado",
        "row 1",
        "NOME_RECURSO",
-       "Parceiros OSGT"},
+       "Parceiros OSGT",
+       {{"api", "1"}}},
   };
   Prepara();
   auto& e = Detalhe();
@@ -339,6 +348,9 @@ TEST_F(BuscasTest, EachSearchOpensWithItsStatementColumnsAndOperatorAndAChoiceRu
         .Run([&, c](vcl::TCustomForm&) {
           for (const char* trecho : c.trechos) {
             EXPECT_NE(Sql().find(trecho), std::string::npos) << c.edit << ": " << Sql();
+          }
+          for (const auto& [param, valor] : c.binds) {
+            EXPECT_EQ(Bind(param), valor) << c.edit << ": " << param;
           }
           EXPECT_EQ(F_PesquisaGlobal5->ComboBox1->Text(), c.coluna) << c.edit;
           EXPECT_EQ(F_PesquisaGlobal5->ComboBox2->Text(), c.operador) << c.edit;
@@ -361,8 +373,9 @@ TEST_F(BuscasTest, RowDependentSearchesWriteTheRowsNumbers) {
   e.Pick("PageControl1", "Remessa Armazenagem").Click("b_tabela_preco");
   driver_.ExpectForm("F_PesquisaGlobal5")
       .Run([&](vcl::TCustomForm&) {
-        EXPECT_NE(Sql().find("FROM NAVIR_VEN.TABELA_PRECO WHERE CODIGO_EMPRESA = 2"),
+        EXPECT_NE(Sql().find("FROM NAVIR_VEN.TABELA_PRECO WHERE CODIGO_EMPRESA = :empresa"),
                   std::string::npos);
+        EXPECT_EQ(Bind("empresa"), "2");
         EXPECT_EQ(F_PesquisaGlobal5->Query->RecordCount(), 1);
       })
       .Click("B_Cancela");
@@ -373,7 +386,8 @@ TEST_F(BuscasTest, RowDependentSearchesWriteTheRowsNumbers) {
   e.Pick("PageControl1", "Financeiro").Click("b_empenho");
   driver_.ExpectForm("F_PesquisaGlobal5")
       .Run([&](vcl::TCustomForm&) {
-        EXPECT_NE(Sql().find("EC.CODIGO_EMPRESA = 2"), std::string::npos) << Sql();
+        EXPECT_NE(Sql().find("EC.CODIGO_EMPRESA = :empresa"), std::string::npos) << Sql();
+        EXPECT_EQ(Bind("empresa"), "2");
         EXPECT_EQ(F_PesquisaGlobal5->Query->RecordCount(), 1);  // 3101
       })
       .Click("B_Cancela");
@@ -403,7 +417,8 @@ TEST_F(BuscasTest, ExactlyUnifiedTheCommitmentExitChecksItsAccountAndNarrowsTheC
   // Two cost objects on the account: only those.
   driver_.ExpectForm("F_PesquisaGlobal5")
       .Run([&](vcl::TCustomForm&) {
-        EXPECT_NE(Sql().find("X.CODIGO_CONTA_CONTABIL = 3"), std::string::npos) << Sql();
+        EXPECT_NE(Sql().find("X.CODIGO_CONTA_CONTABIL = :conta"), std::string::npos) << Sql();
+        EXPECT_EQ(Bind("conta"), "3");
         EXPECT_EQ(F_PesquisaGlobal5->Query->RecordCount(), 2);
       })
       .Pick("DBGrid1", "row 2")

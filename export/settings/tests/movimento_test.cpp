@@ -192,9 +192,14 @@ TEST_F(MovimentoTest, OutsideTheInvoiceDialogTheSearchesOfferWhatHasABalanceOnTh
   driver_.ExpectForm("F_PesquisaGlobal5")
       .Run([&](vcl::TCustomForm&) {
         const std::string chamada =
-            "RETORNA_SALDO_INVOICE(" + F("ID_MOVIMENTO_CONTRATO_CAMBIO").AsString() +
-            ", I.ID_INVOICE, TO_DATE('05/04/2024', 'DD/MM/YYYY'), 'C'), 2) > 0";
+            "RETORNA_SALDO_INVOICE(:movimento, I.ID_INVOICE, TO_DATE(:dia, 'DD/MM/YYYY'), "
+            ":operacao), 2) > 0";
         EXPECT_NE(Sql().find(chamada), std::string::npos) << Sql();
+        db::TQuery& q = *F_PesquisaGlobal5->Query;
+        EXPECT_EQ(q.ParamByName("movimento").AsString(),
+                  F("ID_MOVIMENTO_CONTRATO_CAMBIO").AsString());
+        EXPECT_EQ(q.ParamByName("dia").AsString(), "05/04/2024");
+        EXPECT_EQ(q.ParamByName("operacao").AsString(), "C");
         // Only invoices 2401, 3401 (the containers' order) and the branch's
         // 4250 are worth more than what is linked to them.
         ASSERT_EQ(F_PesquisaGlobal5->Query->RecordCount(), 3);

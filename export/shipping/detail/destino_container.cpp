@@ -27,12 +27,16 @@ DestinoContainer::DestinoContainer(DetalheDaOrdem& Detalhe) : detalhe_(Detalhe) 
                {{.edit = "edInvoice",
                  .botao = "b_invoice",
                  .sql =
+                     [] {
+                       return std::string(
+                           "SELECT NUMERO_INVOICE \"Invoice\", NUMERO_RESERVA \"Reserva\",\n"
+                           "       NOME_NAVIO \"Navio\", NUMERO_BL \"No. BL\"\n"
+                           "  FROM NAVIR_VEN.INVOICE\n"
+                           " WHERE ID_ORDEM_VENDA = :ordem");
+                     },
+                 .valores =
                      [this] {
-                       return "SELECT NUMERO_INVOICE \"Invoice\", NUMERO_RESERVA \"Reserva\",\n"
-                              "       NOME_NAVIO \"Navio\", NUMERO_BL \"No. BL\"\n"
-                              "  FROM NAVIR_VEN.INVOICE\n"
-                              " WHERE ID_ORDEM_VENDA = " +
-                              OrdemLiteral();
+                       return framework::Valores{{"ordem", OrdemAtual()}};
                      },
                  .escolha = [this](const rtl::Variant& v) { edInvoice->SetText(v.AsString()); }}});
   b_invoice = buscas_.Botao("edInvoice");
@@ -60,10 +64,10 @@ void DestinoContainer::edInvoiceKeyDown(vcl::TObject* Sender, vcl::Word& Key,
   if (edInvoice->OnKeyDown) edInvoice->OnKeyDown(Sender, Key, Shift);
 }
 
-std::string DestinoContainer::OrdemLiteral() const {
+rtl::Variant DestinoContainer::OrdemAtual() const {
   const db::TField& f = detalhe_.Ordem().FieldByName("ID_ORDEM_VENDA");
-  if (f.IsNull()) return "NULL";
-  return std::to_string(static_cast<std::int64_t>(std::llround(f.AsFloat())));
+  if (f.IsNull()) return rtl::Variant::Null();
+  return rtl::Variant(static_cast<double>(std::llround(f.AsFloat())));
 }
 
 rtl::Variant DestinoContainer::InvoiceDestino() const {

@@ -42,8 +42,8 @@ class DestinoContainer : public TFilter5 {
   // it, `largura` wide.
   vcl::TLabel* Linha(const char* nome, const char* legenda, vcl::TControl& c, int topo,
                      int largura);
-  // The order's current ID_ORDEM_VENDA as a number literal ("NULL" for none).
-  std::string OrdemLiteral() const;
+  // The order's current ID_ORDEM_VENDA (Null for none).
+  rtl::Variant OrdemAtual() const;
 
   DetalheDaOrdem& detalhe_;
   // The row below the invoice edit, where a dialog adds its own controls.
