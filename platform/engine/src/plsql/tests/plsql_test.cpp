@@ -251,6 +251,19 @@ TEST_F(PlsqlDataTest, ABlockIsOneUnitOfWork) {
   EXPECT_EQ(Rows(*c_, "SELECT SUM(VALOR) FROM T"), "21\n");
 }
 
+// A block that commits inside an explicit transaction ends the savepoint it
+// began at: what it did after the commit, and what follows it, stay.
+TEST_F(PlsqlDataTest, ABlockThatCommitsInsideATransactionKeepsWhatFollows) {
+  c_->StartTransaction();
+  c_->Execute("UPDATE T SET VALOR = 1 WHERE ID = 1");
+  c_->Execute(
+      "BEGIN UPDATE T SET VALOR = 2 WHERE ID = 2; COMMIT; "
+      "UPDATE T SET VALOR = 3 WHERE ID = 3; END;");
+  c_->Execute("INSERT INTO T VALUES (4, 'quatro', 4)");
+  c_->Commit();
+  EXPECT_EQ(Rows(*c_, "SELECT ID, VALOR FROM T ORDER BY ID"), "1|1\n2|2\n3|3\n4|4\n");
+}
+
 TEST_F(PlsqlTest, ExceptionsAndHandlers) {
   struct Case {
     const char* block;
