@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <set>
 
+#include "backend/backend.h"
 #include "ora_errors.h"
 #include "plsql/parser.h"
 #include "rtl/config.h"
@@ -79,6 +80,42 @@ void Interpreter::Atomically(F&& body) {
   // committed part of it itself. Outside an explicit transaction it is
   // committed at its end; inside one it is undone to where it began.
   bool forced = !c_.explicit_tx;
+  if (c_.server) {
+    // On a server the savepoint opens the transaction if nothing did yet;
+    // undoing to it fails when the block ended the transaction itself, and
+    // then the whole transaction is rolled back, as on the file.
+    if (forced) c_.explicit_tx = true;
+    if (!forced) c_.server->RunOwn("SAVEPOINT ost_plsql_block", {});
+    try {
+      body();
+    } catch (...) {
+      bool undone = false;
+      if (!forced) {
+        try {
+          c_.server->RunOwn("ROLLBACK TO ost_plsql_block; RELEASE ost_plsql_block", {});
+          undone = true;
+        } catch (const Error&) {
+          // rolled back whole below
+        }
+      }
+      if (!undone) c_.RollbackWork();
+      if (forced) c_.explicit_tx = false;
+      throw;
+    }
+    if (forced) {
+      c_.explicit_tx = false;
+      c_.CommitWork();
+    } else {
+      // The block may have ended the transaction it began in, and its
+      // savepoint with it: the failed RELEASE is then undone alone.
+      try {
+        c_.server->RunOwn("SAVEPOINT ost_plsql_probe; RELEASE ost_plsql_block", {});
+      } catch (const Error&) {
+        c_.server->RunOwn("ROLLBACK TO ost_plsql_probe; RELEASE ost_plsql_probe", {});
+      }
+    }
+    return;
+  }
   bool had_tx = c_.sqlite_tx;
   if (forced) c_.explicit_tx = true;
   if (had_tx) internal::Exec(c_.db, "SAVEPOINT ost_plsql_block");
@@ -136,6 +173,21 @@ void Interpreter::RunAnonymous(const std::string& text, const std::vector<std::s
 
 void Interpreter::WriteUnits(const std::function<void()>& write) {
   c_.SettleForDdl();
+  if (c_.server) {
+    // The unit and its errors in one transaction of their own.
+    bool explicit_tx = c_.explicit_tx;
+    c_.explicit_tx = true;
+    try {
+      write();
+      c_.CommitWork();
+    } catch (...) {
+      c_.explicit_tx = explicit_tx;
+      c_.RollbackWork();
+      throw;
+    }
+    c_.explicit_tx = explicit_tx;
+    return;
+  }
   c_.BeginWrite(false);
   try {
     write();
@@ -169,7 +221,7 @@ void Interpreter::CreateUnitFrom(const std::string& text) {
     created = ParseCreate(text);
     Unit& u = *created.unit;
     std::string schema = u.schema.empty() ? c_.user : u.schema;
-    if (u.kind == UnitKind::kPackageBody && c_.catalog->UserExists(schema)) {
+    if (u.kind == UnitKind::kPackageBody && SchemaExists(schema)) {
       auto heading = GetUnit(schema, u.name, UnitKind::kPackage);
       if (!heading) {
         throw CompileError(Pos{}, ora::pls::BodyWithoutSpecification(u.name));
@@ -187,7 +239,7 @@ void Interpreter::CreateUnitFrom(const std::string& text) {
   if (!failure) {
     Unit& u = *created.unit;
     std::string schema = u.schema.empty() ? c_.user : u.schema;
-    if (!c_.catalog->UserExists(schema)) throw ora::UserDoesNotExist();
+    if (!SchemaExists(schema)) throw ora::UserDoesNotExist();
     WriteUnits([&] { store_.Save(schema, u.name, u.kind, *u.source, created.or_replace); });
     Invalidate(schema, u.name);
     return;
@@ -201,7 +253,7 @@ void Interpreter::CreateUnitFrom(const std::string& text) {
     throw *failure;
   }
   std::string schema = head.schema.empty() ? c_.user : head.schema;
-  if (!c_.catalog->UserExists(schema)) throw ora::UserDoesNotExist();
+  if (!SchemaExists(schema)) throw ora::UserDoesNotExist();
   WriteUnits([&] {
     store_.Save(schema, head.name, head.kind, text.substr(head.offset), head.or_replace,
                 {ErrorOf(*failure)});
@@ -215,6 +267,15 @@ void Interpreter::DropUnitFrom(const std::string& text) {
   std::string schema = d.schema.empty() ? c_.user : d.schema;
   WriteUnits([&] { store_.Drop(schema, d.name, d.kind); });
   Invalidate(schema, d.name);
+}
+
+const internal::TableInfo* Interpreter::FindObject(const std::string& schema,
+                                                   const std::string& name) {
+  return c_.server ? c_.server->FindObject(schema, name) : c_.catalog->FindObject(schema, name);
+}
+
+bool Interpreter::SchemaExists(const std::string& schema) {
+  return c_.server ? c_.server->UserExists(schema) : c_.catalog->UserExists(schema);
 }
 
 // ---------------------------------------------------------------------------
@@ -506,6 +567,20 @@ void RunBlockStatement(Connection::Impl& connection, const internal::Prepared& p
 
 std::string ArgumentRows(Connection::Impl& connection) {
   return RuntimeOf(connection).GetInterpreter().ArgumentRows();
+}
+
+std::optional<internal::StoredFunction> ResolveSqlFunction(
+    Connection::Impl& connection, const sql::Name& name, std::size_t args,
+    const std::vector<std::string>& arg_names) {
+  return RuntimeOf(connection).GetInterpreter().ResolveSqlFunction(name, args, arg_names);
+}
+
+Value CallSqlFunction(Connection::Impl& connection, const internal::StoredFunction& function,
+                      std::vector<Value> args, const std::vector<std::string>& arg_names) {
+  return RuntimeOf(connection)
+      .GetInterpreter()
+      .CallFromSql(function.schema, function.package, function.function, std::move(args),
+                   arg_names);
 }
 
 void AttachStoredFunctions(Connection::Impl& connection, internal::TranslateEnv& env) {
