@@ -138,8 +138,16 @@ void TField::GetValue(Variant& value) const {
     // memory of the text it held, rather than through the field's own.
     // A Null (most values of a wide outer join) is only a tag: `value` is
     // left alone when it is Null already, as a reader of many records has it.
+    // The record a reader of every record visits is looked at here, the
+    // other cases through ActiveValues.
     const TDataSet::Row* packed = nullptr;
-    dataset_->ActiveValues(&packed);
+    const TDataSet::Row* visited =
+        dataset_->calc_buffer_ == nullptr ? dataset_->record_override_ : nullptr;
+    if (visited == nullptr) {
+      dataset_->ActiveValues(&packed);
+    } else if (visited->packed != nullptr) {
+      packed = visited;
+    }
     if (packed != nullptr) {
       const detail::PackedRecord record(packed->packed);
       if (slot_ >= 0 && static_cast<std::size_t>(slot_) < record.Width()) {
