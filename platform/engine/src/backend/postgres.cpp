@@ -149,6 +149,9 @@ CREATE TABLE IF NOT EXISTS ost.plsql_units (schema text, name text, kind text,
 CREATE TABLE IF NOT EXISTS ost.plsql_errors (schema text, name text, kind text, sequence int,
   line int NOT NULL, position int NOT NULL, text text NOT NULL,
   PRIMARY KEY (schema, name, kind, sequence));
+CREATE TABLE IF NOT EXISTS ost.plsql_arguments (schema text, name text, kind text,
+  package text, object text, subprogram int, argument text, position int, sequence int,
+  data_type text, in_out text, defaulted text);
 CREATE TABLE IF NOT EXISTS ost.plsql_changes (n bigint NOT NULL);
 INSERT INTO ost.plsql_changes SELECT 0 WHERE NOT EXISTS (SELECT 1 FROM ost.plsql_changes);
 CREATE OR REPLACE FUNCTION ost.distinct_first(a text[]) RETURNS text[] LANGUAGE sql IMMUTABLE AS
@@ -218,6 +221,16 @@ CREATE OR REPLACE VIEW ost."ALL_ERRORS" AS
     NULLIF(regexp_replace(substr(text, 5, 5), '[^0-9]', '', 'g'), '')::numeric
       AS "MESSAGE_NUMBER"
   FROM ost.plsql_errors;
+CREATE OR REPLACE VIEW ost."ALL_ARGUMENTS" AS
+  SELECT schema::varchar AS "OWNER", package::varchar AS "PACKAGE_NAME",
+    object::varchar AS "OBJECT_NAME", subprogram::numeric AS "SUBPROGRAM_ID",
+    argument::varchar AS "ARGUMENT_NAME", position::numeric AS "POSITION",
+    sequence::numeric AS "SEQUENCE", data_type::varchar AS "DATA_TYPE",
+    in_out::varchar AS "IN_OUT", defaulted::varchar AS "DEFAULTED"
+  FROM ost.plsql_arguments;
+CREATE OR REPLACE VIEW ost."USER_ARGUMENTS" AS SELECT "PACKAGE_NAME", "OBJECT_NAME",
+    "SUBPROGRAM_ID", "ARGUMENT_NAME", "POSITION", "SEQUENCE", "DATA_TYPE", "IN_OUT", "DEFAULTED"
+  FROM ost."ALL_ARGUMENTS" WHERE "OWNER" = current_setting('ost.oracle_user', true);
 CREATE OR REPLACE VIEW ost."USER_ERRORS" AS SELECT "NAME", "TYPE", "SEQUENCE", "LINE",
     "POSITION", "TEXT", "ATTRIBUTE", "MESSAGE_NUMBER"
   FROM ost."ALL_ERRORS" WHERE "OWNER" = current_setting('ost.oracle_user', true);
