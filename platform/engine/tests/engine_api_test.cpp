@@ -437,8 +437,7 @@ TEST_F(EngineTest, CachedStatementsFollowAnotherConnectionsDdl) {
 // A trigger another connection creates fires for a statement held since
 // before; its :NEW is no bind of the CREATE; an error keeps its own code.
 TEST_F(EngineTest, TriggersReachHeldStatementsAndKeepTheirErrorCode) {
-  // Not on the server backend: not on the server yet: PL/SQL.
-  if (cluster_) GTEST_SKIP() << "not on the server yet: PL/SQL";
+  if (cluster_) GTEST_SKIP() << "not on the server yet: table triggers";
   const char* create =
       "CREATE TRIGGER NAVIR.TRG_T BEFORE INSERT ON NAVIR.T FOR EACH ROW\n"
       "BEGIN\n"
