@@ -2,6 +2,7 @@
 #include "backend/pg_sql.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <map>
 #include <set>
 
+#include "functions/internal.h"
 #include "ora_errors.h"
 #include "sql/parser.h"
 
@@ -189,6 +191,10 @@ class Writer {
   std::string NlsMask(bool parse) const {
     return Mask({Literal(env_.nls_date_format), Kind::kText}, parse);
   }
+  // A text read as a date in the session's NLS_DATE_FORMAT.
+  std::string NlsDate(const std::string& text) const {
+    return ToDate(text, {Literal(env_.nls_date_format), Kind::kText}, false);
+  }
   std::string AsText(const Tx& t) const;
   // A text read as a number with the session's decimal character.
   std::string ToNumber(const std::string& text) const {
@@ -214,8 +220,14 @@ class Writer {
   // a number is read as a number, a text meeting a date as a date.
   void Coerce(Tx& a, Tx& b) const;
   std::string Mask(const Tx& format, bool parse) const;
-  // TO_CHAR(number, format) with D and G as the session's characters.
-  std::string NumberText(const std::string& number, const Tx& format) const;
+  // TO_CHAR(number, format) with D and G as `decimal` and `group`.
+  std::string NumberText(const std::string& number, const Tx& format, char decimal,
+                         char group) const;
+  // TO_DATE(text, format): `format` is Oracle's model (as SQL); the text is
+  // checked against it first (ost.date_check) so that a field out of range
+  // fails with Oracle's code naming it. A text that is the same for every
+  // row (a literal or a bind) is read once.
+  std::string ToDate(const std::string& text, const Tx& format, bool once) const;
   std::string Block(const sql::SelectBlock& b, const Scope* outer, std::vector<std::string>* names);
   std::string From(const sql::TableRef& ref, Scope& scope);
   std::string Table(const sql::Name& name, std::string* schema, std::string* table) const;
@@ -937,7 +949,7 @@ void Writer::Coerce(Tx& a, Tx& b) const {
     if (to == Kind::kNumber) {
       text.sql = ToNumber(text.sql);
     } else {
-      text.sql = "to_timestamp(" + text.sql + ", " + NlsMask(true) + ")::timestamp(0)";
+      text.sql = NlsDate(text.sql);
     }
     text.kind = to;
   };
@@ -948,9 +960,10 @@ void Writer::Coerce(Tx& a, Tx& b) const {
   }
 }
 
-std::string Writer::NumberText(const std::string& number, const Tx& format) const {
+std::string Writer::NumberText(const std::string& number, const Tx& format, char decimal,
+                               char group) const {
   std::string out = "to_char(" + number + ", " + format.sql + ")";
-  if (env_.decimal_char == '.' && env_.group_char == ',') return out;
+  if (decimal == '.' && group == ',') return out;
   // The server writes D and G as '.' and ','; the session's characters
   // replace them where the model has no '.' or ',' of its own.
   const std::string& m = format.sql;
@@ -958,8 +971,14 @@ std::string Writer::NumberText(const std::string& number, const Tx& format) cons
       m.find_first_of("DdGg") == std::string::npos) {
     return out;
   }
-  return "translate(" + out + ", '.,', " +
-         Literal(std::string{env_.decimal_char, env_.group_char}) + ")";
+  return "translate(" + out + ", '.,', " + Literal(std::string{decimal, group}) + ")";
+}
+
+std::string Writer::ToDate(const std::string& text, const Tx& format, bool once) const {
+  std::string sql = "to_timestamp(ost.date_check(" + text + ", " + format.sql + "), " +
+                    Mask(format, true) + ")::timestamp(0)";
+  // (Not in DDL: a DEFAULT or CHECK takes no sub-query.)
+  return once && !env_.ddl ? "(SELECT " + sql + ")" : sql;
 }
 
 std::string Writer::Mask(const Tx& format, bool parse) const {
@@ -969,12 +988,58 @@ std::string Writer::Mask(const Tx& format, bool parse) const {
     return format.sql;
   }
   std::string text = format.sql.substr(1, format.sql.size() - 2);
-  for (std::size_t at = text.find("RR"); at != std::string::npos; at = text.find("RR", at)) {
-    // The server reads YY as two or four digits, the nearer century for two.
-    bool four = text.compare(at, 4, "RRRR") == 0;
-    text.replace(at, four ? 4 : 2, four && !parse ? "YYYY" : "YY");
+  // Oracle's FM turns fill mode on or off for the rest of the model; the
+  // server's applies to the one element after it.
+  static const char* const kElements[] = {"SYYYY", "YYYY", "YYY",  "YY",   "Y",   "RRRR",  "RR",
+                                          "MONTH", "MON",  "MM",   "MI",   "DDD", "DAY",   "DY",
+                                          "DD",    "D",    "HH24", "HH12", "HH",  "SSSSS", "SS",
+                                          "AM",    "PM",   "Q",    "WW",   "W",   "IW",    "J"};
+  std::string out;
+  bool fill = false;
+  for (std::size_t at = 0; at < text.size();) {
+    if (text[at] == '"') {
+      std::size_t close = text.find('"', at + 1);
+      std::size_t end = close == std::string::npos ? text.size() : close + 1;
+      out += text.substr(at, end - at);
+      at = end;
+      continue;
+    }
+    auto starts = [&](const char* element) {
+      std::size_t n = std::strlen(element);
+      if (at + n > text.size()) return false;
+      for (std::size_t i = 0; i < n; ++i) {
+        if (std::toupper(static_cast<unsigned char>(text[at + i])) != element[i]) return false;
+      }
+      return true;
+    };
+    if (starts("FM")) {
+      fill = !fill;
+      at += 2;
+      continue;
+    }
+    if (starts("RR")) {
+      // The server reads YY as two or four digits, the nearer century for two.
+      bool four = starts("RRRR");
+      out += (fill ? "FM" : "") + std::string(four && !parse ? "YYYY" : "YY");
+      at += four ? 4 : 2;
+      continue;
+    }
+    const char* element = nullptr;
+    for (const char* e : kElements) {
+      if (starts(e)) {
+        element = e;
+        break;
+      }
+    }
+    if (!element) {
+      out += text[at++];
+      continue;
+    }
+    std::size_t n = std::strlen(element);
+    out += (fill ? "FM" : "") + text.substr(at, n);
+    at += n;
   }
-  return "'" + text + "'";
+  return "'" + out + "'";
 }
 
 std::string Writer::Over(const sql::WindowSpec& w, const Scope& scope) {
@@ -1219,15 +1284,24 @@ Tx Writer::Function(const Expr& e, const Scope& scope) {
   }
   // Conversions and dates.
   if (f == "TO_CHAR") {
-    if (a.size() == 3) NotOnServer("TO_CHAR with NLS parameters");
-    need(1, 2);
+    need(1, 3);
     if (a.size() == 1) return {AsText(a[0]), Kind::kText};
+    // The nlsparam is read here, as the file reads it (ORA-12702): only the
+    // date language the engine has (English) and the numeric characters.
+    NlsSettings nls;
+    nls.decimal_char = env_.decimal_char;
+    nls.group_char = env_.group_char;
+    if (a.size() == 3) {
+      if (e.args[2]->kind != ExprKind::kString)
+        NotOnServer("TO_CHAR with NLS parameters not given as a literal");
+      nls = detail::WithNlsParam(nls, e.args[2]->text);
+    }
     if (a[0].kind == Kind::kDate) {
       Tx t = text("to_char(" + a[0].sql + ", " + Mask(a[1], false) + ")");
       if (e.args[1]->kind == ExprKind::kString) t.size = DateTextSize(e.args[1]->text);
       return t;
     }
-    return text(NumberText(num(0), a[1]));
+    return text(NumberText(num(0), a[1], nls.decimal_char, nls.group_char));
   }
   if (f == "TO_NUMBER") {
     need(1, 1);
@@ -1235,8 +1309,9 @@ Tx Writer::Function(const Expr& e, const Scope& scope) {
   }
   if (f == "TO_DATE") {
     need(1, 2);
-    std::string fmt = a.size() > 1 ? Mask(a[1], true) : NlsMask(true);
-    return {"to_timestamp(" + AsText(a[0]) + ", " + fmt + ")::timestamp(0)", Kind::kDate};
+    Tx format = a.size() > 1 ? a[1] : Tx{Literal(env_.nls_date_format), Kind::kText};
+    bool once = e.args[0]->kind == ExprKind::kString || e.args[0]->kind == ExprKind::kBind;
+    return {ToDate(AsText(a[0]), format, once), Kind::kDate};
   }
   if (f == "ADD_MONTHS") {
     need(2, 2);
@@ -1423,9 +1498,7 @@ Tx Writer::Expression(const Expr& e, const Scope& scope) {
 std::string Stored(const Writer& w, const Tx& v, const ColumnKind& column,
                    const std::string& schema, const std::string& table) {
   if (column.kind == Kind::kNumber && v.kind == Kind::kText) return w.ToNumber(v.sql);
-  if (column.kind == Kind::kDate && v.kind == Kind::kText) {
-    return "to_timestamp(" + v.sql + ", " + w.NlsMask(true) + ")::timestamp(0)";
-  }
+  if (column.kind == Kind::kDate && v.kind == Kind::kText) return w.NlsDate(v.sql);
   if (column.kind != Kind::kText || column.size <= 0) return v.sql;
   std::string text = v.kind == Kind::kNumber ? w.AsText(v) : v.sql;
   return "ost.fit(" + text + ", " + std::to_string(column.size) + ", " +

@@ -234,12 +234,150 @@ BEGIN
   RETURN coalesce(array_to_string(v[1:kept], s), '') || CASE WHEN kept > 0 THEN s ELSE '' END
     || coalesce(indicator, '') || CASE WHEN with_count THEN '(' || (n - kept) || ')' ELSE '' END;
 END $$;
+CREATE OR REPLACE FUNCTION ost.date_check(t text, f text) RETURNS text LANGUAGE plpgsql
+  IMMUTABLE AS $$
+-- TO_DATE's text against Oracle's model f, as Oracle reads it: each numeric
+-- field's digits (up to its width; YY and RR four before a separator), its
+-- range, any run of punctuation for a separator, nothing left over. A fault
+-- raises Oracle's code as SQLSTATE 'OD' and the code's last three digits.
+-- The text itself is converted by to_timestamp; parts of a model this does
+-- not read (day names, quoted text, FX, J, ...) are left to it.
+DECLARE
+  m text := upper(f);
+  fi int := 1;
+  ti int := 1;
+  n int := length(t);
+  numeric_elements text[] := ARRAY['SYYYY', 'YYYY', 'YYY', 'YY', 'Y', 'RRRR', 'RR', 'MM', 'MI',
+    'DDD', 'DD', 'D', 'HH24', 'HH12', 'HH', 'SSSSS', 'SS', 'Q', 'WW', 'W', 'IW', 'J'];
+  names text[] := ARRAY['MONTH', 'MON', 'DAY', 'DY', 'A.M.', 'P.M.', 'AM', 'PM', 'FM', 'FX'];
+  optional text[] := ARRAY['MI', 'HH24', 'HH12', 'HH', 'SSSSS', 'SS', 'A.M.', 'P.M.', 'AM', 'PM',
+    'FM', 'FX'];
+  el text;
+  e text;
+  nxt text;
+  width int;
+  digits int;
+  v int;
+  after_literal boolean := false;
+  ended boolean := false;
+  yr int;
+  year_digits int := 0;
+  mo int;
+  dy int;
+  last int;
+BEGIN
+  IF t IS NULL OR m IS NULL THEN RETURN t; END IF;
+  WHILE fi <= length(m) LOOP
+    IF substr(m, fi, 1) = '"' THEN RETURN t; END IF;
+    el := NULL;
+    FOREACH e IN ARRAY numeric_elements || names LOOP
+      IF substr(m, fi, length(e)) = e AND (el IS NULL OR length(e) > length(el)) THEN el := e; END IF;
+    END LOOP;
+    IF el IS NULL THEN
+      IF substr(m, fi, 1) ~ '[A-Z0-9]' THEN RETURN t; END IF;
+      IF NOT after_literal AND NOT ended THEN
+        WHILE ti <= n AND substr(t, ti, 1) !~ '[[:alnum:]]' LOOP ti := ti + 1; END LOOP;
+      END IF;
+      after_literal := true;
+      fi := fi + 1;
+      CONTINUE;
+    END IF;
+    after_literal := false;
+    fi := fi + length(el);
+    IF el IN ('FM', 'FX') THEN
+      IF el = 'FX' THEN RETURN t; END IF;
+      CONTINUE;
+    END IF;
+    IF NOT ended THEN
+      WHILE ti <= n AND substr(t, ti, 1) = ' ' LOOP ti := ti + 1; END LOOP;
+      ended := ti > n;
+    END IF;
+    IF ended THEN
+      IF NOT el = ANY (optional) THEN RAISE EXCEPTION USING ERRCODE = 'OD840'; END IF;
+      CONTINUE;
+    END IF;
+    IF el IN ('MON', 'MONTH') OR (el = 'MM' AND substr(t, ti, 1) ~ '[[:alpha:]]') THEN
+      -- A month's name, the longest that fits (the engine's one language).
+      mo := NULL;
+      FOR v IN 1..12 LOOP
+        e := upper(to_char(make_date(2000, v, 1), 'FMMonth'));
+        IF upper(substr(t, ti, length(e))) = e THEN mo := v; width := length(e); END IF;
+      END LOOP;
+      IF mo IS NULL THEN
+        FOR v IN 1..12 LOOP
+          e := upper(to_char(make_date(2000, v, 1), 'Mon'));
+          IF upper(substr(t, ti, 3)) = e THEN mo := v; width := 3; END IF;
+        END LOOP;
+      END IF;
+      IF mo IS NULL THEN RAISE EXCEPTION USING ERRCODE = 'OD843'; END IF;
+      ti := ti + width;
+      CONTINUE;
+    END IF;
+    IF el NOT IN ('YYYY', 'YYY', 'YY', 'Y', 'RRRR', 'RR', 'MM', 'DD', 'HH24', 'HH12', 'HH', 'MI',
+        'SS') THEN
+      RETURN t;
+    END IF;
+    width := CASE WHEN el IN ('YYYY', 'RRRR') THEN 4 WHEN el = 'YYY' THEN 3 WHEN el = 'Y' THEN 1
+      ELSE 2 END;
+    IF el IN ('YY', 'RR') THEN
+      -- Four digits unless a numeric field follows at once.
+      nxt := NULL;
+      WHILE substr(m, fi, 2) IN ('FM', 'FX') LOOP fi := fi + 2; END LOOP;
+      FOREACH e IN ARRAY numeric_elements LOOP
+        IF substr(m, fi, length(e)) = e AND (nxt IS NULL OR length(e) > length(nxt)) THEN
+          nxt := e;
+        END IF;
+      END LOOP;
+      IF nxt IS NULL OR substr(m, fi, 3) IN ('MON', 'DAY') OR substr(m, fi, 2) = 'DY' THEN
+        width := 4;
+      END IF;
+    END IF;
+    digits := 0;
+    v := 0;
+    WHILE digits < width AND ti <= n AND substr(t, ti, 1) ~ '[0-9]' LOOP
+      v := v * 10 + ascii(substr(t, ti, 1)) - 48;
+      digits := digits + 1;
+      ti := ti + 1;
+    END LOOP;
+    IF digits = 0 THEN RAISE EXCEPTION USING ERRCODE = 'OD858'; END IF;
+    IF el IN ('YYYY', 'YYY', 'YY', 'Y', 'RRRR', 'RR') THEN
+      IF v = 0 AND digits > 2 THEN RAISE EXCEPTION USING ERRCODE = 'OD841'; END IF;
+      yr := v;
+      year_digits := digits;
+    ELSIF el = 'MM' THEN
+      IF v < 1 OR v > 12 THEN RAISE EXCEPTION USING ERRCODE = 'OD843'; END IF;
+      mo := v;
+    ELSIF el = 'DD' THEN
+      IF v < 1 OR v > 31 THEN RAISE EXCEPTION USING ERRCODE = 'OD847'; END IF;
+      dy := v;
+    ELSIF el = 'HH24' THEN
+      IF v > 23 THEN RAISE EXCEPTION USING ERRCODE = 'OD850'; END IF;
+    ELSIF el IN ('HH', 'HH12') THEN
+      IF v < 1 OR v > 12 THEN RAISE EXCEPTION USING ERRCODE = 'OD849'; END IF;
+    ELSIF el = 'MI' THEN
+      IF v > 59 THEN RAISE EXCEPTION USING ERRCODE = 'OD851'; END IF;
+    ELSIF el = 'SS' THEN
+      IF v > 59 THEN RAISE EXCEPTION USING ERRCODE = 'OD852'; END IF;
+    END IF;
+  END LOOP;
+  WHILE ti <= n AND substr(t, ti, 1) = ' ' LOOP ti := ti + 1; END LOOP;
+  IF ti <= n THEN RAISE EXCEPTION USING ERRCODE = 'OD830'; END IF;
+  IF dy IS NOT NULL AND mo IS NOT NULL THEN
+    -- A year of two digits or none: a leap year unless it cannot be one.
+    last := CASE WHEN mo = 2 THEN
+        CASE WHEN yr IS NULL OR (year_digits <= 2 AND yr % 4 = 0)
+          OR (yr % 4 = 0 AND (yr % 100 <> 0 OR yr % 400 = 0)) THEN 29 ELSE 28 END
+      WHEN mo IN (4, 6, 9, 11) THEN 30 ELSE 31 END;
+    IF dy > last THEN RAISE EXCEPTION USING ERRCODE = 'OD839'; END IF;
+  END IF;
+  RETURN t;
+END $$;
 CREATE OR REPLACE FUNCTION ost.version() RETURNS int LANGUAGE sql IMMUTABLE AS
-  $$ SELECT 8 $$;
+  $$ SELECT 9 $$;
 )SQL";
 
 // The version of kServerFunctions: a database with an older one gets them anew.
-constexpr const char* kServerFunctionsVersion = "8";
+constexpr const char* kServerFunctionsVersion = "9";
 
 // The comment of a view the engine made: this, then its CREATE VIEW as written.
 constexpr const char* kViewNote = "ostrivel view: ";
@@ -439,6 +577,11 @@ void Postgres::Fail(PGresult* r, const pg::Text* about, bool ddl) {
   if (state == "OR899") throw OraError(12899, message);
   // Raised by ost.listagg: LISTAGG's text past 4000 bytes.
   if (state == "OR489") throw ora::ByCode(1489);
+  // Raised by ost.date_check: a date text against its model, Oracle's
+  // ORA-01xxx as 'OD' and its last three digits.
+  if (state.size() == 5 && state.rfind("OD", 0) == 0) {
+    throw ora::ByCode(1000 + std::atoi(state.c_str() + 2));
+  }
   if (state == "22001") throw OraError(12899, "value too large for column");
   if (state == "22003") {
     throw ora::ByCode(1438);
