@@ -13,6 +13,7 @@
 #include "functions/internal.h"
 #include "ora_errors.h"
 #include "sql/parser.h"
+#include "sql/recursive_with.h"
 
 namespace engine::internal::pg {
 
@@ -108,6 +109,7 @@ struct ScopeItem {
   std::string schema;
   std::vector<ColumnKind> columns;
   bool has_rowid = false;  // a table of the engine's (kRowidColumn)
+  std::string sql_name{};  // a WITH item's name in the written SQL, when not `exposed`
 };
 
 // A table's scope item from its columns as the server lists them: its ROWID
@@ -129,8 +131,6 @@ struct Scope {
 [[noreturn]] void NotOnServer(const std::string& what) {
   throw ora::Unimplemented(what + " on the server database");
 }
-
-bool NamesTable(const sql::Query& q, const std::string& name);
 
 // The server type of a value of `kind` (text where it is not known).
 std::string KindType(Kind kind) {
@@ -244,7 +244,13 @@ class Writer {
     return out;
   }
 
+  // A recursive WITH item (anchor UNION ALL member) with Oracle's checks
+  // and its walk stopped at a repeated row: ORA-32044, or the CYCLE mark.
+  std::string RecursiveWith(const sql::WithItem& w, const Scope* outer);
+
   const Env& env_;
+  // The next block Block writes notes its items' names, kinds and text sizes.
+  std::vector<ColumnKind>* block_columns_ = nullptr;
   Targets block_targets_;  // of the block Block writes next
   // The next block Block writes notes the kinds of its items here (unknown
   // for a NULL), and writes a NULL item as the kind block_nulls_ gives.
@@ -294,34 +300,46 @@ std::string Writer::Query(const sql::Query& q, const Scope* outer,
   const std::vector<Kind>* block_nulls = block_nulls_;
   block_kinds_ = nullptr;
   block_nulls_ = nullptr;
+  std::vector<ColumnKind>* block_columns = block_columns_;
+  block_columns_ = nullptr;
   if (!q.with.empty()) {
-    out += "WITH ";
-    for (std::size_t i = 0; i < q.with.size(); ++i) {
-      const sql::WithItem& w = q.with[i];
-      if (!w.cycle_columns.empty()) NotOnServer("CYCLE");
-      if (NamesTable(*w.query, w.name)) NotOnServer("recursive WITH");
-      if (i) out += ", ";
-      out += Ident(w.name);
+    std::string items;
+    bool recursive = false;
+    for (const sql::WithItem& w : q.with) {
+      if (!items.empty()) items += ", ";
+      if (sql::NamesTable(*w.query, w.name)) {
+        items += RecursiveWith(w, outer);
+        recursive = true;
+        continue;
+      }
+      if (!w.cycle_columns.empty()) {
+        throw ora::Unimplemented("CYCLE clause of a WITH that is not recursive");
+      }
+      items += Ident(w.name);
       if (!w.columns.empty()) {
-        out += " (";
+        items += " (";
         for (std::size_t k = 0; k < w.columns.size(); ++k) {
-          out += (k ? ", " : "") + Ident(w.columns[k]);
+          items += (k ? ", " : "") + Ident(w.columns[k]);
         }
-        out += ")";
+        items += ")";
       }
       std::vector<std::string> names;
-      out += " AS (" + Query(*w.query, outer, &names) + ")";
-      if (!w.columns.empty()) names = w.columns;
+      items += " AS (" + Query(*w.query, outer, &names) + ")";
+      if (!w.columns.empty()) {
+        if (!names.empty() && names.size() != w.columns.size()) throw ora::WithColumnCount();
+        names = w.columns;
+      }
       ScopeItem item{w.name, "", {}};
       for (const std::string& n : names) item.columns.push_back({n, Kind::kUnknown, 0});
       ctes_.push_back(item);
     }
-    out += " ";
+    out += (recursive ? "WITH RECURSIVE " : "WITH ") + items + " ";
   }
   if (q.block) {
     block_targets_ = targets;
     block_kinds_ = block_kinds;
     block_nulls_ = block_nulls;
+    block_columns_ = block_columns;
     out += Block(*q.block, outer, names);
   } else {
     // Oracle's set operators bind alike, left to right. The server types
@@ -431,6 +449,10 @@ std::string Writer::From(const sql::TableRef& ref, Scope& scope) {
           ScopeItem item = *it;
           if (!ref.alias.empty()) item.exposed = ref.alias;
           scope.items.push_back(item);
+          if (!it->sql_name.empty()) {
+            return Ident(it->sql_name) + " AS " +
+                   Ident(ref.alias.empty() ? ref.name[0] : ref.alias);
+          }
           return Ident(ref.name[0]) + (ref.alias.empty() ? "" : " AS " + Ident(ref.alias));
         }
       }
@@ -484,31 +506,6 @@ std::string Writer::From(const sql::TableRef& ref, Scope& scope) {
     }
   }
   return "";
-}
-
-// Whether a FROM of `q` (its own or a sub-query's) names the table `name`
-// without a schema.
-bool NamesTable(const sql::TableRef& r, const std::string& name) {
-  switch (r.kind) {
-    case sql::TableRef::Kind::kTable:
-      return r.name.size() == 1 && r.name[0] == name;
-    case sql::TableRef::Kind::kSubquery:
-      return NamesTable(*r.query, name);
-    case sql::TableRef::Kind::kJoin:
-      return NamesTable(*r.left, name) || NamesTable(*r.right, name);
-  }
-  return false;
-}
-bool NamesTable(const sql::Query& q, const std::string& name) {
-  if (q.block) {
-    for (const auto& f : q.block->from) {
-      if (NamesTable(*f, name)) return true;
-    }
-  }
-  for (const auto& t : q.terms) {
-    if (NamesTable(*t, name)) return true;
-  }
-  return false;
 }
 
 bool Mentions(const Expr& e, bool (*test)(const Expr&)) {
@@ -587,14 +584,103 @@ bool ReadsBareColumn(const Expr& e, const Scope& scope) {
   return false;
 }
 
+// How often `t` reads the table `name` itself, not through a sub-query.
+int DirectReads(const sql::TableRef& t, const std::string& name) {
+  if (t.kind == sql::TableRef::Kind::kTable) return t.name.size() == 1 && t.name[0] == name;
+  if (t.kind != sql::TableRef::Kind::kJoin) return 0;
+  return DirectReads(*t.left, name) + DirectReads(*t.right, name);
+}
+
+std::string Writer::RecursiveWith(const sql::WithItem& w, const Scope* outer) {
+  const sql::SelectBlock& member = sql::RecursiveMember(w);
+  // The member reads the walk once, in its own FROM, and row by row.
+  int direct = 0;
+  bool elsewhere = false;
+  for (const auto& f : member.from) {
+    direct += DirectReads(*f, w.name);
+    if (f->kind == sql::TableRef::Kind::kSubquery) {
+      elsewhere = elsewhere || sql::NamesTable(*f->query, w.name);
+    }
+  }
+  for (const auto& item : member.items)
+    elsewhere = elsewhere || sql::NamesTable(*item.expr, w.name);
+  for (const Expr* e : {member.where.get(), member.having.get()}) {
+    elsewhere = elsewhere || (e && sql::NamesTable(*e, w.name));
+  }
+  if (direct == 0 || elsewhere) throw ora::RecursiveWithSelfReference();
+  if (direct > 1) throw ora::RecursiveWithUnsupported();
+  bool grouped = !member.group_by.empty() || member.having;
+  for (const auto& item : member.items) grouped = grouped || Mentions(*item.expr, IsAggregate);
+  if (grouped || member.distinct || (member.where && Mentions(*member.where, IsRownum))) {
+    throw ora::RecursiveWithUnsupported();
+  }
+  std::vector<std::string> anchor_names;
+  std::vector<ColumnKind> anchor_columns;
+  block_columns_ = &anchor_columns;
+  std::string anchor = Query(*w.query->terms[0], outer, &anchor_names);
+  block_columns_ = nullptr;
+  if (anchor_names.size() != w.columns.size()) throw ora::WithColumnCount();
+  std::vector<std::size_t> keys = sql::CycleKeys(w, member);
+
+  // Without CYCLE the walk is written under a name of its own and read
+  // through a check that raises ORA-32044 at a repeated row; materialized,
+  // so that no condition of the query skips the check.
+  bool raise = w.cycle_columns.empty();
+  ScopeItem item{w.name, "", {}};
+  for (std::size_t i = 0; i < w.columns.size(); ++i) {
+    ColumnKind c{w.columns[i], Kind::kUnknown, 0};
+    if (i < anchor_columns.size()) {
+      c.kind = anchor_columns[i].kind;
+      c.size = anchor_columns[i].size;
+    }
+    item.columns.push_back(c);
+  }
+  std::string walk = raise ? "ost$" + w.name : w.name;
+  item.sql_name = walk;
+  ctes_.push_back(item);
+  std::vector<std::string> member_names;
+  std::string member_sql;
+  try {
+    member_sql = Query(*w.query->terms[1], outer, &member_names);
+  } catch (...) {
+    ctes_.pop_back();
+    throw;
+  }
+  ctes_.pop_back();
+  if (member_names.size() != w.columns.size()) throw ora::QueryBlockColumns();
+
+  std::string columns, key_list;
+  for (std::size_t i = 0; i < w.columns.size(); ++i) {
+    columns += (i ? ", " : "") + Ident(w.columns[i]);
+  }
+  for (std::size_t k : keys) key_list += (key_list.empty() ? "" : ", ") + Ident(w.columns[k]);
+  std::string out = Ident(walk) + " (" + columns + ") AS ((" + anchor + ") UNION ALL (" +
+                    member_sql + ")) CYCLE " + key_list + " SET ";
+  item.sql_name.clear();
+  if (raise) {
+    out += "\"ost$cycle\" USING \"ost$path\", " + Ident(w.name) + " (" + columns +
+           ") AS MATERIALIZED (SELECT " + columns + " FROM " + Ident(walk) +
+           " WHERE ost.no_cycle(\"ost$cycle\"))";
+  } else {
+    out += Ident(w.cycle_mark) + " TO " + Literal(w.cycle_value) + " DEFAULT " +
+           Literal(w.cycle_default) + " USING \"ost$path\"";
+    item.columns.push_back({w.cycle_mark, Kind::kText,
+                            std::max(Utf8Chars(w.cycle_value), Utf8Chars(w.cycle_default))});
+  }
+  ctes_.push_back(item);
+  return out;
+}
+
 std::string Writer::Block(const sql::SelectBlock& b, const Scope* outer,
                           std::vector<std::string>* names) {
   const Targets targets = block_targets_;
   block_targets_ = Targets();
   std::vector<Kind>* kinds_out = block_kinds_;
   const std::vector<Kind>* null_kinds = block_nulls_;
+  std::vector<ColumnKind>* columns_out = block_columns_;
   block_kinds_ = nullptr;
   block_nulls_ = nullptr;
+  block_columns_ = nullptr;
   Scope scope;
   scope.outer = outer;
   std::vector<std::string> from;
@@ -724,6 +810,10 @@ std::string Writer::Block(const sql::SelectBlock& b, const Scope* outer,
       if (kinds_out && positions_known) {
         if (kinds_out->size() <= position) kinds_out->resize(position + 1, Kind::kUnknown);
         (*kinds_out)[position] = t.null_literal ? Kind::kUnknown : t.kind;
+      }
+      if (columns_out && positions_known) {
+        if (columns_out->size() <= position) columns_out->resize(position + 1);
+        (*columns_out)[position] = {name, t.null_literal ? Kind::kUnknown : t.kind, TextSize(t)};
       }
       if (targets.columns && positions_known && position < targets.columns->size()) {
         const ColumnKind& c = (*targets.columns)[position];

@@ -372,6 +372,12 @@ BEGIN
   END IF;
   RETURN t;
 END $$;
+-- A row of a recursive WITH that repeats an ancestor: ORA-32044.
+CREATE OR REPLACE FUNCTION ost.no_cycle(seen boolean) RETURNS boolean LANGUAGE plpgsql AS
+  $$ BEGIN
+    IF seen THEN RAISE EXCEPTION USING ERRCODE = 'OC044'; END IF;
+    RETURN true;
+  END $$;
 CREATE OR REPLACE FUNCTION ost.version() RETURNS int LANGUAGE sql IMMUTABLE AS
   $$ SELECT 9 $$;
 )SQL";
@@ -577,6 +583,7 @@ void Postgres::Fail(PGresult* r, const pg::Text* about, bool ddl) {
   if (state == "OR899") throw OraError(12899, message);
   // Raised by ost.listagg: LISTAGG's text past 4000 bytes.
   if (state == "OR489") throw ora::ByCode(1489);
+  if (state == "OC044") throw ora::RecursiveWithCycle();
   // Raised by ost.date_check: a date text against its model, Oracle's
   // ORA-01xxx as 'OD' and its last three digits.
   if (state.size() == 5 && state.rfind("OD", 0) == 0) {
