@@ -87,9 +87,9 @@ class SqlLogicTest : public ::testing::TestWithParam<std::string> {};
 // postgresql); the others are skipped there, naming why, unless
 // OSTRIVEL_TEST_SERVER_ALL is set (to see how far the rest get).
 const std::set<std::string>& ServerScripts() {
-  static const std::set<std::string> scripts = {"accounts", "checks",     "dates",     "ddl",
-                                                "describe", "dictionary", "literals",  "nulls",
-                                                "numbers",  "queries",    "statements"};
+  static const std::set<std::string> scripts = {
+      "accounts", "checks",  "dates",   "ddl", "describe",       "dictionary", "literals",
+      "nulls",    "numbers", "queries", "raw", "recursive_with", "statements"};
   return scripts;
 }
 

@@ -1153,7 +1153,12 @@ std::string Join(const std::vector<Tx>& a, std::size_t from = 0) {
 
 Tx Writer::Function(const Expr& e, const Scope& scope) {
   const std::string& f = e.names.back();
-  if (e.names.size() != 1) NotOnServer("the function " + f);
+  // UTL_RAW's and DBMS_LOB's functions; other packages' are PL/SQL.
+  const std::string package = e.names.size() == 2 ? e.names[0] : "";
+  if (e.names.size() > 2 ||
+      (e.names.size() == 2 && package != "UTL_RAW" && package != "DBMS_LOB")) {
+    NotOnServer("the function " + f);
+  }
   std::vector<Tx> a = Args(e, scope);
   auto need = [&](std::size_t low, std::size_t high) {
     if (a.size() < low || a.size() > high) throw ora::InvalidArgumentCount();
@@ -1163,6 +1168,50 @@ Tx Writer::Function(const Expr& e, const Scope& scope) {
     return a[i].kind == Kind::kNumber ? a[i].sql : ToNumber(a[i].sql);
   };
   auto integer = [&](std::size_t i) { return "trunc(" + num(i) + ")::int"; };
+  // A RAW (bytea); a text stands for one in hex digits, as Oracle reads it.
+  auto raw = [&](std::size_t i) {
+    return a[i].kind == Kind::kBlob ? a[i].sql : "ost.hextoraw(" + AsText(a[i]) + ")";
+  };
+  if (package == "UTL_RAW") {
+    need(1, 1);
+    if (f == "CAST_TO_RAW") return {"convert_to(" + AsText(a[0]) + ", 'UTF8')", Kind::kBlob};
+    if (f == "CAST_TO_VARCHAR2") return text("convert_from(" + raw(0) + ", 'UTF8')");
+    NotOnServer("the function UTL_RAW." + f);
+  }
+  if (package == "DBMS_LOB") {
+    bool blob = !a.empty() && a[0].kind == Kind::kBlob;
+    if (f == "GETLENGTH") {
+      need(1, 1);
+      return {(blob ? "octet_length(" + a[0].sql : "length(" + AsText(a[0])) + ")::numeric",
+              Kind::kNumber};
+    }
+    if (f == "SUBSTR") {
+      // Oracle's defaults: 32767 bytes or characters from the first; NULL
+      // for an amount or offset below 1.
+      need(1, 3);
+      std::string amount = a.size() > 1 ? num(1) : "32767", offset = a.size() > 2 ? num(2) : "1";
+      if (!blob) return text("ost.substr(" + AsText(a[0]) + ", " + offset + ", " + amount + ")");
+      return {"CASE WHEN " + amount + " >= 1 AND " + offset + " >= 1 THEN NULLIF(substring(" +
+                  a[0].sql + " FROM trunc(" + offset + ")::int FOR trunc(" + amount +
+                  ")::int), ''::bytea) END",
+              Kind::kBlob};
+    }
+    NotOnServer("the function DBMS_LOB." + f);
+  }
+  if (f == "HEXTORAW") {
+    need(1, 1);
+    return {"ost.hextoraw(" + AsText(a[0]) + ")", Kind::kBlob};
+  }
+  if (f == "RAWTOHEX") {
+    need(1, 1);
+    return text("upper(encode(" + raw(0) + ", 'hex'))");
+  }
+  if (f == "LENGTHB") {
+    need(1, 1);
+    std::string bytes =
+        a[0].kind == Kind::kBlob ? a[0].sql : "convert_to(" + AsText(a[0]) + ", 'UTF8')";
+    return {"octet_length(" + bytes + ")::numeric", Kind::kNumber};
+  }
   std::string over = e.over ? Over(*e.over, scope) : "";
   // Aggregates and the analytic functions.
   static const char* const kAggregates[] = {"COUNT", "SUM", "AVG", "MIN", "MAX"};
@@ -1322,6 +1371,8 @@ Tx Writer::Function(const Expr& e, const Scope& scope) {
   }
   if (f == "LENGTH") {
     need(1, 1);
+    // A RAW's length is its bytes'.
+    if (a[0].kind == Kind::kBlob) return {"octet_length(" + a[0].sql + ")::numeric", Kind::kNumber};
     return {"length(" + AsText(a[0]) + ")::numeric", Kind::kNumber};
   }
   if (f == "SUBSTR") {
@@ -1589,6 +1640,11 @@ std::string Stored(const Writer& w, const Tx& v, const ColumnKind& column,
                    const std::string& schema, const std::string& table) {
   if (column.kind == Kind::kNumber && v.kind == Kind::kText) return w.ToNumber(v.sql);
   if (column.kind == Kind::kDate && v.kind == Kind::kText) return w.NlsDate(v.sql);
+  // A text into a RAW or BLOB is its hex digits; a number or a date is not one.
+  if (column.kind == Kind::kBlob && v.kind == Kind::kText) return "ost.hextoraw(" + v.sql + ")";
+  if (column.kind == Kind::kBlob && (v.kind == Kind::kNumber || v.kind == Kind::kDate)) {
+    throw ora::InconsistentTypes();
+  }
   if (column.kind != Kind::kText || column.size <= 0) return v.sql;
   std::string text = v.kind == Kind::kNumber ? w.AsText(v) : v.sql;
   return "ost.fit(" + text + ", " + std::to_string(column.size) + ", " +

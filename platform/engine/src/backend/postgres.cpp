@@ -372,6 +372,14 @@ BEGIN
   END IF;
   RETURN t;
 END $$;
+-- HEXTORAW: hex digits (an odd count with a 0 in front) as bytes; ORA-01465
+-- for anything else.
+CREATE OR REPLACE FUNCTION ost.hextoraw(h text) RETURNS bytea LANGUAGE plpgsql IMMUTABLE AS
+  $$ BEGIN
+    IF h IS NULL OR h = '' THEN RETURN NULL; END IF;
+    IF h !~ '^[0-9A-Fa-f]+$' THEN RAISE EXCEPTION USING ERRCODE = 'OR465'; END IF;
+    RETURN decode(CASE WHEN length(h) % 2 = 1 THEN '0' || h ELSE h END, 'hex');
+  END $$;
 -- A row of a recursive WITH that repeats an ancestor: ORA-32044.
 CREATE OR REPLACE FUNCTION ost.no_cycle(seen boolean) RETURNS boolean LANGUAGE plpgsql AS
   $$ BEGIN
@@ -584,6 +592,7 @@ void Postgres::Fail(PGresult* r, const pg::Text* about, bool ddl) {
   // Raised by ost.listagg: LISTAGG's text past 4000 bytes.
   if (state == "OR489") throw ora::ByCode(1489);
   if (state == "OC044") throw ora::RecursiveWithCycle();
+  if (state == "OR465") throw ora::ByCode(1465);
   // Raised by ost.date_check: a date text against its model, Oracle's
   // ORA-01xxx as 'OD' and its last three digits.
   if (state.size() == 5 && state.rfind("OD", 0) == 0) {
