@@ -1319,7 +1319,7 @@ Tx Writer::Function(const Expr& e, const Scope& scope) {
     need(1, 2);
     if (a[0].kind == Kind::kDate) {
       // A day, a month or a year; ROUND goes to the nearer one.
-      std::string unit = "day", half = "12 hours";
+      std::string unit = "day";
       if (a.size() > 1) {
         static const std::pair<const char*, const char*> kUnits[] = {
             {"'DD'", "day"},    {"'DDD'", "day"},     {"'J'", "day"},     {"'MM'", "month"},
@@ -1330,10 +1330,19 @@ Tx Writer::Function(const Expr& e, const Scope& scope) {
           if (a[1].sql == model) unit = server;
         }
         if (unit.empty()) NotOnServer(f + " of a date with this format");
-        if (f == "ROUND") NotOnServer("ROUND of a date with a format");
       }
-      std::string d = f == "ROUND" ? "(" + a[0].sql + " + interval '" + half + "')" : a[0].sql;
-      return {"date_trunc('" + unit + "', " + d + ")::timestamp(0)", Kind::kDate};
+      const std::string& d = a[0].sql;
+      std::string start = "date_trunc('" + unit + "', " + d + ")";
+      if (f == "TRUNC") return {start + "::timestamp(0)", Kind::kDate};
+      // ROUND turns to the next day at noon, month on the 16th, year on 1 July.
+      if (unit == "day") {
+        return {"date_trunc('day', " + d + " + interval '12 hours')::timestamp(0)", Kind::kDate};
+      }
+      std::string turned = unit == "month" ? "extract(day FROM " + d + ") >= 16"
+                                           : "extract(month FROM " + d + ") >= 7";
+      return {"(CASE WHEN " + turned + " THEN " + start + " + interval '1 " + unit + "' ELSE " +
+                  start + " END)::timestamp(0)",
+              Kind::kDate};
     }
     std::string fn = f == "ROUND" ? "round(" : "trunc(";
     return {fn + num(0) + (a.size() > 1 ? ", " + integer(1) : "") + ")", Kind::kNumber};
