@@ -439,6 +439,7 @@ struct ServerTranslation : Translation {
   std::vector<std::pair<std::string, std::string>> temp_tables;
   bool uses_now = false;
   std::size_t binds = 0;
+  int catalog = 0;  // the connection's catalog_ when it was written
 };
 
 // A name in a server message: the text between the first pair of quotes.
@@ -469,6 +470,7 @@ class Postgres : public ServerBackend {
   void Commit() override;
   void Rollback() override;
   void Cancel() override;
+  bool Stale(const Translation& t) override;
 
  private:
   // Runs `sql` (no parameters) and raises the server's error as Oracle's.
@@ -521,6 +523,9 @@ class Postgres : public ServerBackend {
   bool in_tx_ = false;  // BEGIN sent
   int generation_ = 1;
   int next_name_ = 0;
+  // Counts the catalog changes this connection knows of: its own DDL and the
+  // notifications (channel ost_ddl) of every other session's.
+  int catalog_ = 0;
   std::map<std::pair<std::string, std::string>, std::optional<std::vector<pg::ColumnKind>>> tables_;
   // Global temporary tables ('D' on commit delete rows, 'P' preserve rows),
   // and those this session has its copy of.
@@ -662,6 +667,7 @@ void Postgres::Setup(bool create) {
   Run("SET lock_timeout = '1ms'; SET datestyle = 'ISO, YMD'; SET client_min_messages = warning; "
       "SET extra_float_digits = 3; SET standard_conforming_strings = on");
   PrepareSavepoints();
+  Run("LISTEN ost_ddl");
   cancel_ = PQgetCancel(pg_);
   // The user the USER_ dictionary views show.
   Run("SET ost.oracle_user = " + pg::Literal(c_.user));
@@ -843,7 +849,22 @@ std::optional<std::string> Postgres::TempCopy(const std::string& schema, const s
   return copy;
 }
 
+bool Postgres::Stale(const Translation& t) {
+  // What the server sent while the connection was idle: no round trip.
+  if (!lost_ && PQconsumeInput(pg_)) {
+    int self = PQbackendPID(pg_);
+    bool changed = false;
+    while (PGnotify* n = PQnotifies(pg_)) {
+      changed = changed || n->be_pid != self;
+      PQfreemem(n);
+    }
+    if (changed) ObjectsChanged();
+  }
+  return static_cast<const ServerTranslation&>(t).catalog != catalog_;
+}
+
 void Postgres::ObjectsChanged() {
+  ++catalog_;
   tables_.clear();
   temporary_.clear();
   origins_.clear();
@@ -956,6 +977,7 @@ std::shared_ptr<Translation> Postgres::Translate(const Prepared& p,
   t->uses_now = text.uses_now;
   t->temp_tables = text.temp_tables;
   t->binds = p.bind_names.size();
+  t->catalog = catalog_;
   for (ValueType type : types) {
     switch (type) {
       case ValueType::kInteger:
@@ -1314,9 +1336,14 @@ void Postgres::RunOther(const Prepared& p) {
     case sql::StmtKind::kBlock:
       throw ora::Unimplemented("PL/SQL on the server database");
     default:
-      // DDL commits the work before it, as in Oracle.
+      // DDL commits the work before it, as in Oracle, and reads the tables
+      // anew (another session may have changed them).
       Commit();
+      tables_.clear();
+      temporary_.clear();
       RunDdl(st, p.text);
+      // Every other session writes its statements anew.
+      Run("NOTIFY ost_ddl");
       ObjectsChanged();
   }
 }
