@@ -14,6 +14,7 @@
 // with ORA-00054 (lock_timeout).
 #include <libpq-fe.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -523,6 +524,10 @@ class Postgres : public ServerBackend {
   bool in_tx_ = false;  // BEGIN sent
   int generation_ = 1;
   int next_name_ = 0;
+  // The texts of a statement's parameters (RunPrepared), kept between runs.
+  std::vector<std::string> param_texts_;
+  std::vector<const char*> param_values_;
+  std::vector<int> param_lengths_, param_formats_;
   // Counts the catalog changes this connection knows of: its own DDL and the
   // notifications (channel ost_ddl) of every other session's.
   int catalog_ = 0;
@@ -850,8 +855,9 @@ std::optional<std::string> Postgres::TempCopy(const std::string& schema, const s
 }
 
 bool Postgres::Stale(const Translation& t) {
-  // What the server sent while the connection was idle: no round trip.
-  if (!lost_ && PQconsumeInput(pg_)) {
+  // What the server sent while the connection was idle: no round trip. (In
+  // a transaction the server holds its notifications back until the end.)
+  if (!lost_ && !in_tx_ && PQconsumeInput(pg_)) {
     int self = PQbackendPID(pg_);
     bool changed = false;
     while (PGnotify* n = PQnotifies(pg_)) {
@@ -1062,20 +1068,13 @@ const char* ParamText(const Value& v, std::string& out, int& length, int& format
   if (v.IsNull()) return nullptr;
   switch (v.Type()) {
     case ValueType::kInteger:
-      out = std::to_string(v.AsInteger());
-      break;
     case ValueType::kFloat: {
+      // The integer, or the double's shortest text that reads back the same.
       char buf[40];
-      std::snprintf(buf, sizeof buf, "%.17g", v.AsFloat());
-      out = buf;
-      // The double's shortest text that reads back the same.
-      for (int digits = 1; digits <= 17; ++digits) {
-        std::snprintf(buf, sizeof buf, "%.*g", digits, v.AsFloat());
-        if (std::strtod(buf, nullptr) == v.AsFloat()) {
-          out = buf;
-          break;
-        }
-      }
+      std::to_chars_result r = v.Type() == ValueType::kInteger
+                                   ? std::to_chars(buf, buf + sizeof buf, v.AsInteger())
+                                   : std::to_chars(buf, buf + sizeof buf, v.AsFloat());
+      out.assign(buf, r.ptr);
       break;
     }
     case ValueType::kDate: {
@@ -1106,9 +1105,14 @@ PGresult* Postgres::RunPrepared(const ServerTranslation& t, const std::vector<Va
     Prepare(const_cast<ServerTranslation&>(t));
   }
   std::size_t n = t.param_types.size();
-  std::vector<std::string> texts(n);
-  std::vector<const char*> values(n);
-  std::vector<int> lengths(n), formats(n);
+  // The parameters' texts, in storage kept for the next statement.
+  std::vector<std::string>& texts = param_texts_;
+  std::vector<const char*>& values = param_values_;
+  std::vector<int>&lengths = param_lengths_, &formats = param_formats_;
+  if (texts.size() < n) texts.resize(n);
+  values.assign(n, nullptr);
+  lengths.assign(n, 0);
+  formats.assign(n, 0);
   for (std::size_t i = 0; i < binds.size() && i < n; ++i) {
     values[i] = ParamText(binds[i], texts[i], lengths[i], formats[i]);
   }
@@ -1342,8 +1346,10 @@ void Postgres::RunOther(const Prepared& p) {
       tables_.clear();
       temporary_.clear();
       RunDdl(st, p.text);
-      // Every other session writes its statements anew.
-      Run("NOTIFY ost_ddl");
+      // Every other session writes its statements anew. (A commit with a
+      // notification takes the server's one lock of the queue: waited for,
+      // not ORA-00054.)
+      Run("BEGIN; SET LOCAL lock_timeout = 0; NOTIFY ost_ddl; COMMIT");
       ObjectsChanged();
   }
 }
