@@ -30,6 +30,7 @@
 #include <utility>
 #include <vector>
 
+#include "Valores.h"
 #include "db/fields.h"
 #include "detail/pesquisa_global.h"
 #include "rtl/variant.h"
@@ -39,9 +40,6 @@
 #include "vcl/stdctrls.h"
 
 namespace framework {
-
-// The values a search statement's params are bound to, by name.
-using Valores = std::vector<std::pair<std::string, rtl::Variant>>;
 
 // One lookup of a code field.
 struct Busca {

@@ -26,15 +26,17 @@ using rotinas::NovaConsultaBDE;
 }  // namespace
 
 rtl::Variant BuscaValor(std::string_view Tabela, std::string_view Campo, std::string_view Chave,
-                        const rtl::Variant& Valor, std::string_view Condicao) {
-  return rotinas::BuscaValor(NovaConsultaBDE, Tabela, Campo, Chave, Valor, Condicao,
+                        const rtl::Variant& Valor, std::string_view Condicao,
+                        const framework::Valores& Vinculos) {
+  return rotinas::BuscaValor(NovaConsultaBDE, Tabela, Campo, Chave, Valor, Condicao, Vinculos,
                              rotinas::TVinculo::Texto, rotinas::TResultado::Valor);
 }
 
 std::unique_ptr<db::TParams> BuscaRegistro(std::string_view Tabela, std::string_view Campos,
                                            std::string_view Chave, const rtl::Variant& Valor,
-                                           std::string_view Condicao) {
-  return rotinas::BuscaRegistro(NovaConsultaBDE, Tabela, Campos, Chave, Valor, Condicao);
+                                           std::string_view Condicao,
+                                           const framework::Valores& Vinculos) {
+  return rotinas::BuscaRegistro(NovaConsultaBDE, Tabela, Campos, Chave, Valor, Condicao, Vinculos);
 }
 
 rtl::Variant ValorConfiguracao(std::string_view Campo) {

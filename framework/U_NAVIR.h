@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "Valores.h"
 #include "db/dataset.h"
 #include "db/params.h"
 #include "db/query.h"
@@ -26,15 +27,21 @@
 // The first column of the first row of "SELECT Campo FROM Tabela WHERE
 // Chave = :1" (and "AND (Condicao)" when given), with Valor bound as its
 // text; Null when there is no row or the column is null. A Null Valor binds
-// an empty text, which matches no row.
+// an empty text, which matches no row. A condition with params of its own
+// (named, not "1") takes their values from `Vinculos`, each bound to the
+// param of its name with its own type, so that no value is written into
+// the condition's text.
 rtl::Variant BuscaValor(std::string_view Tabela, std::string_view Campo, std::string_view Chave,
-                        const rtl::Variant& Valor, std::string_view Condicao = "");
-// The same statement with Valor bound with its own type. Nothing when there
-// is no row; otherwise one input-output param per column, named after it,
-// holding the column's text (an empty text for a null column).
+                        const rtl::Variant& Valor, std::string_view Condicao = "",
+                        const framework::Valores& Vinculos = {});
+// The same statement (and condition's params) with Valor bound with its own
+// type. Nothing when there is no row; otherwise one input-output param per
+// column, named after it, holding the column's text (an empty text for a
+// null column).
 std::unique_ptr<db::TParams> BuscaRegistro(std::string_view Tabela, std::string_view Campos,
                                            std::string_view Chave, const rtl::Variant& Valor,
-                                           std::string_view Condicao = "");
+                                           std::string_view Condicao = "",
+                                           const framework::Valores& Vinculos = {});
 // Column Campo of the first row of NAVIR.CONFIG_NAVIR, or Null without rows.
 rtl::Variant ValorConfiguracao(std::string_view Campo);
 // A query on the database "Data_Base" with the statement `sql`, named

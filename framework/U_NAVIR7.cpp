@@ -12,15 +12,17 @@ using rotinas::NovaConsultaXE;
 }  // namespace
 
 rtl::Variant BuscaValorXE(std::string_view Tabela, std::string_view Campo, std::string_view Chave,
-                          const rtl::Variant& Valor, std::string_view Condicao) {
-  return rotinas::BuscaValor(NovaConsultaXE, Tabela, Campo, Chave, Valor, Condicao,
+                          const rtl::Variant& Valor, std::string_view Condicao,
+                          const framework::Valores& Vinculos) {
+  return rotinas::BuscaValor(NovaConsultaXE, Tabela, Campo, Chave, Valor, Condicao, Vinculos,
                              rotinas::TVinculo::Tipado, rotinas::TResultado::Texto);
 }
 
 std::unique_ptr<db::TParams> BuscaRegistroXE(std::string_view Tabela, std::string_view Campos,
                                              std::string_view Chave, const rtl::Variant& Valor,
-                                             std::string_view Condicao) {
-  return rotinas::BuscaRegistro(NovaConsultaXE, Tabela, Campos, Chave, Valor, Condicao);
+                                             std::string_view Condicao,
+                                             const framework::Valores& Vinculos) {
+  return rotinas::BuscaRegistro(NovaConsultaXE, Tabela, Campos, Chave, Valor, Condicao, Vinculos);
 }
 
 rtl::Variant ValorConfiguracaoXE(std::string_view Campo) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "Valores.h"
 #include "db/firedac.h"
 #include "db/params.h"
 #include "rtl/datetime.h"
@@ -18,10 +19,12 @@
 // The key bound with its own type; the first column's text (Null only when
 // there is no row).
 rtl::Variant BuscaValorXE(std::string_view Tabela, std::string_view Campo, std::string_view Chave,
-                          const rtl::Variant& Valor, std::string_view Condicao = "");
+                          const rtl::Variant& Valor, std::string_view Condicao = "",
+                          const framework::Valores& Vinculos = {});
 std::unique_ptr<db::TParams> BuscaRegistroXE(std::string_view Tabela, std::string_view Campos,
                                              std::string_view Chave, const rtl::Variant& Valor,
-                                             std::string_view Condicao = "");
+                                             std::string_view Condicao = "",
+                                             const framework::Valores& Vinculos = {});
 rtl::Variant ValorConfiguracaoXE(std::string_view Campo);
 double ProximoSequencialXE(std::string_view Sequencia);
 rtl::TDateTime DataServidorXE();

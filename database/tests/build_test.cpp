@@ -146,6 +146,12 @@ class BuildProcess {
                           "' --config '" + OST_DB_TEMPLATE_CONFIG + "' " + args + "\" 2>&1";
     pipe_ = ::popen(command.c_str(), "r");
   }
+  // The process's next line of output (empty at its end); Finish returns
+  // what follows it.
+  std::string Line() {
+    char buffer[256];
+    return std::fgets(buffer, sizeof buffer, pipe_) ? std::string(buffer) : std::string();
+  }
   std::pair<int, std::string> Finish() {
     std::string out;
     char buffer[256];
@@ -171,13 +177,16 @@ TEST_F(BuildTest, BuildsOfOnePathExcludeEachOther) {
   int lock = ::open((path_ + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   ASSERT_EQ(::flock(lock, LOCK_EX), 0);
   BuildProcess waiting("'" + path_ + "'");
+  // Its first line says it waits; the lock is held until it has said so,
+  // however long the process takes to start.
+  EXPECT_EQ(waiting.Line(), "Waiting for another build of " + path_ + " to end\n");
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_FALSE(fs::exists(path_ + ".building"));
   EXPECT_FALSE(fs::exists(path_));
   ::close(lock);
   auto [status, out] = waiting.Finish();
   EXPECT_EQ(status, 0) << out;
-  EXPECT_EQ(out, "Waiting for another build of " + path_ + " to end\nBuilt " + path_ + "\n");
+  EXPECT_EQ(out, "Built " + path_ + "\n");
 
   // Two builds started together: one builds, the other says why it did not.
   for (const std::string& f : database::CompanionFiles(path_)) fs::remove(f);

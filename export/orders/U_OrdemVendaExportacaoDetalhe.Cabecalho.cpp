@@ -4,9 +4,6 @@
 // currency locks.
 #include "U_OrdemVendaExportacaoDetalhe.h"
 
-#include <cmath>
-#include <cstdint>
-#include <cstdio>
 #include <functional>
 
 #include "U_NAVIR.h"
@@ -45,14 +42,10 @@ using ordem::texto::Inativo;
 // The field read as a number: 0 when empty.
 double Valor(const db::TField& f) { return Vazio(f) ? 0 : f.AsFloat(); }
 
-// A number of the order row written into a statement as a literal.
-std::string Literal(double v) {
-  if (v == std::floor(v) && std::fabs(v) < 1e15) {
-    return std::to_string(static_cast<std::int64_t>(v));
-  }
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.15g", v);
-  return buffer;
+// A number of the order row bound to the statement's param `param` (an
+// empty field as 0).
+framework::Valores Vinculo(const char* param, const db::TField& f) {
+  return {{param, rtl::Variant(Valor(f))}};
 }
 
 // Shows the refusal and aborts: the exit fails and the focus stays.
@@ -126,12 +119,8 @@ void Form::CriaPesquisas() {
   };
   auto cliente = partes("NAVIR_FIN.CLIENTE", "CODIGO_CLIENTE");
   // The order's country and company, bound to the searches' params.
-  auto do_pais = [this] {
-    return framework::Valores{{"pais", rtl::Variant(Valor(F("CODIGO_PAIS")))}};
-  };
-  auto da_empresa = [this] {
-    return framework::Valores{{"empresa", rtl::Variant(Valor(F("CODIGO_EMPRESA")))}};
-  };
+  auto do_pais = [this] { return Vinculo("pais", F("CODIGO_PAIS")); };
+  auto da_empresa = [this] { return Vinculo("empresa", F("CODIGO_EMPRESA")); };
   // The two searches that need the order's country.
   // `vazio`: only an empty country refuses (else a zero one too).
   auto com_pais = [this](const char* mensagem, TMsgDlgType tipo, bool vazio) {
@@ -403,8 +392,8 @@ void Form::dbedtDestinoAbateExit(vcl::TObject*) {
         "ID_DESTINO_ABATE", rtl::Variant(destino.AsFloat()),
         "TIPO_DESTINO = 'D' AND NVL(ATIVO, 1) = 1 AND EXISTS (SELECT 1 FROM "
         "NAVIR_PEC.DESTINO_ABATE_PAIS DP, NAVIR_FIS.PAIS P WHERE DP.ID_DESTINO_ABATE = "
-        "D.ID_DESTINO_ABATE AND P.ID_PAIS = DP.ID_PAIS AND P.CODIGO_PAIS = " +
-            Literal(Valor(F("CODIGO_PAIS"))) + ")");
+        "D.ID_DESTINO_ABATE AND P.ID_PAIS = DP.ID_PAIS AND P.CODIGO_PAIS = :pais)",
+        Vinculo("pais", F("CODIGO_PAIS")));
     if (mercado) {
       auto texto_de = [&](const char* nome) {
         return rtl::Variant(mercado->ParamByName(nome).AsString());
@@ -450,8 +439,8 @@ void Form::DBEdit10Exit(vcl::TObject*) {
       codigo.Value(),
       "NVL(TODAS_EMPRESAS, 1) = 1 OR EXISTS (SELECT 1 FROM "
       "NAVIR_VEN.FORMA_PAGAMENTO_EXPORTACAO_EMP E WHERE E.ID_FORMA_PAGAMENTO_EXPORTACAO = "
-      "F.ID_FORMA_PAGAMENTO_EXPORTACAO AND E.CODIGO_EMPRESA = " +
-          Literal(Valor(F("CODIGO_EMPRESA"))) + ")");
+      "F.ID_FORMA_PAGAMENTO_EXPORTACAO AND E.CODIGO_EMPRESA = :empresa)",
+      Vinculo("empresa", F("CODIGO_EMPRESA")));
   Poe(*Lista.DS_MainTable, F("DESCRICAO_FORMA_PAGAMENTO"), descricao);
   AjustaLegendaValores();
   HabilitaPrePagamento();
@@ -500,8 +489,8 @@ void Form::edtPortoDestinoExit(vcl::TObject*) {
   const rtl::Variant descricao =
       BuscaValor("NAVIR_VEN.PORTO P", "DESCRICAO", "SEQUENCIAL_PORTO", porto.Value(),
                  "EXISTS (SELECT 1 FROM NAVIR_FIS.PAIS PA WHERE PA.ID_PAIS = P.ID_PAIS AND "
-                 "PA.CODIGO_PAIS = " +
-                     Literal(Valor(F("CODIGO_PAIS"))) + ")");
+                 "PA.CODIGO_PAIS = :pais)",
+                 Vinculo("pais", F("CODIGO_PAIS")));
   if (descricao.IsNull()) Para(texto::kPorto, TMsgDlgType::mtError);
   Poe(*Lista.DS_MainTable, F("DESCRICAO_PORTO"), descricao);
 }

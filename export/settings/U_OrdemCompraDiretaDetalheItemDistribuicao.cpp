@@ -68,12 +68,13 @@ constexpr const char* kContaContabilSQL =
     "                                 WHERE F.CODIGO_EMPRESA_FILIAL = :codigo_empresa))\n"
     " ORDER BY C.CODIGO_CONTA_CONTABIL";
 
-// The three account rules: the accounts (search: `lista`; typed account:
-// `teste`, every value bound) and the text of a refused one.
+// The three account rules: the accounts (of the search and of the typed
+// account's test, the material and the company bound as :CODIGO_MATERIAL
+// and :CODIGO_EMPRESA) and the text of a refused one.
 struct RegraConta {
   const char* colunas;  // the search's columns
   const char* tabelas;
-  const char* condicao;     // %M material, %E company (numbers in the search)
+  const char* condicao;
   const char* busca_extra;  // the search's own condition
   const char* mensagem;
 };
@@ -81,7 +82,7 @@ struct RegraConta {
 const RegraConta kRegras[] = {
     {"E.DESCRICAO \"Descrição\", E.CODIGO_EMPENHO \"Conta Contábil\"",
      "NAVIR_GER.EMPENHO E, NAVIR_MAT.MATERIAL M, NAVIR_MAT.GRUPO G",
-     "M.CODIGO_MATERIAL = %M\n"
+     "M.CODIGO_MATERIAL = :CODIGO_MATERIAL\n"
      "   AND G.CODIGO_FAMILIA = M.CODIGO_FAMILIA AND G.CODIGO_GRUPO = M.CODIGO_GRUPO\n"
      "   AND E.ATIVO = 1\n"
      "   AND ((NVL(G.PERMITE_TODAS_CONTAS_CONSUMO, 0) = 0 AND G.CODIGO_EMPENHO IS NOT NULL\n"
@@ -103,10 +104,11 @@ const RegraConta kRegras[] = {
      "   AND GE.CODIGO_GRUPO_EMPENHO = E.CODIGO_GRUPO_EMPENHO AND GE.TIPO IN ('D', 'I')\n"
      "   AND EXISTS (SELECT 1 FROM NAVIR_FIS.CONTA_CONTABIL CC\n"
      "                WHERE CC.CONTA = E.CODIGO_EMPENHO\n"
-     "                  AND (CC.CODIGO_EMPRESA = %E\n"
+     "                  AND (CC.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
      "                       OR CC.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA\n"
      "                                                  FROM NAVIR_FIS.FILIAL F\n"
-     "                                                 WHERE F.CODIGO_EMPRESA_FILIAL = %E))\n"
+     "                                                 WHERE F.CODIGO_EMPRESA_FILIAL ="
+     " :CODIGO_EMPRESA))\n"
      "                  AND NAVIR_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(CC.CODIGO_CONTA_CONTABIL)"
      " = 0)",
      "",
@@ -118,7 +120,8 @@ const RegraConta kRegras[] = {
      "   AND GE.CODIGO_GRUPO_EMPENHO = E.CODIGO_GRUPO_EMPENHO AND GE.TIPO IN ('D', 'I')\n"
      "   AND EXISTS (SELECT 1 FROM NAVIR_GER.EMPENHO_CONTA EC,\n"
      "                      NAVIR_GER.OBJETO_CUSTO_FUNCIONARIO OCF, NAVIR_RH.FUNCIONARIO FU\n"
-     "                WHERE EC.CODIGO_EMPENHO = E.CODIGO_EMPENHO AND EC.CODIGO_EMPRESA = %E\n"
+     "                WHERE EC.CODIGO_EMPENHO = E.CODIGO_EMPENHO\n"
+     "                  AND EC.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
      "                  AND OCF.CODIGO_OBJETO_CUSTO = EC.CODIGO_OBJETO_CUSTO\n"
      "                  AND FU.CODIGO_FUNCIONARIO = OCF.CODIGO_FUNCIONARIO\n"
      "                  AND FU.USERNAME = USER)",
@@ -126,18 +129,6 @@ const RegraConta kRegras[] = {
      "Este empenho pode não estar cadastrado ou então não permitido para o usuário, pode não "
      "estar ativo ou não ser um empenho financeiro! Verifique no cadastro de empenho!"},
 };
-
-// `texto` with %M and %E replaced.
-std::string Substitui(std::string texto, const std::string& material, const std::string& empresa) {
-  for (const auto& [marca, valor] : {std::pair{"%M", material}, std::pair{"%E", empresa}}) {
-    for (std::size_t p = texto.find(marca); p != std::string::npos; p = texto.find(marca)) {
-      texto.replace(p, 2, valor);
-    }
-  }
-  return texto;
-}
-
-std::string Numero(double valor) { return rtl::Variant(valor).ToText(); }
 
 constexpr const char* kObjetosAtivosSQL =
     "SELECT /*PRG #7575*/ CODIGO_OBJETO_CUSTO \"Código\", DESCRICAO \"Descrição\"\n"
@@ -168,55 +159,66 @@ TF_OrdemCompraDiretaDetalheItemDistribuicao::TF_OrdemCompraDiretaDetalheItemDist
   c.Liga(dbLbl_Objeto, "dbLbl_Objeto");
   c.Liga(dbLbl_Distribuido, "dbLbl_Distribuido");
   c.Liga(dbLbl_ADistribuir, "dbLbl_ADistribuir");
-  buscas_.Cria(
-      *this,
-      {{.edit = "dbEmpenho",
-        .botao = "b_Empenho",
-        .sql = [this] { return BuscaEmpenhoSQL(); },
-        .resultado = 2,
-        .operador = 1,
-        .escolha =
-            [this](const rtl::Variant& v) {
-              Linha().FieldByName("CODIGO_EMPENHO").SetValue(v);
-              Linha()
-                  .FieldByName("DESCRICAO_EMPENHO")
-                  .SetValue(BuscaValorXE("NAVIR_GER.EMPENHO", "DESCRICAO", "CODIGO_EMPENHO", v,
-                                         "ATIVO = 1"));
-              dbEmpenhoExit(dbEmpenho);
-            },
-        .saida = [this](vcl::TObject* s) { dbEmpenhoExit(s); },
-        .dialogo = compra::DialogoXE},
-       {.edit = "dbObjCusto",
-        .botao = "b_ObjCusto",
-        .sql =
-            [this] {
-              if (plano_contas_unificado == 1) {
-                verifica_conta_contabil(Linha().FieldByName("CODIGO_EMPENHO").AsFloat());
-                if (Q_ContaContabil->FieldByName("POSSUI_OBJETO_CUSTO").AsFloat() > 1) {
-                  return std::string(
-                             "SELECT /*PRG #7575*/ O.CODIGO_OBJETO_CUSTO \"Objeto "
-                             "Custo\", O.DESCRICAO \"Descrição\"\n"
-                             "  FROM NAVIR_GER.OBJETO_CUSTO O, "
-                             "NAVIR_FIS.CONTA_CONTABIL_OBJETO_CUSTO CO\n"
-                             " WHERE O.ATIVO = 1 AND CO.CODIGO_OBJETO_CUSTO = "
-                             "O.CODIGO_OBJETO_CUSTO\n   AND CO.CODIGO_CONTA_CONTABIL = ") +
-                         Numero(Q_ContaContabil->FieldByName("CODIGO_CONTA_CONTABIL").AsFloat());
-                }
-              }
-              return std::string(kObjetosAtivosSQL);
-            },
-        .operador = 1,
-        .pode = [this] { return b_ObjCusto->Enabled(); },
-        .escolha =
-            [this](const rtl::Variant& v) {
-              Linha().FieldByName("CODIGO_OBJETO_CUSTO").SetValue(v);
-              Linha()
-                  .FieldByName("DESCRICAO_OBJ")
-                  .SetValue(BuscaValorXE("NAVIR_GER.OBJETO_CUSTO", "DESCRICAO",
-                                         "CODIGO_OBJETO_CUSTO", v, " ATIVO = 1 "));
-            },
-        .saida = [this](vcl::TObject* s) { dbObjCustoExit(s); },
-        .dialogo = compra::DialogoXE}});
+  buscas_.Cria(*this,
+               {{.edit = "dbEmpenho",
+                 .botao = "b_Empenho",
+                 .sql = [this] { return BuscaEmpenhoSQL(); },
+                 .valores = [this] { return ValoresConta(); },
+                 .resultado = 2,
+                 .operador = 1,
+                 .escolha =
+                     [this](const rtl::Variant& v) {
+                       Linha().FieldByName("CODIGO_EMPENHO").SetValue(v);
+                       Linha()
+                           .FieldByName("DESCRICAO_EMPENHO")
+                           .SetValue(BuscaValorXE("NAVIR_GER.EMPENHO", "DESCRICAO",
+                                                  "CODIGO_EMPENHO", v, "ATIVO = 1"));
+                       dbEmpenhoExit(dbEmpenho);
+                     },
+                 .saida = [this](vcl::TObject* s) { dbEmpenhoExit(s); },
+                 .dialogo = compra::DialogoXE},
+                {.edit = "dbObjCusto",
+                 .botao = "b_ObjCusto",
+                 .sql =
+                     [this] {
+                       if (plano_contas_unificado == 1) {
+                         verifica_conta_contabil(Linha().FieldByName("CODIGO_EMPENHO").AsFloat());
+                         if (Q_ContaContabil->FieldByName("POSSUI_OBJETO_CUSTO").AsFloat() > 1) {
+                           return std::string(
+                               "SELECT /*PRG #7575*/ O.CODIGO_OBJETO_CUSTO \"Objeto "
+                               "Custo\", O.DESCRICAO \"Descrição\"\n"
+                               "  FROM NAVIR_GER.OBJETO_CUSTO O, "
+                               "NAVIR_FIS.CONTA_CONTABIL_OBJETO_CUSTO CO\n"
+                               " WHERE O.ATIVO = 1 AND CO.CODIGO_OBJETO_CUSTO = "
+                               "O.CODIGO_OBJETO_CUSTO\n"
+                               "   AND CO.CODIGO_CONTA_CONTABIL = :CODIGO_CONTA_CONTABIL");
+                         }
+                       }
+                       return std::string(kObjetosAtivosSQL);
+                     },
+                 // The ledger account the statement was built for.
+                 .valores =
+                     [this] {
+                       framework::Valores v;
+                       if (Q_ContaContabil->Active() && !Q_ContaContabil->IsEmpty()) {
+                         v.emplace_back(
+                             "CODIGO_CONTA_CONTABIL",
+                             Q_ContaContabil->FieldByName("CODIGO_CONTA_CONTABIL").Value());
+                       }
+                       return v;
+                     },
+                 .operador = 1,
+                 .pode = [this] { return b_ObjCusto->Enabled(); },
+                 .escolha =
+                     [this](const rtl::Variant& v) {
+                       Linha().FieldByName("CODIGO_OBJETO_CUSTO").SetValue(v);
+                       Linha()
+                           .FieldByName("DESCRICAO_OBJ")
+                           .SetValue(BuscaValorXE("NAVIR_GER.OBJETO_CUSTO", "DESCRICAO",
+                                                  "CODIGO_OBJETO_CUSTO", v, " ATIVO = 1 "));
+                     },
+                 .saida = [this](vcl::TObject* s) { dbObjCustoExit(s); },
+                 .dialogo = compra::DialogoXE}});
   b_Empenho = buscas_.Botao("dbEmpenho");
   b_ObjCusto = buscas_.Botao("dbObjCusto");
   Q_ContaContabil = std::make_unique<db::TFDQuery>();
@@ -244,11 +246,15 @@ int TF_OrdemCompraDiretaDetalheItemDistribuicao::Regra() {
 
 std::string TF_OrdemCompraDiretaDetalheItemDistribuicao::BuscaEmpenhoSQL() {
   const RegraConta& r = kRegras[Regra()];
-  const std::string material = Numero(
-      F_OrdemCompraDiretaDetalhe.Get()->Q_ItemCompra->FieldByName("CODIGO_MATERIAL").AsFloat());
-  return Substitui(std::string("SELECT /*PRG# 5049*/ ") + r.colunas + "\n  FROM " + r.tabelas +
-                       "\n WHERE " + r.condicao + r.busca_extra,
-                   material, Numero(Empresa));
+  return std::string("SELECT /*PRG# 5049*/ ") + r.colunas + "\n  FROM " + r.tabelas + "\n WHERE " +
+         r.condicao + r.busca_extra;
+}
+
+framework::Valores TF_OrdemCompraDiretaDetalheItemDistribuicao::ValoresConta() {
+  return {{"CODIGO_MATERIAL", rtl::Variant(F_OrdemCompraDiretaDetalhe.Get()
+                                               ->Q_ItemCompra->FieldByName("CODIGO_MATERIAL")
+                                               .AsFloat())},
+          {"CODIGO_EMPRESA", rtl::Variant(double(Empresa))}};
 }
 
 void TF_OrdemCompraDiretaDetalheItemDistribuicao::FormShow(vcl::TObject* Sender) {
@@ -306,17 +312,12 @@ void TF_OrdemCompraDiretaDetalheItemDistribuicao::dbEmpenhoExit(vcl::TObject*) {
   if (plano_contas_unificado == 1) verifica_conta_contabil(conta.AsFloat());
   const RegraConta& r = kRegras[Regra()];
   auto teste = framework::detail::NovaConsultaXE(
-      {Substitui(std::string("SELECT /*PRG# 5049*/ E.CODIGO_EMPENHO FROM ") + r.tabelas +
-                     "\n WHERE E.CODIGO_EMPENHO = :CODIGO_EMPENHO\n   AND " + r.condicao,
-                 ":CODIGO_MATERIAL", ":CODIGO_EMPRESA")});
+      {std::string("SELECT /*PRG# 5049*/ E.CODIGO_EMPENHO FROM ") + r.tabelas +
+       "\n WHERE E.CODIGO_EMPENHO = :CODIGO_EMPENHO\n   AND " + r.condicao});
   teste->ParamByName("CODIGO_EMPENHO").SetAsFloat(conta.AsFloat());
-  if (Regra() == 0) {
-    teste->ParamByName("CODIGO_MATERIAL")
-        .SetAsFloat(F_OrdemCompraDiretaDetalhe.Get()
-                        ->Q_ItemCompra->FieldByName("CODIGO_MATERIAL")
-                        .AsFloat());
-  } else {
-    teste->ParamByName("CODIGO_EMPRESA").SetAsFloat(Empresa);
+  // Each rule names one of the two.
+  for (const auto& [nome, valor] : ValoresConta()) {
+    if (db::TParam* p = teste->Params().FindParam(nome)) p->SetValue(valor);
   }
   teste->Open();
   if (teste->IsEmpty()) {

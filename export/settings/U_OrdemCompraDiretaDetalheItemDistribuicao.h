@@ -62,6 +62,9 @@ class TF_OrdemCompraDiretaDetalheItemDistribuicao : public TCF_DetailGridXE {
   // unified plan, 2 stock otherwise.
   int Regra();
   std::string BuscaEmpenhoSQL();
+  // The values the account statements bind: the item's material and the
+  // order's company.
+  framework::Valores ValoresConta();
 
   TF_OrdemCompraDiretaDetalheItem& item_;
   framework::Buscas buscas_;

@@ -1,8 +1,6 @@
 #include "U_ParametroExportacaoDetalhe.h"
 
 #include <array>
-#include <cmath>
-#include <cstdio>
 #include <string_view>
 
 #include "Controles.h"
@@ -252,18 +250,7 @@ const char* const kSemAPI =
     "Atenção! É obrigatório informar a API para integração. Por favor verifique.";
 }  // namespace texto
 
-// A number written into a search statement: the value of a numeric field,
-// never typed text (NULL for a null field, which matches nothing).
-std::string Numero(double v) {
-  if (v == std::floor(v) && std::fabs(v) < 1e15)
-    return std::to_string(static_cast<std::int64_t>(v));
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.15g", v);
-  return buffer;
-}
-std::string Numero(const db::TField& f) { return f.IsNull() ? "NULL" : Numero(f.AsFloat()); }
-
-// The company numbered `empresa` or the company it is a branch of, on alias C.
+// The company of param `empresa` or the company it is a branch of, on alias C.
 std::string EmpresaOuMatriz(const std::string& empresa) {
   return "(C.CODIGO_EMPRESA = " + empresa +
          " OR C.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA FROM NAVIR_FIS.FILIAL F WHERE "
@@ -543,20 +530,21 @@ const char* const kApiSQL =
 Saida TF_ParametroExportacaoDetalhe::Descreve(
     const char* campo, std::string tabela, std::string chave,
     std::vector<std::pair<const char*, const char*>> destinos,
-    std::function<std::string()> condicao, bool so_preenchido) {
-  return [this, campo, tabela, chave, destinos, condicao, so_preenchido](vcl::TObject*) {
+    std::function<std::string()> condicao, bool so_preenchido,
+    std::function<framework::Valores()> valores) {
+  return [this, campo, tabela, chave, destinos, condicao, so_preenchido, valores](vcl::TObject*) {
     db::TField& f = F(campo);
     if (so_preenchido && f.IsNull()) return;
     const std::string c = condicao ? condicao() : std::string();
+    // A condition's values (none when the condition is empty).
+    const framework::Valores v = valores && !c.empty() ? valores() : framework::Valores();
     for (const auto& [destino, origem] : destinos) {
       Poe(F(destino), f.IsNull()
                           ? rtl::Variant::Null()
-                          : BuscaValor(tabela, origem, chave, rtl::Variant(f.AsString()), c));
+                          : BuscaValor(tabela, origem, chave, rtl::Variant(f.AsString()), c, v));
     }
   };
 }
-
-std::string TF_ParametroExportacaoDetalhe::Empresa() const { return Numero(F("CODIGO_EMPRESA")); }
 
 framework::Valores TF_ParametroExportacaoDetalhe::EmpresaValores() const {
   return {{"empresa", F("CODIGO_EMPRESA").Value()}};
@@ -681,8 +669,7 @@ bool TF_ParametroExportacaoDetalhe::TabelaDescentralizada() {
 std::string TF_ParametroExportacaoDetalhe::TabelaDaEmpresa() {
   // Central tables for every company, or the company's own when its tables
   // are decentralised.
-  return TabelaDescentralizada() ? "CODIGO_EMPRESA = " + Numero(F("CODIGO_EMPRESA"))
-                                 : std::string();
+  return TabelaDescentralizada() ? "CODIGO_EMPRESA = :empresa" : std::string();
 }
 
 std::vector<Busca> TF_ParametroExportacaoDetalhe::BuscasRemessa() {
@@ -697,7 +684,7 @@ std::vector<Busca> TF_ParametroExportacaoDetalhe::BuscasRemessa() {
       Descreve("NUMERO_TABELA", "NAVIR_VEN.TABELA_PRECO", "numero_tabela",
                {{"SEQUENCIAL_TABELA_PRECO", "sequencial_tabela_preco"},
                 {"DESCRICAO_TABELA_PRECO", "descricao"}},
-               tabela_da_empresa, true));
+               tabela_da_empresa, true, [this] { return EmpresaValores(); }));
   tabela.valores = [this] { return EmpresaValores(); };
   return {
       Simples("DBEdit7", "b_categoria_pedido",
@@ -760,8 +747,9 @@ Busca TF_ParametroExportacaoDetalhe::Variacao(const char* campo, const char* des
       F(descricao).Clear();
       return;
     }
-    const rtl::Variant achada = BuscaValor("NAVIR_FIS.CONTA_CONTABIL C", "C.DESCRICAO", "C.CONTA",
-                                           rtl::Variant(f.AsString()), EmpresaOuMatriz(Empresa()));
+    const rtl::Variant achada =
+        BuscaValor("NAVIR_FIS.CONTA_CONTABIL C", "C.DESCRICAO", "C.CONTA",
+                   rtl::Variant(f.AsString()), EmpresaOuMatriz(":empresa"), EmpresaValores());
     Poe(F(descricao), achada);
     if (achada.IsNull()) {
       vcl::MessageDlg(texto::kContaVariacao, vcl::TMsgDlgType::mtWarning, {vcl::TMsgDlgBtn::mbOK});
@@ -1153,7 +1141,8 @@ void TF_ParametroExportacaoDetalhe::RetornaCC(char Tipo, rtl::Variant& Resultado
                                               const rtl::Variant& Conta) {
   Resultado =
       BuscaValor("NAVIR_FIS.CONTA_CONTABIL", Tipo == 'C' ? "CODIGO_CONTA_CONTABIL" : "DESCRICAO",
-                 "CONTA", Conta, "CODIGO_EMPRESA = " + std::to_string(Empresa));
+                 "CONTA", Conta, "CODIGO_EMPRESA = :empresa",
+                 {{"empresa", rtl::Variant(static_cast<double>(Empresa))}});
 }
 void TF_ParametroExportacaoDetalhe::TravaObjetoCusto(bool trava) {
   DBEdit4->SetReadOnly(trava);
@@ -1291,13 +1280,14 @@ void TF_ParametroExportacaoDetalhe::b_addUsuarioClick(vcl::TObject*) {
     MainTable->Edit();
     AbreUsuarios();
   }
+  db::TParams empresa;
+  empresa.CreateParam(db::ftUnknown, "empresa", db::ptInput).SetValue(F("CODIGO_EMPRESA").Value());
   const rtl::Variant usuario = F_PesquisaGlobal5->Open(
       "SELECT /*PRG# 7307*/ username \"Usuário\", nome \"Nome\" FROM NAVIR_RH.FUNCIONARIO\n"
       "WHERE situacao = 'A' AND username IS NOT NULL\n"
       "AND username NOT IN (SELECT USUARIO FROM NAVIR_VEN.PARAMETRO_EXPORTACAO_PROFORMA WHERE "
-      "CODIGO_EMPRESA = " +
-          Numero(F("CODIGO_EMPRESA")) + ")\nORDER BY username",
-      1, 1, 3, pgStyle::pgWordSearch, "");
+      "CODIGO_EMPRESA = :empresa)\nORDER BY username",
+      empresa, 1, 1, 3, pgStyle::pgWordSearch, "");
   if (usuario.IsNull()) return;
   Q_ProformaUsuario->Append();
   Q_ProformaUsuario->FieldByName("USUARIO").SetAsString(usuario.AsString());

@@ -179,10 +179,13 @@ class TF_ParametroExportacaoDetalhe : public TF_DetailGrid5 {
   // Leaving a field that shows descriptions: each destination column takes
   // the source column of `tabela` whose `chave` is the field's value (Null
   // when none). `so_preenchido`: a null field leaves them as they are.
+  // `valores`: the values of the condition's params, read when the
+  // condition is not empty.
   std::function<void(vcl::TObject*)> Descreve(
       const char* campo, std::string tabela, std::string chave,
       std::vector<std::pair<const char*, const char*>> destinos,
-      std::function<std::string()> condicao = nullptr, bool so_preenchido = false);
+      std::function<std::string()> condicao = nullptr, bool so_preenchido = false,
+      std::function<framework::Valores()> valores = nullptr);
   // The statements of the commitment and cost-object searches under the
   // chart-of-accounts setting; the price-table condition of the company.
   std::string EmpenhoSQL() const;
@@ -197,8 +200,6 @@ class TF_ParametroExportacaoDetalhe : public TF_DetailGrid5 {
   // The expense provision's exits: account and history.
   void SaiProvisaoCC();
   void SaiProvisaoHistorico();
-  // The row's company as a number in a statement.
-  std::string Empresa() const;
   // The users' grid and its query.
   void CriaUsuarios();
   // The switches' handlers.

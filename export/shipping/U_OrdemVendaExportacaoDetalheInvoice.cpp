@@ -307,20 +307,24 @@ void Form::CriaGeral() {
     return [this, saida](vcl::TObject* sender) { (this->*saida)(sender); };
   };
   auto do_modo = [this](const char* sql, const char* coluna) {
-    return [this, sql, coluna] { return sql + DoModo(coluna); };
+    return [sql, coluna] { return sql + DoModo(coluna); };
   };
+  auto modo = [this] { return Modo(); };
   buscas_.Cria(*this, {
                           {.edit = "DBEdit5",
                            .botao = "b_companhia",
                            .sql = do_modo(kCompanhiaSQL, "TIPO"),
+                           .valores = modo,
                            .saida = sai(&Form::DBEdit5Exit)},
                           {.edit = "DBEdit6",
                            .botao = "b_porto_origem",
                            .sql = do_modo(kPortoSQL, "MODO_TRANSPORTE"),
+                           .valores = modo,
                            .saida = sai(&Form::DBEdit6Exit)},
                           {.edit = "DBEdit7",
                            .botao = "b_porto_destino",
                            .sql = do_modo(kPortoSQL, "MODO_TRANSPORTE"),
+                           .valores = modo,
                            .saida = sai(&Form::DBEdit7Exit)},
                           {.edit = "DBEdit8",
                            .botao = "b_despachante",
@@ -451,8 +455,10 @@ double Form::ParametroNumero(const char* campo) const {
   return v.IsNull() || v.IsEmpty() ? 0 : v.AsDouble();
 }
 
-std::string Form::DoModo(const char* coluna) const {
-  return std::string(coluna) + " = " + rtl::QuotedStr(F("MODO_TRANSPORTE").AsString());
+std::string Form::DoModo(const char* coluna) { return std::string(coluna) + " = :modo"; }
+
+framework::Valores Form::Modo() const {
+  return {{"modo", rtl::Variant(F("MODO_TRANSPORTE").AsString())}};
 }
 
 // ---- show, activation, close and the buttons ----
@@ -591,7 +597,8 @@ void Form::DescricaoDoModo(const char* codigo, const char* tabela, const char* c
   if (Vazio(f)) return;
   Poe(descricao,
       BuscaValor(tabela, "/*PRG# 7309*/ DESCRICAO", chave, f.Value(),
-                 DoModo(std::string(tabela) == "NAVIR_VEN.PORTO" ? "MODO_TRANSPORTE" : "TIPO")));
+                 DoModo(std::string(tabela) == "NAVIR_VEN.PORTO" ? "MODO_TRANSPORTE" : "TIPO"),
+                 Modo()));
 }
 
 void Form::DBEdit5Exit(vcl::TObject*) {

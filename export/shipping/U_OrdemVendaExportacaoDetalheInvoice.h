@@ -246,8 +246,10 @@ class TF_OrdemVendaExportacaoDetalheInvoice : public TF_DetailGrid5 {
   // Writes `v` into the invoice's field while the row is being edited,
   // when it differs.
   void Poe(const char* campo, const rtl::Variant& v);
-  // The transport mode's condition on column `coluna` ("TIPO = 'M'").
-  std::string DoModo(const char* coluna) const;
+  // The transport mode's condition on column `coluna` ("TIPO = :modo") and
+  // the invoice's mode bound to it.
+  static std::string DoModo(const char* coluna);
+  framework::Valores Modo() const;
   // The description of a carrier or port of the invoice's mode.
   void DescricaoDoModo(const char* codigo, const char* tabela, const char* chave,
                        const char* descricao);

@@ -141,9 +141,6 @@ void SoDigitos(char32_t& key, char32_t extra = 0) {
   if (!digito && key != U'\b' && (extra == 0 || key != extra)) key = 0;
 }
 
-// A key as the search statements write it: a whole number.
-std::string Literal(double chave) { return std::to_string(static_cast<std::int64_t>(chave)); }
-
 std::string Numero(double valor) { return rtl::FloatToStr(valor); }
 
 }  // namespace
@@ -218,12 +215,7 @@ TF_OrdemVendaExportacaoTransferenciaEtq::TF_OrdemVendaExportacaoTransferenciaEtq
       {{.edit = "edtOrdemVenda",
         .botao = "psqOrdemVenda",
         .sql = [] { return OrdensSQL(); },
-        .valores =
-            [this] {
-              return framework::Valores{
-                  {"origem", rtl::Variant(static_cast<double>(
-                                 static_cast<std::int64_t>(vIdOrdemVendaOrigem)))}};
-            },
+        .valores = [this] { return Origem(); },
         .ordem = "Descrição",
         .escolha =
             escolhe(edtOrdemVenda, &TF_OrdemVendaExportacaoTransferenciaEtq::edtOrdemVendaExit),
@@ -278,6 +270,11 @@ void TF_OrdemVendaExportacaoTransferenciaEtq::FormKeyPress(vcl::TObject*, char32
   if (proximo == rgCriterio) SelectNext(rgCriterio, true, true);
 }
 
+framework::Valores TF_OrdemVendaExportacaoTransferenciaEtq::Origem() const {
+  return {{"origem",
+           rtl::Variant(static_cast<double>(static_cast<std::int64_t>(vIdOrdemVendaOrigem)))}};
+}
+
 void TF_OrdemVendaExportacaoTransferenciaEtq::edtOrdemVendaExit(vcl::TObject*) {
   const std::string chave = rtl::Trim(edtOrdemVenda->Text());
   if (chave.empty()) {
@@ -286,7 +283,7 @@ void TF_OrdemVendaExportacaoTransferenciaEtq::edtOrdemVendaExit(vcl::TObject*) {
   }
   const rtl::Variant descricao =
       BuscaValor("NAVIR_VEN.ORDEM_VENDA", "DESCRICAO", "ID_ORDEM_VENDA", rtl::Variant(chave),
-                 "ID_ORDEM_VENDA <> " + Literal(vIdOrdemVendaOrigem));
+                 "ID_ORDEM_VENDA <> :origem", Origem());
   lbDescOrdemVenda->SetCaption(descricao.IsNull() ? std::string() : descricao.AsString());
 }
 

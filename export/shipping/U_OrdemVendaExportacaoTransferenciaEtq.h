@@ -75,6 +75,9 @@ class TF_OrdemVendaExportacaoTransferenciaEtq : public TF_Single_Form5 {
   vcl::TToolButton* B_Transferencia;
 
  private:
+  // The origin order, bound to the ":origem" of the destination's search and
+  // exit (the other orders).
+  framework::Valores Origem() const;
   // A warning of the dialog (message box, warning icon).
   void Adverte(const std::string& texto);
   // Step 5: the destination's advance-payment rule for the product

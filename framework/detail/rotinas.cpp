@@ -7,15 +7,16 @@ namespace framework::detail {
 
 namespace {
 
-// The lookup statement of BuscaValor and BuscaRegistro.
-std::unique_ptr<db::TCustomSQLDataSet> ConsultaPorChave(FabricaConsulta nova,
-                                                        std::string_view Tabela,
-                                                        std::string_view Campos,
-                                                        std::string_view Chave,
-                                                        std::string_view Condicao) {
+// The lookup statement of BuscaValor and BuscaRegistro, the condition's
+// params bound (a value naming no param of it raises the data layer's
+// error: the caller's mistake).
+std::unique_ptr<db::TCustomSQLDataSet> ConsultaPorChave(
+    FabricaConsulta nova, std::string_view Tabela, std::string_view Campos, std::string_view Chave,
+    std::string_view Condicao, const Valores& vinculos) {
   auto q = nova({"SELECT " + std::string(Campos) + " FROM " + std::string(Tabela) + " WHERE " +
                  std::string(Chave) + " = :1"});
   if (!Condicao.empty()) q->SQL().Add("AND (" + std::string(Condicao) + ")");
+  for (const auto& [nome, valor] : vinculos) q->ParamByName(nome).SetValue(valor);
   return q;
 }
 
@@ -37,8 +38,9 @@ const char* kTipoInvalido = "Tipo de dado inválido!";
 
 rtl::Variant BuscaValor(FabricaConsulta nova, std::string_view Tabela, std::string_view Campo,
                         std::string_view Chave, const rtl::Variant& Valor,
-                        std::string_view Condicao, TVinculo chave, TResultado resultado) {
-  auto q = ConsultaPorChave(nova, Tabela, Campo, Chave, Condicao);
+                        std::string_view Condicao, const Valores& vinculos, TVinculo chave,
+                        TResultado resultado) {
+  auto q = ConsultaPorChave(nova, Tabela, Campo, Chave, Condicao, vinculos);
   Vincula(q->ParamByName("1"), Valor, chave);
   q->Open();
   if (q->IsEmpty()) return rtl::Variant::Null();
@@ -48,8 +50,9 @@ rtl::Variant BuscaValor(FabricaConsulta nova, std::string_view Tabela, std::stri
 
 std::unique_ptr<db::TParams> BuscaRegistro(FabricaConsulta nova, std::string_view Tabela,
                                            std::string_view Campos, std::string_view Chave,
-                                           const rtl::Variant& Valor, std::string_view Condicao) {
-  auto q = ConsultaPorChave(nova, Tabela, Campos, Chave, Condicao);
+                                           const rtl::Variant& Valor, std::string_view Condicao,
+                                           const Valores& vinculos) {
+  auto q = ConsultaPorChave(nova, Tabela, Campos, Chave, Condicao, vinculos);
   Vincula(q->ParamByName("1"), Valor, TVinculo::Tipado);
   q->Open();
   if (q->IsEmpty()) return nullptr;

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "Valores.h"
 #include "db/params.h"
 #include "db/sql_dataset.h"
 #include "detail/consulta.h"
@@ -24,12 +25,16 @@ enum class TVinculo { Texto, Tipado };
 // What BuscaValor returns of the first column: its value, or its text.
 enum class TResultado { Valor, Texto };
 
+// `vinculos`: the values of the condition's own params, each bound by name
+// with its own type.
 rtl::Variant BuscaValor(FabricaConsulta nova, std::string_view Tabela, std::string_view Campo,
                         std::string_view Chave, const rtl::Variant& Valor,
-                        std::string_view Condicao, TVinculo chave, TResultado resultado);
+                        std::string_view Condicao, const Valores& vinculos, TVinculo chave,
+                        TResultado resultado);
 std::unique_ptr<db::TParams> BuscaRegistro(FabricaConsulta nova, std::string_view Tabela,
                                            std::string_view Campos, std::string_view Chave,
-                                           const rtl::Variant& Valor, std::string_view Condicao);
+                                           const rtl::Variant& Valor, std::string_view Condicao,
+                                           const Valores& vinculos);
 rtl::Variant ValorConfiguracao(FabricaConsulta nova, std::string_view Campo);
 double ProximoSequencial(FabricaConsulta nova, std::string_view Sequencia);
 rtl::TDateTime DataServidor(FabricaConsulta nova);

@@ -68,6 +68,37 @@ TEST_F(U_NAVIRTest, BuscaValorAndBuscaRegistro) {
   EXPECT_EQ(registro->Items(1).ParamType(), db::ptInputOutput);
 }
 
+// A condition with params of its own takes their values by name (the key
+// stays ":1"): a param used twice takes its value in both places, a Null
+// value matches nothing, and a value that names no param of the condition
+// is the caller's mistake and raises.
+TEST_F(U_NAVIRTest, AConditionsParamsTakeTheirBoundValues) {
+  const char* kCategoria = "NAVIR_VEN.CATEGORIA_PEDIDO";
+  const char* kChave = "SEQUENCIAL_CATEGORIA_PEDIDO";
+  struct Caso {
+    int categoria;
+    const char* condicao;
+    framework::Valores valores;
+    const char* esperado;  // "" for Null
+  };
+  const Caso casos[] = {
+      {1, "ativa = :ativa", {{"ativa", rtl::Variant(1)}}, "1"},
+      {2, "ativa = :ativa", {{"ativa", rtl::Variant(1)}}, ""},
+      {2, "ativa = :ativa", {{"ativa", rtl::Variant(0)}}, "2"},
+      {1, "ativa = :a OR :a IS NULL", {{"a", rtl::Variant(5)}}, ""},
+      {1, "ativa = :ativa", {{"ativa", rtl::Variant::Null()}}, ""},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::to_string(c.categoria) + " " + c.condicao);
+    EXPECT_EQ(BuscaValor(kCategoria, kChave, kChave, c.categoria, c.condicao, c.valores).ToText(),
+              c.esperado);
+    auto registro = BuscaRegistro(kCategoria, kChave, kChave, c.categoria, c.condicao, c.valores);
+    EXPECT_EQ(registro ? registro->Items(0).AsString() : std::string(), c.esperado);
+  }
+  EXPECT_THROW(BuscaValor(kCategoria, kChave, kChave, 1, "ativa = 1", {{"ativa", rtl::Variant(1)}}),
+               std::exception);
+}
+
 TEST_F(U_NAVIRTest, ValorConfiguracaoAndProximoSequencial) {
   EXPECT_EQ(ValorConfiguracao("CALCULO_FATURAMENTO").AsInteger(), 2);
   Exec("DELETE NAVIR.CONFIG_NAVIR");

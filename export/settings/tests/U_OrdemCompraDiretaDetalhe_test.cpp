@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "C_PesquisaGlobalXE.h"
 #include "U_NAVIR7.h"
 #include "U_OrdemCompraDiretaDetalheItem.h"
@@ -1004,6 +1006,72 @@ TEST_F(CompraDetalheTest, ACostLinesAccountFollowsTheMaterialsGroupAndTheLedgerU
   Espera(vcl::DialogKind::MessageBox, "Campo obrigatório: Conta Contábil.");
   EXPECT_TRUE(Aborta([&] { linhas.Post(); }));
   linhas.Cancel();
+}
+
+// The line form's searches hand the dialog the item's material, the order's
+// company and the ledger account as bound values, never in the statement's
+// text, and each value lists its own rows: the accounts of the material's
+// group (4501: its own 3100; 4504: the listed 3101 and 3103; 4601: every
+// active account of a 'D' or 'I' group), the leaf ledger accounts of
+// company 1 (none of company 3, which is no branch of it) and the two cost
+// objects linked to the ledger account 3 of 3102 (demo data).
+TEST_F(CompraDetalheTest, TheCostLineSearchesBindTheMaterialTheCompanyAndTheLedgerAccount) {
+  Abre(4602);
+  It().MontaDistribuicao();
+  L().Show();
+  db::TFDQuery& linhas = *It().Q_Distrib;
+  // The search of `botao`: param `param` holds `valor`, which the statement
+  // does not spell out as `fora`; column `coluna` of the rows, sorted.
+  auto pesquisa = [&](vcl::TSpeedButton* botao, const char* param, const char* valor,
+                      const std::string& fora, int coluna, const char* esperadas) {
+    SCOPED_TRACE(std::string(param) + "=" + valor);
+    driver_.ExpectForm("F_PesquisaGlobalXE")
+        .Run([&](vcl::TCustomForm& f) {
+          auto& dialogo = dynamic_cast<TF_PesquisaGlobalXE&>(f);
+          const std::string sql = dialogo.query->SQL().Text();
+          EXPECT_NE(sql.find(std::string(":") + param), std::string::npos) << sql;
+          EXPECT_EQ(sql.find(fora), std::string::npos) << sql;
+          EXPECT_EQ(dialogo.query->ParamByName(param).AsString(), valor);
+          std::vector<std::string> codigos;
+          for (dialogo.cdsMain->First(); !dialogo.cdsMain->Eof(); dialogo.cdsMain->Next()) {
+            codigos.push_back(dialogo.cdsMain->Fields(coluna).AsString());
+          }
+          std::sort(codigos.begin(), codigos.end());
+          std::string lista;
+          for (const std::string& c : codigos) lista += c + ";";
+          EXPECT_EQ(lista, esperadas);
+        })
+        .Key("Esc");
+    botao->Click();
+  };
+  struct Material {
+    int codigo;
+    const char* contas;
+  };
+  for (const Material& m : {Material{4501, "3100;"}, Material{4504, "3101;3103;"},
+                            Material{4601, "3100;3101;3102;3103;5002;"}}) {
+    Itens().Edit();
+    Itens().FieldByName("CODIGO_MATERIAL").SetAsFloat(m.codigo);
+    pesquisa(L().b_Empenho, "CODIGO_MATERIAL", std::to_string(m.codigo).c_str(),
+             std::to_string(m.codigo), 1, m.contas);
+    Itens().Cancel();
+  }
+  Exec("UPDATE NAVIR.CONFIG_NAVIR SET PLANO_CONTAS_UNIFICADO = 1");
+  L().FormShow(&L());
+  Itens().Edit();
+  Itens().FieldByName("TIPO_APLICACAO").SetAsString("E");
+  for (const auto& [empresa, contas] : {std::pair{1, "3101;3102;3103;"}, std::pair{3, ""}}) {
+    L().Empresa = empresa;
+    pesquisa(L().b_Empenho, "CODIGO_EMPRESA", std::to_string(empresa).c_str(),
+             "CODIGO_EMPRESA = " + std::to_string(empresa), 1, contas);
+  }
+  L().Empresa = 1;
+  linhas.Append();
+  linhas.FieldByName("CODIGO_EMPENHO").SetAsFloat(3102);
+  pesquisa(L().b_ObjCusto, "CODIGO_CONTA_CONTABIL", "3", "CODIGO_CONTA_CONTABIL = 3", 0, "1;2;");
+  linhas.Cancel();
+  Itens().Cancel();
+  EXPECT_EQ(errors_, std::vector<std::string>{});
 }
 
 TEST_F(CompraDetalheTest, ACostLineIsAddedThroughItsFormFromTheItemForm) {

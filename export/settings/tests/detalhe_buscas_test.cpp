@@ -189,6 +189,32 @@ TEST_F(BuscasTest, AnUnknownCodeShowsItsTextAndKeepsTheFocus) {
   EXPECT_EQ(errors_, std::vector<std::string>{});
 }
 
+// A company whose price tables are its own finds only its own: the exit's
+// condition binds the row's company (table 30 is company 1's, 20 company
+// 2's, 10 central; central tables, each found, are in the test above).
+TEST_F(BuscasTest, ADecentralisedCompanysPriceTableExitFindsOnlyItsOwnTables) {
+  Exec(
+      "INSERT INTO NAVIR_VEN.TABELA_PRECO (SEQUENCIAL_TABELA_PRECO, NUMERO_TABELA, DESCRICAO,"
+      " CODIGO_EMPRESA) VALUES (30, 30, 'Tabela da Matriz', 1)");
+  Exec("UPDATE NAVIR_VEN.PARAMETROS SET TABELA_PRECO_DESCENTRALIZADA = 1 WHERE CODIGO_EMPRESA = 1");
+  Prepara();
+  auto& e = Detalhe();
+  for (const auto& [tabela, valores] :
+       {std::pair{"30", "30|Tabela da Matriz"}, std::pair{"20", "|"}, std::pair{"10", "|"}}) {
+    Digita(e, "Remessa Armazenagem", "DBEdit8", tabela);
+    e.Focus("DBEdit1");
+    e.Run([&, tabela, valores](vcl::TCustomForm&) {
+      EXPECT_EQ(
+          F("SEQUENCIAL_TABELA_PRECO").AsString() + "|" + F("DESCRICAO_TABELA_PRECO").AsString(),
+          valores)
+          << tabela;
+    });
+  }
+  e.Run([&](vcl::TCustomForm&) { T().Cancel(); }).Click("B_Sair");
+  Faz(Click("B_Altera"));
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
 TEST_F(BuscasTest, AnUnknownVariationAccountWarnsAndLetsTheUserGoOn) {
   Prepara();
   auto& e = Detalhe();

@@ -496,7 +496,11 @@ std::int64_t Statement::Execute() {
     return 0;
   }
   if (c.server) [[unlikely]] {
-    if (kind == StatementKind::kBlock) throw ora::Unimplemented("PL/SQL on the server database");
+    if (kind == StatementKind::kBlock) {
+      c.cancel_requested = false;
+      plsql::RunBlockStatement(c, *impl_->prepared, impl_->binds);
+      return 0;
+    }
     if (kind != StatementKind::kDml) {
       c.RunOther(*impl_->prepared);
       return 0;

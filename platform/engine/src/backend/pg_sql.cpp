@@ -236,6 +236,15 @@ class Writer {
   // Notes that column `column` of scope item `item` of `scope` is read.
   void Read(const Scope& scope, std::size_t item, bool marked);
   Tx Function(const Expr& e, const Scope& scope);
+  // A call of a stored function `name` with the arguments of `e` (a
+  // function call, or a name without them), evaluated by the engine before
+  // the statement (Text::calls); nullopt when `name` names none.
+  std::optional<Tx> StoredFunctionCall(const Expr& e, const sql::Name& name, const Scope& scope);
+
+ public:
+  std::vector<StoredCall> calls;
+
+ private:
   Tx Binary(const Expr& e, const Scope& scope);
   std::string Over(const sql::WindowSpec& w, const Scope& scope);
   std::vector<Tx> Args(const Expr& e, const Scope& scope) {
@@ -279,9 +288,10 @@ std::string Writer::Table(const sql::Name& name, std::string* schema, std::strin
   *schema = name.size() == 2 ? name[0] : env_.current_schema;
   *table = name.back();
   // The data dictionary's views are the engine's own, in the schema ost.
-  static const char* const kDictionary[] = {"ALL_TABLES",    "ALL_TAB_COLUMNS", "ALL_OBJECTS",
-                                            "ALL_SEQUENCES", "USER_TABLES",     "USER_TAB_COLUMNS",
-                                            "USER_OBJECTS",  "USER_SEQUENCES"};
+  static const char* const kDictionary[] = {"ALL_TABLES",     "ALL_TAB_COLUMNS",  "ALL_OBJECTS",
+                                            "ALL_SEQUENCES",  "ALL_ERRORS",       "ALL_ARGUMENTS",
+                                            "USER_TABLES",    "USER_TAB_COLUMNS", "USER_OBJECTS",
+                                            "USER_SEQUENCES", "USER_ERRORS",      "USER_ARGUMENTS"};
   if (name.size() == 1 || name[0] == "SYS") {
     for (const char* view : kDictionary) {
       if (*table == view) *schema = "ost";
@@ -992,6 +1002,11 @@ Tx Writer::Name(const Expr& e, const Scope& scope) {
       }
     }
   }
+  // A qualified name that names no column: a stored function without
+  // arguments (NAVIR.PKG.F).
+  if (!found && n.size() <= 3) {
+    if (auto t = StoredFunctionCall(e, n, scope)) return *t;
+  }
   std::string out;
   // SCHEMA.TABLE.COLUMN is qualified by the table alone: the FROM entry
   // exposes the table's name.
@@ -1151,12 +1166,73 @@ std::string Join(const std::vector<Tx>& a, std::size_t from = 0) {
   return out;
 }
 
+std::optional<Tx> Writer::StoredFunctionCall(const Expr& e, const sql::Name& name,
+                                             const Scope& scope) {
+  if (!env_.stored_function) return std::nullopt;
+  std::optional<StoredFunction> f = env_.stored_function(name, e.args.size(), e.arg_names);
+  if (!f) return std::nullopt;
+  StoredCall call;
+  call.function = *f;
+  call.arg_names = e.arg_names;
+  std::size_t binds = env_.bind_names ? env_.bind_names->size() : 0;
+  // The parameter of call k: after the binds and SYSDATE's.
+  auto parameter = [&](std::size_t k) { return "$" + std::to_string(binds + 2 + k); };
+  for (const auto& arg : e.args) {
+    StoredCall::Arg a;
+    const Expr* x = arg.get();
+    std::string sign;  // of a number literal
+    if (x->kind == ExprKind::kUnary && x->args[0]->kind == ExprKind::kNumber) {
+      sign = x->text == "-" ? "-" : "";
+      x = x->args[0].get();
+    }
+    if (x->kind == ExprKind::kNumber) {
+      std::string text = sign + x->text;
+      char* end = nullptr;
+      long long whole = std::strtoll(text.c_str(), &end, 10);
+      a.value =
+          *end == '\0' ? Value::Integer(whole) : Value::Float(std::strtod(text.c_str(), nullptr));
+    } else if (x->kind == ExprKind::kString) {
+      a.value = Value::Text(x->text);
+    } else if (x->kind == ExprKind::kNull) {
+      a.value = Value::Null();
+    } else if (x->kind == ExprKind::kBind) {
+      a.from = StoredCall::Arg::From::kBind;
+      const auto& names = *env_.bind_names;
+      a.index =
+          static_cast<std::size_t>(std::find(names.begin(), names.end(), x->text) - names.begin());
+    } else {
+      std::size_t before = calls.size();
+      Tx t = Expression(*x, scope);
+      if (calls.size() == before || t.sql.rfind(parameter(calls.size() - 1), 0) != 0) {
+        NotOnServer("a stored function (" + f->function +
+                    ") whose arguments are not literals, binds or such calls");
+      }
+      a.from = StoredCall::Arg::From::kCall;
+      a.index = calls.size() - 1;
+    }
+    call.args.push_back(std::move(a));
+  }
+  calls.push_back(std::move(call));
+  std::string p = parameter(calls.size() - 1);
+  switch (f->result.type) {
+    case OraType::kNumber:
+      return Tx{p + "::numeric", Kind::kNumber};
+    case OraType::kDate:
+      return Tx{p + "::timestamp(0)", Kind::kDate};
+    case OraType::kBlob:
+      return Tx{p + "::bytea", Kind::kBlob};
+    default:
+      return Tx{p + "::varchar", Kind::kText};
+  }
+}
+
 Tx Writer::Function(const Expr& e, const Scope& scope) {
   const std::string& f = e.names.back();
-  // UTL_RAW's and DBMS_LOB's functions; other packages' are PL/SQL.
+  // UTL_RAW's and DBMS_LOB's functions are the engine's; other names of
+  // more than one part are stored functions.
   const std::string package = e.names.size() == 2 ? e.names[0] : "";
-  if (e.names.size() > 2 ||
-      (e.names.size() == 2 && package != "UTL_RAW" && package != "DBMS_LOB")) {
+  if (e.names.size() != 1 && package != "UTL_RAW" && package != "DBMS_LOB") {
+    if (auto t = StoredFunctionCall(e, e.names, scope)) return *t;
     NotOnServer("the function " + f);
   }
   std::vector<Tx> a = Args(e, scope);
@@ -1477,6 +1553,7 @@ Tx Writer::Function(const Expr& e, const Scope& scope) {
                 ")::time)::timestamp(0)",
             Kind::kDate};
   }
+  if (auto t = StoredFunctionCall(e, e.names, scope)) return *t;
   NotOnServer("the function " + f);
 }
 
@@ -1833,6 +1910,7 @@ Text Write(const sql::Statement& st, const Env& env, bool for_update) {
   }
   out.uses_now = w.uses_now;
   out.temp_tables = w.temp_tables;
+  out.calls = std::move(w.calls);
   return out;
 }
 

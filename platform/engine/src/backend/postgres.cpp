@@ -24,9 +24,11 @@
 
 #include "backend/backend.h"
 #include "backend/pg_sql.h"
+#include "catalog.h"
 #include "impl.h"
 #include "ora_errors.h"
 #include "password.h"
+#include "plsql/runtime.h"
 #include "sql/parser.h"
 
 namespace engine::internal {
@@ -141,6 +143,18 @@ CREATE OR REPLACE FUNCTION ost.add_months(d timestamp, n int) RETURNS timestamp(
        ELSE (d + make_interval(months => n))::timestamp(0) END $$;
 CREATE TABLE IF NOT EXISTS ost.invalid_views (schema text, name text, source text NOT NULL,
   PRIMARY KEY (schema, name));
+-- The stored program units (plsql/units.cpp), their compile errors, and a
+-- number each write of a unit moves (what a connection's cache compares).
+CREATE TABLE IF NOT EXISTS ost.plsql_units (schema text, name text, kind text,
+  source text NOT NULL, PRIMARY KEY (schema, name, kind));
+CREATE TABLE IF NOT EXISTS ost.plsql_errors (schema text, name text, kind text, sequence int,
+  line int NOT NULL, position int NOT NULL, text text NOT NULL,
+  PRIMARY KEY (schema, name, kind, sequence));
+CREATE TABLE IF NOT EXISTS ost.plsql_arguments (schema text, name text, kind text,
+  package text, object text, subprogram int, argument text, position int, sequence int,
+  data_type text, in_out text, defaulted text);
+CREATE TABLE IF NOT EXISTS ost.plsql_changes (n bigint NOT NULL);
+INSERT INTO ost.plsql_changes SELECT 0 WHERE NOT EXISTS (SELECT 1 FROM ost.plsql_changes);
 CREATE OR REPLACE FUNCTION ost.distinct_first(a text[]) RETURNS text[] LANGUAGE sql IMMUTABLE AS
   $$ SELECT array_agg(v ORDER BY i) FROM (SELECT v, min(i) AS i FROM unnest(a)
        WITH ORDINALITY AS t(v, i) GROUP BY v) s $$;
@@ -196,7 +210,31 @@ CREATE OR REPLACE VIEW ost."ALL_OBJECTS" AS
     AND NOT EXISTS (SELECT 1 FROM pg_constraint k WHERE k.conindid = c.oid)
     AND NOT EXISTS (SELECT 1 FROM pg_depend d WHERE d.objid = c.oid AND d.deptype = 'i')
   UNION ALL SELECT schema::varchar, name::varchar, 'VIEW'::varchar, 'INVALID'::varchar,
-    'N'::varchar FROM ost.invalid_views;
+    'N'::varchar FROM ost.invalid_views
+  UNION ALL SELECT u.schema::varchar, u.name::varchar, u.kind::varchar,
+    (CASE WHEN EXISTS (SELECT 1 FROM ost.plsql_errors e WHERE e.schema = u.schema
+      AND e.name = u.name AND e.kind = u.kind) THEN 'INVALID' ELSE 'VALID' END)::varchar,
+    'N'::varchar FROM ost.plsql_units u;
+CREATE OR REPLACE VIEW ost."ALL_ERRORS" AS
+  SELECT schema::varchar AS "OWNER", name::varchar AS "NAME", kind::varchar AS "TYPE",
+    sequence::numeric AS "SEQUENCE", line::numeric AS "LINE", position::numeric AS "POSITION",
+    text::varchar AS "TEXT", 'ERROR'::varchar AS "ATTRIBUTE",
+    NULLIF(regexp_replace(substr(text, 5, 5), '[^0-9]', '', 'g'), '')::numeric
+      AS "MESSAGE_NUMBER"
+  FROM ost.plsql_errors;
+CREATE OR REPLACE VIEW ost."ALL_ARGUMENTS" AS
+  SELECT schema::varchar AS "OWNER", package::varchar AS "PACKAGE_NAME",
+    object::varchar AS "OBJECT_NAME", subprogram::numeric AS "SUBPROGRAM_ID",
+    argument::varchar AS "ARGUMENT_NAME", position::numeric AS "POSITION",
+    sequence::numeric AS "SEQUENCE", data_type::varchar AS "DATA_TYPE",
+    in_out::varchar AS "IN_OUT", defaulted::varchar AS "DEFAULTED"
+  FROM ost.plsql_arguments;
+CREATE OR REPLACE VIEW ost."USER_ARGUMENTS" AS SELECT "PACKAGE_NAME", "OBJECT_NAME",
+    "SUBPROGRAM_ID", "ARGUMENT_NAME", "POSITION", "SEQUENCE", "DATA_TYPE", "IN_OUT", "DEFAULTED"
+  FROM ost."ALL_ARGUMENTS" WHERE "OWNER" = current_setting('ost.oracle_user', true);
+CREATE OR REPLACE VIEW ost."USER_ERRORS" AS SELECT "NAME", "TYPE", "SEQUENCE", "LINE",
+    "POSITION", "TEXT", "ATTRIBUTE", "MESSAGE_NUMBER"
+  FROM ost."ALL_ERRORS" WHERE "OWNER" = current_setting('ost.oracle_user', true);
 CREATE OR REPLACE VIEW ost."USER_TABLES" AS SELECT "TABLE_NAME", "TEMPORARY"
   FROM ost."ALL_TABLES" WHERE "OWNER" = current_setting('ost.oracle_user', true);
 CREATE OR REPLACE VIEW ost."USER_TAB_COLUMNS" AS SELECT "TABLE_NAME", "COLUMN_NAME", "DATA_TYPE",
@@ -388,11 +426,11 @@ CREATE OR REPLACE FUNCTION ost.no_cycle(seen boolean) RETURNS boolean LANGUAGE p
     RETURN true;
   END $$;
 CREATE OR REPLACE FUNCTION ost.version() RETURNS int LANGUAGE sql IMMUTABLE AS
-  $$ SELECT 9 $$;
+  $$ SELECT 10 $$;
 )SQL";
 
 // The version of kServerFunctions: a database with an older one gets them anew.
-constexpr const char* kServerFunctionsVersion = "9";
+constexpr const char* kServerFunctionsVersion = "10";
 
 // The comment of a view the engine made: this, then its CREATE VIEW as written.
 constexpr const char* kViewNote = "ostrivel view: ";
@@ -440,7 +478,8 @@ struct ServerTranslation : Translation {
   std::vector<std::pair<std::string, std::string>> temp_tables;
   bool uses_now = false;
   std::size_t binds = 0;
-  int catalog = 0;  // the connection's catalog_ when it was written
+  int catalog = 0;                    // the connection's catalog_ when it was written
+  std::vector<pg::StoredCall> calls;  // evaluated before each run
 };
 
 // A name in a server message: the text between the first pair of quotes.
@@ -449,6 +488,52 @@ std::string Quoted(const std::string& message) {
   if (a == std::string::npos) return "";
   std::size_t b = message.find('"', a + 1);
   return b == std::string::npos ? "" : message.substr(a + 1, b - a - 1);
+}
+
+// Oracle's type of a value of the server's `type` with modifier `mod`.
+ColumnDesc TypeOfServer(Oid type, int mod) {
+  ColumnDesc d;
+  switch (type) {
+    case kNumeric:
+      d.type = OraType::kNumber;
+      d.size = 22;
+      if (mod >= 4) {
+        d.precision = ((mod - 4) >> 16) & 0xffff;
+        d.scale = (mod - 4) & 0xffff;
+      } else {
+        d.scale = -127;
+      }
+      break;
+    case kInt2:
+    case kInt4:
+    case kInt8:
+    case kFloat4:
+    case kFloat8:
+      d.type = OraType::kNumber;
+      d.size = 22;
+      d.scale = -127;
+      break;
+    case kTimestamp:
+      d.type = OraType::kDate;
+      d.size = 7;
+      break;
+    case kBytea:
+      d.type = OraType::kBlob;
+      d.size = 4000;
+      break;
+    case kBpchar:
+      d.type = OraType::kChar;
+      d.size = mod >= 4 ? mod - 4 : 1;
+      break;
+    case kText:
+      d.type = OraType::kVarchar2;
+      d.size = 4000;
+      break;
+    default:
+      d.type = OraType::kVarchar2;
+      d.size = mod >= 4 ? mod - 4 : 4000;
+  }
+  return d;
 }
 
 class Postgres : public ServerBackend {
@@ -472,6 +557,9 @@ class Postgres : public ServerBackend {
   void Rollback() override;
   void Cancel() override;
   bool Stale(const Translation& t) override;
+  std::vector<TextRow> RunOwn(const std::string& sql,
+                              const std::vector<std::optional<std::string>>& params) override;
+  const TableInfo* FindObject(const std::string& schema, const std::string& name) override;
 
  private:
   // Runs `sql` (no parameters) and raises the server's error as Oracle's.
@@ -505,6 +593,7 @@ class Postgres : public ServerBackend {
   pg::Env DdlEnv(std::string_view text) {
     pg::Env env = Env(text, kNoNames, kNoTypes);
     env.ddl = true;
+    env.stored_function = nullptr;  // what DDL keeps runs on the server alone
     return env;
   }
   // Forgets what the connection knows of the server's objects (after DDL).
@@ -525,13 +614,19 @@ class Postgres : public ServerBackend {
   int generation_ = 1;
   int next_name_ = 0;
   // The texts of a statement's parameters (RunPrepared), kept between runs.
-  std::vector<std::string> param_texts_;
-  std::vector<const char*> param_values_;
-  std::vector<int> param_lengths_, param_formats_;
+  struct Params {
+    std::vector<std::string> texts;
+    std::vector<const char*> values;
+    std::vector<int> lengths, formats;
+  };
+  Params params_;
+  bool params_busy_ = false;
   // Counts the catalog changes this connection knows of: its own DDL and the
   // notifications (channel ost_ddl) of every other session's.
   int catalog_ = 0;
   std::map<std::pair<std::string, std::string>, std::optional<std::vector<pg::ColumnKind>>> tables_;
+  // The tables and views FindObject read, with their columns (null: none).
+  std::map<std::pair<std::string, std::string>, std::unique_ptr<TableInfo>> objects_;
   // Global temporary tables ('D' on commit delete rows, 'P' preserve rows),
   // and those this session has its copy of.
   // Each with the oid of the definition its copy was made from.
@@ -821,6 +916,10 @@ pg::Env Postgres::Env(std::string_view text, const std::vector<std::string>& nam
     return SequenceExists(s, n);
   };
   env.temp_table = [this](const std::string& s, const std::string& t) { return TempCopy(s, t); };
+  env.stored_function = [this](const sql::Name& name, std::size_t args,
+                               const std::vector<std::string>& arg_names) {
+    return plsql::ResolveSqlFunction(c_, name, args, arg_names);
+  };
   return env;
 }
 
@@ -872,56 +971,15 @@ bool Postgres::Stale(const Translation& t) {
 void Postgres::ObjectsChanged() {
   ++catalog_;
   tables_.clear();
+  objects_.clear();
   temporary_.clear();
   origins_.clear();
   c_.DropParses();
 }
 
 ColumnDesc Postgres::Describe(const PGresult* r, int i, const std::string& name) {
-  ColumnDesc d;
+  ColumnDesc d = TypeOfServer(PQftype(r, i), PQfmod(r, i));
   d.name = name;
-  Oid type = PQftype(r, i);
-  int mod = PQfmod(r, i);
-  switch (type) {
-    case kNumeric:
-      d.type = OraType::kNumber;
-      d.size = 22;
-      if (mod >= 4) {
-        d.precision = ((mod - 4) >> 16) & 0xffff;
-        d.scale = (mod - 4) & 0xffff;
-      } else {
-        d.scale = -127;
-      }
-      break;
-    case kInt2:
-    case kInt4:
-    case kInt8:
-    case kFloat4:
-    case kFloat8:
-      d.type = OraType::kNumber;
-      d.size = 22;
-      d.scale = -127;
-      break;
-    case kTimestamp:
-      d.type = OraType::kDate;
-      d.size = 7;
-      break;
-    case kBytea:
-      d.type = OraType::kBlob;
-      d.size = 4000;
-      break;
-    case kBpchar:
-      d.type = OraType::kChar;
-      d.size = mod >= 4 ? mod - 4 : 1;
-      break;
-    case kText:
-      d.type = OraType::kVarchar2;
-      d.size = 4000;
-      break;
-    default:
-      d.type = OraType::kVarchar2;
-      d.size = mod >= 4 ? mod - 4 : 4000;
-  }
   Oid table = PQftable(r, i);
   int column = PQftablecol(r, i);
   if (table != InvalidOid && column > 0) {
@@ -970,6 +1028,7 @@ std::shared_ptr<Translation> Postgres::Translate(const Prepared& p,
   CheckOpen();
   // Another session may have changed the tables since: read anew.
   tables_.clear();
+  objects_.clear();
   temporary_.clear();
   pg::Env env = Env(p.text, p.bind_names, types);
   bool query = p.kind == StatementKind::kQuery;
@@ -984,6 +1043,7 @@ std::shared_ptr<Translation> Postgres::Translate(const Prepared& p,
   t->temp_tables = text.temp_tables;
   t->binds = p.bind_names.size();
   t->catalog = catalog_;
+  t->calls = std::move(text.calls);
   for (ValueType type : types) {
     switch (type) {
       case ValueType::kInteger:
@@ -1000,7 +1060,14 @@ std::shared_ptr<Translation> Postgres::Translate(const Prepared& p,
         t->param_types.push_back(0);
     }
   }
-  if (t->uses_now) t->param_types.push_back(kTimestamp);
+  if (t->uses_now || !t->calls.empty()) t->param_types.push_back(kTimestamp);
+  for (const pg::StoredCall& call : t->calls) {
+    OraType type = call.function.result.type;
+    t->param_types.push_back(type == OraType::kNumber ? kNumeric
+                             : type == OraType::kDate ? kTimestamp
+                             : type == OraType::kBlob ? kBytea
+                                                      : kVarchar);
+  }
   Prepare(*t);
   if (query) {
     Result d(PQdescribePrepared(pg_, t->name.c_str()));
@@ -1050,6 +1117,24 @@ void Postgres::Prepare(ServerTranslation& t) {
         if (type == 0) type = kText;
       }
       continue;
+    }
+    const char* message = PQresultErrorField(failed, PG_DIAG_MESSAGE_PRIMARY);
+    const char* position = PQresultErrorField(failed, PG_DIAG_STATEMENT_POSITION);
+    if (state && std::string(state) == "42P01" && message && position &&
+        std::string(message).rfind("missing FROM-clause entry", 0) == 0) {
+      // A qualified name whose qualifier is no table of the query (nor a
+      // stored function): Oracle names it whole, as written there.
+      PQclear(failed);
+      std::string shown;
+      for (std::size_t i = static_cast<std::size_t>(std::atoi(position) - 1);
+           i < t.sql.size() && t.sql[i] == '"';) {
+        std::size_t end = t.sql.find('"', i + 1);
+        if (end == std::string::npos) break;
+        shown += (shown.empty() ? "" : "\".\"") + t.sql.substr(i + 1, end - i - 1);
+        i = end + 1;
+        if (i < t.sql.size() && t.sql[i] == '.') ++i;
+      }
+      throw ora::InvalidIdentifier(shown);
     }
     Fail(failed, nullptr);
   }
@@ -1105,10 +1190,23 @@ PGresult* Postgres::RunPrepared(const ServerTranslation& t, const std::vector<Va
     Prepare(const_cast<ServerTranslation&>(t));
   }
   std::size_t n = t.param_types.size();
-  // The parameters' texts, in storage kept for the next statement.
-  std::vector<std::string>& texts = param_texts_;
-  std::vector<const char*>& values = param_values_;
-  std::vector<int>&lengths = param_lengths_, &formats = param_formats_;
+  // The parameters' texts, in storage kept for the next statement; a
+  // statement that calls stored functions runs SQL of theirs in between, so
+  // it (and one run while the storage is in use) has storage of its own.
+  Params own;
+  bool keep = !params_busy_ && t.calls.empty();
+  Params& p = keep ? params_ : own;
+  struct Busy {
+    bool& flag;
+    bool set;
+    ~Busy() {
+      if (set) flag = false;
+    }
+  } busy{params_busy_, keep};
+  if (keep) params_busy_ = true;
+  std::vector<std::string>& texts = p.texts;
+  std::vector<const char*>& values = p.values;
+  std::vector<int>&lengths = p.lengths, &formats = p.formats;
   if (texts.size() < n) texts.resize(n);
   values.assign(n, nullptr);
   lengths.assign(n, 0);
@@ -1121,8 +1219,22 @@ PGresult* Postgres::RunPrepared(const ServerTranslation& t, const std::vector<Va
     if (!copies_.count(key)) TempCopy(key.first, key.second);
   }
   if (t.uses_now) {
-    values[n - 1] =
-        ParamText(Value::Date(ServerTime()), texts[n - 1], lengths[n - 1], formats[n - 1]);
+    values[t.binds] =
+        ParamText(Value::Date(ServerTime()), texts[t.binds], lengths[t.binds], formats[t.binds]);
+  }
+  // The stored functions the statement calls, evaluated here in order.
+  std::vector<Value> results;
+  for (const pg::StoredCall& call : t.calls) {
+    std::vector<Value> args;
+    for (const pg::StoredCall::Arg& a : call.args) {
+      using From = pg::StoredCall::Arg::From;
+      args.push_back(a.from == From::kBind   ? binds.at(a.index)
+                     : a.from == From::kCall ? results.at(a.index)
+                                             : a.value);
+    }
+    results.push_back(plsql::CallSqlFunction(c_, call.function, std::move(args), call.arg_names));
+    std::size_t i = t.binds + results.size();
+    values[i] = ParamText(results.back(), texts[i], lengths[i], formats[i]);
   }
   Begin();
   PGresult* r = in_tx_ ? RunUnderSavepoint(t, values, lengths, formats)
@@ -1631,6 +1743,67 @@ void Postgres::RunDdl(const sql::Statement& st, const std::string& text) {
     default:
       throw ora::Unimplemented("this statement on the server database");
   }
+}
+
+std::vector<ServerBackend::TextRow> Postgres::RunOwn(
+    const std::string& sql, const std::vector<std::optional<std::string>>& params) {
+  CheckOpen();
+  Begin();
+  std::vector<const char*> values;
+  for (const auto& v : params) values.push_back(v ? v->c_str() : nullptr);
+  Result r(params.empty() ? PQexec(pg_, sql.c_str())
+                          : PQexecParams(pg_, sql.c_str(), static_cast<int>(values.size()), nullptr,
+                                         values.data(), nullptr, nullptr, 0));
+  if (!r.Ok()) Fail(r.Release(), nullptr);
+  std::vector<TextRow> rows(static_cast<std::size_t>(PQntuples(r.r)));
+  int columns = PQnfields(r.r);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    int row = static_cast<int>(i);
+    for (int k = 0; k < columns; ++k) {
+      rows[i].push_back(PQgetisnull(r.r, row, k)
+                            ? std::nullopt
+                            : std::optional<std::string>(PQgetvalue(r.r, row, k)));
+    }
+  }
+  return rows;
+}
+
+const TableInfo* Postgres::FindObject(const std::string& schema, const std::string& name) {
+  auto key = std::make_pair(schema, name);
+  auto it = objects_.find(key);
+  if (it != objects_.end()) return it->second.get();
+  CheckOpen();
+  const char* params[] = {schema.c_str(), name.c_str(), pg::kRowidColumn};
+  Result r(PQexecParams(
+      pg_,
+      "SELECT c.relkind, a.attname, a.atttypid, a.atttypmod, a.attnotnull FROM pg_class c JOIN "
+      "pg_namespace n ON n.oid = c.relnamespace JOIN pg_attribute a ON a.attrelid = c.oid AND "
+      "a.attnum > 0 AND NOT a.attisdropped AND a.attname <> $3 WHERE n.nspname = $1 AND "
+      "c.relname = $2 AND c.relkind IN ('r', 'v', 'p') ORDER BY a.attnum",
+      3, nullptr, params, nullptr, nullptr, 0));
+  if (!r.Ok()) Fail(r.Release(), nullptr);
+  std::unique_ptr<TableInfo> info;
+  if (PQntuples(r.r) > 0) {
+    info = std::make_unique<TableInfo>();
+    info->schema = schema;
+    info->name = name;
+    info->kind = PQgetvalue(r.r, 0, 0)[0] == 'v' ? ObjectKind::kView : ObjectKind::kTable;
+    for (int i = 0; i < PQntuples(r.r); ++i) {
+      ColumnInfo col;
+      col.name = PQgetvalue(r.r, i, 1);
+      Oid type = static_cast<Oid>(std::strtoul(PQgetvalue(r.r, i, 2), nullptr, 10));
+      int mod = std::atoi(PQgetvalue(r.r, i, 3));
+      col.nullable = PQgetvalue(r.r, i, 4)[0] != 't';
+      ColumnDesc d = TypeOfServer(type, mod);
+      // A text column is a CLOB (a computed text describes as VARCHAR2).
+      col.type = type == kText ? OraType::kClob : d.type;
+      col.size = d.size;
+      col.precision = d.precision;
+      col.scale = d.scale;
+      info->columns.push_back(std::move(col));
+    }
+  }
+  return objects_.emplace(key, std::move(info)).first->second.get();
 }
 
 }  // namespace
