@@ -14,6 +14,15 @@
 #include <memory>
 #include <string>
 
+// Under callgrind with --instr-atstart=no the locator's benchmarks count
+// only their own iterations, not the making of the orders before them.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#endif
+
 #include "U_OrdemVendaExportacao.h"
 #include "U_OrdemVendaLocalizaInvoice.h"
 #include "ambiente.h"
@@ -164,10 +173,12 @@ Localizador& Localiza() {
 
 void BM_LocalizaMontaPesquisa(benchmark::State& state) {
   TF_OrdemVendaLocalizaInvoice& l = *Localiza().localiza;
+  CALLGRIND_START_INSTRUMENTATION;
   for (auto _ : state) {
     l.MontaPesquisa();
     benchmark::DoNotOptimize(l.Q_Pesquisa->RecordCount());
   }
+  CALLGRIND_STOP_INSTRUMENTATION;
   state.counters["invoices"] = static_cast<double>(l.Q_Pesquisa->RecordCount());
 }
 BENCHMARK(BM_LocalizaMontaPesquisa)->Unit(benchmark::kMillisecond);
@@ -175,6 +186,7 @@ BENCHMARK(BM_LocalizaMontaPesquisa)->Unit(benchmark::kMillisecond);
 void BM_LocalizaCursorDoMotor(benchmark::State& state) {
   const std::string sql = Localiza().localiza->Q_Invoice->SQL().Text();
   std::int64_t linhas = 0;
+  CALLGRIND_START_INSTRUMENTATION;
   for (auto _ : state) {
     auto st = Bench().host->Prepare(sql);
     st->Bind("codigo_empresa", engine::Value::Integer(1));
@@ -186,6 +198,7 @@ void BM_LocalizaCursorDoMotor(benchmark::State& state) {
       ++linhas;
     }
   }
+  CALLGRIND_STOP_INSTRUMENTATION;
   state.counters["invoices"] = static_cast<double>(linhas);
 }
 BENCHMARK(BM_LocalizaCursorDoMotor)->Unit(benchmark::kMillisecond);

@@ -933,8 +933,10 @@ Variant TDataSet::Lookup(std::string_view key_fields, const std::vector<Variant>
   return RowValue(*found, results[0]->slot_, scratch);
 }
 
+// The record the fields read: the one ForEachRecord visits, else the
+// current one.
 TBookmark TDataSet::GetBookmark() const {
-  Row* row = Current();
+  Row* row = record_override_ != nullptr ? record_override_ : Current();
   return row == nullptr ? TBookmark{} : TBookmark{row->id};
 }
 

@@ -30,37 +30,40 @@ enum class FetchKind : std::uint8_t { kText, kFloat, kDate, kOther };
 FetchKind FetchKindOf(TFieldType type);
 
 // Adds to `record` the stored form of `value` in a column of `kind` and
-// `type`: what FromEngineValue gives, the common kinds without a Variant.
+// `type`: what FromEngineValue gives, a Null and the common kinds without
+// a Variant.
 [[gnu::always_inline]] inline void PackFetched(PackedRecordBuilder& record,
                                                const engine::Value& value, FetchKind kind,
                                                TFieldType type) {
-  if (!value.IsNull()) {
-    switch (kind) {
-      case FetchKind::kText:
-        if (value.Type() != engine::ValueType::kText) break;
-        record.Text(value.AsText());
-        return;
-      case FetchKind::kFloat:
-        record.Double(value.AsFloat());
-        return;
-      case FetchKind::kDate:
-        record.Date(value.AsDate());
-        return;
-      case FetchKind::kOther:
-        if (value.Type() != engine::ValueType::kInteger) break;
-        switch (type) {
-          case ftSmallint:
-          case ftInteger:
-          case ftWord:
-          case ftShortint:
-          case ftLargeint:
-            record.Integer(value.AsInteger(), type == ftLargeint);
-            return;
-          default:
-            break;
-        }
-        break;
-    }
+  if (value.IsNull()) {
+    record.Null();
+    return;
+  }
+  switch (kind) {
+    case FetchKind::kText:
+      if (value.Type() != engine::ValueType::kText) break;
+      record.Text(value.AsText());
+      return;
+    case FetchKind::kFloat:
+      record.Double(value.AsFloat());
+      return;
+    case FetchKind::kDate:
+      record.Date(value.AsDate());
+      return;
+    case FetchKind::kOther:
+      if (value.Type() != engine::ValueType::kInteger) break;
+      switch (type) {
+        case ftSmallint:
+        case ftInteger:
+        case ftWord:
+        case ftShortint:
+        case ftLargeint:
+          record.Integer(value.AsInteger(), type == ftLargeint);
+          return;
+        default:
+          break;
+      }
+      break;
   }
   record.Put(FromEngineValue(value, type));
 }

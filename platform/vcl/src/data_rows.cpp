@@ -113,7 +113,10 @@ void ReadRow(db::TDataSet& dataset, const std::vector<db::TField*>& fields, Data
       continue;
     }
     field->GetValue(value);
-    if (last != nullptr && SameText(*field, value, last->values[i])) {
+    if (value.IsNull() && !field->OnGetText) {
+      // A Null shows nothing.
+      text.clear();
+    } else if (last != nullptr && SameText(*field, value, last->values[i])) {
       text = last->texts[i];
     } else {
       field->GetDisplayText(value, text);
@@ -124,7 +127,7 @@ void ReadRow(db::TDataSet& dataset, const std::vector<db::TField*>& fields, Data
 // Rows read over lie as far apart in memory as the list is long: the row
 // `kRowsAhead` on is asked for ahead, a cache line at a time, so that
 // writing the rows does not wait on each line of them. (The loops stay in
-// the walk: a function holding only them would count as without effect and
+// the reading: a function holding only them would count as without effect and
 // be dropped.)
 constexpr std::size_t kRowsAhead = 2;
 constexpr std::size_t kCacheLine = 64;
@@ -144,12 +147,13 @@ bool ReadDataRows(db::TDataSet& dataset, const std::vector<std::string>& fields,
   std::size_t count = 0;
   try {
     if (!dataset.IsEmpty()) {
-      // The walk changes no field: each is found once.
+      // The reading changes no field: each is found once. The fields read
+      // each record in turn without the dataset moving, so no scroll and no
+      // data event reaches the form.
       const std::vector<db::TField*> found = FindFields(dataset, fields);
+      const db::TBookmark here = dataset.GetBookmark();
       rows.reserve(static_cast<std::size_t>(dataset.RecordCount()));
-      SilentWalk walk(dataset);
-      dataset.First();
-      while (!dataset.Eof()) {
+      dataset.ForEachRecord([&] {
         if (count == rows.size()) rows.emplace_back();
         DataRow& row = rows[count];
         if (count + kRowsAhead < rows.size()) {
@@ -166,10 +170,9 @@ bool ReadDataRows(db::TDataSet& dataset, const std::vector<std::string>& fields,
           }
         }
         ReadRow(dataset, found, row, count == 0 ? nullptr : &rows[count - 1]);
-        if (row.bookmark == walk.Start()) current = static_cast<int>(count);
+        if (row.bookmark == here) current = static_cast<int>(count);
         ++count;
-        dataset.Next();
-      }
+      });
     }
   } catch (...) {
     // Rows read over only in part are no record's.

@@ -1,10 +1,10 @@
 // Private to the grids: reading every visible record of a dataset for a
-// grid's rows. The dataset layer gives its records only through the current
-// record, so the reader walks the records with the data sources muted and
-// the scroll events parked, and comes back to the record it started from;
-// no handler of the form sees the walk. It reads only while the dataset
-// browses (a walk would post an edited record); grids keep their last rows
-// meanwhile and read the current record directly.
+// grid's rows. The fields read each record in turn without the dataset
+// moving (TDataSet::ForEachRecord), so no handler of the form hears of the
+// reading. It reads only while the dataset browses (an edited record is
+// not yet the dataset's); grids keep their last rows meanwhile and read the
+// current record directly. Going to one other record (AtRecord) walks there
+// with the data sources muted and the scroll events parked, and back.
 #pragma once
 
 #include <functional>

@@ -252,6 +252,22 @@ TEST_F(GridPack, RowsReadAgainOverTheLastOnesAreTheRecordsOfNow) {
   EXPECT_EQ(cells(), (std::vector<std::string>{"C2|F||", "MSKU4|A|0,500|"}));
 }
 
+TEST_F(GridPack, ReadingTheRowsLeavesTheDataSetOnItsRecordAndFocusesIt) {
+  containers->Refresh();
+  ASSERT_TRUE(containers->Locate("ID", db::Variant(3.0)));
+  int scrolls = 0;
+  containers->BeforeScroll = [&](db::TDataSet&) { ++scrolls; };
+  containers->AfterScroll = [&](db::TDataSet&) { ++scrolls; };
+  cnt->ApplyBestFit();
+  EXPECT_EQ(scrolls, 0);
+  EXPECT_EQ(containers->FieldByName("NUMERO").AsString(), "TGHU3");
+  ASSERT_NE(cnt->FocusedRecord(), nullptr);
+  EXPECT_EQ(cnt->FocusedRecord()->DisplayTexts(numero->Index()), "TGHU3");
+  EXPECT_EQ(cnt->DataRecordCount(), 4);
+  containers->BeforeScroll = nullptr;
+  containers->AfterScroll = nullptr;
+}
+
 TEST_F(GridPack, AShownValueStaysUntilTheRecordIsReadAgain) {
   const int coluna = frete->Index();
   cnt->SetDataValue(1, coluna, rtl::Variant(1234.5));

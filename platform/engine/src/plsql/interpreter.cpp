@@ -240,7 +240,11 @@ void Interpreter::CreateUnitFrom(const std::string& text) {
     Unit& u = *created.unit;
     std::string schema = u.schema.empty() ? c_.user : u.schema;
     if (!SchemaExists(schema)) throw ora::UserDoesNotExist();
-    WriteUnits([&] { store_.Save(schema, u.name, u.kind, *u.source, created.or_replace); });
+    WriteUnits([&] {
+      store_.Save(schema, u.name, u.kind, *u.source, created.or_replace);
+      // The server's ALL_ARGUMENTS reads what the unit declares, as it compiled.
+      if (c_.server) store_.SaveArguments(schema, u.name, u.kind, ArgumentsOf(schema, u.kind, u));
+    });
     Invalidate(schema, u.name);
     return;
   }
@@ -495,51 +499,60 @@ std::string Interpreter::ArgumentRows() {
       continue;
     }
     if (!unit) continue;
-    std::vector<const Subprogram*> subs;
-    if (kind == UnitKind::kPackage) {
-      for (const auto& sp : unit->decls.subprograms) subs.push_back(sp.get());
-    } else {
-      subs.push_back(unit->subprogram.get());
-    }
-    std::string package = kind == UnitKind::kPackage ? name : std::string();
-    int id = 0;
-    for (const Subprogram* sp : subs) {
-      ++id;
-      Frame f;
-      f.schema = schema;
-      auto type_of = [&](const TypeRef& t) -> std::string {
-        try {
-          Var v = MakeVar(t, f, sp->pos);
-          if (v.record) return "PL/SQL RECORD";
-          if (v.type.base == TypeRef::Base::kBoolean) return "PL/SQL BOOLEAN";
-          static const char* const names[] = {"NUMBER", "VARCHAR2", "CHAR", "DATE",
-                                              "",       "CLOB",     "BLOB"};
-          return names[static_cast<int>(v.type.base)];
-        } catch (const OraError&) {
-          return "";  // an anchor that names nothing
-        }
-      };
-      int sequence = 0;
-      auto row = [&](const std::string& arg, int position, const std::string& type,
-                     const std::string& in_out, bool defaulted) {
-        json += std::string(json.size() > 1 ? "," : "") + "[" + text(schema) + "," + text(package) +
-                "," + text(sp->name) + "," + std::to_string(id) + "," + text(arg) + "," +
-                std::to_string(position) + "," + std::to_string(++sequence) + "," + text(type) +
-                "," + text(in_out) + "," + text(defaulted ? "Y" : "N") + "]";
-      };
-      if (sp->is_function) row("", 0, type_of(sp->return_type), "OUT", false);
-      if (sp->params.empty() && !sp->is_function) row("", 1, "", "IN", false);
-      int position = 0;
-      for (const Param& p : sp->params) {
-        row(p.name, ++position, type_of(p.type),
-            p.mode == Mode::kIn    ? "IN"
-            : p.mode == Mode::kOut ? "OUT"
-                                   : "IN/OUT",
-            p.default_value != nullptr);
-      }
+    for (const ArgumentRow& r : ArgumentsOf(schema, kind, *unit)) {
+      json += std::string(json.size() > 1 ? "," : "") + "[" + text(schema) + "," + text(r.package) +
+              "," + text(r.object) + "," + std::to_string(r.subprogram) + "," + text(r.argument) +
+              "," + std::to_string(r.position) + "," + std::to_string(r.sequence) + "," +
+              text(r.type) + "," + text(r.in_out) + "," + text(r.defaulted ? "Y" : "N") + "]";
     }
   }
   return json + "]";
+}
+
+std::vector<ArgumentRow> Interpreter::ArgumentsOf(const std::string& schema, UnitKind kind,
+                                                  const Unit& unit) {
+  std::vector<ArgumentRow> rows;
+  std::vector<const Subprogram*> subs;
+  if (kind == UnitKind::kPackage) {
+    for (const auto& sp : unit.decls.subprograms) subs.push_back(sp.get());
+  } else if (kind == UnitKind::kProcedure || kind == UnitKind::kFunction) {
+    subs.push_back(unit.subprogram.get());
+  }
+  std::string package = kind == UnitKind::kPackage ? unit.name : std::string();
+  int id = 0;
+  for (const Subprogram* sp : subs) {
+    ++id;
+    Frame f;
+    f.schema = schema;
+    auto type_of = [&](const TypeRef& t) -> std::string {
+      try {
+        Var v = MakeVar(t, f, sp->pos);
+        if (v.record) return "PL/SQL RECORD";
+        if (v.type.base == TypeRef::Base::kBoolean) return "PL/SQL BOOLEAN";
+        static const char* const names[] = {"NUMBER", "VARCHAR2", "CHAR", "DATE",
+                                            "",       "CLOB",     "BLOB"};
+        return names[static_cast<int>(v.type.base)];
+      } catch (const OraError&) {
+        return "";  // an anchor that names nothing
+      }
+    };
+    int sequence = 0;
+    auto row = [&](const std::string& arg, int position, const std::string& type,
+                   const std::string& in_out, bool defaulted) {
+      rows.push_back({package, sp->name, id, arg, position, ++sequence, type, in_out, defaulted});
+    };
+    if (sp->is_function) row("", 0, type_of(sp->return_type), "OUT", false);
+    if (sp->params.empty() && !sp->is_function) row("", 1, "", "IN", false);
+    int position = 0;
+    for (const Param& p : sp->params) {
+      row(p.name, ++position, type_of(p.type),
+          p.mode == Mode::kIn    ? "IN"
+          : p.mode == Mode::kOut ? "OUT"
+                                 : "IN/OUT",
+          p.default_value != nullptr);
+    }
+  }
+  return rows;
 }
 
 // ---------------------------------------------------------------------------

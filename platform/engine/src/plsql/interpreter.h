@@ -243,6 +243,9 @@ class Interpreter {
   // The rows of ALL_ARGUMENTS for the valid stored units, as ost_dictionary
   // gives them (see ArgumentRows in runtime.h).
   std::string ArgumentRows();
+  // Those rows of one unit stored valid (a package specification, a
+  // procedure or a function; none for a package body).
+  std::vector<ArgumentRow> ArgumentsOf(const std::string& schema, UnitKind kind, const Unit& unit);
   // A trigger made ready for the statement that fires it: its parsed body
   // (kept per connection) and the record type of its table's rows.
   struct TriggerScope;

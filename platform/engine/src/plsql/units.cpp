@@ -40,8 +40,11 @@ void UnitStore::ServerSave(const std::string& schema, const std::string& name, U
       "INSERT INTO ost.plsql_units VALUES ($1, $2, $3, $4) ON CONFLICT (schema, name, kind) DO "
       "UPDATE SET source = EXCLUDED.source",
       with_source);
-  server_->RunOwn("DELETE FROM ost.plsql_errors WHERE schema = $1 AND name = $2 AND kind = $3",
-                  key);
+  for (const char* table : {"ost.plsql_errors", "ost.plsql_arguments"}) {
+    server_->RunOwn(
+        std::string("DELETE FROM ") + table + " WHERE schema = $1 AND name = $2 AND kind = $3",
+        key);
+  }
   for (std::size_t i = 0; i < errors.size(); ++i) {
     auto row = key;
     for (int n : {static_cast<int>(i + 1), errors[i].line, errors[i].position}) {
@@ -57,13 +60,33 @@ void UnitStore::ServerDrop(const std::string& schema, const std::string& name, U
   std::vector<UnitKind> kinds{kind};
   if (kind == UnitKind::kPackage) kinds.push_back(UnitKind::kPackageBody);
   for (UnitKind k : kinds) {
-    for (const char* table : {"ost.plsql_units", "ost.plsql_errors"}) {
+    for (const char* table : {"ost.plsql_units", "ost.plsql_errors", "ost.plsql_arguments"}) {
       server_->RunOwn(
           std::string("DELETE FROM ") + table + " WHERE schema = $1 AND name = $2 AND kind = $3",
           ServerKey(schema, name, k));
     }
   }
   server_->RunOwn("UPDATE ost.plsql_changes SET n = n + 1", {});
+}
+
+void UnitStore::SaveArguments(const std::string& schema, const std::string& name, UnitKind kind,
+                              const std::vector<ArgumentRow>& rows) {
+  for (const ArgumentRow& r : rows) {
+    auto row = ServerKey(schema, name, kind);
+    auto text = [](const std::string& s) {
+      return s.empty() ? std::nullopt : std::optional<std::string>(s);
+    };
+    for (auto v : {text(r.package), text(r.object), std::optional(std::to_string(r.subprogram)),
+                   text(r.argument), std::optional(std::to_string(r.position)),
+                   std::optional(std::to_string(r.sequence)), text(r.type), text(r.in_out),
+                   std::optional<std::string>(r.defaulted ? "Y" : "N")}) {
+      row.push_back(v);
+    }
+    server_->RunOwn(
+        "INSERT INTO ost.plsql_arguments VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, "
+        "$12)",
+        row);
+  }
 }
 
 bool UnitStore::TableExists() {

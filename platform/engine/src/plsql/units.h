@@ -21,6 +21,18 @@ class ServerBackend;
 
 namespace engine::plsql {
 
+// A row of ALL_ARGUMENTS: an argument of a stored subprogram (a function's
+// result is position 0 without a name; a procedure without arguments one
+// row without a name).
+struct ArgumentRow {
+  std::string package, object;
+  int subprogram = 0;
+  std::string argument;
+  int position = 0, sequence = 0;
+  std::string type, in_out;
+  bool defaulted = false;
+};
+
 // A compile error of a stored unit (what USER_ERRORS shows).
 struct UnitError {
   int line = 0;
@@ -46,6 +58,10 @@ class UnitStore {
             const std::string& source, bool or_replace, const std::vector<UnitError>& errors = {});
   // The compile errors a unit was stored with, in order.
   std::vector<UnitError> Errors(const std::string& schema, const std::string& name, UnitKind kind);
+  // On a server: the arguments a unit just saved declares (ALL_ARGUMENTS
+  // there is a view of them; the file's is read from the units themselves).
+  void SaveArguments(const std::string& schema, const std::string& name, UnitKind kind,
+                     const std::vector<ArgumentRow>& rows);
   // Removes a unit and its errors (a package takes its body with it);
   // ORA-04043 when there is none.
   void Drop(const std::string& schema, const std::string& name, UnitKind kind);
