@@ -2,13 +2,16 @@
 // texts among them, in one block of the dataset's arena, instead of one
 // 40-byte Variant per column. The fields decode the value they read.
 //
-// Layout: the width (uint32, its top bit set for wide offsets), one tag
-// byte per value, one offset per value from the record's start (uint16, or
-// uint32 in a record of 64 KiB or more), then the values: 8 bytes for a
-// double, a date, a currency or a 64-bit integer, 4 for a 32-bit integer,
-// a text's uint32 length and its bytes, a boxed Variant's address (any
-// other type, built in the arena), nothing for Null, Empty and the
-// Booleans (which the tag holds).
+// Layout: the width (uint32, its top bit set for wide offsets), one 4-bit
+// tag per value (two a byte, the first in the low half), one offset from
+// the record's start per group of kGroup values (uint16, or uint32 in a
+// record of 64 KiB or more), then the values: 8 bytes for a double, a
+// date, a currency or a 64-bit integer, 4 for a 32-bit integer, a text's
+// uint32 length and its bytes, a boxed Variant's address (any other type,
+// built in the arena), nothing for Null, Empty and the Booleans (which the
+// tag holds). A value's place is its group's offset plus the sizes of the
+// values before it in the group, which their tags (and a text's length)
+// give.
 #pragma once
 
 #include <algorithm>
@@ -27,6 +30,11 @@ namespace db::detail {
 
 // The width's bit telling that the offsets are uint32.
 inline constexpr std::uint32_t kWide = 0x80000000u;
+// Values per stored offset.
+inline constexpr std::size_t kGroup = 8;
+
+inline constexpr std::size_t TagBytes(std::size_t width) { return (width + 1) / 2; }
+inline constexpr std::size_t GroupCount(std::size_t width) { return (width + kGroup - 1) / kGroup; }
 
 enum class PackedTag : std::uint8_t {
   kEmpty,
@@ -48,7 +56,10 @@ class PackedRecord {
   explicit PackedRecord(const std::byte* data) : data_(data) {}
 
   std::size_t Width() const { return Load<std::uint32_t>(data_) & ~kWide; }
-  PackedTag Tag(std::size_t i) const { return static_cast<PackedTag>(data_[4 + i]); }
+  PackedTag Tag(std::size_t i) const {
+    const auto pair = std::to_integer<unsigned>(data_[4 + i / 2]);
+    return static_cast<PackedTag>((pair >> (4 * (i % 2))) & 0xFu);
+  }
 
   // Writes value `i` over `out`.
   void Read(std::size_t i, Variant& out) const {
@@ -120,9 +131,35 @@ class PackedRecord {
  private:
   const std::byte* Payload(std::size_t i) const {
     const std::uint32_t head = Load<std::uint32_t>(data_);
-    const std::byte* offsets = data_ + 4 + (head & ~kWide);
-    if ((head & kWide) != 0) return data_ + Load<std::uint32_t>(offsets + 4 * i);
-    return data_ + Load<std::uint16_t>(offsets + 2 * i);
+    const std::size_t width = head & ~kWide;
+    const std::byte* offsets = data_ + 4 + TagBytes(width);
+    const std::size_t group = i / kGroup;
+    const std::byte* p =
+        data_ + ((head & kWide) != 0 ? Load<std::uint32_t>(offsets + 4 * group)
+                                     : std::size_t{Load<std::uint16_t>(offsets + 2 * group)});
+    for (std::size_t j = group * kGroup; j < i; ++j) p += PayloadSize(Tag(j), p);
+    return p;
+  }
+  static std::size_t PayloadSize(PackedTag tag, const std::byte* p) {
+    switch (tag) {
+      case PackedTag::kEmpty:
+      case PackedTag::kNull:
+      case PackedTag::kFalse:
+      case PackedTag::kTrue:
+        return 0;
+      case PackedTag::kDouble:
+      case PackedTag::kDate:
+      case PackedTag::kCurrency:
+      case PackedTag::kInt64:
+        return 8;
+      case PackedTag::kInteger:
+        return 4;
+      case PackedTag::kText:
+        return 4 + std::size_t{Load<std::uint32_t>(p)};
+      case PackedTag::kBoxed:
+        return sizeof(std::uintptr_t);
+    }
+    return 0;
   }
 
   const std::byte* data_;
@@ -204,15 +241,19 @@ class PackedRecordBuilder {
     const std::size_t header = HeaderSize(wide);
     const auto width = static_cast<std::uint32_t>(count_) | (wide ? kWide : 0);
     std::memcpy(out, &width, 4);
-    std::memcpy(out + 4, tags_.data(), count_);
-    std::byte* offsets = out + 4 + count_;
-    for (std::size_t i = 0; i < count_; ++i) {
-      const auto offset = static_cast<std::uint32_t>(header + offsets_[i]);
+    std::byte* tags = out + 4;
+    for (std::size_t i = 0; i < count_; i += 2) {
+      const unsigned high = i + 1 < count_ ? tags_[i + 1] : 0u;
+      tags[i / 2] = static_cast<std::byte>(tags_[i] | (high << 4));
+    }
+    std::byte* offsets = tags + TagBytes(count_);
+    for (std::size_t g = 0; g < GroupCount(count_); ++g) {
+      const auto offset = static_cast<std::uint32_t>(header + offsets_[g * kGroup]);
       if (wide) {
-        std::memcpy(offsets + 4 * i, &offset, 4);
+        std::memcpy(offsets + 4 * g, &offset, 4);
       } else {
         const auto narrow = static_cast<std::uint16_t>(offset);
-        std::memcpy(offsets + 2 * i, &narrow, 2);
+        std::memcpy(offsets + 2 * g, &narrow, 2);
       }
     }
     if (used_ != 0) std::memcpy(out + header, payload_.data(), used_);
@@ -231,7 +272,9 @@ class PackedRecordBuilder {
     std::size_t index;
     Variant value;
   };
-  std::size_t HeaderSize(bool wide) const { return 4 + (wide ? 5 : 3) * count_; }
+  std::size_t HeaderSize(bool wide) const {
+    return 4 + TagBytes(count_) + (wide ? 4 : 2) * GroupCount(count_);
+  }
   // Whether an offset may pass what 16 bits hold.
   bool Wide() const { return HeaderSize(false) + used_ > 0xFFFF; }
   [[gnu::always_inline]] void Add(PackedTag tag) {

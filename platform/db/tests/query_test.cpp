@@ -1,6 +1,8 @@
 // The first generation's query: params from the statement, binds of each
 // type, the field types of the column descriptions, statement changes,
 // ExecSQL, and a master-detail pair.
+#include <map>
+
 #include "engine_fixture.h"
 #include "rtl/datetime.h"
 
@@ -241,6 +243,59 @@ TEST_F(QueryTest, FetchedValuesOfEveryKindReadBackThroughEditsAndTheCache) {
   q->Open();
   ASSERT_TRUE(q->Locate("ID", Variant(2)));
   EXPECT_EQ(row(), "2|Dois|2|06/05/2022|" + memo + "|<null>|");
+}
+
+// A fetched record's values are found by the offsets of groups of values
+// and the sizes of those before them in the group: every column of a
+// record of three groups, Nulls and texts of several lengths among them,
+// reads its own value in any order, a record of more than 64 KiB too.
+TEST_F(QueryTest, EveryColumnOfAWideRecordReadsItsOwnValue) {
+  const std::string memo(70000, 'm');
+  auto ins = NewQuery(
+      "INSERT INTO NAVIR.T (ID, NOME, VALOR, DATA, OBS, FOTO)\n"
+      "VALUES (3, 'um nome longo de trinta letras', -0.25, :DATA, :OBS, :FOTO)");
+  ins->ParamByName("DATA").SetAsDateTime(rtl::EncodeDate(2021, 3, 4).Value());
+  ins->ParamByName("OBS").SetAsMemo(memo);
+  ins->ParamByName("FOTO").SetAsBlob(std::string("\x01\x00\x02", 3));
+  ins->ExecSQL();
+  const std::vector<std::string> columns = {
+      "ID",    "NOME", "VALOR", "DATA", "OBS",  "FOTO",  "NOME", "ID",  "DATA", "OBS",
+      "VALOR", "NOME", "FOTO",  "ID",   "NOME", "VALOR", "DATA", "OBS", "NOME"};
+  std::string sql = "SELECT ";
+  for (std::size_t i = 0; i < columns.size(); ++i)
+    sql += (i == 0 ? "" : ", ") + columns[i] + " AS C" + std::to_string(i);
+  auto q = NewQuery(sql + " FROM NAVIR.T ORDER BY ID");
+  q->Open();
+  const std::map<std::string, std::string> rows[] = {
+      {{"ID", "1"},
+       {"NOME", "Um"},
+       {"VALOR", "1,5"},
+       {"DATA", "<null>"},
+       {"OBS", "<null>"},
+       {"FOTO", "<null>"}},
+      {{"ID", "2"},
+       {"NOME", "Dois"},
+       {"VALOR", "2"},
+       {"DATA", "<null>"},
+       {"OBS", "<null>"},
+       {"FOTO", "<null>"}},
+      {{"ID", "3"},
+       {"NOME", "um nome longo de trinta letras"},
+       {"VALOR", "-0,25"},
+       {"DATA", "04/03/2021"},
+       {"OBS", memo},
+       {"FOTO", std::string("\x01\x00\x02", 3)}},
+  };
+  for (const auto& expected : rows) {
+    ASSERT_FALSE(q->Eof());
+    for (std::size_t i = columns.size(); i-- > 0;) {
+      const TField& f = q->FieldByName("C" + std::to_string(i));
+      EXPECT_EQ(f.IsNull() ? "<null>" : f.AsString(), expected.at(columns[i]))
+          << "row " << expected.at("ID") << ", C" << i;
+    }
+    q->Next();
+  }
+  EXPECT_TRUE(q->Eof());
 }
 
 TEST_F(QueryTest, MasterDetailFollowsTheMastersRecord) {
