@@ -7,9 +7,10 @@
 // the record's start per group of kGroup values (uint16, or uint32 in a
 // record of 64 KiB or more), then the values: 8 bytes for a double, a
 // date, a currency or a 64-bit integer, 4 for a 32-bit integer, a text's
-// uint32 length and its bytes, a boxed Variant's address (any other type,
-// built in the arena), nothing for Null, Empty and the Booleans (which the
-// tag holds). A value's place is its group's offset plus the sizes of the
+// uint32 length and its bytes, or the address of a text the records of one
+// fetch share (its length and bytes, once in the arena), a boxed Variant's
+// address (any other type, built in the arena), nothing for Null, Empty and
+// the Booleans (which the tag holds). A value's place is its group's offset plus the sizes of the
 // values before it in the group, which their tags (and a text's length)
 // give.
 #pragma once
@@ -22,6 +23,7 @@
 #include <cstring>
 #include <memory_resource>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "db/types.h"
@@ -48,6 +50,7 @@ enum class PackedTag : std::uint8_t {
   kInteger,
   kText,
   kBoxed,
+  kSharedText,
 };
 
 // Reads a packed record.
@@ -92,7 +95,9 @@ class PackedRecord {
       case PackedTag::kInteger:
         out = Variant(Load<std::int32_t>(p));
         return;
-      case PackedTag::kText: {
+      case PackedTag::kText:
+      case PackedTag::kSharedText: {
+        if (Tag(i) == PackedTag::kSharedText) p = Load<const std::byte*>(p);
         const std::string_view text(reinterpret_cast<const char*>(p + 4), Load<std::uint32_t>(p));
         if (out.Type() == rtl::varUString) {
           // The text is written over the one `out` holds, keeping its
@@ -157,6 +162,7 @@ class PackedRecord {
       case PackedTag::kText:
         return 4 + std::size_t{Load<std::uint32_t>(p)};
       case PackedTag::kBoxed:
+      case PackedTag::kSharedText:
         return sizeof(std::uintptr_t);
     }
     return 0;
@@ -177,6 +183,7 @@ class PackedRecordBuilder {
     count_ = 0;
     used_ = 0;
     boxed_.clear();
+    new_shared_.clear();
   }
   void Null() { Add(PackedTag::kNull); }
   void Double(double value) { AddBytes(PackedTag::kDouble, value); }
@@ -190,7 +197,32 @@ class PackedRecordBuilder {
       AddBytes(PackedTag::kInt64, value);
     }
   }
+  // A text: shared with the records before it that hold the same, while
+  // its column repeats its texts, else in place.
   void Text(std::string_view text) {
+    if (text.size() > sizeof(std::uintptr_t) - 4) {
+      if (columns_.size() <= count_) columns_.resize(count_ + 1);
+      Column& column = columns_[count_];
+      if (column.shares) {
+        ++column.texts;
+        if (const auto found = shared_.find(text); found != shared_.end()) {
+          AddBytes(PackedTag::kSharedText, found->second);
+          return;
+        }
+        // A column whose texts mostly differ keeps them in place.
+        if (++column.new_texts * 2 > column.texts && column.texts >= kShareTrial) {
+          column.shares = false;
+        } else {
+          AddBytes(PackedTag::kSharedText, std::uintptr_t{0});
+          new_shared_.push_back({count_ - 1, text});
+          return;
+        }
+      }
+    }
+    InPlaceText(text);
+  }
+  // A text in the record itself.
+  void InPlaceText(std::string_view text) {
     Add(PackedTag::kText);
     const auto length = static_cast<std::uint32_t>(text.size());
     Append(&length, sizeof length);
@@ -224,7 +256,8 @@ class PackedRecordBuilder {
         AddBytes(PackedTag::kInteger, static_cast<std::int32_t>(value.AsInteger()));
         return;
       case rtl::varUString:
-        Text(value.RawText());
+        // In place: `value` goes before the record is written.
+        InPlaceText(value.RawText());
         return;
       default:
         AddBytes(PackedTag::kBoxed, std::uintptr_t{0});
@@ -257,6 +290,14 @@ class PackedRecordBuilder {
       }
     }
     if (used_ != 0) std::memcpy(out + header, payload_.data(), used_);
+    for (const NewShared& n : new_shared_) {
+      const auto length = static_cast<std::uint32_t>(n.text.size());
+      auto* bytes = static_cast<std::byte*>(arena.allocate(4 + n.text.size(), 1));
+      std::memcpy(bytes, &length, 4);
+      std::memcpy(bytes + 4, n.text.data(), n.text.size());
+      shared_.emplace(std::string_view(reinterpret_cast<const char*>(bytes + 4), length), bytes);
+      std::memcpy(out + header + offsets_[n.index], &bytes, sizeof bytes);
+    }
     bool uses_heap = false;
     for (Boxed& b : boxed_) {
       uses_heap = uses_heap || b.value.UsesHeap();
@@ -302,6 +343,24 @@ class PackedRecordBuilder {
   std::size_t used_ = 0;  // bytes of payload_ the record uses
   std::vector<Boxed> boxed_;
   std::size_t count_ = 0;  // values added to the record
+
+  // The texts this builder's records share, in the arena the records are
+  // written to: a builder serves one fetch into one arena.
+  std::unordered_map<std::string_view, const std::byte*> shared_;
+  struct NewShared {
+    std::size_t index;
+    std::string_view text;  // the caller's, until WriteTo
+  };
+  std::vector<NewShared> new_shared_;
+  // A column's texts seen, texts first seen, and whether they are shared.
+  struct Column {
+    std::uint32_t texts = 0;
+    std::uint32_t new_texts = 0;
+    bool shares = true;
+  };
+  // Texts a column is shared for before its share of new ones is judged.
+  static constexpr std::uint32_t kShareTrial = 64;
+  std::vector<Column> columns_;
 };
 
 }  // namespace db::detail

@@ -298,6 +298,46 @@ TEST_F(QueryTest, EveryColumnOfAWideRecordReadsItsOwnValue) {
   EXPECT_TRUE(q->Eof());
 }
 
+// The records of a fetch share the texts a column repeats; a column whose
+// texts differ keeps them in place after its first records. Each record
+// reads its own texts, through an edit and after the query is opened again.
+TEST_F(QueryTest, RepeatedAndDistinctTextsReadBackInEveryRecord) {
+  host->Execute("DELETE FROM NAVIR.T");
+  const char* names[] = {"Porto de Santos", "Porto de Itajai", "Rio Grande", "ab"};
+  const auto name_of = [&](int id) { return std::string(names[id % 4]); };
+  const auto obs_of = [](int id) { return "observacao numero " + std::to_string(id); };
+  auto ins = NewQuery("INSERT INTO NAVIR.T (ID, NOME, OBS) VALUES (:ID, :NOME, :OBS)");
+  for (int id = 1; id <= 300; ++id) {
+    ins->ParamByName("ID").SetAsInteger(id);
+    ins->ParamByName("NOME").SetAsString(name_of(id));
+    ins->ParamByName("OBS").SetAsMemo(obs_of(id));
+    ins->ExecSQL();
+  }
+  auto q = NewQuery("SELECT ID, NOME, OBS FROM NAVIR.T ORDER BY ID");
+  TUpdateSQL update;
+  update.ModifySQL().SetText("UPDATE NAVIR.T SET NOME = :NOME WHERE ID = :OLD_ID");
+  q->SetUpdateObject(&update);
+  q->SetCachedUpdates(true);
+  for (int opening = 0; opening < 2; ++opening) {
+    q->Open();
+    ASSERT_EQ(q->RecordCount(), 300);
+    for (int id = 1; !q->Eof(); ++id, q->Next()) {
+      ASSERT_EQ(q->FieldByName("ID").AsInteger(), id);
+      EXPECT_EQ(q->FieldByName("NOME").AsString(), name_of(id)) << id;
+      EXPECT_EQ(q->FieldByName("OBS").AsString(), obs_of(id)) << id;
+    }
+    ASSERT_TRUE(q->Locate("ID", Variant(5)));
+    q->Edit();
+    q->FieldByName("NOME").SetAsString("outro");
+    q->Post();
+    EXPECT_EQ(q->FieldByName("NOME").OldValue().AsString(), name_of(5));
+    ASSERT_TRUE(q->Locate("ID", Variant(9)));
+    EXPECT_EQ(q->FieldByName("NOME").AsString(), name_of(9));
+    EXPECT_EQ(q->Lookup("OBS", {Variant(obs_of(250))}, "NOME").AsString(), name_of(250));
+    q->Close();
+  }
+}
+
 TEST_F(QueryTest, MasterDetailFollowsTheMastersRecord) {
   host->Execute("CREATE TABLE NAVIR.ITEM (ID_T NUMBER(10), N NUMBER(3), DESCR VARCHAR2(10))");
   host->Execute("INSERT INTO NAVIR.ITEM VALUES (1, 1, 'a')");
