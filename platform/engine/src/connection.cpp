@@ -629,11 +629,14 @@ std::unique_ptr<Statement> Connection::Prepare(std::string_view sql) {
     // with a translation was checked against the same catalog). The binds
     // have no type yet: a type error there may vanish once they are bound
     // (TRUNC(:d) of a DATE), so it is left to the run, which translates
-    // with the binds' types.
+    // with the binds' types. A server prepares the guess, folding its
+    // constants (TRUNC(:d, 'MM') taken for a number) and choosing among its
+    // functions: there only a name it does not know fails now.
     try {
       impl.Translate();
     } catch (const OraError& e) {
-      if (e.Code() != 932 || p.bind_names.empty()) throw;
+      bool typed = impl_->server ? e.Code() != 942 && e.Code() != 904 : e.Code() == 932;
+      if (!typed || p.bind_names.empty()) throw;
     }
   }
   return statement;

@@ -448,6 +448,7 @@ std::unique_ptr<Cursor> Statement::Open() {
   if (c.server) [[unlikely]] {
     // A query on a server database: the server's answer holds its rows,
     // turned into values as the cursor reaches them.
+    if (impl_->translation && c.server->Stale(*impl_->translation)) impl_->Renew();
     impl_->Translate();
     if (impl_->unbound != 0) Impl::ThrowNotAllBound();
     std::shared_ptr<internal::ServerRows> rows = c.server->Query(*impl_->translation, impl_->binds);
@@ -495,11 +496,16 @@ std::int64_t Statement::Execute() {
     return 0;
   }
   if (c.server) [[unlikely]] {
-    if (kind == StatementKind::kBlock) throw ora::Unimplemented("PL/SQL on the server database");
+    if (kind == StatementKind::kBlock) {
+      c.cancel_requested = false;
+      plsql::RunBlockStatement(c, *impl_->prepared, impl_->binds);
+      return 0;
+    }
     if (kind != StatementKind::kDml) {
       c.RunOther(*impl_->prepared);
       return 0;
     }
+    if (impl_->translation && c.server->Stale(*impl_->translation)) impl_->Renew();
     impl_->Translate();
     if (impl_->unbound != 0) Impl::ThrowNotAllBound();
     return c.server->Execute(*impl_->translation, impl_->binds);

@@ -382,7 +382,6 @@ TEST_F(EngineTest, RepeatedStatementReadsEachRowAfresh) {
 // commits: a text prepared before, and a text seen before, run against the
 // table as it is now.
 TEST_F(EngineTest, CachedStatementsFollowAnotherConnectionsDdl) {
-  if (cluster_) GTEST_SKIP() << "not on the server yet: another connection's DDL";
   const char* select = "SELECT * FROM NAVIR.T WHERE ID = :ID";
   const char* insert = "INSERT INTO NAVIR.T (ID, NOME) VALUES (:1, :2)";
   auto run_insert = [&](int id) {
@@ -437,8 +436,7 @@ TEST_F(EngineTest, CachedStatementsFollowAnotherConnectionsDdl) {
 // A trigger another connection creates fires for a statement held since
 // before; its :NEW is no bind of the CREATE; an error keeps its own code.
 TEST_F(EngineTest, TriggersReachHeldStatementsAndKeepTheirErrorCode) {
-  // Not on the server backend: not on the server yet: PL/SQL.
-  if (cluster_) GTEST_SKIP() << "not on the server yet: PL/SQL";
+  if (cluster_) GTEST_SKIP() << "not on the server yet: table triggers";
   const char* create =
       "CREATE TRIGGER NAVIR.TRG_T BEFORE INSERT ON NAVIR.T FOR EACH ROW\n"
       "BEGIN\n"
@@ -557,8 +555,6 @@ namespace {
 // A NUL byte is no character of a statement, inside a literal or outside one;
 // a flat chain of operators is no nesting, however long it is.
 TEST_F(EngineTest, StatementTextsNulBytesAndLongOperatorChains) {
-  // Not on the server backend: not on the server yet: PL/SQL.
-  if (cluster_) GTEST_SKIP() << "not on the server yet: PL/SQL";
   using namespace std::string_literals;
   for (const std::string& sql :
        {"SELECT 'a\0b' FROM DUAL"s, "SELECT 1 FROM DUAL\0"s, "BEGIN NULL; -- \0\nEND;"s}) {

@@ -321,6 +321,37 @@ TEST_F(ServerBackend, GlobalTemporaryTablesArePerSession) {
 }
 
 // Last: the cluster is gone for every test after it.
+// The server cannot call the engine back: a stored function whose arguments
+// are literals, binds or such calls is run by the engine before each run of
+// the statement and sent as a parameter; one reading the row elsewhere than
+// where the engine can run it is refused, naming it.
+TEST_F(ServerBackend, StoredFunctionsCalledFromSqlRunInTheEngine) {
+  main_->Execute("CREATE TABLE SYSTEM.T (ID NUMBER, V NUMBER)");
+  for (int i = 1; i <= 3; ++i) {
+    main_->Execute("INSERT INTO SYSTEM.T VALUES (" + std::to_string(i) + ", " +
+                   std::to_string(i * 2) + ")");
+  }
+  main_->Execute(
+      "CREATE FUNCTION SYSTEM.DOBRO (n NUMBER) RETURN NUMBER IS BEGIN RETURN n * 2; END;");
+  // Each run evaluates the call with that run's binds.
+  auto held = main_->Prepare("SELECT ID FROM SYSTEM.T WHERE V = SYSTEM.DOBRO(:n)");
+  for (int n : {1, 3}) {
+    held->Bind("N", engine::Value::Integer(n));
+    auto cursor = held->Open();
+    ASSERT_TRUE(cursor->Next());
+    EXPECT_EQ(n, cursor->Get(0).AsInteger());
+    EXPECT_FALSE(cursor->Next());
+  }
+  EXPECT_EQ(-6, Number(*main_, "SELECT SYSTEM.DOBRO(SYSTEM.DOBRO(-1.5)) FROM DUAL"));
+  EXPECT_EQ(
+      "ORA-03001: unimplemented feature: a stored function (DOBRO) whose arguments are not "
+      "literals, binds or such calls on the server database",
+      ErrorOf(*main_, "SELECT ID FROM SYSTEM.T WHERE SYSTEM.DOBRO(V) > 2"));
+  // A name that is neither a column nor a stored function.
+  EXPECT_EQ("ORA-00904: \"SYSTEM\".\"NADA\": invalid identifier",
+            ErrorOf(*main_, "SELECT SYSTEM.NADA FROM DUAL"));
+}
+
 TEST_F(ServerBackend, ServerGoneIsEndOfFile) {
   main_->Execute("CREATE TABLE SYSTEM.T (ID NUMBER)");
   cluster_->Kill();

@@ -59,6 +59,34 @@ TEST(ShellServer, RunsScriptsOnAServerDatabase) {
   EXPECT_EQ("ID\tNOME\n1\tum\n", r.out);
 }
 
+// Stored units live in the server: another process (another host) runs and
+// describes what the first stored, and shows the errors it was stored with.
+TEST(ShellServer, StoredUnitsAreTheServers) {
+  std::string why;
+  PgCluster* cluster = PgCluster::Shared(&why);
+  if (!cluster) GTEST_SKIP() << why;
+  cluster->FreshDatabase("shell_units");
+  std::string db = cluster->Conninfo("shell_units");
+  ShellOutcome r = Shell(db,
+                         "CREATE PACKAGE PK IS\n"
+                         "  PROCEDURE INICIA (N IN NUMBER DEFAULT 1, S OUT VARCHAR2);\n"
+                         "  FUNCTION TOTAL RETURN NUMBER;\n"
+                         "END;\n/\n"
+                         "CREATE OR REPLACE PROCEDURE QUEBRADA IS\nBEGIN\n  NULL\nEND;\n/\n"
+                         "CREATE FUNCTION DOBRO (X NUMBER) RETURN NUMBER IS BEGIN "
+                         "RETURN 2 * X; END;\n/\n");
+  EXPECT_EQ(0, r.status) << r.err;
+  r = Shell(db, "DESC PK\nSHOW ERRORS PROCEDURE QUEBRADA\nSELECT DOBRO(21) D FROM DUAL;\n");
+  EXPECT_EQ(0, r.status) << r.err;
+  EXPECT_EQ(
+      "PROCEDURE INICIA\n"
+      "Argument Name\tType\tIn/Out\tDefault?\nN\tNUMBER\tIN\tDEFAULT\nS\tVARCHAR2\tOUT\t\n"
+      "FUNCTION TOTAL RETURNS NUMBER\n"
+      "LINE/COL\tERROR\n4/1\tPLS-00103: Encountered the symbol \"END\"\n"
+      "D\n42\n",
+      r.out);
+}
+
 TEST(ShellServer, RefusesAPasswordInTheDatabaseName) {
   for (const std::string db : {"postgresql://navir:Segredo9@localhost/navir",
                                "host=/tmp dbname=navir user=navir password=Segredo9"}) {

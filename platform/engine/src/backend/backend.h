@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,7 +22,15 @@
 namespace engine::internal {
 
 struct Prepared;
+struct TableInfo;
 struct Translation;
+
+// A stored function SQL calls, as the PL/SQL runtime resolves it
+// (plsql/runtime.h); on a server the engine evaluates its calls.
+struct StoredFunction {
+  std::string schema, package, function;  // package empty for a standalone one
+  ColumnDesc result;
+};
 
 // Whether `database` names a server database rather than a file.
 bool IsServerDatabase(std::string_view database);
@@ -61,6 +70,23 @@ class ServerBackend {
   virtual void Rollback() = 0;
   // Asks the server to stop the statement running (any thread).
   virtual void Cancel() = 0;
+  // Whether `t` (made by Translate) was written before the catalog changed
+  // since: DDL of this session, or of another that the server told of. Its
+  // statement is then parsed and written again.
+  virtual bool Stale(const Translation& t) = 0;
+
+  // The engine's own statements on its tables in the schema ost (the PL/SQL
+  // runtime's units and their errors) and its own savepoints: `sql` in the
+  // server's dialect with $1, $2, … for `params` (nullopt is NULL), inside
+  // the transaction when an explicit one runs; its rows as texts (nullopt
+  // for NULL). A failure inside a transaction leaves it to be rolled back.
+  using TextRow = std::vector<std::optional<std::string>>;
+  virtual std::vector<TextRow> RunOwn(const std::string& sql,
+                                      const std::vector<std::optional<std::string>>& params) = 0;
+  // A table or view with its columns in Oracle's types, as the PL/SQL
+  // runtime resolves names (%TYPE, %ROWTYPE, the columns in scope of a
+  // block's SQL); null when there is none. Valid until the next DDL.
+  virtual const TableInfo* FindObject(const std::string& schema, const std::string& name) = 0;
 };
 
 // Connects to the PostgreSQL database `conninfo` names. `user` is the Oracle

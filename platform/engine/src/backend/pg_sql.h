@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "backend/backend.h"
 #include "engine/engine.h"
 #include "sql/ast.h"
 
@@ -27,6 +28,21 @@ struct ColumnKind {
   std::string name;
   Kind kind = Kind::kUnknown;
   int size = 0;  // characters of a VARCHAR2 or CHAR column
+};
+
+// A call of a stored function the engine evaluates before the statement
+// runs (the server cannot call the engine back): its arguments are
+// literals, binds or earlier such calls; its result goes to the server as a
+// parameter of the statement.
+struct StoredCall {
+  StoredFunction function;
+  std::vector<std::string> arg_names;  // empty: all positional
+  struct Arg {
+    enum class From { kValue, kBind, kCall } from = From::kValue;
+    Value value;            // kValue
+    std::size_t index = 0;  // kBind: the bind's; kCall: the earlier call's
+  };
+  std::vector<Arg> args;
 };
 
 struct Env {
@@ -50,6 +66,11 @@ struct Env {
       temp_table;
   // Whether SCHEMA.NAME is a sequence.
   std::function<bool(const std::string& schema, const std::string& name)> sequence_exists;
+  // The stored function `name` called with `args` arguments named by
+  // `arg_names` (empty: all positional); nullopt when there is none.
+  std::function<std::optional<StoredFunction>(const sql::Name& name, std::size_t args,
+                                              const std::vector<std::string>& arg_names)>
+      stored_function;
 };
 
 // What Oracle's describe says of a computed select-list column where the
@@ -76,6 +97,9 @@ struct Text {
   std::vector<std::pair<std::size_t, Described>> described;
   // The global temporary tables it reads or writes (SCHEMA, TABLE).
   std::vector<std::pair<std::string, std::string>> temp_tables;
+  // The stored functions it calls, in the order they are evaluated: call k
+  // is the parameter after the binds, SYSDATE's and the calls before it.
+  std::vector<StoredCall> calls;
 };
 
 // A query or DML statement for the server; `for_update` appends FOR UPDATE

@@ -14,6 +14,7 @@
 // with ORA-00054 (lock_timeout).
 #include <libpq-fe.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -23,9 +24,11 @@
 
 #include "backend/backend.h"
 #include "backend/pg_sql.h"
+#include "catalog.h"
 #include "impl.h"
 #include "ora_errors.h"
 #include "password.h"
+#include "plsql/runtime.h"
 #include "sql/parser.h"
 
 namespace engine::internal {
@@ -140,6 +143,18 @@ CREATE OR REPLACE FUNCTION ost.add_months(d timestamp, n int) RETURNS timestamp(
        ELSE (d + make_interval(months => n))::timestamp(0) END $$;
 CREATE TABLE IF NOT EXISTS ost.invalid_views (schema text, name text, source text NOT NULL,
   PRIMARY KEY (schema, name));
+-- The stored program units (plsql/units.cpp), their compile errors, and a
+-- number each write of a unit moves (what a connection's cache compares).
+CREATE TABLE IF NOT EXISTS ost.plsql_units (schema text, name text, kind text,
+  source text NOT NULL, PRIMARY KEY (schema, name, kind));
+CREATE TABLE IF NOT EXISTS ost.plsql_errors (schema text, name text, kind text, sequence int,
+  line int NOT NULL, position int NOT NULL, text text NOT NULL,
+  PRIMARY KEY (schema, name, kind, sequence));
+CREATE TABLE IF NOT EXISTS ost.plsql_arguments (schema text, name text, kind text,
+  package text, object text, subprogram int, argument text, position int, sequence int,
+  data_type text, in_out text, defaulted text);
+CREATE TABLE IF NOT EXISTS ost.plsql_changes (n bigint NOT NULL);
+INSERT INTO ost.plsql_changes SELECT 0 WHERE NOT EXISTS (SELECT 1 FROM ost.plsql_changes);
 CREATE OR REPLACE FUNCTION ost.distinct_first(a text[]) RETURNS text[] LANGUAGE sql IMMUTABLE AS
   $$ SELECT array_agg(v ORDER BY i) FROM (SELECT v, min(i) AS i FROM unnest(a)
        WITH ORDINALITY AS t(v, i) GROUP BY v) s $$;
@@ -195,7 +210,31 @@ CREATE OR REPLACE VIEW ost."ALL_OBJECTS" AS
     AND NOT EXISTS (SELECT 1 FROM pg_constraint k WHERE k.conindid = c.oid)
     AND NOT EXISTS (SELECT 1 FROM pg_depend d WHERE d.objid = c.oid AND d.deptype = 'i')
   UNION ALL SELECT schema::varchar, name::varchar, 'VIEW'::varchar, 'INVALID'::varchar,
-    'N'::varchar FROM ost.invalid_views;
+    'N'::varchar FROM ost.invalid_views
+  UNION ALL SELECT u.schema::varchar, u.name::varchar, u.kind::varchar,
+    (CASE WHEN EXISTS (SELECT 1 FROM ost.plsql_errors e WHERE e.schema = u.schema
+      AND e.name = u.name AND e.kind = u.kind) THEN 'INVALID' ELSE 'VALID' END)::varchar,
+    'N'::varchar FROM ost.plsql_units u;
+CREATE OR REPLACE VIEW ost."ALL_ERRORS" AS
+  SELECT schema::varchar AS "OWNER", name::varchar AS "NAME", kind::varchar AS "TYPE",
+    sequence::numeric AS "SEQUENCE", line::numeric AS "LINE", position::numeric AS "POSITION",
+    text::varchar AS "TEXT", 'ERROR'::varchar AS "ATTRIBUTE",
+    NULLIF(regexp_replace(substr(text, 5, 5), '[^0-9]', '', 'g'), '')::numeric
+      AS "MESSAGE_NUMBER"
+  FROM ost.plsql_errors;
+CREATE OR REPLACE VIEW ost."ALL_ARGUMENTS" AS
+  SELECT schema::varchar AS "OWNER", package::varchar AS "PACKAGE_NAME",
+    object::varchar AS "OBJECT_NAME", subprogram::numeric AS "SUBPROGRAM_ID",
+    argument::varchar AS "ARGUMENT_NAME", position::numeric AS "POSITION",
+    sequence::numeric AS "SEQUENCE", data_type::varchar AS "DATA_TYPE",
+    in_out::varchar AS "IN_OUT", defaulted::varchar AS "DEFAULTED"
+  FROM ost.plsql_arguments;
+CREATE OR REPLACE VIEW ost."USER_ARGUMENTS" AS SELECT "PACKAGE_NAME", "OBJECT_NAME",
+    "SUBPROGRAM_ID", "ARGUMENT_NAME", "POSITION", "SEQUENCE", "DATA_TYPE", "IN_OUT", "DEFAULTED"
+  FROM ost."ALL_ARGUMENTS" WHERE "OWNER" = current_setting('ost.oracle_user', true);
+CREATE OR REPLACE VIEW ost."USER_ERRORS" AS SELECT "NAME", "TYPE", "SEQUENCE", "LINE",
+    "POSITION", "TEXT", "ATTRIBUTE", "MESSAGE_NUMBER"
+  FROM ost."ALL_ERRORS" WHERE "OWNER" = current_setting('ost.oracle_user', true);
 CREATE OR REPLACE VIEW ost."USER_TABLES" AS SELECT "TABLE_NAME", "TEMPORARY"
   FROM ost."ALL_TABLES" WHERE "OWNER" = current_setting('ost.oracle_user', true);
 CREATE OR REPLACE VIEW ost."USER_TAB_COLUMNS" AS SELECT "TABLE_NAME", "COLUMN_NAME", "DATA_TYPE",
@@ -234,12 +273,164 @@ BEGIN
   RETURN coalesce(array_to_string(v[1:kept], s), '') || CASE WHEN kept > 0 THEN s ELSE '' END
     || coalesce(indicator, '') || CASE WHEN with_count THEN '(' || (n - kept) || ')' ELSE '' END;
 END $$;
+CREATE OR REPLACE FUNCTION ost.date_check(t text, f text) RETURNS text LANGUAGE plpgsql
+  IMMUTABLE AS $$
+-- TO_DATE's text against Oracle's model f, as Oracle reads it: each numeric
+-- field's digits (up to its width; YY and RR four before a separator), its
+-- range, any run of punctuation for a separator, nothing left over. A fault
+-- raises Oracle's code as SQLSTATE 'OD' and the code's last three digits.
+-- The text itself is converted by to_timestamp; parts of a model this does
+-- not read (day names, quoted text, FX, J, ...) are left to it.
+DECLARE
+  m text := upper(f);
+  fi int := 1;
+  ti int := 1;
+  n int := length(t);
+  numeric_elements text[] := ARRAY['SYYYY', 'YYYY', 'YYY', 'YY', 'Y', 'RRRR', 'RR', 'MM', 'MI',
+    'DDD', 'DD', 'D', 'HH24', 'HH12', 'HH', 'SSSSS', 'SS', 'Q', 'WW', 'W', 'IW', 'J'];
+  names text[] := ARRAY['MONTH', 'MON', 'DAY', 'DY', 'A.M.', 'P.M.', 'AM', 'PM', 'FM', 'FX'];
+  optional text[] := ARRAY['MI', 'HH24', 'HH12', 'HH', 'SSSSS', 'SS', 'A.M.', 'P.M.', 'AM', 'PM',
+    'FM', 'FX'];
+  el text;
+  e text;
+  nxt text;
+  width int;
+  digits int;
+  v int;
+  after_literal boolean := false;
+  ended boolean := false;
+  yr int;
+  year_digits int := 0;
+  mo int;
+  dy int;
+  last int;
+BEGIN
+  IF t IS NULL OR m IS NULL THEN RETURN t; END IF;
+  WHILE fi <= length(m) LOOP
+    IF substr(m, fi, 1) = '"' THEN RETURN t; END IF;
+    el := NULL;
+    FOREACH e IN ARRAY numeric_elements || names LOOP
+      IF substr(m, fi, length(e)) = e AND (el IS NULL OR length(e) > length(el)) THEN el := e; END IF;
+    END LOOP;
+    IF el IS NULL THEN
+      IF substr(m, fi, 1) ~ '[A-Z0-9]' THEN RETURN t; END IF;
+      IF NOT after_literal AND NOT ended THEN
+        WHILE ti <= n AND substr(t, ti, 1) !~ '[[:alnum:]]' LOOP ti := ti + 1; END LOOP;
+      END IF;
+      after_literal := true;
+      fi := fi + 1;
+      CONTINUE;
+    END IF;
+    after_literal := false;
+    fi := fi + length(el);
+    IF el IN ('FM', 'FX') THEN
+      IF el = 'FX' THEN RETURN t; END IF;
+      CONTINUE;
+    END IF;
+    IF NOT ended THEN
+      WHILE ti <= n AND substr(t, ti, 1) = ' ' LOOP ti := ti + 1; END LOOP;
+      ended := ti > n;
+    END IF;
+    IF ended THEN
+      IF NOT el = ANY (optional) THEN RAISE EXCEPTION USING ERRCODE = 'OD840'; END IF;
+      CONTINUE;
+    END IF;
+    IF el IN ('MON', 'MONTH') OR (el = 'MM' AND substr(t, ti, 1) ~ '[[:alpha:]]') THEN
+      -- A month's name, the longest that fits (the engine's one language).
+      mo := NULL;
+      FOR v IN 1..12 LOOP
+        e := upper(to_char(make_date(2000, v, 1), 'FMMonth'));
+        IF upper(substr(t, ti, length(e))) = e THEN mo := v; width := length(e); END IF;
+      END LOOP;
+      IF mo IS NULL THEN
+        FOR v IN 1..12 LOOP
+          e := upper(to_char(make_date(2000, v, 1), 'Mon'));
+          IF upper(substr(t, ti, 3)) = e THEN mo := v; width := 3; END IF;
+        END LOOP;
+      END IF;
+      IF mo IS NULL THEN RAISE EXCEPTION USING ERRCODE = 'OD843'; END IF;
+      ti := ti + width;
+      CONTINUE;
+    END IF;
+    IF el NOT IN ('YYYY', 'YYY', 'YY', 'Y', 'RRRR', 'RR', 'MM', 'DD', 'HH24', 'HH12', 'HH', 'MI',
+        'SS') THEN
+      RETURN t;
+    END IF;
+    width := CASE WHEN el IN ('YYYY', 'RRRR') THEN 4 WHEN el = 'YYY' THEN 3 WHEN el = 'Y' THEN 1
+      ELSE 2 END;
+    IF el IN ('YY', 'RR') THEN
+      -- Four digits unless a numeric field follows at once.
+      nxt := NULL;
+      WHILE substr(m, fi, 2) IN ('FM', 'FX') LOOP fi := fi + 2; END LOOP;
+      FOREACH e IN ARRAY numeric_elements LOOP
+        IF substr(m, fi, length(e)) = e AND (nxt IS NULL OR length(e) > length(nxt)) THEN
+          nxt := e;
+        END IF;
+      END LOOP;
+      IF nxt IS NULL OR substr(m, fi, 3) IN ('MON', 'DAY') OR substr(m, fi, 2) = 'DY' THEN
+        width := 4;
+      END IF;
+    END IF;
+    digits := 0;
+    v := 0;
+    WHILE digits < width AND ti <= n AND substr(t, ti, 1) ~ '[0-9]' LOOP
+      v := v * 10 + ascii(substr(t, ti, 1)) - 48;
+      digits := digits + 1;
+      ti := ti + 1;
+    END LOOP;
+    IF digits = 0 THEN RAISE EXCEPTION USING ERRCODE = 'OD858'; END IF;
+    IF el IN ('YYYY', 'YYY', 'YY', 'Y', 'RRRR', 'RR') THEN
+      IF v = 0 AND digits > 2 THEN RAISE EXCEPTION USING ERRCODE = 'OD841'; END IF;
+      yr := v;
+      year_digits := digits;
+    ELSIF el = 'MM' THEN
+      IF v < 1 OR v > 12 THEN RAISE EXCEPTION USING ERRCODE = 'OD843'; END IF;
+      mo := v;
+    ELSIF el = 'DD' THEN
+      IF v < 1 OR v > 31 THEN RAISE EXCEPTION USING ERRCODE = 'OD847'; END IF;
+      dy := v;
+    ELSIF el = 'HH24' THEN
+      IF v > 23 THEN RAISE EXCEPTION USING ERRCODE = 'OD850'; END IF;
+    ELSIF el IN ('HH', 'HH12') THEN
+      IF v < 1 OR v > 12 THEN RAISE EXCEPTION USING ERRCODE = 'OD849'; END IF;
+    ELSIF el = 'MI' THEN
+      IF v > 59 THEN RAISE EXCEPTION USING ERRCODE = 'OD851'; END IF;
+    ELSIF el = 'SS' THEN
+      IF v > 59 THEN RAISE EXCEPTION USING ERRCODE = 'OD852'; END IF;
+    END IF;
+  END LOOP;
+  WHILE ti <= n AND substr(t, ti, 1) = ' ' LOOP ti := ti + 1; END LOOP;
+  IF ti <= n THEN RAISE EXCEPTION USING ERRCODE = 'OD830'; END IF;
+  IF dy IS NOT NULL AND mo IS NOT NULL THEN
+    -- A year of two digits or none: a leap year unless it cannot be one.
+    last := CASE WHEN mo = 2 THEN
+        CASE WHEN yr IS NULL OR (year_digits <= 2 AND yr % 4 = 0)
+          OR (yr % 4 = 0 AND (yr % 100 <> 0 OR yr % 400 = 0)) THEN 29 ELSE 28 END
+      WHEN mo IN (4, 6, 9, 11) THEN 30 ELSE 31 END;
+    IF dy > last THEN RAISE EXCEPTION USING ERRCODE = 'OD839'; END IF;
+  END IF;
+  RETURN t;
+END $$;
+-- HEXTORAW: hex digits (an odd count with a 0 in front) as bytes; ORA-01465
+-- for anything else.
+CREATE OR REPLACE FUNCTION ost.hextoraw(h text) RETURNS bytea LANGUAGE plpgsql IMMUTABLE AS
+  $$ BEGIN
+    IF h IS NULL OR h = '' THEN RETURN NULL; END IF;
+    IF h !~ '^[0-9A-Fa-f]+$' THEN RAISE EXCEPTION USING ERRCODE = 'OR465'; END IF;
+    RETURN decode(CASE WHEN length(h) % 2 = 1 THEN '0' || h ELSE h END, 'hex');
+  END $$;
+-- A row of a recursive WITH that repeats an ancestor: ORA-32044.
+CREATE OR REPLACE FUNCTION ost.no_cycle(seen boolean) RETURNS boolean LANGUAGE plpgsql AS
+  $$ BEGIN
+    IF seen THEN RAISE EXCEPTION USING ERRCODE = 'OC044'; END IF;
+    RETURN true;
+  END $$;
 CREATE OR REPLACE FUNCTION ost.version() RETURNS int LANGUAGE sql IMMUTABLE AS
-  $$ SELECT 8 $$;
+  $$ SELECT 10 $$;
 )SQL";
 
 // The version of kServerFunctions: a database with an older one gets them anew.
-constexpr const char* kServerFunctionsVersion = "8";
+constexpr const char* kServerFunctionsVersion = "10";
 
 // The comment of a view the engine made: this, then its CREATE VIEW as written.
 constexpr const char* kViewNote = "ostrivel view: ";
@@ -287,6 +478,8 @@ struct ServerTranslation : Translation {
   std::vector<std::pair<std::string, std::string>> temp_tables;
   bool uses_now = false;
   std::size_t binds = 0;
+  int catalog = 0;                    // the connection's catalog_ when it was written
+  std::vector<pg::StoredCall> calls;  // evaluated before each run
 };
 
 // A name in a server message: the text between the first pair of quotes.
@@ -295,6 +488,52 @@ std::string Quoted(const std::string& message) {
   if (a == std::string::npos) return "";
   std::size_t b = message.find('"', a + 1);
   return b == std::string::npos ? "" : message.substr(a + 1, b - a - 1);
+}
+
+// Oracle's type of a value of the server's `type` with modifier `mod`.
+ColumnDesc TypeOfServer(Oid type, int mod) {
+  ColumnDesc d;
+  switch (type) {
+    case kNumeric:
+      d.type = OraType::kNumber;
+      d.size = 22;
+      if (mod >= 4) {
+        d.precision = ((mod - 4) >> 16) & 0xffff;
+        d.scale = (mod - 4) & 0xffff;
+      } else {
+        d.scale = -127;
+      }
+      break;
+    case kInt2:
+    case kInt4:
+    case kInt8:
+    case kFloat4:
+    case kFloat8:
+      d.type = OraType::kNumber;
+      d.size = 22;
+      d.scale = -127;
+      break;
+    case kTimestamp:
+      d.type = OraType::kDate;
+      d.size = 7;
+      break;
+    case kBytea:
+      d.type = OraType::kBlob;
+      d.size = 4000;
+      break;
+    case kBpchar:
+      d.type = OraType::kChar;
+      d.size = mod >= 4 ? mod - 4 : 1;
+      break;
+    case kText:
+      d.type = OraType::kVarchar2;
+      d.size = 4000;
+      break;
+    default:
+      d.type = OraType::kVarchar2;
+      d.size = mod >= 4 ? mod - 4 : 4000;
+  }
+  return d;
 }
 
 class Postgres : public ServerBackend {
@@ -317,6 +556,10 @@ class Postgres : public ServerBackend {
   void Commit() override;
   void Rollback() override;
   void Cancel() override;
+  bool Stale(const Translation& t) override;
+  std::vector<TextRow> RunOwn(const std::string& sql,
+                              const std::vector<std::optional<std::string>>& params) override;
+  const TableInfo* FindObject(const std::string& schema, const std::string& name) override;
 
  private:
   // Runs `sql` (no parameters) and raises the server's error as Oracle's.
@@ -350,6 +593,7 @@ class Postgres : public ServerBackend {
   pg::Env DdlEnv(std::string_view text) {
     pg::Env env = Env(text, kNoNames, kNoTypes);
     env.ddl = true;
+    env.stored_function = nullptr;  // what DDL keeps runs on the server alone
     return env;
   }
   // Forgets what the connection knows of the server's objects (after DDL).
@@ -369,7 +613,20 @@ class Postgres : public ServerBackend {
   bool in_tx_ = false;  // BEGIN sent
   int generation_ = 1;
   int next_name_ = 0;
+  // The texts of a statement's parameters (RunPrepared), kept between runs.
+  struct Params {
+    std::vector<std::string> texts;
+    std::vector<const char*> values;
+    std::vector<int> lengths, formats;
+  };
+  Params params_;
+  bool params_busy_ = false;
+  // Counts the catalog changes this connection knows of: its own DDL and the
+  // notifications (channel ost_ddl) of every other session's.
+  int catalog_ = 0;
   std::map<std::pair<std::string, std::string>, std::optional<std::vector<pg::ColumnKind>>> tables_;
+  // The tables and views FindObject read, with their columns (null: none).
+  std::map<std::pair<std::string, std::string>, std::unique_ptr<TableInfo>> objects_;
   // Global temporary tables ('D' on commit delete rows, 'P' preserve rows),
   // and those this session has its copy of.
   // Each with the oid of the definition its copy was made from.
@@ -439,6 +696,13 @@ void Postgres::Fail(PGresult* r, const pg::Text* about, bool ddl) {
   if (state == "OR899") throw OraError(12899, message);
   // Raised by ost.listagg: LISTAGG's text past 4000 bytes.
   if (state == "OR489") throw ora::ByCode(1489);
+  if (state == "OC044") throw ora::RecursiveWithCycle();
+  if (state == "OR465") throw ora::ByCode(1465);
+  // Raised by ost.date_check: a date text against its model, Oracle's
+  // ORA-01xxx as 'OD' and its last three digits.
+  if (state.size() == 5 && state.rfind("OD", 0) == 0) {
+    throw ora::ByCode(1000 + std::atoi(state.c_str() + 2));
+  }
   if (state == "22001") throw OraError(12899, "value too large for column");
   if (state == "22003") {
     throw ora::ByCode(1438);
@@ -503,6 +767,7 @@ void Postgres::Setup(bool create) {
   Run("SET lock_timeout = '1ms'; SET datestyle = 'ISO, YMD'; SET client_min_messages = warning; "
       "SET extra_float_digits = 3; SET standard_conforming_strings = on");
   PrepareSavepoints();
+  Run("LISTEN ost_ddl");
   cancel_ = PQgetCancel(pg_);
   // The user the USER_ dictionary views show.
   Run("SET ost.oracle_user = " + pg::Literal(c_.user));
@@ -651,6 +916,10 @@ pg::Env Postgres::Env(std::string_view text, const std::vector<std::string>& nam
     return SequenceExists(s, n);
   };
   env.temp_table = [this](const std::string& s, const std::string& t) { return TempCopy(s, t); };
+  env.stored_function = [this](const sql::Name& name, std::size_t args,
+                               const std::vector<std::string>& arg_names) {
+    return plsql::ResolveSqlFunction(c_, name, args, arg_names);
+  };
   return env;
 }
 
@@ -684,58 +953,33 @@ std::optional<std::string> Postgres::TempCopy(const std::string& schema, const s
   return copy;
 }
 
+bool Postgres::Stale(const Translation& t) {
+  // What the server sent while the connection was idle: no round trip. (In
+  // a transaction the server holds its notifications back until the end.)
+  if (!lost_ && !in_tx_ && PQconsumeInput(pg_)) {
+    int self = PQbackendPID(pg_);
+    bool changed = false;
+    while (PGnotify* n = PQnotifies(pg_)) {
+      changed = changed || n->be_pid != self;
+      PQfreemem(n);
+    }
+    if (changed) ObjectsChanged();
+  }
+  return static_cast<const ServerTranslation&>(t).catalog != catalog_;
+}
+
 void Postgres::ObjectsChanged() {
+  ++catalog_;
   tables_.clear();
+  objects_.clear();
   temporary_.clear();
   origins_.clear();
   c_.DropParses();
 }
 
 ColumnDesc Postgres::Describe(const PGresult* r, int i, const std::string& name) {
-  ColumnDesc d;
+  ColumnDesc d = TypeOfServer(PQftype(r, i), PQfmod(r, i));
   d.name = name;
-  Oid type = PQftype(r, i);
-  int mod = PQfmod(r, i);
-  switch (type) {
-    case kNumeric:
-      d.type = OraType::kNumber;
-      d.size = 22;
-      if (mod >= 4) {
-        d.precision = ((mod - 4) >> 16) & 0xffff;
-        d.scale = (mod - 4) & 0xffff;
-      } else {
-        d.scale = -127;
-      }
-      break;
-    case kInt2:
-    case kInt4:
-    case kInt8:
-    case kFloat4:
-    case kFloat8:
-      d.type = OraType::kNumber;
-      d.size = 22;
-      d.scale = -127;
-      break;
-    case kTimestamp:
-      d.type = OraType::kDate;
-      d.size = 7;
-      break;
-    case kBytea:
-      d.type = OraType::kBlob;
-      d.size = 4000;
-      break;
-    case kBpchar:
-      d.type = OraType::kChar;
-      d.size = mod >= 4 ? mod - 4 : 1;
-      break;
-    case kText:
-      d.type = OraType::kVarchar2;
-      d.size = 4000;
-      break;
-    default:
-      d.type = OraType::kVarchar2;
-      d.size = mod >= 4 ? mod - 4 : 4000;
-  }
   Oid table = PQftable(r, i);
   int column = PQftablecol(r, i);
   if (table != InvalidOid && column > 0) {
@@ -784,6 +1028,7 @@ std::shared_ptr<Translation> Postgres::Translate(const Prepared& p,
   CheckOpen();
   // Another session may have changed the tables since: read anew.
   tables_.clear();
+  objects_.clear();
   temporary_.clear();
   pg::Env env = Env(p.text, p.bind_names, types);
   bool query = p.kind == StatementKind::kQuery;
@@ -797,6 +1042,8 @@ std::shared_ptr<Translation> Postgres::Translate(const Prepared& p,
   t->uses_now = text.uses_now;
   t->temp_tables = text.temp_tables;
   t->binds = p.bind_names.size();
+  t->catalog = catalog_;
+  t->calls = std::move(text.calls);
   for (ValueType type : types) {
     switch (type) {
       case ValueType::kInteger:
@@ -813,7 +1060,14 @@ std::shared_ptr<Translation> Postgres::Translate(const Prepared& p,
         t->param_types.push_back(0);
     }
   }
-  if (t->uses_now) t->param_types.push_back(kTimestamp);
+  if (t->uses_now || !t->calls.empty()) t->param_types.push_back(kTimestamp);
+  for (const pg::StoredCall& call : t->calls) {
+    OraType type = call.function.result.type;
+    t->param_types.push_back(type == OraType::kNumber ? kNumeric
+                             : type == OraType::kDate ? kTimestamp
+                             : type == OraType::kBlob ? kBytea
+                                                      : kVarchar);
+  }
   Prepare(*t);
   if (query) {
     Result d(PQdescribePrepared(pg_, t->name.c_str()));
@@ -864,6 +1118,24 @@ void Postgres::Prepare(ServerTranslation& t) {
       }
       continue;
     }
+    const char* message = PQresultErrorField(failed, PG_DIAG_MESSAGE_PRIMARY);
+    const char* position = PQresultErrorField(failed, PG_DIAG_STATEMENT_POSITION);
+    if (state && std::string(state) == "42P01" && message && position &&
+        std::string(message).rfind("missing FROM-clause entry", 0) == 0) {
+      // A qualified name whose qualifier is no table of the query (nor a
+      // stored function): Oracle names it whole, as written there.
+      PQclear(failed);
+      std::string shown;
+      for (std::size_t i = static_cast<std::size_t>(std::atoi(position) - 1);
+           i < t.sql.size() && t.sql[i] == '"';) {
+        std::size_t end = t.sql.find('"', i + 1);
+        if (end == std::string::npos) break;
+        shown += (shown.empty() ? "" : "\".\"") + t.sql.substr(i + 1, end - i - 1);
+        i = end + 1;
+        if (i < t.sql.size() && t.sql[i] == '.') ++i;
+      }
+      throw ora::InvalidIdentifier(shown);
+    }
     Fail(failed, nullptr);
   }
   if (in_tx_) Run("RELEASE ost_statement");
@@ -881,20 +1153,13 @@ const char* ParamText(const Value& v, std::string& out, int& length, int& format
   if (v.IsNull()) return nullptr;
   switch (v.Type()) {
     case ValueType::kInteger:
-      out = std::to_string(v.AsInteger());
-      break;
     case ValueType::kFloat: {
+      // The integer, or the double's shortest text that reads back the same.
       char buf[40];
-      std::snprintf(buf, sizeof buf, "%.17g", v.AsFloat());
-      out = buf;
-      // The double's shortest text that reads back the same.
-      for (int digits = 1; digits <= 17; ++digits) {
-        std::snprintf(buf, sizeof buf, "%.*g", digits, v.AsFloat());
-        if (std::strtod(buf, nullptr) == v.AsFloat()) {
-          out = buf;
-          break;
-        }
-      }
+      std::to_chars_result r = v.Type() == ValueType::kInteger
+                                   ? std::to_chars(buf, buf + sizeof buf, v.AsInteger())
+                                   : std::to_chars(buf, buf + sizeof buf, v.AsFloat());
+      out.assign(buf, r.ptr);
       break;
     }
     case ValueType::kDate: {
@@ -925,9 +1190,27 @@ PGresult* Postgres::RunPrepared(const ServerTranslation& t, const std::vector<Va
     Prepare(const_cast<ServerTranslation&>(t));
   }
   std::size_t n = t.param_types.size();
-  std::vector<std::string> texts(n);
-  std::vector<const char*> values(n);
-  std::vector<int> lengths(n), formats(n);
+  // The parameters' texts, in storage kept for the next statement; a
+  // statement that calls stored functions runs SQL of theirs in between, so
+  // it (and one run while the storage is in use) has storage of its own.
+  Params own;
+  bool keep = !params_busy_ && t.calls.empty();
+  Params& p = keep ? params_ : own;
+  struct Busy {
+    bool& flag;
+    bool set;
+    ~Busy() {
+      if (set) flag = false;
+    }
+  } busy{params_busy_, keep};
+  if (keep) params_busy_ = true;
+  std::vector<std::string>& texts = p.texts;
+  std::vector<const char*>& values = p.values;
+  std::vector<int>&lengths = p.lengths, &formats = p.formats;
+  if (texts.size() < n) texts.resize(n);
+  values.assign(n, nullptr);
+  lengths.assign(n, 0);
+  formats.assign(n, 0);
   for (std::size_t i = 0; i < binds.size() && i < n; ++i) {
     values[i] = ParamText(binds[i], texts[i], lengths[i], formats[i]);
   }
@@ -936,8 +1219,22 @@ PGresult* Postgres::RunPrepared(const ServerTranslation& t, const std::vector<Va
     if (!copies_.count(key)) TempCopy(key.first, key.second);
   }
   if (t.uses_now) {
-    values[n - 1] =
-        ParamText(Value::Date(ServerTime()), texts[n - 1], lengths[n - 1], formats[n - 1]);
+    values[t.binds] =
+        ParamText(Value::Date(ServerTime()), texts[t.binds], lengths[t.binds], formats[t.binds]);
+  }
+  // The stored functions the statement calls, evaluated here in order.
+  std::vector<Value> results;
+  for (const pg::StoredCall& call : t.calls) {
+    std::vector<Value> args;
+    for (const pg::StoredCall::Arg& a : call.args) {
+      using From = pg::StoredCall::Arg::From;
+      args.push_back(a.from == From::kBind   ? binds.at(a.index)
+                     : a.from == From::kCall ? results.at(a.index)
+                                             : a.value);
+    }
+    results.push_back(plsql::CallSqlFunction(c_, call.function, std::move(args), call.arg_names));
+    std::size_t i = t.binds + results.size();
+    values[i] = ParamText(results.back(), texts[i], lengths[i], formats[i]);
   }
   Begin();
   PGresult* r = in_tx_ ? RunUnderSavepoint(t, values, lengths, formats)
@@ -1155,9 +1452,16 @@ void Postgres::RunOther(const Prepared& p) {
     case sql::StmtKind::kBlock:
       throw ora::Unimplemented("PL/SQL on the server database");
     default:
-      // DDL commits the work before it, as in Oracle.
+      // DDL commits the work before it, as in Oracle, and reads the tables
+      // anew (another session may have changed them).
       Commit();
+      tables_.clear();
+      temporary_.clear();
       RunDdl(st, p.text);
+      // Every other session writes its statements anew. (A commit with a
+      // notification takes the server's one lock of the queue: waited for,
+      // not ORA-00054.)
+      Run("BEGIN; SET LOCAL lock_timeout = 0; NOTIFY ost_ddl; COMMIT");
       ObjectsChanged();
   }
 }
@@ -1439,6 +1743,67 @@ void Postgres::RunDdl(const sql::Statement& st, const std::string& text) {
     default:
       throw ora::Unimplemented("this statement on the server database");
   }
+}
+
+std::vector<ServerBackend::TextRow> Postgres::RunOwn(
+    const std::string& sql, const std::vector<std::optional<std::string>>& params) {
+  CheckOpen();
+  Begin();
+  std::vector<const char*> values;
+  for (const auto& v : params) values.push_back(v ? v->c_str() : nullptr);
+  Result r(params.empty() ? PQexec(pg_, sql.c_str())
+                          : PQexecParams(pg_, sql.c_str(), static_cast<int>(values.size()), nullptr,
+                                         values.data(), nullptr, nullptr, 0));
+  if (!r.Ok()) Fail(r.Release(), nullptr);
+  std::vector<TextRow> rows(static_cast<std::size_t>(PQntuples(r.r)));
+  int columns = PQnfields(r.r);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    int row = static_cast<int>(i);
+    for (int k = 0; k < columns; ++k) {
+      rows[i].push_back(PQgetisnull(r.r, row, k)
+                            ? std::nullopt
+                            : std::optional<std::string>(PQgetvalue(r.r, row, k)));
+    }
+  }
+  return rows;
+}
+
+const TableInfo* Postgres::FindObject(const std::string& schema, const std::string& name) {
+  auto key = std::make_pair(schema, name);
+  auto it = objects_.find(key);
+  if (it != objects_.end()) return it->second.get();
+  CheckOpen();
+  const char* params[] = {schema.c_str(), name.c_str(), pg::kRowidColumn};
+  Result r(PQexecParams(
+      pg_,
+      "SELECT c.relkind, a.attname, a.atttypid, a.atttypmod, a.attnotnull FROM pg_class c JOIN "
+      "pg_namespace n ON n.oid = c.relnamespace JOIN pg_attribute a ON a.attrelid = c.oid AND "
+      "a.attnum > 0 AND NOT a.attisdropped AND a.attname <> $3 WHERE n.nspname = $1 AND "
+      "c.relname = $2 AND c.relkind IN ('r', 'v', 'p') ORDER BY a.attnum",
+      3, nullptr, params, nullptr, nullptr, 0));
+  if (!r.Ok()) Fail(r.Release(), nullptr);
+  std::unique_ptr<TableInfo> info;
+  if (PQntuples(r.r) > 0) {
+    info = std::make_unique<TableInfo>();
+    info->schema = schema;
+    info->name = name;
+    info->kind = PQgetvalue(r.r, 0, 0)[0] == 'v' ? ObjectKind::kView : ObjectKind::kTable;
+    for (int i = 0; i < PQntuples(r.r); ++i) {
+      ColumnInfo col;
+      col.name = PQgetvalue(r.r, i, 1);
+      Oid type = static_cast<Oid>(std::strtoul(PQgetvalue(r.r, i, 2), nullptr, 10));
+      int mod = std::atoi(PQgetvalue(r.r, i, 3));
+      col.nullable = PQgetvalue(r.r, i, 4)[0] != 't';
+      ColumnDesc d = TypeOfServer(type, mod);
+      // A text column is a CLOB (a computed text describes as VARCHAR2).
+      col.type = type == kText ? OraType::kClob : d.type;
+      col.size = d.size;
+      col.precision = d.precision;
+      col.scale = d.scale;
+      info->columns.push_back(std::move(col));
+    }
+  }
+  return objects_.emplace(key, std::move(info)).first->second.get();
 }
 
 }  // namespace

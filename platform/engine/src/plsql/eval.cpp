@@ -41,7 +41,7 @@ Var Interpreter::MakeVar(const TypeRef& type, Frame& f, Pos pos) {
   }
   const sql::Name& a = type.anchor;
   auto table = [&](const std::string& schema, const std::string& name) {
-    const internal::TableInfo* t = c_.catalog->FindObject(schema, name);
+    const internal::TableInfo* t = FindObject(schema, name);
     return t && t->kind != internal::ObjectKind::kIndex ? t : nullptr;
   };
   auto column_type = [](const internal::ColumnInfo& c) {

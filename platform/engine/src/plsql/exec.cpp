@@ -66,8 +66,10 @@ struct NameScopes {
 // The scopes of `tokens` with the tables of `catalog` (unqualified names in
 // `user`'s schema). `scoped`: a query or DML, whose tables are in scope in
 // their own blocks; any other statement has every table it names in scope.
-NameScopes ScopesOf(const std::vector<sql::Token>& tokens, internal::Catalog& catalog,
-                    const std::string& user, bool scoped) {
+NameScopes ScopesOf(
+    const std::vector<sql::Token>& tokens,
+    const std::function<const internal::TableInfo*(const std::string&, const std::string&)>& find,
+    const std::string& user, bool scoped) {
   auto is_ident = [&](std::size_t i) { return IsIdent(tokens, i); };
   auto is_op = [&](std::size_t i, const char* op) { return IsOp(tokens, i, op); };
   // The columns of the tables in scope win over PL/SQL names, as in Oracle;
@@ -97,9 +99,9 @@ NameScopes ScopesOf(const std::vector<sql::Token>& tokens, internal::Catalog& ca
     last = i;
     if (is_op(i + 1, ".") && is_ident(i + 2)) {
       last = i + 2;
-      return catalog.FindObject(tokens[i].text, tokens[i + 2].text);
+      return find(tokens[i].text, tokens[i + 2].text);
     }
-    return catalog.FindObject(user, tokens[i].text);
+    return find(user, tokens[i].text);
   };
   // Adds the table at token i (and its alias) to block b; the index after it.
   auto add_table = [&](std::size_t i, int b) -> std::size_t {
@@ -189,7 +191,12 @@ void Interpreter::Resolve(SqlPiece& p, Frame& f, Wrap wrap) {
   std::string first = tokens.empty() ? "" : tokens[0].text;
   bool scoped = first == "SELECT" || first == "WITH" || first == "INSERT" || first == "UPDATE" ||
                 first == "DELETE" || first == "MERGE" || wrap != Wrap::kNone;
-  NameScopes scopes = ScopesOf(tokens, *c_.catalog, c_.user, scoped);
+  NameScopes scopes = ScopesOf(
+      tokens,
+      [this](const std::string& schema, const std::string& name) {
+        return FindObject(schema, name);
+      },
+      c_.user, scoped);
   std::string body;
   std::map<std::string, std::string> bind_of;  // PL/SQL name -> its bind
   p.refs.clear();

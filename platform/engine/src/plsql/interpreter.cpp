@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <set>
 
+#include "backend/backend.h"
 #include "ora_errors.h"
 #include "plsql/parser.h"
 #include "rtl/config.h"
@@ -79,6 +80,42 @@ void Interpreter::Atomically(F&& body) {
   // committed part of it itself. Outside an explicit transaction it is
   // committed at its end; inside one it is undone to where it began.
   bool forced = !c_.explicit_tx;
+  if (c_.server) {
+    // On a server the savepoint opens the transaction if nothing did yet;
+    // undoing to it fails when the block ended the transaction itself, and
+    // then the whole transaction is rolled back, as on the file.
+    if (forced) c_.explicit_tx = true;
+    if (!forced) c_.server->RunOwn("SAVEPOINT ost_plsql_block", {});
+    try {
+      body();
+    } catch (...) {
+      bool undone = false;
+      if (!forced) {
+        try {
+          c_.server->RunOwn("ROLLBACK TO ost_plsql_block; RELEASE ost_plsql_block", {});
+          undone = true;
+        } catch (const Error&) {
+          // rolled back whole below
+        }
+      }
+      if (!undone) c_.RollbackWork();
+      if (forced) c_.explicit_tx = false;
+      throw;
+    }
+    if (forced) {
+      c_.explicit_tx = false;
+      c_.CommitWork();
+    } else {
+      // The block may have ended the transaction it began in, and its
+      // savepoint with it: the failed RELEASE is then undone alone.
+      try {
+        c_.server->RunOwn("SAVEPOINT ost_plsql_probe; RELEASE ost_plsql_block", {});
+      } catch (const Error&) {
+        c_.server->RunOwn("ROLLBACK TO ost_plsql_probe; RELEASE ost_plsql_probe", {});
+      }
+    }
+    return;
+  }
   bool had_tx = c_.sqlite_tx;
   if (forced) c_.explicit_tx = true;
   if (had_tx) internal::Exec(c_.db, "SAVEPOINT ost_plsql_block");
@@ -136,6 +173,21 @@ void Interpreter::RunAnonymous(const std::string& text, const std::vector<std::s
 
 void Interpreter::WriteUnits(const std::function<void()>& write) {
   c_.SettleForDdl();
+  if (c_.server) {
+    // The unit and its errors in one transaction of their own.
+    bool explicit_tx = c_.explicit_tx;
+    c_.explicit_tx = true;
+    try {
+      write();
+      c_.CommitWork();
+    } catch (...) {
+      c_.explicit_tx = explicit_tx;
+      c_.RollbackWork();
+      throw;
+    }
+    c_.explicit_tx = explicit_tx;
+    return;
+  }
   c_.BeginWrite(false);
   try {
     write();
@@ -169,7 +221,7 @@ void Interpreter::CreateUnitFrom(const std::string& text) {
     created = ParseCreate(text);
     Unit& u = *created.unit;
     std::string schema = u.schema.empty() ? c_.user : u.schema;
-    if (u.kind == UnitKind::kPackageBody && c_.catalog->UserExists(schema)) {
+    if (u.kind == UnitKind::kPackageBody && SchemaExists(schema)) {
       auto heading = GetUnit(schema, u.name, UnitKind::kPackage);
       if (!heading) {
         throw CompileError(Pos{}, ora::pls::BodyWithoutSpecification(u.name));
@@ -187,8 +239,12 @@ void Interpreter::CreateUnitFrom(const std::string& text) {
   if (!failure) {
     Unit& u = *created.unit;
     std::string schema = u.schema.empty() ? c_.user : u.schema;
-    if (!c_.catalog->UserExists(schema)) throw ora::UserDoesNotExist();
-    WriteUnits([&] { store_.Save(schema, u.name, u.kind, *u.source, created.or_replace); });
+    if (!SchemaExists(schema)) throw ora::UserDoesNotExist();
+    WriteUnits([&] {
+      store_.Save(schema, u.name, u.kind, *u.source, created.or_replace);
+      // The server's ALL_ARGUMENTS reads what the unit declares, as it compiled.
+      if (c_.server) store_.SaveArguments(schema, u.name, u.kind, ArgumentsOf(schema, u.kind, u));
+    });
     Invalidate(schema, u.name);
     return;
   }
@@ -201,7 +257,7 @@ void Interpreter::CreateUnitFrom(const std::string& text) {
     throw *failure;
   }
   std::string schema = head.schema.empty() ? c_.user : head.schema;
-  if (!c_.catalog->UserExists(schema)) throw ora::UserDoesNotExist();
+  if (!SchemaExists(schema)) throw ora::UserDoesNotExist();
   WriteUnits([&] {
     store_.Save(schema, head.name, head.kind, text.substr(head.offset), head.or_replace,
                 {ErrorOf(*failure)});
@@ -215,6 +271,15 @@ void Interpreter::DropUnitFrom(const std::string& text) {
   std::string schema = d.schema.empty() ? c_.user : d.schema;
   WriteUnits([&] { store_.Drop(schema, d.name, d.kind); });
   Invalidate(schema, d.name);
+}
+
+const internal::TableInfo* Interpreter::FindObject(const std::string& schema,
+                                                   const std::string& name) {
+  return c_.server ? c_.server->FindObject(schema, name) : c_.catalog->FindObject(schema, name);
+}
+
+bool Interpreter::SchemaExists(const std::string& schema) {
+  return c_.server ? c_.server->UserExists(schema) : c_.catalog->UserExists(schema);
 }
 
 // ---------------------------------------------------------------------------
@@ -434,51 +499,60 @@ std::string Interpreter::ArgumentRows() {
       continue;
     }
     if (!unit) continue;
-    std::vector<const Subprogram*> subs;
-    if (kind == UnitKind::kPackage) {
-      for (const auto& sp : unit->decls.subprograms) subs.push_back(sp.get());
-    } else {
-      subs.push_back(unit->subprogram.get());
-    }
-    std::string package = kind == UnitKind::kPackage ? name : std::string();
-    int id = 0;
-    for (const Subprogram* sp : subs) {
-      ++id;
-      Frame f;
-      f.schema = schema;
-      auto type_of = [&](const TypeRef& t) -> std::string {
-        try {
-          Var v = MakeVar(t, f, sp->pos);
-          if (v.record) return "PL/SQL RECORD";
-          if (v.type.base == TypeRef::Base::kBoolean) return "PL/SQL BOOLEAN";
-          static const char* const names[] = {"NUMBER", "VARCHAR2", "CHAR", "DATE",
-                                              "",       "CLOB",     "BLOB"};
-          return names[static_cast<int>(v.type.base)];
-        } catch (const OraError&) {
-          return "";  // an anchor that names nothing
-        }
-      };
-      int sequence = 0;
-      auto row = [&](const std::string& arg, int position, const std::string& type,
-                     const std::string& in_out, bool defaulted) {
-        json += std::string(json.size() > 1 ? "," : "") + "[" + text(schema) + "," + text(package) +
-                "," + text(sp->name) + "," + std::to_string(id) + "," + text(arg) + "," +
-                std::to_string(position) + "," + std::to_string(++sequence) + "," + text(type) +
-                "," + text(in_out) + "," + text(defaulted ? "Y" : "N") + "]";
-      };
-      if (sp->is_function) row("", 0, type_of(sp->return_type), "OUT", false);
-      if (sp->params.empty() && !sp->is_function) row("", 1, "", "IN", false);
-      int position = 0;
-      for (const Param& p : sp->params) {
-        row(p.name, ++position, type_of(p.type),
-            p.mode == Mode::kIn    ? "IN"
-            : p.mode == Mode::kOut ? "OUT"
-                                   : "IN/OUT",
-            p.default_value != nullptr);
-      }
+    for (const ArgumentRow& r : ArgumentsOf(schema, kind, *unit)) {
+      json += std::string(json.size() > 1 ? "," : "") + "[" + text(schema) + "," + text(r.package) +
+              "," + text(r.object) + "," + std::to_string(r.subprogram) + "," + text(r.argument) +
+              "," + std::to_string(r.position) + "," + std::to_string(r.sequence) + "," +
+              text(r.type) + "," + text(r.in_out) + "," + text(r.defaulted ? "Y" : "N") + "]";
     }
   }
   return json + "]";
+}
+
+std::vector<ArgumentRow> Interpreter::ArgumentsOf(const std::string& schema, UnitKind kind,
+                                                  const Unit& unit) {
+  std::vector<ArgumentRow> rows;
+  std::vector<const Subprogram*> subs;
+  if (kind == UnitKind::kPackage) {
+    for (const auto& sp : unit.decls.subprograms) subs.push_back(sp.get());
+  } else if (kind == UnitKind::kProcedure || kind == UnitKind::kFunction) {
+    subs.push_back(unit.subprogram.get());
+  }
+  std::string package = kind == UnitKind::kPackage ? unit.name : std::string();
+  int id = 0;
+  for (const Subprogram* sp : subs) {
+    ++id;
+    Frame f;
+    f.schema = schema;
+    auto type_of = [&](const TypeRef& t) -> std::string {
+      try {
+        Var v = MakeVar(t, f, sp->pos);
+        if (v.record) return "PL/SQL RECORD";
+        if (v.type.base == TypeRef::Base::kBoolean) return "PL/SQL BOOLEAN";
+        static const char* const names[] = {"NUMBER", "VARCHAR2", "CHAR", "DATE",
+                                            "",       "CLOB",     "BLOB"};
+        return names[static_cast<int>(v.type.base)];
+      } catch (const OraError&) {
+        return "";  // an anchor that names nothing
+      }
+    };
+    int sequence = 0;
+    auto row = [&](const std::string& arg, int position, const std::string& type,
+                   const std::string& in_out, bool defaulted) {
+      rows.push_back({package, sp->name, id, arg, position, ++sequence, type, in_out, defaulted});
+    };
+    if (sp->is_function) row("", 0, type_of(sp->return_type), "OUT", false);
+    if (sp->params.empty() && !sp->is_function) row("", 1, "", "IN", false);
+    int position = 0;
+    for (const Param& p : sp->params) {
+      row(p.name, ++position, type_of(p.type),
+          p.mode == Mode::kIn    ? "IN"
+          : p.mode == Mode::kOut ? "OUT"
+                                 : "IN/OUT",
+          p.default_value != nullptr);
+    }
+  }
+  return rows;
 }
 
 // ---------------------------------------------------------------------------
@@ -506,6 +580,20 @@ void RunBlockStatement(Connection::Impl& connection, const internal::Prepared& p
 
 std::string ArgumentRows(Connection::Impl& connection) {
   return RuntimeOf(connection).GetInterpreter().ArgumentRows();
+}
+
+std::optional<internal::StoredFunction> ResolveSqlFunction(
+    Connection::Impl& connection, const sql::Name& name, std::size_t args,
+    const std::vector<std::string>& arg_names) {
+  return RuntimeOf(connection).GetInterpreter().ResolveSqlFunction(name, args, arg_names);
+}
+
+Value CallSqlFunction(Connection::Impl& connection, const internal::StoredFunction& function,
+                      std::vector<Value> args, const std::vector<std::string>& arg_names) {
+  return RuntimeOf(connection)
+      .GetInterpreter()
+      .CallFromSql(function.schema, function.package, function.function, std::move(args),
+                   arg_names);
 }
 
 void AttachStoredFunctions(Connection::Impl& connection, internal::TranslateEnv& env) {

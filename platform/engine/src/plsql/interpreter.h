@@ -223,7 +223,7 @@ bool MatchArguments(const std::vector<Param>& params, std::size_t count, NameOf 
 
 class Interpreter {
  public:
-  explicit Interpreter(Connection::Impl& c) : c_(c), store_(c.db) {
+  explicit Interpreter(Connection::Impl& c) : c_(c), store_(c.db, c.server.get()) {
     conv_.nls = &c.nls;
     conv_.clock = &c.clock;
   }
@@ -234,12 +234,18 @@ class Interpreter {
   std::optional<std::pair<std::string, ColumnDesc>> SqlFunction(
       const sql::Name& name, const std::vector<std::string>& args,
       const std::vector<std::string>& arg_names);
+  // The stored function a call from SQL names (ResolveSqlFunction).
+  std::optional<internal::StoredFunction> ResolveSqlFunction(
+      const sql::Name& name, std::size_t args, const std::vector<std::string>& arg_names);
   // Runs it: `arg_names` as the call gave them (empty: all positional).
   Value CallFromSql(const std::string& schema, const std::string& package, const std::string& name,
                     std::vector<Value> args, const std::vector<std::string>& arg_names);
   // The rows of ALL_ARGUMENTS for the valid stored units, as ost_dictionary
   // gives them (see ArgumentRows in runtime.h).
   std::string ArgumentRows();
+  // Those rows of one unit stored valid (a package specification, a
+  // procedure or a function; none for a package body).
+  std::vector<ArgumentRow> ArgumentsOf(const std::string& schema, UnitKind kind, const Unit& unit);
   // A trigger made ready for the statement that fires it: its parsed body
   // (kept per connection) and the record type of its table's rows.
   struct TriggerScope;
@@ -294,6 +300,10 @@ class Interpreter {
   template <class F>
   void Atomically(F&& body);
   void WriteUnits(const std::function<void()>& write);
+  // The catalogue of the connection's database (the file's or the server's):
+  // a table or view, and whether a schema exists.
+  const internal::TableInfo* FindObject(const std::string& schema, const std::string& name);
+  bool SchemaExists(const std::string& schema);
 
   // --- units and packages
   std::shared_ptr<Unit> GetUnit(const std::string& schema, const std::string& name, UnitKind kind);

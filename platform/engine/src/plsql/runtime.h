@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "backend/backend.h"
 #include "impl.h"
 
 namespace engine::plsql {
@@ -56,6 +57,16 @@ std::string ArgumentRows(Connection::Impl& connection);
 // row with its triggers (the statement's binds already set); its count.
 std::int64_t RunTriggeredDml(Connection::Impl& connection, Statement::Impl& statement,
                              const internal::Translation& translation);
+
+// The stored function `name` that SQL calls with `args` arguments named by
+// `arg_names` (empty: all positional); nullopt when there is none. ORA-06553
+// when the arguments do not fit it, ORA-06575 when it is stored invalid.
+std::optional<internal::StoredFunction> ResolveSqlFunction(
+    Connection::Impl& connection, const sql::Name& name, std::size_t args,
+    const std::vector<std::string>& arg_names);
+// Runs a function ResolveSqlFunction found, as a call from SQL.
+Value CallSqlFunction(Connection::Impl& connection, const internal::StoredFunction& function,
+                      std::vector<Value> args, const std::vector<std::string>& arg_names);
 
 // Lets the translation of `env` call this connection's stored functions.
 void AttachStoredFunctions(Connection::Impl& connection, internal::TranslateEnv& env);

@@ -116,9 +116,8 @@ void SqlCallFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   }
 }
 
-std::optional<std::pair<std::string, ColumnDesc>> Interpreter::SqlFunction(
-    const sql::Name& name, const std::vector<std::string>& args,
-    const std::vector<std::string>& arg_names) {
+std::optional<internal::StoredFunction> Interpreter::ResolveSqlFunction(
+    const sql::Name& name, std::size_t args, const std::vector<std::string>& arg_names) {
   if (run_depth_ == 0 && sql_call_depth_ == 0) CheckFreshness();
   std::string schema, package, function;
   const Subprogram* sub = nullptr;
@@ -157,15 +156,26 @@ std::optional<std::pair<std::string, ColumnDesc>> Interpreter::SqlFunction(
   static const std::string kPositional;
   std::vector<std::size_t> match;
   bool matched = MatchArguments(
-      sub->params, args.size(),
+      sub->params, args,
       [&](std::size_t i) -> const std::string& {
         return arg_names.empty() ? kPositional : arg_names[i];
       },
       match);
   for (std::size_t i = 0; matched && i < match.size(); ++i) {
-    matched = match[i] < args.size() || sub->params[i].default_value;
+    matched = match[i] < args || sub->params[i].default_value;
   }
   if (!matched) throw ora::WrongArgumentsFromSql(function);
+  return internal::StoredFunction{schema, package, function, DescribeReturn(sub->return_type)};
+}
+
+std::optional<std::pair<std::string, ColumnDesc>> Interpreter::SqlFunction(
+    const sql::Name& name, const std::vector<std::string>& args,
+    const std::vector<std::string>& arg_names) {
+  auto found = ResolveSqlFunction(name, args.size(), arg_names);
+  if (!found) return std::nullopt;
+  const std::string& schema = found->schema;
+  const std::string& package = found->package;
+  const std::string& function = found->function;
   if (!function_registered_) {
     int rc = sqlite3_create_function(c_.db, "ost_plsql_call", -1, SQLITE_UTF8, &c_, SqlCallFunction,
                                      nullptr, nullptr);
@@ -183,7 +193,7 @@ std::optional<std::pair<std::string, ColumnDesc>> Interpreter::SqlFunction(
   }
   for (const std::string& a : args) call += ", " + a;
   call += ")";
-  return std::make_pair(call, DescribeReturn(sub->return_type));
+  return std::make_pair(call, found->result);
 }
 
 Value Interpreter::CallFromSql(const std::string& schema, const std::string& package,

@@ -135,6 +135,7 @@ std::string RunnableBody(const TriggerInfo& t, const TableInfo& table) {
 // CREATE TRIGGER and DROP TRIGGER
 
 void Interpreter::CreateTrigger(const std::string& text) {
+  if (c_.server) throw ora::Unimplemented("table triggers on the server database");
   std::vector<sql::Token> tokens = sql::Tokenize(text);
   std::size_t i = 0;
   auto is = [&](const char* w) {
@@ -291,6 +292,7 @@ void Interpreter::CreateTrigger(const std::string& text) {
 }
 
 void Interpreter::DropTrigger(const std::string& text) {
+  if (c_.server) throw ora::Unimplemented("table triggers on the server database");
   std::vector<sql::Token> tokens = sql::Tokenize(text);
   // DROP TRIGGER [schema.]name
   std::vector<std::string> name;

@@ -18,6 +18,7 @@ using plsql_test::Rows;
 class BlocksTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    if (!c_) GTEST_SKIP() << "PostgreSQL is not installed here";
     for (const char* user : {"NAVIR", "NAVIR_FIS", "NAVIR_VEN", "NAVIR_PCP"}) {
       c_->Execute(std::string("CREATE USER ") + user + " IDENTIFIED BY x");
     }
@@ -30,7 +31,7 @@ class BlocksTest : public ::testing::Test {
       start = end + 2;
     }
   }
-  std::unique_ptr<Connection> c_ = engine::Session::Default().OpenTrusted(":memory:", "SYSTEM");
+  std::unique_ptr<Connection> c_ = plsql_test::Memory();
 };
 
 const char* kLotSchema =

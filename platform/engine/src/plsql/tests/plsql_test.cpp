@@ -22,6 +22,9 @@ using plsql_test::Rows;
 
 class PlsqlTest : public ::testing::Test {
  protected:
+  void SetUp() override {
+    if (!c_) GTEST_SKIP() << "PostgreSQL is not installed here";
+  }
   std::unique_ptr<Connection> c_ = Memory();
 };
 
@@ -148,6 +151,8 @@ TEST_F(PlsqlTest, AssignmentsCheckTheirTarget) {
 class PlsqlDataTest : public PlsqlTest {
  protected:
   void SetUp() override {
+    PlsqlTest::SetUp();
+    if (IsSkipped()) return;
     c_->Execute(
         "CREATE TABLE T (ID NUMBER CONSTRAINT PK_T PRIMARY KEY, NOME VARCHAR2(20), VALOR NUMBER)");
     c_->Execute("INSERT INTO T VALUES (1, 'um', 10)");
@@ -244,6 +249,19 @@ TEST_F(PlsqlDataTest, ABlockIsOneUnitOfWork) {
   EXPECT_EQ(Rows(*c_, "SELECT SUM(VALOR) FROM T"), "6\n");
   c_->Rollback();
   EXPECT_EQ(Rows(*c_, "SELECT SUM(VALOR) FROM T"), "21\n");
+}
+
+// A block that commits inside an explicit transaction ends the savepoint it
+// began at: what it did after the commit, and what follows it, stay.
+TEST_F(PlsqlDataTest, ABlockThatCommitsInsideATransactionKeepsWhatFollows) {
+  c_->StartTransaction();
+  c_->Execute("UPDATE T SET VALOR = 1 WHERE ID = 1");
+  c_->Execute(
+      "BEGIN UPDATE T SET VALOR = 2 WHERE ID = 2; COMMIT; "
+      "UPDATE T SET VALOR = 3 WHERE ID = 3; END;");
+  c_->Execute("INSERT INTO T VALUES (4, 'quatro', 4)");
+  c_->Commit();
+  EXPECT_EQ(Rows(*c_, "SELECT ID, VALOR FROM T ORDER BY ID"), "1|1\n2|2\n3|3\n4|4\n");
 }
 
 TEST_F(PlsqlTest, ExceptionsAndHandlers) {
@@ -371,12 +389,14 @@ class PlsqlPackageTest : public ::testing::Test {
     path_ = std::filesystem::temp_directory_path() /
             ("plsql_test_" + std::to_string(::getpid()) + ".db");
     Remove();
-    a_ = engine::Session::Default().OpenTrusted(path_.string(), "SYSTEM");
+    database_ = plsql_test::FreshDatabase(path_.string());
+    if (database_.empty()) GTEST_SKIP() << "PostgreSQL is not installed here";
+    a_ = engine::Session::Default().OpenTrusted(database_, "SYSTEM");
     a_->Execute("CREATE USER NAVIR IDENTIFIED BY navir");
     a_->Execute("CREATE USER NAVIR_FIS IDENTIFIED BY navir");
     a_->Execute(kPkgSpec);
     a_->Execute(kPkgBody);
-    b_ = engine::Session::Default().OpenTrusted(path_.string(), "SYSTEM");
+    b_ = engine::Session::Default().OpenTrusted(database_, "SYSTEM");
   }
   void TearDown() override {
     a_.reset();
@@ -389,6 +409,7 @@ class PlsqlPackageTest : public ::testing::Test {
     }
   }
   std::filesystem::path path_;
+  std::string database_;  // path_, or the server database
   std::unique_ptr<Connection> a_, b_;
 };
 
@@ -417,6 +438,9 @@ TEST_F(PlsqlPackageTest, EachConnectionHasItsOwnPackageState) {
 }
 
 TEST_F(PlsqlPackageTest, StoredFunctionsInASelectListAndAWhere) {
+  PLSQL_SKIP_ON_SERVER(
+      "the server takes no stored function with arguments from the row "
+      "in a WHERE (ORA-03001)");
   a_->Execute("CREATE TABLE NAVIR_FIS.EMPRESA (CODIGO_EMPRESA NUMBER, RAZAO_SOCIAL VARCHAR2(30))");
   a_->Execute("INSERT INTO NAVIR_FIS.EMPRESA VALUES (1, 'Matriz')");
   a_->Execute("INSERT INTO NAVIR_FIS.EMPRESA VALUES (2, 'Filial')");
@@ -569,6 +593,7 @@ TEST(PlsqlFuzzFindings, GiveOraErrors) {
       {"CREATE TABLE NAVIR.T (ID NUMBER(3333333333333333))", "ORA-01426: numeric overflow"},
   };
   auto c = Memory();
+  if (!c) GTEST_SKIP() << "PostgreSQL is not installed here";
   for (const Case& k : cases) EXPECT_EQ(ErrorOf(*c, k.text), k.error) << k.text;
   // Nesting deep enough to exhaust the stack of a recursive parser.
   std::string nots = "SELECT ";
