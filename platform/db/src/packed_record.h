@@ -2,13 +2,17 @@
 // texts among them, in one block of the dataset's arena, instead of one
 // 40-byte Variant per column. The fields decode the value they read.
 //
-// Layout: the width (uint32, its top bit set for wide offsets), one tag
-// byte per value, one offset per value from the record's start (uint16, or
-// uint32 in a record of 64 KiB or more), then the values: 8 bytes for a
-// double, a date, a currency or a 64-bit integer, 4 for a 32-bit integer,
-// a text's uint32 length and its bytes, a boxed Variant's address (any
-// other type, built in the arena), nothing for Null, Empty and the
-// Booleans (which the tag holds).
+// Layout: the width (uint32, its top bit set for wide offsets), one 4-bit
+// tag per value (two a byte, the first in the low half), one offset from
+// the record's start per group of kGroup values (uint16, or uint32 in a
+// record of 64 KiB or more), then the values: 8 bytes for a double, a
+// date, a currency or a 64-bit integer, 4 for a 32-bit integer, a text's
+// uint32 length and its bytes, or the address of a text the records of one
+// fetch share (its length and bytes, once in the arena), a boxed Variant's
+// address (any other type, built in the arena), nothing for Null, Empty and
+// the Booleans (which the tag holds). A value's place is its group's offset plus the sizes of the
+// values before it in the group, which their tags (and a text's length)
+// give.
 #pragma once
 
 #include <algorithm>
@@ -19,6 +23,7 @@
 #include <cstring>
 #include <memory_resource>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "db/types.h"
@@ -27,6 +32,11 @@ namespace db::detail {
 
 // The width's bit telling that the offsets are uint32.
 inline constexpr std::uint32_t kWide = 0x80000000u;
+// Values per stored offset.
+inline constexpr std::size_t kGroup = 8;
+
+inline constexpr std::size_t TagBytes(std::size_t width) { return (width + 1) / 2; }
+inline constexpr std::size_t GroupCount(std::size_t width) { return (width + kGroup - 1) / kGroup; }
 
 enum class PackedTag : std::uint8_t {
   kEmpty,
@@ -40,6 +50,7 @@ enum class PackedTag : std::uint8_t {
   kInteger,
   kText,
   kBoxed,
+  kSharedText,
 };
 
 // Reads a packed record.
@@ -48,7 +59,10 @@ class PackedRecord {
   explicit PackedRecord(const std::byte* data) : data_(data) {}
 
   std::size_t Width() const { return Load<std::uint32_t>(data_) & ~kWide; }
-  PackedTag Tag(std::size_t i) const { return static_cast<PackedTag>(data_[4 + i]); }
+  PackedTag Tag(std::size_t i) const {
+    const auto pair = std::to_integer<unsigned>(data_[4 + i / 2]);
+    return static_cast<PackedTag>((pair >> (4 * (i % 2))) & 0xFu);
+  }
 
   // Writes value `i` over `out`.
   void Read(std::size_t i, Variant& out) const {
@@ -81,7 +95,9 @@ class PackedRecord {
       case PackedTag::kInteger:
         out = Variant(Load<std::int32_t>(p));
         return;
-      case PackedTag::kText: {
+      case PackedTag::kText:
+      case PackedTag::kSharedText: {
+        if (Tag(i) == PackedTag::kSharedText) p = Load<const std::byte*>(p);
         const std::string_view text(reinterpret_cast<const char*>(p + 4), Load<std::uint32_t>(p));
         if (out.Type() == rtl::varUString) {
           // The text is written over the one `out` holds, keeping its
@@ -120,9 +136,36 @@ class PackedRecord {
  private:
   const std::byte* Payload(std::size_t i) const {
     const std::uint32_t head = Load<std::uint32_t>(data_);
-    const std::byte* offsets = data_ + 4 + (head & ~kWide);
-    if ((head & kWide) != 0) return data_ + Load<std::uint32_t>(offsets + 4 * i);
-    return data_ + Load<std::uint16_t>(offsets + 2 * i);
+    const std::size_t width = head & ~kWide;
+    const std::byte* offsets = data_ + 4 + TagBytes(width);
+    const std::size_t group = i / kGroup;
+    const std::byte* p =
+        data_ + ((head & kWide) != 0 ? Load<std::uint32_t>(offsets + 4 * group)
+                                     : std::size_t{Load<std::uint16_t>(offsets + 2 * group)});
+    for (std::size_t j = group * kGroup; j < i; ++j) p += PayloadSize(Tag(j), p);
+    return p;
+  }
+  static std::size_t PayloadSize(PackedTag tag, const std::byte* p) {
+    switch (tag) {
+      case PackedTag::kEmpty:
+      case PackedTag::kNull:
+      case PackedTag::kFalse:
+      case PackedTag::kTrue:
+        return 0;
+      case PackedTag::kDouble:
+      case PackedTag::kDate:
+      case PackedTag::kCurrency:
+      case PackedTag::kInt64:
+        return 8;
+      case PackedTag::kInteger:
+        return 4;
+      case PackedTag::kText:
+        return 4 + std::size_t{Load<std::uint32_t>(p)};
+      case PackedTag::kBoxed:
+      case PackedTag::kSharedText:
+        return sizeof(std::uintptr_t);
+    }
+    return 0;
   }
 
   const std::byte* data_;
@@ -140,6 +183,7 @@ class PackedRecordBuilder {
     count_ = 0;
     used_ = 0;
     boxed_.clear();
+    new_shared_.clear();
   }
   void Null() { Add(PackedTag::kNull); }
   void Double(double value) { AddBytes(PackedTag::kDouble, value); }
@@ -153,7 +197,32 @@ class PackedRecordBuilder {
       AddBytes(PackedTag::kInt64, value);
     }
   }
+  // A text: shared with the records before it that hold the same, while
+  // its column repeats its texts, else in place.
   void Text(std::string_view text) {
+    if (text.size() > sizeof(std::uintptr_t) - 4) {
+      if (columns_.size() <= count_) columns_.resize(count_ + 1);
+      Column& column = columns_[count_];
+      if (column.shares) {
+        ++column.texts;
+        if (const auto found = shared_.find(text); found != shared_.end()) {
+          AddBytes(PackedTag::kSharedText, found->second);
+          return;
+        }
+        // A column whose texts mostly differ keeps them in place.
+        if (++column.new_texts * 2 > column.texts && column.texts >= kShareTrial) {
+          column.shares = false;
+        } else {
+          AddBytes(PackedTag::kSharedText, std::uintptr_t{0});
+          new_shared_.push_back({count_ - 1, text});
+          return;
+        }
+      }
+    }
+    InPlaceText(text);
+  }
+  // A text in the record itself.
+  void InPlaceText(std::string_view text) {
     Add(PackedTag::kText);
     const auto length = static_cast<std::uint32_t>(text.size());
     Append(&length, sizeof length);
@@ -187,7 +256,8 @@ class PackedRecordBuilder {
         AddBytes(PackedTag::kInteger, static_cast<std::int32_t>(value.AsInteger()));
         return;
       case rtl::varUString:
-        Text(value.RawText());
+        // In place: `value` goes before the record is written.
+        InPlaceText(value.RawText());
         return;
       default:
         AddBytes(PackedTag::kBoxed, std::uintptr_t{0});
@@ -204,18 +274,30 @@ class PackedRecordBuilder {
     const std::size_t header = HeaderSize(wide);
     const auto width = static_cast<std::uint32_t>(count_) | (wide ? kWide : 0);
     std::memcpy(out, &width, 4);
-    std::memcpy(out + 4, tags_.data(), count_);
-    std::byte* offsets = out + 4 + count_;
-    for (std::size_t i = 0; i < count_; ++i) {
-      const auto offset = static_cast<std::uint32_t>(header + offsets_[i]);
+    std::byte* tags = out + 4;
+    for (std::size_t i = 0; i < count_; i += 2) {
+      const unsigned high = i + 1 < count_ ? tags_[i + 1] : 0u;
+      tags[i / 2] = static_cast<std::byte>(tags_[i] | (high << 4));
+    }
+    std::byte* offsets = tags + TagBytes(count_);
+    for (std::size_t g = 0; g < GroupCount(count_); ++g) {
+      const auto offset = static_cast<std::uint32_t>(header + offsets_[g * kGroup]);
       if (wide) {
-        std::memcpy(offsets + 4 * i, &offset, 4);
+        std::memcpy(offsets + 4 * g, &offset, 4);
       } else {
         const auto narrow = static_cast<std::uint16_t>(offset);
-        std::memcpy(offsets + 2 * i, &narrow, 2);
+        std::memcpy(offsets + 2 * g, &narrow, 2);
       }
     }
     if (used_ != 0) std::memcpy(out + header, payload_.data(), used_);
+    for (const NewShared& n : new_shared_) {
+      const auto length = static_cast<std::uint32_t>(n.text.size());
+      auto* bytes = static_cast<std::byte*>(arena.allocate(4 + n.text.size(), 1));
+      std::memcpy(bytes, &length, 4);
+      std::memcpy(bytes + 4, n.text.data(), n.text.size());
+      shared_.emplace(std::string_view(reinterpret_cast<const char*>(bytes + 4), length), bytes);
+      std::memcpy(out + header + offsets_[n.index], &bytes, sizeof bytes);
+    }
     bool uses_heap = false;
     for (Boxed& b : boxed_) {
       uses_heap = uses_heap || b.value.UsesHeap();
@@ -231,7 +313,9 @@ class PackedRecordBuilder {
     std::size_t index;
     Variant value;
   };
-  std::size_t HeaderSize(bool wide) const { return 4 + (wide ? 5 : 3) * count_; }
+  std::size_t HeaderSize(bool wide) const {
+    return 4 + TagBytes(count_) + (wide ? 4 : 2) * GroupCount(count_);
+  }
   // Whether an offset may pass what 16 bits hold.
   bool Wide() const { return HeaderSize(false) + used_ > 0xFFFF; }
   [[gnu::always_inline]] void Add(PackedTag tag) {
@@ -259,6 +343,24 @@ class PackedRecordBuilder {
   std::size_t used_ = 0;  // bytes of payload_ the record uses
   std::vector<Boxed> boxed_;
   std::size_t count_ = 0;  // values added to the record
+
+  // The texts this builder's records share, in the arena the records are
+  // written to: a builder serves one fetch into one arena.
+  std::unordered_map<std::string_view, const std::byte*> shared_;
+  struct NewShared {
+    std::size_t index;
+    std::string_view text;  // the caller's, until WriteTo
+  };
+  std::vector<NewShared> new_shared_;
+  // A column's texts seen, texts first seen, and whether they are shared.
+  struct Column {
+    std::uint32_t texts = 0;
+    std::uint32_t new_texts = 0;
+    bool shares = true;
+  };
+  // Texts a column is shared for before its share of new ones is judged.
+  static constexpr std::uint32_t kShareTrial = 64;
+  std::vector<Column> columns_;
 };
 
 }  // namespace db::detail

@@ -1,6 +1,8 @@
 // The first generation's query: params from the statement, binds of each
 // type, the field types of the column descriptions, statement changes,
 // ExecSQL, and a master-detail pair.
+#include <map>
+
 #include "engine_fixture.h"
 #include "rtl/datetime.h"
 
@@ -241,6 +243,99 @@ TEST_F(QueryTest, FetchedValuesOfEveryKindReadBackThroughEditsAndTheCache) {
   q->Open();
   ASSERT_TRUE(q->Locate("ID", Variant(2)));
   EXPECT_EQ(row(), "2|Dois|2|06/05/2022|" + memo + "|<null>|");
+}
+
+// A fetched record's values are found by the offsets of groups of values
+// and the sizes of those before them in the group: every column of a
+// record of three groups, Nulls and texts of several lengths among them,
+// reads its own value in any order, a record of more than 64 KiB too.
+TEST_F(QueryTest, EveryColumnOfAWideRecordReadsItsOwnValue) {
+  const std::string memo(70000, 'm');
+  auto ins = NewQuery(
+      "INSERT INTO NAVIR.T (ID, NOME, VALOR, DATA, OBS, FOTO)\n"
+      "VALUES (3, 'um nome longo de trinta letras', -0.25, :DATA, :OBS, :FOTO)");
+  ins->ParamByName("DATA").SetAsDateTime(rtl::EncodeDate(2021, 3, 4).Value());
+  ins->ParamByName("OBS").SetAsMemo(memo);
+  ins->ParamByName("FOTO").SetAsBlob(std::string("\x01\x00\x02", 3));
+  ins->ExecSQL();
+  const std::vector<std::string> columns = {
+      "ID",    "NOME", "VALOR", "DATA", "OBS",  "FOTO",  "NOME", "ID",  "DATA", "OBS",
+      "VALOR", "NOME", "FOTO",  "ID",   "NOME", "VALOR", "DATA", "OBS", "NOME"};
+  std::string sql = "SELECT ";
+  for (std::size_t i = 0; i < columns.size(); ++i)
+    sql += (i == 0 ? "" : ", ") + columns[i] + " AS C" + std::to_string(i);
+  auto q = NewQuery(sql + " FROM NAVIR.T ORDER BY ID");
+  q->Open();
+  const std::map<std::string, std::string> rows[] = {
+      {{"ID", "1"},
+       {"NOME", "Um"},
+       {"VALOR", "1,5"},
+       {"DATA", "<null>"},
+       {"OBS", "<null>"},
+       {"FOTO", "<null>"}},
+      {{"ID", "2"},
+       {"NOME", "Dois"},
+       {"VALOR", "2"},
+       {"DATA", "<null>"},
+       {"OBS", "<null>"},
+       {"FOTO", "<null>"}},
+      {{"ID", "3"},
+       {"NOME", "um nome longo de trinta letras"},
+       {"VALOR", "-0,25"},
+       {"DATA", "04/03/2021"},
+       {"OBS", memo},
+       {"FOTO", std::string("\x01\x00\x02", 3)}},
+  };
+  for (const auto& expected : rows) {
+    ASSERT_FALSE(q->Eof());
+    for (std::size_t i = columns.size(); i-- > 0;) {
+      const TField& f = q->FieldByName("C" + std::to_string(i));
+      EXPECT_EQ(f.IsNull() ? "<null>" : f.AsString(), expected.at(columns[i]))
+          << "row " << expected.at("ID") << ", C" << i;
+    }
+    q->Next();
+  }
+  EXPECT_TRUE(q->Eof());
+}
+
+// The records of a fetch share the texts a column repeats; a column whose
+// texts differ keeps them in place after its first records. Each record
+// reads its own texts, through an edit and after the query is opened again.
+TEST_F(QueryTest, RepeatedAndDistinctTextsReadBackInEveryRecord) {
+  host->Execute("DELETE FROM NAVIR.T");
+  const char* names[] = {"Porto de Santos", "Porto de Itajai", "Rio Grande", "ab"};
+  const auto name_of = [&](int id) { return std::string(names[id % 4]); };
+  const auto obs_of = [](int id) { return "observacao numero " + std::to_string(id); };
+  auto ins = NewQuery("INSERT INTO NAVIR.T (ID, NOME, OBS) VALUES (:ID, :NOME, :OBS)");
+  for (int id = 1; id <= 300; ++id) {
+    ins->ParamByName("ID").SetAsInteger(id);
+    ins->ParamByName("NOME").SetAsString(name_of(id));
+    ins->ParamByName("OBS").SetAsMemo(obs_of(id));
+    ins->ExecSQL();
+  }
+  auto q = NewQuery("SELECT ID, NOME, OBS FROM NAVIR.T ORDER BY ID");
+  TUpdateSQL update;
+  update.ModifySQL().SetText("UPDATE NAVIR.T SET NOME = :NOME WHERE ID = :OLD_ID");
+  q->SetUpdateObject(&update);
+  q->SetCachedUpdates(true);
+  for (int opening = 0; opening < 2; ++opening) {
+    q->Open();
+    ASSERT_EQ(q->RecordCount(), 300);
+    for (int id = 1; !q->Eof(); ++id, q->Next()) {
+      ASSERT_EQ(q->FieldByName("ID").AsInteger(), id);
+      EXPECT_EQ(q->FieldByName("NOME").AsString(), name_of(id)) << id;
+      EXPECT_EQ(q->FieldByName("OBS").AsString(), obs_of(id)) << id;
+    }
+    ASSERT_TRUE(q->Locate("ID", Variant(5)));
+    q->Edit();
+    q->FieldByName("NOME").SetAsString("outro");
+    q->Post();
+    EXPECT_EQ(q->FieldByName("NOME").OldValue().AsString(), name_of(5));
+    ASSERT_TRUE(q->Locate("ID", Variant(9)));
+    EXPECT_EQ(q->FieldByName("NOME").AsString(), name_of(9));
+    EXPECT_EQ(q->Lookup("OBS", {Variant(obs_of(250))}, "NOME").AsString(), name_of(250));
+    q->Close();
+  }
 }
 
 TEST_F(QueryTest, MasterDetailFollowsTheMastersRecord) {
