@@ -506,6 +506,8 @@ std::int64_t Statement::Execute() {
     }
     impl_->Translate();
     if (impl_->unbound != 0) Impl::ThrowNotAllBound();
+    if (impl_->translation->triggers) [[unlikely]]
+      return plsql::RunServerTriggeredDml(c, *impl_->translation, impl_->binds);
     return c.server->Execute(*impl_->translation, impl_->binds);
   }
   if (kind == StatementKind::kBlock) {

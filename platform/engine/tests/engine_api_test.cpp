@@ -508,9 +508,9 @@ TEST_F(EngineTest, TriggerDefinitionsAreSharedByTheDatabase) {
 
   EXPECT_EQ(1, a_->Execute("UPDATE NAVIR.T SET DATA = SYSDATE"));  // not of NOME: none fires
   if (cluster_) {
-    EXPECT_EQ("ORA-03001: unimplemented feature: firing table triggers on the server database",
+    EXPECT_EQ("ORA-03001: unimplemented feature: row triggers on the server database",
               ErrorOf([&] { b_->Execute("INSERT INTO NAVIR.T (ID, NOME) VALUES (2, 'b')"); }));
-    EXPECT_EQ("ORA-03001: unimplemented feature: firing table triggers on the server database",
+    EXPECT_EQ("ORA-03001: unimplemented feature: row triggers on the server database",
               ErrorOf([&] { b_->Execute("UPDATE NAVIR.T SET NOME = 'c'"); }));
     EXPECT_EQ(0, Count(*a_, "NOME IS NOT NULL"));
   } else {
@@ -527,6 +527,36 @@ TEST_F(EngineTest, TriggerDefinitionsAreSharedByTheDatabase) {
   a_->Execute("CREATE TABLE NAVIR.T (ID NUMBER, NOME VARCHAR2(20))");
   EXPECT_EQ("", listed(*b_));
   EXPECT_EQ(1, b_->Execute("INSERT INTO NAVIR.T VALUES (3, 'd')"));
+}
+
+// A statement trigger runs after its statement, in its transaction: outside
+// a transaction both commit together (another connection sees them); inside
+// one its error undoes that statement and what the trigger did, and keeps
+// what came before.
+TEST_F(EngineTest, StatementTriggerErrorUndoesItsStatementAlone) {
+  a_->Execute("CREATE TABLE NAVIR.RESUMO (N NUMBER)");
+  a_->Execute("INSERT INTO NAVIR.RESUMO VALUES (0)");
+  a_->Execute(
+      "CREATE TRIGGER NAVIR.TRG_RESUMO AFTER INSERT OR DELETE ON NAVIR.T\n"
+      "DECLARE\n  QTD NUMBER;\nBEGIN\n  SELECT COUNT(*) INTO QTD FROM NAVIR.T;\n"
+      "  UPDATE NAVIR.RESUMO SET N = QTD;\n"
+      "  IF QTD > 2 THEN RAISE_APPLICATION_ERROR(-20001, 'cheio'); END IF;\nEND;");
+  auto resumo = [&](engine::Connection& c) {
+    auto cur = c.Query("SELECT N FROM NAVIR.RESUMO");
+    cur->Next();
+    return cur->Get(0).AsInteger();
+  };
+  EXPECT_EQ(1, a_->Execute("INSERT INTO NAVIR.T (ID) VALUES (1)"));
+  EXPECT_EQ(1, resumo(*b_));
+  a_->StartTransaction();
+  a_->Execute("INSERT INTO NAVIR.T (ID) VALUES (2)");
+  EXPECT_EQ(
+      "ORA-20001: cheio\nORA-06512: at \"NAVIR.TRG_RESUMO\", line 6\n"
+      "ORA-04088: error during execution of trigger 'NAVIR.TRG_RESUMO'",
+      ErrorOf([&] { a_->Execute("INSERT INTO NAVIR.T (ID) SELECT ID + 10 FROM NAVIR.T"); }));
+  a_->Commit();
+  EXPECT_EQ(2, Count(*b_));
+  EXPECT_EQ(2, resumo(*b_));
 }
 
 TEST_F(EngineTest, TemporaryTablesArePrivateAndFreeOfTheLock) {

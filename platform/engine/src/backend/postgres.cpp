@@ -439,9 +439,11 @@ class Postgres : public ServerBackend {
   // BEGIN, when an explicit transaction has none open on the server yet.
   void Begin();
   void Prepare(ServerTranslation& t);
-  // DML on a table with triggers that fire for it fails: the server does
-  // not run them yet, and a write that skipped them would be wrong.
-  void RefuseTriggers(const sql::Statement& st, const pg::Text& text);
+  // The statement triggers DML fires (the engine runs them around the
+  // statement), or null when none fires. Row triggers are not run on the
+  // server yet: DML one would fire for fails, as a write that skipped it
+  // would be wrong.
+  std::shared_ptr<const TriggerPlan> PlanTriggers(const sql::Statement& st, const pg::Text& text);
   std::optional<std::vector<pg::ColumnKind>> TableColumns(const std::string& schema,
                                                           const std::string& table);
   bool SequenceExists(const std::string& schema, const std::string& name);
@@ -866,7 +868,8 @@ std::shared_ptr<Translation> Postgres::Translate(const Prepared& p,
   pg::Env env = Env(p.text, p.bind_names, types);
   bool query = p.kind == StatementKind::kQuery;
   pg::Text text = pg::Write(p.ast, env, query && ForUpdate(p.text));
-  if (!query) RefuseTriggers(p.ast, text);
+  std::shared_ptr<const TriggerPlan> triggers;
+  if (!query) triggers = PlanTriggers(p.ast, text);
   auto t = std::make_shared<ServerTranslation>();
   t->sql = text.sql;
   t->is_query = query;
@@ -877,6 +880,7 @@ std::shared_ptr<Translation> Postgres::Translate(const Prepared& p,
   t->temp_tables = text.temp_tables;
   t->binds = p.bind_names.size();
   t->calls = std::move(text.calls);
+  t->triggers = std::move(triggers);
   for (ValueType type : types) {
     switch (type) {
       case ValueType::kInteger:
@@ -928,16 +932,17 @@ std::shared_ptr<Translation> Postgres::Translate(const Prepared& p,
   return t;
 }
 
-void Postgres::RefuseTriggers(const sql::Statement& st, const pg::Text& text) {
+std::shared_ptr<const TriggerPlan> Postgres::PlanTriggers(const sql::Statement& st,
+                                                          const pg::Text& text) {
   std::string schema = text.target_schema, table = text.target_table;
   if (st.kind == sql::StmtKind::kMerge && st.merge) {
     const sql::Name& name = st.merge->target;
     schema = name.size() == 2 ? name[0] : c_.user;
     table = name.back();
   }
-  if (table.empty()) return;
+  if (table.empty()) return nullptr;
   const TableInfo* target = FindObject(schema, table);
-  if (!target || target->triggers.empty()) return;
+  if (!target || target->triggers.empty()) return nullptr;
   if (st.kind == sql::StmtKind::kMerge)
     throw ora::Unimplemented("MERGE into a table with triggers");
   TriggerPlan::Event event = st.kind == sql::StmtKind::kInsert   ? TriggerPlan::Event::kInsert
@@ -947,11 +952,17 @@ void Postgres::RefuseTriggers(const sql::Statement& st, const pg::Text& text) {
   for (const sql::SetClause& set : st.sets) {
     set_columns.insert(set_columns.end(), set.columns.begin(), set.columns.end());
   }
+  bool fires = false;
   for (const TriggerInfo& trigger : target->triggers) {
-    if (TriggerFires(trigger, event, set_columns)) {
-      throw ora::Unimplemented("firing table triggers on the server database");
-    }
+    if (!TriggerFires(trigger, event, set_columns)) continue;
+    if (trigger.row) throw ora::Unimplemented("row triggers on the server database");
+    fires = true;
   }
+  if (!fires) return nullptr;
+  auto plan = std::make_shared<TriggerPlan>();
+  plan->event = event;
+  plan->set_columns = std::move(set_columns);
+  return plan;
 }
 
 void Postgres::Prepare(ServerTranslation& t) {

@@ -664,6 +664,50 @@ std::int64_t RunTriggeredDml(Connection::Impl& c, Statement::Impl& statement,
   return count;
 }
 
+std::int64_t RunServerTriggeredDml(Connection::Impl& c, const internal::Translation& t,
+                                   const std::vector<Value>& binds) {
+  const TriggerPlan& plan = *t.triggers;
+  Interpreter& in = RuntimeOf(c).GetInterpreter();
+  const TableInfo* target = c.server->FindObject(t.target_schema, t.target_table);
+  if (!target) throw ora::TableNotFound();
+  std::vector<Interpreter::TriggerCall> before, after;
+  for (const TriggerInfo& tr : target->triggers) {
+    if (!internal::TriggerFires(tr, plan.event, plan.set_columns)) continue;
+    (tr.before ? before : after).push_back(in.PrepareTrigger(tr, *target));
+  }
+  // One statement: in a transaction a savepoint undoes it alone; outside
+  // one it is a transaction of its own.
+  bool forced = !c.explicit_tx;
+  if (forced) {
+    c.explicit_tx = true;
+  } else {
+    c.server->RunOwn("SAVEPOINT ost_trigger", {});
+  }
+  std::int64_t count = 0;
+  try {
+    in.RunTriggers([&] {
+      for (const auto& call : before) in.FireTrigger(call, plan.event, nullptr, nullptr);
+      count = c.server->Execute(t, binds);
+      for (const auto& call : after) in.FireTrigger(call, plan.event, nullptr, nullptr);
+    });
+  } catch (...) {
+    if (forced) {
+      c.RollbackWork();
+      c.explicit_tx = false;
+    } else {
+      c.server->RunOwn("ROLLBACK TO ost_trigger; RELEASE ost_trigger", {});
+    }
+    throw;
+  }
+  if (forced) {
+    c.CommitWork();
+    c.explicit_tx = false;
+  } else {
+    c.server->RunOwn("RELEASE ost_trigger", {});
+  }
+  return count;
+}
+
 }  // namespace engine::plsql
 
 namespace engine {
