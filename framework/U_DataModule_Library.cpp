@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "detail/consulta.h"
+#include "detail/registro.h"
 #include "detail/sessao.h"
 #include "os/system.h"
 #include "rtl/config.h"
@@ -35,6 +36,11 @@ void DesignTimeParams(rtl::TStringList& params) {
 TDataModule_Library::TDataModule_Library() {
   siLangDispatcher_Main = vcl::Create<i18n::TsiLangDispatcher>(*this, "siLangDispatcher_Main");
   siLangDispatcher_Main->SetLangNames({"Portuguese", "Spanish", "English"});
+  // The platform's own dialogs (those the forms raise through vcl::MessageDlg
+  // and the message box) speak the dispatcher's language, as the base forms'.
+  vcl::SetDialogTexts([this](std::string_view nome) {
+    return framework::detail::TextoDoDialogo(nome, siLangDispatcher_Main->ActiveLanguage());
+  });
   cxLocalizer = vcl::Create<vcl::TcxLocalizer>(*this, "cxLocalizer");
   Database1 = std::make_unique<db::TDatabase>();
   Database1->SetName("Database1");
@@ -48,7 +54,7 @@ TDataModule_Library::TDataModule_Library() {
   };
 }
 
-TDataModule_Library::~TDataModule_Library() = default;
+TDataModule_Library::~TDataModule_Library() { vcl::SetDialogTexts(nullptr); }
 
 void TDataModule_Library::AfterConstruction() { DataModuleCreate(this); }
 

@@ -1,11 +1,16 @@
 #include "fixture.h"
 
+#include <libpq-fe.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
+#include <stdexcept>
+#include <vector>
 
 #include "database/reference.h"
+#include "pg_cluster.h"
 
 namespace database::testing {
 
@@ -42,7 +47,161 @@ const std::string& TestDirectory() {
   return folder.path;
 }
 
+bool OnServer() { return engine::testing::TestBackendIsServer(); }
+
+namespace {
+
+using engine::testing::PgCluster;
+
+constexpr const char* kTemplateName = "navir_template";
+constexpr const char* kCopyName = "navir_test";
+
+using Rows = std::set<std::vector<std::string>>;
+
+// Statements of the cluster's superuser on its maintenance database.
+class ClusterAdmin {
+ public:
+  explicit ClusterAdmin(const PgCluster& cluster) {
+    pg_ = PQconnectdb(cluster.Conninfo("postgres").c_str());
+    if (PQstatus(pg_) != CONNECTION_OK) {
+      std::string why = PQerrorMessage(pg_);
+      PQfinish(pg_);
+      throw std::runtime_error("cannot reach the test cluster: " + why);
+    }
+    PQsetNoticeProcessor(
+        pg_, [](void*, const char*) {}, nullptr);
+  }
+  ~ClusterAdmin() { PQfinish(pg_); }
+  ClusterAdmin(const ClusterAdmin&) = delete;
+  ClusterAdmin& operator=(const ClusterAdmin&) = delete;
+
+  Rows Query(const std::string& sql) {
+    PGresult* r = Exec(sql);
+    Rows rows;
+    for (int i = 0; i < PQntuples(r); ++i) {
+      std::vector<std::string> row;
+      for (int j = 0; j < PQnfields(r); ++j) row.emplace_back(PQgetvalue(r, i, j));
+      rows.insert(std::move(row));
+    }
+    PQclear(r);
+    return rows;
+  }
+  void Run(const std::string& sql) { PQclear(Exec(sql)); }
+  std::string Ident(const std::string& name) { return Escaped(PQescapeIdentifier, name); }
+  std::string Literal(const std::string& text) { return Escaped(PQescapeLiteral, text); }
+
+ private:
+  PGresult* Exec(const std::string& sql) {
+    PGresult* r = PQexec(pg_, sql.c_str());
+    ExecStatusType status = PQresultStatus(r);
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return r;
+    std::string why = PQresultErrorMessage(r);
+    PQclear(r);
+    throw std::runtime_error("test cluster: " + why + " (" + sql + ")");
+  }
+  std::string Escaped(char* (*escape)(PGconn*, const char*, size_t), const std::string& text) {
+    char* e = escape(pg_, text.c_str(), text.size());
+    if (!e) throw std::runtime_error("test cluster: " + std::string(PQerrorMessage(pg_)));
+    std::string out = e;
+    PQfreemem(e);
+    return out;
+  }
+  PGconn* pg_ = nullptr;
+};
+
+// The engine's users and roles are the cluster's roles, shared by every
+// database of it: what a test changes of them (a password, a locked account,
+// a new user, a grant of a role) is undone before the next copy.
+constexpr const char* kRoles =
+    "SELECT rolname, rolcanlogin::text, coalesce(rolpassword, '') FROM pg_authid "
+    "WHERE rolname !~ '^pg_' AND rolname <> current_user";
+constexpr const char* kMemberships =
+    "SELECT r.rolname, m.rolname FROM pg_auth_members a JOIN pg_roles r ON r.oid = a.roleid "
+    "JOIN pg_roles m ON m.oid = a.member WHERE r.rolname !~ '^pg_' AND m.rolname <> current_user";
+
+struct ServerTemplate {
+  PgCluster* cluster = nullptr;
+  std::string failure;  // why the demo database does not build on the server
+  Rows roles, memberships;
+};
+
+// Builds the template on the cluster; a database or test of the process that
+// took the template's roles away (PgCluster::FreshDatabase drops them with
+// the databases it made) has it built again.
+ServerTemplate& Template() {
+  static ServerTemplate t;
+  if (!t.cluster) {
+    std::string why;
+    t.cluster = PgCluster::Shared(&why);
+    if (!t.cluster) throw std::runtime_error("no test cluster for the demo database: " + why);
+  } else if (!t.failure.empty()) {
+    return t;
+  } else {
+    ClusterAdmin admin(*t.cluster);
+    std::set<std::string> present;
+    for (const auto& row : admin.Query(kRoles)) present.insert(row[0]);
+    bool whole =
+        !admin.Query("SELECT 1 FROM pg_database WHERE datname = " + admin.Literal(kTemplateName))
+             .empty();
+    for (const auto& row : t.roles) whole = whole && present.count(row[0]) > 0;
+    if (whole) return t;
+  }
+  t.cluster->FreshDatabase(kTemplateName);
+  const std::string conninfo = t.cluster->Conninfo(kTemplateName);
+  try {
+    BuildDatabase(conninfo, SettingsFrom(TemplateConfiguration()), Existing::kReplace);
+  } catch (const std::exception& e) {
+    t.failure = std::string("the demo database does not build on the server database: ") + e.what();
+    return t;
+  }
+  ClusterAdmin admin(*t.cluster);
+  // Nothing may stay connected to a template while it is copied.
+  admin.Run("ALTER DATABASE " + admin.Ident(kTemplateName) + " WITH ALLOW_CONNECTIONS false");
+  admin.Run("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = " +
+            admin.Literal(kTemplateName));
+  t.roles = admin.Query(kRoles);
+  t.memberships = admin.Query(kMemberships);
+  return t;
+}
+
+// Undoes the last test's changes to the cluster's roles (its copy is gone).
+void RestoreRoles(ClusterAdmin& admin, const ServerTemplate& t) {
+  std::set<std::string> kept;
+  for (const auto& row : t.roles) kept.insert(row[0]);
+  for (const auto& row : admin.Query(kRoles)) {
+    if (!kept.count(row[0])) admin.Run("DROP ROLE " + admin.Ident(row[0]));
+  }
+  for (const auto& row : t.roles) {
+    admin.Run("ALTER ROLE " + admin.Ident(row[0]) + (row[1] == "true" ? " LOGIN" : " NOLOGIN") +
+              " PASSWORD " + (row[2].empty() ? "NULL" : admin.Literal(row[2])));
+  }
+  Rows now = admin.Query(kMemberships);
+  for (const auto& m : now) {
+    if (!t.memberships.count(m)) {
+      admin.Run("REVOKE " + admin.Ident(m[0]) + " FROM " + admin.Ident(m[1]));
+    }
+  }
+  for (const auto& m : t.memberships) {
+    if (!now.count(m)) admin.Run("GRANT " + admin.Ident(m[0]) + " TO " + admin.Ident(m[1]));
+  }
+}
+
+// The fresh copy on the cluster, after the template (built on first use).
+std::string FreshServerDatabase() {
+  ServerTemplate& t = Template();
+  if (!t.failure.empty()) throw std::runtime_error(t.failure);
+  ClusterAdmin admin(*t.cluster);
+  admin.Run("DROP DATABASE IF EXISTS " + admin.Ident(kCopyName) + " WITH (FORCE)");
+  RestoreRoles(admin, t);
+  admin.Run("CREATE DATABASE " + admin.Ident(kCopyName) + " TEMPLATE " +
+            admin.Ident(kTemplateName));
+  return t.cluster->Conninfo(kCopyName);
+}
+
+}  // namespace
+
 std::string FreshDatabase() {
+  if (OnServer()) return FreshServerDatabase();
   std::string path = (fs::path(TestDirectory()) / "test.db").string();
   CopyDatabase(OST_DB_TEMPLATE, path);
   return path;
@@ -50,7 +209,9 @@ std::string FreshDatabase() {
 
 std::string InstallTestConfiguration() {
   rtl::Configuration config = TemplateConfiguration();
-  config.Set(kDatabasesSection, kTestAlias, (fs::path(TestDirectory()) / "test.db").string());
+  config.Set(kDatabasesSection, kTestAlias,
+             OnServer() ? Template().cluster->ServerConninfo(kCopyName)
+                        : (fs::path(TestDirectory()) / "test.db").string());
   config.Set(kHostSection, "server_name", kTestAlias);
   std::string path = (fs::path(TestDirectory()) / "ostrivel.conf").string();
   config.SaveFile(path);

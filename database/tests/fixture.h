@@ -1,6 +1,13 @@
 // Test support for the reference database: a fresh copy of the template
 // database per test, the template's configuration, and a process-wide
 // configuration file whose alias names that copy (for Logon).
+//
+// With OSTRIVEL_TEST_BACKEND=postgresql the template is built once per test
+// process on the process's throw-away cluster (engine::testing::PgCluster),
+// with the template's configuration, and each fresh copy is a database made
+// from it (CREATE DATABASE ... TEMPLATE); a "database" below is then a libpq
+// key=value string. Where the demo database does not build on the server,
+// every fresh copy fails with the build's error.
 #pragma once
 
 #include <memory>
@@ -17,15 +24,20 @@ const rtl::Configuration& TemplateConfiguration();
 // The working folder of this test process (created on first use).
 const std::string& TestDirectory();
 
-// Copies the template to TestDirectory()/test.db, replacing the last copy,
-// and returns that path.
+// Whether the tests' databases are on the test cluster.
+bool OnServer();
+
+// Copies the template to TestDirectory()/test.db (or to the cluster's test
+// database), replacing the last copy, and returns the database for a trusted
+// open (OpenAs).
 std::string FreshDatabase();
 
 // The alias of the fresh copy in the test configuration.
 inline constexpr const char* kTestAlias = "NAVIR_TEST";
 
 // Writes the template's configuration with the alias kTestAlias naming
-// TestDirectory()/test.db and [host] server_name set to it, as the file
+// TestDirectory()/test.db (or the cluster's test database, without a user:
+// a logon names its own) and [host] server_name set to it, as the file
 // $OSTRIVEL_CONFIG names (mode 0600), and makes it the process's current
 // configuration. Call before the engine's first Logon. Returns the path.
 std::string InstallTestConfiguration();

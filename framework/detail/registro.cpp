@@ -36,38 +36,6 @@ constexpr std::array<TextoDialogo, 8> kTextosDialogos = {{
     {"SMsgDlgAbort", "&Aborta", "", "&Abort"},
 }};
 
-// The translator's text for a dialog kind's caption, or nullptr for a kind
-// the bases do not translate.
-const char* NomeTitulo(vcl::DialogKind kind) {
-  switch (kind) {
-    case vcl::DialogKind::Confirmation:
-      return "SMsgDlgConfirm";
-    case vcl::DialogKind::Error:
-      return "SMsgDlgError";
-    case vcl::DialogKind::Information:
-      return "SMsgDlgInformation";
-    case vcl::DialogKind::Warning:
-      return "SMsgDlgWarning";
-    default:
-      return nullptr;
-  }
-}
-
-const char* NomeBotao(vcl::TModalResult result) {
-  switch (result) {
-    case vcl::mrYes:
-      return "SMsgDlgYes";
-    case vcl::mrNo:
-      return "SMsgDlgNo";
-    case vcl::mrCancel:
-      return "SMsgDlgCancel";
-    case vcl::mrAbort:
-      return "SMsgDlgAbort";
-    default:
-      return nullptr;
-  }
-}
-
 }  // namespace
 
 Direitos LeDireitos() { return LeDireitos(NovaConsultaBDE); }
@@ -187,13 +155,20 @@ void AdicionaTextosDialogos(i18n::TsiLang& lang) {
   }
 }
 
+std::string TextoDoDialogo(std::string_view nome, int idioma) {
+  for (const TextoDialogo& t : kTextosDialogos) {
+    if (nome != t.nome) continue;
+    const char* texto = idioma == 2 ? t.espanhol : idioma == 3 ? t.ingles : t.portugues;
+    return *texto != '\0' ? texto : t.portugues;
+  }
+  return {};
+}
+
 int MessageDlgTraduzido(const i18n::TsiLang& lang, const std::string& msg, vcl::TMsgDlgType type,
                         vcl::TMsgDlgButtons buttons) {
   vcl::DialogRequest request = vcl::MessageDlgRequest(msg, type, buttons);
-  if (const char* nome = NomeTitulo(request.kind)) request.caption = lang.GetTextOrDefault(nome);
-  for (vcl::DialogButton& botao : request.buttons) {
-    if (const char* nome = NomeBotao(botao.result)) botao.caption = lang.GetTextOrDefault(nome);
-  }
+  vcl::TranslateDialog(request,
+                       [&lang](std::string_view nome) { return lang.GetTextOrDefault(nome); });
   vcl::UiDriver* driver = vcl::Application().Driver();
   if (driver == nullptr) {
     throw vcl::EUiError(vcl::text::NoDriver("the " + vcl::DialogKindName(request.kind) +

@@ -91,6 +91,10 @@ void TeclaEnter(vcl::TCustomForm& form, char32_t& key, bool memo_quebra_linha);
 // Adds the standard dialogs' captions and buttons in the three languages to
 // `lang` as named texts (a text missing for a language uses Portuguese).
 void AdicionaTextosDialogos(i18n::TsiLang& lang);
+// The standard dialog text `nome` (as vcl::SetDialogTexts names it) in
+// language `idioma` (1 Portuguese, 2 Spanish, 3 English), or "" for a name
+// not among them.
+std::string TextoDoDialogo(std::string_view nome, int idioma);
 // A message dialog whose caption and buttons are the texts that
 // AdicionaTextosDialogos gave `lang`, in its active language; returns the
 // chosen button's modal result.

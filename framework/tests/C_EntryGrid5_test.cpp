@@ -325,5 +325,40 @@ TEST_F(EntryGridTest, StandardDialogsTakeTheTranslatedCaptionAndButtons) {
             (std::vector<std::string>{"&Abort", "&Retry", "&Ignore"}));
 }
 
+// The platform's own dialogs a form raises without its base (vcl::MessageDlg,
+// the application's message box) speak the dispatcher's language too; a
+// message box keeps the caption its caller gives.
+TEST_F(EntryGridTest, ThePlatformsDialogsSpeakTheDispatchersLanguage) {
+  i18n::TsiLangDispatcher& d = *DataModule_Library->siLangDispatcher_Main;
+  struct Case {
+    int language;
+    bool message_box;
+    vcl::TMsgDlgType type;
+    const char* caption;
+    std::vector<std::string> buttons;
+  };
+  const Case cases[] = {
+      {1, false, vcl::TMsgDlgType::mtConfirmation, "Confirmação", {"&Sim", "&Não", "Cancela"}},
+      {1, false, vcl::TMsgDlgType::mtInformation, "Informação", {"&Sim", "&Não", "Cancela"}},
+      {2, false, vcl::TMsgDlgType::mtWarning, "Advertência", {"&Si", "&No", "Cancela"}},
+      {3, false, vcl::TMsgDlgType::mtError, "Error", {"&Yes", "&No", "Cancel"}},
+      {1, true, vcl::TMsgDlgType::mtCustom, ".:: Advertência ::.", {"&Sim", "&Não", "Cancela"}},
+      {3, true, vcl::TMsgDlgType::mtCustom, ".:: Advertência ::.", {"&Yes", "&No", "Cancel"}},
+  };
+  for (const Case& c : cases) {
+    d.SetActiveLanguage(c.language);
+    if (c.message_box) {
+      driver_.ExpectDialog(vcl::DialogKind::MessageBox, "?").Answer(vcl::mrNo);
+      EXPECT_EQ(vcl::Application().MessageBox("?", c.caption, vcl::MB_YESNOCANCEL), vcl::IDNO);
+    } else {
+      driver_.ExpectDialog(vcl::MessageDlgRequest("?", c.type, {}).kind, "?").Answer(vcl::mrNo);
+      EXPECT_EQ(vcl::MessageDlg("?", c.type, vcl::mbYesNoCancel), vcl::mrNo);
+    }
+    ASSERT_FALSE(driver_.Shown().empty());
+    EXPECT_EQ(driver_.Shown().back().caption, c.caption) << c.language;
+    EXPECT_EQ(driver_.Shown().back().buttons, c.buttons) << c.language;
+  }
+}
+
 }  // namespace
 }  // namespace framework::testing

@@ -356,6 +356,12 @@ TF_RExtratoOrdemVenda::TF_RExtratoOrdemVenda() {
   txtOrdemVenda = vcl::Create<vcl::TLabel>(*this, "txtOrdemVenda");
   txtOrdemVenda->SetParent(this);
   txtOrdemVenda->SetCaption("");
+  // Each caption with its field; the search button and the order's
+  // description on the order field's row.
+  lblEmpresa->SetFocusControl(cmbEmpresa);
+  lblOrdemVenda->SetFocusControl(edtOrdemVenda);
+  btnOrdemVenda->SetBeside(edtOrdemVenda);
+  txtOrdemVenda->SetBeside(edtOrdemVenda);
 
   ppRelatorio = vcl::Create<report::TReportComponent>(*this, "ppRelatorio");
   ppRelatorio->SetReport(report::ReportFromText(ev::Definicao()));

@@ -94,8 +94,17 @@ constexpr const char* kNovaOrdem =
 
 class SavesUnderFaults : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { config_ = database::testing::InstallTestConfiguration(); }
-  void SetUp() override { dir_ = fs::path(database::testing::TestDirectory()); }
+  // The faults are SQLite's writes, cut or held: a database file's own.
+  static void SetUpTestSuite() {
+    if (!database::testing::OnServer()) config_ = database::testing::InstallTestConfiguration();
+  }
+  void SetUp() override {
+    if (database::testing::OnServer()) {
+      GTEST_SKIP() << "the faults are the SQLite file's writes: a suite of the database file's "
+                      "own, not run on the server database";
+    }
+    dir_ = fs::path(database::testing::TestDirectory());
+  }
 
   // Starts the host on the copy the configuration names, the user's part
   // played from `script`, under the preload with `falha` (OST_FAULT_*

@@ -12,8 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "Ostrivel.h"
+#include "U_DataModule_Library.h"
 #include "U_ImpressaoEtiquetasMensagem.h"
 #include "U_MovimentoContratoCambio.h"
+#include "U_OrdemCompraDireta.h"
+#include "U_OrdemCompraDiretaEnviar.h"
 #include "U_OrdemVendaDetalheExigencia.h"
 #include "U_OrdemVendaExportacaoComplemento.h"
 #include "U_OrdemVendaExportacaoCopia.h"
@@ -112,7 +116,27 @@ TEST_F(ButtonTextsViewTest, NoButtonOfAnyFormShowsItsComponentName) {
         return vcl::Create<TF_MovimentoContratoCambio>(d, "F_MovimentoContratoCambio");
       },
       [](auto& d) -> vcl::TCustomForm* { return vcl::Create<TF_ParametroExportacao>(d, ""); },
+      // The purchase list as the host's export opens it, on the host's
+      // connection parameters, and its sending dialog over its suppliers.
+      [](auto& d) -> vcl::TCustomForm* {
+        auto p = [](const char* nome) {
+          return DataModule_Library->Database1->Params().Values(nome);
+        };
+        auto* lista =
+            vcl::Create<TF_OrdemCompraDireta>(d, "F_OrdemCompraDireta", p("SERVER NAME"),
+                                              p("USER NAME"), p("PASSWORD"), p("DEFAULT COMPANY"));
+        lista->FormShow(lista);
+        return lista;
+      },
+      [](auto& d) -> vcl::TCustomForm* {
+        auto* envio = vcl::Create<TF_OrdemCompraDiretaEnviar>(d, "");
+        envio->Q_FornecedorGrid->Open();
+        return envio;
+      },
   };
+  // Database1 as the host hands it over (the purchase list connects with it).
+  ostrivel::testing::EscreveParametrosDoHost(*host);
+  Ostrivel::DBSync(nullptr, host.get(), nullptr);
   std::vector<std::string> named;
   int seen = 0;
   Abre(3401, [&](TF_OrdemVendaExportacaoDetalhe& d) {

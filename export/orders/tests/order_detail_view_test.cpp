@@ -4,12 +4,14 @@
 // and the sale tab down to "Proforma" in view without scrolling; the tool
 // bar in place while the form scrolls (the real wheel, through the X
 // server); the invoices' container numbers whole and "Valor US$"
-// right-aligned; no button showing a component's name.
+// right-aligned; no button showing a component's name; the platform's
+// dialogs the form raises in the forms' language.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMessageBox>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabBar>
@@ -30,6 +32,14 @@ using OrderDetailViewTest = VistaTest;
 
 int Middle(QWidget* w) { return w->mapTo(w->window(), w->rect().center()).y(); }
 int LeftOf(QWidget* w) { return w->mapTo(w->window(), QPoint(0, 0)).x(); }
+
+// The real mouse on tab `text` of `tabs`.
+void XPickTab(QTabWidget* tabs, const QString& text) {
+  for (int i = 0; i < tabs->count(); ++i) {
+    if (tabs->tabText(i) == text)
+      Person::XClick(tabs->tabBar(), tabs->tabBar()->tabRect(i).center());
+  }
+}
 
 // The visible buttons of `window` whose text is their component's name.
 std::vector<std::string> NamedButtons(QWidget* window) {
@@ -125,6 +135,47 @@ TEST_F(OrderDetailViewTest, TheOrderDetailReadsInRowsOpensWholeAndKeepsItsBar) {
   EXPECT_EQ(bar, "scrolled, bar in place");
   EXPECT_EQ(invoices, "MSKU3401001 whole, Valor US$ right");
   EXPECT_EQ(named, std::vector<std::string>{});
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
+// A form's own vcl::MessageDlg (the invoices' "Deseja excluir registro?")
+// speaks the forms' translator's language on screen: caption and buttons as
+// the base forms translate them, the real mouse answering "Não".
+TEST_F(OrderDetailViewTest, ThePlatformsDialogsSpeakTheFormsLanguage) {
+  Vai(3401);
+  const std::string invoices =
+      Value("SELECT COUNT(*) FROM NAVIR_VEN.INVOICE WHERE ID_ORDEM_VENDA = 3401");
+  std::string shown;
+  Person person(people_);
+  person
+      .Then([&](QWidget* w) {
+        if (w->objectName() != "F_OrdemVendaExportacaoDetalhe") return false;
+        XPickTab(Person::Find<QTabWidget>(w, "PageControl1"), "Invoices");
+        return true;
+      })
+      .Then([&](QWidget* w) {
+        QWidget* exclui = Person::Find(w, "b_exclui");
+        if (exclui == nullptr || !exclui->isVisible()) return false;
+        Person::XClick(exclui, exclui->rect().center());
+        return true;
+      })
+      .Then([&](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        if (box == nullptr) return false;
+        shown = box->windowTitle().toStdString() + ":";
+        for (QAbstractButton* b : box->buttons()) shown += " " + b->text().toStdString();
+        Person::Shot(box, "dialog_confirmacao");
+        QWidget* nao = Person::Find(box, "No");
+        if (nao != nullptr) Person::XClick(nao, nao->rect().center());
+        return true;
+      })
+      .Do([&](QWidget* w) {
+        if (T().State() == db::dsEdit) T().Cancel();
+        Person::Click(w, "B_Sair");
+      });
+  Faz(vcl::ui::Click("B_Altera"));
+  EXPECT_EQ(shown, "Confirmação: &Sim &Não");
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM NAVIR_VEN.INVOICE WHERE ID_ORDEM_VENDA = 3401"), invoices);
   EXPECT_EQ(errors_, std::vector<std::string>{});
 }
 

@@ -448,6 +448,7 @@ std::unique_ptr<Cursor> Statement::Open() {
   if (c.server) [[unlikely]] {
     // A query on a server database: the server's answer holds its rows,
     // turned into values as the cursor reaches them.
+    if (impl_->translation && c.server->Stale(*impl_->translation)) impl_->Renew();
     impl_->Translate();
     if (impl_->unbound != 0) Impl::ThrowNotAllBound();
     std::shared_ptr<internal::ServerRows> rows = c.server->Query(*impl_->translation, impl_->binds);
@@ -504,6 +505,7 @@ std::int64_t Statement::Execute() {
       c.RunOther(*impl_->prepared);
       return 0;
     }
+    if (impl_->translation && c.server->Stale(*impl_->translation)) impl_->Renew();
     impl_->Translate();
     if (impl_->unbound != 0) Impl::ThrowNotAllBound();
     if (impl_->translation->triggers) [[unlikely]]

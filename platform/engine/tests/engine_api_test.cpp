@@ -382,7 +382,6 @@ TEST_F(EngineTest, RepeatedStatementReadsEachRowAfresh) {
 // commits: a text prepared before, and a text seen before, run against the
 // table as it is now.
 TEST_F(EngineTest, CachedStatementsFollowAnotherConnectionsDdl) {
-  if (cluster_) GTEST_SKIP() << "not on the server yet: another connection's DDL";
   const char* select = "SELECT * FROM NAVIR.T WHERE ID = :ID";
   const char* insert = "INSERT INTO NAVIR.T (ID, NOME) VALUES (:1, :2)";
   auto run_insert = [&](int id) {

@@ -193,20 +193,33 @@ void PgCluster::Admin(const std::string& sql) const {
   if (!ok) throw std::runtime_error("test cluster: " + message);
 }
 
+std::vector<std::string> PgCluster::UserDatabases() const {
+  PGconn* pg = PQconnectdb(Conninfo("postgres").c_str());
+  PGresult* r = PQexec(pg,
+                       "SELECT datname FROM pg_database WHERE datname NOT IN "
+                       "('postgres', 'template0', 'template1')");
+  bool ok = PQresultStatus(r) == PGRES_TUPLES_OK;
+  std::string message = ok ? "" : PQerrorMessage(pg);
+  std::vector<std::string> names;
+  for (int i = 0; ok && i < PQntuples(r); ++i) names.emplace_back(PQgetvalue(r, i, 0));
+  PQclear(r);
+  PQfinish(pg);
+  if (!ok) throw std::runtime_error("test cluster: " + message);
+  return names;
+}
+
 void PgCluster::FreshDatabase(const std::string& name) {
-  Admin("DROP DATABASE IF EXISTS \"" + name + "\" WITH (FORCE)");
-  // The roles the engine made (users, roles, SYS and SYSTEM) go with the
-  // databases that used them, so each database starts as a new one.
-  for (const std::string& db : databases_) {
-    if (db != name) Admin("DROP DATABASE IF EXISTS \"" + db + "\" WITH (FORCE)");
+  // The roles the engine made (users, roles, SYS and SYSTEM) go with every
+  // database of the cluster (those of other fixtures too, such as the demo
+  // database's copies), so each database starts as a new one.
+  for (const std::string& db : UserDatabases()) {
+    Admin("DROP DATABASE IF EXISTS \"" + db + "\" WITH (FORCE)");
   }
-  databases_.clear();
   Admin(
       "DO $$ DECLARE r record; BEGIN FOR r IN SELECT rolname FROM pg_roles WHERE rolname !~ '^pg_' "
       "AND rolname <> current_user LOOP EXECUTE format('DROP ROLE %I', r.rolname); END LOOP; END "
       "$$");
   Admin("CREATE DATABASE \"" + name + "\"");
-  databases_.push_back(name);
 }
 
 }  // namespace engine::testing

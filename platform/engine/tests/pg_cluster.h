@@ -35,9 +35,9 @@ class PgCluster {
   std::string Conninfo(const std::string& name) const;
   // The same without a user: a logon names its own.
   std::string ServerConninfo(const std::string& name) const;
-  // A new empty database (dropped first when it exists), and every role the
-  // engine made before dropped with the databases (roles belong to the
-  // cluster, not to one database).
+  // A new empty database, every other database of the cluster dropped first
+  // and every role the engine made with them (roles belong to the cluster,
+  // not to one database).
   void FreshDatabase(const std::string& name);
   // Stops the server at once, as a crash would (the "server gone" tests).
   void Kill();
@@ -47,8 +47,8 @@ class PgCluster {
   PgCluster() = default;
   bool Start(std::string* why);
   void Admin(const std::string& sql) const;
+  std::vector<std::string> UserDatabases() const;
   std::string dir_, bindir_, log_;
-  std::vector<std::string> databases_;
   int uid_ = -1, gid_ = -1;
   bool running_ = false;
 };

@@ -129,18 +129,21 @@ void TReport::SetDefaultFileDeviceType(std::string device) {
 }
 
 void TReport::Print() {
+  written_file_.clear();
   if (device_type_ == "PDFFile" || device_type_ == "PDF") {
     if (output_file_.empty()) {
       throw rtl::Exception(text::PdfNeedsFileName(name_));
     }
     WritePdfFile(Generate(), output_file_);
+    written_file_ = output_file_;
   } else if (device_type_ == "Printer") {
     print_to_file_.clear();
     if (show_print_dialog_ && OnPrintDialog && !OnPrintDialog(*this)) return;
     if (!print_to_file_.empty()) {
-      const std::string path = std::move(print_to_file_);
+      std::string path = std::move(print_to_file_);
       print_to_file_.clear();
       WritePdfFile(Generate(), path);
+      written_file_ = std::move(path);
       return;
     }
     TPrinterDevice printer = TPrinterDevice::FromConfiguration();

@@ -232,6 +232,8 @@ void TReportViewer::Print() {
   report_->SetDeviceType("Printer");
   if (ask) report_->SetShowPrintDialog(false);
   report_->Print();
+  // A PDF written says where, in the status line the preview shows.
+  if (!report_->WrittenFile().empty()) SetStatus("Relatório gravado em " + report_->WrittenFile());
 }
 
 }  // namespace report

@@ -1,5 +1,6 @@
 // Message dialogs, the message box request and the file and print dialogs.
-// The captions and button texts are the platform's (docs/decisions.md).
+// The captions and button texts are the platform's (docs/decisions.md), or
+// those of the texts installed by SetDialogTexts.
 #include "vcl/dialogs.h"
 
 #include <array>
@@ -35,6 +36,48 @@ DialogButton Button(TMsgDlgBtn which) {
     if (b.button == which) return {b.caption, b.result};
   }
   return {};
+}
+
+DialogTextSource& InstalledTexts() {
+  static DialogTextSource source;
+  return source;
+}
+
+const char* CaptionName(DialogKind kind) {
+  switch (kind) {
+    case DialogKind::Confirmation:
+      return "SMsgDlgConfirm";
+    case DialogKind::Error:
+      return "SMsgDlgError";
+    case DialogKind::Information:
+      return "SMsgDlgInformation";
+    case DialogKind::Warning:
+      return "SMsgDlgWarning";
+    default:
+      return nullptr;
+  }
+}
+
+const char* ButtonName(TModalResult result) {
+  switch (result) {
+    case mrYes:
+      return "SMsgDlgYes";
+    case mrNo:
+      return "SMsgDlgNo";
+    case mrCancel:
+      return "SMsgDlgCancel";
+    case mrAbort:
+      return "SMsgDlgAbort";
+    default:
+      return nullptr;
+  }
+}
+
+// The installed source's text for `name`, or `text` when there is none.
+void Translate(const DialogTextSource& source, const char* name, std::string& text) {
+  if (name == nullptr || !source) return;
+  std::string translated = source(name);
+  if (!translated.empty()) text = std::move(translated);
 }
 
 DialogAnswer Ask(const DialogRequest& request) {
@@ -86,6 +129,7 @@ DialogRequest MessageDlgRequest(const std::string& msg, TMsgDlgType type, TMsgDl
   for (const ButtonText& b : kButtons) {
     if (buttons.Contains(b.button)) request.buttons.push_back(Button(b.button));
   }
+  TranslateDialog(request, InstalledTexts());
   if (buttons.Contains(TMsgDlgBtn::mbOK)) {
     request.default_result = mrOk;
   } else if (buttons.Contains(TMsgDlgBtn::mbYes)) {
@@ -124,6 +168,7 @@ DialogRequest MessageBoxRequest(const std::string& text, const std::string& capt
       break;
   }
   for (B b : buttons) request.buttons.push_back(Button(b));
+  TranslateDialog(request, InstalledTexts());  // a message box's caption is its caller's
   switch (flags & 0xF0) {
     case MB_ICONERROR:
       request.icon = MessageIcon::Error;
@@ -144,6 +189,14 @@ DialogRequest MessageBoxRequest(const std::string& text, const std::string& capt
   if (default_index >= request.buttons.size()) default_index = 0;
   request.default_result = request.buttons[default_index].result;
   return request;
+}
+
+void SetDialogTexts(DialogTextSource source) { InstalledTexts() = std::move(source); }
+
+void TranslateDialog(DialogRequest& request, const DialogTextSource& source) {
+  Translate(source, CaptionName(request.kind), request.caption);
+  for (DialogButton& button : request.buttons)
+    Translate(source, ButtonName(button.result), button.caption);
 }
 
 int MessageDlg(const std::string& msg, TMsgDlgType type, TMsgDlgButtons buttons,

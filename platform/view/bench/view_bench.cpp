@@ -18,6 +18,7 @@
 
 #include "db/client_dataset.h"
 #include "db/data_source.h"
+#include "paint_watch.h"
 #include "vcl/cxgrid.h"
 #include "vcl/extctrls.h"
 #include "vcl/forms.h"
@@ -25,6 +26,8 @@
 #include "view/view.h"
 
 namespace {
+
+using view::bench::PaintWatch;
 
 // The form's data: 200 orders, two items each, for the grid at its top.
 class BenchForm : public vcl::TForm {
@@ -93,36 +96,6 @@ vcl::TForm* BuildForm() {
   }
   return form;
 }
-
-// Counts the paint events of the widgets of one window.
-class PaintWatch : public QObject {
- public:
-  explicit PaintWatch(QWidget* window) : window_(window) {
-    QApplication::instance()->installEventFilter(this);
-  }
-  ~PaintWatch() override { QApplication::instance()->removeEventFilter(this); }
-  // Runs the event loop until the window has been painted (false after a
-  // second without).
-  bool WaitForPaint() {
-    QElapsedTimer clock;
-    clock.start();
-    while (paints_ == 0 && clock.elapsed() < 1000) QApplication::processEvents();
-    return paints_ > 0;
-  }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint) {
-      auto* widget = qobject_cast<QWidget*>(watched);
-      if (widget != nullptr && widget->window() == window_) ++paints_;
-    }
-    return false;
-  }
-
- private:
-  QWidget* window_;
-  int paints_ = 0;
-};
 
 void BM_BuildHeadless(benchmark::State& state) {
   for (auto _ : state) {

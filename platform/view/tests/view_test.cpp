@@ -488,6 +488,76 @@ TEST_F(ViewTest, TheCopiesTypedInThePrintDialogReachThePrinter) {
   std::filesystem::remove_all(dir);
 }
 
+// A preview printed to a file with the real mouse and keyboard: the print
+// dialog's "Imprimir em arquivo" ticked, a path typed; the PDF is written and
+// the preview's status line says where.
+TEST_F(ViewTest, APreviewPrintedToAFileSaysWhereThePdfWasWritten) {
+  const std::filesystem::path pdf = std::filesystem::temp_directory_path() /
+                                    ("ost_view_extrato_" + std::to_string(::getpid()) + ".pdf");
+  std::filesystem::remove(pdf);
+  vcl::TForm* form = Create<vcl::TForm>(vcl::Application(), "F_Visualiza");
+  auto* holder = Create<report::TReportComponent>(*form, "ppRelatorio");
+  report::TReport& r = holder->Report();
+  r.SetName("Extrato");
+  report::TLabel& title = r.Band(report::TBandKind::Title).Add<report::TLabel>("ppLabel1");
+  title.SetCaption("Extrato");
+  title.SetBounds(0, 0, 40, 5);
+  r.Band(report::TBandKind::Title).SetHeight(10);
+  r.SetAllowPrintToFile(true);
+  r.OnPrintDialog = report::ExecutePrintDialog;
+  auto* print = Create<vcl::TButton>(*form, "B_Imprime");
+  print->SetParent(form);
+  print->SetAlign(vcl::TAlign::alTop);
+  print->SetCaption("&Imprime");
+  auto* status = Create<vcl::TLabel>(*form, "L_Status");
+  status->SetParent(form);
+  status->SetAlign(vcl::TAlign::alBottom);
+  auto* viewer = Create<report::TReportViewer>(*form, "ppViewer1");
+  viewer->SetParent(form);
+  viewer->SetAlign(vcl::TAlign::alClient);
+  viewer->SetReport(&r);
+  viewer->OnStatusChange = [status, viewer](vcl::TObject*) {
+    status->SetCaption(viewer->Status());
+  };
+  print->OnClick = [viewer](vcl::TObject*) { viewer->Print(); };
+  std::string shown;
+  Person person(driver_);
+  person
+      .Then([](QWidget* w) {
+        QWidget* button = Person::Find(w, "B_Imprime");
+        if (button == nullptr || !button->isVisible()) return false;
+        Person::XClick(button, button->rect().center());
+        return true;
+      })
+      .Then([&](QWidget* w) {
+        if (w->objectName() != "print") return false;
+        auto* to_file = Person::Find<QCheckBox>(w, "PrintToFile");
+        Person::XClick(to_file, QPoint(8, to_file->height() / 2));
+        auto* file = Person::Find<QLineEdit>(w, "FileName");
+        for (int i = 0; i < 200 && !file->isEnabled(); ++i) QApplication::processEvents();
+        Person::XClick(file, file->rect().center());
+        Person::XKeys("ctrl+a");
+        Person::XType(pdf.string());
+        for (int i = 0; i < 200 && file->text().toStdString() != pdf.string(); ++i)
+          QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QWidget* ok = Person::Find(w, "OK");
+        Person::XClick(ok, ok->rect().center());
+        return true;
+      })
+      .Then([&](QWidget* w) {
+        if (w->objectName() != "F_Visualiza") return false;
+        shown = Person::Find<QLabel>(w, "L_Status")->text().toStdString();
+        Person::Shot(w, "preview_pdf_written");
+        w->close();
+        return true;
+      });
+  form->ShowModal();
+  EXPECT_EQ(shown, "Relatório gravado em " + pdf.string());
+  EXPECT_TRUE(std::filesystem::exists(pdf));
+  std::filesystem::remove(pdf);
+  form->Free();
+}
+
 TEST_F(ViewTest, AnErrorOfAnActionReachesTheErrorDialogAndTheFormStaysOpen) {
   RecordForm* form = Create<RecordForm>(vcl::Application(), "F_Cliente");
   form->OK->SetModalResult(vcl::mrNone);

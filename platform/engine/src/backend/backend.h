@@ -70,6 +70,10 @@ class ServerBackend {
   virtual void Rollback() = 0;
   // Asks the server to stop the statement running (any thread).
   virtual void Cancel() = 0;
+  // Whether `t` (made by Translate) was written before the catalog changed
+  // since: DDL of this session, or of another that the server told of. Its
+  // statement is then parsed and written again.
+  virtual bool Stale(const Translation& t) = 0;
 
   // The engine's own statements on its tables in the schema ost (the PL/SQL
   // runtime's units and their errors) and its own savepoints: `sql` in the

@@ -2,6 +2,7 @@
 #include "backend/pg_sql.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -9,8 +10,10 @@
 #include <map>
 #include <set>
 
+#include "functions/internal.h"
 #include "ora_errors.h"
 #include "sql/parser.h"
+#include "sql/recursive_with.h"
 
 namespace engine::internal::pg {
 
@@ -106,6 +109,7 @@ struct ScopeItem {
   std::string schema;
   std::vector<ColumnKind> columns;
   bool has_rowid = false;  // a table of the engine's (kRowidColumn)
+  std::string sql_name{};  // a WITH item's name in the written SQL, when not `exposed`
 };
 
 // A table's scope item from its columns as the server lists them: its ROWID
@@ -127,8 +131,6 @@ struct Scope {
 [[noreturn]] void NotOnServer(const std::string& what) {
   throw ora::Unimplemented(what + " on the server database");
 }
-
-bool NamesTable(const sql::Query& q, const std::string& name);
 
 // The server type of a value of `kind` (text where it is not known).
 std::string KindType(Kind kind) {
@@ -189,6 +191,10 @@ class Writer {
   std::string NlsMask(bool parse) const {
     return Mask({Literal(env_.nls_date_format), Kind::kText}, parse);
   }
+  // A text read as a date in the session's NLS_DATE_FORMAT.
+  std::string NlsDate(const std::string& text) const {
+    return ToDate(text, {Literal(env_.nls_date_format), Kind::kText}, false);
+  }
   std::string AsText(const Tx& t) const;
   // A text read as a number with the session's decimal character.
   std::string ToNumber(const std::string& text) const {
@@ -214,8 +220,14 @@ class Writer {
   // a number is read as a number, a text meeting a date as a date.
   void Coerce(Tx& a, Tx& b) const;
   std::string Mask(const Tx& format, bool parse) const;
-  // TO_CHAR(number, format) with D and G as the session's characters.
-  std::string NumberText(const std::string& number, const Tx& format) const;
+  // TO_CHAR(number, format) with D and G as `decimal` and `group`.
+  std::string NumberText(const std::string& number, const Tx& format, char decimal,
+                         char group) const;
+  // TO_DATE(text, format): `format` is Oracle's model (as SQL); the text is
+  // checked against it first (ost.date_check) so that a field out of range
+  // fails with Oracle's code naming it. A text that is the same for every
+  // row (a literal or a bind) is read once.
+  std::string ToDate(const std::string& text, const Tx& format, bool once) const;
   std::string Block(const sql::SelectBlock& b, const Scope* outer, std::vector<std::string>* names);
   std::string From(const sql::TableRef& ref, Scope& scope);
   std::string Table(const sql::Name& name, std::string* schema, std::string* table) const;
@@ -241,7 +253,13 @@ class Writer {
     return out;
   }
 
+  // A recursive WITH item (anchor UNION ALL member) with Oracle's checks
+  // and its walk stopped at a repeated row: ORA-32044, or the CYCLE mark.
+  std::string RecursiveWith(const sql::WithItem& w, const Scope* outer);
+
   const Env& env_;
+  // The next block Block writes notes its items' names, kinds and text sizes.
+  std::vector<ColumnKind>* block_columns_ = nullptr;
   Targets block_targets_;  // of the block Block writes next
   // The next block Block writes notes the kinds of its items here (unknown
   // for a NULL), and writes a NULL item as the kind block_nulls_ gives.
@@ -292,34 +310,46 @@ std::string Writer::Query(const sql::Query& q, const Scope* outer,
   const std::vector<Kind>* block_nulls = block_nulls_;
   block_kinds_ = nullptr;
   block_nulls_ = nullptr;
+  std::vector<ColumnKind>* block_columns = block_columns_;
+  block_columns_ = nullptr;
   if (!q.with.empty()) {
-    out += "WITH ";
-    for (std::size_t i = 0; i < q.with.size(); ++i) {
-      const sql::WithItem& w = q.with[i];
-      if (!w.cycle_columns.empty()) NotOnServer("CYCLE");
-      if (NamesTable(*w.query, w.name)) NotOnServer("recursive WITH");
-      if (i) out += ", ";
-      out += Ident(w.name);
+    std::string items;
+    bool recursive = false;
+    for (const sql::WithItem& w : q.with) {
+      if (!items.empty()) items += ", ";
+      if (sql::NamesTable(*w.query, w.name)) {
+        items += RecursiveWith(w, outer);
+        recursive = true;
+        continue;
+      }
+      if (!w.cycle_columns.empty()) {
+        throw ora::Unimplemented("CYCLE clause of a WITH that is not recursive");
+      }
+      items += Ident(w.name);
       if (!w.columns.empty()) {
-        out += " (";
+        items += " (";
         for (std::size_t k = 0; k < w.columns.size(); ++k) {
-          out += (k ? ", " : "") + Ident(w.columns[k]);
+          items += (k ? ", " : "") + Ident(w.columns[k]);
         }
-        out += ")";
+        items += ")";
       }
       std::vector<std::string> names;
-      out += " AS (" + Query(*w.query, outer, &names) + ")";
-      if (!w.columns.empty()) names = w.columns;
+      items += " AS (" + Query(*w.query, outer, &names) + ")";
+      if (!w.columns.empty()) {
+        if (!names.empty() && names.size() != w.columns.size()) throw ora::WithColumnCount();
+        names = w.columns;
+      }
       ScopeItem item{w.name, "", {}};
       for (const std::string& n : names) item.columns.push_back({n, Kind::kUnknown, 0});
       ctes_.push_back(item);
     }
-    out += " ";
+    out += (recursive ? "WITH RECURSIVE " : "WITH ") + items + " ";
   }
   if (q.block) {
     block_targets_ = targets;
     block_kinds_ = block_kinds;
     block_nulls_ = block_nulls;
+    block_columns_ = block_columns;
     out += Block(*q.block, outer, names);
   } else {
     // Oracle's set operators bind alike, left to right. The server types
@@ -429,6 +459,10 @@ std::string Writer::From(const sql::TableRef& ref, Scope& scope) {
           ScopeItem item = *it;
           if (!ref.alias.empty()) item.exposed = ref.alias;
           scope.items.push_back(item);
+          if (!it->sql_name.empty()) {
+            return Ident(it->sql_name) + " AS " +
+                   Ident(ref.alias.empty() ? ref.name[0] : ref.alias);
+          }
           return Ident(ref.name[0]) + (ref.alias.empty() ? "" : " AS " + Ident(ref.alias));
         }
       }
@@ -482,31 +516,6 @@ std::string Writer::From(const sql::TableRef& ref, Scope& scope) {
     }
   }
   return "";
-}
-
-// Whether a FROM of `q` (its own or a sub-query's) names the table `name`
-// without a schema.
-bool NamesTable(const sql::TableRef& r, const std::string& name) {
-  switch (r.kind) {
-    case sql::TableRef::Kind::kTable:
-      return r.name.size() == 1 && r.name[0] == name;
-    case sql::TableRef::Kind::kSubquery:
-      return NamesTable(*r.query, name);
-    case sql::TableRef::Kind::kJoin:
-      return NamesTable(*r.left, name) || NamesTable(*r.right, name);
-  }
-  return false;
-}
-bool NamesTable(const sql::Query& q, const std::string& name) {
-  if (q.block) {
-    for (const auto& f : q.block->from) {
-      if (NamesTable(*f, name)) return true;
-    }
-  }
-  for (const auto& t : q.terms) {
-    if (NamesTable(*t, name)) return true;
-  }
-  return false;
 }
 
 bool Mentions(const Expr& e, bool (*test)(const Expr&)) {
@@ -585,14 +594,103 @@ bool ReadsBareColumn(const Expr& e, const Scope& scope) {
   return false;
 }
 
+// How often `t` reads the table `name` itself, not through a sub-query.
+int DirectReads(const sql::TableRef& t, const std::string& name) {
+  if (t.kind == sql::TableRef::Kind::kTable) return t.name.size() == 1 && t.name[0] == name;
+  if (t.kind != sql::TableRef::Kind::kJoin) return 0;
+  return DirectReads(*t.left, name) + DirectReads(*t.right, name);
+}
+
+std::string Writer::RecursiveWith(const sql::WithItem& w, const Scope* outer) {
+  const sql::SelectBlock& member = sql::RecursiveMember(w);
+  // The member reads the walk once, in its own FROM, and row by row.
+  int direct = 0;
+  bool elsewhere = false;
+  for (const auto& f : member.from) {
+    direct += DirectReads(*f, w.name);
+    if (f->kind == sql::TableRef::Kind::kSubquery) {
+      elsewhere = elsewhere || sql::NamesTable(*f->query, w.name);
+    }
+  }
+  for (const auto& item : member.items)
+    elsewhere = elsewhere || sql::NamesTable(*item.expr, w.name);
+  for (const Expr* e : {member.where.get(), member.having.get()}) {
+    elsewhere = elsewhere || (e && sql::NamesTable(*e, w.name));
+  }
+  if (direct == 0 || elsewhere) throw ora::RecursiveWithSelfReference();
+  if (direct > 1) throw ora::RecursiveWithUnsupported();
+  bool grouped = !member.group_by.empty() || member.having;
+  for (const auto& item : member.items) grouped = grouped || Mentions(*item.expr, IsAggregate);
+  if (grouped || member.distinct || (member.where && Mentions(*member.where, IsRownum))) {
+    throw ora::RecursiveWithUnsupported();
+  }
+  std::vector<std::string> anchor_names;
+  std::vector<ColumnKind> anchor_columns;
+  block_columns_ = &anchor_columns;
+  std::string anchor = Query(*w.query->terms[0], outer, &anchor_names);
+  block_columns_ = nullptr;
+  if (anchor_names.size() != w.columns.size()) throw ora::WithColumnCount();
+  std::vector<std::size_t> keys = sql::CycleKeys(w, member);
+
+  // Without CYCLE the walk is written under a name of its own and read
+  // through a check that raises ORA-32044 at a repeated row; materialized,
+  // so that no condition of the query skips the check.
+  bool raise = w.cycle_columns.empty();
+  ScopeItem item{w.name, "", {}};
+  for (std::size_t i = 0; i < w.columns.size(); ++i) {
+    ColumnKind c{w.columns[i], Kind::kUnknown, 0};
+    if (i < anchor_columns.size()) {
+      c.kind = anchor_columns[i].kind;
+      c.size = anchor_columns[i].size;
+    }
+    item.columns.push_back(c);
+  }
+  std::string walk = raise ? "ost$" + w.name : w.name;
+  item.sql_name = walk;
+  ctes_.push_back(item);
+  std::vector<std::string> member_names;
+  std::string member_sql;
+  try {
+    member_sql = Query(*w.query->terms[1], outer, &member_names);
+  } catch (...) {
+    ctes_.pop_back();
+    throw;
+  }
+  ctes_.pop_back();
+  if (member_names.size() != w.columns.size()) throw ora::QueryBlockColumns();
+
+  std::string columns, key_list;
+  for (std::size_t i = 0; i < w.columns.size(); ++i) {
+    columns += (i ? ", " : "") + Ident(w.columns[i]);
+  }
+  for (std::size_t k : keys) key_list += (key_list.empty() ? "" : ", ") + Ident(w.columns[k]);
+  std::string out = Ident(walk) + " (" + columns + ") AS ((" + anchor + ") UNION ALL (" +
+                    member_sql + ")) CYCLE " + key_list + " SET ";
+  item.sql_name.clear();
+  if (raise) {
+    out += "\"ost$cycle\" USING \"ost$path\", " + Ident(w.name) + " (" + columns +
+           ") AS MATERIALIZED (SELECT " + columns + " FROM " + Ident(walk) +
+           " WHERE ost.no_cycle(\"ost$cycle\"))";
+  } else {
+    out += Ident(w.cycle_mark) + " TO " + Literal(w.cycle_value) + " DEFAULT " +
+           Literal(w.cycle_default) + " USING \"ost$path\"";
+    item.columns.push_back({w.cycle_mark, Kind::kText,
+                            std::max(Utf8Chars(w.cycle_value), Utf8Chars(w.cycle_default))});
+  }
+  ctes_.push_back(item);
+  return out;
+}
+
 std::string Writer::Block(const sql::SelectBlock& b, const Scope* outer,
                           std::vector<std::string>* names) {
   const Targets targets = block_targets_;
   block_targets_ = Targets();
   std::vector<Kind>* kinds_out = block_kinds_;
   const std::vector<Kind>* null_kinds = block_nulls_;
+  std::vector<ColumnKind>* columns_out = block_columns_;
   block_kinds_ = nullptr;
   block_nulls_ = nullptr;
+  block_columns_ = nullptr;
   Scope scope;
   scope.outer = outer;
   std::vector<std::string> from;
@@ -722,6 +820,10 @@ std::string Writer::Block(const sql::SelectBlock& b, const Scope* outer,
       if (kinds_out && positions_known) {
         if (kinds_out->size() <= position) kinds_out->resize(position + 1, Kind::kUnknown);
         (*kinds_out)[position] = t.null_literal ? Kind::kUnknown : t.kind;
+      }
+      if (columns_out && positions_known) {
+        if (columns_out->size() <= position) columns_out->resize(position + 1);
+        (*columns_out)[position] = {name, t.null_literal ? Kind::kUnknown : t.kind, TextSize(t)};
       }
       if (targets.columns && positions_known && position < targets.columns->size()) {
         const ColumnKind& c = (*targets.columns)[position];
@@ -952,7 +1054,7 @@ void Writer::Coerce(Tx& a, Tx& b) const {
     if (to == Kind::kNumber) {
       text.sql = ToNumber(text.sql);
     } else {
-      text.sql = "to_timestamp(" + text.sql + ", " + NlsMask(true) + ")::timestamp(0)";
+      text.sql = NlsDate(text.sql);
     }
     text.kind = to;
   };
@@ -963,9 +1065,10 @@ void Writer::Coerce(Tx& a, Tx& b) const {
   }
 }
 
-std::string Writer::NumberText(const std::string& number, const Tx& format) const {
+std::string Writer::NumberText(const std::string& number, const Tx& format, char decimal,
+                               char group) const {
   std::string out = "to_char(" + number + ", " + format.sql + ")";
-  if (env_.decimal_char == '.' && env_.group_char == ',') return out;
+  if (decimal == '.' && group == ',') return out;
   // The server writes D and G as '.' and ','; the session's characters
   // replace them where the model has no '.' or ',' of its own.
   const std::string& m = format.sql;
@@ -973,8 +1076,14 @@ std::string Writer::NumberText(const std::string& number, const Tx& format) cons
       m.find_first_of("DdGg") == std::string::npos) {
     return out;
   }
-  return "translate(" + out + ", '.,', " +
-         Literal(std::string{env_.decimal_char, env_.group_char}) + ")";
+  return "translate(" + out + ", '.,', " + Literal(std::string{decimal, group}) + ")";
+}
+
+std::string Writer::ToDate(const std::string& text, const Tx& format, bool once) const {
+  std::string sql = "to_timestamp(ost.date_check(" + text + ", " + format.sql + "), " +
+                    Mask(format, true) + ")::timestamp(0)";
+  // (Not in DDL: a DEFAULT or CHECK takes no sub-query.)
+  return once && !env_.ddl ? "(SELECT " + sql + ")" : sql;
 }
 
 std::string Writer::Mask(const Tx& format, bool parse) const {
@@ -984,12 +1093,58 @@ std::string Writer::Mask(const Tx& format, bool parse) const {
     return format.sql;
   }
   std::string text = format.sql.substr(1, format.sql.size() - 2);
-  for (std::size_t at = text.find("RR"); at != std::string::npos; at = text.find("RR", at)) {
-    // The server reads YY as two or four digits, the nearer century for two.
-    bool four = text.compare(at, 4, "RRRR") == 0;
-    text.replace(at, four ? 4 : 2, four && !parse ? "YYYY" : "YY");
+  // Oracle's FM turns fill mode on or off for the rest of the model; the
+  // server's applies to the one element after it.
+  static const char* const kElements[] = {"SYYYY", "YYYY", "YYY",  "YY",   "Y",   "RRRR",  "RR",
+                                          "MONTH", "MON",  "MM",   "MI",   "DDD", "DAY",   "DY",
+                                          "DD",    "D",    "HH24", "HH12", "HH",  "SSSSS", "SS",
+                                          "AM",    "PM",   "Q",    "WW",   "W",   "IW",    "J"};
+  std::string out;
+  bool fill = false;
+  for (std::size_t at = 0; at < text.size();) {
+    if (text[at] == '"') {
+      std::size_t close = text.find('"', at + 1);
+      std::size_t end = close == std::string::npos ? text.size() : close + 1;
+      out += text.substr(at, end - at);
+      at = end;
+      continue;
+    }
+    auto starts = [&](const char* element) {
+      std::size_t n = std::strlen(element);
+      if (at + n > text.size()) return false;
+      for (std::size_t i = 0; i < n; ++i) {
+        if (std::toupper(static_cast<unsigned char>(text[at + i])) != element[i]) return false;
+      }
+      return true;
+    };
+    if (starts("FM")) {
+      fill = !fill;
+      at += 2;
+      continue;
+    }
+    if (starts("RR")) {
+      // The server reads YY as two or four digits, the nearer century for two.
+      bool four = starts("RRRR");
+      out += (fill ? "FM" : "") + std::string(four && !parse ? "YYYY" : "YY");
+      at += four ? 4 : 2;
+      continue;
+    }
+    const char* element = nullptr;
+    for (const char* e : kElements) {
+      if (starts(e)) {
+        element = e;
+        break;
+      }
+    }
+    if (!element) {
+      out += text[at++];
+      continue;
+    }
+    std::size_t n = std::strlen(element);
+    out += (fill ? "FM" : "") + text.substr(at, n);
+    at += n;
   }
-  return "'" + text + "'";
+  return "'" + out + "'";
 }
 
 std::string Writer::Over(const sql::WindowSpec& w, const Scope& scope) {
@@ -1073,7 +1228,10 @@ std::optional<Tx> Writer::StoredFunctionCall(const Expr& e, const sql::Name& nam
 
 Tx Writer::Function(const Expr& e, const Scope& scope) {
   const std::string& f = e.names.back();
-  if (e.names.size() != 1) {
+  // UTL_RAW's and DBMS_LOB's functions are the engine's; other names of
+  // more than one part are stored functions.
+  const std::string package = e.names.size() == 2 ? e.names[0] : "";
+  if (e.names.size() != 1 && package != "UTL_RAW" && package != "DBMS_LOB") {
     if (auto t = StoredFunctionCall(e, e.names, scope)) return *t;
     NotOnServer("the function " + f);
   }
@@ -1086,6 +1244,50 @@ Tx Writer::Function(const Expr& e, const Scope& scope) {
     return a[i].kind == Kind::kNumber ? a[i].sql : ToNumber(a[i].sql);
   };
   auto integer = [&](std::size_t i) { return "trunc(" + num(i) + ")::int"; };
+  // A RAW (bytea); a text stands for one in hex digits, as Oracle reads it.
+  auto raw = [&](std::size_t i) {
+    return a[i].kind == Kind::kBlob ? a[i].sql : "ost.hextoraw(" + AsText(a[i]) + ")";
+  };
+  if (package == "UTL_RAW") {
+    need(1, 1);
+    if (f == "CAST_TO_RAW") return {"convert_to(" + AsText(a[0]) + ", 'UTF8')", Kind::kBlob};
+    if (f == "CAST_TO_VARCHAR2") return text("convert_from(" + raw(0) + ", 'UTF8')");
+    NotOnServer("the function UTL_RAW." + f);
+  }
+  if (package == "DBMS_LOB") {
+    bool blob = !a.empty() && a[0].kind == Kind::kBlob;
+    if (f == "GETLENGTH") {
+      need(1, 1);
+      return {(blob ? "octet_length(" + a[0].sql : "length(" + AsText(a[0])) + ")::numeric",
+              Kind::kNumber};
+    }
+    if (f == "SUBSTR") {
+      // Oracle's defaults: 32767 bytes or characters from the first; NULL
+      // for an amount or offset below 1.
+      need(1, 3);
+      std::string amount = a.size() > 1 ? num(1) : "32767", offset = a.size() > 2 ? num(2) : "1";
+      if (!blob) return text("ost.substr(" + AsText(a[0]) + ", " + offset + ", " + amount + ")");
+      return {"CASE WHEN " + amount + " >= 1 AND " + offset + " >= 1 THEN NULLIF(substring(" +
+                  a[0].sql + " FROM trunc(" + offset + ")::int FOR trunc(" + amount +
+                  ")::int), ''::bytea) END",
+              Kind::kBlob};
+    }
+    NotOnServer("the function DBMS_LOB." + f);
+  }
+  if (f == "HEXTORAW") {
+    need(1, 1);
+    return {"ost.hextoraw(" + AsText(a[0]) + ")", Kind::kBlob};
+  }
+  if (f == "RAWTOHEX") {
+    need(1, 1);
+    return text("upper(encode(" + raw(0) + ", 'hex'))");
+  }
+  if (f == "LENGTHB") {
+    need(1, 1);
+    std::string bytes =
+        a[0].kind == Kind::kBlob ? a[0].sql : "convert_to(" + AsText(a[0]) + ", 'UTF8')";
+    return {"octet_length(" + bytes + ")::numeric", Kind::kNumber};
+  }
   std::string over = e.over ? Over(*e.over, scope) : "";
   // Aggregates and the analytic functions.
   static const char* const kAggregates[] = {"COUNT", "SUM", "AVG", "MIN", "MAX"};
@@ -1193,7 +1395,7 @@ Tx Writer::Function(const Expr& e, const Scope& scope) {
     need(1, 2);
     if (a[0].kind == Kind::kDate) {
       // A day, a month or a year; ROUND goes to the nearer one.
-      std::string unit = "day", half = "12 hours";
+      std::string unit = "day";
       if (a.size() > 1) {
         static const std::pair<const char*, const char*> kUnits[] = {
             {"'DD'", "day"},    {"'DDD'", "day"},     {"'J'", "day"},     {"'MM'", "month"},
@@ -1204,10 +1406,19 @@ Tx Writer::Function(const Expr& e, const Scope& scope) {
           if (a[1].sql == model) unit = server;
         }
         if (unit.empty()) NotOnServer(f + " of a date with this format");
-        if (f == "ROUND") NotOnServer("ROUND of a date with a format");
       }
-      std::string d = f == "ROUND" ? "(" + a[0].sql + " + interval '" + half + "')" : a[0].sql;
-      return {"date_trunc('" + unit + "', " + d + ")::timestamp(0)", Kind::kDate};
+      const std::string& d = a[0].sql;
+      std::string start = "date_trunc('" + unit + "', " + d + ")";
+      if (f == "TRUNC") return {start + "::timestamp(0)", Kind::kDate};
+      // ROUND turns to the next day at noon, month on the 16th, year on 1 July.
+      if (unit == "day") {
+        return {"date_trunc('day', " + d + " + interval '12 hours')::timestamp(0)", Kind::kDate};
+      }
+      std::string turned = unit == "month" ? "extract(day FROM " + d + ") >= 16"
+                                           : "extract(month FROM " + d + ") >= 7";
+      return {"(CASE WHEN " + turned + " THEN " + start + " + interval '1 " + unit + "' ELSE " +
+                  start + " END)::timestamp(0)",
+              Kind::kDate};
     }
     std::string fn = f == "ROUND" ? "round(" : "trunc(";
     return {fn + num(0) + (a.size() > 1 ? ", " + integer(1) : "") + ")", Kind::kNumber};
@@ -1245,6 +1456,8 @@ Tx Writer::Function(const Expr& e, const Scope& scope) {
   }
   if (f == "LENGTH") {
     need(1, 1);
+    // A RAW's length is its bytes'.
+    if (a[0].kind == Kind::kBlob) return {"octet_length(" + a[0].sql + ")::numeric", Kind::kNumber};
     return {"length(" + AsText(a[0]) + ")::numeric", Kind::kNumber};
   }
   if (f == "SUBSTR") {
@@ -1297,15 +1510,24 @@ Tx Writer::Function(const Expr& e, const Scope& scope) {
   }
   // Conversions and dates.
   if (f == "TO_CHAR") {
-    if (a.size() == 3) NotOnServer("TO_CHAR with NLS parameters");
-    need(1, 2);
+    need(1, 3);
     if (a.size() == 1) return {AsText(a[0]), Kind::kText};
+    // The nlsparam is read here, as the file reads it (ORA-12702): only the
+    // date language the engine has (English) and the numeric characters.
+    NlsSettings nls;
+    nls.decimal_char = env_.decimal_char;
+    nls.group_char = env_.group_char;
+    if (a.size() == 3) {
+      if (e.args[2]->kind != ExprKind::kString)
+        NotOnServer("TO_CHAR with NLS parameters not given as a literal");
+      nls = detail::WithNlsParam(nls, e.args[2]->text);
+    }
     if (a[0].kind == Kind::kDate) {
       Tx t = text("to_char(" + a[0].sql + ", " + Mask(a[1], false) + ")");
       if (e.args[1]->kind == ExprKind::kString) t.size = DateTextSize(e.args[1]->text);
       return t;
     }
-    return text(NumberText(num(0), a[1]));
+    return text(NumberText(num(0), a[1], nls.decimal_char, nls.group_char));
   }
   if (f == "TO_NUMBER") {
     need(1, 1);
@@ -1313,8 +1535,9 @@ Tx Writer::Function(const Expr& e, const Scope& scope) {
   }
   if (f == "TO_DATE") {
     need(1, 2);
-    std::string fmt = a.size() > 1 ? Mask(a[1], true) : NlsMask(true);
-    return {"to_timestamp(" + AsText(a[0]) + ", " + fmt + ")::timestamp(0)", Kind::kDate};
+    Tx format = a.size() > 1 ? a[1] : Tx{Literal(env_.nls_date_format), Kind::kText};
+    bool once = e.args[0]->kind == ExprKind::kString || e.args[0]->kind == ExprKind::kBind;
+    return {ToDate(AsText(a[0]), format, once), Kind::kDate};
   }
   if (f == "ADD_MONTHS") {
     need(2, 2);
@@ -1502,8 +1725,11 @@ Tx Writer::Expression(const Expr& e, const Scope& scope) {
 std::string Stored(const Writer& w, const Tx& v, const ColumnKind& column,
                    const std::string& schema, const std::string& table) {
   if (column.kind == Kind::kNumber && v.kind == Kind::kText) return w.ToNumber(v.sql);
-  if (column.kind == Kind::kDate && v.kind == Kind::kText) {
-    return "to_timestamp(" + v.sql + ", " + w.NlsMask(true) + ")::timestamp(0)";
+  if (column.kind == Kind::kDate && v.kind == Kind::kText) return w.NlsDate(v.sql);
+  // A text into a RAW or BLOB is its hex digits; a number or a date is not one.
+  if (column.kind == Kind::kBlob && v.kind == Kind::kText) return "ost.hextoraw(" + v.sql + ")";
+  if (column.kind == Kind::kBlob && (v.kind == Kind::kNumber || v.kind == Kind::kDate)) {
+    throw ora::InconsistentTypes();
   }
   if (column.kind != Kind::kText || column.size <= 0) return v.sql;
   std::string text = v.kind == Kind::kNumber ? w.AsText(v) : v.sql;

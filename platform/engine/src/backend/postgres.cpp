@@ -14,6 +14,7 @@
 // with ORA-00054 (lock_timeout).
 #include <libpq-fe.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -292,8 +293,160 @@ BEGIN
   RETURN coalesce(array_to_string(v[1:kept], s), '') || CASE WHEN kept > 0 THEN s ELSE '' END
     || coalesce(indicator, '') || CASE WHEN with_count THEN '(' || (n - kept) || ')' ELSE '' END;
 END $$;
+CREATE OR REPLACE FUNCTION ost.date_check(t text, f text) RETURNS text LANGUAGE plpgsql
+  IMMUTABLE AS $$
+-- TO_DATE's text against Oracle's model f, as Oracle reads it: each numeric
+-- field's digits (up to its width; YY and RR four before a separator), its
+-- range, any run of punctuation for a separator, nothing left over. A fault
+-- raises Oracle's code as SQLSTATE 'OD' and the code's last three digits.
+-- The text itself is converted by to_timestamp; parts of a model this does
+-- not read (day names, quoted text, FX, J, ...) are left to it.
+DECLARE
+  m text := upper(f);
+  fi int := 1;
+  ti int := 1;
+  n int := length(t);
+  numeric_elements text[] := ARRAY['SYYYY', 'YYYY', 'YYY', 'YY', 'Y', 'RRRR', 'RR', 'MM', 'MI',
+    'DDD', 'DD', 'D', 'HH24', 'HH12', 'HH', 'SSSSS', 'SS', 'Q', 'WW', 'W', 'IW', 'J'];
+  names text[] := ARRAY['MONTH', 'MON', 'DAY', 'DY', 'A.M.', 'P.M.', 'AM', 'PM', 'FM', 'FX'];
+  optional text[] := ARRAY['MI', 'HH24', 'HH12', 'HH', 'SSSSS', 'SS', 'A.M.', 'P.M.', 'AM', 'PM',
+    'FM', 'FX'];
+  el text;
+  e text;
+  nxt text;
+  width int;
+  digits int;
+  v int;
+  after_literal boolean := false;
+  ended boolean := false;
+  yr int;
+  year_digits int := 0;
+  mo int;
+  dy int;
+  last int;
+BEGIN
+  IF t IS NULL OR m IS NULL THEN RETURN t; END IF;
+  WHILE fi <= length(m) LOOP
+    IF substr(m, fi, 1) = '"' THEN RETURN t; END IF;
+    el := NULL;
+    FOREACH e IN ARRAY numeric_elements || names LOOP
+      IF substr(m, fi, length(e)) = e AND (el IS NULL OR length(e) > length(el)) THEN el := e; END IF;
+    END LOOP;
+    IF el IS NULL THEN
+      IF substr(m, fi, 1) ~ '[A-Z0-9]' THEN RETURN t; END IF;
+      IF NOT after_literal AND NOT ended THEN
+        WHILE ti <= n AND substr(t, ti, 1) !~ '[[:alnum:]]' LOOP ti := ti + 1; END LOOP;
+      END IF;
+      after_literal := true;
+      fi := fi + 1;
+      CONTINUE;
+    END IF;
+    after_literal := false;
+    fi := fi + length(el);
+    IF el IN ('FM', 'FX') THEN
+      IF el = 'FX' THEN RETURN t; END IF;
+      CONTINUE;
+    END IF;
+    IF NOT ended THEN
+      WHILE ti <= n AND substr(t, ti, 1) = ' ' LOOP ti := ti + 1; END LOOP;
+      ended := ti > n;
+    END IF;
+    IF ended THEN
+      IF NOT el = ANY (optional) THEN RAISE EXCEPTION USING ERRCODE = 'OD840'; END IF;
+      CONTINUE;
+    END IF;
+    IF el IN ('MON', 'MONTH') OR (el = 'MM' AND substr(t, ti, 1) ~ '[[:alpha:]]') THEN
+      -- A month's name, the longest that fits (the engine's one language).
+      mo := NULL;
+      FOR v IN 1..12 LOOP
+        e := upper(to_char(make_date(2000, v, 1), 'FMMonth'));
+        IF upper(substr(t, ti, length(e))) = e THEN mo := v; width := length(e); END IF;
+      END LOOP;
+      IF mo IS NULL THEN
+        FOR v IN 1..12 LOOP
+          e := upper(to_char(make_date(2000, v, 1), 'Mon'));
+          IF upper(substr(t, ti, 3)) = e THEN mo := v; width := 3; END IF;
+        END LOOP;
+      END IF;
+      IF mo IS NULL THEN RAISE EXCEPTION USING ERRCODE = 'OD843'; END IF;
+      ti := ti + width;
+      CONTINUE;
+    END IF;
+    IF el NOT IN ('YYYY', 'YYY', 'YY', 'Y', 'RRRR', 'RR', 'MM', 'DD', 'HH24', 'HH12', 'HH', 'MI',
+        'SS') THEN
+      RETURN t;
+    END IF;
+    width := CASE WHEN el IN ('YYYY', 'RRRR') THEN 4 WHEN el = 'YYY' THEN 3 WHEN el = 'Y' THEN 1
+      ELSE 2 END;
+    IF el IN ('YY', 'RR') THEN
+      -- Four digits unless a numeric field follows at once.
+      nxt := NULL;
+      WHILE substr(m, fi, 2) IN ('FM', 'FX') LOOP fi := fi + 2; END LOOP;
+      FOREACH e IN ARRAY numeric_elements LOOP
+        IF substr(m, fi, length(e)) = e AND (nxt IS NULL OR length(e) > length(nxt)) THEN
+          nxt := e;
+        END IF;
+      END LOOP;
+      IF nxt IS NULL OR substr(m, fi, 3) IN ('MON', 'DAY') OR substr(m, fi, 2) = 'DY' THEN
+        width := 4;
+      END IF;
+    END IF;
+    digits := 0;
+    v := 0;
+    WHILE digits < width AND ti <= n AND substr(t, ti, 1) ~ '[0-9]' LOOP
+      v := v * 10 + ascii(substr(t, ti, 1)) - 48;
+      digits := digits + 1;
+      ti := ti + 1;
+    END LOOP;
+    IF digits = 0 THEN RAISE EXCEPTION USING ERRCODE = 'OD858'; END IF;
+    IF el IN ('YYYY', 'YYY', 'YY', 'Y', 'RRRR', 'RR') THEN
+      IF v = 0 AND digits > 2 THEN RAISE EXCEPTION USING ERRCODE = 'OD841'; END IF;
+      yr := v;
+      year_digits := digits;
+    ELSIF el = 'MM' THEN
+      IF v < 1 OR v > 12 THEN RAISE EXCEPTION USING ERRCODE = 'OD843'; END IF;
+      mo := v;
+    ELSIF el = 'DD' THEN
+      IF v < 1 OR v > 31 THEN RAISE EXCEPTION USING ERRCODE = 'OD847'; END IF;
+      dy := v;
+    ELSIF el = 'HH24' THEN
+      IF v > 23 THEN RAISE EXCEPTION USING ERRCODE = 'OD850'; END IF;
+    ELSIF el IN ('HH', 'HH12') THEN
+      IF v < 1 OR v > 12 THEN RAISE EXCEPTION USING ERRCODE = 'OD849'; END IF;
+    ELSIF el = 'MI' THEN
+      IF v > 59 THEN RAISE EXCEPTION USING ERRCODE = 'OD851'; END IF;
+    ELSIF el = 'SS' THEN
+      IF v > 59 THEN RAISE EXCEPTION USING ERRCODE = 'OD852'; END IF;
+    END IF;
+  END LOOP;
+  WHILE ti <= n AND substr(t, ti, 1) = ' ' LOOP ti := ti + 1; END LOOP;
+  IF ti <= n THEN RAISE EXCEPTION USING ERRCODE = 'OD830'; END IF;
+  IF dy IS NOT NULL AND mo IS NOT NULL THEN
+    -- A year of two digits or none: a leap year unless it cannot be one.
+    last := CASE WHEN mo = 2 THEN
+        CASE WHEN yr IS NULL OR (year_digits <= 2 AND yr % 4 = 0)
+          OR (yr % 4 = 0 AND (yr % 100 <> 0 OR yr % 400 = 0)) THEN 29 ELSE 28 END
+      WHEN mo IN (4, 6, 9, 11) THEN 30 ELSE 31 END;
+    IF dy > last THEN RAISE EXCEPTION USING ERRCODE = 'OD839'; END IF;
+  END IF;
+  RETURN t;
+END $$;
+-- HEXTORAW: hex digits (an odd count with a 0 in front) as bytes; ORA-01465
+-- for anything else.
+CREATE OR REPLACE FUNCTION ost.hextoraw(h text) RETURNS bytea LANGUAGE plpgsql IMMUTABLE AS
+  $$ BEGIN
+    IF h IS NULL OR h = '' THEN RETURN NULL; END IF;
+    IF h !~ '^[0-9A-Fa-f]+$' THEN RAISE EXCEPTION USING ERRCODE = 'OR465'; END IF;
+    RETURN decode(CASE WHEN length(h) % 2 = 1 THEN '0' || h ELSE h END, 'hex');
+  END $$;
+-- A row of a recursive WITH that repeats an ancestor: ORA-32044.
+CREATE OR REPLACE FUNCTION ost.no_cycle(seen boolean) RETURNS boolean LANGUAGE plpgsql AS
+  $$ BEGIN
+    IF seen THEN RAISE EXCEPTION USING ERRCODE = 'OC044'; END IF;
+    RETURN true;
+  END $$;
 CREATE OR REPLACE FUNCTION ost.version() RETURNS int LANGUAGE sql IMMUTABLE AS
-  $$ SELECT 9 $$;
+  $$ SELECT 10 $$;
 )SQL";
 
 // The version of kServerFunctions: a database with an older one gets them anew.
@@ -345,6 +498,7 @@ struct ServerTranslation : Translation {
   std::vector<std::pair<std::string, std::string>> temp_tables;
   bool uses_now = false;
   std::size_t binds = 0;
+  int catalog = 0;                    // the connection's catalog_ when it was written
   std::vector<pg::StoredCall> calls;  // evaluated before each run
 };
 
@@ -422,6 +576,7 @@ class Postgres : public ServerBackend {
   void Commit() override;
   void Rollback() override;
   void Cancel() override;
+  bool Stale(const Translation& t) override;
   std::vector<TextRow> RunOwn(const std::string& sql,
                               const std::vector<std::optional<std::string>>& params) override;
   const TableInfo* FindObject(const std::string& schema, const std::string& name) override;
@@ -483,6 +638,17 @@ class Postgres : public ServerBackend {
   bool in_tx_ = false;  // BEGIN sent
   int generation_ = 1;
   int next_name_ = 0;
+  // The texts of a statement's parameters (RunPrepared), kept between runs.
+  struct Params {
+    std::vector<std::string> texts;
+    std::vector<const char*> values;
+    std::vector<int> lengths, formats;
+  };
+  Params params_;
+  bool params_busy_ = false;
+  // Counts the catalog changes this connection knows of: its own DDL and the
+  // notifications (channel ost_ddl) of every other session's.
+  int catalog_ = 0;
   std::map<std::pair<std::string, std::string>, std::optional<std::vector<pg::ColumnKind>>> tables_;
   // The tables and views FindObject read, with their columns (null: none).
   std::map<std::pair<std::string, std::string>, std::unique_ptr<TableInfo>> objects_;
@@ -555,6 +721,13 @@ void Postgres::Fail(PGresult* r, const pg::Text* about, bool ddl) {
   if (state == "OR899") throw OraError(12899, message);
   // Raised by ost.listagg: LISTAGG's text past 4000 bytes.
   if (state == "OR489") throw ora::ByCode(1489);
+  if (state == "OC044") throw ora::RecursiveWithCycle();
+  if (state == "OR465") throw ora::ByCode(1465);
+  // Raised by ost.date_check: a date text against its model, Oracle's
+  // ORA-01xxx as 'OD' and its last three digits.
+  if (state.size() == 5 && state.rfind("OD", 0) == 0) {
+    throw ora::ByCode(1000 + std::atoi(state.c_str() + 2));
+  }
   if (state == "22001") throw OraError(12899, "value too large for column");
   if (state == "22003") {
     throw ora::ByCode(1438);
@@ -619,6 +792,7 @@ void Postgres::Setup(bool create) {
   Run("SET lock_timeout = '1ms'; SET datestyle = 'ISO, YMD'; SET client_min_messages = warning; "
       "SET extra_float_digits = 3; SET standard_conforming_strings = on");
   PrepareSavepoints();
+  Run("LISTEN ost_ddl");
   cancel_ = PQgetCancel(pg_);
   // The user the USER_ dictionary views show.
   Run("SET ost.oracle_user = " + pg::Literal(c_.user));
@@ -804,7 +978,23 @@ std::optional<std::string> Postgres::TempCopy(const std::string& schema, const s
   return copy;
 }
 
+bool Postgres::Stale(const Translation& t) {
+  // What the server sent while the connection was idle: no round trip. (In
+  // a transaction the server holds its notifications back until the end.)
+  if (!lost_ && !in_tx_ && PQconsumeInput(pg_)) {
+    int self = PQbackendPID(pg_);
+    bool changed = false;
+    while (PGnotify* n = PQnotifies(pg_)) {
+      changed = changed || n->be_pid != self;
+      PQfreemem(n);
+    }
+    if (changed) ObjectsChanged();
+  }
+  return static_cast<const ServerTranslation&>(t).catalog != catalog_;
+}
+
 void Postgres::ObjectsChanged() {
+  ++catalog_;
   tables_.clear();
   objects_.clear();
   temporary_.clear();
@@ -879,6 +1069,7 @@ std::shared_ptr<Translation> Postgres::Translate(const Prepared& p,
   t->uses_now = text.uses_now;
   t->temp_tables = text.temp_tables;
   t->binds = p.bind_names.size();
+  t->catalog = catalog_;
   t->calls = std::move(text.calls);
   t->triggers = std::move(triggers);
   for (ValueType type : types) {
@@ -1023,20 +1214,13 @@ const char* ParamText(const Value& v, std::string& out, int& length, int& format
   if (v.IsNull()) return nullptr;
   switch (v.Type()) {
     case ValueType::kInteger:
-      out = std::to_string(v.AsInteger());
-      break;
     case ValueType::kFloat: {
+      // The integer, or the double's shortest text that reads back the same.
       char buf[40];
-      std::snprintf(buf, sizeof buf, "%.17g", v.AsFloat());
-      out = buf;
-      // The double's shortest text that reads back the same.
-      for (int digits = 1; digits <= 17; ++digits) {
-        std::snprintf(buf, sizeof buf, "%.*g", digits, v.AsFloat());
-        if (std::strtod(buf, nullptr) == v.AsFloat()) {
-          out = buf;
-          break;
-        }
-      }
+      std::to_chars_result r = v.Type() == ValueType::kInteger
+                                   ? std::to_chars(buf, buf + sizeof buf, v.AsInteger())
+                                   : std::to_chars(buf, buf + sizeof buf, v.AsFloat());
+      out.assign(buf, r.ptr);
       break;
     }
     case ValueType::kDate: {
@@ -1067,9 +1251,27 @@ PGresult* Postgres::RunPrepared(const ServerTranslation& t, const std::vector<Va
     Prepare(const_cast<ServerTranslation&>(t));
   }
   std::size_t n = t.param_types.size();
-  std::vector<std::string> texts(n);
-  std::vector<const char*> values(n);
-  std::vector<int> lengths(n), formats(n);
+  // The parameters' texts, in storage kept for the next statement; a
+  // statement that calls stored functions runs SQL of theirs in between, so
+  // it (and one run while the storage is in use) has storage of its own.
+  Params own;
+  bool keep = !params_busy_ && t.calls.empty();
+  Params& p = keep ? params_ : own;
+  struct Busy {
+    bool& flag;
+    bool set;
+    ~Busy() {
+      if (set) flag = false;
+    }
+  } busy{params_busy_, keep};
+  if (keep) params_busy_ = true;
+  std::vector<std::string>& texts = p.texts;
+  std::vector<const char*>& values = p.values;
+  std::vector<int>&lengths = p.lengths, &formats = p.formats;
+  if (texts.size() < n) texts.resize(n);
+  values.assign(n, nullptr);
+  lengths.assign(n, 0);
+  formats.assign(n, 0);
   for (std::size_t i = 0; i < binds.size() && i < n; ++i) {
     values[i] = ParamText(binds[i], texts[i], lengths[i], formats[i]);
   }
@@ -1311,9 +1513,16 @@ void Postgres::RunOther(const Prepared& p) {
     case sql::StmtKind::kBlock:
       throw ora::Unimplemented("PL/SQL on the server database");
     default:
-      // DDL commits the work before it, as in Oracle.
+      // DDL commits the work before it, as in Oracle, and reads the tables
+      // anew (another session may have changed them).
       Commit();
+      tables_.clear();
+      temporary_.clear();
       RunDdl(st, p.text);
+      // Every other session writes its statements anew. (A commit with a
+      // notification takes the server's one lock of the queue: waited for,
+      // not ORA-00054.)
+      Run("BEGIN; SET LOCAL lock_timeout = 0; NOTIFY ost_ddl; COMMIT");
       ObjectsChanged();
   }
 }

@@ -4,6 +4,7 @@
 
 #include "ora_errors.h"
 #include "sql/parser.h"
+#include "sql/recursive_with.h"
 #include "sql/translate.h"
 
 namespace engine::internal::translate {
@@ -519,82 +520,7 @@ Translator::QueryResult Translator::Block(const sql::SelectBlock& b,
   return r;
 }
 
-namespace {
-
-// Whether `q` reads the table or WITH name `name` (one part) anywhere.
-bool NamesTable(const sql::Query& q, const std::string& name);
-bool NamesTable(const Expr& e, const std::string& name) {
-  if (e.query && NamesTable(*e.query, name)) return true;
-  for (const auto& a : e.args) {
-    if (a && NamesTable(*a, name)) return true;
-  }
-  return false;
-}
-bool NamesTable(const sql::TableRef& t, const std::string& name) {
-  switch (t.kind) {
-    case sql::TableRef::Kind::kTable:
-      return t.name.size() == 1 && t.name[0] == name;
-    case sql::TableRef::Kind::kSubquery:
-      return NamesTable(*t.query, name);
-    case sql::TableRef::Kind::kJoin:
-      return NamesTable(*t.left, name) || NamesTable(*t.right, name) ||
-             (t.on && NamesTable(*t.on, name));
-  }
-  return false;
-}
-bool NamesTable(const sql::Query& q, const std::string& name) {
-  for (const sql::WithItem& w : q.with) {
-    if (NamesTable(*w.query, name)) return true;
-  }
-  for (const auto& t : q.terms) {
-    if (NamesTable(*t, name)) return true;
-  }
-  if (!q.block) return false;
-  const sql::SelectBlock& b = *q.block;
-  for (const auto& f : b.from) {
-    if (NamesTable(*f, name)) return true;
-  }
-  for (const auto& i : b.items) {
-    if (NamesTable(*i.expr, name)) return true;
-  }
-  for (const sql::Expr* e : {b.where.get(), b.having.get()}) {
-    if (e && NamesTable(*e, name)) return true;
-  }
-  return false;
-}
-
-// The name a FROM entry of `b` exposes for the table `name`, or empty.
-std::string ExposedName(const sql::TableRef& t, const std::string& name) {
-  if (t.kind == sql::TableRef::Kind::kTable && t.name.size() == 1 && t.name[0] == name) {
-    return t.alias.empty() ? name : t.alias;
-  }
-  if (t.kind != sql::TableRef::Kind::kJoin) return {};
-  std::string left = ExposedName(*t.left, name);
-  return left.empty() ? ExposedName(*t.right, name) : left;
-}
-
-// The columns of `columns` that `e` reads through `exposed` (or bare).
-void ReadColumns(const Expr& e, const std::string& exposed, const std::vector<std::string>& columns,
-                 std::set<std::size_t>& out) {
-  if (e.kind == ExprKind::kName &&
-      (e.names.size() == 1 || (e.names.size() == 2 && e.names[0] == exposed))) {
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-      if (columns[i] == e.names.back()) out.insert(i);
-    }
-  }
-  for (const auto& a : e.args) {
-    if (a) ReadColumns(*a, exposed, columns, out);
-  }
-}
-void ReadJoinColumns(const sql::TableRef& t, const std::string& exposed,
-                     const std::vector<std::string>& columns, std::set<std::size_t>& out) {
-  if (t.kind != sql::TableRef::Kind::kJoin) return;
-  if (t.on) ReadColumns(*t.on, exposed, columns, out);
-  ReadJoinColumns(*t.left, exposed, columns, out);
-  ReadJoinColumns(*t.right, exposed, columns, out);
-}
-
-}  // namespace
+using sql::NamesTable;
 
 std::string Translator::WithEntry(const sql::WithItem& w, Scope* outer, bool* recursive) {
   *recursive = NamesTable(*w.query, w.name);
@@ -615,19 +541,10 @@ std::string Translator::WithEntry(const sql::WithItem& w, Scope* outer, bool* re
     ctes_.push_back(Cte{w.name, r.columns});
     return head + " AS (" + r.sql + ")";
   }
-  // anchor UNION ALL recursive member, with the column list Oracle requires.
-  if (w.columns.empty()) throw ora::RecursiveWithColumns();
-  const sql::Query& q = *w.query;
-  if (q.terms.empty() || q.ops.empty() || q.ops[0] != sql::SetOp::kUnionAll) {
-    throw ora::RecursiveWithUnionAll();
-  }
-  if (q.terms.size() != 2) throw ora::RecursiveWithTwoBranches();
-  if (NamesTable(*q.terms[0], w.name)) throw ora::RecursiveWithAnchor();
-  const sql::Query& member_query = *q.terms[1];
-  if (!member_query.block || !member_query.with.empty()) throw ora::RecursiveWithUnsupported();
-  const sql::SelectBlock& member_block = *member_query.block;
+  const sql::SelectBlock& member_block = sql::RecursiveMember(w);
+  const sql::Query& member_query = *w.query->terms[1];
 
-  QueryResult anchor = Query(*q.terms[0], outer, true);
+  QueryResult anchor = Query(*w.query->terms[0], outer, true);
   if (anchor.columns.size() != w.columns.size()) throw ora::WithColumnCount();
   Cte cte{w.name, {}};
   for (std::size_t i = 0; i < w.columns.size(); ++i) {
@@ -639,36 +556,13 @@ std::string Translator::WithEntry(const sql::WithItem& w, Scope* outer, bool* re
   RecursiveMember member;
   member.item = &w;
   member.block = &member_block;
+  member.keys = sql::CycleKeys(w, member_block);
   if (!w.cycle_columns.empty()) {
-    // CYCLE c, ... SET mark TO 'Y' DEFAULT 'N': the mark is a column of its own.
-    for (const std::string& c : w.cycle_columns) {
-      auto it = std::find(w.columns.begin(), w.columns.end(), c);
-      if (it == w.columns.end()) throw ora::InvalidIdentifier(c);
-      member.keys.push_back(static_cast<std::size_t>(it - w.columns.begin()));
-    }
-    if (std::find(w.columns.begin(), w.columns.end(), w.cycle_mark) != w.columns.end()) {
-      throw ora::DuplicateColumn();
-    }
     ColumnDesc mark = TextType(
         static_cast<int>(std::max(Utf8Length(w.cycle_value), Utf8Length(w.cycle_default))));
     mark.name = w.cycle_mark;
     mark.nullable = false;
     cte.columns.push_back(mark);
-  } else {
-    // Without CYCLE a row repeats an ancestor when it has its values in the
-    // columns the member's conditions read from the walk (all of them when
-    // they read none).
-    std::string exposed;
-    for (const auto& f : member_block.from) {
-      if (exposed.empty()) exposed = ExposedName(*f, w.name);
-    }
-    std::set<std::size_t> read;
-    if (member_block.where) ReadColumns(*member_block.where, exposed, w.columns, read);
-    for (const auto& f : member_block.from) ReadJoinColumns(*f, exposed, w.columns, read);
-    member.keys.assign(read.begin(), read.end());
-    if (member.keys.empty()) {
-      for (std::size_t i = 0; i < w.columns.size(); ++i) member.keys.push_back(i);
-    }
   }
   ctes_.push_back(cte);
 

@@ -601,6 +601,9 @@ class TReport : public TReportBody {
   // the Printer device writes the PDF there instead (then it is cleared).
   const std::string& PrintToFileName() const { return print_to_file_; }
   void SetPrintToFileName(std::string path) { print_to_file_ = std::move(path); }
+  // The PDF file the last Print wrote; "" when it printed on a printer (or
+  // nothing).
+  const std::string& WrittenFile() const { return written_file_; }
   // The print dialog: runs before printing to the Printer device when
   // ShowPrintDialog is set (the form layer's dialog, report/vcl_report.h);
   // it may change Copies, and false cancels the printing.
@@ -650,6 +653,7 @@ class TReport : public TReportBody {
   bool allow_print_to_file_ = false;
   std::string default_file_device_ = "PDF";
   std::string print_to_file_;
+  std::string written_file_;
   int copies_ = 1;
   int pass_ = 0, page_no_ = 0, absolute_page_no_ = 0, page_count_ = 0;
   rtl::TDateTime print_time_;

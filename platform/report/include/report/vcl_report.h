@@ -118,6 +118,7 @@ class TReportViewer : public vcl::TControl {
 
   // Prints the report on the Printer device: its print dialog first, or the
   // form layer's when the report has none; a cancelled dialog prints nothing.
+  // A PDF written sets the status to "Relatório gravado em " and its path.
   void Print();
   // The status text: "Página n de m", or what the viewer is doing.
   const std::string& Status() const { return status_; }

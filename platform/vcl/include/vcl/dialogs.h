@@ -1,9 +1,12 @@
 // Message dialogs and the file and print dialogs, all shown through the UI
-// driver. Captions and button texts are the platform's (see docs/decisions.md).
+// driver. Captions and button texts are the platform's (see docs/decisions.md)
+// unless a translator's texts are in force (SetDialogTexts).
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "vcl/component.h"
 #include "vcl/types.h"
@@ -47,6 +50,19 @@ void ShowMessage(const std::string& msg);
 DialogRequest MessageDlgRequest(const std::string& msg, TMsgDlgType type, TMsgDlgButtons buttons);
 // The request of the application's message box for `flags` (MB_...).
 DialogRequest MessageBoxRequest(const std::string& text, const std::string& caption, int flags);
+
+// The standard dialogs' texts in a translator's language. A source answers a
+// text's name with its text, or "" to keep the platform's. The names: the
+// captions "SMsgDlgConfirm", "SMsgDlgError", "SMsgDlgInformation" and
+// "SMsgDlgWarning"; the buttons "SMsgDlgYes", "SMsgDlgNo", "SMsgDlgCancel"
+// and "SMsgDlgAbort".
+using DialogTextSource = std::function<std::string(std::string_view name)>;
+// The source MessageDlgRequest (caption and buttons) and MessageBoxRequest
+// (buttons; the caller gives the caption) take their texts from, from now on;
+// an empty source gives the platform's texts back.
+void SetDialogTexts(DialogTextSource source);
+// `request`'s caption (of the four kinds above) and buttons in `source`'s texts.
+void TranslateDialog(DialogRequest& request, const DialogTextSource& source);
 
 class TCommonDialog : public TComponent {
  public:

@@ -1,7 +1,8 @@
 // Benchmarks of the engine on a PostgreSQL server against raw libpq running
 // the statement the engine wrote, prepared once on a connection of its own to
 // the same database: a cached statement, fetching 100 000 rows, and 10 000
-// single-row inserts in one transaction. Part of engine_bench; the server is
+// single-row inserts in one transaction (also with raw libpq's own savepoint
+// per insert). Part of engine_bench; the server is
 // a throw-away cluster (tests/pg_cluster.h), skipped where PostgreSQL is not
 // installed. Figures: platform/engine/PERFORMANCE.md.
 #include <benchmark/benchmark.h>
@@ -142,8 +143,16 @@ void BM_ServerFetch100k_Engine(benchmark::State& state) {
 BENCHMARK(BM_ServerFetch100k_Engine)->Unit(benchmark::kMillisecond);
 
 const char* kInsert = "INSERT INTO T (ID, NOME, VALOR) VALUES (:1, :2, :3)";
+// Between passes the table is emptied whole: rows deleted and not vacuumed
+// would leave each key's dead versions for the next pass's unique checks to
+// read, a cost that grows with the passes (and with the savepoints, whose
+// rows each carry a transaction id of their own).
+const char* kEmpty = "TRUNCATE \"SYSTEM\".\"T\"";
 
-void BM_ServerInsert10k_Raw(benchmark::State& state) {
+// 10 000 inserts by raw libpq in one transaction, `insert` sending each
+// (its values as texts).
+template <typename Insert>
+void RawInserts(benchmark::State& state, Insert insert) {
   std::string conninfo = ServerDatabase(state, 0);
   if (conninfo.empty()) return;
   auto c = engine::Session::Default().OpenTrusted(conninfo, "SYSTEM");
@@ -154,26 +163,61 @@ void BM_ServerInsert10k_Raw(benchmark::State& state) {
   warm->Execute();
   c->Execute("DELETE FROM T");
   Raw raw(conninfo, Written(*c, kInsert), 3);
+  PQclear(PQprepare(raw.pg, "sp", "SAVEPOINT s", 0, nullptr));
+  PQclear(PQprepare(raw.pg, "rel", "RELEASE s", 0, nullptr));
   char value[32];
   for (auto _ : state) {
     PQclear(PQexec(raw.pg, "BEGIN"));
     for (int i = 1; i <= 10000; ++i) {
       std::snprintf(value, sizeof value, "%.17g", i * 1.5);
-      PQclear(raw.Run({std::to_string(i), "nome " + std::to_string(i), value}));
+      insert(raw, std::to_string(i), value);
     }
     PQclear(PQexec(raw.pg, "COMMIT"));
     state.PauseTiming();
-    PQclear(PQexec(raw.pg, "DELETE FROM \"SYSTEM\".\"T\""));
+    PQclear(PQexec(raw.pg, kEmpty));
     state.ResumeTiming();
   }
 }
+
+void BM_ServerInsert10k_Raw(benchmark::State& state) {
+  RawInserts(state, [](Raw& raw, const std::string& id, const char* value) {
+    PQclear(raw.Run({id, "nome " + id, value}));
+  });
+}
 BENCHMARK(BM_ServerInsert10k_Raw)->Unit(benchmark::kMillisecond);
+
+// The same inserts, each under a savepoint of its own as the engine runs
+// them (SAVEPOINT, INSERT and RELEASE in one round trip): what Oracle's
+// statement-level rollback costs the server.
+void BM_ServerInsert10k_RawSavepoints(benchmark::State& state) {
+  RawInserts(state, [](Raw& raw, const std::string& id, const char* value) {
+    std::string name = "nome " + id;
+    const char* values[] = {id.c_str(), name.c_str(), value};
+    PQenterPipelineMode(raw.pg);
+    PQsendQueryPrepared(raw.pg, "sp", 0, nullptr, nullptr, nullptr, 0);
+    PQsendQueryPrepared(raw.pg, "raw", 3, values, nullptr, nullptr, 0);
+    PQsendQueryPrepared(raw.pg, "rel", 0, nullptr, nullptr, nullptr, 0);
+    PQpipelineSync(raw.pg);
+    // The three results (NULL after each), up to the pipeline's end.
+    for (bool synced = false; !synced;) {
+      PGresult* r = PQgetResult(raw.pg);
+      if (!r) continue;
+      synced = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+      if (!synced && PQresultStatus(r) != PGRES_COMMAND_OK) std::abort();
+      PQclear(r);
+    }
+    PQexitPipelineMode(raw.pg);
+  });
+}
+BENCHMARK(BM_ServerInsert10k_RawSavepoints)->Unit(benchmark::kMillisecond);
 
 void BM_ServerInsert10k_Engine(benchmark::State& state) {
   std::string conninfo = ServerDatabase(state, 0);
   if (conninfo.empty()) return;
   auto c = engine::Session::Default().OpenTrusted(conninfo, "SYSTEM");
-  engine::bench::InsertRows(state, *c, kInsert, "DELETE FROM T");
+  PGconn* pg = PQconnectdb(conninfo.c_str());
+  engine::bench::InsertRows(state, *c, kInsert, [&] { PQclear(PQexec(pg, kEmpty)); });
+  PQfinish(pg);
 }
 BENCHMARK(BM_ServerInsert10k_Engine)->Unit(benchmark::kMillisecond);
 

@@ -27,9 +27,9 @@ inline void FetchRows(benchmark::State& state, Connection& c, const char* sql, s
 }
 
 // 10 000 rows (id, "nome id", id * 1.5) through `insert` in one transaction
-// on each pass, deleted by `clear` outside the timing.
-inline void InsertRows(benchmark::State& state, Connection& c, const char* insert_sql,
-                       const char* clear) {
+// on each pass, removed by `clear()` outside the timing.
+template <typename Clear>
+void InsertRows(benchmark::State& state, Connection& c, const char* insert_sql, Clear clear) {
   auto insert = c.Prepare(insert_sql);
   for (auto _ : state) {
     c.StartTransaction();
@@ -41,9 +41,15 @@ inline void InsertRows(benchmark::State& state, Connection& c, const char* inser
     }
     c.Commit();
     state.PauseTiming();
-    c.Execute(clear);
+    clear();
     state.ResumeTiming();
   }
+}
+
+// The same, deleted by the statement `clear`.
+inline void InsertRows(benchmark::State& state, Connection& c, const char* insert_sql,
+                       const char* clear) {
+  InsertRows(state, c, insert_sql, [&] { c.Execute(clear); });
 }
 
 }  // namespace engine::bench
