@@ -193,22 +193,31 @@ void Catalog::Load() {
     while (triggers.Step()) {
       auto it = objects_.find({triggers.Text(2), triggers.Text(3)});
       if (it == objects_.end()) continue;
-      TriggerInfo t;
-      t.schema = triggers.Text(0);
-      t.name = triggers.Text(1);
-      t.before = triggers.Text(4) == "BEFORE";
-      t.row = triggers.Int(5) != 0;
-      t.events = triggers.Text(6);
-      t.on_insert = t.events.find("INSERT") != std::string::npos;
-      t.on_update = t.events.find("UPDATE") != std::string::npos;
-      t.on_delete = t.events.find("DELETE") != std::string::npos;
-      t.update_columns = SplitList(triggers.Text(7));
-      t.when = triggers.Text(8);
-      t.body = triggers.Text(9);
+      TriggerInfo t =
+          StoredTrigger(triggers.Text(0), triggers.Text(1), triggers.Text(4), triggers.Int(5) != 0,
+                        triggers.Text(6), triggers.Text(7), triggers.Text(8), triggers.Text(9));
       it->second.triggers.push_back(std::move(t));
     }
   }
   loaded_ = true;
+}
+
+TriggerInfo StoredTrigger(std::string schema, std::string name, const std::string& timing, bool row,
+                          std::string events, const std::string& update_columns, std::string when,
+                          std::string body) {
+  TriggerInfo t;
+  t.schema = std::move(schema);
+  t.name = std::move(name);
+  t.before = timing == "BEFORE";
+  t.row = row;
+  t.on_insert = events.find("INSERT") != std::string::npos;
+  t.on_update = events.find("UPDATE") != std::string::npos;
+  t.on_delete = events.find("DELETE") != std::string::npos;
+  t.events = std::move(events);
+  t.update_columns = SplitList(update_columns);
+  t.when = std::move(when);
+  t.body = std::move(body);
+  return t;
 }
 
 const TableInfo* Catalog::FindObject(const std::string& schema, const std::string& name) {

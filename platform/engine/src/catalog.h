@@ -46,6 +46,12 @@ struct TriggerInfo {
   std::string events;                       // "INSERT OR UPDATE", as the dictionary shows it
 };
 
+// A trigger as its row of the trigger table holds it (timing "BEFORE" or
+// "AFTER", events "INSERT OR UPDATE", update columns separated by commas).
+TriggerInfo StoredTrigger(std::string schema, std::string name, const std::string& timing, bool row,
+                          std::string events, const std::string& update_columns, std::string when,
+                          std::string body);
+
 struct TableInfo {
   std::string schema;
   std::string name;

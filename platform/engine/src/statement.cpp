@@ -508,6 +508,8 @@ std::int64_t Statement::Execute() {
     if (impl_->translation && c.server->Stale(*impl_->translation)) impl_->Renew();
     impl_->Translate();
     if (impl_->unbound != 0) Impl::ThrowNotAllBound();
+    if (impl_->translation->triggers) [[unlikely]]
+      return plsql::RunServerTriggeredDml(c, *impl_->translation, impl_->binds);
     return c.server->Execute(*impl_->translation, impl_->binds);
   }
   if (kind == StatementKind::kBlock) {

@@ -436,7 +436,7 @@ TEST_F(EngineTest, CachedStatementsFollowAnotherConnectionsDdl) {
 // A trigger another connection creates fires for a statement held since
 // before; its :NEW is no bind of the CREATE; an error keeps its own code.
 TEST_F(EngineTest, TriggersReachHeldStatementsAndKeepTheirErrorCode) {
-  if (cluster_) GTEST_SKIP() << "not on the server yet: table triggers";
+  if (cluster_) GTEST_SKIP() << "not on the server yet: firing table triggers";
   const char* create =
       "CREATE TRIGGER NAVIR.TRG_T BEFORE INSERT ON NAVIR.T FOR EACH ROW\n"
       "BEGIN\n"
@@ -470,6 +470,92 @@ TEST_F(EngineTest, TriggersReachHeldStatementsAndKeepTheirErrorCode) {
   held->Bind(2, Value::Text("tres"));
   EXPECT_EQ(1, held->Execute());
   EXPECT_EQ(1, Count(*a_, "NOME = 'tres'"));
+}
+
+// A trigger's definition lives in the database: made by one connection, the
+// other sees it in the dictionary, finds it taken and drops it; a body that
+// does not compile is never stored; DROP TABLE takes the table's triggers.
+// On the server a statement it would fire for is refused by name (a write
+// that skipped it would be wrong), one it does not fire for runs.
+TEST_F(EngineTest, TriggerDefinitionsAreSharedByTheDatabase) {
+  const char* create =
+      "CREATE TRIGGER NAVIR.TRG_NOME BEFORE INSERT OR UPDATE OF NOME ON NAVIR.T FOR EACH ROW\n"
+      "WHEN (NEW.NOME IS NOT NULL)\nBEGIN\n  :NEW.NOME := UPPER(:NEW.NOME);\nEND;";
+  a_->Execute("INSERT INTO NAVIR.T (ID) VALUES (1)");
+  a_->Execute(create);
+  auto listed = [&](engine::Connection& c) {
+    auto cur = c.Query(
+        "SELECT TRIGGER_NAME, TRIGGER_TYPE, TRIGGERING_EVENT, TABLE_OWNER, TABLE_NAME, "
+        "WHEN_CLAUSE, STATUS FROM ALL_TRIGGERS WHERE OWNER = 'NAVIR'");
+    std::string rows;
+    while (cur->Next()) {
+      for (std::size_t i = 0; i < 7; ++i) rows += (i ? "|" : "") + cur->Get(i).AsText();
+      rows += "\n";
+    }
+    return rows;
+  };
+  EXPECT_EQ("TRG_NOME|BEFORE EACH ROW|INSERT OR UPDATE|NAVIR|T|NEW.NOME IS NOT NULL|ENABLED\n",
+            listed(*b_));
+  EXPECT_EQ("ORA-04081: trigger 'TRG_NOME' already exists", ErrorOf([&] { b_->Execute(create); }));
+  EXPECT_EQ("ORA-06550: line 1, column 7:\nPLS-00049: bad bind variable 'NEW.NADA'", ErrorOf([&] {
+              b_->Execute(
+                  "CREATE OR REPLACE TRIGGER NAVIR.TRG_NOME BEFORE INSERT ON NAVIR.T FOR EACH "
+                  "ROW BEGIN :NEW.NADA := 1; END;");
+            }));
+  EXPECT_EQ("TRG_NOME|BEFORE EACH ROW|INSERT OR UPDATE|NAVIR|T|NEW.NOME IS NOT NULL|ENABLED\n",
+            listed(*a_));
+
+  EXPECT_EQ(1, a_->Execute("UPDATE NAVIR.T SET DATA = SYSDATE"));  // not of NOME: none fires
+  if (cluster_) {
+    EXPECT_EQ("ORA-03001: unimplemented feature: row triggers on the server database",
+              ErrorOf([&] { b_->Execute("INSERT INTO NAVIR.T (ID, NOME) VALUES (2, 'b')"); }));
+    EXPECT_EQ("ORA-03001: unimplemented feature: row triggers on the server database",
+              ErrorOf([&] { b_->Execute("UPDATE NAVIR.T SET NOME = 'c'"); }));
+    EXPECT_EQ(0, Count(*a_, "NOME IS NOT NULL"));
+  } else {
+    b_->Execute("INSERT INTO NAVIR.T (ID, NOME) VALUES (2, 'b')");
+    EXPECT_EQ(1, Count(*a_, "NOME = 'B'"));
+  }
+
+  b_->Execute("DROP TRIGGER NAVIR.TRG_NOME");
+  EXPECT_EQ("", listed(*a_));
+  EXPECT_EQ("ORA-04080: trigger 'TRG_NOME' does not exist",
+            ErrorOf([&] { a_->Execute("DROP TRIGGER NAVIR.TRG_NOME"); }));
+  a_->Execute(create);
+  a_->Execute("DROP TABLE NAVIR.T");
+  a_->Execute("CREATE TABLE NAVIR.T (ID NUMBER, NOME VARCHAR2(20))");
+  EXPECT_EQ("", listed(*b_));
+  EXPECT_EQ(1, b_->Execute("INSERT INTO NAVIR.T VALUES (3, 'd')"));
+}
+
+// A statement trigger runs after its statement, in its transaction: outside
+// a transaction both commit together (another connection sees them); inside
+// one its error undoes that statement and what the trigger did, and keeps
+// what came before.
+TEST_F(EngineTest, StatementTriggerErrorUndoesItsStatementAlone) {
+  a_->Execute("CREATE TABLE NAVIR.RESUMO (N NUMBER)");
+  a_->Execute("INSERT INTO NAVIR.RESUMO VALUES (0)");
+  a_->Execute(
+      "CREATE TRIGGER NAVIR.TRG_RESUMO AFTER INSERT OR DELETE ON NAVIR.T\n"
+      "DECLARE\n  QTD NUMBER;\nBEGIN\n  SELECT COUNT(*) INTO QTD FROM NAVIR.T;\n"
+      "  UPDATE NAVIR.RESUMO SET N = QTD;\n"
+      "  IF QTD > 2 THEN RAISE_APPLICATION_ERROR(-20001, 'cheio'); END IF;\nEND;");
+  auto resumo = [&](engine::Connection& c) {
+    auto cur = c.Query("SELECT N FROM NAVIR.RESUMO");
+    cur->Next();
+    return cur->Get(0).AsInteger();
+  };
+  EXPECT_EQ(1, a_->Execute("INSERT INTO NAVIR.T (ID) VALUES (1)"));
+  EXPECT_EQ(1, resumo(*b_));
+  a_->StartTransaction();
+  a_->Execute("INSERT INTO NAVIR.T (ID) VALUES (2)");
+  EXPECT_EQ(
+      "ORA-20001: cheio\nORA-06512: at \"NAVIR.TRG_RESUMO\", line 6\n"
+      "ORA-04088: error during execution of trigger 'NAVIR.TRG_RESUMO'",
+      ErrorOf([&] { a_->Execute("INSERT INTO NAVIR.T (ID) SELECT ID + 10 FROM NAVIR.T"); }));
+  a_->Commit();
+  EXPECT_EQ(2, Count(*b_));
+  EXPECT_EQ(2, resumo(*b_));
 }
 
 TEST_F(EngineTest, TemporaryTablesArePrivateAndFreeOfTheLock) {

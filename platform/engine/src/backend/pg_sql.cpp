@@ -288,10 +288,10 @@ std::string Writer::Table(const sql::Name& name, std::string* schema, std::strin
   *schema = name.size() == 2 ? name[0] : env_.current_schema;
   *table = name.back();
   // The data dictionary's views are the engine's own, in the schema ost.
-  static const char* const kDictionary[] = {"ALL_TABLES",     "ALL_TAB_COLUMNS",  "ALL_OBJECTS",
-                                            "ALL_SEQUENCES",  "ALL_ERRORS",       "ALL_ARGUMENTS",
-                                            "USER_TABLES",    "USER_TAB_COLUMNS", "USER_OBJECTS",
-                                            "USER_SEQUENCES", "USER_ERRORS",      "USER_ARGUMENTS"};
+  static const char* const kDictionary[] = {
+      "ALL_TABLES",     "ALL_TAB_COLUMNS", "ALL_OBJECTS",    "ALL_SEQUENCES",    "ALL_ERRORS",
+      "ALL_ARGUMENTS",  "ALL_TRIGGERS",    "USER_TABLES",    "USER_TAB_COLUMNS", "USER_OBJECTS",
+      "USER_SEQUENCES", "USER_ERRORS",     "USER_ARGUMENTS", "USER_TRIGGERS"};
   if (name.size() == 1 || name[0] == "SYS") {
     for (const char* view : kDictionary) {
       if (*table == view) *schema = "ost";

@@ -154,6 +154,11 @@ CREATE TABLE IF NOT EXISTS ost.plsql_arguments (schema text, name text, kind tex
   package text, object text, subprogram int, argument text, position int, sequence int,
   data_type text, in_out text, defaulted text);
 CREATE TABLE IF NOT EXISTS ost.plsql_changes (n bigint NOT NULL);
+-- The table triggers (plsql/triggers.cpp), in the order they were made.
+CREATE TABLE IF NOT EXISTS ost.triggers (schema text, name text, table_schema text NOT NULL,
+  table_name text NOT NULL, timing text NOT NULL, row_level int NOT NULL, events text NOT NULL,
+  update_columns text NOT NULL, when_text text NOT NULL, body text NOT NULL,
+  made bigserial NOT NULL, PRIMARY KEY (schema, name));
 INSERT INTO ost.plsql_changes SELECT 0 WHERE NOT EXISTS (SELECT 1 FROM ost.plsql_changes);
 CREATE OR REPLACE FUNCTION ost.distinct_first(a text[]) RETURNS text[] LANGUAGE sql IMMUTABLE AS
   $$ SELECT array_agg(v ORDER BY i) FROM (SELECT v, min(i) AS i FROM unnest(a)
@@ -214,7 +219,22 @@ CREATE OR REPLACE VIEW ost."ALL_OBJECTS" AS
   UNION ALL SELECT u.schema::varchar, u.name::varchar, u.kind::varchar,
     (CASE WHEN EXISTS (SELECT 1 FROM ost.plsql_errors e WHERE e.schema = u.schema
       AND e.name = u.name AND e.kind = u.kind) THEN 'INVALID' ELSE 'VALID' END)::varchar,
-    'N'::varchar FROM ost.plsql_units u;
+    'N'::varchar FROM ost.plsql_units u
+  UNION ALL SELECT schema::varchar, name::varchar, 'TRIGGER'::varchar, 'VALID'::varchar,
+    'N'::varchar FROM ost.triggers;
+CREATE OR REPLACE VIEW ost."ALL_TRIGGERS" AS
+  SELECT schema::varchar AS "OWNER", name::varchar AS "TRIGGER_NAME",
+    (timing || CASE row_level WHEN 1 THEN ' EACH ROW' ELSE ' STATEMENT' END)::varchar
+      AS "TRIGGER_TYPE",
+    events::varchar AS "TRIGGERING_EVENT", table_schema::varchar AS "TABLE_OWNER",
+    'TABLE'::varchar AS "BASE_OBJECT_TYPE", table_name::varchar AS "TABLE_NAME",
+    NULLIF(when_text, '')::varchar AS "WHEN_CLAUSE", 'ENABLED'::varchar AS "STATUS",
+    body::varchar AS "TRIGGER_BODY"
+  FROM ost.triggers;
+CREATE OR REPLACE VIEW ost."USER_TRIGGERS" AS SELECT "TRIGGER_NAME", "TRIGGER_TYPE",
+    "TRIGGERING_EVENT", "TABLE_OWNER", "BASE_OBJECT_TYPE", "TABLE_NAME", "WHEN_CLAUSE", "STATUS",
+    "TRIGGER_BODY"
+  FROM ost."ALL_TRIGGERS" WHERE "OWNER" = current_setting('ost.oracle_user', true);
 CREATE OR REPLACE VIEW ost."ALL_ERRORS" AS
   SELECT schema::varchar AS "OWNER", name::varchar AS "NAME", kind::varchar AS "TYPE",
     sequence::numeric AS "SEQUENCE", line::numeric AS "LINE", position::numeric AS "POSITION",
@@ -430,7 +450,7 @@ CREATE OR REPLACE FUNCTION ost.version() RETURNS int LANGUAGE sql IMMUTABLE AS
 )SQL";
 
 // The version of kServerFunctions: a database with an older one gets them anew.
-constexpr const char* kServerFunctionsVersion = "10";
+constexpr const char* kServerFunctionsVersion = "11";
 
 // The comment of a view the engine made: this, then its CREATE VIEW as written.
 constexpr const char* kViewNote = "ostrivel view: ";
@@ -574,6 +594,11 @@ class Postgres : public ServerBackend {
   // BEGIN, when an explicit transaction has none open on the server yet.
   void Begin();
   void Prepare(ServerTranslation& t);
+  // The statement triggers DML fires (the engine runs them around the
+  // statement), or null when none fires. Row triggers are not run on the
+  // server yet: DML one would fire for fails, as a write that skipped it
+  // would be wrong.
+  std::shared_ptr<const TriggerPlan> PlanTriggers(const sql::Statement& st, const pg::Text& text);
   std::optional<std::vector<pg::ColumnKind>> TableColumns(const std::string& schema,
                                                           const std::string& table);
   bool SequenceExists(const std::string& schema, const std::string& name);
@@ -1033,6 +1058,8 @@ std::shared_ptr<Translation> Postgres::Translate(const Prepared& p,
   pg::Env env = Env(p.text, p.bind_names, types);
   bool query = p.kind == StatementKind::kQuery;
   pg::Text text = pg::Write(p.ast, env, query && ForUpdate(p.text));
+  std::shared_ptr<const TriggerPlan> triggers;
+  if (!query) triggers = PlanTriggers(p.ast, text);
   auto t = std::make_shared<ServerTranslation>();
   t->sql = text.sql;
   t->is_query = query;
@@ -1044,6 +1071,7 @@ std::shared_ptr<Translation> Postgres::Translate(const Prepared& p,
   t->binds = p.bind_names.size();
   t->catalog = catalog_;
   t->calls = std::move(text.calls);
+  t->triggers = std::move(triggers);
   for (ValueType type : types) {
     switch (type) {
       case ValueType::kInteger:
@@ -1093,6 +1121,39 @@ std::shared_ptr<Translation> Postgres::Translate(const Prepared& p,
     for (const ColumnDesc& c : t->columns) t->column_types.push_back(c.type);
   }
   return t;
+}
+
+std::shared_ptr<const TriggerPlan> Postgres::PlanTriggers(const sql::Statement& st,
+                                                          const pg::Text& text) {
+  std::string schema = text.target_schema, table = text.target_table;
+  if (st.kind == sql::StmtKind::kMerge && st.merge) {
+    const sql::Name& name = st.merge->target;
+    schema = name.size() == 2 ? name[0] : c_.user;
+    table = name.back();
+  }
+  if (table.empty()) return nullptr;
+  const TableInfo* target = FindObject(schema, table);
+  if (!target || target->triggers.empty()) return nullptr;
+  if (st.kind == sql::StmtKind::kMerge)
+    throw ora::Unimplemented("MERGE into a table with triggers");
+  TriggerPlan::Event event = st.kind == sql::StmtKind::kInsert   ? TriggerPlan::Event::kInsert
+                             : st.kind == sql::StmtKind::kUpdate ? TriggerPlan::Event::kUpdate
+                                                                 : TriggerPlan::Event::kDelete;
+  std::vector<std::string> set_columns;
+  for (const sql::SetClause& set : st.sets) {
+    set_columns.insert(set_columns.end(), set.columns.begin(), set.columns.end());
+  }
+  bool fires = false;
+  for (const TriggerInfo& trigger : target->triggers) {
+    if (!TriggerFires(trigger, event, set_columns)) continue;
+    if (trigger.row) throw ora::Unimplemented("row triggers on the server database");
+    fires = true;
+  }
+  if (!fires) return nullptr;
+  auto plan = std::make_shared<TriggerPlan>();
+  plan->event = event;
+  plan->set_columns = std::move(set_columns);
+  return plan;
 }
 
 void Postgres::Prepare(ServerTranslation& t) {
@@ -1688,6 +1749,8 @@ void Postgres::RunDdl(const sql::Statement& st, const std::string& text) {
         if (!TableColumns(schema, st.object.back())) throw ora::TableNotFound();
         KeepDependentViews(object(st.object));
         Run("DROP TABLE " + object(st.object) + " CASCADE");
+        RunOwn("DELETE FROM ost.triggers WHERE table_schema = $1 AND table_name = $2",
+               {schema, st.object.back()});
       } else if (kind == "VIEW") {
         std::string schema = st.object.size() == 2 ? st.object[0] : c_.user;
         const char* params[] = {schema.c_str(), st.object.back().c_str()};
@@ -1721,6 +1784,7 @@ void Postgres::RunDdl(const sql::Statement& st, const std::string& text) {
         }
         std::string ident = pg::Ident(user);
         Run("DROP SCHEMA " + ident + " CASCADE");
+        RunOwn("DELETE FROM ost.triggers WHERE schema = $1 OR table_schema = $1", {user});
         Run("DROP OWNED BY " + ident + "; DROP ROLE " + ident);
       } else if (kind == "ROLE") {
         std::string role = st.object.back();
@@ -1801,6 +1865,16 @@ const TableInfo* Postgres::FindObject(const std::string& schema, const std::stri
       col.precision = d.precision;
       col.scale = d.scale;
       info->columns.push_back(std::move(col));
+    }
+    if (info->kind == ObjectKind::kTable) {
+      for (const TextRow& t : RunOwn(
+               "SELECT schema, name, timing, row_level, events, update_columns, when_text, "
+               "body FROM ost.triggers WHERE table_schema = $1 AND table_name = $2 ORDER BY made",
+               {schema, name})) {
+        auto text = [&](std::size_t i) { return t[i].value_or(""); };
+        info->triggers.push_back(StoredTrigger(text(0), text(1), text(2), text(3) == "1", text(4),
+                                               text(5), text(6), text(7)));
+      }
     }
   }
   return objects_.emplace(key, std::move(info)).first->second.get();

@@ -58,6 +58,13 @@ std::string ArgumentRows(Connection::Impl& connection);
 std::int64_t RunTriggeredDml(Connection::Impl& connection, Statement::Impl& statement,
                              const internal::Translation& translation);
 
+// The same on a server database, whose statement triggers (the only ones
+// it fires yet) run around the statement; an error undoes the statement
+// and what its triggers did.
+std::int64_t RunServerTriggeredDml(Connection::Impl& connection,
+                                   const internal::Translation& translation,
+                                   const std::vector<Value>& binds);
+
 // The stored function `name` that SQL calls with `args` arguments named by
 // `arg_names` (empty: all positional); nullopt when there is none. ORA-06553
 // when the arguments do not fit it, ORA-06575 when it is stored invalid.

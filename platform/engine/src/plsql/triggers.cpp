@@ -42,12 +42,30 @@ bool TableExists(sqlite3* db) {
   return st.Step();
 }
 
-bool TriggerExists(sqlite3* db, const std::string& schema, const std::string& name) {
-  if (!TableExists(db)) return false;
-  internal::Stmt st(db, "SELECT 1 FROM ost_triggers WHERE schema = ?1 AND name = ?2");
+bool TriggerExists(Connection::Impl& c, const std::string& schema, const std::string& name) {
+  if (c.server) {
+    return !c.server
+                ->RunOwn("SELECT 1 FROM ost.triggers WHERE schema = $1 AND name = $2",
+                         {schema, name})
+                .empty();
+  }
+  if (!TableExists(c.db)) return false;
+  internal::Stmt st(c.db, "SELECT 1 FROM ost_triggers WHERE schema = ?1 AND name = ?2");
   st.Bind(1, schema);
   st.Bind(2, name);
   return st.Step();
+}
+
+// Removes the stored trigger schema.name (there is one).
+void DeleteTrigger(Connection::Impl& c, const std::string& schema, const std::string& name) {
+  if (c.server) {
+    c.server->RunOwn("DELETE FROM ost.triggers WHERE schema = $1 AND name = $2", {schema, name});
+    return;
+  }
+  internal::Stmt drop(c.db, "DELETE FROM ost_triggers WHERE schema = ?1 AND name = ?2");
+  drop.Bind(1, schema);
+  drop.Bind(2, name);
+  drop.Step();
 }
 
 // The position of `offset` in `text` (lines and columns from 1).
@@ -135,7 +153,6 @@ std::string RunnableBody(const TriggerInfo& t, const TableInfo& table) {
 // CREATE TRIGGER and DROP TRIGGER
 
 void Interpreter::CreateTrigger(const std::string& text) {
-  if (c_.server) throw ora::Unimplemented("table triggers on the server database");
   std::vector<sql::Token> tokens = sql::Tokenize(text);
   std::size_t i = 0;
   auto is = [&](const char* w) {
@@ -251,8 +268,8 @@ void Interpreter::CreateTrigger(const std::string& text) {
   if (body_end > 0 && text[body_end - 1] == '/') --body_end;
   t.body = text.substr(tokens[i].begin, body_end - tokens[i].begin);
 
-  if (!c_.catalog->UserExists(t.schema)) throw ora::UserDoesNotExist();
-  const TableInfo* table = c_.catalog->FindObject(table_schema, table_name);
+  if (!SchemaExists(t.schema)) throw ora::UserDoesNotExist();
+  const TableInfo* table = FindObject(table_schema, table_name);
   if (table && table->kind == internal::ObjectKind::kView) throw ora::TriggerOnView();
   if (!table || table->kind == internal::ObjectKind::kIndex) throw ora::TableNotFound();
   for (const std::string& c : t.update_columns) {
@@ -263,36 +280,44 @@ void Interpreter::CreateTrigger(const std::string& text) {
 
   std::string columns;
   for (const std::string& c : t.update_columns) columns += (columns.empty() ? "" : ",") + c;
+  std::vector<std::string> row = {
+      t.schema,          t.name,   table->schema, table->name, t.before ? "BEFORE" : "AFTER",
+      t.row ? "1" : "0", t.events, columns,       t.when,      t.body};
   WriteUnits([&] {
-    internal::Exec(c_.db, kCreateTable);
-    if (TriggerExists(c_.db, t.schema, t.name)) {
+    if (!c_.server) internal::Exec(c_.db, kCreateTable);
+    if (TriggerExists(c_, t.schema, t.name)) {
       if (!or_replace) throw ora::TriggerExists(t.name);
-      internal::Stmt drop(c_.db, "DELETE FROM ost_triggers WHERE schema = ?1 AND name = ?2");
-      drop.Bind(1, t.schema);
-      drop.Bind(2, t.name);
-      drop.Step();
+      DeleteTrigger(c_, t.schema, t.name);
+    }
+    if (c_.server) {
+      c_.server->RunOwn(
+          "INSERT INTO ost.triggers (schema, name, table_schema, table_name, timing, row_level, "
+          "events, update_columns, when_text, body) VALUES ($1, $2, $3, $4, $5, $6::int, $7, $8, "
+          "$9, $10)",
+          std::vector<std::optional<std::string>>(row.begin(), row.end()));
+      return;
     }
     internal::Stmt st(c_.db,
                       "INSERT INTO ost_triggers VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
-    st.Bind(1, t.schema);
-    st.Bind(2, t.name);
-    st.Bind(3, table->schema);
-    st.Bind(4, table->name);
-    st.Bind(5, std::string(t.before ? "BEFORE" : "AFTER"));
-    st.Bind(6, static_cast<std::int64_t>(t.row ? 1 : 0));
-    st.Bind(7, t.events);
-    st.Bind(8, columns);
-    st.Bind(9, t.when);
-    st.Bind(10, t.body);
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      if (i == 5) {
+        st.Bind(6, static_cast<std::int64_t>(t.row ? 1 : 0));
+      } else {
+        st.Bind(static_cast<int>(i + 1), row[i]);
+      }
+    }
     st.Step();
     c_.catalog->BumpVersion();
   });
-  c_.SchemaChanged();
+  if (c_.server) {
+    c_.DropParses();  // statements translate anew, seeing the table's triggers
+  } else {
+    c_.SchemaChanged();
+  }
   triggers_.erase(t.schema + "." + t.name);
 }
 
 void Interpreter::DropTrigger(const std::string& text) {
-  if (c_.server) throw ora::Unimplemented("table triggers on the server database");
   std::vector<sql::Token> tokens = sql::Tokenize(text);
   // DROP TRIGGER [schema.]name
   std::vector<std::string> name;
@@ -307,15 +332,16 @@ void Interpreter::DropTrigger(const std::string& text) {
   if (name.empty()) throw ora::MissingExpression();
   if (name.size() > 2) throw ora::NotProperlyEnded();
   std::string schema = name.size() == 2 ? name[0] : c_.user;
-  if (!TriggerExists(c_.db, schema, name.back())) throw ora::TriggerNotFound(name.back());
+  if (!TriggerExists(c_, schema, name.back())) throw ora::TriggerNotFound(name.back());
   WriteUnits([&] {
-    internal::Stmt drop(c_.db, "DELETE FROM ost_triggers WHERE schema = ?1 AND name = ?2");
-    drop.Bind(1, schema);
-    drop.Bind(2, name.back());
-    drop.Step();
-    c_.catalog->BumpVersion();
+    DeleteTrigger(c_, schema, name.back());
+    if (!c_.server) c_.catalog->BumpVersion();
   });
-  c_.SchemaChanged();
+  if (c_.server) {
+    c_.DropParses();  // statements translate anew, seeing the table's triggers
+  } else {
+    c_.SchemaChanged();
+  }
   triggers_.erase(schema + "." + name.back());
 }
 
@@ -635,6 +661,50 @@ std::int64_t RunTriggeredDml(Connection::Impl& c, Statement::Impl& statement,
   if (open) Savepoint(c, 1);
   if (forced) c.explicit_tx = false;
   c.EndWrite(true);
+  return count;
+}
+
+std::int64_t RunServerTriggeredDml(Connection::Impl& c, const internal::Translation& t,
+                                   const std::vector<Value>& binds) {
+  const TriggerPlan& plan = *t.triggers;
+  Interpreter& in = RuntimeOf(c).GetInterpreter();
+  const TableInfo* target = c.server->FindObject(t.target_schema, t.target_table);
+  if (!target) throw ora::TableNotFound();
+  std::vector<Interpreter::TriggerCall> before, after;
+  for (const TriggerInfo& tr : target->triggers) {
+    if (!internal::TriggerFires(tr, plan.event, plan.set_columns)) continue;
+    (tr.before ? before : after).push_back(in.PrepareTrigger(tr, *target));
+  }
+  // One statement: in a transaction a savepoint undoes it alone; outside
+  // one it is a transaction of its own.
+  bool forced = !c.explicit_tx;
+  if (forced) {
+    c.explicit_tx = true;
+  } else {
+    c.server->RunOwn("SAVEPOINT ost_trigger", {});
+  }
+  std::int64_t count = 0;
+  try {
+    in.RunTriggers([&] {
+      for (const auto& call : before) in.FireTrigger(call, plan.event, nullptr, nullptr);
+      count = c.server->Execute(t, binds);
+      for (const auto& call : after) in.FireTrigger(call, plan.event, nullptr, nullptr);
+    });
+  } catch (...) {
+    if (forced) {
+      c.RollbackWork();
+      c.explicit_tx = false;
+    } else {
+      c.server->RunOwn("ROLLBACK TO ost_trigger; RELEASE ost_trigger", {});
+    }
+    throw;
+  }
+  if (forced) {
+    c.CommitWork();
+    c.explicit_tx = false;
+  } else {
+    c.server->RunOwn("RELEASE ost_trigger", {});
+  }
   return count;
 }
 
