@@ -185,7 +185,8 @@ class VariosCaixeiros : public ::testing::Test {
 // saves an order, every failure is the busy error (and a clerk whose order
 // failed goes no further), and what any
 // clerk saved is whole (an order with its two items, its invoice with the
-// clerk's booking, its container with both lines) under numbers of its own.
+// clerk's booking, its container with each line it saved, both when the clerk
+// ended well) under numbers of its own.
 TEST_F(VariosCaixeiros, EightClerksSaveAtOnce) {
   // First each clerk's new order, all at once; then, all at once again, the
   // invoice and container of each order saved, which its clerk finds in the
@@ -248,7 +249,10 @@ TEST_F(VariosCaixeiros, EightClerksSaveAtOnce) {
     numbers.insert(v.substr(v.rfind('\t') + 1));
   }
   EXPECT_EQ(numbers.size(), invoices.size());
-  // Containers: each on its clerk's invoice, both lines, 14,500 in all.
+  // Containers: each on its clerk's invoice. Each line is saved in a
+  // transaction of its own (the line dialog's Grava), so a clerk that ended
+  // well has both lines, 14,500 in all, and one stopped by the busy error at
+  // its second line keeps its first whole (12,500).
   std::vector<std::string> containers =
       Rows(db_,
            "SELECT V.NUMERO_RESERVA, C.NUMERO_CONTAINER, COUNT(*), SUM(P.QUANTIDADE) FROM"
@@ -258,7 +262,12 @@ TEST_F(VariosCaixeiros, EightClerksSaveAtOnce) {
   for (const std::string& c : containers) {
     std::string clerk = c.substr(4, c.find('\t') - 4);
     EXPECT_NE(c.find("\tMSKU 500010-" + clerk + "\t"), std::string::npos) << c;
-    EXPECT_EQ(c.substr(c.find('\t', c.find('\t') + 1)), "\t2\t14500") << c;
+    const std::string lines = c.substr(c.find('\t', c.find('\t') + 1));
+    if (std::find(saved.begin(), saved.end(), std::stoi(clerk)) != saved.end()) {
+      EXPECT_EQ(lines, "\t2\t14500") << c;
+    } else {
+      EXPECT_TRUE(lines == "\t2\t14500" || lines == "\t1\t12500") << c;
+    }
   }
   // Each clerk that ended well saved all three.
   for (int n : saved) {
