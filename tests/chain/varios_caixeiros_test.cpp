@@ -113,10 +113,17 @@ std::vector<std::string> Rows(const std::string& db, const std::string& sql) {
 
 // Whether a clerk's run failed only because another clerk held the
 // database: the busy error, or the order screen's message for a sequence
-// it could not draw while the file was locked.
-bool Busy(const std::string& log) {
-  return log.find("ORA-00054") != std::string::npos ||
-         log.find("Sequence NAVIR_VEN.SQ_") != std::string::npos;
+// it could not draw while the file was locked, in the UI log or in the
+// host's own output (the host's write of its session rows meets the lock
+// before any form opens).
+bool Busy(const std::string& out, const std::string& log) {
+  for (const std::string* text : {&out, &log}) {
+    if (text->find("ORA-00054") != std::string::npos ||
+        text->find("Sequence NAVIR_VEN.SQ_") != std::string::npos) {
+      return true;
+    }
+  }
+  return false;
 }
 
 class VariosCaixeiros : public ::testing::Test {
@@ -205,7 +212,8 @@ TEST_F(VariosCaixeiros, EightClerksSaveAtOnce) {
   for (const auto& [n, r] : orders_run) {
     std::cout << "clerk " << n << " order: status " << r.host.status << ", " << r.seconds << " s\n";
     if (r.host.status != 0) {
-      EXPECT_TRUE(Busy(r.host.log)) << "clerk " << n << "\n" << r.host.out << r.host.log;
+      EXPECT_TRUE(Busy(r.host.out, r.host.log)) << "clerk " << n << "\n"
+                                                << r.host.out << r.host.log;
       EXPECT_EQ(row.count(n), 0u) << "clerk " << n << " failed but its order is there";
     } else {
       EXPECT_EQ(row.count(n), 1u) << "clerk " << n << " saved no order";
@@ -221,7 +229,8 @@ TEST_F(VariosCaixeiros, EightClerksSaveAtOnce) {
     if (r.host.status == 0) {
       saved.push_back(n);
     } else {
-      EXPECT_TRUE(Busy(r.host.log)) << "clerk " << n << "\n" << r.host.out << r.host.log;
+      EXPECT_TRUE(Busy(r.host.out, r.host.log)) << "clerk " << n << "\n"
+                                                << r.host.out << r.host.log;
     }
   }
   // The first order's save met no other: at least one order is there. (A
