@@ -12,8 +12,8 @@ build_dir=${OST_BUILD_DIR:-build}
 ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" "$@"
 
 # The suites that copy the demo database, and those of them left out of the
-# server's pass while the demo database does not build on the server
-# (docs/architecture.md, "Suites left out on the server", says why).
+# server's pass while they do not pass on the server (docs/architecture.md,
+# "Suites left out on the server", says why).
 demo_suites=(database_tests host_tests chain_tests clerks_tests export_orders_forms_tests
   export_orders_host_tests export_orders_view_tests export_settings_compra_tests
   export_settings_forms_tests export_settings_host_tests export_shipping_docs_anexos_tests
@@ -28,7 +28,7 @@ for s in "${demo_suites[@]}"; do
   [[ " ${left_out[*]} " == *" $s "* ]] || on_server+=("$s")
 done
 if [ ${#on_server[@]} -eq 0 ]; then
-  echo "test: the suites of the demo database do not run on the server yet: it does not build" \
+  echo "test: the suites of the demo database do not run on the server yet: they do not pass" \
     "there (docs/architecture.md, \"Suites left out on the server\")"
   exit 0
 fi
