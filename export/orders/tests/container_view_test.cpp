@@ -153,12 +153,7 @@ TEST_F(ContainerViewTest, TheContainerDialogShowsItsProductBands) {
         Person::Shot(w, "container_dialog_bands");
         Person::Click(w, "B_Sair");
       })
-      .Then([&](QWidget* w) {
-        if (w->objectName() != "F_OrdemVendaExportacaoDetalhe") return false;
-        if (T().State() == db::dsEdit) T().Cancel();
-        Person::Click(w, "B_Sair");
-        return true;
-      });
+      .Then(ClosesTheOrder());
   Faz(vcl::ui::Click("B_Altera"));
   // The band captions over the columns, then the first product row.
   EXPECT_EQ(linhas.substr(0, linhas.find(';') + 1),

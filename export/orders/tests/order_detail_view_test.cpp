@@ -11,12 +11,14 @@
 #include <QAbstractButton>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -138,6 +140,114 @@ TEST_F(OrderDetailViewTest, TheOrderDetailReadsInRowsOpensWholeAndKeepsItsBar) {
   EXPECT_EQ(errors_, std::vector<std::string>{});
 }
 
+// The person's first steps on the order detail: the tab "Invoices" picked
+// and the button `button` clicked, with the real mouse.
+void OnTheInvoicesTab(Person& person, const char* button) {
+  person
+      .Then([](QWidget* w) {
+        if (w->objectName() != "F_OrdemVendaExportacaoDetalhe") return false;
+        XPickTab(Person::Find<QTabWidget>(w, "PageControl1"), "Invoices");
+        return true;
+      })
+      .Then([button](QWidget* w) {
+        QWidget* target = Person::Find(w, button);
+        if (target == nullptr || !target->isVisible()) return false;
+        Person::XClick(target, target->rect().center());
+        return true;
+      });
+}
+
+// The rows of widgets `names` of `w`, as a person reads them: "a b | c |"
+// names sharing a row stand together, left to right, rows top to bottom.
+std::string Rows(QWidget* w, const std::vector<const char*>& names) {
+  std::vector<QWidget*> shown;
+  for (const char* name : names) shown.push_back(Person::Find(w, name));
+  std::stable_sort(shown.begin(), shown.end(), [](QWidget* a, QWidget* b) {
+    return std::abs(Middle(a) - Middle(b)) > 3 ? Middle(a) < Middle(b) : LeftOf(a) < LeftOf(b);
+  });
+  std::string out;
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    if (i > 0) out += std::abs(Middle(shown[i]) - Middle(shown[i - 1])) > 3 ? " | " : " ";
+    out += shown[i]->objectName().toStdString();
+  }
+  return out;
+}
+
+// Pairs of widgets among `widgets` that overlap, and captions cut short.
+std::vector<std::string> Clashes(const std::vector<QWidget*>& widgets) {
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < widgets.size(); ++i) {
+    QWidget* a = widgets[i];
+    const QRect ra(a->mapTo(a->window(), QPoint(0, 0)), a->size());
+    if (auto* label = qobject_cast<QLabel*>(a);
+        label != nullptr && label->width() < label->fontMetrics().horizontalAdvance(label->text()))
+      out.push_back(a->objectName().toStdString() + " cut");
+    for (std::size_t j = i + 1; j < widgets.size(); ++j) {
+      QWidget* b = widgets[j];
+      if (a->isAncestorOf(b) || b->isAncestorOf(a)) continue;
+      if (ra.intersects(QRect(b->mapTo(b->window(), QPoint(0, 0)), b->size())))
+        out.push_back(a->objectName().toStdString() + " over " + b->objectName().toStdString());
+    }
+  }
+  return out;
+}
+
+// The invoice dialog of the sea invoice FD-3401/A, opened with the real
+// mouse from the order's tab "Invoices": its short fields (dates, codes,
+// numbers) share rows in columns, its long ones (a description, the memo)
+// keep theirs; nothing overlaps, no caption is cut.
+TEST_F(OrderDetailViewTest, TheInvoiceDialogPutsItsShortFieldsSideBySide) {
+  Vai(3401);
+  std::string rows, columns;
+  std::vector<std::string> clashes;
+  Person person(people_);
+  OnTheInvoicesTab(person, "b_modifica");
+  person
+      .Then([&](QWidget* w) {
+        if (w->objectName() != "F_OrdemVendaExportacaoDetalheInvoice" || !w->isVisible())
+          return false;
+        rows = Rows(
+            w, {"DBEdit3",       "DBEdit1",       "DBEdit2",       "cxDBDateEdit1", "DBEdit4",
+                "cxDBDateEdit2", "cxDBDateEdit3", "cxDBDateEdit4", "DBEdit6",       "dtDBEdit6",
+                "cxDBDateEdit5", "cxDBDateEdit6", "DBEdit9",       "DBMemo1",       "DBText2",
+                "DBText3",       "DBText10",      "DBText11",      "DBText12",      "DBText13",
+                "DBText14"});
+        // The second column's captions and fields at one place in every row.
+        auto left = [&](const char* name) { return LeftOf(Person::Find(w, name)); };
+        columns =
+            left("DBText3") == left("DBText12") && left("DBText10") == left("DBText13") &&
+                    left("lbDBText3") == left("lbDBText12") &&
+                    left("DBText2") == left("DBText11") && left("DBText11") == left("DBText14") &&
+                    left("DBText14") == left("DBEdit3") && left("DBEdit3") == left("cxDBDateEdit2")
+                ? "aligned"
+                : "ragged";
+        std::vector<QWidget*> widgets;
+        QWidget* page = Person::Find(w, "TabSheet1");
+        for (QWidget* child : page->findChildren<QWidget*>()) {
+          const bool control = qobject_cast<QLabel*>(child) != nullptr ||
+                               qobject_cast<QLineEdit*>(child) != nullptr ||
+                               qobject_cast<QAbstractButton*>(child) != nullptr;
+          if (control && child->isVisible() && !child->objectName().isEmpty() &&
+              !child->objectName().startsWith("qt_"))
+            widgets.push_back(child);
+        }
+        clashes = Clashes(widgets);
+        Person::Shot(w, "invoice");
+        Person::Click(w, "B_Sair");
+        return true;
+      })
+      .Then(ClosesTheOrder());
+  Faz(vcl::ui::Click("B_Altera"));
+  // A date alone between long fields keeps its row ("Dead Line Carga").
+  EXPECT_EQ(rows,
+            "DBEdit3 | DBEdit1 | DBEdit2 | cxDBDateEdit1 | DBEdit4 | cxDBDateEdit2 cxDBDateEdit3 "
+            "cxDBDateEdit4 | DBEdit6 dtDBEdit6 | cxDBDateEdit5 cxDBDateEdit6 DBEdit9 | DBMemo1 | "
+            "DBText2 DBText3 DBText10 | DBText11 DBText12 DBText13 | DBText14");
+  EXPECT_EQ(columns, "aligned");
+  EXPECT_EQ(clashes, std::vector<std::string>{});
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
 // A form's own vcl::MessageDlg (the invoices' "Deseja excluir registro?")
 // speaks the forms' translator's language on screen: caption and buttons as
 // the base forms translate them, the real mouse answering "Não".
@@ -147,18 +257,8 @@ TEST_F(OrderDetailViewTest, ThePlatformsDialogsSpeakTheFormsLanguage) {
       Value("SELECT COUNT(*) FROM NAVIR_VEN.INVOICE WHERE ID_ORDEM_VENDA = 3401");
   std::string shown;
   Person person(people_);
+  OnTheInvoicesTab(person, "b_exclui");
   person
-      .Then([&](QWidget* w) {
-        if (w->objectName() != "F_OrdemVendaExportacaoDetalhe") return false;
-        XPickTab(Person::Find<QTabWidget>(w, "PageControl1"), "Invoices");
-        return true;
-      })
-      .Then([&](QWidget* w) {
-        QWidget* exclui = Person::Find(w, "b_exclui");
-        if (exclui == nullptr || !exclui->isVisible()) return false;
-        Person::XClick(exclui, exclui->rect().center());
-        return true;
-      })
       .Then([&](QWidget* w) {
         auto* box = qobject_cast<QMessageBox*>(w);
         if (box == nullptr) return false;

@@ -2,7 +2,11 @@
 // place of the script for the test, the script's back at its end.
 #pragma once
 
+#include <QWidget>
+#include <functional>
+
 #include "ordem_fixture.h"
+#include "person.h"
 #include "view/view.h"
 
 namespace orders::testing {
@@ -16,6 +20,15 @@ class VistaTest : public OrdemTest {
   void TearDown() override {
     vcl::Application().SetDriver(&driver_);
     OrdemTest::TearDown();
+  }
+  // A person's step: back on the order detail, its edit dropped, "Sair".
+  std::function<bool(QWidget*)> ClosesTheOrder() {
+    return [this](QWidget* w) {
+      if (w->objectName() != "F_OrdemVendaExportacaoDetalhe") return false;
+      if (T().State() == db::dsEdit) T().Cancel();
+      view::testing::Person::Click(w, "B_Sair");
+      return true;
+    };
   }
   view::PeopleDriver people_;
 };

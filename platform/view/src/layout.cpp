@@ -15,6 +15,11 @@
 //    the description (a data text no label names) that follow it; runs of
 //    buttons share one row, and so do runs of labels that name nothing;
 //    anything else takes a row of its own;
+//  - consecutive rows of short fields (dates, codes, small numbers, check
+//    boxes: by the control's width, else by its class, else by its field)
+//    share a row, as many as fit in the width a window may take, still in
+//    columns: a short row's caption in the column of captions, the next
+//    ones' at one place in every row of the run;
 //  - a tool bar, or a panel holding only buttons, lays its children out in
 //    one row, as a tool bar;
 //  - a control grid lays out its panel itself (a row per record, a column
@@ -22,23 +27,29 @@
 //    captions of its columns.
 // A container's children may wait until the container comes into view (the
 // window's BuildContext says which); it then holds about their height.
+#include <QApplication>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <algorithm>
+#include <optional>
 #include <typeindex>
 #include <unordered_map>
 
+#include "db/fields.h"
 #include "vcl/comctrls.h"
+#include "vcl/cxeditors.h"
 #include "vcl/cxgrid.h"
 #include "vcl/dbcgrids.h"
 #include "vcl/dbctrls.h"
 #include "vcl/dbgrids.h"
 #include "vcl/extctrls.h"
 #include "vcl/forms.h"
+#include "vcl/spin.h"
 #include "vcl/stdctrls.h"
 #include "view_detail.h"
 
@@ -145,6 +156,146 @@ RunKind RunOf(const vcl::TControl& c) {
 // about twelve characters.
 int CodeWidth(const QWidget& field) { return field.fontMetrics().averageCharWidth() * 12 + 16; }
 
+// The width in characters of a field that is short enough to share a row
+// with others (a date, a code, a small number), or nothing for one that
+// wants a row of its own: by the control's own width when it has one, else
+// by its class, else by the field it shows.
+constexpr int kShortChars = 14;
+constexpr int kShortPixels = 160;
+std::optional<int> ShortChars(const vcl::TControl& c) {
+  if (c.Width() > 0) {
+    if (c.Width() > kShortPixels) return std::nullopt;
+    return std::max(4, c.Width() / 8);
+  }
+  if (dynamic_cast<const vcl::TCheckBox*>(&c) != nullptr) {
+    return static_cast<int>(StripMnemonic(c.Caption()).size()) + 4;
+  }
+  if (dynamic_cast<const vcl::TDateTimePicker*>(&c) != nullptr ||
+      dynamic_cast<const vcl::TcxDBDateEdit*>(&c) != nullptr) {
+    return 12;
+  }
+  if (dynamic_cast<const vcl::TSpinEdit*>(&c) != nullptr ||
+      dynamic_cast<const vcl::TcxDBSpinEdit*>(&c) != nullptr) {
+    return 8;
+  }
+  const bool one_line = dynamic_cast<const vcl::TDBEdit*>(&c) != nullptr || IsValueText(&c);
+  const auto* bound = dynamic_cast<const vcl::FieldBound*>(&c);
+  const db::TField* field = bound != nullptr ? bound->Field() : nullptr;
+  if (!one_line || field == nullptr) return std::nullopt;
+  switch (field->DataType()) {
+    case db::ftSmallint:
+    case db::ftInteger:
+    case db::ftWord:
+    case db::ftShortint:
+    case db::ftLargeint:
+    case db::ftFloat:
+    case db::ftCurrency:
+    case db::ftBCD:
+    case db::ftFMTBcd:
+    case db::ftDate:
+    case db::ftTime:
+    case db::ftDateTime:
+    case db::ftTimeStamp:
+      return 12;
+    case db::ftString:
+      if (field->DisplayWidth() <= kShortChars) return std::max(4, field->DisplayWidth());
+      return std::nullopt;
+    default:
+      return std::nullopt;
+  }
+}
+
+// The widest a run of short rows may make the form: a share of the screen
+// (a window opens at its content's size, up to the screen).
+int RoomForShortRows() {
+  const QScreen* screen = QApplication::primaryScreen();
+  return screen != nullptr ? screen->availableSize().width() * 3 / 5 : 760;
+}
+
+// A run of consecutive short rows of the flow, laid out a few to a row in
+// columns. Each row: its caption (or none, for a check box), its field and
+// the buttons beside it.
+struct ShortRow {
+  vcl::TLabel* caption;
+  vcl::TControl* field;
+  std::vector<vcl::TControl*> buttons;
+  int chars;
+};
+
+void FlowShortRows(const std::vector<ShortRow>& rows, BuildContext& context, QWidget* host,
+                   QFormLayout* form) {
+  const QFontMetrics metrics = host->fontMetrics();
+  constexpr int kGap = 24, kButton = 30;
+  auto caption_width = [&](const ShortRow& r) {
+    return r.caption == nullptr ? 0
+                                : metrics.horizontalAdvance(
+                                      QString::fromStdString(StripMnemonic(r.caption->Caption()))) +
+                                      8;
+  };
+  auto cell_width = [&](const ShortRow& r) {
+    return metrics.averageCharWidth() * (r.chars + 2) + 16 +
+           static_cast<int>(r.buttons.size()) * kButton;
+  };
+  int label_column = 0;
+  for (const ShortRow& r : rows) label_column = std::max(label_column, caption_width(r));
+  // As many to a row as fit, three at most; each column as wide as its
+  // widest, so the rows of the run stand in columns.
+  const int room = RoomForShortRows();
+  std::size_t per_row = 1;
+  std::vector<int> captions, cells;
+  for (std::size_t n = std::min<std::size_t>(3, rows.size()); n >= 1; --n) {
+    captions.assign(n, 0);
+    cells.assign(n, 0);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      captions[i % n] = std::max(captions[i % n], caption_width(rows[i]));
+      cells[i % n] = std::max(cells[i % n], cell_width(rows[i]));
+    }
+    int width = label_column + 16;
+    for (std::size_t k = 0; k < n; ++k) width += cells[k] + (k > 0 ? kGap + captions[k] : 0);
+    if (width <= room || n == 1) {
+      per_row = n;
+      break;
+    }
+  }
+  for (std::size_t first = 0; first < rows.size(); first += per_row) {
+    auto* line = new QHBoxLayout;
+    line->setSpacing(4);
+    QWidget* lead = nullptr;
+    for (std::size_t k = 0; k < per_row && first + k < rows.size(); ++k) {
+      const ShortRow& r = rows[first + k];
+      QWidget* caption = r.caption != nullptr ? BuildControl(*r.caption, context, host) : nullptr;
+      if (k == 0) {
+        lead = caption != nullptr ? caption : new QLabel(host);
+      } else {
+        line->addSpacing(kGap);
+        if (caption == nullptr) caption = new QLabel(host);
+        caption->setFixedWidth(captions[k]);
+        line->addWidget(caption);
+      }
+      if (per_row == 1) {
+        // Alone on its row: as a row of the column, at its own width.
+        QWidget* widget = BuildControl(*r.field, context, host);
+        if (auto* l = qobject_cast<QLabel*>(caption)) l->setBuddy(widget);
+        line->addWidget(widget, 1);
+        for (vcl::TControl* b : r.buttons) line->addWidget(BuildControl(*b, context, host));
+        continue;
+      }
+      auto* cell = new QWidget(host);
+      auto* in_cell = new QHBoxLayout(cell);
+      in_cell->setContentsMargins(0, 0, 0, 0);
+      in_cell->setSpacing(4);
+      QWidget* widget = BuildControl(*r.field, context, cell);
+      if (auto* l = qobject_cast<QLabel*>(caption)) l->setBuddy(widget);
+      in_cell->addWidget(widget, 1);
+      for (vcl::TControl* b : r.buttons) in_cell->addWidget(BuildControl(*b, context, cell));
+      cell->setFixedWidth(cells[k]);
+      line->addWidget(cell);
+    }
+    if (per_row > 1) line->addStretch(1);
+    form->addRow(lead, line);
+  }
+}
+
 void Flow(const std::vector<vcl::TControl*>& items, BuildContext& context, QWidget* host,
           QFormLayout* form) {
   std::vector<vcl::TControl*> order = FlowOrder(items);
@@ -194,6 +345,24 @@ void Flow(const std::vector<vcl::TControl*>& items, BuildContext& context, QWidg
       used[j] = true;
     }
   }
+  // The row of item `i` when it is a short one: a field that is short, its
+  // caption, the buttons beside it and no description; a check box may go
+  // without a caption.
+  auto short_row = [&](std::size_t i) -> std::optional<ShortRow> {
+    vcl::TControl* c = order[i];
+    if (!IsField(c)) return std::nullopt;
+    const bool check = dynamic_cast<vcl::TCheckBox*>(c) != nullptr;
+    if (label_of[i] == nullptr && !check) return std::nullopt;
+    std::optional<int> chars = ShortChars(*c);
+    if (!chars) return std::nullopt;
+    ShortRow row{label_of[i], c, {}, *chars};
+    for (int j : beside[i]) {
+      if (IsValueText(order[j])) return std::nullopt;
+      row.buttons.push_back(order[j]);
+    }
+    return row;
+  };
+  std::size_t last_short = 0;
   QHBoxLayout* run = nullptr;
   RunKind run_kind = RunKind::None;
   auto end_run = [&] {
@@ -219,6 +388,20 @@ void Flow(const std::vector<vcl::TControl*>& items, BuildContext& context, QWidg
       continue;
     }
     end_run();
+    // A run of two or more short rows shares rows.
+    std::vector<ShortRow> shorts;
+    for (std::size_t j = i; j < order.size(); ++j) {
+      if (used[j]) continue;
+      std::optional<ShortRow> row = short_row(j);
+      if (!row) break;
+      shorts.push_back(*row);
+      last_short = j;
+    }
+    if (shorts.size() >= 2) {
+      FlowShortRows(shorts, context, host, form);
+      i = last_short;
+      continue;
+    }
     QWidget* caption = label_of[i] != nullptr ? BuildControl(*label_of[i], context, host) : nullptr;
     QWidget* widget = BuildControl(*c, context, host);
     if (auto* l = qobject_cast<QLabel*>(caption)) l->setBuddy(widget);
