@@ -62,6 +62,7 @@
 #include "U_RFichaTecnica.h"
 #include "U_RelatorioExportar.h"
 #include "ordem_fixture.h"
+#include "person.h"
 #include "rtl/exceptions.h"
 #include "view/view.h"
 
@@ -95,6 +96,7 @@ std::vector<std::string> NamedButtons(vcl::TCustomForm& form) {
     if (OnShow(button) && !text.isEmpty() && text == button->objectName())
       out.push_back(form.ClassName() + std::string(".") + text.toStdString());
   }
+  view::testing::Person::Shot(window.Window(), form.ClassName());
   window.Window()->hide();
   return out;
 }

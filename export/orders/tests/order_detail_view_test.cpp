@@ -212,15 +212,19 @@ TEST_F(OrderDetailViewTest, TheInvoiceDialogPutsItsShortFieldsSideBySide) {
                 "cxDBDateEdit5", "cxDBDateEdit6", "DBEdit9",       "DBMemo1",       "DBText2",
                 "DBText3",       "DBText10",      "DBText11",      "DBText12",      "DBText13",
                 "DBText14"});
-        // The second column's captions and fields at one place in every row.
+        // The fields of each column at one place in every row, the second
+        // column's captions too; the first column is the form's own.
         auto left = [&](const char* name) { return LeftOf(Person::Find(w, name)); };
-        columns =
-            left("DBText3") == left("DBText12") && left("DBText10") == left("DBText13") &&
-                    left("lbDBText3") == left("lbDBText12") &&
-                    left("DBText2") == left("DBText11") && left("DBText11") == left("DBText14") &&
-                    left("DBText14") == left("DBEdit3") && left("DBEdit3") == left("cxDBDateEdit2")
-                ? "aligned"
-                : "ragged";
+        auto same = [&](std::initializer_list<const char*> names) {
+          return std::all_of(names.begin(), names.end(),
+                             [&](const char* n) { return left(n) == left(*names.begin()); });
+        };
+        columns = same({"DBText3", "DBText11", "DBText13", "cxDBDateEdit3", "cxDBDateEdit6"}) &&
+                          same({"lbDBText3", "lbDBText11", "lbDBText13"}) &&
+                          same({"DBText2", "DBText10", "DBText12", "DBText14", "DBEdit3",
+                                "cxDBDateEdit2", "cxDBDateEdit4"})
+                      ? "aligned"
+                      : "ragged";
         std::vector<QWidget*> widgets;
         QWidget* page = Person::Find(w, "TabSheet1");
         for (QWidget* child : page->findChildren<QWidget*>()) {
@@ -240,9 +244,9 @@ TEST_F(OrderDetailViewTest, TheInvoiceDialogPutsItsShortFieldsSideBySide) {
   Faz(vcl::ui::Click("B_Altera"));
   // A date alone between long fields keeps its row ("Dead Line Carga").
   EXPECT_EQ(rows,
-            "DBEdit3 | DBEdit1 | DBEdit2 | cxDBDateEdit1 | DBEdit4 | cxDBDateEdit2 cxDBDateEdit3 "
-            "cxDBDateEdit4 | DBEdit6 dtDBEdit6 | cxDBDateEdit5 cxDBDateEdit6 DBEdit9 | DBMemo1 | "
-            "DBText2 DBText3 DBText10 | DBText11 DBText12 DBText13 | DBText14");
+            "DBEdit3 | DBEdit1 | DBEdit2 | cxDBDateEdit1 | DBEdit4 | cxDBDateEdit2 cxDBDateEdit3 | "
+            "cxDBDateEdit4 | DBEdit6 dtDBEdit6 | cxDBDateEdit5 cxDBDateEdit6 | DBEdit9 | DBMemo1 | "
+            "DBText2 DBText3 | DBText10 DBText11 | DBText12 DBText13 | DBText14");
   EXPECT_EQ(columns, "aligned");
   EXPECT_EQ(clashes, std::vector<std::string>{});
   EXPECT_EQ(errors_, std::vector<std::string>{});

@@ -17,7 +17,7 @@
 //    anything else takes a row of its own;
 //  - consecutive rows of short fields (dates, codes, small numbers, check
 //    boxes: by the control's width, else by its class, else by its field)
-//    share a row, as many as fit in the width a window may take, still in
+//    share a row, two to a row where the screen has room, still in
 //    columns: a short row's caption in the column of captions, the next
 //    ones' at one place in every row of the run;
 //  - a tool bar, or a panel holding only buttons, lays its children out in
@@ -156,27 +156,30 @@ RunKind RunOf(const vcl::TControl& c) {
 // about twelve characters.
 int CodeWidth(const QWidget& field) { return field.fontMetrics().averageCharWidth() * 12 + 16; }
 
-// The width in characters of a field that is short enough to share a row
-// with others (a date, a code, a small number), or nothing for one that
-// wants a row of its own: by the control's own width when it has one, else
-// by its class, else by the field it shows.
+// The width in pixels of a field that is short enough to share a row with
+// others (a date, a code, a small number, a check box), or nothing for one
+// that wants a row of its own: by the control's own width when it has one,
+// else by its class, else by the field it shows.
 constexpr int kShortChars = 14;
 constexpr int kShortPixels = 160;
-std::optional<int> ShortChars(const vcl::TControl& c) {
+std::optional<int> ShortWidth(const vcl::TControl& c, const QFontMetrics& metrics) {
+  // An edit as wide as `chars` digits and its frame.
+  auto digits = [&](int chars) { return metrics.horizontalAdvance(QString(chars, '0')) + 16; };
   if (c.Width() > 0) {
     if (c.Width() > kShortPixels) return std::nullopt;
-    return std::max(4, c.Width() / 8);
+    return c.Width();
   }
   if (dynamic_cast<const vcl::TCheckBox*>(&c) != nullptr) {
-    return static_cast<int>(StripMnemonic(c.Caption()).size()) + 4;
+    // Its box and its caption.
+    return metrics.horizontalAdvance(QString::fromStdString(StripMnemonic(c.Caption()))) + 32;
   }
   if (dynamic_cast<const vcl::TDateTimePicker*>(&c) != nullptr ||
       dynamic_cast<const vcl::TcxDBDateEdit*>(&c) != nullptr) {
-    return 12;
+    return digits(12);
   }
   if (dynamic_cast<const vcl::TSpinEdit*>(&c) != nullptr ||
       dynamic_cast<const vcl::TcxDBSpinEdit*>(&c) != nullptr) {
-    return 8;
+    return digits(8) + 16;  // and its arrows
   }
   const bool one_line = dynamic_cast<const vcl::TDBEdit*>(&c) != nullptr || IsValueText(&c);
   const auto* bound = dynamic_cast<const vcl::FieldBound*>(&c);
@@ -196,9 +199,9 @@ std::optional<int> ShortChars(const vcl::TControl& c) {
     case db::ftTime:
     case db::ftDateTime:
     case db::ftTimeStamp:
-      return 12;
+      return digits(12);
     case db::ftString:
-      if (field->DisplayWidth() <= kShortChars) return std::max(4, field->DisplayWidth());
+      if (field->DisplayWidth() <= kShortChars) return digits(std::max(4, field->DisplayWidth()));
       return std::nullopt;
     default:
       return std::nullopt;
@@ -212,51 +215,48 @@ int RoomForShortRows() {
   return screen != nullptr ? screen->availableSize().width() * 3 / 5 : 760;
 }
 
-// A run of consecutive short rows of the flow, laid out a few to a row in
-// columns. Each row: its caption (or none, for a check box), its field and
-// the buttons beside it.
+// A row of a short field: its caption (or none, for a check box), its field
+// and the buttons beside it.
 struct ShortRow {
   vcl::TLabel* caption;
   vcl::TControl* field;
   std::vector<vcl::TControl*> buttons;
-  int chars;
+  int width;  // of the field
 };
 
-void FlowShortRows(const std::vector<ShortRow>& rows, BuildContext& context, QWidget* host,
-                   QFormLayout* form) {
-  const QFontMetrics metrics = host->fontMetrics();
-  constexpr int kGap = 24, kButton = 30;
-  auto caption_width = [&](const ShortRow& r) {
-    return r.caption == nullptr ? 0
-                                : metrics.horizontalAdvance(
-                                      QString::fromStdString(StripMnemonic(r.caption->Caption()))) +
-                                      8;
-  };
-  auto cell_width = [&](const ShortRow& r) {
-    return metrics.averageCharWidth() * (r.chars + 2) + 16 +
-           static_cast<int>(r.buttons.size()) * kButton;
-  };
-  int label_column = 0;
-  for (const ShortRow& r : rows) label_column = std::max(label_column, caption_width(r));
-  // As many to a row as fit, three at most; each column as wide as its
-  // widest, so the rows of the run stand in columns.
-  const int room = RoomForShortRows();
+// The columns every run of short rows of one flow shares, so that the runs
+// stand in the same columns: a cell as wide as the widest field with its
+// buttons, the second caption as wide as the widest caption; two to a row
+// when that fits in the room for short rows.
+struct ShortColumns {
+  int cell = 0;
+  int caption = 0;
   std::size_t per_row = 1;
-  std::vector<int> captions, cells;
-  for (std::size_t n = std::min<std::size_t>(3, rows.size()); n >= 1; --n) {
-    captions.assign(n, 0);
-    cells.assign(n, 0);
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-      captions[i % n] = std::max(captions[i % n], caption_width(rows[i]));
-      cells[i % n] = std::max(cells[i % n], cell_width(rows[i]));
-    }
-    int width = label_column + 16;
-    for (std::size_t k = 0; k < n; ++k) width += cells[k] + (k > 0 ? kGap + captions[k] : 0);
-    if (width <= room || n == 1) {
-      per_row = n;
-      break;
+};
+
+constexpr int kShortGap = 24;
+
+ShortColumns ColumnsOf(const std::vector<ShortRow>& rows, const QFontMetrics& metrics) {
+  constexpr int kButton = 30;
+  ShortColumns columns;
+  for (const ShortRow& r : rows) {
+    columns.cell = std::max(columns.cell, r.width + static_cast<int>(r.buttons.size()) * kButton);
+    if (r.caption != nullptr) {
+      const QString text = QString::fromStdString(StripMnemonic(r.caption->Caption()));
+      columns.caption = std::max(columns.caption, metrics.horizontalAdvance(text) + 8);
     }
   }
+  // The column of captions, two cells, the gap and the second caption.
+  const int two = columns.caption + 16 + 2 * columns.cell + kShortGap + columns.caption;
+  columns.per_row = two <= RoomForShortRows() ? 2 : 1;
+  return columns;
+}
+
+// A run of consecutive short rows of the flow, laid out in the flow's short
+// columns.
+void FlowShortRows(const std::vector<ShortRow>& rows, const ShortColumns& columns,
+                   BuildContext& context, QWidget* host, QFormLayout* form) {
+  const std::size_t per_row = columns.per_row;
   for (std::size_t first = 0; first < rows.size(); first += per_row) {
     auto* line = new QHBoxLayout;
     line->setSpacing(4);
@@ -267,9 +267,9 @@ void FlowShortRows(const std::vector<ShortRow>& rows, BuildContext& context, QWi
       if (k == 0) {
         lead = caption != nullptr ? caption : new QLabel(host);
       } else {
-        line->addSpacing(kGap);
+        line->addSpacing(kShortGap);
         if (caption == nullptr) caption = new QLabel(host);
-        caption->setFixedWidth(captions[k]);
+        caption->setFixedWidth(columns.caption);
         line->addWidget(caption);
       }
       if (per_row == 1) {
@@ -288,7 +288,7 @@ void FlowShortRows(const std::vector<ShortRow>& rows, BuildContext& context, QWi
       if (auto* l = qobject_cast<QLabel*>(caption)) l->setBuddy(widget);
       in_cell->addWidget(widget, 1);
       for (vcl::TControl* b : r.buttons) in_cell->addWidget(BuildControl(*b, context, cell));
-      cell->setFixedWidth(cells[k]);
+      cell->setFixedWidth(columns.cell);
       line->addWidget(cell);
     }
     if (per_row > 1) line->addStretch(1);
@@ -353,16 +353,38 @@ void Flow(const std::vector<vcl::TControl*>& items, BuildContext& context, QWidg
     if (!IsField(c)) return std::nullopt;
     const bool check = dynamic_cast<vcl::TCheckBox*>(c) != nullptr;
     if (label_of[i] == nullptr && !check) return std::nullopt;
-    std::optional<int> chars = ShortChars(*c);
-    if (!chars) return std::nullopt;
-    ShortRow row{label_of[i], c, {}, *chars};
+    std::optional<int> width = ShortWidth(*c, host->fontMetrics());
+    if (!width) return std::nullopt;
+    ShortRow row{label_of[i], c, {}, *width};
     for (int j : beside[i]) {
       if (IsValueText(order[j])) return std::nullopt;
       row.buttons.push_back(order[j]);
     }
     return row;
   };
-  std::size_t last_short = 0;
+  // The run of short rows from item `i` on (a row of another kind ends it),
+  // and the index of its last row.
+  auto run_from = [&](std::size_t i) {
+    std::pair<std::vector<ShortRow>, std::size_t> run{{}, i};
+    for (std::size_t j = i; j < order.size(); ++j) {
+      if (used[j]) continue;
+      std::optional<ShortRow> row = short_row(j);
+      if (!row) break;
+      run.first.push_back(*row);
+      run.second = j;
+    }
+    return run;
+  };
+  // The rows of the runs of two or more, which share rows.
+  std::vector<ShortRow> all_short;
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (used[i]) continue;
+    auto [run, last] = run_from(i);
+    if (run.size() < 2) continue;
+    all_short.insert(all_short.end(), run.begin(), run.end());
+    i = last;
+  }
+  const ShortColumns columns = ColumnsOf(all_short, host->fontMetrics());
   QHBoxLayout* run = nullptr;
   RunKind run_kind = RunKind::None;
   auto end_run = [&] {
@@ -389,17 +411,9 @@ void Flow(const std::vector<vcl::TControl*>& items, BuildContext& context, QWidg
     }
     end_run();
     // A run of two or more short rows shares rows.
-    std::vector<ShortRow> shorts;
-    for (std::size_t j = i; j < order.size(); ++j) {
-      if (used[j]) continue;
-      std::optional<ShortRow> row = short_row(j);
-      if (!row) break;
-      shorts.push_back(*row);
-      last_short = j;
-    }
-    if (shorts.size() >= 2) {
-      FlowShortRows(shorts, context, host, form);
-      i = last_short;
+    if (auto [run, last] = run_from(i); run.size() >= 2) {
+      FlowShortRows(run, columns, context, host, form);
+      i = last;
       continue;
     }
     QWidget* caption = label_of[i] != nullptr ? BuildControl(*label_of[i], context, host) : nullptr;
