@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "Ostrivel.h"
 #include "person.h"
 #include "vista_fixture.h"
 
@@ -173,25 +174,6 @@ std::string Rows(QWidget* w, const std::vector<const char*>& names) {
   return out;
 }
 
-// Pairs of widgets among `widgets` that overlap, and captions cut short.
-std::vector<std::string> Clashes(const std::vector<QWidget*>& widgets) {
-  std::vector<std::string> out;
-  for (std::size_t i = 0; i < widgets.size(); ++i) {
-    QWidget* a = widgets[i];
-    const QRect ra(a->mapTo(a->window(), QPoint(0, 0)), a->size());
-    if (auto* label = qobject_cast<QLabel*>(a);
-        label != nullptr && label->width() < label->fontMetrics().horizontalAdvance(label->text()))
-      out.push_back(a->objectName().toStdString() + " cut");
-    for (std::size_t j = i + 1; j < widgets.size(); ++j) {
-      QWidget* b = widgets[j];
-      if (a->isAncestorOf(b) || b->isAncestorOf(a)) continue;
-      if (ra.intersects(QRect(b->mapTo(b->window(), QPoint(0, 0)), b->size())))
-        out.push_back(a->objectName().toStdString() + " over " + b->objectName().toStdString());
-    }
-  }
-  return out;
-}
-
 // The invoice dialog of the sea invoice FD-3401/A, opened with the real
 // mouse from the order's tab "Invoices": its short fields (dates, codes,
 // numbers) share rows in columns, its long ones (a description, the memo)
@@ -225,17 +207,7 @@ TEST_F(OrderDetailViewTest, TheInvoiceDialogPutsItsShortFieldsSideBySide) {
                                 "cxDBDateEdit2", "cxDBDateEdit4"})
                       ? "aligned"
                       : "ragged";
-        std::vector<QWidget*> widgets;
-        QWidget* page = Person::Find(w, "TabSheet1");
-        for (QWidget* child : page->findChildren<QWidget*>()) {
-          const bool control = qobject_cast<QLabel*>(child) != nullptr ||
-                               qobject_cast<QLineEdit*>(child) != nullptr ||
-                               qobject_cast<QAbstractButton*>(child) != nullptr;
-          if (control && child->isVisible() && !child->objectName().isEmpty() &&
-              !child->objectName().startsWith("qt_"))
-            widgets.push_back(child);
-        }
-        clashes = Clashes(widgets);
+        clashes = Clashes(ShownControls(Person::Find(w, "TabSheet1")));
         Person::Shot(w, "invoice");
         Person::Click(w, "B_Sair");
         return true;
@@ -248,6 +220,49 @@ TEST_F(OrderDetailViewTest, TheInvoiceDialogPutsItsShortFieldsSideBySide) {
             "cxDBDateEdit4 | DBEdit6 dtDBEdit6 | cxDBDateEdit5 cxDBDateEdit6 | DBEdit9 | DBMemo1 | "
             "DBText2 DBText3 | DBText10 DBText11 | DBText12 DBText13 | DBText14");
   EXPECT_EQ(columns, "aligned");
+  EXPECT_EQ(clashes, std::vector<std::string>{});
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
+// The purchase-order detail of 2026/4802, opened with the real mouse from
+// order 4801's tab "Ordem Compra" ("Altera Ordem Compra"): its dates side by
+// side, nothing over anything, no caption cut.
+TEST_F(OrderDetailViewTest, ThePurchaseOrderDetailReadsInRows) {
+  // The purchase forms connect with the host's parameters, as the host
+  // hands them over.
+  ostrivel::testing::EscreveParametrosDoHost(*host);
+  Ostrivel::DBSync(nullptr, host.get(), nullptr);
+  Vai(4801);
+  std::string rows;
+  std::vector<std::string> clashes;
+  Person person(people_);
+  person
+      .Then([](QWidget* w) {
+        if (w->objectName() != "F_OrdemVendaExportacaoDetalhe") return false;
+        XPickTab(Person::Find<QTabWidget>(w, "PageControl1"), "Ordem Compra");
+        return true;
+      })
+      .Then([](QWidget* w) {
+        QWidget* altera = Person::Find(w, "b_AlteraOrdemCompra");
+        if (altera == nullptr || !altera->isVisible()) return false;
+        Person::XClick(altera, altera->rect().center());
+        return true;
+      })
+      .Then([&](QWidget* w) {
+        if (w->objectName() != "F_OrdemCompraDiretaDetalhe" || !w->isVisible()) return false;
+        rows = Rows(w, {"lbedtDataEmissao", "edtDataEmissao", "lbedtDataFaturamento",
+                        "edtDataFaturamento", "dtTotalST", "dtTotalGeral"});
+        clashes = Clashes(ShownControls(w));
+        Person::Shot(w, "purchase_order");
+        Person::Click(w, "B_Sair");
+        return true;
+      })
+      .Then(ClosesTheOrder());
+  Faz(vcl::ui::Click("B_Altera"));
+  // The totals under their headings keep their rows.
+  EXPECT_EQ(rows,
+            "lbedtDataEmissao edtDataEmissao lbedtDataFaturamento edtDataFaturamento | dtTotalST | "
+            "dtTotalGeral");
   EXPECT_EQ(clashes, std::vector<std::string>{});
   EXPECT_EQ(errors_, std::vector<std::string>{});
 }

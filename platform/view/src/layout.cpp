@@ -345,14 +345,25 @@ void Flow(const std::vector<vcl::TControl*>& items, BuildContext& context, QWidg
       used[j] = true;
     }
   }
-  // The row of item `i` when it is a short one: a field that is short, its
-  // caption, the buttons beside it and no description; a check box may go
-  // without a caption.
+  // The row of item `i` when it is a short one: a field that is short and
+  // shown, its caption, the buttons beside it and no description, under no
+  // heading; a check box may go without a caption.
   auto short_row = [&](std::size_t i) -> std::optional<ShortRow> {
     vcl::TControl* c = order[i];
-    if (!IsField(c)) return std::nullopt;
+    // A field hidden now (shown only for some records) keeps a row of its
+    // own: in a shared row it would leave a hole beside its neighbour.
+    if (!IsField(c) || !c->Visible()) return std::nullopt;
     const bool check = dynamic_cast<vcl::TCheckBox*>(c) != nullptr;
     if (label_of[i] == nullptr && !check) return std::nullopt;
+    // A row under a label of its own (a heading: "ST" over "(+)" and its
+    // value) keeps its row, under its heading.
+    const int first = label_of[i] != nullptr ? index_of(label_of[i]) : static_cast<int>(i);
+    if (first > 0) {
+      const vcl::TControl* above = order[static_cast<std::size_t>(first - 1)];
+      if (!used[static_cast<std::size_t>(first - 1)] &&
+          dynamic_cast<const vcl::TLabel*>(above) != nullptr && !IsValueText(above))
+        return std::nullopt;
+    }
     std::optional<int> width = ShortWidth(*c, host->fontMetrics());
     if (!width) return std::nullopt;
     ShortRow row{label_of[i], c, {}, *width};
