@@ -5,6 +5,7 @@
 #include "detail/consulta.h"
 #include "detail/relatorio.h"
 #include "report/definition.h"
+#include "report/errors.h"
 #include "rtl/exceptions.h"
 #include "rtl/numbers.h"
 #include "rtl/text.h"
@@ -481,6 +482,12 @@ void TF_RExtratoOrdemVenda::Imprime() {
   relatorio.SetAllowPrintToFile(true);
   relatorio.SetDeviceType("Printer");
   relatorio.Print();
+  // Printed to a PDF file: the clerk is told where, as the preview's status
+  // line tells it.
+  if (!relatorio.WrittenFile().empty()) {
+    vcl::MessageDlg(report::text::WrittenTo(relatorio.WrittenFile()),
+                    vcl::TMsgDlgType::mtInformation, {vcl::TMsgDlgBtn::mbOK});
+  }
 }
 
 void TF_RExtratoOrdemVenda::Mostra() {

@@ -644,6 +644,9 @@ TEST_F(DiaExportacao, FromANewOrderToItsCertificateStatementAndMailedDocument) {
                    "click B_Sair\n"
                    "dialog print\n"
                    "file \"" +
+                       pdf.string() +
+                       "\"\n"
+                       "dialog information \"Relatório gravado em " +
                        pdf.string() + "\"\n",
                    OST_OSTRIVEL2_MODULE));
   // What the statement shows of steps 1-4: the order, its importer, port

@@ -1,8 +1,12 @@
 // Every form the host opens, on screen through the desktop view: no button
 // a person can see shows its component's name as its text. The exports'
-// forms and the dialogs the order detail opens are each made as the host
-// makes them, shown, and every control of theirs given its widget (the
-// containers out of view fill only when asked), then their buttons read.
+// forms, the dialogs the order detail opens, the record forms the lists
+// make, the forms opened on the order's rows (given them from the demo
+// database, as the order gives them), the search and filter dialogs, the
+// preview, the bases' small dialogs and library Ostrivel_2's statement form
+// are each made as the host makes them, shown, and every control of theirs
+// given its widget (the containers out of view fill only when asked), then
+// their buttons read.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -12,11 +16,20 @@
 #include <string>
 #include <vector>
 
+#include "C_FiltroGlobal2.h"
+#include "C_PesquisaGlobal5Report.h"
+#include "C_PesquisaGlobalXE.h"
 #include "Ostrivel.h"
+#include "U_AutenticaSenha.h"
 #include "U_DataModule_Library.h"
+#include "U_Erro.h"
 #include "U_ImpressaoEtiquetasMensagem.h"
 #include "U_MovimentoContratoCambio.h"
+#include "U_NotifyXE.h"
 #include "U_OrdemCompraDireta.h"
+#include "U_OrdemCompraDiretaDetalhe.h"
+#include "U_OrdemCompraDiretaDetalheItem.h"
+#include "U_OrdemCompraDiretaDetalheItemDistribuicao.h"
 #include "U_OrdemCompraDiretaEnviar.h"
 #include "U_OrdemVendaDetalheExigencia.h"
 #include "U_OrdemVendaExportacaoComplemento.h"
@@ -29,13 +42,27 @@
 #include "U_OrdemVendaExportacaoDetalheDesconto.h"
 #include "U_OrdemVendaExportacaoDetalheDocsAnexos.h"
 #include "U_OrdemVendaExportacaoDetalheInvoice.h"
+#include "U_OrdemVendaExportacaoDetalheInvoiceDespesasPrevisao.h"
 #include "U_OrdemVendaExportacaoDetalheInvoiceHistorico.h"
 #include "U_OrdemVendaExportacaoDetalheMoverContainer.h"
 #include "U_OrdemVendaExportacaoDetalheProduto.h"
+#include "U_OrdemVendaExportacaoDocumentos.h"
+#include "U_OrdemVendaExportacaoDocumentosEmail.h"
+#include "U_OrdemVendaExportacaoTransferenciaEtq.h"
+#include "U_OrdemVendaImpressao.h"
 #include "U_OrdemVendaLeituraEtiquetas.h"
+#include "U_OrdemVendaLocalizaInvoice.h"
 #include "U_ParametroExportacao.h"
+#include "U_PesquisaGlobal.h"
+#include "U_PesquisaGlobal2.h"
+#include "U_PesquisaGlobal5.h"
+#include "U_Preview.h"
+#include "U_ProcessarContabilizacaoInconsistencia.h"
+#include "U_RExtratoOrdemVenda.h"
 #include "U_RFichaTecnica.h"
+#include "U_RelatorioExportar.h"
 #include "ordem_fixture.h"
+#include "person.h"
 #include "rtl/exceptions.h"
 #include "view/view.h"
 
@@ -69,6 +96,7 @@ std::vector<std::string> NamedButtons(vcl::TCustomForm& form) {
     if (OnShow(button) && !text.isEmpty() && text == button->objectName())
       out.push_back(form.ClassName() + std::string(".") + text.toStdString());
   }
+  view::testing::Person::Shot(window.Window(), form.ClassName());
   window.Window()->hide();
   return out;
 }
@@ -133,6 +161,79 @@ TEST_F(ButtonTextsViewTest, NoButtonOfAnyFormShowsItsComponentName) {
         envio->Q_FornecedorGrid->Open();
         return envio;
       },
+      // The purchase order's record form and its item form, which the
+      // purchase list above made with it.
+      [](auto&) -> vcl::TCustomForm* { return F_OrdemCompraDiretaDetalhe.Get(); },
+      [](auto&) -> vcl::TCustomForm* {
+        return F_OrdemCompraDiretaDetalhe.Get()->F_OrdemCompraDiretaDetalheItem.Get();
+      },
+      [](auto& d) -> vcl::TCustomForm* {
+        auto& item = static_cast<TF_OrdemCompraDiretaDetalheItem&>(
+            *F_OrdemCompraDiretaDetalhe.Get()->F_OrdemCompraDiretaDetalheItem.Get());
+        return vcl::Create<TF_OrdemCompraDiretaDetalheItemDistribuicao>(d, "", item);
+      },
+      // The order's print chooser, on the order's reports.
+      [](auto& d) -> vcl::TCustomForm* {
+        return vcl::Create<TF_OrdemVendaImpressao>(
+            d, "",
+            TImpressaoOrdemVenda{
+                .Q_Relatorio = d.Q_Relatorio.get(),
+                .RB_Relatorio = &d.RB_Relatorio->Report(),
+                .ppRep_LayoutB = &d.ppRep_LayoutB->Report(),
+                .Q_Produto = d.Q_Produto.get(),
+                .IdOrdemVenda = d.Lista.MainTable->FieldByName("ID_ORDEM_VENDA").Value()});
+      },
+      // The record forms the settings lists make with them.
+      [](auto& d) -> vcl::TCustomForm* {
+        return vcl::Create<TF_ParametroExportacao>(d, "")->Detalhe.Get();
+      },
+      [](auto& d) -> vcl::TCustomForm* {
+        return vcl::Create<TF_MovimentoContratoCambio>(d, "")->Detalhe.Get();
+      },
+      [](auto& d) -> vcl::TCustomForm* {
+        return vcl::Create<TF_OrdemVendaDetalheExigencia>(d, "")->Detalhe.Get();
+      },
+      // The forms the order and its dialogs open on their rows: the
+      // documents of order 3401 and their e-mail, the labels' transfer, the
+      // invoice's expected expenses, the list's invoice search.
+      [](auto& d) -> vcl::TCustomForm* {
+        return vcl::Create<TF_OrdemVendaExportacaoDocumentos>(
+            d, "", d.Lista.MainTable->FieldByName("ID_ORDEM_VENDA").Value(), *d.Lista.Q_Empresa);
+      },
+      [](auto& d) -> vcl::TCustomForm* {
+        return vcl::Create<TF_OrdemVendaExportacaoDocumentosEmail>(d, "", *d.Lista.Q_Empresa);
+      },
+      [](auto& d) -> vcl::TCustomForm* {
+        return vcl::Create<TF_OrdemVendaExportacaoTransferenciaEtq>(d, "", *d.Q_EtqOv,
+                                                                    d.Q_EtqOv->Database());
+      },
+      [](auto& d) -> vcl::TCustomForm* {
+        return vcl::Create<TF_OrdemVendaExportacaoDetalheInvoiceDespesasPrevisao>(
+            d, "", *d.dlgInvoice.Get()->DS_DespesasPrevisao,
+            d.Lista.MainTable->FieldByName("CODIGO_EMPRESA").AsString());
+      },
+      [](auto& d) -> vcl::TCustomForm* {
+        return vcl::Create<TF_OrdemVendaLocalizaInvoice>(d, "", std::string("AB"),
+                                                         d.Lista.DBLookupComboBox1->KeyValue());
+      },
+      // The search and filter dialogs, the preview, the error dialog and the
+      // small dialogs of the bases.
+      [](auto& d) -> vcl::TCustomForm* { return vcl::Create<TF_PesquisaGlobal>(d, ""); },
+      [](auto& d) -> vcl::TCustomForm* { return vcl::Create<TF_PesquisaGlobal2>(d, ""); },
+      [](auto& d) -> vcl::TCustomForm* { return vcl::Create<TF_PesquisaGlobal5>(d, ""); },
+      [](auto& d) -> vcl::TCustomForm* { return vcl::Create<TF_PesquisaGlobalXE>(d, ""); },
+      [](auto& d) -> vcl::TCustomForm* { return vcl::Create<TF_FiltroGlobal2>(d, ""); },
+      [](auto& d) -> vcl::TCustomForm* { return vcl::Create<TF_Preview>(d, ""); },
+      [](auto& d) -> vcl::TCustomForm* { return vcl::Create<TF_Erro>(d, ""); },
+      [](auto& d) -> vcl::TCustomForm* { return vcl::Create<TF_AutenticaSenha>(d, ""); },
+      [](auto& d) -> vcl::TCustomForm* { return vcl::Create<TF_NotifyXE>(d, ""); },
+      [](auto& d) -> vcl::TCustomForm* { return vcl::Create<TF_RelatorioExportar>(d, ""); },
+      [](auto& d) -> vcl::TCustomForm* {
+        return vcl::Create<TF_ProcessarContabilizacaoInconsistencia>(d, "");
+      },
+      // Library Ostrivel_2's statement form and its search dialog.
+      [](auto& d) -> vcl::TCustomForm* { return vcl::Create<TF_RExtratoOrdemVenda>(d, ""); },
+      [](auto& d) -> vcl::TCustomForm* { return vcl::Create<TF_PesquisaGlobal5Report>(d, ""); },
   };
   // Database1 as the host hands it over (the purchase list connects with it).
   ostrivel::testing::EscreveParametrosDoHost(*host);

@@ -5,6 +5,7 @@
 // the warehouse cells their search buttons.
 #include <gtest/gtest.h>
 
+#include <QMessageBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -21,6 +22,8 @@ namespace {
 using view::testing::Person;
 
 using ContainerViewTest = VistaTest;
+
+int Middle(QWidget* w) { return w->mapTo(w->window(), w->rect().center()).y(); }
 
 // The table's rows: each row's first cells "a|b|c" up to its fourth, the
 // current row marked '*'.
@@ -49,40 +52,71 @@ std::string Armazem(QTableWidget* t) {
   return out;
 }
 
+// The invoices grid of the order detail (or the products grid of the
+// container dialog).
+QTableWidget* Grid(QWidget* w) {
+  return Person::Find<QWidget>(w, "cxGrid1")->findChild<QTableWidget*>();
+}
+
+// Tab `caption` of the form's PageControl1 picked.
+void PickTab(QWidget* w, const char* caption) {
+  auto* abas = Person::Find<QTabWidget>(w, "PageControl1");
+  for (int i = 0; i < abas->count(); ++i) {
+    if (abas->tabText(i) == caption) emit abas->tabBar()->tabBarClicked(i);
+  }
+}
+
+// A person's step: a question answered "Não" while it waits for `step`.
+Person::Step SaysNoOr(Person::Step step) {
+  return [step](QWidget* w) {
+    if (qobject_cast<QMessageBox*>(w) == nullptr) return step(w);
+    Person::Click(w, "No");
+    return false;
+  };
+}
+
+// The person's first steps: on the order detail's tab "Invoices", the sea
+// invoice opened, its container on grid row `row` changed ("Altera").
+void OpensContainer(Person& person, int row) {
+  person
+      .Then([](QWidget* w) {
+        if (w->objectName() != "F_OrdemVendaExportacaoDetalhe") return false;
+        PickTab(w, "Invoices");
+        return true;
+      })
+      .Do([](QWidget* w) { emit Grid(w)->cellClicked(0, 0); })
+      .Do([row](QWidget* w) { emit Grid(w)->cellClicked(row, 2); })
+      .Do([](QWidget* w) { Person::Click(w, "b_modifica"); });
+}
+
 TEST_F(ContainerViewTest, TheInvoicesTabShowsThreeLevelsAndTheReleaseGlyphs) {
   Vai(3401);
   std::vector<std::string> seen;
   bool glifos = false;
   std::string armazem;
-  auto grid = [](QWidget* w) {
-    return Person::Find<QWidget>(w, "cxGrid1")->findChild<QTableWidget*>();
-  };
   Person person(people_);
   person
       .Then([&](QWidget* w) {
         if (w->objectName() != "F_OrdemVendaExportacaoDetalhe") return false;
-        auto* abas = Person::Find<QTabWidget>(w, "PageControl1");
-        for (int i = 0; i < abas->count(); ++i) {
-          if (abas->tabText(i) == "Invoices") emit abas->tabBar()->tabBarClicked(i);
-        }
+        PickTab(w, "Invoices");
         return true;
       })
       .Do([&](QWidget* w) {
-        seen.push_back(Rows(grid(w)));
-        emit grid(w)->cellClicked(0, 0);  // the sea invoice's expand button
+        seen.push_back(Rows(Grid(w)));
+        emit Grid(w)->cellClicked(0, 0);  // the sea invoice's expand button
       })
       .Do([&](QWidget* w) {
-        seen.push_back(Rows(grid(w)));
-        armazem += Armazem(grid(w)) + "/";
-        emit grid(w)->cellClicked(3, 2);  // the warehouse container MSKU3401002
+        seen.push_back(Rows(Grid(w)));
+        armazem += Armazem(Grid(w)) + "/";
+        emit Grid(w)->cellClicked(3, 2);  // the warehouse container MSKU3401002
       })
       .Do([&](QWidget* w) {
-        armazem += Armazem(grid(w));
+        armazem += Armazem(Grid(w));
         // The third container, MSKU3401003, released: its expand button.
-        emit grid(w)->cellClicked(4, 1);
+        emit Grid(w)->cellClicked(4, 1);
       })
       .Do([&](QWidget* w) {
-        seen.push_back(Rows(grid(w)));
+        seen.push_back(Rows(Grid(w)));
         Person::Shot(w, "order_invoices_three_levels");
         auto* expedicao = Person::Find<QToolButton>(w, "b_LiberarExpedicao");
         auto* faturamento = Person::Find<QToolButton>(w, "b_LiberarFaturamento");
@@ -112,37 +146,75 @@ TEST_F(ContainerViewTest, TheInvoicesTabShowsThreeLevelsAndTheReleaseGlyphs) {
   EXPECT_EQ(errors_, std::vector<std::string>{});
 }
 
+// "Item do Container", a new line of container MSKU3401001, opened with the
+// real mouse ("Inclui Item" on the container dialog's tab "Produtos"): the
+// quantity beside the unit price; nothing over anything, no caption cut.
+TEST_F(ContainerViewTest, TheContainerItemReadsInRows) {
+  Vai(3401);
+  std::string rows;
+  std::vector<std::string> clashes;
+  Person person(people_);
+  OpensContainer(person, 2);  // MSKU3401001
+  person
+      .Then([&](QWidget* w) {
+        if (w->objectName() != "F_OrdemVendaExportacaoDetalheContainer") return false;
+        auto* abas = Person::Find<QTabWidget>(w, "PageControl1");
+        for (int i = 0; i < abas->count(); ++i) {
+          if (abas->tabText(i) == "Produtos")
+            Person::XClick(abas->tabBar(), abas->tabBar()->tabRect(i).center());
+        }
+        return true;
+      })
+      .Then([&](QWidget* w) {
+        QWidget* inclui = Person::Find(w, "b_adiciona");
+        if (inclui == nullptr || !inclui->isVisible() || !inclui->isEnabled()) return false;
+        Person::XClick(inclui, inclui->rect().center());
+        return true;
+      })
+      .Then([&](QWidget* w) {
+        if (w->objectName() != "F_OrdemVendaExportacaoDetalheContainerProduto" || !w->isVisible())
+          return false;
+        std::vector<QWidget*> shown;
+        for (const char* name : {"dbQtd", "lbdbVlrUnitarioVenda", "dbVlrUnitarioVenda"})
+          shown.push_back(Person::Find(w, name));
+        rows = std::abs(Middle(shown[0]) - Middle(shown[2])) <= 3 &&
+                       std::abs(Middle(shown[1]) - Middle(shown[2])) <= 3
+                   ? "one row"
+                   : "apart";
+        clashes = Clashes(ShownControls(w));
+        Person::Shot(w, "container_item");
+        Person::Click(w, "B_Sair");
+        return true;
+      })
+      // "Dados alterados. Deseja gravar o registro?" answered "Não": the
+      // new line is not kept.
+      .Then(SaysNoOr([](QWidget* w) {
+        if (w->objectName() != "F_OrdemVendaExportacaoDetalheContainer") return false;
+        Person::Click(w, "B_Sair");
+        return true;
+      }))
+      .Then(SaysNoOr(ClosesTheOrder()));
+  Faz(vcl::ui::Click("B_Altera"));
+  EXPECT_EQ(rows, "one row");
+  EXPECT_EQ(clashes, std::vector<std::string>{});
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
 // The container dialog on screen: its products grid shows the band
 // captions over their columns.
 TEST_F(ContainerViewTest, TheContainerDialogShowsItsProductBands) {
   Vai(3401);
   std::string linhas;
-  auto grid = [](QWidget* w) {
-    return Person::Find<QWidget>(w, "cxGrid1")->findChild<QTableWidget*>();
-  };
-  auto aba = [](QWidget* w, const char* legenda) {
-    auto* abas = Person::Find<QTabWidget>(w, "PageControl1");
-    for (int i = 0; i < abas->count(); ++i) {
-      if (abas->tabText(i) == legenda) emit abas->tabBar()->tabBarClicked(i);
-    }
-  };
   Person person(people_);
+  OpensContainer(person, 4);  // MSKU3401003
   person
       .Then([&](QWidget* w) {
-        if (w->objectName() != "F_OrdemVendaExportacaoDetalhe") return false;
-        aba(w, "Invoices");
-        return true;
-      })
-      .Do([&](QWidget* w) { emit grid(w)->cellClicked(0, 0); })
-      .Do([&](QWidget* w) { emit grid(w)->cellClicked(4, 2); })  // MSKU3401003
-      .Do([&](QWidget* w) { Person::Click(w, "b_modifica"); })
-      .Then([&](QWidget* w) {
         if (w->objectName() != "F_OrdemVendaExportacaoDetalheContainer") return false;
-        aba(w, "Produtos");
+        PickTab(w, "Produtos");
         return true;
       })
       .Do([&](QWidget* w) {
-        QTableWidget* t = grid(w);
+        QTableWidget* t = Grid(w);
         for (int r = 0; r < t->rowCount() && r < 2; ++r) {
           for (int c = 0; c < t->columnCount(); ++c) {
             const QString texto = t->item(r, c) ? t->item(r, c)->text() : QString();
@@ -153,12 +225,7 @@ TEST_F(ContainerViewTest, TheContainerDialogShowsItsProductBands) {
         Person::Shot(w, "container_dialog_bands");
         Person::Click(w, "B_Sair");
       })
-      .Then([&](QWidget* w) {
-        if (w->objectName() != "F_OrdemVendaExportacaoDetalhe") return false;
-        if (T().State() == db::dsEdit) T().Cancel();
-        Person::Click(w, "B_Sair");
-        return true;
-      });
+      .Then(ClosesTheOrder());
   Faz(vcl::ui::Click("B_Altera"));
   // The band captions over the columns, then the first product row.
   EXPECT_EQ(linhas.substr(0, linhas.find(';') + 1),

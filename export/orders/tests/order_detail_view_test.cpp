@@ -11,15 +11,18 @@
 #include <QAbstractButton>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "Ostrivel.h"
 #include "person.h"
 #include "vista_fixture.h"
 
@@ -138,6 +141,132 @@ TEST_F(OrderDetailViewTest, TheOrderDetailReadsInRowsOpensWholeAndKeepsItsBar) {
   EXPECT_EQ(errors_, std::vector<std::string>{});
 }
 
+// The person's first steps on the order detail: the tab "Invoices" picked
+// and the button `button` clicked, with the real mouse.
+void OnTheInvoicesTab(Person& person, const char* button) {
+  person
+      .Then([](QWidget* w) {
+        if (w->objectName() != "F_OrdemVendaExportacaoDetalhe") return false;
+        XPickTab(Person::Find<QTabWidget>(w, "PageControl1"), "Invoices");
+        return true;
+      })
+      .Then([button](QWidget* w) {
+        QWidget* target = Person::Find(w, button);
+        if (target == nullptr || !target->isVisible()) return false;
+        Person::XClick(target, target->rect().center());
+        return true;
+      });
+}
+
+// The rows of widgets `names` of `w`, as a person reads them: "a b | c |"
+// names sharing a row stand together, left to right, rows top to bottom.
+std::string Rows(QWidget* w, const std::vector<const char*>& names) {
+  std::vector<QWidget*> shown;
+  for (const char* name : names) shown.push_back(Person::Find(w, name));
+  std::stable_sort(shown.begin(), shown.end(), [](QWidget* a, QWidget* b) {
+    return std::abs(Middle(a) - Middle(b)) > 3 ? Middle(a) < Middle(b) : LeftOf(a) < LeftOf(b);
+  });
+  std::string out;
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    if (i > 0) out += std::abs(Middle(shown[i]) - Middle(shown[i - 1])) > 3 ? " | " : " ";
+    out += shown[i]->objectName().toStdString();
+  }
+  return out;
+}
+
+// The invoice dialog of the sea invoice FD-3401/A, opened with the real
+// mouse from the order's tab "Invoices": its short fields (dates, codes,
+// numbers) share rows in columns, its long ones (a description, the memo)
+// keep theirs; nothing overlaps, no caption is cut.
+TEST_F(OrderDetailViewTest, TheInvoiceDialogPutsItsShortFieldsSideBySide) {
+  Vai(3401);
+  std::string rows, columns;
+  std::vector<std::string> clashes;
+  Person person(people_);
+  OnTheInvoicesTab(person, "b_modifica");
+  person
+      .Then([&](QWidget* w) {
+        if (w->objectName() != "F_OrdemVendaExportacaoDetalheInvoice" || !w->isVisible())
+          return false;
+        rows = Rows(
+            w, {"DBEdit3",       "DBEdit1",       "DBEdit2",       "cxDBDateEdit1", "DBEdit4",
+                "cxDBDateEdit2", "cxDBDateEdit3", "cxDBDateEdit4", "DBEdit6",       "dtDBEdit6",
+                "cxDBDateEdit5", "cxDBDateEdit6", "DBEdit9",       "DBMemo1",       "DBText2",
+                "DBText3",       "DBText10",      "DBText11",      "DBText12",      "DBText13",
+                "DBText14"});
+        // The fields of each column at one place in every row, the second
+        // column's captions too; the first column is the form's own.
+        auto left = [&](const char* name) { return LeftOf(Person::Find(w, name)); };
+        auto same = [&](std::initializer_list<const char*> names) {
+          return std::all_of(names.begin(), names.end(),
+                             [&](const char* n) { return left(n) == left(*names.begin()); });
+        };
+        columns = same({"DBText3", "DBText11", "DBText13", "cxDBDateEdit3", "cxDBDateEdit6"}) &&
+                          same({"lbDBText3", "lbDBText11", "lbDBText13"}) &&
+                          same({"DBText2", "DBText10", "DBText12", "DBText14", "DBEdit3",
+                                "cxDBDateEdit2", "cxDBDateEdit4"})
+                      ? "aligned"
+                      : "ragged";
+        clashes = Clashes(ShownControls(Person::Find(w, "TabSheet1")));
+        Person::Shot(w, "invoice");
+        Person::Click(w, "B_Sair");
+        return true;
+      })
+      .Then(ClosesTheOrder());
+  Faz(vcl::ui::Click("B_Altera"));
+  // A date alone between long fields keeps its row ("Dead Line Carga").
+  EXPECT_EQ(rows,
+            "DBEdit3 | DBEdit1 | DBEdit2 | cxDBDateEdit1 | DBEdit4 | cxDBDateEdit2 cxDBDateEdit3 | "
+            "cxDBDateEdit4 | DBEdit6 dtDBEdit6 | cxDBDateEdit5 cxDBDateEdit6 | DBEdit9 | DBMemo1 | "
+            "DBText2 DBText3 | DBText10 DBText11 | DBText12 DBText13 | DBText14");
+  EXPECT_EQ(columns, "aligned");
+  EXPECT_EQ(clashes, std::vector<std::string>{});
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
+// The purchase-order detail of 2026/4802, opened with the real mouse from
+// order 4801's tab "Ordem Compra" ("Altera Ordem Compra"): its dates side by
+// side, nothing over anything, no caption cut.
+TEST_F(OrderDetailViewTest, ThePurchaseOrderDetailReadsInRows) {
+  // The purchase forms connect with the host's parameters, as the host
+  // hands them over.
+  ostrivel::testing::EscreveParametrosDoHost(*host);
+  Ostrivel::DBSync(nullptr, host.get(), nullptr);
+  Vai(4801);
+  std::string rows;
+  std::vector<std::string> clashes;
+  Person person(people_);
+  person
+      .Then([](QWidget* w) {
+        if (w->objectName() != "F_OrdemVendaExportacaoDetalhe") return false;
+        XPickTab(Person::Find<QTabWidget>(w, "PageControl1"), "Ordem Compra");
+        return true;
+      })
+      .Then([](QWidget* w) {
+        QWidget* altera = Person::Find(w, "b_AlteraOrdemCompra");
+        if (altera == nullptr || !altera->isVisible()) return false;
+        Person::XClick(altera, altera->rect().center());
+        return true;
+      })
+      .Then([&](QWidget* w) {
+        if (w->objectName() != "F_OrdemCompraDiretaDetalhe" || !w->isVisible()) return false;
+        rows = Rows(w, {"lbedtDataEmissao", "edtDataEmissao", "lbedtDataFaturamento",
+                        "edtDataFaturamento", "dtTotalST", "dtTotalGeral"});
+        clashes = Clashes(ShownControls(w));
+        Person::Shot(w, "purchase_order");
+        Person::Click(w, "B_Sair");
+        return true;
+      })
+      .Then(ClosesTheOrder());
+  Faz(vcl::ui::Click("B_Altera"));
+  // The totals under their headings keep their rows.
+  EXPECT_EQ(rows,
+            "lbedtDataEmissao edtDataEmissao lbedtDataFaturamento edtDataFaturamento | dtTotalST | "
+            "dtTotalGeral");
+  EXPECT_EQ(clashes, std::vector<std::string>{});
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
 // A form's own vcl::MessageDlg (the invoices' "Deseja excluir registro?")
 // speaks the forms' translator's language on screen: caption and buttons as
 // the base forms translate them, the real mouse answering "Não".
@@ -147,18 +276,8 @@ TEST_F(OrderDetailViewTest, ThePlatformsDialogsSpeakTheFormsLanguage) {
       Value("SELECT COUNT(*) FROM NAVIR_VEN.INVOICE WHERE ID_ORDEM_VENDA = 3401");
   std::string shown;
   Person person(people_);
+  OnTheInvoicesTab(person, "b_exclui");
   person
-      .Then([&](QWidget* w) {
-        if (w->objectName() != "F_OrdemVendaExportacaoDetalhe") return false;
-        XPickTab(Person::Find<QTabWidget>(w, "PageControl1"), "Invoices");
-        return true;
-      })
-      .Then([&](QWidget* w) {
-        QWidget* exclui = Person::Find(w, "b_exclui");
-        if (exclui == nullptr || !exclui->isVisible()) return false;
-        Person::XClick(exclui, exclui->rect().center());
-        return true;
-      })
       .Then([&](QWidget* w) {
         auto* box = qobject_cast<QMessageBox*>(w);
         if (box == nullptr) return false;

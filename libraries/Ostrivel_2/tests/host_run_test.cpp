@@ -1,8 +1,8 @@
 // Ostrivel_2.so through ostrivel-host on a copy of the demo database, the
 // user's part played from a UI script file: DBSync, the modal statement
 // export, the demo order typed, "&Visualiza" showing the preview and
-// "&Imprime" passing the print dialog to a PDF file; and the unload without
-// LibExit stopping the host.
+// "&Imprime" passing the print dialog to a PDF file, the clerk told where;
+// and the unload without LibExit stopping the host.
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 
@@ -51,14 +51,17 @@ TEST_F(Ostrivel2HostTest, TheDemoOrderPreviewedAndPrintedToAPdfFile) {
       "click B_Sair\n"
       "dialog print\n"
       "file \"" +
-      pdf.string() + "\"\n";
+      pdf.string() + "\"\n" + "dialog information \"Relatório gravado em " + pdf.string() + "\"\n";
   ASSERT_EQ(Run("dbsync open-modal RExtratoOrdemVenda", script), 0) << out_ << log_;
   EXPECT_EQ(log_,
             "form F_RExtratoOrdemVenda TF_RExtratoOrdemVenda \"VEN123 - Relatório Extrado Ordem "
             "de Venda\"\n"
             "form  TF_Preview \"Visualização\"\n"
             "dialog print \"\" \"\" [OK|Cancel] -> OK \"" +
-                pdf.string() + "\"\n");
+                pdf.string() +
+                "\"\n"
+                "dialog information \"Informação\" \"Relatório gravado em " +
+                pdf.string() + "\" [OK] -> OK\n");
   EXPECT_NE(out_.find("Form RExtratoOrdemVenda: closed\nLibExit: done\n"), std::string::npos)
       << out_;
   std::ifstream in(pdf, std::ios::binary);

@@ -149,5 +149,6 @@ std::string ViewerWithoutReport(std::string_view viewer) {
 std::string InvalidZoom(int percent) {
   return "A zoom of " + std::to_string(percent) + "% is not valid";
 }
+std::string WrittenTo(std::string_view path) { return "Relatório gravado em " + std::string(path); }
 
 }  // namespace report::text

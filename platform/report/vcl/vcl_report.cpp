@@ -233,7 +233,7 @@ void TReportViewer::Print() {
   if (ask) report_->SetShowPrintDialog(false);
   report_->Print();
   // A PDF written says where, in the status line the preview shows.
-  if (!report_->WrittenFile().empty()) SetStatus("Relatório gravado em " + report_->WrittenFile());
+  if (!report_->WrittenFile().empty()) SetStatus(text::WrittenTo(report_->WrittenFile()));
 }
 
 }  // namespace report

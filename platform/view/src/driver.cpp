@@ -10,12 +10,14 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
 #include <QTimer>
+#include <QTranslator>
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
@@ -167,7 +169,33 @@ std::shared_ptr<bool> detail::CallWhileWaiting(PeopleDriver& driver, QWidget* wa
   return flag;
 }
 
-PeopleDriver::PeopleDriver() = default;
+namespace {
+
+// Qt's own texts (the file chooser's "Look in:", "File name:", its buttons)
+// in the forms' language: Qt's Brazilian Portuguese translation, installed
+// once in the process's application. A missing translation leaves Qt's own
+// texts in English and says so.
+void InstallQtTranslation() {
+  QCoreApplication* app = QCoreApplication::instance();
+  constexpr const char* kInstalled = "ost_qt_translation";
+  if (app == nullptr || app->property(kInstalled).toBool()) return;
+  app->setProperty(kInstalled, true);
+  auto* translator = new QTranslator(app);
+  const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  if (!translator->load("qtbase_pt_BR", folder)) {
+    qWarning(
+        "view: Qt's Portuguese translation (qtbase_pt_BR.qm) is not in %s; Qt's own "
+        "dialogs stay in English (install qt6-translations-l10n)",
+        qPrintable(folder));
+    delete translator;
+    return;
+  }
+  QCoreApplication::installTranslator(translator);
+}
+
+}  // namespace
+
+PeopleDriver::PeopleDriver() { InstallQtTranslation(); }
 
 PeopleDriver::~PeopleDriver() {
   queue_.reset();

@@ -15,6 +15,11 @@
 //    the description (a data text no label names) that follow it; runs of
 //    buttons share one row, and so do runs of labels that name nothing;
 //    anything else takes a row of its own;
+//  - consecutive rows of short fields (dates, codes, small numbers, check
+//    boxes: by the control's width, else by its class, else by its field)
+//    share a row, two to a row where the screen has room, still in
+//    columns: a short row's caption in the column of captions, the next
+//    ones' at one place in every row of the run;
 //  - a tool bar, or a panel holding only buttons, lays its children out in
 //    one row, as a tool bar;
 //  - a control grid lays out its panel itself (a row per record, a column
@@ -22,23 +27,29 @@
 //    captions of its columns.
 // A container's children may wait until the container comes into view (the
 // window's BuildContext says which); it then holds about their height.
+#include <QApplication>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <algorithm>
+#include <optional>
 #include <typeindex>
 #include <unordered_map>
 
+#include "db/fields.h"
 #include "vcl/comctrls.h"
+#include "vcl/cxeditors.h"
 #include "vcl/cxgrid.h"
 #include "vcl/dbcgrids.h"
 #include "vcl/dbctrls.h"
 #include "vcl/dbgrids.h"
 #include "vcl/extctrls.h"
 #include "vcl/forms.h"
+#include "vcl/spin.h"
 #include "vcl/stdctrls.h"
 #include "view_detail.h"
 
@@ -145,6 +156,146 @@ RunKind RunOf(const vcl::TControl& c) {
 // about twelve characters.
 int CodeWidth(const QWidget& field) { return field.fontMetrics().averageCharWidth() * 12 + 16; }
 
+// The width in pixels of a field that is short enough to share a row with
+// others (a date, a code, a small number, a check box), or nothing for one
+// that wants a row of its own: by the control's own width when it has one,
+// else by its class, else by the field it shows.
+constexpr int kShortChars = 14;
+constexpr int kShortPixels = 160;
+std::optional<int> ShortWidth(const vcl::TControl& c, const QFontMetrics& metrics) {
+  // An edit as wide as `chars` digits and its frame.
+  auto digits = [&](int chars) { return metrics.horizontalAdvance(QString(chars, '0')) + 16; };
+  if (c.Width() > 0) {
+    if (c.Width() > kShortPixels) return std::nullopt;
+    return c.Width();
+  }
+  if (dynamic_cast<const vcl::TCheckBox*>(&c) != nullptr) {
+    // Its box and its caption.
+    return metrics.horizontalAdvance(QString::fromStdString(StripMnemonic(c.Caption()))) + 32;
+  }
+  if (dynamic_cast<const vcl::TDateTimePicker*>(&c) != nullptr ||
+      dynamic_cast<const vcl::TcxDBDateEdit*>(&c) != nullptr) {
+    return digits(12);
+  }
+  if (dynamic_cast<const vcl::TSpinEdit*>(&c) != nullptr ||
+      dynamic_cast<const vcl::TcxDBSpinEdit*>(&c) != nullptr) {
+    return digits(8) + 16;  // and its arrows
+  }
+  const bool one_line = dynamic_cast<const vcl::TDBEdit*>(&c) != nullptr || IsValueText(&c);
+  const auto* bound = dynamic_cast<const vcl::FieldBound*>(&c);
+  const db::TField* field = bound != nullptr ? bound->Field() : nullptr;
+  if (!one_line || field == nullptr) return std::nullopt;
+  switch (field->DataType()) {
+    case db::ftSmallint:
+    case db::ftInteger:
+    case db::ftWord:
+    case db::ftShortint:
+    case db::ftLargeint:
+    case db::ftFloat:
+    case db::ftCurrency:
+    case db::ftBCD:
+    case db::ftFMTBcd:
+    case db::ftDate:
+    case db::ftTime:
+    case db::ftDateTime:
+    case db::ftTimeStamp:
+      return digits(12);
+    case db::ftString:
+      if (field->DisplayWidth() <= kShortChars) return digits(std::max(4, field->DisplayWidth()));
+      return std::nullopt;
+    default:
+      return std::nullopt;
+  }
+}
+
+// The widest a run of short rows may make the form: a share of the screen
+// (a window opens at its content's size, up to the screen).
+int RoomForShortRows() {
+  const QScreen* screen = QApplication::primaryScreen();
+  return screen != nullptr ? screen->availableSize().width() * 3 / 5 : 760;
+}
+
+// A row of a short field: its caption (or none, for a check box), its field
+// and the buttons beside it.
+struct ShortRow {
+  vcl::TLabel* caption;
+  vcl::TControl* field;
+  std::vector<vcl::TControl*> buttons;
+  int width;  // of the field
+};
+
+// The columns every run of short rows of one flow shares, so that the runs
+// stand in the same columns: a cell as wide as the widest field with its
+// buttons, the second caption as wide as the widest caption; two to a row
+// when that fits in the room for short rows.
+struct ShortColumns {
+  int cell = 0;
+  int caption = 0;
+  std::size_t per_row = 1;
+};
+
+constexpr int kShortGap = 24;
+
+ShortColumns ColumnsOf(const std::vector<ShortRow>& rows, const QFontMetrics& metrics) {
+  constexpr int kButton = 30;
+  ShortColumns columns;
+  for (const ShortRow& r : rows) {
+    columns.cell = std::max(columns.cell, r.width + static_cast<int>(r.buttons.size()) * kButton);
+    if (r.caption != nullptr) {
+      const QString text = QString::fromStdString(StripMnemonic(r.caption->Caption()));
+      columns.caption = std::max(columns.caption, metrics.horizontalAdvance(text) + 8);
+    }
+  }
+  // The column of captions, two cells, the gap and the second caption.
+  const int two = columns.caption + 16 + 2 * columns.cell + kShortGap + columns.caption;
+  columns.per_row = two <= RoomForShortRows() ? 2 : 1;
+  return columns;
+}
+
+// A run of consecutive short rows of the flow, laid out in the flow's short
+// columns.
+void FlowShortRows(const std::vector<ShortRow>& rows, const ShortColumns& columns,
+                   BuildContext& context, QWidget* host, QFormLayout* form) {
+  const std::size_t per_row = columns.per_row;
+  for (std::size_t first = 0; first < rows.size(); first += per_row) {
+    auto* line = new QHBoxLayout;
+    line->setSpacing(4);
+    QWidget* lead = nullptr;
+    for (std::size_t k = 0; k < per_row && first + k < rows.size(); ++k) {
+      const ShortRow& r = rows[first + k];
+      QWidget* caption = r.caption != nullptr ? BuildControl(*r.caption, context, host) : nullptr;
+      if (k == 0) {
+        lead = caption != nullptr ? caption : new QLabel(host);
+      } else {
+        line->addSpacing(kShortGap);
+        if (caption == nullptr) caption = new QLabel(host);
+        caption->setFixedWidth(columns.caption);
+        line->addWidget(caption);
+      }
+      if (per_row == 1) {
+        // Alone on its row: as a row of the column, at its own width.
+        QWidget* widget = BuildControl(*r.field, context, host);
+        if (auto* l = qobject_cast<QLabel*>(caption)) l->setBuddy(widget);
+        line->addWidget(widget, 1);
+        for (vcl::TControl* b : r.buttons) line->addWidget(BuildControl(*b, context, host));
+        continue;
+      }
+      auto* cell = new QWidget(host);
+      auto* in_cell = new QHBoxLayout(cell);
+      in_cell->setContentsMargins(0, 0, 0, 0);
+      in_cell->setSpacing(4);
+      QWidget* widget = BuildControl(*r.field, context, cell);
+      if (auto* l = qobject_cast<QLabel*>(caption)) l->setBuddy(widget);
+      in_cell->addWidget(widget, 1);
+      for (vcl::TControl* b : r.buttons) in_cell->addWidget(BuildControl(*b, context, cell));
+      cell->setFixedWidth(columns.cell);
+      line->addWidget(cell);
+    }
+    if (per_row > 1) line->addStretch(1);
+    form->addRow(lead, line);
+  }
+}
+
 void Flow(const std::vector<vcl::TControl*>& items, BuildContext& context, QWidget* host,
           QFormLayout* form) {
   std::vector<vcl::TControl*> order = FlowOrder(items);
@@ -194,6 +345,57 @@ void Flow(const std::vector<vcl::TControl*>& items, BuildContext& context, QWidg
       used[j] = true;
     }
   }
+  // The row of item `i` when it is a short one: a field that is short and
+  // shown, its caption, the buttons beside it and no description, under no
+  // heading; a check box may go without a caption.
+  auto short_row = [&](std::size_t i) -> std::optional<ShortRow> {
+    vcl::TControl* c = order[i];
+    // A field hidden now (shown only for some records) keeps a row of its
+    // own: in a shared row it would leave a hole beside its neighbour.
+    if (!IsField(c) || !c->Visible()) return std::nullopt;
+    const bool check = dynamic_cast<vcl::TCheckBox*>(c) != nullptr;
+    if (label_of[i] == nullptr && !check) return std::nullopt;
+    // A row under a label of its own (a heading: "ST" over "(+)" and its
+    // value) keeps its row, under its heading.
+    const int first = label_of[i] != nullptr ? index_of(label_of[i]) : static_cast<int>(i);
+    if (first > 0) {
+      const vcl::TControl* above = order[static_cast<std::size_t>(first - 1)];
+      if (!used[static_cast<std::size_t>(first - 1)] &&
+          dynamic_cast<const vcl::TLabel*>(above) != nullptr && !IsValueText(above))
+        return std::nullopt;
+    }
+    std::optional<int> width = ShortWidth(*c, host->fontMetrics());
+    if (!width) return std::nullopt;
+    ShortRow row{label_of[i], c, {}, *width};
+    for (int j : beside[i]) {
+      if (IsValueText(order[j])) return std::nullopt;
+      row.buttons.push_back(order[j]);
+    }
+    return row;
+  };
+  // The run of short rows from item `i` on (a row of another kind ends it),
+  // and the index of its last row.
+  auto run_from = [&](std::size_t i) {
+    std::pair<std::vector<ShortRow>, std::size_t> run{{}, i};
+    for (std::size_t j = i; j < order.size(); ++j) {
+      if (used[j]) continue;
+      std::optional<ShortRow> row = short_row(j);
+      if (!row) break;
+      run.first.push_back(*row);
+      run.second = j;
+    }
+    return run;
+  };
+  // The rows of the runs of two or more, which share rows.
+  std::vector<ShortRow> all_short;
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (used[i]) continue;
+    auto [run, last] = run_from(i);
+    if (run.size() < 2) continue;
+    all_short.insert(all_short.end(), run.begin(), run.end());
+    i = last;
+  }
+  const ShortColumns columns = ColumnsOf(all_short, host->fontMetrics());
   QHBoxLayout* run = nullptr;
   RunKind run_kind = RunKind::None;
   auto end_run = [&] {
@@ -219,6 +421,12 @@ void Flow(const std::vector<vcl::TControl*>& items, BuildContext& context, QWidg
       continue;
     }
     end_run();
+    // A run of two or more short rows shares rows.
+    if (auto [run, last] = run_from(i); run.size() >= 2) {
+      FlowShortRows(run, columns, context, host, form);
+      i = last;
+      continue;
+    }
     QWidget* caption = label_of[i] != nullptr ? BuildControl(*label_of[i], context, host) : nullptr;
     QWidget* widget = BuildControl(*c, context, host);
     if (auto* l = qobject_cast<QLabel*>(caption)) l->setBuddy(widget);

@@ -182,5 +182,68 @@ TEST(Layout, AWindowOpensAtItsSizeWithinTheScreenCentredOnItsOwnerAndItsBarStays
   owner_form->Free();
 }
 
+// A record form of short fields (by their width, and a check box) among
+// long ones: runs of two or more short rows stand two to a row, in columns
+// that every run shares; a long field, or a short one alone between long
+// ones, keeps its own row.
+class ShortFieldsForm : public vcl::TForm {
+ public:
+  ShortFieldsForm() {
+    SetCaption("Curtos");
+    auto field = [this](const char* caption, const char* name, int width) {
+      auto* label = Create<vcl::TLabel>(*this, std::string("lb") + name);
+      label->SetParent(this);
+      label->SetCaption(caption);
+      auto* edit = Create<vcl::TEdit>(*this, name);
+      edit->SetParent(this);
+      edit->SetWidth(width);
+    };
+    field("Código", "E_Codigo", 80);
+    field("Série", "E_Serie", 60);
+    field("Nome do cliente", "E_Nome", 0);
+    field("De", "E_De", 90);
+    field("Até", "E_Ate", 90);
+    auto* active = Create<vcl::TCheckBox>(*this, "C_Ativo");
+    active->SetParent(this);
+    active->SetCaption("Ativo");
+    field("Endereço", "E_Endereco", 400);
+    field("Lote", "E_Lote", 70);
+    field("Observação", "E_Observacao", 0);
+  }
+};
+
+TEST(Layout, ShortFieldsStandTwoToARowInColumnsAndLongOnesKeepTheirRows) {
+  vcl::TForm* form = Create<ShortFieldsForm>(vcl::Application(), "F_Curtos");
+  FormWindow window(*form, [](vcl::UiAction) {});
+  window.Show();
+  auto w = [&](const char* name) { return window.WidgetNamed(name); };
+  auto row = [&](const char* a, const char* b) {
+    return std::abs(Middle(w(a)) - Middle(w(b))) <= 3;
+  };
+  // Side by side, the next one on the next row.
+  EXPECT_TRUE(row("E_Codigo", "E_Serie"));
+  EXPECT_TRUE(row("lbE_Serie", "E_Serie"));
+  EXPECT_TRUE(row("E_De", "E_Ate"));
+  EXPECT_GT(Middle(w("C_Ativo")), Middle(w("E_Ate")) + w("E_Ate")->height() / 2);
+  // Long fields and a short one alone keep their rows.
+  for (const char* name : {"E_Nome", "E_Endereco", "E_Lote", "E_Observacao"}) {
+    for (const char* other : {"E_Codigo", "E_Serie", "E_De", "E_Ate", "C_Ativo", "E_Nome",
+                              "E_Endereco", "E_Lote", "E_Observacao"}) {
+      if (std::string(name) == other) continue;
+      EXPECT_FALSE(row(name, other)) << name << " " << other;
+    }
+  }
+  // The columns: the first the form's own, the second at one place in
+  // both runs, its captions too.
+  for (const char* name : {"E_Codigo", "E_De", "C_Ativo", "E_Lote"})
+    EXPECT_EQ(LeftOf(w(name)), LeftOf(w("E_Nome"))) << name;
+  EXPECT_EQ(LeftOf(w("E_Ate")), LeftOf(w("E_Serie")));
+  EXPECT_EQ(LeftOf(w("lbE_Ate")), LeftOf(w("lbE_Serie")));
+  EXPECT_LT(LeftOf(w("E_Codigo")) + w("E_Codigo")->width(), LeftOf(w("lbE_Serie")));
+  EXPECT_LT(LeftOf(w("lbE_Serie")) + w("lbE_Serie")->width(), LeftOf(w("E_Serie")) + 1);
+  Person::Shot(window.Window(), "short_fields");
+  form->Free();
+}
+
 }  // namespace
 }  // namespace view::testing

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -555,6 +556,52 @@ TEST_F(ViewTest, APreviewPrintedToAFileSaysWhereThePdfWasWritten) {
   EXPECT_EQ(shown, "Relatório gravado em " + pdf.string());
   EXPECT_TRUE(std::filesystem::exists(pdf));
   std::filesystem::remove(pdf);
+  form->Free();
+}
+
+// A form's save dialog on screen, opened and closed with the real mouse and
+// keyboard: Qt's own file chooser reads in Portuguese (its captions and its
+// buttons), and its "Cancelar" answers Cancel.
+TEST_F(ViewTest, TheFileChooserSpeaksPortuguese) {
+  vcl::TForm* form = Create<vcl::TForm>(vcl::Application(), "F_Exporta");
+  auto* save = Create<vcl::TSaveDialog>(*form, "SaveDialog1");
+  save->SetFilter("Planilhas|*.xlsx");
+  save->SetDefaultExt("xlsx");
+  auto* choose = Create<vcl::TButton>(*form, "b_arquivo");
+  choose->SetParent(form);
+  choose->SetCaption("&Arquivo");
+  bool chosen = true;
+  choose->OnClick = [&](vcl::TObject*) { chosen = save->Execute(); };
+  std::vector<std::string> texts;
+  Person person(driver_);
+  person
+      .Then([](QWidget* w) {
+        QWidget* button = Person::Find(w, "b_arquivo");
+        if (button == nullptr || !button->isVisible()) return false;
+        Person::XClick(button, button->rect().center());
+        return true;
+      })
+      .Then([&](QWidget* w) {
+        auto* chooser = qobject_cast<QFileDialog*>(w);
+        if (chooser == nullptr || !chooser->isVisible()) return false;
+        auto* buttons = Person::Find<QDialogButtonBox>(chooser, "buttonBox");
+        for (const char* name : {"lookInLabel", "fileNameLabel", "fileTypeLabel"})
+          texts.push_back(Person::Find<QLabel>(chooser, name)->text().toStdString());
+        for (QAbstractButton* b : buttons->buttons()) texts.push_back(b->text().toStdString());
+        Person::Shot(chooser, "file_chooser");
+        QAbstractButton* cancel = buttons->button(QDialogButtonBox::Cancel);
+        Person::XClick(cancel, cancel->rect().center());
+        return true;
+      })
+      .Then([&](QWidget* w) {
+        if (w->objectName() != "F_Exporta") return false;
+        w->close();
+        return true;
+      });
+  form->ShowModal();
+  EXPECT_EQ(texts, (std::vector<std::string>{"Procurar em:", "&Nome do arquivo:",
+                                             "Arquivos do tipo:", "&Salvar", "Cancelar"}));
+  EXPECT_FALSE(chosen);
   form->Free();
 }
 

@@ -329,6 +329,9 @@ TEST_F(ExtratoTest, PrintingGoesThroughThePrintDialogToAPdfFile) {
   fs::remove(pdf);
   Ordem(1001);
   driver_.ExpectDialog(DialogKind::Print, "").AnswerFile(pdf.string());
+  // The clerk is told where the PDF was written.
+  driver_.ExpectDialog(DialogKind::Information, "Relatório gravado em " + pdf.string())
+      .Answer(vcl::mrOk);
   Usuario([&] { form->B_Imprime->Click(); });
   EXPECT_EQ(driver_.Verify(), "");
   ASSERT_TRUE(fs::exists(pdf));

@@ -66,4 +66,9 @@ std::string NoLabelOrMemo(std::string_view report, std::string_view element);
 std::string ViewerWithoutReport(std::string_view viewer);
 std::string InvalidZoom(int percent);
 
+// What the clerk is told of a report printed to a PDF file: "Relatório
+// gravado em " and its path (the preview's status line, the message after a
+// direct print).
+std::string WrittenTo(std::string_view path);
+
 }  // namespace report::text
