@@ -533,10 +533,11 @@ class RowStore {
   // Runs the statement whole when no row trigger fires for it (its count
   // into `count`); false when it runs row by row.
   virtual bool Whole(std::int64_t* /*count*/) { return false; }
-  // The next row the statement changes into `row` (all are read before the
-  // first is written): the row id and the old row (UPDATE, DELETE), then
-  // the new row (INSERT, UPDATE); false after the last.
-  virtual bool Next(std::vector<Value>& row) = 0;
+  // The next row the statement changes (all are read before the first is
+  // written): its row id and old values into `rowid` and `old` (UPDATE,
+  // DELETE; else `old` is null), its new values into `next` (INSERT,
+  // UPDATE; else null); false after the last.
+  virtual bool Next(std::int64_t& rowid, std::vector<Value>* old, std::vector<Value>* next) = 0;
   // Before the first write, when a failure after it must undo it (several
   // rows, or triggers after one).
   virtual void Undoable() {}
@@ -560,20 +561,22 @@ std::int64_t RunRows(Connection::Impl& c, Interpreter& in, const TriggerRun& run
   fire(run.before_statement, nullptr, nullptr);
   std::int64_t count = 0;
   if (!store.Whole(&count)) {
-    std::size_t n = run.types.size();
     std::vector<std::int64_t> rowids;
     std::vector<std::vector<Value>> olds, nexts;
     bool has_old = plan.event != TriggerPlan::Event::kInsert;
     bool has_next = plan.event != TriggerPlan::Event::kDelete;
-    std::vector<Value> row;
-    while (store.Next(row)) {
-      auto at = row.begin();
+    std::int64_t rowid = 0;
+    std::vector<Value> old, next;
+    while (store.Next(rowid, has_old ? &old : nullptr, has_next ? &next : nullptr)) {
       if (has_old) {
-        rowids.push_back(at->AsInteger());
-        olds.emplace_back(at + 1, at + 1 + static_cast<std::ptrdiff_t>(n));
-        at += 1 + static_cast<std::ptrdiff_t>(n);
+        rowids.push_back(rowid);
+        olds.push_back(std::move(old));
+        old.clear();
       }
-      if (has_next) nexts.emplace_back(at, at + static_cast<std::ptrdiff_t>(n));
+      if (has_next) {
+        nexts.push_back(std::move(next));
+        next.clear();
+      }
     }
 
     // The table is mutating for the row triggers; a one-row INSERT ...
@@ -647,34 +650,33 @@ class FileRows : public RowStore {
     if (rows_) sqlite3_reset(rows_);
   }
 
-  bool Next(std::vector<Value>& row) override {
-    const TriggerPlan& plan = *t_.triggers;
+  bool Next(std::int64_t& rowid, std::vector<Value>* old, std::vector<Value>* next) override {
     if (done_) return false;
     if (!rows_) {
-      rows_ = Kept(c_, statement_.trigger_rows, plan.rows_sql, t_);
+      rows_ = Kept(c_, statement_.trigger_rows, t_.triggers->rows_sql, t_);
       statement_.BindTo(rows_, sqlite3_bind_parameter_count(rows_));
     }
     int rc = sqlite3_step(rows_);
     if (rc != SQLITE_ROW) {
-      std::string message = sqlite3_errmsg(c_.db);
+      std::string message = rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(c_.db);
       sqlite3_reset(rows_);
       rows_ = nullptr;
       done_ = true;
       if (rc == SQLITE_DONE) return false;
       throw c_.MapError(rc, message, &t_);
     }
-    row.clear();
     int col = 0;
-    std::size_t first = 0;  // of the columns (after the row id)
-    if (plan.event != TriggerPlan::Event::kInsert) {
-      row.push_back(Value::Integer(sqlite3_column_int64(rows_, col++)));
-      first = 1;
+    auto read = [&](std::vector<Value>& into) {
+      into.reserve(run_.types.size());
+      for (const ColumnDesc& type : run_.types) {
+        into.push_back(internal::ReadColumn(rows_, col++, type, c_.nls));
+      }
+    };
+    if (old) {
+      rowid = sqlite3_column_int64(rows_, col++);
+      read(*old);
     }
-    const std::vector<ColumnDesc>& types = run_.types;
-    for (int end = sqlite3_column_count(rows_); col < end;) {
-      const ColumnDesc& type = types[(row.size() - first) % types.size()];
-      row.push_back(internal::ReadColumn(rows_, col++, type, c_.nls));
-    }
+    if (next) read(*next);
     return true;
   }
 
@@ -720,16 +722,22 @@ class ServerRowStore : public RowStore {
     return true;
   }
 
-  bool Next(std::vector<Value>& row) override {
+  bool Next(std::int64_t& rowid, std::vector<Value>* old, std::vector<Value>* next) override {
     if (!rows_) rows_ = c_.server->Query(*plan_.rows, binds_);
-    if (!rows_->Next(row)) return false;
-    if (plan_.event != TriggerPlan::Event::kDelete) {
+    if (!rows_->Next(row_)) return false;
+    std::size_t n = next && old ? (row_.size() - 1) / 2 : old ? row_.size() - 1 : row_.size();
+    auto at = row_.begin();
+    if (old) {
+      rowid = at->AsInteger();
+      old->assign(at + 1, at + 1 + static_cast<std::ptrdiff_t>(n));
+      at += 1 + static_cast<std::ptrdiff_t>(n);
+    }
+    if (next) {
+      next->assign(at, row_.end());
       // The new row's numbers as the server wrote them, all their digits.
-      std::size_t n =
-          plan_.event == TriggerPlan::Event::kInsert ? row.size() : (row.size() - 1) / 2;
-      std::size_t first = row.size() - n;
-      std::vector<Value>& exact = exact_.emplace_back(row.begin() + first, row.end());
-      read_.push_back(exact);
+      std::size_t first = row_.size() - n;
+      std::vector<Value>& exact = exact_.emplace_back(*next);
+      read_.push_back(*next);
       for (std::size_t i = 0; i < n; ++i) {
         ValueType type = exact[i].IsNull() ? ValueType::kText : exact[i].Type();
         if (type == ValueType::kInteger || type == ValueType::kFloat) {
@@ -760,6 +768,7 @@ class ServerRowStore : public RowStore {
   const TriggerPlan& plan_;
   const std::vector<Value>& binds_;
   std::shared_ptr<internal::ServerRows> rows_;
+  std::vector<Value> row_;  // as the server's rows give it
   // Of each row read, its new values as read and with exact numbers.
   std::vector<std::vector<Value>> read_, exact_;
   std::size_t written_ = 0;
