@@ -430,6 +430,21 @@ TEST_F(ServerBackend, RowTriggersRunRowByRow) {
   EXPECT_EQ(2, main_->Execute("DELETE FROM SYSTEM.PEDIDO"));
 }
 
+// USER in a column's DEFAULT and in a view is the user of the session that
+// inserts or reads, not the one that made them.
+TEST_F(ServerBackend, UserInDdlIsTheSessionsUser) {
+  main_->Execute("CREATE TABLE SYSTEM.NOTA (ID NUMBER, CRIADOR VARCHAR2(30) DEFAULT USER)");
+  main_->Execute("CREATE VIEW SYSTEM.MINHAS AS SELECT ID FROM SYSTEM.NOTA WHERE CRIADOR = USER");
+  main_->Execute("CREATE USER OPERADOR IDENTIFIED BY segredo1");
+  auto operador = engine::Session::Default().OpenTrusted(conninfo_, "OPERADOR");
+  operador->Execute("INSERT INTO SYSTEM.NOTA (ID) VALUES (1)");
+  main_->Execute("INSERT INTO SYSTEM.NOTA (ID) VALUES (2)");
+  EXPECT_EQ(
+      1, Number(*main_, "SELECT COUNT(*) FROM SYSTEM.NOTA WHERE ID = 1 AND CRIADOR = 'OPERADOR'"));
+  EXPECT_EQ(1, Number(*operador, "SELECT MAX(ID) FROM SYSTEM.MINHAS"));
+  EXPECT_EQ(2, Number(*main_, "SELECT MAX(ID) FROM SYSTEM.MINHAS"));
+}
+
 TEST_F(ServerBackend, ServerGoneIsEndOfFile) {
   main_->Execute("CREATE TABLE SYSTEM.T (ID NUMBER)");
   cluster_->Kill();

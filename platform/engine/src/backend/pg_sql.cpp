@@ -959,7 +959,11 @@ Tx Writer::Name(const Expr& e, const Scope& scope) {
       return t;
     }
     if (last == "USER") {
-      Tx t{Literal(env_.user) + "::varchar", Kind::kText};
+      // What DDL keeps (a DEFAULT, a view) names the user of the session
+      // that runs it, not the one that made it.
+      Tx t{env_.ddl ? "current_setting('ost.oracle_user', true)::varchar"
+                    : Literal(env_.user) + "::varchar",
+           Kind::kText};
       t.size = 30;
       t.not_null = true;
       return t;
