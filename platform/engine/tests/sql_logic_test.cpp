@@ -94,7 +94,7 @@ const std::set<std::string>& ServerScripts() {
       "literals",       "nulls",          "numbers",
       "oracle_checks",  "queries",        "raw",
       "raw_plsql",      "recursive_with", "recursive_with_plsql",
-      "statements",     "triggers"};
+      "row_triggers",   "statements",     "triggers"};
   return scripts;
 }
 

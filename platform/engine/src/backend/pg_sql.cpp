@@ -1894,6 +1894,13 @@ std::string Writer::Merge(const sql::MergeStmt& m) {
   return sql;
 }
 
+// A new value of `column` as a row trigger's :NEW holds it: a CHAR's
+// blank-padded to its size (the value fits it: Stored checked).
+std::string NewValue(const std::string& value, const ColumnKind& column) {
+  if (!column.fixed || column.size <= 0) return value;
+  return "(" + value + ")::char(" + std::to_string(column.size) + ")";
+}
+
 // The statement that writes one row of DML run row by row: INSERT of
 // $1..$n, UPDATE of every column to $1..$n where the row id is $n+1, DELETE
 // where it is $1. Each value is stored as the statement stores its own.
@@ -2010,7 +2017,7 @@ Text Write(const sql::Statement& st, const Env& env, bool for_update, bool row_b
           for (std::size_t k = 0; k < targets.size() && k < given.size(); ++k) {
             if (targets[k].name == c.name) value = given[k];
           }
-          select += (select.empty() ? "" : ", ") + value;
+          select += (select.empty() ? "" : ", ") + NewValue(value, c);
         }
         out.rows_sql = "SELECT " + select + out.rows_sql;
         WriteRowSql(w, item, schema, table, K::kInsert, out);
@@ -2079,7 +2086,9 @@ Text Write(const sql::Statement& st, const Env& env, bool for_update, bool row_b
           select += ", " + Ident(item.exposed) + "." + Ident(c.name);
         }
         if (st.kind == K::kUpdate) {
-          for (const std::string& v : next) select += ", " + v;
+          for (std::size_t i = 0; i < next.size(); ++i) {
+            select += ", " + NewValue(next[i], item.columns[i]);
+          }
         }
         out.rows_sql = "SELECT " + select + " FROM " + target + where + " FOR UPDATE NOWAIT";
         WriteRowSql(w, item, schema, table, st.kind, out);

@@ -29,6 +29,7 @@ struct ColumnKind {
   Kind kind = Kind::kUnknown;
   int size = 0;               // characters of a VARCHAR2 or CHAR column
   std::string default_sql{};  // the column's DEFAULT as the server writes it, or empty
+  bool fixed = false;         // CHAR: blank-padded to its size
 };
 
 // A call of a stored function the engine evaluates before the statement

@@ -864,7 +864,7 @@ std::optional<std::vector<pg::ColumnKind>> Postgres::TableColumns(const std::str
       }
       int mod = std::atoi(PQgetvalue(r.r, i, 2));
       int size = (type == kVarchar || type == kBpchar) && mod >= 4 ? mod - 4 : 0;
-      cols->push_back({PQgetvalue(r.r, i, 0), kind, size, PQgetvalue(r.r, i, 5)});
+      cols->push_back({PQgetvalue(r.r, i, 0), kind, size, PQgetvalue(r.r, i, 5), type == kBpchar});
     }
   }
   if (!cols && Revalidate(schema, table)) return TableColumns(schema, table);
