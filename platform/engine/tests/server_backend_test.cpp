@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <thread>
@@ -443,6 +444,41 @@ TEST_F(ServerBackend, UserInDdlIsTheSessionsUser) {
       1, Number(*main_, "SELECT COUNT(*) FROM SYSTEM.NOTA WHERE ID = 1 AND CRIADOR = 'OPERADOR'"));
   EXPECT_EQ(1, Number(*operador, "SELECT MAX(ID) FROM SYSTEM.MINHAS"));
   EXPECT_EQ(2, Number(*main_, "SELECT MAX(ID) FROM SYSTEM.MINHAS"));
+}
+
+// TRUNC and ROUND of a date give on the server what they give on the file,
+// for every format model the file takes, on dates around the turns of
+// their periods (a leap day, the ends of ISO years, the 16th, noon, 1 July).
+TEST_F(ServerBackend, DateTruncAndRoundAsOnTheFile) {
+  std::string dir = ::testing::TempDir() + "ost_dates_" + std::to_string(::getpid());
+  ::mkdir(dir.c_str(), 0700);
+  auto file = engine::Session::Default().OpenTrusted(dir + "/dates.db", "SYSTEM");
+  const char* formats[] = {"CC",  "SCC",  "SYYYY", "YYYY", "YEAR", "SYEAR", "YYY",   "YY",
+                           "Y",   "IYYY", "IYY",   "IY",   "I",    "Q",     "MONTH", "MON",
+                           "MM",  "RM",   "WW",    "IW",   "W",    "DDD",   "DD",    "J",
+                           "DAY", "DY",   "D",     "HH",   "HH12", "HH24",  "MI",    "mm"};
+  const char* dates[] = {"2024-02-29 11:59:59", "2024-02-29 12:00:00", "2024-12-30 08:00:00",
+                         "2021-01-03 23:59:30", "2026-07-01 00:00:00", "2050-06-30 23:59:59",
+                         "2024-08-16 00:00:00", "2024-01-15 13:45:10", "2000-12-31 00:00:30"};
+  auto text = [](engine::Connection& c, const std::string& sql) {
+    auto cursor = c.Query(sql);
+    EXPECT_TRUE(cursor->Next()) << sql;
+    return cursor->Get(0).AsText();
+  };
+  for (const char* fn : {"TRUNC", "ROUND"}) {
+    for (const char* format : formats) {
+      for (const char* d : dates) {
+        std::string sql = std::string("SELECT TO_CHAR(") + fn + "(TO_DATE('" + d +
+                          "', 'YYYY-MM-DD HH24:MI:SS'), '" + format +
+                          "'), 'YYYY-MM-DD HH24:MI:SS') FROM DUAL";
+        EXPECT_EQ(text(*file, sql), text(*main_, sql)) << sql;
+      }
+    }
+  }
+  EXPECT_EQ("ORA-01899: bad precision specifier",
+            ErrorOf(*main_, "SELECT TRUNC(SYSDATE, 'SS') FROM DUAL"));
+  file.reset();
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(ServerBackend, ServerGoneIsEndOfFile) {
