@@ -451,6 +451,8 @@ std::unique_ptr<Cursor> Statement::Open() {
     if (impl_->translation && c.server->Stale(*impl_->translation)) impl_->Renew();
     impl_->Translate();
     if (impl_->unbound != 0) Impl::ThrowNotAllBound();
+    if (!c.mutating.empty()) [[unlikely]]
+      c.CheckMutating(*impl_->translation);
     std::shared_ptr<internal::ServerRows> rows = c.server->Query(*impl_->translation, impl_->binds);
     std::unique_ptr<Cursor> result = take_cursor(nullptr);
     Cursor::Impl* cursor = result->impl_.get();
@@ -508,6 +510,8 @@ std::int64_t Statement::Execute() {
     if (impl_->translation && c.server->Stale(*impl_->translation)) impl_->Renew();
     impl_->Translate();
     if (impl_->unbound != 0) Impl::ThrowNotAllBound();
+    if (!c.mutating.empty()) [[unlikely]]
+      c.CheckMutating(*impl_->translation);
     if (impl_->translation->triggers) [[unlikely]]
       return plsql::RunServerTriggeredDml(c, *impl_->translation, impl_->binds);
     return c.server->Execute(*impl_->translation, impl_->binds);

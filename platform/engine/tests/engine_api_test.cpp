@@ -436,7 +436,10 @@ TEST_F(EngineTest, CachedStatementsFollowAnotherConnectionsDdl) {
 // A trigger another connection creates fires for a statement held since
 // before; its :NEW is no bind of the CREATE; an error keeps its own code.
 TEST_F(EngineTest, TriggersReachHeldStatementsAndKeepTheirErrorCode) {
-  if (cluster_) GTEST_SKIP() << "not on the server yet: firing table triggers";
+  if (cluster_) {
+    GTEST_SKIP() << "on the server another session's trigger reaches this one by the server's "
+                    "notification, which may come after its next statement";
+  }
   const char* create =
       "CREATE TRIGGER NAVIR.TRG_T BEFORE INSERT ON NAVIR.T FOR EACH ROW\n"
       "BEGIN\n"
@@ -475,8 +478,6 @@ TEST_F(EngineTest, TriggersReachHeldStatementsAndKeepTheirErrorCode) {
 // A trigger's definition lives in the database: made by one connection, the
 // other sees it in the dictionary, finds it taken and drops it; a body that
 // does not compile is never stored; DROP TABLE takes the table's triggers.
-// On the server a statement it would fire for is refused by name (a write
-// that skipped it would be wrong), one it does not fire for runs.
 TEST_F(EngineTest, TriggerDefinitionsAreSharedByTheDatabase) {
   const char* create =
       "CREATE TRIGGER NAVIR.TRG_NOME BEFORE INSERT OR UPDATE OF NOME ON NAVIR.T FOR EACH ROW\n"
@@ -506,16 +507,8 @@ TEST_F(EngineTest, TriggerDefinitionsAreSharedByTheDatabase) {
             listed(*a_));
 
   EXPECT_EQ(1, a_->Execute("UPDATE NAVIR.T SET DATA = SYSDATE"));  // not of NOME: none fires
-  if (cluster_) {
-    EXPECT_EQ("ORA-03001: unimplemented feature: row triggers on the server database",
-              ErrorOf([&] { b_->Execute("INSERT INTO NAVIR.T (ID, NOME) VALUES (2, 'b')"); }));
-    EXPECT_EQ("ORA-03001: unimplemented feature: row triggers on the server database",
-              ErrorOf([&] { b_->Execute("UPDATE NAVIR.T SET NOME = 'c'"); }));
-    EXPECT_EQ(0, Count(*a_, "NOME IS NOT NULL"));
-  } else {
-    b_->Execute("INSERT INTO NAVIR.T (ID, NOME) VALUES (2, 'b')");
-    EXPECT_EQ(1, Count(*a_, "NOME = 'B'"));
-  }
+  b_->Execute("INSERT INTO NAVIR.T (ID, NOME) VALUES (2, 'b')");
+  EXPECT_EQ(1, Count(*a_, "NOME = 'B'"));
 
   b_->Execute("DROP TRIGGER NAVIR.TRG_NOME");
   EXPECT_EQ("", listed(*a_));

@@ -1,7 +1,8 @@
 // The engine on a PostgreSQL server (src/backend): several connections at
 // once on one database, row locks that fail at once with ORA-00054, server
 // sequences, exact decimals beyond 15 digits, the server's errors as
-// Oracle's, logon against the server's users, and a server that goes away.
+// Oracle's, logon against the server's users, row triggers, and a server
+// that goes away.
 // Each test gets a database of its own on the process's throw-away cluster.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <thread>
@@ -350,6 +352,133 @@ TEST_F(ServerBackend, StoredFunctionsCalledFromSqlRunInTheEngine) {
   // A name that is neither a column nor a stored function.
   EXPECT_EQ("ORA-00904: \"SYSTEM\".\"NADA\": invalid identifier",
             ErrorOf(*main_, "SELECT SYSTEM.NADA FROM DUAL"));
+}
+
+// DML on a table with row triggers runs row by row on the server: the new
+// row has the columns' defaults, numbers the triggers leave alone keep all
+// their digits, a SET of several columns from a query fires as one of each,
+// and the rows it reads are locked at once (ORA-00054 when another session
+// holds one, with nothing of the statement kept).
+TEST_F(ServerBackend, RowTriggersRunRowByRow) {
+  main_->Execute(
+      "CREATE TABLE SYSTEM.PEDIDO (ID NUMBER PRIMARY KEY, TOTAL NUMBER(30,2), SITUACAO "
+      "VARCHAR2(10) DEFAULT 'ABERTO', ALTERADO DATE, VEZES NUMBER)");
+  main_->Execute("CREATE TABLE SYSTEM.LOG_PEDIDO (ID NUMBER, DE VARCHAR2(10), PARA VARCHAR2(10))");
+  main_->Execute(
+      "CREATE TRIGGER SYSTEM.TRG_PEDIDO_BIU BEFORE INSERT OR UPDATE ON SYSTEM.PEDIDO FOR EACH ROW\n"
+      "BEGIN\n  :NEW.ALTERADO := DATE '2026-12-15';\n  :NEW.VEZES := NVL(:OLD.VEZES, 0) + 1;\n"
+      "  IF :NEW.SITUACAO = 'ERRO' THEN RAISE_APPLICATION_ERROR(-20002, 'erro'); END IF;\nEND;");
+  main_->Execute(
+      "CREATE TRIGGER SYSTEM.TRG_PEDIDO_AU AFTER UPDATE OF SITUACAO ON SYSTEM.PEDIDO FOR EACH ROW\n"
+      "BEGIN\n  INSERT INTO SYSTEM.LOG_PEDIDO VALUES (:OLD.ID, :OLD.SITUACAO, :NEW.SITUACAO);\n"
+      "END;");
+  const std::string big = "12345678901234567890123456.78";
+  EXPECT_EQ(1, main_->Execute("INSERT INTO SYSTEM.PEDIDO (ID, TOTAL) VALUES (1, " + big + ")"));
+  EXPECT_EQ(1, main_->Execute("INSERT INTO SYSTEM.PEDIDO (ID, TOTAL) SELECT 2, 5 FROM DUAL"));
+  struct Case {
+    const char* sql;
+    std::int64_t count;  // of the rows the query after it finds
+    const char* check;
+  };
+  const Case cases[] = {
+      {"SELECT COUNT(*) FROM SYSTEM.PEDIDO WHERE SITUACAO = 'ABERTO' AND VEZES = 1 AND "
+       "ALTERADO = DATE '2026-12-15'",
+       2, "INSERT: the default and the BEFORE trigger's values"},
+      {"UPDATE SYSTEM.PEDIDO SET SITUACAO = 'FECHADO'", 2, "UPDATE of two rows"},
+      {"SELECT COUNT(*) FROM SYSTEM.LOG_PEDIDO WHERE DE = 'ABERTO' AND PARA = 'FECHADO'", 2,
+       "the AFTER trigger, once a row"},
+      {"SELECT COUNT(*) FROM SYSTEM.PEDIDO WHERE VEZES = 2 AND TOTAL = "
+       "12345678901234567890123456.78",
+       1, "every digit of a number the triggers left alone"},
+      {"UPDATE SYSTEM.PEDIDO P SET (SITUACAO, TOTAL) = (SELECT 'PAGO', P.TOTAL + 1 FROM DUAL) "
+       "WHERE ID = 1",
+       1, "SET (a, b) = (query)"},
+      {"SELECT COUNT(*) FROM SYSTEM.PEDIDO WHERE SITUACAO = 'PAGO' AND VEZES = 3 AND "
+       "TOTAL = 12345678901234567890123457.78",
+       1, "its values, exact"},
+  };
+  for (const Case& c : cases) {
+    std::int64_t n =
+        std::string(c.sql).rfind("SELECT", 0) == 0 ? Number(*main_, c.sql) : main_->Execute(c.sql);
+    EXPECT_EQ(c.count, n) << c.check;
+  }
+
+  // Another session holds row 2: the statement fails at once and keeps
+  // nothing, row 1 and the log included.
+  auto other = Open();
+  other->StartTransaction();
+  other->Execute("UPDATE SYSTEM.PEDIDO SET TOTAL = 6 WHERE ID = 2");
+  EXPECT_EQ("ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired",
+            ErrorOf(*main_, "UPDATE SYSTEM.PEDIDO SET SITUACAO = 'ENVIADO'"));
+  EXPECT_EQ("ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired",
+            ErrorOf(*main_, "DELETE FROM SYSTEM.PEDIDO"));
+  other->Commit();
+  EXPECT_EQ(3, Number(*main_, "SELECT COUNT(*) FROM SYSTEM.LOG_PEDIDO"));
+  EXPECT_EQ(0, Number(*main_, "SELECT COUNT(*) FROM SYSTEM.PEDIDO WHERE SITUACAO = 'ENVIADO'"));
+
+  // An error at the second row undoes the first, in a transaction too,
+  // where the work before it stays.
+  main_->StartTransaction();
+  main_->Execute("INSERT INTO SYSTEM.LOG_PEDIDO VALUES (0, 'antes', NULL)");
+  EXPECT_EQ(
+      "ORA-20002: erro\nORA-06512: at \"SYSTEM.TRG_PEDIDO_BIU\", line 4\n"
+      "ORA-04088: error during execution of trigger 'SYSTEM.TRG_PEDIDO_BIU'",
+      ErrorOf(*main_,
+              "UPDATE SYSTEM.PEDIDO SET SITUACAO = CASE WHEN ID = 1 THEN 'OK' ELSE 'ERRO' END"));
+  main_->Commit();
+  EXPECT_EQ(4, Number(*main_, "SELECT COUNT(*) FROM SYSTEM.LOG_PEDIDO"));
+  EXPECT_EQ(0, Number(*main_, "SELECT COUNT(*) FROM SYSTEM.PEDIDO WHERE SITUACAO = 'OK'"));
+  EXPECT_EQ(2, main_->Execute("DELETE FROM SYSTEM.PEDIDO"));
+}
+
+// USER in a column's DEFAULT and in a view is the user of the session that
+// inserts or reads, not the one that made them.
+TEST_F(ServerBackend, UserInDdlIsTheSessionsUser) {
+  main_->Execute("CREATE TABLE SYSTEM.NOTA (ID NUMBER, CRIADOR VARCHAR2(30) DEFAULT USER)");
+  main_->Execute("CREATE VIEW SYSTEM.MINHAS AS SELECT ID FROM SYSTEM.NOTA WHERE CRIADOR = USER");
+  main_->Execute("CREATE USER OPERADOR IDENTIFIED BY segredo1");
+  auto operador = engine::Session::Default().OpenTrusted(conninfo_, "OPERADOR");
+  operador->Execute("INSERT INTO SYSTEM.NOTA (ID) VALUES (1)");
+  main_->Execute("INSERT INTO SYSTEM.NOTA (ID) VALUES (2)");
+  EXPECT_EQ(
+      1, Number(*main_, "SELECT COUNT(*) FROM SYSTEM.NOTA WHERE ID = 1 AND CRIADOR = 'OPERADOR'"));
+  EXPECT_EQ(1, Number(*operador, "SELECT MAX(ID) FROM SYSTEM.MINHAS"));
+  EXPECT_EQ(2, Number(*main_, "SELECT MAX(ID) FROM SYSTEM.MINHAS"));
+}
+
+// TRUNC and ROUND of a date give on the server what they give on the file,
+// for every format model the file takes, on dates around the turns of
+// their periods (a leap day, the ends of ISO years, the 16th, noon, 1 July).
+TEST_F(ServerBackend, DateTruncAndRoundAsOnTheFile) {
+  std::string dir = ::testing::TempDir() + "ost_dates_" + std::to_string(::getpid());
+  ::mkdir(dir.c_str(), 0700);
+  auto file = engine::Session::Default().OpenTrusted(dir + "/dates.db", "SYSTEM");
+  const char* formats[] = {"CC",  "SCC",  "SYYYY", "YYYY", "YEAR", "SYEAR", "YYY",   "YY",
+                           "Y",   "IYYY", "IYY",   "IY",   "I",    "Q",     "MONTH", "MON",
+                           "MM",  "RM",   "WW",    "IW",   "W",    "DDD",   "DD",    "J",
+                           "DAY", "DY",   "D",     "HH",   "HH12", "HH24",  "MI",    "mm"};
+  const char* dates[] = {"2024-02-29 11:59:59", "2024-02-29 12:00:00", "2024-12-30 08:00:00",
+                         "2021-01-03 23:59:30", "2026-07-01 00:00:00", "2050-06-30 23:59:59",
+                         "2024-08-16 00:00:00", "2024-01-15 13:45:10", "2000-12-31 00:00:30"};
+  auto text = [](engine::Connection& c, const std::string& sql) {
+    auto cursor = c.Query(sql);
+    EXPECT_TRUE(cursor->Next()) << sql;
+    return cursor->Get(0).AsText();
+  };
+  for (const char* fn : {"TRUNC", "ROUND"}) {
+    for (const char* format : formats) {
+      for (const char* d : dates) {
+        std::string sql = std::string("SELECT TO_CHAR(") + fn + "(TO_DATE('" + d +
+                          "', 'YYYY-MM-DD HH24:MI:SS'), '" + format +
+                          "'), 'YYYY-MM-DD HH24:MI:SS') FROM DUAL";
+        EXPECT_EQ(text(*file, sql), text(*main_, sql)) << sql;
+      }
+    }
+  }
+  EXPECT_EQ("ORA-01899: bad precision specifier",
+            ErrorOf(*main_, "SELECT TRUNC(SYSDATE, 'SS') FROM DUAL"));
+  file.reset();
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(ServerBackend, ServerGoneIsEndOfFile) {

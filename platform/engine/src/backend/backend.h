@@ -44,6 +44,9 @@ class ServerRows {
   virtual ~ServerRows() = default;
   // The next row into `row`; false after the last.
   virtual bool Next(std::vector<Value>& row) = 0;
+  // The server's text of field `i` of the row Next read last: a number's
+  // digits, all of them (a value holds 15 or so).
+  virtual std::string ExactText(std::size_t i) const = 0;
 };
 
 // A connection's database on a server. Every call raises OraError on a

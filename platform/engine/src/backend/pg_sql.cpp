@@ -246,6 +246,12 @@ class Writer {
 
  private:
   Tx Binary(const Expr& e, const Scope& scope);
+  // `e` written as `written`, where a condition is wanted: a PL/SQL BOOLEAN
+  // there is a bind of 1 or 0.
+  static std::string Condition(const Expr& e, const Tx& written) {
+    if (e.kind != ExprKind::kBind) return written.sql;
+    return "((" + written.sql + ")::numeric <> 0)";
+  }
   std::string Over(const sql::WindowSpec& w, const Scope& scope);
   std::vector<Tx> Args(const Expr& e, const Scope& scope) {
     std::vector<Tx> out;
@@ -272,6 +278,8 @@ class Writer {
   // under the table's name.
   std::string TableSql(const std::string& schema, const std::string& table,
                        const std::string& alias) {
+    std::string key = schema + "." + table;
+    if (std::find(tables.begin(), tables.end(), key) == tables.end()) tables.push_back(key);
     if (env_.temp_table) {
       if (auto copy = env_.temp_table(schema, table)) {
         temp_tables.emplace_back(schema, table);
@@ -281,6 +289,7 @@ class Writer {
     return Ident(schema) + "." + Ident(table) + (alias.empty() ? "" : " AS " + Ident(alias));
   }
   std::vector<std::pair<std::string, std::string>> temp_tables;
+  std::vector<std::string> tables;  // SCHEMA.TABLE of each table written
 };
 
 std::string Writer::Table(const sql::Name& name, std::string* schema, std::string* table) const {
@@ -423,13 +432,22 @@ std::string Writer::Query(const sql::Query& q, const Scope* outer,
   return out;
 }
 
+bool IsRowid(const Expr& e);
+
 std::string Writer::Order(const std::vector<sql::OrderItem>& items, const Scope& scope) {
   std::string out;
   for (std::size_t i = 0; i < items.size(); ++i) {
     const sql::OrderItem& o = *&items[i];
     if (i) out += ", ";
     const Expr& e = *o.expr;
-    if (e.kind == ExprKind::kName && e.names.size() == 1) {
+    bool in_scope = false;
+    for (const ScopeItem& item : scope.items) in_scope = in_scope || item.has_rowid;
+    if (IsRowid(e) && e.names.size() == 1 && !in_scope) {
+      // A query's ORDER BY ROWID (written outside its block's scope): the
+      // rows in ROWID's order, that of the ROWID column of its one table
+      // (not that of ROWID's text in a select list).
+      out += Ident(kRowidColumn);
+    } else if (e.kind == ExprKind::kName && e.names.size() == 1 && !IsRowid(e)) {
       out += Ident(e.names[0]);  // a column or a select-list alias
     } else if (e.kind == ExprKind::kNumber) {
       out += e.text;  // a position
@@ -941,7 +959,11 @@ Tx Writer::Name(const Expr& e, const Scope& scope) {
       return t;
     }
     if (last == "USER") {
-      Tx t{Literal(env_.user) + "::varchar", Kind::kText};
+      // What DDL keeps (a DEFAULT, a view) names the user of the session
+      // that runs it, not the one that made it.
+      Tx t{env_.ddl ? "current_setting('ost.oracle_user', true)::varchar"
+                    : Literal(env_.user) + "::varchar",
+           Kind::kText};
       t.size = 30;
       t.not_null = true;
       return t;
@@ -1226,6 +1248,95 @@ std::optional<Tx> Writer::StoredFunctionCall(const Expr& e, const sql::Name& nam
   }
 }
 
+// TRUNC(d, format) or ROUND(d, format) of the date `d` (SQL) with Oracle's
+// `format` (a literal): the start of the format's period that holds the
+// date, or for ROUND the nearer of it and the next one (the 16th of a month,
+// of a quarter's second month, 1 July of a year, half the period else), as
+// the file computes them. ORA-01899 for a format that is no such period.
+std::string DateRounded(bool round, const std::string& format, const std::string& d) {
+  std::string name;
+  for (char c : format)
+    name.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+  auto is = [&](std::initializer_list<const char*> names) {
+    for (const char* n : names) {
+      if (name == n) return true;
+    }
+    return false;
+  };
+  auto trunc = [](const char* field, const std::string& of) {
+    return "date_trunc('" + std::string(field) + "', " + of + ")";
+  };
+  // The period's start, its next period's start (of a start), and where
+  // ROUND turns to the next one (of a start; empty: half way).
+  std::string start;
+  std::function<std::string(const std::string&)> next;
+  std::string turn_after;
+  auto after = [](const char* interval) {
+    return [interval](const std::string& s) { return "(" + s + " + interval '" + interval + "')"; };
+  };
+  auto weeks_in = [&](const char* field) {
+    std::string first = trunc(field, d);
+    return "(" + first + " + ((" + d + ")::date - " + first + "::date) / 7 * 7 * interval '1 day')";
+  };
+  auto iso_year = [&](const std::string& year) {
+    return trunc("week", "make_timestamp(" + year + ", 1, 4, 0, 0, 0)");
+  };
+  if (is({"CC", "SCC"})) {
+    start =
+        "make_timestamp((extract(year FROM " + d + ")::int - 1) / 100 * 100 + 1, 1, 1, 0, 0, 0)";
+    next = after("100 years");
+    turn_after = "50 years";
+  } else if (is({"SYYYY", "YYYY", "YEAR", "SYEAR", "YYY", "YY", "Y"})) {
+    start = trunc("year", d);
+    next = after("1 year");
+    turn_after = "6 months";
+  } else if (is({"IYYY", "IYY", "IY", "I"})) {
+    start = iso_year("extract(isoyear FROM " + d + ")::int");
+    next = [&](const std::string& s) {
+      return iso_year("extract(isoyear FROM " + s + ")::int + 1");
+    };
+  } else if (is({"Q"})) {
+    start = trunc("quarter", d);
+    next = after("3 months");
+    turn_after = "1 month 15 days";
+  } else if (is({"MONTH", "MON", "MM", "RM"})) {
+    start = trunc("month", d);
+    next = after("1 month");
+    turn_after = "15 days";
+  } else if (is({"WW"})) {
+    start = weeks_in("year");
+    next = after("7 days");
+  } else if (is({"IW"})) {
+    start = trunc("week", d);
+    next = after("7 days");
+  } else if (is({"W"})) {
+    start = weeks_in("month");
+    next = after("7 days");
+  } else if (is({"DDD", "DD", "J"})) {
+    start = trunc("day", d);
+    next = after("1 day");
+  } else if (is({"DAY", "DY", "D"})) {
+    // Weeks from Sunday.
+    start = "(" + trunc("day", d) + " - extract(dow FROM " + d + ")::int * interval '1 day')";
+    next = after("7 days");
+  } else if (is({"HH", "HH12", "HH24"})) {
+    start = trunc("hour", d);
+    next = after("1 hour");
+  } else if (is({"MI"})) {
+    start = trunc("minute", d);
+    next = after("1 minute");
+  } else {
+    throw ora::ByCode(1899);
+  }
+  if (!round) return "(" + start + ")::timestamp(0)";
+  std::string turn = turn_after.empty()
+                         ? "(" + start + " + (extract(epoch FROM " + next(start) + " - " + start +
+                               ")::bigint + 1) / 2 * interval '1 second')"
+                         : "(" + start + " + interval '" + turn_after + "')";
+  return "(CASE WHEN " + d + " >= " + turn + " THEN " + next(start) + " ELSE " + start +
+         " END)::timestamp(0)";
+}
+
 Tx Writer::Function(const Expr& e, const Scope& scope) {
   const std::string& f = e.names.back();
   // UTL_RAW's and DBMS_LOB's functions are the engine's; other names of
@@ -1394,31 +1505,16 @@ Tx Writer::Function(const Expr& e, const Scope& scope) {
   if (f == "ROUND" || f == "TRUNC") {
     need(1, 2);
     if (a[0].kind == Kind::kDate) {
-      // A day, a month or a year; ROUND goes to the nearer one.
-      std::string unit = "day";
+      std::string format = "DD";
       if (a.size() > 1) {
-        static const std::pair<const char*, const char*> kUnits[] = {
-            {"'DD'", "day"},    {"'DDD'", "day"},     {"'J'", "day"},     {"'MM'", "month"},
-            {"'MON'", "month"}, {"'MONTH'", "month"}, {"'YYYY'", "year"}, {"'YEAR'", "year"},
-            {"'Y'", "year"},    {"'YY'", "year"},     {"'YYY'", "year"}};
-        unit.clear();
-        for (const auto& [model, server] : kUnits) {
-          if (a[1].sql == model) unit = server;
+        const std::string& text = a[1].sql;
+        if (a[1].kind != Kind::kText || text.size() < 2 || text.front() != '\'' ||
+            text.back() != '\'' || text.find('\'', 1) != text.size() - 1) {
+          NotOnServer(f + " of a date with a format that is not a literal");
         }
-        if (unit.empty()) NotOnServer(f + " of a date with this format");
+        format = text.substr(1, text.size() - 2);
       }
-      const std::string& d = a[0].sql;
-      std::string start = "date_trunc('" + unit + "', " + d + ")";
-      if (f == "TRUNC") return {start + "::timestamp(0)", Kind::kDate};
-      // ROUND turns to the next day at noon, month on the 16th, year on 1 July.
-      if (unit == "day") {
-        return {"date_trunc('day', " + d + " + interval '12 hours')::timestamp(0)", Kind::kDate};
-      }
-      std::string turned = unit == "month" ? "extract(day FROM " + d + ") >= 16"
-                                           : "extract(month FROM " + d + ") >= 7";
-      return {"(CASE WHEN " + turned + " THEN " + start + " + interval '1 " + unit + "' ELSE " +
-                  start + " END)::timestamp(0)",
-              Kind::kDate};
+      return {DateRounded(f == "ROUND", format, a[0].sql), Kind::kDate};
     }
     std::string fn = f == "ROUND" ? "round(" : "trunc(";
     return {fn + num(0) + (a.size() > 1 ? ", " + integer(1) : "") + ")", Kind::kNumber};
@@ -1612,12 +1708,12 @@ Tx Writer::Expression(const Expr& e, const Scope& scope) {
       return Binary(e, scope);
     case ExprKind::kAnd:
     case ExprKind::kOr:
-      return {"(" + Expression(*e.args[0], scope).sql +
+      return {"(" + Condition(*e.args[0], Expression(*e.args[0], scope)) +
                   (e.kind == ExprKind::kAnd ? " AND " : " OR ") +
-                  Expression(*e.args[1], scope).sql + ")",
+                  Condition(*e.args[1], Expression(*e.args[1], scope)) + ")",
               Kind::kUnknown};
     case ExprKind::kNot:
-      return {"(NOT " + Expression(*e.args[0], scope).sql + ")", Kind::kUnknown};
+      return {"(NOT " + Condition(*e.args[0], Expression(*e.args[0], scope)) + ")", Kind::kUnknown};
     case ExprKind::kIsNull:
       return {"(" + Expression(*e.args[0], scope).sql + (e.negated ? " IS NOT NULL)" : " IS NULL)"),
               Kind::kUnknown};
@@ -1684,6 +1780,7 @@ Tx Writer::Expression(const Expr& e, const Scope& scope) {
       for (; i + 1 < end + 1 && i < end; i += 2) {
         Tx when = Expression(*e.args[i], scope);
         if (e.has_operand) typed(compared, when, *e.args[i]);
+        if (!e.has_operand) when.sql = Condition(*e.args[i], when);
         Tx then = Expression(*e.args[i + 1], scope);
         typed(kind, then, *e.args[i + 1]);
         size = std::max(size, then.size);
@@ -1797,6 +1894,42 @@ std::string Writer::Merge(const sql::MergeStmt& m) {
   return sql;
 }
 
+// A new value of `column` as a row trigger's :NEW holds it: a CHAR's
+// blank-padded to its size (the value fits it: Stored checked).
+std::string NewValue(const std::string& value, const ColumnKind& column) {
+  if (!column.fixed || column.size <= 0) return value;
+  return "(" + value + ")::char(" + std::to_string(column.size) + ")";
+}
+
+// The statement that writes one row of DML run row by row: INSERT of
+// $1..$n, UPDATE of every column to $1..$n where the row id is $n+1, DELETE
+// where it is $1. Each value is stored as the statement stores its own.
+void WriteRowSql(Writer& w, const ScopeItem& item, const std::string& schema,
+                 const std::string& table, sql::StmtKind kind, Text& out) {
+  std::string target = w.TableSql(schema, table, "");
+  std::size_t n = item.columns.size();
+  std::string cols, values, sets;
+  for (std::size_t i = 0; i < n; ++i) {
+    const ColumnKind& c = item.columns[i];
+    out.row_kinds.push_back(c.kind);
+    std::string value = Stored(w, {"$" + std::to_string(i + 1), c.kind}, c, schema, table);
+    cols += (i ? ", " : "") + Ident(c.name);
+    values += (i ? ", " : "") + value;
+    sets += (i ? ", " : "") + Ident(c.name) + " = " + value;
+  }
+  std::string rowid = " WHERE " + Ident(kRowidColumn) + " = $";
+  switch (kind) {
+    case sql::StmtKind::kInsert:
+      out.row_sql = "INSERT INTO " + target + " (" + cols + ") VALUES (" + values + ")";
+      break;
+    case sql::StmtKind::kUpdate:
+      out.row_sql = "UPDATE " + target + " SET " + sets + rowid + std::to_string(n + 1);
+      break;
+    default:
+      out.row_sql = "DELETE FROM " + target + rowid + "1";
+  }
+}
+
 }  // namespace
 
 std::string TableExpr(const sql::Expr& e, const Env& env) {
@@ -1810,7 +1943,7 @@ std::string WriteQuery(const sql::Query& q, const Env& env) {
   return w.Query(q, nullptr, nullptr);
 }
 
-Text Write(const sql::Statement& st, const Env& env, bool for_update) {
+Text Write(const sql::Statement& st, const Env& env, bool for_update, bool row_by_row) {
   Writer w(env);
   Text out;
   using K = sql::StmtKind;
@@ -1849,9 +1982,20 @@ Text Write(const sql::Statement& st, const Env& env, bool for_update) {
         if (!st.query && st.values.size() < targets.size()) throw ora::NotEnoughValues();
         if (!st.query && st.values.size() > targets.size()) throw ora::TooManyValues();
       }
+      // The value of each target column, as the row by row SELECT reads it.
+      std::vector<std::string> given;
       if (st.query) {
         w.insert_targets_ = {&targets, schema, table};
-        sql += " " + w.Query(*st.query, nullptr, nullptr);
+        std::string query = w.Query(*st.query, nullptr, nullptr);
+        sql += " " + query;
+        if (row_by_row) {
+          std::string names;
+          for (std::size_t i = 0; i < targets.size(); ++i) {
+            given.push_back("ost_rows." + Ident("c" + std::to_string(i + 1)));
+            names += (i ? ", " : "") + Ident("c" + std::to_string(i + 1));
+          }
+          out.rows_sql = " FROM (" + query + ") AS ost_rows (" + names + ")";
+        }
       } else {
         Scope none;
         sql += " VALUES (";
@@ -1859,10 +2003,25 @@ Text Write(const sql::Statement& st, const Env& env, bool for_update) {
           Tx v = w.Expression(*st.values[i], none);
           if (i < targets.size()) v.sql = Stored(w, v, targets[i], schema, table);
           sql += (i ? ", " : "") + v.sql;
+          given.push_back(v.sql);
         }
         sql += ")";
       }
       out.sql = sql;
+      if (row_by_row) {
+        // Every column of the new row: given, else its default, else NULL.
+        const ScopeItem& item = scope.items[0];
+        std::string select;
+        for (const ColumnKind& c : item.columns) {
+          std::string value = c.default_sql.empty() ? "NULL" : "(" + c.default_sql + ")";
+          for (std::size_t k = 0; k < targets.size() && k < given.size(); ++k) {
+            if (targets[k].name == c.name) value = given[k];
+          }
+          select += (select.empty() ? "" : ", ") + NewValue(value, c);
+        }
+        out.rows_sql = "SELECT " + select + out.rows_sql;
+        WriteRowSql(w, item, schema, table, K::kInsert, out);
+      }
       break;
     }
     case K::kUpdate:
@@ -1874,6 +2033,17 @@ Text Write(const sql::Statement& st, const Env& env, bool for_update) {
       out.target_schema = schema;
       out.target_table = table;
       std::string target = w.TableSql(schema, table, st.alias);
+      const ScopeItem& item = scope.items[0];
+      // Row by row: the new value of each column (its old one where no SET
+      // names it).
+      std::vector<std::string> next;
+      for (const ColumnKind& c : item.columns)
+        next.push_back(Ident(item.exposed) + "." + Ident(c.name));
+      auto set_next = [&](const std::string& column, const std::string& value) {
+        for (std::size_t i = 0; i < item.columns.size(); ++i) {
+          if (item.columns[i].name == column) next[i] = value;
+        }
+      };
       std::string sql;
       if (st.kind == K::kUpdate) {
         out.is_update = true;
@@ -1883,23 +2053,46 @@ Text Write(const sql::Statement& st, const Env& env, bool for_update) {
           if (i) sql += ", ";
           if (s.columns.size() == 1) {
             Tx v = w.Expression(*s.value, scope);
-            for (const ColumnKind& c : scope.items[0].columns) {
+            for (const ColumnKind& c : item.columns) {
               if (c.name == s.columns[0]) v.sql = Stored(w, v, c, schema, table);
             }
             sql += Ident(s.columns[0]) + " = " + v.sql;
+            set_next(s.columns[0], v.sql);
           } else {
             sql += "(";
+            std::string names;
             for (std::size_t k = 0; k < s.columns.size(); ++k) {
               sql += (k ? ", " : "") + Ident(s.columns[k]);
+              names += (k ? ", " : "") + Ident("c" + std::to_string(k + 1));
             }
-            sql += ") = " + w.Expression(*s.value, scope).sql;
+            std::string query = w.Expression(*s.value, scope).sql;
+            sql += ") = " + query;
+            for (std::size_t k = 0; k < s.columns.size(); ++k) {
+              set_next(s.columns[k], "(SELECT ost_set." + Ident("c" + std::to_string(k + 1)) +
+                                         " FROM " + query + " AS ost_set (" + names + "))");
+            }
           }
         }
       } else {
         sql = "DELETE FROM " + target;
       }
-      if (st.where) sql += " WHERE " + w.Expression(*st.where, scope).sql;
-      out.sql = sql;
+      std::string where = st.where ? " WHERE " + w.Expression(*st.where, scope).sql : "";
+      out.sql = sql + where;
+      if (row_by_row) {
+        // The row id and the old row (and the new one), locked as read.
+        if (!item.has_rowid) NotOnServer("row triggers on a table without ROWID");
+        std::string select = Ident(item.exposed) + "." + Ident(kRowidColumn);
+        for (const ColumnKind& c : item.columns) {
+          select += ", " + Ident(item.exposed) + "." + Ident(c.name);
+        }
+        if (st.kind == K::kUpdate) {
+          for (std::size_t i = 0; i < next.size(); ++i) {
+            select += ", " + NewValue(next[i], item.columns[i]);
+          }
+        }
+        out.rows_sql = "SELECT " + select + " FROM " + target + where + " FOR UPDATE NOWAIT";
+        WriteRowSql(w, item, schema, table, st.kind, out);
+      }
       break;
     }
     case K::kMerge:
@@ -1909,6 +2102,7 @@ Text Write(const sql::Statement& st, const Env& env, bool for_update) {
       NotOnServer("this statement");
   }
   out.uses_now = w.uses_now;
+  out.tables = w.tables;
   out.temp_tables = w.temp_tables;
   out.calls = std::move(w.calls);
   return out;

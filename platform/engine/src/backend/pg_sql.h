@@ -27,7 +27,9 @@ enum class Kind { kUnknown, kNumber, kText, kDate, kBlob };
 struct ColumnKind {
   std::string name;
   Kind kind = Kind::kUnknown;
-  int size = 0;  // characters of a VARCHAR2 or CHAR column
+  int size = 0;               // characters of a VARCHAR2 or CHAR column
+  std::string default_sql{};  // the column's DEFAULT as the server writes it, or empty
+  bool fixed = false;         // CHAR: blank-padded to its size
 };
 
 // A call of a stored function the engine evaluates before the statement
@@ -100,11 +102,22 @@ struct Text {
   // The stored functions it calls, in the order they are evaluated: call k
   // is the parameter after the binds, SYSDATE's and the calls before it.
   std::vector<StoredCall> calls;
+  // The tables it reads or writes (SCHEMA.TABLE), for the mutating-table
+  // check while row triggers run.
+  std::vector<std::string> tables;
+  // DML written row by row (Write's `row_by_row`), as TriggerPlan lays the
+  // two statements out: `rows_sql` reads the rows it changes (with the
+  // statement's parameters) and locks them, `row_sql` writes one of them
+  // ($1..$n the row's columns in table order, then the row id).
+  std::string rows_sql, row_sql;
+  // The kinds of the target's columns, in table order (row by row).
+  std::vector<Kind> row_kinds;
 };
 
 // A query or DML statement for the server; `for_update` appends FOR UPDATE
-// NOWAIT to a query.
-Text Write(const sql::Statement& st, const Env& env, bool for_update);
+// NOWAIT to a query; `row_by_row` writes DML also as Text::rows_sql and
+// Text::row_sql (a target with row triggers that fire).
+Text Write(const sql::Statement& st, const Env& env, bool for_update, bool row_by_row = false);
 
 // A query alone (CREATE TABLE … AS, CREATE VIEW).
 std::string WriteQuery(const sql::Query& q, const Env& env);

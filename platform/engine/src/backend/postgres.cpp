@@ -594,11 +594,11 @@ class Postgres : public ServerBackend {
   // BEGIN, when an explicit transaction has none open on the server yet.
   void Begin();
   void Prepare(ServerTranslation& t);
-  // The statement triggers DML fires (the engine runs them around the
-  // statement), or null when none fires. Row triggers are not run on the
-  // server yet: DML one would fire for fails, as a write that skipped it
-  // would be wrong.
-  std::shared_ptr<const TriggerPlan> PlanTriggers(const sql::Statement& st, const pg::Text& text);
+  // The triggers DML fires (the engine runs them), or null when none fires.
+  std::shared_ptr<TriggerPlan> PlanTriggers(const sql::Statement& st);
+  // DML with row triggers: its rows read by the engine and written one by
+  // one (TriggerPlan::rows and TriggerPlan::row), prepared as `t` is.
+  void PrepareRowByRow(const ServerTranslation& t, const pg::Text& text, TriggerPlan& plan);
   std::optional<std::vector<pg::ColumnKind>> TableColumns(const std::string& schema,
                                                           const std::string& table);
   bool SequenceExists(const std::string& schema, const std::string& name);
@@ -837,9 +837,10 @@ std::optional<std::vector<pg::ColumnKind>> Postgres::TableColumns(const std::str
   const char* params[] = {schema.c_str(), table.c_str()};
   Result r(PQexecParams(
       pg_,
-      "SELECT a.attname, a.atttypid, a.atttypmod, obj_description(c.oid, 'pg_class'), c.oid FROM "
-      "pg_attribute a JOIN pg_class c ON c.oid "
-      "= a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace WHERE "
+      "SELECT a.attname, a.atttypid, a.atttypmod, obj_description(c.oid, 'pg_class'), c.oid, "
+      "pg_get_expr(d.adbin, d.adrelid) FROM pg_attribute a JOIN pg_class c ON c.oid "
+      "= a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace LEFT JOIN pg_attrdef d ON "
+      "d.adrelid = a.attrelid AND d.adnum = a.attnum WHERE "
       "n.nspname = $1 AND c.relname = $2 AND c.relkind IN ('r', 'v', 'p') AND "
       "a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum",
       2, nullptr, params, nullptr, nullptr, 0));
@@ -863,7 +864,7 @@ std::optional<std::vector<pg::ColumnKind>> Postgres::TableColumns(const std::str
       }
       int mod = std::atoi(PQgetvalue(r.r, i, 2));
       int size = (type == kVarchar || type == kBpchar) && mod >= 4 ? mod - 4 : 0;
-      cols->push_back({PQgetvalue(r.r, i, 0), kind, size});
+      cols->push_back({PQgetvalue(r.r, i, 0), kind, size, PQgetvalue(r.r, i, 5), type == kBpchar});
     }
   }
   if (!cols && Revalidate(schema, table)) return TableColumns(schema, table);
@@ -1057,9 +1058,10 @@ std::shared_ptr<Translation> Postgres::Translate(const Prepared& p,
   temporary_.clear();
   pg::Env env = Env(p.text, p.bind_names, types);
   bool query = p.kind == StatementKind::kQuery;
-  pg::Text text = pg::Write(p.ast, env, query && ForUpdate(p.text));
-  std::shared_ptr<const TriggerPlan> triggers;
-  if (!query) triggers = PlanTriggers(p.ast, text);
+  std::shared_ptr<TriggerPlan> triggers;
+  if (!query) triggers = PlanTriggers(p.ast);
+  bool row_by_row = triggers && triggers->row_triggers;
+  pg::Text text = pg::Write(p.ast, env, query && ForUpdate(p.text), row_by_row);
   auto t = std::make_shared<ServerTranslation>();
   t->sql = text.sql;
   t->is_query = query;
@@ -1071,7 +1073,7 @@ std::shared_ptr<Translation> Postgres::Translate(const Prepared& p,
   t->binds = p.bind_names.size();
   t->catalog = catalog_;
   t->calls = std::move(text.calls);
-  t->triggers = std::move(triggers);
+  t->tables = std::move(text.tables);
   for (ValueType type : types) {
     switch (type) {
       case ValueType::kInteger:
@@ -1097,6 +1099,8 @@ std::shared_ptr<Translation> Postgres::Translate(const Prepared& p,
                                                       : kVarchar);
   }
   Prepare(*t);
+  if (row_by_row) PrepareRowByRow(*t, text, *triggers);
+  t->triggers = std::move(triggers);
   if (query) {
     Result d(PQdescribePrepared(pg_, t->name.c_str()));
     if (!d.Ok()) Fail(d.Release(), nullptr);
@@ -1123,16 +1127,11 @@ std::shared_ptr<Translation> Postgres::Translate(const Prepared& p,
   return t;
 }
 
-std::shared_ptr<const TriggerPlan> Postgres::PlanTriggers(const sql::Statement& st,
-                                                          const pg::Text& text) {
-  std::string schema = text.target_schema, table = text.target_table;
-  if (st.kind == sql::StmtKind::kMerge && st.merge) {
-    const sql::Name& name = st.merge->target;
-    schema = name.size() == 2 ? name[0] : c_.user;
-    table = name.back();
-  }
-  if (table.empty()) return nullptr;
-  const TableInfo* target = FindObject(schema, table);
+std::shared_ptr<TriggerPlan> Postgres::PlanTriggers(const sql::Statement& st) {
+  const sql::Name& name =
+      st.kind == sql::StmtKind::kMerge && st.merge ? st.merge->target : st.object;
+  if (name.empty() || name.size() > 2) return nullptr;
+  const TableInfo* target = FindObject(name.size() == 2 ? name[0] : c_.user, name.back());
   if (!target || target->triggers.empty()) return nullptr;
   if (st.kind == sql::StmtKind::kMerge)
     throw ora::Unimplemented("MERGE into a table with triggers");
@@ -1143,17 +1142,65 @@ std::shared_ptr<const TriggerPlan> Postgres::PlanTriggers(const sql::Statement& 
   for (const sql::SetClause& set : st.sets) {
     set_columns.insert(set_columns.end(), set.columns.begin(), set.columns.end());
   }
+  auto plan = std::make_shared<TriggerPlan>();
   bool fires = false;
   for (const TriggerInfo& trigger : target->triggers) {
     if (!TriggerFires(trigger, event, set_columns)) continue;
-    if (trigger.row) throw ora::Unimplemented("row triggers on the server database");
     fires = true;
+    plan->row_triggers = plan->row_triggers || trigger.row;
   }
   if (!fires) return nullptr;
-  auto plan = std::make_shared<TriggerPlan>();
   plan->event = event;
   plan->set_columns = std::move(set_columns);
+  plan->single_row = st.kind == sql::StmtKind::kInsert && !st.query;
   return plan;
+}
+
+void Postgres::PrepareRowByRow(const ServerTranslation& t, const pg::Text& text,
+                               TriggerPlan& plan) {
+  auto type_of = [](pg::Kind kind) {
+    return kind == pg::Kind::kNumber ? OraType::kNumber
+           : kind == pg::Kind::kDate ? OraType::kDate
+           : kind == pg::Kind::kBlob ? OraType::kBlob
+                                     : OraType::kVarchar2;
+  };
+  // The rows: the statement's own parameters; the row id, the old row, the
+  // new one, as the event has them.
+  auto rows = std::make_shared<ServerTranslation>(t);
+  rows->sql = text.rows_sql;
+  rows->is_query = true;
+  rows->is_update = false;
+  if (plan.event != TriggerPlan::Event::kInsert) rows->column_types.push_back(OraType::kNumber);
+  for (int pass = 0; pass < 2; ++pass) {
+    bool wanted = pass == 0 ? plan.event != TriggerPlan::Event::kInsert
+                            : plan.event != TriggerPlan::Event::kDelete;
+    if (!wanted) continue;
+    for (pg::Kind kind : text.row_kinds) rows->column_types.push_back(type_of(kind));
+  }
+  Prepare(*rows);
+  // One row: its columns, then its row id.
+  auto row = std::make_shared<ServerTranslation>();
+  row->sql = text.row_sql;
+  row->target_schema = t.target_schema;
+  row->target_table = t.target_table;
+  row->is_update = t.is_update;
+  row->temp_tables = t.temp_tables;
+  row->catalog = t.catalog;
+  if (plan.event != TriggerPlan::Event::kDelete) {
+    for (pg::Kind kind : text.row_kinds) {
+      row->param_types.push_back(kind == pg::Kind::kNumber ? kNumeric
+                                 : kind == pg::Kind::kDate ? kTimestamp
+                                 : kind == pg::Kind::kBlob ? kBytea
+                                                           : 0);
+    }
+  }
+  if (plan.event != TriggerPlan::Event::kInsert) row->param_types.push_back(kInt8);
+  row->binds = row->param_types.size();
+  Prepare(*row);
+  plan.rows_sql = text.rows_sql;
+  plan.row_sql = text.row_sql;
+  plan.rows = std::move(rows);
+  plan.row = std::move(row);
 }
 
 void Postgres::Prepare(ServerTranslation& t) {
@@ -1375,6 +1422,12 @@ class PgRows : public ServerRows {
   }
   ~PgRows() override { PQclear(r_); }
   bool Next(std::vector<Value>& row) override;
+  std::string ExactText(std::size_t i) const override {
+    int field = static_cast<int>(i);
+    return at_ > 0 ? std::string(PQgetvalue(r_, at_ - 1, field),
+                                 static_cast<std::size_t>(PQgetlength(r_, at_ - 1, field)))
+                   : std::string();
+  }
 
  private:
   PGresult* r_;

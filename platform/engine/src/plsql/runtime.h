@@ -58,9 +58,9 @@ std::string ArgumentRows(Connection::Impl& connection);
 std::int64_t RunTriggeredDml(Connection::Impl& connection, Statement::Impl& statement,
                              const internal::Translation& translation);
 
-// The same on a server database, whose statement triggers (the only ones
-// it fires yet) run around the statement; an error undoes the statement
-// and what its triggers did.
+// The same on a server database: with row triggers it runs row by row as on
+// the file, with statement triggers only it runs whole between them; an
+// error undoes the statement and what its triggers did.
 std::int64_t RunServerTriggeredDml(Connection::Impl& connection,
                                    const internal::Translation& translation,
                                    const std::vector<Value>& binds);

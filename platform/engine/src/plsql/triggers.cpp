@@ -1,15 +1,17 @@
 // Triggers: CREATE [OR REPLACE] TRIGGER and DROP TRIGGER, kept in the table
 // ost_triggers of the database file (the catalog reads them into each
-// table's TableInfo), and the running of a DML statement whose target has
-// triggers that fire for it (RunTriggeredDml, called by Statement::Execute
+// table's TableInfo) or ost.triggers of a server database, and the running
+// of a DML statement whose target has triggers that fire for it
+// (RunTriggeredDml and RunServerTriggeredDml, called by Statement::Execute
 // when the translation carries a TriggerPlan). Such a statement runs row by
 // row: its BEFORE statement triggers, then the rows it changes read at once
-// (statement-level consistency), each changed with its BEFORE and AFTER row
-// triggers, then its AFTER statement triggers; an error anywhere undoes that
-// statement only, by a savepoint opened before its first write that SQLite
-// would not undo alone. While row triggers run, the
-// table is mutating (ORA-04091), except for the BEFORE row triggers of a
-// one-row INSERT ... VALUES.
+// (statement-level consistency; on a server locked as read), each changed
+// with its BEFORE and AFTER row triggers, then its AFTER statement
+// triggers; an error anywhere undoes that statement only, by a savepoint
+// (on the file opened before its first write that SQLite would not undo
+// alone). While row triggers run, the table is mutating (ORA-04091), except
+// for the BEFORE row triggers of a one-row INSERT ... VALUES. On a server a
+// statement with statement triggers only runs whole between them.
 //
 // A trigger body is an anonymous block run with the records NEW and OLD
 // (written :NEW and :OLD in the body; the colon is blanked before parsing,
@@ -66,6 +68,14 @@ void DeleteTrigger(Connection::Impl& c, const std::string& schema, const std::st
   drop.Bind(1, schema);
   drop.Bind(2, name);
   drop.Step();
+}
+
+// On a server, inside the transaction that changes a table's triggers:
+// every other session writes its statements anew once it commits, as after
+// DDL. (The commit of a notification takes the server's one lock of its
+// queue: waited for, not ORA-00054.)
+void NotifyOtherSessions(Connection::Impl& c) {
+  c.server->RunOwn("SET LOCAL lock_timeout = 0; NOTIFY ost_ddl", {});
 }
 
 // The position of `offset` in `text` (lines and columns from 1).
@@ -295,6 +305,7 @@ void Interpreter::CreateTrigger(const std::string& text) {
           "events, update_columns, when_text, body) VALUES ($1, $2, $3, $4, $5, $6::int, $7, $8, "
           "$9, $10)",
           std::vector<std::optional<std::string>>(row.begin(), row.end()));
+      NotifyOtherSessions(c_);
       return;
     }
     internal::Stmt st(c_.db,
@@ -335,7 +346,11 @@ void Interpreter::DropTrigger(const std::string& text) {
   if (!TriggerExists(c_, schema, name.back())) throw ora::TriggerNotFound(name.back());
   WriteUnits([&] {
     DeleteTrigger(c_, schema, name.back());
-    if (!c_.server) c_.catalog->BumpVersion();
+    if (c_.server) {
+      NotifyOtherSessions(c_);
+    } else {
+      c_.catalog->BumpVersion();
+    }
   });
   if (c_.server) {
     c_.DropParses();  // statements translate anew, seeing the table's triggers
@@ -479,7 +494,120 @@ void Interpreter::FireTrigger(const TriggerCall& call, TriggerPlan::Event event,
 // ---------------------------------------------------------------------------
 // A DML statement with its triggers
 
+// What a statement with triggers keeps between its runs: the triggers that
+// fire for it, made ready, and the types of its table's columns.
+struct TriggerRun {
+  using Call = Interpreter::TriggerCall;
+  std::vector<Call> before_statement, before_row, after_row, after_statement;
+  std::vector<ColumnDesc> types;
+  std::string table;  // SCHEMA.NAME, as the mutating-table check names it
+};
+
 namespace {
+
+// The triggers of `target` that fire for `plan`, made ready.
+std::shared_ptr<TriggerRun> MakeTriggerRun(Interpreter& in, const TableInfo& target,
+                                           const TriggerPlan& plan) {
+  auto made = std::make_shared<TriggerRun>();
+  for (const TriggerInfo& tr : target.triggers) {
+    if (!internal::TriggerFires(tr, plan.event, plan.set_columns)) continue;
+    auto& list = tr.before ? (tr.row ? made->before_row : made->before_statement)
+                           : (tr.row ? made->after_row : made->after_statement);
+    list.push_back(in.PrepareTrigger(tr, target));
+  }
+  for (const internal::ColumnInfo& col : target.columns) {
+    ColumnDesc d;
+    d.type = col.type;
+    d.size = col.size;
+    made->types.push_back(d);
+  }
+  made->table = target.SqliteName();
+  return made;
+}
+
+// Where a statement run row by row reads its rows and writes each: the
+// database file or the server.
+class RowStore {
+ public:
+  virtual ~RowStore() = default;
+  // Runs the statement whole when no row trigger fires for it (its count
+  // into `count`); false when it runs row by row.
+  virtual bool Whole(std::int64_t* /*count*/) { return false; }
+  // The next row the statement changes (all are read before the first is
+  // written): its row id and old values into `rowid` and `old` (UPDATE,
+  // DELETE; else `old` is null), its new values into `next` (INSERT,
+  // UPDATE; else null); false after the last.
+  virtual bool Next(std::int64_t& rowid, std::vector<Value>* old, std::vector<Value>* next) = 0;
+  // Before the first write, when a failure after it must undo it (several
+  // rows, or triggers after one).
+  virtual void Undoable() {}
+  // Writes one row: its new values (none for DELETE) and its row id (none
+  // for INSERT).
+  virtual void Write(const std::vector<Value>* next, std::int64_t rowid) = 0;
+};
+
+// The statement with its triggers, inside one call of the PL/SQL runtime:
+// its BEFORE statement triggers, the rows it changes read at once
+// (statement-level consistency), each written between its BEFORE and AFTER
+// row triggers (the table mutating meanwhile), its AFTER statement triggers.
+// The rows it changed.
+std::int64_t RunRows(Connection::Impl& c, Interpreter& in, const TriggerRun& run,
+                     const TriggerPlan& plan, RowStore& store) {
+  using Call = TriggerRun::Call;
+  auto fire = [&](const std::vector<Call>& calls, std::vector<Value>* next,
+                  const std::vector<Value>* old) {
+    for (const Call& call : calls) in.FireTrigger(call, plan.event, next, old);
+  };
+  fire(run.before_statement, nullptr, nullptr);
+  std::int64_t count = 0;
+  if (!store.Whole(&count)) {
+    std::vector<std::int64_t> rowids;
+    std::vector<std::vector<Value>> olds, nexts;
+    bool has_old = plan.event != TriggerPlan::Event::kInsert;
+    bool has_next = plan.event != TriggerPlan::Event::kDelete;
+    std::int64_t rowid = 0;
+    std::vector<Value> old, next;
+    while (store.Next(rowid, has_old ? &old : nullptr, has_next ? &next : nullptr)) {
+      if (has_old) {
+        rowids.push_back(rowid);
+        olds.push_back(std::move(old));
+        old.clear();
+      }
+      if (has_next) {
+        nexts.push_back(std::move(next));
+        next.clear();
+      }
+    }
+
+    // The table is mutating for the row triggers; a one-row INSERT ...
+    // VALUES lets its BEFORE row triggers see it, as Oracle does.
+    struct Mark {
+      Connection::Impl& c;
+      bool on = false;
+      void Set(const std::string& table) {
+        c.mutating.push_back(table);
+        on = true;
+      }
+      ~Mark() {
+        if (on) c.mutating.pop_back();
+      }
+    } mark{c};
+    if (!plan.single_row) mark.Set(run.table);
+    std::size_t total = has_old ? olds.size() : nexts.size();
+    if (total > 1 || !run.after_row.empty() || !run.after_statement.empty()) store.Undoable();
+    for (std::size_t r = 0; r < total; ++r) {
+      std::vector<Value>* next = has_next ? &nexts[r] : nullptr;
+      const std::vector<Value>* old = has_old ? &olds[r] : nullptr;
+      fire(run.before_row, next, old);
+      if (!mark.on) mark.Set(run.table);
+      store.Write(next, has_old ? rowids[r] : 0);
+      ++count;
+      fire(run.after_row, next, old);
+    }
+  }
+  fire(run.after_statement, nullptr, nullptr);
+  return count;
+}
 
 // The savepoint that keeps a statement with triggers one statement, its
 // three commands kept prepared by the connection.
@@ -511,16 +639,143 @@ sqlite3_stmt* Kept(Connection::Impl& c, sqlite3_stmt*& st, const std::string& sq
   return st;
 }
 
-}  // namespace
+// The rows of a statement on the database file: its TriggerPlan's two
+// statements, kept prepared by the statement.
+class FileRows : public RowStore {
+ public:
+  FileRows(Connection::Impl& c, Statement::Impl& statement, const internal::Translation& t,
+           const TriggerRun& run)
+      : c_(c), statement_(statement), t_(t), run_(run) {}
+  ~FileRows() override {
+    if (rows_) sqlite3_reset(rows_);
+  }
 
-// What a statement with triggers keeps between its runs: the triggers that
-// fire for it, made ready, and the types of its table's columns.
-struct TriggerRun {
-  using Call = Interpreter::TriggerCall;
-  std::vector<Call> before_statement, before_row, after_row, after_statement;
-  std::vector<ColumnDesc> types;
-  std::string table;  // the SQLite name
+  bool Next(std::int64_t& rowid, std::vector<Value>* old, std::vector<Value>* next) override {
+    if (done_) return false;
+    if (!rows_) {
+      rows_ = Kept(c_, statement_.trigger_rows, t_.triggers->rows_sql, t_);
+      statement_.BindTo(rows_, sqlite3_bind_parameter_count(rows_));
+    }
+    int rc = sqlite3_step(rows_);
+    if (rc != SQLITE_ROW) {
+      std::string message = rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(c_.db);
+      sqlite3_reset(rows_);
+      rows_ = nullptr;
+      done_ = true;
+      if (rc == SQLITE_DONE) return false;
+      throw c_.MapError(rc, message, &t_);
+    }
+    int col = 0;
+    auto read = [&](std::vector<Value>& into) {
+      into.reserve(run_.types.size());
+      for (const ColumnDesc& type : run_.types) {
+        into.push_back(internal::ReadColumn(rows_, col++, type, c_.nls));
+      }
+    };
+    if (old) {
+      rowid = sqlite3_column_int64(rows_, col++);
+      read(*old);
+    }
+    if (next) read(*next);
+    return true;
+  }
+
+  void Undoable() override { c_.OpenPendingSavepoint(); }
+
+  void Write(const std::vector<Value>* next, std::int64_t rowid) override {
+    const TriggerPlan& plan = *t_.triggers;
+    sqlite3_stmt* change = Kept(c_, statement_.trigger_row, plan.row_sql, t_);
+    int p = 1;
+    if (next) {
+      for (const Value& v : *next) internal::BindOne(change, p++, v);
+    }
+    if (plan.event != TriggerPlan::Event::kInsert) sqlite3_bind_int64(change, p, rowid);
+    int rc = sqlite3_step(change);
+    if (rc != SQLITE_DONE) {
+      std::string message = sqlite3_errmsg(c_.db);
+      sqlite3_reset(change);
+      throw c_.MapError(rc, message, &t_);
+    }
+    sqlite3_reset(change);
+  }
+
+ private:
+  Connection::Impl& c_;
+  Statement::Impl& statement_;
+  const internal::Translation& t_;
+  const TriggerRun& run_;
+  sqlite3_stmt* rows_ = nullptr;  // while its rows are read
+  bool done_ = false;
 };
+
+// The rows of a statement on a server: read (and locked) by the backend's
+// query of them, each written by its statement of one row.
+class ServerRowStore : public RowStore {
+ public:
+  ServerRowStore(Connection::Impl& c, const internal::Translation& t,
+                 const std::vector<Value>& binds)
+      : c_(c), t_(t), plan_(*t.triggers), binds_(binds) {}
+
+  bool Whole(std::int64_t* count) override {
+    if (plan_.rows) return false;
+    *count = c_.server->Execute(t_, binds_);
+    return true;
+  }
+
+  bool Next(std::int64_t& rowid, std::vector<Value>* old, std::vector<Value>* next) override {
+    if (!rows_) rows_ = c_.server->Query(*plan_.rows, binds_);
+    if (!rows_->Next(row_)) return false;
+    std::size_t n = next && old ? (row_.size() - 1) / 2 : old ? row_.size() - 1 : row_.size();
+    auto at = row_.begin();
+    if (old) {
+      rowid = at->AsInteger();
+      old->assign(at + 1, at + 1 + static_cast<std::ptrdiff_t>(n));
+      at += 1 + static_cast<std::ptrdiff_t>(n);
+    }
+    if (next) {
+      next->assign(at, row_.end());
+      // The new row's numbers as the server wrote them, all their digits.
+      std::size_t first = row_.size() - n;
+      std::vector<Value>& exact = exact_.emplace_back(*next);
+      read_.push_back(*next);
+      for (std::size_t i = 0; i < n; ++i) {
+        ValueType type = exact[i].IsNull() ? ValueType::kText : exact[i].Type();
+        if (type == ValueType::kInteger || type == ValueType::kFloat) {
+          exact[i] = Value::Text(rows_->ExactText(first + i));
+        }
+      }
+    }
+    return true;
+  }
+
+  void Write(const std::vector<Value>* next, std::int64_t rowid) override {
+    params_.clear();
+    if (next) {
+      // A value the triggers left as read goes back as the server gave it.
+      params_ = *next;
+      for (std::size_t i = 0; i < params_.size(); ++i) {
+        if (params_[i] == read_[written_][i]) params_[i] = exact_[written_][i];
+      }
+      ++written_;
+    }
+    if (plan_.event != TriggerPlan::Event::kInsert) params_.push_back(Value::Integer(rowid));
+    c_.server->Execute(*plan_.row, params_);
+  }
+
+ private:
+  Connection::Impl& c_;
+  const internal::Translation& t_;
+  const TriggerPlan& plan_;
+  const std::vector<Value>& binds_;
+  std::shared_ptr<internal::ServerRows> rows_;
+  std::vector<Value> row_;  // as the server's rows give it
+  // Of each row read, its new values as read and with exact numbers.
+  std::vector<std::vector<Value>> read_, exact_;
+  std::size_t written_ = 0;
+  std::vector<Value> params_;
+};
+
+}  // namespace
 
 std::int64_t RunTriggeredDml(Connection::Impl& c, Statement::Impl& statement,
                              const internal::Translation& t) {
@@ -529,27 +784,10 @@ std::int64_t RunTriggeredDml(Connection::Impl& c, Statement::Impl& statement,
   if (!statement.trigger_run) {
     const TableInfo* target = c.catalog->FindObject(t.target_schema, t.target_table);
     if (!target) throw ora::TableNotFound();
-    auto made = std::make_shared<TriggerRun>();
-    for (const TriggerInfo& tr : target->triggers) {
-      if (!internal::TriggerFires(tr, plan.event, plan.set_columns)) continue;
-      auto& list = tr.before ? (tr.row ? made->before_row : made->before_statement)
-                             : (tr.row ? made->after_row : made->after_statement);
-      list.push_back(in.PrepareTrigger(tr, *target));
-    }
-    for (const internal::ColumnInfo& col : target->columns) {
-      ColumnDesc d;
-      d.type = col.type;
-      d.size = col.size;
-      made->types.push_back(d);
-    }
-    made->table = target->SqliteName();
-    statement.trigger_run = std::move(made);
+    statement.trigger_run = MakeTriggerRun(in, *target, plan);
   }
   // Kept alive while it runs, whatever the triggers do to the statement.
   std::shared_ptr<TriggerRun> kept = statement.trigger_run;
-  const TriggerRun& run_info = *kept;
-  std::size_t n = run_info.types.size();
-  const std::vector<ColumnDesc>& types = run_info.types;
 
   // One statement: undone alone when it fails, by a savepoint opened before
   // its first write that SQLite would not undo alone (the first write of a
@@ -560,91 +798,14 @@ std::int64_t RunTriggeredDml(Connection::Impl& c, Statement::Impl& statement,
   bool open = false;
   bool* outer = c.pending_savepoint;
   c.pending_savepoint = &open;
-  bool marked = false;
   std::int64_t count = 0;
-  auto run = [&] {
-    using Call = TriggerRun::Call;
-    auto fire = [&](const std::vector<Call>& calls, std::vector<Value>* next,
-                    const std::vector<Value>* old) {
-      for (const Call& call : calls) in.FireTrigger(call, plan.event, next, old);
-    };
-    const std::vector<Call>& before_row = run_info.before_row;
-    const std::vector<Call>& after_row = run_info.after_row;
-    fire(run_info.before_statement, nullptr, nullptr);
-
-    // The rows the statement changes, read before any changes.
-    sqlite3_stmt* rows = Kept(c, statement.trigger_rows, plan.rows_sql, t);
-    statement.BindTo(rows, sqlite3_bind_parameter_count(rows));
-    std::vector<std::int64_t> rowids;
-    std::vector<std::vector<Value>> olds, nexts;
-    bool has_old = plan.event != TriggerPlan::Event::kInsert;
-    bool has_next = plan.event != TriggerPlan::Event::kDelete;
-    int rc;
-    while ((rc = sqlite3_step(rows)) == SQLITE_ROW) {
-      int col = 0;
-      auto read = [&](std::vector<std::vector<Value>>& into) {
-        std::vector<Value>& row = into.emplace_back();
-        row.reserve(n);
-        for (std::size_t i = 0; i < n; ++i) {
-          row.push_back(internal::ReadColumn(rows, col++, types[i], c.nls));
-        }
-      };
-      if (has_old) {
-        rowids.push_back(sqlite3_column_int64(rows, col++));
-        read(olds);
-      }
-      if (has_next) read(nexts);
-    }
-    if (rc != SQLITE_DONE) {
-      std::string message = sqlite3_errmsg(c.db);
-      sqlite3_reset(rows);
-      throw c.MapError(rc, message, &t);
-    }
-    sqlite3_reset(rows);
-
-    // The table is mutating for the row triggers; a one-row INSERT ...
-    // VALUES lets its BEFORE row triggers see it, as Oracle does.
-    auto mark = [&] {
-      c.mutating.push_back(run_info.table);
-      marked = true;
-    };
-    if (!plan.single_row) mark();
-    sqlite3_stmt* change = Kept(c, statement.trigger_row, plan.row_sql, t);
-    std::size_t total = has_old ? olds.size() : nexts.size();
-    if (total > 1 || !after_row.empty() || !run_info.after_statement.empty()) {
-      c.OpenPendingSavepoint();
-    }
-    for (std::size_t r = 0; r < total; ++r) {
-      std::vector<Value>* next = has_next ? &nexts[r] : nullptr;
-      const std::vector<Value>* old = has_old ? &olds[r] : nullptr;
-      fire(before_row, next, old);
-      if (!marked) mark();
-      int p = 1;
-      if (next) {
-        for (const Value& v : *next) internal::BindOne(change, p++, v);
-      }
-      if (has_old) sqlite3_bind_int64(change, p, rowids[r]);
-      rc = sqlite3_step(change);
-      if (rc != SQLITE_DONE) {
-        std::string message = sqlite3_errmsg(c.db);
-        sqlite3_reset(change);
-        throw c.MapError(rc, message, &t);
-      }
-      sqlite3_reset(change);
-      ++count;
-      fire(after_row, next, old);
-    }
-    if (marked) {
-      c.mutating.pop_back();
-      marked = false;
-    }
-    fire(run_info.after_statement, nullptr, nullptr);
-  };
   try {
-    in.RunTriggers(run);
+    in.RunTriggers([&] {
+      FileRows rows(c, statement, t, *kept);
+      count = RunRows(c, in, *kept, plan, rows);
+    });
   } catch (...) {
     c.pending_savepoint = outer;
-    if (marked) c.mutating.pop_back();
     try {
       if (open) {
         Savepoint(c, 2);
@@ -666,15 +827,10 @@ std::int64_t RunTriggeredDml(Connection::Impl& c, Statement::Impl& statement,
 
 std::int64_t RunServerTriggeredDml(Connection::Impl& c, const internal::Translation& t,
                                    const std::vector<Value>& binds) {
-  const TriggerPlan& plan = *t.triggers;
   Interpreter& in = RuntimeOf(c).GetInterpreter();
   const TableInfo* target = c.server->FindObject(t.target_schema, t.target_table);
   if (!target) throw ora::TableNotFound();
-  std::vector<Interpreter::TriggerCall> before, after;
-  for (const TriggerInfo& tr : target->triggers) {
-    if (!internal::TriggerFires(tr, plan.event, plan.set_columns)) continue;
-    (tr.before ? before : after).push_back(in.PrepareTrigger(tr, *target));
-  }
+  std::shared_ptr<TriggerRun> run = MakeTriggerRun(in, *target, *t.triggers);
   // One statement: in a transaction a savepoint undoes it alone; outside
   // one it is a transaction of its own.
   bool forced = !c.explicit_tx;
@@ -686,9 +842,8 @@ std::int64_t RunServerTriggeredDml(Connection::Impl& c, const internal::Translat
   std::int64_t count = 0;
   try {
     in.RunTriggers([&] {
-      for (const auto& call : before) in.FireTrigger(call, plan.event, nullptr, nullptr);
-      count = c.server->Execute(t, binds);
-      for (const auto& call : after) in.FireTrigger(call, plan.event, nullptr, nullptr);
+      ServerRowStore rows(c, t, binds);
+      count = RunRows(c, in, *run, *t.triggers, rows);
     });
   } catch (...) {
     if (forced) {

@@ -57,12 +57,19 @@ struct TranslateEnv {
 // row_sql inserts ?1..?n. UPDATE: rowid, the old row, the new row; row_sql
 // sets every column to ?1..?n where rowid = ?n+1. DELETE: rowid, the old row;
 // row_sql deletes rowid ?1.
+struct Translation;
 struct TriggerPlan {
   enum class Event { kInsert, kUpdate, kDelete } event = Event::kInsert;
   std::string rows_sql, row_sql;
   std::vector<std::string> set_columns;  // UPDATE: the columns of its SET
   // INSERT ... VALUES changes one row: its row triggers may read the table.
   bool single_row = false;
+  // On a server database: whether a row trigger fires (else the statement
+  // runs whole between its statement triggers), and then rows_sql and
+  // row_sql as the server prepared them (its backend's Query and Execute
+  // run them; the row id is ROWID's column).
+  bool row_triggers = false;
+  std::shared_ptr<const Translation> rows, row;
 };
 
 // Whether `trigger` fires for `event` (an UPDATE of `set_columns`).
