@@ -104,6 +104,25 @@ TEST_F(EngineTest, LogonErrors) {
   EXPECT_EQ("USER", cur->Columns()[0].name);
 }
 
+// A column's DEFAULT USER and a view's USER are the user of the session that
+// writes or reads, never the user who made the table or the view.
+TEST_F(EngineTest, DefaultUserIsTheWritingSessionsUser) {
+  a_->Execute("CREATE TABLE NAVIR.Q (ID NUMBER, QUEM VARCHAR2(30) DEFAULT USER)");
+  a_->Execute("CREATE VIEW NAVIR.EU AS SELECT USER QUEM FROM DUAL");
+  auto navir = engine::Session::Default().OpenTrusted(path_, "NAVIR");
+  navir->Execute("INSERT INTO NAVIR.Q (ID) VALUES (1)");
+  a_->Execute("INSERT INTO NAVIR.Q (ID) VALUES (2)");
+  auto row = [](engine::Connection& c, const std::string& sql) {
+    auto cur = c.Query(sql);
+    EXPECT_TRUE(cur->Next()) << sql;
+    return cur->Get(0).AsText();
+  };
+  EXPECT_EQ("NAVIR", row(*b_, "SELECT QUEM FROM NAVIR.Q WHERE ID = 1"));
+  EXPECT_EQ("SYSTEM", row(*b_, "SELECT QUEM FROM NAVIR.Q WHERE ID = 2"));
+  EXPECT_EQ("NAVIR", row(*navir, "SELECT QUEM FROM NAVIR.EU"));
+  EXPECT_EQ("SYSTEM", row(*b_, "SELECT QUEM FROM NAVIR.EU"));
+}
+
 TEST_F(EngineTest, SessionsOwnTheirHandles) {
   EXPECT_EQ("Default", engine::Session::Default().Name());
   engine::Session& other = engine::Session::Create("Second");

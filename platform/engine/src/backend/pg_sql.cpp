@@ -941,7 +941,12 @@ Tx Writer::Name(const Expr& e, const Scope& scope) {
       return t;
     }
     if (last == "USER") {
-      Tx t{Literal(env_.user) + "::varchar", Kind::kText};
+      // What DDL keeps (a column's default, a view) runs in other sessions:
+      // it reads the user each session logged on as (Postgres::Setup).
+      Tx t{env_.ddl ? std::string("coalesce(current_setting('ost.oracle_user', true), "
+                                  "session_user)::varchar")
+                    : Literal(env_.user) + "::varchar",
+           Kind::kText};
       t.size = 30;
       t.not_null = true;
       return t;
