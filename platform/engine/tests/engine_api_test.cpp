@@ -123,6 +123,26 @@ TEST_F(EngineTest, DefaultUserIsTheWritingSessionsUser) {
   EXPECT_EQ("SYSTEM", row(*b_, "SELECT QUEM FROM NAVIR.EU"));
 }
 
+// The binds of a sub-query in FROM, as a form's filter row gives them: a
+// text meets a number as Oracle converts it, a NULL of no type matches
+// nothing.
+TEST_F(EngineTest, BindsOfASubqueryInFromMeetTheColumnsTheyAreComparedWith) {
+  a_->Execute(
+      "INSERT INTO NAVIR.T (ID, NOME, DATA) VALUES (1, 'um', TO_DATE('05/03/2024', 'DD/MM/YYYY'))");
+  const std::pair<Value, const char*> cases[] = {
+      {Value::Text("1"), "um"}, {Value::Integer(1), "um"}, {Value::Null(), "<none>"}};
+  for (const auto& [bound, want] : cases) {
+    auto st = a_->Prepare(
+        "SELECT O.NOME FROM NAVIR.T O, (SELECT :e EMPRESA, :d DIA FROM DUAL) F WHERE O.ID = "
+        "F.EMPRESA OR O.DATA = F.DIA");
+    st->Bind("e", bound);
+    st->Bind("d", Value::Null());
+    auto cursor = st->Open();
+    EXPECT_EQ(cursor->Next() ? cursor->Get(0).AsText() : "<none>", want)
+        << static_cast<int>(bound.Type());
+  }
+}
+
 TEST_F(EngineTest, SessionsOwnTheirHandles) {
   EXPECT_EQ("Default", engine::Session::Default().Name());
   engine::Session& other = engine::Session::Create("Second");
