@@ -143,6 +143,16 @@ TEST_F(EngineTest, BindsOfASubqueryInFromMeetTheColumnsTheyAreComparedWith) {
   }
 }
 
+// Arithmetic on the columns of a WITH under a decimal comma: a number stays
+// the number, a text is read with the session's decimal character.
+TEST_F(EngineTest, ArithmeticOnWithColumnsUnderADecimalComma) {
+  a_->Execute("ALTER SESSION SET NLS_NUMERIC_CHARACTERS = ',.'");
+  auto cursor = a_->Query("WITH T AS (SELECT 3 X, '4,5' Y FROM DUAL) SELECT X / 2, Y * 2 FROM T");
+  ASSERT_TRUE(cursor->Next());
+  EXPECT_EQ(cursor->Get(0).AsFloat(), 1.5);
+  EXPECT_EQ(cursor->Get(1).AsFloat(), 9.0);
+}
+
 TEST_F(EngineTest, SessionsOwnTheirHandles) {
   EXPECT_EQ("Default", engine::Session::Default().Name());
   engine::Session& other = engine::Session::Create("Second");

@@ -199,7 +199,9 @@ class Writer {
   // A text read as a number with the session's decimal character.
   std::string ToNumber(const std::string& text) const {
     if (env_.decimal_char == '.') return "(" + text + ")::numeric";
-    return "(replace(" + text + ", " + Literal(std::string(1, env_.decimal_char)) +
+    // As text first: what is converted may be a number already (a column
+    // of a WITH, whose kind the writer does not know).
+    return "(replace((" + text + ")::text, " + Literal(std::string(1, env_.decimal_char)) +
            ", '.'))::numeric";
   }
 
