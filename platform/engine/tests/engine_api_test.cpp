@@ -153,6 +153,17 @@ TEST_F(EngineTest, ArithmeticOnWithColumnsUnderADecimalComma) {
   EXPECT_EQ(cursor->Get(1).AsFloat(), 9.0);
 }
 
+// A user who logs on (not a trusted open) makes, writes and reads a table
+// of its own: on a server the engine's statements need its own schema there.
+TEST_F(EngineTest, ALoggedOnUserWorksWithATableOfItsOwn) {
+  auto c = engine::Session::Default().Logon("TESTDB", "NAVIR", "Navir#1");
+  c->Execute("CREATE TABLE NAVIR.X (A VARCHAR2(10))");
+  c->Execute("INSERT INTO NAVIR.X VALUES ('a')");
+  auto cursor = c->Query("SELECT A || COUNT(*) FROM NAVIR.X GROUP BY A");
+  ASSERT_TRUE(cursor->Next());
+  EXPECT_EQ(cursor->Get(0).AsText(), "a1");
+}
+
 TEST_F(EngineTest, SessionsOwnTheirHandles) {
   EXPECT_EQ("Default", engine::Session::Default().Name());
   engine::Session& other = engine::Session::Create("Second");

@@ -804,6 +804,11 @@ void Postgres::Setup(bool create) {
     return;
   }
   Run(kServerFunctions);
+  // A user who logs on runs the statements the engine writes, which call
+  // these functions and read its tables (triggers, units, the dictionary),
+  // with the server's check of the privileges (a trusted open skips it).
+  Run("GRANT USAGE ON SCHEMA ost TO PUBLIC; GRANT SELECT ON ALL TABLES IN SCHEMA ost TO PUBLIC; "
+      "GRANT USAGE ON ALL SEQUENCES IN SCHEMA ost TO PUBLIC");
   for (const char* user : {"SYS", "SYSTEM"}) {
     std::string ident = pg::Ident(user);
     if (!ExistsQuery("SELECT 1 FROM pg_roles WHERE rolname = $1", {user})) {
@@ -1029,6 +1034,9 @@ ColumnDesc Postgres::Describe(const PGresult* r, int i, const std::string& name)
     d.table_name = it->second.table;
     d.column_name = it->second.column;
     d.nullable = !it->second.not_null;
+    // A table's text column is a CLOB (TableColumns); a computed text stays
+    // a VARCHAR2.
+    if (PQftype(r, i) == kText) d.type = OraType::kClob;
   }
   return d;
 }
