@@ -164,6 +164,21 @@ TEST_F(EngineTest, ALoggedOnUserWorksWithATableOfItsOwn) {
   EXPECT_EQ(cursor->Get(0).AsText(), "a1");
 }
 
+// A text bind that is both tested for NULL and compared with a column (a
+// filter that is off while its field is empty).
+TEST_F(EngineTest, ATextBindTestedForNullAndComparedFilters) {
+  a_->Execute("INSERT INTO NAVIR.T (ID, NOME) VALUES (1, 'um')");
+  a_->Execute("INSERT INTO NAVIR.T (ID, NOME) VALUES (2, 'dois')");
+  auto st = a_->Prepare("SELECT COUNT(*) FROM NAVIR.T WHERE (:n IS NULL OR NOME = :n)");
+  const std::pair<Value, std::int64_t> cases[] = {{Value::Text("um"), 1}, {Value::Null(), 2}};
+  for (const auto& [bound, want] : cases) {
+    st->Bind("n", bound);
+    auto cursor = st->Open();
+    ASSERT_TRUE(cursor->Next());
+    EXPECT_EQ(cursor->Get(0).AsInteger(), want);
+  }
+}
+
 TEST_F(EngineTest, SessionsOwnTheirHandles) {
   EXPECT_EQ("Default", engine::Session::Default().Name());
   engine::Session& other = engine::Session::Create("Second");

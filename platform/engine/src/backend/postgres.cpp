@@ -1178,9 +1178,10 @@ void Postgres::Prepare(ServerTranslation& t) {
       PQclear(PQexec(pg_, "ROLLBACK TO ost_statement"));
     }
     const char* state = PQresultErrorField(failed, PG_DIAG_SQLSTATE);
-    if (!retried && state && std::string(state) == "42P18") {
+    if (!retried && state && (std::string(state) == "42P18" || std::string(state) == "42P08")) {
       // A bind of no type where nothing tells the server its type (:x IS
-      // NULL): such binds are texts, as an untyped bind is on the file.
+      // NULL), or where its uses tell two (:x IS NULL OR column = :x): such
+      // binds are texts, as an untyped bind is on the file.
       PQclear(failed);
       for (Oid& type : t.param_types) {
         if (type == 0) type = kText;
