@@ -11,18 +11,24 @@ jobs=$(nproc 2>/dev/null || echo 2)
 build_dir=${OST_BUILD_DIR:-build}
 ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" "$@"
 
-# The suites that copy the demo database, and those of them left out of the
-# server's pass while they do not pass on the server (docs/architecture.md,
+# The suites that copy the demo database (and those of the db layer and the
+# reports on an engine database of their own), and those of them left out of
+# the server's pass while they do not pass on the server (docs/architecture.md,
 # "Suites left out on the server", says why).
-demo_suites=(database_tests host_tests chain_tests clerks_tests export_orders_forms_tests
-  export_orders_host_tests export_orders_view_tests export_settings_compra_tests
+demo_suites=(db_engine_tests report_db_tests database_tests host_tests chain_tests clerks_tests
+  export_orders_forms_tests export_orders_host_tests export_orders_view_tests export_settings_compra_tests
   export_settings_forms_tests export_settings_host_tests export_shipping_docs_anexos_tests
   export_shipping_documentos_tests export_shipping_email_tests export_shipping_ficha_tests
   export_shipping_leitura_tests libraries_ostrivel_2_export_tests libraries_ostrivel_2_host_tests
   libraries_reference_tests libraries_view_module_tests printing_dual_layout_host_tests
   printing_dual_layout_tests printing_editions_host_tests printing_editions_tests
   printing_single_editions_host_tests reports_statement_reference_tests)
-left_out=("${demo_suites[@]}")
+left_out=(database_tests chain_tests clerks_tests export_orders_forms_tests
+  export_orders_host_tests export_orders_view_tests export_settings_compra_tests
+  export_settings_forms_tests libraries_ostrivel_2_export_tests libraries_ostrivel_2_host_tests
+  libraries_view_module_tests
+  printing_dual_layout_host_tests printing_dual_layout_tests printing_editions_host_tests
+  printing_editions_tests printing_single_editions_host_tests reports_statement_reference_tests)
 on_server=()
 for s in "${demo_suites[@]}"; do
   [[ " ${left_out[*]} " == *" $s "* ]] || on_server+=("$s")

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <optional>
 #include <random>
+#include <sstream>
 
 #include "engine/engine.h"
 #include "rtl/exceptions.h"
@@ -216,30 +217,71 @@ void RemoveFiles(const std::vector<std::string>& files) {
   for (const std::string& f : files) fs::remove(f);
 }
 
-void RunScripts(const std::string& path, const BuildSettings& settings) {
-  std::map<std::string, std::string> defines = {
-      {"schema_password", RandomText(24, kPasswordAlphabet)},
+std::map<std::string, std::string> Defines(const BuildSettings& settings,
+                                           const std::string& schema_password) {
+  return {
+      {"schema_password", schema_password},
       {"role_password", settings.role_password},
       {"host_user", settings.host_user},
       {"host_password", settings.host_password},
   };
-  auto connection = engine::Session::Default().OpenTrusted(path, "SYSTEM");
+}
+
+// The statements of the reference scripts, substituted, with the script each
+// comes from, in their run order.
+template <typename Each>
+void ForEachStatement(const std::map<std::string, std::string>& defines, const Each& each) {
   for (const Script& script : ReferenceScripts()) {
     std::string text = Substitute(script.text, defines, script.name);
     for (const engine::shell::ScriptStatement& st : engine::shell::SplitScript(text)) {
-      try {
-        connection->Execute(st.text);
-      } catch (const std::exception& e) {
-        std::string what = e.what();
-        // A unit stored invalid: its compile error says what is wrong.
-        auto* ora = dynamic_cast<const engine::OraError*>(&e);
-        if (ora && ora->Code() == 24344) {
-          what += " (" + engine::shell::CompileErrors(*connection, st.text) + ")";
-        }
-        throw rtl::EDatabaseError(script.name + ", line " + std::to_string(st.line) + ": " + what);
-      }
+      each(script, st);
     }
   }
+}
+
+// The users and roles the reference scripts make, and which of those roles
+// they grant to which users (names in upper case, as the engine keeps them).
+struct Accounts {
+  std::vector<std::string> users, roles;
+  std::vector<std::pair<std::string, std::string>> memberships;  // role, user
+};
+
+Accounts ScriptAccounts(const BuildSettings& settings) {
+  Accounts made;
+  ForEachStatement(
+      Defines(settings, "unused"), [&](const Script&, const engine::shell::ScriptStatement& st) {
+        std::vector<std::string> words;
+        std::istringstream in(Upper(st.text));
+        for (std::string word; in >> word;) words.push_back(word);
+        if (words.size() >= 3 && words[0] == "CREATE" && words[1] == "USER") {
+          made.users.push_back(words[2]);
+        } else if (words.size() >= 3 && words[0] == "CREATE" && words[1] == "ROLE") {
+          made.roles.push_back(words[2]);
+        } else if (words.size() == 4 && words[0] == "GRANT" && words[2] == "TO" &&
+                   std::find(made.roles.begin(), made.roles.end(), words[1]) != made.roles.end()) {
+          made.memberships.emplace_back(words[1], words[3]);
+        }
+      });
+  return made;
+}
+
+void RunScripts(const std::string& path, const BuildSettings& settings) {
+  auto connection = engine::Session::Default().OpenTrusted(path, "SYSTEM");
+  ForEachStatement(Defines(settings, RandomText(24, kPasswordAlphabet)),
+                   [&](const Script& script, const engine::shell::ScriptStatement& st) {
+                     try {
+                       connection->Execute(st.text);
+                     } catch (const std::exception& e) {
+                       std::string what = e.what();
+                       // A unit stored invalid: its compile error says what is wrong.
+                       auto* ora = dynamic_cast<const engine::OraError*>(&e);
+                       if (ora && ora->Code() == 24344) {
+                         what += " (" + engine::shell::CompileErrors(*connection, st.text) + ")";
+                       }
+                       throw rtl::EDatabaseError(script.name + ", line " + std::to_string(st.line) +
+                                                 ": " + what);
+                     }
+                   });
 }
 
 // The build's own connection to a server database, beside the engine's: it
@@ -284,10 +326,52 @@ class ServerAdmin {
                " AND n.nspname NOT IN ('public', 'SYS', 'SYSTEM'))") != "0";
   }
 
-  // Drops every schema but the server's own (public made anew, empty), and
-  // the users that owned them, but SYS and SYSTEM, which every database of
-  // the engine on this server shares.
-  void Empty() {
+  // The server's roles (users and roles of the engine among them).
+  std::vector<std::string> Roles() {
+    std::vector<std::string> roles;
+    PGresult* r = Exec("SELECT rolname FROM pg_roles ORDER BY rolname");
+    for (int i = 0; i < PQntuples(r); ++i) roles.emplace_back(PQgetvalue(r, i, 0));
+    PQclear(r);
+    return roles;
+  }
+
+  // The engine checks no privileges (as on a file), but the server checks
+  // those of a user who logged on with a password: the build's roles get
+  // the rights of the engine's users over this database's schemas (and over
+  // what trusted connections make there later), a read of the engine's own
+  // (its stored units, triggers and role passwords), and the users the
+  // scripts grant a role to become its members.
+  void GrantRights(const Accounts& made) {
+    std::vector<std::string> schemas;
+    PGresult* r = Exec("SELECT n.nspname FROM pg_namespace n WHERE " + std::string(kUserSchema) +
+                       " AND n.nspname <> 'public' ORDER BY 1");
+    for (int i = 0; i < PQntuples(r); ++i) schemas.emplace_back(PQgetvalue(r, i, 0));
+    PQclear(r);
+    for (const std::string& role : made.roles) {
+      const std::string to = " TO " + Ident(role);
+      for (const std::string& schema : schemas) {
+        const std::string in = " IN SCHEMA " + Ident(schema);
+        Run("GRANT USAGE ON SCHEMA " + Ident(schema) + to);
+        if (schema == "ost") {
+          Run("GRANT SELECT ON ALL TABLES" + in + to);
+          continue;
+        }
+        for (const char* kind : {"TABLES", "SEQUENCES", "FUNCTIONS"}) {
+          std::string rights = Rights(kind);
+          Run("GRANT " + rights + " ON ALL " + kind + in + to);
+          Run("ALTER DEFAULT PRIVILEGES" + in + " GRANT " + rights + " ON " + kind + to);
+        }
+      }
+    }
+    for (const auto& [role, user] : made.memberships)
+      Run("GRANT " + Ident(role) + " TO " + Ident(user));
+  }
+
+  // Drops every schema but the server's own (public made anew, empty), the
+  // users that owned them and the users and roles of `made` (what a build
+  // made), but SYS and SYSTEM, which every database of the engine on this
+  // server shares.
+  void Empty(const std::vector<std::string>& made) {
     std::vector<std::pair<std::string, std::string>> schemas;
     PGresult* r = Exec("SELECT n.nspname, pg_get_userbyid(n.nspowner) FROM pg_namespace n WHERE " +
                        std::string(kUserSchema));
@@ -296,11 +380,18 @@ class ServerAdmin {
     }
     PQclear(r);
     std::vector<std::string> owners;
+    auto add = [&](const std::string& role) {
+      if (std::find(owners.begin(), owners.end(), role) == owners.end()) owners.push_back(role);
+    };
     for (const auto& [schema, owner] : schemas) {
       Run("DROP SCHEMA " + Ident(schema) + " CASCADE");
-      if (std::find(owners.begin(), owners.end(), owner) == owners.end()) owners.push_back(owner);
+      add(owner);
     }
     Run("CREATE SCHEMA IF NOT EXISTS public AUTHORIZATION pg_database_owner");
+    std::vector<std::string> present = Roles();
+    for (const std::string& role : made) {
+      if (std::find(present.begin(), present.end(), role) != present.end()) add(role);
+    }
     for (const std::string& owner : owners) {
       if (owner == "SYS" || owner == "SYSTEM" || owner == Value("SELECT current_user") ||
           owner == "pg_database_owner") {
@@ -318,6 +409,12 @@ class ServerAdmin {
   static constexpr std::string_view kUserSchema =
       "n.nspname NOT IN ('pg_catalog', 'information_schema') AND n.nspname NOT LIKE 'pg\\_%'";
 
+  // What the engine's users may do with the objects of one kind.
+  static std::string Rights(std::string_view kind) {
+    if (kind == "TABLES") return "SELECT, INSERT, UPDATE, DELETE";
+    if (kind == "SEQUENCES") return "USAGE, SELECT, UPDATE";
+    return "EXECUTE";
+  }
   static std::string Ident(const std::string& name) {
     std::string out = "\"";
     for (char ch : name) out += ch == '"' ? std::string("\"\"") : std::string(1, ch);
@@ -355,6 +452,7 @@ class ServerAdmin {
 bool BuildServerDatabase(const std::string& conninfo, const BuildSettings& settings,
                          Existing existing, const std::function<void(std::string_view)>& note) {
   ServerAdmin admin(conninfo, note);
+  const Accounts accounts = ScriptAccounts(settings);
   if (admin.HoldsObjects()) {
     if (existing == Existing::kKeep) return false;
     if (existing == Existing::kRefuse) {
@@ -362,12 +460,24 @@ bool BuildServerDatabase(const std::string& conninfo, const BuildSettings& setti
                           " already holds objects; ostrivel-dbbuild --replace builds it anew "
                           "(its data is lost)");
     }
-    admin.Empty();
+    // The users and roles of the database it replaces, roles without a
+    // schema among them.
+    std::vector<std::string> old = accounts.users;
+    old.insert(old.end(), accounts.roles.begin(), accounts.roles.end());
+    admin.Empty(old);
   }
+  const std::vector<std::string> before = admin.Roles();
   try {
     RunScripts(conninfo, settings);
+    admin.GrantRights(accounts);
   } catch (...) {
-    admin.Empty();
+    // Only what this build made: a role the scripts name that was there
+    // before it (and made it fail) is another's.
+    std::vector<std::string> made;
+    for (const std::string& role : admin.Roles()) {
+      if (std::find(before.begin(), before.end(), role) == before.end()) made.push_back(role);
+    }
+    admin.Empty(made);
     throw;
   }
   engine::Session::Default().OpenTrusted(conninfo, "SYSTEM");

@@ -209,9 +209,16 @@ std::string FreshDatabase() {
 
 std::string InstallTestConfiguration() {
   rtl::Configuration config = TemplateConfiguration();
-  config.Set(kDatabasesSection, kTestAlias,
-             OnServer() ? Template().cluster->ServerConninfo(kCopyName)
-                        : (fs::path(TestDirectory()) / "test.db").string());
+  std::string copy = (fs::path(TestDirectory()) / "test.db").string();
+  if (OnServer()) {
+    // Only the cluster here: the template's build runs the engine, which
+    // keeps the configuration it first reads, and that must be this one.
+    std::string why;
+    PgCluster* cluster = PgCluster::Shared(&why);
+    if (!cluster) throw std::runtime_error("no test cluster for the demo database: " + why);
+    copy = cluster->ServerConninfo(kCopyName);
+  }
+  config.Set(kDatabasesSection, kTestAlias, copy);
   config.Set(kHostSection, "server_name", kTestAlias);
   std::string path = (fs::path(TestDirectory()) / "ostrivel.conf").string();
   config.SaveFile(path);

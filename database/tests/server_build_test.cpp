@@ -3,6 +3,7 @@
 // build that fails leaves the database empty, never half made.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -25,14 +26,22 @@ std::string ErrorOf(const std::function<void()>& run) {
   return "";
 }
 
-TEST(ServerBuild, RefusesADatabaseThatHoldsObjectsUnlessReplacing) {
-  std::string why;
-  PgCluster* cluster = PgCluster::Shared(&why);
-  if (!cluster) GTEST_SKIP() << why;
-  cluster->FreshDatabase("dbbuild");
-  const std::string db = cluster->Conninfo("dbbuild");
+// An empty database "dbbuild" of the test cluster and the demo's settings.
+class ServerBuildTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    PgCluster* cluster = PgCluster::Shared(&why);
+    if (!cluster) GTEST_SKIP() << why;
+    cluster->FreshDatabase("dbbuild");
+    db = cluster->Conninfo("dbbuild");
+  }
+  std::string db;
   database::BuildSettings settings =
       database::SettingsFrom(database::DemoConfiguration("unused.db"));
+};
+
+TEST_F(ServerBuildTest, RefusesADatabaseThatHoldsObjectsUnlessReplacing) {
   {
     auto c = engine::Session::Default().OpenTrusted(db, "SYSTEM");
     c->Execute("CREATE TABLE SYSTEM.ALHEIA (ID NUMBER)");
@@ -61,6 +70,39 @@ TEST(ServerBuild, RefusesADatabaseThatHoldsObjectsUnlessReplacing) {
     EXPECT_THAT(ErrorOf([&] { database::BuildDatabase(db, settings); }),
                 ::testing::Not(HasSubstr("already holds objects")));
   }
+}
+
+// A build that fails takes away the users and roles it made (the role
+// NAVIR_USER, which owns no schema, among them), so the next build of that
+// server makes them anew; a role that was there before it stays. Replacing
+// takes a build's users and roles away as well.
+TEST_F(ServerBuildTest, AFailedBuildLeavesNothingThatStopsTheNextOne) {
+  // The server's own statements: a role of the server takes a name the
+  // scripts make after the role and the host's user.
+  PGconn* pg = PQconnectdb(db.c_str());
+  ASSERT_EQ(PQstatus(pg), CONNECTION_OK) << PQerrorMessage(pg);
+  auto value = [&](const std::string& sql) {
+    PGresult* r = PQexec(pg, sql.c_str());
+    std::string v = PQntuples(r) > 0 ? PQgetvalue(r, 0, 0) : PQresultErrorMessage(r);
+    PQclear(r);
+    return v;
+  };
+  PQclear(PQexec(pg, "CREATE ROLE \"CONSULTA\" LOGIN"));
+  const std::string made =
+      "SELECT string_agg(rolname, ',' ORDER BY rolname) FROM pg_roles WHERE "
+      "rolname IN ('NAVIR', 'NAVIR_USER', 'CONSULTA', '" +
+      settings.host_user + "')";
+
+  EXPECT_THAT(ErrorOf([&] { database::BuildDatabase(db, settings); }),
+              HasSubstr("00_users.sql, line 32: ORA-01920"));
+  EXPECT_EQ(value(made), "CONSULTA");
+
+  PQclear(PQexec(pg, "DROP ROLE \"CONSULTA\""));
+  PQfinish(pg);
+  EXPECT_EQ(ErrorOf([&] { database::BuildDatabase(db, settings); }), "");
+  // Replacing a whole build takes its role away too before it builds anew.
+  EXPECT_EQ(ErrorOf([&] { database::BuildDatabase(db, settings, database::Existing::kReplace); }),
+            "");
 }
 
 // A password in the database name would show on the command line: the tool

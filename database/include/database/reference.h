@@ -60,9 +60,13 @@ enum class Existing {
 // and the engine's error.
 // A `path` that names a server database (a libpq URI or key=value string) is
 // built in place: "already holds objects" is that database's "already
-// exists", kReplace empties it first (its schemas and their users), builds
-// of one server exclude each other through a lock of the server, and a build
-// that fails empties the database again. No message carries a password.
+// exists", kReplace empties it first (its schemas, their users and the
+// users and roles the scripts make), builds of one server exclude each other
+// through a lock of the server, and a build that fails empties the database
+// again and drops the users and roles it made. A finished build gives the
+// scripts' roles the rights the engine's users have on a file (the server
+// checks them for a user who logs on) and their members the roles. No
+// message carries a password.
 bool BuildDatabase(const std::string& path, const BuildSettings& settings,
                    Existing existing = Existing::kRefuse,
                    const std::function<void(std::string_view)>& note = {});

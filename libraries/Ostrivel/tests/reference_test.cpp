@@ -1,14 +1,10 @@
-// The main unit and the framework on the host's reference database (built
-// once from the reference scripts, copied per test): the session as the host
+// The main unit and the framework on the host's reference database (the
+// demo database's fixture: a fresh copy per test, on the file or on the
+// test cluster as OSTRIVEL_TEST_BACKEND says): the session as the host
 // prepares it, DBSync, the routines on the demo data, both roads of the
 // error handler with the database's own packages, and Database1 connecting
 // by itself with the library's role password.
 #include "database/reference.h"
-
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
 
 #include "Ostrivel.h"
 #include "U_DataModule_Library.h"
@@ -16,45 +12,36 @@
 #include "U_NAVIR.h"
 #include "U_ProcessarContabilizacaoInconsistencia.h"
 #include "bridge_fixture.h"
+#include "fixture.h"
 #include "rtl/config.h"
 #include "vcl_test_support.h"
 
 namespace {
 
-constexpr const char* kUser = "OPERADOR";
-constexpr const char* kPassword = "Senha2024x";
-constexpr const char* kRole = "R0LEPASSWORD2024ABCDEFGHIJKL";
+// The template's settings: the host's login and the role's password.
+std::string Setting(const char* section, const char* key) {
+  return database::testing::TemplateConfiguration().ValueOr(section, key, "");
+}
+const std::string kUser =
+    database::SettingsFrom(database::testing::TemplateConfiguration()).host_user;
+const std::string kPassword = Setting("host", "password");
+const std::string kRole = Setting("Ostrivel", "role_password");
 
 class ReferenceTest : public vcl::testing::VclTest {
  protected:
-  static void SetUpTestSuite() {
-    dir_ = std::filesystem::temp_directory_path() / ("ost_ref_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
-    const std::string config = (dir_ / "ostrivel.conf").string();
-    std::ofstream(config) << "[databases]\nREFDB = " << (dir_ / "test.db").string()
-                          << "\n[Ostrivel]\nrole_password = " << kRole << "\n";
-    std::filesystem::permissions(
-        config, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-    ::setenv("OSTRIVEL_CONFIG", config.c_str(), 1);
-    rtl::Configuration::Reset();
-    database::BuildDatabase((dir_ / "template.db").string(), {kUser, kPassword, kRole});
-  }
-  static void TearDownTestSuite() {
-    std::filesystem::remove_all(dir_);
-    rtl::Configuration::Reset();
-  }
+  static void SetUpTestSuite() { database::testing::InstallTestConfiguration(); }
+  static void TearDownTestSuite() { rtl::Configuration::Reset(); }
   void SetUp() override {
     VclTest::SetUp();
-    const std::string path = (dir_ / "test.db").string();
-    database::CopyDatabase((dir_ / "template.db").string(), path);
-    host = engine::Session::Default().OpenTrusted(path, kUser);
-    host->Execute(std::string("SET ROLE NAVIR_USER IDENTIFIED BY ") + kRole);
+    host = engine::Session::Default().OpenTrusted(database::testing::FreshDatabase(), kUser);
+    host->Execute("SET ROLE NAVIR_USER IDENTIFIED BY " + kRole);
     host->Execute("BEGIN NAVIR.SET_NLS_PARAMETERS; END;");
     host->Execute("BEGIN NAVIR.PKG_NAVIR.SET_EMPRESA(1); END;");
     Ostrivel::LoadBlock();
     host->Execute(
         "INSERT INTO NAVIR.NAVIR_SESSION (NAME, C_VALUE, N_VALUE) VALUES "
-        "('*BDE*SERVER NAME', 'REFDB', 1)");
+        "('*BDE*SERVER NAME', '" +
+        std::string(database::testing::kTestAlias) + "', 1)");
     host->Execute(
         "INSERT INTO NAVIR.NAVIR_SESSION (NAME, C_VALUE, N_VALUE) VALUES "
         "('*BDE*DEFAULT COMPANY', '3', 2)");
@@ -69,7 +56,6 @@ class ReferenceTest : public vcl::testing::VclTest {
     return framework::testing::FirstValue(*host, sql);
   }
 
-  static inline std::filesystem::path dir_;
   std::unique_ptr<engine::Connection> host;
 };
 

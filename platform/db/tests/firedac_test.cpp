@@ -103,10 +103,10 @@ TEST_F(FireDacTest, ItsTransactionIsSeparateFromTheFirstGeneration) {
 }
 
 TEST_F(FireDacTest, NumbersMapByPrecisionAndScaleAndDatesAreTimeStamps) {
-  host->Execute(
+  owner->Execute(
       "CREATE TABLE NAVIR.TIPOS (A NUMBER(2), B NUMBER(4), C NUMBER(8), D NUMBER(10), "
       "E NUMBER(12,2), F NUMBER, G DATE, H VARCHAR2(5) NOT NULL)");
-  host->Execute(
+  owner->Execute(
       "INSERT INTO NAVIR.TIPOS VALUES (12, 1234, 12345678, 1234567890, 1.25, 0.5, SYSDATE, 'x')");
   TFDQuery& q = Query("SELECT T.*, SUM(A) OVER () S FROM NAVIR.TIPOS T");
   q.Open();

@@ -339,10 +339,10 @@ TEST_F(QueryTest, RepeatedAndDistinctTextsReadBackInEveryRecord) {
 }
 
 TEST_F(QueryTest, MasterDetailFollowsTheMastersRecord) {
-  host->Execute("CREATE TABLE NAVIR.ITEM (ID_T NUMBER(10), N NUMBER(3), DESCR VARCHAR2(10))");
-  host->Execute("INSERT INTO NAVIR.ITEM VALUES (1, 1, 'a')");
-  host->Execute("INSERT INTO NAVIR.ITEM VALUES (1, 2, 'b')");
-  host->Execute("INSERT INTO NAVIR.ITEM VALUES (2, 1, 'c')");
+  owner->Execute("CREATE TABLE NAVIR.ITEM (ID_T NUMBER(10), N NUMBER(3), DESCR VARCHAR2(10))");
+  owner->Execute("INSERT INTO NAVIR.ITEM VALUES (1, 1, 'a')");
+  owner->Execute("INSERT INTO NAVIR.ITEM VALUES (1, 2, 'b')");
+  owner->Execute("INSERT INTO NAVIR.ITEM VALUES (2, 1, 'c')");
   auto master = NewQuery("SELECT ID FROM NAVIR.T ORDER BY ID", "Master");
   TDataSource source(master.get());
   auto detail = NewQuery("SELECT DESCR FROM NAVIR.ITEM WHERE ID_T = :ID ORDER BY N", "Detail");

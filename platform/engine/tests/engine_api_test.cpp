@@ -104,6 +104,81 @@ TEST_F(EngineTest, LogonErrors) {
   EXPECT_EQ("USER", cur->Columns()[0].name);
 }
 
+// A column's DEFAULT USER and a view's USER are the user of the session that
+// writes or reads, never the user who made the table or the view.
+TEST_F(EngineTest, DefaultUserIsTheWritingSessionsUser) {
+  a_->Execute("CREATE TABLE NAVIR.Q (ID NUMBER, QUEM VARCHAR2(30) DEFAULT USER)");
+  a_->Execute("CREATE VIEW NAVIR.EU AS SELECT USER QUEM FROM DUAL");
+  auto navir = engine::Session::Default().OpenTrusted(path_, "NAVIR");
+  navir->Execute("INSERT INTO NAVIR.Q (ID) VALUES (1)");
+  a_->Execute("INSERT INTO NAVIR.Q (ID) VALUES (2)");
+  auto row = [](engine::Connection& c, const std::string& sql) {
+    auto cur = c.Query(sql);
+    EXPECT_TRUE(cur->Next()) << sql;
+    return cur->Get(0).AsText();
+  };
+  EXPECT_EQ("NAVIR", row(*b_, "SELECT QUEM FROM NAVIR.Q WHERE ID = 1"));
+  EXPECT_EQ("SYSTEM", row(*b_, "SELECT QUEM FROM NAVIR.Q WHERE ID = 2"));
+  EXPECT_EQ("NAVIR", row(*navir, "SELECT QUEM FROM NAVIR.EU"));
+  EXPECT_EQ("SYSTEM", row(*b_, "SELECT QUEM FROM NAVIR.EU"));
+}
+
+// The binds of a sub-query in FROM, as a form's filter row gives them: a
+// text meets a number as Oracle converts it, a NULL of no type matches
+// nothing.
+TEST_F(EngineTest, BindsOfASubqueryInFromMeetTheColumnsTheyAreComparedWith) {
+  a_->Execute(
+      "INSERT INTO NAVIR.T (ID, NOME, DATA) VALUES (1, 'um', TO_DATE('05/03/2024', 'DD/MM/YYYY'))");
+  const std::pair<Value, const char*> cases[] = {
+      {Value::Text("1"), "um"}, {Value::Integer(1), "um"}, {Value::Null(), "<none>"}};
+  for (const auto& [bound, want] : cases) {
+    auto st = a_->Prepare(
+        "SELECT O.NOME FROM NAVIR.T O, (SELECT :e EMPRESA, :d DIA FROM DUAL) F WHERE O.ID = "
+        "F.EMPRESA OR O.DATA = F.DIA");
+    st->Bind("e", bound);
+    st->Bind("d", Value::Null());
+    auto cursor = st->Open();
+    EXPECT_EQ(cursor->Next() ? cursor->Get(0).AsText() : "<none>", want)
+        << static_cast<int>(bound.Type());
+  }
+}
+
+// Arithmetic on the columns of a WITH under a decimal comma: a number stays
+// the number, a text is read with the session's decimal character.
+TEST_F(EngineTest, ArithmeticOnWithColumnsUnderADecimalComma) {
+  a_->Execute("ALTER SESSION SET NLS_NUMERIC_CHARACTERS = ',.'");
+  auto cursor = a_->Query("WITH T AS (SELECT 3 X, '4,5' Y FROM DUAL) SELECT X / 2, Y * 2 FROM T");
+  ASSERT_TRUE(cursor->Next());
+  EXPECT_EQ(cursor->Get(0).AsFloat(), 1.5);
+  EXPECT_EQ(cursor->Get(1).AsFloat(), 9.0);
+}
+
+// A user who logs on (not a trusted open) makes, writes and reads a table
+// of its own: on a server the engine's statements need its own schema there.
+TEST_F(EngineTest, ALoggedOnUserWorksWithATableOfItsOwn) {
+  auto c = engine::Session::Default().Logon("TESTDB", "NAVIR", "Navir#1");
+  c->Execute("CREATE TABLE NAVIR.X (A VARCHAR2(10))");
+  c->Execute("INSERT INTO NAVIR.X VALUES ('a')");
+  auto cursor = c->Query("SELECT A || COUNT(*) FROM NAVIR.X GROUP BY A");
+  ASSERT_TRUE(cursor->Next());
+  EXPECT_EQ(cursor->Get(0).AsText(), "a1");
+}
+
+// A text bind that is both tested for NULL and compared with a column (a
+// filter that is off while its field is empty).
+TEST_F(EngineTest, ATextBindTestedForNullAndComparedFilters) {
+  a_->Execute("INSERT INTO NAVIR.T (ID, NOME) VALUES (1, 'um')");
+  a_->Execute("INSERT INTO NAVIR.T (ID, NOME) VALUES (2, 'dois')");
+  auto st = a_->Prepare("SELECT COUNT(*) FROM NAVIR.T WHERE (:n IS NULL OR NOME = :n)");
+  const std::pair<Value, std::int64_t> cases[] = {{Value::Text("um"), 1}, {Value::Null(), 2}};
+  for (const auto& [bound, want] : cases) {
+    st->Bind("n", bound);
+    auto cursor = st->Open();
+    ASSERT_TRUE(cursor->Next());
+    EXPECT_EQ(cursor->Get(0).AsInteger(), want);
+  }
+}
+
 TEST_F(EngineTest, SessionsOwnTheirHandles) {
   EXPECT_EQ("Default", engine::Session::Default().Name());
   engine::Session& other = engine::Session::Create("Second");

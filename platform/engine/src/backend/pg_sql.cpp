@@ -199,7 +199,9 @@ class Writer {
   // A text read as a number with the session's decimal character.
   std::string ToNumber(const std::string& text) const {
     if (env_.decimal_char == '.') return "(" + text + ")::numeric";
-    return "(replace(" + text + ", " + Literal(std::string(1, env_.decimal_char)) +
+    // As text first: what is converted may be a number already (a column
+    // of a WITH, whose kind the writer does not know).
+    return "(replace((" + text + ")::text, " + Literal(std::string(1, env_.decimal_char)) +
            ", '.'))::numeric";
   }
 
@@ -495,11 +497,19 @@ std::string Writer::From(const sql::TableRef& ref, Scope& scope) {
     }
     case sql::TableRef::Kind::kSubquery: {
       std::vector<std::string> names;
+      // The kinds of its columns, so that a text of it (a bind of text, say)
+      // compared with a number or a date is converted, as Oracle does.
+      std::vector<ColumnKind> columns;
+      block_columns_ = &columns;
       std::string sql = "(" + Query(*ref.query, scope.outer, &names) + ")";
+      block_columns_ = nullptr;
       // The server wants a name for every sub-query in FROM.
       std::string alias = ref.alias.empty() ? "ost_sub" + std::to_string(++subqueries_) : ref.alias;
       ScopeItem item{alias, "", {}};
-      for (const std::string& n : names) item.columns.push_back({n, Kind::kUnknown});
+      for (std::size_t i = 0; i < names.size(); ++i) {
+        bool known = i < columns.size() && columns[i].name == names[i];
+        item.columns.push_back({names[i], known ? columns[i].kind : Kind::kUnknown});
+      }
       scope.items.push_back(item);
       return sql + " AS " + Ident(alias);
     }
@@ -818,6 +828,13 @@ std::string Writer::Block(const sql::SelectBlock& b, const Scope* outer,
       out += "(" + Expression(e, scope).sql + ")::text AS " + Ident(name);
     } else {
       Tx t = Expression(e, scope);
+      if (columns_out && e.kind == ExprKind::kBind && t.kind == Kind::kUnknown) {
+        // A bind of no type (a NULL) in a sub-query the statement reads
+        // from: the server makes its column a text, and so it is written,
+        // converted where it meets a number or a date, as Oracle does.
+        t.sql = "(" + t.sql + ")::text";
+        t.kind = Kind::kText;
+      }
       if (names == top_names_ && positions_known) {
         // What Oracle's describe says of it, where the server cannot tell.
         Described d;
@@ -959,9 +976,10 @@ Tx Writer::Name(const Expr& e, const Scope& scope) {
       return t;
     }
     if (last == "USER") {
-      // What DDL keeps (a DEFAULT, a view) names the user of the session
-      // that runs it, not the one that made it.
-      Tx t{env_.ddl ? "current_setting('ost.oracle_user', true)::varchar"
+      // What DDL keeps (a column's default, a view) runs in other sessions:
+      // it reads the user each session logged on as (Postgres::Setup).
+      Tx t{env_.ddl ? std::string("coalesce(current_setting('ost.oracle_user', true), "
+                                  "session_user)::varchar")
                     : Literal(env_.user) + "::varchar",
            Kind::kText};
       t.size = 30;

@@ -804,6 +804,11 @@ void Postgres::Setup(bool create) {
     return;
   }
   Run(kServerFunctions);
+  // A user who logs on runs the statements the engine writes, which call
+  // these functions and read its tables (triggers, units, the dictionary),
+  // with the server's check of the privileges (a trusted open skips it).
+  Run("GRANT USAGE ON SCHEMA ost TO PUBLIC; GRANT SELECT ON ALL TABLES IN SCHEMA ost TO PUBLIC; "
+      "GRANT USAGE ON ALL SEQUENCES IN SCHEMA ost TO PUBLIC");
   for (const char* user : {"SYS", "SYSTEM"}) {
     std::string ident = pg::Ident(user);
     if (!ExistsQuery("SELECT 1 FROM pg_roles WHERE rolname = $1", {user})) {
@@ -1030,6 +1035,9 @@ ColumnDesc Postgres::Describe(const PGresult* r, int i, const std::string& name)
     d.table_name = it->second.table;
     d.column_name = it->second.column;
     d.nullable = !it->second.not_null;
+    // A table's text column is a CLOB (TableColumns); a computed text stays
+    // a VARCHAR2.
+    if (PQftype(r, i) == kText) d.type = OraType::kClob;
   }
   return d;
 }
@@ -1217,9 +1225,10 @@ void Postgres::Prepare(ServerTranslation& t) {
       PQclear(PQexec(pg_, "ROLLBACK TO ost_statement"));
     }
     const char* state = PQresultErrorField(failed, PG_DIAG_SQLSTATE);
-    if (!retried && state && std::string(state) == "42P18") {
+    if (!retried && state && (std::string(state) == "42P18" || std::string(state) == "42P08")) {
       // A bind of no type where nothing tells the server its type (:x IS
-      // NULL): such binds are texts, as an untyped bind is on the file.
+      // NULL), or where its uses tell two (:x IS NULL OR column = :x): such
+      // binds are texts, as an untyped bind is on the file.
       PQclear(failed);
       for (Oid& type : t.param_types) {
         if (type == 0) type = kText;
