@@ -589,6 +589,43 @@ void TDataSet::ForEachRecord(const std::function<void()>& each) {
   }
 }
 
+bool TDataSet::ForRecord(const TBookmark& bookmark, int hint, const std::function<void()>& each) {
+  CheckActive();
+  if (bookmark.id == 0) return false;
+  Row* row = nullptr;
+  if (hint >= 0 && hint < static_cast<int>(view_.size()) &&
+      view_[static_cast<std::size_t>(hint)]->id == bookmark.id) {
+    row = view_[static_cast<std::size_t>(hint)];
+  } else {
+    auto it = std::find_if(view_.begin(), view_.end(),
+                           [&](const Row* r) { return r->id == bookmark.id; });
+    if (it == view_.end()) return false;
+    row = *it;
+  }
+  Row* saved = record_override_;
+  detail::ScopeExit restore([&] { record_override_ = saved; });
+  record_override_ = row;
+  each();
+  return true;
+}
+
+void TDataSet::GetFieldValues(const std::vector<const TField*>& fields,
+                              std::vector<Variant>& values) const {
+  values.resize(fields.size());
+  const Row* packed = validating_field_ == nullptr ? PackedToRead() : nullptr;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const TField* field = fields[i];
+    Variant& value = values[i];
+    if (field == nullptr || field->dataset_ != this) {
+      if (!value.IsNull()) value = Variant::Null();
+    } else if (packed != nullptr) {
+      detail::ReadPackedValue(packed->packed, field->slot_, value);
+    } else {
+      field->GetValue(value);
+    }
+  }
+}
+
 int TDataSet::MoveBy(int distance) {
   CheckBrowseMode();
   Fire(BeforeScroll);

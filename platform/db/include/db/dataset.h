@@ -123,6 +123,15 @@ class TDataSet {
   // the fields reading that record, without moving to it (no scroll, no
   // events): what reading the fields after First and each Next would give.
   void ForEachRecord(const std::function<void()>& each);
+  // Runs `each` once with the fields reading the record of `bookmark` as
+  // ForEachRecord reads it (without moving, no events); `hint` is its index
+  // among the records navigation sees, where it is looked for first. False,
+  // without running `each`, when navigation sees no such record.
+  bool ForRecord(const TBookmark& bookmark, int hint, const std::function<void()>& each);
+  // What TField::GetValue gives for each of `fields` (this dataset's; Null
+  // for a nullptr), written over `values` (resized to match), the record
+  // the fields read looked up once: for a reader of many cells of a record.
+  void GetFieldValues(const std::vector<const TField*>& fields, std::vector<Variant>& values) const;
   bool Eof() const { return eof_; }
   bool Bof() const { return bof_; }
   bool IsEmpty() const { return view_.empty(); }
@@ -290,6 +299,18 @@ class TDataSet {
 
   // Buffers fields read and write: the values, or the packed row.
   const TRecordValues* ActiveValues(const Row** packed) const;
+  // The packed record the fields read, or nullptr when they read values:
+  // the record a reader of every record visits looked at first.
+  const Row* PackedToRead() const {
+    const Row* packed = nullptr;
+    const Row* visited = calc_buffer_ == nullptr ? record_override_ : nullptr;
+    if (visited == nullptr) {
+      ActiveValues(&packed);
+    } else if (visited->packed != nullptr) {
+      packed = visited;
+    }
+    return packed;
+  }
   // The field's value before the record's cached change (Null for a new one).
   Variant OriginalData(const TField& field) const;
   void SetFieldData(TField& field, const Variant& stored);
