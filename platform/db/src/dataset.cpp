@@ -613,16 +613,33 @@ void TDataSet::GetFieldValues(const std::vector<const TField*>& fields,
                               std::vector<Variant>& values) const {
   values.resize(fields.size());
   const Row* packed = validating_field_ == nullptr ? PackedToRead() : nullptr;
+  if (packed == nullptr) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      const TField* field = fields[i];
+      if (field != nullptr && field->dataset_ == this) {
+        field->GetValue(values[i]);
+      } else if (!values[i].IsNull()) {
+        values[i] = Variant::Null();
+      }
+    }
+    return;
+  }
+  // detail::ReadPackedValue for each field, the record's width read once.
+  const detail::PackedRecord record(packed->packed);
+  const std::size_t width = record.Width();
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const TField* field = fields[i];
     Variant& value = values[i];
-    if (field == nullptr || field->dataset_ != this) {
-      if (!value.IsNull()) value = Variant::Null();
-    } else if (packed != nullptr) {
-      detail::ReadPackedValue(packed->packed, field->slot_, value);
-    } else {
-      field->GetValue(value);
+    if (field != nullptr && field->dataset_ == this && field->slot_ >= 0 &&
+        static_cast<std::size_t>(field->slot_) < width) {
+      const auto slot = static_cast<std::size_t>(field->slot_);
+      const detail::PackedTag tag = record.Tag(slot);
+      if (tag != detail::PackedTag::kNull && tag != detail::PackedTag::kEmpty) {
+        record.Read(slot, value);
+        continue;
+      }
     }
+    if (!value.IsNull()) value = Variant::Null();
   }
 }
 
