@@ -609,37 +609,30 @@ bool TDataSet::ForRecord(const TBookmark& bookmark, int hint, const std::functio
   return true;
 }
 
-void TDataSet::GetFieldValues(const std::vector<const TField*>& fields,
-                              std::vector<Variant>& values) const {
-  values.resize(fields.size());
-  const Row* packed = validating_field_ == nullptr ? PackedToRead() : nullptr;
+TDataSet::FieldReader::FieldReader(const TDataSet& dataset, std::vector<const TField*> fields)
+    : dataset_(dataset), fields_(std::move(fields)) {
+  slots_.reserve(fields_.size());
+  for (const TField* field : fields_) slots_.push_back(dataset_.SlotOf(field));
+}
+
+void TDataSet::FieldReader::Read(std::vector<Variant>& values) const {
+  values.resize(fields_.size());
+  const Row* packed = dataset_.validating_field_ == nullptr ? dataset_.PackedToRead() : nullptr;
   if (packed == nullptr) {
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-      const TField* field = fields[i];
-      if (field != nullptr && field->dataset_ == this) {
-        field->GetValue(values[i]);
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+      if (slots_[i] >= 0) {
+        fields_[i]->GetValue(values[i]);
       } else if (!values[i].IsNull()) {
         values[i] = Variant::Null();
       }
     }
     return;
   }
-  // detail::ReadPackedValue for each field, the record's width read once.
+  // The record's width read once for all the fields.
   const detail::PackedRecord record(packed->packed);
   const std::size_t width = record.Width();
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    const TField* field = fields[i];
-    Variant& value = values[i];
-    if (field != nullptr && field->dataset_ == this && field->slot_ >= 0 &&
-        static_cast<std::size_t>(field->slot_) < width) {
-      const auto slot = static_cast<std::size_t>(field->slot_);
-      const detail::PackedTag tag = record.Tag(slot);
-      if (tag != detail::PackedTag::kNull && tag != detail::PackedTag::kEmpty) {
-        record.Read(slot, value);
-        continue;
-      }
-    }
-    if (!value.IsNull()) value = Variant::Null();
+  for (std::size_t i = 0; i < slots_.size(); ++i) {
+    detail::ReadPackedValue(record, width, slots_[i], values[i]);
   }
 }
 

@@ -137,7 +137,8 @@ void TField::GetValue(Variant& value) const {
     // A packed record's value is decoded over `value` itself rather than
     // through the field's own (detail::ReadPackedValue).
     if (const TDataSet::Row* packed = dataset_->PackedToRead()) {
-      detail::ReadPackedValue(packed->packed, slot_, value);
+      const detail::PackedRecord record(packed->packed);
+      detail::ReadPackedValue(record, record.Width(), slot_, value);
       return;
     }
   }

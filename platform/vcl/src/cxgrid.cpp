@@ -974,13 +974,14 @@ void TcxGridDBTableView::ApplyBestFit() {
   if (any_pending && ds != nullptr && ds->Active() && ds->State() == db::dsBrowse) {
     std::vector<const db::TField*> fields;
     for (const Fit& fit : fits) fields.push_back(data.found[fit.slot]);
+    const db::TDataSet::FieldReader reader(*ds, fields);
     std::vector<TcxVariant> values;
     std::size_t at = 0;
     ds->ForEachRecord([&] {
       const std::size_t i = at++;
       if (i >= pending.size() || pending[i] == 0 || ds->GetBookmark() != data.Mark(i)) return;
       pending[i] = 0;
-      ds->GetFieldValues(fields, values);
+      reader.Read(values);
       for (std::size_t f = 0; f < fits.size(); ++f) {
         const db::TField* field = fields[f];
         const TcxVariant& value = values[f];
