@@ -112,6 +112,8 @@ struct TcxGridDBTableView::Data {
     bool read = false;
   };
 
+  explicit Data(const TcxGridDBTableView& view) : owner(view) {}
+  const TcxGridDBTableView& owner;
   bool valid = false;
   std::vector<std::string> fields;
   db::TDataSet* dataset = nullptr;  // the one the records were listed from
@@ -131,13 +133,17 @@ struct TcxGridDBTableView::Data {
   const db::TBookmark& RecordMark(int record) const {
     return Mark(static_cast<std::size_t>(records[static_cast<std::size_t>(record)]));
   }
+  // The dataset the records were listed from while the view still shows it.
+  db::TDataSet* Listed() const {
+    return dataset != nullptr && owner.DataSet() == dataset ? dataset : nullptr;
+  }
   // The values and texts of `all[i]`, read from the dataset the first time.
   detail::DataRow& Row(std::size_t i) {
     Record& r = all[i];
     if (!r.read) {
       const db::TBookmark mark = r.row.bookmark;
-      if (dataset != nullptr) {
-        detail::ReadRecordRow(*dataset, found, mark, r.index, r.row);
+      if (db::TDataSet* listed = Listed()) {
+        detail::ReadRecordRow(*listed, found, mark, r.index, r.row);
       } else {
         r.row.values.assign(found.size(), TcxVariant::Null());
         r.row.texts.assign(found.size(), std::string());
@@ -385,7 +391,7 @@ void TcxGridDBTableView::ViewLink::RecordChanged(const db::TField*) {
   }
 }
 
-TcxGridDBTableView::TcxGridDBTableView() : data_(std::make_unique<Data>()) {}
+TcxGridDBTableView::TcxGridDBTableView() : data_(std::make_unique<Data>(*this)) {}
 
 TcxGridDBTableView::~TcxGridDBTableView() = default;
 
@@ -970,10 +976,12 @@ void TcxGridDBTableView::ApplyBestFit() {
     }
     for (Fit& fit : fits) measure(fit, listed.row.values[fit.slot], listed.row.texts[fit.slot]);
   }
-  db::TDataSet* ds = data.dataset;
+  db::TDataSet* ds = data.Listed();
   if (any_pending && ds != nullptr && ds->Active() && ds->State() == db::dsBrowse) {
+    // The fields as the dataset has them now (it may have been opened again
+    // with its controls disabled, its records then none of those listed).
     std::vector<const db::TField*> fields;
-    for (const Fit& fit : fits) fields.push_back(data.found[fit.slot]);
+    for (const Fit& fit : fits) fields.push_back(ds->FindField(data.fields[fit.slot]));
     const db::TDataSet::FieldReader reader(*ds, fields);
     std::vector<TcxVariant> values;
     std::size_t at = 0;
