@@ -562,6 +562,8 @@ void TcxGridDBTableView::BuildRows() const {
     } else {
       // The records as last listed; rows read before keep what they read
       // unless the fields changed, the edited record is read as it is now.
+      // Records listed from another dataset are none of this one's.
+      if (data.dataset != ds) data.all.clear();
       if (!same_fields) {
         for (Data::Record& record : data.all) record.read = false;
       }
