@@ -589,6 +589,53 @@ void TDataSet::ForEachRecord(const std::function<void()>& each) {
   }
 }
 
+bool TDataSet::ForRecord(const TBookmark& bookmark, int hint, const std::function<void()>& each) {
+  CheckActive();
+  if (bookmark.id == 0) return false;
+  Row* row = nullptr;
+  if (hint >= 0 && hint < static_cast<int>(view_.size()) &&
+      view_[static_cast<std::size_t>(hint)]->id == bookmark.id) {
+    row = view_[static_cast<std::size_t>(hint)];
+  } else {
+    auto it = std::find_if(view_.begin(), view_.end(),
+                           [&](const Row* r) { return r->id == bookmark.id; });
+    if (it == view_.end()) return false;
+    row = *it;
+  }
+  Row* saved = record_override_;
+  detail::ScopeExit restore([&] { record_override_ = saved; });
+  record_override_ = row;
+  each();
+  return true;
+}
+
+TDataSet::FieldReader::FieldReader(const TDataSet& dataset, std::vector<const TField*> fields)
+    : dataset_(dataset), fields_(std::move(fields)) {
+  slots_.reserve(fields_.size());
+  for (const TField* field : fields_) slots_.push_back(dataset_.SlotOf(field));
+}
+
+void TDataSet::FieldReader::Read(std::vector<Variant>& values) const {
+  values.resize(fields_.size());
+  const Row* packed = dataset_.validating_field_ == nullptr ? dataset_.PackedToRead() : nullptr;
+  if (packed == nullptr) {
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+      if (slots_[i] >= 0) {
+        fields_[i]->GetValue(values[i]);
+      } else if (!values[i].IsNull()) {
+        values[i] = Variant::Null();
+      }
+    }
+    return;
+  }
+  // The record's width read once for all the fields.
+  const detail::PackedRecord record(packed->packed);
+  const std::size_t width = record.Width();
+  for (std::size_t i = 0; i < slots_.size(); ++i) {
+    detail::ReadPackedValue(record, width, slots_[i], values[i]);
+  }
+}
+
 int TDataSet::MoveBy(int distance) {
   CheckBrowseMode();
   Fire(BeforeScroll);

@@ -134,30 +134,11 @@ std::string TField::DisplayText() const {
 void TField::GetValue(Variant& value) const {
   static const Variant kNull = Variant::Null();
   if (dataset_ != nullptr && !dataset_->FieldIsValidating(*this)) {
-    // A packed record's value is decoded over `value` itself, keeping the
-    // memory of the text it held, rather than through the field's own.
-    // A Null (most values of a wide outer join) is only a tag: `value` is
-    // left alone when it is Null already, as a reader of many records has it.
-    // The record a reader of every record visits is looked at here, the
-    // other cases through ActiveValues.
-    const TDataSet::Row* packed = nullptr;
-    const TDataSet::Row* visited =
-        dataset_->calc_buffer_ == nullptr ? dataset_->record_override_ : nullptr;
-    if (visited == nullptr) {
-      dataset_->ActiveValues(&packed);
-    } else if (visited->packed != nullptr) {
-      packed = visited;
-    }
-    if (packed != nullptr) {
+    // A packed record's value is decoded over `value` itself rather than
+    // through the field's own (detail::ReadPackedValue).
+    if (const TDataSet::Row* packed = dataset_->PackedToRead()) {
       const detail::PackedRecord record(packed->packed);
-      if (slot_ >= 0 && static_cast<std::size_t>(slot_) < record.Width()) {
-        const detail::PackedTag tag = record.Tag(static_cast<std::size_t>(slot_));
-        if (tag != detail::PackedTag::kNull && tag != detail::PackedTag::kEmpty) {
-          record.Read(static_cast<std::size_t>(slot_), value);
-          return;
-        }
-      }
-      if (!value.IsNull()) value = kNull;
+      detail::ReadPackedValue(record, record.Width(), slot_, value);
       return;
     }
   }

@@ -171,6 +171,25 @@ class PackedRecord {
   const std::byte* data_;
 };
 
+// Writes a field's value at `slot` of the packed `record` (of `width`
+// values) over `value` as the fields read it: a Null (or Empty, or a slot
+// the record has not, -1 among them) is only its tag, and `value` is left
+// alone when it is Null already, as a reader of many records has it; any
+// other value is decoded over `value`, keeping the memory of the text it
+// held.
+inline void ReadPackedValue(const PackedRecord& record, std::size_t width, int slot,
+                            Variant& value) {
+  const auto at = static_cast<std::size_t>(slot);
+  if (at < width) {
+    const PackedTag tag = record.Tag(at);
+    if (tag != PackedTag::kNull && tag != PackedTag::kEmpty) {
+      record.Read(at, value);
+      return;
+    }
+  }
+  if (!value.IsNull()) value = Variant::Null();
+}
+
 // Builds one packed record after the other, keeping its buffers.
 class PackedRecordBuilder {
  public:

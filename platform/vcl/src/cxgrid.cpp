@@ -60,29 +60,115 @@ int CompareValues(const TcxVariant& a, const TcxVariant& b) {
 
 }  // namespace
 
+namespace {
+
+// The data rows of a view in one block, made in order at each rebuild
+// (placed by the view, which alone may make them) and destroyed together.
+class RecordBlock {
+ public:
+  RecordBlock() = default;
+  RecordBlock(const RecordBlock&) = delete;
+  RecordBlock& operator=(const RecordBlock&) = delete;
+  ~RecordBlock() {
+    Clear();
+    ::operator delete(storage_);
+  }
+  // Destroys the rows and makes room for `count`.
+  void Reset(std::size_t count) {
+    Clear();
+    if (count > capacity_) {
+      ::operator delete(storage_);
+      storage_ = nullptr;
+      capacity_ = 0;
+      storage_ =
+          static_cast<TcxCustomGridRecord*>(::operator new(count * sizeof(TcxCustomGridRecord)));
+      capacity_ = count;
+    }
+  }
+  // Where the next row is placed; Placed counts it once it is.
+  void* Next() const { return storage_ + size_; }
+  TcxCustomGridRecord* Placed() { return storage_ + size_++; }
+  std::size_t Size() const { return size_; }
+  TcxCustomGridRecord& operator[](std::size_t i) const { return storage_[i]; }
+  void Clear() {
+    while (size_ > 0) storage_[--size_].~TcxCustomGridRecord();
+  }
+
+ private:
+  TcxCustomGridRecord* storage_ = nullptr;
+  std::size_t size_ = 0, capacity_ = 0;
+};
+
+}  // namespace
+
 struct TcxGridDBTableView::Data {
+  // A record of the dataset as the view lists it: its bookmark, its index in
+  // dataset order then, and its values and texts once they are read (the
+  // rows on show, sorting, grouping and the summaries read them; the best
+  // fit reads the dataset's records without keeping their texts).
+  struct Record {
+    detail::DataRow row;
+    int index = -1;
+    bool read = false;
+  };
+
+  explicit Data(const TcxGridDBTableView& view) : owner(view) {}
+  const TcxGridDBTableView& owner;
   bool valid = false;
   std::vector<std::string> fields;
-  std::vector<detail::DataRow> all;  // the dataset's records, in dataset order
-  std::vector<int> records;          // the view's data records: indices into `all`
-  std::vector<std::unique_ptr<TcxCustomGridRecord>> rows;
+  db::TDataSet* dataset = nullptr;  // the one the records were listed from
+  std::vector<db::TField*> found;   // its fields of `fields` (nullptr: none)
+  std::vector<Record> all;          // the dataset's records, in dataset order
+  std::vector<int> records;         // the view's data records: indices into `all`
+  std::vector<std::unique_ptr<TcxCustomGridRecord>> groups;
+  RecordBlock data_rows;  // the data rows, in record order
   std::vector<TcxCustomGridRecord*> top;
   std::vector<TcxCustomGridRecord*> visible;
   std::vector<TcxCustomGridRecord*> by_record;  // the data row of each data record
   TcxCustomGridRecord* focused = nullptr;
   TcxCustomGridRecord* new_item = nullptr;
 
+  const db::TBookmark& Mark(std::size_t i) const { return all[i].row.bookmark; }
+  // The bookmark of the view's data record `record` (an index into `records`).
+  const db::TBookmark& RecordMark(int record) const {
+    return Mark(static_cast<std::size_t>(records[static_cast<std::size_t>(record)]));
+  }
+  // The dataset the records were listed from while the view still shows it.
+  db::TDataSet* Listed() const {
+    return dataset != nullptr && owner.DataSet() == dataset ? dataset : nullptr;
+  }
+  // The values and texts of `all[i]`, read from the dataset the first time.
+  detail::DataRow& Row(std::size_t i) {
+    Record& r = all[i];
+    if (!r.read) {
+      const db::TBookmark mark = r.row.bookmark;
+      if (db::TDataSet* listed = Listed()) {
+        detail::ReadRecordRow(*listed, found, mark, r.index, r.row);
+      } else {
+        r.row.values.assign(found.size(), TcxVariant::Null());
+        r.row.texts.assign(found.size(), std::string());
+      }
+      r.row.bookmark = mark;
+      r.read = true;
+    }
+    return r.row;
+  }
+  detail::DataRow& RecordRow(int record) {
+    return Row(static_cast<std::size_t>(records[static_cast<std::size_t>(record)]));
+  }
+
   void Relayout() {
     visible.clear();
-    for (auto& row : rows) row->index_ = -1;
-    std::function<void(TcxCustomGridRecord*)> show = [&](TcxCustomGridRecord* row) {
+    for (auto& row : groups) row->index_ = -1;
+    for (std::size_t i = 0; i < data_rows.Size(); ++i) data_rows[i].index_ = -1;
+    Show(top);
+  }
+  void Show(const std::vector<TcxCustomGridRecord*>& rows) {
+    for (TcxCustomGridRecord* row : rows) {
       row->index_ = static_cast<int>(visible.size());
       visible.push_back(row);
-      if (!row->IsData() && row->Expanded()) {
-        for (TcxCustomGridRecord* child : row->children_) show(child);
-      }
-    };
-    for (TcxCustomGridRecord* row : top) show(row);
+      if (!row->IsData() && row->Expanded()) Show(row->children_);
+    }
   }
 };
 
@@ -180,12 +266,12 @@ bool TcxCustomGridRecord::Expanded() const {
   if (!Expandable()) return false;
   if (!IsData() && view_.OptionsData().groups_always_expanded) return true;
   if (IsData() && !Focused()) return false;
-  auto found = view_.expanded_.find(group_key_);
+  auto found = view_.expanded_.find(Key());
   return found != view_.expanded_.end() && found->second;
 }
 
 void TcxCustomGridRecord::Expand(bool recursive) {
-  if (Expandable()) view_.expanded_[group_key_] = true;
+  if (Expandable()) view_.expanded_[Key()] = true;
   if (recursive) {
     for (TcxCustomGridRecord* child : children_) child->Expand(true);
   }
@@ -203,11 +289,16 @@ void TcxCustomGridRecord::Expand(bool recursive) {
 }
 
 void TcxCustomGridRecord::Collapse(bool recursive) {
-  if (Expandable()) view_.expanded_[group_key_] = false;
+  if (Expandable()) view_.expanded_[Key()] = false;
   if (recursive) {
     for (TcxCustomGridRecord* child : children_) child->Collapse(true);
   }
   if (view_.data_ && view_.data_->valid) view_.data_->Relayout();
+}
+
+std::string TcxCustomGridRecord::Key() const {
+  if (!IsData()) return group_key_;
+  return "#" + std::to_string(view_.data_->RecordMark(record_index_).id);
 }
 
 TcxVariant TcxCustomGridRecord::Values(int column_index) const {
@@ -291,15 +382,16 @@ void TcxGridDBTableView::ViewLink::RecordChanged(const db::TField*) {
   Data& data = *view_.data_;
   if (!data.valid || DataSet()->State() == db::dsInsert) return;
   db::TBookmark here = DataSet()->GetBookmark();
-  for (detail::DataRow& row : data.all) {
-    if (row.bookmark == here) {
-      row = detail::ReadCurrentRow(*DataSet(), data.fields);
+  for (Data::Record& record : data.all) {
+    if (record.row.bookmark == here) {
+      record.row = detail::ReadCurrentRow(*DataSet(), data.fields);
+      record.read = true;
       break;
     }
   }
 }
 
-TcxGridDBTableView::TcxGridDBTableView() : data_(std::make_unique<Data>()) {}
+TcxGridDBTableView::TcxGridDBTableView() : data_(std::make_unique<Data>(*this)) {}
 
 TcxGridDBTableView::~TcxGridDBTableView() = default;
 
@@ -433,20 +525,62 @@ void TcxGridDBTableView::BuildRows() const {
   Data& data = *data_;
   auto* self = const_cast<TcxGridDBTableView*>(this);
   db::TDataSet* ds = DataSet();
-  data.fields = ReadFieldNames();
+  std::vector<std::string> fields = ReadFieldNames();
   if (ds == nullptr || !link_.Active()) {
     data.all.clear();
+    data.dataset = nullptr;
+    data.found.clear();
   } else {
-    // The new rows are read over the last ones, keeping their room.
+    // The records are listed by their bookmarks and read where they are
+    // needed; the new ones take the room of the last ones.
     int current = -1;
-    if (!detail::ReadDataRows(*ds, data.fields, data.all, current) && ds->State() == db::dsEdit) {
-      // The edited record is read as it is now; the others as last read.
-      db::TBookmark here = ds->GetBookmark();
-      for (detail::DataRow& row : data.all) {
-        if (row.bookmark == here) row = detail::ReadCurrentRow(*ds, data.fields);
+    std::vector<db::TBookmark> marks;
+    const bool same_fields = fields == data.fields && data.dataset == ds;
+    std::vector<db::TField*> found = detail::FindFields(*ds, fields);
+    // A field's OnGetText handler may read other fields or fail: the texts
+    // of a dataset with one are read when the records are listed, as they
+    // are now.
+    const bool handled = std::any_of(found.begin(), found.end(), [](const db::TField* field) {
+      return field != nullptr && field->OnGetText;
+    });
+    if (detail::ReadRecordMarks(*ds, marks, current)) {
+      data.all.resize(marks.size());
+      for (std::size_t i = 0; i < marks.size(); ++i) {
+        data.all[i].row.bookmark = marks[i];
+        data.all[i].index = static_cast<int>(i);
+        data.all[i].read = false;
       }
+      data.dataset = ds;
+      data.found = std::move(found);
+      try {
+        for (std::size_t i = 0; handled && i < data.all.size(); ++i) data.Row(i);
+      } catch (...) {
+        // Rows read only in part are no record's.
+        data.all.clear();
+        throw;
+      }
+    } else {
+      // The records as last listed; rows read before keep what they read
+      // unless the fields changed, the edited record is read as it is now.
+      // Records listed from another dataset are none of this one's.
+      if (data.dataset != ds) data.all.clear();
+      if (!same_fields) {
+        for (Data::Record& record : data.all) record.read = false;
+      }
+      if (ds->State() == db::dsEdit) {
+        db::TBookmark here = ds->GetBookmark();
+        for (Data::Record& record : data.all) {
+          if (record.row.bookmark == here) {
+            record.row = detail::ReadCurrentRow(*ds, fields);
+            record.read = true;
+          }
+        }
+      }
+      data.dataset = ds;
+      data.found = std::move(found);
     }
   }
+  data.fields = std::move(fields);
 
   // A detail view lists the records that belong to its master's focused one.
   data.records.clear();
@@ -458,11 +592,7 @@ void TcxGridDBTableView::BuildRows() const {
     TcxCustomGridRecord* focus = master->FocusedRecord();
     std::vector<std::string> master_keys = SplitNames(master_key_field_names_);
     if (focus != nullptr && focus->IsData() && master_keys.size() == detail_keys.size()) {
-      const auto& values =
-          master->data_
-              ->all[static_cast<std::size_t>(
-                  master->data_->records[static_cast<std::size_t>(focus->RecordIndex())])]
-              .values;
+      const auto& values = master->data_->RecordRow(focus->RecordIndex()).values;
       for (const std::string& key : master_keys) {
         int slot = master->FieldSlot(key);
         wanted.push_back(slot >= 0 ? values[static_cast<std::size_t>(slot)] : TcxVariant::Null());
@@ -477,7 +607,7 @@ void TcxGridDBTableView::BuildRows() const {
       bool match = true;
       for (std::size_t k = 0; k < key_slots.size() && match; ++k) {
         match = key_slots[k] >= 0 &&
-                CompareValues(data.all[static_cast<std::size_t>(i)]
+                CompareValues(data.Row(static_cast<std::size_t>(i))
                                   .values[static_cast<std::size_t>(key_slots[k])],
                               wanted[k]) == 0 &&
                 !wanted[k].IsNullOrEmpty();
@@ -507,22 +637,27 @@ void TcxGridDBTableView::BuildRows() const {
     order.push_back(
         {FieldSlot(column->FieldName()), column->SortOrder() == TcxDataSortOrder::soDescending});
   }
-  // The records are numbered in the view's order.
+  // The records are numbered in the view's order (without a column to
+  // order by, the dataset's).
+  const bool ordered =
+      std::any_of(order.begin(), order.end(), [](const auto& by) { return by.first >= 0; });
   std::vector<int> positions = data.records;
-  std::stable_sort(positions.begin(), positions.end(), [&](int a, int b) {
-    for (auto [slot, descending] : order) {
-      if (slot < 0) continue;
-      int c = CompareValues(
-          data.all[static_cast<std::size_t>(a)].values[static_cast<std::size_t>(slot)],
-          data.all[static_cast<std::size_t>(b)].values[static_cast<std::size_t>(slot)]);
-      if (c != 0) return descending ? c > 0 : c < 0;
-    }
-    return false;
-  });
-  data.records = positions;
+  if (ordered)
+    std::stable_sort(positions.begin(), positions.end(), [&](int a, int b) {
+      for (auto [slot, descending] : order) {
+        if (slot < 0) continue;
+        int c = CompareValues(
+            data.Row(static_cast<std::size_t>(a)).values[static_cast<std::size_t>(slot)],
+            data.Row(static_cast<std::size_t>(b)).values[static_cast<std::size_t>(slot)]);
+        if (c != 0) return descending ? c > 0 : c < 0;
+      }
+      return false;
+    });
+  data.records = std::move(positions);
 
   // Rows: group rows by the grouped columns' values, data rows under them.
-  data.rows.clear();
+  data.groups.clear();
+  data.data_rows.Reset(data.records.size());
   data.top.clear();
   data.by_record.assign(data.records.size(), nullptr);
   data.focused = nullptr;
@@ -536,9 +671,7 @@ void TcxGridDBTableView::BuildRows() const {
           while (start < last) {
             auto value_of = [&](int r) {
               return slot < 0 ? TcxVariant::Null()
-                              : data.all[static_cast<std::size_t>(
-                                             data.records[static_cast<std::size_t>(r)])]
-                                    .values[static_cast<std::size_t>(slot)];
+                              : data.RecordRow(r).values[static_cast<std::size_t>(slot)];
             };
             TcxVariant value = value_of(start);
             int end = start + 1;
@@ -546,14 +679,12 @@ void TcxGridDBTableView::BuildRows() const {
             auto row =
                 std::unique_ptr<TcxCustomGridRecord>(new TcxCustomGridRecord(*self, -1, depth));
             TcxCustomGridRecord* group = row.get();
-            data.rows.push_back(std::move(row));
+            data.groups.push_back(std::move(row));
             group->group_column_ = grouped[static_cast<std::size_t>(depth)];
             group->group_value_ = value;
             std::string text = slot < 0
                                    ? std::string()
-                                   : data.all[static_cast<std::size_t>(
-                                                  data.records[static_cast<std::size_t>(start)])]
-                                         .texts[static_cast<std::size_t>(slot)];
+                                   : data.RecordRow(start).texts[static_cast<std::size_t>(slot)];
             group->group_text_ = group->group_column_->FormatValue(value, text);
             group->group_key_ = prefix + "\x1f" + group->group_text_;
             for (int r = start; r < end; ++r) group->data_records_.push_back(r);
@@ -563,16 +694,13 @@ void TcxGridDBTableView::BuildRows() const {
           }
           return out;
         }
+        // The data rows come in record order; their keys are made when asked.
+        out.reserve(static_cast<std::size_t>(last - first));
         for (int r = first; r < last; ++r) {
-          auto row = std::unique_ptr<TcxCustomGridRecord>(new TcxCustomGridRecord(*self, r, depth));
-          row->group_key_ =
-              "#" +
-              std::to_string(
-                  data.all[static_cast<std::size_t>(data.records[static_cast<std::size_t>(r)])]
-                      .bookmark.id);
-          data.by_record[static_cast<std::size_t>(r)] = row.get();
-          out.push_back(row.get());
-          data.rows.push_back(std::move(row));
+          new (data.data_rows.Next()) TcxCustomGridRecord(*self, r, depth);
+          TcxCustomGridRecord* row = data.data_rows.Placed();
+          data.by_record[static_cast<std::size_t>(r)] = row;
+          out.push_back(row);
         }
         return out;
       };
@@ -584,7 +712,7 @@ void TcxGridDBTableView::BuildRows() const {
   if (ds != nullptr && link_.Active() && !ds->IsEmpty() && ds->State() != db::dsInsert) {
     db::TBookmark here = ds->GetBookmark();
     for (std::size_t r = 0; r < data.records.size(); ++r) {
-      if (data.all[static_cast<std::size_t>(data.records[r])].bookmark == here) {
+      if (data.Mark(static_cast<std::size_t>(data.records[r])) == here) {
         data.focused = data.by_record[r];
         break;
       }
@@ -604,9 +732,7 @@ TcxVariant TcxGridDBTableView::DataValue(int record_index, int column_index) con
   }
   int slot = FieldSlot(Columns(column_index)->FieldName());
   if (slot < 0) return TcxVariant::Null();
-  return data_
-      ->all[static_cast<std::size_t>(data_->records[static_cast<std::size_t>(record_index)])]
-      .values[static_cast<std::size_t>(slot)];
+  return data_->RecordRow(record_index).values[static_cast<std::size_t>(slot)];
 }
 
 void TcxGridDBTableView::SetDataValue(int record_index, int column_index, const TcxVariant& value) {
@@ -616,8 +742,7 @@ void TcxGridDBTableView::SetDataValue(int record_index, int column_index, const 
   }
   int slot = FieldSlot(Columns(column_index)->FieldName());
   if (slot < 0) return;
-  detail::DataRow& row =
-      data_->all[static_cast<std::size_t>(data_->records[static_cast<std::size_t>(record_index)])];
+  detail::DataRow& row = data_->RecordRow(record_index);
   row.values[static_cast<std::size_t>(slot)] = value;
   row.texts[static_cast<std::size_t>(slot)] = rtl::VarToStr(value);
 }
@@ -630,8 +755,7 @@ std::string TcxGridDBTableView::DataDisplayText(int record_index, int column_ind
   TcxGridDBColumn* column = Columns(column_index);
   int slot = FieldSlot(column->FieldName());
   if (slot < 0) return "";
-  const detail::DataRow& row =
-      data_->all[static_cast<std::size_t>(data_->records[static_cast<std::size_t>(record_index)])];
+  const detail::DataRow& row = data_->RecordRow(record_index);
   return column->FormatValue(row.values[static_cast<std::size_t>(slot)],
                              row.texts[static_cast<std::size_t>(slot)]);
 }
@@ -656,9 +780,7 @@ void TcxGridDBTableView::FullCollapse() { SetGroupsExpanded(false); }
 
 void TcxGridDBTableView::SetGroupsExpanded(bool expanded) {
   EnsureRows();
-  for (auto& row : data_->rows) {
-    if (!row->IsData()) expanded_[row->group_key_] = expanded;
-  }
+  for (auto& row : data_->groups) expanded_[row->group_key_] = expanded;
   data_->Relayout();
 }
 
@@ -682,9 +804,7 @@ TcxVariant TcxGridDBTableView::SummaryValue(const TcxSummaryItem& item,
   TcxVariant best = TcxVariant::Null();
   for (int r : records) {
     if (slot < 0) break;
-    const TcxVariant& v =
-        data_->all[static_cast<std::size_t>(data_->records[static_cast<std::size_t>(r)])]
-            .values[static_cast<std::size_t>(slot)];
+    const TcxVariant& v = data_->RecordRow(r).values[static_cast<std::size_t>(slot)];
     if (v.IsNullOrEmpty()) continue;
     ++count;
     if (IsNumber(v)) sum += v.AsDouble();
@@ -805,12 +925,17 @@ TCellPaint TcxGridDBTableView::PaintCell(int row, TcxGridDBColumn* column) {
 
 void TcxGridDBTableView::ApplyBestFit() {
   EnsureRows();
+  Data& data = *data_;
   // Each visible column's widest text in characters, from its caption on.
   struct Fit {
     TcxGridDBColumn* column;
     std::size_t slot;
     bool texto;  // the text is the field's: no display format, no lookup
     std::size_t chars;
+    // The last number or date measured in the dataset (an equal one has
+    // the same text), and the text of the cell being measured.
+    TcxVariant last;
+    std::string text;
   };
   std::vector<Fit> fits;
   for (const auto& column : columns_) {
@@ -824,23 +949,69 @@ void TcxGridDBTableView::ApplyBestFit() {
     }
     const bool texto = column->Properties().DisplayFormat().empty() &&
                        column->Properties().Kind() != TcxEditKind::Lookup;
-    fits.push_back({column.get(), static_cast<std::size_t>(slot), texto, chars});
+    fits.push_back(
+        {column.get(), static_cast<std::size_t>(slot), texto, chars, TcxVariant::Null(), {}});
   }
   // A text has no more characters than bytes: one no longer than the widest
-  // so far cannot widen its column and is not counted. The rows are walked
-  // once, each row's cells together.
+  // so far cannot widen its column and is not counted.
   const auto widen = [](std::size_t& chars, const std::string& text) {
     if (text.size() > chars) chars = std::max(chars, rtl::Utf8Length(text));
   };
-  for (const auto record : data_->records) {
-    const detail::DataRow& row = data_->all[static_cast<std::size_t>(record)];
-    for (Fit& fit : fits) {
-      if (fit.texto) {
-        widen(fit.chars, row.texts[fit.slot]);
-      } else {
-        widen(fit.chars, fit.column->FormatValue(row.values[fit.slot], row.texts[fit.slot]));
-      }
+  const auto measure = [&](Fit& fit, const TcxVariant& value, const std::string& text) {
+    if (fit.texto) {
+      widen(fit.chars, text);
+    } else {
+      widen(fit.chars, fit.column->FormatValue(value, text));
     }
+  };
+  // The rows read already (their values may have been set) give their texts;
+  // the others are measured in the dataset, its records walked once in
+  // dataset order, each record's cells together, nothing kept.
+  std::vector<char> pending(data.all.size(), 0);
+  bool any_pending = false;
+  for (const auto record : data.records) {
+    const Data::Record& listed = data.all[static_cast<std::size_t>(record)];
+    if (!listed.read) {
+      pending[static_cast<std::size_t>(record)] = 1;
+      any_pending = true;
+      continue;
+    }
+    for (Fit& fit : fits) measure(fit, listed.row.values[fit.slot], listed.row.texts[fit.slot]);
+  }
+  db::TDataSet* ds = data.Listed();
+  if (any_pending && ds != nullptr && ds->Active() && ds->State() == db::dsBrowse) {
+    // The fields as the dataset has them now (it may have been opened again
+    // with its controls disabled, its records then none of those listed).
+    std::vector<const db::TField*> fields;
+    for (const Fit& fit : fits) fields.push_back(ds->FindField(data.fields[fit.slot]));
+    const db::TDataSet::FieldReader reader(*ds, fields);
+    std::vector<TcxVariant> values;
+    std::size_t at = 0;
+    ds->ForEachRecord([&] {
+      const std::size_t i = at++;
+      if (i >= pending.size() || pending[i] == 0 || ds->GetBookmark() != data.Mark(i)) return;
+      pending[i] = 0;
+      reader.Read(values);
+      for (std::size_t f = 0; f < fits.size(); ++f) {
+        const db::TField* field = fields[f];
+        const TcxVariant& value = values[f];
+        // No field or a Null shows nothing; a value equal to the last one
+        // measured shows the same text.
+        if (field == nullptr || (value.IsNull() && !field->OnGetText)) continue;
+        Fit& fit = fits[f];
+        if (detail::SameText(*field, value, fit.last)) continue;
+        field->GetDisplayText(value, fit.text);
+        measure(fit, value, fit.text);
+        if (!value.IsText()) fit.last = value;
+      }
+    });
+  }
+  // Records the walk did not find where they were listed (or a dataset not
+  // browsing) are read one by one.
+  for (std::size_t i = 0; any_pending && i < pending.size(); ++i) {
+    if (pending[i] == 0) continue;
+    const detail::DataRow& row = data.Row(i);
+    for (Fit& fit : fits) measure(fit, row.values[fit.slot], row.texts[fit.slot]);
   }
   for (const Fit& fit : fits) {
     fit.column->SetWidth(static_cast<int>(fit.chars) * kCharWidth + kCellPadding);
@@ -922,11 +1093,7 @@ void TcxGridDBTableView::FocusRow(int index) {
   TcxCustomGridRecord* row = data_->visible[static_cast<std::size_t>(index)];
   if (row->IsData()) {
     // A copy: posting an edited row on the way may rebuild the rows.
-    const db::TBookmark mark =
-        data_
-            ->all[static_cast<std::size_t>(
-                data_->records[static_cast<std::size_t>(row->RecordIndex())])]
-            .bookmark;
+    const db::TBookmark mark = data_->RecordMark(row->RecordIndex());
     db::TDataSet* ds = DataSet();
     if (ds->State() == db::dsInsert || ds->GetBookmark() != mark) ds->GotoBookmark(mark);
     SyncFocusFromDataSet();
@@ -951,7 +1118,7 @@ void TcxGridDBTableView::SyncFocusFromDataSet() {
   if (ds != nullptr && ds->Active() && !ds->IsEmpty() && ds->State() != db::dsInsert) {
     db::TBookmark here = ds->GetBookmark();
     for (std::size_t r = 0; r < data_->records.size(); ++r) {
-      if (data_->all[static_cast<std::size_t>(data_->records[r])].bookmark == here) {
+      if (data_->Mark(static_cast<std::size_t>(data_->records[r])) == here) {
         now = data_->by_record[r];
         now_mark = here;
         break;
@@ -963,9 +1130,9 @@ void TcxGridDBTableView::SyncFocusFromDataSet() {
   focus_mark_ = now_mark;
   // A record under collapsed groups shows them expanded.
   if (now != nullptr && now->Index() < 0) {
-    for (auto& row : data_->rows) {
-      if (!row->IsData() && std::find(row->data_records_.begin(), row->data_records_.end(),
-                                      now->RecordIndex()) != row->data_records_.end()) {
+    for (auto& row : data_->groups) {
+      if (std::find(row->data_records_.begin(), row->data_records_.end(), now->RecordIndex()) !=
+          row->data_records_.end()) {
         expanded_[row->group_key_] = true;
       }
     }
@@ -999,7 +1166,7 @@ TcxCustomGridRecord* TcxGridDBTableView::SelectedRecords(int index) const {
   int seen = 0;
   for (const db::TBookmark& mark : selected_) {
     for (std::size_t r = 0; r < data_->records.size(); ++r) {
-      if (data_->all[static_cast<std::size_t>(data_->records[r])].bookmark == mark) {
+      if (data_->Mark(static_cast<std::size_t>(data_->records[r])) == mark) {
         if (seen++ == index) return data_->by_record[r];
         break;
       }
@@ -1018,10 +1185,7 @@ void TcxGridDBTableView::DeleteSelection() {
   for (int i = 0; i < SelectedRecordCount(); ++i) {
     TcxCustomGridRecord* row = SelectedRecords(i);
     if (row != nullptr && row->IsData()) {
-      marks.push_back(data_
-                          ->all[static_cast<std::size_t>(
-                              data_->records[static_cast<std::size_t>(row->RecordIndex())])]
-                          .bookmark);
+      marks.push_back(data_->RecordMark(row->RecordIndex()));
     }
   }
   if (marks.empty()) return;
@@ -1058,18 +1222,16 @@ void TcxGridDBTableView::UserCellClick(int row, TcxGridDBColumn* column, TShiftS
   bool is_data = record->IsData();
   db::TBookmark mark;
   if (is_data) {
-    mark = data_
-               ->all[static_cast<std::size_t>(
-                   data_->records[static_cast<std::size_t>(record->RecordIndex())])]
-               .bookmark;
+    mark = data_->RecordMark(record->RecordIndex());
   }
+  // A link without SingleClick starts from a click on the cell already
+  // focused (its editor open). Asked before the focus moves: focusing may
+  // rebuild the rows, and a row made anew may take the place of the last.
+  const bool cell_was_focused = record == data_->focused && column == focused_column_;
   if (record != data_->focused) {
     if (!CanFocusRecord(record)) return;
     FocusRow(row);
   }
-  // A link without SingleClick starts from a click on the cell already
-  // focused (its editor open).
-  const bool cell_was_focused = record == data_->focused && column == focused_column_;
   if (column != nullptr) SetFocusedColumn(column);
   if (options_.multi_select && is_data) {
     bool was = std::find(selected_.begin(), selected_.end(), mark) != selected_.end();
@@ -1093,7 +1255,7 @@ void TcxGridDBTableView::UserCellClick(int row, TcxGridDBColumn* column, TShiftS
 void TcxGridDBTableView::UserToggleExpanded(int row) {
   TcxCustomGridRecord* record = UserClickedRow(row);
   if (record == nullptr || !record->Expandable()) return;
-  const std::string key = record->group_key_;
+  const std::string key = record->Key();
   if (record != data_->focused) {
     if (!CanFocusRecord(record)) return;
     FocusRow(row);
@@ -1101,7 +1263,7 @@ void TcxGridDBTableView::UserToggleExpanded(int row) {
   // Focusing may rebuild the rows: the record is found again by its key.
   EnsureRows();
   for (TcxCustomGridRecord* now : data_->visible) {
-    if (now->group_key_ == key) {
+    if (now->Key() == key) {
       now->SetExpanded(!now->Expanded());
       return;
     }

@@ -69,9 +69,6 @@ std::vector<std::string> ReadListTexts(const db::TDataLink& link, const std::str
   return texts;
 }
 
-namespace {
-
-// The dataset's fields of `names` (nullptr where it has none).
 std::vector<db::TField*> FindFields(db::TDataSet& dataset, const std::vector<std::string>& names) {
   std::vector<db::TField*> fields;
   fields.reserve(names.size());
@@ -81,8 +78,7 @@ std::vector<db::TField*> FindFields(db::TDataSet& dataset, const std::vector<std
   return fields;
 }
 
-// Whether a field's display text of `value` is the one it gave for `before`:
-// without an OnGetText handler the text depends on the value alone, and a
+// Without an OnGetText handler the text depends on the value alone, and a
 // number or date equal to the last one is the same bits (a zero may be a
 // negative zero, which formats apart, and a text costs as much to compare
 // as to read).
@@ -93,6 +89,8 @@ bool SameText(const db::TField& field, const rtl::Variant& value, const rtl::Var
   if (!(value == before)) return false;
   return !value.IsFloat() || value.AsDouble() != 0.0;
 }
+
+namespace {
 
 // Reads the current record's fields over `row`, whose vectors and texts keep
 // their room; `last` is the row read before it (or nullptr), whose texts are
@@ -181,6 +179,35 @@ bool ReadDataRows(db::TDataSet& dataset, const std::vector<std::string>& fields,
   }
   rows.resize(count);
   return true;
+}
+
+bool ReadRecordMarks(db::TDataSet& dataset, std::vector<db::TBookmark>& marks, int& current) {
+  if (!dataset.Active() || dataset.State() != db::dsBrowse) return false;
+  current = -1;
+  marks.clear();
+  if (dataset.IsEmpty()) return true;
+  const db::TBookmark here = dataset.GetBookmark();
+  marks.reserve(static_cast<std::size_t>(dataset.RecordCount()));
+  dataset.ForEachRecord([&] {
+    marks.push_back(dataset.GetBookmark());
+    if (marks.back() == here) current = static_cast<int>(marks.size()) - 1;
+  });
+  return true;
+}
+
+bool ReadRecordRow(db::TDataSet& dataset, const std::vector<db::TField*>& fields,
+                   const db::TBookmark& bookmark, int hint, DataRow& row) {
+  if (dataset.Active()) {
+    if (dataset.State() == db::dsEdit && dataset.GetBookmark() == bookmark) {
+      ReadRow(dataset, fields, row);
+      return true;
+    }
+    if (dataset.ForRecord(bookmark, hint, [&] { ReadRow(dataset, fields, row); })) return true;
+  }
+  row.bookmark = bookmark;
+  row.values.assign(fields.size(), rtl::Variant::Null());
+  row.texts.assign(fields.size(), std::string());
+  return false;
 }
 
 bool ReadingRows(const db::TDataSet* dataset) { return dataset != nullptr && g_reading == dataset; }

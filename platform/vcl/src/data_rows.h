@@ -32,6 +32,25 @@ bool ReadDataRows(db::TDataSet& dataset, const std::vector<std::string>& fields,
 // The values of the current record, as ReadDataRows reads one row.
 DataRow ReadCurrentRow(db::TDataSet& dataset, const std::vector<std::string>& fields);
 
+// The bookmarks of the records in dataset order, over `marks`, without
+// reading a field; `current` as ReadDataRows gives it. False, with `marks`
+// untouched, when the dataset is closed or does not browse.
+bool ReadRecordMarks(db::TDataSet& dataset, std::vector<db::TBookmark>& marks, int& current);
+
+// The dataset's fields of `names` (nullptr where it has none).
+std::vector<db::TField*> FindFields(db::TDataSet& dataset, const std::vector<std::string>& names);
+
+// Reads the record of `bookmark` (`hint`: its index in dataset order when
+// listed) over `row` as ReadDataRows reads it, the dataset staying where it
+// is; the record being edited reads its edited values. False, with `row`
+// all Null, when the dataset no longer has the record.
+bool ReadRecordRow(db::TDataSet& dataset, const std::vector<db::TField*>& fields,
+                   const db::TBookmark& bookmark, int hint, DataRow& row);
+
+// Whether a field's display text of `value` is the one it gave for `before`
+// (no OnGetText handler, a number or date of the same bits, not a zero).
+bool SameText(const db::TField& field, const rtl::Variant& value, const rtl::Variant& before);
+
 // The rows of a list a control offers: every record as ReadDataRows reads
 // them, or only the current one while the dataset does not browse.
 std::vector<DataRow> ReadListRows(db::TDataSet& dataset, const std::vector<std::string>& fields);

@@ -282,6 +282,40 @@ TEST_F(GridPack, AShownValueStaysUntilTheRecordIsReadAgain) {
   EXPECT_EQ(cnt->DataValue(1, coluna).AsDouble(), 300);
 }
 
+// The view reads a record's cells where they are needed; the best fit
+// measures the rows read (a value set on one) with the records not read, and
+// a record gone from the dataset while its controls were off reads as Null.
+TEST_F(GridPack, BestFitMeasuresTheRowsReadAndTheRecordsNotReadAlike) {
+  const auto width = [](std::size_t chars) {
+    return static_cast<int>(chars) * TcxGridDBTableView::kCharWidth +
+           TcxGridDBTableView::kCellPadding;
+  };
+  cnt->ApplyBestFit();
+  EXPECT_EQ(frete->Width(), width(9));    // "2.499,750"
+  EXPECT_EQ(numero->Width(), width(13));  // "No. Container"
+  cnt->SetDataValue(3, frete->Index(), rtl::Variant(12345678.5));
+  cnt->ApplyBestFit();
+  EXPECT_EQ(frete->Width(), width(14));  // "12.345.678,500", the row read
+  EXPECT_EQ(cnt->DataDisplayText(2, frete->Index()), "2.499,750");
+  EXPECT_EQ(cnt->DataDisplayText(0, numero->Index()), "MSKU1");
+
+  // Sorted by a column, every record is read in the view's order.
+  frete->SetSortOrder(TcxDataSortOrder::soDescending);
+  EXPECT_EQ(Rows(cnt), (std::vector<std::string>{"TGHU3", "MSKU1", "MSKU2", "MSKU4"}));
+  frete->SetSortOrder(TcxDataSortOrder::soNone);
+
+  containers->Refresh();
+  EXPECT_EQ(cnt->DataRecordCount(), 4);
+  containers->DisableControls();
+  ASSERT_TRUE(containers->Locate("ID", db::Variant(2.0)));
+  containers->Delete();
+  EXPECT_EQ(cnt->DataRecordCount(), 4);  // the view hears nothing yet
+  EXPECT_EQ(cnt->DataValue(1, frete->Index()).Type(), rtl::varNull);
+  EXPECT_EQ(cnt->DataDisplayText(2, numero->Index()), "TGHU3");
+  containers->EnableControls();
+  EXPECT_EQ(Rows(cnt), (std::vector<std::string>{"MSKU1", "TGHU3", "MSKU4"}));
+}
+
 TEST_F(GridPack, AMasterViewWithADetailLevel) {
   DetailByInvoice();
   EXPECT_EQ(cnt->MasterView(), inv);

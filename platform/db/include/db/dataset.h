@@ -123,6 +123,28 @@ class TDataSet {
   // the fields reading that record, without moving to it (no scroll, no
   // events): what reading the fields after First and each Next would give.
   void ForEachRecord(const std::function<void()>& each);
+  // Runs `each` once with the fields reading the record of `bookmark` as
+  // ForEachRecord reads it (without moving, no events); `hint` is its index
+  // among the records navigation sees, where it is looked for first. False,
+  // without running `each`, when navigation sees no such record.
+  bool ForRecord(const TBookmark& bookmark, int hint, const std::function<void()>& each);
+  // Reads some of the dataset's fields in record after record (a grid
+  // sizing its columns over every record): for each field what
+  // TField::GetValue gives on the record the fields read, the fields'
+  // places found once and the record looked up once. For the dataset as it
+  // is open when the reader is made.
+  class FieldReader {
+   public:
+    FieldReader(const TDataSet& dataset, std::vector<const TField*> fields);
+    // The values over `values` (resized to match); Null for a nullptr
+    // field or another dataset's.
+    void Read(std::vector<Variant>& values) const;
+
+   private:
+    const TDataSet& dataset_;
+    std::vector<const TField*> fields_;
+    std::vector<int> slots_;  // the data slot read, -1 for none
+  };
   bool Eof() const { return eof_; }
   bool Bof() const { return bof_; }
   bool IsEmpty() const { return view_.empty(); }
@@ -290,6 +312,23 @@ class TDataSet {
 
   // Buffers fields read and write: the values, or the packed row.
   const TRecordValues* ActiveValues(const Row** packed) const;
+  // The slot `field` reads in this dataset's records, -1 when it is no
+  // field of this dataset.
+  int SlotOf(const TField* field) const {
+    return field != nullptr && field->dataset_ == this ? field->slot_ : -1;
+  }
+  // The packed record the fields read, or nullptr when they read values:
+  // the record a reader of every record visits looked at first.
+  const Row* PackedToRead() const {
+    const Row* packed = nullptr;
+    const Row* visited = calc_buffer_ == nullptr ? record_override_ : nullptr;
+    if (visited == nullptr) {
+      ActiveValues(&packed);
+    } else if (visited->packed != nullptr) {
+      packed = visited;
+    }
+    return packed;
+  }
   // The field's value before the record's cached change (Null for a new one).
   Variant OriginalData(const TField& field) const;
   void SetFieldData(TField& field, const Variant& stored);

@@ -341,11 +341,14 @@ class TcxCustomGridRecord {
   friend class TcxGridDBTableView;
   TcxCustomGridRecord(TcxGridDBTableView& view, int record_index, int level)
       : view_(view), record_index_(record_index), level_(level) {}
+  // The key of the row's expanded state: a group row's values, a data row's
+  // record.
+  std::string Key() const;
   TcxGridDBTableView& view_;
   int record_index_;
   int level_;
   int index_ = -1;
-  std::string group_key_;
+  std::string group_key_;  // a group row's
   TcxVariant group_value_;
   std::string group_text_;
   TcxGridDBColumn* group_column_ = nullptr;
