@@ -243,6 +243,7 @@ class Writer {
 
  public:
   std::vector<StoredCall> calls;
+  bool row_calls = false;  // a call whose arguments the row gives
 
  private:
   Tx Binary(const Expr& e, const Scope& scope);
@@ -278,6 +279,7 @@ class Writer {
         return *copy + " AS " + Ident(alias.empty() ? table : alias);
       }
     }
+    if (env_.calls_functions && env_.calls_functions(schema, table)) row_calls = true;
     return Ident(schema) + "." + Ident(table) + (alias.empty() ? "" : " AS " + Ident(alias));
   }
   std::vector<std::pair<std::string, std::string>> temp_tables;
@@ -1166,6 +1168,21 @@ std::string Join(const std::vector<Tx>& a, std::size_t from = 0) {
   return out;
 }
 
+// The result of a stored function as `sql` gives it (a parameter or the
+// text of ost.stored_call), cast to the server type of `type`.
+Tx CallResult(const std::string& sql, OraType type) {
+  switch (type) {
+    case OraType::kNumber:
+      return Tx{sql + "::numeric", Kind::kNumber};
+    case OraType::kDate:
+      return Tx{sql + "::timestamp(0)", Kind::kDate};
+    case OraType::kBlob:
+      return Tx{sql + "::bytea", Kind::kBlob};
+    default:
+      return Tx{sql + "::varchar", Kind::kText};
+  }
+}
+
 std::optional<Tx> Writer::StoredFunctionCall(const Expr& e, const sql::Name& name,
                                              const Scope& scope) {
   if (!env_.stored_function) return std::nullopt;
@@ -1175,8 +1192,13 @@ std::optional<Tx> Writer::StoredFunctionCall(const Expr& e, const sql::Name& nam
   call.function = *f;
   call.arg_names = e.arg_names;
   std::size_t binds = env_.bind_names ? env_.bind_names->size() : 0;
-  // The parameter of call k: after the binds and SYSDATE's.
-  auto parameter = [&](std::size_t k) { return "$" + std::to_string(binds + 2 + k); };
+  // The parameter of call k: after the binds, SYSDATE's and the flag of
+  // ost.stored_call (RowCallFlag).
+  auto parameter = [&](std::size_t k) { return "$" + std::to_string(binds + 3 + k); };
+  // Each argument as the server reads it, and what the engine sends when
+  // every one is a literal, a bind or an earlier such call.
+  std::vector<Tx> written;
+  bool from_row = false;
   for (const auto& arg : e.args) {
     StoredCall::Arg a;
     const Expr* x = arg.get();
@@ -1185,6 +1207,8 @@ std::optional<Tx> Writer::StoredFunctionCall(const Expr& e, const sql::Name& nam
       sign = x->text == "-" ? "-" : "";
       x = x->args[0].get();
     }
+    std::size_t before = calls.size();
+    written.push_back(Expression(*arg, scope));
     if (x->kind == ExprKind::kNumber) {
       std::string text = sign + x->text;
       char* end = nullptr;
@@ -1200,30 +1224,47 @@ std::optional<Tx> Writer::StoredFunctionCall(const Expr& e, const sql::Name& nam
       const auto& names = *env_.bind_names;
       a.index =
           static_cast<std::size_t>(std::find(names.begin(), names.end(), x->text) - names.begin());
-    } else {
-      std::size_t before = calls.size();
-      Tx t = Expression(*x, scope);
-      if (calls.size() == before || t.sql.rfind(parameter(calls.size() - 1), 0) != 0) {
-        NotOnServer("a stored function (" + f->function +
-                    ") whose arguments are not literals, binds or such calls");
-      }
+    } else if (calls.size() > before &&
+               written.back().sql ==
+                   CallResult(parameter(calls.size() - 1), calls.back().function.result.type).sql) {
       a.from = StoredCall::Arg::From::kCall;
       a.index = calls.size() - 1;
+    } else {
+      from_row = true;  // a column, an expression, a call that reads the row
     }
     call.args.push_back(std::move(a));
   }
-  calls.push_back(std::move(call));
-  std::string p = parameter(calls.size() - 1);
-  switch (f->result.type) {
-    case OraType::kNumber:
-      return Tx{p + "::numeric", Kind::kNumber};
-    case OraType::kDate:
-      return Tx{p + "::timestamp(0)", Kind::kDate};
-    case OraType::kBlob:
-      return Tx{p + "::bytea", Kind::kBlob};
-    default:
-      return Tx{p + "::varchar", Kind::kText};
+  // A view's text has no parameters: its calls are all the server's.
+  if (!from_row && !env_.ddl) {
+    calls.push_back(std::move(call));
+    return CallResult(parameter(calls.size() - 1), f->result.type);
   }
+  // An argument the row gives: the server asks ost.stored_call for the
+  // result, by the function and the arguments' texts (RowCallKey), and the
+  // engine answers what it did not have (postgres.cpp, RunRowCalls).
+  std::string kinds, array;
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    const Tx& t = written[i];
+    char k = t.kind == Kind::kNumber ? 'N'
+             : t.kind == Kind::kDate ? 'D'
+             : t.kind == Kind::kBlob ? 'B'
+             : t.kind == Kind::kText ? 'T'
+                                     : 'U';
+    kinds += k;
+    // Texts the engine reads back without loss: a number's exact digits, a
+    // date in ISO, a CHAR with its blanks ('' is NULL as in Oracle).
+    std::string text = k == 'T'   ? "NULLIF(concat(" + t.sql + "), '')"
+                       : k == 'D' ? "to_char(" + t.sql + ", 'YYYY-MM-DD HH24:MI:SS')"
+                                  : "(" + t.sql + ")::text";
+    array += (i ? ", " : "") + text;
+  }
+  row_calls = true;
+  std::string flag = env_.ddl ? "false" : "$" + std::to_string(binds + 2) + "::boolean";
+  return CallResult(
+      "ost.stored_call(" +
+          Literal(RowCallKey(kinds, f->schema, f->package, f->function, e.arg_names)) + ", ARRAY[" +
+          array + "]::text[], " + flag + ")",
+      f->result.type);
 }
 
 Tx Writer::Function(const Expr& e, const Scope& scope) {
@@ -1799,15 +1840,43 @@ std::string Writer::Merge(const sql::MergeStmt& m) {
 
 }  // namespace
 
+std::string RowCallKey(const std::string& kinds, const std::string& schema,
+                       const std::string& package, const std::string& function,
+                       const std::vector<std::string>& arg_names) {
+  std::string key = kinds + "|" + schema + "|" + package + "|" + function + "|";
+  for (std::size_t i = 0; i < arg_names.size(); ++i) key += (i ? "," : "") + arg_names[i];
+  return key;
+}
+
+std::optional<RowCall> ParseRowCallKey(const std::string& key) {
+  std::vector<std::string> parts;
+  std::size_t from = 0;
+  for (std::size_t bar; (bar = key.find('|', from)) != std::string::npos; from = bar + 1) {
+    parts.push_back(key.substr(from, bar - from));
+  }
+  parts.push_back(key.substr(from));
+  if (parts.size() != 5) return std::nullopt;
+  RowCall call{parts[0], parts[1], parts[2], parts[3], {}};
+  for (std::size_t at = 0; !parts[4].empty() && at <= parts[4].size();) {
+    std::size_t comma = parts[4].find(',', at);
+    if (comma == std::string::npos) comma = parts[4].size();
+    call.arg_names.push_back(parts[4].substr(at, comma - at));
+    at = comma + 1;
+  }
+  return call;
+}
+
 std::string TableExpr(const sql::Expr& e, const Env& env) {
   Writer w(env);
   Scope none;
   return w.Expression(e, none).sql;
 }
 
-std::string WriteQuery(const sql::Query& q, const Env& env) {
+std::string WriteQuery(const sql::Query& q, const Env& env, bool* row_calls) {
   Writer w(env);
-  return w.Query(q, nullptr, nullptr);
+  std::string sql = w.Query(q, nullptr, nullptr);
+  if (row_calls) *row_calls = w.row_calls;
+  return sql;
 }
 
 Text Write(const sql::Statement& st, const Env& env, bool for_update) {
@@ -1851,12 +1920,16 @@ Text Write(const sql::Statement& st, const Env& env, bool for_update) {
       }
       if (st.query) {
         w.insert_targets_ = {&targets, schema, table};
-        sql += " " + w.Query(*st.query, nullptr, nullptr);
+        std::string query = w.Query(*st.query, nullptr, nullptr);
+        sql += " " + query;
+        out.probe = query;
       } else {
         Scope none;
         sql += " VALUES (";
+        out.probe = "SELECT ";
         for (std::size_t i = 0; i < st.values.size(); ++i) {
           Tx v = w.Expression(*st.values[i], none);
+          out.probe += (i ? ", " : "") + v.sql;
           if (i < targets.size()) v.sql = Stored(w, v, targets[i], schema, table);
           sql += (i ? ", " : "") + v.sql;
         }
@@ -1875,35 +1948,49 @@ Text Write(const sql::Statement& st, const Env& env, bool for_update) {
       out.target_table = table;
       std::string target = w.TableSql(schema, table, st.alias);
       std::string sql;
+      // The probe reads the values the statement would write (a row
+      // sub-query's rows counted) from the rows it would change.
+      std::string probe;
       if (st.kind == K::kUpdate) {
         out.is_update = true;
         sql = "UPDATE " + target + " SET ";
         for (std::size_t i = 0; i < st.sets.size(); ++i) {
           const sql::SetClause& s = st.sets[i];
           if (i) sql += ", ";
+          Tx v = w.Expression(*s.value, scope);
           if (s.columns.size() == 1) {
-            Tx v = w.Expression(*s.value, scope);
+            probe += (i ? ", " : "") + v.sql;
             for (const ColumnKind& c : scope.items[0].columns) {
               if (c.name == s.columns[0]) v.sql = Stored(w, v, c, schema, table);
             }
             sql += Ident(s.columns[0]) + " = " + v.sql;
           } else {
+            probe +=
+                std::string(i ? ", " : "") + "(SELECT count(*) FROM " + v.sql + " AS \"ost$row\")";
             sql += "(";
             for (std::size_t k = 0; k < s.columns.size(); ++k) {
               sql += (k ? ", " : "") + Ident(s.columns[k]);
             }
-            sql += ") = " + w.Expression(*s.value, scope).sql;
+            sql += ") = " + v.sql;
           }
         }
       } else {
         sql = "DELETE FROM " + target;
+        probe = "1";
       }
-      if (st.where) sql += " WHERE " + w.Expression(*st.where, scope).sql;
+      probe = "SELECT " + probe + " FROM " + target;
+      if (st.where) {
+        std::string where = " WHERE " + w.Expression(*st.where, scope).sql;
+        sql += where;
+        probe += where;
+      }
       out.sql = sql;
+      out.probe = probe;
       break;
     }
     case K::kMerge:
       out.sql = w.Merge(*st.merge);
+      if (w.row_calls) NotOnServer("MERGE with a stored function reading the row");
       break;
     default:
       NotOnServer("this statement");
@@ -1911,6 +1998,8 @@ Text Write(const sql::Statement& st, const Env& env, bool for_update) {
   out.uses_now = w.uses_now;
   out.temp_tables = w.temp_tables;
   out.calls = std::move(w.calls);
+  out.row_calls = w.row_calls;
+  if (!out.row_calls) out.probe.clear();
   return out;
 }
 

@@ -71,6 +71,9 @@ struct Env {
   std::function<std::optional<StoredFunction>(const sql::Name& name, std::size_t args,
                                               const std::vector<std::string>& arg_names)>
       stored_function;
+  // Whether SCHEMA.TABLE is a view that calls stored functions (a statement
+  // reading it runs as one with Text::row_calls).
+  std::function<bool(const std::string& schema, const std::string& table)> calls_functions;
 };
 
 // What Oracle's describe says of a computed select-list column where the
@@ -97,17 +100,42 @@ struct Text {
   std::vector<std::pair<std::size_t, Described>> described;
   // The global temporary tables it reads or writes (SCHEMA, TABLE).
   std::vector<std::pair<std::string, std::string>> temp_tables;
-  // The stored functions it calls, in the order they are evaluated: call k
-  // is the parameter after the binds, SYSDATE's and the calls before it.
+  // The stored functions it calls with literals, binds or such calls, in
+  // the order they are evaluated: call k is the parameter after the binds,
+  // SYSDATE's, the flag of ost.stored_call and the calls before it.
   std::vector<StoredCall> calls;
+  // Whether it calls a stored function with arguments the row gives, through
+  // ost.stored_call: the server asks the results of a per-session table and
+  // notes the argument tuples it misses; the engine evaluates those and runs
+  // the statement again until none is missed. Its parameter after SYSDATE's
+  // is true where a miss is an error (the last run of DML).
+  bool row_calls = false;
+  // For DML with such calls: a query that makes the same calls on the same
+  // rows and writes nothing (run until nothing is missed, before the DML).
+  std::string probe;
 };
+
+// The name ost.stored_call knows a stored function by: the kinds of the
+// call's arguments (N number, T text, D date, B blob, U not known), the
+// function and the names of its named arguments, joined by '|'.
+std::string RowCallKey(const std::string& kinds, const std::string& schema,
+                       const std::string& package, const std::string& function,
+                       const std::vector<std::string>& arg_names);
+struct RowCall {
+  std::string kinds, schema, package, function;
+  std::vector<std::string> arg_names;
+};
+// The parts of a key RowCallKey made; nullopt for another text.
+std::optional<RowCall> ParseRowCallKey(const std::string& key);
 
 // A query or DML statement for the server; `for_update` appends FOR UPDATE
 // NOWAIT to a query.
 Text Write(const sql::Statement& st, const Env& env, bool for_update);
 
-// A query alone (CREATE TABLE … AS, CREATE VIEW).
-std::string WriteQuery(const sql::Query& q, const Env& env);
+// A query alone (CREATE TABLE … AS, CREATE VIEW); `row_calls` is set to
+// whether it calls stored functions through ost.stored_call (a view's text
+// does for every call, as it has no parameters).
+std::string WriteQuery(const sql::Query& q, const Env& env, bool* row_calls = nullptr);
 
 // The server type of a column of CREATE TABLE.
 std::string ColumnType(const sql::TypeSpec& type);
