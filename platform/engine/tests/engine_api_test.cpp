@@ -160,6 +160,42 @@ TEST_F(EngineTest, BindsByNameAndNumber) {
   EXPECT_EQ(2, dc->Get(0).AsInteger());  // both rows: binds keep their values
 }
 
+// The forms' filter shape: binds in the select list of a sub-query in FROM
+// compared with the table's columns, each a number, a text or NULL; a NULL
+// or a bind of no type where nothing else tells its type.
+TEST_F(EngineTest, BindsInASubqueryOfTheFromMeetTheColumns) {
+  a_->Execute("INSERT INTO NAVIR.T (ID, NOME) VALUES (1, 'um')");
+  a_->Execute("INSERT INTO NAVIR.T (ID, NOME) VALUES (2, 'dois')");
+  auto q = a_->Prepare(
+      "SELECT T.NOME FROM NAVIR.T T, (SELECT :empresa EMPRESA, :chave CHAVE FROM DUAL) F "
+      "WHERE T.ID = F.EMPRESA AND (F.CHAVE IS NULL OR T.NOME = F.CHAVE) ORDER BY 1");
+  struct Case {
+    Value empresa, chave;
+    const char* rows;
+  } cases[] = {
+      {Value::Integer(1), Value(), "um\n"},
+      {Value::Text("2"), Value::Text("dois"), "dois\n"},
+      {Value::Text("2"), Value::Text("um"), ""},
+      {Value(), Value(), ""},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    q->Bind("EMPRESA", c.empresa);
+    q->Bind("CHAVE", c.chave);
+    auto cur = q->Open();
+    std::string rows;
+    while (cur->Next()) rows += cur->Get(0).AsText() + "\n";
+    EXPECT_EQ(c.rows, rows) << "case " << i;
+  }
+  // A NULL bind in a date's TRUNC and as a whole condition.
+  auto d = a_->Prepare(
+      "SELECT COUNT(*) FROM NAVIR.T WHERE :d IS NULL OR NVL(DATA, SYSDATE) <= TRUNC(:d)");
+  d->Bind("D", Value());
+  auto dc = d->Open();
+  ASSERT_TRUE(dc->Next());
+  EXPECT_EQ(2, dc->Get(0).AsInteger());
+}
+
 TEST_F(EngineTest, ErrorsNeverShowBoundValues) {
   auto ins = a_->Prepare("INSERT INTO NAVIR.T (ID, NOME) VALUES (:id, :nome)");
   ins->Bind("id", Value::Integer(1));

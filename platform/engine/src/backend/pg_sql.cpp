@@ -479,11 +479,21 @@ std::string Writer::From(const sql::TableRef& ref, Scope& scope) {
     }
     case sql::TableRef::Kind::kSubquery: {
       std::vector<std::string> names;
+      // Its columns' kinds, where its query is one block: a text of it
+      // (a bind in its select list) meets a number as Oracle's comparison
+      // has it (Coerce).
+      std::vector<ColumnKind> kinds;
+      block_columns_ = &kinds;
       std::string sql = "(" + Query(*ref.query, scope.outer, &names) + ")";
+      block_columns_ = nullptr;
       // The server wants a name for every sub-query in FROM.
       std::string alias = ref.alias.empty() ? "ost_sub" + std::to_string(++subqueries_) : ref.alias;
       ScopeItem item{alias, "", {}};
-      for (const std::string& n : names) item.columns.push_back({n, Kind::kUnknown});
+      for (std::size_t i = 0; i < names.size(); ++i) {
+        ColumnKind c{names[i], Kind::kUnknown, 0};
+        if (i < kinds.size()) c = {names[i], kinds[i].kind, kinds[i].size, kinds[i].null};
+        item.columns.push_back(c);
+      }
       scope.items.push_back(item);
       return sql + " AS " + Ident(alias);
     }
@@ -825,7 +835,8 @@ std::string Writer::Block(const sql::SelectBlock& b, const Scope* outer,
       }
       if (columns_out && positions_known) {
         if (columns_out->size() <= position) columns_out->resize(position + 1);
-        (*columns_out)[position] = {name, t.null_literal ? Kind::kUnknown : t.kind, TextSize(t)};
+        (*columns_out)[position] = {name, t.null_literal ? Kind::kUnknown : t.kind, TextSize(t),
+                                    t.null_literal};
       }
       if (targets.columns && positions_known && position < targets.columns->size()) {
         const ColumnKind& c = (*targets.columns)[position];
@@ -925,6 +936,7 @@ Tx Writer::Name(const Expr& e, const Scope& scope) {
           Read(*s, i, e.outer_mark);
           Tx t{Ident(last), c.kind};
           t.size = c.size;
+          t.null_literal = c.null;
           return t;
         }
       }
@@ -988,6 +1000,7 @@ Tx Writer::Name(const Expr& e, const Scope& scope) {
   }
   Kind kind = Kind::kUnknown;
   int size = 0;
+  bool null = false;
   const std::string& qualifier = n[n.size() - 2];
   bool found = false;
   for (const Scope* s = &scope; s && !found; s = s->outer) {
@@ -1000,6 +1013,7 @@ Tx Writer::Name(const Expr& e, const Scope& scope) {
         if (c.name == last) {
           kind = c.kind;
           size = c.size;
+          null = c.null;
         }
       }
     }
@@ -1016,6 +1030,7 @@ Tx Writer::Name(const Expr& e, const Scope& scope) {
   for (std::size_t i = first; i < n.size(); ++i) out += (i > first ? "." : "") + Ident(n[i]);
   Tx t{out, kind};
   t.size = size;
+  t.null_literal = null;
   return t;
 }
 
@@ -1060,7 +1075,17 @@ void Writer::Coerce(Tx& a, Tx& b) const {
     }
     text.kind = to;
   };
-  if ((a.kind == Kind::kNumber || a.kind == Kind::kDate) && b.kind == Kind::kText) {
+  // A NULL (a sub-query's NULL column, which the server types as text)
+  // takes the type it meets.
+  auto typed = [&](Tx& null, Kind to) {
+    null.sql = "(" + null.sql + ")::" + KindType(to);
+    null.kind = to;
+  };
+  if ((a.kind == Kind::kNumber || a.kind == Kind::kDate) && b.null_literal) {
+    typed(b, a.kind);
+  } else if ((b.kind == Kind::kNumber || b.kind == Kind::kDate) && a.null_literal) {
+    typed(a, b.kind);
+  } else if ((a.kind == Kind::kNumber || a.kind == Kind::kDate) && b.kind == Kind::kText) {
     convert(b, a.kind);
   } else if ((b.kind == Kind::kNumber || b.kind == Kind::kDate) && a.kind == Kind::kText) {
     convert(a, b.kind);
@@ -1244,6 +1269,21 @@ std::optional<Tx> Writer::StoredFunctionCall(const Expr& e, const sql::Name& nam
   // engine answers what it did not have (postgres.cpp, RunRowCalls).
   std::string kinds, array;
   for (std::size_t i = 0; i < written.size(); ++i) {
+    const StoredCall::Arg& a = call.args[i];
+    if (a.from == StoredCall::Arg::From::kBind && !env_.ddl) {
+      ValueType type =
+          a.index < env_.bind_types->size() ? (*env_.bind_types)[a.index] : ValueType::kNull;
+      StoredCall copy;
+      copy.bind_copy = true;
+      copy.function.result.type = type == ValueType::kInteger || type == ValueType::kFloat
+                                      ? OraType::kNumber
+                                  : type == ValueType::kDate ? OraType::kDate
+                                  : type == ValueType::kBlob ? OraType::kBlob
+                                                             : OraType::kVarchar2;
+      copy.args.push_back(a);
+      calls.push_back(std::move(copy));
+      written[i] = CallResult(parameter(calls.size() - 1), calls.back().function.result.type);
+    }
     const Tx& t = written[i];
     char k = t.kind == Kind::kNumber ? 'N'
              : t.kind == Kind::kDate ? 'D'
@@ -1434,6 +1474,8 @@ Tx Writer::Function(const Expr& e, const Scope& scope) {
   // Numbers.
   if (f == "ROUND" || f == "TRUNC") {
     need(1, 2);
+    // Of a NULL (a bind of no type): NULL, of the type it meets.
+    if (a[0].null_literal) return a[0];
     if (a[0].kind == Kind::kDate) {
       // A day, a month or a year; ROUND goes to the nearer one.
       std::string unit = "day";
@@ -1635,8 +1677,14 @@ Tx Writer::Expression(const Expr& e, const Scope& scope) {
           return {p + "::bytea", Kind::kBlob};
         case ValueType::kText:
           return {p, Kind::kText};
-        case ValueType::kNull:
-          return {p, Kind::kUnknown};
+        case ValueType::kNull: {
+          // The statement is written anew for other bind types: a bind of
+          // no type is NULL in every run of this text, and the server, which
+          // cannot tell its type, reads it as the NULL it is.
+          Tx t{"NULL", Kind::kUnknown};
+          t.null_literal = true;
+          return t;
+        }
       }
       return {p, Kind::kUnknown};
     }

@@ -27,7 +27,8 @@ enum class Kind { kUnknown, kNumber, kText, kDate, kBlob };
 struct ColumnKind {
   std::string name;
   Kind kind = Kind::kUnknown;
-  int size = 0;  // characters of a VARCHAR2 or CHAR column
+  int size = 0;       // characters of a VARCHAR2 or CHAR column
+  bool null = false;  // a sub-query's NULL (a NULL or a bind of no type)
 };
 
 // A call of a stored function the engine evaluates before the statement
@@ -43,6 +44,10 @@ struct StoredCall {
     std::size_t index = 0;  // kBind: the bind's; kCall: the earlier call's
   };
   std::vector<Arg> args;
+  // Not a call: a bind sent again as a parameter of its own, of its type,
+  // where ost.stored_call takes it among arguments the row gives (the
+  // bind's own parameter keeps the type the server deduces elsewhere).
+  bool bind_copy = false;
 };
 
 struct Env {

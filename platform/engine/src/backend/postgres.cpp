@@ -1147,6 +1147,9 @@ std::shared_ptr<Translation> Postgres::Translate(const Prepared& p,
       case ValueType::kBlob:
         t->param_types.push_back(kBytea);
         break;
+      case ValueType::kNull:
+        t->param_types.push_back(kText);  // not in the text (pg_sql.cpp)
+        break;
       default:
         t->param_types.push_back(0);
     }
@@ -1250,9 +1253,10 @@ void Postgres::Prepare(ServerTranslation& t) {
       PQclear(PQexec(pg_, "ROLLBACK TO ost_statement"));
     }
     const char* state = PQresultErrorField(failed, PG_DIAG_SQLSTATE);
-    if (!retried && state && std::string(state) == "42P18") {
+    if (!retried && state && (std::string(state) == "42P18" || std::string(state) == "42P08")) {
       // A bind of no type where nothing tells the server its type (:x IS
-      // NULL): such binds are texts, as an untyped bind is on the file.
+      // NULL), or where two places tell it two types: such binds are texts,
+      // as an untyped bind is on the file.
       PQclear(failed);
       for (Oid& type : t.param_types) {
         if (type == 0) type = kText;
@@ -1373,7 +1377,9 @@ PGresult* Postgres::RunPrepared(const ServerTranslation& t, const std::vector<Va
                      : a.from == From::kCall ? results.at(a.index)
                                              : a.value);
     }
-    results.push_back(plsql::CallSqlFunction(c_, call.function, std::move(args), call.arg_names));
+    results.push_back(call.bind_copy ? std::move(args.at(0))
+                                     : plsql::CallSqlFunction(c_, call.function, std::move(args),
+                                                              call.arg_names));
     std::size_t i = t.binds + 1 + results.size();
     values[i] = ParamText(results.back(), texts[i], lengths[i], formats[i]);
   }

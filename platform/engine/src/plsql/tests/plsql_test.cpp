@@ -568,15 +568,18 @@ TEST_F(PlsqlPackageTest, StoredFunctionsWithArgumentsFromTheRow) {
     SCOPED_TRACE(c.sql);
     EXPECT_EQ(Rows(*a_, c.sql), c.rows);
   }
-  // A bind beside a column.
+  // A bind beside a column, a number or a text the statement also uses
+  // elsewhere.
   auto mixed = a_->Prepare(
       "SELECT NAVIR.SOMA(:base, CODIGO) FROM NAVIR_FIS.CONTA WHERE NAVIR.SOMA(:base, CODIGO) < "
-      "13 ORDER BY 1");
-  mixed->Bind("BASE", Value::Integer(10));
-  auto cursor = mixed->Open();
-  std::string got;
-  while (cursor->Next()) got += engine::ValueToText(cursor->Get(0), a_->Nls()) + "\n";
-  EXPECT_EQ(got, "11\n12\n");
+      "13 AND CODIGO + :base > 0 ORDER BY 1");
+  for (const Value& base : {Value::Integer(10), Value::Text("10")}) {
+    mixed->Bind("BASE", base);
+    auto cursor = mixed->Open();
+    std::string got;
+    while (cursor->Next()) got += engine::ValueToText(cursor->Get(0), a_->Nls()) + "\n";
+    EXPECT_EQ(got, "11\n12\n");
+  }
 
   // The function's error, raised where its result is used.
   auto error_of_rows = [&](const std::string& sql) -> std::string {
