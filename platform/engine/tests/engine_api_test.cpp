@@ -187,6 +187,15 @@ TEST_F(EngineTest, BindsInASubqueryOfTheFromMeetTheColumns) {
     while (cur->Next()) rows += cur->Get(0).AsText() + "\n";
     EXPECT_EQ(c.rows, rows) << "case " << i;
   }
+  // Arithmetic on a column whose type only the server knows (through a *),
+  // with ',' as the decimal character.
+  a_->Execute("ALTER SESSION SET NLS_NUMERIC_CHARACTERS = ',.'");
+  auto star = a_->Query(
+      "SELECT Y.V * 2 FROM (SELECT X.* FROM (SELECT ID + 0.5 V FROM NAVIR.T) X) Y ORDER BY 1");
+  std::string doubled;
+  while (star->Next()) doubled += engine::ValueToText(star->Get(0), a_->Nls()) + "\n";
+  EXPECT_EQ("3\n5\n", doubled);
+  a_->Execute("ALTER SESSION SET NLS_NUMERIC_CHARACTERS = '.,'");
   // A NULL bind in a date's TRUNC and as a whole condition.
   auto d = a_->Prepare(
       "SELECT COUNT(*) FROM NAVIR.T WHERE :d IS NULL OR NVL(DATA, SYSDATE) <= TRUNC(:d)");

@@ -199,7 +199,9 @@ class Writer {
   // A text read as a number with the session's decimal character.
   std::string ToNumber(const std::string& text) const {
     if (env_.decimal_char == '.') return "(" + text + ")::numeric";
-    return "(replace(" + text + ", " + Literal(std::string(1, env_.decimal_char)) +
+    // As a text first: what the writer does not know the type of may be a
+    // number on the server.
+    return "(replace((" + text + ")::text, " + Literal(std::string(1, env_.decimal_char)) +
            ", '.'))::numeric";
   }
 
@@ -284,6 +286,12 @@ class Writer {
   }
   std::vector<std::pair<std::string, std::string>> temp_tables;
 };
+
+// Whether `sql` is a bare parameter ($n), which the server types by its use.
+bool IsParameter(const std::string& sql) {
+  return sql.size() > 1 && sql[0] == '$' &&
+         sql.find_first_not_of("0123456789", 1) == std::string::npos;
+}
 
 std::string Writer::Table(const sql::Name& name, std::string* schema, std::string* table) const {
   if (name.size() > 2) NotOnServer("a table name of three parts");
@@ -479,9 +487,9 @@ std::string Writer::From(const sql::TableRef& ref, Scope& scope) {
     }
     case sql::TableRef::Kind::kSubquery: {
       std::vector<std::string> names;
-      // Its columns' kinds, where its query is one block: a text of it
-      // (a bind in its select list) meets a number as Oracle's comparison
-      // has it (Coerce).
+      // Its columns' kinds, where its query is one block and the kind is
+      // the server's too (a number, a date, a NULL, a text bind): a text
+      // bind in its select list meets a number as in Oracle (Coerce).
       std::vector<ColumnKind> kinds;
       block_columns_ = &kinds;
       std::string sql = "(" + Query(*ref.query, scope.outer, &names) + ")";
@@ -491,7 +499,11 @@ std::string Writer::From(const sql::TableRef& ref, Scope& scope) {
       ScopeItem item{alias, "", {}};
       for (std::size_t i = 0; i < names.size(); ++i) {
         ColumnKind c{names[i], Kind::kUnknown, 0};
-        if (i < kinds.size()) c = {names[i], kinds[i].kind, kinds[i].size, kinds[i].null};
+        if (i < kinds.size()) {
+          const ColumnKind& k = kinds[i];
+          bool sure = k.kind == Kind::kNumber || k.kind == Kind::kDate || k.null || k.parameter;
+          if (sure) c = {names[i], k.kind, k.size, k.null};
+        }
         item.columns.push_back(c);
       }
       scope.items.push_back(item);
@@ -836,7 +848,7 @@ std::string Writer::Block(const sql::SelectBlock& b, const Scope* outer,
       if (columns_out && positions_known) {
         if (columns_out->size() <= position) columns_out->resize(position + 1);
         (*columns_out)[position] = {name, t.null_literal ? Kind::kUnknown : t.kind, TextSize(t),
-                                    t.null_literal};
+                                    t.null_literal, IsParameter(t.sql)};
       }
       if (targets.columns && positions_known && position < targets.columns->size()) {
         const ColumnKind& c = (*targets.columns)[position];

@@ -27,8 +27,9 @@ enum class Kind { kUnknown, kNumber, kText, kDate, kBlob };
 struct ColumnKind {
   std::string name;
   Kind kind = Kind::kUnknown;
-  int size = 0;       // characters of a VARCHAR2 or CHAR column
-  bool null = false;  // a sub-query's NULL (a NULL or a bind of no type)
+  int size = 0;            // characters of a VARCHAR2 or CHAR column
+  bool null = false;       // a sub-query's NULL (a NULL or a bind of no type)
+  bool parameter = false;  // a sub-query's bare bind ($n)
 };
 
 // A call of a stored function the engine evaluates before the statement
