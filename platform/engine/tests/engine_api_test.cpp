@@ -195,6 +195,12 @@ TEST_F(EngineTest, BindsInASubqueryOfTheFromMeetTheColumns) {
   std::string doubled;
   while (star->Next()) doubled += engine::ValueToText(star->Get(0), a_->Nls()) + "\n";
   EXPECT_EQ("3\n5\n", doubled);
+  auto truncated = a_->Query(
+      "SELECT COUNT(*) FROM (SELECT X.* FROM (SELECT ID + 0.5 V, TO_DATE('2024-03-05 10:30', "
+      "'YYYY-MM-DD HH24:MI') D, TO_CHAR(ID) || ',7' T FROM NAVIR.T) X) Y WHERE TRUNC(Y.D) = "
+      "TO_DATE('2024-03-05', 'YYYY-MM-DD') AND TRUNC(Y.V) = Y.V - 0.5 AND TRUNC(Y.T) = Y.V - 0.5");
+  ASSERT_TRUE(truncated->Next());
+  EXPECT_EQ(2, truncated->Get(0).AsInteger());
   a_->Execute("ALTER SESSION SET NLS_NUMERIC_CHARACTERS = '.,'");
   // A NULL bind in a date's TRUNC and as a whole condition.
   auto d = a_->Prepare(

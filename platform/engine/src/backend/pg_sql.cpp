@@ -1488,6 +1488,12 @@ Tx Writer::Function(const Expr& e, const Scope& scope) {
     need(1, 2);
     // Of a NULL (a bind of no type): NULL, of the type it meets.
     if (a[0].null_literal) return a[0];
+    // Of a value whose type only the server knows (a sub-query's column
+    // through *): the server chooses the date's or the number's.
+    if (a[0].kind == Kind::kUnknown && a.size() == 1 && f == "TRUNC") {
+      return {"ost.trunc_any(" + a[0].sql + ", " + Literal(std::string(1, env_.decimal_char)) + ")",
+              Kind::kUnknown};
+    }
     if (a[0].kind == Kind::kDate) {
       // A day, a month or a year; ROUND goes to the nearer one.
       std::string unit = "day";

@@ -465,12 +465,20 @@ CREATE OR REPLACE FUNCTION ost.stored_call(f text, args text[], strict boolean) 
     INSERT INTO pg_temp.ost_call_missing VALUES (f, args) ON CONFLICT DO NOTHING;
     RETURN NULL;
   END $$;
+-- TRUNC of a value the SQL writer cannot type: by the server's type of it
+-- (a text is a number with the session's decimal character `d`).
+CREATE OR REPLACE FUNCTION ost.trunc_any(v timestamp, d text) RETURNS timestamp(0)
+  LANGUAGE sql IMMUTABLE AS $$ SELECT date_trunc('day', v)::timestamp(0) $$;
+CREATE OR REPLACE FUNCTION ost.trunc_any(v numeric, d text) RETURNS numeric
+  LANGUAGE sql IMMUTABLE AS $$ SELECT trunc(v) $$;
+CREATE OR REPLACE FUNCTION ost.trunc_any(v text, d text) RETURNS numeric
+  LANGUAGE sql IMMUTABLE AS $$ SELECT trunc(replace(v, d, '.')::numeric) $$;
 CREATE OR REPLACE FUNCTION ost.version() RETURNS int LANGUAGE sql IMMUTABLE AS
-  $$ SELECT 12 $$;
+  $$ SELECT 13 $$;
 )SQL";
 
 // The version of kServerFunctions: a database with an older one gets them anew.
-constexpr const char* kServerFunctionsVersion = "12";
+constexpr const char* kServerFunctionsVersion = "13";
 
 // The comment of a view the engine made: this, then its CREATE VIEW as written.
 constexpr const char* kViewNote = "ostrivel view: ";
