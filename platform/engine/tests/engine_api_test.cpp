@@ -235,6 +235,57 @@ TEST_F(EngineTest, BindsByNameAndNumber) {
   EXPECT_EQ(2, dc->Get(0).AsInteger());  // both rows: binds keep their values
 }
 
+// The forms' filter shape: binds in the select list of a sub-query in FROM
+// compared with the table's columns, each a number, a text or NULL; a NULL
+// or a bind of no type where nothing else tells its type.
+TEST_F(EngineTest, BindsInASubqueryOfTheFromMeetTheColumns) {
+  a_->Execute("INSERT INTO NAVIR.T (ID, NOME) VALUES (1, 'um')");
+  a_->Execute("INSERT INTO NAVIR.T (ID, NOME) VALUES (2, 'dois')");
+  auto q = a_->Prepare(
+      "SELECT T.NOME FROM NAVIR.T T, (SELECT :empresa EMPRESA, :chave CHAVE FROM DUAL) F "
+      "WHERE T.ID = F.EMPRESA AND (F.CHAVE IS NULL OR T.NOME = F.CHAVE) ORDER BY 1");
+  struct Case {
+    Value empresa, chave;
+    const char* rows;
+  } cases[] = {
+      {Value::Integer(1), Value(), "um\n"},
+      {Value::Text("2"), Value::Text("dois"), "dois\n"},
+      {Value::Text("2"), Value::Text("um"), ""},
+      {Value(), Value(), ""},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    q->Bind("EMPRESA", c.empresa);
+    q->Bind("CHAVE", c.chave);
+    auto cur = q->Open();
+    std::string rows;
+    while (cur->Next()) rows += cur->Get(0).AsText() + "\n";
+    EXPECT_EQ(c.rows, rows) << "case " << i;
+  }
+  // Arithmetic on a column whose type only the server knows (through a *),
+  // with ',' as the decimal character.
+  a_->Execute("ALTER SESSION SET NLS_NUMERIC_CHARACTERS = ',.'");
+  auto star = a_->Query(
+      "SELECT Y.V * 2 FROM (SELECT X.* FROM (SELECT ID + 0.5 V FROM NAVIR.T) X) Y ORDER BY 1");
+  std::string doubled;
+  while (star->Next()) doubled += engine::ValueToText(star->Get(0), a_->Nls()) + "\n";
+  EXPECT_EQ("3\n5\n", doubled);
+  auto truncated = a_->Query(
+      "SELECT COUNT(*) FROM (SELECT X.* FROM (SELECT ID + 0.5 V, TO_DATE('2024-03-05 10:30', "
+      "'YYYY-MM-DD HH24:MI') D, TO_CHAR(ID) || ',7' T FROM NAVIR.T) X) Y WHERE TRUNC(Y.D) = "
+      "TO_DATE('2024-03-05', 'YYYY-MM-DD') AND TRUNC(Y.V) = Y.V - 0.5 AND TRUNC(Y.T) = Y.V - 0.5");
+  ASSERT_TRUE(truncated->Next());
+  EXPECT_EQ(2, truncated->Get(0).AsInteger());
+  a_->Execute("ALTER SESSION SET NLS_NUMERIC_CHARACTERS = '.,'");
+  // A NULL bind in a date's TRUNC and as a whole condition.
+  auto d = a_->Prepare(
+      "SELECT COUNT(*) FROM NAVIR.T WHERE :d IS NULL OR NVL(DATA, SYSDATE) <= TRUNC(:d)");
+  d->Bind("D", Value());
+  auto dc = d->Open();
+  ASSERT_TRUE(dc->Next());
+  EXPECT_EQ(2, dc->Get(0).AsInteger());
+}
+
 TEST_F(EngineTest, ErrorsNeverShowBoundValues) {
   auto ins = a_->Prepare("INSERT INTO NAVIR.T (ID, NOME) VALUES (:id, :nome)");
   ins->Bind("id", Value::Integer(1));

@@ -325,8 +325,9 @@ TEST_F(ServerBackend, GlobalTemporaryTablesArePerSession) {
 // Last: the cluster is gone for every test after it.
 // The server cannot call the engine back: a stored function whose arguments
 // are literals, binds or such calls is run by the engine before each run of
-// the statement and sent as a parameter; one reading the row elsewhere than
-// where the engine can run it is refused, naming it.
+// the statement and sent as a parameter; one whose arguments the row gives
+// is answered between runs (ost.stored_call). Its results are kept for one
+// run of the statement only: the tables it reads may change in between.
 TEST_F(ServerBackend, StoredFunctionsCalledFromSqlRunInTheEngine) {
   main_->Execute("CREATE TABLE SYSTEM.T (ID NUMBER, V NUMBER)");
   for (int i = 1; i <= 3; ++i) {
@@ -345,10 +346,19 @@ TEST_F(ServerBackend, StoredFunctionsCalledFromSqlRunInTheEngine) {
     EXPECT_FALSE(cursor->Next());
   }
   EXPECT_EQ(-6, Number(*main_, "SELECT SYSTEM.DOBRO(SYSTEM.DOBRO(-1.5)) FROM DUAL"));
-  EXPECT_EQ(
-      "ORA-03001: unimplemented feature: a stored function (DOBRO) whose arguments are not "
-      "literals, binds or such calls on the server database",
-      ErrorOf(*main_, "SELECT ID FROM SYSTEM.T WHERE SYSTEM.DOBRO(V) > 2"));
+  EXPECT_EQ(2, Number(*main_, "SELECT COUNT(*) FROM SYSTEM.T WHERE SYSTEM.DOBRO(V) > 4"));
+  main_->Execute(
+      "CREATE FUNCTION SYSTEM.MAIORES (n NUMBER) RETURN NUMBER IS k NUMBER; BEGIN SELECT COUNT(*) "
+      "INTO k FROM SYSTEM.T WHERE V > n; RETURN k; END;");
+  auto counted = main_->Prepare("SELECT SUM(SYSTEM.MAIORES(V)) FROM SYSTEM.T");
+  auto sum = [&] {
+    auto cursor = counted->Open();
+    EXPECT_TRUE(cursor->Next());
+    return cursor->Get(0).AsInteger();
+  };
+  EXPECT_EQ(3, sum());  // V 2, 4, 6: 2 + 1 + 0
+  main_->Execute("INSERT INTO SYSTEM.T VALUES (4, 8)");
+  EXPECT_EQ(6, sum());  // 3 + 2 + 1 + 0, none kept from the run before
   // A name that is neither a column nor a stored function.
   EXPECT_EQ("ORA-00904: \"SYSTEM\".\"NADA\": invalid identifier",
             ErrorOf(*main_, "SELECT SYSTEM.NADA FROM DUAL"));

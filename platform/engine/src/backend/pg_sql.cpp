@@ -245,6 +245,7 @@ class Writer {
 
  public:
   std::vector<StoredCall> calls;
+  bool row_calls = false;  // a call whose arguments the row gives
 
  private:
   Tx Binary(const Expr& e, const Scope& scope);
@@ -288,11 +289,18 @@ class Writer {
         return *copy + " AS " + Ident(alias.empty() ? table : alias);
       }
     }
+    if (env_.calls_functions && env_.calls_functions(schema, table)) row_calls = true;
     return Ident(schema) + "." + Ident(table) + (alias.empty() ? "" : " AS " + Ident(alias));
   }
   std::vector<std::pair<std::string, std::string>> temp_tables;
   std::vector<std::string> tables;  // SCHEMA.TABLE of each table written
 };
+
+// Whether `sql` is a bare parameter ($n), which the server types by its use.
+bool IsParameter(const std::string& sql) {
+  return sql.size() > 1 && sql[0] == '$' &&
+         sql.find_first_not_of("0123456789", 1) == std::string::npos;
+}
 
 std::string Writer::Table(const sql::Name& name, std::string* schema, std::string* table) const {
   if (name.size() > 2) NotOnServer("a table name of three parts");
@@ -497,18 +505,24 @@ std::string Writer::From(const sql::TableRef& ref, Scope& scope) {
     }
     case sql::TableRef::Kind::kSubquery: {
       std::vector<std::string> names;
-      // The kinds of its columns, so that a text of it (a bind of text, say)
-      // compared with a number or a date is converted, as Oracle does.
-      std::vector<ColumnKind> columns;
-      block_columns_ = &columns;
+      // Its columns' kinds, where its query is one block and the kind is
+      // the server's too (a number, a date, a NULL, a text bind): a text
+      // bind in its select list meets a number as in Oracle (Coerce).
+      std::vector<ColumnKind> kinds;
+      block_columns_ = &kinds;
       std::string sql = "(" + Query(*ref.query, scope.outer, &names) + ")";
       block_columns_ = nullptr;
       // The server wants a name for every sub-query in FROM.
       std::string alias = ref.alias.empty() ? "ost_sub" + std::to_string(++subqueries_) : ref.alias;
       ScopeItem item{alias, "", {}};
       for (std::size_t i = 0; i < names.size(); ++i) {
-        bool known = i < columns.size() && columns[i].name == names[i];
-        item.columns.push_back({names[i], known ? columns[i].kind : Kind::kUnknown});
+        ColumnKind c{names[i], Kind::kUnknown, 0};
+        if (i < kinds.size() && kinds[i].name == names[i]) {
+          const ColumnKind& k = kinds[i];
+          bool sure = k.kind == Kind::kNumber || k.kind == Kind::kDate || k.null || k.parameter;
+          if (sure) c = {names[i], k.kind, k.size, {}, false, k.null, k.parameter};
+        }
+        item.columns.push_back(c);
       }
       scope.items.push_back(item);
       return sql + " AS " + Ident(alias);
@@ -858,7 +872,13 @@ std::string Writer::Block(const sql::SelectBlock& b, const Scope* outer,
       }
       if (columns_out && positions_known) {
         if (columns_out->size() <= position) columns_out->resize(position + 1);
-        (*columns_out)[position] = {name, t.null_literal ? Kind::kUnknown : t.kind, TextSize(t)};
+        (*columns_out)[position] = {name,
+                                    t.null_literal ? Kind::kUnknown : t.kind,
+                                    TextSize(t),
+                                    {},
+                                    false,
+                                    t.null_literal,
+                                    IsParameter(t.sql)};
       }
       if (targets.columns && positions_known && position < targets.columns->size()) {
         const ColumnKind& c = (*targets.columns)[position];
@@ -958,6 +978,7 @@ Tx Writer::Name(const Expr& e, const Scope& scope) {
           Read(*s, i, e.outer_mark);
           Tx t{Ident(last), c.kind};
           t.size = c.size;
+          t.null_literal = c.null;
           return t;
         }
       }
@@ -1026,6 +1047,7 @@ Tx Writer::Name(const Expr& e, const Scope& scope) {
   }
   Kind kind = Kind::kUnknown;
   int size = 0;
+  bool null = false;
   const std::string& qualifier = n[n.size() - 2];
   bool found = false;
   for (const Scope* s = &scope; s && !found; s = s->outer) {
@@ -1038,6 +1060,7 @@ Tx Writer::Name(const Expr& e, const Scope& scope) {
         if (c.name == last) {
           kind = c.kind;
           size = c.size;
+          null = c.null;
         }
       }
     }
@@ -1054,6 +1077,7 @@ Tx Writer::Name(const Expr& e, const Scope& scope) {
   for (std::size_t i = first; i < n.size(); ++i) out += (i > first ? "." : "") + Ident(n[i]);
   Tx t{out, kind};
   t.size = size;
+  t.null_literal = null;
   return t;
 }
 
@@ -1098,7 +1122,17 @@ void Writer::Coerce(Tx& a, Tx& b) const {
     }
     text.kind = to;
   };
-  if ((a.kind == Kind::kNumber || a.kind == Kind::kDate) && b.kind == Kind::kText) {
+  // A NULL (a sub-query's NULL column, which the server types as text)
+  // takes the type it meets.
+  auto typed = [&](Tx& null, Kind to) {
+    null.sql = "(" + null.sql + ")::" + KindType(to);
+    null.kind = to;
+  };
+  if ((a.kind == Kind::kNumber || a.kind == Kind::kDate) && b.null_literal) {
+    typed(b, a.kind);
+  } else if ((b.kind == Kind::kNumber || b.kind == Kind::kDate) && a.null_literal) {
+    typed(a, b.kind);
+  } else if ((a.kind == Kind::kNumber || a.kind == Kind::kDate) && b.kind == Kind::kText) {
     convert(b, a.kind);
   } else if ((b.kind == Kind::kNumber || b.kind == Kind::kDate) && a.kind == Kind::kText) {
     convert(a, b.kind);
@@ -1206,6 +1240,21 @@ std::string Join(const std::vector<Tx>& a, std::size_t from = 0) {
   return out;
 }
 
+// The result of a stored function as `sql` gives it (a parameter or the
+// text of ost.stored_call), cast to the server type of `type`.
+Tx CallResult(const std::string& sql, OraType type) {
+  switch (type) {
+    case OraType::kNumber:
+      return Tx{sql + "::numeric", Kind::kNumber};
+    case OraType::kDate:
+      return Tx{sql + "::timestamp(0)", Kind::kDate};
+    case OraType::kBlob:
+      return Tx{sql + "::bytea", Kind::kBlob};
+    default:
+      return Tx{sql + "::varchar", Kind::kText};
+  }
+}
+
 std::optional<Tx> Writer::StoredFunctionCall(const Expr& e, const sql::Name& name,
                                              const Scope& scope) {
   if (!env_.stored_function) return std::nullopt;
@@ -1215,8 +1264,13 @@ std::optional<Tx> Writer::StoredFunctionCall(const Expr& e, const sql::Name& nam
   call.function = *f;
   call.arg_names = e.arg_names;
   std::size_t binds = env_.bind_names ? env_.bind_names->size() : 0;
-  // The parameter of call k: after the binds and SYSDATE's.
-  auto parameter = [&](std::size_t k) { return "$" + std::to_string(binds + 2 + k); };
+  // The parameter of call k: after the binds, SYSDATE's and the flag of
+  // ost.stored_call (RowCallFlag).
+  auto parameter = [&](std::size_t k) { return "$" + std::to_string(binds + 3 + k); };
+  // Each argument as the server reads it, and what the engine sends when
+  // every one is a literal, a bind or an earlier such call.
+  std::vector<Tx> written;
+  bool from_row = false;
   for (const auto& arg : e.args) {
     StoredCall::Arg a;
     const Expr* x = arg.get();
@@ -1225,6 +1279,8 @@ std::optional<Tx> Writer::StoredFunctionCall(const Expr& e, const sql::Name& nam
       sign = x->text == "-" ? "-" : "";
       x = x->args[0].get();
     }
+    std::size_t before = calls.size();
+    written.push_back(Expression(*arg, scope));
     if (x->kind == ExprKind::kNumber) {
       std::string text = sign + x->text;
       char* end = nullptr;
@@ -1240,30 +1296,62 @@ std::optional<Tx> Writer::StoredFunctionCall(const Expr& e, const sql::Name& nam
       const auto& names = *env_.bind_names;
       a.index =
           static_cast<std::size_t>(std::find(names.begin(), names.end(), x->text) - names.begin());
-    } else {
-      std::size_t before = calls.size();
-      Tx t = Expression(*x, scope);
-      if (calls.size() == before || t.sql.rfind(parameter(calls.size() - 1), 0) != 0) {
-        NotOnServer("a stored function (" + f->function +
-                    ") whose arguments are not literals, binds or such calls");
-      }
+    } else if (calls.size() > before &&
+               written.back().sql ==
+                   CallResult(parameter(calls.size() - 1), calls.back().function.result.type).sql) {
       a.from = StoredCall::Arg::From::kCall;
       a.index = calls.size() - 1;
+    } else {
+      from_row = true;  // a column, an expression, a call that reads the row
     }
     call.args.push_back(std::move(a));
   }
-  calls.push_back(std::move(call));
-  std::string p = parameter(calls.size() - 1);
-  switch (f->result.type) {
-    case OraType::kNumber:
-      return Tx{p + "::numeric", Kind::kNumber};
-    case OraType::kDate:
-      return Tx{p + "::timestamp(0)", Kind::kDate};
-    case OraType::kBlob:
-      return Tx{p + "::bytea", Kind::kBlob};
-    default:
-      return Tx{p + "::varchar", Kind::kText};
+  // A view's text has no parameters: its calls are all the server's.
+  if (!from_row && !env_.ddl) {
+    calls.push_back(std::move(call));
+    return CallResult(parameter(calls.size() - 1), f->result.type);
   }
+  // An argument the row gives: the server asks ost.stored_call for the
+  // result, by the function and the arguments' texts (RowCallKey), and the
+  // engine answers what it did not have (postgres.cpp, RunRowCalls).
+  std::string kinds, array;
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    const StoredCall::Arg& a = call.args[i];
+    if (a.from == StoredCall::Arg::From::kBind && !env_.ddl) {
+      ValueType type =
+          a.index < env_.bind_types->size() ? (*env_.bind_types)[a.index] : ValueType::kNull;
+      StoredCall copy;
+      copy.bind_copy = true;
+      copy.function.result.type = type == ValueType::kInteger || type == ValueType::kFloat
+                                      ? OraType::kNumber
+                                  : type == ValueType::kDate ? OraType::kDate
+                                  : type == ValueType::kBlob ? OraType::kBlob
+                                                             : OraType::kVarchar2;
+      copy.args.push_back(a);
+      calls.push_back(std::move(copy));
+      written[i] = CallResult(parameter(calls.size() - 1), calls.back().function.result.type);
+    }
+    const Tx& t = written[i];
+    char k = t.kind == Kind::kNumber ? 'N'
+             : t.kind == Kind::kDate ? 'D'
+             : t.kind == Kind::kBlob ? 'B'
+             : t.kind == Kind::kText ? 'T'
+                                     : 'U';
+    kinds += k;
+    // Texts the engine reads back without loss: a number's exact digits, a
+    // date in ISO, a CHAR with its blanks ('' is NULL as in Oracle).
+    std::string text = k == 'T'   ? "NULLIF(concat(" + t.sql + "), '')"
+                       : k == 'D' ? "to_char(" + t.sql + ", 'YYYY-MM-DD HH24:MI:SS')"
+                                  : "(" + t.sql + ")::text";
+    array += (i ? ", " : "") + text;
+  }
+  row_calls = true;
+  std::string flag = env_.ddl ? "false" : "$" + std::to_string(binds + 2) + "::boolean";
+  return CallResult(
+      "ost.stored_call(" +
+          Literal(RowCallKey(kinds, f->schema, f->package, f->function, e.arg_names)) + ", ARRAY[" +
+          array + "]::text[], " + flag + ")",
+      f->result.type);
 }
 
 // TRUNC(d, format) or ROUND(d, format) of the date `d` (SQL) with Oracle's
@@ -1522,6 +1610,14 @@ Tx Writer::Function(const Expr& e, const Scope& scope) {
   // Numbers.
   if (f == "ROUND" || f == "TRUNC") {
     need(1, 2);
+    // Of a NULL (a bind of no type): NULL, of the type it meets.
+    if (a[0].null_literal) return a[0];
+    // Of a value whose type only the server knows (a sub-query's column
+    // through *): the server chooses the date's or the number's.
+    if (a[0].kind == Kind::kUnknown && a.size() == 1 && f == "TRUNC") {
+      return {"ost.trunc_any(" + a[0].sql + ", " + Literal(std::string(1, env_.decimal_char)) + ")",
+              Kind::kUnknown};
+    }
     if (a[0].kind == Kind::kDate) {
       std::string format = "DD";
       if (a.size() > 1) {
@@ -1708,8 +1804,14 @@ Tx Writer::Expression(const Expr& e, const Scope& scope) {
           return {p + "::bytea", Kind::kBlob};
         case ValueType::kText:
           return {p, Kind::kText};
-        case ValueType::kNull:
-          return {p, Kind::kUnknown};
+        case ValueType::kNull: {
+          // The statement is written anew for other bind types: a bind of
+          // no type is NULL in every run of this text, and the server, which
+          // cannot tell its type, reads it as the NULL it is.
+          Tx t{"NULL", Kind::kUnknown};
+          t.null_literal = true;
+          return t;
+        }
       }
       return {p, Kind::kUnknown};
     }
@@ -1950,15 +2052,43 @@ void WriteRowSql(Writer& w, const ScopeItem& item, const std::string& schema,
 
 }  // namespace
 
+std::string RowCallKey(const std::string& kinds, const std::string& schema,
+                       const std::string& package, const std::string& function,
+                       const std::vector<std::string>& arg_names) {
+  std::string key = kinds + "|" + schema + "|" + package + "|" + function + "|";
+  for (std::size_t i = 0; i < arg_names.size(); ++i) key += (i ? "," : "") + arg_names[i];
+  return key;
+}
+
+std::optional<RowCall> ParseRowCallKey(const std::string& key) {
+  std::vector<std::string> parts;
+  std::size_t from = 0;
+  for (std::size_t bar; (bar = key.find('|', from)) != std::string::npos; from = bar + 1) {
+    parts.push_back(key.substr(from, bar - from));
+  }
+  parts.push_back(key.substr(from));
+  if (parts.size() != 5) return std::nullopt;
+  RowCall call{parts[0], parts[1], parts[2], parts[3], {}};
+  for (std::size_t at = 0; !parts[4].empty() && at <= parts[4].size();) {
+    std::size_t comma = parts[4].find(',', at);
+    if (comma == std::string::npos) comma = parts[4].size();
+    call.arg_names.push_back(parts[4].substr(at, comma - at));
+    at = comma + 1;
+  }
+  return call;
+}
+
 std::string TableExpr(const sql::Expr& e, const Env& env) {
   Writer w(env);
   Scope none;
   return w.Expression(e, none).sql;
 }
 
-std::string WriteQuery(const sql::Query& q, const Env& env) {
+std::string WriteQuery(const sql::Query& q, const Env& env, bool* row_calls) {
   Writer w(env);
-  return w.Query(q, nullptr, nullptr);
+  std::string sql = w.Query(q, nullptr, nullptr);
+  if (row_calls) *row_calls = w.row_calls;
+  return sql;
 }
 
 Text Write(const sql::Statement& st, const Env& env, bool for_update, bool row_by_row) {
@@ -2014,11 +2144,14 @@ Text Write(const sql::Statement& st, const Env& env, bool for_update, bool row_b
           }
           out.rows_sql = " FROM (" + query + ") AS ost_rows (" + names + ")";
         }
+        out.probe = query;
       } else {
         Scope none;
         sql += " VALUES (";
+        out.probe = "SELECT ";
         for (std::size_t i = 0; i < st.values.size(); ++i) {
           Tx v = w.Expression(*st.values[i], none);
+          out.probe += (i ? ", " : "") + v.sql;
           if (i < targets.size()) v.sql = Stored(w, v, targets[i], schema, table);
           sql += (i ? ", " : "") + v.sql;
           given.push_back(v.sql);
@@ -2063,27 +2196,33 @@ Text Write(const sql::Statement& st, const Env& env, bool for_update, bool row_b
         }
       };
       std::string sql;
+      // The probe reads the values the statement would write (a row
+      // sub-query's rows counted) from the rows it would change.
+      std::string probe;
       if (st.kind == K::kUpdate) {
         out.is_update = true;
         sql = "UPDATE " + target + " SET ";
         for (std::size_t i = 0; i < st.sets.size(); ++i) {
           const sql::SetClause& s = st.sets[i];
           if (i) sql += ", ";
+          Tx v = w.Expression(*s.value, scope);
           if (s.columns.size() == 1) {
-            Tx v = w.Expression(*s.value, scope);
+            probe += (i ? ", " : "") + v.sql;
             for (const ColumnKind& c : item.columns) {
               if (c.name == s.columns[0]) v.sql = Stored(w, v, c, schema, table);
             }
             sql += Ident(s.columns[0]) + " = " + v.sql;
             set_next(s.columns[0], v.sql);
           } else {
+            probe +=
+                std::string(i ? ", " : "") + "(SELECT count(*) FROM " + v.sql + " AS \"ost$row\")";
             sql += "(";
             std::string names;
             for (std::size_t k = 0; k < s.columns.size(); ++k) {
               sql += (k ? ", " : "") + Ident(s.columns[k]);
               names += (k ? ", " : "") + Ident("c" + std::to_string(k + 1));
             }
-            std::string query = w.Expression(*s.value, scope).sql;
+            const std::string& query = v.sql;
             sql += ") = " + query;
             for (std::size_t k = 0; k < s.columns.size(); ++k) {
               set_next(s.columns[k], "(SELECT ost_set." + Ident("c" + std::to_string(k + 1)) +
@@ -2093,9 +2232,11 @@ Text Write(const sql::Statement& st, const Env& env, bool for_update, bool row_b
         }
       } else {
         sql = "DELETE FROM " + target;
+        probe = "1";
       }
       std::string where = st.where ? " WHERE " + w.Expression(*st.where, scope).sql : "";
       out.sql = sql + where;
+      out.probe = "SELECT " + probe + " FROM " + target + where;
       if (row_by_row) {
         // The row id and the old row (and the new one), locked as read.
         if (!item.has_rowid) NotOnServer("row triggers on a table without ROWID");
@@ -2115,6 +2256,7 @@ Text Write(const sql::Statement& st, const Env& env, bool for_update, bool row_b
     }
     case K::kMerge:
       out.sql = w.Merge(*st.merge);
+      if (w.row_calls) NotOnServer("MERGE with a stored function reading the row");
       break;
     default:
       NotOnServer("this statement");
@@ -2123,6 +2265,8 @@ Text Write(const sql::Statement& st, const Env& env, bool for_update, bool row_b
   out.tables = w.tables;
   out.temp_tables = w.temp_tables;
   out.calls = std::move(w.calls);
+  out.row_calls = w.row_calls;
+  if (!out.row_calls) out.probe.clear();
   return out;
 }
 

@@ -30,6 +30,8 @@ struct ColumnKind {
   int size = 0;               // characters of a VARCHAR2 or CHAR column
   std::string default_sql{};  // the column's DEFAULT as the server writes it, or empty
   bool fixed = false;         // CHAR: blank-padded to its size
+  bool null = false;          // a sub-query's NULL (a NULL or a bind of no type)
+  bool parameter = false;     // a sub-query's bare bind ($n)
 };
 
 // A call of a stored function the engine evaluates before the statement
@@ -45,6 +47,10 @@ struct StoredCall {
     std::size_t index = 0;  // kBind: the bind's; kCall: the earlier call's
   };
   std::vector<Arg> args;
+  // Not a call: a bind sent again as a parameter of its own, of its type,
+  // where ost.stored_call takes it among arguments the row gives (the
+  // bind's own parameter keeps the type the server deduces elsewhere).
+  bool bind_copy = false;
 };
 
 struct Env {
@@ -73,6 +79,9 @@ struct Env {
   std::function<std::optional<StoredFunction>(const sql::Name& name, std::size_t args,
                                               const std::vector<std::string>& arg_names)>
       stored_function;
+  // Whether SCHEMA.TABLE is a view that calls stored functions (a statement
+  // reading it runs as one with Text::row_calls).
+  std::function<bool(const std::string& schema, const std::string& table)> calls_functions;
 };
 
 // What Oracle's describe says of a computed select-list column where the
@@ -99,8 +108,9 @@ struct Text {
   std::vector<std::pair<std::size_t, Described>> described;
   // The global temporary tables it reads or writes (SCHEMA, TABLE).
   std::vector<std::pair<std::string, std::string>> temp_tables;
-  // The stored functions it calls, in the order they are evaluated: call k
-  // is the parameter after the binds, SYSDATE's and the calls before it.
+  // The stored functions it calls with literals, binds or such calls, in
+  // the order they are evaluated: call k is the parameter after the binds,
+  // SYSDATE's, the flag of ost.stored_call and the calls before it.
   std::vector<StoredCall> calls;
   // The tables it reads or writes (SCHEMA.TABLE), for the mutating-table
   // check while row triggers run.
@@ -112,15 +122,39 @@ struct Text {
   std::string rows_sql, row_sql;
   // The kinds of the target's columns, in table order (row by row).
   std::vector<Kind> row_kinds;
+  // Whether it calls a stored function with arguments the row gives, through
+  // ost.stored_call: the server asks the results of a per-session table and
+  // notes the argument tuples it misses; the engine evaluates those and runs
+  // the statement again until none is missed. Its parameter after SYSDATE's
+  // is true where a miss is an error (the last run of DML).
+  bool row_calls = false;
+  // For DML with such calls: a query that makes the same calls on the same
+  // rows and writes nothing (run until nothing is missed, before the DML).
+  std::string probe;
 };
+
+// The name ost.stored_call knows a stored function by: the kinds of the
+// call's arguments (N number, T text, D date, B blob, U not known), the
+// function and the names of its named arguments, joined by '|'.
+std::string RowCallKey(const std::string& kinds, const std::string& schema,
+                       const std::string& package, const std::string& function,
+                       const std::vector<std::string>& arg_names);
+struct RowCall {
+  std::string kinds, schema, package, function;
+  std::vector<std::string> arg_names;
+};
+// The parts of a key RowCallKey made; nullopt for another text.
+std::optional<RowCall> ParseRowCallKey(const std::string& key);
 
 // A query or DML statement for the server; `for_update` appends FOR UPDATE
 // NOWAIT to a query; `row_by_row` writes DML also as Text::rows_sql and
 // Text::row_sql (a target with row triggers that fire).
 Text Write(const sql::Statement& st, const Env& env, bool for_update, bool row_by_row = false);
 
-// A query alone (CREATE TABLE … AS, CREATE VIEW).
-std::string WriteQuery(const sql::Query& q, const Env& env);
+// A query alone (CREATE TABLE … AS, CREATE VIEW); `row_calls` is set to
+// whether it calls stored functions through ost.stored_call (a view's text
+// does for every call, as it has no parameters).
+std::string WriteQuery(const sql::Query& q, const Env& env, bool* row_calls = nullptr);
 
 // The server type of a column of CREATE TABLE.
 std::string ColumnType(const sql::TypeSpec& type);

@@ -445,15 +445,53 @@ CREATE OR REPLACE FUNCTION ost.no_cycle(seen boolean) RETURNS boolean LANGUAGE p
     IF seen THEN RAISE EXCEPTION USING ERRCODE = 'OC044'; END IF;
     RETURN true;
   END $$;
+-- A stored function called with arguments the row gives (pg_sql.cpp,
+-- RowCallKey): its result from the session's table the engine fills; an
+-- argument tuple not there yet is noted for the engine and is NULL meanwhile
+-- (an error where `strict`: the last run of DML). A result that is the
+-- function's error raises it (the engine's error number `error`).
+CREATE OR REPLACE FUNCTION ost.stored_call(f text, args text[], strict boolean) RETURNS text
+  LANGUAGE plpgsql VOLATILE AS
+  $$ DECLARE r record;
+  BEGIN
+    SELECT result, error INTO r FROM pg_temp.ost_call_results WHERE fn = f AND a = args;
+    IF FOUND THEN
+      IF r.error IS NOT NULL THEN
+        RAISE EXCEPTION USING ERRCODE = 'OC001', MESSAGE = r.error::text;
+      END IF;
+      RETURN r.result;
+    END IF;
+    IF strict THEN RAISE EXCEPTION USING ERRCODE = 'OC002', MESSAGE = f; END IF;
+    INSERT INTO pg_temp.ost_call_missing VALUES (f, args) ON CONFLICT DO NOTHING;
+    RETURN NULL;
+  END $$;
+-- TRUNC of a value the SQL writer cannot type: by the server's type of it
+-- (a text is a number with the session's decimal character `d`).
+CREATE OR REPLACE FUNCTION ost.trunc_any(v timestamp, d text) RETURNS timestamp(0)
+  LANGUAGE sql IMMUTABLE AS $$ SELECT date_trunc('day', v)::timestamp(0) $$;
+CREATE OR REPLACE FUNCTION ost.trunc_any(v numeric, d text) RETURNS numeric
+  LANGUAGE sql IMMUTABLE AS $$ SELECT trunc(v) $$;
+CREATE OR REPLACE FUNCTION ost.trunc_any(v text, d text) RETURNS numeric
+  LANGUAGE sql IMMUTABLE AS $$ SELECT trunc(replace(v, d, '.')::numeric) $$;
 CREATE OR REPLACE FUNCTION ost.version() RETURNS int LANGUAGE sql IMMUTABLE AS
-  $$ SELECT 10 $$;
+  $$ SELECT 13 $$;
 )SQL";
 
 // The version of kServerFunctions: a database with an older one gets them anew.
-constexpr const char* kServerFunctionsVersion = "11";
+constexpr const char* kServerFunctionsVersion = "13";
 
 // The comment of a view the engine made: this, then its CREATE VIEW as written.
 constexpr const char* kViewNote = "ostrivel view: ";
+// The same for a view that calls stored functions (through ost.stored_call).
+constexpr const char* kCallingViewNote = "ostrivel view calling stored functions: ";
+
+// The CREATE VIEW of a view's comment, or nullopt for another comment.
+std::optional<std::string> ViewSource(const std::string& note) {
+  for (const char* prefix : {kViewNote, kCallingViewNote}) {
+    if (note.rfind(prefix, 0) == 0) return note.substr(std::strlen(prefix));
+  }
+  return std::nullopt;
+}
 
 // The comment that marks a table as the definition of a global temporary
 // table, followed by D (ON COMMIT DELETE ROWS) or P (PRESERVE ROWS). The
@@ -500,6 +538,8 @@ struct ServerTranslation : Translation {
   std::size_t binds = 0;
   int catalog = 0;                    // the connection's catalog_ when it was written
   std::vector<pg::StoredCall> calls;  // evaluated before each run
+  bool row_calls = false;             // pg::Text::row_calls
+  std::string probe_sql, probe_name;  // pg::Text::probe, prepared
 };
 
 // A name in a server message: the text between the first pair of quotes.
@@ -586,8 +626,22 @@ class Postgres : public ServerBackend {
   void Run(const std::string& sql, const pg::Text* about = nullptr);
   // The statement's result, run under a savepoint inside a transaction.
   PGresult* RunPrepared(const ServerTranslation& t, const std::vector<Value>& binds);
-  PGresult* RunUnderSavepoint(const ServerTranslation& t, const std::vector<const char*>& values,
+  PGresult* RunUnderSavepoint(const std::string& name, const std::vector<const char*>& values,
                               const std::vector<int>& lengths, const std::vector<int>& formats);
+  // One run of the prepared statement `name` of `t` (under a savepoint in a
+  // transaction); its result, or its error raised as Oracle's.
+  PGresult* RunOnce(const ServerTranslation& t, const std::string& name,
+                    const std::vector<const char*>& values, const std::vector<int>& lengths,
+                    const std::vector<int>& formats);
+  // A statement that calls stored functions with arguments from the row
+  // (pg::Text::row_calls): run (a query) or probed (DML) until the server
+  // misses no result, then the DML run with misses refused. `values[t.binds
+  // + 1]` is the flag of ost.stored_call.
+  PGresult* RunRowCalls(const ServerTranslation& t, std::vector<const char*>& values,
+                        const std::vector<int>& lengths, const std::vector<int>& formats);
+  // Evaluates the argument tuples the last run missed and stores their
+  // results; false when it missed none.
+  bool AnswerMissedCalls();
   [[noreturn]] void Fail(PGresult* r, const pg::Text* about, bool ddl = false);
   [[noreturn]] void Lost();
   void CheckOpen();
@@ -657,6 +711,14 @@ class Postgres : public ServerBackend {
   // Each with the oid of the definition its copy was made from.
   std::map<std::pair<std::string, std::string>, std::pair<char, std::string>> temporary_;
   std::map<std::pair<std::string, std::string>, std::string> copies_;
+  // Whether the session's tables of ost.stored_call are made (a rollback may
+  // take them away), how deep RunRowCalls runs (a stored function's own SQL
+  // may call one), and the errors of the functions it evaluated (by number).
+  bool call_tables_ = false;
+  // The views that call stored functions, of those TableColumns read.
+  std::set<std::pair<std::string, std::string>> calling_views_;
+  int row_call_depth_ = 0;
+  std::vector<std::exception_ptr> call_errors_;
   // Origins of result columns by table oid and column number.
   struct Origin {
     std::string schema, table, column;
@@ -854,6 +916,11 @@ std::optional<std::vector<pg::ColumnKind>> Postgres::TableColumns(const std::str
   if (PQntuples(r.r) > 0) {
     std::string note = PQgetvalue(r.r, 0, 3);
     if (note.rfind(kTemporaryNote, 0) == 0) temporary_[key] = {note.back(), PQgetvalue(r.r, 0, 4)};
+    if (note.rfind(kCallingViewNote, 0) == 0) {
+      calling_views_.insert(key);
+    } else {
+      calling_views_.erase(key);
+    }
     cols.emplace();
     for (int i = 0; i < PQntuples(r.r); ++i) {
       Oid type = static_cast<Oid>(std::strtoul(PQgetvalue(r.r, i, 1), nullptr, 10));
@@ -910,10 +977,9 @@ void Postgres::KeepDependentViews(const std::string& relation) {
       1, nullptr, params, nullptr, nullptr, 0));
   if (!views.Ok()) Fail(views.Release(), nullptr, true);
   for (int i = 0; i < PQntuples(views.r); ++i) {
-    std::string note = PQgetvalue(views.r, i, 2);
-    if (note.rfind(kViewNote, 0) != 0) continue;
-    std::string source = note.substr(std::strlen(kViewNote));
-    const char* row[] = {PQgetvalue(views.r, i, 0), PQgetvalue(views.r, i, 1), source.c_str()};
+    std::optional<std::string> source = ViewSource(PQgetvalue(views.r, i, 2));
+    if (!source) continue;
+    const char* row[] = {PQgetvalue(views.r, i, 0), PQgetvalue(views.r, i, 1), source->c_str()};
     Result kept(PQexecParams(pg_,
                              "INSERT INTO ost.invalid_views VALUES ($1, $2, $3) ON CONFLICT "
                              "(schema, name) DO UPDATE SET source = EXCLUDED.source",
@@ -950,6 +1016,9 @@ pg::Env Postgres::Env(std::string_view text, const std::vector<std::string>& nam
   env.stored_function = [this](const sql::Name& name, std::size_t args,
                                const std::vector<std::string>& arg_names) {
     return plsql::ResolveSqlFunction(c_, name, args, arg_names);
+  };
+  env.calls_functions = [this](const std::string& s, const std::string& t) {
+    return calling_views_.count({s, t}) > 0;
   };
   return env;
 }
@@ -1082,6 +1151,8 @@ std::shared_ptr<Translation> Postgres::Translate(const Prepared& p,
   t->catalog = catalog_;
   t->calls = std::move(text.calls);
   t->tables = std::move(text.tables);
+  t->row_calls = text.row_calls;
+  t->probe_sql = std::move(text.probe);
   for (ValueType type : types) {
     switch (type) {
       case ValueType::kInteger:
@@ -1094,11 +1165,16 @@ std::shared_ptr<Translation> Postgres::Translate(const Prepared& p,
       case ValueType::kBlob:
         t->param_types.push_back(kBytea);
         break;
+      case ValueType::kNull:
+        t->param_types.push_back(kText);  // not in the text (pg_sql.cpp)
+        break;
       default:
         t->param_types.push_back(0);
     }
   }
-  if (t->uses_now || !t->calls.empty()) t->param_types.push_back(kTimestamp);
+  bool calls = !t->calls.empty() || t->row_calls;
+  if (t->uses_now || calls) t->param_types.push_back(kTimestamp);
+  if (calls) t->param_types.push_back(kBool);  // the flag of ost.stored_call
   for (const pg::StoredCall& call : t->calls) {
     OraType type = call.function.result.type;
     t->param_types.push_back(type == OraType::kNumber ? kNumeric
@@ -1178,6 +1254,9 @@ void Postgres::PrepareRowByRow(const ServerTranslation& t, const pg::Text& text,
   rows->sql = text.rows_sql;
   rows->is_query = true;
   rows->is_update = false;
+  // Its calls of stored functions are asked in rounds as a query's are.
+  rows->probe_sql.clear();
+  rows->probe_name.clear();
   if (plan.event != TriggerPlan::Event::kInsert) rows->column_types.push_back(OraType::kNumber);
   for (int pass = 0; pass < 2; ++pass) {
     bool wanted = pass == 0 ? plan.event != TriggerPlan::Event::kInsert
@@ -1212,13 +1291,28 @@ void Postgres::PrepareRowByRow(const ServerTranslation& t, const pg::Text& text,
 }
 
 void Postgres::Prepare(ServerTranslation& t) {
-  t.name = "ost_" + std::to_string(++next_name_);
   t.generation = generation_;
   // Inside a transaction a statement that does not prepare would end it.
   if (in_tx_) Run("SAVEPOINT ost_statement");
   for (bool retried = false;; retried = true) {
-    Result r(PQprepare(pg_, t.name.c_str(), t.sql.c_str(), static_cast<int>(t.param_types.size()),
-                       t.param_types.data()));
+    // The probe first (DML with stored functions reading the row), then the
+    // statement; new names for a second try.
+    auto prepare = [&](std::string& name, const std::string& sql) {
+      name = "ost_" + std::to_string(++next_name_);
+      return PQprepare(pg_, name.c_str(), sql.c_str(), static_cast<int>(t.param_types.size()),
+                       t.param_types.data());
+    };
+    const std::string* sql = &t.sql;
+    Result r(nullptr);
+    if (!t.probe_sql.empty()) {
+      r.r = prepare(t.probe_name, t.probe_sql);
+      sql = &t.probe_sql;
+    }
+    if (t.probe_sql.empty() || r.Ok()) {
+      PQclear(r.Release());
+      r.r = prepare(t.name, t.sql);
+      sql = &t.sql;
+    }
     if (r.Ok()) break;
     PGresult* failed = r.Release();
     if (in_tx_ && PQstatus(pg_) != CONNECTION_BAD) {
@@ -1244,12 +1338,12 @@ void Postgres::Prepare(ServerTranslation& t) {
       PQclear(failed);
       std::string shown;
       for (std::size_t i = static_cast<std::size_t>(std::atoi(position) - 1);
-           i < t.sql.size() && t.sql[i] == '"';) {
-        std::size_t end = t.sql.find('"', i + 1);
+           i < sql->size() && (*sql)[i] == '"';) {
+        std::size_t end = sql->find('"', i + 1);
         if (end == std::string::npos) break;
-        shown += (shown.empty() ? "" : "\".\"") + t.sql.substr(i + 1, end - i - 1);
+        shown += (shown.empty() ? "" : "\".\"") + sql->substr(i + 1, end - i - 1);
         i = end + 1;
-        if (i < t.sql.size() && t.sql[i] == '.') ++i;
+        if (i < sql->size() && (*sql)[i] == '.') ++i;
       }
       throw ora::InvalidIdentifier(shown);
     }
@@ -1311,7 +1405,7 @@ PGresult* Postgres::RunPrepared(const ServerTranslation& t, const std::vector<Va
   // statement that calls stored functions runs SQL of theirs in between, so
   // it (and one run while the storage is in use) has storage of its own.
   Params own;
-  bool keep = !params_busy_ && t.calls.empty();
+  bool keep = !params_busy_ && t.calls.empty() && !t.row_calls;
   Params& p = keep ? params_ : own;
   struct Busy {
     bool& flag;
@@ -1349,18 +1443,40 @@ PGresult* Postgres::RunPrepared(const ServerTranslation& t, const std::vector<Va
                      : a.from == From::kCall ? results.at(a.index)
                                              : a.value);
     }
-    results.push_back(plsql::CallSqlFunction(c_, call.function, std::move(args), call.arg_names));
-    std::size_t i = t.binds + results.size();
+    results.push_back(call.bind_copy ? std::move(args.at(0))
+                                     : plsql::CallSqlFunction(c_, call.function, std::move(args),
+                                                              call.arg_names));
+    std::size_t i = t.binds + 1 + results.size();
     values[i] = ParamText(results.back(), texts[i], lengths[i], formats[i]);
   }
   Begin();
-  PGresult* r = in_tx_ ? RunUnderSavepoint(t, values, lengths, formats)
-                       : PQexecPrepared(pg_, t.name.c_str(), static_cast<int>(n), values.data(),
-                                        lengths.data(), formats.data(), 0);
+  if (t.row_calls) return RunRowCalls(t, values, lengths, formats);
+  return RunOnce(t, t.name, values, lengths, formats);
+}
+
+PGresult* Postgres::RunOnce(const ServerTranslation& t, const std::string& name,
+                            const std::vector<const char*>& values, const std::vector<int>& lengths,
+                            const std::vector<int>& formats) {
+  PGresult* r = in_tx_ ? RunUnderSavepoint(name, values, lengths, formats)
+                       : PQexecPrepared(pg_, name.c_str(), static_cast<int>(values.size()),
+                                        values.data(), lengths.data(), formats.data(), 0);
   ExecStatusType s = PQresultStatus(r);
   if (s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK) {
     if (in_tx_ && PQstatus(pg_) != CONNECTION_BAD) {
       PQclear(PQexec(pg_, "ROLLBACK TO ost_statement; RELEASE ost_statement"));
+    }
+    const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+    if (state && std::strcmp(state, "OC001") == 0) {
+      // A stored function's error, as it raised it.
+      const char* message = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);
+      std::size_t k = message ? std::strtoul(message, nullptr, 10) : call_errors_.size();
+      PQclear(r);
+      if (k >= call_errors_.size()) throw ora::InternalError("a stored function's lost error");
+      std::rethrow_exception(call_errors_[k]);
+    }
+    if (state && std::strcmp(state, "OC002") == 0) {
+      PQclear(r);
+      throw ora::InternalError("DML missed a stored function's result its probe had");
     }
     pg::Text about;
     about.is_update = t.is_update;
@@ -1369,7 +1485,45 @@ PGresult* Postgres::RunPrepared(const ServerTranslation& t, const std::vector<Va
   return r;
 }
 
-PGresult* Postgres::RunUnderSavepoint(const ServerTranslation& t,
+PGresult* Postgres::RunRowCalls(const ServerTranslation& t, std::vector<const char*>& values,
+                                const std::vector<int>& lengths, const std::vector<int>& formats) {
+  if (!call_tables_) {
+    Run("CREATE TEMP TABLE IF NOT EXISTS ost_call_results (fn text, a text[], result text, error "
+        "int, PRIMARY KEY (fn, a)); CREATE TEMP TABLE IF NOT EXISTS ost_call_missing (fn text, a "
+        "text[], PRIMARY KEY (fn, a))");
+    call_tables_ = true;
+  }
+  // The results live for one run of the statement: a stored function reads
+  // tables, which may change before the next. A stored function's own SQL
+  // (depth > 0) adds to the results of the statement that called it.
+  struct Depth {
+    int& depth;
+    ~Depth() { --depth; }
+  } depth{++row_call_depth_};
+  if (row_call_depth_ == 1) {
+    Run("DELETE FROM pg_temp.ost_call_results; DELETE FROM pg_temp.ost_call_missing");
+    call_errors_.clear();
+  }
+  static const char* const kMissIsNull = "f";
+  static const char* const kMissIsError = "t";
+  values[t.binds + 1] = kMissIsNull;
+  const std::string& probe = t.probe_name.empty() ? t.name : t.probe_name;
+  // Each round answers the calls the last one reached: a call in another's
+  // argument, or in a branch another's result chooses, is reached one round
+  // later. Rounds are bounded by how deep calls depend on calls.
+  for (int round = 0;; ++round) {
+    if (round > 100) throw ora::InternalError("stored function calls that never settle");
+    Result r(RunOnce(t, probe, values, lengths, formats));
+    if (!AnswerMissedCalls()) {
+      if (t.probe_name.empty()) return r.Release();  // a query: these are its rows
+      break;
+    }
+  }
+  values[t.binds + 1] = kMissIsError;
+  return RunOnce(t, t.name, values, lengths, formats);
+}
+
+PGresult* Postgres::RunUnderSavepoint(const std::string& name,
                                       const std::vector<const char*>& values,
                                       const std::vector<int>& lengths,
                                       const std::vector<int>& formats) {
@@ -1378,7 +1532,7 @@ PGresult* Postgres::RunUnderSavepoint(const ServerTranslation& t,
   // back to the savepoint).
   if (!PQenterPipelineMode(pg_)) Lost();
   PQsendQueryPrepared(pg_, "ost_savepoint", 0, nullptr, nullptr, nullptr, 0);
-  PQsendQueryPrepared(pg_, t.name.c_str(), static_cast<int>(values.size()), values.data(),
+  PQsendQueryPrepared(pg_, name.c_str(), static_cast<int>(values.size()), values.data(),
                       lengths.data(), formats.data(), 0);
   PQsendQueryPrepared(pg_, "ost_release", 0, nullptr, nullptr, nullptr, 0);
   PQpipelineSync(pg_);
@@ -1423,6 +1577,127 @@ Value NumberValue(const char* text) {
   return Value::Float(d);
 }
 
+// A value of Oracle's `type` from the server's text of it (null: NULL).
+inline Value ValueOfText(const char* text, int length, OraType type) {
+  if (!text) {
+    return Value::Null(type == OraType::kNumber ? ValueType::kFloat
+                       : type == OraType::kDate ? ValueType::kDate
+                       : type == OraType::kBlob ? ValueType::kBlob
+                                                : ValueType::kText);
+  }
+  switch (type) {
+    case OraType::kNumber:
+      return NumberValue(text);
+    case OraType::kDate: {
+      int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+      std::sscanf(text, "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s);
+      return Value::Date(DateFromParts(y, mo, d, h, mi, s));
+    }
+    case OraType::kBlob: {
+      std::size_t size = 0;
+      unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &size);
+      Value v = Value::BlobOf(Blob(bytes, bytes + size));
+      PQfreemem(bytes);
+      return v;
+    }
+    default:
+      return Value::Text(std::string(text, static_cast<std::size_t>(length)));
+  }
+}
+
+bool Postgres::AnswerMissedCalls() {
+  // The tuples, one row per argument (NULLs kept) in order, one row with no
+  // argument (NULL position) for a function without.
+  Result m(PQexec(pg_,
+                  "WITH d AS (DELETE FROM pg_temp.ost_call_missing RETURNING fn, a) SELECT d.fn, "
+                  "d.a::text, u.v, u.i FROM d LEFT JOIN LATERAL unnest(d.a) WITH ORDINALITY AS "
+                  "u(v, i) ON true ORDER BY 1, 2, u.i"));
+  if (!m.Ok()) Fail(m.Release(), nullptr);
+  int rows = PQntuples(m.r);
+  if (rows == 0) return false;
+  struct Function {
+    std::optional<pg::RowCall> call;
+    std::optional<StoredFunction> resolved;
+  };
+  std::map<std::string, Function> functions;
+  // Rows of (fn, args, result, error) for the table of results.
+  std::vector<std::optional<std::string>> answers;
+  for (int i = 0; i < rows;) {
+    std::string key = PQgetvalue(m.r, i, 0), tuple = PQgetvalue(m.r, i, 1);
+    std::vector<const char*> texts;
+    for (; i < rows && key == PQgetvalue(m.r, i, 0) && tuple == PQgetvalue(m.r, i, 1); ++i) {
+      if (PQgetisnull(m.r, i, 3)) continue;
+      texts.push_back(PQgetisnull(m.r, i, 2) ? nullptr : PQgetvalue(m.r, i, 2));
+    }
+    std::optional<std::string> result, error;
+    try {
+      auto [at, added] = functions.try_emplace(key);
+      Function& f = at->second;
+      if (added) {
+        f.call = pg::ParseRowCallKey(key);
+        if (f.call) {
+          sql::Name name = {f.call->schema};
+          if (!f.call->package.empty()) name.push_back(f.call->package);
+          name.push_back(f.call->function);
+          f.resolved = plsql::ResolveSqlFunction(c_, name, f.call->kinds.size(), f.call->arg_names);
+        }
+      }
+      if (!f.call || !f.resolved || f.call->kinds.size() != texts.size()) {
+        throw ora::InternalError("a stored function the server names is gone");
+      }
+      std::vector<Value> args;
+      for (std::size_t k = 0; k < texts.size(); ++k) {
+        char kind = f.call->kinds[k];
+        OraType type = kind == 'N'   ? OraType::kNumber
+                       : kind == 'D' ? OraType::kDate
+                       : kind == 'B' ? OraType::kBlob
+                                     : OraType::kVarchar2;
+        args.push_back(
+            ValueOfText(texts[k], texts[k] ? static_cast<int>(std::strlen(texts[k])) : 0, type));
+      }
+      Value v = plsql::CallSqlFunction(c_, *f.resolved, std::move(args), f.call->arg_names);
+      if (!v.IsNull()) {
+        std::string out;
+        int length = 0, format = 0;
+        ParamText(v, out, length, format);
+        if (format == 1) {
+          // Bytes as bytea's text.
+          static const char kHex[] = "0123456789abcdef";
+          std::string hex = "\\x";
+          for (unsigned char c : out) hex += {kHex[c >> 4], kHex[c & 15]};
+          out = std::move(hex);
+        }
+        result = std::move(out);
+      }
+    } catch (const OraError&) {
+      // Raised where the statement uses the result, as Oracle raises it; a
+      // tuple a later round does not reach again is never used.
+      error = std::to_string(call_errors_.size());
+      call_errors_.push_back(std::current_exception());
+    }
+    answers.insert(answers.end(), {key, tuple, result, error});
+  }
+  // Stored in batches of one statement each.
+  constexpr std::size_t kBatch = 4 * 500;
+  for (std::size_t from = 0; from < answers.size(); from += kBatch) {
+    std::size_t to = std::min(answers.size(), from + kBatch);
+    std::string sql = "INSERT INTO pg_temp.ost_call_results VALUES ";
+    std::vector<const char*> params;
+    for (std::size_t k = from; k < to; k += 4) {
+      std::size_t p = k - from;
+      sql += (k > from ? ", ($" : "($") + std::to_string(p + 1) + ", $" + std::to_string(p + 2) +
+             "::text[], $" + std::to_string(p + 3) + ", $" + std::to_string(p + 4) + "::int)";
+      for (std::size_t j = k; j < k + 4; ++j) {
+        params.push_back(answers[j] ? answers[j]->c_str() : nullptr);
+      }
+    }
+    Result r(PQexecParams(pg_, sql.c_str(), static_cast<int>(params.size()), nullptr, params.data(),
+                          nullptr, nullptr, 0));
+    if (!r.Ok()) Fail(r.Release(), nullptr);
+  }
+  return true;
+}
+
 // The rows of one answer of the server, turned into values row by row.
 class PgRows : public ServerRows {
  public:
@@ -1454,33 +1729,9 @@ bool PgRows::Next(std::vector<Value>& row) {
     OraType type = types_[f];
     Value& v = row[f];
     if (PQgetisnull(r_, i, k)) {
-      v = Value::Null(type == OraType::kNumber ? ValueType::kFloat
-                      : type == OraType::kDate ? ValueType::kDate
-                      : type == OraType::kBlob ? ValueType::kBlob
-                                               : ValueType::kText);
-      continue;
-    }
-    const char* text = PQgetvalue(r_, i, k);
-    int length = PQgetlength(r_, i, k);
-    switch (type) {
-      case OraType::kNumber:
-        v = NumberValue(text);
-        break;
-      case OraType::kDate: {
-        int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
-        std::sscanf(text, "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s);
-        v = Value::Date(DateFromParts(y, mo, d, h, mi, s));
-        break;
-      }
-      case OraType::kBlob: {
-        std::size_t size = 0;
-        unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &size);
-        v = Value::BlobOf(Blob(bytes, bytes + size));
-        PQfreemem(bytes);
-        break;
-      }
-      default:
-        v = Value::Text(std::string(text, static_cast<std::size_t>(length)));
+      v = ValueOfText(nullptr, 0, type);
+    } else {
+      v = ValueOfText(PQgetvalue(r_, i, k), PQgetlength(r_, i, k), type);
     }
   }
   return true;
@@ -1509,6 +1760,7 @@ void Postgres::Rollback() {
   if (!in_tx_) return;
   in_tx_ = false;
   copies_.clear();  // copies made in the transaction go with it
+  call_tables_ = false;
   Run("ROLLBACK");
 }
 
@@ -1550,6 +1802,7 @@ void Postgres::RunOther(const Prepared& p) {
         // earlier one lets it go with the rest.
         Run("SAVEPOINT ost_statement");
         copies_.clear();
+        call_tables_ = false;
         Result r(PQexec(pg_, ("ROLLBACK TO SAVEPOINT " + pg::Ident(st.savepoint)).c_str()));
         if (!r.Ok()) {
           if (PQstatus(pg_) == CONNECTION_BAD) Lost();
@@ -1696,8 +1949,12 @@ void Postgres::RunDdl(const sql::Statement& st, const std::string& text) {
       CreateTable(st, text);
       return;
     case K::kCreateView: {
-      pg::Env env = DdlEnv(text);
-      std::string body = pg::WriteQuery(*st.query, env);
+      // A view's text may call stored functions: the server asks the
+      // engine for their results when a statement reads it.
+      pg::Env env = Env(text, kNoNames, kNoTypes);
+      env.ddl = true;
+      bool calls = false;
+      std::string body = pg::WriteQuery(*st.query, env, &calls);
       std::string sql = std::string(st.or_replace ? "CREATE OR REPLACE VIEW " : "CREATE VIEW ") +
                         object(st.object);
       if (!st.columns.empty()) {
@@ -1708,7 +1965,8 @@ void Postgres::RunDdl(const sql::Statement& st, const std::string& text) {
         sql += ")";
       }
       Run(sql + " AS " + body);
-      Run("COMMENT ON VIEW " + object(st.object) + " IS " + pg::Literal(kViewNote + text));
+      Run("COMMENT ON VIEW " + object(st.object) + " IS " +
+          pg::Literal((calls ? kCallingViewNote : kViewNote) + text));
       // A view made anew is valid.
       std::string schema = st.object.size() == 2 ? st.object[0] : c_.user;
       const char* params[] = {schema.c_str(), st.object.back().c_str()};

@@ -257,7 +257,14 @@ Value Interpreter::RefValue(const SqlPiece::Ref& ref, Frame& f) {
     }
     throw ora::NotAllVariablesBound();
   }
-  if (auto slot = FindSlot(ref.name, f)) return slot->datum->value;
+  if (auto slot = FindSlot(ref.name, f)) {
+    // A NULL goes with its variable's type (a server types the bind by it).
+    const Value& v = slot->datum->value;
+    if (v.IsNull() && v.Type() == ValueType::kNull && slot->type) {
+      return Value::Null(NullTypeOf(*slot->type));
+    }
+    return v;
+  }
   if (auto a = Attribute(ref.name[0], f)) return a->value;
   throw NotDeclared(Pos{}, ref.name);
 }

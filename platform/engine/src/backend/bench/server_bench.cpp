@@ -221,4 +221,18 @@ void BM_ServerInsert10k_Engine(benchmark::State& state) {
 }
 BENCHMARK(BM_ServerInsert10k_Engine)->Unit(benchmark::kMillisecond);
 
+// A stored function with an argument from the row over 1 000 rows: the
+// server asks, the engine answers between runs (range(0): distinct
+// argument tuples, 1 000 or 10).
+void BM_ServerRowCall1k(benchmark::State& state) {
+  std::string conninfo = ServerDatabase(state, 1000);
+  if (conninfo.empty()) return;
+  auto c = engine::Session::Default().OpenTrusted(conninfo, "SYSTEM");
+  c->Execute("CREATE FUNCTION DOBRO(n NUMBER) RETURN NUMBER IS BEGIN RETURN n * 2; END;");
+  std::string sql =
+      "SELECT ID, DOBRO(MOD(ID, " + std::to_string(state.range(0)) + ")), VALOR FROM T";
+  engine::bench::FetchRows(state, *c, sql.c_str(), 1000);
+}
+BENCHMARK(BM_ServerRowCall1k)->Arg(1000)->Arg(10)->Unit(benchmark::kMillisecond);
+
 }  // namespace

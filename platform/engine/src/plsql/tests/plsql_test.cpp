@@ -438,9 +438,6 @@ TEST_F(PlsqlPackageTest, EachConnectionHasItsOwnPackageState) {
 }
 
 TEST_F(PlsqlPackageTest, StoredFunctionsInASelectListAndAWhere) {
-  PLSQL_SKIP_ON_SERVER(
-      "the server takes no stored function with arguments from the row "
-      "in a WHERE (ORA-03001)");
   a_->Execute("CREATE TABLE NAVIR_FIS.EMPRESA (CODIGO_EMPRESA NUMBER, RAZAO_SOCIAL VARCHAR2(30))");
   a_->Execute("INSERT INTO NAVIR_FIS.EMPRESA VALUES (1, 'Matriz')");
   a_->Execute("INSERT INTO NAVIR_FIS.EMPRESA VALUES (2, 'Filial')");
@@ -465,6 +462,168 @@ TEST_F(PlsqlPackageTest, StoredFunctionsInASelectListAndAWhere) {
       "RETURN 1; END;");
   EXPECT_EQ(ErrorOf(*a_, "SELECT NAVIR.GRAVA FROM DUAL"),
             "ORA-14551: cannot perform a DML operation inside a query ");
+}
+
+// Stored functions whose arguments the row gives, in every place a statement
+// takes an expression, with the results and errors they have on the file.
+// On a server database the engine answers the server's calls between runs
+// of the statement: a call nested in another's argument, or in a branch
+// another's result chooses, needs one more run, and a function's error is
+// raised only where the statement uses that result.
+TEST_F(PlsqlPackageTest, StoredFunctionsWithArgumentsFromTheRow) {
+  a_->Execute(
+      "CREATE TABLE NAVIR_FIS.CONTA (CODIGO NUMBER PRIMARY KEY, PAI NUMBER, NOME VARCHAR2(40) NOT "
+      "NULL, ABERTA DATE, SIGLA CHAR(4))");
+  a_->Execute(
+      "INSERT INTO NAVIR_FIS.CONTA VALUES (1, NULL, 'Ativo', TO_DATE('2024-01-31', "
+      "'YYYY-MM-DD'), 'AT')");
+  a_->Execute(
+      "INSERT INTO NAVIR_FIS.CONTA VALUES (2, 1, 'Caixa', TO_DATE('2024-02-29 13:45:10', "
+      "'YYYY-MM-DD HH24:MI:SS'), 'CX')");
+  a_->Execute("INSERT INTO NAVIR_FIS.CONTA VALUES (3, 1, 'Banco', NULL, NULL)");
+  a_->Execute("INSERT INTO NAVIR_FIS.CONTA VALUES (4, NULL, 'Passivo', NULL, 'PS')");
+  a_->Execute(
+      "CREATE OR REPLACE PACKAGE NAVIR.PKG_CONTA IS\n"
+      "  FUNCTION POSSUI_FILHOS(p NUMBER) RETURN NUMBER;\n"
+      "  FUNCTION NOME(p NUMBER) RETURN VARCHAR2;\n"
+      "END;");
+  a_->Execute(
+      "CREATE OR REPLACE PACKAGE BODY NAVIR.PKG_CONTA IS\n"
+      "  FUNCTION POSSUI_FILHOS(p NUMBER) RETURN NUMBER IS n NUMBER;\n"
+      "  BEGIN\n"
+      "    SELECT COUNT(*) INTO n FROM NAVIR_FIS.CONTA WHERE PAI = p;\n"
+      "    IF n > 0 THEN RETURN 1; END IF;\n"
+      "    RETURN 0;\n"
+      "  END;\n"
+      "  FUNCTION NOME(p NUMBER) RETURN VARCHAR2 IS v VARCHAR2(40);\n"
+      "  BEGIN\n"
+      "    SELECT NOME INTO v FROM NAVIR_FIS.CONTA WHERE CODIGO = p;\n"
+      "    RETURN v;\n"
+      "  EXCEPTION WHEN NO_DATA_FOUND THEN RETURN NULL;\n"
+      "  END;\n"
+      "END;");
+  a_->Execute(
+      "CREATE FUNCTION NAVIR.DOBRA(n NUMBER) RETURN NUMBER IS BEGIN\n"
+      "  IF n < 0 THEN RAISE_APPLICATION_ERROR(-20001, 'negativo: ' || n); END IF;\n"
+      "  RETURN n * 2; END;");
+  a_->Execute(
+      "CREATE FUNCTION NAVIR.EXIGE(n NUMBER) RETURN NUMBER IS BEGIN\n"
+      "  IF n IS NULL THEN RAISE_APPLICATION_ERROR(-20002, 'sem valor'); END IF;\n"
+      "  RETURN n; END;");
+  a_->Execute(
+      "CREATE FUNCTION NAVIR.SOMA(a NUMBER, b NUMBER) RETURN NUMBER IS BEGIN RETURN a + b; END;");
+  a_->Execute(
+      "CREATE FUNCTION NAVIR.VENCE(d DATE, dias NUMBER) RETURN DATE IS BEGIN RETURN d + dias; "
+      "END;");
+  a_->Execute(
+      "CREATE FUNCTION NAVIR.ROTULO(s VARCHAR2) RETURN VARCHAR2 IS BEGIN RETURN '[' || s || ']'; "
+      "END;");
+  a_->Execute(
+      "CREATE VIEW NAVIR_FIS.CONTA_FOLHA AS SELECT CODIGO, NAVIR.PKG_CONTA.NOME(PAI) GRUPO FROM "
+      "NAVIR_FIS.CONTA WHERE NAVIR.PKG_CONTA.POSSUI_FILHOS(CODIGO) = 0");
+  a_->Execute(
+      "CREATE VIEW NAVIR_FIS.CONTA_FOLHA_2 AS SELECT CODIGO, NVL(GRUPO, '-') GRUPO FROM "
+      "NAVIR_FIS.CONTA_FOLHA");
+  struct Case {
+    const char* sql;
+    const char* rows;
+  } cases[] = {
+      {"SELECT C.CODIGO FROM NAVIR_FIS.CONTA C WHERE "
+       "NAVIR.PKG_CONTA.POSSUI_FILHOS(C.CODIGO) = 0 ORDER BY 1",
+       "2\n3\n4\n"},
+      {"SELECT CODIGO, DECODE(PAI, NULL, 'raiz', SUBSTR(NAVIR.PKG_CONTA.NOME(PAI), 1, 3)) FROM "
+       "NAVIR_FIS.CONTA ORDER BY CODIGO",
+       "1|raiz\n2|Ati\n3|Ati\n4|raiz\n"},
+      {"SELECT X.N, COUNT(*) FROM (SELECT NAVIR.PKG_CONTA.POSSUI_FILHOS(CODIGO) N FROM "
+       "NAVIR_FIS.CONTA) X GROUP BY X.N ORDER BY 1",
+       "0|3\n1|1\n"},
+      {"SELECT C.CODIGO, (SELECT MAX(NAVIR.DOBRA(F.CODIGO + C.CODIGO)) FROM NAVIR_FIS.CONTA F "
+       "WHERE F.PAI = C.CODIGO) FROM NAVIR_FIS.CONTA C ORDER BY 1",
+       "1|8\n2|\n3|\n4|\n"},
+      {"SELECT C.CODIGO FROM NAVIR_FIS.CONTA C WHERE EXISTS (SELECT 1 FROM NAVIR_FIS.CONTA F "
+       "WHERE F.PAI = C.CODIGO AND NAVIR.DOBRA(F.CODIGO) = 6)",
+       "1\n"},
+      {"SELECT CODIGO, GRUPO FROM NAVIR_FIS.CONTA_FOLHA ORDER BY 1", "2|Ativo\n3|Ativo\n4|\n"},
+      {"SELECT * FROM NAVIR_FIS.CONTA_FOLHA_2 WHERE CODIGO > 2 ORDER BY 1", "3|Ativo\n4|-\n"},
+      {"SELECT CODIGO FROM NAVIR_FIS.CONTA ORDER BY NAVIR.PKG_CONTA.NOME(CODIGO)", "1\n3\n2\n4\n"},
+      {"SELECT NAVIR.DOBRA(NAVIR.DOBRA(CODIGO)) FROM NAVIR_FIS.CONTA ORDER BY 1", "4\n8\n12\n16\n"},
+      // EXIGE(NULL) is asked first (its argument not known yet), never used.
+      {"SELECT NAVIR.EXIGE(NAVIR.DOBRA(CODIGO)) FROM NAVIR_FIS.CONTA ORDER BY 1", "2\n4\n6\n8\n"},
+      // The branch an error would be raised in is not taken.
+      {"SELECT DECODE(SIGN(CODIGO - 2), -1, 0, NAVIR.DOBRA(CODIGO - 2)) FROM NAVIR_FIS.CONTA "
+       "ORDER BY 1",
+       "0\n0\n2\n4\n"},
+      {"SELECT CODIGO, NAVIR.DOBRA(PAI) FROM NAVIR_FIS.CONTA ORDER BY 1", "1|\n2|2\n3|2\n4|\n"},
+      {"SELECT TO_CHAR(NAVIR.VENCE(ABERTA, CODIGO / 2), 'YYYY-MM-DD HH24:MI:SS') FROM "
+       "NAVIR_FIS.CONTA WHERE ABERTA IS NOT NULL ORDER BY 1",
+       "2024-01-31 12:00:00\n2024-03-01 13:45:10\n"},
+      {"SELECT NAVIR.ROTULO(SIGLA), NAVIR.ROTULO(SIGLA || '-' || CODIGO / 4) FROM "
+       "NAVIR_FIS.CONTA ORDER BY CODIGO",
+       "[AT  ]|[AT  -.25]\n[CX  ]|[CX  -.5]\n[]|[-.75]\n[PS  ]|[PS  -1]\n"},
+      // A literal beside a column.
+      {"SELECT NAVIR.SOMA(CODIGO, 0.5) FROM NAVIR_FIS.CONTA WHERE CODIGO < 3 ORDER BY 1",
+       "1.5\n2.5\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sql);
+    EXPECT_EQ(Rows(*a_, c.sql), c.rows);
+  }
+  // A bind beside a column, a number or a text the statement also uses
+  // elsewhere.
+  auto mixed = a_->Prepare(
+      "SELECT NAVIR.SOMA(:base, CODIGO) FROM NAVIR_FIS.CONTA WHERE NAVIR.SOMA(:base, CODIGO) < "
+      "13 AND CODIGO + :base > 0 ORDER BY 1");
+  for (const Value& base : {Value::Integer(10), Value::Text("10")}) {
+    mixed->Bind("BASE", base);
+    auto cursor = mixed->Open();
+    std::string got;
+    while (cursor->Next()) got += engine::ValueToText(cursor->Get(0), a_->Nls()) + "\n";
+    EXPECT_EQ(got, "11\n12\n");
+  }
+
+  // The function's error, raised where its result is used.
+  auto error_of_rows = [&](const std::string& sql) -> std::string {
+    try {
+      Rows(*a_, sql);
+    } catch (const engine::OraError& e) {
+      return e.Message().substr(0, e.Message().find('\n'));
+    }
+    return "ok";
+  };
+  EXPECT_EQ(error_of_rows("SELECT NAVIR.DOBRA(CODIGO - 2) FROM NAVIR_FIS.CONTA"),
+            "ORA-20001: negativo: -1");
+  EXPECT_EQ(error_of_rows("SELECT CODIGO FROM NAVIR_FIS.CONTA WHERE NAVIR.EXIGE(PAI) > 0"),
+            "ORA-20002: sem valor");
+
+  // DML: a NOT NULL column set from a call, rows chosen by a call.
+  EXPECT_EQ(a_->Execute("UPDATE NAVIR_FIS.CONTA C SET NOME = NAVIR.PKG_CONTA.NOME(PAI) || '/' || "
+                        "NOME WHERE NAVIR.PKG_CONTA.POSSUI_FILHOS(C.CODIGO) = 0 AND PAI IS NOT "
+                        "NULL"),
+            2);
+  EXPECT_EQ(a_->Execute("INSERT INTO NAVIR_FIS.CONTA (CODIGO, PAI, NOME) SELECT CODIGO + 10, "
+                        "CODIGO, NAVIR.PKG_CONTA.NOME(CODIGO) FROM NAVIR_FIS.CONTA WHERE PAI IS "
+                        "NULL"),
+            2);
+  EXPECT_EQ(a_->Execute("INSERT INTO NAVIR_FIS.CONTA (CODIGO, NOME) VALUES (20, "
+                        "NAVIR.ROTULO(NAVIR.PKG_CONTA.NOME(1 + 1)))"),
+            1);
+  EXPECT_EQ(Rows(*a_, "SELECT CODIGO, PAI, NOME FROM NAVIR_FIS.CONTA ORDER BY 1"),
+            "1||Ativo\n2|1|Ativo/Caixa\n3|1|Ativo/Banco\n4||Passivo\n11|1|Ativo\n14|4|Passivo\n"
+            "20||[Ativo/Caixa]\n");
+  EXPECT_EQ(a_->Execute("DELETE FROM NAVIR_FIS.CONTA WHERE NAVIR.DOBRA(CODIGO) > 20"), 3);
+  // In a transaction: a failing call leaves the statement's rows as they
+  // were, and the work before it stays.
+  a_->StartTransaction();
+  a_->Execute("UPDATE NAVIR_FIS.CONTA SET NOME = 'Raiz' WHERE CODIGO = 1");
+  EXPECT_EQ(ErrorOf(*a_, "UPDATE NAVIR_FIS.CONTA SET PAI = NAVIR.DOBRA(CODIGO - 2)").substr(0, 23),
+            "ORA-20001: negativo: -1");
+  EXPECT_EQ(ErrorOf(*a_, "UPDATE NAVIR_FIS.CONTA SET NOME = NAVIR.PKG_CONTA.NOME(CODIGO + 10)"),
+            "ORA-01407: cannot update (\"NAVIR_FIS\".\"CONTA\".\"NOME\") to NULL");
+  EXPECT_EQ(a_->Execute("UPDATE NAVIR_FIS.CONTA SET PAI = NAVIR.DOBRA(PAI) WHERE PAI IS NOT NULL"),
+            2);
+  a_->Commit();
+  EXPECT_EQ(Rows(*a_, "SELECT CODIGO, PAI, NOME FROM NAVIR_FIS.CONTA ORDER BY 1"),
+            "1||Raiz\n2|2|Ativo/Caixa\n3|2|Ativo/Banco\n4||Passivo\n");
 }
 
 // A unit whose body does not compile is stored invalid with its first error
