@@ -5,6 +5,7 @@
 // that goes away.
 // Each test gets a database of its own on the process's throw-away cluster.
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -256,6 +257,20 @@ TEST_F(ServerBackend, LogonIsTheServers) {
   auto navir = session.Logon("PLANTA", "navir", "Segredo1");
   EXPECT_EQ("NAVIR", navir->User());
   EXPECT_EQ(std::string::npos, navir->Path().find("Segredo1"));
+  // A role's password: the user sets the role with it, not without it, and
+  // cannot read the hashes the server keeps, whatever it connects with.
+  main_->Execute("CREATE ROLE CONFERENTE IDENTIFIED BY \"Chave 9\"");
+  main_->Execute("GRANT CONFERENTE TO NAVIR");
+  EXPECT_EQ("ORA-01979: missing or invalid password for role",
+            ErrorOf(*navir, "SET ROLE CONFERENTE IDENTIFIED BY chave"));
+  navir->Execute("SET ROLE CONFERENTE IDENTIFIED BY \"Chave 9\"");
+  PGconn* direct = PQconnectdb((server_ + " user=NAVIR password=Segredo1").c_str());
+  ASSERT_EQ(CONNECTION_OK, PQstatus(direct)) << PQerrorMessage(direct);
+  PGresult* read = PQexec(direct, "SELECT hash FROM ost.role_passwords");
+  EXPECT_EQ(PGRES_FATAL_ERROR, PQresultStatus(read));
+  EXPECT_STREQ("42501", PQresultErrorField(read, PG_DIAG_SQLSTATE));
+  PQclear(read);
+  PQfinish(direct);
   for (const char* password : {"errada", "", "Segredo1 "}) {
     try {
       session.Logon("PLANTA", "NAVIR", password);

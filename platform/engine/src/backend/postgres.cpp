@@ -267,6 +267,15 @@ CREATE OR REPLACE VIEW ost."USER_OBJECTS" AS SELECT "OBJECT_NAME", "OBJECT_TYPE"
     "TEMPORARY" FROM ost."ALL_OBJECTS" WHERE "OWNER" = current_setting('ost.oracle_user', true);
 CREATE TABLE IF NOT EXISTS ost.role_passwords (name text PRIMARY KEY, salt text NOT NULL,
   hash text NOT NULL);
+-- A role's password is checked through these two: every user may read a
+-- role's salt and ask whether a hash is its hash, none may read the hashes
+-- (the table is kept from PUBLIC, Postgres::Setup).
+CREATE OR REPLACE FUNCTION ost.role_password_salt(text) RETURNS text LANGUAGE sql STABLE
+  SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS
+  $$ SELECT salt FROM ost.role_passwords WHERE name = $1 $$;
+CREATE OR REPLACE FUNCTION ost.role_password_matches(text, text) RETURNS boolean LANGUAGE sql
+  STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS
+  $$ SELECT coalesce((SELECT hash = $2 FROM ost.role_passwords WHERE name = $1), false) $$;
 CREATE OR REPLACE FUNCTION ost.listagg(v text[], sep text, truncate boolean, indicator text,
     with_count boolean) RETURNS text LANGUAGE plpgsql IMMUTABLE AS $$
 DECLARE
@@ -478,7 +487,7 @@ CREATE OR REPLACE FUNCTION ost.version() RETURNS int LANGUAGE sql IMMUTABLE AS
 )SQL";
 
 // The version of kServerFunctions: a database with an older one gets them anew.
-constexpr const char* kServerFunctionsVersion = "13";
+constexpr const char* kServerFunctionsVersion = "14";
 
 // The comment of a view the engine made: this, then its CREATE VIEW as written.
 constexpr const char* kViewNote = "ostrivel view: ";
@@ -870,7 +879,8 @@ void Postgres::Setup(bool create) {
   // these functions and read its tables (triggers, units, the dictionary),
   // with the server's check of the privileges (a trusted open skips it).
   Run("GRANT USAGE ON SCHEMA ost TO PUBLIC; GRANT SELECT ON ALL TABLES IN SCHEMA ost TO PUBLIC; "
-      "GRANT USAGE ON ALL SEQUENCES IN SCHEMA ost TO PUBLIC");
+      "GRANT USAGE ON ALL SEQUENCES IN SCHEMA ost TO PUBLIC; "
+      "REVOKE ALL ON ost.role_passwords FROM PUBLIC");
   for (const char* user : {"SYS", "SYSTEM"}) {
     std::string ident = pg::Ident(user);
     if (!ExistsQuery("SELECT 1 FROM pg_roles WHERE rolname = $1", {user})) {
@@ -1854,12 +1864,18 @@ void Postgres::SetRole(const sql::Statement& st) {
       throw ora::RoleNotFound(role);
     }
     const char* params[] = {role.c_str()};
-    Result r(PQexecParams(pg_, "SELECT salt, hash FROM ost.role_passwords WHERE name = $1", 1,
-                          nullptr, params, nullptr, nullptr, 0));
-    if (!r.Ok()) Fail(r.Release(), nullptr);
-    if (PQntuples(r.r) == 1 &&
-        !CheckPassword(st.role_passwords[i], PQgetvalue(r.r, 0, 0), PQgetvalue(r.r, 0, 1))) {
-      throw ora::InvalidRolePassword();
+    Result salt(PQexecParams(pg_, "SELECT ost.role_password_salt($1)", 1, nullptr, params, nullptr,
+                             nullptr, 0));
+    if (!salt.Ok()) Fail(salt.Release(), nullptr);
+    // A role with a password: the hash of the one given is compared in the
+    // server, which alone reads the role's.
+    if (!PQgetisnull(salt.r, 0, 0)) {
+      std::string hash = PasswordHash(st.role_passwords[i], PQgetvalue(salt.r, 0, 0));
+      const char* check[] = {role.c_str(), hash.c_str()};
+      Result same(PQexecParams(pg_, "SELECT ost.role_password_matches($1, $2)", 2, nullptr, check,
+                               nullptr, nullptr, 0));
+      if (!same.Ok()) Fail(same.Release(), nullptr);
+      if (std::string(PQgetvalue(same.r, 0, 0)) != "t") throw ora::InvalidRolePassword();
     }
     roles.push_back(role);
   }
