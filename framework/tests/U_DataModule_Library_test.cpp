@@ -41,6 +41,18 @@ TEST_F(DataModuleTest, TheLocalizerTakesTheSecondLanguageOfItsFile) {
   auto& dm = *DataModule_Library;
   const std::string path = ::testing::TempDir() + "traducao_test.ini";
   std::remove(path.c_str());
+  // The host's own file, beside the executable, was loaded as the data module
+  // was made: every text of the pack in Portuguese.
+  EXPECT_TRUE(dm.cxLocalizer->Active());
+  for (const char* name :
+       {"GridNoDataInfoText", "GridNewItemRowInfoText", "GridDeletingFocusedConfirmationText",
+        "GridDeletingSelectedConfirmationText", "GridGroupByBoxCaption"}) {
+    dm.cxLocalizer->SetActive(true);
+    const std::string translated = vcl::cxGetResourceString(name);
+    dm.cxLocalizer->SetActive(false);
+    EXPECT_NE(translated, vcl::cxGetResourceString(name)) << name;
+  }
+  EXPECT_EQ(vcl::cxGetResourceString("GridNoDataInfoText"), "<No data to display>");
   dm.CarregaTraducao(path);  // no file: the pack keeps its own texts
   EXPECT_FALSE(dm.cxLocalizer->Active());
 
