@@ -444,7 +444,7 @@ TEST_F(DualLayoutTest, VerificaDiversos) {
   form->UltimoDestino = "Y";
   form->QuantidadePedidos = 2;
   owner.reset();
-  owner = database::testing::OpenAs(database::testing::TestDirectory() + "/test.db", "NAVIR");
+  owner = database::testing::OpenAs(path, "NAVIR");
   owner->Execute("UPDATE NAVIR.CONFIG_NAVIR SET CALCULO_FATURAMENTO = 'METODO_C'");
   form->VerificaDiversos();
   EXPECT_FALSE(form->Diversos);

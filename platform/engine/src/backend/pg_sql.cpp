@@ -1964,6 +1964,8 @@ Scope TargetScope(const Env& env, const std::string& schema, const std::string& 
     if (!known) throw ora::TableNotFound();
     cols = *known;
   }
+  // As on the file: DML writes tables only.
+  if (env.is_view && env.is_view(schema, table)) throw ora::Unimplemented("DML through a view");
   scope.items.push_back(TableItem(alias.empty() ? table : alias, schema, cols));
   return scope;
 }

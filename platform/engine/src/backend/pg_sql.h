@@ -82,6 +82,8 @@ struct Env {
   // Whether SCHEMA.TABLE is a view that calls stored functions (a statement
   // reading it runs as one with Text::row_calls).
   std::function<bool(const std::string& schema, const std::string& table)> calls_functions;
+  // Whether SCHEMA.TABLE (one table_columns found) is a view.
+  std::function<bool(const std::string& schema, const std::string& table)> is_view;
 };
 
 // What Oracle's describe says of a computed select-list column where the

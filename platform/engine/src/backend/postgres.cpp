@@ -726,6 +726,8 @@ class Postgres : public ServerBackend {
   bool call_tables_ = false;
   // The views that call stored functions, of those TableColumns read.
   std::set<std::pair<std::string, std::string>> calling_views_;
+  // The views among the relations TableColumns read (no DML goes through one).
+  std::set<std::pair<std::string, std::string>> views_;
   int row_call_depth_ = 0;
   std::vector<std::exception_ptr> call_errors_;
   // Origins of result columns by table oid and column number.
@@ -915,7 +917,7 @@ std::optional<std::vector<pg::ColumnKind>> Postgres::TableColumns(const std::str
   Result r(PQexecParams(
       pg_,
       "SELECT a.attname, a.atttypid, a.atttypmod, obj_description(c.oid, 'pg_class'), c.oid, "
-      "pg_get_expr(d.adbin, d.adrelid) FROM pg_attribute a JOIN pg_class c ON c.oid "
+      "pg_get_expr(d.adbin, d.adrelid), c.relkind FROM pg_attribute a JOIN pg_class c ON c.oid "
       "= a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace LEFT JOIN pg_attrdef d ON "
       "d.adrelid = a.attrelid AND d.adnum = a.attnum WHERE "
       "n.nspname = $1 AND c.relname = $2 AND c.relkind IN ('r', 'v', 'p') AND "
@@ -930,6 +932,11 @@ std::optional<std::vector<pg::ColumnKind>> Postgres::TableColumns(const std::str
       calling_views_.insert(key);
     } else {
       calling_views_.erase(key);
+    }
+    if (PQgetvalue(r.r, 0, 6)[0] == 'v') {
+      views_.insert(key);
+    } else {
+      views_.erase(key);
     }
     cols.emplace();
     for (int i = 0; i < PQntuples(r.r); ++i) {
@@ -1029,6 +1036,9 @@ pg::Env Postgres::Env(std::string_view text, const std::vector<std::string>& nam
   };
   env.calls_functions = [this](const std::string& s, const std::string& t) {
     return calling_views_.count({s, t}) > 0;
+  };
+  env.is_view = [this](const std::string& s, const std::string& t) {
+    return views_.count({s, t}) > 0;
   };
   return env;
 }
