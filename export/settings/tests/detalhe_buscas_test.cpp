@@ -241,6 +241,10 @@ TEST_F(BuscasTest, EachSearchOpensWithItsStatementColumnsAndOperatorAndAChoiceRu
     std::vector<const char*> trechos;  // parts of the statement
     const char* coluna;                // default column shown
     const char* operador;
+    // The title clicked to sort the rows before the choice, for a statement
+    // without an ORDER BY (its rows come in no set order); nullptr keeps the
+    // statement's order.
+    const char* titulo;
     const char* linha;  // the row chosen
     const char* campo;  // what the choice and the exit wrote
     const char* valor;
@@ -255,6 +259,7 @@ TEST_F(BuscasTest, EachSearchOpensWithItsStatementColumnsAndOperatorAndAChoiceRu
        {"SELECT /*PRG# 7307*/ razao_social \"Razão Social\", codigo_empresa \"Código\""},
        "Razão Social",
        "Contendo",
+       "Código",
        "row 1",
        "RAZAO_SOCIAL_EMPRESA",
        "Frigorífico Demonstração Ltda"},
@@ -265,6 +270,7 @@ TEST_F(BuscasTest, EachSearchOpensWithItsStatementColumnsAndOperatorAndAChoiceRu
        {"/*PRG# 7307*/", "NAVIR_VEN.CONDICAO_PAGAMENTO"},
        "DESCRICAO",
        "Contendo",
+       "Condição Pagamento",
        "row 2",
        "SEQUENCIAL_CONDICAO_PAGAMENTO",
        "2"},
@@ -276,6 +282,7 @@ TEST_F(BuscasTest, EachSearchOpensWithItsStatementColumnsAndOperatorAndAChoiceRu
        {"FROM NAVIR_VEN.TABELA_PRECO"},
        "Descrição",
        "Contendo",
+       "Tabela",
        "row 2",
        "DESCRICAO_TABELA_PRECO",
        "Tabela da Filial Sul"},
@@ -286,6 +293,7 @@ TEST_F(BuscasTest, EachSearchOpensWithItsStatementColumnsAndOperatorAndAChoiceRu
        {"SELECT /*PRG#270*/ codigo_representante \"Código\"", "ORDER BY razao_social"},
        "Nome",
        "Iniciado",
+       nullptr,
        "row 1",
        "RAZAO_SOCIAL",
        "Agência Marítima Oceânica Ltda"},
@@ -296,6 +304,7 @@ TEST_F(BuscasTest, EachSearchOpensWithItsStatementColumnsAndOperatorAndAChoiceRu
        {"SELECT /*PRG #4773*/ ID_AUTO_TEXTO", "WHERE ID_PROCESSO_NOTIFICACAO = 4"},
        "Descrição",
        "Finalizado",
+       nullptr,
        "row 2",
        "DESC_AUTO_TEXTO",
        "Aceite WEB da Proforma"},
@@ -306,7 +315,8 @@ TEST_F(BuscasTest, EachSearchOpensWithItsStatementColumnsAndOperatorAndAChoiceRu
        {"(C.CODIGO_EMPRESA = :empresa OR", "POSSUI_FILHOS(C.CODIGO_CONTA_CONTABIL) = 0"},
        "Conta Contábil",
        "Iniciado",
-       "row 1",
+       "Conta Contábil",
+       "row 4",
        "CONTA_REC_ACRESCIMO",
        "3101",
        {{"empresa", "1"}}},
@@ -317,6 +327,7 @@ TEST_F(BuscasTest, EachSearchOpensWithItsStatementColumnsAndOperatorAndAChoiceRu
        {"FROM NAVIR_FIN.HISTORICO_BANCARIO ORDER BY"},
        "Descrição",
        "Iniciado",
+       nullptr,
        "row 1",
        "HISTORICO_ACE_DESC",
        "Liberação de Câmbio"},
@@ -328,7 +339,8 @@ TEST_F(BuscasTest, EachSearchOpensWithItsStatementColumnsAndOperatorAndAChoiceRu
        {"FROM NAVIR_FIS.CONTA_CONTABIL WHERE CODIGO_EMPRESA = :matriz"},
        "Conta Contábil",
        "Iniciado",
-       "row 7",
+       "Conta Contábil",
+       "row 3",
        "CONTA_CONTABIL_PROVISAO",
        "7",
        {{"matriz", "1"}}},
@@ -340,6 +352,7 @@ TEST_F(BuscasTest, EachSearchOpensWithItsStatementColumnsAndOperatorAndAChoiceRu
        {"E.TIPO = 'C'", "ORDER BY H.CODIGO_HISTORICO_BANCARIO"},
        "Descrição",
        "Iniciado",
+       nullptr,
        "row 2",
        "ESPECIE_MOVIMENTO_SALDO",
        "CI"},
@@ -350,6 +363,7 @@ TEST_F(BuscasTest, EachSearchOpensWithItsStatementColumnsAndOperatorAndAChoiceRu
        {"SELECT /*PRG# 7307*/ id_integracao_recurso", "WHERE id_integracao_api = :api ORDER BY"},
        "API",
        "Finalizado",
+       nullptr,
        "row 1",
        "NOME_RECURSO",
        "Parceiros OSGT",
@@ -370,19 +384,18 @@ TEST_F(BuscasTest, EachSearchOpensWithItsStatementColumnsAndOperatorAndAChoiceRu
     } else {
       e.Click(c.botao);
     }
-    driver_.ExpectForm("F_PesquisaGlobal5")
-        .Run([&, c](vcl::TCustomForm&) {
-          for (const char* trecho : c.trechos) {
-            EXPECT_NE(Sql().find(trecho), std::string::npos) << c.edit << ": " << Sql();
-          }
-          for (const auto& [param, valor] : c.binds) {
-            EXPECT_EQ(Bind(param), valor) << c.edit << ": " << param;
-          }
-          EXPECT_EQ(F_PesquisaGlobal5->ComboBox1->Text(), c.coluna) << c.edit;
-          EXPECT_EQ(F_PesquisaGlobal5->ComboBox2->Text(), c.operador) << c.edit;
-        })
-        .Pick("DBGrid1", c.linha)
-        .Click("B_OK");
+    auto& dialogo = driver_.ExpectForm("F_PesquisaGlobal5").Run([&, c](vcl::TCustomForm&) {
+      for (const char* trecho : c.trechos) {
+        EXPECT_NE(Sql().find(trecho), std::string::npos) << c.edit << ": " << Sql();
+      }
+      for (const auto& [param, valor] : c.binds) {
+        EXPECT_EQ(Bind(param), valor) << c.edit << ": " << param;
+      }
+      EXPECT_EQ(F_PesquisaGlobal5->ComboBox1->Text(), c.coluna) << c.edit;
+      EXPECT_EQ(F_PesquisaGlobal5->ComboBox2->Text(), c.operador) << c.edit;
+    });
+    if (c.titulo != nullptr) dialogo.Pick("DBGrid1", std::string("title ") + c.titulo);
+    dialogo.Pick("DBGrid1", c.linha).Click("B_OK");
     e.Run([&, c](vcl::TCustomForm&) { EXPECT_EQ(F(c.campo).AsString(), c.valor) << c.edit; });
   }
   e.Run([&](vcl::TCustomForm&) { T().Cancel(); }).Click("B_Sair");

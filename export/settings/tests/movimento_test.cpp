@@ -397,10 +397,13 @@ TEST_F(MovimentoTest, ASettledMovementIsNotDeletedAndItsSettlementIsUndoneAtOnce
 
 TEST_F(MovimentoTest, AnUndoThatCannotBeWrittenSaysWhyAndKeepsTheSettlement) {
   Vai(3902);
-  // Another session holds the database's write lock.
+  // Another session holds the row the undo writes (a server locks that row;
+  // the file locks the whole database for the other session's write).
   auto outra = database::testing::OpenAs(path_, "NAVIR");
   outra->StartTransaction();
-  outra->Execute("UPDATE NAVIR_FIN.BANCO SET NOME = NOME WHERE CODIGO_BANCO = 2401");
+  outra->Execute(
+      "UPDATE NAVIR_FIN.MOVIMENTO_CONTRATO_CAMBIO SET TAXA_CONVERSAO = TAXA_CONVERSAO"
+      " WHERE ID_MOVIMENTO_CONTRATO_CAMBIO = 3902");
   auto& e = Detalhe();
   driver_
       .ExpectDialog(DialogKind::Confirmation,
