@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -24,6 +25,7 @@ namespace {
 
 using engine::Connection;
 using engine::Value;
+using engine::ValueType;
 using engine::testing::PgCluster;
 
 // The cluster's conninfo for a database of `rows` rows in SYSTEM.T, made
@@ -52,9 +54,15 @@ std::string ServerDatabase(benchmark::State& state, int rows) {
 
 // The server SQL the engine runs for `sql` on `c` (run once first).
 std::string Written(Connection& c, const std::string& sql) {
+  // The translation for binds of numbers (the benchmarks bind integers),
+  // not one made for binds of no type.
   const auto& translations = c.GetImpl().Parse(sql)->translations;
-  if (translations.empty()) throw std::runtime_error("no translation of " + sql);
-  return translations.begin()->second->sql;
+  for (const auto& [types, t] : translations) {
+    bool numbers = std::all_of(types.begin(), types.end(),
+                               [](ValueType type) { return type == ValueType::kInteger; });
+    if (numbers) return t->sql;
+  }
+  throw std::runtime_error("no translation of " + sql + " for binds of numbers");
 }
 
 struct Raw {
@@ -62,7 +70,11 @@ struct Raw {
   explicit Raw(const std::string& conninfo, const std::string& sql, int params)
       : pg(PQconnectdb(conninfo.c_str())) {
     std::vector<Oid> types(static_cast<std::size_t>(params), 0);
-    PQclear(PQprepare(pg, "raw", sql.c_str(), params, types.data()));
+    PGresult* r = PQprepare(pg, "raw", sql.c_str(), params, types.data());
+    bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+    std::string error = ok ? "" : PQresultErrorMessage(r);
+    PQclear(r);
+    if (!ok) throw std::runtime_error("raw libpq cannot prepare " + sql + ": " + error);
   }
   ~Raw() { PQfinish(pg); }
   PGresult* Run(const std::vector<std::string>& values) {
