@@ -486,7 +486,8 @@ TEST_F(FichaTecnicaTest, EachReportReadsTheLogoOncePerFormAndAFailureIsNotRetrie
 }
 
 TEST_F(FichaTecnicaTest, ThePrinterButtonPrintsThroughThePrintDialog) {
-  const fs::path pdf = fs::path(path_).parent_path() / "ficha.pdf";
+  // The test's folder: on a server the database's name is a conninfo, no path.
+  const fs::path pdf = fs::path(database::testing::TestDirectory()) / "ficha.pdf";
   fs::remove(pdf);
   Produto(2601);
   Layouts("CI");
@@ -531,7 +532,7 @@ TEST_F(FichaTecnicaTest, TheFiscalLayout) {
 }
 
 TEST_F(FichaTecnicaTest, GerarPdfWritesTheSheetToTheTemporaryFolder) {
-  const fs::path pasta = fs::path(path_).parent_path() / "tmp_ficha";
+  const fs::path pasta = fs::path(database::testing::TestDirectory()) / "tmp_ficha";
   fs::create_directories(pasta);
   const char* anterior = std::getenv("TMPDIR");
   const std::string salvo = anterior ? anterior : "";
