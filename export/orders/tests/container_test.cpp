@@ -760,14 +760,17 @@ TEST_F(ContainerTest, TheProductLevelSearchesTheCompaniesAndTheOrdersProducts) {
         .Click("B_OK");
     EXPECT_TRUE(v.UserButtonClick(linha, v.GetColumnByFieldName("CODIGO_EMPRESA")));
     EXPECT_EQ(p.FieldByName("CODIGO_EMPRESA").AsString(), "1");
-    // F3 on the product: the order's two products; the choice brings its
-    // item's prices.
+    // F3 on the product: the order's two products (the search gives them
+    // in no order); the choice brings its item's prices.
     driver_.ExpectForm("F_PesquisaGlobal5")
         .Run([&](vcl::TCustomForm&) {
-          EXPECT_EQ(LinhasPesquisa(), "1010=Picanha congelada,2020=Bucho bovino em caixas");
+          const std::string linhas = LinhasPesquisa();
+          EXPECT_TRUE(linhas == "1010=Picanha congelada,2020=Bucho bovino em caixas" ||
+                      linhas == "2020=Bucho bovino em caixas,1010=Picanha congelada")
+              << linhas;
           EXPECT_EQ(F_PesquisaGlobal5->ComboBox1->Text(), "Descrição");
+          ASSERT_TRUE(F_PesquisaGlobal5->Query->Locate("Código", db::Variant(2020.0)));
         })
-        .Pick("DBGrid1", "row 2")
         .Click("B_OK");
     v.SetFocusedColumn(v.GetColumnByFieldName("CODIGO_PRODUTO"));
     d.cxGrid1->SetFocusedView(&v);

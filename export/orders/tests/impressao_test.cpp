@@ -23,6 +23,7 @@
 #include "U_OrdemVendaImpressao.h"
 #include "U_Preview.h"
 #include "U_RFichaTecnica.h"
+#include "fixture.h"
 #include "ordem_fixture.h"
 #include "previa_fixture.h"
 #include "report/page_check.h"
@@ -186,7 +187,8 @@ TEST_F(ImpressaoTest, AnyOtherLayoutValuePrintsLayoutBOnLetterWithoutTheTrader) 
 }
 
 TEST_F(ImpressaoTest, ImprimeGoesThroughThePrintDialogToThePrinter) {
-  const fs::path pdf = fs::path(path_).parent_path() / "contrato.pdf";
+  // The test's folder: on a server the database's name is a conninfo, no path.
+  const fs::path pdf = fs::path(database::testing::TestDirectory()) / "contrato.pdf";
   fs::remove(pdf);
   Imprime(4250, [&](vcl::ScriptedDriver::Expectation& e) {
     e.Run([&](vcl::TCustomForm&) {

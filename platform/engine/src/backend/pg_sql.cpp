@@ -175,6 +175,9 @@ class Writer {
   // The select list of the statement's own query (not a sub-query's), and
   // the positions of its ROWID columns.
   const std::vector<std::string>* top_names_ = nullptr;
+  // The blocks whose items are the columns of a view or of CREATE TABLE …
+  // AS (the DDL's query and the terms of its compound).
+  std::vector<const sql::SelectBlock*> view_blocks_;
   std::vector<std::size_t> rowid_columns;
   std::vector<std::pair<std::size_t, Described>> described;
   // The target columns of INSERT … SELECT with its table: the blocks of
@@ -879,6 +882,13 @@ std::string Writer::Block(const sql::SelectBlock& b, const Scope* outer,
                                     false,
                                     t.null_literal,
                                     IsParameter(t.sql)};
+      }
+      if (t.kind == Kind::kText && e.kind != ExprKind::kName &&
+          std::find(view_blocks_.begin(), view_blocks_.end(), &b) != view_blocks_.end()) {
+        // The server types a computed text (TRIM, ||, RPAD, ...) of a view
+        // or a new table as its unbounded text, which describes as a CLOB;
+        // Oracle's is a VARCHAR2. A column named as it is keeps its type.
+        t.sql = "(" + t.sql + ")::varchar";
       }
       if (targets.columns && positions_known && position < targets.columns->size()) {
         const ColumnKind& c = (*targets.columns)[position];
@@ -2086,8 +2096,18 @@ std::string TableExpr(const sql::Expr& e, const Env& env) {
   return w.Expression(e, none).sql;
 }
 
+namespace {
+
+void ViewBlocks(const sql::Query& q, std::vector<const sql::SelectBlock*>& out) {
+  if (q.block) out.push_back(q.block.get());
+  for (const auto& term : q.terms) ViewBlocks(*term, out);
+}
+
+}  // namespace
+
 std::string WriteQuery(const sql::Query& q, const Env& env, bool* row_calls) {
   Writer w(env);
+  if (env.ddl) ViewBlocks(q, w.view_blocks_);
   std::string sql = w.Query(q, nullptr, nullptr);
   if (row_calls) *row_calls = w.row_calls;
   return sql;
