@@ -986,7 +986,7 @@ Tx Writer::Name(const Expr& e, const Scope& scope) {
     if (e.outer_mark) NotOnServer("(+) on this name");
     if (last == "SYSDATE" || last == "CURRENT_DATE") {
       if (env_.ddl) {
-        Tx t{"LOCALTIMESTAMP(0)", Kind::kDate};
+        Tx t{"ost.sysdate()", Kind::kDate};
         t.not_null = true;
         return t;
       }
