@@ -810,9 +810,13 @@ TEST_F(DiaExportacao, FromANewOrderToItsCertificateStatementAndMailedDocument) {
   // database takes a write lock at once (no run left a transaction open),
   // passes SQLite's integrity check, and no run wrote a file outside the
   // test's folder.
+  // (The lock and the check are the file's: a server ends the transaction
+  // of a session that goes, and keeps its own pages.)
   EXPECT_EQ(Arquivos(fs::current_path()), antes_) << "files written beside the test";
-  EXPECT_EQ(Sqlite(db_, "BEGIN IMMEDIATE"), "");
-  EXPECT_EQ(Sqlite(db_, "PRAGMA integrity_check"), "ok");
+  if (!database::testing::OnServer()) {
+    EXPECT_EQ(Sqlite(db_, "BEGIN IMMEDIATE"), "");
+    EXPECT_EQ(Sqlite(db_, "PRAGMA integrity_check"), "ok");
+  }
 }
 
 }  // namespace
