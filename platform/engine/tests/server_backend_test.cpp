@@ -336,6 +336,9 @@ TEST_F(ServerBackend, SysdateInWhatTheServerKeepsIsTheEnginesClock) {
     EXPECT_TRUE(cursor->Next()) << sql;
     return cursor->Get(0).AsText();
   };
+  struct Reset {
+    ~Reset() { engine::ResetServerTime(); }
+  } reset;
   engine::SetServerTime(engine::ServerTime() - 400);
   std::string parado = text("SELECT TO_CHAR(SYSDATE, 'DD/MM/YYYY HH24:MI') FROM DUAL");
   EXPECT_EQ(parado, text("SELECT D FROM SYSTEM.AGORA"));
@@ -344,9 +347,32 @@ TEST_F(ServerBackend, SysdateInWhatTheServerKeepsIsTheEnginesClock) {
   engine::SetServerTimeRunning(engine::ServerTime() - 30);
   std::string correndo = text("SELECT TO_CHAR(SYSDATE, 'DD/MM/YYYY HH24:MI') FROM DUAL");
   std::string visto = text("SELECT D FROM SYSTEM.AGORA");
-  engine::ResetServerTime();
   EXPECT_EQ(correndo.substr(0, 10), visto.substr(0, 10));
   EXPECT_NE(parado.substr(0, 10), visto.substr(0, 10));
+}
+
+// A statement that calls a stored function with the row's values runs
+// again until every call is answered: NEXTVAL draws once per row all the
+// same.
+TEST_F(ServerBackend, RowCallsDrawEachSequenceNumberOnce) {
+  main_->Execute("CREATE TABLE SYSTEM.T (ID NUMBER, V NUMBER)");
+  main_->Execute("CREATE TABLE SYSTEM.U (ID NUMBER, V NUMBER)");
+  main_->Execute("INSERT INTO SYSTEM.T VALUES (1, 10)");
+  main_->Execute("INSERT INTO SYSTEM.T VALUES (2, 20)");
+  main_->Execute("CREATE SEQUENCE SYSTEM.S");
+  main_->Execute(
+      "CREATE FUNCTION SYSTEM.DOBRO (n NUMBER) RETURN NUMBER IS BEGIN RETURN n * 2; END;");
+  main_->Execute("CREATE FUNCTION SYSTEM.UM (n NUMBER) RETURN NUMBER IS BEGIN RETURN 1; END;");
+  main_->Execute(
+      "INSERT INTO SYSTEM.U SELECT SYSTEM.S.NEXTVAL, SYSTEM.DOBRO(SYSTEM.DOBRO(V)) FROM SYSTEM.T");
+  EXPECT_EQ(2, Number(*main_, "SELECT SYSTEM.S.CURRVAL FROM DUAL"));
+  EXPECT_EQ(3, Number(*main_, "SELECT SUM(ID) FROM SYSTEM.U"));
+  // Numbers 3 and 4, plus 2 each.
+  EXPECT_EQ(
+      6, Number(*main_, "SELECT MAX(SYSTEM.S.NEXTVAL + SYSTEM.DOBRO(SYSTEM.UM(V))) FROM SYSTEM.T"));
+  main_->Execute("UPDATE SYSTEM.U SET ID = SYSTEM.S.NEXTVAL, V = SYSTEM.DOBRO(V) WHERE ID = 1");
+  EXPECT_EQ(5, Number(*main_, "SELECT SYSTEM.S.CURRVAL FROM DUAL"));
+  EXPECT_EQ(80, Number(*main_, "SELECT V FROM SYSTEM.U WHERE ID = 5"));
 }
 
 TEST_F(ServerBackend, RowidStaysWithItsRow) {

@@ -71,6 +71,16 @@ constexpr Oid kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText
 constexpr const char* kServerFunctions = R"SQL(
 CREATE SCHEMA IF NOT EXISTS ost;
 CREATE SEQUENCE IF NOT EXISTS ost.sys_c START WITH 7001;
+-- A NEXTVAL of a statement run in rounds: drawn in the last run, the next
+-- number read without drawing it in the runs before.
+CREATE OR REPLACE FUNCTION ost.draw(drawn boolean, seq text) RETURNS numeric LANGUAGE plpgsql
+  VOLATILE AS $$
+BEGIN
+  IF drawn THEN RETURN nextval(seq::regclass); END IF;
+  RETURN (SELECT coalesce(s.last_value + s.increment_by, s.start_value) FROM pg_sequences s
+    JOIN pg_namespace n ON n.nspname = s.schemaname JOIN pg_class c ON c.relnamespace = n.oid
+    AND c.relname = s.sequencename WHERE c.oid = seq::regclass);
+END $$;
 -- SYSDATE in what the server keeps (a view, a column's default): the
 -- engine's clock, as the session set it (ost.clock), else the server's.
 CREATE OR REPLACE FUNCTION ost.sysdate() RETURNS timestamp(0) LANGUAGE sql STABLE AS $$
@@ -495,7 +505,7 @@ CREATE OR REPLACE FUNCTION ost.version() RETURNS int LANGUAGE sql IMMUTABLE AS
 )SQL";
 
 // The version of kServerFunctions: a database with an older one gets them anew.
-constexpr const char* kServerFunctionsVersion = "14";
+constexpr const char* kServerFunctionsVersion = "15";
 
 // The comment of a view the engine made: this, then its CREATE VIEW as written.
 constexpr const char* kViewNote = "ostrivel view: ";
@@ -556,6 +566,7 @@ struct ServerTranslation : Translation {
   int catalog = 0;                    // the connection's catalog_ when it was written
   std::vector<pg::StoredCall> calls;  // evaluated before each run
   bool row_calls = false;             // pg::Text::row_calls
+  bool draws = false;                 // pg::Text::draws
   std::string probe_sql, probe_name;  // pg::Text::probe, prepared
 };
 
@@ -1183,6 +1194,7 @@ std::shared_ptr<Translation> Postgres::Translate(const Prepared& p,
   t->calls = std::move(text.calls);
   t->tables = std::move(text.tables);
   t->row_calls = text.row_calls;
+  t->draws = text.draws;
   t->probe_sql = std::move(text.probe);
   for (ValueType type : types) {
     switch (type) {
@@ -1551,7 +1563,8 @@ PGresult* Postgres::RunRowCalls(const ServerTranslation& t, std::vector<const ch
     if (round > 100) throw ora::InternalError("stored function calls that never settle");
     Result r(RunOnce(t, probe, values, lengths, formats));
     if (!AnswerMissedCalls()) {
-      if (t.probe_name.empty()) return r.Release();  // a query: these are its rows
+      // A query: these are its rows, unless it draws sequence numbers.
+      if (t.probe_name.empty() && !t.draws) return r.Release();
       break;
     }
   }
