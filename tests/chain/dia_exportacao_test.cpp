@@ -379,9 +379,14 @@ TEST_F(DiaExportacao, FromANewOrderToItsCertificateStatementAndMailedDocument) {
   ASSERT_EQ(Q(kLigados), "N\n0\n");
   ASSERT_TRUE(Roda("4d released again", "dbsync open-modal OrdemVendaExportacao",
                    liberacao(libera, "Liberado para o faturamento com sucesso !")));
-  ASSERT_EQ(Q(kPedidos),
-            "SEQUENCIAL_PEDIDO\tSITUACAO\tCODIGO_EMPRESA\tDO_CONTAINER\n5000\tC\t1\t5020\n"
-            "5020\t-\t1\t5020\n");
+  // The second release's sales order takes the sequence's next number. On
+  // the file each host process holds a cache of 20 numbers of its own and
+  // loses what it did not use when it ends, as an Oracle instance that
+  // shuts down does: the next process starts at 5020. A server hands out
+  // the numbers of one shared cache to every session: 5001.
+  const std::string novo = database::testing::OnServer() ? "5001" : "5020";
+  ASSERT_EQ(Q(kPedidos), "SEQUENCIAL_PEDIDO\tSITUACAO\tCODIGO_EMPRESA\tDO_CONTAINER\n5000\tC\t1\t" +
+                             novo + "\n" + novo + "\t-\t1\t" + novo + "\n");
   ASSERT_EQ(Q(kLigados), "N\n2\n");
 
   // The movement form of the order's invoice, opened with the advance
@@ -449,18 +454,19 @@ TEST_F(DiaExportacao, FromANewOrderToItsCertificateStatementAndMailedDocument) {
   // its plate, seal and carrier, the order's importer and mark; the boxes
   // loaded are lots of at most 1 000 kg of each line.
   ASSERT_TRUE(RodaSql("6 loading list and sales note", OST_CHAIN_CARREGAMENTO));
-  ASSERT_EQ(
-      Q("SELECT N.SEQUENCIAL_PEDIDO, N.CODIGO_CLIENTE, N.SITUACAO, N.VALOR_TOTAL,"
-        " TO_CHAR(N.DATA_EMISSAO, 'DD/MM/YYYY') EMISSAO, R.NUMERO_LACRE, V.PLACA,"
-        " P.SEQUENCIAL_ROMANEIO FROM NAVIR_MAT.NOTA_SAIDA N, NAVIR_VEN.ROMANEIO R,"
-        " NAVIR_GER.VEICULO V, NAVIR_VEN.PEDIDO P WHERE N.SEQUENCIAL_PEDIDO = 5020"
-        " AND R.SEQUENCIAL_ROMANEIO = N.SEQUENCIAL_ROMANEIO"
-        " AND V.SEQUENCIAL_VEICULO = R.SEQUENCIAL_VEICULO"
-        " AND P.SEQUENCIAL_PEDIDO = N.SEQUENCIAL_PEDIDO"),
-      "SEQUENCIAL_PEDIDO\tCODIGO_CLIENTE\tSITUACAO\tVALOR_TOTAL\tEMISSAO\tNUMERO_LACRE\t"
-      "PLACA\tSEQUENCIAL_ROMANEIO\n5020\t2650\tI\t78900\t16/12/2026\tLC-5000\tABC1D23\t5100\n");
+  ASSERT_EQ(Q("SELECT N.SEQUENCIAL_PEDIDO, N.CODIGO_CLIENTE, N.SITUACAO, N.VALOR_TOTAL,"
+              " TO_CHAR(N.DATA_EMISSAO, 'DD/MM/YYYY') EMISSAO, R.NUMERO_LACRE, V.PLACA,"
+              " P.SEQUENCIAL_ROMANEIO FROM NAVIR_MAT.NOTA_SAIDA N, NAVIR_VEN.ROMANEIO R,"
+              " NAVIR_GER.VEICULO V, NAVIR_VEN.PEDIDO P WHERE N.SEQUENCIAL_PEDIDO = " +
+              novo +
+              " AND R.SEQUENCIAL_ROMANEIO = N.SEQUENCIAL_ROMANEIO"
+              " AND V.SEQUENCIAL_VEICULO = R.SEQUENCIAL_VEICULO"
+              " AND P.SEQUENCIAL_PEDIDO = N.SEQUENCIAL_PEDIDO"),
+            "SEQUENCIAL_PEDIDO\tCODIGO_CLIENTE\tSITUACAO\tVALOR_TOTAL\tEMISSAO\tNUMERO_LACRE\t"
+            "PLACA\tSEQUENCIAL_ROMANEIO\n" +
+                novo + "\t2650\tI\t78900\t16/12/2026\tLC-5000\tABC1D23\t5100\n");
   const std::string nota =
-      Linhas(Q("SELECT NOTA_SAIDA FROM NAVIR_MAT.NOTA_SAIDA WHERE SEQUENCIAL_PEDIDO = 5020"))
+      Linhas(Q("SELECT NOTA_SAIDA FROM NAVIR_MAT.NOTA_SAIDA WHERE SEQUENCIAL_PEDIDO = " + novo))
           .at(0)
           .at(0);
 
@@ -804,9 +810,13 @@ TEST_F(DiaExportacao, FromANewOrderToItsCertificateStatementAndMailedDocument) {
   // database takes a write lock at once (no run left a transaction open),
   // passes SQLite's integrity check, and no run wrote a file outside the
   // test's folder.
+  // (The lock and the check are the file's: a server ends the transaction
+  // of a session that goes, and keeps its own pages.)
   EXPECT_EQ(Arquivos(fs::current_path()), antes_) << "files written beside the test";
-  EXPECT_EQ(Sqlite(db_, "BEGIN IMMEDIATE"), "");
-  EXPECT_EQ(Sqlite(db_, "PRAGMA integrity_check"), "ok");
+  if (!database::testing::OnServer()) {
+    EXPECT_EQ(Sqlite(db_, "BEGIN IMMEDIATE"), "");
+    EXPECT_EQ(Sqlite(db_, "PRAGMA integrity_check"), "ok");
+  }
 }
 
 }  // namespace

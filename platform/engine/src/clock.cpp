@@ -2,7 +2,10 @@
 // (engine.h).
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
+#include "functions/oracle_functions.h"
 #include "impl.h"
 
 namespace engine {
@@ -15,6 +18,7 @@ struct ClockState {
   enum class Mode { kMachine, kFixed, kRunning } mode = Mode::kMachine;
   double base = 0;
   std::chrono::steady_clock::time_point started;
+  double ahead = 0;  // running: seconds ahead of the machine's clock
 };
 ClockState& TheClock() {
   static ClockState state;
@@ -30,6 +34,7 @@ void SetServerTimeRunning(double date) {
   TheClock().mode = ClockState::Mode::kRunning;
   TheClock().base = date;
   TheClock().started = std::chrono::steady_clock::now();
+  TheClock().ahead = std::round((date - SystemNow()) * 86400.0);
 }
 void ResetServerTime() { TheClock().mode = ClockState::Mode::kMachine; }
 double ServerTime() {
@@ -46,5 +51,26 @@ double ServerTime() {
       return SystemNow();
   }
 }
+
+namespace internal {
+
+std::string ServerClockSetting() {
+  const ClockState& c = TheClock();
+  switch (c.mode) {
+    case ClockState::Mode::kFixed: {
+      DateParts d = PartsFromDate(std::round(c.base * 86400.0) / 86400.0);
+      char buf[40];
+      std::snprintf(buf, sizeof buf, "F%04d-%02d-%02d %02d:%02d:%02d", d.year, d.month, d.day,
+                    d.hour, d.minute, d.second);
+      return buf;
+    }
+    case ClockState::Mode::kRunning:
+      return "R" + std::to_string(static_cast<long long>(c.ahead));
+    default:
+      return "";
+  }
+}
+
+}  // namespace internal
 
 }  // namespace engine

@@ -42,6 +42,11 @@ namespace internal {
 class ServerBackend;  // backend/backend.h
 class ServerRows;
 
+// The server clock as a server database session keeps it, for the SQL the
+// server runs by itself (a view's SYSDATE): "" the machine's, "F" and the
+// date it stopped at, "R" and the seconds it runs ahead of the machine's.
+std::string ServerClockSetting();
+
 // The server clock as the function library reads it.
 class ServerClock : public Clock {
  public:

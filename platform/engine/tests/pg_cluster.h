@@ -39,6 +39,8 @@ class PgCluster {
   // and every role the engine made with them (roles belong to the cluster,
   // not to one database).
   void FreshDatabase(const std::string& name);
+  // A new empty database beside the others (the cluster's roles kept).
+  void AnotherDatabase(const std::string& name) { Admin("CREATE DATABASE \"" + name + "\""); }
   // Stops the server at once, as a crash would (the "server gone" tests).
   void Kill();
   bool Running() const { return running_; }

@@ -295,6 +295,86 @@ TEST_F(ServerBackend, LogonIsTheServers) {
   std::remove(config.c_str());
 }
 
+// Users are the cluster's roles: a database that drops a user another
+// database still has loses it (no logon there) and may make it again.
+TEST_F(ServerBackend, DropUserLeavesTheUserOfAnotherDatabase) {
+  main_->Execute("CREATE USER CONSULTA IDENTIFIED BY Consulta1");
+  main_->Execute("CREATE ROLE LEITOR");
+  cluster_->AnotherDatabase("outra");
+  std::string outra = cluster_->Conninfo("outra");
+  auto system = engine::Session::Default().OpenTrusted(outra, "SYSTEM");
+  system->Execute("CREATE USER CONSULTA IDENTIFIED BY Consulta2");
+  EXPECT_EQ("ORA-01920: user name 'CONSULTA' conflicts with another user or role name",
+            ErrorOf(*system, "CREATE USER CONSULTA IDENTIFIED BY Consulta3"));
+  EXPECT_EQ("ORA-01920: user name 'LEITOR' conflicts with another user or role name",
+            ErrorOf(*system, "CREATE USER LEITOR IDENTIFIED BY Leitor1"));
+  system->Execute("CREATE TABLE CONSULTA.NOTAS (ID NUMBER)");
+  system->Execute("DROP USER CONSULTA CASCADE");
+  try {
+    engine::Session::Default().OpenTrusted(outra, "CONSULTA");
+    ADD_FAILURE() << "a dropped user logs on";
+  } catch (const engine::Error& e) {
+    EXPECT_EQ("ORA-01017: invalid username/password; logon denied", std::string(e.what()));
+  }
+  EXPECT_EQ("ORA-01918: user 'CONSULTA' does not exist", ErrorOf(*system, "DROP USER CONSULTA"));
+  // The first database keeps its user.
+  EXPECT_EQ("CONSULTA", engine::Session::Default().OpenTrusted(conninfo_, "CONSULTA")->User());
+  system->Execute("CREATE USER CONSULTA IDENTIFIED BY Consulta4");
+  EXPECT_EQ(0, Number(*system, "SELECT COUNT(*) FROM ALL_TABLES WHERE OWNER = 'CONSULTA'"));
+  EXPECT_EQ("CONSULTA", engine::Session::Default().OpenTrusted(outra, "CONSULTA")->User());
+}
+
+// SYSDATE in a view and a column's default is the engine's clock, as in a
+// statement: stopped or running from a set time.
+TEST_F(ServerBackend, SysdateInWhatTheServerKeepsIsTheEnginesClock) {
+  main_->Execute(
+      "CREATE VIEW SYSTEM.AGORA AS SELECT TO_CHAR(SYSDATE, 'DD/MM/YYYY HH24:MI') D "
+      "FROM DUAL");
+  main_->Execute("CREATE TABLE SYSTEM.EVENTO (ID NUMBER, EM DATE DEFAULT SYSDATE)");
+  auto text = [&](const std::string& sql) {
+    auto cursor = main_->Query(sql);
+    EXPECT_TRUE(cursor->Next()) << sql;
+    return cursor->Get(0).AsText();
+  };
+  struct Reset {
+    ~Reset() { engine::ResetServerTime(); }
+  } reset;
+  engine::SetServerTime(engine::ServerTime() - 400);
+  std::string parado = text("SELECT TO_CHAR(SYSDATE, 'DD/MM/YYYY HH24:MI') FROM DUAL");
+  EXPECT_EQ(parado, text("SELECT D FROM SYSTEM.AGORA"));
+  main_->Execute("INSERT INTO SYSTEM.EVENTO (ID) VALUES (1)");
+  EXPECT_EQ(parado, text("SELECT TO_CHAR(EM, 'DD/MM/YYYY HH24:MI') FROM SYSTEM.EVENTO"));
+  engine::SetServerTimeRunning(engine::ServerTime() - 30);
+  std::string correndo = text("SELECT TO_CHAR(SYSDATE, 'DD/MM/YYYY HH24:MI') FROM DUAL");
+  std::string visto = text("SELECT D FROM SYSTEM.AGORA");
+  EXPECT_EQ(correndo.substr(0, 10), visto.substr(0, 10));
+  EXPECT_NE(parado.substr(0, 10), visto.substr(0, 10));
+}
+
+// A statement that calls a stored function with the row's values runs
+// again until every call is answered: NEXTVAL draws once per row all the
+// same.
+TEST_F(ServerBackend, RowCallsDrawEachSequenceNumberOnce) {
+  main_->Execute("CREATE TABLE SYSTEM.T (ID NUMBER, V NUMBER)");
+  main_->Execute("CREATE TABLE SYSTEM.U (ID NUMBER, V NUMBER)");
+  main_->Execute("INSERT INTO SYSTEM.T VALUES (1, 10)");
+  main_->Execute("INSERT INTO SYSTEM.T VALUES (2, 20)");
+  main_->Execute("CREATE SEQUENCE SYSTEM.S");
+  main_->Execute(
+      "CREATE FUNCTION SYSTEM.DOBRO (n NUMBER) RETURN NUMBER IS BEGIN RETURN n * 2; END;");
+  main_->Execute("CREATE FUNCTION SYSTEM.UM (n NUMBER) RETURN NUMBER IS BEGIN RETURN 1; END;");
+  main_->Execute(
+      "INSERT INTO SYSTEM.U SELECT SYSTEM.S.NEXTVAL, SYSTEM.DOBRO(SYSTEM.DOBRO(V)) FROM SYSTEM.T");
+  EXPECT_EQ(2, Number(*main_, "SELECT SYSTEM.S.CURRVAL FROM DUAL"));
+  EXPECT_EQ(3, Number(*main_, "SELECT SUM(ID) FROM SYSTEM.U"));
+  // Numbers 3 and 4, plus 2 each.
+  EXPECT_EQ(
+      6, Number(*main_, "SELECT MAX(SYSTEM.S.NEXTVAL + SYSTEM.DOBRO(SYSTEM.UM(V))) FROM SYSTEM.T"));
+  main_->Execute("UPDATE SYSTEM.U SET ID = SYSTEM.S.NEXTVAL, V = SYSTEM.DOBRO(V) WHERE ID = 1");
+  EXPECT_EQ(5, Number(*main_, "SELECT SYSTEM.S.CURRVAL FROM DUAL"));
+  EXPECT_EQ(80, Number(*main_, "SELECT V FROM SYSTEM.U WHERE ID = 5"));
+}
+
 TEST_F(ServerBackend, RowidStaysWithItsRow) {
   main_->Execute("CREATE TABLE SYSTEM.R (ID NUMBER, V NUMBER)");
   main_->Execute("INSERT INTO SYSTEM.R VALUES (1, 10)");

@@ -249,6 +249,8 @@ class Writer {
  public:
   std::vector<StoredCall> calls;
   bool row_calls = false;  // a call whose arguments the row gives
+  // The NEXTVALs written (their text, the sequence's literal name).
+  std::map<std::string, std::string> nextvals;
 
  private:
   Tx Binary(const Expr& e, const Scope& scope);
@@ -996,7 +998,7 @@ Tx Writer::Name(const Expr& e, const Scope& scope) {
     if (e.outer_mark) NotOnServer("(+) on this name");
     if (last == "SYSDATE" || last == "CURRENT_DATE") {
       if (env_.ddl) {
-        Tx t{"LOCALTIMESTAMP(0)", Kind::kDate};
+        Tx t{"ost.sysdate()", Kind::kDate};
         t.not_null = true;
         return t;
       }
@@ -1043,7 +1045,9 @@ Tx Writer::Name(const Expr& e, const Scope& scope) {
         throw ora::SequenceNotFound();
       }
       std::string name = Literal(Ident(schema) + "." + Ident(seq));
-      return {(last == "NEXTVAL" ? "nextval(" : "currval(") + name + ")::numeric", Kind::kNumber};
+      std::string text = (last == "NEXTVAL" ? "nextval(" : "currval(") + name + ")::numeric";
+      if (last == "NEXTVAL") nextvals.emplace(text, name);
+      return {text, Kind::kNumber};
     }
   }
   if (last == "ROWID" && n.size() == 2) {
@@ -2289,6 +2293,24 @@ Text Write(const sql::Statement& st, const Env& env, bool for_update, bool row_b
   out.calls = std::move(w.calls);
   out.row_calls = w.row_calls;
   if (!out.row_calls) out.probe.clear();
+  if (out.row_calls && !w.nextvals.empty()) {
+    // Run in rounds: a NEXTVAL draws in the last run only (the flag of
+    // ost.stored_call). Its text holds a literal's quote and an
+    // identifier's first quote together, which no literal or identifier
+    // written holds.
+    std::size_t binds = env.bind_names ? env.bind_names->size() : 0;
+    std::string flag = "$" + std::to_string(binds + 2) + "::boolean";
+    for (const auto& [text, name] : w.nextvals) {
+      std::string drawn = "ost.draw(" + flag + ", " + name + ")";
+      for (std::string* sql : {&out.sql, &out.probe, &out.rows_sql}) {
+        for (std::size_t at = sql->find(text); at != std::string::npos;
+             at = sql->find(text, at + drawn.size())) {
+          sql->replace(at, text.size(), drawn);
+        }
+      }
+    }
+    out.draws = true;
+  }
   return out;
 }
 

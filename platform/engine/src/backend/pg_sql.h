@@ -130,6 +130,9 @@ struct Text {
   // the statement again until none is missed. Its parameter after SYSDATE's
   // is true where a miss is an error (the last run of DML).
   bool row_calls = false;
+  // Whether such a statement draws sequence numbers: they are drawn in its
+  // last run only (the runs before read the next number without drawing it).
+  bool draws = false;
   // For DML with such calls: a query that makes the same calls on the same
   // rows and writes nothing (run until nothing is missed, before the DML).
   std::string probe;

@@ -71,6 +71,24 @@ constexpr Oid kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText
 constexpr const char* kServerFunctions = R"SQL(
 CREATE SCHEMA IF NOT EXISTS ost;
 CREATE SEQUENCE IF NOT EXISTS ost.sys_c START WITH 7001;
+-- A NEXTVAL of a statement run in rounds: drawn in the last run, the next
+-- number read without drawing it in the runs before.
+CREATE OR REPLACE FUNCTION ost.draw(drawn boolean, seq text) RETURNS numeric LANGUAGE plpgsql
+  VOLATILE AS $$
+BEGIN
+  IF drawn THEN RETURN nextval(seq::regclass); END IF;
+  RETURN (SELECT coalesce(s.last_value + s.increment_by, s.start_value) FROM pg_sequences s
+    JOIN pg_namespace n ON n.nspname = s.schemaname JOIN pg_class c ON c.relnamespace = n.oid
+    AND c.relname = s.sequencename WHERE c.oid = seq::regclass);
+END $$;
+-- SYSDATE in what the server keeps (a view, a column's default): the
+-- engine's clock, as the session set it (ost.clock), else the server's.
+CREATE OR REPLACE FUNCTION ost.sysdate() RETURNS timestamp(0) LANGUAGE sql STABLE AS $$
+  SELECT CASE left(c, 1)
+    WHEN 'F' THEN substr(c, 2)::timestamp(0)
+    WHEN 'R' THEN (LOCALTIMESTAMP + substr(c, 2)::numeric * interval '1 second')::timestamp(0)
+    ELSE LOCALTIMESTAMP(0) END
+  FROM (SELECT coalesce(current_setting('ost.clock', true), '') AS c) s $$;
 CREATE OR REPLACE FUNCTION ost.num_text(n numeric) RETURNS varchar LANGUAGE sql IMMUTABLE AS
   $$ SELECT regexp_replace(trim_scale(n)::text, '^(-?)0\.', '\1.') $$;
 CREATE OR REPLACE FUNCTION ost.div(a numeric, b numeric) RETURNS numeric LANGUAGE sql IMMUTABLE AS
@@ -487,7 +505,7 @@ CREATE OR REPLACE FUNCTION ost.version() RETURNS int LANGUAGE sql IMMUTABLE AS
 )SQL";
 
 // The version of kServerFunctions: a database with an older one gets them anew.
-constexpr const char* kServerFunctionsVersion = "14";
+constexpr const char* kServerFunctionsVersion = "15";
 
 // The comment of a view the engine made: this, then its CREATE VIEW as written.
 constexpr const char* kViewNote = "ostrivel view: ";
@@ -548,6 +566,7 @@ struct ServerTranslation : Translation {
   int catalog = 0;                    // the connection's catalog_ when it was written
   std::vector<pg::StoredCall> calls;  // evaluated before each run
   bool row_calls = false;             // pg::Text::row_calls
+  bool draws = false;                 // pg::Text::draws
   std::string probe_sql, probe_name;  // pg::Text::probe, prepared
 };
 
@@ -724,6 +743,9 @@ class Postgres : public ServerBackend {
   // take them away), how deep RunRowCalls runs (a stored function's own SQL
   // may call one), and the errors of the functions it evaluated (by number).
   bool call_tables_ = false;
+  // The engine's clock as this session last set it (ost.clock); unknown
+  // after a rollback, which may take the setting back.
+  std::optional<std::string> clock_sent_;
   // The views that call stored functions, of those TableColumns read.
   std::set<std::pair<std::string, std::string>> calling_views_;
   // The views among the relations TableColumns read (no DML goes through one).
@@ -1172,6 +1194,7 @@ std::shared_ptr<Translation> Postgres::Translate(const Prepared& p,
   t->calls = std::move(text.calls);
   t->tables = std::move(text.tables);
   t->row_calls = text.row_calls;
+  t->draws = text.draws;
   t->probe_sql = std::move(text.probe);
   for (ValueType type : types) {
     switch (type) {
@@ -1453,6 +1476,11 @@ PGresult* Postgres::RunPrepared(const ServerTranslation& t, const std::vector<Va
     values[t.binds] =
         ParamText(Value::Date(ServerTime()), texts[t.binds], lengths[t.binds], formats[t.binds]);
   }
+  // The engine's clock, for the SYSDATE of the views the statement reads.
+  if (std::string clock = ServerClockSetting(); clock_sent_ != clock) {
+    Run("SELECT set_config('ost.clock', " + pg::Literal(clock) + ", false)");
+    clock_sent_ = clock;
+  }
   // The stored functions the statement calls, evaluated here in order.
   std::vector<Value> results;
   for (const pg::StoredCall& call : t.calls) {
@@ -1535,7 +1563,8 @@ PGresult* Postgres::RunRowCalls(const ServerTranslation& t, std::vector<const ch
     if (round > 100) throw ora::InternalError("stored function calls that never settle");
     Result r(RunOnce(t, probe, values, lengths, formats));
     if (!AnswerMissedCalls()) {
-      if (t.probe_name.empty()) return r.Release();  // a query: these are its rows
+      // A query: these are its rows, unless it draws sequence numbers.
+      if (t.probe_name.empty() && !t.draws) return r.Release();
       break;
     }
   }
@@ -1781,6 +1810,7 @@ void Postgres::Rollback() {
   in_tx_ = false;
   copies_.clear();  // copies made in the transaction go with it
   call_tables_ = false;
+  clock_sent_.reset();
   Run("ROLLBACK");
 }
 
@@ -1823,6 +1853,7 @@ void Postgres::RunOther(const Prepared& p) {
         Run("SAVEPOINT ost_statement");
         copies_.clear();
         call_tables_ = false;
+        clock_sent_.reset();
         Result r(PQexec(pg_, ("ROLLBACK TO SAVEPOINT " + pg::Ident(st.savepoint)).c_str()));
         if (!r.Ok()) {
           if (PQstatus(pg_) == CONNECTION_BAD) Lost();
@@ -2032,12 +2063,24 @@ void Postgres::RunDdl(const sql::Statement& st, const std::string& text) {
     }
     case K::kCreateUser: {
       std::string user = st.object.back();
-      if (ExistsQuery("SELECT 1 FROM pg_roles WHERE rolname = $1", {user})) {
-        throw ora::UserExists(user);
-      }
+      if (UserExists(user)) throw ora::UserExists(user);
       std::string ident = pg::Ident(user);
-      Run("CREATE ROLE " + ident + " LOGIN" +
-          (st.has_password ? " PASSWORD " + Verifier(user, st.password) : ""));
+      std::string password = st.has_password ? " PASSWORD " + Verifier(user, st.password) : "";
+      if (ExistsQuery("SELECT 1 FROM pg_roles WHERE rolname = $1", {user})) {
+        // A role that owns a schema in another database of the cluster is
+        // the cluster's user of that name (this database dropped it, another
+        // kept it): this database has it again, with the password given.
+        // Any other role is a role's name (ORA-01920).
+        if (!ExistsQuery("SELECT 1 FROM pg_shdepend d JOIN pg_roles r ON r.oid = d.refobjid "
+                         "WHERE d.refclassid = 'pg_authid'::regclass AND r.rolname = $1 AND "
+                         "d.classid = 'pg_namespace'::regclass AND d.deptype = 'o'",
+                         {user})) {
+          throw ora::UserExists(user);
+        }
+        Run("ALTER ROLE " + ident + " LOGIN" + password);
+      } else {
+        Run("CREATE ROLE " + ident + " LOGIN" + password);
+      }
       Run("CREATE SCHEMA " + ident + " AUTHORIZATION " + ident);
       return;
     }
@@ -2131,7 +2174,16 @@ void Postgres::RunDdl(const sql::Statement& st, const std::string& text) {
         std::string ident = pg::Ident(user);
         Run("DROP SCHEMA " + ident + " CASCADE");
         RunOwn("DELETE FROM ost.triggers WHERE schema = $1 OR table_schema = $1", {user});
-        Run("DROP OWNED BY " + ident + "; DROP ROLE " + ident);
+        Run("DROP OWNED BY " + ident);
+        // Users are the cluster's roles: one that another database of the
+        // cluster still has (its schema, objects or grants there) stays for
+        // it; this database no longer has the user (no schema here).
+        if (!ExistsQuery("SELECT 1 FROM pg_shdepend d JOIN pg_roles r ON r.oid = d.refobjid WHERE "
+                         "d.refclassid = 'pg_authid'::regclass AND r.rolname = $1 AND d.dbid <> "
+                         "(SELECT oid FROM pg_database WHERE datname = current_database())",
+                         {user})) {
+          Run("DROP ROLE " + ident);
+        }
       } else if (kind == "ROLE") {
         std::string role = st.object.back();
         if (!ExistsQuery("SELECT 1 FROM pg_roles WHERE rolname = $1", {role})) {
