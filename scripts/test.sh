@@ -23,8 +23,7 @@ demo_suites=(db_engine_tests report_db_tests database_tests host_tests chain_tes
   libraries_reference_tests libraries_view_module_tests printing_dual_layout_host_tests
   printing_dual_layout_tests printing_editions_host_tests printing_editions_tests
   printing_single_editions_host_tests reports_statement_reference_tests)
-left_out=(chain_tests export_orders_forms_tests export_orders_view_tests
-  export_settings_compra_tests)
+left_out=()  # none today: every one of them passes on the server
 on_server=()
 for s in "${demo_suites[@]}"; do
   [[ " ${left_out[*]} " == *" $s "* ]] || on_server+=("$s")
