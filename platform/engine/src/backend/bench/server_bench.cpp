@@ -54,15 +54,15 @@ std::string ServerDatabase(benchmark::State& state, int rows) {
 
 // The server SQL the engine runs for `sql` on `c` (run once first).
 std::string Written(Connection& c, const std::string& sql) {
-  // The translation for binds of numbers (the benchmarks bind integers),
-  // not one made for binds of no type.
+  // The translation for the binds the benchmark gives (each of a type), not
+  // one made for binds of no type.
   const auto& translations = c.GetImpl().Parse(sql)->translations;
   for (const auto& [types, t] : translations) {
-    bool numbers = std::all_of(types.begin(), types.end(),
-                               [](ValueType type) { return type == ValueType::kInteger; });
-    if (numbers) return t->sql;
+    bool typed = std::none_of(types.begin(), types.end(),
+                              [](ValueType type) { return type == ValueType::kNull; });
+    if (typed) return t->sql;
   }
-  throw std::runtime_error("no translation of " + sql + " for binds of numbers");
+  throw std::runtime_error("no translation of " + sql + " for typed binds");
 }
 
 struct Raw {
