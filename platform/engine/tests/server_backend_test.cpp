@@ -457,6 +457,15 @@ TEST_F(ServerBackend, StoredFunctionsCalledFromSqlRunInTheEngine) {
   // A name that is neither a column nor a stored function.
   EXPECT_EQ("ORA-00904: \"SYSTEM\".\"NADA\": invalid identifier",
             ErrorOf(*main_, "SELECT SYSTEM.NADA FROM DUAL"));
+  // The server evaluates a DEFAULT or a CHECK alone, at every write.
+  for (const char* ddl : {"CREATE TABLE SYSTEM.D (ID NUMBER, V NUMBER DEFAULT SYSTEM.DOBRO(2))",
+                          "CREATE TABLE SYSTEM.D (ID NUMBER, V NUMBER, CHECK (DOBRO(V) < 10))"}) {
+    EXPECT_EQ(
+        "ORA-03001: unimplemented feature: a stored function in a DEFAULT or CHECK on the server "
+        "database",
+        ErrorOf(*main_, ddl))
+        << ddl;
+  }
 }
 
 // DML on a table with row triggers runs row by row on the server: the new

@@ -94,7 +94,8 @@ const std::set<std::string>& ServerScripts() {
       "literals",       "nulls",          "numbers",
       "oracle_checks",  "queries",        "raw",
       "raw_plsql",      "recursive_with", "recursive_with_plsql",
-      "row_triggers",   "statements",     "triggers"};
+      "row_triggers",   "statements",     "stored_calls",
+      "triggers"};
   return scripts;
 }
 

@@ -188,7 +188,9 @@ class Writer {
     std::string schema, table;
   };
   Targets insert_targets_;
-  std::string Merge(const sql::MergeStmt& m);
+  // MERGE; `probe` is set to a query that makes the same calls of stored
+  // functions on the same rows and writes nothing (Text::probe).
+  std::string Merge(const sql::MergeStmt& m, std::string* probe);
   // The session's NLS_DATE_FORMAT as a server format.
   // `parse`: for reading a text (to_timestamp), else for writing one.
   std::string NlsMask(bool parse) const {
@@ -307,10 +309,17 @@ bool IsParameter(const std::string& sql) {
          sql.find_first_not_of("0123456789", 1) == std::string::npos;
 }
 
-std::string Writer::Table(const sql::Name& name, std::string* schema, std::string* table) const {
-  if (name.size() > 2) NotOnServer("a table name of three parts");
-  *schema = name.size() == 2 ? name[0] : env_.current_schema;
+// SCHEMA.TABLE or TABLE (of the current schema) apart; a name of more parts
+// names no table, as on the file.
+void SplitTableName(const sql::Name& name, const Env& env, std::string* schema,
+                    std::string* table) {
+  if (name.size() > 2) throw ora::TableNotFound();
+  *schema = name.size() == 2 ? name[0] : env.current_schema;
   *table = name.back();
+}
+
+std::string Writer::Table(const sql::Name& name, std::string* schema, std::string* table) const {
+  SplitTableName(name, env_, schema, table);
   // The data dictionary's views are the engine's own, in the schema ost.
   static const char* const kDictionary[] = {
       "ALL_TABLES",     "ALL_TAB_COLUMNS", "ALL_OBJECTS",    "ALL_SEQUENCES",    "ALL_ERRORS",
@@ -728,6 +737,53 @@ std::string Writer::RecursiveWith(const sql::WithItem& w, const Scope* outer) {
   return out;
 }
 
+// The columns a join names in USING, anywhere in `ref`.
+void UsingColumns(const sql::TableRef& ref, std::set<std::string>& out) {
+  if (ref.kind != sql::TableRef::Kind::kJoin) return;
+  out.insert(ref.using_columns.begin(), ref.using_columns.end());
+  UsingColumns(*ref.left, out);
+  UsingColumns(*ref.right, out);
+}
+
+// The first rows of a grouped block's FROM (`from_list`) that pass its
+// WHERE, for the block to group: ROWNUM numbers the rows before they are
+// grouped. One table is read through a sub-query of its own name; several
+// through one sub-query of all their columns, each table's given back
+// under its name (LATERAL), so that the block's expressions read them as
+// they are written.
+std::string RownumRows(const sql::SelectBlock& b, const Scope& scope, const std::string& from_list,
+                       const std::string& where, const std::string& limit) {
+  std::string rows = " FROM " + from_list + (where.empty() ? "" : " WHERE " + where) + limit;
+  if (b.from.size() == 1 && b.from[0]->kind != sql::TableRef::Kind::kJoin &&
+      scope.items.size() == 1) {
+    return "(SELECT *" + rows + ") AS " + Ident(scope.items[0].exposed);
+  }
+  // A column of USING is one column of the join, read unqualified once.
+  std::set<std::string> using_columns, used;
+  for (const auto& f : b.from) UsingColumns(*f, using_columns);
+  std::string inner, tables;
+  for (std::size_t k = 0; k < scope.items.size(); ++k) {
+    const ScopeItem& item = scope.items[k];
+    std::vector<std::string> columns;
+    for (const ColumnKind& c : item.columns) {
+      if (using_columns.count(c.name) && !used.insert(c.name).second) continue;
+      columns.push_back(c.name);
+    }
+    if (item.has_rowid) columns.push_back(kRowidColumn);
+    std::string list;
+    for (std::size_t j = 0; j < columns.size(); ++j) {
+      std::string name = Ident("ost$" + std::to_string(k) + "$" + std::to_string(j));
+      std::string column = using_columns.count(columns[j])
+                               ? Ident(columns[j])
+                               : Ident(item.exposed) + "." + Ident(columns[j]);
+      inner += (inner.empty() ? "" : ", ") + column + " AS " + name;
+      list += (j ? ", " : "") + std::string("ost_rownum.") + name + " AS " + Ident(columns[j]);
+    }
+    tables += ", LATERAL (SELECT " + list + ") AS " + Ident(item.exposed);
+  }
+  return "(SELECT " + inner + rows + ") AS ost_rownum" + tables;
+}
+
 std::string Writer::Block(const sql::SelectBlock& b, const Scope* outer,
                           std::vector<std::string>* names) {
   const Targets targets = block_targets_;
@@ -797,15 +853,49 @@ std::string Writer::Block(const sql::SelectBlock& b, const Scope* outer,
     }
     where += (where.empty() ? "" : " AND ") + ("(" + Expression(*p, scope).sql + ")");
   }
+  // The FROM list: the tables without (+) first, then each outer-joined one
+  // once the tables its conditions read are in.
+  std::string from_list;
+  if (joined.empty()) {
+    for (std::size_t i = 0; i < from.size(); ++i) from_list += (i ? ", " : "") + from[i];
+  } else {
+    std::vector<bool> placed(from.size(), false);
+    // A join inside the list is one entry: in parentheses.
+    for (std::size_t i = 0; i < from.size(); ++i) {
+      if (b.from[i]->kind == sql::TableRef::Kind::kJoin) from[i] = "(" + from[i] + ")";
+    }
+    bool first = true;
+    for (std::size_t i = 0; i < from.size(); ++i) {
+      if (joined.count(static_cast<int>(i))) continue;
+      from_list += (first ? "" : " CROSS JOIN ") + from[i];
+      first = false;
+      placed[i] = true;
+    }
+    for (std::size_t done = 0; done < joined.size();) {
+      bool progress = false;
+      for (auto& [k, conditions] : joined) {
+        if (placed[static_cast<std::size_t>(k)]) continue;
+        bool ready = true;
+        for (int n : needs[k]) ready = ready && placed[static_cast<std::size_t>(n)];
+        if (!ready) continue;
+        std::string on;
+        for (const std::string& c : conditions) on += (on.empty() ? "" : " AND ") + c;
+        from_list += (first ? "" : " LEFT JOIN ") + from[static_cast<std::size_t>(k)] +
+                     (first ? "" : " ON " + on);
+        if (first) where += (where.empty() ? "" : " AND ") + on;
+        first = false;
+        placed[static_cast<std::size_t>(k)] = true;
+        progress = true;
+        ++done;
+      }
+      if (!progress) throw ora::OuterJoinedToEachOther();
+    }
+  }
   std::string limit = rows >= 0 ? " LIMIT " + std::to_string(rows) : "";
   if (!limit.empty() && grouped) {
-    // ROWNUM counts the rows before they are grouped: the table's first
-    // rows are what the block groups.
-    if (from.size() != 1 || !joined.empty() || b.from[0]->kind == sql::TableRef::Kind::kJoin) {
-      NotOnServer("ROWNUM with grouping over several tables");
-    }
-    from[0] = "(SELECT * FROM " + from[0] + (where.empty() ? "" : " WHERE " + where) + limit +
-              ") AS " + Ident(scope.items[0].exposed);
+    // ROWNUM counts the rows before they are grouped: the first rows of the
+    // FROM and WHERE are what the block groups.
+    from_list = RownumRows(b, scope, from_list, where, limit);
     where.clear();
     limit.clear();
   }
@@ -838,8 +928,9 @@ std::string Writer::Block(const sql::SelectBlock& b, const Scope* outer,
     }
     std::string name = sql::SelectItemName(item, env_.source);
     if (IsRownum(e)) {
-      // Rows numbered as they are read, before they are sorted.
-      if (grouped) NotOnServer("ROWNUM with GROUP BY or aggregates");
+      // Rows numbered as they are read, before they are sorted. A grouped
+      // block's rows are its groups: ROWNUM is none of their values.
+      if (grouped) throw b.group_by.empty() ? ora::NotSingleGroup() : ora::NotGroupBy();
       out += "(row_number() OVER ())::numeric AS " + Ident(name);
     } else if (IsRowid(e)) {
       // Oracle's ROWID is a text.
@@ -902,46 +993,7 @@ std::string Writer::Block(const sql::SelectBlock& b, const Scope* outer,
     ++position;
     if (names) names->push_back(name);
   }
-  if (!from.empty()) {
-    out += " FROM ";
-    if (joined.empty()) {
-      for (std::size_t i = 0; i < from.size(); ++i) out += (i ? ", " : "") + from[i];
-    } else {
-      // The tables without (+) first, then each outer-joined one once the
-      // tables its conditions read are in.
-      std::vector<bool> placed(from.size(), false);
-      // A join inside the list is one entry: in parentheses.
-      for (std::size_t i = 0; i < from.size(); ++i) {
-        if (b.from[i]->kind == sql::TableRef::Kind::kJoin) from[i] = "(" + from[i] + ")";
-      }
-      bool first = true;
-      for (std::size_t i = 0; i < from.size(); ++i) {
-        if (joined.count(static_cast<int>(i))) continue;
-        out += (first ? "" : " CROSS JOIN ") + from[i];
-        first = false;
-        placed[i] = true;
-      }
-      for (std::size_t done = 0; done < joined.size();) {
-        bool progress = false;
-        for (auto& [k, conditions] : joined) {
-          if (placed[static_cast<std::size_t>(k)]) continue;
-          bool ready = true;
-          for (int n : needs[k]) ready = ready && placed[static_cast<std::size_t>(n)];
-          if (!ready) continue;
-          std::string on;
-          for (const std::string& c : conditions) on += (on.empty() ? "" : " AND ") + c;
-          out += (first ? "" : " LEFT JOIN ") + from[static_cast<std::size_t>(k)] +
-                 (first ? "" : " ON " + on);
-          if (first) where += (where.empty() ? "" : " AND ") + on;
-          first = false;
-          placed[static_cast<std::size_t>(k)] = true;
-          progress = true;
-          ++done;
-        }
-        if (!progress) throw ora::OuterJoinedToEachOther();
-      }
-    }
-  }
+  if (!from.empty()) out += " FROM " + from_list;
   if (!where.empty()) out += " WHERE " + where;
   if (!b.group_by.empty()) {
     out += " GROUP BY ";
@@ -1984,29 +2036,39 @@ Scope TargetScope(const Env& env, const std::string& schema, const std::string& 
   return scope;
 }
 
-std::string Writer::Merge(const sql::MergeStmt& m) {
-  if (m.target.size() > 2) NotOnServer("a table name of three parts");
-  std::string schema = m.target.size() == 2 ? m.target[0] : env_.current_schema;
-  std::string table = m.target.back();
+std::string Writer::Merge(const sql::MergeStmt& m, std::string* probe) {
+  std::string schema, table;
+  SplitTableName(m.target, env_, &schema, &table);
   Scope scope = TargetScope(env_, schema, table, m.target_alias);
-  const std::vector<ColumnKind> columns = scope.items[0].columns;
+  const ScopeItem target = scope.items[0];
   auto stored = [&](const Tx& v, const std::string& column) {
-    for (const ColumnKind& c : columns) {
+    for (const ColumnKind& c : target.columns) {
       if (c.name == column) return Stored(*this, v, c, schema, table);
     }
     return v.sql;
   };
-  std::string sql = "MERGE INTO " + TableSql(schema, table, m.target_alias) + " USING " +
-                    From(*m.source, scope) + " ON " + Expression(*m.on, scope).sql;
+  std::string target_sql = TableSql(schema, table, m.target_alias);
+  std::string source_sql = From(*m.source, scope);
+  std::string on = Expression(*m.on, scope).sql;
+  std::string sql = "MERGE INTO " + target_sql + " USING " + source_sql + " ON " + on;
+  // The probe: each source row with the target rows it matches, the values
+  // an update or an insert would write, each where MERGE computes them.
+  std::string matched = Ident(target.exposed) + "." + Ident(kRowidColumn) + " IS NOT NULL";
+  std::string updated, inserted;
   if (!m.update_sets.empty()) {
     sql += " WHEN MATCHED";
-    if (m.update_where) sql += " AND " + Expression(*m.update_where, scope).sql;
+    if (m.update_where) {
+      std::string condition = Expression(*m.update_where, scope).sql;
+      sql += " AND " + condition;
+      matched += " AND (" + condition + ")";
+    }
     sql += " THEN UPDATE SET ";
     for (std::size_t i = 0; i < m.update_sets.size(); ++i) {
       const sql::SetClause& s = m.update_sets[i];
       if (s.columns.size() != 1) NotOnServer("MERGE … SET (columns) = (query)");
-      sql += (i ? ", " : "") + Ident(s.columns[0]) + " = " +
-             stored(Expression(*s.value, scope), s.columns[0]);
+      Tx v = Expression(*s.value, scope);
+      updated += (i ? ", " : "") + ("(" + v.sql + ")::text");
+      sql += (i ? ", " : "") + Ident(s.columns[0]) + " = " + stored(v, s.columns[0]);
     }
   }
   if (!m.insert_values.empty()) {
@@ -2021,11 +2083,24 @@ std::string Writer::Merge(const sql::MergeStmt& m) {
     sql += " VALUES (";
     for (std::size_t i = 0; i < m.insert_values.size(); ++i) {
       std::string column = i < m.insert_columns.size() ? m.insert_columns[i]
-                           : i < columns.size()        ? columns[i].name
+                           : i < target.columns.size() ? target.columns[i].name
                                                        : "";
-      sql += (i ? ", " : "") + stored(Expression(*m.insert_values[i], scope), column);
+      Tx v = Expression(*m.insert_values[i], scope);
+      inserted += (i ? ", " : "") + ("(" + v.sql + ")::text");
+      sql += (i ? ", " : "") + stored(v, column);
     }
     sql += ")";
+  }
+  if (row_calls) {
+    if (!target.has_rowid) NotOnServer("MERGE with a stored function into a table without ROWID");
+    std::string rowid = Ident(target.exposed) + "." + Ident(kRowidColumn);
+    *probe =
+        "SELECT " +
+        (updated.empty() ? "NULL" : "CASE WHEN " + matched + " THEN ARRAY[" + updated + "] END") +
+        ", " +
+        (inserted.empty() ? "NULL"
+                          : "CASE WHEN " + rowid + " IS NULL THEN ARRAY[" + inserted + "] END") +
+        " FROM " + source_sql + " LEFT JOIN " + target_sql + " ON " + on;
   }
   return sql;
 }
@@ -2131,9 +2206,7 @@ Text Write(const sql::Statement& st, const Env& env, bool for_update, bool row_b
       break;
     case K::kInsert: {
       std::string schema, table;
-      if (st.object.size() > 2) NotOnServer("a table name of three parts");
-      schema = st.object.size() == 2 ? st.object[0] : env.current_schema;
-      table = st.object.back();
+      SplitTableName(st.object, env, &schema, &table);
       Scope scope = TargetScope(env, schema, table, "");
       out.target_schema = schema;
       out.target_table = table;
@@ -2203,9 +2276,8 @@ Text Write(const sql::Statement& st, const Env& env, bool for_update, bool row_b
     }
     case K::kUpdate:
     case K::kDelete: {
-      if (st.object.size() > 2) NotOnServer("a table name of three parts");
-      std::string schema = st.object.size() == 2 ? st.object[0] : env.current_schema;
-      std::string table = st.object.back();
+      std::string schema, table;
+      SplitTableName(st.object, env, &schema, &table);
       Scope scope = TargetScope(env, schema, table, st.alias);
       out.target_schema = schema;
       out.target_table = table;
@@ -2281,8 +2353,7 @@ Text Write(const sql::Statement& st, const Env& env, bool for_update, bool row_b
       break;
     }
     case K::kMerge:
-      out.sql = w.Merge(*st.merge);
-      if (w.row_calls) NotOnServer("MERGE with a stored function reading the row");
+      out.sql = w.Merge(*st.merge, &out.probe);
       break;
     default:
       NotOnServer("this statement");

@@ -194,7 +194,8 @@ CREATE OR REPLACE VIEW ost."ALL_TAB_COLUMNS" AS
     (CASE a.atttypid WHEN 1043 THEN 'VARCHAR2' WHEN 1042 THEN 'CHAR' WHEN 1700 THEN 'NUMBER'
       WHEN 1114 THEN 'DATE' WHEN 17 THEN 'BLOB' WHEN 25 THEN 'CLOB'
       ELSE format_type(a.atttypid, a.atttypmod) END)::varchar AS "DATA_TYPE",
-    (CASE WHEN a.atttypid IN (1043, 1042) THEN a.atttypmod - 4 WHEN a.atttypid = 1700 THEN 22
+    (CASE WHEN a.atttypid IN (1043, 1042) AND a.atttypmod >= 4 THEN a.atttypmod - 4
+      WHEN a.atttypid = 1700 THEN 22
       WHEN a.atttypid = 1114 THEN 7 ELSE 4000 END)::numeric AS "DATA_LENGTH",
     (CASE WHEN a.atttypid = 1700 AND a.atttypmod >= 4
       THEN ((a.atttypmod - 4) >> 16) & 65535 END)::numeric AS "DATA_PRECISION",
@@ -501,11 +502,12 @@ CREATE OR REPLACE FUNCTION ost.trunc_any(v numeric, d text) RETURNS numeric
 CREATE OR REPLACE FUNCTION ost.trunc_any(v text, d text) RETURNS numeric
   LANGUAGE sql IMMUTABLE AS $$ SELECT trunc(replace(v, d, '.')::numeric) $$;
 CREATE OR REPLACE FUNCTION ost.version() RETURNS int LANGUAGE sql IMMUTABLE AS
-  $$ SELECT 13 $$;
+  $$ SELECT 16 $$;
 )SQL";
 
-// The version of kServerFunctions: a database with an older one gets them anew.
-constexpr const char* kServerFunctionsVersion = "15";
+// The version of kServerFunctions (ost.version() returns it): a database with
+// an older one gets them anew.
+constexpr const char* kServerFunctionsVersion = "16";
 
 // The comment of a view the engine made: this, then its CREATE VIEW as written.
 constexpr const char* kViewNote = "ostrivel view: ";
@@ -670,6 +672,10 @@ class Postgres : public ServerBackend {
   // Evaluates the argument tuples the last run missed and stores their
   // results; false when it missed none.
   bool AnswerMissedCalls();
+  // Runs `query` (no parameters; its calls through ost.stored_call) in
+  // rounds until every call it makes has its result, which the session
+  // keeps until its next such statement; commits what that did.
+  void AnswerRowCalls(const std::string& query);
   [[noreturn]] void Fail(PGresult* r, const pg::Text* about, bool ddl = false);
   [[noreturn]] void Lost();
   void CheckOpen();
@@ -696,11 +702,20 @@ class Postgres : public ServerBackend {
   // `names` and `types` (of its binds) must outlive it.
   pg::Env Env(std::string_view text, const std::vector<std::string>& names,
               const std::vector<ValueType>& types);
-  // The same for a DDL statement.
+  // The same for a table's DEFAULT and CHECK expressions, which the server
+  // evaluates alone at every write: a stored function there is refused.
   pg::Env DdlEnv(std::string_view text) {
     pg::Env env = Env(text, kNoNames, kNoTypes);
     env.ddl = true;
-    env.stored_function = nullptr;  // what DDL keeps runs on the server alone
+    env.stored_function =
+        [found = env.stored_function](
+            const sql::Name& name, std::size_t args,
+            const std::vector<std::string>& arg_names) -> std::optional<StoredFunction> {
+      if (found && found(name, args, arg_names)) {
+        throw ora::Unimplemented("a stored function in a DEFAULT or CHECK on the server database");
+      }
+      return std::nullopt;
+    };
     return env;
   }
   // Forgets what the connection knows of the server's objects (after DDL).
@@ -1572,6 +1587,19 @@ PGresult* Postgres::RunRowCalls(const ServerTranslation& t, std::vector<const ch
   return RunOnce(t, t.name, values, lengths, formats);
 }
 
+void Postgres::AnswerRowCalls(const std::string& query) {
+  ServerTranslation t;
+  t.sql = "SELECT * FROM (" + query + ") AS ost_rows";
+  t.is_query = true;
+  t.row_calls = true;
+  // SYSDATE's and the flag of ost.stored_call, which the text reads as
+  // what the server keeps does (its own clock, misses as NULL).
+  t.param_types = {kTimestamp, kBool};
+  Prepare(t);
+  Result rows(RunPrepared(t, {}));
+  Commit();
+}
+
 PGresult* Postgres::RunUnderSavepoint(const std::string& name,
                                       const std::vector<const char*>& values,
                                       const std::vector<int>& lengths,
@@ -1932,7 +1960,19 @@ void Postgres::CreateTable(const sql::Statement& st, const std::string& text) {
   }
   pg::Env env = DdlEnv(text);
   if (st.query) {
-    Run("CREATE TABLE " + name + " AS " + pg::WriteQuery(*st.query, env));
+    // The table keeps the query's rows, not its text: stored functions run
+    // in it as in a query, the engine answering their calls before the
+    // table is made from the same query.
+    pg::Env query_env = Env(text, kNoNames, kNoTypes);
+    query_env.ddl = true;
+    bool calls = false;
+    std::string query = pg::WriteQuery(*st.query, query_env, &calls);
+    if (calls) AnswerRowCalls(query);
+    Run("CREATE TABLE " + name + " AS " + query);
+    if (calls && ExistsQuery("SELECT 1 FROM pg_temp.ost_call_missing", {})) {
+      Run("DROP TABLE " + name);
+      throw ora::InternalError("CREATE TABLE … AS missed a stored function's result");
+    }
     Run("ALTER TABLE " + name + " ADD COLUMN " + pg::Ident(pg::kRowidColumn) + kRowidType);
     return;
   }
