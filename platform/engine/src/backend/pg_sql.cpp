@@ -745,9 +745,9 @@ void UsingColumns(const sql::TableRef& ref, std::set<std::string>& out) {
   UsingColumns(*ref.right, out);
 }
 
-// The first rows of a grouped block's FROM (`from_list`) that pass its
-// WHERE, for the block to group: ROWNUM numbers the rows before they are
-// grouped. One table is read through a sub-query of its own name; several
+// The first rows of a grouped or DISTINCT block's FROM (`from_list`) that
+// pass its WHERE, for the block to read: ROWNUM numbers the rows before they
+// are grouped or made distinct. One table is read through a sub-query of its own name; several
 // through one sub-query of all their columns, each table's given back
 // under its name (LATERAL), so that the block's expressions read them as
 // they are written.
@@ -892,9 +892,9 @@ std::string Writer::Block(const sql::SelectBlock& b, const Scope* outer,
     }
   }
   std::string limit = rows >= 0 ? " LIMIT " + std::to_string(rows) : "";
-  if (!limit.empty() && grouped) {
-    // ROWNUM counts the rows before they are grouped: the first rows of the
-    // FROM and WHERE are what the block groups.
+  if (!limit.empty() && (grouped || b.distinct)) {
+    // ROWNUM counts the rows before they are grouped or made distinct: the
+    // first rows of the FROM and WHERE are what the block reads.
     from_list = RownumRows(b, scope, from_list, where, limit);
     where.clear();
     limit.clear();
