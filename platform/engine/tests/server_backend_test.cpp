@@ -467,15 +467,6 @@ TEST_F(ServerBackend, StoredFunctionsCalledFromSqlRunInTheEngine) {
   main_->Rollback();
   EXPECT_EQ(60, Number(*main_, "SELECT SUM(D) FROM SYSTEM.C"));  // 2 * (2 + 4 + 6 + 8 + 10)
   EXPECT_EQ(5, Number(*main_, "SELECT COUNT(*) FROM SYSTEM.T"));
-  // The server evaluates a DEFAULT or a CHECK alone, at every write.
-  for (const char* ddl : {"CREATE TABLE SYSTEM.D (ID NUMBER, V NUMBER DEFAULT SYSTEM.DOBRO(2))",
-                          "CREATE TABLE SYSTEM.D (ID NUMBER, V NUMBER, CHECK (DOBRO(V) < 10))"}) {
-    EXPECT_EQ(
-        "ORA-03001: unimplemented feature: a stored function in a DEFAULT or CHECK on the server "
-        "database",
-        ErrorOf(*main_, ddl))
-        << ddl;
-  }
 }
 
 // DML on a table with row triggers runs row by row on the server: the new

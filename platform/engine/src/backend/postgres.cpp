@@ -702,17 +702,18 @@ class Postgres : public ServerBackend {
   // `names` and `types` (of its binds) must outlive it.
   pg::Env Env(std::string_view text, const std::vector<std::string>& names,
               const std::vector<ValueType>& types);
-  // The same for a table's DEFAULT and CHECK expressions, which the server
-  // evaluates alone at every write: a stored function there is refused.
-  pg::Env DdlEnv(std::string_view text) {
+  // The same for a table's DEFAULT (`in_check` false) or CHECK expressions,
+  // which the server evaluates alone at every write: a stored function is
+  // refused there, as Oracle refuses one.
+  pg::Env DdlEnv(std::string_view text, bool in_check) {
     pg::Env env = Env(text, kNoNames, kNoTypes);
     env.ddl = true;
     env.stored_function =
-        [found = env.stored_function](
+        [found = std::move(env.stored_function), in_check](
             const sql::Name& name, std::size_t args,
             const std::vector<std::string>& arg_names) -> std::optional<StoredFunction> {
       if (found && found(name, args, arg_names)) {
-        throw ora::Unimplemented("a stored function in a DEFAULT or CHECK on the server database");
+        throw ora::StoredFunctionNotAllowed(name, in_check);
       }
       return std::nullopt;
     };
@@ -1958,15 +1959,14 @@ void Postgres::CreateTable(const sql::Statement& st, const std::string& text) {
   if (!ExistsQuery("SELECT 1 FROM pg_namespace WHERE nspname = $1", {schema})) {
     throw ora::UserNotFound(schema);
   }
-  pg::Env env = DdlEnv(text);
   if (st.query) {
     // The table keeps the query's rows, not its text: stored functions run
     // in it as in a query, the engine answering their calls before the
     // table is made from the same query.
-    pg::Env query_env = Env(text, kNoNames, kNoTypes);
-    query_env.ddl = true;
+    pg::Env env = Env(text, kNoNames, kNoTypes);
+    env.ddl = true;
     bool calls = false;
-    std::string query = pg::WriteQuery(*st.query, query_env, &calls);
+    std::string query = pg::WriteQuery(*st.query, env, &calls);
     if (calls) AnswerRowCalls(query);
     Run("CREATE TABLE " + name + " AS " + query);
     if (calls && ExistsQuery("SELECT 1 FROM pg_temp.ost_call_missing", {})) {
@@ -1976,6 +1976,7 @@ void Postgres::CreateTable(const sql::Statement& st, const std::string& text) {
     Run("ALTER TABLE " + name + " ADD COLUMN " + pg::Ident(pg::kRowidColumn) + kRowidType);
     return;
   }
+  pg::Env default_env = DdlEnv(text, false), check_env = DdlEnv(text, true);
   std::string sql = "CREATE TABLE " + name + " (";
   std::set<std::string> seen;
   for (std::size_t i = 0; i < st.column_defs.size(); ++i) {
@@ -1984,7 +1985,7 @@ void Postgres::CreateTable(const sql::Statement& st, const std::string& text) {
     sql += (i ? ", " : "") + pg::Ident(col.name) + " " + pg::ColumnType(col.type);
     if (!col.default_text.empty()) {
       sql::ExprPtr e = sql::ParseExpression(col.default_text);
-      sql += " DEFAULT " + pg::TableExpr(*e, env);
+      sql += " DEFAULT " + pg::TableExpr(*e, default_env);
     }
     if (col.not_null) sql += " NOT NULL";
   }
@@ -2008,7 +2009,7 @@ void Postgres::CreateTable(const sql::Statement& st, const std::string& text) {
         sql += " UNIQUE" + list(k.columns);
         break;
       case 'C':
-        sql += " CHECK (" + pg::TableExpr(*k.check, env) + ")";
+        sql += " CHECK (" + pg::TableExpr(*k.check, check_env) + ")";
         break;
       case 'R': {
         std::string rs = k.ref_table.size() == 2 ? k.ref_table[0] : c_.user;
