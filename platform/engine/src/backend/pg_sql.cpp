@@ -747,10 +747,10 @@ void UsingColumns(const sql::TableRef& ref, std::set<std::string>& out) {
 
 // The first rows of a grouped or DISTINCT block's FROM (`from_list`) that
 // pass its WHERE, for the block to read: ROWNUM numbers the rows before they
-// are grouped or made distinct. One table is read through a sub-query of its own name; several
-// through one sub-query of all their columns, each table's given back
-// under its name (LATERAL), so that the block's expressions read them as
-// they are written.
+// are grouped or made distinct. One table is read through a sub-query of
+// its own name; several through one sub-query of all their columns, each
+// table's given back under its name (LATERAL), so that the block's
+// expressions read them as they are written.
 std::string RownumRows(const sql::SelectBlock& b, const Scope& scope, const std::string& from_list,
                        const std::string& where, const std::string& limit) {
   std::string rows = " FROM " + from_list + (where.empty() ? "" : " WHERE " + where) + limit;
