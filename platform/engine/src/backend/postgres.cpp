@@ -833,6 +833,7 @@ class Postgres : public ServerBackend {
   struct Origin {
     std::string schema, table, column;
     bool not_null = false;
+    int raw_size = 0;  // n of a RAW(n) column (its check of ost.fits)
   };
   std::map<std::pair<Oid, int>, Origin> origins_;
 };
@@ -1211,15 +1212,18 @@ ColumnDesc Postgres::Describe(const PGresult* r, int i, const std::string& name)
     if (it == origins_.end()) {
       std::string oid = std::to_string(table), col = std::to_string(column);
       const char* params[] = {oid.c_str(), col.c_str()};
-      Result o(PQexecParams(pg_,
-                            "SELECT n.nspname, c.relname, a.attname, a.attnotnull FROM pg_class c "
-                            "JOIN pg_namespace n ON n.oid = c.relnamespace JOIN pg_attribute a ON "
-                            "a.attrelid = c.oid WHERE c.oid = $1::oid AND a.attnum = $2::int",
-                            2, nullptr, params, nullptr, nullptr, 0));
+      Result o(PQexecParams(
+          pg_,
+          "SELECT n.nspname, c.relname, a.attname, a.attnotnull, (SELECT max((regexp_match("
+          "pg_get_constraintdef(k.oid), 'fits\\(octet_length\\(.*\\), ([0-9]+), '''))[1]::int) "
+          "FROM pg_constraint k WHERE k.conrelid = c.oid AND k.contype = 'c' AND k.conkey = "
+          "ARRAY[a.attnum]) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace JOIN "
+          "pg_attribute a ON a.attrelid = c.oid WHERE c.oid = $1::oid AND a.attnum = $2::int",
+          2, nullptr, params, nullptr, nullptr, 0));
       Origin origin;
       if (o.Ok() && PQntuples(o.r) == 1) {
         origin = {PQgetvalue(o.r, 0, 0), PQgetvalue(o.r, 0, 1), PQgetvalue(o.r, 0, 2),
-                  PQgetvalue(o.r, 0, 3)[0] == 't'};
+                  PQgetvalue(o.r, 0, 3)[0] == 't', std::atoi(PQgetvalue(o.r, 0, 4))};
       }
       it = origins_.emplace(key, origin).first;
     }
@@ -1230,6 +1234,7 @@ ColumnDesc Postgres::Describe(const PGresult* r, int i, const std::string& name)
     // A table's text column is a CLOB (TableColumns); a computed text stays
     // a VARCHAR2.
     if (PQftype(r, i) == kText) d.type = OraType::kClob;
+    if (it->second.raw_size > 0) d.size = it->second.raw_size;
   }
   return d;
 }
