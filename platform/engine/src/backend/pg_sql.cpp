@@ -1785,20 +1785,25 @@ Tx Writer::Function(const Expr& e, const Scope& scope) {
   if (f == "TO_CHAR") {
     need(1, 3);
     if (a.size() == 1) return {AsText(a[0]), Kind::kText};
-    // NLS parameters: a literal is read here, as the file reads it
-    // (ORA-12702); a value (a bind, a column) by the server as the statement
-    // runs (ost.nls_numeric), TO_CHAR NULL where it is NULL. Only the date
+    // NLS parameters: a literal is read here, as the file reads it; a value
+    // (a bind, a column), or a literal the engine refuses, by the server as
+    // the statement runs (ost.nls_numeric: ORA-12702 where the file raises
+    // it, for a value to format, NULL where it is NULL). Only the date
     // language the engine has (English) and the numeric characters.
     std::string chars = Literal(std::string{env_.decimal_char, env_.group_char});
     std::string nls;  // a value's SQL
+    if (a.size() == 3) nls = AsText(a[2]);
     if (a.size() == 3 && e.args[2]->kind == ExprKind::kString && !e.args[2]->text.empty()) {
       NlsSettings given;
       given.decimal_char = env_.decimal_char;
       given.group_char = env_.group_char;
-      given = detail::WithNlsParam(given, e.args[2]->text);
-      chars = Literal(std::string{given.decimal_char, given.group_char});
-    } else if (a.size() == 3) {
-      nls = AsText(a[2]);
+      try {
+        given = detail::WithNlsParam(given, e.args[2]->text);
+        chars = Literal(std::string{given.decimal_char, given.group_char});
+        nls.clear();
+      } catch (const OraError&) {
+        // Raised for each value to format, as on the file.
+      }
     }
     if (a[0].kind == Kind::kDate) {
       std::string sql = "to_char(" + a[0].sql + ", " + Mask(a[1], false) + ")";
