@@ -114,8 +114,13 @@ CREATE OR REPLACE FUNCTION ost.fits(actual int, n int, col text) RETURNS boolean
     END IF;
     RETURN true;
   END $$;
-CREATE OR REPLACE FUNCTION ost.fit(v text, n int, col text) RETURNS text LANGUAGE sql
-  IMMUTABLE AS $$ SELECT CASE WHEN ost.fits(length(v), n, col) THEN v END $$;
+-- A text stored into a VARCHAR2(n) column `col` (ost.fits raises for a long one).
+CREATE OR REPLACE FUNCTION ost.fit(v text, n int, col text) RETURNS text LANGUAGE plpgsql
+  IMMUTABLE AS
+  $$ BEGIN
+    IF length(v) > n THEN PERFORM ost.fits(length(v), n, col); END IF;
+    RETURN v;
+  END $$;
 CREATE OR REPLACE FUNCTION ost.instr(s text, sub text, pos int, occurrence int) RETURNS numeric
   LANGUAGE plpgsql IMMUTABLE AS
   $$ DECLARE
