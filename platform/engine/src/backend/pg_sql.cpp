@@ -226,8 +226,8 @@ class Writer {
   // a number is read as a number, a text meeting a date as a date.
   void Coerce(Tx& a, Tx& b) const;
   std::string Mask(const Tx& format, bool parse) const;
-  // TO_CHAR(number, format) with D and G as the two characters `chars`
-  // (SQL: a literal, or the server's reading of an nlsparam).
+  // TO_CHAR(number, format) with D and G as the two characters `chars` (a
+  // literal).
   std::string NumberText(const std::string& number, const Tx& format,
                          const std::string& chars) const;
   // TO_DATE(text, format): `format` is Oracle's model (as SQL); the text is
@@ -1169,14 +1169,14 @@ void Writer::Coerce(Tx& a, Tx& b) const {
 std::string Writer::NumberText(const std::string& number, const Tx& format,
                                const std::string& chars) const {
   std::string out = "to_char(" + number + ", " + format.sql + ")";
+  if (chars == "'.,'") return out;
   // The server writes D and G as '.' and ','; the characters asked for
-  // replace them where the model has no '.' or ',' of its own. A model or
-  // characters known only when the statement runs are looked at then.
+  // replace them where the model has no '.' or ',' of its own. A model known
+  // only when the statement runs is looked at then.
   const std::string& m = format.sql;
-  if (format.kind != Kind::kText || !IsLiteral(m) || !IsLiteral(chars)) {
+  if (format.kind != Kind::kText || !IsLiteral(m)) {
     return "ost.number_text(" + out + ", " + AsText(format) + ", " + chars + ")";
   }
-  if (chars == "'.,'") return out;
   if (m.find_first_of(".,") != std::string::npos || m.find_first_of("DdGg") == std::string::npos) {
     return out;
   }
