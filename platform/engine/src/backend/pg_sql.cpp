@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <span>
 
 #include "functions/internal.h"
 #include "ora_errors.h"
@@ -227,9 +228,10 @@ class Writer {
   // a number is read as a number, a text meeting a date as a date.
   void Coerce(Tx& a, Tx& b) const;
   std::string Mask(const Tx& format, bool parse) const;
-  // TO_CHAR(number, format) with D and G as `decimal` and `group`.
-  std::string NumberText(const std::string& number, const Tx& format, char decimal,
-                         char group) const;
+  // TO_CHAR(number, format) with D and G as the two characters `chars` (a
+  // literal).
+  std::string NumberText(const std::string& number, const Tx& format,
+                         const std::string& chars) const;
   // TO_DATE(text, format): `format` is Oracle's model (as SQL); the text is
   // checked against it first (ost.date_check) so that a field out of range
   // fails with Oracle's code naming it. A text that is the same for every
@@ -307,6 +309,17 @@ class Writer {
 bool IsParameter(const std::string& sql) {
   return sql.size() > 1 && sql[0] == '$' &&
          sql.find_first_not_of("0123456789", 1) == std::string::npos;
+}
+
+// Whether `sql` is a text literal as Literal writes it (a quote inside doubled).
+bool IsLiteral(const std::string& sql) {
+  if (sql.size() < 2 || sql.front() != '\'' || sql.back() != '\'') return false;
+  for (std::size_t i = 1; i + 1 < sql.size(); ++i) {
+    if (sql[i] != '\'') continue;
+    if (i + 2 == sql.size() || sql[i + 1] != '\'') return false;
+    ++i;
+  }
+  return true;
 }
 
 // SCHEMA.TABLE or TABLE (of the current schema) apart; a name of more parts
@@ -1205,18 +1218,21 @@ void Writer::Coerce(Tx& a, Tx& b) const {
   }
 }
 
-std::string Writer::NumberText(const std::string& number, const Tx& format, char decimal,
-                               char group) const {
+std::string Writer::NumberText(const std::string& number, const Tx& format,
+                               const std::string& chars) const {
   std::string out = "to_char(" + number + ", " + format.sql + ")";
-  if (decimal == '.' && group == ',') return out;
-  // The server writes D and G as '.' and ','; the session's characters
-  // replace them where the model has no '.' or ',' of its own.
+  if (chars == "'.,'") return out;
+  // The server writes D and G as '.' and ','; the characters asked for
+  // replace them where the model has no '.' or ',' of its own. A model known
+  // only when the statement runs is looked at then.
   const std::string& m = format.sql;
-  if (format.kind != Kind::kText || m.find_first_of(".,") != std::string::npos ||
-      m.find_first_of("DdGg") == std::string::npos) {
+  if (format.kind != Kind::kText || !IsLiteral(m)) {
+    return "ost.number_text(" + out + ", " + AsText(format) + ", " + chars + ")";
+  }
+  if (m.find_first_of(".,") != std::string::npos || m.find_first_of("DdGg") == std::string::npos) {
     return out;
   }
-  return "translate(" + out + ", '.,', " + Literal(std::string{decimal, group}) + ")";
+  return "translate(" + out + ", '.,', " + chars + ")";
 }
 
 std::string Writer::ToDate(const std::string& text, const Tx& format, bool once) const {
@@ -1420,21 +1436,13 @@ std::optional<Tx> Writer::StoredFunctionCall(const Expr& e, const sql::Name& nam
       f->result.type);
 }
 
-// TRUNC(d, format) or ROUND(d, format) of the date `d` (SQL) with Oracle's
-// `format` (a literal): the start of the format's period that holds the
-// date, or for ROUND the nearer of it and the next one (the 16th of a month,
-// of a quarter's second month, 1 July of a year, half the period else), as
-// the file computes them. ORA-01899 for a format that is no such period.
-std::string DateRounded(bool round, const std::string& format, const std::string& d) {
-  std::string name;
-  for (char c : format)
-    name.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
-  auto is = [&](std::initializer_list<const char*> names) {
-    for (const char* n : names) {
-      if (name == n) return true;
-    }
-    return false;
-  };
+using detail::DateUnit;
+
+// TRUNC(d, format) or ROUND(d, format) of the date `d` (SQL) to `unit`:
+// the start of the period that holds the date, or for ROUND the nearer of
+// it and the next one (the 16th of a month, of a quarter's second month,
+// 1 July of a year, half the period else), as the file computes them.
+std::string DateRounded(bool round, DateUnit unit, const std::string& d) {
   auto trunc = [](const char* field, const std::string& of) {
     return "date_trunc('" + std::string(field) + "', " + of + ")";
   };
@@ -1453,52 +1461,63 @@ std::string DateRounded(bool round, const std::string& format, const std::string
   auto iso_year = [&](const std::string& year) {
     return trunc("week", "make_timestamp(" + year + ", 1, 4, 0, 0, 0)");
   };
-  if (is({"CC", "SCC"})) {
-    start =
-        "make_timestamp((extract(year FROM " + d + ")::int - 1) / 100 * 100 + 1, 1, 1, 0, 0, 0)";
-    next = after("100 years");
-    turn_after = "50 years";
-  } else if (is({"SYYYY", "YYYY", "YEAR", "SYEAR", "YYY", "YY", "Y"})) {
-    start = trunc("year", d);
-    next = after("1 year");
-    turn_after = "6 months";
-  } else if (is({"IYYY", "IYY", "IY", "I"})) {
-    start = iso_year("extract(isoyear FROM " + d + ")::int");
-    next = [&](const std::string& s) {
-      return iso_year("extract(isoyear FROM " + s + ")::int + 1");
-    };
-  } else if (is({"Q"})) {
-    start = trunc("quarter", d);
-    next = after("3 months");
-    turn_after = "1 month 15 days";
-  } else if (is({"MONTH", "MON", "MM", "RM"})) {
-    start = trunc("month", d);
-    next = after("1 month");
-    turn_after = "15 days";
-  } else if (is({"WW"})) {
-    start = weeks_in("year");
-    next = after("7 days");
-  } else if (is({"IW"})) {
-    start = trunc("week", d);
-    next = after("7 days");
-  } else if (is({"W"})) {
-    start = weeks_in("month");
-    next = after("7 days");
-  } else if (is({"DDD", "DD", "J"})) {
-    start = trunc("day", d);
-    next = after("1 day");
-  } else if (is({"DAY", "DY", "D"})) {
-    // Weeks from Sunday.
-    start = "(" + trunc("day", d) + " - extract(dow FROM " + d + ")::int * interval '1 day')";
-    next = after("7 days");
-  } else if (is({"HH", "HH12", "HH24"})) {
-    start = trunc("hour", d);
-    next = after("1 hour");
-  } else if (is({"MI"})) {
-    start = trunc("minute", d);
-    next = after("1 minute");
-  } else {
-    throw ora::ByCode(1899);
+  switch (unit) {
+    case DateUnit::kCentury:
+      start =
+          "make_timestamp((extract(year FROM " + d + ")::int - 1) / 100 * 100 + 1, 1, 1, 0, 0, 0)";
+      next = after("100 years");
+      turn_after = "50 years";
+      break;
+    case DateUnit::kYear:
+      start = trunc("year", d);
+      next = after("1 year");
+      turn_after = "6 months";
+      break;
+    case DateUnit::kIsoYear:
+      start = iso_year("extract(isoyear FROM " + d + ")::int");
+      next = [&](const std::string& s) {
+        return iso_year("extract(isoyear FROM " + s + ")::int + 1");
+      };
+      break;
+    case DateUnit::kQuarter:
+      start = trunc("quarter", d);
+      next = after("3 months");
+      turn_after = "1 month 15 days";
+      break;
+    case DateUnit::kMonth:
+      start = trunc("month", d);
+      next = after("1 month");
+      turn_after = "15 days";
+      break;
+    case DateUnit::kWeek:
+      start = weeks_in("year");
+      next = after("7 days");
+      break;
+    case DateUnit::kIsoWeek:
+      start = trunc("week", d);
+      next = after("7 days");
+      break;
+    case DateUnit::kMonthWeek:
+      start = weeks_in("month");
+      next = after("7 days");
+      break;
+    case DateUnit::kDay:
+      start = trunc("day", d);
+      next = after("1 day");
+      break;
+    case DateUnit::kWeekStart:
+      // Weeks from Sunday.
+      start = "(" + trunc("day", d) + " - extract(dow FROM " + d + ")::int * interval '1 day')";
+      next = after("7 days");
+      break;
+    case DateUnit::kHour:
+      start = trunc("hour", d);
+      next = after("1 hour");
+      break;
+    case DateUnit::kMinute:
+      start = trunc("minute", d);
+      next = after("1 minute");
+      break;
   }
   if (!round) return "(" + start + ")::timestamp(0)";
   std::string turn = turn_after.empty()
@@ -1508,6 +1527,36 @@ std::string DateRounded(bool round, const std::string& format, const std::string
   return "(CASE WHEN " + d + " >= " + turn + " THEN " + next(start) + " ELSE " + start +
          " END)::timestamp(0)";
 }
+
+}  // namespace
+
+std::string DateRoundingFunctions() {
+  std::string out;
+  for (bool round : {false, true}) {
+    out += std::string("CREATE OR REPLACE FUNCTION ost.") + (round ? "round" : "trunc") +
+           "_date(d timestamp, f text) RETURNS timestamp(0) LANGUAGE plpgsql IMMUTABLE AS $$\n"
+           "BEGIN\n"
+           "  IF d IS NULL OR f IS NULL OR f = '' THEN RETURN NULL; END IF;\n"
+           "  CASE upper(f)\n";
+    std::span<const detail::DateUnitName> units = detail::DateUnitNames();
+    for (std::size_t i = 0; i < units.size();) {
+      DateUnit unit = units[i].unit;
+      std::string names;
+      for (; i < units.size() && units[i].unit == unit; ++i) {
+        names += (names.empty() ? "'" : ", '") + std::string(units[i].name) + "'";
+      }
+      out += "    WHEN " + names + " THEN RETURN " + DateRounded(round, unit, "d") + ";\n";
+    }
+    // ORA-01899, as Postgres::Fail reads 'OD' and the code's last digits.
+    out +=
+        "    ELSE RAISE EXCEPTION USING ERRCODE = 'OD899';\n"
+        "  END CASE;\n"
+        "END $$;\n";
+  }
+  return out;
+}
+
+namespace {
 
 Tx Writer::Function(const Expr& e, const Scope& scope) {
   const std::string& f = e.names.back();
@@ -1685,16 +1734,16 @@ Tx Writer::Function(const Expr& e, const Scope& scope) {
               Kind::kUnknown};
     }
     if (a[0].kind == Kind::kDate) {
-      std::string format = "DD";
-      if (a.size() > 1) {
-        const std::string& text = a[1].sql;
-        if (a[1].kind != Kind::kText || text.size() < 2 || text.front() != '\'' ||
-            text.back() != '\'' || text.find('\'', 1) != text.size() - 1) {
-          NotOnServer(f + " of a date with a format that is not a literal");
-        }
-        format = text.substr(1, text.size() - 2);
+      // A literal format is written out here; another (a bind, a column)
+      // goes to the server's function that holds every format's period.
+      bool round = f == "ROUND";
+      if (a.size() == 1 || (e.args[1]->kind == ExprKind::kString && !e.args[1]->text.empty())) {
+        DateUnit unit = detail::ParseDateUnit(a.size() == 1 ? "DD" : e.args[1]->text);
+        return {DateRounded(round, unit, a[0].sql), Kind::kDate};
       }
-      return {DateRounded(f == "ROUND", format, a[0].sql), Kind::kDate};
+      return {std::string("ost.") + (round ? "round" : "trunc") + "_date(" + a[0].sql + ", " +
+                  AsText(a[1]) + ")",
+              Kind::kDate};
     }
     std::string fn = f == "ROUND" ? "round(" : "trunc(";
     return {fn + num(0) + (a.size() > 1 ? ", " + integer(1) : "") + ")", Kind::kNumber};
@@ -1788,22 +1837,35 @@ Tx Writer::Function(const Expr& e, const Scope& scope) {
   if (f == "TO_CHAR") {
     need(1, 3);
     if (a.size() == 1) return {AsText(a[0]), Kind::kText};
-    // The nlsparam is read here, as the file reads it (ORA-12702): only the
-    // date language the engine has (English) and the numeric characters.
-    NlsSettings nls;
-    nls.decimal_char = env_.decimal_char;
-    nls.group_char = env_.group_char;
-    if (a.size() == 3) {
-      if (e.args[2]->kind != ExprKind::kString)
-        NotOnServer("TO_CHAR with NLS parameters not given as a literal");
-      nls = detail::WithNlsParam(nls, e.args[2]->text);
+    // NLS parameters: a literal is read here, as the file reads it; a value
+    // (a bind, a column), or a literal the engine refuses, by the server as
+    // the statement runs (ost.nls_numeric: ORA-12702 where the file raises
+    // it, for a value to format, NULL where it is NULL). Only the date
+    // language the engine has (English) and the numeric characters.
+    std::string chars = Literal(std::string{env_.decimal_char, env_.group_char});
+    std::string nls;  // a value's SQL
+    if (a.size() == 3) nls = AsText(a[2]);
+    if (a.size() == 3 && e.args[2]->kind == ExprKind::kString && !e.args[2]->text.empty()) {
+      NlsSettings given;
+      given.decimal_char = env_.decimal_char;
+      given.group_char = env_.group_char;
+      try {
+        given = detail::WithNlsParam(given, e.args[2]->text);
+        chars = Literal(std::string{given.decimal_char, given.group_char});
+        nls.clear();
+      } catch (const OraError&) {
+        // Raised for each value to format, as on the file.
+      }
     }
     if (a[0].kind == Kind::kDate) {
-      Tx t = text("to_char(" + a[0].sql + ", " + Mask(a[1], false) + ")");
+      std::string sql = "to_char(" + a[0].sql + ", " + Mask(a[1], false) + ")";
+      Tx t = text(nls.empty() ? sql : "ost.date_text(" + sql + ", " + nls + ")");
       if (e.args[1]->kind == ExprKind::kString) t.size = DateTextSize(e.args[1]->text);
       return t;
     }
-    return text(NumberText(num(0), a[1], nls.decimal_char, nls.group_char));
+    if (nls.empty()) return text(NumberText(num(0), a[1], chars));
+    return text("ost.number_text(to_char(" + num(0) + ", " + a[1].sql + "), " + AsText(a[1]) +
+                ", " + nls + ", " + chars + ")");
   }
   if (f == "TO_NUMBER") {
     need(1, 1);
