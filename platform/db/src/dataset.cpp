@@ -709,10 +709,16 @@ void TDataSet::FieldReader::ReadPresent(std::vector<Variant>& values,
   const std::byte* payload = nullptr;
   for (std::size_t byte = 0; byte < tag_bytes; byte += 8) {
     std::uint64_t word = 0;
-    if (tag_bytes - byte >= 8) {
+    const std::size_t left = tag_bytes - byte;
+    if (left >= 8) {
       std::memcpy(&word, tags + byte, 8);
+    } else if (tag_bytes + 4 >= 8) {
+      // The last tags, read as the 8 bytes that end with them (the width
+      // before the tags is the record's too).
+      std::memcpy(&word, tags + tag_bytes - 8, 8);
+      word >>= 8 * (8 - left);
     } else {
-      for (std::size_t k = 0; byte + k < tag_bytes; ++k)
+      for (std::size_t k = 0; k < left; ++k)
         word |= std::uint64_t{std::to_integer<std::uint8_t>(tags[byte + k])} << (8 * k);
     }
     std::uint64_t values_here = word & 0xEEEEEEEEEEEEEEEEull;
