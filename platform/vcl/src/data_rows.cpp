@@ -83,11 +83,10 @@ std::vector<db::TField*> FindFields(db::TDataSet& dataset, const std::vector<std
 // negative zero, which formats apart, and a text costs as much to compare
 // as to read).
 bool SameText(const db::TField& field, const rtl::Variant& value, const rtl::Variant& before) {
-  // The comparison first: most values read in a row differ from the last.
-  if (!(value == before)) return false;
   if (field.OnGetText || value.IsNullOrEmpty() || value.IsText() || value.IsByteArray()) {
     return false;
   }
+  if (!(value == before)) return false;
   return !value.IsFloat() || value.AsDouble() != 0.0;
 }
 
