@@ -59,15 +59,18 @@ class PackedRecord {
   explicit PackedRecord(const std::byte* data) : data_(data) {}
 
   std::size_t Width() const { return Load<std::uint32_t>(data_) & ~kWide; }
+  // The tags, two a byte, the first in the low half: TagBytes(Width()).
+  const std::byte* Tags() const { return data_ + 4; }
   PackedTag Tag(std::size_t i) const {
     const auto pair = std::to_integer<unsigned>(data_[4 + i / 2]);
     return static_cast<PackedTag>((pair >> (4 * (i % 2))) & 0xFu);
   }
 
   // Writes value `i` over `out`.
-  void Read(std::size_t i, Variant& out) const {
-    const std::byte* p = Payload(i);
-    switch (Tag(i)) {
+  void Read(std::size_t i, Variant& out) const { Decode(Tag(i), Payload(i), out); }
+  // Writes the value of `tag` whose payload is at `p` over `out`.
+  static void Decode(PackedTag tag, const std::byte* p, Variant& out) {
+    switch (tag) {
       case PackedTag::kEmpty:
         out = Variant();
         return;
@@ -97,7 +100,7 @@ class PackedRecord {
         return;
       case PackedTag::kText:
       case PackedTag::kSharedText: {
-        if (Tag(i) == PackedTag::kSharedText) p = Load<const std::byte*>(p);
+        if (tag == PackedTag::kSharedText) p = Load<const std::byte*>(p);
         const std::string_view text(reinterpret_cast<const char*>(p + 4), Load<std::uint32_t>(p));
         if (out.Type() == rtl::varUString) {
           // The text is written over the one `out` holds, keeping its
@@ -133,15 +136,25 @@ class PackedRecord {
     return value;
   }
 
- private:
-  const std::byte* Payload(std::size_t i) const {
+  // The payload of the first value of group `group` (values
+  // kGroup * group on); a value's payload follows those before it in
+  // its group.
+  const std::byte* GroupPayload(std::size_t group) const {
     const std::uint32_t head = Load<std::uint32_t>(data_);
     const std::size_t width = head & ~kWide;
     const std::byte* offsets = data_ + 4 + TagBytes(width);
+    return data_ + ((head & kWide) != 0 ? Load<std::uint32_t>(offsets + 4 * group)
+                                        : std::size_t{Load<std::uint16_t>(offsets + 2 * group)});
+  }
+  // The payload after that of a value of `tag` at `p`.
+  static const std::byte* After(PackedTag tag, const std::byte* p) {
+    return p + PayloadSize(tag, p);
+  }
+
+ private:
+  const std::byte* Payload(std::size_t i) const {
     const std::size_t group = i / kGroup;
-    const std::byte* p =
-        data_ + ((head & kWide) != 0 ? Load<std::uint32_t>(offsets + 4 * group)
-                                     : std::size_t{Load<std::uint16_t>(offsets + 2 * group)});
+    const std::byte* p = GroupPayload(group);
     for (std::size_t j = group * kGroup; j < i; ++j) p += PayloadSize(Tag(j), p);
     return p;
   }
