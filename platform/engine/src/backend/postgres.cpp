@@ -114,6 +114,13 @@ CREATE OR REPLACE FUNCTION ost.fits(actual int, n int, col text) RETURNS boolean
     END IF;
     RETURN true;
   END $$;
+-- The n of a RAW(n) column, read from its check of ost.fits (NULL for
+-- another column): what its describe and ALL_TAB_COLUMNS show.
+CREATE OR REPLACE FUNCTION ost.raw_size(rel oid, col int) RETURNS int LANGUAGE sql STABLE AS
+  $$ SELECT max((regexp_match(pg_get_constraintdef(k.oid),
+       'fits\(octet_length\(.*\), ([0-9]+), '''))[1]::int)
+     FROM pg_constraint k WHERE k.conrelid = rel AND k.contype = 'c'
+       AND k.conkey = ARRAY[col::int2] $$;
 -- A text stored into a VARCHAR2(n) column `col` (ost.fits raises for a long one).
 CREATE OR REPLACE FUNCTION ost.fit(v text, n int, col text) RETURNS text LANGUAGE plpgsql
   IMMUTABLE AS
@@ -206,7 +213,9 @@ CREATE OR REPLACE VIEW ost."ALL_TAB_COLUMNS" AS
       ELSE format_type(a.atttypid, a.atttypmod) END)::varchar AS "DATA_TYPE",
     (CASE WHEN a.atttypid IN (1043, 1042) AND a.atttypmod >= 4 THEN a.atttypmod - 4
       WHEN a.atttypid = 1700 THEN 22
-      WHEN a.atttypid = 1114 THEN 7 ELSE 4000 END)::numeric AS "DATA_LENGTH",
+      WHEN a.atttypid = 1114 THEN 7
+      WHEN a.atttypid = 17 THEN coalesce(ost.raw_size(c.oid, a.attnum), 4000)
+      ELSE 4000 END)::numeric AS "DATA_LENGTH",
     (CASE WHEN a.atttypid = 1700 AND a.atttypmod >= 4
       THEN ((a.atttypmod - 4) >> 16) & 65535 END)::numeric AS "DATA_PRECISION",
     (CASE WHEN a.atttypid = 1700 AND a.atttypmod >= 4
@@ -588,7 +597,7 @@ CREATE OR REPLACE FUNCTION ost.trunc_any(v text, d text) RETURNS numeric
 // The version of kServerFunctions (and of pg::DateRoundingFunctions): a
 // database with an older one gets them anew. ost.version(), made last,
 // answers it (Postgres::Setup).
-constexpr const char* kServerFunctionsVersion = "17";
+constexpr const char* kServerFunctionsVersion = "18";
 
 // The comment of a view the engine made: this, then its CREATE VIEW as written.
 constexpr const char* kViewNote = "ostrivel view: ";
@@ -1234,11 +1243,9 @@ ColumnDesc Postgres::Describe(const PGresult* r, int i, const std::string& name)
       const char* params[] = {oid.c_str(), col.c_str()};
       Result o(PQexecParams(
           pg_,
-          "SELECT n.nspname, c.relname, a.attname, a.attnotnull, (SELECT max((regexp_match("
-          "pg_get_constraintdef(k.oid), 'fits\\(octet_length\\(.*\\), ([0-9]+), '''))[1]::int) "
-          "FROM pg_constraint k WHERE k.conrelid = c.oid AND k.contype = 'c' AND k.conkey = "
-          "ARRAY[a.attnum]) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace JOIN "
-          "pg_attribute a ON a.attrelid = c.oid WHERE c.oid = $1::oid AND a.attnum = $2::int",
+          "SELECT n.nspname, c.relname, a.attname, a.attnotnull, ost.raw_size(c.oid, a.attnum) "
+          "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace JOIN pg_attribute a ON "
+          "a.attrelid = c.oid WHERE c.oid = $1::oid AND a.attnum = $2::int",
           2, nullptr, params, nullptr, nullptr, 0));
       Origin origin;
       if (o.Ok() && PQntuples(o.r) == 1) {
@@ -2042,6 +2049,14 @@ void Postgres::SetRole(const sql::Statement& st) {
   c_.roles = std::move(roles);
 }
 
+// The check that holds the column `column` of a table to n bytes (a RAW(n);
+// the server's bytea has no size), raising ORA-12899 with the column's name.
+std::string RawCheck(const std::string& schema, const std::string& table, const std::string& column,
+                     int n) {
+  return "CHECK (ost.fits(octet_length(" + pg::Ident(column) + "), " + std::to_string(n) + ", " +
+         pg::Literal(pg::Ident(schema) + "." + pg::Ident(table) + "." + pg::Ident(column)) + "))";
+}
+
 void Postgres::CreateTable(const sql::Statement& st, const std::string& text) {
   if (st.object.size() > 2) throw ora::InvalidSql();
   std::string schema = st.object.size() == 2 ? st.object[0] : c_.user;
@@ -2063,7 +2078,20 @@ void Postgres::CreateTable(const sql::Statement& st, const std::string& text) {
       Run("DROP TABLE " + name);
       throw ora::InternalError("CREATE TABLE … AS missed a stored function's result");
     }
-    Run("ALTER TABLE " + name + " ADD COLUMN " + pg::Ident(pg::kRowidColumn) + kRowidType);
+    // A RAW(n) column the query copies keeps its size: the new column gets
+    // the same check (the query's columns name their origins).
+    Result prepared(PQprepare(pg_, "", query.c_str(), 0, nullptr));
+    if (!prepared.Ok()) Fail(prepared.Release(), nullptr);
+    Result d(PQdescribePrepared(pg_, ""));
+    if (!d.Ok()) Fail(d.Release(), nullptr);
+    std::string checks;
+    for (int i = 0; i < PQnfields(d.r); ++i) {
+      ColumnDesc col = Describe(d.r, i, PQfname(d.r, i));
+      if (col.type == OraType::kBlob && col.size < 4000) {
+        checks += ", ADD " + RawCheck(schema, st.object.back(), col.name, col.size);
+      }
+    }
+    Run("ALTER TABLE " + name + " ADD COLUMN " + pg::Ident(pg::kRowidColumn) + kRowidType + checks);
     return;
   }
   pg::Env default_env = DdlEnv(text, false), check_env = DdlEnv(text, true);
@@ -2075,11 +2103,7 @@ void Postgres::CreateTable(const sql::Statement& st, const std::string& text) {
     sql += (i ? ", " : "") + pg::Ident(col.name) + " " + pg::ColumnType(col.type);
     // A RAW(n) is held to its n bytes (the server's bytea has no size).
     if (col.type.IsSizedRaw()) {
-      sql += " CHECK (ost.fits(octet_length(" + pg::Ident(col.name) + "), " +
-             std::to_string(col.type.size) + ", " +
-             pg::Literal(pg::Ident(schema) + "." + pg::Ident(st.object.back()) + "." +
-                         pg::Ident(col.name)) +
-             "))";
+      sql += " " + RawCheck(schema, st.object.back(), col.name, col.type.size);
     }
     if (!col.default_text.empty()) {
       sql::ExprPtr e = sql::ParseExpression(col.default_text);

@@ -48,8 +48,8 @@ std::optional<DictionaryView> Dictionary(const std::string& name, const std::str
         {"COLUMN_NAME", "c.name", 128},
         {"DATA_TYPE", "c.type", 128},
         {"DATA_LENGTH",
-         "CASE c.type WHEN 'NUMBER' THEN 22 WHEN 'DATE' THEN 7 WHEN 'BLOB' THEN 4000 WHEN 'CLOB' "
-         "THEN 4000 ELSE c.size END",
+         "CASE WHEN c.type = 'NUMBER' THEN 22 WHEN c.type = 'DATE' THEN 7 WHEN c.type = 'CLOB' "
+         "OR (c.type = 'BLOB' AND NOT c.size BETWEEN 1 AND 3999) THEN 4000 ELSE c.size END",
          0},
         {"DATA_PRECISION", "CASE WHEN c.type = 'NUMBER' AND c.precision > 0 THEN c.precision END",
          0},
