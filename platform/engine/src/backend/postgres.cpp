@@ -1241,11 +1241,16 @@ ColumnDesc Postgres::Describe(const PGresult* r, int i, const std::string& name)
     if (it == origins_.end()) {
       std::string oid = std::to_string(table), col = std::to_string(column);
       const char* params[] = {oid.c_str(), col.c_str()};
+      // The RAW size read here as ost.raw_size reads it, not through it: a
+      // describe must not fail (and end a transaction) on a database whose
+      // functions an older engine made.
       Result o(PQexecParams(
           pg_,
-          "SELECT n.nspname, c.relname, a.attname, a.attnotnull, ost.raw_size(c.oid, a.attnum) "
-          "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace JOIN pg_attribute a ON "
-          "a.attrelid = c.oid WHERE c.oid = $1::oid AND a.attnum = $2::int",
+          "SELECT n.nspname, c.relname, a.attname, a.attnotnull, (SELECT max((regexp_match("
+          "pg_get_constraintdef(k.oid), 'fits\\(octet_length\\(.*\\), ([0-9]+), '''))[1]::int) "
+          "FROM pg_constraint k WHERE k.conrelid = c.oid AND k.contype = 'c' AND k.conkey = "
+          "ARRAY[a.attnum]) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace JOIN "
+          "pg_attribute a ON a.attrelid = c.oid WHERE c.oid = $1::oid AND a.attnum = $2::int",
           2, nullptr, params, nullptr, nullptr, 0));
       Origin origin;
       if (o.Ok() && PQntuples(o.r) == 1) {
