@@ -94,23 +94,26 @@ void TDataSet::DropStorage() {
     for (Row* row : heap_rows_) row->~Row();
   }
   heap_rows_.clear();
+  shared_groups_.clear();
   storage_ = nullptr;
   arena_.release();
 }
 
 TDataSet::Row::~Row() {
-  if (packed != nullptr) detail::PackedRecord(packed).DestroyBoxed();
+  if (packed != nullptr) detail::PackedRecord::DestroyBoxed(packed);
 }
 
 void TDataSet::AddPackedRow(detail::PackedRecordBuilder& builder) {
-  auto* bytes = static_cast<std::byte*>(arena_.allocate(builder.Size(), alignof(std::uint64_t)));
+  const bool uses_heap = builder.Seal(arena_, shared_groups_);
+  auto* bytes = static_cast<std::byte*>(arena_.allocate(builder.Size(), alignof(std::uint32_t)));
   // The fetch waits on its writes into the arena more than on its
   // instructions: the lines some records ahead are asked for now.
   for (std::size_t line = 0; line < 4; ++line) __builtin_prefetch(bytes + 1024 + 64 * line, 1);
   Row& row = storage_->emplace_back(&arena_);
   row.id = next_id_++;
   rows_.push_back(&row);
-  if (builder.WriteTo(bytes, arena_)) NoteHeapRow();
+  builder.WriteTo(bytes);
+  if (uses_heap) NoteHeapRow();
   row.packed = bytes;
 }
 
@@ -118,18 +121,18 @@ void TDataSet::Unpack(Row& row) const {
   if (row.packed == nullptr) return;
   // The values may now hold memory of their own.
   rows_use_heap_ = true;
-  const detail::PackedRecord record(row.packed);
+  const detail::PackedRecord record(row.packed, shared_groups_);
   const std::size_t width = record.Width();
   row.values.clear();
   row.values.reserve(width);
   for (std::size_t i = 0; i < width; ++i) row.values.push_back(record.Value(i));
-  record.DestroyBoxed();
+  detail::PackedRecord::DestroyBoxed(row.packed);
   row.packed = nullptr;
 }
 
-const Variant& TDataSet::RowValue(const Row& row, int slot, Variant& scratch) {
+const Variant& TDataSet::RowValue(const Row& row, int slot, Variant& scratch) const {
   if (row.packed == nullptr) return row.values[static_cast<std::size_t>(slot)];
-  const detail::PackedRecord record(row.packed);
+  const detail::PackedRecord record(row.packed, shared_groups_);
   if (slot < 0 || static_cast<std::size_t>(slot) >= record.Width()) return kNullValue;
   record.Read(static_cast<std::size_t>(slot), scratch);
   return scratch;
@@ -629,7 +632,7 @@ void TDataSet::FieldReader::Read(std::vector<Variant>& values) const {
     return;
   }
   // The record's width read once for all the fields.
-  const detail::PackedRecord record(packed->packed);
+  const detail::PackedRecord record(packed->packed, dataset_.shared_groups_);
   const std::size_t width = record.Width();
   for (std::size_t i = 0; i < slots_.size(); ++i) {
     detail::ReadPackedValue(record, width, slots_[i], values[i]);

@@ -2,17 +2,23 @@
 // texts among them, in one block of the dataset's arena, instead of one
 // 40-byte Variant per column. The fields decode the value they read.
 //
-// Layout: the width (uint32, its top bit set for wide offsets), one 4-bit
-// tag per value (two a byte, the first in the low half), one offset from
-// the record's start per group of kGroup values (uint16, or uint32 in a
-// record of 64 KiB or more), then the values: 8 bytes for a double, a
-// date, a currency or a 64-bit integer, 4 for a 32-bit integer, a text's
-// uint32 length and its bytes, or the address of a text the records of one
-// fetch share (its length and bytes, once in the arena), a boxed Variant's
-// address (any other type, built in the arena), nothing for Null, Empty and
-// the Booleans (which the tag holds). A value's place is its group's offset plus the sizes of the
-// values before it in the group, which their tags (and a text's length)
-// give.
+// The values are kept in groups of kGroup: a group is four bytes of 4-bit
+// tags (two a byte, the first in the low half), then its values: 8 bytes
+// for a double, a date, a currency or a 64-bit integer, 4 for a 32-bit
+// integer, a text's uint32 length and its bytes, or the address of a text
+// the records of one fetch share (its length and bytes, once in the
+// arena), a boxed Variant's address (any other type, built in the arena),
+// nothing for Null, Empty and the Booleans (which the tag holds). A value's
+// place is its group's start plus the sizes of the values before it in the
+// group, which their tags (and a text's length) give.
+//
+// A record is its width (uint32), one uint32 per group, then the groups it
+// holds itself. A group's word is its offset from the record's start, or,
+// with kSharedGroup set, its index among the groups the records of the
+// dataset share (SharedGroups): a group that other records hold byte for
+// byte (a client's, a port's, a country's columns, mostly Nulls or the
+// same numbers) is stored once in the arena. A group that holds a boxed
+// value is never shared, so a record destroys its boxed values alone.
 #pragma once
 
 #include <algorithm>
@@ -30,13 +36,18 @@
 
 namespace db::detail {
 
-// The width's bit telling that the offsets are uint32.
-inline constexpr std::uint32_t kWide = 0x80000000u;
-// Values per stored offset.
+// Values per group.
 inline constexpr std::size_t kGroup = 8;
+// Bytes of a group's tags.
+inline constexpr std::size_t kGroupTags = kGroup / 2;
+// A group word's bit telling that it is an index among the shared groups.
+inline constexpr std::uint32_t kSharedGroup = 0x80000000u;
 
-inline constexpr std::size_t TagBytes(std::size_t width) { return (width + 1) / 2; }
 inline constexpr std::size_t GroupCount(std::size_t width) { return (width + kGroup - 1) / kGroup; }
+
+// The groups the records of a dataset share, by index; their bytes are in
+// the dataset's arena.
+using SharedGroups = std::vector<const std::byte*>;
 
 enum class PackedTag : std::uint8_t {
   kEmpty,
@@ -53,21 +64,58 @@ enum class PackedTag : std::uint8_t {
   kSharedText,
 };
 
-// Reads a packed record.
+template <typename T>
+inline T LoadPacked(const std::byte* p) {
+  T value;
+  std::memcpy(&value, p, sizeof(T));
+  return value;
+}
+
+// The bytes a value of `tag` takes at `p`.
+inline std::size_t PackedSize(PackedTag tag, const std::byte* p) {
+  switch (tag) {
+    case PackedTag::kEmpty:
+    case PackedTag::kNull:
+    case PackedTag::kFalse:
+    case PackedTag::kTrue:
+      return 0;
+    case PackedTag::kDouble:
+    case PackedTag::kDate:
+    case PackedTag::kCurrency:
+    case PackedTag::kInt64:
+      return 8;
+    case PackedTag::kInteger:
+      return 4;
+    case PackedTag::kText:
+      return 4 + std::size_t{LoadPacked<std::uint32_t>(p)};
+    case PackedTag::kBoxed:
+    case PackedTag::kSharedText:
+      return sizeof(std::uintptr_t);
+  }
+  return 0;
+}
+
+inline PackedTag GroupTag(const std::byte* group, std::size_t j) {
+  const auto pair = std::to_integer<unsigned>(group[j / 2]);
+  return static_cast<PackedTag>((pair >> (4 * (j % 2))) & 0xFu);
+}
+
+// Reads a packed record; `shared` is the dataset's shared groups.
 class PackedRecord {
  public:
-  explicit PackedRecord(const std::byte* data) : data_(data) {}
+  PackedRecord(const std::byte* data, const SharedGroups& shared) : data_(data), shared_(shared) {}
 
-  std::size_t Width() const { return Load<std::uint32_t>(data_) & ~kWide; }
-  PackedTag Tag(std::size_t i) const {
-    const auto pair = std::to_integer<unsigned>(data_[4 + i / 2]);
-    return static_cast<PackedTag>((pair >> (4 * (i % 2))) & 0xFu);
-  }
+  std::size_t Width() const { return LoadPacked<std::uint32_t>(data_); }
+  PackedTag Tag(std::size_t i) const { return GroupTag(Group(i / kGroup), i % kGroup); }
 
   // Writes value `i` over `out`.
   void Read(std::size_t i, Variant& out) const {
-    const std::byte* p = Payload(i);
-    switch (Tag(i)) {
+    const std::byte* group = Group(i / kGroup);
+    const std::size_t j = i % kGroup;
+    const std::byte* p = group + kGroupTags;
+    for (std::size_t k = 0; k < j; ++k) p += PackedSize(GroupTag(group, k), p);
+    const PackedTag tag = GroupTag(group, j);
+    switch (tag) {
       case PackedTag::kEmpty:
         out = Variant();
         return;
@@ -81,24 +129,25 @@ class PackedRecord {
         out = Variant(true);
         return;
       case PackedTag::kDouble:
-        out = Variant(Load<double>(p));
+        out = Variant(LoadPacked<double>(p));
         return;
       case PackedTag::kDate:
-        out = Variant(rtl::TDateTime(Load<double>(p)));
+        out = Variant(rtl::TDateTime(LoadPacked<double>(p)));
         return;
       case PackedTag::kCurrency:
-        out = Variant(rtl::Currency{Load<std::int64_t>(p)});
+        out = Variant(rtl::Currency{LoadPacked<std::int64_t>(p)});
         return;
       case PackedTag::kInt64:
-        out = Variant(Load<std::int64_t>(p));
+        out = Variant(LoadPacked<std::int64_t>(p));
         return;
       case PackedTag::kInteger:
-        out = Variant(Load<std::int32_t>(p));
+        out = Variant(LoadPacked<std::int32_t>(p));
         return;
       case PackedTag::kText:
       case PackedTag::kSharedText: {
-        if (Tag(i) == PackedTag::kSharedText) p = Load<const std::byte*>(p);
-        const std::string_view text(reinterpret_cast<const char*>(p + 4), Load<std::uint32_t>(p));
+        if (tag == PackedTag::kSharedText) p = LoadPacked<const std::byte*>(p);
+        const std::string_view text(reinterpret_cast<const char*>(p + 4),
+                                    LoadPacked<std::uint32_t>(p));
         if (out.Type() == rtl::varUString) {
           // The text is written over the one `out` holds, keeping its
           // memory: `out` is not const, only its accessor is.
@@ -109,7 +158,7 @@ class PackedRecord {
         return;
       }
       case PackedTag::kBoxed:
-        out = *Load<const Variant*>(p);
+        out = *LoadPacked<const Variant*>(p);
         return;
     }
   }
@@ -118,57 +167,31 @@ class PackedRecord {
     Read(i, v);
     return v;
   }
-  // Destroys the boxed values (their memory is the arena's).
-  void DestroyBoxed() const {
-    const std::size_t width = Width();
-    for (std::size_t i = 0; i < width; ++i) {
-      if (Tag(i) == PackedTag::kBoxed) Load<Variant*>(Payload(i))->~Variant();
+  // Destroys the boxed values of the record at `data` (their memory is the
+  // arena's); they are all in the groups the record holds itself.
+  static void DestroyBoxed(const std::byte* data) {
+    const std::size_t width = LoadPacked<std::uint32_t>(data);
+    for (std::size_t g = 0; g < GroupCount(width); ++g) {
+      const auto word = LoadPacked<std::uint32_t>(data + 4 + 4 * g);
+      if ((word & kSharedGroup) != 0) continue;
+      const std::byte* group = data + word;
+      const std::byte* p = group + kGroupTags;
+      for (std::size_t j = 0; j < std::min(kGroup, width - g * kGroup); ++j) {
+        const PackedTag tag = GroupTag(group, j);
+        if (tag == PackedTag::kBoxed) LoadPacked<Variant*>(p)->~Variant();
+        p += PackedSize(tag, p);
+      }
     }
-  }
-
-  template <typename T>
-  static T Load(const std::byte* p) {
-    T value;
-    std::memcpy(&value, p, sizeof(T));
-    return value;
   }
 
  private:
-  const std::byte* Payload(std::size_t i) const {
-    const std::uint32_t head = Load<std::uint32_t>(data_);
-    const std::size_t width = head & ~kWide;
-    const std::byte* offsets = data_ + 4 + TagBytes(width);
-    const std::size_t group = i / kGroup;
-    const std::byte* p =
-        data_ + ((head & kWide) != 0 ? Load<std::uint32_t>(offsets + 4 * group)
-                                     : std::size_t{Load<std::uint16_t>(offsets + 2 * group)});
-    for (std::size_t j = group * kGroup; j < i; ++j) p += PayloadSize(Tag(j), p);
-    return p;
-  }
-  static std::size_t PayloadSize(PackedTag tag, const std::byte* p) {
-    switch (tag) {
-      case PackedTag::kEmpty:
-      case PackedTag::kNull:
-      case PackedTag::kFalse:
-      case PackedTag::kTrue:
-        return 0;
-      case PackedTag::kDouble:
-      case PackedTag::kDate:
-      case PackedTag::kCurrency:
-      case PackedTag::kInt64:
-        return 8;
-      case PackedTag::kInteger:
-        return 4;
-      case PackedTag::kText:
-        return 4 + std::size_t{Load<std::uint32_t>(p)};
-      case PackedTag::kBoxed:
-      case PackedTag::kSharedText:
-        return sizeof(std::uintptr_t);
-    }
-    return 0;
+  const std::byte* Group(std::size_t g) const {
+    const auto word = LoadPacked<std::uint32_t>(data_ + 4 + 4 * g);
+    return (word & kSharedGroup) != 0 ? shared_[word & ~kSharedGroup] : data_ + word;
   }
 
   const std::byte* data_;
+  const SharedGroups& shared_;
 };
 
 // Writes a field's value at `slot` of the packed `record` (of `width`
@@ -190,7 +213,10 @@ inline void ReadPackedValue(const PackedRecord& record, std::size_t width, int s
   if (!value.IsNull()) value = Variant::Null();
 }
 
-// Builds one packed record after the other, keeping its buffers.
+// Builds one packed record after the other, keeping its buffers: the
+// values are added (Begin, then Null, Double, Text, Put ...), Seal places
+// what goes into the arena apart from the record and decides which groups
+// are shared, then the record of Size() bytes is written by WriteTo.
 class PackedRecordBuilder {
  public:
   // Starts a record of `width` values.
@@ -224,7 +250,13 @@ class PackedRecordBuilder {
       Column& column = columns_[count_];
       if (column.shares) {
         ++column.texts;
+        // The text the column held in the record before, else any seen.
+        if (column.last != nullptr && Same(column.last, text)) {
+          AddBytes(PackedTag::kSharedText, column.last);
+          return;
+        }
         if (const auto found = shared_.find(text); found != shared_.end()) {
+          column.last = found->second;
           AddBytes(PackedTag::kSharedText, found->second);
           return;
         }
@@ -285,46 +317,63 @@ class PackedRecordBuilder {
     }
   }
 
-  std::size_t Size() const { return HeaderSize(Wide()) + used_; }
-  // Writes the record into `out` (Size() bytes), the boxed values into
-  // `arena`; true when a boxed value holds memory outside the arena.
-  bool WriteTo(std::byte* out, std::pmr::memory_resource& arena) {
-    const bool wide = Wide();
-    const std::size_t header = HeaderSize(wide);
-    const auto width = static_cast<std::uint32_t>(count_) | (wide ? kWide : 0);
-    std::memcpy(out, &width, 4);
-    std::byte* tags = out + 4;
-    for (std::size_t i = 0; i < count_; i += 2) {
-      const unsigned high = i + 1 < count_ ? tags_[i + 1] : 0u;
-      tags[i / 2] = static_cast<std::byte>(tags_[i] | (high << 4));
-    }
-    std::byte* offsets = tags + TagBytes(count_);
-    for (std::size_t g = 0; g < GroupCount(count_); ++g) {
-      const auto offset = static_cast<std::uint32_t>(header + offsets_[g * kGroup]);
-      if (wide) {
-        std::memcpy(offsets + 4 * g, &offset, 4);
-      } else {
-        const auto narrow = static_cast<std::uint16_t>(offset);
-        std::memcpy(offsets + 2 * g, &narrow, 2);
-      }
-    }
-    if (used_ != 0) std::memcpy(out + header, payload_.data(), used_);
+  // Writes the record's new shared texts and its boxed values into
+  // `arena`, and each of its groups either into `shared` (a group shared,
+  // its bytes in `arena`) or into the record's own bytes; true when a boxed
+  // value holds memory outside the arena.
+  bool Seal(std::pmr::memory_resource& arena, SharedGroups& shared) {
     for (const NewShared& n : new_shared_) {
       const auto length = static_cast<std::uint32_t>(n.text.size());
       auto* bytes = static_cast<std::byte*>(arena.allocate(4 + n.text.size(), 1));
       std::memcpy(bytes, &length, 4);
       std::memcpy(bytes + 4, n.text.data(), n.text.size());
       shared_.emplace(std::string_view(reinterpret_cast<const char*>(bytes + 4), length), bytes);
-      std::memcpy(out + header + offsets_[n.index], &bytes, sizeof bytes);
+      columns_[n.index].last = bytes;
+      std::memcpy(payload_.data() + offsets_[n.index], &bytes, sizeof bytes);
     }
     bool uses_heap = false;
     for (Boxed& b : boxed_) {
       uses_heap = uses_heap || b.value.UsesHeap();
       auto* v =
           ::new (arena.allocate(sizeof(Variant), alignof(Variant))) Variant(std::move(b.value));
-      std::memcpy(out + header + offsets_[b.index], &v, sizeof v);
+      std::memcpy(payload_.data() + offsets_[b.index], &v, sizeof v);
     }
+    const std::size_t groups = GroupCount(count_);
+    if (places_.size() < groups) places_.resize(groups);
+    if (group_columns_.size() < groups) group_columns_.resize(groups);
+    own_.clear();
+    std::size_t boxed = 0;
+    for (std::size_t g = 0; g < groups; ++g) {
+      const std::size_t first = g * kGroup;
+      const std::size_t last = std::min(first + kGroup, count_);
+      group_.assign(kGroupTags, std::byte{0});
+      for (std::size_t j = first; j < last; ++j) {
+        group_[(j - first) / 2] |= static_cast<std::byte>(tags_[j] << (4 * ((j - first) % 2)));
+      }
+      const std::size_t end = last < count_ ? offsets_[last] : used_;
+      const auto* values = reinterpret_cast<const std::byte*>(payload_.data());
+      group_.insert(group_.end(), values + offsets_[first], values + end);
+      bool holds_boxed = false;
+      for (; boxed < boxed_.size() && boxed_[boxed].index < last; ++boxed) holds_boxed = true;
+      places_[g] = holds_boxed ? Own() : Place(group_columns_[g], arena, shared);
+    }
+    size_ = 4 + 4 * groups + own_.size();
     return uses_heap;
+  }
+  // The bytes of the record sealed last.
+  std::size_t Size() const { return size_; }
+  // Writes the record sealed last into `out` (Size() bytes).
+  void WriteTo(std::byte* out) const {
+    const auto width = static_cast<std::uint32_t>(count_);
+    std::memcpy(out, &width, 4);
+    const std::size_t groups = GroupCount(count_);
+    const std::size_t header = 4 + 4 * groups;
+    for (std::size_t g = 0; g < groups; ++g) {
+      std::uint32_t word = places_[g];
+      if ((word & kSharedGroup) == 0) word += static_cast<std::uint32_t>(header);
+      std::memcpy(out + 4 + 4 * g, &word, 4);
+    }
+    if (!own_.empty()) std::memcpy(out + header, own_.data(), own_.size());
   }
 
  private:
@@ -332,11 +381,57 @@ class PackedRecordBuilder {
     std::size_t index;
     Variant value;
   };
-  std::size_t HeaderSize(bool wide) const {
-    return 4 + TagBytes(count_) + (wide ? 4 : 2) * GroupCount(count_);
+  // A group's place among the records: the group written last in this
+  // place, groups seen and groups first seen, and whether they are shared.
+  struct GroupColumn {
+    std::uint32_t last = kNone;
+    std::uint32_t groups = 0;
+    std::uint32_t new_groups = 0;
+    bool shares = true;
+  };
+  static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+
+  static bool Same(const std::byte* shared_text, std::string_view text) {
+    return LoadPacked<std::uint32_t>(shared_text) == text.size() &&
+           std::memcmp(shared_text + 4, text.data(), text.size()) == 0;
   }
-  // Whether an offset may pass what 16 bits hold.
-  bool Wide() const { return HeaderSize(false) + used_ > 0xFFFF; }
+  // The group in `group_` kept in the record itself: its offset among the
+  // record's own groups.
+  std::uint32_t Own() {
+    const auto at = static_cast<std::uint32_t>(own_.size());
+    own_.insert(own_.end(), group_.begin(), group_.end());
+    return at;
+  }
+  // The group in `group_` shared with the records before it that hold the
+  // same bytes, while its place repeats them, else kept in the record.
+  std::uint32_t Place(GroupColumn& column, std::pmr::memory_resource& arena, SharedGroups& shared) {
+    if (!column.shares) return Own();
+    ++column.groups;
+    const std::string_view bytes(reinterpret_cast<const char*>(group_.data()), group_.size());
+    if (column.last != kNone && lengths_[column.last] == bytes.size() &&
+        std::memcmp(shared[column.last], bytes.data(), bytes.size()) == 0) {
+      return column.last | kSharedGroup;
+    }
+    if (const auto found = groups_.find(bytes); found != groups_.end()) {
+      column.last = found->second;
+      return found->second | kSharedGroup;
+    }
+    // A place whose groups mostly differ (an order's own number and
+    // description) keeps them in the records.
+    if (++column.new_groups * 2 > column.groups && column.groups >= kShareTrial) {
+      column.shares = false;
+      return Own();
+    }
+    auto* copy = static_cast<std::byte*>(arena.allocate(bytes.size(), 1));
+    std::memcpy(copy, bytes.data(), bytes.size());
+    const auto index = static_cast<std::uint32_t>(shared.size());
+    shared.push_back(copy);
+    lengths_.resize(std::max(lengths_.size(), shared.size()));
+    lengths_[index] = static_cast<std::uint32_t>(bytes.size());
+    groups_.emplace(std::string_view(reinterpret_cast<const char*>(copy), bytes.size()), index);
+    column.last = index;
+    return index | kSharedGroup;
+  }
   [[gnu::always_inline]] void Add(PackedTag tag) {
     tags_[count_] = static_cast<std::uint8_t>(tag);
     offsets_[count_] = static_cast<std::uint32_t>(used_);
@@ -363,23 +458,36 @@ class PackedRecordBuilder {
   std::vector<Boxed> boxed_;
   std::size_t count_ = 0;  // values added to the record
 
-  // The texts this builder's records share, in the arena the records are
-  // written to: a builder serves one fetch into one arena.
+  // The record sealed: each group's word (an offset among `own_`, or a
+  // shared index), the groups it keeps itself, its size.
+  std::vector<std::uint32_t> places_;
+  std::vector<std::byte> own_;
+  std::vector<std::byte> group_;  // the group being placed
+  std::size_t size_ = 0;
+
+  // The texts and groups this builder's records share, in the arena the
+  // records are written to: a builder serves one fetch into one arena.
   std::unordered_map<std::string_view, const std::byte*> shared_;
+  std::unordered_map<std::string_view, std::uint32_t> groups_;
+  std::vector<std::uint32_t> lengths_;  // of the shared groups, by index
   struct NewShared {
     std::size_t index;
-    std::string_view text;  // the caller's, until WriteTo
+    std::string_view text;  // the caller's, until Seal
   };
   std::vector<NewShared> new_shared_;
-  // A column's texts seen, texts first seen, and whether they are shared.
+  // A column's texts seen, texts first seen, whether they are shared, and
+  // the text shared last.
   struct Column {
     std::uint32_t texts = 0;
     std::uint32_t new_texts = 0;
     bool shares = true;
+    const std::byte* last = nullptr;
   };
-  // Texts a column is shared for before its share of new ones is judged.
+  // Texts a column is shared for, or groups a place, before its share of
+  // new ones is judged.
   static constexpr std::uint32_t kShareTrial = 64;
   std::vector<Column> columns_;
+  std::vector<GroupColumn> group_columns_;
 };
 
 }  // namespace db::detail

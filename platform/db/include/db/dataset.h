@@ -334,7 +334,7 @@ class TDataSet {
   void SetFieldData(TField& field, const Variant& stored);
   const Variant& FieldData(const TField& field) const;
   // The value at `slot` of `row`, decoded into `scratch` when packed.
-  static const Variant& RowValue(const Row& row, int slot, Variant& scratch);
+  const Variant& RowValue(const Row& row, int slot, Variant& scratch) const;
   // Moves a packed row's values into its `values`, before it is written.
   void Unpack(Row& row) const;
   // Unpacks the row and computes its calculated fields.
@@ -398,6 +398,9 @@ class TDataSet {
   // The fetched records holding a long text or bytes: the ones DropStorage
   // destroys before the arena goes while `rows_use_heap_` is not set.
   std::vector<Row*> heap_rows_;
+  // The groups of values the packed records share (their bytes in the
+  // arena), by the index a record keeps.
+  std::vector<const std::byte*> shared_groups_;
   // Notes the record fetched last in `heap_rows_`.
   void NoteHeapRow();
   // Makes the record storage anew; DropStorage ends it (destroying only the
