@@ -101,6 +101,7 @@ void TDataSet::DropStorage() {
 
 TDataSet::Row::~Row() {
   if (packed != nullptr) detail::PackedRecord::DestroyBoxed(packed);
+  if (written != nullptr) written->~Written();
 }
 
 void TDataSet::AddPackedRow(detail::PackedRecordBuilder& builder) {
@@ -109,7 +110,7 @@ void TDataSet::AddPackedRow(detail::PackedRecordBuilder& builder) {
   // The fetch waits on its writes into the arena more than on its
   // instructions: the lines some records ahead are asked for now.
   for (std::size_t line = 0; line < 4; ++line) __builtin_prefetch(bytes + 1024 + 64 * line, 1);
-  Row& row = storage_->emplace_back(&arena_);
+  Row& row = storage_->emplace_back();
   row.id = next_id_++;
   rows_.push_back(&row);
   builder.WriteTo(bytes);
@@ -123,15 +124,16 @@ void TDataSet::Unpack(Row& row) const {
   rows_use_heap_ = true;
   const detail::PackedRecord record(row.packed, shared_groups_);
   const std::size_t width = record.Width();
-  row.values.clear();
-  row.values.reserve(width);
-  for (std::size_t i = 0; i < width; ++i) row.values.push_back(record.Value(i));
+  TRecordValues& values = WrittenOf(row).values;
+  values.clear();
+  values.reserve(width);
+  for (std::size_t i = 0; i < width; ++i) values.push_back(record.Value(i));
   detail::PackedRecord::DestroyBoxed(row.packed);
   row.packed = nullptr;
 }
 
 const Variant& TDataSet::RowValue(const Row& row, int slot, Variant& scratch) const {
-  if (row.packed == nullptr) return row.values[static_cast<std::size_t>(slot)];
+  if (row.packed == nullptr) return row.written->values[static_cast<std::size_t>(slot)];
   const detail::PackedRecord record(row.packed, shared_groups_);
   if (slot < 0 || static_cast<std::size_t>(slot) >= record.Width()) return kNullValue;
   record.Read(static_cast<std::size_t>(slot), scratch);
@@ -140,7 +142,7 @@ const Variant& TDataSet::RowValue(const Row& row, int slot, Variant& scratch) co
 
 void TDataSet::CalculateRecord(Row& row) {
   Unpack(row);
-  CalculateRow(row.values);
+  CalculateRow(WrittenOf(row).values);
 }
 
 void TDataSet::NoteHeapRow() {
@@ -275,7 +277,7 @@ const TDataSet::TRecordValues* TDataSet::ActiveValues(const Row** packed) const 
     *packed = row;
     return nullptr;
   }
-  return &row->values;
+  return row->written != nullptr ? &row->written->values : nullptr;
 }
 
 TDataSet::Row* TDataSet::DisplayRow() const {
@@ -291,9 +293,11 @@ Variant TDataSet::OriginalData(const TField& field) const {
     return Variant::Null();
   }
   Variant scratch;
-  const Variant& v = row->status == usUnmodified || row->original == nullptr
-                         ? RowValue(*row, field.slot_, scratch)
-                         : (*row->original)[static_cast<std::size_t>(field.slot_)];
+  const TRecordValues* original = row->status == usUnmodified || row->written == nullptr
+                                      ? nullptr
+                                      : row->written->original.get();
+  const Variant& v = original == nullptr ? RowValue(*row, field.slot_, scratch)
+                                         : (*original)[static_cast<std::size_t>(field.slot_)];
   return v.IsNullOrEmpty() ? Variant::Null() : v;
 }
 
@@ -367,16 +371,18 @@ void TDataSet::CalculateRow(TRecordValues& values) {
 void TDataSet::KeepOriginal(Row& row) const {
   Unpack(row);
   rows_use_heap_ = true;
-  row.original =
-      std::make_unique<TRecordValues>(row.values.begin(), row.values.begin() + data_slot_count_);
+  Row::Written& written = WrittenOf(row);
+  written.original = std::make_unique<TRecordValues>(written.values.begin(),
+                                                     written.values.begin() + data_slot_count_);
 }
 
 void TDataSet::RestoreOriginal(Row& row) {
   Unpack(row);
   rows_use_heap_ = true;
-  if (row.original != nullptr)
-    std::copy(row.original->begin(), row.original->end(), row.values.begin());
-  row.original.reset();
+  Row::Written& written = WrittenOf(row);
+  if (written.original != nullptr)
+    std::copy(written.original->begin(), written.original->end(), written.values.begin());
+  written.original.reset();
 }
 
 void TDataSet::ResetBlobFlags() {
@@ -722,11 +728,11 @@ void TDataSet::DoInsert(bool append) {
   CheckCanModify();
   Fire(BeforeInsert);
   Fire(BeforeScroll);
-  Row* raw = &storage_->emplace_back(&arena_);
+  Row* raw = &storage_->emplace_back();
   raw->id = next_id_++;
   raw->pending = true;
-  raw->values.assign(static_cast<std::size_t>(data_slot_count_ + calc_field_count_),
-                     Variant::Null());
+  WrittenOf(*raw).values.assign(static_cast<std::size_t>(data_slot_count_ + calc_field_count_),
+                                Variant::Null());
   Row* before = Current();
   insert_return_ = before;
   if (append || before == nullptr) {
@@ -739,7 +745,7 @@ void TDataSet::DoInsert(bool append) {
     view_.insert(view_.begin() + cur_, raw);
   }
   bof_ = eof_ = false;
-  edit_buffer_ = raw->values;
+  edit_buffer_ = raw->written->values;
   modified_ = false;
   SetState(dsInsert);
   try {
@@ -770,7 +776,7 @@ void TDataSet::Edit() {
   CheckOperation(
       [this] {
         Unpack(*Current());
-        edit_buffer_ = Current()->values;
+        edit_buffer_ = WrittenOf(*Current()).values;
       },
       OnEditError);
   modified_ = false;
@@ -804,7 +810,7 @@ void TDataSet::Post() {
           KeepOriginal(*row);
           row->status = usModified;
         }
-        row->values = edit_buffer_;
+        WrittenOf(*row).values = edit_buffer_;
       },
       OnPostError);
   FinishEdit();
@@ -1136,7 +1142,7 @@ void TDataSet::CommitUpdates() {
   deleted_count_ = 0;
   for (auto& r : rows_) {
     r->status = usUnmodified;
-    r->original.reset();
+    if (r->written != nullptr) r->written->original.reset();
   }
 }
 

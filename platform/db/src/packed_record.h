@@ -343,19 +343,19 @@ class PackedRecordBuilder {
     if (group_columns_.size() < groups) group_columns_.resize(groups);
     own_.clear();
     std::size_t boxed = 0;
+    const auto* payload = reinterpret_cast<const std::byte*>(payload_.data());
     for (std::size_t g = 0; g < groups; ++g) {
       const std::size_t first = g * kGroup;
       const std::size_t last = std::min(first + kGroup, count_);
-      group_.assign(kGroupTags, std::byte{0});
+      Group group{};
       for (std::size_t j = first; j < last; ++j) {
-        group_[(j - first) / 2] |= static_cast<std::byte>(tags_[j] << (4 * ((j - first) % 2)));
+        group.tags[(j - first) / 2] |= static_cast<std::byte>(tags_[j] << (4 * ((j - first) % 2)));
       }
-      const std::size_t end = last < count_ ? offsets_[last] : used_;
-      const auto* values = reinterpret_cast<const std::byte*>(payload_.data());
-      group_.insert(group_.end(), values + offsets_[first], values + end);
+      group.values = payload + offsets_[first];
+      group.size = (last < count_ ? offsets_[last] : used_) - offsets_[first];
       bool holds_boxed = false;
       for (; boxed < boxed_.size() && boxed_[boxed].index < last; ++boxed) holds_boxed = true;
-      places_[g] = holds_boxed ? Own() : Place(group_columns_[g], arena, shared);
+      places_[g] = holds_boxed ? Own(group) : Place(group, group_columns_[g], arena, shared);
     }
     size_ = 4 + 4 * groups + own_.size();
     return uses_heap;
@@ -395,23 +395,37 @@ class PackedRecordBuilder {
     return LoadPacked<std::uint32_t>(shared_text) == text.size() &&
            std::memcmp(shared_text + 4, text.data(), text.size()) == 0;
   }
-  // The group in `group_` kept in the record itself: its offset among the
-  // record's own groups.
-  std::uint32_t Own() {
+  // A group of the record being sealed: its tags and its values' bytes.
+  struct Group {
+    std::byte tags[kGroupTags];
+    const std::byte* values;
+    std::size_t size;
+    bool Is(const std::byte* stored, std::size_t stored_size) const {
+      return stored_size == kGroupTags + size && std::memcmp(stored, tags, kGroupTags) == 0 &&
+             std::memcmp(stored + kGroupTags, values, size) == 0;
+    }
+  };
+  // The group kept in the record itself: its offset among the record's own
+  // groups.
+  std::uint32_t Own(const Group& group) {
     const auto at = static_cast<std::uint32_t>(own_.size());
-    own_.insert(own_.end(), group_.begin(), group_.end());
+    own_.insert(own_.end(), group.tags, group.tags + kGroupTags);
+    own_.insert(own_.end(), group.values, group.values + group.size);
     return at;
   }
-  // The group in `group_` shared with the records before it that hold the
-  // same bytes, while its place repeats them, else kept in the record.
-  std::uint32_t Place(GroupColumn& column, std::pmr::memory_resource& arena, SharedGroups& shared) {
-    if (!column.shares) return Own();
+  // The group shared with the records before it that hold the same bytes,
+  // while its place repeats them, else kept in the record.
+  std::uint32_t Place(const Group& group, GroupColumn& column, std::pmr::memory_resource& arena,
+                      SharedGroups& shared) {
+    if (!column.shares) return Own(group);
     ++column.groups;
-    const std::string_view bytes(reinterpret_cast<const char*>(group_.data()), group_.size());
-    if (column.last != kNone && lengths_[column.last] == bytes.size() &&
-        std::memcmp(shared[column.last], bytes.data(), bytes.size()) == 0) {
+    // The group this place held in the record before, else any seen.
+    if (column.last != kNone && group.Is(shared[column.last], lengths_[column.last])) {
       return column.last | kSharedGroup;
     }
+    bytes_.assign(group.tags, group.tags + kGroupTags);
+    bytes_.insert(bytes_.end(), group.values, group.values + group.size);
+    const std::string_view bytes(reinterpret_cast<const char*>(bytes_.data()), bytes_.size());
     if (const auto found = groups_.find(bytes); found != groups_.end()) {
       column.last = found->second;
       return found->second | kSharedGroup;
@@ -420,7 +434,7 @@ class PackedRecordBuilder {
     // description) keeps them in the records.
     if (++column.new_groups * 2 > column.groups && column.groups >= kShareTrial) {
       column.shares = false;
-      return Own();
+      return Own(group);
     }
     auto* copy = static_cast<std::byte*>(arena.allocate(bytes.size(), 1));
     std::memcpy(copy, bytes.data(), bytes.size());
@@ -462,7 +476,7 @@ class PackedRecordBuilder {
   // shared index), the groups it keeps itself, its size.
   std::vector<std::uint32_t> places_;
   std::vector<std::byte> own_;
-  std::vector<std::byte> group_;  // the group being placed
+  std::vector<std::byte> bytes_;  // a group looked up among the shared
   std::size_t size_ = 0;
 
   // The texts and groups this builder's records share, in the arena the

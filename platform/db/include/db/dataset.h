@@ -293,23 +293,38 @@ class TDataSet {
  private:
   friend class TField;
   struct Row {
-    explicit Row(std::pmr::memory_resource* arena) : values(arena) {}
+    Row() = default;
     ~Row();
     Row(const Row&) = delete;
     Row& operator=(const Row&) = delete;
-    // Current data and calculated values, unless the record is packed.
-    TRecordValues values;
+    // What a record holds once it is written after the fetch (or added as
+    // values, as a client dataset's): its current data and calculated
+    // values, and the data values as fetched or last committed, kept once
+    // the record is changed or deleted in the cache.
+    struct Written {
+      explicit Written(std::pmr::memory_resource* arena) : values(arena) {}
+      TRecordValues values;
+      std::unique_ptr<TRecordValues> original;
+    };
     // The data values as fetched, packed in the arena (detail::PackedRecord),
-    // until the record is written or calculated: then they are in `values`.
+    // until the record is written or calculated: then they are in `written`.
     const std::byte* packed = nullptr;
-    // The data values as fetched or last committed, kept once the record
-    // is changed or deleted in the cache.
-    std::unique_ptr<TRecordValues> original;
+    // In the arena, made when first needed (WrittenOf); a record that is
+    // not packed has one.
+    Written* written = nullptr;
     std::uint64_t id = 0;
     TUpdateStatus status = usUnmodified;
     bool pending = false;  // inserted, not yet posted
   };
 
+  // The row's written part, made in the arena when it has none.
+  Row::Written& WrittenOf(Row& row) const {
+    if (row.written == nullptr) {
+      row.written = ::new (arena_.allocate(sizeof(Row::Written), alignof(Row::Written)))
+          Row::Written(&arena_);
+    }
+    return *row.written;
+  }
   // Buffers fields read and write: the values, or the packed row.
   const TRecordValues* ActiveValues(const Row** packed) const;
   // The slot `field` reads in this dataset's records, -1 when it is no
@@ -391,7 +406,8 @@ class TDataSet {
   // names the fetched ones that do (a long text).
   using Storage = std::pmr::deque<Row>;
   std::unique_ptr<std::pmr::memory_resource> block_cache_;
-  std::pmr::monotonic_buffer_resource arena_;
+  // Mutable: records are unpacked into it while they are read (const).
+  mutable std::pmr::monotonic_buffer_resource arena_;
   alignas(Storage) unsigned char storage_bytes_[sizeof(Storage)];
   Storage* storage_ = nullptr;
   mutable bool rows_use_heap_ = false;
@@ -440,11 +456,12 @@ class TDataSet {
 
 // Inline: the queries' fetch loops call it for every row.
 inline TDataSet::TRecordValues& TDataSet::NewFetchedRow(std::size_t width) {
-  Row& row = storage_->emplace_back(&arena_);
-  row.values.reserve(width);
+  Row& row = storage_->emplace_back();
+  TRecordValues& values = WrittenOf(row).values;
+  values.reserve(width);
   row.id = next_id_++;
   rows_.push_back(&row);
-  return row.values;
+  return values;
 }
 
 }  // namespace db
