@@ -234,7 +234,7 @@ TEST_F(QueryTest, FetchedValuesOfEveryKindReadBackThroughEditsAndTheCache) {
   EXPECT_EQ(row(), fetched);
   q->Close();
 
-  // A record of more than 64 KiB: its values' offsets take 32 bits.
+  // A record of more than 64 KiB.
   const std::string memo(70000, 'm');
   ins = NewQuery("UPDATE NAVIR.T SET OBS = :OBS, DATA = :DATA WHERE ID = 2");
   ins->ParamByName("OBS").SetAsMemo(memo);
@@ -245,7 +245,7 @@ TEST_F(QueryTest, FetchedValuesOfEveryKindReadBackThroughEditsAndTheCache) {
   EXPECT_EQ(row(), "2|Dois|2|06/05/2022|" + memo + "|<null>|");
 }
 
-// A fetched record's values are found by the offsets of groups of values
+// A fetched record's values are found by the places of groups of values
 // and the sizes of those before them in the group: every column of a
 // record of three groups, Nulls and texts of several lengths among them,
 // reads its own value in any order, a record of more than 64 KiB too.

@@ -350,7 +350,7 @@ class TDataSet {
   const Variant& FieldData(const TField& field) const;
   // The value at `slot` of `row`, decoded into `scratch` when packed.
   const Variant& RowValue(const Row& row, int slot, Variant& scratch) const;
-  // Moves a packed row's values into its `values`, before it is written.
+  // Moves a packed row's values into its written part, before it is written.
   void Unpack(Row& row) const;
   // Unpacks the row and computes its calculated fields.
   void CalculateRecord(Row& row);
