@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory_resource>
+#include <stdexcept>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -341,7 +342,7 @@ class PackedRecordBuilder {
     const std::size_t groups = GroupCount(count_);
     if (places_.size() < groups) places_.resize(groups);
     if (group_columns_.size() < groups) group_columns_.resize(groups);
-    own_.clear();
+    own_size_ = 0;
     std::size_t boxed = 0;
     const auto* payload = reinterpret_cast<const std::byte*>(payload_.data());
     for (std::size_t g = 0; g < groups; ++g) {
@@ -355,9 +356,12 @@ class PackedRecordBuilder {
       group.size = (last < count_ ? offsets_[last] : used_) - offsets_[first];
       bool holds_boxed = false;
       for (; boxed < boxed_.size() && boxed_[boxed].index < last; ++boxed) holds_boxed = true;
-      places_[g] = holds_boxed ? Own(group) : Place(group, group_columns_[g], arena, shared);
+      places_[g] = {group,
+                    holds_boxed ? Own(group) : Place(group, group_columns_[g], arena, shared)};
     }
-    size_ = 4 + 4 * groups + own_.size();
+    size_ = 4 + 4 * groups + own_size_;
+    // A group's offset has 31 bits.
+    if (size_ > ~kSharedGroup) throw std::length_error("a fetched record of 2 GiB or more");
     return uses_heap;
   }
   // The bytes of the record sealed last.
@@ -369,11 +373,17 @@ class PackedRecordBuilder {
     const std::size_t groups = GroupCount(count_);
     const std::size_t header = 4 + 4 * groups;
     for (std::size_t g = 0; g < groups; ++g) {
-      std::uint32_t word = places_[g];
-      if ((word & kSharedGroup) == 0) word += static_cast<std::uint32_t>(header);
+      const Placed& placed = places_[g];
+      std::uint32_t word = placed.word;
+      if ((word & kSharedGroup) == 0) {
+        std::byte* group = out + header + word;
+        std::memcpy(group, placed.group.tags, kGroupTags);
+        if (placed.group.size != 0)
+          std::memcpy(group + kGroupTags, placed.group.values, placed.group.size);
+        word += static_cast<std::uint32_t>(header);
+      }
       std::memcpy(out + 4 + 4 * g, &word, 4);
     }
-    if (!own_.empty()) std::memcpy(out + header, own_.data(), own_.size());
   }
 
  private:
@@ -408,9 +418,8 @@ class PackedRecordBuilder {
   // The group kept in the record itself: its offset among the record's own
   // groups.
   std::uint32_t Own(const Group& group) {
-    const auto at = static_cast<std::uint32_t>(own_.size());
-    own_.insert(own_.end(), group.tags, group.tags + kGroupTags);
-    own_.insert(own_.end(), group.values, group.values + group.size);
+    const auto at = static_cast<std::uint32_t>(own_size_);
+    own_size_ += kGroupTags + group.size;
     return at;
   }
   // The group shared with the records before it that hold the same bytes,
@@ -472,10 +481,15 @@ class PackedRecordBuilder {
   std::vector<Boxed> boxed_;
   std::size_t count_ = 0;  // values added to the record
 
-  // The record sealed: each group's word (an offset among `own_`, or a
-  // shared index), the groups it keeps itself, its size.
-  std::vector<std::uint32_t> places_;
-  std::vector<std::byte> own_;
+  // The record sealed: each group with its word (an offset among the
+  // groups the record holds itself, or a shared index), the bytes of the
+  // groups it holds itself, its size.
+  struct Placed {
+    Group group;
+    std::uint32_t word;
+  };
+  std::vector<Placed> places_;
+  std::size_t own_size_ = 0;
   std::vector<std::byte> bytes_;  // a group looked up among the shared
   std::size_t size_ = 0;
 
