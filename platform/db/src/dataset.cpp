@@ -3,6 +3,9 @@
 #include "db/dataset.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 #include "block_cache.h"
 #include "db/data_source.h"
@@ -622,6 +625,16 @@ TDataSet::FieldReader::FieldReader(const TDataSet& dataset, std::vector<const TF
     : dataset_(dataset), fields_(std::move(fields)) {
   slots_.reserve(fields_.size());
   for (const TField* field : fields_) slots_.push_back(dataset_.SlotOf(field));
+  text_bounds_.assign(fields_.size(), 0);
+  repeats_.assign(fields_.size(), Repeat{});
+  next_of_slot_.assign(fields_.size(), -1);
+  for (std::size_t i = fields_.size(); i-- > 0;) {
+    if (slots_[i] < 0) continue;
+    const auto slot = static_cast<std::size_t>(slots_[i]);
+    if (first_of_slot_.size() <= slot) first_of_slot_.resize(slot + 1, -1);
+    next_of_slot_[i] = first_of_slot_[slot];
+    first_of_slot_[slot] = static_cast<int>(i);
+  }
 }
 
 void TDataSet::FieldReader::Read(std::vector<Variant>& values) const {
@@ -642,6 +655,84 @@ void TDataSet::FieldReader::Read(std::vector<Variant>& values) const {
   const std::size_t width = record.Width();
   for (std::size_t i = 0; i < slots_.size(); ++i) {
     detail::ReadPackedValue(record, width, slots_[i], values[i]);
+  }
+}
+
+[[gnu::always_inline]] inline bool TDataSet::FieldReader::LeavesOut(std::size_t i, unsigned tag,
+                                                                    const std::byte* payload) {
+  using detail::PackedRecord;
+  using detail::PackedTag;
+  switch (static_cast<PackedTag>(tag)) {
+    case PackedTag::kSharedText:
+      payload = PackedRecord::Load<const std::byte*>(payload);
+      [[fallthrough]];
+    case PackedTag::kText:
+      return PackedRecord::Load<std::uint32_t>(payload) < text_bounds_[i];
+    case PackedTag::kDouble:
+    case PackedTag::kDate:
+    case PackedTag::kCurrency:
+    case PackedTag::kInt64:
+    case PackedTag::kInteger: {
+      Repeat& repeat = repeats_[i];
+      if (!repeat.skip) return false;
+      // The value's bytes (a 32-bit integer's 4), with its tag.
+      const auto bits = static_cast<PackedTag>(tag) == PackedTag::kInteger
+                            ? std::uint64_t{PackedRecord::Load<std::uint32_t>(payload)}
+                            : PackedRecord::Load<std::uint64_t>(payload);
+      if (repeat.tag == tag && repeat.bits == bits) return true;
+      repeat.tag = tag;
+      repeat.bits = bits;
+      return false;
+    }
+    default:
+      return false;
+  }
+}
+
+void TDataSet::FieldReader::ReadPresent(std::vector<Variant>& values,
+                                        std::vector<std::size_t>& present) {
+  if (values.size() != fields_.size()) values.resize(fields_.size());
+  present.clear();
+  const Row* packed = dataset_.validating_field_ == nullptr ? dataset_.PackedToRead() : nullptr;
+  if (packed == nullptr) {
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+      if (slots_[i] < 0) continue;
+      fields_[i]->GetValue(values[i]);
+      if (values[i].IsNull()) continue;
+      repeats_[i].tag = 0;  // a repeat of no packed value
+      present.push_back(i);
+    }
+    return;
+  }
+  const detail::PackedRecord record(packed->packed, dataset_.shared_groups_);
+  const std::size_t width = std::min(record.Width(), first_of_slot_.size());
+  // A group's tags, two a byte, in one load: a tag above kNull (its bits 1
+  // to 3) is a value; a group's unused tags are Empty.
+  static_assert(static_cast<unsigned>(detail::PackedTag::kEmpty) == 0 &&
+                static_cast<unsigned>(detail::PackedTag::kNull) == 1);
+  static_assert(std::endian::native == std::endian::little);
+  static_assert(detail::kGroupTags == sizeof(std::uint32_t));
+  for (std::size_t group = 0; group * detail::kGroup < width; ++group) {
+    const std::byte* tags = record.Group(group);
+    std::uint32_t word = 0;
+    std::memcpy(&word, tags, sizeof word);
+    std::uint32_t values_here = word & 0xEEEEEEEEu;
+    // The values' payloads are walked along with them: a Null has none.
+    const std::byte* payload = tags + detail::kGroupTags;
+    while (values_here != 0) {
+      const int shift = std::countr_zero(values_here) & ~3;
+      values_here &= ~(std::uint32_t{0xF} << shift);
+      const std::size_t slot = group * detail::kGroup + static_cast<std::size_t>(shift / 4);
+      if (slot >= width) break;
+      const auto tag = static_cast<detail::PackedTag>((word >> shift) & 0xF);
+      for (int i = first_of_slot_[slot]; i >= 0; i = next_of_slot_[static_cast<std::size_t>(i)]) {
+        const auto at = static_cast<std::size_t>(i);
+        if (LeavesOut(at, static_cast<unsigned>(tag), payload)) continue;
+        detail::PackedRecord::Decode(tag, payload, values[at]);
+        present.push_back(at);
+      }
+      payload = detail::PackedRecord::After(tag, payload);
+    }
   }
 }
 

@@ -146,10 +146,12 @@ void TField::GetValue(Variant& value) const {
   value = v.IsNullOrEmpty() ? kNull : v;
 }
 
+bool TField::IsTextField() const { return typeid(*this) == typeid(TStringField); }
+
 void TField::GetDisplayText(const Variant& value, std::string& text) const {
   if (value.IsNullOrEmpty()) {
     text.clear();
-  } else if (value.Type() == rtl::varUString && typeid(*this) == typeid(TStringField)) {
+  } else if (value.Type() == rtl::varUString && IsTextField()) {
     // A text field shows its text: copied over `text`, keeping its memory.
     text.assign(value.RawText());
   } else {

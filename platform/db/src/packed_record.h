@@ -115,7 +115,10 @@ class PackedRecord {
     const std::size_t j = i % kGroup;
     const std::byte* p = group + kGroupTags;
     for (std::size_t k = 0; k < j; ++k) p += PackedSize(GroupTag(group, k), p);
-    const PackedTag tag = GroupTag(group, j);
+    Decode(GroupTag(group, j), p, out);
+  }
+  // Writes the value of `tag` whose payload is at `p` over `out`.
+  static void Decode(PackedTag tag, const std::byte* p, Variant& out) {
     switch (tag) {
       case PackedTag::kEmpty:
         out = Variant();
@@ -168,6 +171,20 @@ class PackedRecord {
     Read(i, v);
     return v;
   }
+  // Group `g` (values kGroup * g on): its kGroupTags bytes of tags, then
+  // the payloads of its values, each after those before it.
+  const std::byte* Group(std::size_t g) const {
+    const auto word = LoadPacked<std::uint32_t>(data_ + 4 + 4 * g);
+    return (word & kSharedGroup) != 0 ? shared_[word & ~kSharedGroup] : data_ + word;
+  }
+  // The payload after that of a value of `tag` at `p`.
+  static const std::byte* After(PackedTag tag, const std::byte* p) {
+    return p + PackedSize(tag, p);
+  }
+  template <typename T>
+  static T Load(const std::byte* p) {
+    return LoadPacked<T>(p);
+  }
   // Destroys the boxed values of the record at `data` (their memory is the
   // arena's); they are all in the groups the record holds itself.
   static void DestroyBoxed(const std::byte* data) {
@@ -186,11 +203,6 @@ class PackedRecord {
   }
 
  private:
-  const std::byte* Group(std::size_t g) const {
-    const auto word = LoadPacked<std::uint32_t>(data_ + 4 + 4 * g);
-    return (word & kSharedGroup) != 0 ? shared_[word & ~kSharedGroup] : data_ + word;
-  }
-
   const std::byte* data_;
   const SharedGroups& shared_;
 };

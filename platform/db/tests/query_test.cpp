@@ -1,7 +1,10 @@
 // The first generation's query: params from the statement, binds of each
 // type, the field types of the column descriptions, statement changes,
 // ExecSQL, and a master-detail pair.
+#include <algorithm>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "engine_fixture.h"
 #include "rtl/datetime.h"
@@ -478,6 +481,78 @@ TEST_F(QueryTest, RecordsSharingGroupsOfValuesReadTheirOwnThroughEdits) {
     q->First();
     for (int id = 1; !q->Eof(); ++id, q->Next()) expect_record(id);
     q->Close();
+  }
+}
+
+// A reader of every record given only the values that are not Null gets
+// them as Read gets them (a field listed twice at both places), and leaves
+// out, where asked, the texts no longer than a bound and the numbers the
+// same as the last one it gave, a Null between them or not; in records of
+// 5, 11 and 23 values (their tags read byte by byte, as the 8 bytes that
+// end with them, and in two words).
+TEST_F(QueryTest, AReaderOfThePresentValuesGivesWhatReadGives) {
+  host->Execute("DELETE FROM NAVIR.T");
+  auto ins = NewQuery("INSERT INTO NAVIR.T (ID, NOME, VALOR) VALUES (:ID, :NOME, :VALOR)");
+  for (int id = 1; id <= 24; ++id) {
+    ins->ParamByName("ID").SetAsInteger(id);
+    ins->ParamByName("NOME").SetValue(id % 4 == 0 ? Variant::Null()
+                                                  : Variant(id == 7 ? "Porto de Santos" : "ab"));
+    ins->ParamByName("VALOR").SetValue(id % 5 == 0 ? Variant::Null()
+                                                   : Variant(id < 12    ? 3.5
+                                                             : id == 13 ? 3.5
+                                                                        : id));
+    ins->ExecSQL();
+  }
+  for (const int extra : {0, 6, 18}) {
+    std::string sql = "SELECT VALOR, ID, DATA, NOME";
+    for (int k = 0; k < extra; ++k) {
+      sql += k % 2 == 0 ? ", ID AS I" + std::to_string(k) : ", DATA AS D" + std::to_string(k);
+    }
+    auto q = NewQuery(sql + ", VALOR AS ULTIMO FROM NAVIR.T ORDER BY ID");
+    q->Open();
+    TField& nome = q->FieldByName("NOME");
+    const std::vector<const TField*> fields = {&nome,   &q->FieldByName("VALOR"),
+                                               &nome,   &q->FieldByName("DATA"),
+                                               nullptr, &q->FieldByName("ULTIMO")};
+    const TDataSet::FieldReader all(*q, fields);
+    TDataSet::FieldReader present(*q, fields);
+    TDataSet::FieldReader skipping(*q, fields);
+    skipping.SkipTextsUpTo(0, 2);
+    skipping.SkipRepeats(1);
+    skipping.SkipRepeats(5);
+    std::vector<Variant> values, read, skipped, last(fields.size());
+    std::vector<std::size_t> given, given_skipping;
+    int records = 0;
+    q->ForEachRecord([&] {
+      ++records;
+      all.Read(values);
+      present.ReadPresent(read, given);
+      std::vector<std::size_t> expected;
+      for (std::size_t i = 0; i < values.size(); ++i) {
+        if (!values[i].IsNull()) expected.push_back(i);
+      }
+      std::vector<std::size_t> sorted = given;
+      std::sort(sorted.begin(), sorted.end());
+      ASSERT_EQ(sorted, expected) << extra << " " << records;
+      for (const std::size_t i : given) EXPECT_EQ(read[i], values[i]) << records << " " << i;
+
+      skipping.ReadPresent(skipped, given_skipping);
+      expected.clear();
+      for (const std::size_t i : sorted) {
+        if (i == 0 && values[0].AsString().size() <= 2) continue;
+        if (i == 1 || i == 5) {
+          if (values[i] == last[i]) continue;
+          last[i] = values[i];
+        }
+        expected.push_back(i);
+      }
+      std::sort(given_skipping.begin(), given_skipping.end());
+      ASSERT_EQ(given_skipping, expected) << extra << " " << records;
+      for (const std::size_t i : given_skipping) EXPECT_EQ(skipped[i], values[i]) << records;
+    });
+    EXPECT_EQ(records, 24);
+    // 3.5 given once before 12, and again at 13 after 12.
+    EXPECT_EQ(last[5].AsDouble(), 24);
   }
 }
 

@@ -190,6 +190,21 @@ ColumnInfo ColumnFromDesc(const ColumnDesc& d) {
   return col;
 }
 
+// `env` with stored functions refused: Oracle takes none in a column's
+// DEFAULT or in a CHECK, which it evaluates at every write by itself.
+TranslateEnv WithoutStoredFunctions(TranslateEnv env, bool in_check) {
+  env.stored_function = [found = std::move(env.stored_function), in_check](
+                            const sql::Name& name, const std::vector<std::string>& args,
+                            const std::vector<std::string>& arg_names)
+      -> std::optional<std::pair<std::string, ColumnDesc>> {
+    if (found && found(name, args, arg_names)) {
+      throw ora::StoredFunctionNotAllowed(name, in_check);
+    }
+    return std::nullopt;
+  };
+  return env;
+}
+
 void CreateTable(Connection::Impl& c, const Prepared& p) {
   const sql::Statement& st = p.ast;
   auto [schema, name] = ObjectName(c, st.object);
@@ -204,14 +219,24 @@ void CreateTable(Connection::Impl& c, const Prepared& p) {
     as_query = TranslateQuery(*st.query, env);
     for (const ColumnDesc& d : as_query.columns) table.columns.push_back(ColumnFromDesc(d));
   }
+  TranslateEnv default_env = WithoutStoredFunctions(c.Env(p, {}), false);
   for (const sql::ColumnDef& def : st.column_defs) {
     if (table.FindColumn(def.name) >= 0) throw ora::DuplicateColumn();
-    if (!def.default_text.empty()) sql::ParseExpression(def.default_text);
+    if (!def.default_text.empty()) {
+      sql::ExprPtr e = sql::ParseExpression(def.default_text);
+      // A stored function is refused here; the rest of what a default reads
+      // is checked where an INSERT takes it.
+      try {
+        TranslateTableExpr(*e, table, default_env);
+      } catch (const OraError& error) {
+        if (error.Code() == 4044) throw;
+      }
+    }
     table.columns.push_back(ColumnFromSpec(def));
   }
   std::vector<ConstraintInfo> constraints;
   std::vector<std::string> sqlite_constraints;
-  TranslateEnv env = c.Env(p, {});
+  TranslateEnv env = WithoutStoredFunctions(c.Env(p, {}), true);
   for (const sql::ConstraintDef& def : st.constraints) {
     ConstraintInfo k;
     k.schema = schema;

@@ -105,6 +105,7 @@ constexpr OraText kTexts[] = {
     {4006, "START WITH cannot be less than MINVALUE"},
     {4008, "START WITH cannot be more than MAXVALUE"},
     {4010, "the number of values to CACHE must be greater than 1"},
+    {4044, "procedure, function, package, or type is not allowed here"},
     {4076, "invalid NEW or OLD specification"},
     {4077, "WHEN clause cannot be used with table level triggers"},
     {4082, "NEW or OLD references not allowed in table level triggers"},
@@ -289,6 +290,12 @@ OraError NoMatchingKey() { return ByCode(2270); }
 OraError ReferencedByForeignKeys() { return ByCode(2449); }
 OraError ObjectNotFound(std::string_view name) {
   return OraError(4043, "object " + std::string(name) + " does not exist");
+}
+OraError StoredFunctionNotAllowed(const std::vector<std::string>& name, bool in_check) {
+  if (!in_check) return ByCode(4044);
+  std::string shown;
+  for (std::size_t i = 0; i < name.size(); ++i) shown += (i ? "\".\"" : "") + name[i];
+  return InvalidIdentifier(shown);
 }
 OraError SequenceIncrementZero() { return ByCode(4002); }
 OraError SequenceMinNotBelowMax() { return ByCode(4004); }

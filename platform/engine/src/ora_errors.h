@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/errors.h"
 
@@ -110,6 +111,9 @@ OraError UserDoesNotExist();                        // ORA-01435
 OraError UserExists(std::string_view user);         // ORA-01920
 OraError RoleExists(std::string_view role);         // ORA-01921
 OraError CascadeRequired(std::string_view user);    // ORA-01922
+// A stored function (its name's parts) in a column's DEFAULT, ORA-04044, or
+// in a CHECK, where Oracle reads it as no name of the table: ORA-00904.
+OraError StoredFunctionNotAllowed(const std::vector<std::string>& name, bool in_check);
 
 // --- sessions, transactions and the database
 OraError ResourceBusy();                                    // ORA-00054

@@ -457,6 +457,16 @@ TEST_F(ServerBackend, StoredFunctionsCalledFromSqlRunInTheEngine) {
   // A name that is neither a column nor a stored function.
   EXPECT_EQ("ORA-00904: \"SYSTEM\".\"NADA\": invalid identifier",
             ErrorOf(*main_, "SELECT SYSTEM.NADA FROM DUAL"));
+  // CREATE TABLE … AS answers its calls before it makes the table; in a
+  // transaction it commits the work before it, as DDL does, and the
+  // transaction goes on.
+  main_->StartTransaction();
+  main_->Execute("INSERT INTO SYSTEM.T VALUES (5, 10)");
+  main_->Execute("CREATE TABLE SYSTEM.C AS SELECT ID, SYSTEM.DOBRO(V) D FROM SYSTEM.T");
+  main_->Execute("INSERT INTO SYSTEM.C VALUES (6, SYSTEM.DOBRO(6))");
+  main_->Rollback();
+  EXPECT_EQ(60, Number(*main_, "SELECT SUM(D) FROM SYSTEM.C"));  // 2 * (2 + 4 + 6 + 8 + 10)
+  EXPECT_EQ(5, Number(*main_, "SELECT COUNT(*) FROM SYSTEM.T"));
 }
 
 // DML on a table with row triggers runs row by row on the server: the new

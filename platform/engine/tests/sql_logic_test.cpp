@@ -13,7 +13,7 @@
 //   describe                          the column descriptions of a query:
 //   SELECT ...                        name, type(size | precision,scale),
 //   ----                               NULL / NOT NULL, origin
-//   NOME	VARCHAR2(10)	NULL	NAVIR.T.NOME
+//   NOME	VARCHAR2(10)	NULL	NAVIR.T.NOME   (a RAW(4) column: BLOB(4))
 //   now 15/12/2026 10:00:00           sets the server clock
 //   connection NAME                   further records run on connection NAME
 //                                     (opened on the same file when new)
@@ -42,8 +42,9 @@ std::string DescribeColumn(const engine::ColumnDesc& d) {
     } else if (d.scale != -127) {
       type += "(*," + std::to_string(d.scale) + ")";
     }
-  } else if (d.type == engine::OraType::kVarchar2 || d.type == engine::OraType::kChar) {
-    type += "(" + std::to_string(d.size) + ")";
+  } else if (d.type == engine::OraType::kVarchar2 || d.type == engine::OraType::kChar ||
+             (d.type == engine::OraType::kBlob && d.size != 4000)) {
+    type += "(" + std::to_string(d.size) + ")";  // a RAW(n) is a BLOB of n bytes
   }
   std::string origin =
       d.column_name.empty() ? "-" : d.schema_name + "." + d.table_name + "." + d.column_name;
@@ -94,7 +95,8 @@ const std::set<std::string>& ServerScripts() {
       "literals",       "nulls",          "numbers",
       "oracle_checks",  "queries",        "raw",
       "raw_plsql",      "recursive_with", "recursive_with_plsql",
-      "row_triggers",   "statements",     "triggers"};
+      "row_triggers",   "statements",     "stored_calls",
+      "triggers"};
   return scripts;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -69,6 +70,20 @@ std::string FixedText(const FloatDigits& d, int decimals, bool thousands,
 
 std::string SignedText(const FloatDigits& d, std::string body) {
   return d.negative && !d.digits.empty() ? "-" + body : body;
+}
+
+// The general text of a whole number of at most `precision` digits (and
+// at most 15, held exactly) written at `out`: its integer's digits, signed,
+// since such a value is neither rounded nor written with an exponent. The
+// text's end, or nullptr for any other value (a fraction, more digits, not
+// finite).
+char* WholeGeneralText(double value, int precision, char (&out)[24]) {
+  static constexpr double kLimits[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  if (!(std::fabs(value) < kLimits[std::clamp(precision, 0, 15)])) return nullptr;
+  const auto whole = static_cast<std::int64_t>(value);
+  if (static_cast<double>(whole) != value) return nullptr;
+  return std::to_chars(out, out + sizeof out, whole).ptr;
 }
 
 std::string GeneralText(const FloatDigits& d, int precision, int exponent_digits,
@@ -323,6 +338,8 @@ std::string FloatToStrF(double value, TFloatFormat format, int precision, int di
   precision = std::clamp(precision, 1, detail::kMaxPrecision);
   switch (format) {
     case TFloatFormat::General: {
+      char whole[24];
+      if (char* end = WholeGeneralText(value, precision, whole)) return std::string(whole, end);
       FloatDigits d = detail::FloatToDecimal(value, precision, 9999);
       if (d.nan || d.infinite) return detail::SpecialText(d);
       return GeneralText(d, precision, std::clamp(digits, 0, 4), s);
@@ -359,7 +376,12 @@ std::string FloatToStr(double value, const TFormatSettings& settings) {
   return FloatToStrF(value, TFloatFormat::General, 15, 0, settings);
 }
 
-std::string FloatToStr(double value) { return FloatToStr(value, FormatSettings()); }
+std::string FloatToStr(double value) {
+  // A whole number's text needs no settings.
+  char whole[24];
+  if (char* end = WholeGeneralText(value, 15, whole)) return std::string(whole, end);
+  return FloatToStr(value, FormatSettings());
+}
 
 std::string FormatFloat(std::string_view mask, double value, const TFormatSettings& s) {
   if (std::isnan(value) || std::isinf(value)) {

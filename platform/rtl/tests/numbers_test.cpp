@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <limits>
+#include <random>
+#include <string>
 
 #include "rtl/exceptions.h"
 
@@ -108,6 +113,66 @@ TEST_F(Numbers, FloatToStrIsTheGeneralFormat) {
   for (const Case& c : cases) EXPECT_EQ(FloatToStr(c.value), c.expected) << c.value;
   EXPECT_EQ(FloatToStr(std::numeric_limits<double>::quiet_NaN()), "NAN");
   EXPECT_EQ(FloatToStr(-std::numeric_limits<double>::infinity()), "-INF");
+}
+
+// Whole numbers, the keys and codes a grid shows most, around the limits
+// of the precision: no more digits than the precision gives the integer's
+// digits, one more rounds and takes an exponent.
+TEST_F(Numbers, FloatToStrOfWholeNumbersAroundThePrecision) {
+  struct Case {
+    double value;
+    int precision;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {1, 15, "1"},
+      {-1, 15, "-1"},
+      {-0.0, 15, "0"},
+      {120009, 15, "120009"},
+      {-120009, 15, "-120009"},
+      {999999999999999, 15, "999999999999999"},
+      {-999999999999999, 15, "-999999999999999"},
+      {1e15, 15, "1E15"},
+      {-1e15, 15, "-1E15"},
+      {1234567890123456, 15, "1,23456789012346E15"},
+      {9007199254740992, 15, "9,00719925474099E15"},
+      {1e20, 15, "1E20"},
+      // Not whole: rounded to the precision, carrying into the next power.
+      {999999999999999.5, 15, "1E15"},
+      {120009.5, 15, "120009,5"},
+      {-0.5, 15, "-0,5"},
+      {9999, 4, "9999"},
+      {-9999, 4, "-9999"},
+      {10000, 4, "1E4"},
+      {12345, 4, "1,235E4"},
+      {-12345, 4, "-1,235E4"},
+      {99995, 4, "1E5"},
+      {7, 1, "7"},
+      {10, 1, "1E1"},
+      {1234567890123456, 16, "1234567890123456"},
+      {123456789012345678.0, 18, "123456789012345680"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FloatToStrF(c.value, TFloatFormat::General, c.precision, 0), c.expected)
+        << c.value << " precision " << c.precision;
+  }
+  // Random whole numbers below 10^15: the digits printf gives, and an
+  // exponent once the precision is one digit short.
+  std::mt19937_64 random(20261217);
+  std::uniform_int_distribution<std::int64_t> whole(-999999999999999, 999999999999999);
+  for (int i = 0; i < 20000; ++i) {
+    const auto value = static_cast<double>(whole(random) >> (i % 48));
+    char printed[32];
+    std::snprintf(printed, sizeof printed, "%.0f", value);
+    ASSERT_EQ(FloatToStr(value), printed);
+    const int digits = static_cast<int>(std::strlen(printed)) - (value < 0 ? 1 : 0);
+    ASSERT_EQ(FloatToStrF(value, TFloatFormat::General, digits, 0), printed);
+    if (digits > 1) {
+      ASSERT_NE(FloatToStrF(value, TFloatFormat::General, digits - 1, 0).find('E'),
+                std::string::npos)
+          << printed;
+    }
+  }
 }
 
 TEST_F(Numbers, FloatToStrFFixedAndExponent) {

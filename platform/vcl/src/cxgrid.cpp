@@ -984,25 +984,56 @@ void TcxGridDBTableView::ApplyBestFit() {
     // with its controls disabled, its records then none of those listed).
     std::vector<const db::TField*> fields;
     for (const Fit& fit : fits) fields.push_back(ds->FindField(data.fields[fit.slot]));
-    const db::TDataSet::FieldReader reader(*ds, fields);
+    db::TDataSet::FieldReader reader(*ds, fields);
+    // A field with an OnGetText handler may show a text for a Null: with
+    // one, every cell is read; without, only the values that are not Null,
+    // and of those neither a number or date repeated from the record read
+    // before it (whose text was measured) nor a text shown as it is that
+    // is no longer in bytes than its column's widest in characters.
+    const bool null_texts = std::any_of(fields.begin(), fields.end(), [](const db::TField* field) {
+      return field != nullptr && field->OnGetText;
+    });
+    std::vector<char> own_texts(fits.size(), 0);
     std::vector<TcxVariant> values;
+    std::vector<std::size_t> cells;
+    for (std::size_t f = 0; f < fits.size(); ++f) {
+      if (null_texts) {
+        cells.push_back(f);
+      } else if (fields[f] != nullptr) {
+        reader.SkipRepeats(f);
+        if (fits[f].texto && fields[f]->ShowsTextItself()) {
+          own_texts[f] = 1;
+          reader.SkipTextsUpTo(f, fits[f].chars);
+        }
+      }
+    }
     std::size_t at = 0;
     ds->ForEachRecord([&] {
       const std::size_t i = at++;
       if (i >= pending.size() || pending[i] == 0 || ds->GetBookmark() != data.Mark(i)) return;
       pending[i] = 0;
-      reader.Read(values);
-      for (std::size_t f = 0; f < fits.size(); ++f) {
+      if (null_texts) {
+        reader.Read(values);
+      } else {
+        reader.ReadPresent(values, cells);
+      }
+      for (const std::size_t f : cells) {
         const db::TField* field = fields[f];
         const TcxVariant& value = values[f];
         // No field or a Null shows nothing; a value equal to the last one
-        // measured shows the same text.
+        // measured shows the same text (compared here after Read;
+        // ReadPresent leaves a packed one out itself).
         if (field == nullptr || (value.IsNull() && !field->OnGetText)) continue;
         Fit& fit = fits[f];
-        if (detail::SameText(*field, value, fit.last)) continue;
+        if (own_texts[f] != 0 && value.Type() == rtl::varUString) {
+          widen(fit.chars, value.RawText());
+          reader.SkipTextsUpTo(f, fit.chars);
+          continue;
+        }
+        if (null_texts && detail::SameText(*field, value, fit.last)) continue;
         field->GetDisplayText(value, fit.text);
         measure(fit, value, fit.text);
-        if (!value.IsText()) fit.last = value;
+        if (null_texts && !value.IsText()) fit.last = value;
       }
     });
   }

@@ -10,11 +10,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "db_test_support.h"
+#include "rtl/utf8.h"
 #include "vcl/cxeditors.h"
 #include "vcl/cxlocalizer.h"
 #include "vcl/errors.h"
@@ -866,6 +870,60 @@ TEST_F(GridPack, UpperCaseAndDateColumnsAndGroupsAlwaysExpanded) {
   cnt->FullCollapse();
   EXPECT_TRUE(cnt->Records(0)->Expanded());
   EXPECT_EQ(cnt->RecordCount(), 6);
+}
+
+// The best fit over records mostly Null, as an outer join gives them: a
+// column all Null keeps its caption's width, a text late among Nulls
+// widens its column (a later one of as many bytes as that width, or fewer,
+// cannot), and a number repeated over Nulls and then a longer one are
+// measured; the widths are those of the texts the rows then show.
+TEST_F(GridPack, BestFitOverNullsRepeatsAndLateTexts) {
+  Exec(
+      "CREATE TABLE NAVIR.ESPARSO (ID NUMBER PRIMARY KEY, VAZIO VARCHAR2(20), "
+      "RARO VARCHAR2(30), CODIGO NUMBER)");
+  for (int id = 1; id <= 40; ++id) {
+    std::string raro = "NULL";
+    if (id == 5) raro = "'ÁÉÍÓÚáéíóú'";    // 10 characters, 20 bytes
+    if (id == 20) raro = "'ABCDEFGHIJK'";  // 11
+    if (id == 25) raro = "'ABCDEFGHIJ'";   // 10: no wider
+    if (id == 30) raro = "'ÇÇÇÇÇÇ'";       // 6 characters, 12 bytes
+    const std::string codigo = id == 40 ? "-123456" : (id % 3 == 0 ? "NULL" : "7");
+    Exec("INSERT INTO NAVIR.ESPARSO VALUES (" + std::to_string(id) + ", NULL, " + raro + ", " +
+         codigo + ")");
+  }
+  db::TQuery& esparso = Query("SELECT * FROM NAVIR.ESPARSO ORDER BY ID");
+  esparso.Open();
+  db::TDataSource source;
+  source.SetDataSet(&esparso);
+  inv->DeleteColumn(inv->Columns(0));
+  inv->SetDataSource(&source);
+  const char* names[][2] = {{"VAZIO", "Vazio"}, {"RARO", "Raro"}, {"CODIGO", "Cod"}};
+  for (const auto& name : names) {
+    TcxGridDBColumn* column = inv->CreateColumn(std::string("DTVInvoice") + name[0]);
+    column->SetFieldName(name[0]);
+    column->SetCaption(name[1]);
+  }
+  const auto width = [](std::size_t chars) {
+    return static_cast<int>(chars) * TcxGridDBTableView::kCharWidth +
+           TcxGridDBTableView::kCellPadding;
+  };
+  inv->ApplyBestFit();
+  EXPECT_EQ(inv->Columns(0)->Width(), width(5));  // "Vazio"
+  EXPECT_EQ(inv->Columns(1)->Width(), width(11));
+  EXPECT_EQ(inv->Columns(2)->Width(), width(7));  // "-123456"
+  // The texts shown, each column's widest.
+  std::vector<std::size_t> widest = {5, 4, 3};
+  ASSERT_EQ(inv->RecordCount(), 40);
+  for (int i = 0; i < inv->RecordCount(); ++i) {
+    for (int c = 0; c < 3; ++c) {
+      widest[c] = std::max(widest[c], rtl::Utf8Length(inv->Records(i)->DisplayTexts(c)));
+    }
+  }
+  EXPECT_EQ(widest, (std::vector<std::size_t>{5, 11, 7}));
+  EXPECT_EQ(inv->Records(4)->DisplayTexts(1), "ÁÉÍÓÚáéíóú");
+  EXPECT_EQ(inv->Records(3)->DisplayTexts(2), "7");
+  EXPECT_EQ(inv->Records(2)->DisplayTexts(2), "");
+  inv->SetDataSource(&ds_invoice);
 }
 
 TEST_F(GridPack, BestFitSizesTheVisibleColumnsToTheirTexts) {

@@ -139,11 +139,42 @@ class TDataSet {
     // The values over `values` (resized to match); Null for a nullptr
     // field or another dataset's.
     void Read(std::vector<Variant>& values) const;
+    // As Read for the values that are not Null: those over `values`, their
+    // indices over `present` (in the order of the record's values). At any
+    // other index `values` holds no value of this record. A packed
+    // record's Nulls are skipped by their tags, sixteen at a time (the
+    // outer joins' cells, most of a search's, cost nearly nothing), and
+    // so are the values the calls below leave out.
+    void ReadPresent(std::vector<Variant>& values, std::vector<std::size_t>& present);
+    // Leaves out of ReadPresent the packed texts of field `i` of at most
+    // `bytes` bytes (a reader after longer ones only).
+    void SkipTextsUpTo(std::size_t i, std::size_t bytes) { text_bounds_[i] = bytes + 1; }
+    // Leaves out of ReadPresent a packed number or date of field `i` that
+    // is, bit for bit, the last one it gave at `i` (a reader to whom a
+    // value repeated is the same as the last).
+    void SkipRepeats(std::size_t i) { repeats_[i].skip = true; }
 
    private:
+    // Whether ReadPresent leaves out the packed value of `tag` at
+    // `payload` for field `i`.
+    bool LeavesOut(std::size_t i, unsigned tag, const std::byte* payload);
+
     const TDataSet& dataset_;
     std::vector<const TField*> fields_;
     std::vector<int> slots_;  // the data slot read, -1 for none
+    // The fields reading a slot: the first one's index by slot, the next
+    // one's by field index (-1 ends).
+    std::vector<int> first_of_slot_;
+    std::vector<int> next_of_slot_;
+    // By field: one more than the longest text left out (0 for none), and
+    // the last number or date given.
+    std::vector<std::size_t> text_bounds_;
+    struct Repeat {
+      bool skip = false;
+      unsigned tag = 0;  // 0 (Empty) before the first
+      std::uint64_t bits = 0;
+    };
+    std::vector<Repeat> repeats_;
   };
   bool Eof() const { return eof_; }
   bool Bof() const { return bof_; }

@@ -116,6 +116,9 @@ class TField {
   // since an OnGetText handler reads the field itself.
   void GetValue(Variant& value) const;
   void GetDisplayText(const Variant& value, std::string& text) const;
+  // Whether the display text of a text value (varUString) is the text
+  // itself: a text field without an OnGetText handler.
+  bool ShowsTextItself() const { return !OnGetText && IsTextField(); }
 
   bool IsBlob() const { return data_type_ == ftBlob || data_type_ == ftMemo; }
   // Moves the focus to the control bound to this field (through the
@@ -145,6 +148,8 @@ class TField {
 
  private:
   friend class TDataSet;
+  // A TStringField itself, whose display text of a text is the text.
+  bool IsTextField() const;
   std::string field_name_;
   TFieldType data_type_;
   TFieldKind field_kind_ = fkData;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <span>
 
 #include "functions/internal.h"
 #include "ora_errors.h"
@@ -188,7 +189,9 @@ class Writer {
     std::string schema, table;
   };
   Targets insert_targets_;
-  std::string Merge(const sql::MergeStmt& m);
+  // MERGE; `probe` is set to a query that makes the same calls of stored
+  // functions on the same rows and writes nothing (Text::probe).
+  std::string Merge(const sql::MergeStmt& m, std::string* probe);
   // The session's NLS_DATE_FORMAT as a server format.
   // `parse`: for reading a text (to_timestamp), else for writing one.
   std::string NlsMask(bool parse) const {
@@ -225,9 +228,10 @@ class Writer {
   // a number is read as a number, a text meeting a date as a date.
   void Coerce(Tx& a, Tx& b) const;
   std::string Mask(const Tx& format, bool parse) const;
-  // TO_CHAR(number, format) with D and G as `decimal` and `group`.
-  std::string NumberText(const std::string& number, const Tx& format, char decimal,
-                         char group) const;
+  // TO_CHAR(number, format) with D and G as the two characters `chars` (a
+  // literal).
+  std::string NumberText(const std::string& number, const Tx& format,
+                         const std::string& chars) const;
   // TO_DATE(text, format): `format` is Oracle's model (as SQL); the text is
   // checked against it first (ost.date_check) so that a field out of range
   // fails with Oracle's code naming it. A text that is the same for every
@@ -307,10 +311,28 @@ bool IsParameter(const std::string& sql) {
          sql.find_first_not_of("0123456789", 1) == std::string::npos;
 }
 
-std::string Writer::Table(const sql::Name& name, std::string* schema, std::string* table) const {
-  if (name.size() > 2) NotOnServer("a table name of three parts");
-  *schema = name.size() == 2 ? name[0] : env_.current_schema;
+// Whether `sql` is a text literal as Literal writes it (a quote inside doubled).
+bool IsLiteral(const std::string& sql) {
+  if (sql.size() < 2 || sql.front() != '\'' || sql.back() != '\'') return false;
+  for (std::size_t i = 1; i + 1 < sql.size(); ++i) {
+    if (sql[i] != '\'') continue;
+    if (i + 2 == sql.size() || sql[i + 1] != '\'') return false;
+    ++i;
+  }
+  return true;
+}
+
+// SCHEMA.TABLE or TABLE (of the current schema) apart; a name of more parts
+// names no table, as on the file.
+void SplitTableName(const sql::Name& name, const Env& env, std::string* schema,
+                    std::string* table) {
+  if (name.size() > 2) throw ora::TableNotFound();
+  *schema = name.size() == 2 ? name[0] : env.current_schema;
   *table = name.back();
+}
+
+std::string Writer::Table(const sql::Name& name, std::string* schema, std::string* table) const {
+  SplitTableName(name, env_, schema, table);
   // The data dictionary's views are the engine's own, in the schema ost.
   static const char* const kDictionary[] = {
       "ALL_TABLES",     "ALL_TAB_COLUMNS", "ALL_OBJECTS",    "ALL_SEQUENCES",    "ALL_ERRORS",
@@ -728,6 +750,53 @@ std::string Writer::RecursiveWith(const sql::WithItem& w, const Scope* outer) {
   return out;
 }
 
+// The columns a join names in USING, anywhere in `ref`.
+void UsingColumns(const sql::TableRef& ref, std::set<std::string>& out) {
+  if (ref.kind != sql::TableRef::Kind::kJoin) return;
+  out.insert(ref.using_columns.begin(), ref.using_columns.end());
+  UsingColumns(*ref.left, out);
+  UsingColumns(*ref.right, out);
+}
+
+// The first rows of a grouped or DISTINCT block's FROM (`from_list`) that
+// pass its WHERE, for the block to read: ROWNUM numbers the rows before they
+// are grouped or made distinct. One table is read through a sub-query of
+// its own name; several through one sub-query of all their columns, each
+// table's given back under its name (LATERAL), so that the block's
+// expressions read them as they are written.
+std::string RownumRows(const sql::SelectBlock& b, const Scope& scope, const std::string& from_list,
+                       const std::string& where, const std::string& limit) {
+  std::string rows = " FROM " + from_list + (where.empty() ? "" : " WHERE " + where) + limit;
+  if (b.from.size() == 1 && b.from[0]->kind != sql::TableRef::Kind::kJoin &&
+      scope.items.size() == 1) {
+    return "(SELECT *" + rows + ") AS " + Ident(scope.items[0].exposed);
+  }
+  // A column of USING is one column of the join, read unqualified once.
+  std::set<std::string> using_columns, used;
+  for (const auto& f : b.from) UsingColumns(*f, using_columns);
+  std::string inner, tables;
+  for (std::size_t k = 0; k < scope.items.size(); ++k) {
+    const ScopeItem& item = scope.items[k];
+    std::vector<std::string> columns;
+    for (const ColumnKind& c : item.columns) {
+      if (using_columns.count(c.name) && !used.insert(c.name).second) continue;
+      columns.push_back(c.name);
+    }
+    if (item.has_rowid) columns.push_back(kRowidColumn);
+    std::string list;
+    for (std::size_t j = 0; j < columns.size(); ++j) {
+      std::string name = Ident("ost$" + std::to_string(k) + "$" + std::to_string(j));
+      std::string column = using_columns.count(columns[j])
+                               ? Ident(columns[j])
+                               : Ident(item.exposed) + "." + Ident(columns[j]);
+      inner += (inner.empty() ? "" : ", ") + column + " AS " + name;
+      list += (j ? ", " : "") + std::string("ost_rownum.") + name + " AS " + Ident(columns[j]);
+    }
+    tables += ", LATERAL (SELECT " + list + ") AS " + Ident(item.exposed);
+  }
+  return "(SELECT " + inner + rows + ") AS ost_rownum" + tables;
+}
+
 std::string Writer::Block(const sql::SelectBlock& b, const Scope* outer,
                           std::vector<std::string>* names) {
   const Targets targets = block_targets_;
@@ -797,15 +866,49 @@ std::string Writer::Block(const sql::SelectBlock& b, const Scope* outer,
     }
     where += (where.empty() ? "" : " AND ") + ("(" + Expression(*p, scope).sql + ")");
   }
-  std::string limit = rows >= 0 ? " LIMIT " + std::to_string(rows) : "";
-  if (!limit.empty() && grouped) {
-    // ROWNUM counts the rows before they are grouped: the table's first
-    // rows are what the block groups.
-    if (from.size() != 1 || !joined.empty() || b.from[0]->kind == sql::TableRef::Kind::kJoin) {
-      NotOnServer("ROWNUM with grouping over several tables");
+  // The FROM list: the tables without (+) first, then each outer-joined one
+  // once the tables its conditions read are in.
+  std::string from_list;
+  if (joined.empty()) {
+    for (std::size_t i = 0; i < from.size(); ++i) from_list += (i ? ", " : "") + from[i];
+  } else {
+    std::vector<bool> placed(from.size(), false);
+    // A join inside the list is one entry: in parentheses.
+    for (std::size_t i = 0; i < from.size(); ++i) {
+      if (b.from[i]->kind == sql::TableRef::Kind::kJoin) from[i] = "(" + from[i] + ")";
     }
-    from[0] = "(SELECT * FROM " + from[0] + (where.empty() ? "" : " WHERE " + where) + limit +
-              ") AS " + Ident(scope.items[0].exposed);
+    bool first = true;
+    for (std::size_t i = 0; i < from.size(); ++i) {
+      if (joined.count(static_cast<int>(i))) continue;
+      from_list += (first ? "" : " CROSS JOIN ") + from[i];
+      first = false;
+      placed[i] = true;
+    }
+    for (std::size_t done = 0; done < joined.size();) {
+      bool progress = false;
+      for (auto& [k, conditions] : joined) {
+        if (placed[static_cast<std::size_t>(k)]) continue;
+        bool ready = true;
+        for (int n : needs[k]) ready = ready && placed[static_cast<std::size_t>(n)];
+        if (!ready) continue;
+        std::string on;
+        for (const std::string& c : conditions) on += (on.empty() ? "" : " AND ") + c;
+        from_list += (first ? "" : " LEFT JOIN ") + from[static_cast<std::size_t>(k)] +
+                     (first ? "" : " ON " + on);
+        if (first) where += (where.empty() ? "" : " AND ") + on;
+        first = false;
+        placed[static_cast<std::size_t>(k)] = true;
+        progress = true;
+        ++done;
+      }
+      if (!progress) throw ora::OuterJoinedToEachOther();
+    }
+  }
+  std::string limit = rows >= 0 ? " LIMIT " + std::to_string(rows) : "";
+  if (!limit.empty() && (grouped || b.distinct)) {
+    // ROWNUM counts the rows before they are grouped or made distinct: the
+    // first rows of the FROM and WHERE are what the block reads.
+    from_list = RownumRows(b, scope, from_list, where, limit);
     where.clear();
     limit.clear();
   }
@@ -838,8 +941,9 @@ std::string Writer::Block(const sql::SelectBlock& b, const Scope* outer,
     }
     std::string name = sql::SelectItemName(item, env_.source);
     if (IsRownum(e)) {
-      // Rows numbered as they are read, before they are sorted.
-      if (grouped) NotOnServer("ROWNUM with GROUP BY or aggregates");
+      // Rows numbered as they are read, before they are sorted. A grouped
+      // block's rows are its groups: ROWNUM is none of their values.
+      if (grouped) throw b.group_by.empty() ? ora::NotSingleGroup() : ora::NotGroupBy();
       out += "(row_number() OVER ())::numeric AS " + Ident(name);
     } else if (IsRowid(e)) {
       // Oracle's ROWID is a text.
@@ -902,46 +1006,7 @@ std::string Writer::Block(const sql::SelectBlock& b, const Scope* outer,
     ++position;
     if (names) names->push_back(name);
   }
-  if (!from.empty()) {
-    out += " FROM ";
-    if (joined.empty()) {
-      for (std::size_t i = 0; i < from.size(); ++i) out += (i ? ", " : "") + from[i];
-    } else {
-      // The tables without (+) first, then each outer-joined one once the
-      // tables its conditions read are in.
-      std::vector<bool> placed(from.size(), false);
-      // A join inside the list is one entry: in parentheses.
-      for (std::size_t i = 0; i < from.size(); ++i) {
-        if (b.from[i]->kind == sql::TableRef::Kind::kJoin) from[i] = "(" + from[i] + ")";
-      }
-      bool first = true;
-      for (std::size_t i = 0; i < from.size(); ++i) {
-        if (joined.count(static_cast<int>(i))) continue;
-        out += (first ? "" : " CROSS JOIN ") + from[i];
-        first = false;
-        placed[i] = true;
-      }
-      for (std::size_t done = 0; done < joined.size();) {
-        bool progress = false;
-        for (auto& [k, conditions] : joined) {
-          if (placed[static_cast<std::size_t>(k)]) continue;
-          bool ready = true;
-          for (int n : needs[k]) ready = ready && placed[static_cast<std::size_t>(n)];
-          if (!ready) continue;
-          std::string on;
-          for (const std::string& c : conditions) on += (on.empty() ? "" : " AND ") + c;
-          out += (first ? "" : " LEFT JOIN ") + from[static_cast<std::size_t>(k)] +
-                 (first ? "" : " ON " + on);
-          if (first) where += (where.empty() ? "" : " AND ") + on;
-          first = false;
-          placed[static_cast<std::size_t>(k)] = true;
-          progress = true;
-          ++done;
-        }
-        if (!progress) throw ora::OuterJoinedToEachOther();
-      }
-    }
-  }
+  if (!from.empty()) out += " FROM " + from_list;
   if (!where.empty()) out += " WHERE " + where;
   if (!b.group_by.empty()) {
     out += " GROUP BY ";
@@ -1153,18 +1218,21 @@ void Writer::Coerce(Tx& a, Tx& b) const {
   }
 }
 
-std::string Writer::NumberText(const std::string& number, const Tx& format, char decimal,
-                               char group) const {
+std::string Writer::NumberText(const std::string& number, const Tx& format,
+                               const std::string& chars) const {
   std::string out = "to_char(" + number + ", " + format.sql + ")";
-  if (decimal == '.' && group == ',') return out;
-  // The server writes D and G as '.' and ','; the session's characters
-  // replace them where the model has no '.' or ',' of its own.
+  if (chars == "'.,'") return out;
+  // The server writes D and G as '.' and ','; the characters asked for
+  // replace them where the model has no '.' or ',' of its own. A model known
+  // only when the statement runs is looked at then.
   const std::string& m = format.sql;
-  if (format.kind != Kind::kText || m.find_first_of(".,") != std::string::npos ||
-      m.find_first_of("DdGg") == std::string::npos) {
+  if (format.kind != Kind::kText || !IsLiteral(m)) {
+    return "ost.number_text(" + out + ", " + AsText(format) + ", " + chars + ")";
+  }
+  if (m.find_first_of(".,") != std::string::npos || m.find_first_of("DdGg") == std::string::npos) {
     return out;
   }
-  return "translate(" + out + ", '.,', " + Literal(std::string{decimal, group}) + ")";
+  return "translate(" + out + ", '.,', " + chars + ")";
 }
 
 std::string Writer::ToDate(const std::string& text, const Tx& format, bool once) const {
@@ -1368,21 +1436,13 @@ std::optional<Tx> Writer::StoredFunctionCall(const Expr& e, const sql::Name& nam
       f->result.type);
 }
 
-// TRUNC(d, format) or ROUND(d, format) of the date `d` (SQL) with Oracle's
-// `format` (a literal): the start of the format's period that holds the
-// date, or for ROUND the nearer of it and the next one (the 16th of a month,
-// of a quarter's second month, 1 July of a year, half the period else), as
-// the file computes them. ORA-01899 for a format that is no such period.
-std::string DateRounded(bool round, const std::string& format, const std::string& d) {
-  std::string name;
-  for (char c : format)
-    name.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
-  auto is = [&](std::initializer_list<const char*> names) {
-    for (const char* n : names) {
-      if (name == n) return true;
-    }
-    return false;
-  };
+using detail::DateUnit;
+
+// TRUNC(d, format) or ROUND(d, format) of the date `d` (SQL) to `unit`:
+// the start of the period that holds the date, or for ROUND the nearer of
+// it and the next one (the 16th of a month, of a quarter's second month,
+// 1 July of a year, half the period else), as the file computes them.
+std::string DateRounded(bool round, DateUnit unit, const std::string& d) {
   auto trunc = [](const char* field, const std::string& of) {
     return "date_trunc('" + std::string(field) + "', " + of + ")";
   };
@@ -1401,52 +1461,63 @@ std::string DateRounded(bool round, const std::string& format, const std::string
   auto iso_year = [&](const std::string& year) {
     return trunc("week", "make_timestamp(" + year + ", 1, 4, 0, 0, 0)");
   };
-  if (is({"CC", "SCC"})) {
-    start =
-        "make_timestamp((extract(year FROM " + d + ")::int - 1) / 100 * 100 + 1, 1, 1, 0, 0, 0)";
-    next = after("100 years");
-    turn_after = "50 years";
-  } else if (is({"SYYYY", "YYYY", "YEAR", "SYEAR", "YYY", "YY", "Y"})) {
-    start = trunc("year", d);
-    next = after("1 year");
-    turn_after = "6 months";
-  } else if (is({"IYYY", "IYY", "IY", "I"})) {
-    start = iso_year("extract(isoyear FROM " + d + ")::int");
-    next = [&](const std::string& s) {
-      return iso_year("extract(isoyear FROM " + s + ")::int + 1");
-    };
-  } else if (is({"Q"})) {
-    start = trunc("quarter", d);
-    next = after("3 months");
-    turn_after = "1 month 15 days";
-  } else if (is({"MONTH", "MON", "MM", "RM"})) {
-    start = trunc("month", d);
-    next = after("1 month");
-    turn_after = "15 days";
-  } else if (is({"WW"})) {
-    start = weeks_in("year");
-    next = after("7 days");
-  } else if (is({"IW"})) {
-    start = trunc("week", d);
-    next = after("7 days");
-  } else if (is({"W"})) {
-    start = weeks_in("month");
-    next = after("7 days");
-  } else if (is({"DDD", "DD", "J"})) {
-    start = trunc("day", d);
-    next = after("1 day");
-  } else if (is({"DAY", "DY", "D"})) {
-    // Weeks from Sunday.
-    start = "(" + trunc("day", d) + " - extract(dow FROM " + d + ")::int * interval '1 day')";
-    next = after("7 days");
-  } else if (is({"HH", "HH12", "HH24"})) {
-    start = trunc("hour", d);
-    next = after("1 hour");
-  } else if (is({"MI"})) {
-    start = trunc("minute", d);
-    next = after("1 minute");
-  } else {
-    throw ora::ByCode(1899);
+  switch (unit) {
+    case DateUnit::kCentury:
+      start =
+          "make_timestamp((extract(year FROM " + d + ")::int - 1) / 100 * 100 + 1, 1, 1, 0, 0, 0)";
+      next = after("100 years");
+      turn_after = "50 years";
+      break;
+    case DateUnit::kYear:
+      start = trunc("year", d);
+      next = after("1 year");
+      turn_after = "6 months";
+      break;
+    case DateUnit::kIsoYear:
+      start = iso_year("extract(isoyear FROM " + d + ")::int");
+      next = [&](const std::string& s) {
+        return iso_year("extract(isoyear FROM " + s + ")::int + 1");
+      };
+      break;
+    case DateUnit::kQuarter:
+      start = trunc("quarter", d);
+      next = after("3 months");
+      turn_after = "1 month 15 days";
+      break;
+    case DateUnit::kMonth:
+      start = trunc("month", d);
+      next = after("1 month");
+      turn_after = "15 days";
+      break;
+    case DateUnit::kWeek:
+      start = weeks_in("year");
+      next = after("7 days");
+      break;
+    case DateUnit::kIsoWeek:
+      start = trunc("week", d);
+      next = after("7 days");
+      break;
+    case DateUnit::kMonthWeek:
+      start = weeks_in("month");
+      next = after("7 days");
+      break;
+    case DateUnit::kDay:
+      start = trunc("day", d);
+      next = after("1 day");
+      break;
+    case DateUnit::kWeekStart:
+      // Weeks from Sunday.
+      start = "(" + trunc("day", d) + " - extract(dow FROM " + d + ")::int * interval '1 day')";
+      next = after("7 days");
+      break;
+    case DateUnit::kHour:
+      start = trunc("hour", d);
+      next = after("1 hour");
+      break;
+    case DateUnit::kMinute:
+      start = trunc("minute", d);
+      next = after("1 minute");
+      break;
   }
   if (!round) return "(" + start + ")::timestamp(0)";
   std::string turn = turn_after.empty()
@@ -1456,6 +1527,36 @@ std::string DateRounded(bool round, const std::string& format, const std::string
   return "(CASE WHEN " + d + " >= " + turn + " THEN " + next(start) + " ELSE " + start +
          " END)::timestamp(0)";
 }
+
+}  // namespace
+
+std::string DateRoundingFunctions() {
+  std::string out;
+  for (bool round : {false, true}) {
+    out += std::string("CREATE OR REPLACE FUNCTION ost.") + (round ? "round" : "trunc") +
+           "_date(d timestamp, f text) RETURNS timestamp(0) LANGUAGE plpgsql IMMUTABLE AS $$\n"
+           "BEGIN\n"
+           "  IF d IS NULL OR f IS NULL OR f = '' THEN RETURN NULL; END IF;\n"
+           "  CASE upper(f)\n";
+    std::span<const detail::DateUnitName> units = detail::DateUnitNames();
+    for (std::size_t i = 0; i < units.size();) {
+      DateUnit unit = units[i].unit;
+      std::string names;
+      for (; i < units.size() && units[i].unit == unit; ++i) {
+        names += (names.empty() ? "'" : ", '") + std::string(units[i].name) + "'";
+      }
+      out += "    WHEN " + names + " THEN RETURN " + DateRounded(round, unit, "d") + ";\n";
+    }
+    // ORA-01899, as Postgres::Fail reads 'OD' and the code's last digits.
+    out +=
+        "    ELSE RAISE EXCEPTION USING ERRCODE = 'OD899';\n"
+        "  END CASE;\n"
+        "END $$;\n";
+  }
+  return out;
+}
+
+namespace {
 
 Tx Writer::Function(const Expr& e, const Scope& scope) {
   const std::string& f = e.names.back();
@@ -1633,16 +1734,16 @@ Tx Writer::Function(const Expr& e, const Scope& scope) {
               Kind::kUnknown};
     }
     if (a[0].kind == Kind::kDate) {
-      std::string format = "DD";
-      if (a.size() > 1) {
-        const std::string& text = a[1].sql;
-        if (a[1].kind != Kind::kText || text.size() < 2 || text.front() != '\'' ||
-            text.back() != '\'' || text.find('\'', 1) != text.size() - 1) {
-          NotOnServer(f + " of a date with a format that is not a literal");
-        }
-        format = text.substr(1, text.size() - 2);
+      // A literal format is written out here; another (a bind, a column)
+      // goes to the server's function that holds every format's period.
+      bool round = f == "ROUND";
+      if (a.size() == 1 || (e.args[1]->kind == ExprKind::kString && !e.args[1]->text.empty())) {
+        DateUnit unit = detail::ParseDateUnit(a.size() == 1 ? "DD" : e.args[1]->text);
+        return {DateRounded(round, unit, a[0].sql), Kind::kDate};
       }
-      return {DateRounded(f == "ROUND", format, a[0].sql), Kind::kDate};
+      return {std::string("ost.") + (round ? "round" : "trunc") + "_date(" + a[0].sql + ", " +
+                  AsText(a[1]) + ")",
+              Kind::kDate};
     }
     std::string fn = f == "ROUND" ? "round(" : "trunc(";
     return {fn + num(0) + (a.size() > 1 ? ", " + integer(1) : "") + ")", Kind::kNumber};
@@ -1736,22 +1837,35 @@ Tx Writer::Function(const Expr& e, const Scope& scope) {
   if (f == "TO_CHAR") {
     need(1, 3);
     if (a.size() == 1) return {AsText(a[0]), Kind::kText};
-    // The nlsparam is read here, as the file reads it (ORA-12702): only the
-    // date language the engine has (English) and the numeric characters.
-    NlsSettings nls;
-    nls.decimal_char = env_.decimal_char;
-    nls.group_char = env_.group_char;
-    if (a.size() == 3) {
-      if (e.args[2]->kind != ExprKind::kString)
-        NotOnServer("TO_CHAR with NLS parameters not given as a literal");
-      nls = detail::WithNlsParam(nls, e.args[2]->text);
+    // NLS parameters: a literal is read here, as the file reads it; a value
+    // (a bind, a column), or a literal the engine refuses, by the server as
+    // the statement runs (ost.nls_numeric: ORA-12702 where the file raises
+    // it, for a value to format, NULL where it is NULL). Only the date
+    // language the engine has (English) and the numeric characters.
+    std::string chars = Literal(std::string{env_.decimal_char, env_.group_char});
+    std::string nls;  // a value's SQL
+    if (a.size() == 3) nls = AsText(a[2]);
+    if (a.size() == 3 && e.args[2]->kind == ExprKind::kString && !e.args[2]->text.empty()) {
+      NlsSettings given;
+      given.decimal_char = env_.decimal_char;
+      given.group_char = env_.group_char;
+      try {
+        given = detail::WithNlsParam(given, e.args[2]->text);
+        chars = Literal(std::string{given.decimal_char, given.group_char});
+        nls.clear();
+      } catch (const OraError&) {
+        // Raised for each value to format, as on the file.
+      }
     }
     if (a[0].kind == Kind::kDate) {
-      Tx t = text("to_char(" + a[0].sql + ", " + Mask(a[1], false) + ")");
+      std::string sql = "to_char(" + a[0].sql + ", " + Mask(a[1], false) + ")";
+      Tx t = text(nls.empty() ? sql : "ost.date_text(" + sql + ", " + nls + ")");
       if (e.args[1]->kind == ExprKind::kString) t.size = DateTextSize(e.args[1]->text);
       return t;
     }
-    return text(NumberText(num(0), a[1], nls.decimal_char, nls.group_char));
+    if (nls.empty()) return text(NumberText(num(0), a[1], chars));
+    return text("ost.number_text(to_char(" + num(0) + ", " + a[1].sql + "), " + AsText(a[1]) +
+                ", " + nls + ", " + chars + ")");
   }
   if (f == "TO_NUMBER") {
     need(1, 1);
@@ -1984,29 +2098,39 @@ Scope TargetScope(const Env& env, const std::string& schema, const std::string& 
   return scope;
 }
 
-std::string Writer::Merge(const sql::MergeStmt& m) {
-  if (m.target.size() > 2) NotOnServer("a table name of three parts");
-  std::string schema = m.target.size() == 2 ? m.target[0] : env_.current_schema;
-  std::string table = m.target.back();
+std::string Writer::Merge(const sql::MergeStmt& m, std::string* probe) {
+  std::string schema, table;
+  SplitTableName(m.target, env_, &schema, &table);
   Scope scope = TargetScope(env_, schema, table, m.target_alias);
-  const std::vector<ColumnKind> columns = scope.items[0].columns;
+  const ScopeItem target = scope.items[0];
   auto stored = [&](const Tx& v, const std::string& column) {
-    for (const ColumnKind& c : columns) {
+    for (const ColumnKind& c : target.columns) {
       if (c.name == column) return Stored(*this, v, c, schema, table);
     }
     return v.sql;
   };
-  std::string sql = "MERGE INTO " + TableSql(schema, table, m.target_alias) + " USING " +
-                    From(*m.source, scope) + " ON " + Expression(*m.on, scope).sql;
+  std::string target_sql = TableSql(schema, table, m.target_alias);
+  std::string source_sql = From(*m.source, scope);
+  std::string on = Expression(*m.on, scope).sql;
+  std::string sql = "MERGE INTO " + target_sql + " USING " + source_sql + " ON " + on;
+  // The probe: each source row with the target rows it matches, the values
+  // an update or an insert would write, each where MERGE computes them.
+  std::string matched = Ident(target.exposed) + "." + Ident(kRowidColumn) + " IS NOT NULL";
+  std::string updated, inserted;
   if (!m.update_sets.empty()) {
     sql += " WHEN MATCHED";
-    if (m.update_where) sql += " AND " + Expression(*m.update_where, scope).sql;
+    if (m.update_where) {
+      std::string condition = Expression(*m.update_where, scope).sql;
+      sql += " AND " + condition;
+      matched += " AND (" + condition + ")";
+    }
     sql += " THEN UPDATE SET ";
     for (std::size_t i = 0; i < m.update_sets.size(); ++i) {
       const sql::SetClause& s = m.update_sets[i];
       if (s.columns.size() != 1) NotOnServer("MERGE … SET (columns) = (query)");
-      sql += (i ? ", " : "") + Ident(s.columns[0]) + " = " +
-             stored(Expression(*s.value, scope), s.columns[0]);
+      Tx v = Expression(*s.value, scope);
+      updated += (i ? ", " : "") + ("(" + v.sql + ")::text");
+      sql += (i ? ", " : "") + Ident(s.columns[0]) + " = " + stored(v, s.columns[0]);
     }
   }
   if (!m.insert_values.empty()) {
@@ -2021,11 +2145,24 @@ std::string Writer::Merge(const sql::MergeStmt& m) {
     sql += " VALUES (";
     for (std::size_t i = 0; i < m.insert_values.size(); ++i) {
       std::string column = i < m.insert_columns.size() ? m.insert_columns[i]
-                           : i < columns.size()        ? columns[i].name
+                           : i < target.columns.size() ? target.columns[i].name
                                                        : "";
-      sql += (i ? ", " : "") + stored(Expression(*m.insert_values[i], scope), column);
+      Tx v = Expression(*m.insert_values[i], scope);
+      inserted += (i ? ", " : "") + ("(" + v.sql + ")::text");
+      sql += (i ? ", " : "") + stored(v, column);
     }
     sql += ")";
+  }
+  if (row_calls) {
+    if (!target.has_rowid) NotOnServer("MERGE with a stored function into a table without ROWID");
+    std::string rowid = Ident(target.exposed) + "." + Ident(kRowidColumn);
+    *probe =
+        "SELECT " +
+        (updated.empty() ? "NULL" : "CASE WHEN " + matched + " THEN ARRAY[" + updated + "] END") +
+        ", " +
+        (inserted.empty() ? "NULL"
+                          : "CASE WHEN " + rowid + " IS NULL THEN ARRAY[" + inserted + "] END") +
+        " FROM " + source_sql + " LEFT JOIN " + target_sql + " ON " + on;
   }
   return sql;
 }
@@ -2131,9 +2268,7 @@ Text Write(const sql::Statement& st, const Env& env, bool for_update, bool row_b
       break;
     case K::kInsert: {
       std::string schema, table;
-      if (st.object.size() > 2) NotOnServer("a table name of three parts");
-      schema = st.object.size() == 2 ? st.object[0] : env.current_schema;
-      table = st.object.back();
+      SplitTableName(st.object, env, &schema, &table);
       Scope scope = TargetScope(env, schema, table, "");
       out.target_schema = schema;
       out.target_table = table;
@@ -2203,9 +2338,8 @@ Text Write(const sql::Statement& st, const Env& env, bool for_update, bool row_b
     }
     case K::kUpdate:
     case K::kDelete: {
-      if (st.object.size() > 2) NotOnServer("a table name of three parts");
-      std::string schema = st.object.size() == 2 ? st.object[0] : env.current_schema;
-      std::string table = st.object.back();
+      std::string schema, table;
+      SplitTableName(st.object, env, &schema, &table);
       Scope scope = TargetScope(env, schema, table, st.alias);
       out.target_schema = schema;
       out.target_table = table;
@@ -2281,8 +2415,7 @@ Text Write(const sql::Statement& st, const Env& env, bool for_update, bool row_b
       break;
     }
     case K::kMerge:
-      out.sql = w.Merge(*st.merge);
-      if (w.row_calls) NotOnServer("MERGE with a stored function reading the row");
+      out.sql = w.Merge(*st.merge, &out.probe);
       break;
     default:
       NotOnServer("this statement");

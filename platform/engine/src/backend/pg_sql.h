@@ -163,6 +163,11 @@ std::string WriteQuery(const sql::Query& q, const Env& env, bool* row_calls = nu
 
 // The server type of a column of CREATE TABLE.
 std::string ColumnType(const sql::TypeSpec& type);
+// The server functions ost.trunc_date(d, format) and ost.round_date(d,
+// format): TRUNC and ROUND of a date with a format given as a value (a bind,
+// a column), each format as the writer writes a literal one; NULL for a
+// NULL, ORA-01899 for a format that is no period.
+std::string DateRoundingFunctions();
 // A DEFAULT or CHECK expression of `table` (bare column names).
 std::string TableExpr(const sql::Expr& e, const Env& env);
 

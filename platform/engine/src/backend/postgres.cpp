@@ -102,13 +102,23 @@ CREATE OR REPLACE FUNCTION ost.substr(s text, p numeric, l numeric) RETURNS varc
        WHEN trunc(p) = 0 THEN 1 ELSE trunc(p)::int END, trunc(l)::int), '') END $$;
 CREATE OR REPLACE FUNCTION ost.substr(s text, p numeric) RETURNS varchar LANGUAGE sql IMMUTABLE AS
   $$ SELECT ost.substr(s, p, length(s) + 1) $$;
+-- ORA-12899 for a value of `actual` characters (bytes of a RAW) stored into
+-- the column `col` of `n`, with Oracle's text, which names the column and the
+-- lengths only; true for one that fits. A RAW(n) column checks it (CHECK).
+CREATE OR REPLACE FUNCTION ost.fits(actual int, n int, col text) RETURNS boolean
+  LANGUAGE plpgsql IMMUTABLE AS
+  $$ BEGIN
+    IF actual > n THEN
+      RAISE EXCEPTION USING ERRCODE = 'OR899', MESSAGE = format(
+        'value too large for column %s (actual: %s, maximum: %s)', col, actual, n);
+    END IF;
+    RETURN true;
+  END $$;
+-- A text stored into a VARCHAR2(n) column `col` (ost.fits raises for a long one).
 CREATE OR REPLACE FUNCTION ost.fit(v text, n int, col text) RETURNS text LANGUAGE plpgsql
   IMMUTABLE AS
   $$ BEGIN
-    IF length(v) > n THEN
-      RAISE EXCEPTION USING ERRCODE = 'OR899', MESSAGE = format(
-        'value too large for column %s (actual: %s, maximum: %s)', col, length(v), n);
-    END IF;
+    IF length(v) > n THEN PERFORM ost.fits(length(v), n, col); END IF;
     RETURN v;
   END $$;
 CREATE OR REPLACE FUNCTION ost.instr(s text, sub text, pos int, occurrence int) RETURNS numeric
@@ -194,7 +204,8 @@ CREATE OR REPLACE VIEW ost."ALL_TAB_COLUMNS" AS
     (CASE a.atttypid WHEN 1043 THEN 'VARCHAR2' WHEN 1042 THEN 'CHAR' WHEN 1700 THEN 'NUMBER'
       WHEN 1114 THEN 'DATE' WHEN 17 THEN 'BLOB' WHEN 25 THEN 'CLOB'
       ELSE format_type(a.atttypid, a.atttypmod) END)::varchar AS "DATA_TYPE",
-    (CASE WHEN a.atttypid IN (1043, 1042) THEN a.atttypmod - 4 WHEN a.atttypid = 1700 THEN 22
+    (CASE WHEN a.atttypid IN (1043, 1042) AND a.atttypmod >= 4 THEN a.atttypmod - 4
+      WHEN a.atttypid = 1700 THEN 22
       WHEN a.atttypid = 1114 THEN 7 ELSE 4000 END)::numeric AS "DATA_LENGTH",
     (CASE WHEN a.atttypid = 1700 AND a.atttypmod >= 4
       THEN ((a.atttypmod - 4) >> 16) & 65535 END)::numeric AS "DATA_PRECISION",
@@ -492,6 +503,78 @@ CREATE OR REPLACE FUNCTION ost.stored_call(f text, args text[], strict boolean) 
     INSERT INTO pg_temp.ost_call_missing VALUES (f, args) ON CONFLICT DO NOTHING;
     RETURN NULL;
   END $$;
+-- TO_CHAR's NLS parameters given as a value (a bind, a column), read as the
+-- engine reads a literal one: the numeric characters they leave of the
+-- session's `chars`; NULL for NULL; ORA-12702 for a text the engine refuses
+-- (a date language must be the engine's one, English).
+CREATE OR REPLACE FUNCTION ost.nls_numeric(p text, chars text) RETURNS text
+  LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE
+  blanks text := ' ' || chr(9) || chr(10) || chr(11) || chr(12) || chr(13);
+  rest text := btrim(p, blanks);
+  eq int;
+  quote int;
+  next_name int;
+  name text;
+  value text;
+BEGIN
+  IF p IS NULL OR p = '' THEN RETURN NULL; END IF;
+  WHILE rest <> '' LOOP
+    eq := strpos(rest, '=');
+    IF eq = 0 THEN RAISE EXCEPTION USING ERRCODE = 'OR702'; END IF;
+    name := upper(btrim(left(rest, eq - 1), blanks));
+    rest := btrim(substr(rest, eq + 1), blanks);
+    IF left(rest, 1) = '''' THEN
+      quote := strpos(substr(rest, 2), '''');
+      IF quote = 0 THEN RAISE EXCEPTION USING ERRCODE = 'OR702'; END IF;
+      value := substr(rest, 2, quote - 1);
+      rest := btrim(substr(rest, quote + 2), blanks);
+    ELSE
+      -- An unquoted value runs to the next parameter's name.
+      next_name := strpos(upper(rest), ' NLS_');
+      IF next_name = 0 THEN
+        value := btrim(rest, blanks);
+        rest := '';
+      ELSE
+        value := btrim(left(rest, next_name - 1), blanks);
+        rest := btrim(substr(rest, next_name), blanks);
+      END IF;
+    END IF;
+    IF name IN ('NLS_CURRENCY', 'NLS_ISO_CURRENCY') THEN CONTINUE; END IF;
+    IF name = 'NLS_NUMERIC_CHARACTERS' THEN
+      IF octet_length(value) <> 2 OR left(value, 1) = right(value, 1) OR value ~ '[0-9+<>-]' THEN
+        RAISE EXCEPTION USING ERRCODE = 'OR702';
+      END IF;
+      chars := value;
+    ELSIF name <> 'NLS_DATE_LANGUAGE' OR upper(btrim(value, blanks)) NOT IN ('AMERICAN', 'ENGLISH')
+    THEN
+      RAISE EXCEPTION USING ERRCODE = 'OR702';
+    END IF;
+  END LOOP;
+  RETURN chars;
+END $$;
+-- TO_CHAR(number, f) as the server wrote it (`t`: D and G as '.' and ','),
+-- with D and G as the two characters `chars` where the model has no '.' or
+-- ',' of its own; and the same with NLS parameters `nls` given as a value.
+CREATE OR REPLACE FUNCTION ost.number_text(t text, f text, chars text) RETURNS text
+  LANGUAGE sql IMMUTABLE AS
+  $$ SELECT CASE WHEN chars = '.,' OR f ~ '[.,]' OR f !~ '[DdGg]' THEN t
+       ELSE translate(t, '.,', chars) END $$;
+CREATE OR REPLACE FUNCTION ost.number_text(t text, f text, nls text, chars text) RETURNS text
+  LANGUAGE plpgsql IMMUTABLE AS
+  $$ BEGIN
+    IF t IS NULL OR nls IS NULL OR nls = '' THEN RETURN NULL; END IF;
+    RETURN ost.number_text(t, f, ost.nls_numeric(nls, chars));
+  END $$;
+-- TO_CHAR(date, f) as the server wrote it, with NLS parameters given as a
+-- value: they are checked, and change nothing of a date's text.
+CREATE OR REPLACE FUNCTION ost.date_text(t text, nls text) RETURNS text
+  LANGUAGE plpgsql IMMUTABLE AS
+  $$ BEGIN
+    IF t IS NULL OR nls IS NULL OR nls = '' THEN RETURN NULL; END IF;
+    PERFORM ost.nls_numeric(nls, '.,');
+    RETURN t;
+  END $$;
 -- TRUNC of a value the SQL writer cannot type: by the server's type of it
 -- (a text is a number with the session's decimal character `d`).
 CREATE OR REPLACE FUNCTION ost.trunc_any(v timestamp, d text) RETURNS timestamp(0)
@@ -500,12 +583,12 @@ CREATE OR REPLACE FUNCTION ost.trunc_any(v numeric, d text) RETURNS numeric
   LANGUAGE sql IMMUTABLE AS $$ SELECT trunc(v) $$;
 CREATE OR REPLACE FUNCTION ost.trunc_any(v text, d text) RETURNS numeric
   LANGUAGE sql IMMUTABLE AS $$ SELECT trunc(replace(v, d, '.')::numeric) $$;
-CREATE OR REPLACE FUNCTION ost.version() RETURNS int LANGUAGE sql IMMUTABLE AS
-  $$ SELECT 13 $$;
 )SQL";
 
-// The version of kServerFunctions: a database with an older one gets them anew.
-constexpr const char* kServerFunctionsVersion = "15";
+// The version of kServerFunctions (and of pg::DateRoundingFunctions): a
+// database with an older one gets them anew. ost.version(), made last,
+// answers it (Postgres::Setup).
+constexpr const char* kServerFunctionsVersion = "17";
 
 // The comment of a view the engine made: this, then its CREATE VIEW as written.
 constexpr const char* kViewNote = "ostrivel view: ";
@@ -670,6 +753,10 @@ class Postgres : public ServerBackend {
   // Evaluates the argument tuples the last run missed and stores their
   // results; false when it missed none.
   bool AnswerMissedCalls();
+  // Runs `query` (no parameters; its calls through ost.stored_call) in
+  // rounds until every call it makes has its result, which the session
+  // keeps until its next such statement; commits what that did.
+  void AnswerRowCalls(const std::string& query);
   [[noreturn]] void Fail(PGresult* r, const pg::Text* about, bool ddl = false);
   [[noreturn]] void Lost();
   void CheckOpen();
@@ -696,11 +783,21 @@ class Postgres : public ServerBackend {
   // `names` and `types` (of its binds) must outlive it.
   pg::Env Env(std::string_view text, const std::vector<std::string>& names,
               const std::vector<ValueType>& types);
-  // The same for a DDL statement.
-  pg::Env DdlEnv(std::string_view text) {
+  // The same for a table's DEFAULT (`in_check` false) or CHECK expressions,
+  // which the server evaluates alone at every write: a stored function is
+  // refused there, as Oracle refuses one.
+  pg::Env DdlEnv(std::string_view text, bool in_check) {
     pg::Env env = Env(text, kNoNames, kNoTypes);
     env.ddl = true;
-    env.stored_function = nullptr;  // what DDL keeps runs on the server alone
+    env.stored_function =
+        [found = std::move(env.stored_function), in_check](
+            const sql::Name& name, std::size_t args,
+            const std::vector<std::string>& arg_names) -> std::optional<StoredFunction> {
+      if (found && found(name, args, arg_names)) {
+        throw ora::StoredFunctionNotAllowed(name, in_check);
+      }
+      return std::nullopt;
+    };
     return env;
   }
   // Forgets what the connection knows of the server's objects (after DDL).
@@ -756,6 +853,7 @@ class Postgres : public ServerBackend {
   struct Origin {
     std::string schema, table, column;
     bool not_null = false;
+    int raw_size = 0;  // n of a RAW(n) column (its check of ost.fits)
   };
   std::map<std::pair<Oid, int>, Origin> origins_;
 };
@@ -811,13 +909,15 @@ void Postgres::Fail(PGresult* r, const pg::Text* about, bool ddl) {
     throw OraError(2292, ora::ChildRecordFoundText(schema + "." + constraint).substr(11));
   }
   if (state == "23514") throw ora::CheckViolated(schema + "." + constraint);
-  // Raised by ost.fit with Oracle's text, which names the column and the
+  // Raised by ost.fits with Oracle's text, which names the column and the
   // lengths only.
   if (state == "OR899") throw OraError(12899, message);
   // Raised by ost.listagg: LISTAGG's text past 4000 bytes.
   if (state == "OR489") throw ora::ByCode(1489);
   if (state == "OC044") throw ora::RecursiveWithCycle();
   if (state == "OR465") throw ora::ByCode(1465);
+  // Raised by ost.nls_numeric: NLS parameters given as a value it refuses.
+  if (state == "OR702") throw ora::ByCode(12702);
   // Raised by ost.date_check: a date text against its model, Oracle's
   // ORA-01xxx as 'OD' and its last three digits.
   if (state.size() == 5 && state.rfind("OD", 0) == 0) {
@@ -898,7 +998,9 @@ void Postgres::Setup(bool create) {
                   {kServerFunctionsVersion})) {
     return;
   }
-  Run(kServerFunctions);
+  Run(std::string(kServerFunctions) + pg::DateRoundingFunctions() +
+      "CREATE OR REPLACE FUNCTION ost.version() RETURNS int LANGUAGE sql IMMUTABLE AS $$ SELECT " +
+      kServerFunctionsVersion + " $$;");
   // A user who logs on runs the statements the engine writes, which call
   // these functions and read its tables (triggers, units, the dictionary),
   // with the server's check of the privileges (a trusted open skips it).
@@ -1130,15 +1232,18 @@ ColumnDesc Postgres::Describe(const PGresult* r, int i, const std::string& name)
     if (it == origins_.end()) {
       std::string oid = std::to_string(table), col = std::to_string(column);
       const char* params[] = {oid.c_str(), col.c_str()};
-      Result o(PQexecParams(pg_,
-                            "SELECT n.nspname, c.relname, a.attname, a.attnotnull FROM pg_class c "
-                            "JOIN pg_namespace n ON n.oid = c.relnamespace JOIN pg_attribute a ON "
-                            "a.attrelid = c.oid WHERE c.oid = $1::oid AND a.attnum = $2::int",
-                            2, nullptr, params, nullptr, nullptr, 0));
+      Result o(PQexecParams(
+          pg_,
+          "SELECT n.nspname, c.relname, a.attname, a.attnotnull, (SELECT max((regexp_match("
+          "pg_get_constraintdef(k.oid), 'fits\\(octet_length\\(.*\\), ([0-9]+), '''))[1]::int) "
+          "FROM pg_constraint k WHERE k.conrelid = c.oid AND k.contype = 'c' AND k.conkey = "
+          "ARRAY[a.attnum]) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace JOIN "
+          "pg_attribute a ON a.attrelid = c.oid WHERE c.oid = $1::oid AND a.attnum = $2::int",
+          2, nullptr, params, nullptr, nullptr, 0));
       Origin origin;
       if (o.Ok() && PQntuples(o.r) == 1) {
         origin = {PQgetvalue(o.r, 0, 0), PQgetvalue(o.r, 0, 1), PQgetvalue(o.r, 0, 2),
-                  PQgetvalue(o.r, 0, 3)[0] == 't'};
+                  PQgetvalue(o.r, 0, 3)[0] == 't', std::atoi(PQgetvalue(o.r, 0, 4))};
       }
       it = origins_.emplace(key, origin).first;
     }
@@ -1149,6 +1254,7 @@ ColumnDesc Postgres::Describe(const PGresult* r, int i, const std::string& name)
     // A table's text column is a CLOB (TableColumns); a computed text stays
     // a VARCHAR2.
     if (PQftype(r, i) == kText) d.type = OraType::kClob;
+    if (it->second.raw_size > 0) d.size = it->second.raw_size;
   }
   return d;
 }
@@ -1572,6 +1678,19 @@ PGresult* Postgres::RunRowCalls(const ServerTranslation& t, std::vector<const ch
   return RunOnce(t, t.name, values, lengths, formats);
 }
 
+void Postgres::AnswerRowCalls(const std::string& query) {
+  ServerTranslation t;
+  t.sql = "SELECT * FROM (" + query + ") AS ost_rows";
+  t.is_query = true;
+  t.row_calls = true;
+  // SYSDATE's and the flag of ost.stored_call, which the text reads as
+  // what the server keeps does (its own clock, misses as NULL).
+  t.param_types = {kTimestamp, kBool};
+  Prepare(t);
+  Result rows(RunPrepared(t, {}));
+  Commit();
+}
+
 PGresult* Postgres::RunUnderSavepoint(const std::string& name,
                                       const std::vector<const char*>& values,
                                       const std::vector<int>& lengths,
@@ -1930,21 +2049,41 @@ void Postgres::CreateTable(const sql::Statement& st, const std::string& text) {
   if (!ExistsQuery("SELECT 1 FROM pg_namespace WHERE nspname = $1", {schema})) {
     throw ora::UserNotFound(schema);
   }
-  pg::Env env = DdlEnv(text);
   if (st.query) {
-    Run("CREATE TABLE " + name + " AS " + pg::WriteQuery(*st.query, env));
+    // The table keeps the query's rows, not its text: stored functions run
+    // in it as in a query, the engine answering their calls before the
+    // table is made from the same query.
+    pg::Env env = Env(text, kNoNames, kNoTypes);
+    env.ddl = true;
+    bool calls = false;
+    std::string query = pg::WriteQuery(*st.query, env, &calls);
+    if (calls) AnswerRowCalls(query);
+    Run("CREATE TABLE " + name + " AS " + query);
+    if (calls && ExistsQuery("SELECT 1 FROM pg_temp.ost_call_missing", {})) {
+      Run("DROP TABLE " + name);
+      throw ora::InternalError("CREATE TABLE … AS missed a stored function's result");
+    }
     Run("ALTER TABLE " + name + " ADD COLUMN " + pg::Ident(pg::kRowidColumn) + kRowidType);
     return;
   }
+  pg::Env default_env = DdlEnv(text, false), check_env = DdlEnv(text, true);
   std::string sql = "CREATE TABLE " + name + " (";
   std::set<std::string> seen;
   for (std::size_t i = 0; i < st.column_defs.size(); ++i) {
     const sql::ColumnDef& col = st.column_defs[i];
     if (!seen.insert(col.name).second) throw ora::DuplicateColumn();
     sql += (i ? ", " : "") + pg::Ident(col.name) + " " + pg::ColumnType(col.type);
+    // A RAW(n) is held to its n bytes (the server's bytea has no size).
+    if (col.type.IsSizedRaw()) {
+      sql += " CHECK (ost.fits(octet_length(" + pg::Ident(col.name) + "), " +
+             std::to_string(col.type.size) + ", " +
+             pg::Literal(pg::Ident(schema) + "." + pg::Ident(st.object.back()) + "." +
+                         pg::Ident(col.name)) +
+             "))";
+    }
     if (!col.default_text.empty()) {
       sql::ExprPtr e = sql::ParseExpression(col.default_text);
-      sql += " DEFAULT " + pg::TableExpr(*e, env);
+      sql += " DEFAULT " + pg::TableExpr(*e, default_env);
     }
     if (col.not_null) sql += " NOT NULL";
   }
@@ -1968,7 +2107,7 @@ void Postgres::CreateTable(const sql::Statement& st, const std::string& text) {
         sql += " UNIQUE" + list(k.columns);
         break;
       case 'C':
-        sql += " CHECK (" + pg::TableExpr(*k.check, env) + ")";
+        sql += " CHECK (" + pg::TableExpr(*k.check, check_env) + ")";
         break;
       case 'R': {
         std::string rs = k.ref_table.size() == 2 ? k.ref_table[0] : c_.user;

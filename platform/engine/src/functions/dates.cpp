@@ -22,48 +22,6 @@ std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
   return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
-// The units TRUNC and ROUND accept, by the names Oracle gives them.
-enum class Unit {
-  kCentury,
-  kYear,
-  kIsoYear,
-  kQuarter,
-  kMonth,
-  kWeek,
-  kIsoWeek,
-  kMonthWeek,
-  kDay,
-  kWeekStart,
-  kHour,
-  kMinute
-};
-
-Unit ParseUnit(std::string_view fmt) {
-  std::string name;
-  for (char c : fmt) name.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
-  struct Entry {
-    const char* name;
-    Unit unit;
-  };
-  static const Entry kUnits[] = {
-      {"CC", Unit::kCentury},    {"SCC", Unit::kCentury},  {"SYYYY", Unit::kYear},
-      {"YYYY", Unit::kYear},     {"YEAR", Unit::kYear},    {"SYEAR", Unit::kYear},
-      {"YYY", Unit::kYear},      {"YY", Unit::kYear},      {"Y", Unit::kYear},
-      {"IYYY", Unit::kIsoYear},  {"IYY", Unit::kIsoYear},  {"IY", Unit::kIsoYear},
-      {"I", Unit::kIsoYear},     {"Q", Unit::kQuarter},    {"MONTH", Unit::kMonth},
-      {"MON", Unit::kMonth},     {"MM", Unit::kMonth},     {"RM", Unit::kMonth},
-      {"WW", Unit::kWeek},       {"IW", Unit::kIsoWeek},   {"W", Unit::kMonthWeek},
-      {"DDD", Unit::kDay},       {"DD", Unit::kDay},       {"J", Unit::kDay},
-      {"DAY", Unit::kWeekStart}, {"DY", Unit::kWeekStart}, {"D", Unit::kWeekStart},
-      {"HH", Unit::kHour},       {"HH12", Unit::kHour},    {"HH24", Unit::kHour},
-      {"MI", Unit::kMinute},
-  };
-  for (const Entry& e : kUnits) {
-    if (name == e.name) return e.unit;
-  }
-  ThrowOra(1899);
-}
-
 // Monday of ISO week 1 of `year`.
 std::int64_t IsoYearStart(int year) {
   std::int64_t jan4 = DaysFromCivil(year, 1, 4);
@@ -73,75 +31,101 @@ std::int64_t IsoYearStart(int year) {
 
 // The start of the period of `unit` that holds `seconds`, and its length
 // in seconds when the period has a fixed length (0 otherwise).
-std::int64_t PeriodStart(std::int64_t seconds, Unit unit) {
+std::int64_t PeriodStart(std::int64_t seconds, DateUnit unit) {
   std::int64_t day = FloorDiv(seconds, kSecondsPerDay);
   int y, m, d;
   CivilFromDays(day, y, m, d);
   switch (unit) {
-    case Unit::kCentury:
+    case DateUnit::kCentury:
       return DaysFromCivil((y - 1) / 100 * 100 + 1, 1, 1) * kSecondsPerDay;
-    case Unit::kYear:
+    case DateUnit::kYear:
       return DaysFromCivil(y, 1, 1) * kSecondsPerDay;
-    case Unit::kIsoYear:
+    case DateUnit::kIsoYear:
       return (day - (IsoWeek(day) - 1) * 7 - (DayOfWeek(day) + 5) % 7) * kSecondsPerDay;
-    case Unit::kQuarter:
+    case DateUnit::kQuarter:
       return DaysFromCivil(y, (m - 1) / 3 * 3 + 1, 1) * kSecondsPerDay;
-    case Unit::kMonth:
+    case DateUnit::kMonth:
       return DaysFromCivil(y, m, 1) * kSecondsPerDay;
-    case Unit::kWeek: {
+    case DateUnit::kWeek: {
       std::int64_t jan1 = DaysFromCivil(y, 1, 1);
       return (jan1 + (day - jan1) / 7 * 7) * kSecondsPerDay;
     }
-    case Unit::kIsoWeek:
+    case DateUnit::kIsoWeek:
       return (day - (DayOfWeek(day) + 5) % 7) * kSecondsPerDay;
-    case Unit::kMonthWeek: {
+    case DateUnit::kMonthWeek: {
       std::int64_t first = DaysFromCivil(y, m, 1);
       return (first + (day - first) / 7 * 7) * kSecondsPerDay;
     }
-    case Unit::kDay:
+    case DateUnit::kDay:
       return day * kSecondsPerDay;
-    case Unit::kWeekStart:
+    case DateUnit::kWeekStart:
       return (day - (DayOfWeek(day) - 1)) * kSecondsPerDay;
-    case Unit::kHour:
+    case DateUnit::kHour:
       return FloorDiv(seconds, 3600) * 3600;
-    case Unit::kMinute:
+    case DateUnit::kMinute:
       return FloorDiv(seconds, 60) * 60;
   }
   return seconds;
 }
 
 // The start of the next period of `unit` after the one starting at `start`.
-std::int64_t NextPeriod(std::int64_t start, Unit unit) {
+std::int64_t NextPeriod(std::int64_t start, DateUnit unit) {
   std::int64_t day = FloorDiv(start, kSecondsPerDay);
   int y, m, d;
   CivilFromDays(day, y, m, d);
   switch (unit) {
-    case Unit::kCentury:
+    case DateUnit::kCentury:
       return DaysFromCivil(y + 100, 1, 1) * kSecondsPerDay;
-    case Unit::kYear:
+    case DateUnit::kYear:
       return DaysFromCivil(y + 1, 1, 1) * kSecondsPerDay;
-    case Unit::kIsoYear:
+    case DateUnit::kIsoYear:
       return IsoYearStart(y + 1 + (m == 12 ? 1 : 0)) * kSecondsPerDay;
-    case Unit::kQuarter:
+    case DateUnit::kQuarter:
       return DateSeconds(AddMonths(DateFromSeconds(start), 3));
-    case Unit::kMonth:
+    case DateUnit::kMonth:
       return DateSeconds(AddMonths(DateFromSeconds(start), 1));
-    case Unit::kWeek:
-    case Unit::kIsoWeek:
-    case Unit::kMonthWeek:
-    case Unit::kWeekStart:
+    case DateUnit::kWeek:
+    case DateUnit::kIsoWeek:
+    case DateUnit::kMonthWeek:
+    case DateUnit::kWeekStart:
       return start + 7 * kSecondsPerDay;
-    case Unit::kDay:
+    case DateUnit::kDay:
       return start + kSecondsPerDay;
-    case Unit::kHour:
+    case DateUnit::kHour:
       return start + 3600;
-    case Unit::kMinute:
+    case DateUnit::kMinute:
       return start + 60;
   }
   return start;
 }
 
 }  // namespace
+
+std::span<const DateUnitName> DateUnitNames() {
+  static constexpr DateUnitName kNames[] = {
+      {"CC", DateUnit::kCentury},    {"SCC", DateUnit::kCentury},  {"SYYYY", DateUnit::kYear},
+      {"YYYY", DateUnit::kYear},     {"YEAR", DateUnit::kYear},    {"SYEAR", DateUnit::kYear},
+      {"YYY", DateUnit::kYear},      {"YY", DateUnit::kYear},      {"Y", DateUnit::kYear},
+      {"IYYY", DateUnit::kIsoYear},  {"IYY", DateUnit::kIsoYear},  {"IY", DateUnit::kIsoYear},
+      {"I", DateUnit::kIsoYear},     {"Q", DateUnit::kQuarter},    {"MONTH", DateUnit::kMonth},
+      {"MON", DateUnit::kMonth},     {"MM", DateUnit::kMonth},     {"RM", DateUnit::kMonth},
+      {"WW", DateUnit::kWeek},       {"IW", DateUnit::kIsoWeek},   {"W", DateUnit::kMonthWeek},
+      {"DDD", DateUnit::kDay},       {"DD", DateUnit::kDay},       {"J", DateUnit::kDay},
+      {"DAY", DateUnit::kWeekStart}, {"DY", DateUnit::kWeekStart}, {"D", DateUnit::kWeekStart},
+      {"HH", DateUnit::kHour},       {"HH12", DateUnit::kHour},    {"HH24", DateUnit::kHour},
+      {"MI", DateUnit::kMinute},
+  };
+  return kNames;
+}
+
+DateUnit ParseDateUnit(std::string_view fmt) {
+  std::string name;
+  for (char c : fmt) name.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+  for (const DateUnitName& e : DateUnitNames()) {
+    if (name == e.name) return e.unit;
+  }
+  ThrowOra(1899);
+}
 
 bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
@@ -222,11 +206,11 @@ double LastDay(double date) {
 }
 
 double TruncDate(double date, std::string_view fmt) {
-  return DateFromSeconds(PeriodStart(DateSeconds(date), ParseUnit(fmt)));
+  return DateFromSeconds(PeriodStart(DateSeconds(date), ParseDateUnit(fmt)));
 }
 
 double RoundDate(double date, std::string_view fmt) {
-  Unit unit = ParseUnit(fmt);
+  DateUnit unit = ParseDateUnit(fmt);
   std::int64_t seconds = DateSeconds(date);
   std::int64_t start = PeriodStart(seconds, unit);
   std::int64_t next = NextPeriod(start, unit);
@@ -236,16 +220,16 @@ double RoundDate(double date, std::string_view fmt) {
   // the quarter's second month, 1 July for years, mid-period otherwise.
   std::int64_t turn;
   switch (unit) {
-    case Unit::kMonth:
+    case DateUnit::kMonth:
       turn = DaysFromCivil(y, m, 16) * kSecondsPerDay;
       break;
-    case Unit::kQuarter:
+    case DateUnit::kQuarter:
       turn = DaysFromCivil(y, m + 1, 16) * kSecondsPerDay;
       break;
-    case Unit::kYear:
+    case DateUnit::kYear:
       turn = DaysFromCivil(y, 7, 1) * kSecondsPerDay;
       break;
-    case Unit::kCentury:
+    case DateUnit::kCentury:
       turn = DaysFromCivil(y + 50, 1, 1) * kSecondsPerDay;
       break;
     default:

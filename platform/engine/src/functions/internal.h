@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -87,6 +88,28 @@ int IsoWeek(std::int64_t days);
 double AddMonths(double date, std::int64_t months);
 double MonthsBetween(double later, double earlier);
 double LastDay(double date);
+// The periods TRUNC and ROUND of a date take, and the names of their format
+// models (either case); ORA-01899 for a name that is none.
+enum class DateUnit {
+  kCentury,
+  kYear,
+  kIsoYear,
+  kQuarter,
+  kMonth,
+  kWeek,
+  kIsoWeek,
+  kMonthWeek,
+  kDay,
+  kWeekStart,
+  kHour,
+  kMinute
+};
+struct DateUnitName {
+  const char* name;
+  DateUnit unit;
+};
+std::span<const DateUnitName> DateUnitNames();  // those of one unit next to each other
+DateUnit ParseDateUnit(std::string_view fmt);
 // TRUNC(date, fmt) and ROUND(date, fmt); ORA-01899 for an unknown unit.
 double TruncDate(double date, std::string_view fmt);
 double RoundDate(double date, std::string_view fmt);

@@ -94,6 +94,8 @@
 //                                    "SCHEMA"."TABLE"."COLUMN" (actual: 12, maximum: 10)
 //   ora_coerce_char(v, size, 'SCHEMA.TABLE.COLUMN')  as text, padded with blanks
 //                                    (trailing blanks beyond size are cut)
+//   ora_coerce_raw(v, max_bytes, 'SCHEMA.TABLE.COLUMN')  a RAW (a text read as
+//                                    hex digits), ORA-12899 past max_bytes
 //   Aggregates:
 //   ora_sum(x), ora_avg(x)           SUM and AVG with decimal steps
 //                                    (Arithmetic); also window functions.

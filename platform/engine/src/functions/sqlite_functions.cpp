@@ -675,6 +675,16 @@ void CoerceTextTo(Call& c, bool fixed) {
   c.ResultText(text);
 }
 
+// A RAW for a column of at most `max` bytes: ORA-12899 when it has more.
+void CoerceRaw(Call& c) {
+  if (c.IsNull(0)) return c.Null();
+  std::string bytes = c.Bytes(0);
+  auto length = static_cast<std::int64_t>(bytes.size());
+  std::int64_t max = c.Int(1);
+  if (length > max) ThrowValueTooLarge(c.IsNull(2) ? "" : c.Text(2), length, max);
+  c.ResultBytes(bytes);
+}
+
 void CoerceText(Call& c) { CoerceTextTo(c, false); }
 void CoerceChar(Call& c) { CoerceTextTo(c, true); }
 
@@ -1058,6 +1068,7 @@ constexpr SqlFunction kFunctions[] = {
     {nullptr, "ora_coerce_date", 1, 1, "A", R::kEngine, false, false, Scalar<CoerceDate>},
     {nullptr, "ora_coerce_text", 3, 3, "A", R::kEngine, false, false, Scalar<CoerceText>},
     {nullptr, "ora_coerce_char", 3, 3, "A", R::kEngine, false, false, Scalar<CoerceChar>},
+    {nullptr, "ora_coerce_raw", 3, 3, "A", R::kEngine, false, false, Scalar<CoerceRaw>},
     {nullptr, "ora_add", 0, 0, "A", R::kEngine, false, true, ChainFn<ArithOp::kAdd>},
     {nullptr, "ora_mul", 0, 0, "A", R::kEngine, false, true, ChainFn<ArithOp::kMultiply>},
     {nullptr, "ora_div", 0, 0, "A", R::kEngine, false, true, ChainFn<ArithOp::kDivide>},

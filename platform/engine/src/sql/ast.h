@@ -144,6 +144,9 @@ struct TypeSpec {
   int precision = 0;  // NUMBER(p, s); 0 = unconstrained
   int scale = 0;
   bool has_scale = false;
+  // RAW(n), read as a BLOB of `size` bytes: it holds at most n bytes. A
+  // BLOB, or a RAW of 4000 bytes or more (Oracle's holds 2000), has no size.
+  bool IsSizedRaw() const { return name == "BLOB" && size > 0 && size < 4000; }
 };
 
 struct ConstraintDef {

@@ -39,13 +39,21 @@ std::string StoreValue(const Tx& value, const ColumnInfo& column, const TableInf
       return value.null_literal || IsText(value.type)
                  ? "nullif(" + value.sql + ", '')"
                  : "ora_coerce_text(" + ToTextSql(value) + ", 2147483647, " + path + ")";
-    case OraType::kBlob:
+    case OraType::kBlob: {
       // A RAW or BLOB column: a text is read as hex digits, as Oracle
       // converts it (ORA-01465 for anything else); a number or a date has no
-      // conversion.
-      if (value.null_literal || value.type.type == OraType::kBlob) return value.sql;
-      if (IsText(value.type)) return "ora_hextoraw(" + value.sql + ")";
-      throw ora::InconsistentTypes();
+      // conversion. A RAW(n) holds at most n bytes.
+      std::string v;
+      if (value.null_literal || value.type.type == OraType::kBlob) {
+        v = value.sql;
+      } else if (IsText(value.type)) {
+        v = "ora_hextoraw(" + value.sql + ")";
+      } else {
+        throw ora::InconsistentTypes();
+      }
+      if (column.size <= 0 || column.size >= 4000) return v;
+      return "ora_coerce_raw(" + v + ", " + std::to_string(column.size) + ", " + path + ")";
+    }
     default:
       return value.sql;
   }

@@ -364,6 +364,8 @@ void Translator::CheckGrouping(const sql::SelectBlock& b, const std::vector<sql:
   own.outer = nullptr;
   own.touched = nullptr;
   sql::ColumnIdentity column = [&](const Expr& e) -> std::optional<std::string> {
+    // ROWNUM numbers the rows before they are grouped: a value of each row.
+    if (IsRownum(e)) return std::string("ROWNUM");
     const sql::Name& n = e.names;
     std::optional<Tx> found;
     if (n.size() == 1) {

@@ -58,7 +58,9 @@ ColumnInfo ColumnFromSpec(const sql::ColumnDef& def) {
       break;
     case OraType::kBlob:
     case OraType::kClob:
-      c.size = 4000;
+      // A RAW(n) keeps its n bytes; a BLOB or CLOB is 4000, as Oracle
+      // describes its locator.
+      c.size = def.type.IsSizedRaw() ? def.type.size : 4000;
       c.scale = 0;
       break;
     default:
