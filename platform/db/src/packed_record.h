@@ -39,6 +39,7 @@ namespace db::detail {
 
 // Values per group.
 inline constexpr std::size_t kGroup = 8;
+static_assert(std::endian::native == std::endian::little, "a group's tags are a uint32's bytes");
 // Bytes of a group's tags.
 inline constexpr std::size_t kGroupTags = kGroup / 2;
 // A group word's bit telling that it is an index among the shared groups.
@@ -234,9 +235,9 @@ class PackedRecordBuilder {
  public:
   // Starts a record of `width` values.
   void Begin(std::size_t width) {
-    if (tags_.size() < width) {
-      tags_.resize(width);
+    if (offsets_.size() < width) {
       offsets_.resize(width);
+      tags_.resize(GroupCount(width) * kGroup);
     }
     count_ = 0;
     used_ = 0;
@@ -357,13 +358,14 @@ class PackedRecordBuilder {
     own_size_ = 0;
     std::size_t boxed = 0;
     const auto* payload = reinterpret_cast<const std::byte*>(payload_.data());
+    // The last group's tags past the record's values are Empty.
+    std::fill(tags_.begin() + static_cast<std::ptrdiff_t>(count_),
+              tags_.begin() + static_cast<std::ptrdiff_t>(groups * kGroup), std::uint8_t{0});
     for (std::size_t g = 0; g < groups; ++g) {
       const std::size_t first = g * kGroup;
       const std::size_t last = std::min(first + kGroup, count_);
       Group group{};
-      for (std::size_t j = first; j < last; ++j) {
-        group.tags[(j - first) / 2] |= static_cast<std::byte>(tags_[j] << (4 * ((j - first) % 2)));
-      }
+      group.tags = GroupTags(first);
       group.values = payload + offsets_[first];
       group.size = (last < count_ ? offsets_[last] : used_) - offsets_[first];
       bool holds_boxed = false;
@@ -389,7 +391,7 @@ class PackedRecordBuilder {
       std::uint32_t word = placed.word;
       if ((word & kSharedGroup) == 0) {
         std::byte* group = out + header + word;
-        std::memcpy(group, placed.group.tags, kGroupTags);
+        std::memcpy(group, &placed.group.tags, kGroupTags);
         if (placed.group.size != 0)
           std::memcpy(group + kGroupTags, placed.group.values, placed.group.size);
         word += static_cast<std::uint32_t>(header);
@@ -417,34 +419,53 @@ class PackedRecordBuilder {
     return LoadPacked<std::uint32_t>(shared_text) == text.size() &&
            std::memcmp(shared_text + 4, text.data(), text.size()) == 0;
   }
+  // The tags of the group of values `first` on, two a byte, the first in
+  // the low half, as the bytes of a (little-endian) uint32: the eight tag
+  // bytes' low halves gathered.
+  std::uint32_t GroupTags(std::size_t first) const {
+    std::uint64_t x = 0;
+    std::memcpy(&x, tags_.data() + first, kGroup);
+    x = (x | (x >> 4)) & 0x00FF00FF00FF00FFull;
+    x = (x | (x >> 8)) & 0x0000FFFF0000FFFFull;
+    x = (x | (x >> 16)) & 0x00000000FFFFFFFFull;
+    return static_cast<std::uint32_t>(x);
+  }
   // A group of the record being sealed: its tags and its values' bytes.
   struct Group {
-    std::byte tags[kGroupTags];
+    std::uint32_t tags;  // as the group's first bytes hold them
     const std::byte* values;
     std::size_t size;
     bool Is(const std::byte* stored, std::size_t stored_size) const {
-      return stored_size == kGroupTags + size && std::memcmp(stored, tags, kGroupTags) == 0 &&
+      return stored_size == kGroupTags + size && LoadPacked<std::uint32_t>(stored) == tags &&
              std::memcmp(stored + kGroupTags, values, size) == 0;
     }
   };
   // The group kept in the record itself: its offset among the record's own
   // groups.
-  std::uint32_t Own(const Group& group) {
+  [[gnu::always_inline]] std::uint32_t Own(const Group& group) {
     const auto at = static_cast<std::uint32_t>(own_size_);
     own_size_ += kGroupTags + group.size;
     return at;
   }
   // The group shared with the records before it that hold the same bytes,
   // while its place repeats them, else kept in the record.
-  std::uint32_t Place(const Group& group, GroupColumn& column, std::pmr::memory_resource& arena,
-                      SharedGroups& shared) {
+  [[gnu::always_inline]] std::uint32_t Place(const Group& group, GroupColumn& column,
+                                             std::pmr::memory_resource& arena,
+                                             SharedGroups& shared) {
     if (!column.shares) return Own(group);
     ++column.groups;
     // The group this place held in the record before, else any seen.
     if (column.last != kNone && group.Is(shared[column.last], lengths_[column.last])) {
       return column.last | kSharedGroup;
     }
-    bytes_.assign(group.tags, group.tags + kGroupTags);
+    return Find(group, column, arena, shared);
+  }
+  // The group looked up among those seen, else shared anew or, in a place
+  // whose groups mostly differ, kept in the record.
+  std::uint32_t Find(const Group& group, GroupColumn& column, std::pmr::memory_resource& arena,
+                     SharedGroups& shared) {
+    bytes_.resize(kGroupTags);
+    std::memcpy(bytes_.data(), &group.tags, kGroupTags);
     bytes_.insert(bytes_.end(), group.values, group.values + group.size);
     const std::string_view bytes(reinterpret_cast<const char*>(bytes_.data()), bytes_.size());
     if (const auto found = groups_.find(bytes); found != groups_.end()) {
@@ -486,7 +507,7 @@ class PackedRecordBuilder {
     used_ += size;
   }
 
-  std::vector<std::uint8_t> tags_;
+  std::vector<std::uint8_t> tags_;  // one a value, for whole groups
   std::vector<std::uint32_t> offsets_;
   std::vector<std::uint8_t> payload_;
   std::size_t used_ = 0;  // bytes of payload_ the record uses
