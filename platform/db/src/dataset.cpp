@@ -97,23 +97,27 @@ void TDataSet::DropStorage() {
     for (Row* row : heap_rows_) row->~Row();
   }
   heap_rows_.clear();
+  shared_groups_.clear();
   storage_ = nullptr;
   arena_.release();
 }
 
 TDataSet::Row::~Row() {
-  if (packed != nullptr) detail::PackedRecord(packed).DestroyBoxed();
+  if (packed != nullptr) detail::PackedRecord::DestroyBoxed(packed);
+  if (written != nullptr) written->~Written();
 }
 
 void TDataSet::AddPackedRow(detail::PackedRecordBuilder& builder) {
-  auto* bytes = static_cast<std::byte*>(arena_.allocate(builder.Size(), alignof(std::uint64_t)));
+  const bool uses_heap = builder.Seal(arena_, shared_groups_);
+  auto* bytes = static_cast<std::byte*>(arena_.allocate(builder.Size(), alignof(std::uint32_t)));
   // The fetch waits on its writes into the arena more than on its
   // instructions: the lines some records ahead are asked for now.
   for (std::size_t line = 0; line < 4; ++line) __builtin_prefetch(bytes + 1024 + 64 * line, 1);
-  Row& row = storage_->emplace_back(&arena_);
+  Row& row = storage_->emplace_back();
   row.id = next_id_++;
   rows_.push_back(&row);
-  if (builder.WriteTo(bytes, arena_)) NoteHeapRow();
+  builder.WriteTo(bytes);
+  if (uses_heap) NoteHeapRow();
   row.packed = bytes;
 }
 
@@ -121,18 +125,19 @@ void TDataSet::Unpack(Row& row) const {
   if (row.packed == nullptr) return;
   // The values may now hold memory of their own.
   rows_use_heap_ = true;
-  const detail::PackedRecord record(row.packed);
+  const detail::PackedRecord record(row.packed, shared_groups_);
   const std::size_t width = record.Width();
-  row.values.clear();
-  row.values.reserve(width);
-  for (std::size_t i = 0; i < width; ++i) row.values.push_back(record.Value(i));
-  record.DestroyBoxed();
+  TRecordValues& values = WrittenOf(row).values;
+  values.clear();
+  values.reserve(width);
+  for (std::size_t i = 0; i < width; ++i) values.push_back(record.Value(i));
+  detail::PackedRecord::DestroyBoxed(row.packed);
   row.packed = nullptr;
 }
 
-const Variant& TDataSet::RowValue(const Row& row, int slot, Variant& scratch) {
-  if (row.packed == nullptr) return row.values[static_cast<std::size_t>(slot)];
-  const detail::PackedRecord record(row.packed);
+const Variant& TDataSet::RowValue(const Row& row, int slot, Variant& scratch) const {
+  if (row.packed == nullptr) return row.written->values[static_cast<std::size_t>(slot)];
+  const detail::PackedRecord record(row.packed, shared_groups_);
   if (slot < 0 || static_cast<std::size_t>(slot) >= record.Width()) return kNullValue;
   record.Read(static_cast<std::size_t>(slot), scratch);
   return scratch;
@@ -140,7 +145,7 @@ const Variant& TDataSet::RowValue(const Row& row, int slot, Variant& scratch) {
 
 void TDataSet::CalculateRecord(Row& row) {
   Unpack(row);
-  CalculateRow(row.values);
+  CalculateRow(WrittenOf(row).values);
 }
 
 void TDataSet::NoteHeapRow() {
@@ -275,7 +280,7 @@ const TDataSet::TRecordValues* TDataSet::ActiveValues(const Row** packed) const 
     *packed = row;
     return nullptr;
   }
-  return &row->values;
+  return row->written != nullptr ? &row->written->values : nullptr;
 }
 
 TDataSet::Row* TDataSet::DisplayRow() const {
@@ -291,9 +296,11 @@ Variant TDataSet::OriginalData(const TField& field) const {
     return Variant::Null();
   }
   Variant scratch;
-  const Variant& v = row->status == usUnmodified || row->original == nullptr
-                         ? RowValue(*row, field.slot_, scratch)
-                         : (*row->original)[static_cast<std::size_t>(field.slot_)];
+  const TRecordValues* original = row->status == usUnmodified || row->written == nullptr
+                                      ? nullptr
+                                      : row->written->original.get();
+  const Variant& v = original == nullptr ? RowValue(*row, field.slot_, scratch)
+                                         : (*original)[static_cast<std::size_t>(field.slot_)];
   return v.IsNullOrEmpty() ? Variant::Null() : v;
 }
 
@@ -367,16 +374,18 @@ void TDataSet::CalculateRow(TRecordValues& values) {
 void TDataSet::KeepOriginal(Row& row) const {
   Unpack(row);
   rows_use_heap_ = true;
-  row.original =
-      std::make_unique<TRecordValues>(row.values.begin(), row.values.begin() + data_slot_count_);
+  Row::Written& written = WrittenOf(row);
+  written.original = std::make_unique<TRecordValues>(written.values.begin(),
+                                                     written.values.begin() + data_slot_count_);
 }
 
 void TDataSet::RestoreOriginal(Row& row) {
   Unpack(row);
   rows_use_heap_ = true;
-  if (row.original != nullptr)
-    std::copy(row.original->begin(), row.original->end(), row.values.begin());
-  row.original.reset();
+  Row::Written& written = WrittenOf(row);
+  if (written.original != nullptr)
+    std::copy(written.original->begin(), written.original->end(), written.values.begin());
+  written.original.reset();
 }
 
 void TDataSet::ResetBlobFlags() {
@@ -642,7 +651,7 @@ void TDataSet::FieldReader::Read(std::vector<Variant>& values) const {
     return;
   }
   // The record's width read once for all the fields.
-  const detail::PackedRecord record(packed->packed);
+  const detail::PackedRecord record(packed->packed, dataset_.shared_groups_);
   const std::size_t width = record.Width();
   for (std::size_t i = 0; i < slots_.size(); ++i) {
     detail::ReadPackedValue(record, width, slots_[i], values[i]);
@@ -695,43 +704,27 @@ void TDataSet::FieldReader::ReadPresent(std::vector<Variant>& values,
     }
     return;
   }
-  const detail::PackedRecord record(packed->packed);
+  const detail::PackedRecord record(packed->packed, dataset_.shared_groups_);
   const std::size_t width = std::min(record.Width(), first_of_slot_.size());
-  // The tags, two a byte, eight bytes at a time: a tag above kNull (its
-  // bits 1 to 3) is a value.
+  // A group's tags, two a byte, in one load: a tag above kNull (its bits 1
+  // to 3) is a value; a group's unused tags are Empty.
   static_assert(static_cast<unsigned>(detail::PackedTag::kEmpty) == 0 &&
                 static_cast<unsigned>(detail::PackedTag::kNull) == 1);
   static_assert(std::endian::native == std::endian::little);
-  // The values' payloads are walked along with them: a Null has none.
-  const std::byte* tags = record.Tags();
-  const std::size_t tag_bytes = detail::TagBytes(width);
-  std::size_t group = SIZE_MAX;
-  const std::byte* payload = nullptr;
-  for (std::size_t byte = 0; byte < tag_bytes; byte += 8) {
-    std::uint64_t word = 0;
-    const std::size_t left = tag_bytes - byte;
-    if (left >= 8) {
-      std::memcpy(&word, tags + byte, 8);
-    } else if (tag_bytes + 4 >= 8) {
-      // The last tags, read as the 8 bytes that end with them (the width
-      // before the tags is the record's too).
-      std::memcpy(&word, tags + tag_bytes - 8, 8);
-      word >>= 8 * (8 - left);
-    } else {
-      for (std::size_t k = 0; k < left; ++k)
-        word |= std::uint64_t{std::to_integer<std::uint8_t>(tags[byte + k])} << (8 * k);
-    }
-    std::uint64_t values_here = word & 0xEEEEEEEEEEEEEEEEull;
+  static_assert(detail::kGroupTags == sizeof(std::uint32_t));
+  for (std::size_t group = 0; group * detail::kGroup < width; ++group) {
+    const std::byte* tags = record.Group(group);
+    std::uint32_t word = 0;
+    std::memcpy(&word, tags, sizeof word);
+    std::uint32_t values_here = word & 0xEEEEEEEEu;
+    // The values' payloads are walked along with them: a Null has none.
+    const std::byte* payload = tags + detail::kGroupTags;
     while (values_here != 0) {
       const int shift = std::countr_zero(values_here) & ~3;
-      values_here &= ~(std::uint64_t{0xF} << shift);
-      const std::size_t slot = 2 * byte + static_cast<std::size_t>(shift / 4);
+      values_here &= ~(std::uint32_t{0xF} << shift);
+      const std::size_t slot = group * detail::kGroup + static_cast<std::size_t>(shift / 4);
       if (slot >= width) break;
       const auto tag = static_cast<detail::PackedTag>((word >> shift) & 0xF);
-      if (slot / detail::kGroup != group) {
-        group = slot / detail::kGroup;
-        payload = record.GroupPayload(group);
-      }
       for (int i = first_of_slot_[slot]; i >= 0; i = next_of_slot_[static_cast<std::size_t>(i)]) {
         const auto at = static_cast<std::size_t>(i);
         if (LeavesOut(at, static_cast<unsigned>(tag), payload)) continue;
@@ -826,11 +819,11 @@ void TDataSet::DoInsert(bool append) {
   CheckCanModify();
   Fire(BeforeInsert);
   Fire(BeforeScroll);
-  Row* raw = &storage_->emplace_back(&arena_);
+  Row* raw = &storage_->emplace_back();
   raw->id = next_id_++;
   raw->pending = true;
-  raw->values.assign(static_cast<std::size_t>(data_slot_count_ + calc_field_count_),
-                     Variant::Null());
+  WrittenOf(*raw).values.assign(static_cast<std::size_t>(data_slot_count_ + calc_field_count_),
+                                Variant::Null());
   Row* before = Current();
   insert_return_ = before;
   if (append || before == nullptr) {
@@ -843,7 +836,7 @@ void TDataSet::DoInsert(bool append) {
     view_.insert(view_.begin() + cur_, raw);
   }
   bof_ = eof_ = false;
-  edit_buffer_ = raw->values;
+  edit_buffer_ = raw->written->values;
   modified_ = false;
   SetState(dsInsert);
   try {
@@ -874,7 +867,7 @@ void TDataSet::Edit() {
   CheckOperation(
       [this] {
         Unpack(*Current());
-        edit_buffer_ = Current()->values;
+        edit_buffer_ = WrittenOf(*Current()).values;
       },
       OnEditError);
   modified_ = false;
@@ -908,7 +901,7 @@ void TDataSet::Post() {
           KeepOriginal(*row);
           row->status = usModified;
         }
-        row->values = edit_buffer_;
+        WrittenOf(*row).values = edit_buffer_;
       },
       OnPostError);
   FinishEdit();
@@ -1240,7 +1233,7 @@ void TDataSet::CommitUpdates() {
   deleted_count_ = 0;
   for (auto& r : rows_) {
     r->status = usUnmodified;
-    r->original.reset();
+    if (r->written != nullptr) r->written->original.reset();
   }
 }
 

@@ -2,17 +2,23 @@
 // texts among them, in one block of the dataset's arena, instead of one
 // 40-byte Variant per column. The fields decode the value they read.
 //
-// Layout: the width (uint32, its top bit set for wide offsets), one 4-bit
-// tag per value (two a byte, the first in the low half), one offset from
-// the record's start per group of kGroup values (uint16, or uint32 in a
-// record of 64 KiB or more), then the values: 8 bytes for a double, a
-// date, a currency or a 64-bit integer, 4 for a 32-bit integer, a text's
-// uint32 length and its bytes, or the address of a text the records of one
-// fetch share (its length and bytes, once in the arena), a boxed Variant's
-// address (any other type, built in the arena), nothing for Null, Empty and
-// the Booleans (which the tag holds). A value's place is its group's offset plus the sizes of the
-// values before it in the group, which their tags (and a text's length)
-// give.
+// The values are kept in groups of kGroup: a group is four bytes of 4-bit
+// tags (two a byte, the first in the low half), then its values: 8 bytes
+// for a double, a date, a currency or a 64-bit integer, 4 for a 32-bit
+// integer, a text's uint32 length and its bytes, or the address of a text
+// the records of one fetch share (its length and bytes, once in the
+// arena), a boxed Variant's address (any other type, built in the arena),
+// nothing for Null, Empty and the Booleans (which the tag holds). A value's
+// place is its group's start plus the sizes of the values before it in the
+// group, which their tags (and a text's length) give.
+//
+// A record is its width (uint32), one uint32 per group, then the groups it
+// holds itself. A group's word is its offset from the record's start, or,
+// with kSharedGroup set, its index among the groups the records of the
+// dataset share (SharedGroups): a group that other records hold byte for
+// byte (a client's, a port's, a country's columns, mostly Nulls or the
+// same numbers) is stored once in the arena. A group that holds a boxed
+// value is never shared, so a record destroys its boxed values alone.
 #pragma once
 
 #include <algorithm>
@@ -22,6 +28,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory_resource>
+#include <stdexcept>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -30,13 +37,19 @@
 
 namespace db::detail {
 
-// The width's bit telling that the offsets are uint32.
-inline constexpr std::uint32_t kWide = 0x80000000u;
-// Values per stored offset.
+// Values per group.
 inline constexpr std::size_t kGroup = 8;
+static_assert(std::endian::native == std::endian::little, "a group's tags are a uint32's bytes");
+// Bytes of a group's tags.
+inline constexpr std::size_t kGroupTags = kGroup / 2;
+// A group word's bit telling that it is an index among the shared groups.
+inline constexpr std::uint32_t kSharedGroup = 0x80000000u;
 
-inline constexpr std::size_t TagBytes(std::size_t width) { return (width + 1) / 2; }
 inline constexpr std::size_t GroupCount(std::size_t width) { return (width + kGroup - 1) / kGroup; }
+
+// The groups the records of a dataset share, by index; their bytes are in
+// the dataset's arena.
+using SharedGroups = std::vector<const std::byte*>;
 
 enum class PackedTag : std::uint8_t {
   kEmpty,
@@ -53,21 +66,58 @@ enum class PackedTag : std::uint8_t {
   kSharedText,
 };
 
-// Reads a packed record.
+template <typename T>
+inline T LoadPacked(const std::byte* p) {
+  T value;
+  std::memcpy(&value, p, sizeof(T));
+  return value;
+}
+
+// The bytes a value of `tag` takes at `p`.
+inline std::size_t PackedSize(PackedTag tag, const std::byte* p) {
+  switch (tag) {
+    case PackedTag::kEmpty:
+    case PackedTag::kNull:
+    case PackedTag::kFalse:
+    case PackedTag::kTrue:
+      return 0;
+    case PackedTag::kDouble:
+    case PackedTag::kDate:
+    case PackedTag::kCurrency:
+    case PackedTag::kInt64:
+      return 8;
+    case PackedTag::kInteger:
+      return 4;
+    case PackedTag::kText:
+      return 4 + std::size_t{LoadPacked<std::uint32_t>(p)};
+    case PackedTag::kBoxed:
+    case PackedTag::kSharedText:
+      return sizeof(std::uintptr_t);
+  }
+  return 0;
+}
+
+inline PackedTag GroupTag(const std::byte* group, std::size_t j) {
+  const auto pair = std::to_integer<unsigned>(group[j / 2]);
+  return static_cast<PackedTag>((pair >> (4 * (j % 2))) & 0xFu);
+}
+
+// Reads a packed record; `shared` is the dataset's shared groups.
 class PackedRecord {
  public:
-  explicit PackedRecord(const std::byte* data) : data_(data) {}
+  PackedRecord(const std::byte* data, const SharedGroups& shared) : data_(data), shared_(shared) {}
 
-  std::size_t Width() const { return Load<std::uint32_t>(data_) & ~kWide; }
-  // The tags, two a byte, the first in the low half: TagBytes(Width()).
-  const std::byte* Tags() const { return data_ + 4; }
-  PackedTag Tag(std::size_t i) const {
-    const auto pair = std::to_integer<unsigned>(data_[4 + i / 2]);
-    return static_cast<PackedTag>((pair >> (4 * (i % 2))) & 0xFu);
-  }
+  std::size_t Width() const { return LoadPacked<std::uint32_t>(data_); }
+  PackedTag Tag(std::size_t i) const { return GroupTag(Group(i / kGroup), i % kGroup); }
 
   // Writes value `i` over `out`.
-  void Read(std::size_t i, Variant& out) const { Decode(Tag(i), Payload(i), out); }
+  void Read(std::size_t i, Variant& out) const {
+    const std::byte* group = Group(i / kGroup);
+    const std::size_t j = i % kGroup;
+    const std::byte* p = group + kGroupTags;
+    for (std::size_t k = 0; k < j; ++k) p += PackedSize(GroupTag(group, k), p);
+    Decode(GroupTag(group, j), p, out);
+  }
   // Writes the value of `tag` whose payload is at `p` over `out`.
   static void Decode(PackedTag tag, const std::byte* p, Variant& out) {
     switch (tag) {
@@ -84,24 +134,25 @@ class PackedRecord {
         out = Variant(true);
         return;
       case PackedTag::kDouble:
-        out = Variant(Load<double>(p));
+        out = Variant(LoadPacked<double>(p));
         return;
       case PackedTag::kDate:
-        out = Variant(rtl::TDateTime(Load<double>(p)));
+        out = Variant(rtl::TDateTime(LoadPacked<double>(p)));
         return;
       case PackedTag::kCurrency:
-        out = Variant(rtl::Currency{Load<std::int64_t>(p)});
+        out = Variant(rtl::Currency{LoadPacked<std::int64_t>(p)});
         return;
       case PackedTag::kInt64:
-        out = Variant(Load<std::int64_t>(p));
+        out = Variant(LoadPacked<std::int64_t>(p));
         return;
       case PackedTag::kInteger:
-        out = Variant(Load<std::int32_t>(p));
+        out = Variant(LoadPacked<std::int32_t>(p));
         return;
       case PackedTag::kText:
       case PackedTag::kSharedText: {
-        if (tag == PackedTag::kSharedText) p = Load<const std::byte*>(p);
-        const std::string_view text(reinterpret_cast<const char*>(p + 4), Load<std::uint32_t>(p));
+        if (tag == PackedTag::kSharedText) p = LoadPacked<const std::byte*>(p);
+        const std::string_view text(reinterpret_cast<const char*>(p + 4),
+                                    LoadPacked<std::uint32_t>(p));
         if (out.Type() == rtl::varUString) {
           // The text is written over the one `out` holds, keeping its
           // memory: `out` is not const, only its accessor is.
@@ -112,7 +163,7 @@ class PackedRecord {
         return;
       }
       case PackedTag::kBoxed:
-        out = *Load<const Variant*>(p);
+        out = *LoadPacked<const Variant*>(p);
         return;
     }
   }
@@ -121,67 +172,40 @@ class PackedRecord {
     Read(i, v);
     return v;
   }
-  // Destroys the boxed values (their memory is the arena's).
-  void DestroyBoxed() const {
-    const std::size_t width = Width();
-    for (std::size_t i = 0; i < width; ++i) {
-      if (Tag(i) == PackedTag::kBoxed) Load<Variant*>(Payload(i))->~Variant();
-    }
-  }
-
-  template <typename T>
-  static T Load(const std::byte* p) {
-    T value;
-    std::memcpy(&value, p, sizeof(T));
-    return value;
-  }
-
-  // The payload of the first value of group `group` (values
-  // kGroup * group on); a value's payload follows those before it in
-  // its group.
-  const std::byte* GroupPayload(std::size_t group) const {
-    const std::uint32_t head = Load<std::uint32_t>(data_);
-    const std::size_t width = head & ~kWide;
-    const std::byte* offsets = data_ + 4 + TagBytes(width);
-    return data_ + ((head & kWide) != 0 ? Load<std::uint32_t>(offsets + 4 * group)
-                                        : std::size_t{Load<std::uint16_t>(offsets + 2 * group)});
+  // Group `g` (values kGroup * g on): its kGroupTags bytes of tags, then
+  // the payloads of its values, each after those before it.
+  const std::byte* Group(std::size_t g) const {
+    const auto word = LoadPacked<std::uint32_t>(data_ + 4 + 4 * g);
+    return (word & kSharedGroup) != 0 ? shared_[word & ~kSharedGroup] : data_ + word;
   }
   // The payload after that of a value of `tag` at `p`.
   static const std::byte* After(PackedTag tag, const std::byte* p) {
-    return p + PayloadSize(tag, p);
+    return p + PackedSize(tag, p);
+  }
+  template <typename T>
+  static T Load(const std::byte* p) {
+    return LoadPacked<T>(p);
+  }
+  // Destroys the boxed values of the record at `data` (their memory is the
+  // arena's); they are all in the groups the record holds itself.
+  static void DestroyBoxed(const std::byte* data) {
+    const std::size_t width = LoadPacked<std::uint32_t>(data);
+    for (std::size_t g = 0; g < GroupCount(width); ++g) {
+      const auto word = LoadPacked<std::uint32_t>(data + 4 + 4 * g);
+      if ((word & kSharedGroup) != 0) continue;
+      const std::byte* group = data + word;
+      const std::byte* p = group + kGroupTags;
+      for (std::size_t j = 0; j < std::min(kGroup, width - g * kGroup); ++j) {
+        const PackedTag tag = GroupTag(group, j);
+        if (tag == PackedTag::kBoxed) LoadPacked<Variant*>(p)->~Variant();
+        p += PackedSize(tag, p);
+      }
+    }
   }
 
  private:
-  const std::byte* Payload(std::size_t i) const {
-    const std::size_t group = i / kGroup;
-    const std::byte* p = GroupPayload(group);
-    for (std::size_t j = group * kGroup; j < i; ++j) p += PayloadSize(Tag(j), p);
-    return p;
-  }
-  static std::size_t PayloadSize(PackedTag tag, const std::byte* p) {
-    switch (tag) {
-      case PackedTag::kEmpty:
-      case PackedTag::kNull:
-      case PackedTag::kFalse:
-      case PackedTag::kTrue:
-        return 0;
-      case PackedTag::kDouble:
-      case PackedTag::kDate:
-      case PackedTag::kCurrency:
-      case PackedTag::kInt64:
-        return 8;
-      case PackedTag::kInteger:
-        return 4;
-      case PackedTag::kText:
-        return 4 + std::size_t{Load<std::uint32_t>(p)};
-      case PackedTag::kBoxed:
-      case PackedTag::kSharedText:
-        return sizeof(std::uintptr_t);
-    }
-    return 0;
-  }
-
   const std::byte* data_;
+  const SharedGroups& shared_;
 };
 
 // Writes a field's value at `slot` of the packed `record` (of `width`
@@ -203,14 +227,17 @@ inline void ReadPackedValue(const PackedRecord& record, std::size_t width, int s
   if (!value.IsNull()) value = Variant::Null();
 }
 
-// Builds one packed record after the other, keeping its buffers.
+// Builds one packed record after the other, keeping its buffers: the
+// values are added (Begin, then Null, Double, Text, Put ...), Seal places
+// what goes into the arena apart from the record and decides which groups
+// are shared, then the record of Size() bytes is written by WriteTo.
 class PackedRecordBuilder {
  public:
   // Starts a record of `width` values.
   void Begin(std::size_t width) {
-    if (tags_.size() < width) {
-      tags_.resize(width);
+    if (offsets_.size() < width) {
       offsets_.resize(width);
+      tags_.resize(GroupCount(width) * kGroup);
     }
     count_ = 0;
     used_ = 0;
@@ -237,7 +264,13 @@ class PackedRecordBuilder {
       Column& column = columns_[count_];
       if (column.shares) {
         ++column.texts;
+        // The text the column held in the record before, else any seen.
+        if (column.last != nullptr && Same(column.last, text)) {
+          AddBytes(PackedTag::kSharedText, column.last);
+          return;
+        }
         if (const auto found = shared_.find(text); found != shared_.end()) {
+          column.last = found->second;
           AddBytes(PackedTag::kSharedText, found->second);
           return;
         }
@@ -298,46 +331,73 @@ class PackedRecordBuilder {
     }
   }
 
-  std::size_t Size() const { return HeaderSize(Wide()) + used_; }
-  // Writes the record into `out` (Size() bytes), the boxed values into
-  // `arena`; true when a boxed value holds memory outside the arena.
-  bool WriteTo(std::byte* out, std::pmr::memory_resource& arena) {
-    const bool wide = Wide();
-    const std::size_t header = HeaderSize(wide);
-    const auto width = static_cast<std::uint32_t>(count_) | (wide ? kWide : 0);
-    std::memcpy(out, &width, 4);
-    std::byte* tags = out + 4;
-    for (std::size_t i = 0; i < count_; i += 2) {
-      const unsigned high = i + 1 < count_ ? tags_[i + 1] : 0u;
-      tags[i / 2] = static_cast<std::byte>(tags_[i] | (high << 4));
-    }
-    std::byte* offsets = tags + TagBytes(count_);
-    for (std::size_t g = 0; g < GroupCount(count_); ++g) {
-      const auto offset = static_cast<std::uint32_t>(header + offsets_[g * kGroup]);
-      if (wide) {
-        std::memcpy(offsets + 4 * g, &offset, 4);
-      } else {
-        const auto narrow = static_cast<std::uint16_t>(offset);
-        std::memcpy(offsets + 2 * g, &narrow, 2);
-      }
-    }
-    if (used_ != 0) std::memcpy(out + header, payload_.data(), used_);
+  // Writes the record's new shared texts and its boxed values into
+  // `arena`, and each of its groups either into `shared` (a group shared,
+  // its bytes in `arena`) or into the record's own bytes; true when a boxed
+  // value holds memory outside the arena.
+  bool Seal(std::pmr::memory_resource& arena, SharedGroups& shared) {
     for (const NewShared& n : new_shared_) {
       const auto length = static_cast<std::uint32_t>(n.text.size());
       auto* bytes = static_cast<std::byte*>(arena.allocate(4 + n.text.size(), 1));
       std::memcpy(bytes, &length, 4);
       std::memcpy(bytes + 4, n.text.data(), n.text.size());
       shared_.emplace(std::string_view(reinterpret_cast<const char*>(bytes + 4), length), bytes);
-      std::memcpy(out + header + offsets_[n.index], &bytes, sizeof bytes);
+      columns_[n.index].last = bytes;
+      std::memcpy(payload_.data() + offsets_[n.index], &bytes, sizeof bytes);
     }
     bool uses_heap = false;
     for (Boxed& b : boxed_) {
       uses_heap = uses_heap || b.value.UsesHeap();
       auto* v =
           ::new (arena.allocate(sizeof(Variant), alignof(Variant))) Variant(std::move(b.value));
-      std::memcpy(out + header + offsets_[b.index], &v, sizeof v);
+      std::memcpy(payload_.data() + offsets_[b.index], &v, sizeof v);
     }
+    const std::size_t groups = GroupCount(count_);
+    if (places_.size() < groups) places_.resize(groups);
+    if (group_columns_.size() < groups) group_columns_.resize(groups);
+    own_size_ = 0;
+    std::size_t boxed = 0;
+    const auto* payload = reinterpret_cast<const std::byte*>(payload_.data());
+    // The last group's tags past the record's values are Empty.
+    std::fill(tags_.begin() + static_cast<std::ptrdiff_t>(count_),
+              tags_.begin() + static_cast<std::ptrdiff_t>(groups * kGroup), std::uint8_t{0});
+    for (std::size_t g = 0; g < groups; ++g) {
+      const std::size_t first = g * kGroup;
+      const std::size_t last = std::min(first + kGroup, count_);
+      Group group{};
+      group.tags = GroupTags(first);
+      group.values = payload + offsets_[first];
+      group.size = (last < count_ ? offsets_[last] : used_) - offsets_[first];
+      bool holds_boxed = false;
+      for (; boxed < boxed_.size() && boxed_[boxed].index < last; ++boxed) holds_boxed = true;
+      places_[g] = {group,
+                    holds_boxed ? Own(group) : Place(group, group_columns_[g], arena, shared)};
+    }
+    size_ = 4 + 4 * groups + own_size_;
+    // A group's offset has 31 bits.
+    if (size_ > ~kSharedGroup) throw std::length_error("a fetched record of 2 GiB or more");
     return uses_heap;
+  }
+  // The bytes of the record sealed last.
+  std::size_t Size() const { return size_; }
+  // Writes the record sealed last into `out` (Size() bytes).
+  void WriteTo(std::byte* out) const {
+    const auto width = static_cast<std::uint32_t>(count_);
+    std::memcpy(out, &width, 4);
+    const std::size_t groups = GroupCount(count_);
+    const std::size_t header = 4 + 4 * groups;
+    for (std::size_t g = 0; g < groups; ++g) {
+      const Placed& placed = places_[g];
+      std::uint32_t word = placed.word;
+      if ((word & kSharedGroup) == 0) {
+        std::byte* group = out + header + word;
+        std::memcpy(group, &placed.group.tags, kGroupTags);
+        if (placed.group.size != 0)
+          std::memcpy(group + kGroupTags, placed.group.values, placed.group.size);
+        word += static_cast<std::uint32_t>(header);
+      }
+      std::memcpy(out + 4 + 4 * g, &word, 4);
+    }
   }
 
  private:
@@ -345,11 +405,89 @@ class PackedRecordBuilder {
     std::size_t index;
     Variant value;
   };
-  std::size_t HeaderSize(bool wide) const {
-    return 4 + TagBytes(count_) + (wide ? 4 : 2) * GroupCount(count_);
+  // A group's place among the records: the group written last in this
+  // place, groups seen and groups first seen, and whether they are shared.
+  struct GroupColumn {
+    std::uint32_t last = kNone;
+    std::uint32_t groups = 0;
+    std::uint32_t new_groups = 0;
+    bool shares = true;
+  };
+  static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+
+  static bool Same(const std::byte* shared_text, std::string_view text) {
+    return LoadPacked<std::uint32_t>(shared_text) == text.size() &&
+           std::memcmp(shared_text + 4, text.data(), text.size()) == 0;
   }
-  // Whether an offset may pass what 16 bits hold.
-  bool Wide() const { return HeaderSize(false) + used_ > 0xFFFF; }
+  // The tags of the group of values `first` on, two a byte, the first in
+  // the low half, as the bytes of a (little-endian) uint32: the eight tag
+  // bytes' low halves gathered.
+  std::uint32_t GroupTags(std::size_t first) const {
+    std::uint64_t x = 0;
+    std::memcpy(&x, tags_.data() + first, kGroup);
+    x = (x | (x >> 4)) & 0x00FF00FF00FF00FFull;
+    x = (x | (x >> 8)) & 0x0000FFFF0000FFFFull;
+    x = (x | (x >> 16)) & 0x00000000FFFFFFFFull;
+    return static_cast<std::uint32_t>(x);
+  }
+  // A group of the record being sealed: its tags and its values' bytes.
+  struct Group {
+    std::uint32_t tags;  // as the group's first bytes hold them
+    const std::byte* values;
+    std::size_t size;
+    bool Is(const std::byte* stored, std::size_t stored_size) const {
+      return stored_size == kGroupTags + size && LoadPacked<std::uint32_t>(stored) == tags &&
+             std::memcmp(stored + kGroupTags, values, size) == 0;
+    }
+  };
+  // The group kept in the record itself: its offset among the record's own
+  // groups.
+  [[gnu::always_inline]] std::uint32_t Own(const Group& group) {
+    const auto at = static_cast<std::uint32_t>(own_size_);
+    own_size_ += kGroupTags + group.size;
+    return at;
+  }
+  // The group shared with the records before it that hold the same bytes,
+  // while its place repeats them, else kept in the record.
+  [[gnu::always_inline]] std::uint32_t Place(const Group& group, GroupColumn& column,
+                                             std::pmr::memory_resource& arena,
+                                             SharedGroups& shared) {
+    if (!column.shares) return Own(group);
+    ++column.groups;
+    // The group this place held in the record before, else any seen.
+    if (column.last != kNone && group.Is(shared[column.last], lengths_[column.last])) {
+      return column.last | kSharedGroup;
+    }
+    return Find(group, column, arena, shared);
+  }
+  // The group looked up among those seen, else shared anew or, in a place
+  // whose groups mostly differ, kept in the record.
+  std::uint32_t Find(const Group& group, GroupColumn& column, std::pmr::memory_resource& arena,
+                     SharedGroups& shared) {
+    bytes_.resize(kGroupTags);
+    std::memcpy(bytes_.data(), &group.tags, kGroupTags);
+    bytes_.insert(bytes_.end(), group.values, group.values + group.size);
+    const std::string_view bytes(reinterpret_cast<const char*>(bytes_.data()), bytes_.size());
+    if (const auto found = groups_.find(bytes); found != groups_.end()) {
+      column.last = found->second;
+      return found->second | kSharedGroup;
+    }
+    // A place whose groups mostly differ (an order's own number and
+    // description) keeps them in the records.
+    if (++column.new_groups * 2 > column.groups && column.groups >= kShareTrial) {
+      column.shares = false;
+      return Own(group);
+    }
+    auto* copy = static_cast<std::byte*>(arena.allocate(bytes.size(), 1));
+    std::memcpy(copy, bytes.data(), bytes.size());
+    const auto index = static_cast<std::uint32_t>(shared.size());
+    shared.push_back(copy);
+    lengths_.resize(std::max(lengths_.size(), shared.size()));
+    lengths_[index] = static_cast<std::uint32_t>(bytes.size());
+    groups_.emplace(std::string_view(reinterpret_cast<const char*>(copy), bytes.size()), index);
+    column.last = index;
+    return index | kSharedGroup;
+  }
   [[gnu::always_inline]] void Add(PackedTag tag) {
     tags_[count_] = static_cast<std::uint8_t>(tag);
     offsets_[count_] = static_cast<std::uint32_t>(used_);
@@ -369,30 +507,48 @@ class PackedRecordBuilder {
     used_ += size;
   }
 
-  std::vector<std::uint8_t> tags_;
+  std::vector<std::uint8_t> tags_;  // one a value, for whole groups
   std::vector<std::uint32_t> offsets_;
   std::vector<std::uint8_t> payload_;
   std::size_t used_ = 0;  // bytes of payload_ the record uses
   std::vector<Boxed> boxed_;
   std::size_t count_ = 0;  // values added to the record
 
-  // The texts this builder's records share, in the arena the records are
-  // written to: a builder serves one fetch into one arena.
+  // The record sealed: each group with its word (an offset among the
+  // groups the record holds itself, or a shared index), the bytes of the
+  // groups it holds itself, its size.
+  struct Placed {
+    Group group;
+    std::uint32_t word;
+  };
+  std::vector<Placed> places_;
+  std::size_t own_size_ = 0;
+  std::vector<std::byte> bytes_;  // a group looked up among the shared
+  std::size_t size_ = 0;
+
+  // The texts and groups this builder's records share, in the arena the
+  // records are written to: a builder serves one fetch into one arena.
   std::unordered_map<std::string_view, const std::byte*> shared_;
+  std::unordered_map<std::string_view, std::uint32_t> groups_;
+  std::vector<std::uint32_t> lengths_;  // of the shared groups, by index
   struct NewShared {
     std::size_t index;
-    std::string_view text;  // the caller's, until WriteTo
+    std::string_view text;  // the caller's, until Seal
   };
   std::vector<NewShared> new_shared_;
-  // A column's texts seen, texts first seen, and whether they are shared.
+  // A column's texts seen, texts first seen, whether they are shared, and
+  // the text shared last.
   struct Column {
     std::uint32_t texts = 0;
     std::uint32_t new_texts = 0;
     bool shares = true;
+    const std::byte* last = nullptr;
   };
-  // Texts a column is shared for before its share of new ones is judged.
+  // Texts a column is shared for, or groups a place, before its share of
+  // new ones is judged.
   static constexpr std::uint32_t kShareTrial = 64;
   std::vector<Column> columns_;
+  std::vector<GroupColumn> group_columns_;
 };
 
 }  // namespace db::detail

@@ -237,7 +237,7 @@ TEST_F(QueryTest, FetchedValuesOfEveryKindReadBackThroughEditsAndTheCache) {
   EXPECT_EQ(row(), fetched);
   q->Close();
 
-  // A record of more than 64 KiB: its values' offsets take 32 bits.
+  // A record of more than 64 KiB.
   const std::string memo(70000, 'm');
   ins = NewQuery("UPDATE NAVIR.T SET OBS = :OBS, DATA = :DATA WHERE ID = 2");
   ins->ParamByName("OBS").SetAsMemo(memo);
@@ -248,7 +248,7 @@ TEST_F(QueryTest, FetchedValuesOfEveryKindReadBackThroughEditsAndTheCache) {
   EXPECT_EQ(row(), "2|Dois|2|06/05/2022|" + memo + "|<null>|");
 }
 
-// A fetched record's values are found by the offsets of groups of values
+// A fetched record's values are found by the places of groups of values
 // and the sizes of those before them in the group: every column of a
 // record of three groups, Nulls and texts of several lengths among them,
 // reads its own value in any order, a record of more than 64 KiB too.
@@ -337,6 +337,149 @@ TEST_F(QueryTest, RepeatedAndDistinctTextsReadBackInEveryRecord) {
     ASSERT_TRUE(q->Locate("ID", Variant(9)));
     EXPECT_EQ(q->FieldByName("NOME").AsString(), name_of(9));
     EXPECT_EQ(q->Lookup("OBS", {Variant(obs_of(250))}, "NOME").AsString(), name_of(250));
+    q->Close();
+  }
+}
+
+// The records of a fetch share the groups of values that other records
+// hold byte for byte; a group place whose values differ from record to
+// record (here the key's) keeps them in the records after its first ones,
+// and a group with a boxed value (a BLOB) is the record's own. Every
+// record reads its own values through the fields, a reader of every record
+// and a bookmark; an edit, a delete and an insert change only their own
+// record, a filter and the cache's revert see the values as fetched, and a
+// second opening reads the same.
+TEST_F(QueryTest, RecordsSharingGroupsOfValuesReadTheirOwnThroughEdits) {
+  host->Execute("DELETE FROM NAVIR.T");
+  const char* names[] = {"Porto de Santos", "Porto de Itajai", "Rio Grande do Sul"};
+  const std::string foto("\x01\x00\x02", 3);
+  auto ins = NewQuery(
+      "INSERT INTO NAVIR.T (ID, NOME, VALOR, DATA, OBS, FOTO) "
+      "VALUES (:ID, :NOME, :VALOR, :DATA, :OBS, :FOTO)");
+  for (int id = 1; id <= 200; ++id) {
+    ins->ParamByName("ID").SetAsInteger(id);
+    ins->ParamByName("NOME").SetAsString(names[id % 3]);
+    ins->ParamByName("VALOR").SetAsFloat(id % 2 != 0 ? 1.5 : 250.75);
+    if (id % 5 == 0) {
+      ins->ParamByName("DATA").Clear();
+    } else {
+      ins->ParamByName("DATA").SetAsDateTime(rtl::EncodeDate(2021, 3, id % 5).Value());
+    }
+    if (id % 6 == 0) {
+      ins->ParamByName("OBS").SetAsMemo("observacao repetida");
+    } else {
+      ins->ParamByName("OBS").Clear();
+    }
+    if (id % 2 != 0) {
+      ins->ParamByName("FOTO").SetAsBlob(foto);
+    } else {
+      ins->ParamByName("FOTO").Clear();
+    }
+    ins->ExecSQL();
+  }
+  // Each column and the table's column it reads: three groups of eight and
+  // fewer, the first with the key.
+  const std::vector<std::pair<std::string, std::string>> columns = {
+      {"ID", "ID"},   {"NOME", "NOME"}, {"VALOR", "VALOR"}, {"DATA", "DATA"}, {"OBS", "OBS"},
+      {"N1", "NOME"}, {"V1", "VALOR"},  {"D1", "DATA"},     {"N2", "NOME"},   {"V2", "VALOR"},
+      {"D2", "DATA"}, {"O2", "OBS"},    {"N3", "NOME"},     {"V3", "VALOR"},  {"D3", "DATA"},
+      {"O3", "OBS"},  {"FOTO", "FOTO"}, {"V4", "VALOR"}};
+  std::string sql = "SELECT ";
+  for (std::size_t i = 0; i < columns.size(); ++i)
+    sql += (i == 0 ? "" : ", ") + columns[i].second + " " + columns[i].first;
+  auto q = NewQuery(sql + " FROM NAVIR.T ORDER BY ID");
+  TUpdateSQL update;  // the changes stay in the cache
+  update.ModifySQL().SetText("UPDATE NAVIR.T SET NOME = :NOME WHERE ID = :OLD_ID");
+  q->SetUpdateObject(&update);
+  q->SetCachedUpdates(true);
+  const auto fetched = [&](const std::string& column, int id) -> std::string {
+    if (column == "ID") return std::to_string(id);
+    if (column == "NOME") return names[id % 3];
+    if (column == "VALOR") return id % 2 != 0 ? "1,5" : "250,75";
+    if (column == "DATA") return id % 5 == 0 ? "<null>" : "0" + std::to_string(id % 5) + "/03/2021";
+    if (column == "OBS") return id % 6 == 0 ? "observacao repetida" : "<null>";
+    return id % 2 != 0 ? foto : "<null>";
+  };
+  const auto text = [](const TField& f) { return f.IsNull() ? "<null>" : f.AsString(); };
+  // Every column of the current record against the values fetched for `id`.
+  const auto expect_record = [&](int id) {
+    ASSERT_EQ(q->FieldByName("ID").AsInteger(), id);
+    for (const auto& [name, source] : columns)
+      EXPECT_EQ(text(q->FieldByName(name)), fetched(source, id)) << "record " << id << ", " << name;
+  };
+  const auto go_to = [&](int id) { ASSERT_TRUE(q->Locate("ID", Variant(id))) << id; };
+
+  for (int opening = 0; opening < 2; ++opening) {
+    q->Open();
+    ASSERT_EQ(q->RecordCount(), 200);
+    std::vector<std::vector<Variant>> walked;
+    for (int id = 1; !q->Eof(); ++id, q->Next()) {
+      expect_record(id);
+      walked.emplace_back();
+      for (int i = 0; i < q->FieldCount(); ++i) walked.back().push_back(q->Fields(i).Value());
+    }
+    // A reader of every record reads what the walk read.
+    std::vector<const TField*> all;
+    for (int i = 0; i < q->FieldCount(); ++i) all.push_back(&q->Fields(i));
+    const TDataSet::FieldReader reader(*q, all);
+    std::size_t visited = 0;
+    std::vector<Variant> values;
+    q->ForEachRecord([&] {
+      reader.Read(values);
+      EXPECT_EQ(values, walked[visited]) << "record " << visited + 1;
+      ++visited;
+    });
+    EXPECT_EQ(visited, 200u);
+
+    // An edit changes its own record alone: record 40 holds the same
+    // values as record 10 outside the key.
+    go_to(10);
+    const TBookmark ten = q->GetBookmark();
+    q->Edit();
+    q->FieldByName("NOME").SetAsString("editado");
+    q->FieldByName("V2").SetAsFloat(9);
+    q->Post();
+    go_to(40);
+    expect_record(40);
+    q->GotoBookmark(ten);
+    EXPECT_EQ(q->FieldByName("NOME").AsString(), "editado");
+    EXPECT_EQ(q->FieldByName("V2").AsFloat(), 9.0);
+    EXPECT_EQ(text(q->FieldByName("N1")), fetched("NOME", 10));
+    EXPECT_EQ(q->FieldByName("NOME").OldValue().AsString(), fetched("NOME", 10));
+    q->First();
+    std::string read_by_bookmark;
+    EXPECT_TRUE(
+        q->ForRecord(ten, 9, [&] { read_by_bookmark = q->FieldByName("NOME").AsString(); }));
+    EXPECT_EQ(read_by_bookmark, "editado");
+
+    // A delete and an insert.
+    go_to(20);
+    q->Delete();
+    q->Append();
+    q->FieldByName("ID").SetAsInteger(1000);
+    q->FieldByName("NOME").SetAsString("novo");
+    q->Post();
+    EXPECT_EQ(q->RecordCount(), 200);
+    EXPECT_FALSE(q->Locate("ID", Variant(20)));
+    go_to(50);
+    expect_record(50);
+    go_to(1000);
+    EXPECT_EQ(q->FieldByName("NOME").AsString(), "novo");
+    EXPECT_TRUE(q->FieldByName("N1").IsNull());
+
+    // A filter on a column of a shared group: the records of the third
+    // name, less the one deleted.
+    q->SetFilter("N2 = 'Rio Grande do Sul'");
+    q->SetFiltered(true);
+    EXPECT_EQ(q->RecordCount(), 66);
+    for (q->First(); !q->Eof(); q->Next()) expect_record(q->FieldByName("ID").AsInteger());
+    q->SetFiltered(false);
+
+    // The cache's revert brings every record back as fetched.
+    q->CancelUpdates();
+    ASSERT_EQ(q->RecordCount(), 200);
+    q->First();
+    for (int id = 1; !q->Eof(); ++id, q->Next()) expect_record(id);
     q->Close();
   }
 }

@@ -324,23 +324,38 @@ class TDataSet {
  private:
   friend class TField;
   struct Row {
-    explicit Row(std::pmr::memory_resource* arena) : values(arena) {}
+    Row() = default;
     ~Row();
     Row(const Row&) = delete;
     Row& operator=(const Row&) = delete;
-    // Current data and calculated values, unless the record is packed.
-    TRecordValues values;
+    // What a record holds once it is written after the fetch (or added as
+    // values, as a client dataset's): its current data and calculated
+    // values, and the data values as fetched or last committed, kept once
+    // the record is changed or deleted in the cache.
+    struct Written {
+      explicit Written(std::pmr::memory_resource* arena) : values(arena) {}
+      TRecordValues values;
+      std::unique_ptr<TRecordValues> original;
+    };
     // The data values as fetched, packed in the arena (detail::PackedRecord),
-    // until the record is written or calculated: then they are in `values`.
+    // until the record is written or calculated: then they are in `written`.
     const std::byte* packed = nullptr;
-    // The data values as fetched or last committed, kept once the record
-    // is changed or deleted in the cache.
-    std::unique_ptr<TRecordValues> original;
+    // In the arena, made when first needed (WrittenOf); a record that is
+    // not packed has one.
+    Written* written = nullptr;
     std::uint64_t id = 0;
     TUpdateStatus status = usUnmodified;
     bool pending = false;  // inserted, not yet posted
   };
 
+  // The row's written part, made in the arena when it has none.
+  Row::Written& WrittenOf(Row& row) const {
+    if (row.written == nullptr) {
+      row.written = ::new (arena_.allocate(sizeof(Row::Written), alignof(Row::Written)))
+          Row::Written(&arena_);
+    }
+    return *row.written;
+  }
   // Buffers fields read and write: the values, or the packed row.
   const TRecordValues* ActiveValues(const Row** packed) const;
   // The slot `field` reads in this dataset's records, -1 when it is no
@@ -365,8 +380,8 @@ class TDataSet {
   void SetFieldData(TField& field, const Variant& stored);
   const Variant& FieldData(const TField& field) const;
   // The value at `slot` of `row`, decoded into `scratch` when packed.
-  static const Variant& RowValue(const Row& row, int slot, Variant& scratch);
-  // Moves a packed row's values into its `values`, before it is written.
+  const Variant& RowValue(const Row& row, int slot, Variant& scratch) const;
+  // Moves a packed row's values into its written part, before it is written.
   void Unpack(Row& row) const;
   // Unpacks the row and computes its calculated fields.
   void CalculateRecord(Row& row);
@@ -422,13 +437,17 @@ class TDataSet {
   // names the fetched ones that do (a long text).
   using Storage = std::pmr::deque<Row>;
   std::unique_ptr<std::pmr::memory_resource> block_cache_;
-  std::pmr::monotonic_buffer_resource arena_;
+  // Mutable: records are unpacked into it while they are read (const).
+  mutable std::pmr::monotonic_buffer_resource arena_;
   alignas(Storage) unsigned char storage_bytes_[sizeof(Storage)];
   Storage* storage_ = nullptr;
   mutable bool rows_use_heap_ = false;
   // The fetched records holding a long text or bytes: the ones DropStorage
   // destroys before the arena goes while `rows_use_heap_` is not set.
   std::vector<Row*> heap_rows_;
+  // The groups of values the packed records share (their bytes in the
+  // arena), by the index a record keeps.
+  std::vector<const std::byte*> shared_groups_;
   // Notes the record fetched last in `heap_rows_`.
   void NoteHeapRow();
   // Makes the record storage anew; DropStorage ends it (destroying only the
@@ -468,11 +487,12 @@ class TDataSet {
 
 // Inline: the queries' fetch loops call it for every row.
 inline TDataSet::TRecordValues& TDataSet::NewFetchedRow(std::size_t width) {
-  Row& row = storage_->emplace_back(&arena_);
-  row.values.reserve(width);
+  Row& row = storage_->emplace_back();
+  TRecordValues& values = WrittenOf(row).values;
+  values.reserve(width);
   row.id = next_id_++;
   rows_.push_back(&row);
-  return row.values;
+  return values;
 }
 
 }  // namespace db
