@@ -21,7 +21,11 @@ using detail::ToChars;
 
 // ---- tab sheets ----
 
-TTabSheet::~TTabSheet() = default;
+// Normally done by BeforeDestruction; a sheet deleted without the deleter
+// still leaves its page control.
+TTabSheet::~TTabSheet() {
+  if (page_control_ != nullptr) page_control_->RemovePage(this);
+}
 
 void TTabSheet::SetPageControl(TPageControl* control) {
   if (control == page_control_) return;
@@ -65,6 +69,12 @@ void TTabSheet::BeforeDestruction() {
 // ---- page control ----
 
 TPageControl::TPageControl() { SetTabStop(true); }
+
+// Sheets may outlive their page control (freed before them, or owned
+// elsewhere): they are left without one.
+TPageControl::~TPageControl() {
+  for (TTabSheet* page : pages_) page->page_control_ = nullptr;
+}
 
 TTabSheet* TPageControl::Pages(int index) const {
   if (index < 0 || index >= PageCount()) throw EListError(text::ListIndexError(index));

@@ -70,8 +70,13 @@ void ComponentDeleter::operator()(TComponent* component) const {
 TComponent::TComponent() : life_(std::make_shared<int>(0)) {}
 
 TComponent::~TComponent() {
-  // Normally emptied by BeforeDestruction; a component deleted without the
-  // deleter still frees what it owns.
+  // Normally done by BeforeDestruction; a component deleted without the
+  // deleter (a form on the stack) still tells the components that asked and
+  // frees what it owns, so that none keeps a pointer to it.
+  if (!destroying_) {
+    destroying_ = true;
+    DropFreeNotifications();
+  }
   while (!components_.empty()) {
     Owned<TComponent> last = std::move(components_.back());
     components_.pop_back();
@@ -195,14 +200,18 @@ void TComponent::NotifyRemoval(TComponent* component) {
   Notification(component, TOperation::opRemove);
 }
 
-void TComponent::BeforeDestruction() {
-  if (destroying_) return;
-  destroying_ = true;
+void TComponent::DropFreeNotifications() {
   std::vector<TComponent*> partners = free_notifies_;
   for (TComponent* partner : partners) {
     RemoveFreeNotification(partner);
     partner->NotifyRemoval(this);
   }
+}
+
+void TComponent::BeforeDestruction() {
+  if (destroying_) return;
+  destroying_ = true;
+  DropFreeNotifications();
   DestroyComponents();
 }
 

@@ -13,6 +13,10 @@ namespace vcl {
 
 TControl::TControl() = default;
 
+// Normally done by BeforeDestruction; a control deleted without the deleter
+// (its form on the stack) still leaves its parent.
+TControl::~TControl() { LeaveParent(); }
+
 void TControl::SetParent(TWinControl* parent) {
   if (parent == parent_) return;
   if (parent == this) throw EInvalidOperation(text::ControlParentOfItself());
@@ -135,17 +139,31 @@ void TControl::Notification(TComponent* component, TOperation operation) {
   if (operation == TOperation::opRemove && component == popup_menu_) popup_menu_ = nullptr;
 }
 
-void TControl::BeforeDestruction() {
-  if (!Destroying()) {
-    if (TCustomForm* form = GetParentForm(this); form != nullptr && form != this) {
-      form->ControlRemoved(this);
-    }
-    SetParent(nullptr);
+void TControl::LeaveParent() {
+  if (parent_ == nullptr) return;
+  if (TCustomForm* form = GetParentForm(this); form != nullptr && form != this) {
+    form->ControlRemoved(this);
   }
+  SetParent(nullptr);
+}
+
+void TControl::BeforeDestruction() {
+  if (!Destroying()) LeaveParent();
   TComponent::BeforeDestruction();
 }
 
 TWinControl::TWinControl() = default;
+
+// Normally done by BeforeDestruction. A control deleted without the deleter
+// (a form on the stack) frees its owned components only in TComponent's
+// destructor, after this one: its children are left without a parent here,
+// while their list still exists, so that none of them reaches back into it.
+TWinControl::~TWinControl() {
+  for (TControl* child : controls_) child->parent_ = nullptr;
+  controls_.clear();
+  tab_list_.clear();
+  LeaveParent();
+}
 
 TControl* TWinControl::Controls(int index) const {
   if (index < 0 || index >= ControlCount()) throw EListError(text::ListIndexError(index));

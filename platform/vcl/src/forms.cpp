@@ -40,6 +40,12 @@ TCustomForm::TCustomForm() {
   SetColor(clBtnFace);
 }
 
+// Normally done by BeforeDestruction; a form deleted without the deleter (on
+// the stack) still leaves the screen's showing forms.
+TCustomForm::~TCustomForm() {
+  if (!Destroying()) HideQuietly();
+}
+
 void TCustomForm::AfterConstruction() {
   if (OnCreate) OnCreate(this);
 }

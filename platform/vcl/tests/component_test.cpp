@@ -212,5 +212,37 @@ TEST_F(Components, UnownedComponentsBelongToTheCaller) {
   EXPECT_EQ(created, 0);  // OnCreate ran before it was set
 }
 
+// A form on the stack (or freed by a plain delete) skips BeforeDestruction;
+// its destructors cut every link to it while the lists behind them still
+// exist, and the controls it owns, freed last, reach nothing of it (memcheck
+// runs of this suite show any read of a freed list). A sheet whose page
+// control goes first is left without one.
+TEST_F(Components, AFormDestroyedWithoutTheDeleterLeavesNoPointerToItself) {
+  Owned<TPanel> panel = Make<TPanel>();
+  Owned<Listener> partner = Make<Listener>();
+  Owned<TTabSheet> loose_sheet = Make<TTabSheet>();
+  TComponent* gone = nullptr;
+  {
+    TForm form;
+    gone = &form;
+    panel->SetParent(&form);
+    auto* edit = Create<TEdit>(form, "Edit1");
+    edit->SetParent(panel.get());
+    auto* pages = Create<TPageControl>(form, "PageControl1");
+    pages->SetParent(&form);
+    Create<TTabSheet>(form, "Tab1")->SetPageControl(pages);
+    loose_sheet->SetPageControl(pages);
+    partner->FreeNotification(&form);
+    form.Show();
+    ASSERT_EQ(Screen().ActiveForm(), &form);
+  }
+  EXPECT_EQ(panel->Parent(), nullptr);
+  EXPECT_EQ(panel->ControlCount(), 0);
+  EXPECT_EQ(partner->removed, std::vector<TComponent*>{gone});
+  EXPECT_EQ(loose_sheet->PageControl(), nullptr);
+  EXPECT_EQ(loose_sheet->Parent(), nullptr);
+  EXPECT_TRUE(Screen().ShowingForms().empty());
+}
+
 }  // namespace
 }  // namespace vcl

@@ -42,6 +42,7 @@ class TTabSheet : public TWinControl {
 class TPageControl : public TWinControl {
  public:
   TPageControl();
+  ~TPageControl() override;
   const char* ClassName() const override { return "TPageControl"; }
   int PageCount() const { return static_cast<int>(pages_.size()); }
   TTabSheet* Pages(int index) const;

@@ -7,8 +7,12 @@
 // (owned by the caller); both run AfterConstruction, where forms fire
 // OnCreate. Destruction runs BeforeDestruction first (forms fire OnDestroy,
 // owned components are freed while the derived object is still whole), then
-// the destructor. A ComponentRef names a component without owning it and
-// tells whether it is still alive.
+// the destructor. A component destroyed without the deleter (a form on the
+// stack, a plain delete) skips BeforeDestruction and so fires no OnDestroy;
+// each class's destructor then cuts its own links (free notifications,
+// parent and child lists, pages) before its members go, and the owned
+// components are freed last. A ComponentRef names a component without
+// owning it and tells whether it is still alive.
 #pragma once
 
 #include <cstdint>
@@ -96,6 +100,9 @@ class TComponent {
 
  private:
   void NotifyRemoval(TComponent* component);
+  // Tells every component that asked through FreeNotification that this one
+  // goes, and forgets them.
+  void DropFreeNotifications();
   // Keeps `names_` in step with a component of this owner named `name`.
   void IndexName(TComponent* component);
   void UnindexName(const TComponent* component);

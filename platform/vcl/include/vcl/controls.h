@@ -36,6 +36,7 @@ using TMouseEvent =
 class TControl : public TComponent {
  public:
   TControl();
+  ~TControl() override;
   const char* ClassName() const override { return "TControl"; }
 
   TWinControl* Parent() const { return parent_; }
@@ -132,6 +133,9 @@ class TControl : public TComponent {
 
  private:
   friend class TWinControl;
+  // Clears the parent form's pointers to this control and leaves the
+  // parent's children.
+  void LeaveParent();
   TWinControl* parent_ = nullptr;
   bool visible_ = true;
   bool enabled_ = true;
@@ -156,6 +160,7 @@ class TGraphicControl : public TControl {
 class TWinControl : public TControl {
  public:
   TWinControl();
+  ~TWinControl() override;
   const char* ClassName() const override { return "TWinControl"; }
 
   // Child controls in child order (the order they were parented).

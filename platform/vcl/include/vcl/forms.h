@@ -38,6 +38,7 @@ using TCloseQueryEvent = std::function<void(TObject* sender, bool& can_close)>;
 class TCustomForm : public TWinControl {
  public:
   TCustomForm();
+  ~TCustomForm() override;
   const char* ClassName() const override { return "TCustomForm"; }
 
   void AfterConstruction() override;
