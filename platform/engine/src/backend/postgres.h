@@ -117,6 +117,8 @@ struct ServerTranslation : Translation {
 const char* ParamText(const Value& v, std::string& out, int& length, int& format);
 // A value of Oracle's `type` from the server's text of it (null: NULL).
 Value ValueOfText(const char* text, int length, OraType type);
+// The same into `v`, reusing its storage.
+void SetValueOfText(Value& v, const char* text, int length, OraType type);
 
 class Postgres : public ServerBackend {
  public:
@@ -127,7 +129,8 @@ class Postgres : public ServerBackend {
   }
 
   void Setup(bool create);
-  // The statement savepoint's SAVEPOINT and RELEASE, prepared once.
+  // The statement savepoint's SAVEPOINT and RELEASE, prepared once; the
+  // engine's own look-ups are prepared anew at their next use.
   void PrepareSavepoints();
   std::shared_ptr<Translation> Translate(const Prepared& p,
                                          const std::vector<ValueType>& types) override;
@@ -139,6 +142,7 @@ class Postgres : public ServerBackend {
   void Rollback() override;
   void Cancel() override;
   bool Stale(const Translation& t) override;
+  void CatalogChanged() override { ObjectsChanged(true); }
   std::vector<TextRow> RunOwn(const std::string& sql,
                               const std::vector<std::optional<std::string>>& params) override;
   const TableInfo* FindObject(const std::string& schema, const std::string& name) override;
@@ -146,6 +150,15 @@ class Postgres : public ServerBackend {
  private:
   // Runs `sql` (no parameters) and raises the server's error as Oracle's.
   void Run(const std::string& sql, const pg::Text* about = nullptr);
+  // The result of one of the engine's own look-ups, `sql` a text of the
+  // engine's (never a value in it), `n` parameters as texts: prepared on its
+  // first use in this session (in the same round trip as its run), then run
+  // prepared.
+  PGresult* Look(const char* sql, int n, const char* const* values);
+  // Reads the results of `n` commands sent in pipeline mode (an aborted
+  // command's is PGRES_PIPELINE_ABORTED, a null one where the connection
+  // went) up to the pipeline's end, and leaves pipeline mode.
+  void EndPipeline(PGresult** results, int n);
   // The statement's result, run under a savepoint inside a transaction.
   PGresult* RunPrepared(const ServerTranslation& t, const std::vector<Value>& binds);
   PGresult* RunUnderSavepoint(const std::string& name, const std::vector<const char*>& values,
@@ -173,7 +186,9 @@ class Postgres : public ServerBackend {
   void CheckOpen();
   // BEGIN, when an explicit transaction has none open on the server yet.
   void Begin();
-  void Prepare(ServerTranslation& t);
+  // Prepares `t`'s statements; with `described`, also the statement's
+  // description in the same round trip (the caller clears it).
+  void Prepare(ServerTranslation& t, PGresult** described = nullptr);
   // The triggers DML fires (the engine runs them), or null when none fires.
   std::shared_ptr<TriggerPlan> PlanTriggers(const sql::Statement& st);
   // DML with row triggers: its rows read by the engine and written one by
@@ -211,9 +226,16 @@ class Postgres : public ServerBackend {
     };
     return env;
   }
-  // Forgets what the connection knows of the server's objects (after DDL).
-  void ObjectsChanged();
+  // Forgets what the connection knows of the server's objects (after DDL),
+  // with the parses (`parses`) or without.
+  void ObjectsChanged(bool parses = true);
+  // Takes the notifications the server sent while the connection was idle
+  // (no round trip): another session's DDL makes the catalog known so far
+  // go. Nothing is heard inside a transaction: the server holds them back.
+  void HearChanges(bool parses);
   ColumnDesc Describe(const PGresult* r, int i, const std::string& name);
+  // The origins of the columns of `r` not known yet, read in one look-up.
+  void ReadOrigins(const PGresult* r);
   bool ExistsQuery(const std::string& sql, const std::vector<std::string>& params);
   void RunDdl(const sql::Statement& st, const std::string& text);
   void CreateTable(const sql::Statement& st, const std::string& text);
@@ -267,6 +289,8 @@ class Postgres : public ServerBackend {
     int raw_size = 0;  // n of a RAW(n) column (its check of ost.fits)
   };
   std::map<std::pair<Oid, int>, Origin> origins_;
+  // The prepared statements of the engine's look-ups (Look), by their text.
+  std::map<std::string, std::string, std::less<>> looks_;
 };
 
 // The rows of one answer of the server, turned into values row by row.

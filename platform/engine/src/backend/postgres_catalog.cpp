@@ -74,15 +74,14 @@ std::optional<std::vector<pg::ColumnKind>> Postgres::TableColumns(const std::str
   if (auto it = tables_.find(key); it != tables_.end()) return it->second;
   CheckOpen();
   const char* params[] = {schema.c_str(), table.c_str()};
-  Result r(PQexecParams(
-      pg_,
+  Result r(Look(
       "SELECT a.attname, a.atttypid, a.atttypmod, obj_description(c.oid, 'pg_class'), c.oid, "
       "pg_get_expr(d.adbin, d.adrelid), c.relkind FROM pg_attribute a JOIN pg_class c ON c.oid "
       "= a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace LEFT JOIN pg_attrdef d ON "
       "d.adrelid = a.attrelid AND d.adnum = a.attnum WHERE "
       "n.nspname = $1 AND c.relname = $2 AND c.relkind IN ('r', 'v', 'p') AND "
       "a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum",
-      2, nullptr, params, nullptr, nullptr, 0));
+      2, params));
   if (!r.Ok()) Fail(r.Release(), nullptr);
   std::optional<std::vector<pg::ColumnKind>> cols;
   if (PQntuples(r.r) > 0) {
@@ -123,8 +122,7 @@ std::optional<std::vector<pg::ColumnKind>> Postgres::TableColumns(const std::str
 
 bool Postgres::Revalidate(const std::string& schema, const std::string& name) {
   const char* params[] = {schema.c_str(), name.c_str()};
-  Result r(PQexecParams(pg_, "SELECT source FROM ost.invalid_views WHERE schema = $1 AND name = $2",
-                        2, nullptr, params, nullptr, nullptr, 0));
+  Result r(Look("SELECT source FROM ost.invalid_views WHERE schema = $1 AND name = $2", 2, params));
   if (!r.Ok() || PQntuples(r.r) == 0) return false;
   // An invalid view is compiled again at its first use, as in Oracle; it
   // stays invalid while what it reads is not there.
@@ -135,23 +133,21 @@ bool Postgres::Revalidate(const std::string& schema, const std::string& name) {
   } catch (const OraError&) {
     throw ora::HasErrors("view \"" + schema + "." + name + "\"");
   }
-  Result done(PQexecParams(pg_, "DELETE FROM ost.invalid_views WHERE schema = $1 AND name = $2", 2,
-                           nullptr, params, nullptr, nullptr, 0));
+  Result done(Look("DELETE FROM ost.invalid_views WHERE schema = $1 AND name = $2", 2, params));
   tables_.clear();
   return true;
 }
 
 void Postgres::KeepDependentViews(const std::string& relation) {
   const char* params[] = {relation.c_str()};
-  Result views(PQexecParams(
-      pg_,
+  Result views(Look(
       "WITH RECURSIVE deps(oid) AS (SELECT r.ev_class FROM pg_depend d JOIN pg_rewrite r ON r.oid "
       "= d.objid WHERE d.refobjid = $1::regclass AND r.ev_class <> $1::regclass UNION SELECT "
       "r.ev_class FROM deps JOIN pg_depend d ON d.refobjid = deps.oid JOIN pg_rewrite r ON r.oid "
       "= d.objid WHERE r.ev_class <> deps.oid) SELECT n.nspname, c.relname, "
       "obj_description(c.oid, 'pg_class') FROM deps JOIN pg_class c ON c.oid = deps.oid JOIN "
       "pg_namespace n ON n.oid = c.relnamespace",
-      1, nullptr, params, nullptr, nullptr, 0));
+      1, params));
   if (!views.Ok()) Fail(views.Release(), nullptr, true);
   for (int i = 0; i < PQntuples(views.r); ++i) {
     std::optional<std::string> source = ViewSource(PQgetvalue(views.r, i, 2));
@@ -219,10 +215,10 @@ std::optional<std::string> Postgres::TempCopy(const std::string& schema, const s
         (it->second.first == 'D' ? "DELETE ROWS" : "PRESERVE ROWS"));
     // Its keys under the definition's names, for the texts of ORA-00001.
     const char* params[] = {it->second.second.c_str()};
-    Result keys(PQexecParams(pg_,
-                             "SELECT quote_ident(conname), pg_get_constraintdef(oid) FROM "
-                             "pg_constraint WHERE conrelid = $1::oid AND contype IN ('p', 'u')",
-                             1, nullptr, params, nullptr, nullptr, 0));
+    Result keys(
+        Look("SELECT quote_ident(conname), pg_get_constraintdef(oid) FROM "
+             "pg_constraint WHERE conrelid = $1::oid AND contype IN ('p', 'u')",
+             1, params));
     if (!keys.Ok()) Fail(keys.Release(), nullptr);
     for (int i = 0; i < PQntuples(keys.r); ++i) {
       Run("ALTER TABLE " + copy + " ADD CONSTRAINT " + PQgetvalue(keys.r, i, 0) + " " +
@@ -233,28 +229,69 @@ std::optional<std::string> Postgres::TempCopy(const std::string& schema, const s
   return copy;
 }
 
-bool Postgres::Stale(const Translation& t) {
-  // What the server sent while the connection was idle: no round trip. (In
-  // a transaction the server holds its notifications back until the end.)
-  if (!lost_ && !in_tx_ && PQconsumeInput(pg_)) {
-    int self = PQbackendPID(pg_);
-    bool changed = false;
-    while (PGnotify* n = PQnotifies(pg_)) {
-      changed = changed || n->be_pid != self;
-      PQfreemem(n);
-    }
-    if (changed) ObjectsChanged();
+void Postgres::HearChanges(bool parses) {
+  if (lost_ || in_tx_ || !PQconsumeInput(pg_)) return;
+  int self = PQbackendPID(pg_);
+  bool changed = false;
+  while (PGnotify* n = PQnotifies(pg_)) {
+    changed = changed || n->be_pid != self;
+    PQfreemem(n);
   }
+  if (changed) ObjectsChanged(parses);
+}
+
+bool Postgres::Stale(const Translation& t) {
+  HearChanges(true);
   return static_cast<const ServerTranslation&>(t).catalog != catalog_;
 }
 
-void Postgres::ObjectsChanged() {
+void Postgres::ObjectsChanged(bool parses) {
   ++catalog_;
   tables_.clear();
   objects_.clear();
   temporary_.clear();
   origins_.clear();
-  c_.DropParses();
+  if (parses) c_.DropParses();
+}
+
+void Postgres::ReadOrigins(const PGresult* r) {
+  std::string tables = "{", columns = "{";
+  for (int i = 0; i < PQnfields(r); ++i) {
+    Oid table = PQftable(r, i);
+    int column = PQftablecol(r, i);
+    // A column the server does not find keeps no origin.
+    if (table == InvalidOid || column <= 0 || !origins_.try_emplace({table, column}).second) {
+      continue;
+    }
+    if (tables.size() > 1) {
+      tables += ',';
+      columns += ',';
+    }
+    tables += std::to_string(table);
+    columns += std::to_string(column);
+  }
+  if (tables.size() == 1) return;
+  tables += '}';
+  columns += '}';
+  const char* params[] = {tables.c_str(), columns.c_str()};
+  // The RAW size read here as ost.raw_size reads it, not through it: a
+  // describe must not fail (and end a transaction) on a database whose
+  // functions an older engine made.
+  Result o(
+      Look("SELECT o.t, o.k, n.nspname, c.relname, a.attname, a.attnotnull, (SELECT "
+           "max((regexp_match(pg_get_constraintdef(k.oid), 'fits\\(octet_length\\(.*\\), "
+           "([0-9]+), '''))[1]::int) FROM pg_constraint k WHERE k.conrelid = c.oid AND "
+           "k.contype = 'c' AND k.conkey = ARRAY[a.attnum]) FROM unnest($1::oid[], "
+           "$2::int[]) AS o(t, k) JOIN pg_class c ON c.oid = o.t JOIN pg_namespace n ON n.oid "
+           "= c.relnamespace JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum = o.k",
+           2, params));
+  if (!o.Ok()) return;
+  for (int i = 0; i < PQntuples(o.r); ++i) {
+    auto key = std::make_pair(static_cast<Oid>(std::strtoul(PQgetvalue(o.r, i, 0), nullptr, 10)),
+                              std::atoi(PQgetvalue(o.r, i, 1)));
+    origins_[key] = {PQgetvalue(o.r, i, 2), PQgetvalue(o.r, i, 3), PQgetvalue(o.r, i, 4),
+                     PQgetvalue(o.r, i, 5)[0] == 't', std::atoi(PQgetvalue(o.r, i, 6))};
+  }
 }
 
 ColumnDesc Postgres::Describe(const PGresult* r, int i, const std::string& name) {
@@ -266,25 +303,9 @@ ColumnDesc Postgres::Describe(const PGresult* r, int i, const std::string& name)
     auto key = std::make_pair(table, column);
     auto it = origins_.find(key);
     if (it == origins_.end()) {
-      std::string oid = std::to_string(table), col = std::to_string(column);
-      const char* params[] = {oid.c_str(), col.c_str()};
-      // The RAW size read here as ost.raw_size reads it, not through it: a
-      // describe must not fail (and end a transaction) on a database whose
-      // functions an older engine made.
-      Result o(PQexecParams(
-          pg_,
-          "SELECT n.nspname, c.relname, a.attname, a.attnotnull, (SELECT max((regexp_match("
-          "pg_get_constraintdef(k.oid), 'fits\\(octet_length\\(.*\\), ([0-9]+), '''))[1]::int) "
-          "FROM pg_constraint k WHERE k.conrelid = c.oid AND k.contype = 'c' AND k.conkey = "
-          "ARRAY[a.attnum]) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace JOIN "
-          "pg_attribute a ON a.attrelid = c.oid WHERE c.oid = $1::oid AND a.attnum = $2::int",
-          2, nullptr, params, nullptr, nullptr, 0));
-      Origin origin;
-      if (o.Ok() && PQntuples(o.r) == 1) {
-        origin = {PQgetvalue(o.r, 0, 0), PQgetvalue(o.r, 0, 1), PQgetvalue(o.r, 0, 2),
-                  PQgetvalue(o.r, 0, 3)[0] == 't', std::atoi(PQgetvalue(o.r, 0, 4))};
-      }
-      it = origins_.emplace(key, origin).first;
+      // Every column of the result not known yet, at once.
+      ReadOrigins(r);
+      it = origins_.find(key);
     }
     d.schema_name = it->second.schema;
     d.table_name = it->second.table;
@@ -304,13 +325,12 @@ const TableInfo* Postgres::FindObject(const std::string& schema, const std::stri
   if (it != objects_.end()) return it->second.get();
   CheckOpen();
   const char* params[] = {schema.c_str(), name.c_str(), pg::kRowidColumn};
-  Result r(PQexecParams(
-      pg_,
+  Result r(Look(
       "SELECT c.relkind, a.attname, a.atttypid, a.atttypmod, a.attnotnull FROM pg_class c JOIN "
       "pg_namespace n ON n.oid = c.relnamespace JOIN pg_attribute a ON a.attrelid = c.oid AND "
       "a.attnum > 0 AND NOT a.attisdropped AND a.attname <> $3 WHERE n.nspname = $1 AND "
       "c.relname = $2 AND c.relkind IN ('r', 'v', 'p') ORDER BY a.attnum",
-      3, nullptr, params, nullptr, nullptr, 0));
+      3, params));
   if (!r.Ok()) Fail(r.Release(), nullptr);
   std::unique_ptr<TableInfo> info;
   if (PQntuples(r.r) > 0) {

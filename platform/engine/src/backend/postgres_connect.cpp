@@ -39,10 +39,9 @@ void Postgres::Setup(bool create) {
   Run("SET lock_timeout = '1ms'; SET datestyle = 'ISO, YMD'; SET client_min_messages = warning; "
       "SET extra_float_digits = 3; SET standard_conforming_strings = on");
   PrepareSavepoints();
-  Run("LISTEN ost_ddl");
-  cancel_ = PQgetCancel(pg_);
   // The user the USER_ dictionary views show.
-  Run("SET ost.oracle_user = " + pg::Literal(c_.user));
+  Run("LISTEN ost_ddl; SET ost.oracle_user = " + pg::Literal(c_.user));
+  cancel_ = PQgetCancel(pg_);
   if (!create) return;
   if (ExistsQuery("SELECT 1 FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace WHERE "
                   "n.nspname = 'ost' AND p.proname = 'version' AND p.prosrc LIKE '%SELECT ' || "

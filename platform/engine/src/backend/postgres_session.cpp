@@ -22,19 +22,65 @@ void Postgres::Run(const std::string& sql, const pg::Text* about) {
 }
 
 void Postgres::PrepareSavepoints() {
-  for (auto [name, sql] : {std::pair{"ost_savepoint", "SAVEPOINT ost_statement"},
-                           std::pair{"ost_release", "RELEASE ost_statement"}}) {
-    Result r(PQprepare(pg_, name, sql, 0, nullptr));
-    if (!r.Ok()) Fail(r.Release(), nullptr);
+  looks_.clear();
+  CheckOpen();
+  // Both in one round trip.
+  if (!PQenterPipelineMode(pg_)) Lost();
+  PQsendPrepare(pg_, "ost_savepoint", "SAVEPOINT ost_statement", 0, nullptr);
+  PQsendPrepare(pg_, "ost_release", "RELEASE ost_statement", 0, nullptr);
+  PQpipelineSync(pg_);
+  PGresult* results[2] = {};
+  EndPipeline(results, 2);
+  for (PGresult*& r : results) {
+    if (PQresultStatus(r) != PGRES_COMMAND_OK) {
+      PQclear(results[0] == r ? results[1] : results[0]);
+      Fail(r, nullptr);
+    }
+    PQclear(r);
+    r = nullptr;
   }
 }
 
-bool Postgres::ExistsQuery(const std::string& sql, const std::vector<std::string>& params) {
+PGresult* Postgres::Look(const char* sql, int n, const char* const* values) {
   CheckOpen();
+  auto [it, fresh] = looks_.try_emplace(sql);
+  if (!fresh) return PQexecPrepared(pg_, it->second.c_str(), n, values, nullptr, nullptr, 0);
+  it->second = "ost_look_" + std::to_string(looks_.size());
+  if (!PQenterPipelineMode(pg_)) Lost();
+  PQsendPrepare(pg_, it->second.c_str(), sql, n, nullptr);
+  PQsendQueryPrepared(pg_, it->second.c_str(), n, values, nullptr, nullptr, 0);
+  PQpipelineSync(pg_);
+  PGresult* results[2] = {};
+  EndPipeline(results, 2);
+  if (PQresultStatus(results[0]) != PGRES_COMMAND_OK) {
+    // Not prepared: its error is the look-up's.
+    looks_.erase(it);
+    PQclear(results[1]);
+    return results[0];
+  }
+  PQclear(results[0]);
+  return results[1];
+}
+
+void Postgres::EndPipeline(PGresult** results, int n) {
+  for (int i = 0; i < n; ++i) {
+    results[i] = PQgetResult(pg_);
+    if (!results[i]) break;  // the connection went
+    while (PGresult* more = PQgetResult(pg_)) PQclear(more);
+  }
+  // Up to the end of the pipeline.
+  for (PGresult* r = PQgetResult(pg_); r; r = PQgetResult(pg_)) {
+    bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+    PQclear(r);
+    if (sync) break;
+  }
+  PQexitPipelineMode(pg_);
+}
+
+bool Postgres::ExistsQuery(const std::string& sql, const std::vector<std::string>& params) {
   std::vector<const char*> values;
   for (const std::string& p : params) values.push_back(p.c_str());
-  Result r(PQexecParams(pg_, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(),
-                        nullptr, nullptr, 0));
+  Result r(Look(sql.c_str(), static_cast<int>(values.size()), values.data()));
   if (!r.Ok()) Fail(r.Release(), nullptr);
   return PQntuples(r.r) > 0;
 }
@@ -59,18 +105,7 @@ PGresult* Postgres::RunUnderSavepoint(const std::string& name,
   PQsendQueryPrepared(pg_, "ost_release", 0, nullptr, nullptr, nullptr, 0);
   PQpipelineSync(pg_);
   PGresult* results[3] = {};
-  for (PGresult*& r : results) {
-    r = PQgetResult(pg_);
-    if (!r) break;  // the connection went
-    while (PGresult* more = PQgetResult(pg_)) PQclear(more);
-  }
-  // Up to the end of the pipeline.
-  for (PGresult* r = PQgetResult(pg_); r; r = PQgetResult(pg_)) {
-    bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
-    PQclear(r);
-    if (sync) break;
-  }
-  PQexitPipelineMode(pg_);
+  EndPipeline(results, 3);
   PGresult* statement = results[1];
   if (PQresultStatus(results[0]) != PGRES_COMMAND_OK) {
     // The savepoint itself failed: its error is the statement's.

@@ -33,10 +33,20 @@ bool ForUpdate(std::string_view text) {
 std::shared_ptr<Translation> Postgres::Translate(const Prepared& p,
                                                  const std::vector<ValueType>& types) {
   CheckOpen();
-  // Another session may have changed the tables since: read anew.
-  tables_.clear();
-  objects_.clear();
-  temporary_.clear();
+  if (in_tx_) {
+    // Another session's DDL is not heard inside a transaction: the tables
+    // are read anew.
+    tables_.clear();
+    objects_.clear();
+    temporary_.clear();
+  } else {
+    // The parse being translated stays: its statement holds it.
+    HearChanges(false);
+    // A name not found is looked for again: another session may have just
+    // made it, before its notification came.
+    std::erase_if(tables_, [](const auto& t) { return !t.second; });
+    std::erase_if(objects_, [](const auto& o) { return !o.second; });
+  }
   pg::Env env = Env(p.text, p.bind_names, types);
   bool query = p.kind == StatementKind::kQuery;
   std::shared_ptr<TriggerPlan> triggers;
@@ -87,14 +97,16 @@ std::shared_ptr<Translation> Postgres::Translate(const Prepared& p,
                              : type == OraType::kBlob ? kBytea
                                                       : kVarchar);
   }
-  Prepare(*t);
+  // A query's description comes in the round trip of its prepare.
+  Result description(nullptr);
+  Prepare(*t, query ? &description.r : nullptr);
   if (row_by_row) PrepareRowByRow(*t, text, *triggers);
   t->triggers = std::move(triggers);
   if (query) {
-    Result d(PQdescribePrepared(pg_, t->name.c_str()));
-    if (!d.Ok()) Fail(d.Release(), nullptr);
-    for (int i = 0; i < PQnfields(d.r); ++i) {
-      t->columns.push_back(Describe(d.r, i, PQfname(d.r, i)));
+    if (!description.Ok()) Fail(description.Release(), nullptr);
+    const PGresult* d = description.r;
+    for (int i = 0; i < PQnfields(d); ++i) {
+      t->columns.push_back(Describe(d, i, PQfname(d, i)));
     }
     for (const auto& [i, d] : text.described) {
       if (i >= t->columns.size() || !t->columns[i].column_name.empty()) continue;
@@ -195,27 +207,36 @@ void Postgres::PrepareRowByRow(const ServerTranslation& t, const pg::Text& text,
   plan.row = std::move(row);
 }
 
-void Postgres::Prepare(ServerTranslation& t) {
+void Postgres::Prepare(ServerTranslation& t, PGresult** described) {
   t.generation = generation_;
   // Inside a transaction a statement that does not prepare would end it.
   if (in_tx_) Run("SAVEPOINT ost_statement");
   for (bool retried = false;; retried = true) {
     // The probe first (DML with stored functions reading the row), then the
     // statement; new names for a second try.
-    auto prepare = [&](std::string& name, const std::string& sql) {
+    auto prepare = [&](std::string& name, const std::string& sql, bool describe) {
       name = "ost_" + std::to_string(++next_name_);
-      return PQprepare(pg_, name.c_str(), sql.c_str(), static_cast<int>(t.param_types.size()),
-                       t.param_types.data());
+      int n = static_cast<int>(t.param_types.size());
+      if (!describe) return PQprepare(pg_, name.c_str(), sql.c_str(), n, t.param_types.data());
+      if (!PQenterPipelineMode(pg_)) Lost();
+      PQsendPrepare(pg_, name.c_str(), sql.c_str(), n, t.param_types.data());
+      PQsendDescribePrepared(pg_, name.c_str());
+      PQpipelineSync(pg_);
+      PGresult* results[2] = {};
+      EndPipeline(results, 2);
+      PQclear(*described);
+      *described = results[1];
+      return results[0];
     };
     const std::string* sql = &t.sql;
     Result r(nullptr);
     if (!t.probe_sql.empty()) {
-      r.r = prepare(t.probe_name, t.probe_sql);
+      r.r = prepare(t.probe_name, t.probe_sql, false);
       sql = &t.probe_sql;
     }
     if (t.probe_sql.empty() || r.Ok()) {
       PQclear(r.Release());
-      r.r = prepare(t.name, t.sql);
+      r.r = prepare(t.name, t.sql, described != nullptr);
       sql = &t.sql;
     }
     if (r.Ok()) break;
