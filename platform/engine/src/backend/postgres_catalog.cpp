@@ -274,14 +274,15 @@ void Postgres::ReadOrigins(const PGresult* r) {
   tables += '}';
   columns += '}';
   const char* params[] = {tables.c_str(), columns.c_str()};
-  // The RAW size read here as ost.raw_size reads it, not through it: a
-  // describe must not fail (and end a transaction) on a database whose
-  // functions an older engine made.
+  // The RAW size (of a bytea column alone) read here as ost.raw_size reads
+  // it, not through it: a describe must not fail (and end a transaction) on
+  // a database whose functions an older engine made.
   Result o(
-      Look("SELECT o.t, o.k, n.nspname, c.relname, a.attname, a.attnotnull, (SELECT "
+      Look("SELECT o.t, o.k, n.nspname, c.relname, a.attname, a.attnotnull, CASE WHEN "
+           "a.atttypid = 'bytea'::regtype THEN (SELECT "
            "max((regexp_match(pg_get_constraintdef(k.oid), 'fits\\(octet_length\\(.*\\), "
            "([0-9]+), '''))[1]::int) FROM pg_constraint k WHERE k.conrelid = c.oid AND "
-           "k.contype = 'c' AND k.conkey = ARRAY[a.attnum]) FROM unnest($1::oid[], "
+           "k.contype = 'c' AND k.conkey = ARRAY[a.attnum]) END FROM unnest($1::oid[], "
            "$2::int[]) AS o(t, k) JOIN pg_class c ON c.oid = o.t JOIN pg_namespace n ON n.oid "
            "= c.relnamespace JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum = o.k",
            2, params));
