@@ -218,6 +218,11 @@ void Statement::Impl::Translate() {
   auto it = translations.find(types);
   bool made = it == translations.end();
   if (c.server) [[unlikely]] {
+    if (!made && c.server->Stale(*it->second)) {
+      // Written before DDL changed what it reads.
+      translations.erase(it);
+      made = true;
+    }
     // The server writes, prepares and describes the statement itself.
     translation = made ? c.server->Translate(*prepared, types) : it->second;
     translation_types = types;
@@ -414,7 +419,10 @@ const Value& Statement::BindValue(std::string_view name) const {
 
 std::vector<ColumnDesc> Statement::Describe() {
   if (impl_->prepared->kind != StatementKind::kQuery) return {};
-  if (Live(impl_->conn).CheckCatalog()) impl_->Renew();
+  Connection::Impl& c = Live(impl_->conn);
+  bool stale =
+      c.server ? impl_->translation && c.server->Stale(*impl_->translation) : c.CheckCatalog();
+  if (stale) impl_->Renew();
   impl_->Translate();
   return impl_->translation->columns;
 }

@@ -92,6 +92,52 @@ TEST_F(ServerBackend, TwoConnectionsLockRowsNotTables) {
   EXPECT_EQ(22, Number(*main_, "SELECT V FROM SYSTEM.T WHERE ID = 2"));
 }
 
+// What a session knows of the tables (their columns for `*` and INSERT, the
+// origin, NOT NULL and size of a result's columns) is kept between
+// statements and goes when DDL changes it: its own at once, another
+// session's once that session's notification has come (between
+// transactions), and inside a transaction every new text reads the tables
+// anew.
+TEST_F(ServerBackend, DescriptionsKeptUntilDdlChangesThem) {
+  main_->Execute("CREATE TABLE SYSTEM.T (ID NUMBER(5), NOME VARCHAR2(10))");
+  main_->Execute("INSERT INTO SYSTEM.T VALUES (1, 'um')");
+  auto names = [](engine::Connection& c, const std::string& sql) {
+    std::string out;
+    for (const engine::ColumnDesc& d : c.Prepare(sql)->Describe()) {
+      // A text's size, a number's precision; "!" for NOT NULL.
+      int size = d.type == engine::OraType::kNumber ? d.precision : d.size;
+      out += (out.empty() ? "" : " ") + d.name + (d.nullable ? "" : "!") + "(" +
+             std::to_string(size) + ")";
+    }
+    return out;
+  };
+  EXPECT_EQ("ID(5) NOME(10)", names(*main_, "SELECT * FROM SYSTEM.T"));
+  auto other = Open();
+  // Another session's DDL, heard once its notification has come.
+  other->Execute("DROP TABLE SYSTEM.T");
+  other->Execute("CREATE TABLE SYSTEM.T (ID NUMBER(5), SIGLA VARCHAR2(3) NOT NULL)");
+  other->Execute("INSERT INTO SYSTEM.T VALUES (2, 'DO')");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ("ID(5) SIGLA!(3)", names(*main_, "SELECT * FROM SYSTEM.T WHERE 1 = 1"));
+  EXPECT_EQ("ID(5) SIGLA!(3)", names(*main_, "SELECT * FROM SYSTEM.T"));
+  main_->Execute("INSERT INTO SYSTEM.T VALUES (3, 'TRE')");
+  EXPECT_EQ(2, Number(*main_, "SELECT COUNT(*) FROM SYSTEM.T"));
+  // The session's own DDL, at once.
+  main_->Execute("DROP TABLE SYSTEM.T");
+  main_->Execute("CREATE TABLE SYSTEM.T (ID NUMBER(5), SIGLA VARCHAR2(3), OBS VARCHAR2(20))");
+  EXPECT_EQ("ID(5) SIGLA(3) OBS(20)", names(*main_, "SELECT * FROM SYSTEM.T"));
+  // Inside a transaction nothing is heard: a new text reads the tables anew.
+  main_->Execute("CREATE TABLE SYSTEM.U (ID NUMBER(5))");
+  main_->StartTransaction();
+  main_->Execute("INSERT INTO SYSTEM.U VALUES (4)");
+  other->Execute("DROP TABLE SYSTEM.T");
+  other->Execute("CREATE TABLE SYSTEM.T (ID NUMBER(5), VALOR NUMBER(8,2) NOT NULL)");
+  EXPECT_EQ("ID(5) VALOR!(8)", names(*main_, "SELECT * FROM SYSTEM.T T"));
+  EXPECT_EQ(1, main_->Execute("INSERT INTO SYSTEM.T VALUES (5, 2.5)"));
+  main_->Commit();
+  EXPECT_EQ(1, Number(*main_, "SELECT COUNT(*) FROM SYSTEM.T"));
+}
+
 TEST_F(ServerBackend, ThreeSessionsDrawDistinctSequenceValues) {
   main_->Execute("CREATE SEQUENCE SYSTEM.S_PEDIDO");
   constexpr int kSessions = 3, kDraws = 1000;

@@ -77,6 +77,9 @@ class ServerBackend {
   // since: DDL of this session, or of another that the server told of. Its
   // statement is then parsed and written again.
   virtual bool Stale(const Translation& t) = 0;
+  // What the connection knows of the server's objects goes: they changed
+  // other than by DDL (a table's triggers), and statements are written anew.
+  virtual void CatalogChanged() = 0;
 
   // The engine's own statements on its tables in the schema ost (the PL/SQL
   // runtime's units and their errors) and its own savepoints: `sql` in the

@@ -321,7 +321,7 @@ void Interpreter::CreateTrigger(const std::string& text) {
     c_.catalog->BumpVersion();
   });
   if (c_.server) {
-    c_.DropParses();  // statements translate anew, seeing the table's triggers
+    c_.server->CatalogChanged();  // statements translate anew, seeing the table's triggers
   } else {
     c_.SchemaChanged();
   }
@@ -353,7 +353,7 @@ void Interpreter::DropTrigger(const std::string& text) {
     }
   });
   if (c_.server) {
-    c_.DropParses();  // statements translate anew, seeing the table's triggers
+    c_.server->CatalogChanged();  // statements translate anew, seeing the table's triggers
   } else {
     c_.SchemaChanged();
   }
