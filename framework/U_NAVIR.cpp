@@ -173,11 +173,14 @@ namespace {
 
 // What HabilitaControles does to one control, by its kind (the first kind
 // that matches wins; the order matters where our classes derive from one
-// another: the grid pack's date edit is a data-aware edit here).
+// another: the grid pack's data-aware date edit is a data-aware edit here,
+// its plain one a date picker).
 enum class Habilitacao { Nenhuma, SomenteLeitura, Habilitado };
 
 Habilitacao HabilitacaoDe(vcl::TControl* child) {
-  if (dynamic_cast<vcl::TcxDBDateEdit*>(child) != nullptr) return Habilitacao::Habilitado;
+  if (dynamic_cast<vcl::TcxDBDateEdit*>(child) != nullptr ||
+      dynamic_cast<vcl::TcxDateEdit*>(child) != nullptr)
+    return Habilitacao::Habilitado;
   if (dynamic_cast<vcl::TEdit*>(child) != nullptr || dynamic_cast<vcl::TDBEdit*>(child) != nullptr)
     return Habilitacao::SomenteLeitura;
   if (dynamic_cast<vcl::TCustomEdit*>(child) != nullptr ||

@@ -3106,6 +3106,13 @@ INSERT INTO NAVIR_VEN.CRITERIO_EXPEDICAO_CONTAINER (ID_CRITERIO_EXP_CONTAINER, I
   ID_CONTAINER, CODIGO_EMPRESA, SEQUENCIAL_PRODUTO, DATA_INICIAL, DATA_FINAL, QUANTIDADE)
 VALUES (3601, 3601, 3601, 1, 101, TO_DATE('11/03/2026', 'DD/MM/YYYY'),
         TO_DATE('20/03/2026', 'DD/MM/YYYY'), 300);
+-- Every order carries the destination market its country gives it: the
+-- only market of China (2401), the first of Hong Kong's two (2402), as the
+-- order detail fills it from the country when it shows an order. An order
+-- opened and left untouched is then left unchanged. No new key.
+UPDATE NAVIR_VEN.ORDEM_VENDA SET ID_DESTINO_ABATE = 2401
+ WHERE ID_ORDEM_VENDA IN (1001, 1003, 2404, 2601, 3401);
+UPDATE NAVIR_VEN.ORDEM_VENDA SET ID_DESTINO_ABATE = 2402 WHERE ID_ORDEM_VENDA IN (1002, 2001);
 -- ---- the export clerk's day (chain test): certificate data ----
 -- The importer of proforma 2650 (customer 2650) in the customer register
 -- the certificates read their consignee and destination from ("EX": a city

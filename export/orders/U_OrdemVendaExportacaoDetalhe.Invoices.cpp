@@ -205,6 +205,9 @@ void TF_OrdemVendaExportacaoDetalhe::CriaInvoices() {
   g.Liga(cxGrid1, "cxGrid1");
   g.Liga(DTVInvoice, "DTVInvoice");
   LigaTeclas(*DTVInvoice);
+  // The tab's menu is the grid's: its shortcuts act while the grid has the
+  // focus (else Insert would reach the form's "&Novo").
+  cxGrid1->SetPopupMenu(PopupMenu2);
 
   Panel4 = vcl::Create<vcl::TPanel>(*this, "Panel4");
   Panel4->SetParent(TabInvoices);
@@ -583,7 +586,9 @@ void TF_OrdemVendaExportacaoDetalhe::Q_InvoiceAfterInsert(db::TDataSet& ds) {
       c(origem.FieldName().c_str()).SetValue(origem.Value());
     }
   } else {
-    if (!Q_Proforma->Active()) AbreProforma();
+    // Read for this order: left open, the dataset may still hold the
+    // proforma of the order shown before, or one the order no longer names.
+    AbreProforma();
     if (!Q_Proforma->IsEmpty()) {
       c("PORTO_ORIGEM").SetValue(Q_Proforma->FieldByName("PORTO_ORIGEM").Value());
       c("PORTO_DESTINO").SetValue(Q_Proforma->FieldByName("PORTO_DESTINO").Value());

@@ -312,4 +312,6 @@ void Form::Exclui1Click(vcl::TObject*) {
   if (b_exclui->Enabled()) b_exclui->Click();
 }
 
-void Form::DBTVContainerProdutoDetalheDblClick(vcl::TObject*) { b_altera->Click(); }
+void Form::DBTVContainerProdutoDetalheDblClick(vcl::TObject*) {
+  if (b_altera->Enabled()) b_altera->Click();
+}

@@ -17,7 +17,8 @@ using C = framework::TipoCelula;
 using Form = TF_OrdemVendaExportacaoDetalheContainer;
 
 // The header of the container, in tab order. The six range edits and the
-// memo have no names of their own in the design: they are named here.
+// memo (below) have no names of their own in the design: they are named
+// here.
 const framework::Controle kCabecalho[] = {
     {"Panel1", T::Edit, "DBEdit1", "NUMERO_CONTAINER", "No. Container"},
     {"Panel1", T::Date, "VexlorDBDateTimeEdit3", "DATA_CARREGAMENTO", "Data Estufagem"},
@@ -80,6 +81,11 @@ const framework::Controle kCabecalho[] = {
      "Faturamento Antecipado"},
     {"Panel1", T::Check, "DBCheckDestacaValoresNota", "DESTACA_FRETE_SEGURO_NOTA",
      "Destaca Valores no DANFE"},
+};
+
+// The group "Faturamento", made after the header's rows so that it comes
+// last, and the memo of the tab "Observação Expedição".
+const framework::Controle kFaturamento[] = {
     {"GroupBox1", T::Text, "DBText10", "NUMERO_NOTA", "No. NF"},
     {"GroupBox1", T::Text, "DBText11", "RAZAO_TRANSPORTADORA_CONTAINER", "Transportadora"},
     {"GroupBox1", T::Text, "DBText12", "MOTORISTA", "Motorista"},
@@ -240,9 +246,6 @@ TF_OrdemVendaExportacaoDetalheContainer::TF_OrdemVendaExportacaoDetalheContainer
   Panel1 = vcl::Create<vcl::TPanel>(*this, "Panel1");
   Panel1->SetParent(this);
   Panel1->SetAlign(vcl::TAlign::alTop);
-  GroupBox1 = vcl::Create<vcl::TGroupBox>(*this, "GroupBox1");
-  GroupBox1->SetParent(Panel1);
-  GroupBox1->SetCaption("Faturamento");
   PageControl1 = vcl::Create<vcl::TPageControl>(*this, "PageControl1");
   PageControl1->SetParent(this);
   PageControl1->SetAlign(vcl::TAlign::alClient);
@@ -267,6 +270,10 @@ TF_OrdemVendaExportacaoDetalheContainer::TF_OrdemVendaExportacaoDetalheContainer
 
 void Form::CriaCabecalho() {
   const framework::Controles c = framework::CriaControles(*this, &container_, kCabecalho);
+  GroupBox1 = vcl::Create<vcl::TGroupBox>(*this, "GroupBox1");
+  GroupBox1->SetParent(Panel1);
+  GroupBox1->SetCaption("Faturamento");
+  framework::CriaControles(*this, &container_, kFaturamento);
   c.Liga(DBEdit1, "DBEdit1");
   c.Liga(VexlorDBDateTimeEdit3, "VexlorDBDateTimeEdit3");
   c.Liga(cxDBRadioGroup1, "cxDBRadioGroup1");

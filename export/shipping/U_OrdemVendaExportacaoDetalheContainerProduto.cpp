@@ -102,6 +102,7 @@ TF_OrdemVendaExportacaoDetalheContainerProduto::TF_OrdemVendaExportacaoDetalheCo
   c.Liga(dtValorTotalTransferencia, "dtValorTotalTransferencia");
   c.Liga(dtValorTotalFOB, "dtValorTotalFOB");
   c.Liga(dtValorTotalFOBTransferencia, "dtValorTotalFOBTransferencia");
+  PosicionaTotais();
   // The unit follows the product's order item; it is never typed.
   rgUnidade->SetEnabled(false);
   // No update of the line writes the order item's sequence: shown, never
@@ -113,6 +114,27 @@ TF_OrdemVendaExportacaoDetalheContainerProduto::TF_OrdemVendaExportacaoDetalheCo
   B_Criterios->OnClick = [this](vcl::TObject* s) { B_CriteriosClick(s); };
   FirstTabField = dbCodEmpresa;
   CriaBuscas();
+}
+
+void TF_OrdemVendaExportacaoDetalheContainerProduto::PosicionaTotais() {
+  // The totals as a table: the captions of the rows in the first column,
+  // the sale's values under "Venda" in the second, the values after the
+  // transfer discounts under their header in the third; the FOB row's
+  // values in the same columns.
+  constexpr int kRotulos = 8, kVenda = 130, kTransferencia = 260;
+  constexpr int kCabecalhos = 4, kValores = 24, kLargura = 120;
+  auto poe = [](vcl::TControl* controle, int esquerda, int topo, int largura) {
+    controle->SetBounds(esquerda, topo, largura, 0);  // the height of its text
+  };
+  auto rotulo = [this](const char* nome) { return vcl::FindRequired<vcl::TLabel>(*this, nome); };
+  poe(rotulo("lbTotalVenda"), kVenda, kCabecalhos, kLargura);
+  poe(rotulo("lbTotalVendaTransferencia"), kTransferencia, kCabecalhos, 2 * kLargura);
+  poe(rotulo("lbdtValorTotal"), kRotulos, kValores, kLargura);
+  poe(dtValorTotal, kVenda, kValores, kLargura);
+  poe(dtValorTotalTransferencia, kTransferencia, kValores, kLargura);
+  poe(rotulo("lbdtValorTotalFOB"), kRotulos, kCabecalhos, kLargura);
+  poe(dtValorTotalFOB, kVenda, kCabecalhos, kLargura);
+  poe(dtValorTotalFOBTransferencia, kTransferencia, kCabecalhos, kLargura);
 }
 
 vcl::TPanel* TF_OrdemVendaExportacaoDetalheContainerProduto::Painel(vcl::TWinControl* pai,

@@ -110,6 +110,8 @@ class TF_OrdemVendaExportacaoDetalheContainerProduto : public TF_DetailGrid5 {
 
  private:
   vcl::TPanel* Painel(vcl::TWinControl* pai, const char* nome);
+  // Places the totals' headers over their values.
+  void PosicionaTotais();
   // The fields and searches (U_OrdemVendaExportacaoDetalheContainerProduto.Campos.cpp).
   void CriaBuscas();
   db::TDataSet& L() const;

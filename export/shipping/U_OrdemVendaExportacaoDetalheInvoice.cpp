@@ -375,7 +375,10 @@ void Form::CriaEnvioBanco() {
   };
   b_adiciona = botao("b_adiciona", "Inclui Item", *Adiciona1, &Form::b_adicionaClick);
   b_exclui = botao("b_exclui", "Exclui Item", *Exclui1, &Form::b_excluiClick);
+  // Hidden, and without its Enter: the key belongs to the grid, where it
+  // moves to the next cell.
   Modifica1->SetVisible(false);
+  Modifica1->SetShortCut(vcl::scNone);
 
   const framework::Grades g = framework::CriaGrades(
       *this, {{.grade = "cxGrid2",
@@ -384,6 +387,9 @@ void Form::CriaEnvioBanco() {
                .fonte = DS_InvoiceEnvioBanco.get(),
                .chave = "ID_INVOICE_ENVIO_BANCO",
                .colunas = {{"NUMERO_COURRIER", "No. Courrier"}, {"DETALHES", "Detalhes"}},
+               // Rows go only through "Exclui Item" (Ctrl+Del is its menu
+               // item's), which asks first and is locked with the invoice.
+               .exclui = false,
                .linha_nova = true,
                .texto_linha_nova = texto::kNovaLinha,
                .enter_avanca = true}});

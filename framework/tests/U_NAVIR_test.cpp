@@ -320,6 +320,8 @@ TEST_F(U_NAVIRTest, HabilitaControlesByKind) {
       {Filho<vcl::TEdit>(*form, grupo), SomenteLeitura},
       {Filho<vcl::TDBEdit>(*form, grupo), SomenteLeitura},
       {Filho<vcl::TcxDBDateEdit>(*form, grupo), Desabilita},
+      {Filho<vcl::TcxDateEdit>(*form, painel), Desabilita},
+      {Filho<vcl::TcxRadioGroup>(*form, painel), Desabilita},
       {Filho<vcl::TMemo>(*form, grupo), Desabilita},
       {Filho<vcl::TDBMemo>(*form, painel), Desabilita},
       {Filho<vcl::TMaskEdit>(*form, painel), Desabilita},

@@ -45,13 +45,12 @@ namespace fs = std::filesystem;
 const std::string kContainers = std::string(orders::testing::kContainersDaSegundaOrdem) +
                                 "pick cxGrid1 \"DTVContainer row 2\"\n";
 
-// The seal changed in the grid (posted when the row is left) ...
+// The seal changed in the grid (posted when the row is left; the order
+// itself is untouched, so leaving asks nothing) ...
 const std::string kNaGrade = kContainers +
                              "pick cxGrid1 \"DTVContainer edit Lacre=LC-77\"\n"
                              "pick cxGrid1 \"DTVContainer row 1\"\n"
-                             "click B_Sair\n"
-                             "dialog confirmation \"Dados alterados. Deseja gravar o registro?\"\n"
-                             "answer No\n";
+                             "click B_Sair\n";
 // ... or in the container dialog, saved with "&Grava".
 const std::string kNoDialogo = kContainers +
                                "click b_modifica\n"

@@ -459,6 +459,32 @@ TEST_F(ContainerProdutoTest, TheProductButtonsFollowTheOrderLinkTheNoteAndTheSwi
   EXPECT_EQ(errors_, std::vector<std::string>{});
 }
 
+// A double click on a product row is "Altera Item": it opens the line only
+// while that button is enabled. MSKU3401003 (3403) is linked to a sales
+// order, MSKU3550001 (3550) is not; both have lines.
+TEST_F(ContainerProdutoTest, ADoubleClickOnALineOpensItOnlyWhileAlteraIsEnabled) {
+  for (int container : {3403, 3550}) {
+    SCOPED_TRACE(container);
+    Abre(3401, [&](TF_OrdemVendaExportacaoDetalhe& d) {
+      d.PageControl1->UserPick("Invoices");
+      ASSERT_TRUE(d.Q_Invoice->Locate("ID_INVOICE", db::Variant(3401.0)));
+      ASSERT_TRUE(d.Q_Container->Locate("ID_CONTAINER", db::Variant(double(container))));
+      d.cxGrid1->SetFocusedView(d.DTVContainer);
+      driver_.ExpectForm("F_OrdemVendaExportacaoDetalheContainer")
+          .Pick("PageControl1", "Produtos")
+          .Run([&](vcl::TCustomForm&) {
+            EXPECT_EQ(d.DialogoContainer().b_altera->Enabled(), container == 3550);
+          })
+          .Pick("cxGrid1", "DBTVContainerProdutoDetalhe dblclick 1 Produto")
+          .Click("B_Sair");
+      if (container == 3550) driver_.ExpectForm(kProdutoDialogo).Click("B_Sair");
+      d.b_modifica->Click();
+    });
+    EXPECT_FALSE(driver_.Pending());
+  }
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
 TEST_F(ContainerProdutoTest, ATypedPriceIsCheckedAgainstTheOrdersItems) {
   db::TDataSource fonte;
   auto* p =

@@ -2,7 +2,9 @@
 // as a person sees it on the demo database: order 3401's sea invoice opened
 // shows its containers, the released container MSKU3401003 opened shows its
 // products, three levels deep; the release buttons show their glyphs and
-// the warehouse cells their search buttons.
+// the warehouse cells their search buttons; the container dialog's billing
+// group comes under its header, the container item's totals under their
+// headers.
 #include <gtest/gtest.h>
 
 #include <QMessageBox>
@@ -24,6 +26,21 @@ using view::testing::Person;
 using ContainerViewTest = VistaTest;
 
 int Middle(QWidget* w) { return w->mapTo(w->window(), w->rect().center()).y(); }
+
+// A widget's rectangle in its window.
+QRect InWindow(QWidget* w) { return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size()); }
+
+// "header over value" when the header stands right above the value, in its
+// column; else "header apart from value".
+std::string Over(QWidget* w, const char* header, const char* value) {
+  QWidget* h = Person::Find(w, header);
+  QWidget* v = Person::Find(w, value);
+  if (h == nullptr || v == nullptr) return std::string(header) + " missing";
+  const QRect rh = InWindow(h), rv = InWindow(v);
+  const bool over = rh.bottom() <= rv.top() && rv.top() - rh.bottom() < 12 &&
+                    std::abs(rh.left() - rv.left()) <= 2;
+  return std::string(header) + (over ? " over " : " apart from ") + value;
+}
 
 // The table's rows: each row's first cells "a|b|c" up to its fourth, the
 // current row marked '*'.
@@ -148,10 +165,14 @@ TEST_F(ContainerViewTest, TheInvoicesTabShowsThreeLevelsAndTheReleaseGlyphs) {
 
 // "Item do Container", a new line of container MSKU3401001, opened with the
 // real mouse ("Inclui Item" on the container dialog's tab "Produtos"): the
-// quantity beside the unit price; nothing over anything, no caption cut.
+// quantity beside the unit price; each total's header over its own value
+// ("Venda" over the sale total, "Venda (Descontos Transferência)" over the
+// total after the transfer discounts); nothing over anything, no caption
+// cut.
 TEST_F(ContainerViewTest, TheContainerItemReadsInRows) {
   Vai(3401);
   std::string rows;
+  std::vector<std::string> totals;
   std::vector<std::string> clashes;
   Person person(people_);
   OpensContainer(person, 2);  // MSKU3401001
@@ -181,6 +202,8 @@ TEST_F(ContainerViewTest, TheContainerItemReadsInRows) {
                        std::abs(Middle(shown[1]) - Middle(shown[2])) <= 3
                    ? "one row"
                    : "apart";
+        totals = {Over(w, "lbTotalVenda", "dtValorTotal"),
+                  Over(w, "lbTotalVendaTransferencia", "dtValorTotalTransferencia")};
         clashes = Clashes(ShownControls(w));
         Person::Shot(w, "container_item");
         Person::Click(w, "B_Sair");
@@ -196,7 +219,44 @@ TEST_F(ContainerViewTest, TheContainerItemReadsInRows) {
       .Then(SaysNoOr(ClosesTheOrder()));
   Faz(vcl::ui::Click("B_Altera"));
   EXPECT_EQ(rows, "one row");
+  EXPECT_EQ(totals,
+            (std::vector<std::string>{"lbTotalVenda over dtValorTotal",
+                                      "lbTotalVendaTransferencia over dtValorTotalTransferencia"}));
   EXPECT_EQ(clashes, std::vector<std::string>{});
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
+// The container dialog's header on screen: the group "Faturamento" comes
+// after every other control of the header, below them.
+TEST_F(ContainerViewTest, TheBillingGroupIsTheHeadersLastRow) {
+  Vai(3401);
+  std::vector<std::string> acima;
+  bool visto = false;
+  Person person(people_);
+  OpensContainer(person, 3);  // MSKU3401002
+  person
+      .Then([&](QWidget* w) {
+        if (w->objectName() != "F_OrdemVendaExportacaoDetalheContainer") return false;
+        QWidget* grupo = Person::Find(w, "GroupBox1");
+        QWidget* cabecalho = Person::Find(w, "Panel1");
+        visto = grupo != nullptr && cabecalho != nullptr && grupo->isVisible();
+        if (visto) {
+          const int topo = InWindow(grupo).top();
+          for (QWidget* c : ShownControls(cabecalho)) {
+            if (grupo->isAncestorOf(c)) continue;
+            if (InWindow(c).bottom() > topo) acima.push_back(c->objectName().toStdString());
+          }
+        }
+        Person::Shot(w, "container_billing_group");
+        if (D().Q_Container->State() != db::dsBrowse) D().Q_Container->Cancel();
+        Person::Click(w, "B_Sair");
+        return true;
+      })
+      .Then(ClosesTheOrder());
+  Faz(vcl::ui::Click("B_Altera"));
+  EXPECT_TRUE(visto);
+  // Controls of the header reaching below the group's top.
+  EXPECT_EQ(acima, std::vector<std::string>{});
   EXPECT_EQ(errors_, std::vector<std::string>{});
 }
 

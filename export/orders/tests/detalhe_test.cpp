@@ -407,6 +407,22 @@ TEST_F(DetalheTest, NewPostsAPendingDiscountEditBeforeTheNextOrder) {
   EXPECT_EQ(errors_, std::vector<std::string>{});
 }
 
+// Opening an order and leaving it at once changes nothing of it, so
+// "&Sair" asks nothing (the driver fails on any dialog) and the stored row
+// stays as it was.
+TEST_F(DetalheTest, AnUntouchedOrderClosesWithoutTheQuestion) {
+  for (int ordem : {3401, 4801, 2402}) {
+    SCOPED_TRACE(ordem);
+    Vai(ordem);
+    const std::string antes = Linha(ordem);
+    Detalhe().Click("B_Sair");
+    Faz(Click("B_Altera"));
+    EXPECT_EQ(Linha(ordem), antes);
+    EXPECT_FALSE(driver_.Pending());
+  }
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
 TEST_F(DetalheTest, CancelOnTheCloseQuestionKeepsTheInvoicesOpen) {
   Vai(1002);
   Detalhe()

@@ -255,6 +255,67 @@ TEST_F(DialogoInvoiceTest, BankDispatchesAreStoredAtOnce) {
   EXPECT_EQ(errors_, std::vector<std::string>{});
 }
 
+// Typed as a person does: "Inclui Item", the courier, Enter to the next
+// cell, the details, Enter (past the last cell the row is posted), then
+// "&Grava".
+TEST_F(DialogoInvoiceTest, EnterMovesThroughTheDispatchRowAndStoresIt) {
+  Altera(2401, 2401, [&](vcl::ScriptedDriver::Expectation& e, TF_OrdemVendaExportacaoDetalhe&) {
+    e.Pick("PageControl1", "Envio de Documentos")
+        .Click("b_adiciona")
+        .Pick("cxGrid2", "cxGrid2DBTableView1 edit No. Courrier=DHL 9")
+        .Key("Enter")
+        .Run([&](vcl::TCustomForm& f) {
+          vcl::TcxGridDBColumn* coluna = De(f).cxGrid2DBTableView1->FocusedColumn();
+          ASSERT_NE(coluna, nullptr);
+          EXPECT_EQ(coluna->FieldName(), "DETALHES");
+        })
+        .Pick("cxGrid2", "cxGrid2DBTableView1 edit Detalhes=Originais")
+        .Key("Enter")
+        .Click("B_Grava");
+  });
+  EXPECT_EQ(Value("SELECT NUMERO_COURRIER || '|' || DETALHES FROM NAVIR_VEN.INVOICE_ENVIO_BANCO"
+                  " WHERE ID_INVOICE = 2401"),
+            "DHL 9|Originais");
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
+// Ctrl+Del in the dispatch grid is the menu's "Exclui": it asks first; under
+// the trade-compliance lock it deletes nothing and asks nothing.
+TEST_F(DialogoInvoiceTest, CtrlDelInTheDispatchGridAsksAndTheLockDeletesNothing) {
+  Exec(
+      "INSERT INTO NAVIR_VEN.INVOICE_ENVIO_BANCO (ID_INVOICE_ENVIO_BANCO, ID_INVOICE,"
+      " NUMERO_COURRIER, DETALHES) VALUES (2491, 2401, 'FEDEX 1', 'Cópias')");
+  const std::string linhas =
+      "SELECT COUNT(*) FROM NAVIR_VEN.INVOICE_ENVIO_BANCO WHERE ID_INVOICE_ENVIO_BANCO = 2491";
+  auto exclui = [](vcl::ScriptedDriver::Expectation& e) -> vcl::ScriptedDriver::Expectation& {
+    return e.Pick("PageControl1", "Envio de Documentos")
+        .Pick("cxGrid2", "cxGrid2DBTableView1 row 1")
+        .Focus("cxGrid2")
+        .Key("Ctrl+Del");
+  };
+  Exec(
+      "UPDATE NAVIR_VEN.PARAMETRO_EXPORTACAO SET UTILIZA_INTEGRACAO_OSGT = 1,"
+      " OSGT_PERMITE_EDITAR_INVOICE = 0 WHERE CODIGO_EMPRESA = 1");
+  Altera(2401, 2401, [&](vcl::ScriptedDriver::Expectation& e, TF_OrdemVendaExportacaoDetalhe& d) {
+    Desiste(exclui(e), d);
+  });
+  EXPECT_EQ(Value(linhas), "1");
+  Exec(
+      "UPDATE NAVIR_VEN.PARAMETRO_EXPORTACAO SET UTILIZA_INTEGRACAO_OSGT = 0"
+      " WHERE CODIGO_EMPRESA = 1");
+  Altera(2401, 2401, [&](vcl::ScriptedDriver::Expectation& e, TF_OrdemVendaExportacaoDetalhe& d) {
+    Desiste(exclui(e), d);
+    driver_.ExpectDialog(DialogKind::Confirmation, "Deseja excluir registro?").Answer(vcl::mrNo);
+  });
+  EXPECT_EQ(Value(linhas), "1");
+  Altera(2401, 2401, [&](vcl::ScriptedDriver::Expectation& e, TF_OrdemVendaExportacaoDetalhe& d) {
+    Desiste(exclui(e), d);
+    driver_.ExpectDialog(DialogKind::Confirmation, "Deseja excluir registro?").Answer(vcl::mrYes);
+  });
+  EXPECT_EQ(Value(linhas), "0");
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
 TEST_F(DialogoInvoiceTest, TheGeneratedOrdersAreReadOncePerOpening) {
   // Container 2701 names sales order 2701, whose two items its products name
   // too (each once), and a company-2 item; container 2401 names none.

@@ -183,6 +183,26 @@ TEST_F(InvoiceTest, TheFirstInvoiceTakesTheProformasPortsTheNextTheLastInvoicesT
   EXPECT_EQ(errors_, std::vector<std::string>{});
 }
 
+// Order 2653 names no proforma number: its first invoice has no ports,
+// whatever proforma the order shown before it read.
+TEST_F(InvoiceTest, AFirstInvoiceTakesNoPortsFromTheOrderShownBefore) {
+  Exec("UPDATE NAVIR_VEN.ORDEM_VENDA SET CODIGO_AGENTE = NULL WHERE ID_ORDEM_VENDA = 2402");
+  Exec(
+      "UPDATE NAVIR_VEN.PARAMETRO_EXPORTACAO SET CODIGO_AGENTE_PADRAO = 1 WHERE CODIGO_EMPRESA = "
+      "1");
+  Abre(2402, [&](TF_OrdemVendaExportacaoDetalhe& d) { NovaInvoice(d); });
+  ASSERT_EQ(UltimaInvoice(2402, "PORTO_ORIGEM"), "2701");
+  Abre(2653, [&](TF_OrdemVendaExportacaoDetalhe& d) {
+    d.PageControl1->UserPick("Invoices");
+    NovaInvoice(d, [](TF_OrdemVendaExportacaoDetalhe& d) {
+      EXPECT_TRUE(d.Q_Invoice->FieldByName("PORTO_ORIGEM").IsNull());
+      EXPECT_TRUE(d.Q_Invoice->FieldByName("DESC_PORTO_DESTINO").IsNull());
+    });
+  });
+  EXPECT_EQ(UltimaInvoice(2653, "PORTO_ORIGEM || '|' || PORTO_DESTINO"), "|");
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
 TEST_F(InvoiceTest, ANewInvoiceNamesItsBillingCompanyWithThePlainName) {
   const char* const nome = "Frigorífico Demonstração Ltda";
   Abre(2401, [&](TF_OrdemVendaExportacaoDetalhe& d) {
@@ -223,6 +243,64 @@ TEST_F(InvoiceTest, TheToolbarFocusesTheGridAndDeletesTheSelectedInvoices) {
       EXPECT_EQ(d.ActiveControl()->Name(), "cxGrid1");
     });
   });
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
+// The tab's context menu belongs to the grid: each shortcut, pressed while
+// the grid has the focus, does what its button does. Order 3401's sea
+// invoice holds MSKU3401001 (row 1, local, not released) and MSKU3401002
+// (row 2, warehouse); questions are answered "No", dialogs left unchanged.
+TEST_F(InvoiceTest, TheMenusShortcutsActWhileTheGridHasTheFocus) {
+  struct Caso {
+    const char* tecla;
+    const char* linha;     // picked in cxGrid1
+    const char* pergunta;  // the question the key asks, or
+    const char* form;      // the form it opens, left by `sai`
+    const char* sai = "B_Sair";
+  };
+  const char* const kMover = "F_OrdemVendaExportacaoDetalheMoverContainer";
+  const char* const kCopiar = "F_OrdemVendaExportacaoDetalheCopiarContainer";
+  const Caso casos[] = {
+      {"Alt+Enter", "DTVInvoice row 1", nullptr, kDialogo},
+      {"Alt+Enter", "DTVContainer row 2", nullptr, "F_OrdemVendaExportacaoDetalheContainer"},
+      {"Ins", "DTVInvoice row 1", nullptr, kDialogo},
+      {"Ctrl+Del", "DTVInvoice row 1", "Deseja excluir registro?", nullptr},
+      {"Ctrl+E", "DTVContainer row 1", "Deseja liberar para expedição o container MSKU3401001 ?",
+       nullptr},
+      {"Ctrl+F", "DTVContainer row 2",
+       "Deseja liberar para o faturamento o container MSKU3401002 ?", nullptr},
+      {"Ctrl+M", "DTVContainer row 2", nullptr, kMover, "SpeedButton1"},
+      {"Ctrl+O", "DTVContainer row 2", nullptr, kCopiar, "SpeedButton1"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.tecla) + " on " + c.linha);
+    Vai(3401);
+    Detalhe()
+        .Pick("PageControl1", "Invoices")
+        .Pick("cxGrid1", "DTVInvoice expand 1")
+        .Pick("cxGrid1", c.linha)
+        .Focus("cxGrid1")
+        .Key(c.tecla)
+        .Run([&](vcl::TCustomForm&) {
+          if (T().State() == db::dsEdit) T().Cancel();
+        })
+        .Click("B_Sair");
+    if (c.pergunta != nullptr) {
+      driver_.ExpectDialog(DialogKind::Confirmation, c.pergunta).Answer(vcl::mrNo);
+    } else {
+      driver_.ExpectForm(c.form)
+          .Run([&](vcl::TCustomForm&) {
+            for (db::TDataSet* ds : {static_cast<db::TDataSet*>(D().Q_Invoice.get()),
+                                     static_cast<db::TDataSet*>(D().Q_Container.get())}) {
+              if (ds->State() != db::dsBrowse) ds->Cancel();
+            }
+          })
+          .Click(c.sai);
+    }
+    Faz(vcl::ui::Click("B_Altera"));
+    EXPECT_FALSE(driver_.Pending());
+  }
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM NAVIR_VEN.INVOICE WHERE ID_ORDEM_VENDA = 3401"), "2");
   EXPECT_EQ(errors_, std::vector<std::string>{});
 }
 
