@@ -255,10 +255,13 @@ bool TcxGridDBTableView::ButtonClickable(const TcxGridDBColumn& column) const {
 }
 
 bool TcxGridDBTableView::UserNewItemRowButtonClick(TcxGridDBColumn* column) {
+  // Also the record the dataset appends without a new-item row (a
+  // toolbar's "add"), which the view shows as its last row.
   TcxColumnProperties& p = column->Properties();
   db::TDataSet* ds = DataSet();
-  if (!ButtonClickable(*column) || !options_.new_item_row || !options_.inserting ||
-      !p.OnButtonClick || ds == nullptr || !link_.Active() || !ds->CanModify()) {
+  if (!ButtonClickable(*column) || (!options_.new_item_row && !Inserting()) ||
+      !options_.inserting || !p.OnButtonClick || ds == nullptr || !link_.Active() ||
+      !ds->CanModify()) {
     return false;
   }
   if (TcxGrid* grid = Grid()) {
