@@ -4,8 +4,20 @@
 #include "rtl/exceptions.h"
 #include "vcl/forms.h"
 #include "vcl/numedit.h"
+#include "vcl/text_alignment.h"
 
 TNumEdit::TNumEdit() = default;
+
+namespace {
+
+// The view draws the text where Alignment places it, also while editing.
+[[maybe_unused]] const bool kAlignmentRead =
+    vcl::RegisterTextAlignment([](const vcl::TControl& control) -> std::optional<vcl::TAlignment> {
+      if (const auto* edit = dynamic_cast<const TNumEdit*>(&control)) return edit->Alignment();
+      return std::nullopt;
+    });
+
+}  // namespace
 
 void TNumEdit::SetAlignment(vcl::TAlignment alignment) {
   alignment_ = alignment;

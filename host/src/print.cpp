@@ -423,7 +423,10 @@ void ExecutaImpressao(Library& library, engine::Connection& handle, const PrintE
     if (handle.InTransaction()) handle.Rollback();
     throw;
   }
-  if (request.preview) request.preview(component.Pages(), entry.name);
+  // The preview is titled as the form the export printed from.
+  if (request.preview)
+    request.preview(component.Pages(),
+                    form != nullptr && !form->Caption().empty() ? form->Caption() : entry.name);
 }
 
 // Frees the form when the print ends.

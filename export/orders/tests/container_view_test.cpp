@@ -7,6 +7,8 @@
 // headers.
 #include <gtest/gtest.h>
 
+#include <QHeaderView>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTabBar>
 #include <QTabWidget>
@@ -261,10 +263,11 @@ TEST_F(ContainerViewTest, TheBillingGroupIsTheHeadersLastRow) {
 }
 
 // The container dialog on screen: its products grid shows the band
-// captions over their columns.
+// captions over their columns, and its totals in view under them.
 TEST_F(ContainerViewTest, TheContainerDialogShowsItsProductBands) {
   Vai(3401);
   std::string linhas;
+  bool totals = false;
   Person person(people_);
   OpensContainer(person, 4);  // MSKU3401003
   person
@@ -275,21 +278,26 @@ TEST_F(ContainerViewTest, TheContainerDialogShowsItsProductBands) {
       })
       .Do([&](QWidget* w) {
         QTableWidget* t = Grid(w);
-        for (int r = 0; r < t->rowCount() && r < 2; ++r) {
-          for (int c = 0; c < t->columnCount(); ++c) {
-            const QString texto = t->item(r, c) ? t->item(r, c)->text() : QString();
-            if (!texto.isEmpty()) linhas += texto.toStdString() + "|";
-          }
-          linhas += ";";
+        // The band captions, over the column captions.
+        QWidget* box = t->parentWidget();
+        for (QLabel* band : box->findChild<QWidget*>("bands")->findChildren<QLabel*>("cell")) {
+          if (band->text().isEmpty()) continue;  // columns under no band
+          linhas += band->text().toStdString() + "|";
+          if (band->mapToGlobal(QPoint(0, band->height())).y() >
+              t->horizontalHeader()->mapToGlobal(QPoint(0, 0)).y())
+            linhas += "(under the captions)";
         }
+        linhas += ";";
+        // The footer's totals in view, under the rows.
+        QWidget* footer = box->findChild<QWidget*>("footer");
+        totals = footer->isVisible() && footer->visibleRegion() == QRegion(footer->rect());
         Person::Shot(w, "container_dialog_bands");
         Person::Click(w, "B_Sair");
       })
       .Then(ClosesTheOrder());
   Faz(vcl::ui::Click("B_Altera"));
-  // The band captions over the columns, then the first product row.
-  EXPECT_EQ(linhas.substr(0, linhas.find(';') + 1),
-            "Estufado|Venda|Venda (Descontos Transferência)|;");
+  EXPECT_EQ(linhas, "Estufado|Venda|Venda (Descontos Transferência)|;");
+  EXPECT_TRUE(totals);
   EXPECT_EQ(errors_, std::vector<std::string>{});
 }
 

@@ -298,5 +298,24 @@ TEST_F(OrderDetailViewTest, ThePlatformsDialogsSpeakTheFormsLanguage) {
   EXPECT_EQ(errors_, std::vector<std::string>{});
 }
 
+// Alt+G on the order detail presses "&Grava" (its underlined letter): the
+// order is saved and the detail closes, with the real keyboard.
+TEST_F(OrderDetailViewTest, AltGSavesTheOrderDetail) {
+  if (!Person::Real()) GTEST_SKIP() << "no X server: real input needs xvfb-run";
+  Vai(3401);
+  Person person(people_);
+  person.Then([&](QWidget* w) {
+    if (w->objectName() != "F_OrdemVendaExportacaoDetalhe" || !w->isActiveWindow()) return false;
+    T().FieldByName("NUMERO_REFERENCIA_CLIENTE").SetAsString("ALT-G");
+    Person::XKeys("alt+g");
+    return true;
+  });
+  Faz(vcl::ui::Click("B_Altera"));
+  EXPECT_EQ(Value("SELECT NUMERO_REFERENCIA_CLIENTE FROM NAVIR_VEN.ORDEM_VENDA"
+                  " WHERE ID_ORDEM_VENDA = 3401"),
+            "ALT-G");
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
 }  // namespace
 }  // namespace orders::testing

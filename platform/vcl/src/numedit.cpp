@@ -10,6 +10,7 @@
 #include "rtl/utf8.h"
 #include "vcl/dbnumedit.h"
 #include "vcl/forms.h"
+#include "vcl/text_alignment.h"
 
 namespace vcl {
 
@@ -26,6 +27,13 @@ std::string Mask(std::uint8_t decimals, bool separators) {
   if (decimals > 0) mask += "." + std::string(decimals, '0');
   return mask;
 }
+
+// A number stands at the right of its box, also while it is edited.
+[[maybe_unused]] const bool kAlignmentRead =
+    RegisterTextAlignment([](const TControl& control) -> std::optional<TAlignment> {
+      if (dynamic_cast<const TDBNumEdit*>(&control) != nullptr) return TAlignment::taRightJustify;
+      return std::nullopt;
+    });
 
 }  // namespace
 

@@ -119,9 +119,11 @@ vcl::DialogAnswer ShowPrintDialog(const vcl::DialogRequest& request,
   std::vector<std::pair<QAbstractButton*, vcl::TModalResult>> made;
   for (const vcl::DialogButton& b : request.buttons) {
     const bool rejects = b.result == vcl::mrCancel || b.result == vcl::mrNo;
-    QPushButton* button =
-        buttons->addButton(QString::fromStdString(b.caption),
-                           rejects ? QDialogButtonBox::RejectRole : QDialogButtonBox::AcceptRole);
+    // The dialog is the desktop's, in its language as its other texts.
+    const QString caption = b.result == vcl::mrCancel ? QString::fromUtf8("Cancelar")
+                                                      : QString::fromStdString(b.caption);
+    QPushButton* button = buttons->addButton(
+        caption, rejects ? QDialogButtonBox::RejectRole : QDialogButtonBox::AcceptRole);
     button->setObjectName(QString::fromStdString(vcl::ModalResultName(b.result)));
     button->setDefault(b.result == request.default_result);
     made.emplace_back(button, b.result);

@@ -695,14 +695,38 @@ void FillChildren(vcl::TWinControl& container, BuildContext& context, QWidget* h
   if (!placed.empty()) {
     auto* canvas = new QWidget(host);
     int right = 0, bottom = 0;
+    std::vector<std::pair<vcl::TControl*, QWidget*>> made;
     for (vcl::TControl* c : placed) {
       QWidget* w = BuildControl(*c, context, canvas);
       QSize size = w->sizeHint();
-      const int width = c->Width() > 0 ? c->Width() : size.width();
+      // A caption is never narrower than its text.
+      const int own = dynamic_cast<vcl::TLabel*>(c) != nullptr ? std::max(c->Width(), size.width())
+                                                               : c->Width();
+      const int width = own > 0 ? own : size.width();
       const int height = c->Height() > 0 ? c->Height() : size.height();
       w->setGeometry(c->Left(), c->Top(), width, height);
       right = std::max(right, c->Left() + width);
       bottom = std::max(bottom, c->Top() + height);
+      made.emplace_back(c, w);
+    }
+    // A caption stands at the middle of the field on its line (the one it
+    // names, else the first that its middle falls within): the widgets are
+    // taller than the form's own, which set the caption a few pixels down.
+    for (auto& [c, w] : made) {
+      auto* label = dynamic_cast<vcl::TLabel*>(c);
+      if (label == nullptr || IsValueText(label) || c->Height() > 0) continue;
+      const int middle = w->geometry().center().y();
+      QWidget* field = nullptr;
+      for (auto& [other, ow] : made) {
+        const bool named = other == label->FocusControl();
+        if (dynamic_cast<vcl::TLabel*>(other) != nullptr || !IsField(other)) continue;
+        if (named || (field == nullptr && middle >= ow->y() && middle <= ow->geometry().bottom() &&
+                      ow->x() > w->x())) {
+          field = ow;
+          if (named) break;
+        }
+      }
+      if (field != nullptr) w->move(w->x(), field->y() + (field->height() - w->height()) / 2);
     }
     canvas->setMinimumSize(right + 4, bottom + 4);
     center->addWidget(canvas);

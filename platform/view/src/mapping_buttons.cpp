@@ -159,7 +159,7 @@ QWidget* BuildCheckBox(vcl::TControl& control, BuildContext& context, QWidget* p
   auto* box = Clicking(new QCheckBox(parent), control, context, b);
   box->setTristate(true);
   b.sync = [&check, box] {
-    box->setText(Q(StripMnemonic(check.Caption())));
+    box->setText(Q(check.Caption()));  // its mnemonic underlined
     box->setCheckState(check.State() == vcl::TCheckBoxState::cbChecked  ? Qt::Checked
                        : check.State() == vcl::TCheckBoxState::cbGrayed ? Qt::PartiallyChecked
                                                                         : Qt::Unchecked);
@@ -173,7 +173,7 @@ QWidget* BuildRadioButton(vcl::TControl& control, BuildContext& context, QWidget
   auto* button = Clicking(new QRadioButton(parent), control, context, b);
   button->setAutoExclusive(false);
   b.sync = [&radio, button] {
-    button->setText(Q(StripMnemonic(radio.Caption())));
+    button->setText(Q(radio.Caption()));  // its mnemonic underlined
     button->setChecked(radio.Checked());
   };
   return button;
@@ -194,7 +194,6 @@ QWidget* BuildSpeedButton(vcl::TControl& control, BuildContext& context, QWidget
                           Binding& b) {
   auto& speed = static_cast<vcl::TSpeedButton&>(control);
   QToolButton* button = NewToolButton(control, context, parent, b);
-  button->setAutoRaise(speed.Flat());
   auto glyph = std::make_shared<std::vector<std::uint8_t>>();  // the pixels on show
   auto search = std::make_shared<bool>(false);                 // the search picture on show
   b.sync = [&speed, button, glyph, search] {
@@ -215,6 +214,10 @@ QWidget* BuildSpeedButton(vcl::TControl& control, BuildContext& context, QWidget
                                       : speed.Caption().empty() ? Qt::ToolButtonIconOnly
                                                                 : Qt::ToolButtonTextBesideIcon;
     if (button->toolButtonStyle() != style) button->setToolButtonStyle(style);
+    // A flat button keeps its frame while it shows a text: without one it
+    // would read as a label.
+    const bool flat = speed.Flat() && style == Qt::ToolButtonIconOnly;
+    if (button->autoRaise() != flat) button->setAutoRaise(flat);
     button->setText(ToolCaption(speed));
     button->setCheckable(speed.GroupIndex() != 0);
     button->setChecked(speed.Down());
@@ -234,8 +237,10 @@ QWidget* BuildToolButton(vcl::TControl& control, BuildContext& context, QWidget*
     return line;
   }
   QToolButton* button = NewToolButton(control, context, parent, b);
-  button->setAutoRaise(true);
   b.sync = [&tool, button] {
+    // Flat when it shows a picture alone; a text keeps its frame.
+    const bool flat = button->toolButtonStyle() == Qt::ToolButtonIconOnly;
+    if (button->autoRaise() != flat) button->setAutoRaise(flat);
     button->setText(ToolCaption(tool));
     button->setCheckable(tool.Style() == vcl::TToolButtonStyle::tbsCheck);
     button->setChecked(tool.Down());

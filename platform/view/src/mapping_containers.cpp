@@ -168,8 +168,23 @@ QWidget* BuildPageControl(vcl::TControl& control, BuildContext& context, QWidget
     page->setObjectName(Q(sheet->Name()));
     tabs->addTab(page, Q(StripMnemonic(sheet->Caption())));
   }
+  // The tab control is as tall as the sheet on show (not as its tallest
+  // sheet): a grid on a short sheet then stands in the window's view with
+  // its own scrollbars, while a long sheet makes the form scroll.
+  auto fit = [tabs](int current) {
+    for (int i = 0; i < tabs->count(); ++i) {
+      QWidget* page = tabs->widget(i);
+      const QSizePolicy::Policy vertical =
+          i == current ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+      if (page->sizePolicy().verticalPolicy() != vertical)
+        page->setSizePolicy(page->sizePolicy().horizontalPolicy(), vertical);
+    }
+    tabs->updateGeometry();
+  };
+  fit(tabs->currentIndex());
   // The sheet shown makes its controls.
-  QObject::connect(tabs, &QTabWidget::currentChanged, tabs, [&context](int) {
+  QObject::connect(tabs, &QTabWidget::currentChanged, tabs, [&context, fit](int index) {
+    fit(index);
     if (context.moved) context.moved();
   });
   QObject::connect(tabs->tabBar(), &QTabBar::tabBarClicked, tabs, [&pages, &context](int index) {

@@ -34,6 +34,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <map>
@@ -59,11 +60,11 @@ namespace view::detail {
 
 namespace {
 
-// The cells of a button-edit column: the text, and at the right the
-// column's button ("…"), drawn enabled or not as the cell's kCellButton
-// data says (no data: no button). A press and release on the button mark
-// the cell in `hit`, which the table's click then reads: the click is the
-// button's, not the cell's.
+// The cells of a button-edit column: the text, and at the right of the cell
+// being edited (the table's current one) the column's button ("…"), drawn
+// enabled or not as the cell's kCellButton data says (no data: no button).
+// A press and release on the button mark the cell in `hit`, which the
+// table's click then reads: the click is the button's, not the cell's.
 constexpr int kCellButton = Qt::UserRole + 1;
 
 class CellButtonDelegate : public QStyledItemDelegate {
@@ -76,10 +77,17 @@ class CellButtonDelegate : public QStyledItemDelegate {
     return QRect(cell.right() - width + 1, cell.top() + 1, width - 1, cell.height() - 2);
   }
 
+  // Whether the cell of `index` shows its button: it has one and is being
+  // edited.
+  static bool Shows(const QStyleOptionViewItem& option, const QModelIndex& index) {
+    const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+    return index.data(kCellButton).isValid() && view != nullptr && view->currentIndex() == index;
+  }
+
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override {
     const QVariant button = index.data(kCellButton);
-    if (!button.isValid()) {
+    if (!Shows(option, index)) {
       QStyledItemDelegate::paint(painter, option, index);
       return;
     }
@@ -100,7 +108,7 @@ class CellButtonDelegate : public QStyledItemDelegate {
   bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                    const QModelIndex& index) override {
     if (event->type() == QEvent::MouseButtonPress) *hit_ = QPersistentModelIndex();
-    if (event->type() == QEvent::MouseButtonRelease && index.data(kCellButton).isValid()) {
+    if (event->type() == QEvent::MouseButtonRelease && Shows(option, index)) {
       const auto* mouse = static_cast<QMouseEvent*>(event);
       if (mouse->button() == Qt::LeftButton &&
           ButtonRect(option.rect).contains(mouse->position().toPoint())) {
@@ -113,6 +121,136 @@ class CellButtonDelegate : public QStyledItemDelegate {
  private:
   std::shared_ptr<QPersistentModelIndex> hit_;
 };
+
+// A row of cells over a table's columns (the band captions) or under them
+// (the footer's sums): each cell a label over the columns it spans, placed
+// where the table's header shows those columns, so that it follows their
+// widths and the table's sideways scrolling. The labels are named "cell"
+// and carry the first column they span as their "column" property.
+class ColumnBar : public QWidget {
+ public:
+  struct Cell {
+    QString text;
+    int first = 0;
+    int span = 1;
+    Qt::Alignment align = Qt::AlignLeft;
+  };
+
+  ColumnBar(QTableWidget* table, bool captions, QWidget* parent)
+      : QWidget(parent), table_(table), captions_(captions), strip_(new QWidget(this)) {
+    QHeaderView* header = table->horizontalHeader();
+    QObject::connect(header, &QHeaderView::sectionResized, this, [this] { Place(); });
+    QObject::connect(header, &QHeaderView::geometriesChanged, this, [this] { Place(); });
+    QObject::connect(table->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+                     [this] { Place(); });
+    const int line =
+        captions ? header->sizeHint().height() : table->verticalHeader()->defaultSectionSize() + 4;
+    setFixedHeight(std::max(line, fontMetrics().height() + 8));
+  }
+
+  void SetCells(std::vector<Cell> cells) {
+    while (labels_.size() > cells.size()) {
+      delete labels_.back();
+      labels_.pop_back();
+    }
+    while (labels_.size() < cells.size()) {
+      auto* label = new QLabel(strip_);
+      label->setObjectName("cell");
+      label->setFrameShape(QFrame::StyledPanel);
+      label->setFrameShadow(captions_ ? QFrame::Raised : QFrame::Sunken);
+      label->setMargin(2);
+      if (captions_) {
+        QFont bold = label->font();
+        bold.setBold(true);
+        label->setFont(bold);
+      }
+      label->show();
+      labels_.push_back(label);
+    }
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      QLabel* label = labels_[i];
+      if (label->text() != cells[i].text) label->setText(cells[i].text);
+      const Qt::Alignment align =
+          (captions_ ? Qt::AlignHCenter : cells[i].align) | Qt::AlignVCenter;
+      if (label->alignment() != align) label->setAlignment(align);
+      label->setProperty("column", cells[i].first);
+    }
+    cells_ = std::move(cells);
+    Place();
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent*) override { Place(); }
+
+ private:
+  // The strip stands over the header's own width (clipping what is
+  // scrolled away); each label over its columns' sections.
+  void Place() {
+    QHeaderView* header = table_->horizontalHeader();
+    const QPoint at = header->mapTo(window(), QPoint(0, 0)) - mapTo(window(), QPoint(0, 0));
+    strip_->setGeometry(at.x(), 0, header->width(), height());
+    for (std::size_t i = 0; i < labels_.size() && i < cells_.size(); ++i) {
+      const Cell& cell = cells_[i];
+      int width = 0;
+      for (int c = cell.first; c < cell.first + cell.span && c < header->count(); ++c)
+        width += header->sectionSize(c);
+      const int left =
+          cell.first < header->count() ? header->sectionViewportPosition(cell.first) : 0;
+      labels_[i]->setGeometry(left, 0, width, height());
+      labels_[i]->setVisible(width > 0);
+    }
+  }
+
+  QTableWidget* table_;
+  bool captions_;
+  QWidget* strip_;
+  std::vector<QLabel*> labels_;
+  std::vector<Cell> cells_;
+};
+
+// Shows a cell's whole text as its tooltip when the cell shows only a part
+// of it (the text elided at its end); keeps where the last press was (a
+// click on a row spanned by one text still has a column).
+class ElidedTips : public QObject {
+ public:
+  ElidedTips(QTableWidget* table, std::shared_ptr<QPoint> pressed)
+      : QObject(table), table_(table), pressed_(std::move(pressed)) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonPress)
+      *pressed_ = static_cast<QMouseEvent*>(event)->position().toPoint();
+    if (event->type() != QEvent::ToolTip) return false;
+    const QPoint at = static_cast<QHelpEvent*>(event)->pos();
+    QTableWidgetItem* item = table_->itemAt(at);
+    if (item == nullptr || item->text().isEmpty()) {
+      QToolTip::hideText();
+      return true;
+    }
+    const QRect cell = table_->visualItemRect(item);
+    const int room =
+        cell.width() -
+        2 * table_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table_) - 4;
+    if (QFontMetrics(item->font()).horizontalAdvance(item->text()) > room) {
+      QToolTip::showText(table_->viewport()->mapToGlobal(at), item->text(), table_->viewport(),
+                         cell);
+    } else {
+      QToolTip::hideText();
+    }
+    return true;
+  }
+
+ private:
+  QTableWidget* table_;
+  std::shared_ptr<QPoint> pressed_;
+};
+
+// A model's colour (0x00BBGGRR) as Qt's; system colours and the default
+// (their high byte set) as none.
+std::optional<QColor> OwnColour(vcl::TColor colour) {
+  if ((colour & 0xFF000000) != 0) return std::nullopt;
+  return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+}
 
 // The view of the top level over `view` (the view itself on a top level).
 vcl::TcxGridDBTableView* TopView(vcl::TcxGridDBTableView* view) {
@@ -258,12 +396,21 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
   auto* levels = new QTabBar(box);
   auto* table = NewTable(box);
   table->verticalHeader()->hide();  // grid-pack views number no rows; the footer lines up
-  // The footer's table is made when a view first shows one.
-  auto footer_table = std::make_shared<QTableWidget*>(nullptr);
+  auto pressed = std::make_shared<QPoint>();
+  table->viewport()->installEventFilter(new ElidedTips(table, pressed));
+  // The band captions over the columns, the footer's sums under them.
+  auto* bands = new ColumnBar(table, true, box);
+  bands->setObjectName("bands");
+  bands->hide();
+  auto* footer = new ColumnBar(table, false, box);
+  footer->setObjectName("footer");
+  footer->hide();
   auto* empty = new QLabel(box);
   empty->setAlignment(Qt::AlignCenter);
   layout->addWidget(levels);
+  layout->addWidget(bands);
   layout->addWidget(table, 1);
+  layout->addWidget(footer);
   layout->addWidget(empty);
   b.SetFocusWidget(table);
   auto shown = std::make_shared<GridShown>();
@@ -310,13 +457,38 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
   };
   auto button_hit = std::make_shared<QPersistentModelIndex>();
   table->setItemDelegate(new CellButtonDelegate(table, button_hit));
+  // Whether a person clicked into the new-item row, which then shows its
+  // cells in place of its text.
+  auto new_row_open = std::make_shared<bool>(false);
   QObject::connect(
       table, &QTableWidget::cellClicked, box,
-      [&grid, &context, table, shown, at, under, is_memo, new_row_memo, button_hit](int row,
-                                                                                    int column) {
+      [&grid, &context, table, shown, at, under, is_memo, new_row_memo, button_hit, new_row_open,
+       pressed](int row, int column) {
         const bool on_cell_button =
             button_hit->isValid() && button_hit->row() == row && button_hit->column() == column;
         *button_hit = QPersistentModelIndex();
+        const int record =
+            row >= 0 && row < static_cast<int>(shown->rows.size()) ? shown->rows[row].record : 0;
+        if (record != -2) *new_row_open = false;
+        if (record == -2 && table->columnSpan(row, column) > 1) {
+          // The row's text gives way to its cells, the one clicked current.
+          *new_row_open = true;
+          const int under_pointer = table->columnAt(pressed->x());
+          const QSignalBlocker quiet(table->model());
+          table->setSpan(row, column, 1, 1);
+          if (QTableWidgetItem* item = table->item(row, column)) item->setText(QString());
+          table->setCurrentCell(row, std::max(column, under_pointer));
+          return;
+        }
+        if (on_cell_button && (record == -2 || record == kInsertingRow)) {
+          // The button of the record being appended (or of the new-item row).
+          vcl::TcxGridDBTableView* v = shown->rows[row].view;
+          vcl::TcxGridDBColumn* col = shown->ColumnAt(row, column);
+          context.post(On<vcl::TcxGrid>(grid, [v, col](vcl::TcxGrid&) {
+            if (col == nullptr || !v->UserNewItemRowButtonClick(col)) vcl::Application().Beep();
+          }));
+          return;
+        }
         if (on_cell_button) {
           at(row, column, [](vcl::TcxGridDBTableView& v, int r, vcl::TcxGridDBColumn* c) {
             if (!v.UserButtonClick(r, c)) vcl::Application().Beep();
@@ -443,8 +615,8 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
                      }));
                    });
   auto shaped = std::make_shared<std::vector<const void*>>();  // what the widths were fitted to
-  b.sync = [&grid, box, layout, levels, table, footer_table, empty, shown, top_view, syncing,
-            shaped] {
+  b.sync = [&grid, levels, table, bands, footer, empty, shown, top_view, syncing, shaped,
+            new_row_open] {
     *syncing = true;
     struct Done {
       bool& flag;
@@ -469,8 +641,9 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
     std::vector<std::vector<std::string>> rows;
     std::vector<int> spans;  // per row: cells a group row's text spans (0: none)
     std::vector<bool> captions_row;
-    // The band row's captions: (widget column, columns spanned).
-    std::vector<std::pair<int, int>> band_spans;
+    std::vector<ColumnBar::Cell> band_cells;
+    // The new-item row's table row while it shows its text over its cells.
+    int new_row_text = -1;
     int current = -1, current_column = 0;
     if (v != nullptr) {
       for (int i = 0; i < grid.Levels().Count(); ++i) {
@@ -479,19 +652,11 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
       std::vector<vcl::TcxGridDBColumn*>& columns = shown->columns[v];
       columns = ColumnsOnShow(*v, headers, current_column);
       if (HasDetails(*v)) headers.insert(headers.begin(), "");
-      // A banded view's band captions: a first row over their columns.
+      // A banded view's band captions, over their columns.
       if (auto* banded = dynamic_cast<vcl::TcxGridDBBandedTableView*>(v)) {
         const int first = HasDetails(*v) ? 1 : 0;
-        std::vector<std::string> cells(columns.size());
-        for (const BandaNaTela& band : BandsOnShow(*banded, columns)) {
-          cells[static_cast<std::size_t>(band.first)] = band.caption;
-          band_spans.emplace_back(first + band.first, band.span);
-        }
-        shown->rows.push_back({v, -1, 0, first});
-        if (first) cells.insert(cells.begin(), std::string());
-        rows.push_back(std::move(cells));
-        spans.push_back(0);
-        captions_row.push_back(true);
+        for (const BandaNaTela& band : BandsOnShow(*banded, columns))
+          band_cells.push_back({Q(band.caption), first + band.first, band.span});
       }
       auto add = [&](GridRow row, std::vector<std::string> cells, int span, bool is_captions) {
         cells.insert(cells.begin(), static_cast<std::size_t>(row.indent), std::string());
@@ -571,11 +736,12 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
       add_view(*v, 0, current_column);
       // The record being appended shows under the rows (the new-item row
       // stands for it when the view has one), the focus on it.
+      // Its cells show the values entered so far, the focus on them.
       db::TDataSet* ds = v->DataSet();
-      if (!v->OptionsData().new_item_row && ds != nullptr && ds->Active() &&
-          ds->State() == db::dsInsert) {
+      const bool inserting = ds != nullptr && ds->Active() && ds->State() == db::dsInsert;
+      const int first = HasDetails(*v) ? 1 : 0;
+      auto entered = [&] {
         std::vector<std::string> cells;
-        const int first = HasDetails(*v) ? 1 : 0;
         if (first) cells.emplace_back();
         for (std::size_t c = 0; c < columns.size(); ++c) {
           db::TField* field = columns[c]->Field();
@@ -584,12 +750,30 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
                               : std::string());
           if (columns[c] == v->FocusedColumn()) current_column = first + static_cast<int>(c);
         }
+        return cells;
+      };
+      if (!v->OptionsData().new_item_row && inserting) {
+        std::vector<std::string> cells = entered();
         if (grid.FocusedView() == v) current = static_cast<int>(rows.size());
         add({v, kInsertingRow, 0, first}, std::move(cells), 0, false);
       }
-      if (v->OptionsData().new_item_row)
-        add({v, -2, 0, HasDetails(*v) ? 1 : 0},
-            std::vector<std::string>(columns.size() + (HasDetails(*v) ? 1 : 0)), 0, false);
+      // The new-item row shows its text over its cells until a person
+      // clicks into it, then the record it appends.
+      if (v->OptionsData().new_item_row) {
+        const bool open = inserting || *new_row_open;
+        // Open, it is the focused row (at the column clicked, or the one
+        // being entered).
+        if (open && grid.FocusedView() == v) {
+          current = static_cast<int>(rows.size());
+          if (!inserting && table->currentRow() == current) current_column = table->currentColumn();
+        }
+        std::vector<std::string> cells = inserting ? entered() : std::vector<std::string>();
+        cells.resize(columns.size() + static_cast<std::size_t>(first));
+        // (Its text is set once the columns are fitted: it fits none.)
+        if (!open && !columns.empty()) new_row_text = static_cast<int>(rows.size());
+        add({v, -2, 0, first}, std::move(cells), open ? 0 : static_cast<int>(columns.size()),
+            false);
+      }
     }
     std::size_t width = headers.size();
     for (const auto& row : rows) width = std::max(width, row.size());
@@ -612,6 +796,10 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
         looks[first + c] = {columns[c]->Width(), IsNumber(columns[c]->Field())};
       std::vector<const void*> shape(columns.begin(), columns.end());
       shape.push_back(v->RecordCount() > 0 ? v : nullptr);
+      // The detail views on show share the columns: their rows count too.
+      for (const auto& [view, on_show] : shown->columns) {
+        if (view != v) shape.push_back(view);
+      }
       const bool fresh = shape != *shaped;
       *shaped = std::move(shape);
       ShapeColumns(*table, looks, fresh, table->rowCount());
@@ -651,29 +839,56 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
                   : QVariant();
         if (item->data(Qt::CheckStateRole) != ticked) item->setData(Qt::CheckStateRole, ticked);
         if (check && !item->text().isEmpty()) item->setText(QString());
-        // A button edit's data cells show its button, enabled as a click
-        // would find it.
-        const QVariant button =
-            record_row && col != nullptr && col->Properties().Kind() == vcl::TcxEditKind::ButtonEdit
-                ? QVariant(row.view->ButtonClickable(*col))
-                : QVariant();
+        // A button edit's cells of records (also of the one being
+        // appended) have its button, enabled as a click would find it; the
+        // cell being edited shows it.
+        const bool appended = row.record == kInsertingRow || (is_new && r != new_row_text);
+        const QVariant button = (record_row || (appended && row.view == v)) && col != nullptr &&
+                                        col->Properties().Kind() == vcl::TcxEditKind::ButtonEdit
+                                    ? QVariant(row.view->ButtonClickable(*col))
+                                    : QVariant();
         if (item->data(kCellButton) != button) item->setData(kCellButton, button);
+        // The new-item row's text, over its cells.
+        const bool info = r == new_row_text && c == row.first;
+        if (info && item->text() != Q(v->NewItemRowInfoText()))
+          item->setText(Q(v->NewItemRowInfoText()));
         // Numbers stand right-aligned.
         const Qt::Alignment align =
-            (col != nullptr && IsNumber(col->Field()) && !captions_row[r] ? Qt::AlignRight
-                                                                          : Qt::AlignLeft) |
-            Qt::AlignVCenter;
+            info ? Qt::AlignCenter
+                 : (col != nullptr && IsNumber(col->Field()) && !captions_row[r] ? Qt::AlignRight
+                                                                                 : Qt::AlignLeft) |
+                       Qt::AlignVCenter;
         if (item->textAlignment() != static_cast<int>(align)) item->setTextAlignment(align);
-        // A hyperlink's text reads as a link.
+        // The colours and the weight of a record's cell are its style's (as
+        // the view finds it for the cell) and what its custom drawing left;
+        // the selection is the table's own.
+        std::optional<QColor> own_ground, own_ink;
+        bool bold = captions_row[r];
+        if (record_row && col != nullptr) {
+          vcl::TcxCustomGridRecord* record = row.view->Records(row.record);
+          const vcl::TCellPaint paint = row.view->PaintCell(row.record, col);
+          own_ground = OwnColour(paint.brush == vcl::clHighlight ? row.view->CellColor(record, col)
+                                                                 : paint.brush);
+          own_ink =
+              OwnColour(paint.font == vcl::SystemColor(14) ? row.view->CellTextColor(record, col)
+                                                           : paint.font);
+          bold = bold || paint.bold;
+        }
+        // A hyperlink's text reads as a link, the new-item row's text as a hint.
         const bool link = kind == vcl::TcxEditKind::HyperLink && row.record >= 0;
-        const QBrush ink = link ? table->palette().link() : QBrush();
+        const QBrush ink = own_ink ? QBrush(*own_ink)
+                           : link  ? table->palette().link()
+                           : info  ? table->palette().placeholderText()
+                                   : QBrush();
         if (item->foreground() != ink) item->setForeground(ink);
         // A detail's rows stand on a shade of their own.
-        const QBrush ground = row.indent > 0 ? table->palette().alternateBase() : QBrush();
+        const QBrush ground = own_ground       ? QBrush(*own_ground)
+                              : row.indent > 0 ? table->palette().alternateBase()
+                                               : QBrush();
         if (item->background() != ground) item->setBackground(ground);
         QFont font = item->font();
-        if (font.bold() != captions_row[r] || font.underline() != link) {
-          font.setBold(captions_row[r]);
+        if (font.bold() != bold || font.underline() != link) {
+          font.setBold(bold);
           font.setUnderline(link);
           item->setFont(font);
         }
@@ -687,45 +902,33 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
       if (span > 1 && table->columnSpan(r, row.first) != span)
         table->setSpan(r, row.first, 1, span);
     }
-    for (const auto& [column, span] : band_spans) {
-      if (table->rowCount() > 0 && table->columnSpan(0, column) != span)
-        table->setSpan(0, column, 1, span);
-    }
     quiet.reset();
     table->viewport()->update();
     const bool no_data = v != nullptr && v->RecordCount() == 0 &&
                          (shown->rows.empty() || shown->rows.back().record != kInsertingRow);
     empty->setText(no_data ? Q(v->NoDataInfoText()) : QString());
     empty->setVisible(no_data);
-    // Footer: the summaries under the top view's columns.
+    if (bands->isHidden() != band_cells.empty()) bands->setVisible(!band_cells.empty());
+    if (!band_cells.empty()) bands->SetCells(std::move(band_cells));
+    // Footer: the summaries, each under its column of the top view.
     const bool show_footer = v != nullptr && v->OptionsData().footer;
-    if (show_footer && *footer_table == nullptr) {
-      QTableWidget* made = NewTable(box);
-      made->horizontalHeader()->hide();
-      made->verticalHeader()->hide();
-      made->setRowCount(1);
-      made->setFixedHeight(made->verticalHeader()->defaultSectionSize() + 4);
-      made->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-      layout->addWidget(made);
-      *footer_table = made;
-    }
-    QTableWidget* footer = *footer_table;
-    if (footer != nullptr) footer->setVisible(show_footer);
+    if (footer->isHidden() == show_footer) footer->setVisible(show_footer);
     if (show_footer) {
       const std::vector<vcl::TcxGridDBColumn*>& columns = shown->columns[v];
-      std::vector<std::string> cells(columns.size());
-      auto& items = v->FooterSummaryItems();
-      for (int i = 0; i < static_cast<int>(items.size()); ++i) {
-        for (std::size_t c = 0; c < columns.size(); ++c) {
-          if (columns[c] == items[i].column) {
-            cells[c] += (cells[c].empty() ? "" : " ") + v->FooterSummaryTexts(i);
-          }
+      const int first = HasDetails(*v) ? 1 : 0;  // the column of the buttons
+      std::vector<ColumnBar::Cell> cells;
+      for (std::size_t c = 0; c < columns.size(); ++c) {
+        ColumnBar::Cell cell{QString(), first + static_cast<int>(c), 1,
+                             IsNumber(columns[c]->Field()) ? Qt::AlignRight : Qt::AlignLeft};
+        auto& items = v->FooterSummaryItems();
+        for (int i = 0; i < static_cast<int>(items.size()); ++i) {
+          if (columns[c] != items[i].column) continue;
+          if (!cell.text.isEmpty()) cell.text += ' ';
+          cell.text += Q(v->FooterSummaryTexts(i));
         }
+        cells.push_back(std::move(cell));
       }
-      if (HasDetails(*v)) cells.insert(cells.begin(), std::string());  // under the buttons
-      FillTable(*footer, std::vector<std::string>(cells.size()), {cells}, -1, 0);
-      for (int c = 0; c < table->columnCount(); ++c)
-        footer->setColumnWidth(c, table->columnWidth(c));
+      footer->SetCells(std::move(cells));
     }
   };
   return box;

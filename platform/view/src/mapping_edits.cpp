@@ -44,6 +44,7 @@
 #include <typeindex>
 #include <unordered_map>
 
+#include "db/fields.h"
 #include "mapping_rows.h"
 #include "report/vcl_report.h"
 #include "vcl/comctrls.h"
@@ -56,6 +57,7 @@
 #include "vcl/forms.h"
 #include "vcl/memo_popup.h"
 #include "vcl/stdctrls.h"
+#include "vcl/text_alignment.h"
 #include "view_detail.h"
 
 namespace view::detail {
@@ -92,8 +94,9 @@ QWidget* BuildPicture(const vcl::TPicture& picture, bool stretch, QWidget* paren
 
 namespace {
 
-// A field a person cannot type in shows so: on the window's colour, as a
-// disabled one, its text still the text's colour.
+// A field a person cannot type in shows so: on the window's colour (a
+// disabled one too, its text greyed by the style; a read-only one's still
+// in the text's colour).
 void ShowReadOnly(QWidget& field, bool read_only) {
   const QColor ground =
       QApplication::palette(&field).color(read_only ? QPalette::Window : QPalette::Base);
@@ -216,8 +219,20 @@ QWidget* BuildEdit(vcl::TControl& control, BuildContext& context, QWidget* paren
   b.sync = [&edit, line, pressed] {
     const QString text = Q(edit.DisplayText());
     if (line->text() != text) line->setText(text);
-    ShowReadOnly(*line, edit.ReadOnly());
+    // It looks read-only too over a field that takes no typing, or in the
+    // colour the form gives read-only fields.
+    const auto* bound = dynamic_cast<const vcl::FieldBound*>(&edit);
+    const db::TField* field = bound != nullptr ? bound->Field() : nullptr;
+    ShowReadOnly(*line, edit.ReadOnly() || (field != nullptr && field->ReadOnly()) ||
+                            edit.Color() == vcl::clBtnFace || !edit.Enabled());
     line->setReadOnly(edit.ReadOnly());
+    // The text stands where the control places it, also while edited.
+    const vcl::TAlignment placed = vcl::TextAlignment(edit);
+    const Qt::Alignment align = (placed == vcl::TAlignment::taRightJustify ? Qt::AlignRight
+                                 : placed == vcl::TAlignment::taCenter     ? Qt::AlignHCenter
+                                                                           : Qt::AlignLeft) |
+                                Qt::AlignVCenter;
+    if (line->alignment() != align) line->setAlignment(align);
     // The person is selecting with the mouse (a press whose release went
     // elsewhere ends when the button is up).
     if (*pressed && !(QGuiApplication::mouseButtons() & Qt::LeftButton)) *pressed = false;

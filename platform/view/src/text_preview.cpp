@@ -10,7 +10,9 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTimer>
 #include <QToolButton>
@@ -131,7 +133,15 @@ void ShowTextPages(const textprint::PageStore& pages, const std::string& title) 
   QObject::connect(field, &QSpinBox::valueChanged, &dialog, [&](int value) { show(value); });
   QObject::connect(close, &QToolButton::clicked, &dialog, &QDialog::accept);
   show(1);
-  dialog.resize(QSize(sheet->width() + 48, 640).boundedTo(QSize(1200, 900)));
+  // The page's size, its bars above and below, within the screen's room.
+  const QSize page = sheet->size() + QSize(2 * area->frameWidth(), 2 * area->frameWidth()) +
+                     QSize(area->verticalScrollBar()->sizeHint().width(), 0);
+  QSize size(page.width() + layout->contentsMargins().left() + layout->contentsMargins().right(),
+             page.height() + bar->sizeHint().height() + status->sizeHint().height() +
+                 2 * layout->spacing() + layout->contentsMargins().top() +
+                 layout->contentsMargins().bottom());
+  if (const QScreen* screen = dialog.screen()) size = size.boundedTo(screen->availableSize());
+  dialog.resize(size.expandedTo(QSize(480, 300)));
   std::shared_ptr<bool> waiting;
   if (auto* driver = dynamic_cast<PeopleDriver*>(vcl::Application().InstalledDriver())) {
     waiting = detail::CallWhileWaiting(*driver, &dialog, [] { return true; });

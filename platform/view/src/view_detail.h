@@ -111,6 +111,12 @@ std::string StripMnemonic(const std::string& caption);
 // The action of a key event (typing or a key with its shift state), or nothing.
 std::optional<vcl::UiAction> KeyAction(const QKeyEvent& event);
 vcl::Word VirtualKey(int qt_key);
+// Alt with `letter` (upper case, or a digit) on `form`: the control on show
+// whose caption marks it ("&Grava") is pressed (a button, a check box), or
+// the field it names is focused (a label, a group box). False, with nothing
+// done, when a shortcut of the form's menus is that key or no caption marks
+// the letter.
+bool PressMnemonic(vcl::TCustomForm& form, char letter);
 
 // The form's tool bars and button bars at its top (`side` alTop) or bottom
 // (alBottom), outermost first, up to the first child on that side that is

@@ -25,8 +25,11 @@
 #include <QWidget>
 #include <unordered_map>
 
+#include "vcl/comctrls.h"
 #include "vcl/errors.h"
 #include "vcl/extctrls.h"
+#include "vcl/menus.h"
+#include "vcl/stdctrls.h"
 #include "view/view.h"
 #include "view_detail.h"
 
@@ -100,6 +103,79 @@ std::optional<vcl::UiAction> KeyAction(const QKeyEvent& event) {
   return vcl::ui::Key(vcl::ShortCutToText(vcl::ShortCut(key, shift)));
 }
 
+namespace {
+
+// Whether `caption` marks `letter` (upper case) as its mnemonic: "&G" in
+// "&Grava" ("&&" is a literal '&').
+bool MarksLetter(const std::string& caption, char letter) {
+  for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
+    if (caption[i] != '&') continue;
+    if (caption[i + 1] == '&') {
+      ++i;
+      continue;
+    }
+    const char c = caption[i + 1];
+    return (c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) == letter;
+  }
+  return false;
+}
+
+// The first control on show and enabled under `control`, in child order,
+// whose caption marks `letter`.
+vcl::TControl* MnemonicOf(vcl::TControl& control, char letter) {
+  auto* win = dynamic_cast<vcl::TWinControl*>(&control);
+  for (int i = 0; win != nullptr && i < win->ControlCount(); ++i) {
+    vcl::TControl* child = win->Controls(i);
+    if (!child->Showing() || !child->Enabled()) continue;
+    if (MarksLetter(child->Caption(), letter)) return child;
+    if (vcl::TControl* found = MnemonicOf(*child, letter)) return found;
+  }
+  return nullptr;
+}
+
+// Whether a pop-up menu of the focused control (or of a parent) or the
+// form's menu has `shortcut`: the form's shortcuts come before mnemonics.
+bool IsFormShortCut(vcl::TCustomForm& form, vcl::TShortCut shortcut) {
+  vcl::TControl* from = form.ActiveControl() != nullptr
+                            ? static_cast<vcl::TControl*>(form.ActiveControl())
+                            : static_cast<vcl::TControl*>(&form);
+  for (vcl::TControl* c = from; c != nullptr; c = c->Parent()) {
+    if (c->PopupMenu() != nullptr && c->PopupMenu()->Items().FindShortCut(shortcut) != nullptr)
+      return true;
+  }
+  return form.Menu() != nullptr && form.Menu()->Items().FindShortCut(shortcut) != nullptr;
+}
+
+}  // namespace
+
+bool PressMnemonic(vcl::TCustomForm& form, char letter) {
+  if (IsFormShortCut(form, vcl::ShortCut(static_cast<vcl::Word>(letter), vcl::TShiftState::Alt)))
+    return false;
+  vcl::TControl* target = MnemonicOf(form, letter);
+  if (target == nullptr) return false;
+  // A label focuses the field it names; a group box its first field.
+  auto focus = [](vcl::TWinControl* field) {
+    if (field != nullptr && field->CanFocus()) field->SetFocus();
+  };
+  if (auto* label = dynamic_cast<vcl::TLabel*>(target)) {
+    focus(label->FocusControl());
+  } else if (auto* group = dynamic_cast<vcl::TGroupBox*>(target)) {
+    focus(group->FindNextControl(nullptr, true, true, false));
+  } else {
+    // A button is pressed; a check box or radio button takes the focus and
+    // the click, as a person's click.
+    if (auto* button = dynamic_cast<vcl::TButtonControl*>(target);
+        button != nullptr && dynamic_cast<vcl::TButton*>(target) == nullptr)
+      focus(button);
+    try {
+      target->UserClick();
+    } catch (const vcl::EUiError&) {
+      vcl::Application().Beep();
+    }
+  }
+  return true;
+}
+
 }  // namespace detail
 
 namespace {
@@ -123,6 +199,10 @@ class InputFilter : public QObject {
   FormWindow::Impl& impl_;
 };
 
+}  // namespace
+
+namespace {
+QMargins& KnownFrame();
 }  // namespace
 
 struct FormWindow::Impl {
@@ -178,6 +258,9 @@ struct FormWindow::Impl {
   void FillInView();
   // What is on screen may have changed (a scroll, a tab picked).
   void Moved();
+  // A window on show grows to the width its content needs at least (a
+  // container filled since, wider than the rest), within the screen.
+  void FitWidth();
   detail::Binding* BindingOf(const vcl::TControl* control) const;
   std::vector<const void*> CurrentShape() const;
   detail::Binding* BindingOfWidget(QObject* object) const;
@@ -228,6 +311,20 @@ bool InputFilter::eventFilter(QObject* watched, QEvent* event) {
       if (detail::Binding* binding = impl_.BindingOfWidget(watched);
           binding != nullptr && binding->own_keys && binding->own_keys(watched, *key)) {
         return false;
+      }
+      // Alt with a letter or digit presses the control whose caption marks
+      // it, unless a shortcut of the form takes the key.
+      const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+      const vcl::Word letter = detail::VirtualKey(key->key());
+      if ((mods & Qt::AltModifier) && !(mods & Qt::ControlModifier) && letter != 0 &&
+          ((letter >= 'A' && letter <= 'Z') || (letter >= '0' && letter <= '9'))) {
+        const vcl::TShiftState shift = mods & Qt::ShiftModifier
+                                           ? vcl::TShiftState::Alt | vcl::TShiftState::Shift
+                                           : vcl::TShiftState::Alt;
+        impl_.Post(vcl::ui::Run([letter, shift](vcl::TCustomForm& form) {
+          if (!detail::PressMnemonic(form, static_cast<char>(letter))) form.PressKey(letter, shift);
+        }));
+        return true;
       }
       if (std::optional<vcl::UiAction> action = detail::KeyAction(*key)) {
         impl_.Post(std::move(*action));
@@ -303,8 +400,13 @@ bool InputFilter::eventFilter(QObject* watched, QEvent* event) {
       if (binding != nullptr) {
         auto* win = dynamic_cast<vcl::TWinControl*>(binding->Control());
         vcl::TCustomForm* form = impl_.form.Get();
+        // A field out of the tab order (a read-only one, say) takes the
+        // focus on a click all the same, as on any desktop.
+        const bool takes_click =
+            win != nullptr && (win->TabStop() || (binding->FocusWidget()->focusPolicy() &
+                                                  Qt::ClickFocus) == Qt::ClickFocus);
         if (win != nullptr && form != nullptr && win != form && !binding->FocusOnClick() &&
-            win->TabStop() && form->ActiveControl() != win && win->CanFocus()) {
+            takes_click && form->ActiveControl() != win && win->CanFocus()) {
           vcl::ComponentRef<vcl::TWinControl> ref(win);
           impl_.Post(vcl::ui::Run([ref](vcl::TCustomForm&) {
             vcl::TWinControl* target = ref.Get();
@@ -380,26 +482,30 @@ void FormWindow::Impl::Build() {
   auto* outer = new QVBoxLayout(window.get());
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(0);
-  context = detail::BuildContext{
-      [this](vcl::UiAction action) { Post(std::move(action)); },
-      [this](std::unique_ptr<detail::Binding> binding) {
-        by_widget[binding->Widget()] = binding.get();
-        bindings.push_back(std::move(binding));
-      },
-      [this](vcl::TWinControl& container, QWidget* host) {
-        // The form's own children are laid out at once: the window's size
-        // is asked from them.
-        if (&container == form.Get()) return false;
-        waiting.push_back({&container, host, host->minimumSize()});
-        host->setMinimumHeight(std::max(host->minimumHeight(), detail::EstimatedHeight(container)));
-        // Some width too: a container at the side of one that takes all
-        // the room (a panel of buttons beside a grid) would be none wide,
-        // never in view, and so never made.
-        host->setMinimumWidth(std::max(host->minimumWidth(), 1));
-        return true;
-      },
-      [this] { Moved(); },
-      {}};
+  context =
+      detail::BuildContext{[this](vcl::UiAction action) { Post(std::move(action)); },
+                           [this](std::unique_ptr<detail::Binding> binding) {
+                             by_widget[binding->Widget()] = binding.get();
+                             bindings.push_back(std::move(binding));
+                           },
+                           [this](vcl::TWinControl& container, QWidget* host) {
+                             // The form's own children are laid out at once: the window's size
+                             // is asked from them.
+                             if (&container == form.Get()) return false;
+                             waiting.push_back({&container, host, host->minimumSize()});
+                             // (A tab sheet holds no height: one not on show takes none, and
+                             // the one on show is filled at once.)
+                             if (dynamic_cast<vcl::TTabSheet*>(&container) == nullptr)
+                               host->setMinimumHeight(std::max(host->minimumHeight(),
+                                                               detail::EstimatedHeight(container)));
+                             // Some width too: a container at the side of one that takes all
+                             // the room (a panel of buttons beside a grid) would be none wide,
+                             // never in view, and so never made.
+                             host->setMinimumWidth(std::max(host->minimumWidth(), 1));
+                             return true;
+                           },
+                           [this] { Moved(); },
+                           {}};
   if (vcl::TMainMenu* menu = f->Menu()) {
     menu_bar = detail::BuildMenuBar(*menu, context, window.get());
     outer->setMenuBar(menu_bar);
@@ -513,6 +619,24 @@ void FormWindow::Impl::Fill(QWidget* held_by) {
   if (shown) host->show();
   syncing = was_syncing;
   building = was_building;
+  // Once the layouts took in what was made.
+  QTimer::singleShot(0, filter.get(), [this] { FitWidth(); });
+}
+
+void FormWindow::Impl::FitWidth() {
+  if (content == nullptr || !window->isVisible() ||
+      (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+    return;
+  if (QLayout* layout = content->layout()) layout->activate();
+  const int need = content->minimumSizeHint().width() +
+                   window->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4;
+  if (need <= window->width()) return;
+  int most = need;
+  if (const QScreen* screen = window->screen()) {
+    const QMargins frame = KnownFrame();
+    most = screen->availableGeometry().width() - frame.left() - frame.right();
+  }
+  window->resize(std::min(need, most), window->height());
 }
 
 bool FormWindow::Impl::FillPath(const vcl::TControl& control) {
@@ -575,6 +699,75 @@ void FormWindow::Impl::SyncClocks() {
 
 namespace {
 
+// The margins of a window's frame as the window manager last drew one (none
+// before it framed any, or without a window manager).
+QMargins& KnownFrame() {
+  static QMargins frame;
+  return frame;
+}
+
+// Keeps a window's frame on its screen, its title bar reachable: a window
+// larger than the screen's room (with its frame) takes that room, one
+// standing out of it is moved in. The frame's margins are learnt on the way
+// for the windows to come.
+void KeepOnScreen(QWidget& window) {
+  QScreen* screen = window.screen();
+  if (screen == nullptr || !window.isVisible() ||
+      (window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+    return;
+  const QRect room = screen->availableGeometry();
+  const QRect frame = window.frameGeometry(), inner = window.geometry();
+  const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(),
+                         frame.right() - inner.right(), frame.bottom() - inner.bottom());
+  if (!margins.isNull()) KnownFrame() = margins;
+  if (room.contains(frame)) return;
+  const QSize edges(margins.left() + margins.right(), margins.top() + margins.bottom());
+  const QSize size = inner.size().boundedTo(room.size() - edges).expandedTo(window.minimumSize());
+  if (size != inner.size()) window.resize(size);
+  const QSize outer = size + edges;
+  QPoint at = frame.topLeft();
+  at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() + 1 - outer.width())));
+  at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() + 1 - outer.height())));
+  if (at != frame.topLeft()) window.move(at);
+}
+
+// Sees every window of the process shown, moved or sized (by the program or
+// by the window manager framing it) and keeps it on its screen, once the
+// event is over. Menus and tooltips place themselves.
+class ScreenKeeper : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::Move && type != QEvent::Resize && type != QEvent::Show) ||
+        !watched->isWidgetType())
+      return false;
+    auto* window = static_cast<QWidget*>(watched);
+    const Qt::WindowType kind = window->windowType();
+    if (!window->isWindow() || kind == Qt::Popup || kind == Qt::ToolTip ||
+        kind == Qt::SplashScreen || window->property(kPending).toBool())
+      return false;
+    window->setProperty(kPending, true);
+    QTimer::singleShot(0, window, [window] {
+      window->setProperty(kPending, QVariant());
+      KeepOnScreen(*window);
+    });
+    return false;
+  }
+
+ private:
+  static constexpr const char* kPending = "ostrivel_keep_on_screen";
+};
+
+void KeepWindowsOnScreen() {
+  static QPointer<ScreenKeeper> keeper;
+  if (keeper != nullptr || QApplication::instance() == nullptr) return;
+  keeper = new ScreenKeeper(QApplication::instance());
+  QApplication::instance()->installEventFilter(keeper);
+}
+
 // The windows of forms closed, hidden and emptied, for the next forms to
 // open in: a window made anew costs its native window and the memory of
 // its pixels, which its first paint spends most of its time taking in.
@@ -598,6 +791,7 @@ FormWindow::FormWindow(vcl::TCustomForm& form, ActionSink sink) : impl_(std::mak
   impl_->form = &form;
   impl_->sink = std::move(sink);
   impl_->filter = std::make_unique<InputFilter>(*impl_);
+  KeepWindowsOnScreen();
   if (std::vector<QWidget*>& spare = SpareWindows(); !spare.empty()) {
     impl_->window.reset(spare.back());
     spare.pop_back();
@@ -649,8 +843,17 @@ void FormWindow::Show() {
   // (less the window's frame, once it has one); what does not fit scrolls,
   // the form's bars staying in place.
   QScreen* screen = owner != nullptr ? owner->screen() : QApplication::primaryScreen();
+  // The frame round the window: its own once framed, else the last one seen.
+  auto frame = [window] {
+    if (window->isVisible() && window->frameGeometry() != window->geometry())
+      return window->frameGeometry().size() - window->size();
+    const QMargins known = KnownFrame();
+    return QSize(known.left() + known.right(), known.top() + known.bottom());
+  };
   auto wanted = [&] {
-    QSize size = impl_->content->sizeHint();
+    // (What the content needs at least, when more than what it asks for:
+    // less would scroll it sideways.)
+    QSize size = impl_->content->sizeHint().expandedTo(impl_->content->minimumSizeHint());
     if (QLayout* layout = window->layout(); layout != nullptr && layout->menuBar() != nullptr) {
       size.rheight() += layout->menuBar()->sizeHint().height();
     }
@@ -662,11 +865,7 @@ void FormWindow::Show() {
     size = size.expandedTo(QSize(480, 300));
     if (f != nullptr && f->Width() > 0 && f->Height() > 0)
       size = size.expandedTo(QSize(f->Width(), f->Height()));
-    if (screen != nullptr) {
-      const QSize frame =
-          window->isVisible() ? window->frameGeometry().size() - window->size() : QSize(0, 0);
-      size = size.boundedTo(screen->availableSize() - frame);
-    }
+    if (screen != nullptr) size = size.boundedTo(screen->availableSize() - frame());
     return size;
   };
   // Centred on its owner (else on the screen), within the screen.
@@ -674,7 +873,7 @@ void FormWindow::Show() {
     if (screen == nullptr) return;
     const QRect room = screen->availableGeometry();
     const QRect over = owner != nullptr ? owner->frameGeometry() : room;
-    const QSize outer = window->isVisible() ? window->frameGeometry().size() : window->size();
+    const QSize outer = window->size() + frame();
     QPoint at = over.center() - QPoint(outer.width() / 2, outer.height() / 2);
     at.setX(
         std::clamp(at.x(), room.left(), std::max(room.left(), room.right() + 1 - outer.width())));

@@ -11,6 +11,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -916,7 +917,7 @@ void CommitCellEditor(QWidget* w, const char* rest) {
 TEST_F(ViewTest, AGridPackViewShowsItsRowsAndFooterAndAPersonEditsACell) {
   GridForm* form = Create<GridForm>(vcl::Application(), "F_Grade");
   std::vector<std::string> seen;
-  // The rows of the grid's tables (its rows, then its footer).
+  // The rows of the grid's table, then its footer's cells.
   auto cells = [](QWidget* w, const char*) {
     std::string out;
     for (auto* table : w->findChildren<QTableWidget*>()) {
@@ -929,7 +930,10 @@ TEST_F(ViewTest, AGridPackViewShowsItsRowsAndFooterAndAPersonEditsACell) {
       }
       out += "/";
     }
-    return out;
+    const auto footer = w->findChild<QWidget*>("footer")->findChildren<QLabel*>("cell");
+    for (qsizetype i = 0; i < footer.size(); ++i)
+      out += (i ? "|" : "") + footer[i]->text().toStdString();
+    return out + ";/";
   };
   Person person(driver_);
   person
@@ -1420,7 +1424,25 @@ TEST_F(ViewTest, AClickOnTheCaptionsOfAnEmptyDetailLevelMovesTheFocusIntoIt) {
   form->Free();
 }
 
-TEST_F(ViewTest, ABandedViewShowsItsBandCaptionsOverTheirColumns) {
+// The x-range on screen of a table's columns [first, first + span), and of a
+// widget.
+std::pair<int, int> ColumnsOnScreen(QTableWidget* table, int first, int span) {
+  QHeaderView* header = table->horizontalHeader();
+  const int left = header->mapToGlobal(QPoint(header->sectionViewportPosition(first), 0)).x();
+  int width = 0;
+  for (int c = first; c < first + span; ++c) width += header->sectionSize(c);
+  return {left, left + width};
+}
+std::pair<int, int> OnScreen(QWidget* widget) {
+  const int left = widget->mapToGlobal(QPoint(0, 0)).x();
+  return {left, left + widget->width()};
+}
+
+// The band captions stand over their columns, above the column captions,
+// and the footer's sum under its column, also once a person scrolled the
+// grid sideways with the mouse (its columns wider than the screen).
+TEST_F(ViewTest, ABandedViewShowsItsBandCaptionsOverTheirColumnsAndItsFooterUnderThem) {
+  if (!Person::Real()) GTEST_SKIP() << "no X server: real input needs xvfb-run";
   GridForm* form = Create<GridForm>(vcl::Application(), "F_Grade");
   // A banded view over the same rows: "Nome" twice in the first band,
   // "Código" in the second, a third band without columns on show.
@@ -1430,27 +1452,64 @@ TEST_F(ViewTest, ABandedViewShowsItsBandCaptionsOverTheirColumns) {
   banded->AddBand("Chave");
   banded->AddBand("Vazia");
   int n = 0;
+  vcl::TcxGridDBColumn* codigo = nullptr;
   for (auto [field, band] : {std::pair{"CODIGO", 1}, std::pair{"NOME", 0}, std::pair{"NOME", 0}}) {
     vcl::TcxGridDBColumn* col =
         banded->CreateColumn(std::string("B") + field + std::to_string(++n));
     col->SetFieldName(field);
     col->SetBandIndex(band);
+    col->SetWidth(600);
+    if (codigo == nullptr) codigo = col;
   }
+  banded->OptionsData().footer = true;
+  banded->FooterSummaryItems().push_back({codigo, vcl::TcxSummaryKind::skSum, "0"});
   form->Grid->Levels().Items(0).SetGridView(banded);
-  std::string rows, spans;
+  std::string rows;
+  std::vector<std::string> seen;
+  auto table = [](QWidget* w) { return w->findChildren<QTableWidget*>().front(); };
+  // Where the band captions and the footer's sum stand against the columns.
+  auto check = [&](QWidget* w, const char* when) {
+    QTableWidget* t = table(w);
+    const auto bands = w->findChild<QWidget*>("bands")->findChildren<QLabel*>("cell");
+    std::string texts;
+    for (QLabel* band : bands) {
+      texts += band->text().toStdString() + ";";
+      const int first = band->property("column").toInt();
+      const int span = band->text() == "Pessoa" ? 2 : 1;
+      EXPECT_EQ(OnScreen(band), ColumnsOnScreen(t, first, span)) << when << " " << texts;
+      EXPECT_LE(band->mapToGlobal(QPoint(0, band->height())).y(),
+                t->horizontalHeader()->mapToGlobal(QPoint(0, 0)).y())
+          << when;
+    }
+    seen.push_back(texts);
+    QLabel* sum = nullptr;
+    for (QLabel* cell : w->findChild<QWidget*>("footer")->findChildren<QLabel*>("cell"))
+      if (!cell->text().isEmpty()) sum = cell;
+    ASSERT_NE(sum, nullptr);
+    seen.push_back(sum->text().toStdString());
+    EXPECT_EQ(OnScreen(sum), ColumnsOnScreen(t, sum->property("column").toInt(), 1)) << when;
+  };
   Person person(driver_);
-  person.Do([&](QWidget* w) {
-    QTableWidget* table = w->findChildren<QTableWidget*>().front();
-    rows = TableRows(table);
-    // The spans of the two captions, at the first column of each band.
-    for (int c : {0, 2}) spans += std::to_string(table->columnSpan(0, c));
-    Person::Shot(w, "grid_pack_bands");
-    w->close();
-  });
+  person
+      .Do([&](QWidget* w) {
+        rows = TableRows(table(w));
+        check(w, "at first");
+        Person::Shot(w, "grid_pack_bands");
+        // A click on the scrollbar's track, right of its thumb: a page on.
+        QScrollBar* bar = table(w)->horizontalScrollBar();
+        ASSERT_TRUE(bar->isVisible());
+        Person::XClick(bar, QPoint(bar->width() - 30, bar->height() / 2));
+      })
+      .Then([&](QWidget* w) {
+        if (table(w)->horizontalScrollBar()->value() == 0) return false;
+        check(w, "scrolled");
+        w->close();
+        return true;
+      });
   form->ShowModal();
-  // The columns band by band; the band row is a captions row.
-  EXPECT_EQ(rows, "Pessoa||Chave;*Alfa|Alfa|1;Beta|Beta|2;");
-  EXPECT_EQ(spans, "21");
+  // The columns band by band.
+  EXPECT_EQ(rows, "*Alfa|Alfa|1;Beta|Beta|2;");
+  EXPECT_EQ(seen, (std::vector<std::string>{"Pessoa;Chave;", "3", "Pessoa;Chave;", "3"}));
   form->Free();
 }
 
