@@ -174,6 +174,7 @@ TEST_F(ButtonTextsViewTest, NoButtonOfAnyFormShowsItsComponentName) {
       },
       // The order's print chooser, on the order's reports.
       [](auto& d) -> vcl::TCustomForm* {
+        d.Relatorios();
         return vcl::Create<TF_OrdemVendaImpressao>(
             d, "",
             TImpressaoOrdemVenda{
