@@ -536,8 +536,10 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public DetalheDaOr
   // (ID_ORDEM_VENDA): one row per order item with everything the sales
   // contract prints; pipeline ppDBEPrincipal ("DBEPrincipal") on
   // ds_Relatorio. RB_Relatorio is layout A (compiled-in definition),
-  // ppRep_LayoutB layout B made from it. "&Imprimir" writes a pending change
-  // of the order, then shows the print chooser.
+  // ppRep_LayoutB layout B made from it; both are made (their definition
+  // read) by Relatorios, the first time a print needs them, and are nullptr
+  // until then. "&Imprimir" writes a pending change of the order, then
+  // shows the print chooser.
   std::unique_ptr<db::TQuery> Q_Relatorio;
   std::unique_ptr<db::TDataSource> ds_Relatorio;
   report::TPipelineList PipelinesRelatorio;
@@ -546,6 +548,7 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public DetalheDaOr
   report::TReportComponent* ppRep_LayoutB = nullptr;
   vcl::TSpeedButton* B_Imprimir = nullptr;
   void CriaImpressao();
+  void Relatorios();
   void B_ImprimirClick(vcl::TObject* Sender);
   void RB_RelatorioBeforePrint();
   void ppRep_LayoutBBeforePrint();

@@ -153,6 +153,13 @@ void TF_OrdemVendaExportacaoDetalhe::CriaImpressao() {
   ppDBEPrincipal = static_cast<report::TDBPipeline*>(&PipelinesRelatorio.Add(
       std::make_unique<report::TDBPipeline>("ppDBEPrincipal", "DBEPrincipal", *ds_Relatorio)));
 
+  B_Imprimir = framework::detail::CriaBotao(*this, ToolBar1, "B_Imprimir", "&Imprimir",
+                                            "Imprimir Ordem de Venda",
+                                            [this](vcl::TObject* s) { B_ImprimirClick(s); });
+}
+
+void TF_OrdemVendaExportacaoDetalhe::Relatorios() {
+  if (RB_Relatorio != nullptr) return;
   // Layout A as defined; layout B from the same definition: Letter paper,
   // no Trader block, the unit-price head "US$".
   auto relatorio = [&](const char* nome) {
@@ -180,10 +187,6 @@ void TF_OrdemVendaExportacaoDetalhe::CriaImpressao() {
   b.Find<report::TLabel>("ppLabelUnitPrice")->SetCaption("US$");
   b.BeforePrint = [this] { ppRep_LayoutBBeforePrint(); };
   cabecalho->BeforePrint = [this] { ppHeaderBand3BeforePrint(); };
-
-  B_Imprimir = framework::detail::CriaBotao(*this, ToolBar1, "B_Imprimir", "&Imprimir",
-                                            "Imprimir Ordem de Venda",
-                                            [this](vcl::TObject* s) { B_ImprimirClick(s); });
 }
 
 void TF_OrdemVendaExportacaoDetalhe::B_ImprimirClick(vcl::TObject*) {
@@ -192,6 +195,7 @@ void TF_OrdemVendaExportacaoDetalhe::B_ImprimirClick(vcl::TObject*) {
     Grava();
     ordem.Edit();
   }
+  Relatorios();
   // Without owner, shown modally and released.
   vcl::Owned<TF_OrdemVendaImpressao> escolha = vcl::Make<TF_OrdemVendaImpressao>(
       TImpressaoOrdemVenda{.Q_Relatorio = Q_Relatorio.get(),

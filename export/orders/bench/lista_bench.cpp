@@ -8,26 +8,39 @@
 #include <benchmark/benchmark.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
-// Under callgrind with --instr-atstart=no the locator's benchmarks count
-// only their own iterations, not the making of the orders before them.
+// Under callgrind with --instr-atstart=no the benchmarks count only their
+// own iterations, not the making of the orders before them.
 #if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
 #else
 #define CALLGRIND_START_INSTRUMENTATION
 #define CALLGRIND_STOP_INSTRUMENTATION
+#define CALLGRIND_DUMP_STATS_AT(name)
 #endif
+// Ends a benchmark's counted part: its instructions dumped apart (a file of
+// their own, named by the benchmark), the counting stopped.
+#define FIM_DA_CONTAGEM(name)    \
+  CALLGRIND_DUMP_STATS_AT(name); \
+  CALLGRIND_STOP_INSTRUMENTATION
+
+#include <sqlite3.h>
 
 #include "U_OrdemVendaExportacao.h"
+#include "U_OrdemVendaExportacaoDetalhe.h"
 #include "U_OrdemVendaLocalizaInvoice.h"
 #include "ambiente.h"
 #include "engine/engine.h"
+#include "impl.h"
 #include "vcl/script_driver.h"
+#include "vcl/ui_driver.h"
 
 namespace {
 
@@ -118,11 +131,13 @@ void BM_ListaAbreNaEmpresa(benchmark::State& state) {
   TF_OrdemVendaExportacao& lista = *Bench().lista;
   const int empresa = static_cast<int>(state.range(0));
   ZeraPico();
+  CALLGRIND_START_INSTRUMENTATION;
   for (auto _ : state) {
     lista.DBLookupComboBox1->SetKeyValue(rtl::Variant(empresa));
     lista.B_LocalizaClick(nullptr);
     benchmark::DoNotOptimize(lista.MainTable->RecordCount());
   }
+  FIM_DA_CONTAGEM("BM_ListaAbreNaEmpresa");
   state.counters["ordens"] = static_cast<double>(lista.MainTable->RecordCount());
   state.counters["pico_MiB"] = PicoMiB();
 }
@@ -133,6 +148,7 @@ void BM_CursorDoMotor(benchmark::State& state) {
   const std::string sql = a.lista->MainTable->SQL().Text();
   std::int64_t linhas = 0;
   ZeraPico();
+  CALLGRIND_START_INSTRUMENTATION;
   for (auto _ : state) {
     auto st = a.host->Prepare(sql);
     st->Bind("codigo_empresa", engine::Value::Integer(state.range(0)));
@@ -146,10 +162,145 @@ void BM_CursorDoMotor(benchmark::State& state) {
       ++linhas;
     }
   }
+  FIM_DA_CONTAGEM("BM_CursorDoMotor");
   state.counters["ordens"] = static_cast<double>(linhas);
   state.counters["pico_MiB"] = PicoMiB();
 }
 BENCHMARK(BM_CursorDoMotor)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The list's statement run by SQLite itself: the text the engine
+// translated it to for the cursor's bind types, prepared on the engine's own
+// database handle (its functions registered there), bound and stepped, each
+// column's value read as the engine's row loop reads it.
+void BM_SQLiteCru(benchmark::State& state) {
+  Ambiente& a = Bench();
+  const std::string sql = a.lista->MainTable->SQL().Text();
+  const engine::Value binds[] = {engine::Value::Integer(state.range(0)), engine::Value::Integer(0),
+                                 engine::Value::Text("C"), engine::Value::Text("A")};
+  const char* nomes[] = {"codigo_empresa", "CHAVE", "CATEGORIA", "Situacao"};
+  auto st = a.host->Prepare(sql);
+  for (int i = 0; i < 4; ++i) st->Bind(nomes[i], binds[i]);
+  st->Open()->Close();
+  // SQLite's parameter p is the bind of the same number, or of the index
+  // the translation lists for it.
+  const std::vector<std::string>& ordem = st->ParamNames();
+  auto valor = [&](int bind) -> const engine::Value& {
+    const std::string& nome = ordem[static_cast<std::size_t>(bind - 1)];
+    for (int i = 0; i < 4; ++i)
+      if (strcasecmp(nomes[i], nome.c_str()) == 0) return binds[i];
+    throw std::runtime_error("no bind " + nome);
+  };
+  std::vector<engine::ValueType> tipos;
+  for (int b = 1; b <= static_cast<int>(ordem.size()); ++b) tipos.push_back(valor(b).Type());
+  const auto& cache = a.host->GetImpl().cache;
+  const auto parse = cache.find(sql);
+  if (parse == cache.end()) {
+    state.SkipWithError("the list's statement is not in the parse cache");
+    return;
+  }
+  const auto traducao = parse->second->translations.find(tipos);
+  if (traducao == parse->second->translations.end()) {
+    state.SkipWithError("the list's statement has no translation for its binds");
+    return;
+  }
+  const engine::internal::Translation& t = *traducao->second;
+  sqlite3* db = a.host->GetImpl().db;
+  sqlite3_stmt* raw = nullptr;
+  if (sqlite3_prepare_v2(db, t.sql.c_str(), -1, &raw, nullptr) != SQLITE_OK) {
+    state.SkipWithError(sqlite3_errmsg(db));
+    return;
+  }
+  std::int64_t linhas = 0;
+  ZeraPico();
+  CALLGRIND_START_INSTRUMENTATION;
+  for (auto _ : state) {
+    sqlite3_reset(raw);
+    for (int p = 1; p <= sqlite3_bind_parameter_count(raw); ++p) {
+      const engine::Value& v =
+          valor(t.parameter_binds.empty() ? p : t.parameter_binds[static_cast<std::size_t>(p - 1)]);
+      if (v.Type() == engine::ValueType::kText) {
+        sqlite3_bind_text(raw, p, v.AsText().c_str(), -1, SQLITE_TRANSIENT);
+      } else {
+        sqlite3_bind_int64(raw, p, v.AsInteger());
+      }
+    }
+    linhas = 0;
+    const int colunas = sqlite3_column_count(raw);
+    while (sqlite3_step(raw) == SQLITE_ROW) {
+      for (int c = 0; c < colunas; ++c) {
+        switch (sqlite3_column_type(raw, c)) {
+          case SQLITE_INTEGER:
+            benchmark::DoNotOptimize(sqlite3_column_int64(raw, c));
+            break;
+          case SQLITE_FLOAT:
+            benchmark::DoNotOptimize(sqlite3_column_double(raw, c));
+            break;
+          case SQLITE_TEXT:
+            benchmark::DoNotOptimize(sqlite3_column_text(raw, c));
+            benchmark::DoNotOptimize(sqlite3_column_bytes(raw, c));
+            break;
+          default:
+            break;
+        }
+      }
+      ++linhas;
+    }
+  }
+  FIM_DA_CONTAGEM("BM_SQLiteCru");
+  sqlite3_finalize(raw);
+  state.counters["ordens"] = static_cast<double>(linhas);
+  state.counters["pico_MiB"] = PicoMiB();
+}
+BENCHMARK(BM_SQLiteCru)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// A click on the list's second row after the list opened for company 2:
+// the grid lists its rows and moves the dataset; the peak is the process's
+// over the opening and the click.
+void BM_ListaCliqueNaLinha(benchmark::State& state) {
+  TF_OrdemVendaExportacao& lista = *Bench().lista;
+  ZeraPico();
+  CALLGRIND_START_INSTRUMENTATION;
+  for (auto _ : state) {
+    lista.DBLookupComboBox1->SetKeyValue(rtl::Variant(2));
+    lista.B_LocalizaClick(nullptr);
+    vcl::Application().Perform(lista, vcl::ui::Pick("grdOV", "row 2"));
+    benchmark::DoNotOptimize(lista.grdOV->CurrentRow());
+  }
+  FIM_DA_CONTAGEM("BM_ListaCliqueNaLinha");
+  state.counters["ordens"] = static_cast<double>(lista.MainTable->RecordCount());
+  state.counters["pico_MiB"] = PicoMiB();
+}
+BENCHMARK(BM_ListaCliqueNaLinha)->Unit(benchmark::kMillisecond);
+
+// The list made and shown (its first search lists the 20 009 open orders
+// of the current company, 1), then freed: what opening the list costs,
+// with the detail form made or not as the list makes it.
+void BM_ListaCriaEMostra(benchmark::State& state) {
+  Bench();
+  CALLGRIND_START_INSTRUMENTATION;
+  for (auto _ : state) {
+    auto* lista = vcl::Create<TF_OrdemVendaExportacao>(vcl::Application(), "");
+    lista->Show();
+    benchmark::DoNotOptimize(lista->MainTable->RecordCount());
+    lista->Free();
+  }
+  FIM_DA_CONTAGEM("BM_ListaCriaEMostra");
+}
+BENCHMARK(BM_ListaCriaEMostra)->Unit(benchmark::kMillisecond);
+
+// The order detail form made for the bench's list and freed: what the list
+// made with it before it made it on first use.
+void BM_DetalheCria(benchmark::State& state) {
+  TF_OrdemVendaExportacao& lista = *Bench().lista;
+  CALLGRIND_START_INSTRUMENTATION;
+  for (auto _ : state) {
+    auto* detalhe = vcl::Create<TF_OrdemVendaExportacaoDetalhe>(vcl::Application(), "", lista);
+    benchmark::DoNotOptimize(detalhe);
+    detalhe->Free();
+  }
+  FIM_DA_CONTAGEM("BM_DetalheCria");
+}
+BENCHMARK(BM_DetalheCria)->Unit(benchmark::kMillisecond);
 
 // ---- advanced search: the locator's search on the 20 000 invoices of
 // company 1, beside the engine alone running the invoice template ----

@@ -121,6 +121,7 @@ std::vector<FazFormulario> FormulariosDoHost() {
       },
       // The order's print chooser, on the order's reports.
       [](auto& d) -> vcl::TCustomForm* {
+        d.Relatorios();
         return vcl::Create<TF_OrdemVendaImpressao>(
             d, "",
             TImpressaoOrdemVenda{

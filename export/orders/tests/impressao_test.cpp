@@ -96,9 +96,15 @@ TEST_F(ImpressaoTest, AnUnsavedChangeIsWrittenBeforeTheChooserOpens) {
           auto& c = static_cast<TF_OrdemVendaImpressao&>(f);
           EXPECT_EQ(c.chkImpressaoFichaTecnica->Caption(), "Imprimir Ficha Técnica dos Produtos");
           EXPECT_FALSE(c.chkImpressaoFichaTecnica->Checked());
+          // The two layouts are read from their definition for this print.
+          EXPECT_NE(D().RB_Relatorio, nullptr);
+          EXPECT_NE(D().ppRep_LayoutB, nullptr);
         });
       },
       [&](TF_OrdemVendaExportacaoDetalhe& d) {
+        // Not before a print needs them.
+        EXPECT_EQ(d.RB_Relatorio, nullptr);
+        EXPECT_EQ(d.ppRep_LayoutB, nullptr);
         EXPECT_EQ(d.B_Imprimir->Caption(), "&Imprimir");
         EXPECT_EQ(d.B_Imprimir->Hint(), "Imprimir Ordem de Venda");
         F("DESCRICAO").SetAsString("Contrato revisto");

@@ -88,6 +88,22 @@ void BM_LayoutAndPdf(benchmark::State& state) {
 }
 BENCHMARK(BM_LayoutAndPdf)->Unit(benchmark::kMillisecond);
 
+// The PDF document drawn from pages laid out once: the drawing alone, to
+// set beside BM_Layout page for page.
+void BM_Pdf(benchmark::State& state) {
+  Listing listing;
+  const TPageSet set = listing.report.Generate();
+  size_t bytes = 0;
+  for (auto _ : state) {
+    std::string pdf = RenderPdf(set);
+    bytes = pdf.size();
+    benchmark::DoNotOptimize(pdf);
+  }
+  state.counters["pages"] = double(set.pages.size());
+  state.counters["pdf_bytes"] = double(bytes);
+}
+BENCHMARK(BM_Pdf)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace report
 

@@ -3,6 +3,7 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -118,14 +119,61 @@ std::vector<std::string> WrapText(const std::string& text, const TFont& font, do
   return lines;
 }
 
+namespace {
+
+// The layouts drawn, kept per font and text on one context that follows the
+// drawing context (pango_cairo_update_context): a text drawn again in the
+// same font is shaped once. A change of the context (another scale) makes
+// pango shape the kept layouts anew when they are next drawn. The kept
+// layouts are dropped once there are kShapedTexts of them.
+constexpr std::size_t kShapedTexts = 4096;
+using ShapedKey = std::tuple<std::string, double, bool, bool, bool, std::string>;
+
+PangoContext* DrawContext() {
+  static GObject context = [] {
+    PangoContext* c = pango_font_map_create_context(pango_cairo_font_map_get_default());
+    pango_cairo_context_set_font_options(c, Options());
+    return GObject(c, Unref);
+  }();
+  return static_cast<PangoContext*>(context.get());
+}
+
+PangoLayout* ShapedLayout(cairo_t* cr, const std::string& text, const TFont& font) {
+  static std::map<ShapedKey, GObject> shaped;
+  static cairo_matrix_t last_matrix;
+  static int last_kind = -1;  // the cairo_surface_type_t drawn on last
+  PangoContext* context = DrawContext();
+  // pango_cairo_update_context marks the context changed (every layout to
+  // be shaped again) on each call; it is called when the drawing's scale or
+  // its kind of surface (whose font options it takes) changed. A
+  // translation does not change the shapes.
+  cairo_matrix_t matrix;
+  cairo_get_matrix(cr, &matrix);
+  matrix.x0 = matrix.y0 = 0;
+  const int kind = cairo_surface_get_type(cairo_get_target(cr));
+  if (kind != last_kind || std::memcmp(&matrix, &last_matrix, sizeof matrix) != 0) {
+    pango_cairo_update_context(cr, context);
+    last_matrix = matrix;
+    last_kind = kind;
+  }
+  ShapedKey key{font.name, font.size, font.bold, font.italic, font.underline, text};
+  if (auto it = shaped.find(key); it != shaped.end()) {
+    return static_cast<PangoLayout*>(it->second.get());
+  }
+  if (shaped.size() >= kShapedTexts) shaped.clear();
+  GObject layout(NewLayout(context, text, font), Unref);
+  auto* result = static_cast<PangoLayout*>(layout.get());
+  shaped.emplace(std::move(key), std::move(layout));
+  return result;
+}
+
+}  // namespace
+
 void DrawText(cairo_t* cr, const std::string& text, const TFont& font, TAlignment alignment,
               double left, double top, double width, double height) {
   if (text.empty()) return;
   cairo_save(cr);
-  GObject context(pango_cairo_create_context(cr), Unref);
-  pango_cairo_context_set_font_options(static_cast<PangoContext*>(context.get()), Options());
-  GObject holder(NewLayout(static_cast<PangoContext*>(context.get()), text, font), Unref);
-  auto* layout = static_cast<PangoLayout*>(holder.get());
+  PangoLayout* layout = ShapedLayout(cr, text, font);
   PangoRectangle logical;
   pango_layout_get_extents(layout, nullptr, &logical);
   double text_width = double(logical.width) / PANGO_SCALE;

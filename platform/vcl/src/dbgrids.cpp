@@ -165,8 +165,8 @@ void TDBGrid::GridLink::DataSetScrolled(int) {
 void TDBGrid::GridLink::RecordChanged(const db::TField*) {
   if (!grid_.rows_valid_ || grid_.current_row_ < 0) return;
   if (DataSet()->State() == db::dsInsert) return;
-  grid_.row_texts_[static_cast<std::size_t>(grid_.current_row_)] =
-      detail::ReadCurrentRow(*DataSet(), grid_.FieldNames()).texts;
+  // The current row's texts are read again when it is next shown as a row.
+  grid_.row_texts_.erase(grid_.current_row_);
 }
 
 void TDBGrid::GridLink::LayoutChanged() {
@@ -229,32 +229,37 @@ void TDBGrid::EnsureRows() const {
     current_row_ = -1;
     return;
   }
-  std::vector<detail::DataRow> rows;
+  std::vector<db::TBookmark> marks;
   int current = -1;
-  if (!detail::ReadDataRows(*ds, FieldNames(), rows, current)) {
+  if (!detail::ReadRecordMarks(*ds, marks, current)) {
     // An edited record cannot be walked away from: the last rows stay, or,
-    // when none were read yet, the edited record is the one row.
+    // when none were listed yet, the edited record is the one row.
     if (row_marks_.empty() && ds->State() == db::dsEdit) {
       detail::DataRow row = detail::ReadCurrentRow(*ds, FieldNames());
       row_marks_.push_back(row.bookmark);
-      row_texts_.push_back(std::move(row.texts));
+      row_texts_[0] = std::move(row.texts);
       current_row_ = 0;
     }
     return;
   }
   row_texts_.clear();
-  row_marks_.clear();
-  for (detail::DataRow& row : rows) {
-    row_marks_.push_back(row.bookmark);
-    row_texts_.push_back(std::move(row.texts));
-  }
+  row_marks_ = std::move(marks);
   current_row_ = current;
   rows_valid_ = true;
 }
 
+const std::vector<std::string>& TDBGrid::RowTexts(int row) const {
+  auto found = row_texts_.find(row);
+  if (found != row_texts_.end()) return found->second;
+  detail::DataRow read;
+  detail::ReadRecordRow(*DataSet(), detail::FindFields(*DataSet(), FieldNames()),
+                        row_marks_[static_cast<std::size_t>(row)], row, read);
+  return row_texts_.emplace(row, std::move(read.texts)).first->second;
+}
+
 int TDBGrid::RowCount() const {
   EnsureRows();
-  return static_cast<int>(row_texts_.size());
+  return static_cast<int>(row_marks_.size());
 }
 
 int TDBGrid::CurrentRow() const {
@@ -278,7 +283,7 @@ std::string TDBGrid::CellText(int row, int column) const {
     db::TField* field = columns_[column].Field();
     if (field != nullptr) text = field->DisplayText();
   } else {
-    const auto& texts = row_texts_[static_cast<std::size_t>(row)];
+    const auto& texts = RowTexts(row);
     if (static_cast<std::size_t>(column) < texts.size())
       text = texts[static_cast<std::size_t>(column)];
   }

@@ -137,6 +137,45 @@ TEST_F(DataGrid, TypingInACellEditsTheRecordAndReadOnlyCellsRefuse) {
   EXPECT_EQ(Column(1), (std::vector<std::string>{"7", "9", "2"}));
 }
 
+// A grid over 300 records reads the records of the rows asked for, not
+// every record: the ids whose texts were read are counted through the
+// field's OnGetText handler, which runs for each record read.
+TEST_F(DataGrid, AClickReadsOnlyTheRowsAskedForAndAnEditedRowReadsAgain) {
+  for (int id = 4; id <= 300; ++id)
+    Exec("INSERT INTO NAVIR.ITEM VALUES (" + std::to_string(id) + ", 'Corte " + std::to_string(id) +
+         "', " + std::to_string(id % 7) + ", 1)");
+  itens->Close();
+  itens->Open();
+  scrolls = 0;
+  std::vector<int> lidos;
+  itens->FieldByName("PRODUTO").OnGetText = [&](db::TField& f, std::string& text, bool) {
+    lidos.push_back(f.DataSet()->FieldByName("ID").AsInteger());
+    text = f.AsString();
+  };
+  Do(ui::Pick("G", "row 250"));
+  EXPECT_EQ(grid->RowCount(), 300);
+  EXPECT_EQ(grid->CurrentRow(), 249);
+  EXPECT_EQ(itens->FieldByName("ID").AsInteger(), 250);
+  EXPECT_EQ(lidos, std::vector<int>{}) << "the click read no record's texts";
+
+  // Rows shown: each record read once, whatever its columns.
+  EXPECT_EQ(grid->CellText(9, 0), "Corte 10");
+  EXPECT_EQ(grid->CellText(9, 1), "3");
+  EXPECT_EQ(grid->CellText(0, 0), "Alcatra");
+  EXPECT_EQ(grid->CellText(249, 0), "Corte 250");  // the current record, through its field
+  EXPECT_EQ(lidos, (std::vector<int>{10, 1, 250}));
+  EXPECT_EQ(itens->FieldByName("ID").AsInteger(), 250);
+  EXPECT_EQ(scrolls, 1);  // the click's own
+
+  // An edited record shows its new text once it is another row.
+  itens->Edit();
+  itens->FieldByName("QUANTIDADE").SetAsFloat(42);
+  itens->Post();
+  Do(ui::Pick("G", "row 10"));
+  EXPECT_EQ(grid->CellText(249, 1), "42");
+  EXPECT_EQ(grid->CellText(9, 1), "3");
+}
+
 TEST_F(DataGrid, TheDrawingHookPaintsAnotherRowWithThatRowsRecord) {
   grid->OnDrawColumnCell = [&](TObject*, const TRect& rect, int col, TColumn* column,
                                TGridDrawState state) {

@@ -59,6 +59,23 @@
 
 namespace view::detail {
 
+namespace {
+
+// The cell (row, column) of a table showing `text`, made when missing.
+QTableWidgetItem* SetCellText(QTableWidget& table, int row, int column, const QString& text) {
+  QTableWidgetItem* item = table.item(row, column);
+  if (item == nullptr) {
+    item = new QTableWidgetItem(text);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    table.setItem(row, column, item);
+  } else if (item->text() != text) {
+    item->setText(text);
+  }
+  return item;
+}
+
+}  // namespace
+
 // Fills a table widget: headers, rows of texts, the current cell.
 void FillTable(QTableWidget& table, const std::vector<std::string>& headers,
                const std::vector<std::vector<std::string>>& rows, int current_row,
@@ -81,15 +98,7 @@ void FillTable(QTableWidget& table, const std::vector<std::string>& headers,
     const QSignalBlocker quiet(table.model());
     for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
       for (int c = 0; c < static_cast<int>(rows[r].size()) && c < table.columnCount(); ++c) {
-        const QString text = Q(rows[r][c]);
-        QTableWidgetItem* item = table.item(r, c);
-        if (item == nullptr) {
-          item = new QTableWidgetItem(text);
-          item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-          table.setItem(r, c, item);
-        } else if (item->text() != text) {
-          item->setText(text);
-        }
+        SetCellText(table, r, c, Q(rows[r][c]));
       }
     }
   }
@@ -140,7 +149,7 @@ void ShapeColumns(QTableWidget& table, const std::vector<ColumnLook>& looks, boo
   const int padding =
       2 * table.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &table) + 12;
   const int widest = table.screen() != nullptr ? table.screen()->availableSize().width() / 3 : 480;
-  const int rows = std::min(table.rowCount(), 50);
+  const int rows = std::min(table.rowCount(), kRowsMeasured);
   for (int c = 0; c < columns; ++c) {
     if (looks[c].width < 0) continue;
     int width = looks[c].width;
@@ -291,7 +300,40 @@ QWidget* BuildDBGrid(vcl::TControl& control, BuildContext& context, QWidget* par
     return true;
   };
   auto shaped = std::make_shared<std::vector<std::string>>();  // what the widths were fitted to
-  b.sync = [&grid, table, captions, indexes, memos, shaped] {
+  // The rows whose cells hold their record's texts since the last sync: a
+  // grid's rows are read when they come on show (the first ones, which the
+  // widths are fitted to, and those the table scrolls to), not all of them.
+  auto filled = std::make_shared<std::vector<char>>();
+  auto looks_on_show = std::make_shared<std::vector<ColumnLook>>();
+  auto fill_on_show = [&grid, table, indexes, filled, looks_on_show] {
+    const int count = std::min(table->rowCount(), static_cast<int>(filled->size()));
+    if (count == 0) return;
+    int first = table->rowAt(0);
+    int last = table->rowAt(std::max(0, table->viewport()->height() - 1));
+    if (first < 0) first = 0;
+    if (last < 0) last = count - 1;
+    constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
+    constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
+    const QSignalBlocker quiet(table->model());
+    bool changed = false;
+    auto fill = [&](int r) {
+      if ((*filled)[static_cast<std::size_t>(r)]) return;
+      (*filled)[static_cast<std::size_t>(r)] = 1;
+      for (int c = 0; c < static_cast<int>(indexes->size()) && c < table->columnCount(); ++c) {
+        const bool number =
+            c < static_cast<int>(looks_on_show->size()) && (*looks_on_show)[c].number;
+        SetCellText(*table, r, c, Q(grid.CellText(r, (*indexes)[c])))
+            ->setTextAlignment(number ? kRight : kLeft);
+      }
+      changed = true;
+    };
+    for (int r = 0; r < std::min(count, kRowsMeasured); ++r) fill(r);
+    for (int r = first; r <= std::min(last + 1, count - 1); ++r) fill(r);
+    if (changed) table->viewport()->update();
+  };
+  QObject::connect(table->verticalScrollBar(), &QScrollBar::valueChanged, table,
+                   [fill_on_show](int) { fill_on_show(); });
+  b.sync = [&grid, table, captions, indexes, memos, shaped, filled, looks_on_show, fill_on_show] {
     captions->clear();
     indexes->clear();
     memos->clear();
@@ -304,24 +346,33 @@ QWidget* BuildDBGrid(vcl::TControl& control, BuildContext& context, QWidget* par
       captions->push_back(column.Title().Caption());
       memos->push_back(column.PopupMemo());
     }
-    std::vector<std::vector<std::string>> rows;
-    for (int r = 0; r < grid.RowCount(); ++r) {
-      std::vector<std::string> cells;
-      for (int c : *indexes) cells.push_back(grid.CellText(r, c));
-      rows.push_back(std::move(cells));
-    }
-    FillTable(*table, *captions, rows, grid.CurrentRow(), selected);
     std::vector<ColumnLook> looks;
     for (int c : *indexes) {
       const vcl::TColumn& column = grid.Columns()[c];
       looks.push_back({std::max(0, column.Width()), IsNumber(column.Field())});
     }
+    *looks_on_show = looks;
+    // The rows filled before are emptied; those on show are read again.
+    const int count = grid.RowCount();
+    for (int r = 0; r < static_cast<int>(filled->size()) && r < table->rowCount(); ++r) {
+      if (!(*filled)[static_cast<std::size_t>(r)]) continue;
+      for (int c = 0; c < table->columnCount(); ++c) delete table->takeItem(r, c);
+    }
+    filled->assign(static_cast<std::size_t>(count), 0);
+    FillTable(*table, *captions, std::vector<std::vector<std::string>>(count), -1, selected);
+    fill_on_show();
+    const int current = grid.CurrentRow();
+    if (current >= 0 && current < table->rowCount()) {
+      table->setCurrentCell(current, std::max(0, std::min(selected, table->columnCount() - 1)));
+      fill_on_show();
+    }
     // The widths are fitted anew when other columns show, or the first rows.
     std::vector<std::string> shape = *captions;
-    shape.push_back(rows.empty() ? "" : "rows");
+    shape.push_back(count == 0 ? "" : "rows");
     const bool fresh = shape != *shaped;
     *shaped = std::move(shape);
-    ShapeColumns(*table, looks, fresh);
+    // The cells were aligned when they were made.
+    ShapeColumns(*table, looks, fresh, table->rowCount());
     table->setSelectionBehavior(grid.Options().Contains(vcl::TDBGridOption::dgRowSelect)
                                     ? QAbstractItemView::SelectRows
                                     : QAbstractItemView::SelectItems);

@@ -81,6 +81,8 @@ bool IsNumber(const db::TField* field);
 // from `first_row` on).
 void ShapeColumns(QTableWidget& table, const std::vector<ColumnLook>& looks, bool fresh,
                   int first_row = 0);
+// How many of a table's first rows its columns are fitted to.
+constexpr int kRowsMeasured = 50;
 // Where the pop-up of a table's cell (row, column) opens: under it (global).
 QPoint UnderCell(QTableWidget& table, int row, int column);
 // The pop-up memo of a cell of `grid` (vcl/memo_popup.h), opened in the

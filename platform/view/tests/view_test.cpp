@@ -20,6 +20,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -28,6 +30,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <tuple>
 
 #include "../src/view_detail.h"
@@ -1305,6 +1308,69 @@ TEST_F(ViewTest, ADataGridMemoShowsItsFirstLineAndItsPopupOnASecondClickOrF2) {
             (std::vector<std::string>{"Alcatra …", "Fraldinha, Cupim", "Alcatra\nPicanha|140|1|0",
                                       "Alcatra\nPicanha|140|1|0"}));
   EXPECT_EQ(form->data.FieldByName("PRODUTOS").AsString(), "Alcatra\nPicanha");
+  form->Free();
+}
+
+// A data grid over 3 000 records reads the records of the rows on show
+// (and of the first rows its columns are fitted to), and those it is
+// scrolled to: the codes read are counted through the field's OnGetText
+// handler, which runs for each record read.
+TEST_F(ViewTest, ADataGridReadsTheRowsOnShowAndThoseItIsScrolledTo) {
+  if (!Person::Real()) GTEST_SKIP() << "no X server: real input needs xvfb-run";
+  DataGridForm* form = Create<DataGridForm>(vcl::Application(), "F_Lista");
+  db::TClientDataSet& data = form->data;
+  for (int codigo = 3; codigo <= 3000; ++codigo) {
+    data.Append();
+    data.FieldByName("CODIGO").SetAsInteger(codigo);
+    data.FieldByName("PRODUTOS").SetAsString("Corte " + std::to_string(codigo));
+    data.Post();
+  }
+  data.First();
+  std::set<int> lidos;
+  data.FieldByName("CODIGO").OnGetText = [&](db::TField& f, std::string& text, bool) {
+    lidos.insert(f.AsInteger());
+    text = f.AsString();
+  };
+  std::size_t primeiros = 0;
+  std::string ultimo;
+  Person person(driver_);
+  person
+      .Do([&](QWidget* w) {
+        QTableWidget* table = w->findChild<QTableWidget*>();
+        EXPECT_EQ(table->rowCount(), 3000);
+        primeiros = lidos.size();
+        // The scroll bar's handle dragged past its end, as a mouse does.
+        QScrollBar* bar = table->verticalScrollBar();
+        QStyleOptionSlider opt;
+        opt.initFrom(bar);
+        opt.orientation = bar->orientation();
+        opt.minimum = bar->minimum();
+        opt.maximum = bar->maximum();
+        opt.sliderPosition = bar->sliderPosition();
+        opt.sliderValue = bar->value();
+        opt.singleStep = bar->singleStep();
+        opt.pageStep = bar->pageStep();
+        opt.subControls = QStyle::SC_All;
+        const QPoint handle =
+            bar->style()
+                ->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, bar)
+                .center();
+        Person::XDrag(bar, handle, QPoint(handle.x(), bar->height() + 60));
+      })
+      .Then([&](QWidget* w) {
+        QTableWidget* table = w->findChild<QTableWidget*>();
+        QTableWidgetItem* item = table->item(2999, 0);
+        if (item == nullptr) return false;
+        ultimo = item->text().toStdString();
+        w->close();
+        return true;
+      });
+  form->ShowModal();
+  EXPECT_GE(primeiros, 50u) << "the first rows, which the widths are fitted to";
+  EXPECT_LT(primeiros, 300u);
+  EXPECT_EQ(ultimo, "3000");
+  EXPECT_TRUE(lidos.count(3000));
+  EXPECT_LT(lidos.size(), 600u) << "not every record";
   form->Free();
 }
 

@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "db/data_source.h"
@@ -304,9 +305,15 @@ class TDBGrid : public TWinControl {
   std::string editor_text_;
   bool editor_modified_ = false;
 
+  // The texts of row `row` (not the current one), read from its record
+  // the first time they are asked for.
+  const std::vector<std::string>& RowTexts(int row) const;
+
+  // The rows are the records' bookmarks, listed without reading a field;
+  // a row's texts are read when first shown.
   mutable bool rows_valid_ = false;
-  mutable std::vector<std::vector<std::string>> row_texts_;
   mutable std::vector<db::TBookmark> row_marks_;
+  mutable std::unordered_map<int, std::vector<std::string>> row_texts_;
   mutable int current_row_ = -1;
 };
 
