@@ -98,8 +98,8 @@ void TF_OrdemVendaExportacaoDetalhe::CriaDescontos() {
                .nome = "DTV_Desconto",
                .fonte = DS_Desconto.get(),
                .chave = "ID_ORDEM_VENDA_DESCONTO",
-               .colunas = {{"NUMERO_INVOICE", "Invoice"},
-                           {"NUMERO_TITULO", "Título"},
+               .colunas = {{"NUMERO_INVOICE", "Invoice", C::Busca},
+                           {"NUMERO_TITULO", "Título", C::Busca},
                            {"VALOR", "Valor", C::Texto, ",0.00"},
                            {"DATA_TAXA_CAMBIO", "Data Câmbio"},
                            {"VALOR_TAXA_CAMBIO", "Valor Câmbio", C::Texto, "0.00000"},
@@ -107,12 +107,13 @@ void TF_OrdemVendaExportacaoDetalhe::CriaDescontos() {
                             .legenda = "Valor Nacional",
                             .formato = ",0.00",
                             .leitura = true},
-                           {"MOTIVO", "Motivo"}},
+                           {"MOTIVO", "Motivo", C::Memo}},
                .somas = {{"VALOR", ",0.00"}, {"VALOR_MOEDA_NACIONAL", ",0.00"}},
                // Deletes go only through the dialog's delete, which applies them.
                .exclui = false,
                .rodape = true,
-               .linha_nova = true}});
+               .linha_nova = true,
+               .texto_linha_nova = ordem::texto::kNovoRegistro}});
   g.Liga(cxGrid2, "cxGrid2");
   g.Liga(DTV_Desconto, "DTV_Desconto");
   cxGrid2->SetPopupMenu(PopupMenu3);
@@ -126,6 +127,15 @@ void TF_OrdemVendaExportacaoDetalhe::CriaDescontos() {
                       d.FieldByName("VALOR_TAXA_CAMBIO").AsFloat());
     };
   }
+
+  // The invoice's and the title's searches, the dialog's ones: the button
+  // and F3 put the row into edit and store the chosen number.
+  auto celula = [](framework::Busca b) {
+    b.vista = "DTV_Desconto";
+    return b;
+  };
+  buscas_.Cria(*this, {celula(desconto::BuscaInvoice(*Lista.DS_MainTable)),
+                       celula(desconto::BuscaTitulo(*DS_Desconto, *Lista.DS_MainTable))});
 
   dlgDesconto = vcl::Create<TF_OrdemVendaExportacaoDetalheDesconto>(
       vcl::Application(),

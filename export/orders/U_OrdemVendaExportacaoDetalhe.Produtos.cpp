@@ -9,7 +9,6 @@
 #include "U_NAVIR.h"
 #include "U_OrdemVendaExportacao.h"
 #include "U_OrdemVendaExportacaoDetalheProduto.h"
-#include "U_PesquisaGlobal5.h"
 #include "detail/comum.h"
 #include "rtl/exceptions.h"
 #include "vcl/dialogs.h"
@@ -148,6 +147,9 @@ void TF_OrdemVendaExportacaoDetalhe::CriaProdutos() {
   Q_Produto->AfterPost = [this](db::TDataSet& ds) { Q_ProdutoAfterPost(ds); };
   Q_Produto->AfterDelete = [this](db::TDataSet& ds) { Q_ProdutoAfterDelete(ds); };
 
+  cxStyleAzul = vcl::Create<vcl::TcxStyle>(*this, "cxStyleAzul");
+  cxStyleAzul->SetColor(vcl::RGB(196, 196, 255));
+
   pnlProdutos = vcl::Create<vcl::TPanel>(*this, "pnlProdutos");
   pnlProdutos->SetParent(TabProdutos);
   pnlProdutos->SetAlign(vcl::TAlign::alTop);
@@ -181,7 +183,7 @@ void TF_OrdemVendaExportacaoDetalhe::CriaProdutos() {
                .nome = "DTVProduto",
                .fonte = DS_Produto.get(),
                .chave = "ID_ORDEM_VENDA_ITEM",
-               .colunas = {{"CODIGO_PRODUTO", "Produto"},
+               .colunas = {{"CODIGO_PRODUTO", "Produto", C::Busca},
                            {.campo = "DESC_PRODUTO", .legenda = "Descrição", .leitura = true},
                            {.campo = "TIPO_UNIDADE",
                             .legenda = "Tipo Und",
@@ -200,37 +202,34 @@ void TF_OrdemVendaExportacaoDetalhe::CriaProdutos() {
                .somas = {{"VALOR_TOTAL", ",0.00"}, {"QUANTIDADE", ",0.000"}},
                .rodape = true,
                .linha_nova = true,
+               .texto_linha_nova = ordem::texto::kNovoRegistro,
                .enter_avanca = true}});
   g.Liga(cxGrid3, "cxGrid3");
   g.Liga(DTVProduto, "DTVProduto");
   cxGrid3->SetPopupMenu(PopupMenu4);
   LigaTeclas(*DTVProduto);
-  vcl::TcxGridDBColumn* codigo = DTVProduto->GetColumnByFieldName("CODIGO_PRODUTO");
-  codigo->Properties().OnButtonClick = [this](vcl::TObject* s, int i) {
-    DTVProdutoCODIGO_PRODUTOPropertiesButtonClick(s, i);
-  };
-  // The typed code names its product at once.
-  codigo->Properties().OnChange = [this](vcl::TObject*) {
-    db::TQuery& p = *Q_Produto;
-    if (!EmEdicao(p)) return;
-    p.FieldByName("DESC_PRODUTO")
-        .SetValue(BuscaValor("NAVIR_VEN.PRODUTO", "DESCRICAO", "CODIGO_PRODUTO",
-                             p.FieldByName("CODIGO_PRODUTO").Value()));
-  };
+  // The product's search (its button and F3) waits while the order comes
+  // from a proforma; a chosen or typed code names its product at once.
+  buscas_.Cria(*this, {{.edit = "CODIGO_PRODUTO",
+                        .vista = "DTVProduto",
+                        .sql =
+                            [] {
+                              return std::string(
+                                  "SELECT /*PRG #7313*/ CODIGO_PRODUTO \"Código\","
+                                  " DESCRICAO \"Descrição\"\n"
+                                  "  FROM NAVIR_VEN.PRODUTO");
+                            },
+                        .pode =
+                            [this] {
+                              const rtl::Variant proforma = F("ID_PROFORMA").Value();
+                              return proforma.IsNull() || proforma.AsDouble() == 0;
+                            },
+                        .saida = [this](vcl::TObject*) { DescreveProduto(); }}});
   for (const char* campo : {"QUANTIDADE", "VALOR_UNITARIO_FOB", "VALOR_FRETE", "VALOR_UNITARIO"}) {
     DTVProduto->GetColumnByFieldName(campo)->Properties().OnChange = [this](vcl::TObject*) {
       CalculaTotalProdutoOrdem();
     };
   }
-  // F3 on the product column is its search button.
-  DTVProduto->OnKeyDown = [this, codigo](vcl::TObject* s, vcl::Word& k, vcl::TShiftState sh) {
-    if (k == vcl::VK_F3 && DTVProduto->FocusedColumn() == codigo) {
-      DTVProdutoCODIGO_PRODUTOPropertiesButtonClick(s, 0);
-      k = 0;
-      return;
-    }
-    DTVKeyDown(s, k, sh);
-  };
   DTVProduto->OnDblClick = [this](vcl::TObject*) {
     if (SpeedButton8->Enabled()) SpeedButton8->Click();
   };
@@ -254,7 +253,11 @@ void TF_OrdemVendaExportacaoDetalhe::AjustaColunasProduto() {
   const bool fob = UtilizaValorBaseFob();
   DTVProduto->GetColumnByFieldName("VALOR_UNITARIO_FOB")->SetVisible(fob);
   DTVProduto->GetColumnByFieldName("VALOR_FRETE")->SetVisible(fob);
-  DTVProduto->GetColumnByFieldName("VALOR_UNITARIO")->Properties().SetReadOnly(fob);
+  // The sale price is computed from the FOB price and the freight (grey,
+  // read-only) or typed (light blue).
+  vcl::TcxGridDBColumn* unitario = DTVProduto->GetColumnByFieldName("VALOR_UNITARIO");
+  unitario->Properties().SetReadOnly(fob);
+  unitario->SetContentStyle(fob ? cxStyleCinza : cxStyleAzul);
 }
 
 void TF_OrdemVendaExportacaoDetalhe::CalculaTotalProdutoOrdem() {
@@ -405,16 +408,13 @@ void TF_OrdemVendaExportacaoDetalhe::b_ExcluiProdutoClick(vcl::TObject*) {
 
 void TF_OrdemVendaExportacaoDetalhe::DTVProdutoCODIGO_PRODUTOPropertiesButtonClick(vcl::TObject*,
                                                                                    int) {
-  const rtl::Variant proforma = F("ID_PROFORMA").Value();
-  if (!proforma.IsNull() && proforma.AsDouble() != 0) return;
-  const rtl::Variant v = F_PesquisaGlobal5->Open(
-      "SELECT /*PRG #7313*/ CODIGO_PRODUTO \"Código\", DESCRICAO \"Descrição\"\n"
-      "  FROM NAVIR_VEN.PRODUTO",
-      1, 2, 3, pgStyle::pgWordSearch, "");
-  if (v.IsNull()) return;
+  buscas_.Pesquisa("DTVProduto.CODIGO_PRODUTO");
+}
+
+void TF_OrdemVendaExportacaoDetalhe::DescreveProduto() {
   db::TQuery& p = *Q_Produto;
-  if (p.State() == db::dsBrowse) p.Edit();
-  p.FieldByName("CODIGO_PRODUTO").SetValue(v);
+  if (!EmEdicao(p)) return;
   p.FieldByName("DESC_PRODUTO")
-      .SetValue(BuscaValor("NAVIR_VEN.PRODUTO", "DESCRICAO", "CODIGO_PRODUTO", v));
+      .SetValue(BuscaValor("NAVIR_VEN.PRODUTO", "DESCRICAO", "CODIGO_PRODUTO",
+                           p.FieldByName("CODIGO_PRODUTO").Value()));
 }

@@ -185,8 +185,11 @@ void Form::RegrasProforma() {
   const bool usa = Um(ParametroExp("UTILIZA_PROFORMA")) && rgCategoria->ItemIndex() == 0;
   Trava(edtProforma, btnProforma, !usa);
   obrigaInformarProforma = usa;
-  // FIXME: the production grid's "Liberado" column follows these rules too
-  // once the production tab has its grid.
+  // The production grid's "Liberado": read-only while the order takes a
+  // proforma and the company distributes ordered production, else editable.
+  cxGrdProducaoDBTV->GetColumnByFieldName("LIBERADO")
+      ->Properties()
+      .SetReadOnly(usa && Um(ParametroExp("DISTRIBUI_PRODUCAO_ENCOMENDADA")));
   if (!usa && EmEdicao(*Lista.MainTable)) {
     Limpa(F("NUMERO_PROFORMA"));
     Limpa(F("ID_PROFORMA"));

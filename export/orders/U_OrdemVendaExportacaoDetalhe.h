@@ -268,13 +268,17 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public DetalheDaOr
   void b_ExcluiProdutoClick(vcl::TObject* Sender);
   // The product column's search (button or F3).
   void DTVProdutoCODIGO_PRODUTOPropertiesButtonClick(vcl::TObject* Sender, int AButtonIndex);
+  // While the item is edited: DESC_PRODUTO of its CODIGO_PRODUTO.
+  void DescreveProduto();
   // The order company's export parameter `campo` (Null without a row).
   rtl::Variant ParametroExp(const char* campo) const;
   // The export parameter UTILIZA_VALOR_BASE_FOB is 1.
   bool UtilizaValorBaseFob() const;
   // FOB pricing: "Unitário FOB" and "Frete" shown, "Unitário Venda"
-  // read-only; otherwise the two hidden and the sale price editable.
+  // read-only in grey; otherwise the two hidden and the sale price editable
+  // in light blue (cxStyleAzul).
   void AjustaColunasProduto();
+  vcl::TcxStyle* cxStyleAzul;
   vcl::TPanel* pnlProdutos;
   vcl::TcxGrid* cxGrid3;
   vcl::TcxGridDBTableView* DTVProduto;

@@ -5,7 +5,6 @@
 
 #include "Controles.h"
 #include "U_NAVIR.h"
-#include "U_PesquisaGlobal5.h"
 #include "rtl/text.h"
 
 namespace {
@@ -30,7 +29,7 @@ const framework::Controle kValores[] = {
      .nome = "dtCifraMoeda",
      .campo = "CIFRA_MOEDA",
      .fonte = "Ordem"},
-    {"", T::Edit, "edtDataCambio", "DATA_TAXA_CAMBIO", "Câmbio"},
+    {"", T::Date, "edtDataCambio", "DATA_TAXA_CAMBIO", "Câmbio"},
     {"", T::Edit, "DBEdit4", "VALOR_TAXA_CAMBIO"},
     {"", T::Edit, "edtValorNacional", "VALOR_MOEDA_NACIONAL", "Valor Nacional"},
     {.lugar = "",
@@ -46,22 +45,22 @@ const framework::Controle kValores[] = {
 TF_OrdemVendaExportacaoDetalheDesconto::TF_OrdemVendaExportacaoDetalheDesconto(
     db::TDataSource& desconto, db::TDataSource& ordem)
     : Desconto(desconto), Ordem(ordem) {
-  using Form = TF_OrdemVendaExportacaoDetalheDesconto;
   SetCaption("Detalhes Desconto");
   const framework::Fontes fontes = {{"Ordem", &Ordem}};
   auto cria = [&](std::span<const framework::Controle> linhas) {
     return framework::CriaControles(*this, &Desconto, linhas, fontes);
   };
-  auto botao = [&](const char* nome, void (Form::*h)(vcl::TObject*)) {
-    auto* b = vcl::Create<vcl::TSpeedButton>(*this, nome);
-    b->SetParent(this);
-    b->OnClick = [this, h](vcl::TObject* s) { (this->*h)(s); };
-    return b;
+  // Each search button right after its edit; F3 in the edit searches.
+  auto busca = [&](framework::Busca b, const char* edit, const char* botao) {
+    b.edit = edit;
+    b.botao = botao;
+    buscas_.Cria(*this, {std::move(b)});
+    return buscas_.Botao(edit);
   };
   cria(kInvoice).Liga(DBEdit1, "DBEdit1");
-  b_invoice = botao("b_invoice", &Form::b_invoiceClick);
+  b_invoice = busca(desconto::BuscaInvoice(Ordem), "DBEdit1", "b_invoice");
   cria(kTitulo).Liga(DBEdit2, "DBEdit2");
-  b_titulo = botao("b_titulo", &Form::b_tituloClick);
+  b_titulo = busca(desconto::BuscaTitulo(Desconto, Ordem), "DBEdit2", "b_titulo");
   const framework::Controles c = cria(kValores);
   c.Liga(DBEdit3, "DBEdit3");
   c.Liga(edtDataCambio, "edtDataCambio");
@@ -71,8 +70,6 @@ TF_OrdemVendaExportacaoDetalheDesconto::TF_OrdemVendaExportacaoDetalheDesconto(
   edtValorNacional->SetReadOnly(true);
   DBEdit3->OnExit = [this](vcl::TObject*) { ValorMoedaNacional(); };
   DBEdit4->OnExit = DBEdit3->OnExit;
-  SetKeyPreview(true);
-  OnKeyDown = [this](vcl::TObject* s, vcl::Word& k, vcl::TShiftState sh) { FormKeyDown(s, k, sh); };
   FirstTabField = DBEdit1;
 }
 
@@ -84,53 +81,58 @@ void TF_OrdemVendaExportacaoDetalheDesconto::ValorMoedaNacional() {
                   ds.FieldByName("VALOR_TAXA_CAMBIO").AsFloat());
 }
 
-void TF_OrdemVendaExportacaoDetalheDesconto::FormKeyDown(vcl::TObject*, vcl::Word& Key,
-                                                         vcl::TShiftState) {
-  if (Key != vcl::VK_F3) return;
-  vcl::TWinControl* ativo = ActiveControl();
-  vcl::TSpeedButton* botao = ativo == DBEdit1 ? b_invoice : ativo == DBEdit2 ? b_titulo : nullptr;
-  if (botao != nullptr && botao->Enabled()) botao->Click();
-}
-
 void TF_OrdemVendaExportacaoDetalheDesconto::b_invoiceClick(vcl::TObject*) {
-  FocaControle(DBEdit1);
-  // The order's invoices, its key bound.
-  const char* const sql =
-      "SELECT NUMERO_INVOICE \"Invoice\", NUMERO_RESERVA \"Reserva\", NOME_NAVIO \"Navio\",\n"
-      "       NUMERO_BL \"No. BL\"\n"
-      "  FROM NAVIR_VEN.INVOICE\n"
-      " WHERE ID_ORDEM_VENDA = :id_ordem_venda";
-  db::TParams valores;
-  valores.CreateParam(db::ftFloat, "id_ordem_venda", db::ptInput)
-      .SetValue(Campo(Ordem, "ID_ORDEM_VENDA").Value());
-  const rtl::Variant v = F_PesquisaGlobal5->Open(sql, valores, 1, 2, 3, pgStyle::pgWordSearch, "");
-  if (v.IsNull()) return;
-  db::TDataSet& ds = *Desconto.DataSet();
-  if (ds.State() == db::dsBrowse) ds.Edit();
-  ds.FieldByName("NUMERO_INVOICE").SetValue(v);
+  buscas_.Pesquisa("DBEdit1");
 }
 
 void TF_OrdemVendaExportacaoDetalheDesconto::b_tituloClick(vcl::TObject*) {
-  FocaControle(DBEdit2);
-  // The order's key and the invoice number bound.
-  const char* const sql =
-      "SELECT T.NUMERO_TITULO \"Número\", T.DATA_EMISSAO \"Emissão\",\n"
-      "       T.DATA_VENCIMENTO \"Vencimento\", T.VALOR \"Valor\"\n"
-      "  FROM NAVIR_FIN.TITULO_RECEBER T, NAVIR_FIN.RELACIONAMENTO_TITULO_RECEBER R,\n"
-      "       NAVIR_VEN.CONTAINER C, NAVIR_VEN.INVOICE I\n"
-      " WHERE R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER\n"
-      "   AND C.SEQUENCIAL_PEDIDO = R.SEQUENCIAL_PEDIDO\n"
-      "   AND I.ID_INVOICE = C.ID_INVOICE\n"
-      "   AND I.ID_ORDEM_VENDA = :id_ordem_venda\n"
-      "   AND I.NUMERO_INVOICE = :numero_invoice";
-  db::TParams valores;
-  valores.CreateParam(db::ftFloat, "id_ordem_venda", db::ptInput)
-      .SetValue(Campo(Ordem, "ID_ORDEM_VENDA").Value());
-  valores.CreateParam(db::ftString, "numero_invoice", db::ptInput)
-      .SetAsString(Campo(Desconto, "NUMERO_INVOICE").AsString());
-  const rtl::Variant v = F_PesquisaGlobal5->Open(sql, valores, 1, 2, 3, pgStyle::pgWordSearch, "");
-  if (v.IsNull()) return;
-  db::TDataSet& ds = *Desconto.DataSet();
-  if (ds.State() == db::dsBrowse) ds.Edit();
-  ds.FieldByName("NUMERO_TITULO").SetValue(v);
+  buscas_.Pesquisa("DBEdit2");
 }
+
+namespace desconto {
+
+framework::Busca BuscaInvoice(db::TDataSource& ordem) {
+  return {
+      .edit = "NUMERO_INVOICE",
+      .sql =
+          [] {
+            return std::string(
+                "SELECT NUMERO_INVOICE \"Invoice\", NUMERO_RESERVA \"Reserva\","
+                " NOME_NAVIO \"Navio\",\n"
+                "       NUMERO_BL \"No. BL\"\n"
+                "  FROM NAVIR_VEN.INVOICE\n"
+                " WHERE ID_ORDEM_VENDA = :id_ordem_venda");
+          },
+      .valores =
+          [&ordem] {
+            return framework::Valores{{"id_ordem_venda", Campo(ordem, "ID_ORDEM_VENDA").Value()}};
+          },
+      .resultado = 1};
+}
+
+framework::Busca BuscaTitulo(db::TDataSource& desconto, db::TDataSource& ordem) {
+  return {
+      .edit = "NUMERO_TITULO",
+      .sql =
+          [] {
+            return std::string(
+                "SELECT T.NUMERO_TITULO \"Número\", T.DATA_EMISSAO \"Emissão\",\n"
+                "       T.DATA_VENCIMENTO \"Vencimento\", T.VALOR \"Valor\"\n"
+                "  FROM NAVIR_FIN.TITULO_RECEBER T, NAVIR_FIN.RELACIONAMENTO_TITULO_RECEBER R,\n"
+                "       NAVIR_VEN.CONTAINER C, NAVIR_VEN.INVOICE I\n"
+                " WHERE R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER\n"
+                "   AND C.SEQUENCIAL_PEDIDO = R.SEQUENCIAL_PEDIDO\n"
+                "   AND I.ID_INVOICE = C.ID_INVOICE\n"
+                "   AND I.ID_ORDEM_VENDA = :id_ordem_venda\n"
+                "   AND I.NUMERO_INVOICE = :numero_invoice");
+          },
+      .valores =
+          [&desconto, &ordem] {
+            return framework::Valores{
+                {"id_ordem_venda", Campo(ordem, "ID_ORDEM_VENDA").Value()},
+                {"numero_invoice", rtl::Variant(Campo(desconto, "NUMERO_INVOICE").AsString())}};
+          },
+      .resultado = 1};
+}
+
+}  // namespace desconto

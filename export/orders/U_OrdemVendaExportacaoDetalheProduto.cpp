@@ -7,7 +7,6 @@
 #include "U_NAVIR.h"
 #include "U_OrdemVendaExportacao.h"
 #include "U_OrdemVendaExportacaoDetalhe.h"
-#include "U_PesquisaGlobal5.h"
 #include "U_RFichaTecnica.h"
 #include "detail/comum.h"
 #include "os/shell.h"
@@ -22,14 +21,6 @@ using ordem::EmEdicao;
 // The shell's failure to open a file the dialog wrote.
 std::string ErroAbrirArquivo(const std::string& caminho) {
   return "Não foi possível abrir o arquivo " + caminho + ".";
-}
-
-// Whether a control and every parent up to the form are enabled.
-bool Habilitado(const vcl::TControl* c) {
-  for (; c != nullptr; c = c->Parent()) {
-    if (!c->Enabled()) return false;
-  }
-  return true;
 }
 
 // Writes `conteudo` into `pasta` under the last component of `nome` and
@@ -111,6 +102,22 @@ const framework::Controle kAdicionais[] = {
     {"pnlDadosAddProduto", T::Edit, "DBEdit20", "PREVISAO_EMBARQUE", "Previsão Embarque"},
 };
 
+// The dialog's code searches: the product, the label layouts, the label
+// image and the finished products' technical sheets.
+const char* const kProdutoSQL =
+    "SELECT /*PROG# 7463*/ CODIGO_PRODUTO \"Código\", DESCRICAO \"Descrição\"\n"
+    "  FROM NAVIR_VEN.PRODUTO";
+const char* const kLayoutSQL =
+    "SELECT /*PROG# 7463*/ ID_LAYOUT_EXP \"Código\", DESCRICAO \"Descrição\"\n"
+    "  FROM NAVIR_VEN.LAYOUT_EXP";
+const char* const kImagemSQL =
+    "SELECT /*PROG# 7463*/ ID_IMAGEM_ETIQUETA \"Código\", DESCRICAO \"Descrição\"\n"
+    "  FROM NAVIR_VEN.IMAGEM_ETIQUETA";
+const char* const kFichaTecnicaSQL =
+    "SELECT /*PROG# 7463*/ DESCRICAO \"Descrição\", CODIGO_FICHA_TECNICA \"Código\"\n"
+    "  FROM NAVIR_PCP.FICHA_TECNICA\n"
+    " WHERE TIPO = 'P'";
+
 // The item names already used in the order (the name box's list), the
 // item's label file, the label image, and the product's export template
 // with the descriptions of what it names.
@@ -156,8 +163,6 @@ TF_OrdemVendaExportacaoDetalheProduto::TF_OrdemVendaExportacaoDetalheProduto(
   Q_ArquivoEtiqueta = Consulta("Q_ArquivoEtiqueta", kArquivoEtiquetaSQL);
   Q_ArquivoImagem = Consulta("Q_ArquivoImagem", kArquivoImagemSQL);
   qryTemplateExp = Consulta("qryTemplateExp", kTemplateSQL);
-  SetKeyPreview(true);
-  OnKeyDown = [this](vcl::TObject* s, vcl::Word& k, vcl::TShiftState sh) { FormKeyDown(s, k, sh); };
   FirstTabField = DBEdit1;
 }
 
@@ -179,6 +184,19 @@ vcl::TSpeedButton* TF_OrdemVendaExportacaoDetalheProduto::Botao(vcl::TWinControl
   return b;
 }
 
+vcl::TSpeedButton* TF_OrdemVendaExportacaoDetalheProduto::Pesquisa(const char* edit,
+                                                                   const char* botao,
+                                                                   const char* sql, int resultado,
+                                                                   int coluna, Acao saida) {
+  buscas_.Cria(*this, {{.edit = edit,
+                        .botao = botao,
+                        .sql = [sql] { return std::string(sql); },
+                        .resultado = resultado,
+                        .coluna = coluna,
+                        .saida = [this, saida](vcl::TObject* s) { (this->*saida)(s); }}});
+  return buscas_.Botao(edit);
+}
+
 vcl::TPanel* TF_OrdemVendaExportacaoDetalheProduto::Painel(vcl::TWinControl* pai, const char* nome,
                                                            vcl::TAlign alinhamento) {
   auto* painel = vcl::Create<vcl::TPanel>(*this, nome);
@@ -191,7 +209,7 @@ void TF_OrdemVendaExportacaoDetalheProduto::CriaProduto() {
   using Form = TF_OrdemVendaExportacaoDetalheProduto;
   PanelProduto = Painel(this, "PanelProduto", vcl::TAlign::alTop);
   Cria(kProduto).Liga(DBEdit1, "DBEdit1");
-  SpeedButton1 = Botao(PanelProduto, "SpeedButton1", "", &Form::SpeedButton1Click);
+  SpeedButton1 = Pesquisa("DBEdit1", "SpeedButton1", kProdutoSQL, 1, 2, &Form::DBEdit1Exit);
   const framework::Controles c = Cria(kUnidade);
   c.Liga(DBText1, "DBText1");
   c.Liga(DBRadioGroup1, "DBRadioGroup1");
@@ -238,20 +256,23 @@ void TF_OrdemVendaExportacaoDetalheProduto::CriaEspecificacao() {
   SpeedButton3 = Botao(g, "SpeedButton3", "Visualizar Arquivo", &Form::SpeedButton3Click);
   SpeedButton4 = Botao(g, "SpeedButton4", "Excluir Arquivo", &Form::SpeedButton4Click);
   Cria(kEtqInterna).Liga(dbedtEtqInterna, "dbedtEtqInterna");
-  btnEtqInterna = Botao(g, "btnEtqInterna", "", &Form::btnEtqInternaClick);
+  btnEtqInterna =
+      Pesquisa("dbedtEtqInterna", "btnEtqInterna", kLayoutSQL, 1, 2, &Form::dbedtEtqInternaExit);
   Cria(kEtqTesteira).Liga(dbedtEtqTesteira, "dbedtEtqTesteira");
-  btnEtqTesteira = Botao(g, "btnEtqTesteira", "", &Form::btnEtqTesteiraClick);
+  btnEtqTesteira =
+      Pesquisa("dbedtEtqTesteira", "btnEtqTesteira", kLayoutSQL, 1, 2, &Form::dbedtEtqTesteiraExit);
   Cria(kImagem).Liga(dbedtImagEtiqueta, "dbedtImagEtiqueta");
-  btnImagEtiqueta = Botao(g, "btnImagEtiqueta", "", &Form::btnImagEtiquetaClick);
+  btnImagEtiqueta = Pesquisa("dbedtImagEtiqueta", "btnImagEtiqueta", kImagemSQL, 1, 2,
+                             &Form::dbedtImagEtiquetaExit);
   Cria(kImagemDescricao);
   SpeedButton5 = Botao(g, "SpeedButton5", "Visualizar Arquivo", &Form::SpeedButton5Click);
   Cria(kFicha).Liga(DBEdit17, "DBEdit17");
-  btnFichaTecnica = Botao(g, "btnFichaTecnica", "", &Form::btnFichaTecnicaClick);
+  btnFichaTecnica =
+      Pesquisa("DBEdit17", "btnFichaTecnica", kFichaTecnicaSQL, 2, 1, &Form::DBEdit17Exit);
   Cria(kFichaDescricao);
 }
 
 void TF_OrdemVendaExportacaoDetalheProduto::CriaAdicionais() {
-  using Form = TF_OrdemVendaExportacaoDetalheProduto;
   pnlDadosAddProduto = Painel(this, "pnlDadosAddProduto", vcl::TAlign::alTop);
   const framework::Controles c = Cria(kAdicionais);
   c.Liga(DBEdit19, "DBEdit19");
@@ -277,14 +298,6 @@ void TF_OrdemVendaExportacaoDetalheProduto::CriaAdicionais() {
   OpenDialog1 = vcl::Create<vcl::TOpenDialog>(*this, "OpenDialog1");
   OpenDialog1->SetFilter("*.bmp|*.bmp|*.jpg|*.jpg");
 
-  auto saida = [this](vcl::TDBEdit* e, Acao h) {
-    e->OnExit = [this, h](vcl::TObject* s) { (this->*h)(s); };
-  };
-  saida(DBEdit1, &Form::DBEdit1Exit);
-  saida(dbedtEtqInterna, &Form::dbedtEtqInternaExit);
-  saida(dbedtEtqTesteira, &Form::dbedtEtqTesteiraExit);
-  saida(dbedtImagEtiqueta, &Form::dbedtImagEtiquetaExit);
-  saida(DBEdit17, &Form::DBEdit17Exit);
   // The price and quantity fields recompute the item's total on leaving.
   for (vcl::TDBEdit* e : {DBEdit3, DBEdit15, DBEdit4, DBEdit5, DBEdit2}) {
     e->OnExit = [this](vcl::TObject*) { Detalhe.CalculaTotalProdutoOrdem(); };
@@ -319,35 +332,7 @@ void TF_OrdemVendaExportacaoDetalheProduto::FormShow(vcl::TObject* Sender) {
   }
 }
 
-void TF_OrdemVendaExportacaoDetalheProduto::FormKeyDown(vcl::TObject*, vcl::Word& Key,
-                                                        vcl::TShiftState) {
-  if (Key != vcl::VK_F3) return;
-  const vcl::TWinControl* ativo = ActiveControl();
-  const std::pair<const vcl::TWinControl*, vcl::TSpeedButton*> pesquisas[] = {
-      {DBEdit1, SpeedButton1},
-      {dbedtEtqInterna, btnEtqInterna},
-      {dbedtEtqTesteira, btnEtqTesteira},
-      {dbedtImagEtiqueta, btnImagEtiqueta},
-      {DBEdit17, btnFichaTecnica},
-  };
-  for (const auto& [campo, botao] : pesquisas) {
-    if (campo == ativo && Habilitado(botao)) botao->Click();
-  }
-}
-
 namespace {
-
-// The global search on `sql`, the chosen value stored in `campo` of the
-// item (put into edit when needed); false when cancelled.
-bool Pesquisa(db::TDataSet& item, const char* campo, const std::string& sql, int resultado,
-              int padrao) {
-  const rtl::Variant v =
-      F_PesquisaGlobal5->Open(sql, resultado, padrao, 3, pgStyle::pgWordSearch, "");
-  if (v.IsNull()) return false;
-  if (item.State() == db::dsBrowse) item.Edit();
-  item.FieldByName(campo).SetValue(v);
-  return true;
-}
 
 // The description of the item's `campo` (by `chave` of `tabela`) into
 // `descricao`, while the item is edited.
@@ -361,14 +346,7 @@ void Descricao(db::TDataSet& item, const char* tabela, const char* chave, const 
 }  // namespace
 
 void TF_OrdemVendaExportacaoDetalheProduto::SpeedButton1Click(vcl::TObject*) {
-  FocaControle(DBEdit1);
-  if (!Pesquisa(*Detalhe.Q_Produto, "CODIGO_PRODUTO",
-                "SELECT /*PROG# 7463*/ CODIGO_PRODUTO \"Código\", DESCRICAO \"Descrição\"\n"
-                "  FROM NAVIR_VEN.PRODUTO",
-                1, 2)) {
-    return;
-  }
-  DBEdit1Exit(DBEdit1);
+  buscas_.Pesquisa("DBEdit1");
 }
 
 void TF_OrdemVendaExportacaoDetalheProduto::DBEdit1Exit(vcl::TObject*) {
@@ -532,47 +510,20 @@ void TF_OrdemVendaExportacaoDetalheProduto::SpeedButton5Click(vcl::TObject*) {
              Q_ArquivoImagem->FieldByName("ARQUIVO_IMAGEM_JPG").AsString());
 }
 
-namespace {
-
-const char* const kLayoutSQL =
-    "SELECT /*PROG# 7463*/ ID_LAYOUT_EXP \"Código\", DESCRICAO \"Descrição\"\n"
-    "  FROM NAVIR_VEN.LAYOUT_EXP";
-
-}  // namespace
-
 void TF_OrdemVendaExportacaoDetalheProduto::btnEtqInternaClick(vcl::TObject*) {
-  FocaControle(dbedtEtqInterna);
-  if (Pesquisa(*Detalhe.Q_Produto, "LAYOUT_INTERNA", kLayoutSQL, 1, 2)) {
-    dbedtEtqInternaExit(dbedtEtqInterna);
-  }
+  buscas_.Pesquisa("dbedtEtqInterna");
 }
 
 void TF_OrdemVendaExportacaoDetalheProduto::btnEtqTesteiraClick(vcl::TObject*) {
-  FocaControle(dbedtEtqTesteira);
-  if (Pesquisa(*Detalhe.Q_Produto, "LAYOUT_TESTEIRA", kLayoutSQL, 1, 2)) {
-    dbedtEtqTesteiraExit(dbedtEtqTesteira);
-  }
+  buscas_.Pesquisa("dbedtEtqTesteira");
 }
 
 void TF_OrdemVendaExportacaoDetalheProduto::btnImagEtiquetaClick(vcl::TObject*) {
-  FocaControle(dbedtImagEtiqueta);
-  if (Pesquisa(*Detalhe.Q_Produto, "ID_IMAGEM_ETIQUETA",
-               "SELECT /*PROG# 7463*/ ID_IMAGEM_ETIQUETA \"Código\", DESCRICAO \"Descrição\"\n"
-               "  FROM NAVIR_VEN.IMAGEM_ETIQUETA",
-               1, 2)) {
-    dbedtImagEtiquetaExit(dbedtImagEtiqueta);
-  }
+  buscas_.Pesquisa("dbedtImagEtiqueta");
 }
 
 void TF_OrdemVendaExportacaoDetalheProduto::btnFichaTecnicaClick(vcl::TObject*) {
-  FocaControle(DBEdit17);
-  if (Pesquisa(*Detalhe.Q_Produto, "CODIGO_FICHA_TECNICA",
-               "SELECT /*PROG# 7463*/ DESCRICAO \"Descrição\", CODIGO_FICHA_TECNICA \"Código\"\n"
-               "  FROM NAVIR_PCP.FICHA_TECNICA\n"
-               " WHERE TIPO = 'P'",
-               2, 1)) {
-    DBEdit17Exit(DBEdit17);
-  }
+  buscas_.Pesquisa("DBEdit17");
 }
 
 void TF_OrdemVendaExportacaoDetalheProduto::dbedtEtqInternaExit(vcl::TObject*) {

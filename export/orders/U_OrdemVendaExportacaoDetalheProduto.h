@@ -16,6 +16,7 @@
 #include <span>
 #include <string>
 
+#include "Buscas.h"
 #include "C_DetailGrid5.h"
 #include "Controles.h"
 #include "db/data_source.h"
@@ -37,8 +38,6 @@ class TF_OrdemVendaExportacaoDetalheProduto : public TF_DetailGrid5 {
   // The base's show, then the panels and buttons for the item and the
   // company's parameters, the fields reset.
   void FormShow(vcl::TObject* Sender) override;
-  // F3 clicks the focused field's search button while it is enabled.
-  void FormKeyDown(vcl::TObject* Sender, vcl::Word& Key, vcl::TShiftState Shift);
 
   // The product search, and the code field's exit (description, template).
   void SpeedButton1Click(vcl::TObject* Sender);
@@ -51,8 +50,9 @@ class TF_OrdemVendaExportacaoDetalheProduto : public TF_DetailGrid5 {
   void SpeedButton4Click(vcl::TObject* Sender);
   // The label image's view.
   void SpeedButton5Click(vcl::TObject* Sender);
-  // The searches of the layouts, the label image and the technical sheet,
-  // and the exits that fill their descriptions.
+  // The searches of the layouts, the label image and the technical sheet
+  // (each also F3 in its field while the button is enabled), and the exits
+  // that fill their descriptions.
   void btnEtqInternaClick(vcl::TObject* Sender);
   void btnEtqTesteiraClick(vcl::TObject* Sender);
   void btnImagEtiquetaClick(vcl::TObject* Sender);
@@ -142,6 +142,13 @@ class TF_OrdemVendaExportacaoDetalheProduto : public TF_DetailGrid5 {
   using Acao = void (TF_OrdemVendaExportacaoDetalheProduto::*)(vcl::TObject*);
   // A toolbar-style button with its hint (when given) that runs `acao`.
   vcl::TSpeedButton* Botao(vcl::TWinControl* pai, const char* nome, const char* dica, Acao acao);
+  // The lookup of code field `edit` (a row of the form's lookups): its
+  // search button `botao` beside it, the search on `sql` returning column
+  // `resultado` with column `coluna` preset, and `saida` as the field's
+  // exit, also after a choice.
+  vcl::TSpeedButton* Pesquisa(const char* edit, const char* botao, const char* sql, int resultado,
+                              int coluna, Acao saida);
   vcl::TPanel* Painel(vcl::TWinControl* pai, const char* nome, vcl::TAlign alinhamento);
   TF_OrdemVendaExportacaoDetalhe& Detalhe;
+  framework::Buscas buscas_;
 };

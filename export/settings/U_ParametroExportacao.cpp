@@ -777,11 +777,12 @@ void IntegracaoOSGT(const Validacao& v) {
       v.Campo(coluna).Clear();
     }
   } else if (v.Campo("UTILIZA_INTEGRACAO_OSGT").AsFloat() == 1) {
-    if (v.Campo("INTEGRACAO_API_OSGT").IsNull()) {
+    // A new row's 0 names no API or resource.
+    if (ZeroOuNulo(v.Campo("INTEGRACAO_API_OSGT"))) {
       v.d.edtCodigoAPI->SetText("");
       Para(texto::kAPI, TMsgDlgType::mtWarning, v.d.edtCodigoAPI, Aponta::Revela);
     }
-    if (v.Campo("ID_INTEGRACAO_RECURSO_PARCEIRO").IsNull()) {
+    if (ZeroOuNulo(v.Campo("ID_INTEGRACAO_RECURSO_PARCEIRO"))) {
       v.d.edtCodigoParceiros->SetText("");
       Para(texto::kRecurso, TMsgDlgType::mtWarning, v.d.edtCodigoParceiros, Aponta::Revela);
     }

@@ -1,5 +1,8 @@
 #include "C_PesquisaGlobal5Report.h"
 
+#include <vector>
+
+#include "Grades.h"
 #include "detail/consulta.h"
 #include "detail/pesquisa.h"
 #include "rtl/text.h"
@@ -101,28 +104,32 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report()
   b_InverterSelecao = selecao("b_InverterSelecao", "Inverter Seleção",
                               [this](vcl::TObject* s) { b_InverterSelecaoClick(s); });
 
-  cxGrid1 = vcl::Create<vcl::TcxGrid>(*this, "cxGrid1");
-  cxGrid1->SetParent(this);
-  cxGrid1->SetAlign(vcl::TAlign::alClient);
-  cxGrid1DBTableView1 = vcl::Create<vcl::TcxGridDBTableView>(*this, "cxGrid1DBTableView1");
-  cxGrid1->Levels().Add().SetGridView(cxGrid1DBTableView1);
+  // The grid: the check box of SEL, nine read-only data columns and the
+  // hidden active flag, all bound to their columns by Open.
+  std::vector<framework::ColunaDeGrade> colunas = {{.campo = "",
+                                                    .tipo = framework::TipoCelula::Check,
+                                                    .largura = 41,
+                                                    .posta = true,
+                                                    .nome = "grdColunSelecionado"}};
+  static const char* const kDados[kColunasDados] = {
+      "cxGrid1DBTableView1Column2", "cxGrid1DBTableView1Column3", "cxGrid1DBTableView1Column4",
+      "cxGrid1DBTableView1Column5", "cxGrid1DBTableView1Column6", "cxGrid1DBTableView1Column7",
+      "cxGrid1DBTableView1Column8", "cxGrid1DBTableView1Column9", "cxGrid1DBTableView1Column10"};
+  for (const char* nome : kDados) colunas.push_back({.campo = "", .edita = false, .nome = nome});
+  colunas.push_back({.campo = "", .edita = false, .visivel = false, .nome = "grdAtivo"});
+  const framework::Grades g = framework::CriaGrades(*this, {{.grade = "cxGrid1",
+                                                             .lugar = "",
+                                                             .nome = "cxGrid1DBTableView1",
+                                                             .fonte = DataSource1.get(),
+                                                             .colunas = std::move(colunas),
+                                                             .insere = false,
+                                                             .exclui = false,
+                                                             .caixa_grupo = false}});
+  g.Liga(cxGrid1, "cxGrid1");
+  g.Liga(cxGrid1DBTableView1, "cxGrid1DBTableView1");
   vcl::TcxGridDBTableView& view = *cxGrid1DBTableView1;
-  view.SetDataSource(DataSource1.get());
-  view.OptionsView().group_by_box = false;
-  view.OptionsData().inserting = false;
-  view.OptionsData().deleting = false;
-  grdColunSelecionado = view.CreateColumn("grdColunSelecionado");
-  grdColunSelecionado->Properties().SetKind(vcl::TcxEditKind::CheckBox);
-  grdColunSelecionado->Properties().SetValueChecked("1");
-  grdColunSelecionado->Properties().SetValueUnchecked("0");
-  grdColunSelecionado->Properties().SetImmediatePost(true);
-  grdColunSelecionado->SetWidth(41);
-  for (int i = 2; i <= kColunasDados + 1; ++i) {
-    view.CreateColumn("cxGrid1DBTableView1Column" + std::to_string(i))->SetEditing(false);
-  }
-  grdAtivo = view.CreateColumn("grdAtivo");
-  grdAtivo->SetEditing(false);
-  grdAtivo->SetVisible(false);
+  grdColunSelecionado = view.Columns(0);
+  grdAtivo = view.Columns(kColunasDados + 1);
   view.OnDblClick = [this](vcl::TObject* s) { cxGrid1DBTableView1DblClick(s); };
   view.OnCustomDrawCell = [this](vcl::TcxGridDBTableView* v, vcl::TCanvas& c,
                                  vcl::TcxGridTableDataCellViewInfo& i,

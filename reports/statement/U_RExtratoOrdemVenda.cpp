@@ -1,7 +1,6 @@
 #include "U_RExtratoOrdemVenda.h"
 
 #include "U_NAVIR.h"
-#include "U_PesquisaGlobal5.h"
 #include "detail/consulta.h"
 #include "detail/relatorio.h"
 #include "report/definition.h"
@@ -268,10 +267,10 @@ std::string SqlCreditos() {
                      std::string(kValorMovimento) + " valor\n" + Movimentos(kParametro, "C"));
 }
 
-std::string SqlPesquisaOrdens(const std::string& empresa) {
+std::string SqlPesquisaOrdens() {
   return "SELECT c.id_ordem_venda \"Código\"       ,c.descricao \"Descrição\"   FROM "
-         "navir_ven.ordem_venda c  WHERE c.codigo_empresa = " +
-         empresa + " ORDER BY c.id_ordem_venda DESC";
+         "navir_ven.ordem_venda c  WHERE c.codigo_empresa = :codigo_empresa"
+         " ORDER BY c.id_ordem_venda DESC";
 }
 
 }  // namespace extrato_ordem_venda
@@ -339,29 +338,42 @@ TF_RExtratoOrdemVenda::TF_RExtratoOrdemVenda() {
   edtOrdemVenda->SetDecimals(0);
   edtOrdemVenda->SetShowSeparator(false);
   edtOrdemVenda->SetAlignment(vcl::TAlignment::taRightJustify);
-  edtOrdemVenda->OnExit = [this](vcl::TObject* s) { edtOrdemVendaExit(s); };
-  edtOrdemVenda->OnKeyDown = [this](vcl::TObject* s, vcl::Word& k, vcl::TShiftState sh) {
-    edtOrdemVendaKeyDown(s, k, sh);
-  };
   cmbEmpresa = vcl::Create<vcl::TDBLookupComboBox>(*this, "cmbEmpresa");
   cmbEmpresa->SetParent(this);
   cmbEmpresa->SetListSource(DS_Empresa.get());
   cmbEmpresa->SetKeyField("CODIGO_EMPRESA");
   cmbEmpresa->SetListField("RAZAO_SOCIAL");
-  btnOrdemVenda = vcl::Create<vcl::TSpeedButton>(*this, "btnOrdemVenda");
-  btnOrdemVenda->SetParent(this);
+  // The order's search (the button and F3) among the chosen company's
+  // orders, the company bound; a choice fills the field and runs its exit.
+  buscas_.Cria(*this, {{.edit = "edtOrdemVenda",
+                        .botao = "btnOrdemVenda",
+                        .sql = ev::SqlPesquisaOrdens,
+                        .valores =
+                            [this] {
+                              return framework::Valores{{"codigo_empresa", cmbEmpresa->KeyValue()}};
+                            },
+                        .escolha =
+                            [this](const rtl::Variant& ordem) {
+                              edtOrdemVenda->SetValue(ordem.AsDouble());
+                              edtOrdemVendaExit(btnOrdemVenda);
+                            },
+                        .saida = [this](vcl::TObject* s) { edtOrdemVendaExit(s); }}});
+  btnOrdemVenda = buscas_.Botao("edtOrdemVenda");
   btnOrdemVenda->SetFlat(true);
   btnOrdemVenda->SetHint("Pesquisa Pedidos");
   btnOrdemVenda->SetShowHint(true);
-  btnOrdemVenda->OnClick = [this](vcl::TObject* s) { btnOrdemVendaClick(s); };
+  // The chosen order's description: bold navy text in a box of its own
+  // width, whatever its length.
   txtOrdemVenda = vcl::Create<vcl::TLabel>(*this, "txtOrdemVenda");
   txtOrdemVenda->SetParent(this);
   txtOrdemVenda->SetCaption("");
+  txtOrdemVenda->SetFontStyle(vcl::TFontStyles::fsBold);
+  txtOrdemVenda->SetFontColor(vcl::clNavy);
+  txtOrdemVenda->SetWidth(ev::kLarguraDescricao);
   // Each caption with its field; the search button and the order's
   // description on the order field's row.
   lblEmpresa->SetFocusControl(cmbEmpresa);
   lblOrdemVenda->SetFocusControl(edtOrdemVenda);
-  btnOrdemVenda->SetBeside(edtOrdemVenda);
   txtOrdemVenda->SetBeside(edtOrdemVenda);
 
   ppRelatorio = vcl::Create<report::TReportComponent>(*this, "ppRelatorio");
@@ -383,18 +395,7 @@ void TF_RExtratoOrdemVenda::FormShow(vcl::TObject* Sender) {
   cmbEmpresa->SetKeyValue(EmpresaAtual());
 }
 
-void TF_RExtratoOrdemVenda::btnOrdemVendaClick(vcl::TObject* Sender) {
-  edtOrdemVenda->SetFocus();
-  const std::string sql = ev::SqlPesquisaOrdens(rtl::VarToStr(cmbEmpresa->KeyValue()));
-  const rtl::Variant ordem = F_PesquisaGlobal5->Open(sql, 1, 2, 3, pgStyle::pgWordSearch, "");
-  if (ordem.IsNull()) return;
-  edtOrdemVenda->SetValue(ordem.AsDouble());
-  if (edtOrdemVenda->OnExit) edtOrdemVenda->OnExit(Sender);
-}
-
-void TF_RExtratoOrdemVenda::edtOrdemVendaKeyDown(vcl::TObject*, vcl::Word& Key, vcl::TShiftState) {
-  if (Key == vcl::VK_F3) btnOrdemVenda->Click();
-}
+void TF_RExtratoOrdemVenda::btnOrdemVendaClick(vcl::TObject*) { buscas_.Pesquisa("edtOrdemVenda"); }
 
 void TF_RExtratoOrdemVenda::edtOrdemVendaExit(vcl::TObject*) {
   if (edtOrdemVenda->Value() <= 0) {
@@ -403,7 +404,7 @@ void TF_RExtratoOrdemVenda::edtOrdemVendaExit(vcl::TObject*) {
   }
   const rtl::Variant descricao = BuscaValor(
       "navir_ven.ordem_venda", "descricao", "id_ordem_venda", rtl::Variant(edtOrdemVenda->Value()),
-      "codigo_empresa=" + rtl::VarToStr(cmbEmpresa->KeyValue()));
+      "codigo_empresa = :empresa", {{"empresa", cmbEmpresa->KeyValue()}});
   if (!descricao.IsNull()) {
     txtOrdemVenda->SetCaption(rtl::VarToStr(descricao));
     return;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "Buscas.h"
 #include "C_Print_Form5.h"
 #include "NumEdit.h"
 #include "U_Preview.h"
@@ -28,8 +29,8 @@ class TF_RExtratoOrdemVenda : public TF_Print_Form5 {
   const char* ClassName() const override { return "TF_RExtratoOrdemVenda"; }
 
   void FormShow(vcl::TObject* Sender) override;
+  // The order search (also F3 in the order field).
   void btnOrdemVendaClick(vcl::TObject* Sender);
-  void edtOrdemVendaKeyDown(vcl::TObject* Sender, vcl::Word& Key, vcl::TShiftState Shift);
   void edtOrdemVendaExit(vcl::TObject* Sender);
   // Both output buttons: Sender B_Imprime prints, any other previews.
   void B_VisualizaClick(vcl::TObject* Sender) override;
@@ -60,6 +61,7 @@ class TF_RExtratoOrdemVenda : public TF_Print_Form5 {
   void Imprime();
 
   std::string ultimo_posicionado_;
+  framework::Buscas buscas_;
 };
 
 // The statements of the eight queries.
@@ -72,8 +74,11 @@ std::string SqlComprasEfetuadas();
 std::string SqlOrdensCompra();
 std::string SqlDespesas();
 std::string SqlCreditos();
-// The order search of the F3 key and the button, for company `empresa`.
-std::string SqlPesquisaOrdens(const std::string& empresa);
+// The order search of the F3 key and the button: the orders of the
+// company bound as :codigo_empresa.
+std::string SqlPesquisaOrdens();
+// The width of the chosen order's description (txtOrdemVenda), in pixels.
+inline constexpr int kLarguraDescricao = 300;
 // The report definition of the statement.
 const char* Definicao();
 inline constexpr const char* kOrdemNaoLocalizada =

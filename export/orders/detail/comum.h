@@ -70,6 +70,8 @@ inline constexpr const char* kIncluiItem = "Inclui Item";
 inline constexpr const char* kAlteraItem = "Altera Item";
 inline constexpr const char* kExcluiItem = "Exclui Item";
 inline constexpr const char* kExcluiRegistro = "Deseja excluir registro?";
+// The new-item row of the grids edited in place.
+inline constexpr const char* kNovoRegistro = "Clique aqui para incluir um novo registro";
 }  // namespace texto
 
 }  // namespace ordem

@@ -43,6 +43,14 @@ class ComprasTest : public OrdemTest {
     q.First();
     return linhas;
   }
+  // Company 1 takes no proformas, and order 2401 names none: its producing
+  // companies are released freely (a contract order of a company with
+  // proformas that distributes its ordered production shows the release
+  // read-only).
+  void SemProforma() {
+    Exec("UPDATE NAVIR_VEN.PARAMETRO_EXPORTACAO SET UTILIZA_PROFORMA = 0 WHERE CODIGO_EMPRESA = 1");
+    Exec("UPDATE NAVIR_VEN.ORDEM_VENDA SET ID_PROFORMA = NULL WHERE ID_ORDEM_VENDA = 2401");
+  }
   // The company rows as "company=released".
   static std::string Empresas(TF_OrdemVendaExportacaoDetalhe& d) {
     std::string linhas;
@@ -124,6 +132,7 @@ TEST_F(ComprasTest, ReleasingAndWithdrawingACompanyWritesItsLinkAtOnce) {
   const char* const pergunta =
       "Existe Distribuição feita para a Empresa \"Frigorífico Demonstração Ltda\"!\r"
       "Deseja desmarcá-la e excluir os itens distribuídos relativos a esta Empresa?";
+  SemProforma();
   Abre(2401, [&](TF_OrdemVendaExportacaoDetalhe& d) {
     d.AtivaAba(d.TabLinhaProducao);
     ASSERT_TRUE(d.cxGrdProducao->Visible());
@@ -163,6 +172,7 @@ TEST_F(ComprasTest, ReleasingAndWithdrawingACompanyWritesItsLinkAtOnce) {
 
 TEST_F(ComprasTest, AFailedReleaseShowsTheDatabaseMessageAndKeepsTheRowInEdit) {
   Exec("DROP SEQUENCE NAVIR_VEN.SQ_ORDEM_VENDA_LINHA_PRODUCAO");
+  SemProforma();
   Abre(2401, [&](TF_OrdemVendaExportacaoDetalhe& d) {
     d.AtivaAba(d.TabLinhaProducao);
     vcl::TcxGridDBTableView& v = *d.cxGrdProducaoDBTV;

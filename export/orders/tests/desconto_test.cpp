@@ -5,7 +5,10 @@
 // EXP-1001/A and EXP-1001/B carry the demo titles TR-2711 and TR-2712.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "U_OrdemVendaExportacaoDetalheDesconto.h"
 #include "U_PesquisaGlobal5.h"
@@ -136,6 +139,61 @@ TEST_F(DescontoTest, BothSearchesLookForTheTextAnywhereInTheSecondColumn) {
         .Click("B_Sair");
     d.b_AdicionaDesconto->Click();
   });
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
+// The grid edits in place what the dialog edits: the invoice and title
+// cells search as the dialog's buttons do (the button, F3), the reason is a
+// memo; the dialog's rate date is a date edit.
+TEST_F(DescontoTest, TheGridsInvoiceAndTitleCellsSearchAsTheDialogDoes) {
+  // The first column of the search's rows, sorted (the statements order
+  // nothing).
+  auto numeros = [] {
+    db::TQuery& q = *F_PesquisaGlobal5->Query;
+    std::vector<std::string> valores;
+    for (q.First(); !q.Eof(); q.Next()) valores.push_back(q.Fields(0).AsString());
+    q.First();
+    std::sort(valores.begin(), valores.end());
+    std::string linhas;
+    for (const std::string& v : valores) linhas += v + ";";
+    return linhas;
+  };
+  Financeiro(1001, [&](TF_OrdemVendaExportacaoDetalhe& d) {
+    vcl::TcxGridDBTableView& v = *d.DTV_Desconto;
+    EXPECT_EQ(v.NewItemRowInfoText(), "Clique aqui para incluir um novo registro");
+    vcl::TcxGridDBColumn* invoice = v.GetColumnByFieldName("NUMERO_INVOICE");
+    vcl::TcxGridDBColumn* titulo = v.GetColumnByFieldName("NUMERO_TITULO");
+    EXPECT_EQ(invoice->Properties().Kind(), vcl::TcxEditKind::ButtonEdit);
+    EXPECT_EQ(titulo->Properties().Kind(), vcl::TcxEditKind::ButtonEdit);
+    EXPECT_EQ(v.GetColumnByFieldName("MOTIVO")->Properties().Kind(), vcl::TcxEditKind::PopupMemo);
+    EXPECT_STREQ(Dialogo(d).edtDataCambio->ClassName(), "TcxDBDateEdit");
+
+    // The new-item row's invoice button lists the order's invoices.
+    driver_.ExpectForm("F_PesquisaGlobal5")
+        .Run([&](vcl::TCustomForm&) {
+          EXPECT_EQ(numeros(), "EXP-1001/A;EXP-1001/B;EXP-1001/C;");
+          EXPECT_EQ(F_PesquisaGlobal5->ComboBox2->Text(), "Contendo");
+          ASSERT_TRUE(F_PesquisaGlobal5->Query->Locate("Invoice", db::Variant("EXP-1001/B")));
+        })
+        .Click("B_OK");
+    ASSERT_TRUE(v.UserNewItemRowButtonClick(invoice));
+    EXPECT_EQ(d.Q_Desconto->State(), db::dsInsert);
+    EXPECT_EQ(d.Q_Desconto->FieldByName("NUMERO_INVOICE").AsString(), "EXP-1001/B");
+    // F3 in the title cell lists the titles of that invoice alone.
+    driver_.ExpectForm("F_PesquisaGlobal5")
+        .Run([&](vcl::TCustomForm&) { EXPECT_EQ(numeros(), "TR-2712;"); })
+        .Click("B_OK");
+    ASSERT_TRUE(v.UserFocusCell(titulo));
+    vcl::Word f3 = vcl::VK_F3;
+    d.cxGrid2->KeyDown(f3, vcl::TShiftState::None);
+    EXPECT_EQ(f3, 0);
+    EXPECT_EQ(d.Q_Desconto->FieldByName("NUMERO_TITULO").AsString(), "TR-2712");
+    d.Q_Desconto->FieldByName("VALOR").SetAsFloat(300);
+    d.Q_Desconto->Post();
+  });
+  EXPECT_EQ(SessaoTest::Linha("SELECT ID_INVOICE, SEQUENCIAL_TITULO_RECEBER, VALOR"
+                              " FROM NAVIR_VEN.ORDEM_VENDA_DESCONTO WHERE ID_ORDEM_VENDA = 1001"),
+            "502|2712|300|");
   EXPECT_EQ(errors_, std::vector<std::string>{});
 }
 

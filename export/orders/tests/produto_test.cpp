@@ -88,6 +88,9 @@ TEST_F(ProdutoTest, ANewItemIsByWeightWithZerosAndTheFobPriceAddsTheFreight) {
     EXPECT_TRUE(Coluna(d, "VALOR_UNITARIO_FOB")->Visible());
     EXPECT_TRUE(Coluna(d, "VALOR_FRETE")->Visible());
     EXPECT_TRUE(Coluna(d, "VALOR_UNITARIO")->Properties().ReadOnly());
+    // The computed sale price in grey.
+    ASSERT_NE(Coluna(d, "VALOR_UNITARIO")->ContentStyle(), nullptr);
+    EXPECT_EQ(Coluna(d, "VALOR_UNITARIO")->ContentStyle()->Color(), vcl::RGB(207, 207, 207));
     ASSERT_TRUE(d.DTVProduto->UserEditNewItemRow(Coluna(d, "CODIGO_PRODUTO"), "2602"));
     EXPECT_EQ(d.Q_Produto->State(), db::dsInsert);
     EXPECT_EQ(P(d, "ID_ORDEM_VENDA").AsString(), "2601");
@@ -124,6 +127,9 @@ TEST_F(ProdutoTest, WithoutFobPricingTheSalePriceIsTypedAndTheAdvanceIsOnEveryRo
     EXPECT_FALSE(Coluna(d, "VALOR_UNITARIO_FOB")->Visible());
     EXPECT_FALSE(Coluna(d, "VALOR_FRETE")->Visible());
     EXPECT_FALSE(Coluna(d, "VALOR_UNITARIO")->Properties().ReadOnly());
+    // The typed sale price in light blue.
+    ASSERT_NE(Coluna(d, "VALOR_UNITARIO")->ContentStyle(), nullptr);
+    EXPECT_EQ(Coluna(d, "VALOR_UNITARIO")->ContentStyle()->Color(), vcl::RGB(196, 196, 255));
     ASSERT_EQ(d.Q_Produto->RecordCount(), 2);
     for (d.Q_Produto->First(); !d.Q_Produto->Eof(); d.Q_Produto->Next()) {
       EXPECT_EQ(P(d, "TOTAL_ADIANTAMENTO").DisplayText(), "5,01");
@@ -283,6 +289,27 @@ TEST_F(ProdutoTest, TheGridsProductSearchWaitsWhileTheOrderHasAProforma) {
     d.Q_Produto->Post();
   });
   EXPECT_EQ(Item(2602, "SEQUENCIAL_PRODUTO"), "2601|");
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
+TEST_F(ProdutoTest, TheProductCellsButtonSearchesAndTheNewItemRowAsksForARecord) {
+  Produtos(2601, [&](TF_OrdemVendaExportacaoDetalhe& d) {
+    EXPECT_EQ(d.DTVProduto->NewItemRowInfoText(), "Clique aqui para incluir um novo registro");
+    vcl::TcxGridDBColumn* codigo = Coluna(d, "CODIGO_PRODUTO");
+    EXPECT_EQ(codigo->Properties().Kind(), vcl::TcxEditKind::ButtonEdit);
+    Item(d, 2602);
+    driver_.ExpectForm("F_PesquisaGlobal5")
+        .Run([&](vcl::TCustomForm&) {
+          ASSERT_TRUE(F_PesquisaGlobal5->Query->Locate("Código", db::Variant("2601")));
+        })
+        .Click("B_OK");
+    ASSERT_TRUE(d.DTVProduto->UserButtonClick(d.Q_Produto->RecNo() - 1, codigo));
+    EXPECT_EQ(d.Q_Produto->State(), db::dsEdit);
+    EXPECT_EQ(P(d, "CODIGO_PRODUTO").AsString(), "2601");
+    EXPECT_EQ(P(d, "DESC_PRODUTO").AsString(), "Contrafilé bovino congelado");
+    d.Q_Produto->Cancel();
+  });
+  EXPECT_EQ(Item(2602, "SEQUENCIAL_PRODUTO"), "2602|");
   EXPECT_EQ(errors_, std::vector<std::string>{});
 }
 

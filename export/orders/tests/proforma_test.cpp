@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 #include "U_OrdemVendaExportacaoDetalheProduto.h"
 #include "U_PesquisaGlobal5.h"
@@ -240,29 +241,41 @@ TEST_F(ProformaTest, TheProformaIsOpenOnlyToContractOrdersOfACompanyWithProforma
   struct Caso {
     int ordem;
     bool aberta;
+    bool distribui;  // the company's DISTRIBUI_PRODUCAO_ENCOMENDADA is 1
+  };
+  // The production grid's "Liberado" is read-only exactly where the proforma
+  // is open and the company distributes ordered production.
+  auto liberado_fixo = [this] {
+    return D().cxGrdProducaoDBTV->GetColumnByFieldName("LIBERADO")->Properties().ReadOnly();
   };
   // 2404: company 1 without contract; 2406: company 2, without proformas.
-  for (const Caso& c : {Caso{2653, true}, Caso{2404, false}, Caso{2406, false}}) {
-    SCOPED_TRACE(c.ordem);
+  for (const Caso& c : {Caso{2653, true, false}, Caso{2653, true, true}, Caso{2404, false, true},
+                        Caso{2406, false, true}}) {
+    SCOPED_TRACE(std::to_string(c.ordem) + (c.distribui ? " distributing" : ""));
+    Exec("UPDATE NAVIR_VEN.PARAMETRO_EXPORTACAO SET DISTRIBUI_PRODUCAO_ENCOMENDADA = " +
+         std::string(c.distribui ? "1" : "0") + " WHERE CODIGO_EMPRESA IN (1, 2)");
     Abre(c.ordem, [&](vcl::ScriptedDriver::Expectation& e) {
       e.Run([&, c](vcl::TCustomForm&) {
         EXPECT_EQ(D().edtProforma->ReadOnly(), !c.aberta);
         EXPECT_EQ(D().edtProforma->Color(), c.aberta ? vcl::clWindow : vcl::clBtnFace);
         EXPECT_EQ(D().btnProforma->Enabled(), c.aberta);
         EXPECT_EQ(D().obrigaInformarProforma, c.aberta);
+        EXPECT_EQ(liberado_fixo(), c.aberta && c.distribui);
       });
       // F3 on a locked proforma edit opens no search.
       if (!c.aberta) e.Focus("edtProforma").Key("F3");
     });
   }
   // An order in edit that leaves the category with contract loses its
-  // proforma.
+  // proforma, and its producing companies are released freely again.
   Abre(2653, [&](vcl::ScriptedDriver::Expectation& e) {
     e.Run([&](vcl::TCustomForm&) {
+      ASSERT_TRUE(liberado_fixo());
       F("CATEGORIA").SetAsString("S");
       D().buscaParametrosExp();
       EXPECT_EQ(Campos({"NUMERO_PROFORMA", "ID_PROFORMA", "IMPORTADOR_PROFORMA"}), "||");
       EXPECT_FALSE(D().obrigaInformarProforma);
+      EXPECT_FALSE(liberado_fixo());
     });
   });
 }

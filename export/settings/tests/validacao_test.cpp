@@ -211,8 +211,12 @@ std::vector<Caso> Casos() {
        "Atenção! É obrigatório informar o Auto Texto do Processo Aceite WEB. Por favor "
        "verifique.",
        "edtAutoTextoProcessoWEBProforma", true},
-      // (a new row's API and resource are 0, which passes)
       {"14 API", com({{"UTILIZA_INTEGRACAO_OSGT", "1"}, {"INTEGRACAO_API_OSGT", nullptr}}),
+       DialogKind::Warning,
+       "Atenção! É obrigatório informar a API para integração. Por favor verifique.",
+       "edtCodigoAPI", true},
+      // A new row's API and resource are 0, which names none.
+      {"14 API 0", com({{"UTILIZA_INTEGRACAO_OSGT", "1"}, {"INTEGRACAO_API_OSGT", "0"}}),
        DialogKind::Warning,
        "Atenção! É obrigatório informar a API para integração. Por favor verifique.",
        "edtCodigoAPI", true},
@@ -220,6 +224,13 @@ std::vector<Caso> Casos() {
        com({{"UTILIZA_INTEGRACAO_OSGT", "1"},
             {"INTEGRACAO_API_OSGT", "1"},
             {"ID_INTEGRACAO_RECURSO_PARCEIRO", nullptr}}),
+       DialogKind::Warning,
+       "Atenção! É obrigatório informar o recurso de parceiros. Por favor verifique.",
+       "edtCodigoParceiros", true},
+      {"14 resource 0",
+       com({{"UTILIZA_INTEGRACAO_OSGT", "1"},
+            {"INTEGRACAO_API_OSGT", "1"},
+            {"ID_INTEGRACAO_RECURSO_PARCEIRO", "0"}}),
        DialogKind::Warning,
        "Atenção! É obrigatório informar o recurso de parceiros. Por favor verifique.",
        "edtCodigoParceiros", true},

@@ -125,6 +125,12 @@ TEST_F(ExtratoTest, TheFormAndItsCompanies) {
   EXPECT_FALSE(form->B_Exportar->Visible());
   EXPECT_FALSE(form->B_Envia->Visible());
   EXPECT_EQ(form->btnOrdemVenda->Hint(), "Pesquisa Pedidos");
+  EXPECT_TRUE(form->btnOrdemVenda->Flat());
+  EXPECT_EQ(form->btnOrdemVenda->Beside(), form->edtOrdemVenda);
+  // The chosen order's description: bold, navy, a width of its own.
+  EXPECT_EQ(form->txtOrdemVenda->FontStyle(), vcl::TFontStyles::fsBold);
+  EXPECT_EQ(form->txtOrdemVenda->FontColor(), vcl::clNavy);
+  EXPECT_EQ(form->txtOrdemVenda->Width(), ev::kLarguraDescricao);
   EXPECT_LT(form->edtOrdemVenda->TabOrder(), form->cmbEmpresa->TabOrder());
   EXPECT_EQ(form->cmbEmpresa->ListItems(),
             (Lines{"( 01) Frigorífico Demonstração Ltda",
@@ -163,10 +169,14 @@ TEST_F(ExtratoTest, F3SearchesTheCompanysOrders) {
   form->edtOrdemVenda->SetFocus();
   driver_.ExpectForm("F_PesquisaGlobal5")
       .Run([&](vcl::TCustomForm&) {
-        EXPECT_EQ(
-            F_PesquisaGlobal5->Query->SQL()[1],
-            "SELECT c.id_ordem_venda \"Código\"       ,c.descricao \"Descrição\"   FROM "
-            "navir_ven.ordem_venda c  WHERE c.codigo_empresa = 1 ORDER BY c.id_ordem_venda DESC");
+        EXPECT_EQ(F_PesquisaGlobal5->Query->SQL()[1],
+                  "SELECT c.id_ordem_venda \"Código\"       ,c.descricao \"Descrição\"   FROM "
+                  "navir_ven.ordem_venda c  WHERE c.codigo_empresa = :codigo_empresa"
+                  " ORDER BY c.id_ordem_venda DESC");
+        // The company goes as a bound value: its orders are offered, 2001
+        // of company 2 is not.
+        EXPECT_TRUE(F_PesquisaGlobal5->Query->Locate("Código", db::Variant(1001.0)));
+        EXPECT_FALSE(F_PesquisaGlobal5->Query->Locate("Código", db::Variant(2001.0)));
         EXPECT_EQ(F_PesquisaGlobal5->ComboBox1->Text(), "Descrição");
         EXPECT_EQ(F_PesquisaGlobal5->ComboBox2->Text(), "Contendo");
       })
