@@ -89,14 +89,11 @@ class SqlLogicTest : public ::testing::TestWithParam<std::string> {};
 // OSTRIVEL_TEST_SERVER_ALL is set (to see how far the rest get).
 const std::set<std::string>& ServerScripts() {
   static const std::set<std::string> scripts = {
-      "accounts",       "blocks",         "checks",
-      "date_variables", "dates",          "ddl",
-      "decimal",        "describe",       "dictionary",
-      "literals",       "nulls",          "numbers",
-      "oracle_checks",  "queries",        "raw",
-      "raw_plsql",      "recursive_with", "recursive_with_plsql",
-      "row_triggers",   "statements",     "stored_calls",
-      "triggers"};
+      "accounts",   "blocks",       "checks",         "date_variables",       "dates",
+      "ddl",        "decimal",      "describe",       "dictionary",           "literals",
+      "nulls",      "numbers",      "oracle_checks",  "plsql_records",        "queries",
+      "raw",        "raw_plsql",    "recursive_with", "recursive_with_plsql", "row_triggers",
+      "statements", "stored_calls", "triggers"};
   return scripts;
 }
 
