@@ -1,0 +1,160 @@
+// Connecting to the server and logging on (postgres.h): the connection
+// string, the logon, the session's setup, the engine's objects in a new
+// database, roles.
+#include "backend/postgres.h"
+#include "password.h"
+
+namespace engine::internal {
+
+bool IsServerDatabase(std::string_view database) {
+  if (database.rfind("postgresql://", 0) == 0 || database.rfind("postgres://", 0) == 0) return true;
+  if (database.find('=') == std::string_view::npos) return false;
+  // key=value: every key one libpq knows.
+  std::string text(database);
+  char* error = nullptr;
+  PQconninfoOption* options = PQconninfoParse(text.c_str(), &error);
+  if (error) PQfreemem(error);
+  if (!options) return false;
+  PQconninfoFree(options);
+  return true;
+}
+
+std::string ServerDatabaseName(const std::string& conninfo) {
+  char* error = nullptr;
+  PQconninfoOption* options = PQconninfoParse(conninfo.c_str(), &error);
+  if (error) PQfreemem(error);
+  if (!options) return "";
+  std::string out;
+  for (PQconninfoOption* o = options; o->keyword; ++o) {
+    if (!o->val || std::string(o->keyword) == "password") continue;
+    out += (out.empty() ? "" : " ") + std::string(o->keyword) + "=" + o->val;
+  }
+  PQconninfoFree(options);
+  return out;
+}
+
+namespace postgres {
+
+void Postgres::Setup(bool create) {
+  Run("SET lock_timeout = '1ms'; SET datestyle = 'ISO, YMD'; SET client_min_messages = warning; "
+      "SET extra_float_digits = 3; SET standard_conforming_strings = on");
+  PrepareSavepoints();
+  Run("LISTEN ost_ddl");
+  cancel_ = PQgetCancel(pg_);
+  // The user the USER_ dictionary views show.
+  Run("SET ost.oracle_user = " + pg::Literal(c_.user));
+  if (!create) return;
+  if (ExistsQuery("SELECT 1 FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace WHERE "
+                  "n.nspname = 'ost' AND p.proname = 'version' AND p.prosrc LIKE '%SELECT ' || "
+                  "$1 || ' %'",
+                  {kServerFunctionsVersion})) {
+    return;
+  }
+  Run(std::string(kServerFunctions) + pg::DateRoundingFunctions() +
+      "CREATE OR REPLACE FUNCTION ost.version() RETURNS int LANGUAGE sql IMMUTABLE AS $$ SELECT " +
+      kServerFunctionsVersion + " $$;");
+  // A user who logs on runs the statements the engine writes, which call
+  // these functions and read its tables (triggers, units, the dictionary),
+  // with the server's check of the privileges (a trusted open skips it).
+  Run("GRANT USAGE ON SCHEMA ost TO PUBLIC; GRANT SELECT ON ALL TABLES IN SCHEMA ost TO PUBLIC; "
+      "GRANT USAGE ON ALL SEQUENCES IN SCHEMA ost TO PUBLIC; "
+      "REVOKE ALL ON ost.role_passwords FROM PUBLIC");
+  for (const char* user : {"SYS", "SYSTEM"}) {
+    std::string ident = pg::Ident(user);
+    if (!ExistsQuery("SELECT 1 FROM pg_roles WHERE rolname = $1", {user})) {
+      Run("CREATE ROLE " + ident + " NOLOGIN");
+    }
+    Run("CREATE SCHEMA IF NOT EXISTS " + ident + " AUTHORIZATION " + ident);
+  }
+}
+
+bool Postgres::UserExists(const std::string& user) {
+  return ExistsQuery(
+      "SELECT 1 FROM pg_namespace n JOIN pg_roles r ON r.rolname = n.nspname WHERE n.nspname = $1",
+      {user});
+}
+
+void Postgres::SetRole(const sql::Statement& st) {
+  if (st.role_none) {
+    c_.roles.clear();
+    return;
+  }
+  std::vector<std::string> roles;
+  for (std::size_t i = 0; i < st.role_names.size(); ++i) {
+    const std::string& role = st.role_names[i];
+    if (!ExistsQuery("SELECT 1 FROM pg_roles WHERE rolname = $1 AND NOT rolcanlogin", {role})) {
+      throw ora::RoleNotFound(role);
+    }
+    const char* params[] = {role.c_str()};
+    Result salt(PQexecParams(pg_, "SELECT ost.role_password_salt($1)", 1, nullptr, params, nullptr,
+                             nullptr, 0));
+    if (!salt.Ok()) Fail(salt.Release(), nullptr);
+    // A role with a password: the hash of the one given is compared in the
+    // server, which alone reads the role's.
+    if (!PQgetisnull(salt.r, 0, 0)) {
+      std::string hash = PasswordHash(st.role_passwords[i], PQgetvalue(salt.r, 0, 0));
+      const char* check[] = {role.c_str(), hash.c_str()};
+      Result same(PQexecParams(pg_, "SELECT ost.role_password_matches($1, $2)", 2, nullptr, check,
+                               nullptr, nullptr, 0));
+      if (!same.Ok()) Fail(same.Release(), nullptr);
+      if (std::string(PQgetvalue(same.r, 0, 0)) != "t") throw ora::InvalidRolePassword();
+    }
+    roles.push_back(role);
+  }
+  c_.roles = std::move(roles);
+}
+
+}  // namespace postgres
+
+std::unique_ptr<ServerBackend> ConnectPostgres(Connection::Impl& c, const std::string& conninfo,
+                                               const std::string& user, const std::string* password,
+                                               bool create) {
+  char* error = nullptr;
+  PQconninfoOption* options = PQconninfoParse(conninfo.c_str(), &error);
+  if (error) PQfreemem(error);
+  if (!options) throw ora::UnknownService();
+  std::vector<std::string> keys, values;
+  for (PQconninfoOption* o = options; o->keyword; ++o) {
+    if (!o->val) continue;
+    std::string key = o->keyword;
+    if (password && (key == "user" || key == "password" || key == "passfile")) continue;
+    keys.push_back(key);
+    values.push_back(o->val);
+  }
+  PQconninfoFree(options);
+  if (password) {
+    keys.push_back("user");
+    values.push_back(user);
+    keys.push_back("password");
+    values.push_back(*password);
+    // The password given is the only one tried (no password file).
+    keys.push_back("passfile");
+    values.push_back("/nonexistent/ostrivel-no-password-file");
+  }
+  std::vector<const char*> k, v;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    k.push_back(keys[i].c_str());
+    v.push_back(values[i].c_str());
+  }
+  k.push_back(nullptr);
+  v.push_back(nullptr);
+  PGconn* pg = PQconnectdbParams(k.data(), v.data(), 0);
+  if (PQstatus(pg) != CONNECTION_OK) {
+    std::string message = pg ? PQerrorMessage(pg) : "";
+    PQfinish(pg);
+    for (const char* refused : {"password authentication failed", "no password supplied", "role \"",
+                                "authentication failed", "not permitted to log in"}) {
+      if (message.find(refused) != std::string::npos) throw ora::InvalidLogon();
+    }
+    throw ora::UnknownService();
+  }
+  // The server's notices (a table dropped, a shutdown coming) are not the
+  // engine's to print.
+  PQsetNoticeProcessor(
+      pg, [](void*, const char*) {}, nullptr);
+  auto backend = std::make_unique<postgres::Postgres>(c, pg);
+  backend->Setup(create);
+  return backend;
+}
+
+}  // namespace engine::internal

@@ -1,0 +1,187 @@
+// The session on the server and its transactions (postgres.h): statements
+// run alone or under their savepoint, BEGIN, COMMIT, ROLLBACK, savepoints,
+// the session's own statements.
+#include "backend/postgres.h"
+
+namespace engine::internal::postgres {
+
+void Postgres::CheckOpen() {
+  if (lost_) throw ora::ByCode(3114);
+}
+
+[[noreturn]] void Postgres::Lost() {
+  lost_ = true;
+  in_tx_ = false;
+  throw ora::ByCode(3113);
+}
+
+void Postgres::Run(const std::string& sql, const pg::Text* about) {
+  CheckOpen();
+  Result r(PQexec(pg_, sql.c_str()));
+  if (!r.Ok()) Fail(r.Release(), about, true);
+}
+
+void Postgres::PrepareSavepoints() {
+  for (auto [name, sql] : {std::pair{"ost_savepoint", "SAVEPOINT ost_statement"},
+                           std::pair{"ost_release", "RELEASE ost_statement"}}) {
+    Result r(PQprepare(pg_, name, sql, 0, nullptr));
+    if (!r.Ok()) Fail(r.Release(), nullptr);
+  }
+}
+
+bool Postgres::ExistsQuery(const std::string& sql, const std::vector<std::string>& params) {
+  CheckOpen();
+  std::vector<const char*> values;
+  for (const std::string& p : params) values.push_back(p.c_str());
+  Result r(PQexecParams(pg_, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(),
+                        nullptr, nullptr, 0));
+  if (!r.Ok()) Fail(r.Release(), nullptr);
+  return PQntuples(r.r) > 0;
+}
+
+void Postgres::Begin() {
+  if (in_tx_ || !c_.explicit_tx) return;
+  Run("BEGIN");
+  in_tx_ = true;
+}
+
+PGresult* Postgres::RunUnderSavepoint(const std::string& name,
+                                      const std::vector<const char*>& values,
+                                      const std::vector<int>& lengths,
+                                      const std::vector<int>& formats) {
+  // SAVEPOINT, the statement and RELEASE go to the server together: one
+  // round trip. A statement that fails skips the RELEASE (the caller rolls
+  // back to the savepoint).
+  if (!PQenterPipelineMode(pg_)) Lost();
+  PQsendQueryPrepared(pg_, "ost_savepoint", 0, nullptr, nullptr, nullptr, 0);
+  PQsendQueryPrepared(pg_, name.c_str(), static_cast<int>(values.size()), values.data(),
+                      lengths.data(), formats.data(), 0);
+  PQsendQueryPrepared(pg_, "ost_release", 0, nullptr, nullptr, nullptr, 0);
+  PQpipelineSync(pg_);
+  PGresult* results[3] = {};
+  for (PGresult*& r : results) {
+    r = PQgetResult(pg_);
+    if (!r) break;  // the connection went
+    while (PGresult* more = PQgetResult(pg_)) PQclear(more);
+  }
+  // Up to the end of the pipeline.
+  for (PGresult* r = PQgetResult(pg_); r; r = PQgetResult(pg_)) {
+    bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+    PQclear(r);
+    if (sync) break;
+  }
+  PQexitPipelineMode(pg_);
+  PGresult* statement = results[1];
+  if (PQresultStatus(results[0]) != PGRES_COMMAND_OK) {
+    // The savepoint itself failed: its error is the statement's.
+    PQclear(statement);
+    statement = results[0];
+    results[0] = nullptr;
+  }
+  PQclear(results[0]);
+  PQclear(results[2]);
+  return statement;
+}
+
+void Postgres::Commit() {
+  if (!in_tx_) return;
+  in_tx_ = false;
+  Run("COMMIT");
+}
+
+void Postgres::Rollback() {
+  if (!in_tx_) return;
+  in_tx_ = false;
+  copies_.clear();  // copies made in the transaction go with it
+  call_tables_ = false;
+  clock_sent_.reset();
+  Run("ROLLBACK");
+}
+
+void Postgres::Cancel() {
+  // From any thread: the cancel request was made with the connection.
+  if (cancel_) {
+    char error[256];
+    PQcancel(cancel_, error, sizeof error);
+  }
+}
+
+void Postgres::RunOther(const Prepared& p) {
+  const sql::Statement& st = p.ast;
+  switch (st.kind) {
+    case sql::StmtKind::kCommit:
+      Commit();
+      return;
+    case sql::StmtKind::kRollback:
+      if (!st.savepoint.empty()) {
+        if (!in_tx_) throw ora::SavepointNeverEstablished(st.savepoint);
+        // A savepoint of no such name fails on the server and would end the
+        // transaction: the one made first takes it back. Rolling back to an
+        // earlier one lets it go with the rest.
+        Run("SAVEPOINT ost_statement");
+        copies_.clear();
+        call_tables_ = false;
+        clock_sent_.reset();
+        Result r(PQexec(pg_, ("ROLLBACK TO SAVEPOINT " + pg::Ident(st.savepoint)).c_str()));
+        if (!r.Ok()) {
+          if (PQstatus(pg_) == CONNECTION_BAD) Lost();
+          Run("ROLLBACK TO ost_statement; RELEASE ost_statement");
+          throw ora::SavepointNeverEstablished(st.savepoint);
+        }
+        return;
+      }
+      Rollback();
+      return;
+    case sql::StmtKind::kSavepoint:
+      if (!c_.explicit_tx) return;
+      Begin();
+      Run("SAVEPOINT " + pg::Ident(st.savepoint));
+      return;
+    case sql::StmtKind::kAlterSession:
+      RunAlterSession(c_, st);
+      ObjectsChanged();  // the written SQL holds the session's date format
+      return;
+    case sql::StmtKind::kSetRole:
+      SetRole(st);
+      return;
+    case sql::StmtKind::kBlock:
+      throw ora::Unimplemented("PL/SQL on the server database");
+    default:
+      // DDL commits the work before it, as in Oracle, and reads the tables
+      // anew (another session may have changed them).
+      Commit();
+      tables_.clear();
+      temporary_.clear();
+      RunDdl(st, p.text);
+      // Every other session writes its statements anew. (A commit with a
+      // notification takes the server's one lock of the queue: waited for,
+      // not ORA-00054.)
+      Run("BEGIN; SET LOCAL lock_timeout = 0; NOTIFY ost_ddl; COMMIT");
+      ObjectsChanged();
+  }
+}
+
+std::vector<ServerBackend::TextRow> Postgres::RunOwn(
+    const std::string& sql, const std::vector<std::optional<std::string>>& params) {
+  CheckOpen();
+  Begin();
+  std::vector<const char*> values;
+  for (const auto& v : params) values.push_back(v ? v->c_str() : nullptr);
+  Result r(params.empty() ? PQexec(pg_, sql.c_str())
+                          : PQexecParams(pg_, sql.c_str(), static_cast<int>(values.size()), nullptr,
+                                         values.data(), nullptr, nullptr, 0));
+  if (!r.Ok()) Fail(r.Release(), nullptr);
+  std::vector<TextRow> rows(static_cast<std::size_t>(PQntuples(r.r)));
+  int columns = PQnfields(r.r);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    int row = static_cast<int>(i);
+    for (int k = 0; k < columns; ++k) {
+      rows[i].push_back(PQgetisnull(r.r, row, k)
+                            ? std::nullopt
+                            : std::optional<std::string>(PQgetvalue(r.r, row, k)));
+    }
+  }
+  return rows;
+}
+
+}  // namespace engine::internal::postgres
