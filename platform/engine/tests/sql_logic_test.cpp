@@ -99,6 +99,7 @@ const std::set<std::string>& ServerScripts() {
                                                 "decimal",
                                                 "describe",
                                                 "dictionary",
+                                                "keys_and_sequences",
                                                 "literals",
                                                 "nulls",
                                                 "numbers",

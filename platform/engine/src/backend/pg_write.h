@@ -156,7 +156,11 @@ class Writer {
   std::string Block(const sql::SelectBlock& b, const Scope* outer, std::vector<std::string>* names);
   std::string From(const sql::TableRef& ref, Scope& scope);
   std::string Table(const sql::Name& name, std::string* schema, std::string* table) const;
-  std::string Order(const std::vector<sql::OrderItem>& items, const Scope& scope);
+  // `block`: the one block of the query, whose select items an ORDER BY
+  // expression that repeats one names by position (the ORDER BY is written
+  // outside the block's scope).
+  std::string Order(const std::vector<sql::OrderItem>& items, const Scope& scope,
+                    const sql::SelectBlock* block = nullptr);
   Tx Name(const Expr& e, const Scope& scope);
   // Notes that column `column` of scope item `item` of `scope` is read.
   void Read(const Scope& scope, std::size_t item, bool marked);
@@ -201,6 +205,10 @@ class Writer {
   // Beside block_kinds_: which columns are binds (a set operation does not
   // check their types, as Oracle does not know them).
   std::vector<bool>* block_binds_ = nullptr;
+  // The NEXTVAL and CURRVAL references of each sequence drawn in the
+  // statement ("SCHEMA.NAME"), and the sites written so far.
+  std::optional<std::map<std::string, int>> sequences_drawn_;
+  std::map<std::string, int> sequence_sites_;
   // The ORDER BY of a DISTINCT block whose expressions Block selects too.
   const std::vector<sql::OrderItem>* distinct_order_ = nullptr;
   const std::vector<Kind>* block_nulls_ = nullptr;

@@ -7,6 +7,7 @@
 #include "functions/internal.h"
 #include "ora_errors.h"
 #include "rtl/utf8.h"
+#include "sql/translator.h"
 
 namespace engine::internal::pg {
 
@@ -123,6 +124,15 @@ Tx Writer::Name(const Expr& e, const Scope& scope) {
         throw ora::SequenceNotFound();
       }
       std::string name = Literal(Ident(schema) + "." + Ident(seq));
+      // NEXTVAL gives one value per row however often the row names it,
+      // and CURRVAL beside it the same: numbered sites, a site not after the
+      // last one drawn beginning the next row (ost.row_nextval).
+      if (!sequences_drawn_) sequences_drawn_ = SequencesDrawn(env_.source, env_.current_schema);
+      std::string key = schema + "." + seq;
+      if (auto it = sequences_drawn_->find(key); it != sequences_drawn_->end() && it->second > 1) {
+        return {"ost.row_nextval(" + name + ", " + std::to_string(++sequence_sites_[key]) + ")",
+                Kind::kNumber};
+      }
       std::string text = (last == "NEXTVAL" ? "nextval(" : "currval(") + name + ")::numeric";
       if (last == "NEXTVAL") nextvals.emplace(text, name);
       return {text, Kind::kNumber};

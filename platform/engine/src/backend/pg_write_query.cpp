@@ -6,6 +6,7 @@
 
 #include "backend/pg_write.h"
 #include "ora_errors.h"
+#include "sql/grouping.h"
 #include "sql/parser.h"
 #include "sql/recursive_with.h"
 
@@ -177,7 +178,7 @@ std::string Writer::Query(const sql::Query& q, const Scope* outer,
     // The compound's ORDER BY names its output columns.
     Scope none;
     none.outer = outer;
-    out += " ORDER BY " + Order(q.order_by, none);
+    out += " ORDER BY " + Order(q.order_by, none, q.block.get());
   }
   ctes_.resize(ctes);
   return out;
@@ -189,7 +190,19 @@ bool IsRowid(const Expr& e);
 
 }  // namespace
 
-std::string Writer::Order(const std::vector<sql::OrderItem>& items, const Scope& scope) {
+std::string Writer::Order(const std::vector<sql::OrderItem>& items, const Scope& scope,
+                          const sql::SelectBlock* block) {
+  auto position = [&](const Expr& e) -> std::size_t {
+    if (!block || e.kind == ExprKind::kNumber || e.kind == ExprKind::kName) return 0;
+    for (std::size_t k = 0; k < block->items.size(); ++k) {
+      const Expr& item = *block->items[k].expr;
+      if (item.kind == ExprKind::kStar) return 0;
+      if (sql::SameTree(e, item, [](const Expr& x, const Expr& y) { return x.names == y.names; })) {
+        return k + 1;
+      }
+    }
+    return 0;
+  };
   std::string out;
   for (std::size_t i = 0; i < items.size(); ++i) {
     const sql::OrderItem& o = *&items[i];
@@ -206,6 +219,8 @@ std::string Writer::Order(const std::vector<sql::OrderItem>& items, const Scope&
       out += Ident(e.names[0]);  // a column or a select-list alias
     } else if (e.kind == ExprKind::kNumber) {
       out += e.text;  // a position
+    } else if (std::size_t at = position(e)) {
+      out += std::to_string(at);
     } else {
       out += Expression(e, scope).sql;
     }

@@ -41,7 +41,14 @@ void Postgres::Fail(PGresult* r, const pg::Text* about, bool ddl) {
   }
   // No SQLSTATE: the failure is the connection's, not a statement's.
   if (state.empty() || state.rfind("57P", 0) == 0) Lost();
-  if (state == "23505") throw ora::UniqueViolated(schema + "." + constraint);
+  if (state == "23505") {
+    std::string suffix = kPartlyNullKeySuffix;
+    if (constraint.size() > suffix.size() &&
+        constraint.compare(constraint.size() - suffix.size(), suffix.size(), suffix) == 0) {
+      constraint.resize(constraint.size() - suffix.size());
+    }
+    throw ora::UniqueViolated(schema + "." + constraint);
+  }
   if (state == "23502") {
     if (about && about->is_update) throw ora::CannotUpdateToNull(schema, table, column);
     throw ora::CannotInsertNull(schema, table, column);

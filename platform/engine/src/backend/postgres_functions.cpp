@@ -65,6 +65,22 @@ CREATE OR REPLACE FUNCTION ost.fit(v text, n int, col text) RETURNS text LANGUAG
     IF length(v) > n THEN PERFORM ost.fits(length(v), n, col); END IF;
     RETURN v;
   END $$;
+CREATE OR REPLACE FUNCTION ost.row_nextval(seq text, site int) RETURNS numeric
+  LANGUAGE plpgsql VOLATILE AS
+  $$ DECLARE
+    key text := 'ost.site_' || (seq::regclass::oid)::text;
+    mark text := current_setting(key, true);
+    v numeric;
+  BEGIN
+    -- A site after the last one drawn is of the same row.
+    IF mark IS NOT NULL AND mark <> '' AND site > mark::int THEN
+      v := currval(seq);
+    ELSE
+      v := nextval(seq);
+    END IF;
+    PERFORM set_config(key, site::text, false);
+    RETURN v;
+  END $$;
 CREATE OR REPLACE FUNCTION ost.nls_number(v numeric, d text) RETURNS numeric
   LANGUAGE sql IMMUTABLE AS $$ SELECT v $$;
 CREATE OR REPLACE FUNCTION ost.nls_number(v text, d text) RETURNS numeric
@@ -194,6 +210,7 @@ CREATE OR REPLACE VIEW ost."ALL_OBJECTS" AS
     AND n.nspname NOT LIKE 'pg\_%'
     AND NOT EXISTS (SELECT 1 FROM pg_constraint k WHERE k.conindid = c.oid)
     AND NOT EXISTS (SELECT 1 FROM pg_depend d WHERE d.objid = c.oid AND d.deptype = 'i')
+    AND c.relname NOT LIKE '%$nk'
   UNION ALL SELECT schema::varchar, name::varchar, 'VIEW'::varchar, 'INVALID'::varchar,
     'N'::varchar FROM ost.invalid_views
   UNION ALL SELECT u.schema::varchar, u.name::varchar, u.kind::varchar,

@@ -191,7 +191,7 @@ class Translator {
   TranslateEnv& env_;
   // The NEXTVAL and CURRVAL sites of each sequence ("SCHEMA.NAME") written so far.
   std::map<std::string, int> sequence_sites_;
-  std::optional<std::set<std::string>> sequences_drawn_;
+  std::optional<std::map<std::string, int>> sequences_drawn_;
   // The tables ResolveTable found (SQLite names, each once).
   std::vector<std::string> tables_;
 };

@@ -410,7 +410,7 @@ Tx Translator::Name(const Expr& e, Scope& scope) {
     Tx t;
     std::string key = schema + "." + seq;
     if (!sequences_drawn_) sequences_drawn_ = SequencesDrawn(env_.source, env_.current_schema);
-    bool drawn = last == "NEXTVAL" || sequences_drawn_->count(key);
+    bool drawn = last == "NEXTVAL" || sequences_drawn_->count(key) > 0;
     t.sql = (drawn ? "ost_nextval(" : "ost_currval(") + QuoteString(schema) + ", " +
             QuoteString(seq) + (drawn ? ", " + std::to_string(++sequence_sites_[key]) : "") + ")";
     t.type = Computed(NumberType(), false);
@@ -450,8 +450,8 @@ using translate::Translator;
 
 // --- entry points -------------------------------------------------------------
 
-std::set<std::string> SequencesDrawn(std::string_view source, const std::string& schema) {
-  std::set<std::string> out;
+std::map<std::string, int> SequencesDrawn(std::string_view source, const std::string& schema) {
+  std::map<std::string, int> out;
   auto upper = [](char c) {
     return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   };
@@ -472,13 +472,20 @@ std::set<std::string> SequencesDrawn(std::string_view source, const std::string&
   auto dot = [&](std::size_t i) {
     return i < t.size() && t[i].kind == sql::Token::Kind::kOp && t[i].text == ".";
   };
+  std::set<std::string> drawn;
   for (std::size_t i = 2; i < t.size(); ++i) {
-    if (t[i].kind != sql::Token::Kind::kIdent || t[i].text != "NEXTVAL" || !dot(i - 1) ||
+    bool next = t[i].text == "NEXTVAL";
+    if (t[i].kind != sql::Token::Kind::kIdent || (!next && t[i].text != "CURRVAL") || !dot(i - 1) ||
         !ident(i - 2)) {
       continue;
     }
     bool qualified = i >= 4 && dot(i - 3) && ident(i - 4);
-    out.insert((qualified ? t[i - 4].text : schema) + "." + t[i - 2].text);
+    std::string key = (qualified ? t[i - 4].text : schema) + "." + t[i - 2].text;
+    ++out[key];
+    if (next) drawn.insert(key);
+  }
+  for (auto it = out.begin(); it != out.end();) {
+    it = drawn.count(it->first) ? std::next(it) : out.erase(it);
   }
   return out;
 }

@@ -113,8 +113,9 @@ struct Translation {
 std::vector<int> AnonymousParameters(std::string& sql);
 
 // The sequences ("SCHEMA.NAME", unqualified ones in `schema`) whose NEXTVAL
-// the statement text names.
-std::set<std::string> SequencesDrawn(std::string_view source, const std::string& schema);
+// the statement text names, each with the number of its NEXTVALs and
+// CURRVALs there.
+std::map<std::string, int> SequencesDrawn(std::string_view source, const std::string& schema);
 
 Translation TranslateQuery(const sql::Query& query, TranslateEnv& env);
 Translation TranslateDml(const sql::Statement& stmt, TranslateEnv& env);
