@@ -222,7 +222,7 @@ void DictionaryFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
   sqlite3_result_text(ctx, json.data(), static_cast<int>(json.size()), SQLITE_TRANSIENT);
 }
 
-void SequenceFunction(sqlite3_context* ctx, sqlite3_value** argv, bool next) {
+void SequenceFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool next) {
   auto* c = static_cast<Connection::Impl*>(sqlite3_user_data(ctx));
   auto text = [&](int i) {
     const unsigned char* t = sqlite3_value_text(argv[i]);
@@ -231,9 +231,21 @@ void SequenceFunction(sqlite3_context* ctx, sqlite3_value** argv, bool next) {
   std::pair<std::string, std::string> key{text(0), text(1)};
   try {
     std::int64_t value;
-    if (next) {
+    if (next && argc == 3) {
+      // A numbered site of a row that names the sequence more than once:
+      // a site after the last one drawn is the same row, any other the next.
+      auto& [site, drawn] = c->row_draws[key];
+      int here = sqlite3_value_int(argv[2]);
+      if (here <= site || !c->currval.count(key)) {
+        drawn = c->sequences->Next(key.first, key.second);
+        c->currval[key] = drawn;
+      }
+      site = here;
+      value = drawn;
+    } else if (next) {
       value = c->sequences->Next(key.first, key.second);
       c->currval[key] = value;
+      c->row_draws.erase(key);
     } else {
       auto it = c->currval.find(key);
       if (it == c->currval.end()) throw ora::CurrvalNotDefined(key.second);
@@ -275,15 +287,21 @@ void Connection::Impl::Open(const std::string& file, bool create) {
                           CycleSeenFunction, nullptr, nullptr);
   sqlite3_create_function(db, "ost_precision", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                           PrecisionFunction, nullptr, nullptr);
-  sqlite3_create_function(
-      db, "ost_nextval", 2, SQLITE_UTF8, this,
-      [](sqlite3_context* ctx, int, sqlite3_value** argv) { SequenceFunction(ctx, argv, true); },
-      nullptr, nullptr);
+  for (int args : {2, 3}) {
+    sqlite3_create_function(
+        db, "ost_nextval", args, SQLITE_UTF8, this,
+        [](sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+          SequenceFunction(ctx, argc, argv, true);
+        },
+        nullptr, nullptr);
+  }
   sqlite3_create_function(db, "ost_dictionary", 1, SQLITE_UTF8, this, DictionaryFunction, nullptr,
                           nullptr);
   sqlite3_create_function(
       db, "ost_currval", 2, SQLITE_UTF8, this,
-      [](sqlite3_context* ctx, int, sqlite3_value** argv) { SequenceFunction(ctx, argv, false); },
+      [](sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+        SequenceFunction(ctx, argc, argv, false);
+      },
       nullptr, nullptr);
   catalog = std::make_unique<internal::Catalog>(db);
   if (create && !read_only) catalog->EnsureCreated();
@@ -533,6 +551,12 @@ OraError Connection::Impl::MapError(int rc, const std::string& message, const Tr
     return ora::CannotInsertNull(p.schema, p.table, p.column);
   }
   if (message.rfind(unique, 0) == 0) {
+    const std::string partly_null = "index '" + std::string(internal::kPartlyNullKeyPrefix);
+    if (message.compare(unique.size(), partly_null.size(), partly_null) == 0 &&
+        message.back() == '\'') {
+      std::size_t from = unique.size() + partly_null.size();
+      return ora::UniqueViolated(message.substr(from, message.size() - from - 1));
+    }
     std::vector<std::string> cols;
     std::string schema, table;
     std::string rest = message.substr(unique.size());
@@ -554,7 +578,39 @@ OraError Connection::Impl::MapError(int rc, const std::string& message, const Tr
     return ora::UniqueViolated(schema + ".UNKNOWN");
   }
   if (message.rfind(check, 0) == 0) return ora::CheckViolated(message.substr(check.size()));
-  return internal::MapSqliteError(db, rc, message);
+  OraError mapped = internal::MapSqliteError(db, rc, message);
+  if (mapped.Code() != 600) return mapped;
+  // What SQLite refuses in the text written for a user's statement is a
+  // statement's fault Oracle names, or one the engine does not run.
+  static const std::pair<const char*, int> kRefusals[] = {
+      {"misuse of aggregate", 934},
+      {"aggregate functions are not allowed", 934},
+      {"misuse of window function", 30483},
+      {"wrong number of arguments to function", 909},
+      {"ambiguous column name", 918},
+      {"ORDER BY term out of range", 1785},
+      {"1st ORDER BY term does not match", 1785},
+      {"do not have the same number of result columns", 1789},
+  };
+  const std::string returns = "sub-select returns ";
+  if (message.rfind(returns, 0) == 0) {
+    // "sub-select returns N columns - expected M": a row of M values.
+    std::size_t expected = message.find("expected ");
+    long got = std::strtol(message.c_str() + returns.size(), nullptr, 10);
+    long want = expected == std::string::npos
+                    ? 0
+                    : std::strtol(message.c_str() + expected + 9, nullptr, 10);
+    return got < want ? ora::NotEnoughValues() : ora::TooManyValues();
+  }
+  for (const auto& [text, code] : kRefusals) {
+    if (message.find(text) != std::string::npos) return ora::ByCode(code);
+  }
+  const int primary = rc & 0xff;
+  if (primary == SQLITE_ERROR || primary == SQLITE_TOOBIG || primary == SQLITE_RANGE ||
+      primary == SQLITE_MISMATCH || primary == SQLITE_CONSTRAINT) {
+    return ora::Unimplemented(message);
+  }
+  return mapped;
 }
 
 void Connection::Impl::RunOther(const Prepared& p) {

@@ -205,6 +205,26 @@ TranslateEnv WithoutStoredFunctions(TranslateEnv env, bool in_check) {
   return env;
 }
 
+// Oracle's rule for a key of several columns, which SQLite's UNIQUE lacks:
+// two rows NULL in the same columns (not in all) and equal in the others
+// repeat the key. A unique index over each column's NULL mark and value,
+// of the rows with some NULL, holds that; UNIQUE holds the rows without.
+std::string PartlyNullKeyIndex(const std::string& schema, const std::string& name,
+                               const std::string& sqlite_table,
+                               const std::vector<std::string>& columns) {
+  std::string marks, some_null, some_value;
+  for (const std::string& col : columns) {
+    std::string q = QuoteIdent(col);
+    marks += (marks.empty() ? "" : ", ") + q + " IS NULL, ifnull(" + q + ", 0)";
+    some_null += (some_null.empty() ? "" : " OR ") + q + " IS NULL";
+    some_value += (some_value.empty() ? "" : " OR ") + q + " IS NOT NULL";
+  }
+  return "CREATE UNIQUE INDEX " +
+         QuoteIdent(std::string(kPartlyNullKeyPrefix) + schema + "." + name) + " ON " +
+         QuoteIdent(sqlite_table) + " (" + marks + ") WHERE (" + some_null + ") AND (" +
+         some_value + ")";
+}
+
 void CreateTable(Connection::Impl& c, const Prepared& p) {
   const sql::Statement& st = p.ast;
   auto [schema, name] = ObjectName(c, st.object);
@@ -312,6 +332,10 @@ void CreateTable(Connection::Impl& c, const Prepared& p) {
     InsertColumns(c, schema, name, table.columns);
     for (std::size_t i = 0; i < constraints.size(); ++i) {
       InsertConstraint(c, constraints[i]);
+      if (constraints[i].kind == 'U' && constraints[i].columns.size() > 1 && !st.temporary) {
+        Exec(c.db, PartlyNullKeyIndex(schema, constraints[i].name, table.SqliteName(),
+                                      constraints[i].columns));
+      }
       if (constraints[i].kind == 'R') {
         CreateForeignKeyTriggers(c, constraints[i], st.constraints[i].on_delete_cascade);
       }
@@ -392,6 +416,9 @@ void CreateIndex(Connection::Impl& c, const sql::Statement& st) {
       u.Step();
     }
     Exec(c.db, ddl);
+    if (st.unique && st.columns.size() > 1 && !temp) {
+      Exec(c.db, PartlyNullKeyIndex(table_schema, name, table_key, st.columns));
+    }
     InsertObject(c, schema, name, "INDEX", false, "", table_name);
     if (st.unique) {
       ConstraintInfo k;
@@ -463,6 +490,8 @@ void DropObject(Connection::Impl& c, const std::string& schema, const std::strin
       Exec(c.db, "DROP VIEW " + sqlite_name);
     } else {
       Exec(c.db, std::string("DROP INDEX IF EXISTS ") + (temp_index ? "temp." : "") + sqlite_name);
+      Exec(c.db, "DROP INDEX IF EXISTS " +
+                     QuoteIdent(std::string(kPartlyNullKeyPrefix) + schema + "." + name));
     }
     for (const char* sql : {"DELETE FROM ost_objects WHERE schema = ?1 AND name = ?2",
                             "DELETE FROM ost_columns WHERE schema = ?1 AND table_name = ?2",

@@ -279,6 +279,8 @@ struct Connection::Impl {
   // `catalog` and `sequences` stay null and the server runs the SQL.
   std::unique_ptr<internal::ServerBackend> server;
   std::map<std::pair<std::string, std::string>, std::int64_t> currval;
+  // Per sequence, the last numbered NEXTVAL site of a row and its value.
+  std::map<std::pair<std::string, std::string>, std::pair<int, std::int64_t>> row_draws;
   Connection::PackageState packages;
 
   // The database's data version (SQLITE_FCNTL_DATA_VERSION) when the catalog
@@ -409,6 +411,11 @@ inline void Cursor::Impl::Detach() {
 }
 
 namespace internal {
+
+// The SQLite name of the index that holds a key of several columns to
+// Oracle's rule for rows with some NULL is this prefix and "SCHEMA.NAME",
+// the key's (ddl.cpp; a violation names the key, connection.cpp).
+inline constexpr const char* kPartlyNullKeyPrefix = "ost$nk$";
 // DDL, users, roles and session statements (ddl.cpp).
 void RunDdl(Connection::Impl& c, const Prepared& p);
 void RunSetRole(Connection::Impl& c, const sql::Statement& st);

@@ -31,6 +31,7 @@ constexpr OraText kTexts[] = {
     {923, "FROM keyword not found where expected"},
     {932, "inconsistent datatypes"},
     {933, "SQL command not properly ended"},
+    {934, "group function is not allowed here"},
     {936, "missing expression"},
     {937, "not a single-group group function"},
     {942, "table or view does not exist"},
@@ -38,6 +39,7 @@ constexpr OraText kTexts[] = {
     {955, "name is already used by an existing object"},
     {957, "duplicate column name"},
     {975, "date + date not allowed"},
+    {978, "nested group function without GROUP BY"},
     {979, "not a GROUP BY expression"},
     {1001, "invalid cursor"},
     {1006, "bind variable does not exist"},
@@ -68,6 +70,8 @@ constexpr OraText kTexts[] = {
     {1756, "quoted string not properly terminated"},
     {1785, "ORDER BY item must be the number of a SELECT-list expression"},
     {1789, "query block has incorrect number of result columns"},
+    {1790, "expression must have same datatype as corresponding expression"},
+    {1791, "not a SELECTed expression"},
     {1810, "format code appears twice"},
     {1818, "'HH24' precludes use of meridian indicator"},
     {1820, "format code cannot appear in date input format"},
@@ -127,6 +131,7 @@ constexpr OraText kTexts[] = {
     {16000, "database open for read-only access"},
     {25000, "invalid use of bind variable in trigger WHEN clause"},
     {25001, "cannot create this trigger type on views"},
+    {25154, "column part of USING clause cannot have qualifier"},
     {30001, "trim set should have only one character"},
     {30926, "unable to get a stable set of rows in the source tables"},
     {32038, "number of WITH clause column names does not match number of elements in select list"},
@@ -240,6 +245,9 @@ OraError InconsistentTypes(std::string_view expected, std::string_view got) {
 }
 OraError NotAllVariablesBound() { return ByCode(1008); }
 OraError BindVariableDoesNotExist() { return ByCode(1006); }
+OraError ArgumentOutOfRange(std::string_view value) {
+  return OraError(1428, "argument '" + std::string(value) + "' is out of range");
+}
 OraError Unimplemented(std::string_view what) {
   return OraError(3001, "unimplemented feature: " + std::string(what));
 }

@@ -66,6 +66,8 @@ OraError DatePlusDate();                        // ORA-00975: date + date not al
 OraError NotAllVariablesBound();                // ORA-01008
 OraError BindVariableDoesNotExist();            // ORA-01006
 OraError Unimplemented(std::string_view what);  // ORA-03001: unimplemented feature
+// ORA-01428: argument 'VALUE' is out of range
+OraError ArgumentOutOfRange(std::string_view value);
 // Recursive WITH
 OraError WithColumnCount();             // ORA-32038
 OraError RecursiveWithColumns();        // ORA-32039

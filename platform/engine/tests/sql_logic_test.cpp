@@ -88,15 +88,32 @@ class SqlLogicTest : public ::testing::TestWithParam<std::string> {};
 // postgresql); the others are skipped there, naming why, unless
 // OSTRIVEL_TEST_SERVER_ALL is set (to see how far the rest get).
 const std::set<std::string>& ServerScripts() {
-  static const std::set<std::string> scripts = {
-      "accounts",       "blocks",         "checks",
-      "date_variables", "dates",          "ddl",
-      "decimal",        "describe",       "dictionary",
-      "literals",       "nulls",          "numbers",
-      "oracle_checks",  "queries",        "raw",
-      "raw_plsql",      "recursive_with", "recursive_with_plsql",
-      "row_triggers",   "statements",     "stored_calls",
-      "triggers"};
+  static const std::set<std::string> scripts = {"accounts",
+                                                "conversions",
+                                                "query_shapes",
+                                                "blocks",
+                                                "checks",
+                                                "date_variables",
+                                                "dates",
+                                                "ddl",
+                                                "decimal",
+                                                "describe",
+                                                "dictionary",
+                                                "keys_and_sequences",
+                                                "literals",
+                                                "nulls",
+                                                "numbers",
+                                                "oracle_checks",
+                                                "plsql_records",
+                                                "queries",
+                                                "raw",
+                                                "raw_plsql",
+                                                "recursive_with",
+                                                "recursive_with_plsql",
+                                                "row_triggers",
+                                                "statements",
+                                                "stored_calls",
+                                                "triggers"};
   return scripts;
 }
 

@@ -30,6 +30,7 @@ struct Tx {
   bool not_null = false;
   bool char_literal = false;
   bool null_literal = false;
+  bool fixed = false;  // a CHAR(size) column's value (the server's drops its blanks as text)
 };
 
 // The characters of a UTF-8 text.
@@ -111,13 +112,19 @@ class Writer {
     return ToDate(text, {Literal(env_.nls_date_format), Kind::kText}, false);
   }
   std::string AsText(const Tx& t) const;
+  // `v` converted to `kind` as Oracle converts a result to the type of the
+  // first (NVL, DECODE): a text read as a number or a date, a number or a
+  // date as its text; unchanged when of that kind or unknown.
+  Tx Converted(const Tx& v, Kind kind) const;
+  // A CHAR column's value as a text with its blanks.
+  static std::string Padded(const Tx& t);
   // A text read as a number with the session's decimal character.
   std::string ToNumber(const std::string& text) const {
     if (env_.decimal_char == '.') return "(" + text + ")::numeric";
-    // As text first: what is converted may be a number already (a column
-    // of a WITH, whose kind the writer does not know).
-    return "(replace((" + text + ")::text, " + Literal(std::string(1, env_.decimal_char)) +
-           ", '.'))::numeric";
+    // ost.nls_number takes a text (its '.' no decimal point, so no number)
+    // or what is a number already (a column of a WITH, whose kind the
+    // writer does not know).
+    return "ost.nls_number(" + text + ", " + Literal(std::string(1, env_.decimal_char)) + ")";
   }
 
  private:
@@ -149,7 +156,11 @@ class Writer {
   std::string Block(const sql::SelectBlock& b, const Scope* outer, std::vector<std::string>* names);
   std::string From(const sql::TableRef& ref, Scope& scope);
   std::string Table(const sql::Name& name, std::string* schema, std::string* table) const;
-  std::string Order(const std::vector<sql::OrderItem>& items, const Scope& scope);
+  // `block`: the one block of the query, whose select items an ORDER BY
+  // expression that repeats one names by position (the ORDER BY is written
+  // outside the block's scope).
+  std::string Order(const std::vector<sql::OrderItem>& items, const Scope& scope,
+                    const sql::SelectBlock* block = nullptr);
   Tx Name(const Expr& e, const Scope& scope);
   // Notes that column `column` of scope item `item` of `scope` is read.
   void Read(const Scope& scope, std::size_t item, bool marked);
@@ -191,6 +202,15 @@ class Writer {
   // The next block Block writes notes the kinds of its items here (unknown
   // for a NULL), and writes a NULL item as the kind block_nulls_ gives.
   std::vector<Kind>* block_kinds_ = nullptr;
+  // Beside block_kinds_: which columns are binds (a set operation does not
+  // check their types, as Oracle does not know them).
+  std::vector<bool>* block_binds_ = nullptr;
+  // The NEXTVAL and CURRVAL references of each sequence drawn in the
+  // statement ("SCHEMA.NAME"), and the sites written so far.
+  std::optional<std::map<std::string, int>> sequences_drawn_;
+  std::map<std::string, int> sequence_sites_;
+  // The ORDER BY of a DISTINCT block whose expressions Block selects too.
+  const std::vector<sql::OrderItem>* distinct_order_ = nullptr;
   const std::vector<Kind>* block_nulls_ = nullptr;
 
  public:

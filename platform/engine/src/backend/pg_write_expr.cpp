@@ -4,7 +4,10 @@
 #include <cstring>
 
 #include "backend/pg_write.h"
+#include "functions/internal.h"
 #include "ora_errors.h"
+#include "rtl/utf8.h"
+#include "sql/translator.h"
 
 namespace engine::internal::pg {
 
@@ -23,6 +26,28 @@ std::string Writer::AsText(const Tx& t) const {
     default:
       return "(" + t.sql + ")::text";
   }
+}
+
+std::string Writer::Padded(const Tx& t) {
+  return "rpad((" + t.sql + ")::text, " + std::to_string(t.size) + ")";
+}
+
+Tx Writer::Converted(const Tx& v, Kind kind) const {
+  if (v.kind == kind || v.kind == Kind::kUnknown || kind == Kind::kUnknown || v.null_literal) {
+    return v;
+  }
+  Tx out = v;
+  out.kind = kind;
+  if (kind == Kind::kText && (v.kind == Kind::kNumber || v.kind == Kind::kDate)) {
+    out.sql = AsText(v);
+  } else if (kind == Kind::kNumber && v.kind == Kind::kText) {
+    out.sql = ToNumber(v.sql);
+  } else if (kind == Kind::kDate && v.kind == Kind::kText) {
+    out.sql = NlsDate(v.sql);
+  } else {
+    out.kind = v.kind;  // the server's own types refuse it (ORA-00932)
+  }
+  return out;
 }
 
 void Writer::Read(const Scope& scope, std::size_t item, bool marked) {
@@ -44,6 +69,7 @@ Tx Writer::Name(const Expr& e, const Scope& scope) {
           Tx t{Ident(last), c.kind};
           t.size = c.size;
           t.null_literal = c.null;
+          t.fixed = c.fixed && c.size > 0;
           return t;
         }
       }
@@ -98,6 +124,15 @@ Tx Writer::Name(const Expr& e, const Scope& scope) {
         throw ora::SequenceNotFound();
       }
       std::string name = Literal(Ident(schema) + "." + Ident(seq));
+      // NEXTVAL gives one value per row however often the row names it,
+      // and CURRVAL beside it the same: numbered sites, a site not after the
+      // last one drawn beginning the next row (ost.row_nextval).
+      if (!sequences_drawn_) sequences_drawn_ = SequencesDrawn(env_.source, env_.current_schema);
+      std::string key = schema + "." + seq;
+      if (auto it = sequences_drawn_->find(key); it != sequences_drawn_->end() && it->second > 1) {
+        return {"ost.row_nextval(" + name + ", " + std::to_string(++sequence_sites_[key]) + ")",
+                Kind::kNumber};
+      }
       std::string text = (last == "NEXTVAL" ? "nextval(" : "currval(") + name + ")::numeric";
       if (last == "NEXTVAL") nextvals.emplace(text, name);
       return {text, Kind::kNumber};
@@ -114,7 +149,7 @@ Tx Writer::Name(const Expr& e, const Scope& scope) {
   }
   Kind kind = Kind::kUnknown;
   int size = 0;
-  bool null = false;
+  bool null = false, fixed = false;
   const std::string& qualifier = n[n.size() - 2];
   bool found = false;
   for (const Scope* s = &scope; s && !found; s = s->outer) {
@@ -128,6 +163,7 @@ Tx Writer::Name(const Expr& e, const Scope& scope) {
           kind = c.kind;
           size = c.size;
           null = c.null;
+          fixed = c.fixed && c.size > 0;
         }
       }
     }
@@ -145,6 +181,7 @@ Tx Writer::Name(const Expr& e, const Scope& scope) {
   Tx t{out, kind};
   t.size = size;
   t.null_literal = null;
+  t.fixed = fixed;
   return t;
 }
 
@@ -177,6 +214,16 @@ Tx Writer::Binary(const Expr& e, const Scope& scope) {
     return {sql, Kind::kNumber};
   }
   Coerce(a, b);
+  // Oracle compares two CHAR values (columns, literals) blank-padded, a
+  // CHAR and a VARCHAR2 as they are: the CHAR with its blanks.
+  bool a_char = a.fixed || a.char_literal, b_char = b.fixed || b.char_literal;
+  if (a.kind == Kind::kText && b.kind == Kind::kText && a_char != b_char) {
+    if (a.fixed) a.sql = Padded(a);
+    if (b.fixed) b.sql = Padded(b);
+  } else if (a.char_literal && b.char_literal) {
+    a.sql = "(" + a.sql + ")::bpchar";
+    b.sql = "(" + b.sql + ")::bpchar";
+  }
   return {"(" + a.sql + " " + op + " " + b.sql + ")", Kind::kUnknown};
 }
 
@@ -209,6 +256,24 @@ void Writer::Coerce(Tx& a, Tx& b) const {
 std::string Writer::NumberText(const std::string& number, const Tx& format,
                                const std::string& chars) const {
   std::string out = "to_char(" + number + ", " + format.sql + ")";
+  if (format.kind == Kind::kText && IsLiteral(format.sql) &&
+      format.sql.find_first_of("9") != std::string::npos) {
+    // A number too wide for its model is all '#', one more than the model
+    // has characters (the sign's place), FM or not.
+    std::string model = format.sql.substr(1, format.sql.size() - 2);
+    std::string bare;
+    for (std::size_t i = 0; i < model.size(); ++i) {
+      if (i + 1 < model.size() && std::toupper(static_cast<unsigned char>(model[i])) == 'F' &&
+          std::toupper(static_cast<unsigned char>(model[i + 1])) == 'M') {
+        ++i;
+        continue;
+      }
+      bare += model[i];
+    }
+    out = "(SELECT CASE WHEN position('#' in r) > 0 THEN " +
+          Literal(std::string(Utf8Chars(bare) + 1, '#')) + " ELSE r END FROM (SELECT " + out +
+          " AS r) AS ost_number_text)";
+  }
   if (chars == "'.,'") return out;
   // The server writes D and G as '.' and ','; the characters asked for
   // replace them where the model has no '.' or ',' of its own. A model known
@@ -267,9 +332,9 @@ std::string Writer::Mask(const Tx& format, bool parse) const {
       continue;
     }
     if (starts("RR")) {
-      // The server reads YY as two or four digits, the nearer century for two.
+      // ost.date_check gives an RR year read from a text in full.
       bool four = starts("RRRR");
-      out += (fill ? "FM" : "") + std::string(four && !parse ? "YYYY" : "YY");
+      out += (fill ? "FM" : "") + std::string(four || parse ? "YYYY" : "YY");
       at += four ? 4 : 2;
       continue;
     }
@@ -400,6 +465,12 @@ Tx Writer::Expression(const Expr& e, const Scope& scope) {
               Kind::kUnknown};
     }
     case ExprKind::kLike: {
+      // A literal pattern and escape are checked as the file reads them
+      // (ORA-01424, ORA-01425).
+      if (e.args.size() > 2 && e.args[1]->kind == ExprKind::kString &&
+          e.args[2]->kind == ExprKind::kString) {
+        detail::Like("", e.args[1]->text, e.args[2]->text);
+      }
       std::string out = "(" + AsText(Expression(*e.args[0], scope)) +
                         (e.negated ? " NOT LIKE " : " LIKE ") + Expression(*e.args[1], scope).sql;
       // Oracle has no escape character unless ESCAPE names one.
@@ -409,8 +480,12 @@ Tx Writer::Expression(const Expr& e, const Scope& scope) {
     case ExprKind::kExists:
       return {"EXISTS (" + Query(*e.query, &scope, nullptr) + ")", Kind::kUnknown};
     case ExprKind::kSubquery: {
+      // A one-block sub-query's value is of its column's kind.
       std::vector<std::string> names;
-      return {"(" + Query(*e.query, &scope, &names) + ")", Kind::kUnknown};
+      std::vector<Kind> kinds;
+      if (e.query->block) block_kinds_ = &kinds;
+      std::string sql = "(" + Query(*e.query, &scope, &names) + ")";
+      return {sql, kinds.size() == 1 ? kinds[0] : Kind::kUnknown};
     }
     case ExprKind::kCase: {
       // Oracle wants one type family of the operand and the WHEN values, and
@@ -457,6 +532,11 @@ Tx Writer::Expression(const Expr& e, const Scope& scope) {
       return Function(e, scope);
     case ExprKind::kTrim: {
       std::string where = e.text == "L" ? "LEADING " : e.text == "T" ? "TRAILING " : "BOTH ";
+      // Oracle trims one character: a longer literal is refused as written.
+      if (e.args.size() > 1 && e.args[1]->kind == ExprKind::kString &&
+          rtl::Utf8Length(e.args[1]->text) > 1) {
+        throw ora::ByCode(30001);
+      }
       std::string ch = e.args.size() > 1 ? AsText(Expression(*e.args[1], scope)) : "' '";
       return {
           "NULLIF(trim(" + where + ch + " FROM " + AsText(Expression(*e.args[0], scope)) + "), '')",

@@ -380,7 +380,7 @@ Tx Writer::Function(const Expr& e, const Scope& scope) {
   // The choices.
   if (f == "NVL") {
     need(2, 2);
-    Tx t{"COALESCE(" + a[0].sql + ", " + a[1].sql + ")",
+    Tx t{"COALESCE(" + a[0].sql + ", " + Converted(a[1], a[0].kind).sql + ")",
          a[0].kind == Kind::kUnknown ? a[1].kind : a[0].kind};
     t.size = std::max(a[0].size, a[1].size);
     t.not_null = a[0].not_null || a[1].not_null;
@@ -399,15 +399,17 @@ Tx Writer::Function(const Expr& e, const Scope& scope) {
   }
   if (f == "DECODE") {
     if (a.size() < 3) throw ora::InvalidArgumentCount();
+    // The first result decides the type, a NULL one makes it a text; a text
+    // is as wide as the widest result; the others are converted to it.
+    Kind kind = a[2].null_literal ? Kind::kText : a[2].kind;
     std::string out = "CASE";
     std::size_t i = 1;
     for (; i + 1 < a.size(); i += 2) {
-      out += " WHEN " + a[0].sql + " IS NOT DISTINCT FROM " + a[i].sql + " THEN " + a[i + 1].sql;
+      out += " WHEN " + a[0].sql + " IS NOT DISTINCT FROM " + a[i].sql + " THEN " +
+             Converted(a[i + 1], kind).sql;
     }
-    if (i < a.size()) out += " ELSE " + a[i].sql;
-    // The first result decides the type, a NULL one makes it a text; a text
-    // is as wide as the widest result.
-    Tx t{out + " END", a[2].null_literal ? Kind::kText : a[2].kind};
+    if (i < a.size()) out += " ELSE " + Converted(a[i], kind).sql;
+    Tx t{out + " END", kind};
     if (t.kind == Kind::kText) {
       for (std::size_t r = 2; r < a.size(); r += 2) t.size = std::max(t.size, TextSize(a[r]));
       if (i < a.size()) t.size = std::max(t.size, TextSize(a[i]));
@@ -482,7 +484,7 @@ Tx Writer::Function(const Expr& e, const Scope& scope) {
     need(1, 1);
     // A RAW's length is its bytes'.
     if (a[0].kind == Kind::kBlob) return {"octet_length(" + a[0].sql + ")::numeric", Kind::kNumber};
-    return {"length(" + AsText(a[0]) + ")::numeric", Kind::kNumber};
+    return {"length(" + (a[0].fixed ? Padded(a[0]) : AsText(a[0])) + ")::numeric", Kind::kNumber};
   }
   if (f == "SUBSTR") {
     need(2, 3);
@@ -567,8 +569,27 @@ Tx Writer::Function(const Expr& e, const Scope& scope) {
                 ", " + nls + ", " + chars + ")");
   }
   if (f == "TO_NUMBER") {
-    need(1, 1);
-    return {num(0), Kind::kNumber};
+    need(1, 3);
+    if (a.size() == 1 || a[0].kind == Kind::kNumber) return {num(0), Kind::kNumber};
+    // A format model: the server's to_number reads Oracle's 9, 0, ',', '.',
+    // D and G (its D and G are '.' and ','), so a text with D and G is
+    // given the NLS characters' places first.
+    std::string chars = std::string(1, env_.decimal_char) + env_.group_char;
+    if (a.size() > 2) {
+      if (e.args[2]->kind != ExprKind::kString)
+        NotOnServer("TO_NUMBER with NLS parameters of a value");
+      std::string nls = e.args[2]->text;
+      std::size_t at = nls.find('=');
+      std::string value = at == std::string::npos ? "" : nls.substr(at + 1);
+      while (!value.empty() && (value.front() == ' ' || value.front() == '\'')) value.erase(0, 1);
+      if (value.size() < 2) throw ora::ByCode(12702);
+      chars = value.substr(0, 2);
+    }
+    std::string text = AsText(a[0]);
+    bool nls_marks = e.args[1]->kind != ExprKind::kString ||
+                     e.args[1]->text.find_first_of("DdGg") != std::string::npos;
+    if (nls_marks) text = "translate(" + text + ", " + Literal(chars) + ", '.,')";
+    return {"to_number(" + text + ", " + AsText(a[1]) + ")", Kind::kNumber};
   }
   if (f == "TO_DATE") {
     need(1, 2);

@@ -6,6 +6,7 @@
 
 #include "backend/pg_write.h"
 #include "ora_errors.h"
+#include "sql/grouping.h"
 #include "sql/parser.h"
 #include "sql/recursive_with.h"
 
@@ -18,8 +19,10 @@ std::string Writer::Query(const sql::Query& q, const Scope* outer,
   Targets targets = insert_targets_;
   insert_targets_ = Targets();
   std::vector<Kind>* block_kinds = block_kinds_;
+  std::vector<bool>* block_binds = block_binds_;
   const std::vector<Kind>* block_nulls = block_nulls_;
   block_kinds_ = nullptr;
+  block_binds_ = nullptr;
   block_nulls_ = nullptr;
   std::vector<ColumnKind>* block_columns = block_columns_;
   block_columns_ = nullptr;
@@ -59,14 +62,54 @@ std::string Writer::Query(const sql::Query& q, const Scope* outer,
   if (q.block) {
     block_targets_ = targets;
     block_kinds_ = block_kinds;
+    block_binds_ = block_binds;
     block_nulls_ = block_nulls;
     block_columns_ = block_columns;
-    out += Block(*q.block, outer, names);
+    // SELECT DISTINCT ordered by an expression of what it selects: the
+    // server sorts a DISTINCT only by its select list, so the expressions
+    // are selected too, in a block the query reads its columns from.
+    std::vector<std::string> own_names;
+    std::vector<std::string>* block_names = names ? names : &own_names;
+    std::size_t names_before = block_names->size();
+    bool hidden = false;
+    if (q.block->distinct) {
+      for (const sql::OrderItem& o : q.order_by) {
+        hidden = hidden || !(o.expr->kind == ExprKind::kNumber ||
+                             (o.expr->kind == ExprKind::kName && o.expr->names.size() == 1));
+      }
+    }
+    if (hidden) distinct_order_ = &q.order_by;
+    std::string block = Block(*q.block, outer, block_names);
+    if (hidden) {
+      std::string columns;
+      for (std::size_t k = names_before; k < block_names->size(); ++k) {
+        columns += (columns.empty() ? "" : ", ") + Ident((*block_names)[k]);
+      }
+      std::string order;
+      for (std::size_t k = 0; k < q.order_by.size(); ++k) {
+        const sql::OrderItem& o = q.order_by[k];
+        const Expr& e = *o.expr;
+        order += (k ? ", " : "") +
+                 (e.kind == ExprKind::kNumber ? e.text
+                  : e.kind == ExprKind::kName && e.names.size() == 1
+                      ? Ident(e.names[0])
+                      : Ident("ost$order" + std::to_string(k + 1))) +
+                 (o.descending ? " DESC" : "") +
+                 (o.nulls == sql::NullsOrder::kFirst  ? " NULLS FIRST"
+                  : o.nulls == sql::NullsOrder::kLast ? " NULLS LAST"
+                                                      : "");
+      }
+      out += "SELECT " + columns + " FROM (" + block + ") AS ost_distinct ORDER BY " + order;
+      ctes_.resize(ctes);
+      return out;
+    }
+    out += block;
   } else {
     // Oracle's set operators bind alike, left to right. The server types
     // each pair of terms apart, so a NULL of a term is written as the type
     // another term gives its column: a second writing when one does.
     std::vector<std::vector<Kind>> kinds(q.terms.size());
+    std::vector<std::vector<bool>> binds(q.terms.size());
     std::vector<Kind> merged;
     std::size_t described_n = described.size(), rowids_n = rowid_columns.size();
     std::size_t temps_n = temp_tables.size(), names_n = names ? names->size() : 0;
@@ -75,10 +118,16 @@ std::string Writer::Query(const sql::Query& q, const Scope* outer,
     for (int pass = 0; pass < 2; ++pass) {
       if (pass == 1) {
         bool again = false;
-        for (const auto& k : kinds) {
+        std::vector<Kind> typed;  // per column, the first kind a term gives it
+        for (std::size_t i = 0; i < kinds.size(); ++i) {
+          const auto& k = kinds[i];
           for (std::size_t p = 0; p < k.size(); ++p) {
             if (merged.size() <= p) merged.resize(p + 1, Kind::kUnknown);
             if (merged[p] == Kind::kUnknown) merged[p] = k[p];
+            if (k[p] == Kind::kUnknown || (p < binds[i].size() && binds[i][p])) continue;
+            if (typed.size() <= p) typed.resize(p + 1, Kind::kUnknown);
+            if (typed[p] != Kind::kUnknown && typed[p] != k[p]) throw ora::ByCode(1790);
+            typed[p] = k[p];
           }
         }
         for (std::size_t i = 0; i < kinds.size(); ++i) {
@@ -117,6 +166,7 @@ std::string Writer::Query(const sql::Query& q, const Scope* outer,
         insert_targets_ = targets;
         if (q.terms[i]->block) {
           if (pass == 0) block_kinds_ = &kinds[i];
+          if (pass == 0) block_binds_ = &binds[i];
           if (pass == 1) block_nulls_ = &merged;
         }
         compound += "(" + Query(*q.terms[i], outer, i == 0 ? names : nullptr) + ")";
@@ -128,7 +178,7 @@ std::string Writer::Query(const sql::Query& q, const Scope* outer,
     // The compound's ORDER BY names its output columns.
     Scope none;
     none.outer = outer;
-    out += " ORDER BY " + Order(q.order_by, none);
+    out += " ORDER BY " + Order(q.order_by, none, q.block.get());
   }
   ctes_.resize(ctes);
   return out;
@@ -140,7 +190,19 @@ bool IsRowid(const Expr& e);
 
 }  // namespace
 
-std::string Writer::Order(const std::vector<sql::OrderItem>& items, const Scope& scope) {
+std::string Writer::Order(const std::vector<sql::OrderItem>& items, const Scope& scope,
+                          const sql::SelectBlock* block) {
+  auto position = [&](const Expr& e) -> std::size_t {
+    if (!block || e.kind == ExprKind::kNumber || e.kind == ExprKind::kName) return 0;
+    for (std::size_t k = 0; k < block->items.size(); ++k) {
+      const Expr& item = *block->items[k].expr;
+      if (item.kind == ExprKind::kStar) return 0;
+      if (sql::SameTree(e, item, [](const Expr& x, const Expr& y) { return x.names == y.names; })) {
+        return k + 1;
+      }
+    }
+    return 0;
+  };
   std::string out;
   for (std::size_t i = 0; i < items.size(); ++i) {
     const sql::OrderItem& o = *&items[i];
@@ -157,6 +219,8 @@ std::string Writer::Order(const std::vector<sql::OrderItem>& items, const Scope&
       out += Ident(e.names[0]);  // a column or a select-list alias
     } else if (e.kind == ExprKind::kNumber) {
       out += e.text;  // a position
+    } else if (std::size_t at = position(e)) {
+      out += std::to_string(at);
     } else {
       out += Expression(e, scope).sql;
     }
@@ -479,9 +543,13 @@ std::string Writer::Block(const sql::SelectBlock& b, const Scope* outer,
   const Targets targets = block_targets_;
   block_targets_ = Targets();
   std::vector<Kind>* kinds_out = block_kinds_;
+  std::vector<bool>* binds_out = block_binds_;
+  const std::vector<sql::OrderItem>* hidden_order = distinct_order_;
+  distinct_order_ = nullptr;
   const std::vector<Kind>* null_kinds = block_nulls_;
   std::vector<ColumnKind>* columns_out = block_columns_;
   block_kinds_ = nullptr;
+  block_binds_ = nullptr;
   block_nulls_ = nullptr;
   block_columns_ = nullptr;
   Scope scope;
@@ -655,6 +723,10 @@ std::string Writer::Block(const sql::SelectBlock& b, const Scope* outer,
       if (kinds_out && positions_known) {
         if (kinds_out->size() <= position) kinds_out->resize(position + 1, Kind::kUnknown);
         (*kinds_out)[position] = t.null_literal ? Kind::kUnknown : t.kind;
+        if (binds_out) {
+          if (binds_out->size() <= position) binds_out->resize(position + 1, false);
+          (*binds_out)[position] = e.kind == ExprKind::kBind;
+        }
       }
       if (columns_out && positions_known) {
         if (columns_out->size() <= position) columns_out->resize(position + 1);
@@ -682,6 +754,16 @@ std::string Writer::Block(const sql::SelectBlock& b, const Scope* outer,
     }
     ++position;
     if (names) names->push_back(name);
+  }
+  if (hidden_order) {
+    const std::vector<sql::OrderItem>* order = hidden_order;
+    for (std::size_t k = 0; k < order->size(); ++k) {
+      const Expr& o = *(*order)[k].expr;
+      if (o.kind == ExprKind::kNumber || (o.kind == ExprKind::kName && o.names.size() == 1)) {
+        continue;
+      }
+      out += ", " + Expression(o, scope).sql + " AS " + Ident("ost$order" + std::to_string(k + 1));
+    }
   }
   if (!from.empty()) out += " FROM " + from_list;
   if (!where.empty()) out += " WHERE " + where;

@@ -17,8 +17,12 @@ std::string Stored(const Writer& w, const Tx& v, const ColumnKind& column,
   if (column.kind == Kind::kBlob && (v.kind == Kind::kNumber || v.kind == Kind::kDate)) {
     throw ora::InconsistentTypes();
   }
-  if (column.kind != Kind::kText || column.size <= 0) return v.sql;
-  std::string text = v.kind == Kind::kNumber ? w.AsText(v) : v.sql;
+  // A date into a text column is its text in the session's NLS_DATE_FORMAT.
+  bool converted = v.kind == Kind::kNumber || v.kind == Kind::kDate;
+  if (column.kind != Kind::kText || column.size <= 0) {
+    return column.kind == Kind::kText && v.kind == Kind::kDate ? w.AsText(v) : v.sql;
+  }
+  std::string text = converted ? w.AsText(v) : v.sql;
   return "ost.fit(" + text + ", " + std::to_string(column.size) + ", " +
          Literal(Ident(schema) + "." + Ident(table) + "." + Ident(column.name)) + ")";
 }

@@ -43,6 +43,11 @@
 
 namespace engine::internal::postgres {
 
+// The name of the index that holds a UNIQUE key of several columns to
+// Oracle's rule for NULLs is the key's and this suffix (the server names
+// the index in a violation: the key is named without it).
+inline constexpr const char* kPartlyNullKeySuffix = "$nk";
+
 inline constexpr Oid kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25,
                      kFloat4 = 700, kFloat8 = 701, kBpchar = 1042, kVarchar = 1043,
                      kTimestamp = 1114, kNumeric = 1700;

@@ -10,6 +10,29 @@
 
 namespace engine::internal::postgres {
 
+namespace {
+
+// Oracle's rule for a key of several columns: rows NULL in the same
+// columns (not all of them) and equal in the others repeat it, which the
+// server's UNIQUE lets pass. A unique index NULLS NOT DISTINCT over the
+// rows with some value holds it; `only_partly_null` leaves the rows
+// without NULLs to the key's own UNIQUE.
+std::string PartlyNullKeyIndex(const std::string& index, const std::string& table,
+                               const std::vector<std::string>& columns,
+                               bool only_partly_null = true) {
+  std::string list, some_null, some_value;
+  for (const std::string& c : columns) {
+    list += (list.empty() ? "" : ", ") + pg::Ident(c);
+    some_null += (some_null.empty() ? "" : " OR ") + pg::Ident(c) + " IS NULL";
+    some_value += (some_value.empty() ? "" : " OR ") + pg::Ident(c) + " IS NOT NULL";
+  }
+  return "CREATE UNIQUE INDEX " + pg::Ident(index) + " ON " + table + " (" + list +
+         ") NULLS NOT DISTINCT WHERE " + (only_partly_null ? "(" + some_null + ") AND " : "") +
+         "(" + some_value + ")";
+}
+
+}  // namespace
+
 std::string Postgres::SystemName() {
   Result r(PQexec(pg_, "SELECT nextval('ost.sys_c')"));
   if (!r.Ok()) Fail(r.Release(), nullptr);
@@ -57,7 +80,9 @@ void Postgres::CreateTable(const sql::Statement& st, const std::string& text) {
     Run("CREATE TABLE " + name + " AS " + query);
     if (calls && ExistsQuery("SELECT 1 FROM pg_temp.ost_call_missing", {})) {
       Run("DROP TABLE " + name);
-      throw ora::InternalError("CREATE TABLE … AS missed a stored function's result");
+      throw ora::Unimplemented(
+          "a stored function called with values that change between the runs of the statement "
+          "(NEXTVAL), on the server database");
     }
     // A RAW(n) column the query copies keeps its size: the new column gets
     // the same check (the query's columns name their origins).
@@ -70,6 +95,10 @@ void Postgres::CreateTable(const sql::Statement& st, const std::string& text) {
       ColumnDesc col = Describe(d.r, i, PQfname(d.r, i));
       if (col.type == OraType::kBlob && col.size < 4000) {
         checks += ", ADD " + RawCheck(schema, st.object.back(), col.name, col.size);
+      }
+      // A NOT NULL column copied keeps its NOT NULL, as in Oracle.
+      if (!col.nullable && !col.column_name.empty()) {
+        checks += ", ALTER COLUMN " + pg::Ident(col.name) + " SET NOT NULL";
       }
     }
     Run("ALTER TABLE " + name + " ADD COLUMN " + pg::Ident(pg::kRowidColumn) + kRowidType + checks);
@@ -94,8 +123,12 @@ void Postgres::CreateTable(const sql::Statement& st, const std::string& text) {
   }
   sql += ", " + pg::Ident(pg::kRowidColumn) + kRowidType;
   bool primary = false;
+  std::string partly_null_keys;
   for (const sql::ConstraintDef& k : st.constraints) {
     std::string cname = k.name.empty() ? SystemName() : k.name;
+    if (k.kind == 'U' && k.columns.size() > 1) {
+      partly_null_keys += "; " + PartlyNullKeyIndex(cname + kPartlyNullKeySuffix, name, k.columns);
+    }
     sql += ", CONSTRAINT " + pg::Ident(cname);
     auto list = [](const std::vector<std::string>& cols) {
       std::string out = " (";
@@ -126,7 +159,7 @@ void Postgres::CreateTable(const sql::Statement& st, const std::string& text) {
         throw ora::InvalidSql();
     }
   }
-  Run(sql + ")");
+  Run(sql + ")" + partly_null_keys);
   // The dictionary's DATA_DEFAULT: the default as written.
   for (const sql::ColumnDef& col : st.column_defs) {
     if (col.default_text.empty()) continue;
@@ -197,6 +230,10 @@ void Postgres::RunDdl(const sql::Statement& st, const std::string& text) {
       return;
     }
     case K::kCreateIndex: {
+      if (st.unique && st.columns.size() > 1) {
+        Run(PartlyNullKeyIndex(st.object.back(), object(st.index_table), st.columns, false));
+        return;
+      }
       std::string sql = st.unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ";
       sql += pg::Ident(st.object.back()) + " ON " + object(st.index_table) + " (";
       for (std::size_t i = 0; i < st.columns.size(); ++i) {

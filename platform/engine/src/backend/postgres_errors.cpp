@@ -41,7 +41,14 @@ void Postgres::Fail(PGresult* r, const pg::Text* about, bool ddl) {
   }
   // No SQLSTATE: the failure is the connection's, not a statement's.
   if (state.empty() || state.rfind("57P", 0) == 0) Lost();
-  if (state == "23505") throw ora::UniqueViolated(schema + "." + constraint);
+  if (state == "23505") {
+    std::string suffix = kPartlyNullKeySuffix;
+    if (constraint.size() > suffix.size() &&
+        constraint.compare(constraint.size() - suffix.size(), suffix.size(), suffix) == 0) {
+      constraint.resize(constraint.size() - suffix.size());
+    }
+    throw ora::UniqueViolated(schema + "." + constraint);
+  }
   if (state == "23502") {
     if (about && about->is_update) throw ora::CannotUpdateToNull(schema, table, column);
     throw ora::CannotInsertNull(schema, table, column);
@@ -60,6 +67,8 @@ void Postgres::Fail(PGresult* r, const pg::Text* about, bool ddl) {
   if (state == "OR489") throw ora::ByCode(1489);
   if (state == "OC044") throw ora::RecursiveWithCycle();
   if (state == "OR465") throw ora::ByCode(1465);
+  // Raised by ost.instr: an occurrence below 1, which the message gives.
+  if (state == "OR428") throw ora::ArgumentOutOfRange(message);
   // Raised by ost.nls_numeric: NLS parameters given as a value it refuses.
   if (state == "OR702") throw ora::ByCode(12702);
   // Raised by ost.date_check: a date text against its model, Oracle's
@@ -115,8 +124,10 @@ void Postgres::Fail(PGresult* r, const pg::Text* about, bool ddl) {
   if (state == "42883" || state == "42804") throw ora::InconsistentTypes();
   if (state == "42702") throw ora::AmbiguousColumn();
   if (state.rfind("08", 0) == 0) Lost();
-  // Nothing of the server's own text: it may quote a value.
-  throw ora::InternalError("server error " + state);
+  // Nothing of the server's own text: it may quote a value. A statement
+  // the engine wrote and the server refuses in a way with no Oracle match
+  // is a limit of the engine, named by its SQLSTATE.
+  throw ora::Unimplemented("a statement the server refuses (SQLSTATE " + state + ")");
 }
 
 }  // namespace engine::internal::postgres

@@ -65,6 +65,26 @@ CREATE OR REPLACE FUNCTION ost.fit(v text, n int, col text) RETURNS text LANGUAG
     IF length(v) > n THEN PERFORM ost.fits(length(v), n, col); END IF;
     RETURN v;
   END $$;
+CREATE OR REPLACE FUNCTION ost.row_nextval(seq text, site int) RETURNS numeric
+  LANGUAGE plpgsql VOLATILE AS
+  $$ DECLARE
+    key text := 'ost.site_' || (seq::regclass::oid)::text;
+    mark text := current_setting(key, true);
+    v numeric;
+  BEGIN
+    -- A site after the last one drawn is of the same row.
+    IF mark IS NOT NULL AND mark <> '' AND site > mark::int THEN
+      v := currval(seq);
+    ELSE
+      v := nextval(seq);
+    END IF;
+    PERFORM set_config(key, site::text, false);
+    RETURN v;
+  END $$;
+CREATE OR REPLACE FUNCTION ost.nls_number(v numeric, d text) RETURNS numeric
+  LANGUAGE sql IMMUTABLE AS $$ SELECT v $$;
+CREATE OR REPLACE FUNCTION ost.nls_number(v text, d text) RETURNS numeric
+  LANGUAGE sql IMMUTABLE AS $$ SELECT translate(v, '.' || d, 'x.')::numeric $$;
 CREATE OR REPLACE FUNCTION ost.instr(s text, sub text, pos int, occurrence int) RETURNS numeric
   LANGUAGE plpgsql IMMUTABLE AS
   $$ DECLARE
@@ -73,7 +93,8 @@ CREATE OR REPLACE FUNCTION ost.instr(s text, sub text, pos int, occurrence int) 
     n int := length(s);
   BEGIN
     IF s IS NULL OR sub IS NULL OR pos IS NULL OR occurrence IS NULL THEN RETURN NULL; END IF;
-    IF pos = 0 OR occurrence < 1 THEN RETURN 0; END IF;
+    IF occurrence < 1 THEN RAISE EXCEPTION USING ERRCODE = 'OR428', MESSAGE = occurrence::text; END IF;
+    IF pos = 0 THEN RETURN 0; END IF;
     IF pos > 0 THEN
       at := pos;
       WHILE at <= n LOOP
@@ -189,6 +210,7 @@ CREATE OR REPLACE VIEW ost."ALL_OBJECTS" AS
     AND n.nspname NOT LIKE 'pg\_%'
     AND NOT EXISTS (SELECT 1 FROM pg_constraint k WHERE k.conindid = c.oid)
     AND NOT EXISTS (SELECT 1 FROM pg_depend d WHERE d.objid = c.oid AND d.deptype = 'i')
+    AND c.relname NOT LIKE '%$nk'
   UNION ALL SELECT schema::varchar, name::varchar, 'VIEW'::varchar, 'INVALID'::varchar,
     'N'::varchar FROM ost.invalid_views
   UNION ALL SELECT u.schema::varchar, u.name::varchar, u.kind::varchar,
@@ -283,8 +305,11 @@ CREATE OR REPLACE FUNCTION ost.date_check(t text, f text) RETURNS text LANGUAGE 
 -- field's digits (up to its width; YY and RR four before a separator), its
 -- range, any run of punctuation for a separator, nothing left over. A fault
 -- raises Oracle's code as SQLSTATE 'OD' and the code's last three digits.
--- The text itself is converted by to_timestamp; parts of a model this does
--- not read (day names, quoted text, FX, J, ...) are left to it.
+-- The result is the text rewritten to the model (its separators where the
+-- model has them, which Oracle lets the text leave out; an RR year of two
+-- digits in full, of the century Oracle gives it), which to_timestamp
+-- converts; a model with parts this does not read (day names, quoted text,
+-- FX, J, ...) gives the text as it is, left to to_timestamp.
 DECLARE
   m text := upper(f);
   fi int := 1;
@@ -308,6 +333,9 @@ DECLARE
   mo int;
   dy int;
   last int;
+  out text := '';
+  start int;
+  this_year int := extract(year FROM localtimestamp)::int;
 BEGIN
   IF t IS NULL OR m IS NULL THEN RETURN t; END IF;
   WHILE fi <= length(m) LOOP
@@ -321,6 +349,7 @@ BEGIN
       IF NOT after_literal AND NOT ended THEN
         WHILE ti <= n AND substr(t, ti, 1) !~ '[[:alnum:]]' LOOP ti := ti + 1; END LOOP;
       END IF;
+      IF NOT ended THEN out := out || substr(m, fi, 1); END IF;
       after_literal := true;
       fi := fi + 1;
       CONTINUE;
@@ -353,6 +382,7 @@ BEGIN
         END LOOP;
       END IF;
       IF mo IS NULL THEN RAISE EXCEPTION USING ERRCODE = 'OD843'; END IF;
+      out := out || substr(t, ti, width);
       ti := ti + width;
       CONTINUE;
     END IF;
@@ -377,16 +407,33 @@ BEGIN
     END IF;
     digits := 0;
     v := 0;
+    start := ti;
     WHILE digits < width AND ti <= n AND substr(t, ti, 1) ~ '[0-9]' LOOP
       v := v * 10 + ascii(substr(t, ti, 1)) - 48;
       digits := digits + 1;
       ti := ti + 1;
     END LOOP;
     IF digits = 0 THEN RAISE EXCEPTION USING ERRCODE = 'OD858'; END IF;
+    IF el NOT IN ('YYYY', 'YYY', 'YY', 'Y', 'RRRR', 'RR') THEN
+      out := out || substr(t, start, digits);
+    END IF;
     IF el IN ('YYYY', 'YYY', 'YY', 'Y', 'RRRR', 'RR') THEN
       IF v = 0 AND digits > 2 THEN RAISE EXCEPTION USING ERRCODE = 'OD841'; END IF;
       yr := v;
       year_digits := digits;
+      IF el IN ('RR', 'RRRR') AND digits <= 2 THEN
+        -- Oracle's RR: this century for 00 to 49 in its first half, the
+        -- last one for 50 to 99; the next one for 00 to 49 in its second.
+        yr := (this_year / 100) * 100 + v
+          + CASE WHEN this_year % 100 < 50 AND v >= 50 THEN -100
+                 WHEN this_year % 100 >= 50 AND v < 50 THEN 100 ELSE 0 END;
+        year_digits := 4;
+        out := out || lpad(yr::text, 4, '0');
+      ELSIF el IN ('RR', 'RRRR') THEN
+        out := out || lpad(substr(t, start, digits), 4, '0');
+      ELSE
+        out := out || substr(t, start, digits);
+      END IF;
     ELSIF el = 'MM' THEN
       IF v < 1 OR v > 12 THEN RAISE EXCEPTION USING ERRCODE = 'OD843'; END IF;
       mo := v;
@@ -413,7 +460,8 @@ BEGIN
       WHEN mo IN (4, 6, 9, 11) THEN 30 ELSE 31 END;
     IF dy > last THEN RAISE EXCEPTION USING ERRCODE = 'OD839'; END IF;
   END IF;
-  RETURN t;
+  -- (Without the separators of fields the text left out.)
+  RETURN regexp_replace(out, '[^[:alnum:]]+$', '');
 END $$;
 -- HEXTORAW: hex digits (an odd count with a 0 in front) as bytes; ORA-01465
 -- for anything else.
@@ -534,6 +582,6 @@ CREATE OR REPLACE FUNCTION ost.trunc_any(v text, d text) RETURNS numeric
 // The version of kServerFunctions (and of pg::DateRoundingFunctions): a
 // database with an older one gets them anew. ost.version(), made last,
 // answers it (Postgres::Setup).
-const char* const kServerFunctionsVersion = "18";
+const char* const kServerFunctionsVersion = "19";
 
 }  // namespace engine::internal::postgres

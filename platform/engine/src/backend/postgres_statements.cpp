@@ -365,7 +365,11 @@ PGresult* Postgres::RunOnce(const ServerTranslation& t, const std::string& name,
     }
     if (state && std::strcmp(state, "OC002") == 0) {
       PQclear(r);
-      throw ora::InternalError("DML missed a stored function's result its probe had");
+      // The run that writes asked a call its probe did not: an argument that
+      // changes between the runs (a NEXTVAL), which the engine cannot answer.
+      throw ora::Unimplemented(
+          "a stored function called with values that change between the runs of the statement "
+          "(NEXTVAL), on the server database");
     }
     pg::Text about;
     about.is_update = t.is_update;

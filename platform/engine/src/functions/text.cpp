@@ -91,7 +91,7 @@ std::optional<std::string> Substr(std::string_view s, std::int64_t start,
 
 std::int64_t Instr(std::string_view s, std::string_view sub, std::int64_t position,
                    std::int64_t occurrence) {
-  if (occurrence <= 0) ThrowOra(1428);
+  if (occurrence <= 0) throw ora::ArgumentOutOfRange(std::to_string(occurrence));
   if (position == 0) return 0;
   Chars text = Decode(s), needle = Decode(sub);
   auto n = static_cast<std::int64_t>(text.size()), m = static_cast<std::int64_t>(needle.size());

@@ -200,9 +200,48 @@ void Interpreter::Resolve(SqlPiece& p, Frame& f, Wrap wrap) {
   std::string body;
   std::map<std::string, std::string> bind_of;  // PL/SQL name -> its bind
   p.refs.clear();
+  auto bind_for = [&](const sql::Name& chain) {
+    std::string key = Joined(chain);
+    auto it = bind_of.find(key);
+    if (it == bind_of.end()) {
+      std::string bind = "PLSQL$" + std::to_string(bind_of.size() + 1);
+      it = bind_of.emplace(key, bind).first;
+      p.refs.push_back(SqlPiece::Ref{false, bind, chain});
+    }
+    return ":" + it->second;
+  };
+  // A whole record where INSERT ... VALUES or UPDATE ... SET ROW = takes
+  // one: its fields, in order.
+  auto record_at = [&](std::size_t k) -> const Var* {
+    if (!is_ident(k) || is_op(k + 1, ".") || is_op(k + 1, "(")) return nullptr;
+    const Var* v = FindVar(tokens[k].text, f.scope);
+    return v && v->record ? v : nullptr;
+  };
+  auto word_at = [&](std::size_t k, const char* w) { return is_ident(k) && tokens[k].text == w; };
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     const sql::Token& t = tokens[i];
     if (!body.empty()) body += ' ';
+    if (first == "INSERT" && i > 0 && word_at(i - 1, "VALUES")) {
+      if (const Var* r = record_at(i)) {
+        body += "(";
+        for (std::size_t k = 0; k < r->record->names.size(); ++k) {
+          body += (k ? ", " : "") + bind_for({t.text, r->record->names[k]});
+        }
+        body += ")";
+        continue;
+      }
+    }
+    if (first == "UPDATE" && i > 0 && word_at(i - 1, "SET") && word_at(i, "ROW") &&
+        is_op(i + 1, "=")) {
+      if (const Var* r = record_at(i + 2)) {
+        for (std::size_t k = 0; k < r->record->names.size(); ++k) {
+          const std::string& field = r->record->names[k];
+          body += (k ? ", \"" : "\"") + field + "\" = " + bind_for({tokens[i + 2].text, field});
+        }
+        i += 2;
+        continue;
+      }
+    }
     if (t.kind == TK::kBind) {
       bool known = false;
       for (const auto& r : p.refs) known = known || (r.host_bind && r.bind == t.text);
@@ -220,14 +259,7 @@ void Interpreter::Resolve(SqlPiece& p, Frame& f, Wrap wrap) {
       bool call = is_op(j + 1, "(");
       bool column = scopes.keep[i] || scopes.InScope(i, chain);
       if (!call && !column && IsPlsqlValue(chain, f)) {
-        std::string key = Joined(chain);
-        auto it = bind_of.find(key);
-        if (it == bind_of.end()) {
-          std::string bind = "PLSQL$" + std::to_string(bind_of.size() + 1);
-          it = bind_of.emplace(key, bind).first;
-          p.refs.push_back(SqlPiece::Ref{false, bind, chain});
-        }
-        body += ":" + it->second;
+        body += bind_for(chain);
         i = j;
         continue;
       }
@@ -530,11 +562,40 @@ void Interpreter::OpenCursor(CursorState& state, const CursorDecl& decl, Scope* 
   state.rowcount = 0;
 }
 
+bool Interpreter::AssignRecord(const Stmt& s, Frame& f) {
+  if (!s.target.bind.empty()) return false;
+  std::optional<Slot> to = FindSlot(s.target.name, f);
+  if (!to || !to->var || !to->var->record || to->var->constant) return false;
+  const sql::Expr* e = s.expr->ast.get();
+  std::optional<Slot> from;
+  if (e && e->kind == sql::ExprKind::kName) from = FindSlot(e->names, f);
+  // A record takes a record of as many fields (a %ROWTYPE of the same
+  // table, a cursor's row); each field is converted to its own type.
+  if (!from || !from->var || !from->var->record ||
+      from->var->fields.size() != to->var->fields.size()) {
+    throw CompileError(s.pos, ora::pls::WrongType());
+  }
+  std::vector<Datum> fields = from->var->fields;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    to->var->fields[i] = conv_.Convert(fields[i], to->var->record->types[i]);
+  }
+  return true;
+}
+
 Flow Interpreter::ForQuery(const Stmt& s, Frame& f) {
   std::optional<Lease> lease;
-  CursorState explicit_cursor;
   Cursor* cursor = nullptr;
   std::unique_ptr<Cursor> own;
+  // An explicit cursor is open under its name while the loop runs, so that
+  // its attributes (%ROWCOUNT, %FOUND, %ISOPEN) read the loop's fetches.
+  struct Closer {
+    CursorState* state = nullptr;
+    ~Closer() {
+      if (!state) return;
+      state->cursor.reset();
+      state->stmt.reset();
+    }
+  } closer;
   if (s.sql) {
     lease.emplace(Acquire(*s.sql, f));
     own = (**lease).Open();
@@ -543,8 +604,11 @@ Flow Interpreter::ForQuery(const Stmt& s, Frame& f) {
     Scope* owner = nullptr;
     const CursorDecl* decl = FindCursor(s.name[0], f.scope, &owner);
     if (!decl) throw NotDeclared(s.pos, s.name);
-    OpenCursor(explicit_cursor, *decl, owner, s.args, f, s.pos);
-    cursor = explicit_cursor.cursor.get();
+    CursorState& state = owner->cursors[decl->name];
+    if (state.cursor) throw ora::CursorAlreadyOpen();
+    OpenCursor(state, *decl, owner, s.args, f, s.pos);
+    closer.state = &state;
+    cursor = state.cursor.get();
   }
   Scope scope;
   scope.parent = f.scope;
@@ -557,7 +621,12 @@ Flow Interpreter::ForQuery(const Stmt& s, Frame& f) {
   lf.scope = &scope;
   while (true) {
     Step();
-    if (!cursor->Next()) break;
+    bool fetched = cursor->Next();
+    if (closer.state) {
+      closer.state->found = fetched;
+      if (fetched) ++closer.state->rowcount;
+    }
+    if (!fetched) break;
     const std::vector<Value>& row = cursor->Row();
     for (std::size_t i = 0; i < row.size() && i < r.fields.size(); ++i) r.fields[i] = Datum{row[i]};
     Flow flow = ExecList(s.body, lf);
@@ -598,6 +667,7 @@ Flow Interpreter::Exec(const Stmt& s, Frame& f) {
     case StmtKind::kNull:
       return Flow::kNext;
     case StmtKind::kAssign:
+      if (AssignRecord(s, f)) return Flow::kNext;
       Assign(s.target, Eval(*s.expr, f), f, s.pos);
       return Flow::kNext;
     case StmtKind::kIf:

@@ -385,6 +385,9 @@ class Interpreter {
   Value RefValue(const SqlPiece::Ref& ref, Frame& f);
   Lease Acquire(SqlPiece& p, Frame& f, Wrap wrap = Wrap::kNone);
   void CheckSqlAllowed(const std::string& first_word);
+  // `record := record`: true when the target is a whole record (copied
+  // field by field, PLS-00382 for a value that is no record of its shape).
+  bool AssignRecord(const Stmt& s, Frame& f);
   // The one row of a SELECT ... INTO (SQL%ROWCOUNT set): ORA-01403 without
   // one, ORA-01422 with more.
   std::vector<Value> SingleRow(Cursor& cursor);

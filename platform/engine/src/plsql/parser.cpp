@@ -217,6 +217,15 @@ class Parser : sql::TokenCursor {
     return std::min(i, tokens_.size() - 1);
   }
 
+  // The IN parameters a subprogram's body may not assign, while it is read.
+  struct ReadOnlyNames {
+    ReadOnlyNames(Parser& p, std::set<std::string> names) : p_(p) {
+      p_.read_only_.push_back(std::move(names));
+    }
+    ~ReadOnlyNames() { p_.read_only_.pop_back(); }
+    Parser& p_;
+  };
+
   struct DepthGuard {
     explicit DepthGuard(Parser& p) : p_(p) {
       if (++p_.depth_ > kMaxDepth) throw p_.Restriction("nesting deeper than 128 levels");
@@ -411,6 +420,16 @@ class Parser : sql::TokenCursor {
     if (!stored && AcceptOp(";")) return s;
     if (!AcceptWord("IS")) ExpectWord("AS");
     if (IsWord("LANGUAGE") || IsWord("EXTERNAL")) throw Restriction("external routines");
+    std::set<std::string> read_only =
+        read_only_.empty() ? std::set<std::string>() : read_only_.back();
+    for (const Param& p : s->params) {
+      if (p.mode == Mode::kIn) {
+        read_only.insert(p.name);
+      } else {
+        read_only.erase(p.name);
+      }
+    }
+    ReadOnlyNames names(*this, std::move(read_only));
     s->body = ParseBlockFrom(true);
     if (stored) return s;
     ExpectOp(";");
@@ -496,6 +515,11 @@ class Parser : sql::TokenCursor {
     DepthGuard guard(*this);
     auto block = std::make_unique<Block>();
     if (with_declarations) ParseDeclarations(block->decls, DeclPlace::kBlock);
+    // A name the block declares hides an IN parameter of the same name.
+    std::set<std::string> read_only =
+        read_only_.empty() ? std::set<std::string>() : read_only_.back();
+    for (const VarDecl& v : block->decls.vars) read_only.erase(v.name);
+    ReadOnlyNames names(*this, std::move(read_only));
     ExpectWord("BEGIN");
     ParseBody(*block);
     if (Peek().kind == TK::kIdent && !IsOp(";", 0)) ++pos_;  // END name
@@ -749,6 +773,10 @@ class Parser : sql::TokenCursor {
   StmtPtr AssignOrCall(Pos pos) {
     Target target = ParseTarget();
     if (AcceptOp(":=")) {
+      if (target.bind.empty() && target.name.size() == 1 && !read_only_.empty() &&
+          read_only_.back().count(target.name[0])) {
+        throw CompileError(pos, ora::pls::NotAssignable(target.name[0]));
+      }
       auto s = NewStmt(StmtKind::kAssign, pos);
       s->target = std::move(target);
       s->expr = Expression();
@@ -809,6 +837,7 @@ class Parser : sql::TokenCursor {
   const std::string& text_;
   std::vector<std::size_t> line_starts_;
   int depth_ = 0;
+  std::vector<std::set<std::string>> read_only_;
 };
 
 }  // namespace

@@ -10,6 +10,24 @@ bool IsAggregateName(const std::string& n) {
          n == "WM_CONCAT";
 }
 
+bool SameTree(const Expr& a, const Expr& b, const NamesMatch& names) {
+  if (a.kind != b.kind || a.text != b.text || a.negated != b.negated || a.distinct != b.distinct ||
+      a.star != b.star || a.has_operand != b.has_operand || a.has_else != b.has_else ||
+      a.args.size() != b.args.size() || a.arg_names != b.arg_names || a.query || b.query ||
+      a.over || b.over || !a.within_group.empty() || !b.within_group.empty()) {
+    return false;
+  }
+  if (a.kind == ExprKind::kName ? !names(a, b) : a.names != b.names) return false;
+  for (std::size_t i = 0; i < a.args.size(); ++i) {
+    if (!a.args[i] || !b.args[i]) {
+      if (a.args[i] || b.args[i]) return false;
+      continue;
+    }
+    if (!SameTree(*a.args[i], *b.args[i], names)) return false;
+  }
+  return true;
+}
+
 namespace {
 
 bool IsAggregateCall(const Expr& e) {
@@ -60,26 +78,11 @@ class GroupCheck {
   // Whether `a` and `b` are one expression: the same tree, names of the
   // block's columns compared by the column they read.
   bool Same(const Expr& a, const Expr& b) const {
-    if (a.kind != b.kind || a.text != b.text || a.negated != b.negated ||
-        a.distinct != b.distinct || a.star != b.star || a.has_operand != b.has_operand ||
-        a.has_else != b.has_else || a.args.size() != b.args.size() || a.arg_names != b.arg_names ||
-        a.query || b.query || a.over || b.over || !a.within_group.empty() ||
-        !b.within_group.empty()) {
-      return false;
-    }
-    if (a.kind == ExprKind::kName) {
-      auto ca = column_(a), cb = column_(b);
-      if (ca || cb) return ca == cb;
-    }
-    if (a.names != b.names) return false;
-    for (std::size_t i = 0; i < a.args.size(); ++i) {
-      if (!a.args[i] || !b.args[i]) {
-        if (a.args[i] || b.args[i]) return false;
-        continue;
-      }
-      if (!Same(*a.args[i], *b.args[i])) return false;
-    }
-    return true;
+    return SameTree(a, b, [&](const Expr& x, const Expr& y) {
+      auto cx = column_(x), cy = column_(y);
+      if (cx || cy) return cx == cy;
+      return x.names == y.names;
+    });
   }
 
   const SelectBlock& block_;

@@ -22,6 +22,11 @@ namespace engine::sql {
 // WM_CONCAT).
 bool IsAggregateName(const std::string& name);
 
+// Whether `a` and `b` are one expression tree (a sub-query or a window is
+// never one); `names` tells whether two name expressions are one.
+using NamesMatch = std::function<bool(const Expr& a, const Expr& b)>;
+bool SameTree(const Expr& a, const Expr& b, const NamesMatch& names);
+
 using ColumnIdentity = std::function<std::optional<std::string>(const Expr& name)>;
 
 // Raises ORA-00979 "not a GROUP BY expression" (ORA-00937 "not a

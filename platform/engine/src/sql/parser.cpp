@@ -2,6 +2,7 @@
 #include "sql/parser.h"
 
 #include "sql/parse.h"
+#include "sql/shape.h"
 
 namespace engine::sql::parsing {
 
@@ -600,7 +601,9 @@ using parsing::Parser;
 
 Statement Parse(std::string_view sql) {
   Parser parser(sql);
-  return parser.ParseStatement();
+  Statement st = parser.ParseStatement();
+  CheckShape(st);
+  return st;
 }
 
 ExprPtr ParseExpression(std::string_view sql) {

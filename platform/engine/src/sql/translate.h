@@ -119,6 +119,9 @@ class Translator {
   struct QueryResult {
     std::string sql;
     std::vector<ColumnDesc> columns;
+    // Per column: a NULL or a bind, which takes the type of the column of
+    // another branch of a set operation (shorter than `columns`: typed).
+    std::vector<bool> untyped;
   };
 
   QueryResult Query(const sql::Query& q, Scope* outer, bool positional = false);
@@ -186,6 +189,9 @@ class Translator {
                                const std::string& column, Scope& scope);
 
   TranslateEnv& env_;
+  // The NEXTVAL and CURRVAL sites of each sequence ("SCHEMA.NAME") written so far.
+  std::map<std::string, int> sequence_sites_;
+  std::optional<std::map<std::string, int>> sequences_drawn_;
   // The tables ResolveTable found (SQLite names, each once).
   std::vector<std::string> tables_;
 };

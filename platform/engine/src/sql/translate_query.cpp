@@ -441,7 +441,9 @@ Translator::QueryResult Translator::Block(const sql::SelectBlock& b,
   QueryResult r;
   std::string items;
   scope.allow_rownum = true;
-  auto add = [&](std::string sql, ColumnDesc type, const std::string& name) {
+  auto add = [&](std::string sql, ColumnDesc type, const std::string& name, bool untyped = false) {
+    r.untyped.resize(r.columns.size());
+    r.untyped.push_back(untyped);
     if (single_row) sql = "ost_one(count(*), max(" + sql + "))";
     if (member) member_items.push_back(sql);
     type.name = name;
@@ -473,7 +475,8 @@ Translator::QueryResult Translator::Block(const sql::SelectBlock& b,
         e.kind != ExprKind::kString) {
       t.type.type = OraType::kVarchar2;
     }
-    add(t.sql, t.type, sql::SelectItemName(item, env_.source));
+    add(t.sql, t.type, sql::SelectItemName(item, env_.source),
+        t.null_literal || e.kind == ExprKind::kBind);
   }
   scope.allow_rownum = false;
   if (member) {
@@ -621,14 +624,37 @@ Translator::QueryResult Translator::Query(const sql::Query& q, Scope* outer, boo
       cols += (i ? ", " : "") + QuoteIdent(inner.columns[i].name) + " AS " + QuoteIdent(alias);
     }
     result.columns = inner.columns;
+    result.untyped = inner.untyped;
     result.sql = "SELECT " + cols + " FROM (" + inner.sql + ")";
     if (!q.order_by.empty()) {
       result.sql += " ORDER BY " + OrderList(q.order_by, scope, &result.columns);
     }
   } else {
     std::string sql;
+    // Per column, the type family the branches give it so far (-1: none
+    // yet, every branch a NULL or a bind): another is ORA-01790.
+    std::vector<int> families;
+    auto family = [](const ColumnDesc& c) {
+      switch (c.type) {
+        case OraType::kNumber:
+          return 0;
+        case OraType::kDate:
+          return 1;
+        case OraType::kBlob:
+          return 2;
+        default:
+          return 3;
+      }
+    };
     for (std::size_t i = 0; i < q.terms.size(); ++i) {
       QueryResult term = Query(*q.terms[i], outer, positional && i == 0);
+      families.resize(term.columns.size(), -1);
+      for (std::size_t k = 0; k < term.columns.size() && k < families.size(); ++k) {
+        if (k < term.untyped.size() && term.untyped[k]) continue;
+        int f = family(term.columns[k]);
+        if (families[k] >= 0 && families[k] != f) throw ora::ByCode(1790);
+        families[k] = f;
+      }
       if (i == 0) {
         result.columns = term.columns;
       } else {
@@ -649,6 +675,9 @@ Translator::QueryResult Translator::Query(const sql::Query& q, Scope* outer, boo
       }
       // A member with ORDER BY or LIMIT must stand as a sub-select in SQLite.
       sql += "SELECT * FROM (" + term.sql + ")";
+    }
+    for (std::size_t k = 0; k < families.size(); ++k) {
+      result.untyped.push_back(families[k] < 0);
     }
     Scope scope;
     scope.outer = outer;

@@ -6,6 +6,7 @@
 #include <charconv>
 
 #include "ora_errors.h"
+#include "sql/parser.h"
 #include "sql/translate.h"
 
 namespace engine::internal {
@@ -403,9 +404,15 @@ Tx Translator::Name(const Expr& e, Scope& scope) {
     if (n.size() > 3 || !env_.sequence_exists || !env_.sequence_exists(schema, seq)) {
       throw ora::SequenceNotFound();
     }
+    // NEXTVAL gives one value per row however often the row names it, and
+    // CURRVAL beside it the same: each is a numbered site, and a site not
+    // after the last one drawn begins the next row (ost_nextval).
     Tx t;
-    t.sql = (last == "NEXTVAL" ? "ost_nextval(" : "ost_currval(") + QuoteString(schema) + ", " +
-            QuoteString(seq) + ")";
+    std::string key = schema + "." + seq;
+    if (!sequences_drawn_) sequences_drawn_ = SequencesDrawn(env_.source, env_.current_schema);
+    bool drawn = last == "NEXTVAL" || sequences_drawn_->count(key) > 0;
+    t.sql = (drawn ? "ost_nextval(" : "ost_currval(") + QuoteString(schema) + ", " +
+            QuoteString(seq) + (drawn ? ", " + std::to_string(++sequence_sites_[key]) : "") + ")";
     t.type = Computed(NumberType(), false);
     return t;
   }
@@ -442,6 +449,46 @@ namespace engine::internal {
 using translate::Translator;
 
 // --- entry points -------------------------------------------------------------
+
+std::map<std::string, int> SequencesDrawn(std::string_view source, const std::string& schema) {
+  std::map<std::string, int> out;
+  auto upper = [](char c) {
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  };
+  auto names_nextval =
+      std::search(source.begin(), source.end(), std::begin("NEXTVAL"), std::end("NEXTVAL") - 1,
+                  [&](char a, char b) { return upper(a) == b; });
+  if (names_nextval == source.end()) return out;
+  std::vector<sql::Token> t;
+  try {
+    t = sql::Tokenize(source);
+  } catch (const OraError&) {
+    return out;
+  }
+  auto ident = [&](std::size_t i) {
+    return i < t.size() &&
+           (t[i].kind == sql::Token::Kind::kIdent || t[i].kind == sql::Token::Kind::kQuotedIdent);
+  };
+  auto dot = [&](std::size_t i) {
+    return i < t.size() && t[i].kind == sql::Token::Kind::kOp && t[i].text == ".";
+  };
+  std::set<std::string> drawn;
+  for (std::size_t i = 2; i < t.size(); ++i) {
+    bool next = t[i].text == "NEXTVAL";
+    if (t[i].kind != sql::Token::Kind::kIdent || (!next && t[i].text != "CURRVAL") || !dot(i - 1) ||
+        !ident(i - 2)) {
+      continue;
+    }
+    bool qualified = i >= 4 && dot(i - 3) && ident(i - 4);
+    std::string key = (qualified ? t[i - 4].text : schema) + "." + t[i - 2].text;
+    ++out[key];
+    if (next) drawn.insert(key);
+  }
+  for (auto it = out.begin(); it != out.end();) {
+    it = drawn.count(it->first) ? std::next(it) : out.erase(it);
+  }
+  return out;
+}
 
 std::vector<int> AnonymousParameters(std::string& sql) {
   std::vector<int> binds;

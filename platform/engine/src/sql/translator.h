@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -110,6 +111,11 @@ struct Translation {
 // Rewrites the numbered parameters ?N of `sql` (outside quotes) as '?' and
 // returns N - 1 of each, in order.
 std::vector<int> AnonymousParameters(std::string& sql);
+
+// The sequences ("SCHEMA.NAME", unqualified ones in `schema`) whose NEXTVAL
+// the statement text names, each with the number of its NEXTVALs and
+// CURRVALs there.
+std::map<std::string, int> SequencesDrawn(std::string_view source, const std::string& schema);
 
 Translation TranslateQuery(const sql::Query& query, TranslateEnv& env);
 Translation TranslateDml(const sql::Statement& stmt, TranslateEnv& env);

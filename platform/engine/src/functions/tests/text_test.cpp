@@ -11,7 +11,7 @@ using TextSql = FunctionDb;
 
 TEST_F(TextSql, ErrorsFirst) {
   ExpectAll({
-      {"ora_instr('abc', 'b', 1, 0)", "ORA-01428: argument is out of range"},
+      {"ora_instr('abc', 'b', 1, 0)", "ORA-01428: argument '0' is out of range"},
       {"ora_trim('ab', 'B', 'xy')", "ORA-30001: trim set should have only one character"},
       {"ora_like('a', 'a\\', '\\')",
        "ORA-01424: missing or illegal character following the escape character"},

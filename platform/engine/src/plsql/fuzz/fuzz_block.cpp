@@ -1,10 +1,12 @@
 // libFuzzer target: any text run as a statement (a PL/SQL block, a stored
-// unit, SQL) on a connection gives a result or an ORA- error; anything else
-// (a crash, another exception) is a finding. The connection is in memory
+// unit, SQL) on a connection gives a result or an ORA- error other than
+// ORA-00600; anything else (a crash, another exception, an internal error,
+// which is the engine's fault and never the statement's) is a finding. The connection is in memory
 // with one small table, and a small step budget ends runaway loops. Built by
 // scripts/fuzz.sh with clang, outside the normal build.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -38,7 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       st->Bind(static_cast<int>(i), engine::Value::Integer(static_cast<std::int64_t>(i)));
     }
     st->Execute();
-  } catch (const engine::OraError&) {
+  } catch (const engine::OraError& e) {
+    if (e.Code() == 600) {
+      std::fprintf(stderr, "internal error for a statement: %s\n", e.what());
+      std::abort();
+    }
   }
   if (c.InTransaction()) c.Rollback();
   return 0;
