@@ -107,6 +107,7 @@ class Parser : TokenCursor {
   TableRefPtr ParseFromItem();
   TableRefPtr ParseTablePrimary();
   std::string ParseOptionalAlias(bool allow_as);
+  bool ScalarSubqueryFirst() const;
   bool AtQueryStart() const {
     if (IsWord("SELECT") || IsWord("WITH")) return true;
     std::size_t k = 0;

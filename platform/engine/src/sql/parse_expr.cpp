@@ -155,6 +155,25 @@ ExprPtr Parser::ParseUnary() {
   return ParsePrimary();
 }
 
+// Whether the parentheses at the cursor hold a sub-query that is the first
+// operand of an expression ("((SELECT …) = 1 OR …)", read after the outer
+// "("), not a query in parentheses ("((SELECT …) UNION (SELECT …))"): the
+// group that opens here is followed by neither the outer ")" nor a set
+// operator or ORDER BY.
+bool Parser::ScalarSubqueryFirst() const {
+  if (!IsOp("(")) return false;
+  std::size_t k = 0;
+  int depth = 0;
+  do {
+    if (Peek(k).kind == Token::Kind::kEnd) return false;
+    if (IsOp("(", k)) ++depth;
+    if (IsOp(")", k)) --depth;
+    ++k;
+  } while (depth > 0);
+  return !(IsOp(")", k) || IsWord("UNION", k) || IsWord("INTERSECT", k) || IsWord("MINUS", k) ||
+           IsWord("ORDER", k) || Peek(k).kind == Token::Kind::kEnd);
+}
+
 ExprPtr Parser::ParsePrimary() {
   const Token& t = Peek();
   std::size_t begin = t.begin;
@@ -183,7 +202,7 @@ ExprPtr Parser::ParsePrimary() {
     case Token::Kind::kOp:
       if (t.text == "(") {
         ++pos_;
-        if (AtQueryStart()) {
+        if (AtQueryStart() && !ScalarSubqueryFirst()) {
           auto e = Make(ExprKind::kSubquery, begin);
           e->query = ParseQuery();
           ExpectOp(")");
