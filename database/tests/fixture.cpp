@@ -3,6 +3,7 @@
 #include <libpq-fe.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -207,6 +208,12 @@ std::string FreshDatabase() {
   return path;
 }
 
+namespace {
+std::string TestConfigurationPath() {
+  return (fs::path(TestDirectory()) / "ostrivel.conf").string();
+}
+}  // namespace
+
 std::string InstallTestConfiguration() {
   rtl::Configuration config = TemplateConfiguration();
   std::string copy = (fs::path(TestDirectory()) / "test.db").string();
@@ -220,11 +227,38 @@ std::string InstallTestConfiguration() {
   }
   config.Set(kDatabasesSection, kTestAlias, copy);
   config.Set(kHostSection, "server_name", kTestAlias);
-  std::string path = (fs::path(TestDirectory()) / "ostrivel.conf").string();
+  config.Set(kHostSection, "lock_wait", "2");
+  std::string path = TestConfigurationPath();
   config.SaveFile(path);
   ::setenv("OSTRIVEL_CONFIG", path.c_str(), 1);
   rtl::Configuration::SetCurrent(config);
   return path;
+}
+
+void SetLockWait(int seconds) {
+  rtl::Configuration config = rtl::Configuration::LoadFile(TestConfigurationPath());
+  config.Set(kHostSection, "lock_wait", std::to_string(seconds));
+  config.SaveFile(TestConfigurationPath());
+  rtl::Configuration::SetCurrent(config);
+}
+
+std::string ServerErrors(std::size_t from, std::size_t* size) {
+  if (size) *size = 0;
+  if (!OnServer()) return "";
+  std::string why;
+  PgCluster* cluster = PgCluster::Shared(&why);
+  if (!cluster) return "";
+  const std::string log = cluster->Log();
+  if (size) *size = log.size();
+  std::string errors;
+  for (std::size_t at = std::min(from, log.size()); at < log.size();) {
+    std::size_t end = log.find('\n', at);
+    if (end == std::string::npos) end = log.size();
+    const std::string line = log.substr(at, end - at);
+    if (line.find(" ERROR: ") != std::string::npos) errors += line + "\n";
+    at = end + 1;
+  }
+  return errors;
 }
 
 std::unique_ptr<engine::Connection> OpenAs(const std::string& path, const std::string& user) {

@@ -10,6 +10,7 @@
 // every fresh copy fails with the build's error.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -40,7 +41,20 @@ inline constexpr const char* kTestAlias = "NAVIR_TEST";
 // a logon names its own) and [host] server_name set to it, as the file
 // $OSTRIVEL_CONFIG names (mode 0600), and makes it the process's current
 // configuration. Call before the engine's first Logon. Returns the path.
+// Its [host] lock_wait is 2 s: a test that holds a lock to see a save
+// refused waits no longer than that.
 std::string InstallTestConfiguration();
+
+// Sets [host] lock_wait of the configuration InstallTestConfiguration
+// wrote: the hosts started after it, and the connections this process
+// opens after it (a trusted open reads the file anew), wait that long for
+// another session's lock.
+void SetLockWait(int seconds);
+
+// The lines of the test cluster's log (log_min_messages = error) that say
+// ERROR, written since the log was `from` characters long; `*size` is set to
+// its length now. Nothing on the file.
+std::string ServerErrors(std::size_t from = 0, std::size_t* size = nullptr);
 
 // A trusted connection to `path` as `user`.
 std::unique_ptr<engine::Connection> OpenAs(const std::string& path, const std::string& user);

@@ -53,6 +53,7 @@
 
 #include "database/reference.h"
 #include "engine/engine.h"
+#include "engine/lock_wait.h"
 #include "host/certificado.h"
 #include "host/library.h"
 #include "host/session.h"
@@ -359,6 +360,15 @@ int main(int argc, char** argv) {
 #ifdef OST_HOST_VIEW
     ::setenv("OSTRIVEL_VIEW", "1", 1);
     application = std::make_unique<QApplication>(argc, argv);
+    // While a save waits for another clerk's lock the windows keep what
+    // they show, under the busy cursor.
+    engine::SetLockWaitObserver([](bool waiting) {
+      if (waiting) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+      } else {
+        QApplication::restoreOverrideCursor();
+      }
+    });
 #endif
   } else {
     ::unsetenv("OSTRIVEL_VIEW");

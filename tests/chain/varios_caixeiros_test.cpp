@@ -4,8 +4,8 @@
 // moment as the others.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <future>
@@ -24,6 +24,21 @@ namespace {
 
 namespace fs = std::filesystem;
 using orders::testing::Sql;
+
+// How many clerks save at once.
+constexpr int kClerks = 16;
+
+// Clerk `n`'s container number (four letters, six digits and the check
+// digit) and the number as the container list shows it.
+std::string ContainerNumber(int n) {
+  char text[16];
+  std::snprintf(text, sizeof text, "MSKU50001%02d", n);
+  return text;
+}
+std::string ContainerShown(int n) {
+  const std::string number = ContainerNumber(n);
+  return number.substr(0, 4) + " " + number.substr(4, 6) + "-" + number.substr(10);
+}
 
 // A new contract order from the clerk's valid proforma (its items),
 // saved. `n` tells the clerk's texts apart.
@@ -76,8 +91,8 @@ std::string InvoiceAndContainer(int n, int row) {
          "\"\n"
          "click B_Grava\n"
          "form F_OrdemVendaExportacaoDetalheContainer\n"
-         "type DBEdit1 \"MSKU500010" +
-         k +
+         "type DBEdit1 \"" +
+         ContainerNumber(n) +
          "\"\n"
          "pick cxDBRadioGroup1 \"Armazem\"\n"
          "type DBEdit2 \"3401\"\n"
@@ -111,29 +126,17 @@ std::vector<std::string> Rows(const std::string& db, const std::string& sql) {
   return rows;
 }
 
-// Whether a clerk's run failed only because another clerk held the
-// database: the busy error, or the order screen's message for a sequence
-// it could not draw while the file was locked, in the UI log or in the
-// host's own output (the host's write of its session rows meets the lock
-// before any form opens).
-bool Busy(const std::string& out, const std::string& log) {
-  for (const std::string* text : {&out, &log}) {
-    if (text->find("ORA-00054") != std::string::npos ||
-        text->find("Sequence NAVIR_VEN.SQ_") != std::string::npos) {
-      return true;
-    }
-  }
-  return false;
-}
-
 class VariosCaixeiros : public ::testing::Test {
  protected:
   void SetUp() override {
     ::setenv("OSTRIVEL_CLOCK", "16/12/2026 09:30:00", 1);
     config_ = database::testing::InstallTestConfiguration();
+    // A save waits for the others' (lock_wait): up to half a minute here,
+    // where sixteen hosts start at once on a machine shared with other work.
+    database::testing::SetLockWait(30);
     db_ = database::testing::FreshDatabase();
     // Each clerk's own copy of the valid proforma PF-2650/26 (a proforma
-    // serves one order): PF-6101/26 to PF-6108/26, with its items and its
+    // serves one order): PF-6101/26 to PF-6116/26, with its items and its
     // producing company, in a key range of this test's.
     auto c = database::testing::OpenAs(db_, "NAVIR");
     c->Execute(
@@ -143,18 +146,19 @@ class VariosCaixeiros : public ::testing::Test {
         " REGULARIZADO) SELECT 6100 + N, CODIGO_EMPRESA, 'PF-' || (6100 + N) || '/26',"
         " CODIGO_IMPORTADOR, PORTO_ORIGEM, PORTO_DESTINO, DATA_EMISSAO, PAIS_DESTINO, CODIGO_MOEDA,"
         " ID_FORMA_PAGAMENTO_EXPORTACAO, ID_INCOTERMS, PRE_PAGAMENTO, SITUACAO, SITUACAO_APROVACAO,"
-        " REGULARIZADO FROM NAVIR_VEN.PROFORMA, (SELECT ROWNUM N FROM NAVIR_VEN.PROFORMA WHERE"
-        " ROWNUM <= 8) WHERE ID_PROFORMA = 2650");
+        " REGULARIZADO FROM NAVIR_VEN.PROFORMA, (SELECT ROWNUM N FROM NAVIR_VEN.PROFORMA A,"
+        " NAVIR_VEN.PROFORMA B WHERE ROWNUM <= " +
+        std::to_string(kClerks) + ") WHERE ID_PROFORMA = 2650");
     c->Execute(
         "INSERT INTO NAVIR_VEN.PROFORMA_ITEM (ID_PROFORMA_ITEM, ID_PROFORMA, SEQUENCIAL_PRODUTO,"
         " PESO_LIQUIDO, VALOR, DESCRICAO_PRODUTO) SELECT P.ID_PROFORMA * 10 + "
         "MOD(I.ID_PROFORMA_ITEM,"
         " 10), P.ID_PROFORMA, I.SEQUENCIAL_PRODUTO, I.PESO_LIQUIDO, I.VALOR, I.DESCRICAO_PRODUTO"
         " FROM NAVIR_VEN.PROFORMA P, NAVIR_VEN.PROFORMA_ITEM I WHERE P.ID_PROFORMA BETWEEN 6101"
-        " AND 6108 AND I.ID_PROFORMA = 2650");
+        " AND 6116 AND I.ID_PROFORMA = 2650");
     c->Execute(
         "INSERT INTO NAVIR_VEN.PROFORMA_LINHA_PRODUCAO (ID_PROFORMA, CODIGO_EMPRESA) SELECT"
-        " ID_PROFORMA, 1 FROM NAVIR_VEN.PROFORMA WHERE ID_PROFORMA BETWEEN 6101 AND 6108");
+        " ID_PROFORMA, 1 FROM NAVIR_VEN.PROFORMA WHERE ID_PROFORMA BETWEEN 6101 AND 6116");
     c->Commit();
   }
   struct Run {
@@ -186,19 +190,19 @@ class VariosCaixeiros : public ::testing::Test {
   std::string config_, db_;
 };
 
-// Eight clerks' hosts save at once. On the embedded file the whole file is
-// locked by the one that writes, so the others' writes fail at once with the
-// busy error (README, "What the system does not do"): at least one clerk
-// saves an order, every failure is the busy error (and a clerk whose order
-// failed goes no further), and what any
-// clerk saved is whole (an order with its two items, its invoice with the
-// clerk's booking, its container with each line it saved, both when the clerk
-// ended well) under numbers of its own.
-TEST_F(VariosCaixeiros, EightClerksSaveAtOnce) {
+// Sixteen clerks' hosts save at once: a save that meets another's lock (a
+// row on the server, the whole file on the file) waits for its commit, so
+// every clerk saves its order with its two items, then (all at once again)
+// its invoice with its booking and its container with both lines, under
+// numbers of its own, and nothing is saved by half.
+TEST_F(VariosCaixeiros, SixteenClerksSaveAtOnce) {
   // First each clerk's new order, all at once; then, all at once again, the
   // invoice and container of each order saved, which its clerk finds in the
   // list (newest first) below the newer orders of the others.
-  std::vector<int> clerks = {1, 2, 3, 4, 5, 6, 7, 8};
+  std::vector<int> clerks;
+  for (int n = 1; n <= kClerks; ++n) clerks.push_back(n);
+  std::size_t log_before = 0;
+  database::testing::ServerErrors(0, &log_before);
   std::map<int, Run> orders_run = AtOnce(clerks, "pedido", NewOrder);
   std::map<int, int> row;
   std::vector<std::string> by_id =
@@ -208,49 +212,36 @@ TEST_F(VariosCaixeiros, EightClerksSaveAtOnce) {
   for (std::size_t i = 0; i < by_id.size(); ++i) {
     row[std::stoi(by_id[i].substr(9))] = static_cast<int>(i) + 1;
   }
-  std::vector<int> second;
   for (const auto& [n, r] : orders_run) {
     std::cout << "clerk " << n << " order: status " << r.host.status << ", " << r.seconds << " s\n";
-    if (r.host.status != 0) {
-      EXPECT_TRUE(Busy(r.host.out, r.host.log)) << "clerk " << n << "\n"
-                                                << r.host.out << r.host.log;
-      EXPECT_EQ(row.count(n), 0u) << "clerk " << n << " failed but its order is there";
-    } else {
-      EXPECT_EQ(row.count(n), 1u) << "clerk " << n << " saved no order";
-      if (row.count(n)) second.push_back(n);
-    }
+    EXPECT_EQ(r.host.status, 0) << "clerk " << n << "\n" << r.host.out << r.host.log;
+    EXPECT_EQ(row.count(n), 1u) << "clerk " << n << " saved no order";
   }
+  ASSERT_EQ(by_id.size(), static_cast<std::size_t>(kClerks));
   std::map<int, Run> rest_run =
-      AtOnce(second, "invoice", [&](int n) { return InvoiceAndContainer(n, row[n]); });
-  std::vector<int> saved;
+      AtOnce(clerks, "invoice", [&](int n) { return InvoiceAndContainer(n, row[n]); });
   for (const auto& [n, r] : rest_run) {
     std::cout << "clerk " << n << " invoice and container: status " << r.host.status << ", "
               << r.seconds << " s\n";
-    if (r.host.status == 0) {
-      saved.push_back(n);
-    } else {
-      EXPECT_TRUE(Busy(r.host.out, r.host.log)) << "clerk " << n << "\n"
-                                                << r.host.out << r.host.log;
-    }
+    EXPECT_EQ(r.host.status, 0) << "clerk " << n << "\n" << r.host.out << r.host.log;
   }
-  // The first order's save met no other: at least one order is there. (A
-  // clerk's later saves each may meet another's, so none need end well.)
-  EXPECT_FALSE(second.empty());
 
-  // Every order a clerk saved, whole, and only those clerks' orders.
+  // Every clerk's order, whole: its two items.
   std::vector<std::string> orders =
       Rows(db_,
            "SELECT O.DESCRICAO, COUNT(DISTINCT I.SEQUENCIAL_PRODUTO) FROM NAVIR_VEN.ORDEM_VENDA O,"
            " NAVIR_VEN.ORDEM_VENDA_ITEM I WHERE O.DESCRICAO LIKE 'Caixeiro %' AND"
            " I.ID_ORDEM_VENDA (+) = O.ID_ORDEM_VENDA GROUP BY O.DESCRICAO");
+  EXPECT_EQ(orders.size(), static_cast<std::size_t>(kClerks));
   for (const std::string& o : orders) EXPECT_EQ(o.substr(o.find('\t')), "\t2") << o;
-  // Invoices: one per saved clerk's order, each with that clerk's booking,
-  // under distinct numbers.
+  // Invoices: one per clerk's order, each with that clerk's booking, under
+  // distinct numbers.
   std::vector<std::string> invoices =
       Rows(db_,
            "SELECT O.DESCRICAO, V.NUMERO_RESERVA, V.NUMERO_INVOICE FROM NAVIR_VEN.ORDEM_VENDA O,"
            " NAVIR_VEN.INVOICE V WHERE V.ID_ORDEM_VENDA = O.ID_ORDEM_VENDA AND O.DESCRICAO LIKE"
            " 'Caixeiro %' ORDER BY 1");
+  EXPECT_EQ(invoices.size(), static_cast<std::size_t>(kClerks));
   std::set<std::string> numbers;
   for (const std::string& v : invoices) {
     std::string clerk = v.substr(9, v.find('\t') - 9);
@@ -258,45 +249,32 @@ TEST_F(VariosCaixeiros, EightClerksSaveAtOnce) {
     numbers.insert(v.substr(v.rfind('\t') + 1));
   }
   EXPECT_EQ(numbers.size(), invoices.size());
-  // Containers: each on its clerk's invoice. Each line is saved in a
-  // transaction of its own (the line dialog's Grava), so a clerk that ended
-  // well has both lines, 14,500 in all, and one stopped by the busy error at
-  // its second line keeps its first whole (12,500).
+  // Containers: each clerk's on its own invoice, with both its lines
+  // (each saved in a transaction of its own, the line dialog's Grava):
+  // 14,500 in all.
   std::vector<std::string> containers =
       Rows(db_,
            "SELECT V.NUMERO_RESERVA, C.NUMERO_CONTAINER, COUNT(*), SUM(P.QUANTIDADE) FROM"
            " NAVIR_VEN.INVOICE V, NAVIR_VEN.CONTAINER C, NAVIR_VEN.CONTAINER_PRODUTO P WHERE"
            " C.ID_INVOICE = V.ID_INVOICE AND P.ID_CONTAINER = C.ID_CONTAINER AND"
            " V.NUMERO_RESERVA LIKE 'BKG-%' GROUP BY V.NUMERO_RESERVA, C.NUMERO_CONTAINER");
+  EXPECT_EQ(containers.size(), static_cast<std::size_t>(kClerks));
   for (const std::string& c : containers) {
-    std::string clerk = c.substr(4, c.find('\t') - 4);
-    EXPECT_NE(c.find("\tMSKU 500010-" + clerk + "\t"), std::string::npos) << c;
-    const std::string lines = c.substr(c.find('\t', c.find('\t') + 1));
-    if (std::find(saved.begin(), saved.end(), std::stoi(clerk)) != saved.end()) {
-      EXPECT_EQ(lines, "\t2\t14500") << c;
-    } else {
-      EXPECT_TRUE(lines == "\t2\t14500" || lines == "\t1\t12500") << c;
-    }
+    int clerk = std::stoi(c.substr(4, c.find('\t') - 4));
+    EXPECT_NE(c.find("\t" + ContainerShown(clerk) + "\t2\t14500"), std::string::npos) << c;
   }
-  // Each clerk that ended well saved all three.
-  for (int n : saved) {
-    const std::string k = std::to_string(n);
-    auto has = [&](const std::vector<std::string>& rows, const std::string& part) {
-      return std::any_of(rows.begin(), rows.end(),
-                         [&](const std::string& r) { return r.find(part) != std::string::npos; });
-    };
-    EXPECT_TRUE(has(orders, "Caixeiro " + k + "\t")) << k;
-    EXPECT_TRUE(has(invoices, "\tBKG-" + k + "\t")) << k;
-    EXPECT_TRUE(has(containers, "BKG-" + k + "\t")) << k;
-  }
+  // On a server the clerks' waits and saves left no ERROR in its log.
+  EXPECT_EQ(database::testing::ServerErrors(log_before), "");
 }
 
 // Two clerks save the same order: the first's save is under way (its change
 // written, not yet committed) when the second's host saves its own change.
-// The second sees the busy-record error at once, keeps its change in the
-// form until it gives it up, and writes nothing; the first's save then
-// commits whole. (On the file any other write is busy meanwhile too.)
+// The second waits for the first's commit up to its lock wait (2 s here),
+// then sees the busy-record error, keeps its change in the form until it
+// gives it up, and writes nothing; the first's save then commits whole. (On
+// the file any other write waits meanwhile too.)
 TEST_F(VariosCaixeiros, TwoClerksSaveOneOrder) {
+  database::testing::SetLockWait(2);
   const std::string kItens =
       "SELECT COUNT(*) FROM NAVIR_VEN.ORDEM_VENDA_ITEM WHERE ID_ORDEM_VENDA = 4801";
   auto first = database::testing::OpenAs(db_, "NAVIR");

@@ -250,10 +250,11 @@ TEST_F(SavesUnderFaults, TwoHostsSavingOneContainerImportItsProductsOnce) {
     ASSERT_EQ(::waitpid(a, &status, WUNTRACED), a);
     ASSERT_TRUE(WIFSTOPPED(status)) << Saida("host_a");
     // The second host saves the same container meanwhile; while the first
-    // holds the database it is refused (ORA-00054), else it saves.
+    // holds the database it waits its lock wait and is refused (ORA-30006),
+    // else it saves.
     const int b = Roda("host_b", kNaGrade);
     if (b != 0) {
-      EXPECT_NE(Saida("host_b").find("ORA-00054"), std::string::npos) << Saida("host_b");
+      EXPECT_NE(Saida("host_b").find("ORA-30006"), std::string::npos) << Saida("host_b");
     }
     ::kill(a, SIGCONT);
     EXPECT_EQ(Fim(a), 0) << Saida("host_a");

@@ -411,8 +411,8 @@ TEST_F(MovimentoTest, AnUndoThatCannotBeWrittenSaysWhyAndKeepsTheSettlement) {
       .Answer(vcl::mrYes);
   driver_
       .ExpectDialog(DialogKind::Error,
-                    "Falha ao Desfazer a Liquidação! \r\nErro: ORA-00054: resource busy and "
-                    "acquire with NOWAIT specified or timeout expired")
+                    "Falha ao Desfazer a Liquidação! \r\nErro: ORA-30006: resource busy; "
+                    "acquire with WAIT timeout expired")
       .Answer(vcl::mrOk);
   e.Click("B_DesfazLiquidacao")
       .Run([&](vcl::TCustomForm&) {

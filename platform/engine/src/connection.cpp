@@ -273,6 +273,8 @@ void Connection::Impl::Open(const std::string& file, bool create) {
     db = opened.db;
     read_only = opened.read_only;
     fresh = opened.fresh;
+    // A write waits for another connection's write lock (BeginWrite).
+    sqlite3_busy_handler(db, internal::BusyWait, &busy_wait);
   }
   internal::Exec(db, "PRAGMA foreign_keys=OFF; PRAGMA recursive_triggers=OFF");
   functions.nls = &nls;
@@ -467,11 +469,19 @@ void Connection::Impl::DrainCursors() {
   for (Cursor::Impl* c : cursors.Snapshot()) c->Drain();
 }
 
-void Connection::Impl::BeginWrite(bool temp_only) {
+void Connection::Impl::BeginWrite(bool temp_only, int wait) {
   if (read_only && !temp_only) throw ora::ReadOnlyDatabase();
   DrainCursors();
   if (sqlite_tx) return;
+  if (wait < 0) wait = lock_wait;
+  // IMMEDIATE: the write lock is taken (waited for) now, before the
+  // transaction reads, so SQLite never refuses a waiting writer to keep it
+  // from a deadlock.
+  internal::LockWait waiting(wait);
+  busy_wait = &waiting;
   int rc = sqlite3_exec(db, temp_only ? "BEGIN" : "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  busy_wait = nullptr;
+  if ((rc & 0xff) == SQLITE_BUSY) throw wait == 0 ? ora::ResourceBusy() : ora::WaitTimedOut();
   if (rc != SQLITE_OK) throw MapError(rc, sqlite3_errmsg(db), nullptr);
   sqlite_tx = true;
 }

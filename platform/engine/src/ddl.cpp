@@ -38,7 +38,7 @@ std::pair<std::string, std::string> ObjectName(Connection::Impl& c, const sql::N
 // Runs `work` as DDL: settles open work, then one transaction of its own.
 void AsDdl(Connection::Impl& c, const std::function<void()>& work) {
   c.SettleForDdl();
-  c.BeginWrite(false);
+  c.BeginWrite(false, 0);  // DDL does not wait for a lock (ORA-00054)
   try {
     work();
     c.catalog->BumpVersion();

@@ -19,6 +19,7 @@
 
 #include "catalog.h"
 #include "engine/engine.h"
+#include "locks.h"
 #include "oracle_functions.h"
 #include "sql/ast.h"
 #include "sql/translator.h"
@@ -292,7 +293,12 @@ struct Connection::Impl {
   // (SQLite's own statements are interrupted by SQLite).
   std::atomic<bool> cancel_requested{false};
   bool explicit_tx = false;  // StartTransaction was called
-  bool sqlite_tx = false;    // a SQLite transaction is open
+  // How long a statement waits for a lock another session holds ([host]
+  // lock_wait, seconds), and on the file the wait of the write beginning
+  // now, which the busy handler reads (null: no wait).
+  int lock_wait = internal::kDefaultLockWait;
+  internal::LockWait* busy_wait = nullptr;
+  bool sqlite_tx = false;  // a SQLite transaction is open
   internal::LiveList<Cursor::Impl> cursors;
   internal::LiveList<Statement::Impl> statements;
   std::unordered_map<std::string, std::shared_ptr<internal::Prepared>, internal::TextHash,
@@ -360,8 +366,10 @@ struct Connection::Impl {
 
   // Every open cursor reads its rows into memory.
   void DrainCursors();
-  // Before a write: a SQLite transaction (ORA-00054 when the file is locked).
-  void BeginWrite(bool temp_only);
+  // Before a write: a SQLite transaction. A write of the file waits for
+  // another connection's write lock up to `wait` seconds (-1: lock_wait),
+  // then fails with ORA-30006; with 0 it fails at once with ORA-00054.
+  void BeginWrite(bool temp_only, int wait = -1);
   // After a write: commits or rolls back when no explicit transaction runs.
   void EndWrite(bool ok);
   void CommitWork();

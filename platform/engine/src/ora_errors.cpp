@@ -133,6 +133,7 @@ constexpr OraText kTexts[] = {
     {25001, "cannot create this trigger type on views"},
     {25154, "column part of USING clause cannot have qualifier"},
     {30001, "trim set should have only one character"},
+    {30006, "resource busy; acquire with WAIT timeout expired"},
     {30926, "unable to get a stable set of rows in the source tables"},
     {32038, "number of WITH clause column names does not match number of elements in select list"},
     {32039, "recursive WITH clause must have column alias list"},
@@ -339,6 +340,8 @@ OraError CascadeRequired(std::string_view user) {
 }
 
 OraError ResourceBusy() { return ByCode(54); }
+OraError WaitTimedOut() { return ByCode(30006); }
+OraError Deadlock() { return ByCode(60); }
 OraError InvalidLogon() { return ByCode(1017); }
 OraError UnknownService() { return ByCode(12154); }
 OraError InvalidAlterSessionOption() { return ByCode(2248); }

@@ -119,6 +119,8 @@ OraError StoredFunctionNotAllowed(const std::vector<std::string>& name, bool in_
 
 // --- sessions, transactions and the database
 OraError ResourceBusy();                                    // ORA-00054
+OraError WaitTimedOut();                                    // ORA-30006
+OraError Deadlock();                                        // ORA-00060
 OraError InvalidLogon();                                    // ORA-01017
 OraError UnknownService();                                  // ORA-12154
 OraError InvalidAlterSessionOption();                       // ORA-02248

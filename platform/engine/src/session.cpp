@@ -65,6 +65,7 @@ std::unique_ptr<Connection> Session::OpenTrusted(const std::string& path, std::s
   auto impl = std::make_unique<Connection::Impl>();
   impl->session = this;
   impl->user = UpperAscii(user);
+  impl->lock_wait = internal::TrustedLockWait();
   if (internal::IsServerDatabase(path)) {
     impl->path = internal::ServerDatabaseName(path);
     impl->server = internal::ConnectPostgres(*impl, path, impl->user, nullptr, true);
@@ -87,6 +88,7 @@ std::unique_ptr<Connection> Session::Logon(std::string_view server, std::string_
   auto impl = std::make_unique<Connection::Impl>();
   impl->session = this;
   impl->user = UpperAscii(user);
+  impl->lock_wait = internal::LockWaitOf(config);
   if (internal::IsServerDatabase(*path)) {
     // The server checks the password itself (ORA-01017 when it refuses).
     impl->path = internal::ServerDatabaseName(*path);

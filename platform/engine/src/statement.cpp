@@ -468,6 +468,13 @@ std::unique_ptr<Cursor> Statement::Open() {
     cursor->first_pending = cursor->server_rows->Next(cursor->row);
     return result;
   }
+  if (impl_->prepared->ast.for_update) [[unlikely]] {
+    // The file locks itself whole: FOR UPDATE takes its write lock, waited
+    // for as a write waits, held to the end of the transaction (outside one
+    // to the end of the statement, at once).
+    c.BeginWrite(false, impl_->prepared->ast.lock_wait);
+    if (!c.explicit_tx) c.EndWrite(true);
+  }
   for (bool retry = false;; retry = true) {
     impl_->Ready();
     if (!c.mutating.empty()) [[unlikely]]

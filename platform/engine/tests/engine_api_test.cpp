@@ -1,16 +1,20 @@
 // The engine's interface: sessions, logon, binds, typed values, transactions
 // (the COMMIT-inside-transaction rule, DDL commits), two connections on one
-// file (isolation, ORA-00054 without waiting, shared sequences), cursors left
+// database (isolation, waits for another session's lock, shared sequences), cursors left
 // open while their connection writes and commits.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "engine/engine.h"
+#include "engine/lock_wait.h"
 #include "error_of.h"
 #include "pg_cluster.h"
 
@@ -36,7 +40,8 @@ class EngineTest : public ::testing::Test {
     std::string testdb =
         cluster_ ? cluster_->ServerConninfo("ost_api") : (dir_ / "test.db").string();
     std::ofstream(config) << "[databases]\nTESTDB = " << testdb
-                          << "\nNOFILE = " << (dir_ / "missing" / "x.db").string() << "\n";
+                          << "\nNOFILE = " << (dir_ / "missing" / "x.db").string()
+                          << "\n[host]\nlock_wait = 1\n";
     ::chmod(config.c_str(), 0600);
     ::setenv("OSTRIVEL_CONFIG", config.c_str(), 1);
   }
@@ -357,25 +362,69 @@ TEST_F(EngineTest, DdlCommitsTheWorkSoFar) {
   EXPECT_EQ(1, Count(*a_));
 }
 
-TEST_F(EngineTest, IsolationAndResourceBusyWithoutWaiting) {
-  // The file's lock of the whole file: the server locks rows (engine_server_tests).
-  if (cluster_) GTEST_SKIP() << "the file's lock: the server locks rows";
+// The process's observer of lock waits: how often it heard a wait begin and end.
+std::atomic<int> g_waits_begun{0}, g_waits_ended{0};
+void CountWaits(bool waiting) { (waiting ? g_waits_begun : g_waits_ended)++; }
+
+// A write that meets another session's lock (a row on the server, the file's
+// write lock on the file) waits for its commit, up to [host] lock_wait (1 s
+// in this suite's configuration), then fails with ORA-30006; FOR UPDATE
+// NOWAIT fails at once and FOR UPDATE WAIT n waits n seconds; readers never
+// wait, nor see the holder's work.
+TEST_F(EngineTest, WritesWaitForTheHolderUpToTheLockWait) {
+  using Clock = std::chrono::steady_clock;
+  using std::chrono::milliseconds;
+  a_->Execute("INSERT INTO NAVIR.T (ID, NOME) VALUES (1, 'antes')");
   a_->StartTransaction();
-  a_->Execute("INSERT INTO NAVIR.T (ID) VALUES (1)");
-  EXPECT_EQ(1, Count(*a_));
-  EXPECT_EQ(0, Count(*b_));  // never sees uncommitted work
-  auto started = std::chrono::steady_clock::now();
-  EXPECT_EQ("ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired",
-            ErrorOf([&] { b_->Execute("INSERT INTO NAVIR.T (ID) VALUES (2)"); }));
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(500));
+  a_->Execute("UPDATE NAVIR.T SET NOME = 'de a' WHERE ID = 1");
+  // Readers: the committed row, at once.
+  EXPECT_EQ(1, Count(*b_, "NOME = 'antes'"));
+  struct Case {
+    const char* sql;
+    const char* error;
+    milliseconds at_least, below;
+  };
+  const char* const kTimedOut = "ORA-30006: resource busy; acquire with WAIT timeout expired";
+  const char* const kBusy =
+      "ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired";
+  const Case cases[] = {
+      {"UPDATE NAVIR.T SET NOME = 'de b' WHERE ID = 1", kTimedOut, milliseconds(900),
+       milliseconds(1900)},
+      {"SELECT NOME FROM NAVIR.T WHERE ID = 1 FOR UPDATE", kTimedOut, milliseconds(900),
+       milliseconds(1900)},
+      {"SELECT NOME FROM NAVIR.T WHERE ID = 1 FOR UPDATE NOWAIT", kBusy, milliseconds(0),
+       milliseconds(500)},
+      {"SELECT NOME FROM NAVIR.T WHERE ID = 1 FOR UPDATE WAIT 2", kTimedOut, milliseconds(1900),
+       milliseconds(2900)},
+  };
+  engine::SetLockWaitObserver(CountWaits);
+  for (const Case& c : cases) {
+    g_waits_begun = g_waits_ended = 0;
+    Clock::time_point start = Clock::now();
+    EXPECT_EQ(c.error, ErrorOf([&] { b_->Execute(c.sql); })) << c.sql;
+    Clock::duration took = Clock::now() - start;
+    EXPECT_GE(took, c.at_least) << c.sql;
+    EXPECT_LT(took, c.below) << c.sql;
+    // A wait of a moment or more is told to the observer, begun and ended.
+    int told = c.at_least > milliseconds(0) ? 1 : 0;
+    EXPECT_EQ(told, g_waits_begun.load()) << c.sql;
+    EXPECT_EQ(told, g_waits_ended.load()) << c.sql;
+  }
+  // The holder commits while the writer waits: the write goes on with the
+  // committed row, in a transaction that had read before it.
   b_->StartTransaction();
-  EXPECT_EQ("ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired",
-            ErrorOf([&] { b_->Execute("UPDATE NAVIR.T SET NOME = 'x'"); }));
-  b_->Rollback();
-  a_->Commit();
   EXPECT_EQ(1, Count(*b_));
-  b_->Execute("INSERT INTO NAVIR.T (ID) VALUES (2)");
-  EXPECT_EQ(2, Count(*a_));
+  std::thread holder([&] {
+    std::this_thread::sleep_for(milliseconds(300));
+    a_->Commit();
+  });
+  Clock::time_point start = Clock::now();
+  EXPECT_EQ(1, b_->Execute("UPDATE NAVIR.T SET NOME = NOME || ' e b' WHERE ID = 1"));
+  EXPECT_GE(Clock::now() - start, milliseconds(250));
+  holder.join();
+  engine::SetLockWaitObserver(nullptr);
+  b_->Commit();
+  EXPECT_EQ(1, Count(*a_, "NOME = 'de a e b'"));
 }
 
 TEST_F(EngineTest, SequencesAreSharedAndNeverRolledBack) {

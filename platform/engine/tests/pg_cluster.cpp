@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 namespace engine::testing {
@@ -143,7 +144,8 @@ bool PgCluster::Start(std::string* why) {
   }
   std::string options = "-k " + dir_ + " -p " + kPort +
                         " -c listen_addresses= -c fsync=off -c full_page_writes=off"
-                        " -c synchronous_commit=off -c max_connections=40";
+                        " -c synchronous_commit=off -c max_connections=100"
+                        " -c log_min_messages=error";
   if (!RunAs({bindir_ + "/pg_ctl", "-D", data, "-o", options, "-l", log_, "-w", "start"}, uid_,
              gid_, dir_ + "/pg_ctl.log")) {
     throw std::runtime_error("the cluster did not start, see " + log_);
@@ -159,6 +161,11 @@ PgCluster::~PgCluster() {
   }
   std::error_code ec;
   if (!dir_.empty()) fs::remove_all(dir_, ec);
+}
+
+std::string PgCluster::Log() const {
+  std::ifstream in(log_);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 void PgCluster::Kill() {

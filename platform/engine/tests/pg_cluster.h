@@ -41,6 +41,9 @@ class PgCluster {
   void FreshDatabase(const std::string& name);
   // A new empty database beside the others (the cluster's roles kept).
   void AnotherDatabase(const std::string& name) { Admin("CREATE DATABASE \"" + name + "\""); }
+  // The server's log so far (log_min_messages = error: its errors, each
+  // with the statement that failed, and the server's own messages).
+  std::string Log() const;
   // Stops the server at once, as a crash would (the "server gone" tests).
   void Kill();
   bool Running() const { return running_; }

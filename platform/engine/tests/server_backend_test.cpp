@@ -1,5 +1,5 @@
 // The engine on a PostgreSQL server (src/backend): several connections at
-// once on one database, row locks that fail at once with ORA-00054, server
+// once on one database, row locks waited for (ORA-30006, ORA-00060), server
 // sequences, exact decimals beyond 15 digits, the server's errors as
 // Oracle's, logon against the server's users, row triggers, and a server
 // that goes away.
@@ -26,6 +26,19 @@ using engine::testing::PgCluster;
 
 class ServerBackend : public ::testing::Test {
  protected:
+  // The configuration the engine reads: `databases` (lines of the section
+  // [databases]), and a lock wait of 2 s, past the server's 1 s before it
+  // looks for a deadlock.
+  static std::string ConfigPath() {
+    return "/tmp/ost_server_test_" + std::to_string(::getpid()) + ".conf";
+  }
+  static void Configure(const std::string& databases = "") {
+    std::ofstream(ConfigPath()) << "[databases]\n" << databases << "[host]\nlock_wait = 2\n";
+    ::chmod(ConfigPath().c_str(), 0600);
+    ::setenv("OSTRIVEL_CONFIG", ConfigPath().c_str(), 1);
+  }
+  static void SetUpTestSuite() { Configure(); }
+  static void TearDownTestSuite() { std::remove(ConfigPath().c_str()); }
   void SetUp() override {
     std::string why;
     cluster_ = PgCluster::Shared(&why);
@@ -55,18 +68,25 @@ class ServerBackend : public ::testing::Test {
     return cursor->Get(0).AsInteger();
   }
 
+  // SYSTEM.T with rows 1 (V 10) and 2 (V 20), and another session; a
+  // transaction begun on each.
+  std::unique_ptr<engine::Connection> TwoRowsAndAnotherSession() {
+    main_->Execute("CREATE TABLE SYSTEM.T (ID NUMBER(5) PRIMARY KEY, V NUMBER(10))");
+    main_->Execute("INSERT INTO SYSTEM.T VALUES (1, 10)");
+    main_->Execute("INSERT INTO SYSTEM.T VALUES (2, 20)");
+    auto other = Open();
+    main_->StartTransaction();
+    other->StartTransaction();
+    return other;
+  }
+
   PgCluster* cluster_ = nullptr;
   std::string conninfo_, server_;
   std::unique_ptr<engine::Connection> main_;
 };
 
 TEST_F(ServerBackend, TwoConnectionsLockRowsNotTables) {
-  main_->Execute("CREATE TABLE SYSTEM.T (ID NUMBER(5) PRIMARY KEY, V NUMBER(10))");
-  main_->Execute("INSERT INTO SYSTEM.T VALUES (1, 10)");
-  main_->Execute("INSERT INTO SYSTEM.T VALUES (2, 20)");
-  auto other = Open();
-  main_->StartTransaction();
-  other->StartTransaction();
+  auto other = TwoRowsAndAnotherSession();
   // Different rows of one table: both write and both commit.
   EXPECT_EQ(1, main_->Execute("UPDATE SYSTEM.T SET V = 11 WHERE ID = 1"));
   EXPECT_EQ(1, other->Execute("UPDATE SYSTEM.T SET V = 21 WHERE ID = 2"));
@@ -74,14 +94,15 @@ TEST_F(ServerBackend, TwoConnectionsLockRowsNotTables) {
   other->Commit();
   EXPECT_EQ(32, Number(*main_, "SELECT SUM(V) FROM SYSTEM.T"));
 
-  // The same row: the second writer fails at once, and its transaction goes on.
+  // The same row: the second writer waits its 2 s and fails, and its
+  // transaction goes on.
   main_->StartTransaction();
   other->StartTransaction();
   main_->Execute("UPDATE SYSTEM.T SET V = 12 WHERE ID = 1");
-  EXPECT_EQ("ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired",
+  EXPECT_EQ("ORA-30006: resource busy; acquire with WAIT timeout expired",
             ErrorOf(*other, "UPDATE SYSTEM.T SET V = 13 WHERE ID = 1"));
   EXPECT_EQ("ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired",
-            ErrorOf(*other, "SELECT V FROM SYSTEM.T WHERE ID = 1 FOR UPDATE"));
+            ErrorOf(*other, "SELECT V FROM SYSTEM.T WHERE ID = 1 FOR UPDATE NOWAIT"));
   // Readers never wait: the other session reads the committed value.
   EXPECT_EQ(11, Number(*other, "SELECT V FROM SYSTEM.T WHERE ID = 1"));
   EXPECT_EQ(1, other->Execute("UPDATE SYSTEM.T SET V = 22 WHERE ID = 2"));
@@ -136,6 +157,38 @@ TEST_F(ServerBackend, DescriptionsKeptUntilDdlChangesThem) {
   EXPECT_EQ(1, main_->Execute("INSERT INTO SYSTEM.T VALUES (5, 2.5)"));
   main_->Commit();
   EXPECT_EQ(1, Number(*main_, "SELECT COUNT(*) FROM SYSTEM.T"));
+}
+
+// Two sessions that each hold a row the other then asks for: the server
+// fails one of the two statements with ORA-00060, that session's earlier
+// work stays until it rolls back, and the other's statement then goes on
+// and commits.
+TEST_F(ServerBackend, ADeadlockFailsOneStatementAndTheOtherGoesOn) {
+  auto other = TwoRowsAndAnotherSession();
+  main_->Execute("UPDATE SYSTEM.T SET V = 11 WHERE ID = 1");
+  other->Execute("UPDATE SYSTEM.T SET V = 22 WHERE ID = 2");
+  // Each asks for the other's row; the one that met the deadlock rolls
+  // back, the other commits.
+  auto cross = [](engine::Connection& c, const char* sql) {
+    std::string error = ErrorOf(c, sql);
+    if (error.empty()) {
+      c.Commit();
+    } else {
+      c.Rollback();
+    }
+    return error;
+  };
+  std::string main_error;
+  std::thread first([&] { main_error = cross(*main_, "UPDATE SYSTEM.T SET V = 12 WHERE ID = 2"); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  std::string other_error = cross(*other, "UPDATE SYSTEM.T SET V = 21 WHERE ID = 1");
+  first.join();
+  const std::string kDeadlock = "ORA-00060: deadlock detected while waiting for resource";
+  EXPECT_TRUE((main_error == kDeadlock && other_error.empty()) ||
+              (other_error == kDeadlock && main_error.empty()))
+      << main_error << " / " << other_error;
+  // Only the committed session's two rows changed.
+  EXPECT_EQ(main_error.empty() ? 11 + 12 : 21 + 22, Number(*main_, "SELECT SUM(V) FROM SYSTEM.T"));
 }
 
 TEST_F(ServerBackend, ThreeSessionsDrawDistinctSequenceValues) {
@@ -294,11 +347,7 @@ TEST_F(ServerBackend, LogonIsTheServers) {
   main_->Execute("CREATE USER NAVIR IDENTIFIED BY Segredo1");
   // The engine reads its configuration once per process: this is the only
   // test that logs on.
-  std::string config = "/tmp/ost_server_test_" + std::to_string(::getpid()) + ".conf";
-  std::ofstream(config) << "[databases]\nPLANTA = " << server_
-                        << "\nLONGE = host=/nonexistent/ost dbname=nada\n";
-  ::chmod(config.c_str(), 0600);
-  ::setenv("OSTRIVEL_CONFIG", config.c_str(), 1);
+  Configure("PLANTA = " + server_ + "\nLONGE = host=/nonexistent/ost dbname=nada\n");
   auto& session = engine::Session::Default();
   auto navir = session.Logon("PLANTA", "navir", "Segredo1");
   EXPECT_EQ("NAVIR", navir->User());
@@ -338,7 +387,6 @@ TEST_F(ServerBackend, LogonIsTheServers) {
     EXPECT_EQ(0, std::string(e.what()).rfind("ORA-12154", 0)) << e.what();
     EXPECT_EQ(std::string::npos, std::string(e.what()).find("Segredo1"));
   }
-  std::remove(config.c_str());
 }
 
 // Users are the cluster's roles: a database that drops a user another
@@ -518,8 +566,9 @@ TEST_F(ServerBackend, StoredFunctionsCalledFromSqlRunInTheEngine) {
 // DML on a table with row triggers runs row by row on the server: the new
 // row has the columns' defaults, numbers the triggers leave alone keep all
 // their digits, a SET of several columns from a query fires as one of each,
-// and the rows it reads are locked at once (ORA-00054 when another session
-// holds one, with nothing of the statement kept).
+// and the rows it reads are locked before any is written (ORA-30006 when
+// another session holds one past the lock wait, with nothing of the
+// statement kept).
 TEST_F(ServerBackend, RowTriggersRunRowByRow) {
   main_->Execute(
       "CREATE TABLE SYSTEM.PEDIDO (ID NUMBER PRIMARY KEY, TOTAL NUMBER(30,2), SITUACAO "
@@ -564,14 +613,14 @@ TEST_F(ServerBackend, RowTriggersRunRowByRow) {
     EXPECT_EQ(c.count, n) << c.check;
   }
 
-  // Another session holds row 2: the statement fails at once and keeps
+  // Another session holds row 2: the statement waits, fails and keeps
   // nothing, row 1 and the log included.
   auto other = Open();
   other->StartTransaction();
   other->Execute("UPDATE SYSTEM.PEDIDO SET TOTAL = 6 WHERE ID = 2");
-  EXPECT_EQ("ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired",
+  EXPECT_EQ("ORA-30006: resource busy; acquire with WAIT timeout expired",
             ErrorOf(*main_, "UPDATE SYSTEM.PEDIDO SET SITUACAO = 'ENVIADO'"));
-  EXPECT_EQ("ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired",
+  EXPECT_EQ("ORA-30006: resource busy; acquire with WAIT timeout expired",
             ErrorOf(*main_, "DELETE FROM SYSTEM.PEDIDO"));
   other->Commit();
   EXPECT_EQ(3, Number(*main_, "SELECT COUNT(*) FROM SYSTEM.LOG_PEDIDO"));

@@ -6,8 +6,8 @@
 // It is one shared library per process (libdbengine.so): the host and both
 // plug-in libraries see the same sessions, so a handle opened by the host in
 // the default session is one the libraries' default session owns. Everything
-// runs on the host's one user-interface thread; no call blocks on a lock (a
-// write that would wait fails at once with ORA-00054).
+// runs on the host's one user-interface thread; a write that meets another
+// session's lock waits for it a few seconds at most (engine/lock_wait.h).
 //
 // Ownership: a Session owns nothing but its name and the list of its live
 // connections; whoever logs on owns the Connection (std::unique_ptr). A

@@ -71,6 +71,11 @@ class ServerBackend {
   virtual bool UserExists(const std::string& user) = 0;
   virtual void Commit() = 0;
   virtual void Rollback() = 0;
+  // Moves on at every BEGIN, COMMIT and ROLLBACK of the server's
+  // transaction, and at every ROLLBACK TO a savepoint of the session's: a
+  // savepoint the engine made is still there while this is what it was
+  // just after (so the engine lets it go without provoking an error).
+  virtual std::uint64_t SavepointEpoch() const = 0;
   // Asks the server to stop the statement running (any thread).
   virtual void Cancel() = 0;
   // Whether `t` (made by Translate) was written before the catalog changed

@@ -152,8 +152,8 @@ struct RowCall {
 std::optional<RowCall> ParseRowCallKey(const std::string& key);
 
 // A query or DML statement for the server; `for_update` appends FOR UPDATE
-// NOWAIT to a query; `row_by_row` writes DML also as Text::rows_sql and
-// Text::row_sql (a target with row triggers that fire).
+// to a query (NOWAIT when the statement says so); `row_by_row` writes DML also as Text::rows_sql
+// and Text::row_sql (a target with row triggers that fire).
 Text Write(const sql::Statement& st, const Env& env, bool for_update, bool row_by_row = false);
 
 // A query alone (CREATE TABLE … AS, CREATE VIEW); `row_calls` is set to

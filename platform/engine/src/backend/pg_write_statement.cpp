@@ -189,7 +189,7 @@ Text Write(const sql::Statement& st, const Env& env, bool for_update, bool row_b
       out.sql = w.Query(*st.query, nullptr, &out.names);
       out.rowid_columns = w.rowid_columns;
       out.described = w.described;
-      if (for_update) out.sql += " FOR UPDATE NOWAIT";
+      if (for_update) out.sql += st.lock_wait == 0 ? " FOR UPDATE NOWAIT" : " FOR UPDATE";
       break;
     case K::kInsert: {
       std::string schema, table;
@@ -334,7 +334,7 @@ Text Write(const sql::Statement& st, const Env& env, bool for_update, bool row_b
             select += ", " + NewValue(next[i], item.columns[i]);
           }
         }
-        out.rows_sql = "SELECT " + select + " FROM " + target + where + " FOR UPDATE NOWAIT";
+        out.rows_sql = "SELECT " + select + " FROM " + target + where + " FOR UPDATE";
         WriteRowSql(w, item, schema, table, st.kind, out);
       }
       break;

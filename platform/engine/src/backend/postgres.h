@@ -10,8 +10,9 @@
 // sequences, so that every host draws from the same one. Inside a
 // transaction each statement runs under a savepoint of its own: a failed
 // statement is undone alone, as in Oracle, and the transaction goes on. A
-// row another session holds is not waited for: the statement fails at once
-// with ORA-00054 (lock_timeout).
+// row another session holds is waited for up to the connection's lock_wait
+// (lock_timeout), then the statement fails with ORA-30006; FOR UPDATE NOWAIT
+// and DDL fail at once with ORA-00054, a deadlock with ORA-00060.
 //
 // The backend's units: postgres_connect.cpp (the connection, the logon, the
 // session's setup, roles), postgres_session.cpp (the session and its
@@ -116,6 +117,9 @@ struct ServerTranslation : Translation {
   bool row_calls = false;             // pg::Text::row_calls
   bool draws = false;                 // pg::Text::draws
   std::string probe_sql, probe_name;  // pg::Text::probe, prepared
+  // SELECT … FOR UPDATE WAIT n: n, the statement's own lock_timeout (0 and
+  // -1: NOWAIT and the connection's, in its text and setting).
+  int lock_wait = -1;
 };
 
 // The text of a value for the server (`out` holds it), or nullptr for NULL.
@@ -145,6 +149,7 @@ class Postgres : public ServerBackend {
   bool UserExists(const std::string& user) override;
   void Commit() override;
   void Rollback() override;
+  std::uint64_t SavepointEpoch() const override { return savepoint_epoch_; }
   void Cancel() override;
   bool Stale(const Translation& t) override;
   void CatalogChanged() override { ObjectsChanged(true); }
@@ -164,6 +169,13 @@ class Postgres : public ServerBackend {
   // command's is PGRES_PIPELINE_ABORTED, a null one where the connection
   // went) up to the pipeline's end, and leaves pipeline mode.
   void EndPipeline(PGresult** results, int n);
+  // The server's lock_timeout: `ms` milliseconds, or the connection's
+  // lock_wait when -1. Nothing is raised: a transaction that failed and will
+  // be rolled back takes its setting back with it.
+  void SetLockTimeout(int ms = -1);
+  // Waits for the server's next result without blocking in libpq, telling
+  // the process's observer of lock waits (locks.h) when it takes a moment.
+  void AwaitResult();
   // The statement's result, run under a savepoint inside a transaction.
   PGresult* RunPrepared(const ServerTranslation& t, const std::vector<Value>& binds);
   PGresult* RunUnderSavepoint(const std::string& name, const std::vector<const char*>& values,
@@ -253,6 +265,7 @@ class Postgres : public ServerBackend {
   PGcancel* cancel_ = nullptr;
   bool lost_ = false;
   bool in_tx_ = false;  // BEGIN sent
+  std::uint64_t savepoint_epoch_ = 0;
   int generation_ = 1;
   int next_name_ = 0;
   // The texts of a statement's parameters (RunPrepared), kept between runs.

@@ -36,7 +36,8 @@ std::string ServerDatabaseName(const std::string& conninfo) {
 namespace postgres {
 
 void Postgres::Setup(bool create) {
-  Run("SET lock_timeout = '1ms'; SET datestyle = 'ISO, YMD'; SET client_min_messages = warning; "
+  Run("SET lock_timeout = " + std::to_string(c_.lock_wait * 1000) +
+      "; SET datestyle = 'ISO, YMD'; SET client_min_messages = warning; "
       "SET extra_float_digits = 3; SET standard_conforming_strings = on");
   PrepareSavepoints();
   // The user the USER_ dictionary views show.

@@ -86,8 +86,12 @@ void Postgres::Fail(PGresult* r, const pg::Text* about, bool ddl) {
     throw ora::LiteralDoesNotMatchFormat();
   }
   if (state == "22007" || state == "22008") throw ora::LiteralDoesNotMatchFormat();
-  if (state == "55P03") throw ora::ResourceBusy();
-  if (state == "40P01") throw ora::ByCode(60);
+  // A lock not had: at once (NOWAIT, DDL), or after lock_timeout.
+  if (state == "55P03") {
+    if (ddl || message.rfind("could not obtain lock", 0) == 0) throw ora::ResourceBusy();
+    throw ora::WaitTimedOut();
+  }
+  if (state == "40P01") throw ora::Deadlock();
   if (state == "57014") throw ora::UserCancel();
   if (state == "42P01") throw ora::TableNotFound();
   if (state == "42703") {

@@ -1,6 +1,10 @@
 // The session on the server and its transactions (postgres.h): statements
 // run alone or under their savepoint, BEGIN, COMMIT, ROLLBACK, savepoints,
 // the session's own statements.
+#include <poll.h>
+
+#include <cerrno>
+
 #include "backend/postgres.h"
 
 namespace engine::internal::postgres {
@@ -19,6 +23,25 @@ void Postgres::Run(const std::string& sql, const pg::Text* about) {
   CheckOpen();
   Result r(PQexec(pg_, sql.c_str()));
   if (!r.Ok()) Fail(r.Release(), about, true);
+}
+
+void Postgres::SetLockTimeout(int ms) {
+  if (lost_) return;
+  if (ms < 0) ms = c_.lock_wait * 1000;
+  PQclear(PQexec(pg_, ("SET lock_timeout = " + std::to_string(ms)).c_str()));
+}
+
+void Postgres::AwaitResult() {
+  if (!PQisBusy(pg_)) return;
+  LockWait wait(kLongestLockWait);
+  pollfd socket{PQsocket(pg_), POLLIN, 0};
+  while (PQisBusy(pg_)) {
+    int ready = ::poll(&socket, 1, 50);
+    if (ready < 0 && errno != EINTR) return;
+    // The connection gone: PQgetResult tells it.
+    if (ready > 0 && !PQconsumeInput(pg_)) return;
+    wait.Left();
+  }
 }
 
 void Postgres::PrepareSavepoints() {
@@ -64,6 +87,7 @@ PGresult* Postgres::Look(const char* sql, int n, const char* const* values) {
 
 void Postgres::EndPipeline(PGresult** results, int n) {
   for (int i = 0; i < n; ++i) {
+    AwaitResult();
     results[i] = PQgetResult(pg_);
     if (!results[i]) break;  // the connection went
     while (PGresult* more = PQgetResult(pg_)) PQclear(more);
@@ -89,6 +113,7 @@ void Postgres::Begin() {
   if (in_tx_ || !c_.explicit_tx) return;
   Run("BEGIN");
   in_tx_ = true;
+  ++savepoint_epoch_;
 }
 
 PGresult* Postgres::RunUnderSavepoint(const std::string& name,
@@ -121,12 +146,14 @@ PGresult* Postgres::RunUnderSavepoint(const std::string& name,
 void Postgres::Commit() {
   if (!in_tx_) return;
   in_tx_ = false;
+  ++savepoint_epoch_;
   Run("COMMIT");
 }
 
 void Postgres::Rollback() {
   if (!in_tx_) return;
   in_tx_ = false;
+  ++savepoint_epoch_;
   copies_.clear();  // copies made in the transaction go with it
   call_tables_ = false;
   clock_sent_.reset();
@@ -154,6 +181,7 @@ void Postgres::RunOther(const Prepared& p) {
         // transaction: the one made first takes it back. Rolling back to an
         // earlier one lets it go with the rest.
         Run("SAVEPOINT ost_statement");
+        ++savepoint_epoch_;
         copies_.clear();
         call_tables_ = false;
         clock_sent_.reset();
@@ -187,7 +215,15 @@ void Postgres::RunOther(const Prepared& p) {
       Commit();
       tables_.clear();
       temporary_.clear();
-      RunDdl(st, p.text);
+      // DDL does not wait for a lock another session holds (ORA-00054).
+      SetLockTimeout(1);
+      try {
+        RunDdl(st, p.text);
+      } catch (...) {
+        SetLockTimeout();
+        throw;
+      }
+      SetLockTimeout();
       // Every other session writes its statements anew. (A commit with a
       // notification takes the server's one lock of the queue: waited for,
       // not ORA-00054.)

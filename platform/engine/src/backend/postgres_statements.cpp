@@ -2,6 +2,7 @@
 // run with their binds, their stored functions evaluated by the engine, row
 // triggers fired by the engine.
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -10,25 +11,6 @@
 #include "sql/parser.h"
 
 namespace engine::internal::postgres {
-
-namespace {
-
-// Whether the statement's text asks FOR UPDATE of a query (the parser reads
-// the clause and drops it: the file locks itself).
-bool ForUpdate(std::string_view text) {
-  int depth = 0;
-  bool last_for = false;
-  for (const sql::Token& t : sql::Tokenize(text)) {
-    if (t.kind == sql::Token::Kind::kOp && t.text == "(") ++depth;
-    if (t.kind == sql::Token::Kind::kOp && t.text == ")") --depth;
-    bool word = t.kind == sql::Token::Kind::kIdent && depth == 0;
-    if (word && last_for && t.text == "UPDATE") return true;
-    last_for = word && t.text == "FOR";
-  }
-  return false;
-}
-
-}  // namespace
 
 std::shared_ptr<Translation> Postgres::Translate(const Prepared& p,
                                                  const std::vector<ValueType>& types) {
@@ -52,7 +34,7 @@ std::shared_ptr<Translation> Postgres::Translate(const Prepared& p,
   std::shared_ptr<TriggerPlan> triggers;
   if (!query) triggers = PlanTriggers(p.ast);
   bool row_by_row = triggers && triggers->row_triggers;
-  pg::Text text = pg::Write(p.ast, env, query && ForUpdate(p.text), row_by_row);
+  pg::Text text = pg::Write(p.ast, env, query && p.ast.for_update, row_by_row);
   auto t = std::make_shared<ServerTranslation>();
   t->sql = text.sql;
   t->is_query = query;
@@ -68,6 +50,7 @@ std::shared_ptr<Translation> Postgres::Translate(const Prepared& p,
   t->row_calls = text.row_calls;
   t->draws = text.draws;
   t->probe_sql = std::move(text.probe);
+  if (query && p.ast.for_update) t->lock_wait = p.ast.lock_wait;
   for (ValueType type : types) {
     switch (type) {
       case ValueType::kInteger:
@@ -339,6 +322,17 @@ PGresult* Postgres::RunPrepared(const ServerTranslation& t, const std::vector<Va
     values[i] = ParamText(results.back(), texts[i], lengths[i], formats[i]);
   }
   Begin();
+  // FOR UPDATE WAIT n: the statement's own lock_timeout, and the
+  // connection's again after it.
+  struct OwnWait {
+    Postgres* backend;
+    ~OwnWait() {
+      if (backend) backend->SetLockTimeout();
+    }
+  } own_wait{t.lock_wait > 0 ? this : nullptr};
+  if (t.lock_wait > 0) {
+    SetLockTimeout(static_cast<int>(std::min<long long>(t.lock_wait * 1000LL, INT_MAX)));
+  }
   if (t.row_calls) return RunRowCalls(t, values, lengths, formats);
   return RunOnce(t, t.name, values, lengths, formats);
 }
@@ -346,9 +340,20 @@ PGresult* Postgres::RunPrepared(const ServerTranslation& t, const std::vector<Va
 PGresult* Postgres::RunOnce(const ServerTranslation& t, const std::string& name,
                             const std::vector<const char*>& values, const std::vector<int>& lengths,
                             const std::vector<int>& formats) {
-  PGresult* r = in_tx_ ? RunUnderSavepoint(name, values, lengths, formats)
-                       : PQexecPrepared(pg_, name.c_str(), static_cast<int>(values.size()),
-                                        values.data(), lengths.data(), formats.data(), 0);
+  PGresult* r = nullptr;
+  if (in_tx_) {
+    r = RunUnderSavepoint(name, values, lengths, formats);
+  } else if (PQsendQueryPrepared(pg_, name.c_str(), static_cast<int>(values.size()), values.data(),
+                                 lengths.data(), formats.data(), 0)) {
+    // Its one result, or the last (an error after rows).
+    for (;;) {
+      AwaitResult();
+      PGresult* next = PQgetResult(pg_);
+      if (!next) break;
+      PQclear(r);
+      r = next;
+    }
+  }
   ExecStatusType s = PQresultStatus(r);
   if (s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK) {
     if (in_tx_ && PQstatus(pg_) != CONNECTION_BAD) {

@@ -82,15 +82,21 @@ void Interpreter::Atomically(F&& body) {
   bool forced = !c_.explicit_tx;
   if (c_.server) {
     // On a server the savepoint opens the transaction if nothing did yet;
-    // undoing to it fails when the block ended the transaction itself, and
-    // then the whole transaction is rolled back, as on the file.
+    // when the block ended the transaction itself (or rolled back past the
+    // savepoint) it is gone, and a failed block rolls the whole transaction
+    // back, as on the file.
     if (forced) c_.explicit_tx = true;
-    if (!forced) c_.server->RunOwn("SAVEPOINT ost_plsql_block", {});
+    std::uint64_t epoch = 0;
+    if (!forced) {
+      c_.server->RunOwn("SAVEPOINT ost_plsql_block", {});
+      epoch = c_.server->SavepointEpoch();
+    }
+    auto kept = [&] { return !forced && c_.server->SavepointEpoch() == epoch; };
     try {
       body();
     } catch (...) {
       bool undone = false;
-      if (!forced) {
+      if (kept()) {
         try {
           c_.server->RunOwn("ROLLBACK TO ost_plsql_block; RELEASE ost_plsql_block", {});
           undone = true;
@@ -105,14 +111,8 @@ void Interpreter::Atomically(F&& body) {
     if (forced) {
       c_.explicit_tx = false;
       c_.CommitWork();
-    } else {
-      // The block may have ended the transaction it began in, and its
-      // savepoint with it: the failed RELEASE is then undone alone.
-      try {
-        c_.server->RunOwn("SAVEPOINT ost_plsql_probe; RELEASE ost_plsql_block", {});
-      } catch (const Error&) {
-        c_.server->RunOwn("ROLLBACK TO ost_plsql_probe; RELEASE ost_plsql_probe", {});
-      }
+    } else if (kept()) {
+      c_.server->RunOwn("RELEASE ost_plsql_block", {});
     }
     return;
   }

@@ -209,6 +209,10 @@ struct MergeStmt {
 struct Statement {
   StmtKind kind = StmtKind::kQuery;
   QueryPtr query;  // kQuery; INSERT ... SELECT; CREATE VIEW / TABLE AS
+  // kQuery: SELECT … FOR UPDATE, and how long it waits for a row another
+  // session holds: -1 as configured, 0 for NOWAIT, n for WAIT n.
+  bool for_update = false;
+  int lock_wait = -1;
 
   // INSERT / UPDATE / DELETE / CREATE ... / DROP: the object.
   Name object;

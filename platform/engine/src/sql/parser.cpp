@@ -37,15 +37,20 @@ Statement Parser::ParseStatement() {
   if (AtQueryStart()) {
     st.kind = StmtKind::kQuery;
     st.query = ParseQuery();
-    // FOR UPDATE [OF ...] [NOWAIT | WAIT n]: the whole file is locked by the
-    // first write anyway, so the clause asks for nothing more.
+    // FOR UPDATE [OF ...] [NOWAIT | WAIT n]: the server locks the rows it
+    // reads, the file locks itself whole (OF names nothing more).
     if (AcceptWord("FOR")) {
       ExpectWord("UPDATE");
+      st.for_update = true;
       if (AcceptWord("OF")) {
         ParseDottedName();
         while (AcceptOp(",")) ParseDottedName();
       }
-      if (!AcceptWord("NOWAIT") && AcceptWord("WAIT")) ParseInt();
+      if (AcceptWord("NOWAIT")) {
+        st.lock_wait = 0;
+      } else if (AcceptWord("WAIT")) {
+        st.lock_wait = ParseInt();
+      }
     }
     ExpectEnd();
     return st;
