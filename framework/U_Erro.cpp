@@ -76,14 +76,30 @@ void TF_Erro::Translate(vcl::TObject*, const rtl::Exception& E) {
   MostraTraduzida(E.Message());
 }
 
+namespace {
+
+// ORA-03113 (the connection ended under a call) or ORA-03114 (a call on a
+// connection already lost).
+bool ConexaoPerdida(const std::string& mensagem) {
+  return rtl::Pos("ORA-03113", mensagem) > 0 || rtl::Pos("ORA-03114", mensagem) > 0;
+}
+
+}  // namespace
+
 void TF_Erro::MostraTraduzida(const std::string& mensagem_tecnica) {
   sMensagemTecnica = mensagem_tecnica;
   std::string mensagem;
-  {
+  try {
     auto q = NovaConsulta({"select navir.pkg_erro.mensagem_erro(:1) mensagem from dual"});
     q->ParamByName("1").SetAsString(mensagem_tecnica);
     q->Open();
     mensagem = q->FieldByName("mensagem").AsString();
+  } catch (const rtl::Exception& e) {
+    // With the connection to the database lost nothing can translate: the
+    // dialog says the error as it came, so that the user learns it and the
+    // forms stay. Any other failure of the translation leaves the handler.
+    if (!ConexaoPerdida(e.Message())) throw;
+    mensagem = mensagem_tecnica;
   }
   Memo1->SetText(mensagem);
   ShowModal();

@@ -53,10 +53,13 @@ int main(int argc, char** argv) {
       std::cerr << engine::shell::PasswordOnCommandLine("ostrivel-dbbuild") << "\n";
       return 1;
     }
+    if (auto malformed = engine::shell::MalformedServerName(database)) {
+      std::cerr << "ostrivel-dbbuild: " << *malformed << "\n";
+      return 1;
+    }
     if (!engine::shell::IsServerDatabase(database)) database = fs::absolute(database).string();
     const bool wrote =
         write_config && database::WriteDemoConfiguration(config_path, database, replace);
-    if (wrote) std::cout << "Wrote the demo configuration " << config_path << "\n";
     try {
       database::BuildSettings settings =
           database::SettingsFrom(rtl::Configuration::LoadFile(config_path));
@@ -68,6 +71,8 @@ int main(int argc, char** argv) {
       if (wrote) fs::remove(config_path);
       throw;
     }
+    // Said only now: a build that fails takes the file away again.
+    if (wrote) std::cout << "Wrote the demo configuration " << config_path << "\n";
     std::cout << (replace ? "Built and replaced " : "Built ")
               << engine::shell::WithoutPassword(database) << "\n";
   } catch (const std::exception& e) {

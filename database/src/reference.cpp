@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <libpq-fe.h>
+#include <openssl/evp.h>
 #include <sqlite3.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -113,6 +114,10 @@ std::string Substitute(std::string_view text, const std::map<std::string, std::s
 
 bool IsServerDatabase(const std::string& database) {
   return engine::shell::IsServerDatabase(database);
+}
+
+std::optional<std::string> MalformedServerName(const std::string& database) {
+  return engine::shell::MalformedServerName(database);
 }
 
 std::string ShownName(const std::string& database) {
@@ -289,9 +294,15 @@ void RunScripts(const std::string& path, const BuildSettings& settings) {
 // exclude each other, as the lock file does for a file), finds whether the
 // database holds objects and empties it.
 class ServerAdmin {
+  // A statement the server refused: its SQLSTATE, and what the refusal
+  // means when the caller knows.
+  struct Refused {
+    std::string state, what;
+  };
+
  public:
   ServerAdmin(const std::string& conninfo, const std::function<void(std::string_view)>& note)
-      : shown_(engine::shell::WithoutPassword(conninfo)) {
+      : shown_(engine::shell::WithoutPassword(conninfo)), note_(note) {
     pg_ = PQconnectdb(conninfo.c_str());
     if (PQstatus(pg_) != CONNECTION_OK) {
       // libpq's text names the host and the cause, never a password.
@@ -343,8 +354,9 @@ class ServerAdmin {
   // scripts grant a role to become its members.
   void GrantRights(const Accounts& made) {
     std::vector<std::string> schemas;
-    PGresult* r = Exec("SELECT n.nspname FROM pg_namespace n WHERE " + std::string(kUserSchema) +
-                       " AND n.nspname <> 'public' ORDER BY 1");
+    PGresult* r =
+        Exec("SELECT n.nspname FROM pg_namespace n WHERE " + std::string(kUserSchema) +
+             " AND n.nspname NOT IN ('public', '" + std::string(kMarkSchema) + "') ORDER BY 1");
     for (int i = 0; i < PQntuples(r); ++i) schemas.emplace_back(PQgetvalue(r, i, 0));
     PQclear(r);
     for (const std::string& role : made.roles) {
@@ -371,7 +383,76 @@ class ServerAdmin {
   // users that owned them and the users and roles of `made` (what a build
   // made), but SYS and SYSTEM, which every database of the engine on this
   // server shares.
+  //
+  // All of it is one transaction: a drop the server refuses (a user that
+  // owns objects in another database) leaves everything as it was. Clerks
+  // in a transaction on this database make the drops wait; after a second
+  // `note` is told whose sessions it waits for.
   void Empty(const std::vector<std::string>& made) {
+    Run("SET lock_timeout = '1s'");
+    std::optional<Refused> refused = Transaction([&] { Drop(made); });
+    if (refused && refused->state == "55P03") {
+      std::string who = Value(
+          "SELECT string_agg(DISTINCT a.usename::text, ', ' ORDER BY a.usename::text) FROM "
+          "pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid WHERE l.granted AND a.pid <> "
+          "pg_backend_pid() AND l.database = (SELECT oid FROM pg_database WHERE datname = "
+          "current_database())");
+      if (note_) {
+        note_("Waiting for the sessions of " + (who.empty() ? std::string("other users") : who) +
+              " on " + shown_ + " to end their transactions");
+      }
+      Run("SET lock_timeout = 0");
+      refused = Transaction([&] { Drop(made); });
+    }
+    Run("RESET lock_timeout");
+    if (refused) Refuse(refused->state, refused->what);
+  }
+
+  // Marks the database as being built, for this build's settings: until
+  // Unmark, a host that logs on is told the build did not end, and only a
+  // build of the same settings takes it over. Who may log on may read when
+  // it began, not whose it is.
+  void Mark(const BuildSettings& settings) {
+    std::optional<Refused> refused = Transaction([&] { MarkStatements(settings); });
+    if (refused) Refuse(refused->state, refused->what);
+  }
+  void MarkStatements(const BuildSettings& settings) {
+    const std::string salt = RandomText(16, kPasswordAlphabet);
+    const std::string schema = Ident(std::string(kMarkSchema));
+    Run("CREATE SCHEMA " + schema);
+    Run("CREATE TABLE " + schema +
+        ".incomplete (started timestamp(0) NOT NULL DEFAULT "
+        "localtimestamp, salt text NOT NULL, settings text NOT NULL)");
+    const std::string fingerprint = Fingerprint(settings, salt);
+    const char* values[] = {salt.c_str(), fingerprint.c_str()};
+    PQclear(Check(PQexecParams(
+        pg_, ("INSERT INTO " + schema + ".incomplete (salt, settings) VALUES ($1, $2)").c_str(), 2,
+        nullptr, values, nullptr, nullptr, 0)));
+    Run("GRANT USAGE ON SCHEMA " + schema + " TO PUBLIC");
+    Run("GRANT SELECT (started) ON " + schema + ".incomplete TO PUBLIC");
+  }
+  void Unmark() { Run("DROP SCHEMA " + Ident(std::string(kMarkSchema)) + " CASCADE"); }
+
+  // Whether the database holds a build that did not end: none, one of these
+  // settings, or another's.
+  enum class Incomplete { kNone, kOwn, kOther };
+  Incomplete IncompleteBuild(const BuildSettings& settings) {
+    PGresult* r = PQexec(
+        pg_,
+        ("SELECT salt, settings FROM " + Ident(std::string(kMarkSchema)) + ".incomplete").c_str());
+    Incomplete found = Incomplete::kNone;
+    if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0) {
+      found = Fingerprint(settings, PQgetvalue(r, 0, 0)) == PQgetvalue(r, 0, 1)
+                  ? Incomplete::kOwn
+                  : Incomplete::kOther;
+    }
+    PQclear(r);
+    return found;
+  }
+
+ private:
+  // The statements of Empty.
+  void Drop(const std::vector<std::string>& made) {
     std::vector<std::pair<std::string, std::string>> schemas;
     PGresult* r = Exec("SELECT n.nspname, pg_get_userbyid(n.nspowner) FROM pg_namespace n WHERE " +
                        std::string(kUserSchema));
@@ -404,8 +485,39 @@ class ServerAdmin {
     }
   }
 
- private:
+  // Runs `work` in a transaction; the statement the server refused (the
+  // transaction rolled back), none when it committed.
+  template <typename Work>
+  std::optional<Refused> Transaction(const Work& work) {
+    Run("BEGIN");
+    try {
+      work();
+      Run("COMMIT");
+      return std::nullopt;
+    } catch (const Refused& refused) {
+      PQclear(PQexec(pg_, "ROLLBACK"));
+      return refused;
+    }
+  }
+
+  static std::string Fingerprint(const BuildSettings& settings, const std::string& salt) {
+    const std::string secret =
+        settings.host_user + "\n" + settings.host_password + "\n" + settings.role_password;
+    unsigned char out[32];
+    PKCS5_PBKDF2_HMAC(secret.data(), static_cast<int>(secret.size()),
+                      reinterpret_cast<const unsigned char*>(salt.data()),
+                      static_cast<int>(salt.size()), 20000, EVP_sha256(), sizeof out, out);
+    std::string hex;
+    for (unsigned char b : out) {
+      static const char kDigits[] = "0123456789abcdef";
+      hex += kDigits[b >> 4];
+      hex += kDigits[b & 15];
+    }
+    return hex;
+  }
+
   static constexpr std::string_view kLockKey = "5187064149";  // "OSTRIVEL" builds
+  static constexpr std::string_view kMarkSchema = "ost_build";
   static constexpr std::string_view kUserSchema =
       "n.nspname NOT IN ('pg_catalog', 'information_schema') AND n.nspname NOT LIKE 'pg\\_%'";
 
@@ -420,18 +532,25 @@ class ServerAdmin {
     for (char ch : name) out += ch == '"' ? std::string("\"\"") : std::string(1, ch);
     return out + "\"";
   }
-  PGresult* Exec(const std::string& sql, const std::string& what = {}) {
-    PGresult* r = PQexec(pg_, sql.c_str());
-    ExecStatusType status = PQresultStatus(r);
-    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return r;
+  [[noreturn]] void Refuse(const std::string& state, const std::string& what = {}) {
     // The server's text may quote a name or value: its SQLSTATE only.
     std::string why = what;
     if (why.empty()) {
-      const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
-      why = std::string("the server's error ") + (state ? state : "without a code");
+      why = "the server's error " + (state.empty() ? std::string("without a code") : state);
     }
-    PQclear(r);
     throw rtl::EDatabaseError("The server database " + shown_ + " refused the build: " + why);
+  }
+  PGresult* Check(PGresult* r, const std::string& what = {}) {
+    ExecStatusType status = PQresultStatus(r);
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return r;
+    const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+    Refused refused{state ? state : "", what};
+    PQclear(r);
+    if (PQtransactionStatus(pg_) == PQTRANS_INERROR) throw refused;
+    Refuse(refused.state, refused.what);
+  }
+  PGresult* Exec(const std::string& sql, const std::string& what = {}) {
+    return Check(PQexec(pg_, sql.c_str()), what);
   }
   void Run(const std::string& sql, const std::string& what = {}) { PQclear(Exec(sql, what)); }
   std::string Value(const std::string& sql) {
@@ -443,6 +562,7 @@ class ServerAdmin {
 
   PGconn* pg_ = nullptr;
   std::string shown_;
+  std::function<void(std::string_view)> note_;
 };
 
 // BuildDatabase on a server database: no work copy beside it (a server
@@ -454,11 +574,18 @@ bool BuildServerDatabase(const std::string& conninfo, const BuildSettings& setti
   ServerAdmin admin(conninfo, note);
   const Accounts accounts = ScriptAccounts(settings);
   if (admin.HoldsObjects()) {
-    if (existing == Existing::kKeep) return false;
-    if (existing == Existing::kRefuse) {
+    // A build of these settings that did not end is taken over.
+    const ServerAdmin::Incomplete incomplete = admin.IncompleteBuild(settings);
+    if (incomplete == ServerAdmin::Incomplete::kOwn) {
+      if (note) note("Building anew the build of " + admin.Shown() + " that did not end");
+    } else if (existing == Existing::kKeep) {
+      return false;
+    } else if (existing == Existing::kRefuse) {
       throw rtl::EOSError("The database " + admin.Shown() +
-                          " already holds objects; ostrivel-dbbuild --replace builds it anew "
-                          "(its data is lost)");
+                          (incomplete == ServerAdmin::Incomplete::kOther
+                               ? " holds a build of other settings that did not end"
+                               : " already holds objects") +
+                          "; ostrivel-dbbuild --replace builds it anew (its data is lost)");
     }
     // The users and roles of the database it replaces, roles without a
     // schema among them.
@@ -468,6 +595,7 @@ bool BuildServerDatabase(const std::string& conninfo, const BuildSettings& setti
   }
   const std::vector<std::string> before = admin.Roles();
   try {
+    admin.Mark(settings);
     RunScripts(conninfo, settings);
     admin.GrantRights(accounts);
   } catch (...) {
@@ -481,10 +609,27 @@ bool BuildServerDatabase(const std::string& conninfo, const BuildSettings& setti
     throw;
   }
   engine::Session::Default().OpenTrusted(conninfo, "SYSTEM");
+  admin.Unmark();
   return true;
 }
 
 }  // namespace
+
+std::optional<std::string> UnfinishedServerBuild(const std::string& conninfo,
+                                                 const std::string& user,
+                                                 const std::string& password) {
+  // The clerk's own login, as the engine's logon makes it.
+  PGconn* pg = PQconnectdb(engine::shell::AsLogin(conninfo, user, password).c_str());
+  std::optional<std::string> started;
+  if (PQstatus(pg) == CONNECTION_OK) {
+    PGresult* r =
+        PQexec(pg, "SELECT to_char(started, 'DD/MM/YYYY HH24:MI') FROM ost_build.incomplete");
+    if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0) started = PQgetvalue(r, 0, 0);
+    PQclear(r);
+  }
+  PQfinish(pg);
+  return started;
+}
 
 bool BuildDatabase(const std::string& path, const BuildSettings& settings, Existing existing,
                    const std::function<void(std::string_view)>& note) {

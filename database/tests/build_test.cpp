@@ -300,6 +300,19 @@ TEST_F(BuildTest, WriteConfigBesideAnExistingDatabaseWritesNoPasswordsThatCannot
   const database::BuildSettings settings = database::SettingsFrom(written);
   EXPECT_NO_THROW(database::testing::OpenAs(path_, settings.host_user));
   fs::remove(config);
+
+  // A build that fails after the configuration was written takes it away
+  // again, and never said it wrote it.
+  const std::string unreachable = "/proc/no-such-folder/navir.db";
+  const std::string command = "'" + std::string(OST_DBBUILD_PATH) + "' --config '" + config +
+                              "' --write-config '" + unreachable + "' 2>&1";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  std::string failed_out;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, pipe)) failed_out += buffer;
+  EXPECT_EQ(WEXITSTATUS(::pclose(pipe)), 1) << failed_out;
+  EXPECT_THAT(failed_out, Not(HasSubstr("Wrote")));
+  EXPECT_FALSE(fs::exists(config));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "U_OrdemVendaExportacaoDetalhe.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -504,8 +506,9 @@ void TF_OrdemVendaExportacaoDetalhe::FormShow(vcl::TObject* Sender) {
   const std::optional<std::string> temp = os::TempPath();
   TempDir = temp.value_or("");
   PastaAnexos = (temp ? *temp : os::SystemTempPath()) + "NAVIR/";
-  std::error_code erro;
-  std::filesystem::create_directories(PastaAnexos, erro);
+  // The user's alone, as the folder it is in (a failure shows when a file
+  // is written there).
+  ::mkdir(PastaAnexos.c_str(), 0700);
   TabDadosShow(TabDados);
   HabilitaMoeda(F("ID_ORDEM_VENDA").Value());
   DBEdit6Exit(DBEdit6);

@@ -96,6 +96,12 @@ void TF_OrdemCompraDiretaDetalhe::Q_ItemCompraAfterInsert(db::TDataSet& DataSet)
 
 void TF_OrdemCompraDiretaDetalhe::Q_ItemCompraBeforePost(db::TDataSet& DataSet) {
   DataSet.FieldByName("QUANTIDADE_GERADA").SetValue(DataSet.FieldByName("QUANTIDADE").Value());
+  for (const auto& [campo, mensagem] :
+       {std::pair{"QUANTIDADE", texto::kQuantidadeInvalida},
+        std::pair{"VALOR_UNITARIO", texto::kValorUnitarioInvalido}}) {
+    const db::TField& f = DataSet.FieldByName(campo);
+    if (!f.IsNull() && !(f.AsFloat() > 0)) Recusa(mensagem);
+  }
   if (lista_.Q_Parametros->FieldByName("UTILIZA_NORMATIVA_BRC").AsInteger() != 1) return;
   db::TFDQuery& homologacao = *Q_FornecedorHomologBRC;
   homologacao.Close();

@@ -1,5 +1,7 @@
 #include "U_OrdemVendaExportacaoDocumentos.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -416,6 +418,8 @@ void TF_OrdemVendaExportacaoDocumentos::GeraRelatorio() {
     relatorio.SetShowPrintDialog(false);
     relatorio.SetTextFileName(NomeArquivo);
     relatorio.Print();
+    // The user's alone, as every file of the private folder it is in.
+    ::chmod(NomeArquivo.c_str(), 0600);
   }
 }
 

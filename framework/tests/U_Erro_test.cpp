@@ -5,6 +5,7 @@
 #include "U_ProcessarContabilizacaoInconsistencia.h"
 #include "bridge_fixture.h"
 #include "os/clipboard.h"
+#include "pg_cluster.h"
 
 namespace {
 
@@ -81,6 +82,31 @@ TEST_F(TranslateTest, TheSilentAbortIsDroppedAndATranslationFailureLeavesTheHand
   } catch (const rtl::Exception& e) {
     EXPECT_EQ(std::string(e.Message()).substr(0, 4), "ORA-") << e.Message();
   }
+}
+
+// With the connection lost nothing translates: the dialog says the error as
+// it came (ORA-03113, then ORA-03114), and the handler returns, so that
+// the forms stay.
+TEST_F(TranslateTest, ALostConnectionIsShownAsItCame) {
+  // A connection is lost on a server only: the library's on the test
+  // cluster, cut by a restart of the server.
+  std::string why;
+  engine::testing::PgCluster* cluster = engine::testing::PgCluster::Shared(&why);
+  if (!cluster) GTEST_SKIP() << why;
+  cluster->FreshDatabase("fw_erro");
+  host = engine::Session::Default().OpenTrusted(cluster->Conninfo("fw_erro"), "SYSTEM");
+  Attach();
+  cluster->Restart();
+  std::vector<std::string> shown;
+  for (const char* error :
+       {"ORA-03113: end-of-file on communication channel", "ORA-03114: not connected to ORACLE"}) {
+    driver_.ExpectForm("F_Erro")
+        .Run([&](vcl::TCustomForm&) { shown.push_back(F_Erro->Memo1->Text()); })
+        .Click("SpeedButton1");
+    Raise(error);
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{"ORA-03113: end-of-file on communication channel",
+                                             "ORA-03114: not connected to ORACLE"}));
 }
 
 TEST_F(TranslateTest, AccountingErrorsAreListedThenCleared) {

@@ -117,6 +117,9 @@ std::string DatabasePath(const rtl::Configuration& config, const host::HostSetti
 
 void EnsureDatabase(const rtl::Configuration& config, const host::HostSettings& settings) {
   std::string path = DatabasePath(config, settings);
+  if (std::optional<std::string> malformed = database::MalformedServerName(path)) {
+    throw rtl::EConfigError("The alias " + settings.server_name + " of [databases]: " + *malformed);
+  }
   // A server database is built by ostrivel-dbbuild, once for every host;
   // the logon tells whether it is there.
   if (database::IsServerDatabase(path)) {

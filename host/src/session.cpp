@@ -1,9 +1,11 @@
 #include "host/session.h"
 
 #include <cstdlib>
+#include <optional>
 
 #include "database/reference.h"
 #include "rtl/exceptions.h"
+#include "rtl/text.h"
 
 namespace host {
 
@@ -36,6 +38,25 @@ std::string WholeNumber(const rtl::Configuration& config, std::string_view key, 
   return std::to_string(n);
 }
 
+// A server database whose build did not end is not the reference database:
+// the clerk is told so, and how to build it.
+void RefuseUnfinishedBuild(const HostSettings& settings) {
+  const rtl::Configuration& config = rtl::Configuration::Current();
+  for (const std::string& key : config.Keys(database::kDatabasesSection)) {
+    if (!rtl::SameText(key, settings.server_name)) continue;
+    const std::string database = config.ValueOr(database::kDatabasesSection, key, "");
+    if (!database::IsServerDatabase(database)) return;
+    std::optional<std::string> started =
+        database::UnfinishedServerBuild(database, settings.user_name, settings.password);
+    if (!started) return;
+    throw rtl::EDatabaseError(
+        "The database " + settings.server_name + " (" + database::ShownName(database) +
+        ") is not completely built: its build of " + *started +
+        " did not end. Its administrator builds it with: ostrivel-dbbuild --config FILE '" +
+        database::ShownName(database) + "'");
+  }
+}
+
 }  // namespace
 
 HostSettings HostSettings::From(const rtl::Configuration& config) {
@@ -65,6 +86,7 @@ std::vector<SessionParameter> SessionParameters(const HostSettings& settings) {
 HostSession::HostSession(HostSettings settings, engine::Session& session)
     : settings_(std::move(settings)) {
   connection_ = session.Logon(settings_.server_name, settings_.user_name, settings_.password);
+  RefuseUnfinishedBuild(settings_);
   // The role password was checked to read as an identifier (HostSettings::From).
   connection_->Execute("SET ROLE NAVIR_USER IDENTIFIED BY " + settings_.role_password);
   connection_->Execute("BEGIN NAVIR.SET_NLS_PARAMETERS; END;");

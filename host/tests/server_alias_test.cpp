@@ -5,6 +5,7 @@
 // prepared as on the file.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -90,6 +91,45 @@ TEST(HostServerAlias, PreparesTheClerksSessionOnADemoDatabaseBuiltThere) {
                                  ", roles NAVIR_USER, company 1"));
   EXPECT_THAT(run.out, HasSubstr("DBSync: 22 session rows handed over, 0 left"));
   EXPECT_THAT(run.out, Not(HasSubstr(*config.Value(database::kHostSection, "password"))));
+
+  // Marked as a build does until it ends (a build killed half way leaves
+  // the mark): the host says the database is not completely built, and how
+  // to build it.
+  PGconn* admin = PQconnectdb(cluster->Conninfo("host_demo").c_str());
+  PQclear(PQexec(admin,
+                 "CREATE SCHEMA ost_build; CREATE TABLE ost_build.incomplete (started "
+                 "timestamp(0) NOT NULL DEFAULT localtimestamp, salt text NOT NULL, settings "
+                 "text NOT NULL); INSERT INTO ost_build.incomplete (salt, settings) VALUES "
+                 "('s', 'x'); GRANT USAGE ON SCHEMA ost_build TO PUBLIC; GRANT SELECT (started) "
+                 "ON ost_build.incomplete TO PUBLIC"));
+  PQfinish(admin);
+  run = Host(file, "demo");
+  EXPECT_NE(0, run.status);
+  EXPECT_THAT(run.out,
+              HasSubstr("The database NAVIR_DEMO (" + cluster->ServerConninfo("host_demo") +
+                        ") is not completely built"));
+  EXPECT_THAT(run.out, HasSubstr("ostrivel-dbbuild --config"));
+  EXPECT_THAT(run.out, Not(HasSubstr("DBSync")));
+}
+
+// An alias with the form of a key=value string that does not parse names no
+// file: the host refuses it, naming the key, and builds nothing.
+TEST(HostServerAlias, AConnectionStringThatDoesNotParseIsNoFile) {
+  const fs::path dir = Folder() / "malformed";
+  fs::create_directories(dir);
+  rtl::Configuration config = database::DemoConfiguration("unused.db");
+  const std::string alias = "passwd=Segredo9 dbname=navir";
+  config.Set(database::kDatabasesSection, database::kDemoAlias, alias);
+  const fs::path file = dir / "malformed.conf";
+  config.SaveFile(file.string());
+  const fs::path before = fs::current_path();
+  fs::current_path(dir);
+  HostRun run = Host(file, "demo");
+  fs::current_path(before);
+  EXPECT_NE(0, run.status);
+  EXPECT_THAT(run.out, HasSubstr("the key \"passwd\" is not one the server knows"));
+  EXPECT_THAT(run.out, Not(HasSubstr("Segredo9")));
+  EXPECT_FALSE(fs::exists(dir / alias));
 }
 
 }  // namespace

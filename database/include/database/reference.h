@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,7 +64,12 @@ enum class Existing {
 // exists", kReplace empties it first (its schemas, their users and the
 // users and roles the scripts make), builds of one server exclude each other
 // through a lock of the server, and a build that fails empties the database
-// again and drops the users and roles it made. A finished build gives the
+// again and drops the users and roles it made. Everything that can refuse
+// the emptying runs before anything is dropped (it is one transaction of the
+// server); clerks in a transaction there make it wait, and `note` is told
+// for whom. Until a build ends the database is marked unfinished
+// (UnfinishedServerBuild); a build killed half way is taken over by the next
+// build of the same settings, and refused to others ("--replace"). A finished build gives the
 // scripts' roles the rights the engine's users have on a file (the server
 // checks them for a user who logs on) and their members the roles. No
 // message carries a password.
@@ -71,9 +77,21 @@ bool BuildDatabase(const std::string& path, const BuildSettings& settings,
                    Existing existing = Existing::kRefuse,
                    const std::function<void(std::string_view)>& note = {});
 
+// When the server database `conninfo` holds a build that did not end (killed
+// half way), the moment it began ("DD/MM/YYYY HH24:MI"), read with the
+// clerk's login `user` and `password`; none when it holds none or the login
+// fails (the engine's logon says why).
+std::optional<std::string> UnfinishedServerBuild(const std::string& conninfo,
+                                                 const std::string& user,
+                                                 const std::string& password);
+
 // Whether `database` (a path, or an alias's value) names a server database
 // (a libpq URI or key=value string) rather than a file.
 bool IsServerDatabase(const std::string& database);
+// When `database` has the form of a server's key=value connection string but
+// does not parse: the message that says so, naming the key (never a value);
+// no file of that name is built or opened.
+std::optional<std::string> MalformedServerName(const std::string& database);
 // `database` as messages show it: a server name without its password.
 std::string ShownName(const std::string& database);
 

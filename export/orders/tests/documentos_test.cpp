@@ -115,6 +115,7 @@ TEST_F(DocumentosTest, PicturesAndAttachedDocumentsOpenFromTheAttachmentFolderOn
     ASSERT_TRUE(anexos.Active());
     EXPECT_EQ(anexos.RecordCount(), 2);
     const fs::path pasta = d.PastaAnexos;
+    EXPECT_EQ(fs::status(pasta).permissions(), fs::perms::owner_all);
     d.SpeedButton5->Click();
     d.SpeedButton5->Click();  // the second replaces the first
     EXPECT_EQ(Le(pasta / "foto_4020.jpg"), "foto 4020");

@@ -223,25 +223,19 @@ TEST_F(EtiquetasTest, ConcludingShippingSavesTheOrderFirstAndUndoingClearsIt) {
   });
 }
 
-TEST_F(EtiquetasTest, ASaveFailingAfterTheConclusionLeavesItWritten) {
-  // The order's save refuses a concluded order: the first save passes, the
-  // one after the conclusion fails.
+// The save after the conclusion writes only the columns the record changed
+// (the conclusion's own statement wrote the row): a trigger that refuses
+// updates of DESCRICAO to a concluded order does not stop it, and the
+// conclusion stays written.
+TEST_F(EtiquetasTest, TheSaveAfterTheConclusionWritesOnlyWhatChanged) {
   Exec(
       "CREATE TRIGGER NAVIR_VEN.TG_TESTE_ENCERRADA BEFORE UPDATE OF DESCRICAO"
       " ON NAVIR_VEN.ORDEM_VENDA FOR EACH ROW BEGIN"
       " IF :OLD.SITUACAO_CONCLUSAO_EXPEDICAO = 1 THEN"
       " RAISE_APPLICATION_ERROR(-20001, 'Ordem encerrada'); END IF; END;");
   Producao(3701, [&](TF_OrdemVendaExportacaoDetalhe& d) {
-    std::string erro;
-    try {
-      d.SpeedButton15->Click();
-    } catch (const std::exception& e) {
-      erro = e.what();
-    }
-    EXPECT_NE(erro.find("Ordem encerrada"), std::string::npos) << erro;
-    EXPECT_EQ(d.SpeedButton15->Caption(), "&Encerrar Expedição");
-    driver_.ExpectDialog(DialogKind::Confirmation, "Dados alterados. Deseja gravar o registro?")
-        .Answer(vcl::mrNo);
+    d.SpeedButton15->Click();
+    EXPECT_EQ(d.SpeedButton15->Caption(), "&Desfazer Encerramento Expedição");
   });
   EXPECT_EQ(Value("SELECT SITUACAO_CONCLUSAO_EXPEDICAO FROM NAVIR_VEN.ORDEM_VENDA"
                   " WHERE ID_ORDEM_VENDA = 3701"),

@@ -34,6 +34,12 @@ inline constexpr const char* kLocalNaoLocalizado =
     "ATENÇÃO! Local de Entrega não localizado. Por favor verifique.";
 inline constexpr const char* kTransportadoraNaoLocalizada =
     "ATENÇÃO! Transportadora não localizada. Por favor verifique.";
+// A quantity or unit price of zero or less means nothing for a purchase
+// item (its total would be zero or negative).
+inline constexpr const char* kQuantidadeInvalida =
+    "ATENÇÃO! A quantidade do item deve ser maior que zero. Por favor verifique.";
+inline constexpr const char* kValorUnitarioInvalido =
+    "ATENÇÃO! O valor unitário do item deve ser maior que zero. Por favor verifique.";
 inline constexpr const char* kRastreadoExiste =
     "ATENÇÃO! Já existe(m) item(s) rastreado(s) e não é permitido inserir um item não rastreado. "
     "Por favor verifique.";

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 
 #include "C_PesquisaGlobalXE.h"
 #include "U_NAVIR7.h"
@@ -261,6 +262,28 @@ TEST_F(CompraDetalheTest, NewItemsMatchTheOrdersTracingAndTheSuppliersHomologati
       Itens().Cancel();
     }
   }
+
+  // A quantity or a unit price of zero or less is refused before anything
+  // is written (its total would be zero or negative).
+  const char* kQuantidade =
+      "ATENÇÃO! A quantidade do item deve ser maior que zero. Por favor verifique.";
+  const char* kUnitario =
+      "ATENÇÃO! O valor unitário do item deve ser maior que zero. Por favor verifique.";
+  Abre(4502, 1);
+  for (const auto& [quantidade, unitario, mensagem] :
+       {std::tuple{0.0, 10.0, kQuantidade}, std::tuple{-1.0, 10.0, kQuantidade},
+        std::tuple{2.0, 0.0, kUnitario}, std::tuple{2.0, -5.0, kUnitario}}) {
+    SCOPED_TRACE(std::to_string(quantidade) + " x " + std::to_string(unitario));
+    Itens().Append();
+    Itens().FieldByName("CODIGO_MATERIAL").SetAsFloat(4503);
+    Itens().FieldByName("QUANTIDADE").SetAsFloat(quantidade);
+    Itens().FieldByName("VALOR_UNITARIO").SetAsFloat(unitario);
+    Espera(vcl::DialogKind::Error, mensagem);
+    EXPECT_TRUE(Aborta([&] { Itens().Post(); }));
+    EXPECT_EQ(Itens().State(), db::dsInsert);
+    Itens().Cancel();
+  }
+  Abre(4504, 2);
 
   // A new item's defaults: the order's key, IPI by percentage, the
   // application from the category's.

@@ -252,6 +252,9 @@ TEST_F(DocumentosTest, AnotherDestinationWritesTheFilesWithoutShowingThemAndLogs
       .Click("B_Sair");
   F().ShowModal();
   EXPECT_GT(fs::file_size(priv_ / "relatorio.pdf"), 100u);
+  // The user's alone, as every file of the private folder.
+  EXPECT_EQ(fs::status(priv_ / "relatorio.pdf").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(F().NomeArquivo, (priv_ / "certificado_4052.docx").string());
   EXPECT_TRUE(Contem(F().NomeArquivo, "Container: TGHU4051001"));
   EXPECT_EQ(Editor(), "");  // nothing opened

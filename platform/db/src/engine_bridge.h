@@ -4,9 +4,18 @@
 #pragma once
 
 #include "db/dataset.h"
+#include "db/errors.h"
 #include "db/types.h"
 #include "engine/engine.h"
 #include "packed_record.h"
+
+namespace db::errors {
+
+// An update whose row another session changed since it was read (a column
+// it writes no longer holds the value read).
+rtl::EDatabaseError ChangedByAnotherUser(std::string_view component);
+
+}  // namespace db::errors
 
 namespace db::detail {
 

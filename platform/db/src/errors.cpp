@@ -1,6 +1,8 @@
 // The dataset layer's error texts.
 #include "db/errors.h"
 
+#include "engine_bridge.h"
+
 namespace db::errors {
 namespace {
 
@@ -103,6 +105,9 @@ rtl::EDatabaseError NoKeyFields(std::string_view component) {
 rtl::EDatabaseError RowCountMismatch(std::string_view component, long long rows) {
   return Error(component, "[FireDAC][DApt]-400. Update command updated [" + std::to_string(rows) +
                               "] instead of [1] record.");
+}
+rtl::EDatabaseError ChangedByAnotherUser(std::string_view component) {
+  return Error(component, "Couldn't perform the edit because another user changed the record.");
 }
 rtl::EDatabaseError CircularDataLink(std::string_view component) {
   return Error(component, "Circular datalinks are not allowed");

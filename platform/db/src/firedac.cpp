@@ -1,6 +1,8 @@
 // The second generation's connection, query and generated update commands.
 #include "db/firedac.h"
 
+#include <algorithm>
+
 #include "db/errors.h"
 #include "engine_bridge.h"
 #include "text_util.h"
@@ -113,7 +115,11 @@ void TFDQuery::WriteRecord(TUpdateKind kind) {
   std::vector<Bind> binds;
   std::string sql;
 
-  auto where_clause = [&]() {
+  // The fields an UPDATE writes: their old values join the condition, so
+  // that a change another session committed since the row was read is
+  // never overwritten (the update then finds no row).
+  std::vector<const TField*> written;
+  auto where_clause = [&](bool with_written, std::vector<Bind>& binds) {
     std::vector<const TField*> finders;
     for (int i = 0; i < FieldCount(); ++i) {
       const TField& f = Fields(i);
@@ -130,16 +136,21 @@ void TFDQuery::WriteRecord(TUpdateKind kind) {
     if (finders.empty()) throw errors::NoKeyFields(Name());
     std::string where;
     int n = 0;
+    auto holds = [&](const TField& f, const Variant& v) {
+      if (v.IsNullOrEmpty()) return ColumnSql(f.FieldName()) + " IS NULL";
+      std::string bind = "OLD_" + std::to_string(++n);
+      binds.push_back({bind, v, f.DataType()});
+      return ColumnSql(f.FieldName()) + " = :" + bind;
+    };
     for (const TField* f : finders) {
-      where += where.empty() ? " WHERE " : " AND ";
-      Variant old = f->OldValue();
-      if (old.IsNullOrEmpty()) {
-        where += ColumnSql(f->FieldName()) + " IS NULL";
-      } else {
-        std::string bind = "OLD_" + std::to_string(++n);
-        where += ColumnSql(f->FieldName()) + " = :" + bind;
-        binds.push_back({bind, old, f->DataType()});
-      }
+      where += (where.empty() ? " WHERE " : " AND ") + holds(*f, f->OldValue());
+    }
+    // A written column holds the value read, or already the one written
+    // (which loses nothing: a step of the same save may have written it).
+    for (const TField* f : with_written ? written : std::vector<const TField*>{}) {
+      if (f->IsBlob() || std::find(finders.begin(), finders.end(), f) != finders.end()) continue;
+      const std::string read = holds(*f, f->OldValue());
+      where += " AND (" + read + " OR " + holds(*f, f->Value()) + ")";
     }
     return where;
   };
@@ -167,12 +178,13 @@ void TFDQuery::WriteRecord(TUpdateKind kind) {
       std::string bind = "NEW_" + std::to_string(++n);
       set += (set.empty() ? "" : ", ") + ColumnSql(f.FieldName()) + " = :" + bind;
       binds.push_back({bind, f.Value(), f.DataType()});
+      written.push_back(&f);
     }
     // Nothing changed: nothing to write.
     if (set.empty()) return;
-    sql = "UPDATE " + table + " SET " + set + where_clause();
+    sql = "UPDATE " + table + " SET " + set + where_clause(true, binds);
   } else {
-    sql = "DELETE FROM " + table + where_clause();
+    sql = "DELETE FROM " + table + where_clause(false, binds);
   }
 
   TCustomConnection& connection = Connection();
@@ -181,6 +193,21 @@ void TFDQuery::WriteRecord(TUpdateKind kind) {
     for (const Bind& b : binds) statement->Bind(b.name, detail::ToEngineValue(b.value, b.type));
     return statement->Execute();
   });
+  if (rows == 0 && !written.empty()) {
+    // Found by its key, the row is there: a column this update writes was
+    // changed since it was read.
+    std::vector<Bind> key_binds;
+    const std::string count = "SELECT COUNT(*) FROM " + table + where_clause(false, key_binds);
+    const bool there = connection.Guard([&] {
+      std::unique_ptr<engine::Statement> statement = connection.Handle()->Prepare(count);
+      for (const Bind& b : key_binds) {
+        statement->Bind(b.name, detail::ToEngineValue(b.value, b.type));
+      }
+      std::unique_ptr<engine::Cursor> cursor = statement->Open();
+      return cursor->Next() && cursor->Get(0).AsInteger() > 0;
+    });
+    if (there) throw errors::ChangedByAnotherUser(Name());
+  }
   if (rows != 1) throw errors::RowCountMismatch(Name(), rows);
 }
 

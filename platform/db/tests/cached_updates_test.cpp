@@ -186,6 +186,32 @@ TEST_F(CachedUpdatesTest, AStatementThatChangesNoRowFails) {
   EXPECT_FALSE(database->InTransaction());
 }
 
+// Another clerk's session commits a change to the row after this one read
+// it: a save that writes that column refuses and writes nothing; a save of
+// other columns goes through and keeps the other's change.
+TEST_F(CachedUpdatesTest, AChangeAnotherSessionCommittedIsNeitherOverwrittenNorLost) {
+  host->Execute("UPDATE NAVIR.T SET NOME = 'Do outro' WHERE ID = 1");
+  host->Commit();
+  query->Edit();
+  query->FieldByName("NOME").SetAsString("Meu");
+  query->FieldByName("VALOR").SetAsFloat(9);
+  EXPECT_EQ(ErrorOf([&] { Save(); }),
+            "UPD_MainTable: Couldn't perform the edit because another user changed the record.");
+  EXPECT_EQ(HostValue("SELECT NOME || '|' || VALOR FROM NAVIR.T WHERE ID = 1"), "Do outro|1.5");
+  query->Cancel();
+  query->CancelUpdates();
+
+  query->Edit();
+  query->FieldByName("VALOR").SetAsFloat(9);
+  Save();
+  EXPECT_EQ(HostValue("SELECT NOME || '|' || VALOR FROM NAVIR.T WHERE ID = 1"), "Do outro|9");
+  // Saved again from what it wrote, the record is its own.
+  query->Edit();
+  query->FieldByName("VALOR").SetAsFloat(10);
+  Save();
+  EXPECT_EQ(HostValue("SELECT VALOR FROM NAVIR.T WHERE ID = 1"), "10");
+}
+
 TEST_F(CachedUpdatesTest, WithoutCachedUpdatesTheQueryIsReadOnly) {
   auto plain = NewQuery("SELECT ID FROM NAVIR.T");
   plain->SetUpdateObject(&update);

@@ -153,6 +153,17 @@ TEST_F(FireDacTest, GeneratedStatementsFollowTheProviderFlags) {
   EXPECT_EQ(HostValue("SELECT NOME || '/' || VALOR FROM NAVIR.T WHERE ID = 1"), "Outro/9.5");
   EXPECT_EQ(HostValue("SELECT NOME FROM NAVIR.T WHERE ID = 3"), "Tres");
   EXPECT_EQ(HostValue("SELECT COUNT(*) FROM NAVIR.T WHERE ID = 2"), "0");
+
+  // Someone else changes VALOR, which this record changes as well: its
+  // old value is in the condition, and the save refuses, writing nothing.
+  host->Execute("UPDATE NAVIR.T SET VALOR = 7 WHERE ID = 1");
+  ASSERT_TRUE(q.Locate("ID", Variant(1)));
+  q.Edit();
+  q.FieldByName("VALOR").SetAsFloat(8);
+  q.Post();
+  EXPECT_EQ(ErrorOf([&] { q.ApplyUpdates(); }),
+            "MainTable: Couldn't perform the edit because another user changed the record.");
+  EXPECT_EQ(HostValue("SELECT VALOR FROM NAVIR.T WHERE ID = 1"), "7");
 }
 
 TEST_F(FireDacTest, ApplyRaisesTheFirstFailureWithTheCacheIntact) {

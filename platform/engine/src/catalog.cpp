@@ -278,6 +278,14 @@ bool Catalog::UserExists(const std::string& name) {
   return s.Step();
 }
 
+bool Catalog::AccountLocked(const std::string& name) {
+  Stmt probe(db_, "SELECT 1 FROM sqlite_master WHERE name = 'ost_locked_users'");
+  if (!probe.Step()) return false;
+  Stmt s(db_, "SELECT 1 FROM ost_locked_users WHERE name = ?1");
+  s.Bind(1, name);
+  return s.Step();
+}
+
 bool Catalog::RoleExists(const std::string& name) {
   Stmt s(db_, "SELECT 1 FROM ost_roles WHERE name = ?1");
   s.Bind(1, name);

@@ -106,6 +106,9 @@ class Catalog {
   std::optional<ConstraintInfo> FindConstraint(const std::string& schema, const std::string& name);
 
   bool UserExists(const std::string& name);
+  // Whether the user was created ACCOUNT LOCK (a logon with its password is
+  // ORA-28000).
+  bool AccountLocked(const std::string& name);
   bool RoleExists(const std::string& name);
   // Salt and hash of a user's or role's password; nullopt without one.
   std::optional<std::pair<std::string, std::string>> Credentials(const std::string& table,

@@ -526,6 +526,13 @@ void CreateAccount(Connection::Impl& c, const sql::Statement& st, bool role) {
       s.BindNull(3);
     }
     s.Step();
+    if (!role && st.account_locked) {
+      // Made with the first locked account (older files have none).
+      Stmt(c.db, "CREATE TABLE IF NOT EXISTS ost_locked_users(name TEXT PRIMARY KEY)").Step();
+      Stmt lock(c.db, "INSERT INTO ost_locked_users VALUES(?1)");
+      lock.Bind(1, name);
+      lock.Step();
+    }
   });
 }
 
@@ -565,6 +572,11 @@ void DropUser(Connection::Impl& c, const std::string& user, bool cascade) {
     Stmt s(c.db, "DELETE FROM ost_users WHERE name = ?1");
     s.Bind(1, user);
     s.Step();
+    if (c.catalog->AccountLocked(user)) {
+      Stmt unlock(c.db, "DELETE FROM ost_locked_users WHERE name = ?1");
+      unlock.Bind(1, user);
+      unlock.Step();
+    }
   });
 }
 

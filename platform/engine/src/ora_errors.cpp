@@ -17,6 +17,7 @@ struct OraText {
 constexpr OraText kTexts[] = {
     {1, "unique constraint violated"},
     {51, "timeout occurred while waiting for a resource"},
+    {20, "maximum number of processes exceeded"},
     {54, "resource busy and acquire with NOWAIT specified or timeout expired"},
     {60, "deadlock detected while waiting for resource"},
     {900, "invalid SQL statement"},
@@ -46,6 +47,7 @@ constexpr OraText kTexts[] = {
     {1008, "not all variables bound"},
     {1013, "user requested cancel of current operation"},
     {1017, "invalid username/password; logon denied"},
+    {1031, "insufficient privileges"},
     {1034, "ORACLE not available"},
     {1403, "no data found"},
     {1416, "two tables cannot be outer-joined to each other"},
@@ -96,6 +98,7 @@ constexpr OraText kTexts[] = {
     {1862, "the numeric value does not match the length of the format item"},
     {1899, "bad precision specifier"},
     {1979, "missing or invalid password for role"},
+    {2391, "exceeded simultaneous SESSIONS_PER_USER limit"},
     {2248, "invalid option for ALTER SESSION"},
     {2260, "table can have only one primary key"},
     {2264, "name already used by an existing constraint"},
@@ -124,6 +127,11 @@ constexpr OraText kTexts[] = {
     {6511, "PL/SQL: cursor already open"},
     {6592, "CASE not found while executing CASE statement"},
     {12154, "TNS:could not resolve the connect identifier specified"},
+    {12170, "TNS:Connect timeout occurred"},
+    {12514, "TNS:listener does not currently know of service requested in connect descriptor"},
+    {12516, "TNS:listener could not find available handler with matching protocol stack"},
+    {12541, "TNS:no listener"},
+    {12545, "Connect failed because target host or object does not exist"},
     {12702, "invalid NLS parameter string used in SQL function"},
     {12705, "Cannot access NLS data files or invalid environment specified"},
     {14551, "cannot perform a DML operation inside a query "},
@@ -132,6 +140,7 @@ constexpr OraText kTexts[] = {
     {25000, "invalid use of bind variable in trigger WHEN clause"},
     {25001, "cannot create this trigger type on views"},
     {25154, "column part of USING clause cannot have qualifier"},
+    {28000, "the account is locked"},
     {30001, "trim set should have only one character"},
     {30006, "resource busy; acquire with WAIT timeout expired"},
     {30926, "unable to get a stable set of rows in the source tables"},
@@ -344,6 +353,14 @@ OraError WaitTimedOut() { return ByCode(30006); }
 OraError Deadlock() { return ByCode(60); }
 OraError InvalidLogon() { return ByCode(1017); }
 OraError UnknownService() { return ByCode(12154); }
+OraError UnknownService(std::string_view reason) {
+  return OraError(12154, std::string(TextOf(12154)) + ": " + std::string(reason));
+}
+OraError AccountLocked() { return ByCode(28000); }
+OraError InsufficientPrivileges() { return ByCode(1031); }
+OraError AtServer(int code, std::string_view server) {
+  return OraError(code, std::string(TextOf(code)) + " (" + std::string(server) + ")");
+}
 OraError InvalidAlterSessionOption() { return ByCode(2248); }
 OraError InvalidNlsValue() { return ByCode(12705); }
 OraError SavepointNeverEstablished(std::string_view name) {

@@ -123,6 +123,16 @@ OraError WaitTimedOut();                                    // ORA-30006
 OraError Deadlock();                                        // ORA-00060
 OraError InvalidLogon();                                    // ORA-01017
 OraError UnknownService();                                  // ORA-12154
+// ORA-12154 with why the alias's database cannot be reached (a key, never a
+// value or a password).
+OraError UnknownService(std::string_view reason);
+OraError AccountLocked();           // ORA-28000
+OraError InsufficientPrivileges();  // ORA-01031
+// Oracle's error `code` for a logon the server `server` (its name without a
+// password) did not take: ORA-12541 no listener, ORA-12170 a timeout,
+// ORA-12516 or ORA-00020 no free server process, ORA-02391 the user's
+// session limit, ORA-16000 a read-only database.
+OraError AtServer(int code, std::string_view server);
 OraError InvalidAlterSessionOption();                       // ORA-02248
 OraError InvalidNlsValue();                                 // ORA-12705
 OraError SavepointNeverEstablished(std::string_view name);  // ORA-01086

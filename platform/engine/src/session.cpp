@@ -5,6 +5,7 @@
 #include "password.h"
 #include "plsql/runtime.h"
 #include "rtl/config.h"
+#include "server_string.h"
 
 namespace engine {
 
@@ -85,6 +86,13 @@ std::unique_ptr<Connection> Session::Logon(std::string_view server, std::string_
     if (UpperAscii(key) == UpperAscii(server)) path = config.Value("databases", key);
   }
   if (!path || path->empty()) throw ora::UnknownService();
+  if (!internal::IsServerDatabase(*path)) {
+    // A server's string that does not parse is no file name.
+    if (std::optional<std::string> why = internal::MalformedConnectionString(*path)) {
+      throw ora::UnknownService("the database of the alias " + std::string(server) +
+                                " is a server's connection string, and " + *why);
+    }
+  }
   auto impl = std::make_unique<Connection::Impl>();
   impl->session = this;
   impl->user = UpperAscii(user);
@@ -107,6 +115,7 @@ std::unique_ptr<Connection> Session::Logon(std::string_view server, std::string_
   if (!credentials || !internal::CheckPassword(password, credentials->first, credentials->second)) {
     throw ora::InvalidLogon();
   }
+  if (impl->catalog->AccountLocked(impl->user)) throw ora::AccountLocked();
   return std::unique_ptr<Connection>(new Connection(*this, std::move(impl)));
 }
 

@@ -41,6 +41,7 @@ class EngineTest : public ::testing::Test {
         cluster_ ? cluster_->ServerConninfo("ost_api") : (dir_ / "test.db").string();
     std::ofstream(config) << "[databases]\nTESTDB = " << testdb
                           << "\nNOFILE = " << (dir_ / "missing" / "x.db").string()
+                          << "\nBADKEY = PASSWORD=Segredo9 host=/tmp dbname=navir"
                           << "\n[host]\nlock_wait = 1\n";
     ::chmod(config.c_str(), 0600);
     ::setenv("OSTRIVEL_CONFIG", config.c_str(), 1);
@@ -98,9 +99,26 @@ TEST_F(EngineTest, LogonErrors) {
   EXPECT_EQ("ORA-01034: ORACLE not available: the database file " +
                 (dir_ / "missing" / "x.db").string() + " does not exist",
             ErrorOf([&] { s.Logon("NOFILE", "NAVIR", "Navir#1"); }));
+  // A server's string with a key the server does not know names no file.
+  EXPECT_EQ(
+      "ORA-12154: TNS:could not resolve the connect identifier specified: the database of "
+      "the alias BADKEY is a server's connection string, and the key \"PASSWORD\" is not "
+      "one the server knows",
+      ErrorOf([&] { s.Logon("BADKEY", "NAVIR", "Navir#1"); }));
+  EXPECT_FALSE(fs::exists("PASSWORD=Segredo9 host=/tmp dbname=navir"));
   // SYSTEM has no password until one is given.
   EXPECT_EQ("ORA-01017: invalid username/password; logon denied",
             ErrorOf([&] { s.Logon("TESTDB", "SYSTEM", ""); }));
+  // A locked account is refused with its own password too, and only with it;
+  // made again without the lock, it logs on.
+  a_->Execute("CREATE USER TRANCADO IDENTIFIED BY Tranca#1 ACCOUNT LOCK");
+  EXPECT_EQ("ORA-28000: the account is locked",
+            ErrorOf([&] { s.Logon("TESTDB", "TRANCADO", "Tranca#1"); }));
+  EXPECT_EQ("ORA-01017: invalid username/password; logon denied",
+            ErrorOf([&] { s.Logon("TESTDB", "TRANCADO", "wrong"); }));
+  a_->Execute("DROP USER TRANCADO");
+  a_->Execute("CREATE USER TRANCADO IDENTIFIED BY Tranca#1 ACCOUNT UNLOCK");
+  EXPECT_EQ("TRANCADO", s.Logon("TESTDB", "TRANCADO", "Tranca#1")->User());
   auto c = s.Logon("testdb", "navir", "Navir#1");
   EXPECT_EQ("NAVIR", c->User());
   auto cur = c->Query("SELECT USER \"USER\" FROM DUAL");

@@ -175,6 +175,16 @@ void PgCluster::Kill() {
   running_ = false;
 }
 
+void PgCluster::Restart() {
+  // pg_ctl keeps the options of the first start beside the data.
+  if (!RunAs({bindir_ + "/pg_ctl", "-D", dir_ + "/data", "-m", "immediate", "-l", log_, "-w",
+              "restart"},
+             uid_, gid_, dir_ + "/pg_ctl.log")) {
+    throw std::runtime_error("the cluster did not start again, see " + log_);
+  }
+  running_ = true;
+}
+
 std::string PgCluster::ServerConninfo(const std::string& name) const {
   return "host=" + dir_ + " port=" + kPort + " dbname=" + name;
 }

@@ -46,6 +46,9 @@ class PgCluster {
   std::string Log() const;
   // Stops the server at once, as a crash would (the "server gone" tests).
   void Kill();
+  // Kills the server, as a crash would, and starts it again with the
+  // options of its first start: every connection is cut.
+  void Restart();
   bool Running() const { return running_; }
 
  private:

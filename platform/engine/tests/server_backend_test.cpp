@@ -6,7 +6,10 @@
 // Each test gets a database of its own on the process's throw-away cluster.
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -16,6 +19,7 @@
 #include <fstream>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "engine/engine.h"
 #include "pg_cluster.h"
@@ -23,6 +27,43 @@
 namespace {
 
 using engine::testing::PgCluster;
+
+// A server that takes connections on a Unix socket of its own folder and
+// never answers.
+class SilentServer {
+ public:
+  SilentServer() {
+    std::string pattern = "/tmp/ost_silent_XXXXXX";
+    folder_ = ::mkdtemp(pattern.data());
+    listener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s/.s.PGSQL.6999", folder_.c_str());
+    ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::listen(listener_, 8);
+    thread_ = std::thread([this] {
+      std::vector<int> taken;
+      pollfd waiting{listener_, POLLIN, 0};
+      while (!stop_) {
+        if (::poll(&waiting, 1, 100) > 0) taken.push_back(::accept(listener_, nullptr, nullptr));
+      }
+      for (int fd : taken) ::close(fd);
+    });
+  }
+  ~SilentServer() {
+    stop_ = true;
+    thread_.join();
+    ::close(listener_);
+    std::filesystem::remove_all(folder_);
+  }
+  const std::string& Folder() const { return folder_; }
+
+ private:
+  std::string folder_;
+  int listener_ = -1;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
 
 class ServerBackend : public ::testing::Test {
  protected:
@@ -347,7 +388,12 @@ TEST_F(ServerBackend, LogonIsTheServers) {
   main_->Execute("CREATE USER NAVIR IDENTIFIED BY Segredo1");
   // The engine reads its configuration once per process: this is the only
   // test that logs on.
-  Configure("PLANTA = " + server_ + "\nLONGE = host=/nonexistent/ost dbname=nada\n");
+  SilentServer silent;
+  cluster_->AnotherDatabase("cheia");
+  std::string cheia = server_.substr(0, server_.rfind("dbname=")) + "dbname=cheia";
+  Configure("PLANTA = " + server_ + "\nLONGE = host=/nonexistent/ost dbname=nada\nMUDO = host=" +
+            silent.Folder() + " port=6999 dbname=nada\nCHEIA = " + cheia +
+            "\n[engine]\nconnect_timeout = 1\n");
   auto& session = engine::Session::Default();
   auto navir = session.Logon("PLANTA", "navir", "Segredo1");
   EXPECT_EQ("NAVIR", navir->User());
@@ -380,13 +426,60 @@ TEST_F(ServerBackend, LogonIsTheServers) {
   } catch (const engine::Error& e) {
     EXPECT_EQ("ORA-01017: invalid username/password; logon denied", std::string(e.what()));
   }
-  try {
-    session.Logon("LONGE", "NAVIR", "Segredo1");
-    ADD_FAILURE() << "logon to no server";
-  } catch (const engine::Error& e) {
-    EXPECT_EQ(0, std::string(e.what()).rfind("ORA-12154", 0)) << e.what();
-    EXPECT_EQ(std::string::npos, std::string(e.what()).find("Segredo1"));
-  }
+  // Each refusal of the server is Oracle's, naming the server (never the
+  // password): no listener, a server that accepts and never answers (the
+  // connect timeout of [engine] connect_timeout), no free server process,
+  // the user's own session limit.
+  PGconn* admin = PQconnectdb(conninfo_.c_str());
+  PQclear(PQexec(admin, "ALTER DATABASE cheia CONNECTION LIMIT 0"));
+  main_->Execute("CREATE USER LIMITADO IDENTIFIED BY Segredo1");
+  PQclear(PQexec(admin, "ALTER ROLE \"LIMITADO\" CONNECTION LIMIT 1"));
+  auto limitado = session.Logon("PLANTA", "LIMITADO", "Segredo1");
+  auto refusal = [&](const char* alias, const char* user) -> std::string {
+    try {
+      session.Logon(alias, user, "Segredo1");
+    } catch (const engine::Error& e) {
+      return e.what();
+    }
+    return "no error";
+  };
+  // The server's name as messages show it: its keys but the password, in
+  // libpq's order.
+  auto refused = [&](const char* alias, const char* user, const std::string& code,
+                     const std::string& names) {
+    const std::string error = refusal(alias, user);
+    EXPECT_EQ(0u, error.rfind(code, 0)) << alias << ": " << error;
+    EXPECT_NE(std::string::npos, error.find(names)) << alias << ": " << error;
+    EXPECT_EQ(std::string::npos, error.find("Segredo1")) << alias << ": " << error;
+  };
+  const auto start = std::chrono::steady_clock::now();
+  refused("MUDO", "NAVIR", "ORA-12170: TNS:Connect timeout occurred (", "host=" + silent.Folder());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+  refused("LONGE", "NAVIR", "ORA-12541: TNS:no listener (", "host=/nonexistent/ost");
+  refused("CHEIA", "NAVIR", "ORA-00020: maximum number of processes exceeded (", "dbname=cheia");
+  refused("PLANTA", "LIMITADO", "ORA-02391: exceeded simultaneous SESSIONS_PER_USER limit (",
+          "user=LIMITADO");
+  limitado.reset();
+  PQfinish(admin);
+
+  // A privilege the server refuses: a table of a schema the user may not
+  // enter is hidden, one it may is refused.
+  main_->Execute("CREATE TABLE SYSTEM.RESERVADA (ID NUMBER)");
+  EXPECT_EQ("ORA-00942: table or view does not exist",
+            ErrorOf(*navir, "SELECT ID FROM SYSTEM.RESERVADA"));
+  PGconn* grants = PQconnectdb(conninfo_.c_str());
+  PQclear(PQexec(grants,
+                 "GRANT USAGE ON SCHEMA \"SYSTEM\" TO \"NAVIR\"; GRANT INSERT ON "
+                 "\"SYSTEM\".\"RESERVADA\" TO \"NAVIR\""));
+  PQfinish(grants);
+  EXPECT_EQ("ORA-01031: insufficient privileges",
+            ErrorOf(*navir, "SELECT ID FROM SYSTEM.RESERVADA"));
+  navir.reset();
+
+  // The server down: no listener.
+  cluster_->Kill();
+  refused("PLANTA", "NAVIR", "ORA-12541: TNS:no listener (", "dbname=logonistheservers");
+  cluster_->Restart();
 }
 
 // Users are the cluster's roles: a database that drops a user another
@@ -689,6 +782,25 @@ TEST_F(ServerBackend, DateTruncAndRoundAsOnTheFile) {
             ErrorOf(*main_, "SELECT TRUNC(SYSDATE, 'SS') FROM DUAL"));
   file.reset();
   std::filesystem::remove_all(dir);
+}
+
+// A restart of the server cuts the connection: its open transaction is lost
+// whole, and a connection made once the server is back works.
+TEST_F(ServerBackend, ARestartCutsTheConnectionAndLosesItsTransaction) {
+  main_->Execute("CREATE TABLE SYSTEM.T (ID NUMBER)");
+  // The test cluster commits without waiting for its log: what the table
+  // holds survives the crash once written out.
+  PGconn* admin = PQconnectdb(conninfo_.c_str());
+  PQclear(PQexec(admin, "CHECKPOINT"));
+  PQfinish(admin);
+  main_->StartTransaction();
+  main_->Execute("INSERT INTO SYSTEM.T VALUES (1)");
+  cluster_->Restart();
+  EXPECT_EQ("ORA-03113: end-of-file on communication channel",
+            ErrorOf(*main_, "INSERT INTO SYSTEM.T VALUES (2)"));
+  EXPECT_EQ("ORA-03114: not connected to ORACLE", ErrorOf(*main_, "SELECT * FROM SYSTEM.T"));
+  auto after = Open();
+  EXPECT_EQ(0, Number(*after, "SELECT COUNT(*) FROM SYSTEM.T"));
 }
 
 TEST_F(ServerBackend, ServerGoneIsEndOfFile) {

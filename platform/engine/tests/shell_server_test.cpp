@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "pg_cluster.h"
 #include "shell/server_name.h"
@@ -24,11 +26,14 @@ struct ShellOutcome {
 };
 
 // ostrivel-sql with `database` (quoted for the shell) and `script`'s text.
-ShellOutcome Shell(const std::string& database, const std::string& script) {
+ShellOutcome Shell(const std::string& database, const std::string& script,
+                   const std::string& options = "") {
   fs::path dir = fs::temp_directory_path() / ("ost_shell_server_" + std::to_string(::getpid()));
   fs::create_directories(dir);
   std::ofstream(dir / "s.sql") << script;
-  std::string command = std::string(OST_SHELL_PATH) + " '" + database + "' " +
+  std::string quoted;
+  for (char ch : database) quoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+  std::string command = std::string(OST_SHELL_PATH) + " " + options + " '" + quoted + "' " +
                         (dir / "s.sql").string() + " 2>" + (dir / "err").string();
   ShellOutcome r;
   FILE* p = ::popen(command.c_str(), "r");
@@ -87,6 +92,31 @@ TEST(ShellServer, StoredUnitsAreTheServers) {
       r.out);
 }
 
+// --user is a logon as that user, which the server checks: without its
+// password (the server's password file gives it) the shell is refused.
+TEST(ShellServer, AUserNeedsWhatItsLogonNeeds) {
+  std::string why;
+  PgCluster* cluster = PgCluster::Shared(&why);
+  if (!cluster) GTEST_SKIP() << why;
+  cluster->FreshDatabase("shell_user");
+  std::string db = cluster->Conninfo("shell_user");
+  ShellOutcome r = Shell(db, "CREATE USER BALCAO IDENTIFIED BY Balcao77;\n");
+  ASSERT_EQ(0, r.status) << r.err;
+  const fs::path passfile =
+      fs::temp_directory_path() / ("ost_pgpass_" + std::to_string(::getpid()));
+  std::ofstream(passfile) << "*:*:*:BALCAO:Balcao77\n";
+  fs::permissions(passfile, fs::perms::owner_read | fs::perms::owner_write);
+  r = Shell(db, "SELECT USER FROM DUAL;\n", "--user balcao");
+  EXPECT_EQ(1, r.status);
+  EXPECT_EQ("0: ORA-01017: invalid username/password; logon denied\n", r.err);
+  ::setenv("PGPASSFILE", passfile.c_str(), 1);
+  r = Shell(db, "SELECT USER FROM DUAL;\n", "--user balcao");
+  ::unsetenv("PGPASSFILE");
+  fs::remove(passfile);
+  EXPECT_EQ(0, r.status) << r.err;
+  EXPECT_EQ("USER\nBALCAO\n", r.out);
+}
+
 TEST(ShellServer, RefusesAPasswordInTheDatabaseName) {
   for (const std::string db : {"postgresql://navir:Segredo9@localhost/navir",
                                "host=/tmp dbname=navir user=navir password=Segredo9"}) {
@@ -102,6 +132,35 @@ TEST(ShellServer, RefusesAPasswordInTheDatabaseName) {
     EXPECT_FALSE(engine::shell::HasPassword(db)) << db;
     EXPECT_EQ(db, engine::shell::WithoutPassword(db));
   }
+}
+
+// A name that has the form of a key=value string but does not parse names
+// no file: it is refused, naming the key and never a value, and no file is
+// made.
+TEST(ShellServer, RefusesAConnectionStringThatDoesNotParse) {
+  struct Case {
+    std::string db, why;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"PASSWORD=Segredo9 host=/tmp dbname=navir",
+            "the key \"PASSWORD\" is not one the server knows"},
+           {"host=/tmp passwd=Segredo9", "the key \"passwd\" is not one the server knows"},
+           {"host=/tmp dbname='Segredo9", "the quoted value of the key \"dbname\" does not end"},
+           {"host=/tmp Segredo9",
+            "the text after the value of the key \"host\" is not a key=value pair"},
+       }) {
+    ShellOutcome r = Shell(c.db, "SELECT 1 FROM DUAL;\n");
+    EXPECT_EQ(1, r.status) << c.db;
+    EXPECT_EQ(r.err,
+              "0: ostrivel-sql: the database name has the form of a server's connection "
+              "string, and " +
+                  c.why + " (a file of that name is never made)\n");
+    EXPECT_EQ(std::string::npos, r.err.find("Segredo9")) << r.err;
+    EXPECT_FALSE(fs::exists(c.db)) << c.db;
+  }
+  // A file name with "=" further on is a file name.
+  EXPECT_FALSE(engine::shell::MalformedServerName("/tmp/a=b.db"));
+  EXPECT_FALSE(engine::shell::MalformedServerName("host=/tmp dbname=navir"));
 }
 
 }  // namespace

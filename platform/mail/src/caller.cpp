@@ -38,12 +38,12 @@ int32_t Send(std::string_view pop3_host, int32_t pop3_port, std::string_view pop
 }
 
 const char* EncryptRefusedTooLong() {
-  return "The mail password cannot be kept: it is longer than 149 bytes";
+  return "A senha do e-mail não pode ser guardada: ela tem mais de 149 bytes";
 }
 
 const char* EncryptRefusedNoKey() {
-  return "The mail password cannot be kept: no key is set in [postaria] key_password of the "
-         "configuration";
+  return "A senha do e-mail não pode ser guardada: nenhuma chave está definida em [postaria] "
+         "key_password da configuração";
 }
 
 std::string EncryptPassword(std::string_view password) {

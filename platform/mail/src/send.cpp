@@ -9,6 +9,7 @@
 #include <curl/curl.h>
 #include <fcntl.h>
 #include <sodium.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -119,8 +120,23 @@ int32_t SendOnce(const Message& m, const std::optional<std::string>& ca_file) {
                           std::to_string(m.smtp_port);
   api.easy_setopt(c, CURLOPT_URL, url.c_str());
   api.easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  // The attempt keeps its limit whole: the transfer and each answer of the
+  // server wait at most the timeout, and the connection is closed without
+  // waiting for the answer to a QUIT (the message is accepted or the
+  // attempt failed by then; curl would wait for it as long again).
   api.easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(m.timeout_seconds));
   api.easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(m.timeout_seconds));
+  api.easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(m.timeout_seconds));
+  struct CloseAtOnce {
+    const CurlFunctions& api;
+    CURL* c;
+    ~CloseAtOnce() {
+      curl_socket_t fd = CURL_SOCKET_BAD;
+      if (api.easy_getinfo(c, CURLINFO_ACTIVESOCKET, &fd) == CURLE_OK && fd != CURL_SOCKET_BAD) {
+        ::shutdown(fd, SHUT_RDWR);
+      }
+    }
+  } close_at_once{api, c};
   if (m.require_tls && !implicit_tls) api.easy_setopt(c, CURLOPT_USE_SSL, CURLUSESSL_ALL);
   api.easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
   api.easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);

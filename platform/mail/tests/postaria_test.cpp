@@ -2,14 +2,21 @@
 // its password cipher under keys of a test configuration file.
 #include "mail/postaria.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "rtl/config.h"
 #include "rtl/exceptions.h"
@@ -151,6 +158,90 @@ TEST_F(Postaria, ClosedPortAnswersNoConnectionWithinTheTimeout) {
   EXPECT_EQ(SendTo(testing::ClosedPort(), "x", "x", "", 1, 0, "127.0.0.1", "a@example.com", 5),
             kNoConnection);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+// An SMTP server on 127.0.0.1 that takes one connection through the message
+// and then answers nothing more: not the message's end, or not the QUIT.
+class SilentServer {
+ public:
+  explicit SilentServer(bool answers_message) : answers_message_(answers_message) {
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ::bind(listener_, reinterpret_cast<sockaddr*>(&address), size);
+    ::listen(listener_, 1);
+    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~SilentServer() {
+    stop_ = true;
+    thread_.join();
+    ::close(listener_);
+  }
+  int Port() const { return port_; }
+
+ private:
+  void Serve() {
+    pollfd waiting{listener_, POLLIN, 0};
+    while (!stop_ && ::poll(&waiting, 1, 100) == 0) {
+    }
+    if (stop_) return;
+    const int fd = ::accept(listener_, nullptr, nullptr);
+    auto say = [&](const char* line) { (void)!::write(fd, line, std::strlen(line)); };
+    say("220 silent ESMTP\r\n");
+    std::string in;
+    bool in_data = false, silent = false;
+    pollfd peer{fd, POLLIN, 0};
+    while (!stop_) {
+      if (::poll(&peer, 1, 100) <= 0) continue;
+      char buffer[4096];
+      const ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (n <= 0) break;
+      in.append(buffer, static_cast<std::size_t>(n));
+      for (std::size_t end; !silent && (end = in.find("\r\n")) != std::string::npos;) {
+        const std::string line = in.substr(0, end);
+        in.erase(0, end + 2);
+        if (in_data) {
+          if (line != ".") continue;
+          in_data = false;
+          if (!answers_message_)
+            silent = true;
+          else
+            say("250 queued\r\n");
+        } else if (line.rfind("DATA", 0) == 0) {
+          in_data = true;
+          say("354 go on\r\n");
+        } else if (line.rfind("QUIT", 0) == 0) {
+          silent = true;
+        } else {
+          say("250 ok\r\n");
+        }
+      }
+    }
+    ::close(fd);
+  }
+
+  bool answers_message_;
+  int listener_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+// A server that goes silent holds the send no longer than its limit, the
+// QUIT that closes the connection included.
+TEST_F(Postaria, ASilentServerHoldsTheSendNoLongerThanItsTimeout) {
+  for (bool answers_message : {false, true}) {
+    SilentServer server(answers_message);
+    const auto start = std::chrono::steady_clock::now();
+    const int32_t answer =
+        SendTo(server.Port(), "", "x", "", 0, 0, "127.0.0.1", "a@example.com", 3);
+    EXPECT_EQ(answer, answers_message ? kSent : kNoConnection) << answers_message;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << answers_message;
+  }
 }
 
 TEST_F(Postaria, DecryptUndoesEncryptAndTwoEncryptionsDiffer) {

@@ -16,10 +16,32 @@
 namespace os {
 namespace {
 
-std::string Reason(int error) { return std::strerror(error); }
+// The system's reason in the interface's language (Portuguese) for the
+// causes a user meets; the system's own text for the rest.
+std::string Reason(int error) {
+  switch (error) {
+    case ENOENT:
+      return "arquivo ou pasta inexistente";
+    case EACCES:
+    case EPERM:
+      return "permissão negada";
+    case ENOSPC:
+      return "não há espaço no disco";
+    case EDQUOT:
+      return "a cota do disco acabou";
+    case EROFS:
+      return "o disco é somente leitura";
+    case ENOTDIR:
+      return "um componente do caminho não é uma pasta";
+    case ELOOP:
+      return "é um link";
+    default:
+      return std::strerror(error);
+  }
+}
 
 [[noreturn]] void FolderRefused(const std::string& folder, const std::string& why) {
-  throw rtl::EOSError("The temporary folder " + folder + " cannot be used: " + why);
+  throw rtl::EOSError("A pasta temporária " + folder + " não pode ser usada: " + why);
 }
 
 // Makes `folder` and its missing parents, each new one with mode 0700.
@@ -41,15 +63,15 @@ std::string PrivateFolder(const std::string& base) {
   MakeFolders(folder);
   struct stat st {};
   if (::lstat(folder.c_str(), &st) != 0) FolderRefused(folder, Reason(errno));
-  if (S_ISLNK(st.st_mode)) FolderRefused(folder, "it is a link");
-  if (!S_ISDIR(st.st_mode)) FolderRefused(folder, "it is not a folder");
+  if (S_ISLNK(st.st_mode)) FolderRefused(folder, "é um link");
+  if (!S_ISDIR(st.st_mode)) FolderRefused(folder, "não é uma pasta");
   if (st.st_uid != ::getuid()) {
-    FolderRefused(folder, "it belongs to the user id " + std::to_string(st.st_uid));
+    FolderRefused(folder, "pertence ao usuário de número " + std::to_string(st.st_uid));
   }
   if ((st.st_mode & 077) != 0) {
     char mode[8];
     std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
-    FolderRefused(folder, std::string("other users can enter it (mode ") + mode + ")");
+    FolderRefused(folder, std::string("outros usuários podem entrar nela (modo ") + mode + ")");
   }
   return folder + "/";
 }
@@ -66,7 +88,7 @@ void WritePrivateFile(const std::string& path, std::string_view content) {
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0 && errno != EEXIST) break;
   }
-  if (fd < 0) throw rtl::EOSError("The file " + path + " cannot be written: " + Reason(errno));
+  if (fd < 0) throw rtl::EOSError("O arquivo " + path + " não pode ser gravado: " + Reason(errno));
   const char* data = content.data();
   std::size_t left = content.size();
   int error = 0;
@@ -83,7 +105,7 @@ void WritePrivateFile(const std::string& path, std::string_view content) {
   if (error == 0 && ::rename(temp.c_str(), path.c_str()) != 0) error = errno;
   if (error != 0) {
     ::unlink(temp.c_str());
-    throw rtl::EOSError("The file " + path + " cannot be written: " + Reason(error));
+    throw rtl::EOSError("O arquivo " + path + " não pode ser gravado: " + Reason(error));
   }
 }
 
@@ -91,8 +113,7 @@ std::optional<std::string> ReadPrivateFile(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT) return std::nullopt;
-    throw rtl::EOSError("The file " + path + " cannot be read: " +
-                        (errno == ELOOP ? std::string("it is a link") : Reason(errno)));
+    throw rtl::EOSError("O arquivo " + path + " não pode ser lido: " + Reason(errno));
   }
   struct Closer {
     int fd;
@@ -100,13 +121,13 @@ std::optional<std::string> ReadPrivateFile(const std::string& path) {
   } closer{fd};
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
-    throw rtl::EOSError("The file " + path + " cannot be read: " + Reason(errno));
+    throw rtl::EOSError("O arquivo " + path + " não pode ser lido: " + Reason(errno));
   }
   if (!S_ISREG(st.st_mode)) {
-    throw rtl::EOSError("The file " + path + " cannot be read: it is not a plain file");
+    throw rtl::EOSError("O arquivo " + path + " não pode ser lido: não é um arquivo comum");
   }
   if (st.st_uid != ::getuid()) {
-    throw rtl::EOSError("The file " + path + " cannot be read: it belongs to the user id " +
+    throw rtl::EOSError("O arquivo " + path + " não pode ser lido: pertence ao usuário de número " +
                         std::to_string(st.st_uid));
   }
   std::string content;
@@ -116,7 +137,7 @@ std::optional<std::string> ReadPrivateFile(const std::string& path) {
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
-      throw rtl::EOSError("The file " + path + " cannot be read: " + Reason(errno));
+      throw rtl::EOSError("O arquivo " + path + " não pode ser lido: " + Reason(errno));
     }
     content.append(buffer, static_cast<std::size_t>(n));
   }

@@ -67,28 +67,29 @@ TEST_F(PrivateFiles, TheFolderIsMadeForTheUserAloneAndFoundAgain) {
 
 TEST_F(PrivateFiles, AFolderAnotherAccountCouldHavePlantedIsRefusedAndNothingWrittenThere) {
   const std::string base = shared_.string() + "/";
-  const std::string prefix = "The temporary folder " + own_.string() + " cannot be used: ";
+  const std::string prefix = "A pasta temporária " + own_.string() + " não pode ser usada: ";
   // A link in its place, to a folder the other account reads.
   const fs::path theirs = shared_ / "theirs";
   fs::create_directory(theirs);
   fs::create_directory_symlink(theirs, own_);
-  EXPECT_EQ(Refusal([&] { PrivateFolder(base); }), prefix + "it is a link");
+  EXPECT_EQ(Refusal([&] { PrivateFolder(base); }), prefix + "é um link");
   fs::remove(own_);
   // A plain file in its place.
   std::ofstream(own_) << "x";
-  EXPECT_EQ(Refusal([&] { PrivateFolder(base); }), prefix + "it is not a folder");
+  EXPECT_EQ(Refusal([&] { PrivateFolder(base); }), prefix + "não é uma pasta");
   fs::remove(own_);
   // A folder others may enter.
   fs::create_directory(own_);
   fs::permissions(own_, fs::perms::all);
-  EXPECT_EQ(Refusal([&] { PrivateFolder(base); }), prefix + "other users can enter it (mode 0777)");
+  EXPECT_EQ(Refusal([&] { PrivateFolder(base); }),
+            prefix + "outros usuários podem entrar nela (modo 0777)");
   fs::remove(own_);
   // Another user's folder (only root can make one here).
   if (::getuid() == 0) {
     fs::create_directory(own_);
     fs::permissions(own_, fs::perms::owner_all, fs::perm_options::replace);
     ASSERT_EQ(::chown(own_.c_str(), 4242, 4242), 0);
-    EXPECT_EQ(Refusal([&] { PrivateFolder(base); }), prefix + "it belongs to the user id 4242");
+    EXPECT_EQ(Refusal([&] { PrivateFolder(base); }), prefix + "pertence ao usuário de número 4242");
   }
   EXPECT_TRUE(fs::is_empty(theirs));
 }
@@ -127,9 +128,9 @@ TEST_F(PrivateFiles, AWrittenFileIsTheUsersAloneAndReplacesALinkWithoutFollowing
   EXPECT_EQ(fs::file_size(file), 3u);
   EXPECT_EQ(std::distance(fs::directory_iterator(own_), fs::directory_iterator()), 1);
   // A folder that is not there: the error names the path.
-  EXPECT_EQ(
-      Refusal([&] { WritePrivateFile((own_ / "no" / "x").string(), "x"); }),
-      "The file " + (own_ / "no" / "x").string() + " cannot be written: No such file or directory");
+  EXPECT_EQ(Refusal([&] { WritePrivateFile((own_ / "no" / "x").string(), "x"); }),
+            "O arquivo " + (own_ / "no" / "x").string() +
+                " não pode ser gravado: arquivo ou pasta inexistente");
 }
 
 TEST_F(PrivateFiles, OnlyTheUsersOwnPlainFileIsRead) {
@@ -140,13 +141,14 @@ TEST_F(PrivateFiles, OnlyTheUsersOwnPlainFileIsRead) {
   const fs::path link = shared_ / "LINK.INI";
   fs::create_symlink(ini, link);
   EXPECT_EQ(Refusal([&] { ReadPrivateFile(link.string()); }),
-            "The file " + link.string() + " cannot be read: it is a link");
+            "O arquivo " + link.string() + " não pode ser lido: é um link");
   EXPECT_EQ(Refusal([&] { ReadPrivateFile(shared_.string()); }),
-            "The file " + shared_.string() + " cannot be read: it is not a plain file");
+            "O arquivo " + shared_.string() + " não pode ser lido: não é um arquivo comum");
   if (::getuid() == 0) {
     ASSERT_EQ(::chown(ini.c_str(), 4242, 4242), 0);
-    EXPECT_EQ(Refusal([&] { ReadPrivateFile(ini.string()); }),
-              "The file " + ini.string() + " cannot be read: it belongs to the user id 4242");
+    EXPECT_EQ(
+        Refusal([&] { ReadPrivateFile(ini.string()); }),
+        "O arquivo " + ini.string() + " não pode ser lido: pertence ao usuário de número 4242");
   }
 }
 

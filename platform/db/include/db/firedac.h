@@ -18,7 +18,9 @@
 // generated from UpdateOptions().UpdateTableName and the fields' provider
 // flags: written columns are the fields in update (only those that changed
 // for an UPDATE, only those with a value for an INSERT), the row is found by
-// the fields in key, else by the fields in where.
+// the fields in key, else by the fields in where; an UPDATE also requires
+// each column it writes to hold the field's old value (or already the new
+// one), and refuses when another session changed it since it was read.
 #pragma once
 
 #include <string>

@@ -14,7 +14,12 @@
 // ":OLD_FIELD" to its old one. A kind without a statement, or whose
 // statement is only a comment, writes nothing and counts as done (such
 // changes stay in memory); a DML statement that changes no row or several
-// raises "Update failed".
+// raises "Update failed". Applying a modify statement of the plain form
+// "UPDATE table SET COLUMN = :FIELD, ... WHERE condition" writes only the
+// columns whose field the record changed, each on the condition that the
+// column still holds the field's old value (or already the new one): when
+// another session changed it since it was read the update refuses ("Couldn't perform the edit
+// because another user changed the record.") and writes nothing.
 #pragma once
 
 #include <array>

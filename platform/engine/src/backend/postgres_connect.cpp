@@ -1,8 +1,12 @@
 // Connecting to the server and logging on (postgres.h): the connection
 // string, the logon, the session's setup, the engine's objects in a new
 // database, roles.
+#include <algorithm>
+
 #include "backend/postgres.h"
+#include "ora_errors.h"
 #include "password.h"
+#include "rtl/config.h"
 
 namespace engine::internal {
 
@@ -106,6 +110,58 @@ void Postgres::SetRole(const sql::Statement& st) {
 
 }  // namespace postgres
 
+namespace {
+
+// The connection's limits unless its string gives them: [engine]
+// connect_timeout seconds (10 by default) for a logon, keepalives that
+// find a peer gone within about a minute, and as long for data it never
+// acknowledges.
+std::vector<std::pair<std::string, std::string>> ConnectionDefaults(bool logon) {
+  std::string timeout = "10";
+  // A logon reads the configuration (its aliases); a trusted open of a tool
+  // takes the default.
+  try {
+    auto v =
+        logon ? rtl::Configuration::Current().Value("engine", "connect_timeout") : std::nullopt;
+    if (v && !v->empty() && std::stol(*v) > 0) timeout = std::to_string(std::stol(*v));
+  } catch (const std::exception&) {
+    // An unreadable or malformed setting leaves the default.
+  }
+  return {{"connect_timeout", timeout},  {"keepalives", "1"},       {"keepalives_idle", "30"},
+          {"keepalives_interval", "10"}, {"keepalives_count", "3"}, {"tcp_user_timeout", "60000"}};
+}
+
+// Oracle's answer to a logon the server refused, from libpq's text (which
+// names the server and the cause, never a password); `server` is the
+// server's name without a password.
+OraError LogonRefused(const std::string& message, const std::string& server) {
+  auto has = [&](const char* text) { return message.find(text) != std::string::npos; };
+  if (has("not permitted to log in")) return ora::AccountLocked();
+  if (has("too many connections for role")) return ora::AtServer(2391, server);
+  if (has("too many clients already") || has("remaining connection slots are reserved") ||
+      has("too many connections for database")) {
+    return ora::AtServer(20, server);
+  }
+  if (has("the database system is starting up") || has("the database system is shutting down") ||
+      has("the database system is in recovery mode") || has("not yet accepting connections")) {
+    return ora::AtServer(12516, server);
+  }
+  if (has("password authentication failed") || has("no password supplied") || has("role \"") ||
+      has("authentication failed")) {
+    return ora::InvalidLogon();
+  }
+  if (has("timeout expired")) return ora::AtServer(12170, server);
+  if (has("could not translate host name")) return ora::AtServer(12545, server);
+  if (has("database \"")) return ora::AtServer(12514, server);
+  if (has("Connection refused") || has("No such file or directory") || has("could not connect") ||
+      has("Network is unreachable") || has("No route to host")) {
+    return ora::AtServer(12541, server);
+  }
+  return ora::AtServer(12541, server);
+}
+
+}  // namespace
+
 std::unique_ptr<ServerBackend> ConnectPostgres(Connection::Impl& c, const std::string& conninfo,
                                                const std::string& user, const std::string* password,
                                                bool create) {
@@ -122,6 +178,14 @@ std::unique_ptr<ServerBackend> ConnectPostgres(Connection::Impl& c, const std::s
     values.push_back(o->val);
   }
   PQconninfoFree(options);
+  // A server that never answers is given up after connect_timeout; a peer
+  // gone during a call is found by TCP keepalives, and data it never
+  // acknowledges gives up after tcp_user_timeout (then ORA-03113).
+  for (const auto& [key, value] : ConnectionDefaults(password != nullptr)) {
+    if (std::find(keys.begin(), keys.end(), key) != keys.end()) continue;
+    keys.push_back(key);
+    values.push_back(value);
+  }
   if (password) {
     keys.push_back("user");
     values.push_back(user);
@@ -142,11 +206,7 @@ std::unique_ptr<ServerBackend> ConnectPostgres(Connection::Impl& c, const std::s
   if (PQstatus(pg) != CONNECTION_OK) {
     std::string message = pg ? PQerrorMessage(pg) : "";
     PQfinish(pg);
-    for (const char* refused : {"password authentication failed", "no password supplied", "role \"",
-                                "authentication failed", "not permitted to log in"}) {
-      if (message.find(refused) != std::string::npos) throw ora::InvalidLogon();
-    }
-    throw ora::UnknownService();
+    throw LogonRefused(message, ServerDatabaseName(conninfo) + (password ? " user=" + user : ""));
   }
   // The server's notices (a table dropped, a shutdown coming) are not the
   // engine's to print.

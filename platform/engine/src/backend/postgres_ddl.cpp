@@ -247,6 +247,8 @@ void Postgres::RunDdl(const sql::Statement& st, const std::string& text) {
       if (UserExists(user)) throw ora::UserExists(user);
       std::string ident = pg::Ident(user);
       std::string password = st.has_password ? " PASSWORD " + Verifier(user, st.password) : "";
+      // ACCOUNT LOCK: the server's refusal of the logon is ORA-28000.
+      const std::string login = st.account_locked ? " NOLOGIN" : " LOGIN";
       if (ExistsQuery("SELECT 1 FROM pg_roles WHERE rolname = $1", {user})) {
         // A role that owns a schema in another database of the cluster is
         // the cluster's user of that name (this database dropped it, another
@@ -258,9 +260,9 @@ void Postgres::RunDdl(const sql::Statement& st, const std::string& text) {
                          {user})) {
           throw ora::UserExists(user);
         }
-        Run("ALTER ROLE " + ident + " LOGIN" + password);
+        Run("ALTER ROLE " + ident + login + password);
       } else {
-        Run("CREATE ROLE " + ident + " LOGIN" + password);
+        Run("CREATE ROLE " + ident + login + password);
       }
       Run("CREATE SCHEMA " + ident + " AUTHORIZATION " + ident);
       return;

@@ -128,6 +128,15 @@ void Postgres::Fail(PGresult* r, const pg::Text* about, bool ddl) {
   if (state == "42883" || state == "42804") throw ora::InconsistentTypes();
   if (state == "42702") throw ora::AmbiguousColumn();
   if (state.rfind("08", 0) == 0) Lost();
+  // A privilege the server refuses: Oracle hides a table of a schema the
+  // user cannot enter (ORA-00942), and refuses the rest (ORA-01031).
+  if (state == "42501") {
+    if (message.find("permission denied for schema") != std::string::npos) {
+      throw ora::TableNotFound();
+    }
+    throw ora::InsufficientPrivileges();
+  }
+  if (state == "25006") throw ora::ReadOnlyDatabase();
   // Nothing of the server's own text: it may quote a value. A statement
   // the engine wrote and the server refuses in a way with no Oracle match
   // is a limit of the engine, named by its SQLSTATE.

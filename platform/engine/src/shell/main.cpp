@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <clocale>
 #include <filesystem>
@@ -204,6 +205,18 @@ int main(int argc, char** argv) {
     if (engine::shell::HasPassword(database)) {
       std::cerr << "0: " << engine::shell::PasswordOnCommandLine("ostrivel-sql") << "\n";
       return 1;
+    }
+    if (auto malformed = engine::shell::MalformedServerName(database)) {
+      std::cerr << "0: ostrivel-sql: " << *malformed << "\n";
+      return 1;
+    }
+    // On a server, a user other than SYSTEM (the administrator's own open)
+    // is that user's login, which the server checks as for any logon.
+    std::string upper_user = user;
+    for (char& ch : upper_user)
+      ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    if (engine::shell::IsServerDatabase(database) && upper_user != "SYSTEM") {
+      database = engine::shell::AsLogin(database, upper_user);
     }
     std::error_code ignored;
     bool created = database != ":memory:" && !engine::shell::IsServerDatabase(database) &&

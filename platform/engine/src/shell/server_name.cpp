@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "backend/backend.h"
+#include "server_string.h"
 
 namespace engine::shell {
 
@@ -40,6 +41,42 @@ bool HasPassword(std::string_view database) {
 std::string WithoutPassword(std::string_view database) {
   if (!HasPassword(database)) return std::string(database);
   return internal::ServerDatabaseName(std::string(database));
+}
+
+std::optional<std::string> MalformedServerName(std::string_view database) {
+  if (IsServerDatabase(database)) return std::nullopt;
+  std::optional<std::string> why = internal::MalformedConnectionString(database);
+  if (!why) return std::nullopt;
+  return "the database name has the form of a server's connection string, and " + *why +
+         " (a file of that name is never made)";
+}
+
+std::string AsLogin(std::string_view database, std::string_view user,
+                    const std::optional<std::string>& password) {
+  Options options = Parse(database);
+  if (!options) return std::string(database);
+  auto quoted = [](std::string_view value) {
+    std::string out = "'";
+    for (char ch : value) {
+      if (ch == '\'' || ch == '\\') out += '\\';
+      out += ch;
+    }
+    return out + "'";
+  };
+  std::string out;
+  for (PQconninfoOption* o = options.get(); o->keyword; ++o) {
+    const std::string_view key = o->keyword;
+    if (!o->val || key == "user" || (password && (key == "password" || key == "passfile"))) {
+      continue;
+    }
+    out += std::string(key) + "=" + quoted(o->val) + " ";
+  }
+  out += "user=" + quoted(user);
+  // The password given is the only one tried (no password file).
+  if (password) {
+    out += " password=" + quoted(*password) + " passfile='/nonexistent/ostrivel-no-password-file'";
+  }
+  return out;
 }
 
 std::string PasswordOnCommandLine(std::string_view program) {

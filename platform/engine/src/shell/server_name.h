@@ -4,6 +4,7 @@
 // the tools refuse one there and write names without it.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,17 @@ bool HasPassword(std::string_view database);
 
 // `database` without its password, for messages (a file path as it is).
 std::string WithoutPassword(std::string_view database);
+
+// What is wrong with a `database` that has the form of a key=value
+// connection string but does not parse (it names the key, never a value);
+// none for a server database, a file name or ":memory:".
+std::optional<std::string> MalformedServerName(std::string_view database);
+
+// The server database `database` with the server login `user` in place of
+// its own (the server checks that login: its password comes from the
+// server's password file, or is `password` alone when given).
+std::string AsLogin(std::string_view database, std::string_view user,
+                    const std::optional<std::string>& password = std::nullopt);
 
 // The error text of a password given on `program`'s command line.
 std::string PasswordOnCommandLine(std::string_view program);

@@ -245,6 +245,7 @@ struct Statement {
   // the statement cache (such statements are not cached).
   std::string password;
   bool has_password = false;
+  bool account_locked = false;          // CREATE USER ... ACCOUNT LOCK
   std::vector<std::string> role_names;  // SET ROLE a [IDENTIFIED BY p], b ...
   std::vector<std::string> role_passwords;
   bool role_none = false;

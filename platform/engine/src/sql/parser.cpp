@@ -501,8 +501,20 @@ Statement Parser::ParseCreate() {
     } else {
       ExpectWord("IDENTIFIED");
     }
-    // DEFAULT TABLESPACE x, TEMPORARY TABLESPACE y, QUOTA ...: no storage here.
-    while (!AtEnd()) ++pos_;
+    // DEFAULT TABLESPACE x, TEMPORARY TABLESPACE y, QUOTA ...: no storage
+    // here; ACCOUNT LOCK or UNLOCK is kept.
+    while (!AtEnd()) {
+      if (!role && AcceptWord("ACCOUNT")) {
+        if (AcceptWord("LOCK")) {
+          st.account_locked = true;
+        } else {
+          ExpectWord("UNLOCK");
+          st.account_locked = false;
+        }
+        continue;
+      }
+      ++pos_;
+    }
     return st;
   }
   if (IsWord("SYNONYM") || IsWord("PUBLIC")) throw ora::Unimplemented("CREATE SYNONYM");
