@@ -1,7 +1,7 @@
 // ostrivel-load: a plant's export office under load.
 //
 //   ostrivel-load [--backend file|server] [--clerks N] [--seconds S] [--seed K]
-//                 [--allow CODES] [--keep]
+//                 [--allow CODES] [--lock-wait S] [--keep]
 //
 // Builds a copy of the demo database (the embedded file, or a database on a
 // throw-away PostgreSQL cluster this process starts), seeds a proforma of its
@@ -16,7 +16,8 @@
 // the database's size before and after, then checks the invariants of the
 // rows (invariantes.h). Exit status 0 when every invariant holds and no step
 // was refused but with a code of --allow (ORA-30006 by default: a lock wait
-// past the configured time), 1 otherwise, 2 for bad arguments.
+// past the configured time), 1 otherwise, 2 for bad arguments. The hosts'
+// lock wait is --lock-wait seconds (10, the engine's default, unless given).
 #include <libpq-fe.h>
 
 #include <algorithm>
@@ -46,13 +47,14 @@ struct Options {
   double seconds = 30;
   unsigned seed = 1;
   std::set<std::string> allowed = {"ORA-30006"};
+  int lock_wait = 10;  // the engine's default [host] lock_wait
   bool keep = false;
 };
 
 int Usage(const std::string& why) {
   std::cerr << "ostrivel-load: " << why
             << "\nusage: ostrivel-load [--backend file|server] [--clerks N] [--seconds S]"
-               " [--seed K] [--allow CODE,CODE…] [--keep]\n";
+               " [--seed K] [--allow CODE,CODE…] [--lock-wait S] [--keep]\n";
   return 2;
 }
 
@@ -152,6 +154,9 @@ int main(int argc, char** argv) {
       for (std::string code; std::getline(list, code, ',');) {
         if (!code.empty()) o.allowed.insert(code);
       }
+    } else if (a == "--lock-wait") {
+      o.lock_wait = std::atoi(value().c_str());
+      if (o.lock_wait < 1 || o.lock_wait > 3600) return Usage("--lock-wait is 1 to 3600 seconds");
     } else if (a == "--keep") {
       o.keep = true;
     } else {
@@ -168,6 +173,8 @@ int main(int argc, char** argv) {
   office.clock = "16/12/2026 09:30:00";
   ::setenv("OSTRIVEL_CLOCK", office.clock.c_str(), 1);
   office.config = database::testing::InstallTestConfiguration();
+  // The hosts wait for another clerk's lock as long as an office's would.
+  database::testing::SetLockWait(o.lock_wait);
   const std::string database = database::testing::FreshDatabase();
   office.work = database::testing::TestDirectory();
   // Enough proformas for a clerk that never stops: about one chain a second.
@@ -232,6 +239,14 @@ int main(int argc, char** argv) {
             << " steps a second, " << Fixed(static_cast<double>(chains_done) * 60 / elapsed, 1)
             << " orders released a minute (" << chains_done << " in " << Fixed(elapsed, 1)
             << " s)\n";
+  if (o.server) {
+    const std::string errors = database::testing::ServerErrors();
+    std::cout << "server log: "
+              << std::count(errors.begin(), errors.end(), '\n') +
+                     (!errors.empty() && errors.back() != '\n')
+              << " ERROR line(s)\n";
+    if (!errors.empty()) std::cout << errors.substr(0, 2000) << (errors.back() == '\n' ? "" : "\n");
+  }
   std::cout << "database size: " << size_before << " bytes before, " << SizeOf(database, o.server)
             << " after\n";
 

@@ -118,11 +118,11 @@ OraError CascadeRequired(std::string_view user);    // ORA-01922
 OraError StoredFunctionNotAllowed(const std::vector<std::string>& name, bool in_check);
 
 // --- sessions, transactions and the database
-OraError ResourceBusy();                                    // ORA-00054
-OraError WaitTimedOut();                                    // ORA-30006
-OraError Deadlock();                                        // ORA-00060
-OraError InvalidLogon();                                    // ORA-01017
-OraError UnknownService();                                  // ORA-12154
+OraError ResourceBusy();    // ORA-00054
+OraError WaitTimedOut();    // ORA-30006
+OraError Deadlock();        // ORA-00060
+OraError InvalidLogon();    // ORA-01017
+OraError UnknownService();  // ORA-12154
 // ORA-12154 with why the alias's database cannot be reached (a key, never a
 // value or a password).
 OraError UnknownService(std::string_view reason);

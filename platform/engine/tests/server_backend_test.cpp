@@ -391,9 +391,9 @@ TEST_F(ServerBackend, LogonIsTheServers) {
   SilentServer silent;
   cluster_->AnotherDatabase("cheia");
   std::string cheia = server_.substr(0, server_.rfind("dbname=")) + "dbname=cheia";
-  Configure("PLANTA = " + server_ + "\nLONGE = host=/nonexistent/ost dbname=nada\nMUDO = host=" +
-            silent.Folder() + " port=6999 dbname=nada\nCHEIA = " + cheia +
-            "\n[engine]\nconnect_timeout = 1\n");
+  Configure("PLANTA = " + server_ +
+            "\nLONGE = host=/nonexistent/ost dbname=nada\nMUDO = host=" + silent.Folder() +
+            " port=6999 dbname=nada\nCHEIA = " + cheia + "\n[engine]\nconnect_timeout = 1\n");
   auto& session = engine::Session::Default();
   auto navir = session.Logon("PLANTA", "navir", "Segredo1");
   EXPECT_EQ("NAVIR", navir->User());
