@@ -761,8 +761,16 @@ class ScreenKeeper : public QObject {
   static constexpr const char* kPending = "ostrivel_keep_on_screen";
 };
 
-void KeepWindowsOnScreen() {
+// The keeper this module installed. It goes with the module's spare windows
+// (ReleaseSpareWindows): a filter left in the application after its module
+// is unloaded would be called into code that is no longer there.
+QPointer<ScreenKeeper>& Keeper() {
   static QPointer<ScreenKeeper> keeper;
+  return keeper;
+}
+
+void KeepWindowsOnScreen() {
+  QPointer<ScreenKeeper>& keeper = Keeper();
   if (keeper != nullptr || QApplication::instance() == nullptr) return;
   keeper = new ScreenKeeper(QApplication::instance());
   QApplication::instance()->installEventFilter(keeper);
@@ -785,6 +793,7 @@ void ReleaseSpareWindows() {
   std::vector<QWidget*>& spare = SpareWindows();
   for (QWidget* window : spare) delete window;
   spare.clear();
+  delete Keeper().data();
 }
 
 FormWindow::FormWindow(vcl::TCustomForm& form, ActionSink sink) : impl_(std::make_unique<Impl>()) {
