@@ -622,10 +622,19 @@ std::optional<std::string> UnfinishedServerBuild(const std::string& conninfo,
   PGconn* pg = PQconnectdb(engine::shell::AsLogin(conninfo, user, password).c_str());
   std::optional<std::string> started;
   if (PQstatus(pg) == CONNECTION_OK) {
-    PGresult* r =
-        PQexec(pg, "SELECT to_char(started, 'DD/MM/YYYY HH24:MI') FROM ost_build.incomplete");
-    if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0) started = PQgetvalue(r, 0, 0);
-    PQclear(r);
+    // Asked of the catalogue first, so that a finished database (no mark)
+    // leaves no error in the server's log.
+    PGresult* marked = PQexec(pg,
+                              "SELECT 1 FROM pg_catalog.pg_tables WHERE schemaname = 'ost_build'"
+                              " AND tablename = 'incomplete'");
+    const bool mark = PQresultStatus(marked) == PGRES_TUPLES_OK && PQntuples(marked) > 0;
+    PQclear(marked);
+    if (mark) {
+      PGresult* r =
+          PQexec(pg, "SELECT to_char(started, 'DD/MM/YYYY HH24:MI') FROM ost_build.incomplete");
+      if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0) started = PQgetvalue(r, 0, 0);
+      PQclear(r);
+    }
   }
   PQfinish(pg);
   return started;

@@ -206,10 +206,11 @@ class DiaExportacao : public ::testing::Test {
   }
 
   // Runs the SQL script `arquivo` through ostrivel-sql at the day's clock,
-  // as the NAVIR user; a failure names `passo` and what the shell said.
+  // as the tests' shell user; a failure names `passo` and what the shell said.
   ::testing::AssertionResult RodaSql(const std::string& passo, const std::string& arquivo) {
-    const std::string command = std::string("'") + OST_SQL_PATH + "' --user NAVIR --now '" +
-                                kRelogio + "' '" + db_ + "' '" + arquivo + "' 2>&1";
+    const std::string command = std::string("'") + OST_SQL_PATH + "' --user " +
+                                orders::testing::ShellUser() + " --now '" + kRelogio + "' '" + db_ +
+                                "' '" + arquivo + "' 2>&1";
     std::FILE* saida = popen(command.c_str(), "r");
     std::string texto;
     char bloco[512];
