@@ -56,7 +56,7 @@ void TF_OrdemVendaExportacao::B_LocalizaInvoiceClick(vcl::TObject*) {
       if (!MainTable->IsEmpty()) B_AlteraClick(this);
       return;
     }
-    TF_OrdemVendaExportacaoDetalhe& d = *Detalhe.Get();
+    TF_OrdemVendaExportacaoDetalhe& d = *Detalhe();
     d.Q_ParametroExportacao->Close();
     d.Q_ParametroExportacao->ParamByName("codigo_empresa")
         .SetValue(r.FieldByName("Cód. Empresa OV").Value());

@@ -497,21 +497,35 @@ void TF_OrdemVendaExportacao::CriaConsultas() {
   Q_InseriProdutosProforma->SQL().SetText(kInsereProdutosProformaSQL);
 }
 
+TF_OrdemVendaExportacao::~TF_OrdemVendaExportacao() = default;
+
 void TF_OrdemVendaExportacao::FormCreate(vcl::TObject* Sender) {
   TF_EntryGrid5::FormCreate(Sender);
+  vigia_ = std::make_unique<VigiaAbasOrdem>(*DS_MainTable);
+}
+
+TF_OrdemVendaExportacaoDetalhe* TF_OrdemVendaExportacao::Detalhe() {
+  if (detalhe_feito_) return detalhe_.Get();
+  detalhe_feito_ = true;
   auto* detalhe = vcl::Create<TF_OrdemVendaExportacaoDetalhe>(
       vcl::Application(),
       vcl::Application().FindComponent("F_OrdemVendaExportacaoDetalhe") == nullptr
           ? "F_OrdemVendaExportacaoDetalhe"
           : "",
       *this);
-  Detalhe = detalhe;
+  detalhe_ = detalhe;
   F_OrdemVendaExportacaoDetalhe = detalhe;
+  if (vigia_) {
+    detalhe->Retoma(*vigia_);
+    vigia_.reset();
+  }
+  return detalhe;
 }
 
 void TF_OrdemVendaExportacao::FormDestroy(vcl::TObject* Sender) {
   TF_EntryGrid5::FormDestroy(Sender);
-  if (TF_OrdemVendaExportacaoDetalhe* detalhe = Detalhe.Get()) detalhe->Free();
+  vigia_.reset();
+  if (TF_OrdemVendaExportacaoDetalhe* detalhe = detalhe_.Get()) detalhe->Free();
 }
 
 void TF_OrdemVendaExportacao::CarregaSemanas() {
@@ -561,22 +575,22 @@ void TF_OrdemVendaExportacao::B_LocalizaClick(vcl::TObject* Sender) {
 }
 
 void TF_OrdemVendaExportacao::B_NovoClick(vcl::TObject* Sender) {
-  Detalhe.Get()->NovoRegistro(*MainTable);
+  Detalhe()->NovoRegistro(*MainTable);
   B_LocalizaClick(Sender);
 }
 
 void TF_OrdemVendaExportacao::B_AlteraClick(vcl::TObject* Sender) {
   TF_EntryGrid5::B_AlteraClick(Sender);
   // The detail form shows the edited order's queue status.
-  Detalhe.Get()->AbreIntegracao(MainTable->FieldByName("ID_ORDEM_VENDA").Value(),
-                                MainTable->FieldByName("CODIGO_EMPRESA").Value());
-  Detalhe.Get()->AlteraRegistro(*MainTable);
+  Detalhe()->AbreIntegracao(MainTable->FieldByName("ID_ORDEM_VENDA").Value(),
+                            MainTable->FieldByName("CODIGO_EMPRESA").Value());
+  Detalhe()->AlteraRegistro(*MainTable);
   B_LocalizaClick(Sender);
 }
 
 void TF_OrdemVendaExportacao::B_ExcluiClick(vcl::TObject* Sender) {
   TF_EntryGrid5::B_ExcluiClick(Sender);
-  Detalhe.Get()->ExcluiRegistro(*MainTable, true, 0);
+  Detalhe()->ExcluiRegistro(*MainTable, true, 0);
 }
 
 void TF_OrdemVendaExportacao::grdOVDblClick(vcl::TObject*) {
@@ -626,17 +640,15 @@ void TF_OrdemVendaExportacao::MainTableAfterInsert(db::TDataSet& DataSet) {
   campo("TIPO").SetAsString("ED");
   // What the detail's export-type box shows (nothing for a row just
   // inserted); the detail sets the default when it shows the order.
-  if (TF_OrdemVendaExportacaoDetalhe* d = Detalhe.Get()) {
-    campo("TIPO_EXPORTACAO_OSGT").SetAsString(d->dbTipoExportacao->Text());
-  } else {
-    campo("TIPO_EXPORTACAO_OSGT").Clear();
-  }
+  // (A detail not made yet would show nothing either.)
+  TF_OrdemVendaExportacaoDetalhe* d = DetalheFeito();
+  campo("TIPO_EXPORTACAO_OSGT").SetAsString(d != nullptr ? d->dbTipoExportacao->Text() : "");
   campo("CIFRA_MOEDA_NACIONAL")
       .SetValue(
           Primeiro("SELECT /*PROG# 7314*/ I.CIFRA FROM NAVIR_FIN.INDICE I, NAVIR.CONFIG_NAVIR C\n"
                    " WHERE I.CODIGO_INDICE = C.MOEDA_NACIONAL",
                    {}));
-  if (TF_OrdemVendaExportacaoDetalhe* d = Detalhe.Get()) d->reiniciaControlesTela();
+  if (TF_OrdemVendaExportacaoDetalhe* d = DetalheFeito()) d->reiniciaControlesTela();
 }
 
 void TF_OrdemVendaExportacao::MainTableAfterPost(db::TDataSet& DataSet) {
@@ -652,7 +664,7 @@ void TF_OrdemVendaExportacao::MainTableAfterPost(db::TDataSet& DataSet) {
     MainTable->CommitUpdates();
     // The producing companies the new proforma brings go before that
     // COMMIT, with the order.
-    if (TF_OrdemVendaExportacaoDetalhe* d = Detalhe.Get()) d->GravaEmpresasProducao();
+    if (TF_OrdemVendaExportacaoDetalhe* d = DetalheFeito()) d->GravaEmpresasProducao();
     db::TQuery& q = *Q_InseriProdutosProforma;
     q.ParamByName("codigo_empresa").SetValue(DataSet.FieldByName("CODIGO_EMPRESA").Value());
     q.ParamByName("numero_proforma").SetAsString(numero);
@@ -979,7 +991,7 @@ constexpr Passo kPassos[] = {
 }  // namespace
 
 void TF_OrdemVendaExportacao::MainTableBeforePost(db::TDataSet& DataSet) {
-  TF_OrdemVendaExportacaoDetalhe* d = Detalhe.Get();
+  TF_OrdemVendaExportacaoDetalhe* d = Detalhe();
   if (d == nullptr) throw rtl::Exception("The detail form of " + Name() + " is gone");
   const Validacao v{DataSet, *this, *d, DataSet.FieldByName("CODIGO_EMPRESA").Value(),
                     DBLookupComboBox1->KeyValue()};

@@ -3,8 +3,9 @@
 // both) and category (with or without contract), opened by the export
 // Ex_F_OrdemVendaExportacao. It owns the order row: MainTable holds the
 // orders and every control of the order detail form edits its current row
-// through DS_MainTable. The list creates the detail form when it is created
-// and frees it when it is destroyed; the detail's record operations insert,
+// through DS_MainTable. The list makes the detail form when it first needs
+// it (docs/decisions.md, "When the order list makes the order detail") and
+// frees it when it is destroyed; the detail's record operations insert,
 // edit and delete MainTable's current row, and every post of a row runs the
 // header validation of MainTableBeforePost first.
 //
@@ -22,13 +23,16 @@
 #include "vcl/stdctrls.h"
 
 class TF_OrdemVendaExportacaoDetalhe;
+class VigiaAbasOrdem;
 
 class TF_OrdemVendaExportacao : public TF_EntryGrid5 {
  public:
   TF_OrdemVendaExportacao();
+  ~TF_OrdemVendaExportacao() override;
   const char* ClassName() const override { return "TF_OrdemVendaExportacao"; }
 
-  // The base's creation, then the detail form (owned by the application).
+  // The base's creation; the list follows what its row would leave on the
+  // detail form until the form is made.
   void FormCreate(vcl::TObject* Sender) override;
   // The base's destruction, then the detail form is freed.
   void FormDestroy(vcl::TObject* Sender) override;
@@ -83,8 +87,11 @@ class TF_OrdemVendaExportacao : public TF_EntryGrid5 {
 
   // The proforma number the order had before the edit being posted.
   std::string vNumeroProformaOld;
-  // The detail form this list created.
-  vcl::ComponentRef<TF_OrdemVendaExportacaoDetalhe> Detalhe;
+  // The detail form, made (owned by the application) the first time it is
+  // asked for; nullptr once it was freed.
+  TF_OrdemVendaExportacaoDetalhe* Detalhe();
+  // The detail form when it was made and is not freed, else nullptr.
+  TF_OrdemVendaExportacaoDetalhe* DetalheFeito() const { return detalhe_.Get(); }
 
   // ---- advanced search (U_OrdemVendaExportacao.LocalizaInvoice.cpp) ----
   // The invoice locator; on a chosen row the order, invoice or container
@@ -104,6 +111,11 @@ class TF_OrdemVendaExportacao : public TF_EntryGrid5 {
   // The list on order `ordem` (searched again when it is not listed);
   // false, with a warning, when it is not listed even then.
   bool VaiParaOrdem(const rtl::Variant& ordem);
+
+  vcl::ComponentRef<TF_OrdemVendaExportacaoDetalhe> detalhe_;
+  bool detalhe_feito_ = false;
+  // What the row would leave on the detail, until the detail is made.
+  std::unique_ptr<VigiaAbasOrdem> vigia_;
 };
 
 // The list the export created last; reads nullptr once it is freed.

@@ -181,7 +181,7 @@ void Form::AbreProforma() {
   Q_Proforma->Open();
 }
 
-void Form::RegrasProforma() {
+void Form::RegrasProforma(bool limpa) {
   const bool usa = Um(ParametroExp("UTILIZA_PROFORMA")) && rgCategoria->ItemIndex() == 0;
   Trava(edtProforma, btnProforma, !usa);
   obrigaInformarProforma = usa;
@@ -190,7 +190,7 @@ void Form::RegrasProforma() {
   cxGrdProducaoDBTV->GetColumnByFieldName("LIBERADO")
       ->Properties()
       .SetReadOnly(usa && Um(ParametroExp("DISTRIBUI_PRODUCAO_ENCOMENDADA")));
-  if (!usa && EmEdicao(*Lista.MainTable)) {
+  if (limpa && !usa && EmEdicao(*Lista.MainTable)) {
     Limpa(F("NUMERO_PROFORMA"));
     Limpa(F("ID_PROFORMA"));
     Limpa(F("IMPORTADOR_PROFORMA"));

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "Controles.h"
 #include "TiposComissao.h"
@@ -416,11 +417,14 @@ void TF_OrdemVendaExportacaoDetalhe::reiniciaControlesTela() {
 
 void TF_OrdemVendaExportacaoDetalhe::buscaParametrosExp() {
   if (!Lista.MainTable->Active()) return;
-  const rtl::Variant empresa = F("CODIGO_EMPRESA").Value();
+  CarregaParametros(F("CODIGO_EMPRESA").Value());
+}
+
+void TF_OrdemVendaExportacaoDetalhe::CarregaParametros(const rtl::Variant& empresa, bool limpa) {
   Q_ParametroExportacao->Close();
   Q_ParametroExportacao->ParamByName("codigo_empresa").SetValue(empresa);
   Q_ParametroExportacao->Open();
-  RegrasProforma();
+  RegrasProforma(limpa);
   const int matriz = empresa.IsNull() ? 0 : EmpresaDaFilial(empresa.AsDouble());
   if (!empresa.IsNull() && matriz != static_cast<int>(empresa.AsDouble())) {
     Q_ParametroMatriz->Close();
@@ -429,13 +433,17 @@ void TF_OrdemVendaExportacaoDetalhe::buscaParametrosExp() {
   }
 }
 
-void TF_OrdemVendaExportacaoDetalhe::ConfiguraAbasCategoria() {
+void TF_OrdemVendaExportacaoDetalhe::MostraAbasCategoria() {
   const bool contrato = rgCategoria->ItemIndex() == 0;
   TabInvoices->SetTabVisible(contrato);
   TabDocumento->SetTabVisible(contrato);
   TabDocsAnexos->SetTabVisible(contrato);
   tabOrdensPagamento->SetTabVisible(contrato);
   TabFinanceiro->SetTabVisible(contrato && !vAtivaControleFinanceiroNaOrdemPagamento);
+}
+
+void TF_OrdemVendaExportacaoDetalhe::ConfiguraAbasCategoria() {
+  MostraAbasCategoria();
   buscaParametrosExp();
 }
 
@@ -452,11 +460,102 @@ void TF_OrdemVendaExportacaoDetalhe::rgCategoriaClick(vcl::TObject*) {
 void TF_OrdemVendaExportacaoDetalhe::rdgTipoClick(vcl::TObject*) {
   if (rgCategoria->ItemIndex() != 0) return;
   const int tipo = rdgTipo->ItemIndex();
-  const bool informar_compra =
-      Q_ParametroExportacao->Active() && !Q_ParametroExportacao->IsEmpty() &&
-      Q_ParametroExportacao->FieldByName("INFORMAR_ORDEM_COMPRA").AsFloat() == 1;
   TabLinhaProducao->SetTabVisible(tipo == 0);
-  tabOrdemCompra->SetTabVisible(tipo == 2 || informar_compra);
+  tabOrdemCompra->SetTabVisible(tipo == 2 || InformaOrdemCompra());
+}
+
+bool TF_OrdemVendaExportacaoDetalhe::InformaOrdemCompra() const {
+  return Q_ParametroExportacao->Active() && !Q_ParametroExportacao->IsEmpty() &&
+         Q_ParametroExportacao->FieldByName("INFORMAR_ORDEM_COMPRA").AsFloat() == 1;
+}
+
+namespace {
+
+// The item a group bound to `c`'s field shows for the field's text, as the
+// group finds it (-1: none).
+int ItemDoGrupo(const framework::Controle& c, const db::TField* campo) {
+  const std::string texto = campo != nullptr ? campo->Text() : std::string();
+  for (std::size_t i = 0; i < c.itens.size(); ++i) {
+    if (texto == c.itens[i].valor) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+const framework::Controle& GrupoCategoria() {
+  for (const framework::Controle& c : kCabecalho) {
+    if (std::string_view(c.nome) == "rgCategoria") return c;
+  }
+  throw rtl::Exception("rgCategoria is not among the header's controls");
+}
+
+bool MesmaEmpresa(const rtl::Variant& a, const rtl::Variant& b) {
+  if (a.IsNull() || b.IsNull()) return a.IsNull() && b.IsNull();
+  return a.AsDouble() == b.AsDouble();
+}
+
+}  // namespace
+
+// The groups' links come in the order of the groups' own (the category's
+// first), so a row's change reaches them as it reached the groups.
+VigiaAbasOrdem::VigiaAbasOrdem(db::TDataSource& fonte) {
+  categoria_.OnDataChange = [this] {
+    Categoria(ItemDoGrupo(GrupoCategoria(), categoria_.Field()));
+  };
+  tipo_.OnDataChange = [this] { Tipo(ItemDoGrupo(kTipo[0], tipo_.Field())); };
+  categoria_.SetFieldName("CATEGORIA");
+  tipo_.SetFieldName("TIPO");
+  categoria_.SetDataSource(&fonte);
+  tipo_.SetDataSource(&fonte);
+}
+
+void VigiaAbasOrdem::CarregouParametros() {
+  // ConfiguraAbasCategoria: the parameters of the row's company, when the
+  // list is open.
+  db::TDataSet* lista = categoria_.DataSet();
+  if (lista == nullptr || !lista->Active()) return;
+  const rtl::Variant empresa = lista->FieldByName("CODIGO_EMPRESA").Value();
+  std::erase_if(empresas_, [&](const rtl::Variant& e) { return MesmaEmpresa(e, empresa); });
+  empresas_.push_back(empresa);
+}
+
+void VigiaAbasOrdem::Categoria(int indice) {
+  if (indice == indice_categoria_) return;
+  indice_categoria_ = indice;
+  mudou_ = true;
+  categoria_mudou_ = true;
+  CarregouParametros();
+}
+
+void VigiaAbasOrdem::Tipo(int indice) {
+  if (indice == indice_tipo_) return;
+  indice_tipo_ = indice;
+  mudou_ = true;
+  CarregouParametros();
+  // rdgTipoClick.
+  if (indice_categoria_ != 0) return;
+  tipo_abas_ = indice;
+  parametros_abas_ = !empresas_.empty();
+  if (parametros_abas_) empresa_abas_ = empresas_.back();
+}
+
+void TF_OrdemVendaExportacaoDetalhe::Retoma(const VigiaAbasOrdem& vigia) {
+  if (!vigia.mudou_) return;
+  // An order being edited keeps its proforma: the groups' changes that
+  // cleared it would have come while it was edited, and none came.
+  const bool limpa = !EmEdicao(*Lista.MainTable);
+  bool informar = false;
+  for (const rtl::Variant& empresa : vigia.empresas_) {
+    CarregaParametros(empresa, limpa);
+    if (vigia.parametros_abas_ && MesmaEmpresa(empresa, vigia.empresa_abas_)) {
+      informar = InformaOrdemCompra();
+    }
+  }
+  MostraAbasCategoria();
+  if (vigia.categoria_mudou_) rgCategoriaClick(rgCategoria);
+  if (vigia.tipo_abas_ >= 0) {
+    TabLinhaProducao->SetTabVisible(vigia.tipo_abas_ == 0);
+    tabOrdemCompra->SetTabVisible(vigia.tipo_abas_ == 2 || informar);
+  }
 }
 
 void TF_OrdemVendaExportacaoDetalhe::CarregaInvoices() {

@@ -18,6 +18,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Buscas.h"
 #include "C_DetailGrid5.h"
@@ -49,6 +50,45 @@ class TF_OrdemVendaExportacaoComplemento;
 class TF_OrdemVendaExportacaoDetalheDocsAnexos;
 class TF_OrdemVendaExportacaoCopia;
 class TF_OrdemVendaExportacaoDetalheContraMarca;
+
+// What the detail's category and type groups, bound to the list's row,
+// would leave on the detail while the list moves over its orders before the
+// detail is made: each time a group's item changes (a row of another
+// category or type, the list closed or opened), the parameters of the row's
+// company are loaded, and under category "Com Contrato" a change of the type
+// sets the production and purchase-order tabs, which an order of the other
+// category then keeps. The list follows its row with it until the detail is
+// made; the detail then takes over what it recorded (`Retoma`).
+class VigiaAbasOrdem {
+ public:
+  explicit VigiaAbasOrdem(db::TDataSource& fonte);
+  VigiaAbasOrdem(const VigiaAbasOrdem&) = delete;
+  VigiaAbasOrdem& operator=(const VigiaAbasOrdem&) = delete;
+
+ private:
+  friend class TF_OrdemVendaExportacaoDetalhe;
+  // A group's item changed to `indice`: the group's change, then its click.
+  void Categoria(int indice);
+  void Tipo(int indice);
+  void CarregouParametros();
+
+  db::TFieldDataLink categoria_;
+  db::TFieldDataLink tipo_;
+  // The items the groups would show (-1: none).
+  int indice_categoria_ = -1;
+  int indice_tipo_ = -1;
+  // Whether a group's item changed at all, and the category's.
+  bool mudou_ = false;
+  bool categoria_mudou_ = false;
+  // The companies whose parameters a change loaded, each once, the last
+  // loaded last; empty while none was.
+  std::vector<rtl::Variant> empresas_;
+  // The type item the two tabs were last set by (-1: never), and whether
+  // the parameters were loaded then (for the company `empresas_.back()` was).
+  int tipo_abas_ = -1;
+  bool parametros_abas_ = false;
+  rtl::Variant empresa_abas_;
+};
 
 class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public DetalheDaOrdem {
  public:
@@ -88,6 +128,11 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public DetalheDaOr
   void buscaParametrosExp();
   // The tabs of an order with contract shown or hidden, then the parameters.
   void ConfiguraAbasCategoria();
+  // Takes over what the groups would have left while the list moved with no
+  // detail made (`vigia`): the parameters loaded, in their order, the tabs
+  // of the category and the type panel, the production and purchase-order
+  // tabs. Run once, right after the form is made.
+  void Retoma(const VigiaAbasOrdem& vigia);
   // Deletes what the company was to produce of the order; true.
   bool ExcluiDistribuicaoProducao(double IdOrdemVenda, double CodigoEmpresa);
   // Refuses (warning, the item's edit cancelled, false) an item whose
@@ -859,8 +904,16 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public DetalheDaOr
   // The proforma edit, its button and importer text, and the proforma's
   // datasets.
   void CriaProforma();
-  // The proforma rules of the company's parameters and the category.
-  void RegrasProforma();
+  // The proforma rules of the company's parameters and the category;
+  // `limpa`: an order being edited that takes no proforma loses its own.
+  void RegrasProforma(bool limpa = true);
+  // The export parameters of `empresa` (and of its head office when it is a
+  // branch), then the proforma rules.
+  void CarregaParametros(const rtl::Variant& empresa, bool limpa = true);
+  // The category's tabs shown or hidden (ConfiguraAbasCategoria's first step).
+  void MostraAbasCategoria();
+  // Whether the loaded parameters have the purchase orders informed.
+  bool InformaOrdemCompra() const;
   db::TField& F(const char* nome) const;
   bool Inserindo() const;
   // Closes `q`, binds the order's key (and, for the invoices, the

@@ -72,7 +72,7 @@ void GeraCaixas(engine::Connection& c) {
 using orders::bench::Ambiente;
 
 // The labels dataset of the list's detail form.
-db::TQuery& Etiquetas(const Ambiente& a) { return *a.lista->Detalhe.Get()->Q_EtqOv; }
+db::TQuery& Etiquetas(const Ambiente& a) { return *a.lista->Detalhe()->Q_EtqOv; }
 
 Ambiente& Bench() {
   static Ambiente ambiente(GeraCaixas);

@@ -191,8 +191,12 @@ TEST_F(ListaTest, ModalExportShowsTheListThenFreesItAndItsDetail) {
   driver_.ExpectForm("F_OrdemVendaExportacao")
       .Run([&](vcl::TCustomForm& form) {
         EXPECT_EQ(F_OrdemVendaExportacao.Get(), &form);
-        EXPECT_NE(F_OrdemVendaExportacaoDetalhe.Get(), nullptr);
+        // A list only looked at makes no detail; the first use makes it.
+        EXPECT_EQ(F_OrdemVendaExportacaoDetalhe.Get(), nullptr);
         linhas = F_OrdemVendaExportacao.Get()->MainTable->RecordCount();
+        TF_OrdemVendaExportacaoDetalhe* detalhe = F_OrdemVendaExportacao.Get()->Detalhe();
+        EXPECT_NE(detalhe, nullptr);
+        EXPECT_EQ(F_OrdemVendaExportacaoDetalhe.Get(), detalhe);
       })
       .Click("B_Sair");
   Ostrivel::Ex_F_OrdemVendaExportacao(true);

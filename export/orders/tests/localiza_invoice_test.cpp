@@ -179,7 +179,7 @@ TEST_F(LocalizaInvoiceTest, AnEmptyResultClosesWithNo) {
 
 TEST_F(LocalizaInvoiceTest, AnInvoiceOpensItsDialogOnTheInvoiceWithoutNovo) {
   Busca(1, 'A', 'C');
-  auto& d = Lista().Detalhe.Get()->Q_Invoice;
+  auto& d = Lista().Detalhe()->Q_Invoice;
   Pesquisa([&](E& e) {
     e.Pick("cbCampo", "N° Invoice").Type("edtConteudo", "0041").Click("B_Confirma");
     driver_.ExpectForm("F_OrdemVendaExportacaoDetalheInvoice")
@@ -194,7 +194,7 @@ TEST_F(LocalizaInvoiceTest, AnInvoiceOpensItsDialogOnTheInvoiceWithoutNovo) {
         })
         .Click("B_Sair");
   });
-  auto* dialogo = Lista().Detalhe.Get()->dlgInvoice.Get();
+  auto* dialogo = Lista().Detalhe()->dlgInvoice.Get();
   EXPECT_TRUE(dialogo->B_Novo->Enabled());
   EXPECT_EQ(std::to_string(d->RecordCount()),
             Value("SELECT COUNT(*) FROM NAVIR_VEN.INVOICE WHERE ID_ORDEM_VENDA = 2401"));
@@ -218,7 +218,7 @@ TEST_F(LocalizaInvoiceTest, AContainerOpensItsDialogWithTheOrdersInvoicesOnItsOw
       " VALUES (3964, 2702, 'CONT-3964')");
   Prefere("\"CONTAINER\"");
   Busca(1, 'B', 'C');
-  TF_OrdemVendaExportacaoDetalhe& d = *Lista().Detalhe.Get();
+  TF_OrdemVendaExportacaoDetalhe& d = *Lista().Detalhe();
   Pesquisa([&](E& e) {
     e.Pick("cbCampo", "N° Container").Type("edtConteudo", "cont-3964").Click("B_Confirma");
     driver_.ExpectForm("F_OrdemVendaExportacaoDetalheContainer")

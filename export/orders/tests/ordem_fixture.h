@@ -44,7 +44,7 @@ class OrdemTest : public ostrivel::testing::SessaoTest {
   db::TField& F(const char* nome) { return T().FieldByName(nome); }
   // The values of the list's current row's columns, joined by '|'.
   std::string Campos(std::initializer_list<const char*> nomes);
-  TF_OrdemVendaExportacaoDetalhe& D() { return *lista_->Detalhe.Get(); }
+  TF_OrdemVendaExportacaoDetalhe& D() { return *lista_->Detalhe(); }
   vcl::ScriptedDriver::Expectation& Detalhe() {
     return driver_.ExpectForm("F_OrdemVendaExportacaoDetalhe");
   }
