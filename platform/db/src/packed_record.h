@@ -258,7 +258,7 @@ class PackedRecordBuilder {
   }
   // A text: shared with the records before it that hold the same, while
   // its column repeats its texts, else in place.
-  void Text(std::string_view text) {
+  [[gnu::always_inline]] void Text(std::string_view text) {
     if (text.size() > sizeof(std::uintptr_t) - 4) {
       if (columns_.size() <= count_) columns_.resize(count_ + 1);
       Column& column = columns_[count_];
@@ -287,7 +287,7 @@ class PackedRecordBuilder {
     InPlaceText(text);
   }
   // A text in the record itself.
-  void InPlaceText(std::string_view text) {
+  [[gnu::always_inline]] void InPlaceText(std::string_view text) {
     Add(PackedTag::kText);
     const auto length = static_cast<std::uint32_t>(text.size());
     Append(&length, sizeof length);
@@ -335,7 +335,7 @@ class PackedRecordBuilder {
   // `arena`, and each of its groups either into `shared` (a group shared,
   // its bytes in `arena`) or into the record's own bytes; true when a boxed
   // value holds memory outside the arena.
-  bool Seal(std::pmr::memory_resource& arena, SharedGroups& shared) {
+  [[gnu::always_inline]] bool Seal(std::pmr::memory_resource& arena, SharedGroups& shared) {
     for (const NewShared& n : new_shared_) {
       const auto length = static_cast<std::uint32_t>(n.text.size());
       auto* bytes = static_cast<std::byte*>(arena.allocate(4 + n.text.size(), 1));
@@ -358,14 +358,11 @@ class PackedRecordBuilder {
     own_size_ = 0;
     std::size_t boxed = 0;
     const auto* payload = reinterpret_cast<const std::byte*>(payload_.data());
-    // The last group's tags past the record's values are Empty.
-    std::fill(tags_.begin() + static_cast<std::ptrdiff_t>(count_),
-              tags_.begin() + static_cast<std::ptrdiff_t>(groups * kGroup), std::uint8_t{0});
     for (std::size_t g = 0; g < groups; ++g) {
       const std::size_t first = g * kGroup;
       const std::size_t last = std::min(first + kGroup, count_);
       Group group{};
-      group.tags = GroupTags(first);
+      group.tags = GroupTags(first, last - first);
       group.values = payload + offsets_[first];
       group.size = (last < count_ ? offsets_[last] : used_) - offsets_[first];
       bool holds_boxed = false;
@@ -381,7 +378,7 @@ class PackedRecordBuilder {
   // The bytes of the record sealed last.
   std::size_t Size() const { return size_; }
   // Writes the record sealed last into `out` (Size() bytes).
-  void WriteTo(std::byte* out) const {
+  [[gnu::always_inline]] void WriteTo(std::byte* out) const {
     const auto width = static_cast<std::uint32_t>(count_);
     std::memcpy(out, &width, 4);
     const std::size_t groups = GroupCount(count_);
@@ -419,12 +416,13 @@ class PackedRecordBuilder {
     return LoadPacked<std::uint32_t>(shared_text) == text.size() &&
            std::memcmp(shared_text + 4, text.data(), text.size()) == 0;
   }
-  // The tags of the group of values `first` on, two a byte, the first in
-  // the low half, as the bytes of a (little-endian) uint32: the eight tag
-  // bytes' low halves gathered.
-  std::uint32_t GroupTags(std::size_t first) const {
+  // The tags of the group of `values` values `first` on, two a byte, the
+  // first in the low half, as the bytes of a (little-endian) uint32: the
+  // eight tag bytes' low halves gathered, those past the values Empty.
+  [[gnu::always_inline]] std::uint32_t GroupTags(std::size_t first, std::size_t values) const {
     std::uint64_t x = 0;
     std::memcpy(&x, tags_.data() + first, kGroup);
+    if (values < kGroup) x &= (std::uint64_t{1} << (8 * values)) - 1;
     x = (x | (x >> 4)) & 0x00FF00FF00FF00FFull;
     x = (x | (x >> 8)) & 0x0000FFFF0000FFFFull;
     x = (x | (x >> 16)) & 0x00000000FFFFFFFFull;
