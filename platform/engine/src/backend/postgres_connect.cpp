@@ -191,13 +191,16 @@ class AnswerWatch {
   void Arm(const void* who, int socket, Clock::time_point deadline) {
     std::lock_guard lock(m_);
     armed_[who] = {socket, deadline};
+    // The thread sleeps until the earliest deadline it knows of; a later
+    // one is looked at when it wakes.
     if (deadline < wakes_at_) changed_.notify_one();
   }
   // Ends `who`'s watch; true once its deadline passed and its socket was
   // shut (for good: the connection is gone).
   bool Disarm(const void* who) {
     std::lock_guard lock(m_);
-    armed_.erase(who);
+    // Kept, with no deadline: the next call arms it again in place.
+    if (auto it = armed_.find(who); it != armed_.end()) it->second.deadline = kNever;
     return fired_.count(who) > 0;
   }
   // Forgets `who` (its connection closes).
@@ -212,6 +215,7 @@ class AnswerWatch {
     int socket;
     Clock::time_point deadline;
   };
+  static constexpr Clock::time_point kNever = Clock::time_point::max();
   AnswerWatch() {
     std::thread([this] { Loop(); }).detach();
   }
@@ -219,18 +223,17 @@ class AnswerWatch {
     std::unique_lock lock(m_);
     for (;;) {
       const Clock::time_point now = Clock::now();
-      wakes_at_ = Clock::time_point::max();
-      for (auto it = armed_.begin(); it != armed_.end();) {
-        if (it->second.deadline <= now) {
-          ::shutdown(it->second.socket, SHUT_RDWR);
-          fired_.insert(it->first);
-          it = armed_.erase(it);
+      wakes_at_ = kNever;
+      for (auto& [who, armed] : armed_) {
+        if (armed.deadline <= now) {
+          ::shutdown(armed.socket, SHUT_RDWR);
+          fired_.insert(who);
+          armed.deadline = kNever;
         } else {
-          wakes_at_ = std::min(wakes_at_, it->second.deadline);
-          ++it;
+          wakes_at_ = std::min(wakes_at_, armed.deadline);
         }
       }
-      if (wakes_at_ == Clock::time_point::max()) {
+      if (wakes_at_ == kNever) {
         changed_.wait(lock);
       } else {
         changed_.wait_until(lock, wakes_at_);
