@@ -78,10 +78,12 @@ void TF_Erro::Translate(vcl::TObject*, const rtl::Exception& E) {
 
 namespace {
 
-// ORA-03113 (the connection ended under a call) or ORA-03114 (a call on a
-// connection already lost).
+// ORA-03113 (the connection ended under a call), ORA-12609 (the server
+// stopped answering and the connection was given up) or ORA-03114 (a call
+// on a connection already lost).
 bool ConexaoPerdida(const std::string& mensagem) {
-  return rtl::Pos("ORA-03113", mensagem) > 0 || rtl::Pos("ORA-03114", mensagem) > 0;
+  return rtl::Pos("ORA-03113", mensagem) > 0 || rtl::Pos("ORA-03114", mensagem) > 0 ||
+         rtl::Pos("ORA-12609", mensagem) > 0;
 }
 
 }  // namespace

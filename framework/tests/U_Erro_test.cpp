@@ -85,8 +85,8 @@ TEST_F(TranslateTest, TheSilentAbortIsDroppedAndATranslationFailureLeavesTheHand
 }
 
 // With the connection lost nothing translates: the dialog says the error as
-// it came (ORA-03113, then ORA-03114), and the handler returns, so that
-// the forms stay.
+// it came (ORA-03113, then ORA-03114; ORA-12609 for a server given up), and
+// the handler returns, so that the forms stay.
 TEST_F(TranslateTest, ALostConnectionIsShownAsItCame) {
   // A connection is lost on a server only: the library's on the test
   // cluster, cut by a restart of the server.
@@ -99,14 +99,17 @@ TEST_F(TranslateTest, ALostConnectionIsShownAsItCame) {
   cluster->Restart();
   std::vector<std::string> shown;
   for (const char* error :
-       {"ORA-03113: end-of-file on communication channel", "ORA-03114: not connected to ORACLE"}) {
+       {"ORA-03113: end-of-file on communication channel", "ORA-03114: not connected to ORACLE",
+        "ORA-12609: TNS: Receive timeout occurred (dbname=fw_erro)"}) {
     driver_.ExpectForm("F_Erro")
         .Run([&](vcl::TCustomForm&) { shown.push_back(F_Erro->Memo1->Text()); })
         .Click("SpeedButton1");
     Raise(error);
   }
-  EXPECT_EQ(shown, (std::vector<std::string>{"ORA-03113: end-of-file on communication channel",
-                                             "ORA-03114: not connected to ORACLE"}));
+  EXPECT_EQ(shown, (std::vector<std::string>{
+                       "ORA-03113: end-of-file on communication channel",
+                       "ORA-03114: not connected to ORACLE",
+                       "ORA-12609: TNS: Receive timeout occurred (dbname=fw_erro)"}));
 }
 
 TEST_F(TranslateTest, AccountingErrorsAreListedThenCleared) {

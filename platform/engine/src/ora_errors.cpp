@@ -132,6 +132,7 @@ constexpr OraText kTexts[] = {
     {12516, "TNS:listener could not find available handler with matching protocol stack"},
     {12541, "TNS:no listener"},
     {12545, "Connect failed because target host or object does not exist"},
+    {12609, "TNS: Receive timeout occurred"},
     {12702, "invalid NLS parameter string used in SQL function"},
     {12705, "Cannot access NLS data files or invalid environment specified"},
     {14551, "cannot perform a DML operation inside a query "},

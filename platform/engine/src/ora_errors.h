@@ -131,7 +131,8 @@ OraError InsufficientPrivileges();  // ORA-01031
 // Oracle's error `code` for a logon the server `server` (its name without a
 // password) did not take: ORA-12541 no listener, ORA-12170 a timeout,
 // ORA-12516 or ORA-00020 no free server process, ORA-02391 the user's
-// session limit, ORA-16000 a read-only database.
+// session limit, ORA-16000 a read-only database; or for a server that
+// stopped answering a call, ORA-12609.
 OraError AtServer(int code, std::string_view server);
 OraError InvalidAlterSessionOption();                       // ORA-02248
 OraError InvalidNlsValue();                                 // ORA-12705

@@ -6,7 +6,10 @@
 // Each test gets a database of its own on the process's throw-away cluster.
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -15,8 +18,12 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <mutex>
 #include <set>
 #include <thread>
 #include <vector>
@@ -28,40 +35,112 @@ namespace {
 
 using engine::testing::PgCluster;
 
-// A server that takes connections on a Unix socket of its own folder and
-// never answers.
+// A server that takes connections and never answers: on a Unix socket of
+// its own folder (port 6999), or with `tcp` on 127.0.0.1 (Port()). With
+// `upstream`, the path of a server's socket, it carries each connection
+// there until Silence(), and then holds them without carrying anything
+// more (a server or a network path that stops answering).
 class SilentServer {
  public:
-  SilentServer() {
+  explicit SilentServer(std::string upstream = "", bool tcp = false)
+      : upstream_(std::move(upstream)) {
     std::string pattern = "/tmp/ost_silent_XXXXXX";
     folder_ = ::mkdtemp(pattern.data());
-    listener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::snprintf(address.sun_path, sizeof address.sun_path, "%s/.s.PGSQL.6999", folder_.c_str());
-    ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    if (tcp) {
+      listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      sockaddr_in address{};
+      address.sin_family = AF_INET;
+      address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+      socklen_t size = sizeof address;
+      ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
+      port_ = ntohs(address.sin_port);
+    } else {
+      listener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      sockaddr_un address = UnixAddress(folder_ + "/.s.PGSQL.6999");
+      ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    }
     ::listen(listener_, 8);
-    thread_ = std::thread([this] {
-      std::vector<int> taken;
-      pollfd waiting{listener_, POLLIN, 0};
-      while (!stop_) {
-        if (::poll(&waiting, 1, 100) > 0) taken.push_back(::accept(listener_, nullptr, nullptr));
-      }
-      for (int fd : taken) ::close(fd);
-    });
+    thread_ = std::thread([this] { Serve(); });
   }
   ~SilentServer() {
     stop_ = true;
     thread_.join();
+    for (const Pair& p : pairs_) {
+      ::close(p.taken);
+      if (p.up >= 0) ::close(p.up);
+    }
     ::close(listener_);
     std::filesystem::remove_all(folder_);
   }
   const std::string& Folder() const { return folder_; }
+  int Port() const { return port_; }
+  // From now on nothing is carried either way.
+  void Silence() { silent_ = true; }
+  // The sockets it took, on its side.
+  std::vector<int> Taken() {
+    std::lock_guard lock(m_);
+    std::vector<int> out;
+    for (const Pair& p : pairs_) out.push_back(p.taken);
+    return out;
+  }
 
  private:
-  std::string folder_;
-  int listener_ = -1;
-  std::atomic<bool> stop_{false};
+  static sockaddr_un UnixAddress(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    return address;
+  }
+  void Serve() {
+    while (!stop_) {
+      std::vector<pollfd> waiting{{listener_, POLLIN, 0}};
+      std::vector<Pair*> of;
+      for (Pair& p : pairs_) {
+        if (silent_ || p.up < 0 || p.ended) continue;
+        waiting.push_back({p.taken, POLLIN, 0});
+        waiting.push_back({p.up, POLLIN, 0});
+        of.push_back(&p);
+      }
+      if (::poll(waiting.data(), waiting.size(), 100) <= 0) continue;
+      for (std::size_t i = 1; i < waiting.size() && !silent_; ++i) {
+        if (!waiting[i].revents) continue;
+        // Carried to the other of its pair; an end ends both ways.
+        Pair& p = *of[(i - 1) / 2];
+        int from = waiting[i].fd, to = from == p.taken ? p.up : p.taken;
+        char buffer[8192];
+        ssize_t n = ::read(from, buffer, sizeof buffer);
+        if (n > 0) {
+          (void)!::write(to, buffer, static_cast<std::size_t>(n));
+        } else {
+          p.ended = true;
+          ::shutdown(to, SHUT_RDWR);
+        }
+      }
+      if (waiting[0].revents & POLLIN) Take();
+    }
+  }
+  void Take() {
+    int taken = ::accept(listener_, nullptr, nullptr);
+    int up = -1;
+    if (!upstream_.empty()) {
+      up = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      sockaddr_un address = UnixAddress(upstream_);
+      ::connect(up, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    }
+    std::lock_guard lock(m_);
+    pairs_.push_back({taken, up, false});
+  }
+
+  std::string upstream_, folder_;
+  int listener_ = -1, port_ = 0;
+  struct Pair {
+    int taken, up;  // up -1: carried nowhere
+    bool ended;
+  };
+  std::mutex m_;
+  std::deque<Pair> pairs_;  // a deque keeps their places as it grows
+  std::atomic<bool> stop_{false}, silent_{false};
   std::thread thread_;
 };
 
@@ -79,6 +158,31 @@ class ServerBackend : public ::testing::Test {
     ::setenv("OSTRIVEL_CONFIG", ConfigPath().c_str(), 1);
   }
   static void SetUpTestSuite() { Configure(); }
+  // The configuration file with `lines` after those of [databases] while
+  // it lives, as the trusted opens read it (a logon reads the process's
+  // configuration, once).
+  struct Settings {
+    explicit Settings(const std::string& lines) { Configure(lines); }
+    ~Settings() { Configure(); }
+  };
+  // The server's process of the connection of this test's database that is
+  // in a transaction (0 when none is), and waits until none is.
+  int BackendInTransaction() {
+    PGconn* admin = PQconnectdb(conninfo_.c_str());
+    PGresult* r = PQexec(admin,
+                         "SELECT pid FROM pg_stat_activity WHERE datname = current_database() "
+                         "AND state LIKE 'idle in transaction%'");
+    int pid = PQntuples(r) == 1 ? std::atoi(PQgetvalue(r, 0, 0)) : 0;
+    PQclear(r);
+    PQfinish(admin);
+    return pid;
+  }
+  void AwaitNoTransaction() {
+    for (int i = 0; i < 100 && BackendInTransaction() != 0; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_EQ(0, BackendInTransaction()) << "a transaction still open on the server";
+  }
   static void TearDownTestSuite() { std::remove(ConfigPath().c_str()); }
   void SetUp() override {
     std::string why;
@@ -428,8 +532,8 @@ TEST_F(ServerBackend, LogonIsTheServers) {
   }
   // Each refusal of the server is Oracle's, naming the server (never the
   // password): no listener, a server that accepts and never answers (the
-  // connect timeout of [engine] connect_timeout), no free server process,
-  // the user's own session limit.
+  // connect timeout of [engine] connect_timeout), no free server process
+  // (the database's limit reached), the user's own session limit.
   PGconn* admin = PQconnectdb(conninfo_.c_str());
   PQclear(PQexec(admin, "ALTER DATABASE cheia CONNECTION LIMIT 0"));
   main_->Execute("CREATE USER LIMITADO IDENTIFIED BY Segredo1");
@@ -475,6 +579,31 @@ TEST_F(ServerBackend, LogonIsTheServers) {
   EXPECT_EQ("ORA-01031: insufficient privileges",
             ErrorOf(*navir, "SELECT ID FROM SYSTEM.RESERVADA"));
   navir.reset();
+
+  // Every connection of the server taken (but the administrator's): ORA-00020
+  // too; once one is free again the logon goes through.
+  std::vector<PGconn*> taken;
+  while (taken.size() < 200) {
+    PGconn* c = PQconnectdb((server_ + " user=NAVIR password=Segredo1").c_str());
+    if (PQstatus(c) != CONNECTION_OK) {
+      PQfinish(c);
+      break;
+    }
+    taken.push_back(c);
+  }
+  refused("PLANTA", "NAVIR", "ORA-00020: maximum number of processes exceeded (",
+          "dbname=logonistheservers");
+  for (PGconn* c : taken) PQfinish(c);
+  std::unique_ptr<engine::Connection> again;
+  for (int i = 0; i < 50 && !again; ++i) {
+    try {
+      again = session.Logon("PLANTA", "NAVIR", "Segredo1");
+    } catch (const engine::Error&) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  }
+  EXPECT_TRUE(again);
+  again.reset();
 
   // The server down: no listener.
   cluster_->Kill();
@@ -782,6 +911,144 @@ TEST_F(ServerBackend, DateTruncAndRoundAsOnTheFile) {
             ErrorOf(*main_, "SELECT TRUNC(SYSDATE, 'SS') FROM DUAL"));
   file.reset();
   std::filesystem::remove_all(dir);
+}
+
+// A server that stops answering in the middle of a save (its process
+// stopped, or the path to it holding the connection without carrying
+// anything) is given up once the statement's lock wait and [engine]
+// receive_timeout have passed: ORA-12609, then ORA-03114; the server keeps
+// nothing of the transaction. A lock wait within the bound still ends in
+// ORA-30006.
+TEST_F(ServerBackend, AServerThatStopsAnsweringIsGivenUp) {
+  Settings settings("[engine]\nreceive_timeout = 1\n");
+  main_->Execute("CREATE TABLE SYSTEM.T (ID NUMBER(5) PRIMARY KEY)");
+  auto holder = Open();
+  auto clerk = Open();
+  holder->StartTransaction();
+  holder->Execute("INSERT INTO SYSTEM.T VALUES (9)");
+  EXPECT_EQ("ORA-30006: resource busy; acquire with WAIT timeout expired",
+            ErrorOf(*clerk, "INSERT INTO SYSTEM.T VALUES (9)"));
+  holder->Rollback();
+  holder.reset();
+
+  auto given_up = [&](engine::Connection& c, const std::function<void()>& stop) {
+    c.StartTransaction();
+    c.Execute("INSERT INTO SYSTEM.T VALUES (1)");
+    stop();
+    const auto start = std::chrono::steady_clock::now();
+    const std::string error = ErrorOf(c, "INSERT INTO SYSTEM.T VALUES (2)");
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(0u, error.rfind("ORA-12609: TNS: Receive timeout occurred (", 0)) << error;
+    EXPECT_NE(std::string::npos, error.find("dbname=")) << error;
+    // The lock wait of 2 s and the receive timeout of 1 s.
+    EXPECT_GE(waited, std::chrono::milliseconds(2900));
+    EXPECT_LT(waited, std::chrono::seconds(10));
+    EXPECT_EQ("ORA-03114: not connected to ORACLE", ErrorOf(c, "SELECT COUNT(*) FROM SYSTEM.T"));
+    c.Rollback();
+  };
+
+  // Its process stopped (and going on once given up).
+  int stopped = 0;
+  given_up(*clerk, [&] {
+    stopped = BackendInTransaction();
+    ASSERT_NE(0, stopped);
+    ::kill(stopped, SIGSTOP);
+  });
+  if (stopped) ::kill(stopped, SIGCONT);
+  clerk.reset();
+  AwaitNoTransaction();
+  EXPECT_EQ(0, Number(*main_, "SELECT COUNT(*) FROM SYSTEM.T"));
+
+  // A path that holds the connection after the logon and carries nothing.
+  const std::string folder = conninfo_.substr(5, conninfo_.find(" port=") - 5);
+  const std::string port = conninfo_.substr(
+      conninfo_.find(" port=") + 6, conninfo_.find(" dbname=") - conninfo_.find(" port=") - 6);
+  {
+    SilentServer path(folder + "/.s.PGSQL." + port);
+    auto far = engine::Session::Default().OpenTrusted(
+        "host=" + path.Folder() + " port=6999" + conninfo_.substr(conninfo_.find(" dbname=")),
+        "SYSTEM");
+    given_up(*far, [&] { path.Silence(); });
+  }
+  AwaitNoTransaction();
+  EXPECT_EQ(0, Number(*main_, "SELECT COUNT(*) FROM SYSTEM.T"));
+}
+
+// Over TCP the connection's socket probes a peer that stops answering:
+// keepalives after 30 s idle, 3 probes 10 s apart, and data it never
+// acknowledges given up after 60 s, so a peer gone is found within about a
+// minute (the socket's own options, read as the kernel keeps them).
+TEST_F(ServerBackend, ATcpConnectionProbesItsPeer) {
+  Settings settings("[engine]\nconnect_timeout = 2\n");
+  SilentServer silent("", true);
+  std::string error;
+  std::thread open([&] {
+    try {
+      engine::Session::Default().OpenTrusted(
+          "host=127.0.0.1 port=" + std::to_string(silent.Port()) + " dbname=nada", "SYSTEM");
+    } catch (const engine::Error& e) {
+      error = e.what();
+    }
+  });
+  for (int i = 0; i < 100 && silent.Taken().empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_FALSE(silent.Taken().empty());
+  sockaddr_in peer{};
+  socklen_t size = sizeof peer;
+  ::getpeername(silent.Taken()[0], reinterpret_cast<sockaddr*>(&peer), &size);
+  int ours = -1;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    const int fd = std::atoi(entry.path().filename().c_str());
+    sockaddr_in local{};
+    size = sizeof local;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &size) == 0 &&
+        local.sin_family == AF_INET && local.sin_port == peer.sin_port) {
+      ours = fd;
+    }
+  }
+  std::map<std::string, int> options;
+  const std::pair<const char*, std::pair<int, int>> asked[] = {
+      {"keepalive", {SOL_SOCKET, SO_KEEPALIVE}},
+      {"idle", {IPPROTO_TCP, TCP_KEEPIDLE}},
+      {"interval", {IPPROTO_TCP, TCP_KEEPINTVL}},
+      {"count", {IPPROTO_TCP, TCP_KEEPCNT}},
+      {"user timeout", {IPPROTO_TCP, TCP_USER_TIMEOUT}}};
+  for (const auto& [name, option] : asked) {
+    int value = -1;
+    socklen_t length = sizeof value;
+    ::getsockopt(ours, option.first, option.second, &value, &length);
+    options[name] = value;
+  }
+  open.join();
+  EXPECT_NE(-1, ours);
+  EXPECT_EQ(options, (std::map<std::string, int>{{"count", 3},
+                                                 {"idle", 30},
+                                                 {"interval", 10},
+                                                 {"keepalive", 1},
+                                                 {"user timeout", 60000}}));
+  EXPECT_EQ(0u, error.rfind("ORA-12170: TNS:Connect timeout occurred (", 0)) << error;
+  EXPECT_NE(std::string::npos, error.find("host=127.0.0.1")) << error;
+}
+
+// A database the server keeps read-only: reads go on, a save is refused
+// with ORA-16000 and nothing is written.
+TEST_F(ServerBackend, AReadOnlyDatabaseRefusesASave) {
+  main_->Execute("CREATE TABLE SYSTEM.T (ID NUMBER(5))");
+  PGconn* admin = PQconnectdb(conninfo_.c_str());
+  PQclear(PQexec(admin,
+                 "ALTER DATABASE areadonlydatabaserefusesasave SET default_transaction_read_only "
+                 "= on"));
+  PQfinish(admin);
+  auto clerk = Open();
+  EXPECT_EQ(0, Number(*clerk, "SELECT COUNT(*) FROM SYSTEM.T"));
+  clerk->StartTransaction();
+  EXPECT_EQ("ORA-16000: database open for read-only access",
+            ErrorOf(*clerk, "INSERT INTO SYSTEM.T VALUES (1)"));
+  clerk->Rollback();
+  EXPECT_EQ("ORA-16000: database open for read-only access",
+            ErrorOf(*clerk, "UPDATE SYSTEM.T SET ID = 2"));
+  EXPECT_EQ(0, Number(*main_, "SELECT COUNT(*) FROM SYSTEM.T"));
 }
 
 // A restart of the server cuts the connection: its open transaction is lost

@@ -1,7 +1,18 @@
 // Connecting to the server and logging on (postgres.h): the connection
 // string, the logon, the session's setup, the engine's objects in a new
-// database, roles.
+// database, roles, and the bound on every wait for the server's answer.
+#include <sys/socket.h>
+
 #include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <type_traits>
 
 #include "backend/postgres.h"
 #include "ora_errors.h"
@@ -112,24 +123,247 @@ void Postgres::SetRole(const sql::Statement& st) {
 
 namespace {
 
+// [engine] `key` of the configuration a connection reads: the process's
+// for a logon, the configuration file as it is now for a trusted open (a
+// tool's), which fixes no configuration of the process; nullopt when it is
+// not set or the file cannot be read.
+std::optional<std::string> EngineSetting(bool logon, const char* key) {
+  try {
+    if (logon) return rtl::Configuration::Current().Value("engine", key);
+    std::string path = rtl::Configuration::DefaultPath();
+    std::error_code ignored;
+    if (path.empty() || !std::filesystem::exists(path, ignored)) return std::nullopt;
+    return rtl::Configuration::LoadFile(path).Value("engine", key);
+  } catch (const std::exception&) {
+    // A logon reports a configuration it cannot read before it gets here.
+    return std::nullopt;
+  }
+}
+
 // The connection's limits unless its string gives them: [engine]
-// connect_timeout seconds (10 by default) for a logon, keepalives that
-// find a peer gone within about a minute, and as long for data it never
-// acknowledges.
+// connect_timeout seconds (10 by default), keepalives that find a peer
+// gone within about a minute, and as long for data it never acknowledges.
 std::vector<std::pair<std::string, std::string>> ConnectionDefaults(bool logon) {
   std::string timeout = "10";
-  // A logon reads the configuration (its aliases); a trusted open of a tool
-  // takes the default.
   try {
-    auto v =
-        logon ? rtl::Configuration::Current().Value("engine", "connect_timeout") : std::nullopt;
+    auto v = EngineSetting(logon, "connect_timeout");
     if (v && !v->empty() && std::stol(*v) > 0) timeout = std::to_string(std::stol(*v));
   } catch (const std::exception&) {
-    // An unreadable or malformed setting leaves the default.
+    // A malformed setting leaves the default.
   }
   return {{"connect_timeout", timeout},  {"keepalives", "1"},       {"keepalives_idle", "30"},
           {"keepalives_interval", "10"}, {"keepalives_count", "3"}, {"tcp_user_timeout", "60000"}};
 }
+
+// The seconds a wait for the server's answer may last beyond the lock wait
+// of what it runs: [engine] receive_timeout, 1 to kLongestLockWait, 60 when
+// not set. A logon refuses a value out of range; a trusted open takes the
+// default for it.
+constexpr int kDefaultReceiveTimeout = 60;
+int ReceiveTimeout(bool logon) {
+  std::optional<std::string> text = EngineSetting(logon, "receive_timeout");
+  if (!text) return kDefaultReceiveTimeout;
+  int seconds = 0;
+  const char* end = text->data() + text->size();
+  auto [at, ec] = std::from_chars(text->data(), end, seconds);
+  if (ec != std::errc() || at != end || seconds < 1 || seconds > kLongestLockWait) {
+    if (!logon) return kDefaultReceiveTimeout;
+    throw Error("The setting [engine] receive_timeout must be whole seconds from 1 to " +
+                std::to_string(kLongestLockWait));
+  }
+  return seconds;
+}
+
+// Ends the waits for the server's answer that pass their deadline: one
+// thread for the process shuts the socket of a connection whose call is
+// past it, so that libpq's wait ends as for a connection lost (a server
+// that stopped answering, or a network path that holds without carrying
+// anything, never answers on its own).
+class AnswerWatch {
+ public:
+  using Clock = std::chrono::steady_clock;
+  // The process's watch, never destroyed (connections may outlive statics).
+  static AnswerWatch& Process() {
+    static AnswerWatch* watch = new AnswerWatch;
+    return *watch;
+  }
+  // Watches `who`'s socket until `deadline` (replacing its deadline so far).
+  void Arm(const void* who, int socket, Clock::time_point deadline) {
+    std::lock_guard lock(m_);
+    armed_[who] = {socket, deadline};
+    // The thread sleeps until the earliest deadline it knows of; a later
+    // one is looked at when it wakes.
+    if (deadline < wakes_at_) changed_.notify_one();
+  }
+  // Ends `who`'s watch; true once its deadline passed and its socket was
+  // shut (for good: the connection is gone).
+  bool Disarm(const void* who) {
+    std::lock_guard lock(m_);
+    // Kept, with no deadline: the next call arms it again in place.
+    if (auto it = armed_.find(who); it != armed_.end()) it->second.deadline = kNever;
+    return fired_.count(who) > 0;
+  }
+  // Forgets `who` (its connection closes).
+  void Forget(const void* who) {
+    std::lock_guard lock(m_);
+    armed_.erase(who);
+    fired_.erase(who);
+  }
+
+ private:
+  struct Armed {
+    int socket;
+    Clock::time_point deadline;
+  };
+  static constexpr Clock::time_point kNever = Clock::time_point::max();
+  AnswerWatch() {
+    std::thread([this] { Loop(); }).detach();
+  }
+  void Loop() {
+    std::unique_lock lock(m_);
+    for (;;) {
+      const Clock::time_point now = Clock::now();
+      wakes_at_ = kNever;
+      for (auto& [who, armed] : armed_) {
+        if (armed.deadline <= now) {
+          ::shutdown(armed.socket, SHUT_RDWR);
+          fired_.insert(who);
+          armed.deadline = kNever;
+        } else {
+          wakes_at_ = std::min(wakes_at_, armed.deadline);
+        }
+      }
+      if (wakes_at_ == kNever) {
+        changed_.wait(lock);
+      } else {
+        changed_.wait_until(lock, wakes_at_);
+      }
+    }
+  }
+  std::mutex m_;
+  std::condition_variable changed_;
+  std::map<const void*, Armed> armed_;
+  std::set<const void*> fired_;
+  Clock::time_point wakes_at_ = Clock::time_point::min();
+};
+
+// The server backend with every call bounded: a call waits for the server
+// at most its lock wait (the connection's, or the statement's WAIT n) and
+// the receive timeout more, so that a lock wait still ends in ORA-30006
+// first. Past it the connection is shut and the call fails with ORA-12609,
+// as Oracle's client reports a receive timeout; every later call is
+// ORA-03114. The server rolls back the transaction of a connection that
+// closed: nothing of it is kept.
+//
+// A call the engine makes inside another (a stored function's statements,
+// evaluated for the outer one) starts its own bound; the outer's starts
+// again once it returns.
+class Watched : public ServerBackend {
+ public:
+  Watched(Connection::Impl& c, std::unique_ptr<postgres::Postgres> inner, PGconn* pg,
+          int receive_timeout, std::string server)
+      : c_(c),
+        inner_(std::move(inner)),
+        socket_(PQsocket(pg)),
+        receive_(receive_timeout),
+        server_(std::move(server)) {}
+  ~Watched() override { AnswerWatch::Process().Forget(this); }
+
+  // `f()` under the bound of a call whose own lock wait is `lock_wait`
+  // seconds (-1: the connection's).
+  template <class F>
+  auto Call(int lock_wait, F&& f) {
+    Enter(lock_wait);
+    auto left = [&] {
+      if (Leave()) throw ora::AtServer(12609, server_);
+    };
+    auto run = [&] {
+      try {
+        return f();
+      } catch (...) {
+        left();
+        throw;
+      }
+    };
+    if constexpr (std::is_void_v<std::invoke_result_t<F&>>) {
+      run();
+      left();
+    } else {
+      auto out = run();
+      left();
+      return out;
+    }
+  }
+
+  postgres::Postgres& Inner() { return *inner_; }
+
+  std::shared_ptr<Translation> Translate(const Prepared& p,
+                                         const std::vector<ValueType>& types) override {
+    return Call(-1, [&] { return inner_->Translate(p, types); });
+  }
+  std::shared_ptr<ServerRows> Query(const Translation& t,
+                                    const std::vector<Value>& binds) override {
+    return Call(LockWaitOf(t), [&] { return inner_->Query(t, binds); });
+  }
+  std::int64_t Execute(const Translation& t, const std::vector<Value>& binds) override {
+    return Call(LockWaitOf(t), [&] { return inner_->Execute(t, binds); });
+  }
+  void RunOther(const Prepared& p) override {
+    Call(-1, [&] { inner_->RunOther(p); });
+  }
+  bool UserExists(const std::string& user) override {
+    return Call(-1, [&] { return inner_->UserExists(user); });
+  }
+  void Commit() override {
+    Call(-1, [&] { inner_->Commit(); });
+  }
+  void Rollback() override {
+    // The server rolled back the transaction of the connection it lost.
+    if (gone_) return;
+    Call(-1, [&] { inner_->Rollback(); });
+  }
+  std::uint64_t SavepointEpoch() const override { return inner_->SavepointEpoch(); }
+  void Cancel() override {
+    if (!gone_) inner_->Cancel();
+  }
+  bool Stale(const Translation& t) override { return !gone_ && inner_->Stale(t); }
+  void CatalogChanged() override { inner_->CatalogChanged(); }
+  std::vector<TextRow> RunOwn(const std::string& sql,
+                              const std::vector<std::optional<std::string>>& params) override {
+    return Call(-1, [&] { return inner_->RunOwn(sql, params); });
+  }
+  const TableInfo* FindObject(const std::string& schema, const std::string& name) override {
+    return Call(-1, [&] { return inner_->FindObject(schema, name); });
+  }
+
+ private:
+  static int LockWaitOf(const Translation& t) {
+    return static_cast<const postgres::ServerTranslation&>(t).lock_wait;
+  }
+  void Enter(int lock_wait) {
+    if (gone_) throw ora::ByCode(3114);
+    bounds_.push_back(std::chrono::seconds(std::max(lock_wait, c_.lock_wait) + receive_));
+    AnswerWatch::Process().Arm(this, socket_, AnswerWatch::Clock::now() + bounds_.back());
+  }
+  // Whether the connection is gone to a deadline passed; the outer call's
+  // bound starts again otherwise.
+  bool Leave() {
+    bounds_.pop_back();
+    if (AnswerWatch::Process().Disarm(this)) gone_ = true;
+    if (!gone_ && !bounds_.empty()) {
+      AnswerWatch::Process().Arm(this, socket_, AnswerWatch::Clock::now() + bounds_.back());
+    }
+    return gone_;
+  }
+
+  Connection::Impl& c_;
+  std::unique_ptr<postgres::Postgres> inner_;
+  int socket_;
+  int receive_;
+  std::string server_;
+  std::vector<std::chrono::seconds> bounds_;
+  bool gone_ = false;
+};
 
 // Oracle's answer to a logon the server refused, from libpq's text (which
 // names the server and the cause, never a password); `server` is the
@@ -202,18 +436,21 @@ std::unique_ptr<ServerBackend> ConnectPostgres(Connection::Impl& c, const std::s
   }
   k.push_back(nullptr);
   v.push_back(nullptr);
+  const std::string server = ServerDatabaseName(conninfo) + (password ? " user=" + user : "");
+  const int receive_timeout = ReceiveTimeout(password != nullptr);
   PGconn* pg = PQconnectdbParams(k.data(), v.data(), 0);
   if (PQstatus(pg) != CONNECTION_OK) {
     std::string message = pg ? PQerrorMessage(pg) : "";
     PQfinish(pg);
-    throw LogonRefused(message, ServerDatabaseName(conninfo) + (password ? " user=" + user : ""));
+    throw LogonRefused(message, server);
   }
   // The server's notices (a table dropped, a shutdown coming) are not the
   // engine's to print.
   PQsetNoticeProcessor(
       pg, [](void*, const char*) {}, nullptr);
-  auto backend = std::make_unique<postgres::Postgres>(c, pg);
-  backend->Setup(create);
+  auto backend = std::make_unique<Watched>(c, std::make_unique<postgres::Postgres>(c, pg), pg,
+                                           receive_timeout, server);
+  backend->Call(-1, [&] { backend->Inner().Setup(create); });
   return backend;
 }
 
