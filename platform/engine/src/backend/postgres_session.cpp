@@ -4,6 +4,7 @@
 #include <poll.h>
 
 #include <cerrno>
+#include <optional>
 
 #include "backend/postgres.h"
 
@@ -57,7 +58,9 @@ void Postgres::PrepareSavepoints(const std::vector<std::string>& first) {
   PQpipelineSync(pg_);
   std::vector<PGresult*> results(first.size() + 2, nullptr);
   EndPipeline(results.data(), static_cast<int>(results.size()));
-  PGresult* failed = nullptr;
+  // The first that failed (nullptr: the connection went) is the error; the
+  // pipeline's later results only say they were not run.
+  std::optional<PGresult*> failed;
   for (PGresult*& r : results) {
     if (!failed && PQresultStatus(r) != PGRES_COMMAND_OK) {
       failed = r;
@@ -66,7 +69,7 @@ void Postgres::PrepareSavepoints(const std::vector<std::string>& first) {
     }
     r = nullptr;
   }
-  if (failed) Fail(failed, nullptr);
+  if (failed) Fail(*failed, nullptr);
 }
 
 PGresult* Postgres::Look(const char* sql, int n, const char* const* values) {
