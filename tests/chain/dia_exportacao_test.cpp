@@ -231,6 +231,8 @@ std::string DiaExportacao::config_, DiaExportacao::db_;
 std::vector<std::string> DiaExportacao::antes_;
 
 TEST_F(DiaExportacao, FromANewOrderToItsCertificateStatementAndMailedDocument) {
+  std::size_t log_before = 0;
+  database::testing::ServerErrors(0, &log_before);
   // 1. A new contract order of company 1, its header (importer, country,
   // currency, payment term, port, incoterm) and items from the valid
   // proforma PF-2650/26, saved. The order takes the next key, 5000.
@@ -809,15 +811,17 @@ TEST_F(DiaExportacao, FromANewOrderToItsCertificateStatementAndMailedDocument) {
 
   // 9. Nothing left behind: every run's session rows were handed over, the
   // database takes a write lock at once (no run left a transaction open),
-  // passes SQLite's integrity check, and no run wrote a file outside the
-  // test's folder.
+  // passes SQLite's integrity check, no run wrote a file outside the test's
+  // folder, and no statement of the day was refused by a server.
   // (The lock and the check are the file's: a server ends the transaction
-  // of a session that goes, and keeps its own pages.)
+  // of a session that goes, and keeps its own pages.) On a server the day
+  // left no ERROR in its log (log_min_messages = error).
   EXPECT_EQ(Arquivos(fs::current_path()), antes_) << "files written beside the test";
   if (!database::testing::OnServer()) {
     EXPECT_EQ(Sqlite(db_, "BEGIN IMMEDIATE"), "");
     EXPECT_EQ(Sqlite(db_, "PRAGMA integrity_check"), "ok");
   }
+  EXPECT_EQ(database::testing::ServerErrors(log_before), "");
 }
 
 }  // namespace

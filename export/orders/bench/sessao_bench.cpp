@@ -4,6 +4,8 @@
 // binds the library to it, creates and shows the order list and searches it
 // for the company, then frees the list and closes the session. The second
 // benchmark also opens the first order's detail for change and leaves it.
+// The two "MesmaSessao" do the same on one session opened before their
+// first iteration: what a later opening of the list in a clerk's day costs.
 //
 // Run once on the database file and once with OSTRIVEL_TEST_BACKEND=
 // postgresql on the engine's throw-away cluster, to set the server against
@@ -36,11 +38,10 @@ Banco& Demo() {
   return banco;
 }
 
-// The list of a new session, searched for company 1; with `detalhe` its
+// The list on `host`'s session, searched for company 1; with `detalhe` its
 // first order opened for change and left. Returns the orders listed.
-int AbreLista(bool detalhe) {
-  auto host = database::testing::OpenHostSession(Demo().path);
-  Ostrivel::DBSync(nullptr, host.get(), nullptr);
+int AbreLista(engine::Connection& host, bool detalhe) {
+  Ostrivel::DBSync(nullptr, &host, nullptr);
   auto* lista = vcl::Create<TF_OrdemVendaExportacao>(vcl::Application(), "F_OrdemVendaExportacao");
   lista->Show();
   lista->DBLookupComboBox1->SetKeyValue(rtl::Variant(1));
@@ -61,11 +62,23 @@ int AbreLista(bool detalhe) {
   return ordens;
 }
 
-void Lista(benchmark::State& state, bool detalhe) {
+// With `nova_sessao` each iteration opens its own session (and closes it);
+// else one session, opened before the first, serves every iteration, as a
+// clerk's host opens the list again later in the day.
+void Lista(benchmark::State& state, bool detalhe, bool nova_sessao = true) {
   Demo();
   int ordens = 0;
   try {
-    for (auto _ : state) ordens = AbreLista(detalhe);
+    std::unique_ptr<engine::Connection> mantida;
+    if (!nova_sessao) mantida = database::testing::OpenHostSession(Demo().path);
+    for (auto _ : state) {
+      if (!nova_sessao) {
+        ordens = AbreLista(*mantida, detalhe);
+        continue;
+      }
+      auto host = database::testing::OpenHostSession(Demo().path);
+      ordens = AbreLista(*host, detalhe);
+    }
   } catch (const std::exception& e) {
     state.SkipWithError(e.what());
   }
@@ -77,6 +90,12 @@ BENCHMARK(BM_ListaNovaSessao)->Unit(benchmark::kMillisecond);
 
 void BM_ListaComDetalheNovaSessao(benchmark::State& state) { Lista(state, true); }
 BENCHMARK(BM_ListaComDetalheNovaSessao)->Unit(benchmark::kMillisecond);
+
+void BM_ListaMesmaSessao(benchmark::State& state) { Lista(state, false, false); }
+BENCHMARK(BM_ListaMesmaSessao)->Unit(benchmark::kMillisecond);
+
+void BM_ListaComDetalheMesmaSessao(benchmark::State& state) { Lista(state, true, false); }
+BENCHMARK(BM_ListaComDetalheMesmaSessao)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -466,6 +466,51 @@ TEST_F(ServerBackend, BindsOfNoTypeAreTexts) {
   EXPECT_EQ(1, cursor->Get(0).AsInteger());
 }
 
+// A text bind is a VARCHAR2 wherever it stands, also where its first use
+// tells the server nothing of its type (:x IS NULL, a select item): each
+// statement is prepared with the bind's type, so the server never refuses
+// one (no ERROR line in its log) and the answers are Oracle's.
+TEST_F(ServerBackend, TextBindsAreTextsWithoutTheServerGuessing) {
+  main_->Execute("CREATE TABLE SYSTEM.T (ID NUMBER, NOME VARCHAR2(10), DIA DATE)");
+  main_->Execute("INSERT INTO SYSTEM.T VALUES (1, 'A', DATE '2026-12-16')");
+  main_->Execute("INSERT INTO SYSTEM.T VALUES (2, 'B', NULL)");
+  const std::size_t log_before = cluster_->Log().size();
+  struct Case {
+    const char* sql;
+    const char* x;  // the text bound to :x (nullptr: a NULL text)
+    const char* answer;
+  };
+  const Case cases[] = {
+      {"SELECT COUNT(*) FROM SYSTEM.T WHERE :x IS NULL OR NOME = :x", "B", "1"},
+      {"SELECT COUNT(*) FROM SYSTEM.T WHERE :x IS NULL OR NOME = :x", nullptr, "2"},
+      {"SELECT COUNT(*) FROM SYSTEM.T WHERE (:x IS NULL OR ID = :x) AND ID > 0", "2", "1"},
+      {"SELECT :x FROM DUAL", "abc", "abc"},
+      {"SELECT NVL(:x, 'z') || :x FROM DUAL", "q", "qq"},
+      {"SELECT COUNT(*) FROM SYSTEM.T WHERE DIA = :x OR :x IS NULL", "16/12/2026", "1"},
+      {"SELECT MAX(ID) + :x FROM SYSTEM.T", "3", "5"},
+  };
+  main_->Execute("ALTER SESSION SET NLS_DATE_FORMAT = 'DD/MM/YYYY'");
+  for (const Case& c : cases) {
+    auto st = main_->Prepare(c.sql);
+    st->Bind("x", c.x ? engine::Value::Text(c.x) : engine::Value::Null(engine::ValueType::kText));
+    auto cursor = st->Open();
+    ASSERT_TRUE(cursor->Next()) << c.sql;
+    EXPECT_EQ(c.answer, engine::ValueToText(cursor->Get(0), main_->Nls()))
+        << c.sql << " with " << (c.x ? c.x : "NULL");
+  }
+  // Stored into a number and a date column, the text is read as Oracle
+  // reads it.
+  auto insert = main_->Prepare("INSERT INTO SYSTEM.T (ID, NOME, DIA) VALUES (:x, :x, :d)");
+  insert->Bind("x", engine::Value::Text("7"));
+  insert->Bind("d", engine::Value::Text("01/02/2027"));
+  insert->Execute();
+  EXPECT_EQ(7, Number(*main_,
+                      "SELECT ID FROM SYSTEM.T WHERE NOME = '7' AND DIA = "
+                      "DATE '2027-02-01'"));
+  const std::string log = cluster_->Log();
+  EXPECT_EQ(std::string::npos, log.find(" ERROR: ", log_before)) << log.substr(log_before);
+}
+
 TEST_F(ServerBackend, TransactionsAndSavepointsAsOracles) {
   main_->Execute("CREATE TABLE SYSTEM.T (ID NUMBER PRIMARY KEY)");
   main_->StartTransaction();

@@ -138,9 +138,10 @@ class Postgres : public ServerBackend {
   }
 
   void Setup(bool create);
-  // The statement savepoint's SAVEPOINT and RELEASE, prepared once; the
+  // The statement savepoint's SAVEPOINT and RELEASE, prepared once, after
+  // the statements `first` (each a single one), all in one round trip; the
   // engine's own look-ups are prepared anew at their next use.
-  void PrepareSavepoints();
+  void PrepareSavepoints(const std::vector<std::string>& first = {});
   std::shared_ptr<Translation> Translate(const Prepared& p,
                                          const std::vector<ValueType>& types) override;
   std::shared_ptr<ServerRows> Query(const Translation& t, const std::vector<Value>& binds) override;

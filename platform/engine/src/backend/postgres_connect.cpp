@@ -51,12 +51,16 @@ std::string ServerDatabaseName(const std::string& conninfo) {
 namespace postgres {
 
 void Postgres::Setup(bool create) {
-  Run("SET lock_timeout = " + std::to_string(c_.lock_wait * 1000) +
-      "; SET datestyle = 'ISO, YMD'; SET client_min_messages = warning; "
-      "SET extra_float_digits = 3; SET standard_conforming_strings = on");
-  PrepareSavepoints();
-  // The user the USER_ dictionary views show.
-  Run("LISTEN ost_ddl; SET ost.oracle_user = " + pg::Literal(c_.user));
+  // One round trip. Prepared statements keep the plan of their first run
+  // (as Oracle shares a cursor's plan), rather than planning every run anew
+  // with its values: a host's list over twenty tables takes the server
+  // longer to plan than to run.
+  PrepareSavepoints({"SET lock_timeout = " + std::to_string(c_.lock_wait * 1000),
+                     "SET datestyle = 'ISO, YMD'", "SET client_min_messages = warning",
+                     "SET extra_float_digits = 3", "SET standard_conforming_strings = on",
+                     "SET plan_cache_mode = force_generic_plan", "LISTEN ost_ddl",
+                     // The user the USER_ dictionary views show.
+                     "SET ost.oracle_user = " + pg::Literal(c_.user)});
   cancel_ = PQgetCancel(pg_);
   if (!create) return;
   if (ExistsQuery("SELECT 1 FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace WHERE "

@@ -4,6 +4,7 @@
 #include <poll.h>
 
 #include <cerrno>
+#include <optional>
 
 #include "backend/postgres.h"
 
@@ -44,24 +45,31 @@ void Postgres::AwaitResult() {
   }
 }
 
-void Postgres::PrepareSavepoints() {
+void Postgres::PrepareSavepoints(const std::vector<std::string>& first) {
   looks_.clear();
   CheckOpen();
-  // Both in one round trip.
+  // The statements before them and both prepares in one round trip.
   if (!PQenterPipelineMode(pg_)) Lost();
+  for (const std::string& sql : first) {
+    PQsendQueryParams(pg_, sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+  }
   PQsendPrepare(pg_, "ost_savepoint", "SAVEPOINT ost_statement", 0, nullptr);
   PQsendPrepare(pg_, "ost_release", "RELEASE ost_statement", 0, nullptr);
   PQpipelineSync(pg_);
-  PGresult* results[2] = {};
-  EndPipeline(results, 2);
+  std::vector<PGresult*> results(first.size() + 2, nullptr);
+  EndPipeline(results.data(), static_cast<int>(results.size()));
+  // The first that failed (nullptr: the connection went) is the error; the
+  // pipeline's later results only say they were not run.
+  std::optional<PGresult*> failed;
   for (PGresult*& r : results) {
-    if (PQresultStatus(r) != PGRES_COMMAND_OK) {
-      PQclear(results[0] == r ? results[1] : results[0]);
-      Fail(r, nullptr);
+    if (!failed && PQresultStatus(r) != PGRES_COMMAND_OK) {
+      failed = r;
+    } else {
+      PQclear(r);
     }
-    PQclear(r);
     r = nullptr;
   }
+  if (failed) Fail(*failed, nullptr);
 }
 
 PGresult* Postgres::Look(const char* sql, int n, const char* const* values) {

@@ -66,8 +66,12 @@ std::shared_ptr<Translation> Postgres::Translate(const Prepared& p,
       case ValueType::kNull:
         t->param_types.push_back(kText);  // not in the text (pg_write_expr.cpp)
         break;
-      default:
-        t->param_types.push_back(0);
+      case ValueType::kText:
+        // A VARCHAR2, as on the file: the text converts it where it meets a
+        // number or a date, so the server never has to guess its type (it
+        // cannot where the first use is :x IS NULL).
+        t->param_types.push_back(kText);
+        break;
     }
   }
   bool calls = !t->calls.empty() || t->row_calls;
@@ -178,6 +182,7 @@ void Postgres::PrepareRowByRow(const ServerTranslation& t, const pg::Text& text,
       row->param_types.push_back(kind == pg::Kind::kNumber ? kNumeric
                                  : kind == pg::Kind::kDate ? kTimestamp
                                  : kind == pg::Kind::kBlob ? kBytea
+                                 : kind == pg::Kind::kText ? kText
                                                            : 0);
     }
   }
@@ -194,71 +199,61 @@ void Postgres::Prepare(ServerTranslation& t, PGresult** described) {
   t.generation = generation_;
   // Inside a transaction a statement that does not prepare would end it.
   if (in_tx_) Run("SAVEPOINT ost_statement");
-  for (bool retried = false;; retried = true) {
-    // The probe first (DML with stored functions reading the row), then the
-    // statement; new names for a second try.
-    auto prepare = [&](std::string& name, const std::string& sql, bool describe) {
-      name = "ost_" + std::to_string(++next_name_);
-      int n = static_cast<int>(t.param_types.size());
-      if (!describe) return PQprepare(pg_, name.c_str(), sql.c_str(), n, t.param_types.data());
-      if (!PQenterPipelineMode(pg_)) Lost();
-      PQsendPrepare(pg_, name.c_str(), sql.c_str(), n, t.param_types.data());
-      PQsendDescribePrepared(pg_, name.c_str());
-      PQpipelineSync(pg_);
-      PGresult* results[2] = {};
-      EndPipeline(results, 2);
-      PQclear(*described);
-      *described = results[1];
-      return results[0];
-    };
-    const std::string* sql = &t.sql;
-    Result r(nullptr);
-    if (!t.probe_sql.empty()) {
-      r.r = prepare(t.probe_name, t.probe_sql, false);
-      sql = &t.probe_sql;
-    }
-    if (t.probe_sql.empty() || r.Ok()) {
-      PQclear(r.Release());
-      r.r = prepare(t.name, t.sql, described != nullptr);
-      sql = &t.sql;
-    }
-    if (r.Ok()) break;
-    PGresult* failed = r.Release();
-    if (in_tx_ && PQstatus(pg_) != CONNECTION_BAD) {
-      PQclear(PQexec(pg_, "ROLLBACK TO ost_statement"));
-    }
-    const char* state = PQresultErrorField(failed, PG_DIAG_SQLSTATE);
-    if (!retried && state && (std::string(state) == "42P18" || std::string(state) == "42P08")) {
-      // A bind of no type where nothing tells the server its type (:x IS
-      // NULL), or where its uses tell two (:x IS NULL OR column = :x): such
-      // binds are texts, as an untyped bind is on the file.
-      PQclear(failed);
-      for (Oid& type : t.param_types) {
-        if (type == 0) type = kText;
-      }
-      continue;
-    }
-    const char* message = PQresultErrorField(failed, PG_DIAG_MESSAGE_PRIMARY);
-    const char* position = PQresultErrorField(failed, PG_DIAG_STATEMENT_POSITION);
-    if (state && std::string(state) == "42P01" && message && position &&
-        std::string(message).rfind("missing FROM-clause entry", 0) == 0) {
-      // A qualified name whose qualifier is no table of the query (nor a
-      // stored function): Oracle names it whole, as written there.
-      PQclear(failed);
-      std::string shown;
-      for (std::size_t i = static_cast<std::size_t>(std::atoi(position) - 1);
-           i < sql->size() && (*sql)[i] == '"';) {
-        std::size_t end = sql->find('"', i + 1);
-        if (end == std::string::npos) break;
-        shown += (shown.empty() ? "" : "\".\"") + sql->substr(i + 1, end - i - 1);
-        i = end + 1;
-        if (i < sql->size() && (*sql)[i] == '.') ++i;
-      }
-      throw ora::InvalidIdentifier(shown);
-    }
-    Fail(failed, nullptr);
+  // The probe first (DML with stored functions reading the row), then the
+  // statement.
+  auto prepare = [&](std::string& name, const std::string& sql, bool describe) {
+    name = "ost_" + std::to_string(++next_name_);
+    int n = static_cast<int>(t.param_types.size());
+    if (!describe) return PQprepare(pg_, name.c_str(), sql.c_str(), n, t.param_types.data());
+    if (!PQenterPipelineMode(pg_)) Lost();
+    PQsendPrepare(pg_, name.c_str(), sql.c_str(), n, t.param_types.data());
+    PQsendDescribePrepared(pg_, name.c_str());
+    PQpipelineSync(pg_);
+    PGresult* results[2] = {};
+    EndPipeline(results, 2);
+    PQclear(*described);
+    *described = results[1];
+    return results[0];
+  };
+  const std::string* sql = &t.sql;
+  Result r(nullptr);
+  if (!t.probe_sql.empty()) {
+    r.r = prepare(t.probe_name, t.probe_sql, false);
+    sql = &t.probe_sql;
   }
-  if (in_tx_) Run("RELEASE ost_statement");
+  if (t.probe_sql.empty() || r.Ok()) {
+    PQclear(r.Release());
+    r.r = prepare(t.name, t.sql, described != nullptr);
+    sql = &t.sql;
+  }
+  if (r.Ok()) {
+    if (in_tx_) Run("RELEASE ost_statement");
+    return;
+  }
+  PGresult* failed = r.Release();
+  if (in_tx_ && PQstatus(pg_) != CONNECTION_BAD) {
+    PQclear(PQexec(pg_, "ROLLBACK TO ost_statement"));
+  }
+  const char* state = PQresultErrorField(failed, PG_DIAG_SQLSTATE);
+  const char* message = PQresultErrorField(failed, PG_DIAG_MESSAGE_PRIMARY);
+  const char* position = PQresultErrorField(failed, PG_DIAG_STATEMENT_POSITION);
+  if (state && std::string(state) == "42P01" && message && position &&
+      std::string(message).rfind("missing FROM-clause entry", 0) == 0) {
+    // A qualified name whose qualifier is no table of the query (nor a
+    // stored function): Oracle names it whole, as written there.
+    PQclear(failed);
+    std::string shown;
+    for (std::size_t i = static_cast<std::size_t>(std::atoi(position) - 1);
+         i < sql->size() && (*sql)[i] == '"';) {
+      std::size_t end = sql->find('"', i + 1);
+      if (end == std::string::npos) break;
+      shown += (shown.empty() ? "" : "\".\"") + sql->substr(i + 1, end - i - 1);
+      i = end + 1;
+      if (i < sql->size() && (*sql)[i] == '.') ++i;
+    }
+    throw ora::InvalidIdentifier(shown);
+  }
+  Fail(failed, nullptr);
 }
 
 PGresult* Postgres::RunPrepared(const ServerTranslation& t, const std::vector<Value>& binds) {

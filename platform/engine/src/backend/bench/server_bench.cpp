@@ -1,8 +1,8 @@
 // Benchmarks of the engine on a PostgreSQL server against raw libpq running
 // the statement the engine wrote, prepared once on a connection of its own to
-// the same database: a cached statement, fetching 100 000 rows, and 10 000
-// single-row inserts in one transaction (also with raw libpq's own savepoint
-// per insert). Part of engine_bench; the server is
+// the same database: a connection's start, a cached statement, fetching
+// 100 000 rows, and 10 000 single-row inserts in one transaction (also with
+// raw libpq's own savepoint per insert). Part of engine_bench; the server is
 // a throw-away cluster (tests/pg_cluster.h), skipped where PostgreSQL is not
 // installed. Figures: platform/engine/PERFORMANCE.md.
 #include <benchmark/benchmark.h>
@@ -83,6 +83,35 @@ struct Raw {
     return PQexecPrepared(pg, "raw", static_cast<int>(v.size()), v.data(), nullptr, nullptr, 0);
   }
 };
+
+// A connection opened and closed: raw libpq's logon alone, against the
+// engine's trusted open, which also sets the session up (its settings,
+// LISTEN, the statement savepoint's prepares, the check of the engine's
+// functions in the database).
+void BM_ServerConnect_Raw(benchmark::State& state) {
+  std::string conninfo = ServerDatabase(state, 1);
+  if (conninfo.empty()) return;
+  for (auto _ : state) {
+    PGconn* pg = PQconnectdb(conninfo.c_str());
+    bool ok = PQstatus(pg) == CONNECTION_OK;
+    PQfinish(pg);
+    if (!ok) {
+      state.SkipWithError("raw libpq cannot connect");
+      return;
+    }
+  }
+}
+BENCHMARK(BM_ServerConnect_Raw)->Unit(benchmark::kMillisecond);
+
+void BM_ServerConnect_Engine(benchmark::State& state) {
+  std::string conninfo = ServerDatabase(state, 1);
+  if (conninfo.empty()) return;
+  for (auto _ : state) {
+    auto c = engine::Session::Default().OpenTrusted(conninfo, "SYSTEM");
+    benchmark::DoNotOptimize(c.get());
+  }
+}
+BENCHMARK(BM_ServerConnect_Engine)->Unit(benchmark::kMillisecond);
 
 const char* kCached = "SELECT NOME, VALOR FROM T WHERE ID = :1";
 
