@@ -297,6 +297,9 @@ struct Connection::Impl {
   // lock_wait, seconds), and on the file the wait of the write beginning
   // now, which the busy handler reads (null: no wait).
   int lock_wait = internal::kDefaultLockWait;
+  // How long DDL waits for such a lock (ALTER SESSION SET DDL_LOCK_TIMEOUT,
+  // seconds; 0: not at all, ORA-00054).
+  int ddl_lock_timeout = 0;
   internal::LockWait* busy_wait = nullptr;
   bool sqlite_tx = false;  // a SQLite transaction is open
   // It holds the file's write lock (else it wrote only global temporary

@@ -134,6 +134,7 @@ OraError InsufficientPrivileges();  // ORA-01031
 // session limit, ORA-16000 a read-only database.
 OraError AtServer(int code, std::string_view server);
 OraError InvalidAlterSessionOption();                       // ORA-02248
+OraError InvalidParameterValue();                           // ORA-02097
 OraError InvalidNlsValue();                                 // ORA-12705
 OraError SavepointNeverEstablished(std::string_view name);  // ORA-01086
 OraError InternalError(std::string_view what);              // ORA-00600

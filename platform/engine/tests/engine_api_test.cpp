@@ -518,6 +518,41 @@ TEST_F(EngineTest, AWriteAfterTemporaryRowsAndAReadWaitsForTheHolder) {
   EXPECT_EQ(1, Count(*a_, "NOME = 'xababab'"));
 }
 
+// DDL that meets another session's lock (its transaction on the table; on
+// the file the file's write lock) fails at once with ORA-00054, unless the
+// session's DDL_LOCK_TIMEOUT lets it wait: then it goes on once the holder
+// commits, or fails with ORA-00054 when that time is past.
+TEST_F(EngineTest, DdlWaitsForALockOnlyUpToTheDdlLockTimeout) {
+  using Clock = std::chrono::steady_clock;
+  using std::chrono::milliseconds;
+  const char* const kBusy =
+      "ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired";
+  a_->StartTransaction();
+  a_->Execute("INSERT INTO NAVIR.T (ID, NOME) VALUES (1, 'a')");
+  const char* const kDdl = "CREATE INDEX NAVIR.T_NOME ON NAVIR.T (NOME)";
+  Clock::time_point start = Clock::now();
+  EXPECT_EQ(kBusy, ErrorOf([&] { b_->Execute(kDdl); }));
+  EXPECT_LT(Clock::now() - start, milliseconds(500));
+  b_->Execute("ALTER SESSION SET DDL_LOCK_TIMEOUT = 1");
+  start = Clock::now();
+  EXPECT_EQ(kBusy, ErrorOf([&] { b_->Execute(kDdl); }));
+  EXPECT_GE(Clock::now() - start, milliseconds(900));
+  std::thread holder([&] {
+    std::this_thread::sleep_for(milliseconds(300));
+    a_->Commit();
+  });
+  start = Clock::now();
+  EXPECT_EQ("no error", ErrorOf([&] { b_->Execute(kDdl); }));
+  EXPECT_GE(Clock::now() - start, milliseconds(250));
+  holder.join();
+  for (const char* value : {"1000001", "'x'"}) {
+    EXPECT_EQ(
+        "ORA-02097: parameter cannot be modified because specified value is invalid",
+        ErrorOf([&] { b_->Execute(std::string("ALTER SESSION SET DDL_LOCK_TIMEOUT = ") + value); }))
+        << value;
+  }
+}
+
 TEST_F(EngineTest, SequencesAreSharedAndNeverRolledBack) {
   a_->StartTransaction();
   a_->Execute("INSERT INTO NAVIR.T (ID) VALUES (NAVIR.SQ.NEXTVAL)");
