@@ -11,11 +11,12 @@ jobs=$(nproc 2>/dev/null || echo 2)
 build_dir=${OST_BUILD_DIR:-build}
 ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" "$@"
 
-# The suites that copy the demo database (and those of the db layer and the
-# reports on an engine database of their own), and those of them left out of
-# the server's pass while they do not pass on the server (docs/architecture.md,
-# "Suites left out on the server", says why).
-demo_suites=(db_engine_tests report_db_tests database_tests host_tests chain_tests clerks_tests
+# The suites that copy the demo database (and those of the db layer, the
+# reports and the framework's bridge on an engine database of their own), and
+# those of them left out of the server's pass while they do not pass on the
+# server (docs/architecture.md, "Suites left out on the server", says why).
+demo_suites=(db_engine_tests report_db_tests framework_bridge_tests database_tests host_tests
+  chain_tests clerks_tests
   export_orders_forms_tests export_orders_host_tests export_orders_view_tests export_settings_compra_tests
   export_settings_forms_tests export_settings_host_tests export_shipping_docs_anexos_tests
   export_shipping_documentos_tests export_shipping_email_tests export_shipping_ficha_tests

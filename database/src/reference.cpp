@@ -272,6 +272,11 @@ Accounts ScriptAccounts(const BuildSettings& settings) {
 
 void RunScripts(const std::string& path, const BuildSettings& settings) {
   auto connection = engine::Session::Default().OpenTrusted(path, "SYSTEM");
+  // The build's DDL waits for a lock it meets, where a clerk's DDL fails at
+  // once: nothing of the build holds one between its statements, and on a
+  // server its catalogs are the server's own maintenance's too (autovacuum
+  // takes the lock that truncates a catalog every DDL writes, for moments).
+  connection->Execute("ALTER SESSION SET DDL_LOCK_TIMEOUT = 10");
   ForEachStatement(Defines(settings, RandomText(24, kPasswordAlphabet)),
                    [&](const Script& script, const engine::shell::ScriptStatement& st) {
                      try {

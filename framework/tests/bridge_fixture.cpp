@@ -1,10 +1,12 @@
 #include "bridge_fixture.h"
 
+#include <libpq-fe.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <stdexcept>
 
 #include "rtl/config.h"
 #include "rtl/datetime.h"
@@ -76,11 +78,49 @@ const char* const kSchema[] = {
 
 }  // namespace
 
+namespace {
+// The database of the tests on the test cluster (OSTRIVEL_TEST_BACKEND=postgresql).
+constexpr const char* kServerDatabase = "ost_fw";
+
+// The server checks the rights of a user who logs on with a password (the
+// data module's own connection), where the engine checks none: every user
+// gets the rights of the engine's users over the schemas the fixture made,
+// and over what a trusted connection makes there later, as the reference
+// database's build gives them.
+void GrantTheUsersRights(const std::string& conninfo) {
+  PGconn* pg = PQconnectdb(conninfo.c_str());
+  PGresult* r = PQexec(
+      pg,
+      "DO $$ DECLARE s text; BEGIN FOR s IN SELECT nspname FROM pg_namespace WHERE nspname "
+      "LIKE 'NAVIR%' LOOP "
+      "EXECUTE format('GRANT USAGE ON SCHEMA %I TO PUBLIC', s); "
+      "EXECUTE format('GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA %I TO "
+      "PUBLIC', s); "
+      "EXECUTE format('GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA %I TO PUBLIC', s); "
+      "EXECUTE format('ALTER DEFAULT PRIVILEGES IN SCHEMA %I GRANT SELECT, INSERT, UPDATE, "
+      "DELETE ON TABLES TO PUBLIC', s); "
+      "EXECUTE format('ALTER DEFAULT PRIVILEGES IN SCHEMA %I GRANT USAGE, SELECT, UPDATE ON "
+      "SEQUENCES TO PUBLIC', s); "
+      "END LOOP; END $$; GRANT USAGE ON SCHEMA ost TO PUBLIC; "
+      "GRANT SELECT ON ALL TABLES IN SCHEMA ost TO PUBLIC");
+  const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+  const std::string why = ok ? "" : PQerrorMessage(pg);
+  PQclear(r);
+  PQfinish(pg);
+  if (!ok) throw std::runtime_error("cannot grant the users' rights on the test cluster: " + why);
+}
+}  // namespace
+
 void BridgeTest::SetUpTestSuite() {
   dir_ = std::filesystem::temp_directory_path() / ("ost_fw_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir_);
+  std::string why;
+  cluster_ =
+      engine::testing::TestBackendIsServer() ? engine::testing::PgCluster::Shared(&why) : nullptr;
   const std::string config = (dir_ / "ostrivel.conf").string();
-  std::ofstream(config) << "[databases]\nTESTDB = " << (dir_ / "test.db").string()
+  std::ofstream(config) << "[databases]\nTESTDB = "
+                        << (cluster_ ? cluster_->ServerConninfo(kServerDatabase)
+                                     : (dir_ / "test.db").string())
                         << "\n[Ostrivel]\nrole_password = " << kRolePassword << "\n";
   ::chmod(config.c_str(), 0600);
   ::setenv("OSTRIVEL_CONFIG", config.c_str(), 1);
@@ -95,13 +135,21 @@ void BridgeTest::TearDownTestSuite() {
 void BridgeTest::SetUp() {
   VclTest::SetUp();
   rtl::SetFormatSettings(rtl::TFormatSettings());
-  const std::string path = (dir_ / "test.db").string();
+  if (engine::testing::TestBackendIsServer() && !cluster_) {
+    GTEST_SKIP() << "PostgreSQL is not installed here";
+  }
+  std::string path = (dir_ / "test.db").string();
   for (const char* suffix : {"", "-wal", "-shm", "-seq"}) std::filesystem::remove(path + suffix);
+  if (cluster_) {
+    cluster_->FreshDatabase(kServerDatabase);
+    path = cluster_->Conninfo(kServerDatabase);
+  }
   {
     auto system = engine::Session::Default().OpenTrusted(path, "SYSTEM");
     system->Execute(std::string("CREATE USER NAVIR IDENTIFIED BY \"") + kUserPassword + "\"");
     for (const char* sql : kSchema) system->Execute(sql);
   }
+  if (cluster_) GrantTheUsersRights(path);
   host = engine::Session::Default().OpenTrusted(path, "NAVIR");
   Exec("ALTER SESSION SET NLS_NUMERIC_CHARACTERS = ',.'");
   Exec("ALTER SESSION SET NLS_DATE_FORMAT = 'DD/MM/YYYY HH24:MI:SS'");

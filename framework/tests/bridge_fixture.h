@@ -4,6 +4,9 @@
 // (company, NLS settings, error texts, inconsistencies) that log their
 // calls in NAVIR.LOG_TESTE. The configuration file of the test process
 // names the database as alias TESTDB and holds the library's role password.
+// With OSTRIVEL_TEST_BACKEND=postgresql the database is one of the test
+// cluster (pg_cluster.h, as the demo database's fixtures have it), made
+// afresh per test.
 //
 // `host` is the host's trusted connection (user NAVIR) in the engine's
 // default session; the data module is created as the load block creates it.
@@ -17,6 +20,7 @@
 
 #include "U_DataModule_Library.h"
 #include "engine/engine.h"
+#include "pg_cluster.h"
 #include "vcl_test_support.h"
 
 namespace framework::testing {
@@ -57,6 +61,8 @@ class BridgeTest : public vcl::testing::VclTest {
 
   static std::filesystem::path Dir() { return dir_; }
   static inline std::filesystem::path dir_;
+  // The test cluster on the server backend, else null.
+  static inline engine::testing::PgCluster* cluster_ = nullptr;
   std::unique_ptr<engine::Connection> host;
 };
 

@@ -185,18 +185,6 @@ class VariosCaixeiros : public ::testing::Test {
     }
     std::map<int, Run> runs;
     for (auto& [n, f] : started) runs[n] = f.get();
-    // FIXME: on the file a host can still meet another's write lock at once
-    // while it starts, before any form opens (its session rows are a global
-    // temporary table, whose transaction cannot wait once it read the file:
-    // docs/decisions.md, "Transactions on SQLite"). Such a clerk starts again,
-    // as a person would; a save refused at once is still a failure.
-    for (auto& [n, r] : runs) {
-      if (r.host.status != 0 && r.host.log.empty() &&
-          r.host.out.find("ORA-00054") != std::string::npos) {
-        std::cout << "clerk " << n << " started again: its host met the lock at its start\n";
-        r = Clerk(n, step, script_of(n));
-      }
-    }
     return runs;
   }
   std::string config_, db_;

@@ -472,8 +472,11 @@ void Connection::Impl::DrainCursors() {
 void Connection::Impl::BeginWrite(bool temp_only, int wait) {
   if (read_only && !temp_only) throw ora::ReadOnlyDatabase();
   DrainCursors();
-  if (sqlite_tx) return;
   if (wait < 0) wait = lock_wait;
+  if (sqlite_tx) {
+    if (!temp_only && !tx_holds_file) LockFileInTransaction(wait);
+    return;
+  }
   // IMMEDIATE: the write lock is taken (waited for) now, before the
   // transaction reads, so SQLite never refuses a waiting writer to keep it
   // from a deadlock.
@@ -484,6 +487,119 @@ void Connection::Impl::BeginWrite(bool temp_only, int wait) {
   if ((rc & 0xff) == SQLITE_BUSY) throw wait == 0 ? ora::ResourceBusy() : ora::WaitTimedOut();
   if (rc != SQLITE_OK) throw MapError(rc, sqlite3_errmsg(db), nullptr);
   sqlite_tx = true;
+  tx_holds_file = !temp_only;
+}
+
+namespace {
+// A write of the file that changes nothing: it takes the file's write lock
+// for the transaction it runs in.
+constexpr const char* kTakeFileLock = "DELETE FROM main.ost_objects WHERE 0";
+}  // namespace
+
+void Connection::Impl::LockFileInTransaction(int wait) {
+  // The transaction wrote only global temporary tables so far.
+  const int state = sqlite3_txn_state(db, "main");
+  internal::LockWait waiting(wait);
+  if (state == SQLITE_TXN_NONE) {
+    // It has not read the file: SQLite waits for the lock in the busy handler.
+    busy_wait = &waiting;
+    int rc = sqlite3_exec(db, kTakeFileLock, nullptr, nullptr, nullptr);
+    busy_wait = nullptr;
+    if ((rc & 0xff) == SQLITE_BUSY) throw wait == 0 ? ora::ResourceBusy() : ora::WaitTimedOut();
+    if (rc != SQLITE_OK) throw MapError(rc, sqlite3_errmsg(db), nullptr);
+    tx_holds_file = true;
+    return;
+  }
+  // It read the file: SQLite gives the lock at once when no one holds it and
+  // nothing was committed since that read, and refuses it at once otherwise
+  // (a waiting reader could deadlock the holder, or write over what it did
+  // not see).
+  int rc = sqlite3_exec(db, kTakeFileLock, nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK) {
+    tx_holds_file = true;
+    return;
+  }
+  if ((rc & 0xff) != SQLITE_BUSY) throw MapError(rc, sqlite3_errmsg(db), nullptr);
+  // A savepoint of a block or of a statement with triggers would not
+  // survive the restart below.
+  if (wait == 0 || block_savepoints > 0 || pending_savepoint) throw ora::ResourceBusy();
+  RestartForWrite(waiting);
+}
+
+void Connection::Impl::RestartForWrite(internal::LockWait& waiting) {
+  // The transaction begins again, IMMEDIATE, holding the rows its temporary
+  // tables have now: its reads of the file were statements already done,
+  // each of which saw what was committed when it ran.
+  struct Held {
+    std::string name, table, insert;
+    std::vector<std::vector<sqlite3_value*>> rows;
+  };
+  std::vector<Held> held;
+  auto free_held = [&] {
+    for (Held& h : held) {
+      for (auto& row : h.rows) {
+        for (sqlite3_value* v : row) sqlite3_value_free(v);
+      }
+    }
+  };
+  try {
+    for (const auto& [name, ddl] : temp_tables) {
+      Held& h = held.emplace_back();
+      h.name = name;
+      h.table = "temp." + internal::QuoteIdent(name);
+      internal::Stmt read(db, "SELECT rowid, * FROM " + h.table);
+      const int n = sqlite3_column_count(read.Get());
+      std::string columns = "rowid", marks = "?";
+      for (int i = 1; i < n; ++i) {
+        columns += ", " + internal::QuoteIdent(sqlite3_column_name(read.Get(), i));
+        marks += ", ?";
+      }
+      h.insert = "INSERT INTO " + h.table + " (" + columns + ") VALUES (" + marks + ")";
+      while (read.Step()) {
+        std::vector<sqlite3_value*> row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i)
+          row.push_back(sqlite3_value_dup(sqlite3_column_value(read.Get(), i)));
+        h.rows.push_back(std::move(row));
+      }
+    }
+  } catch (...) {
+    free_held();
+    throw;
+  }
+  sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite_tx = false;
+  temp_tables.clear();
+  busy_wait = &waiting;
+  int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  busy_wait = nullptr;
+  const bool locked = rc == SQLITE_OK;
+  const std::string refusal = locked ? "" : sqlite3_errmsg(db);
+  // Refused: the transaction goes on as it was, without the lock.
+  if (!locked) sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+  sqlite_tx = true;
+  tx_holds_file = locked;
+  try {
+    for (const internal::TableInfo* t : catalog->TempTables()) UseTempTable(*t);
+    for (Held& h : held) {
+      if (!temp_tables.count(h.name)) continue;  // its definition is gone
+      internal::Exec(db, "DELETE FROM " + h.table);
+      internal::Stmt insert(db, h.insert);
+      for (auto& row : h.rows) {
+        for (std::size_t i = 0; i < row.size(); ++i) {
+          sqlite3_bind_value(insert.Get(), static_cast<int>(i) + 1, row[i]);
+        }
+        insert.Step();
+        insert.Reset();
+      }
+    }
+  } catch (...) {
+    free_held();
+    throw;
+  }
+  free_held();
+  if ((rc & 0xff) == SQLITE_BUSY) throw ora::WaitTimedOut();
+  if (!locked) throw MapError(rc, refusal, nullptr);
 }
 
 void Connection::Impl::EndWrite(bool ok) {

@@ -86,7 +86,10 @@ OpenedFile OpenDatabaseFile(const std::string& path, bool create) {
       f.db = nullptr;
       Refuse("the database file " + path + " cannot be opened (" + reason + ")");
     }
-    sqlite3_busy_timeout(f.db, 0);
+    // The file's first read waits a moment for another connection's
+    // checkpoint (the last one to close a database folds the log into it,
+    // holding the file whole meanwhile).
+    sqlite3_busy_timeout(f.db, 2000);
     sqlite3_extended_result_codes(f.db, 1);
     // A reader only reads; a writer keeps the log that lets readers go on
     // while it writes.

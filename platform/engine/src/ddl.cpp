@@ -4,6 +4,7 @@
 // own. Constraints keep Oracle's names in SQLite ("SCHEMA.NAME") so that a
 // failure reports them; foreign keys are triggers that raise ORA-02291 and
 // ORA-02292 with the constraint's name.
+#include <charconv>
 #include <functional>
 
 #include "impl.h"
@@ -38,7 +39,14 @@ std::pair<std::string, std::string> ObjectName(Connection::Impl& c, const sql::N
 // Runs `work` as DDL: settles open work, then one transaction of its own.
 void AsDdl(Connection::Impl& c, const std::function<void()>& work) {
   c.SettleForDdl();
-  c.BeginWrite(false, 0);  // DDL does not wait for a lock (ORA-00054)
+  // DDL waits for a lock DDL_LOCK_TIMEOUT seconds, by default not at all,
+  // then fails with ORA-00054.
+  try {
+    c.BeginWrite(false, c.ddl_lock_timeout);
+  } catch (const OraError& e) {
+    if (e.Code() == 30006) throw ora::ResourceBusy();
+    throw;
+  }
   try {
     work();
     c.catalog->BumpVersion();
@@ -674,6 +682,15 @@ void RunAlterSession(Connection::Impl& c, const sql::Statement& st) {
     nls.group_char = v[1];
   } else if (param == "NLS_DATE_LANGUAGE") {
     nls.date_language = v;
+  } else if (param == "DDL_LOCK_TIMEOUT") {
+    // Whole seconds from 0 to 1,000,000, as Oracle takes them.
+    int seconds = -1;
+    auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), seconds);
+    if (ec != std::errc() || end != v.data() + v.size() || seconds < 0 || seconds > 1000000) {
+      throw ora::InvalidParameterValue();
+    }
+    c.ddl_lock_timeout = seconds;
+    return;
   } else {
     throw ora::InvalidAlterSessionOption();
   }

@@ -297,8 +297,16 @@ struct Connection::Impl {
   // lock_wait, seconds), and on the file the wait of the write beginning
   // now, which the busy handler reads (null: no wait).
   int lock_wait = internal::kDefaultLockWait;
+  // How long DDL waits for such a lock (ALTER SESSION SET DDL_LOCK_TIMEOUT,
+  // seconds; 0: not at all, ORA-00054).
+  int ddl_lock_timeout = 0;
   internal::LockWait* busy_wait = nullptr;
   bool sqlite_tx = false;  // a SQLite transaction is open
+  // It holds the file's write lock (else it wrote only global temporary
+  // tables so far).
+  bool tx_holds_file = false;
+  // Savepoints of PL/SQL blocks open in the SQLite transaction.
+  int block_savepoints = 0;
   internal::LiveList<Cursor::Impl> cursors;
   internal::LiveList<Statement::Impl> statements;
   std::unordered_map<std::string, std::shared_ptr<internal::Prepared>, internal::TextHash,
@@ -369,7 +377,14 @@ struct Connection::Impl {
   // Before a write: a SQLite transaction. A write of the file waits for
   // another connection's write lock up to `wait` seconds (-1: lock_wait),
   // then fails with ORA-30006; with 0 it fails at once with ORA-00054.
+  // A transaction that wrote only global temporary tables takes the file's
+  // lock at its first write of the file: waited for there when it has not
+  // read the file yet, else begun again IMMEDIATE with the rows of its
+  // temporary tables (RestartForWrite). Under a block's or a trigger
+  // statement's savepoint that restart cannot be made: ORA-00054 at once.
   void BeginWrite(bool temp_only, int wait = -1);
+  void LockFileInTransaction(int wait);
+  void RestartForWrite(internal::LockWait& waiting);
   // After a write: commits or rolls back when no explicit transaction runs.
   void EndWrite(bool ok);
   void CommitWork();

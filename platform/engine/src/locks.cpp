@@ -67,7 +67,14 @@ void LockWait::End() {
 
 int BusyWait(void* arg, int count) {
   LockWait* wait = *static_cast<LockWait**>(arg);
-  if (!wait) return 0;
+  if (!wait) {
+    // A read (no write begins): SQLite asks only while another connection
+    // holds the file whole for a moment (a checkpoint, a recovery of the
+    // log), never for another's write lock; about two seconds at most.
+    if (count >= 120) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(count < 5 ? 1 : count < 20 ? 5 : 20));
+    return 1;
+  }
   std::chrono::milliseconds left = wait->Left();
   if (left.count() <= 0) return 0;
   // Short sleeps first: a clerk's save holds the file for milliseconds.

@@ -52,7 +52,8 @@ class LockWait {
 
 // SQLite's busy handler for a connection (sqlite3_busy_handler): waits in
 // short sleeps while `*wait` (the statement's, set while a write begins)
-// has time left; without one it does not wait. `arg` is a LockWait**.
+// has time left; without one (a read meeting a checkpoint) about two
+// seconds. `arg` is a LockWait**.
 int BusyWait(void* arg, int count);
 
 }  // namespace engine::internal

@@ -99,6 +99,7 @@ constexpr OraText kTexts[] = {
     {1899, "bad precision specifier"},
     {1979, "missing or invalid password for role"},
     {2391, "exceeded simultaneous SESSIONS_PER_USER limit"},
+    {2097, "parameter cannot be modified because specified value is invalid"},
     {2248, "invalid option for ALTER SESSION"},
     {2260, "table can have only one primary key"},
     {2264, "name already used by an existing constraint"},
@@ -363,6 +364,7 @@ OraError AtServer(int code, std::string_view server) {
   return OraError(code, std::string(TextOf(code)) + " (" + std::string(server) + ")");
 }
 OraError InvalidAlterSessionOption() { return ByCode(2248); }
+OraError InvalidParameterValue() { return ByCode(2097); }
 OraError InvalidNlsValue() { return ByCode(12705); }
 OraError SavepointNeverEstablished(std::string_view name) {
   return OraError(1086, "savepoint '" + std::string(name) +

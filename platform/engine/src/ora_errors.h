@@ -135,6 +135,7 @@ OraError InsufficientPrivileges();  // ORA-01031
 // stopped answering a call, ORA-12609.
 OraError AtServer(int code, std::string_view server);
 OraError InvalidAlterSessionOption();                       // ORA-02248
+OraError InvalidParameterValue();                           // ORA-02097
 OraError InvalidNlsValue();                                 // ORA-12705
 OraError SavepointNeverEstablished(std::string_view name);  // ORA-01086
 OraError InternalError(std::string_view what);              // ORA-00600

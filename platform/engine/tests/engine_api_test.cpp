@@ -445,6 +445,114 @@ TEST_F(EngineTest, WritesWaitForTheHolderUpToTheLockWait) {
   EXPECT_EQ(1, Count(*a_, "NOME = 'de a e b'"));
 }
 
+// A transaction that wrote a global temporary table and read the database
+// before its first write of a table waits for the holder as any write does
+// (on the file SQLite refuses a transaction that read before it asks for the
+// lock at once: it begins again, holding its temporary rows), in a block as
+// in an explicit transaction; its temporary rows stay its own, and a
+// rollback takes them away. The holder commits while it waits, or between
+// its read and its write.
+TEST_F(EngineTest, AWriteAfterTemporaryRowsAndAReadWaitsForTheHolder) {
+  using std::chrono::milliseconds;
+  a_->Execute("CREATE GLOBAL TEMPORARY TABLE NAVIR.G (X NUMBER) ON COMMIT PRESERVE ROWS");
+  a_->Execute("INSERT INTO NAVIR.T (ID, NOME) VALUES (1, 'x')");
+  auto temporary_rows = [&] {
+    auto cur = b_->Query("SELECT COUNT(*), SUM(X) FROM NAVIR.G");
+    cur->Next();
+    return std::to_string(cur->Get(0).AsInteger()) + ":" +
+           engine::ValueToText(cur->Get(1), b_->Nls());
+  };
+  const char* const kWrite = "UPDATE NAVIR.T SET NOME = NOME || 'b' WHERE ID = 1";
+  struct Case {
+    const char* name;
+    bool block;
+    bool holder_waits;  // the holder commits while b's write waits
+  };
+  const Case cases[] = {
+      {"transaction, holder waits", false, true},
+      {"transaction, commit between", false, false},
+      {"block, holder waits", true, true},
+  };
+  for (const Case& c : cases) {
+    a_->StartTransaction();
+    a_->Execute("UPDATE NAVIR.T SET NOME = NOME || 'a' WHERE ID = 1");
+    std::thread holder;
+    if (c.block) {
+      holder = std::thread([&] {
+        std::this_thread::sleep_for(milliseconds(300));
+        a_->Commit();
+      });
+      EXPECT_EQ("no error", ErrorOf([&] {
+                  b_->Execute(
+                      "DECLARE n NUMBER; BEGIN INSERT INTO NAVIR.G (X) VALUES (5); "
+                      "SELECT COUNT(*) INTO n FROM NAVIR.T; " +
+                      std::string(kWrite) + "; END;");
+                }))
+          << c.name;
+      holder.join();
+      EXPECT_EQ("1:5", temporary_rows()) << c.name;
+      b_->Execute("DELETE FROM NAVIR.G");
+    } else {
+      b_->StartTransaction();
+      b_->Execute("INSERT INTO NAVIR.G (X) VALUES (7)");
+      EXPECT_EQ(1, Count(*b_)) << c.name;
+      if (c.holder_waits) {
+        holder = std::thread([&] {
+          std::this_thread::sleep_for(milliseconds(300));
+          a_->Commit();
+        });
+      } else {
+        a_->Commit();
+      }
+      EXPECT_EQ("no error", ErrorOf([&] { EXPECT_EQ(1, b_->Execute(kWrite)); })) << c.name;
+      if (holder.joinable()) holder.join();
+      EXPECT_EQ("1:7", temporary_rows()) << c.name;
+      b_->Execute("INSERT INTO NAVIR.G (X) VALUES (1)");
+      EXPECT_EQ("2:8", temporary_rows()) << c.name;
+      b_->Rollback();
+      EXPECT_EQ("0:", temporary_rows()) << c.name;
+      // The rollback took b's write away, not a's.
+      a_->Execute(kWrite);
+    }
+  }
+  EXPECT_EQ(1, Count(*a_, "NOME = 'xababab'"));
+}
+
+// DDL that meets another session's lock (its transaction on the table; on
+// the file the file's write lock) fails at once with ORA-00054, unless the
+// session's DDL_LOCK_TIMEOUT lets it wait: then it goes on once the holder
+// commits, or fails with ORA-00054 when that time is past.
+TEST_F(EngineTest, DdlWaitsForALockOnlyUpToTheDdlLockTimeout) {
+  using Clock = std::chrono::steady_clock;
+  using std::chrono::milliseconds;
+  const char* const kBusy =
+      "ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired";
+  a_->StartTransaction();
+  a_->Execute("INSERT INTO NAVIR.T (ID, NOME) VALUES (1, 'a')");
+  const char* const kDdl = "CREATE INDEX NAVIR.T_NOME ON NAVIR.T (NOME)";
+  Clock::time_point start = Clock::now();
+  EXPECT_EQ(kBusy, ErrorOf([&] { b_->Execute(kDdl); }));
+  EXPECT_LT(Clock::now() - start, milliseconds(500));
+  b_->Execute("ALTER SESSION SET DDL_LOCK_TIMEOUT = 1");
+  start = Clock::now();
+  EXPECT_EQ(kBusy, ErrorOf([&] { b_->Execute(kDdl); }));
+  EXPECT_GE(Clock::now() - start, milliseconds(900));
+  std::thread holder([&] {
+    std::this_thread::sleep_for(milliseconds(300));
+    a_->Commit();
+  });
+  start = Clock::now();
+  EXPECT_EQ("no error", ErrorOf([&] { b_->Execute(kDdl); }));
+  EXPECT_GE(Clock::now() - start, milliseconds(250));
+  holder.join();
+  for (const char* value : {"1000001", "'x'"}) {
+    EXPECT_EQ(
+        "ORA-02097: parameter cannot be modified because specified value is invalid",
+        ErrorOf([&] { b_->Execute(std::string("ALTER SESSION SET DDL_LOCK_TIMEOUT = ") + value); }))
+        << value;
+  }
+}
+
 TEST_F(EngineTest, SequencesAreSharedAndNeverRolledBack) {
   a_->StartTransaction();
   a_->Execute("INSERT INTO NAVIR.T (ID) VALUES (NAVIR.SQ.NEXTVAL)");

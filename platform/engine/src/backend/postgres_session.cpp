@@ -223,8 +223,9 @@ void Postgres::RunOther(const Prepared& p) {
       Commit();
       tables_.clear();
       temporary_.clear();
-      // DDL does not wait for a lock another session holds (ORA-00054).
-      SetLockTimeout(1);
+      // DDL does not wait for a lock another session holds (ORA-00054),
+      // unless the session's DDL_LOCK_TIMEOUT says how long.
+      SetLockTimeout(c_.ddl_lock_timeout > 0 ? c_.ddl_lock_timeout * 1000 : 1);
       try {
         RunDdl(st, p.text);
       } catch (...) {

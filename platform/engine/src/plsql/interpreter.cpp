@@ -118,7 +118,17 @@ void Interpreter::Atomically(F&& body) {
   }
   bool had_tx = c_.sqlite_tx;
   if (forced) c_.explicit_tx = true;
-  if (had_tx) internal::Exec(c_.db, "SAVEPOINT ost_plsql_block");
+  if (had_tx) {
+    internal::Exec(c_.db, "SAVEPOINT ost_plsql_block");
+    ++c_.block_savepoints;
+  }
+  struct Count {
+    Connection::Impl& c;
+    bool on;
+    ~Count() {
+      if (on) --c.block_savepoints;
+    }
+  } count{c_, had_tx};
   try {
     body();
   } catch (...) {
