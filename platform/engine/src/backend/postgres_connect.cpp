@@ -40,9 +40,13 @@ std::string ServerDatabaseName(const std::string& conninfo) {
 namespace postgres {
 
 void Postgres::Setup(bool create) {
+  // No JIT: the statements the engine writes (correlated sub-queries, stored
+  // functions) are estimated far above the server's JIT thresholds while
+  // they read a few hundred rows, and compiling one costs seconds (the order
+  // list: 12.2 s with JIT, 0.1 s without, under 16 clerks).
   Run("SET lock_timeout = " + std::to_string(c_.lock_wait * 1000) +
       "; SET datestyle = 'ISO, YMD'; SET client_min_messages = warning; "
-      "SET extra_float_digits = 3; SET standard_conforming_strings = on");
+      "SET extra_float_digits = 3; SET standard_conforming_strings = on; SET jit = off");
   PrepareSavepoints();
   // The user the USER_ dictionary views show.
   Run("LISTEN ost_ddl; SET ost.oracle_user = " + pg::Literal(c_.user));
