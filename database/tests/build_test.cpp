@@ -202,7 +202,14 @@ TEST_F(BuildTest, SequencesDrawPastTheDemoKeys) {
       {"NAVIR.SQ_NOTIFICACAO", "NAVIR.NOTIFICACAO", "ID_NOTIFICACAO"},
       {"NAVIR.SQ_NOTIFICACAO_ANEXO", "NAVIR.NOTIFICACAO_ANEXO", "ID_NOTIFICACAO_ANEXO"},
   };
-  const std::string path = database::testing::FreshDatabase();
+  std::string path = database::testing::FreshDatabase();
+  if (!database::testing::OnServer()) {
+    // A copy of its own: this process keeps the blocks of values it drew
+    // per database path, which the other tests' fresh copies must not meet.
+    const std::string copy = path_ + ".sequencias";
+    database::CopyDatabase(path, copy);
+    path = copy;
+  }
   auto c = database::testing::OpenAs(path, "SYSTEM");
   for (const auto& k : kKeys) {
     const std::string drawn = database::testing::QueryText(
