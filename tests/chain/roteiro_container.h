@@ -25,6 +25,37 @@ inline std::string SaveFromProforma(const std::string& proforma) {
          "answer Yes\n";
 }
 
+// The container dialog's block and its two container-product dialogs: a
+// warehouse container `container` (its number as typed) with warehouse and
+// carrier 3401, plate ABC1D23 and seal `seal`, saved, then products 1010
+// (12,500) and 2020 (2,000) on loading sequence 1, each saved.
+inline std::string ContainerWithTwoProducts(const std::string& container, const std::string& seal) {
+  return "form F_OrdemVendaExportacaoDetalheContainer\n"
+         "type DBEdit1 \"" +
+         container +
+         "\"\n"
+         "pick cxDBRadioGroup1 \"Armazem\"\n"
+         "type DBEdit2 \"3401\"\n"
+         "type DBEdit10 \"3401\"\n"
+         "type DBEdit11 \"ABC1D23\"\n"
+         "type DBEdit3 \"" +
+         seal +
+         "\"\n"
+         "focus DBEdit1\n"
+         "pick PageControl1 \"Produtos\"\n"
+         "click b_adiciona\n"
+         "click b_adiciona\n"
+         "click B_Grava\n"
+         "form F_OrdemVendaExportacaoDetalheContainerProduto\n"
+         "type dbCodProduto \"1010\"\n"
+         "type dbQtd \"12500\"\n"
+         "click B_Grava\n"
+         "form F_OrdemVendaExportacaoDetalheContainerProduto\n"
+         "type dbCodProduto \"2020\"\n"
+         "type dbQtd \"2000\"\n"
+         "click B_Grava\n";
+}
+
 // The detail form's block (from its "form" line) and the invoice, container
 // and container-product dialogs it opens. `k` tells the clerk's texts apart
 // (booking "BKG-k", vessel "Navio k", loading note "LC-k"); `container` is the
@@ -50,31 +81,8 @@ inline std::string InvoiceAndContainer(const std::string& k, const std::string& 
          "type DBEdit2 \"Navio " +
          k +
          "\"\n"
-         "click B_Grava\n"
-         "form F_OrdemVendaExportacaoDetalheContainer\n"
-         "type DBEdit1 \"" +
-         container +
-         "\"\n"
-         "pick cxDBRadioGroup1 \"Armazem\"\n"
-         "type DBEdit2 \"3401\"\n"
-         "type DBEdit10 \"3401\"\n"
-         "type DBEdit11 \"ABC1D23\"\n"
-         "type DBEdit3 \"LC-" +
-         k +
-         "\"\n"
-         "focus DBEdit1\n"
-         "pick PageControl1 \"Produtos\"\n"
-         "click b_adiciona\n"
-         "click b_adiciona\n"
-         "click B_Grava\n"
-         "form F_OrdemVendaExportacaoDetalheContainerProduto\n"
-         "type dbCodProduto \"1010\"\n"
-         "type dbQtd \"12500\"\n"
-         "click B_Grava\n"
-         "form F_OrdemVendaExportacaoDetalheContainerProduto\n"
-         "type dbCodProduto \"2020\"\n"
-         "type dbQtd \"2000\"\n"
-         "click B_Grava\n";
+         "click B_Grava\n" +
+         ContainerWithTwoProducts(container, "LC-" + k);
 }
 
 }  // namespace chain
