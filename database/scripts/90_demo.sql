@@ -474,7 +474,8 @@ COMMIT;
 
 -- Demo data of the sales-order statement. Order 1001 of company 1 fills
 -- every section: a weighed item and one by units; invoices 501 and 502
--- share the port of Xangai; container 7002 has a cancelled note; a return
+-- share the port of Xangai; the containers 1701 to 1704 are those of the
+-- sales orders 7001 to 7004, and 1702's has a cancelled note; a return
 -- in KG and one in boxes; expense and credit movements on the dollar index
 -- (2) and on the real (1), on the bank histories and accounts above; entry
 -- note 3003 spreads a cost over invoices 501 and 502 on the account of an
@@ -547,13 +548,13 @@ INSERT INTO NAVIR_VEN.INVOICE (ID_INVOICE, ID_ORDEM_VENDA, NUMERO_INVOICE, PORTO
 INSERT INTO NAVIR_VEN.INVOICE (ID_INVOICE, ID_ORDEM_VENDA, NUMERO_INVOICE, PORTO_DESTINO,
   DATA_EXPECTATIVA_CHEGADA) VALUES (504, 1002, 'EXP-1002/A', 2, TO_DATE('15/06/2024', 'DD/MM/YYYY'));
 INSERT INTO NAVIR_VEN.CONTAINER (ID_CONTAINER, SEQUENCIAL_PEDIDO, ID_INVOICE, VALOR_FRETE)
-VALUES (7001, 7001, 501, 3500);
+VALUES (1701, 7001, 501, 3500);
 INSERT INTO NAVIR_VEN.CONTAINER (ID_CONTAINER, SEQUENCIAL_PEDIDO, ID_INVOICE, VALOR_FRETE)
-VALUES (7002, 7002, 502, 3200);
+VALUES (1702, 7002, 502, 3200);
 INSERT INTO NAVIR_VEN.CONTAINER (ID_CONTAINER, SEQUENCIAL_PEDIDO, ID_INVOICE, VALOR_FRETE)
-VALUES (7003, 7003, 503, 1000);
+VALUES (1703, 7003, 503, 1000);
 INSERT INTO NAVIR_VEN.CONTAINER (ID_CONTAINER, SEQUENCIAL_PEDIDO, ID_INVOICE, VALOR_FRETE)
-VALUES (7004, 7004, 504, 500);
+VALUES (1704, 7004, 504, 500);
 
 INSERT INTO NAVIR_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, NUMERO_NOTA, CODIGO_EMPRESA, CODIGO_CLIENTE,
   SEQUENCIAL_PEDIDO, NOTA_SAIDA, SITUACAO, DATA_EMISSAO, VALOR_TOTAL)
@@ -874,7 +875,7 @@ COMMIT;
 -- The order header's lookups: Chile's only linked market is active but an
 -- internal one (type 'I'), which the order's market rule refuses; a
 -- payment term reserved to company 2; container 2401 of order 2401 is
--- released for shipping and invoiced, container 7004 of order 1002 only
+-- released for shipping and invoiced, container 1704 of order 1002 only
 -- released; stored observations of the two banks (bank 2401 has two);
 -- client 2501 is no entity.
 INSERT INTO NAVIR_PEC.DESTINO_ABATE (ID_DESTINO_ABATE, DESCRICAO, SIGLA, TIPO_DESTINO, ATIVO,
@@ -890,7 +891,7 @@ UPDATE NAVIR_VEN.CONTAINER
    SET DATA_LIBERACAO_EXPEDICAO = TO_DATE('20/05/2024', 'DD/MM/YYYY'), SITUACAO = 'F'
  WHERE ID_CONTAINER = 2401;
 UPDATE NAVIR_VEN.CONTAINER SET DATA_LIBERACAO_EXPEDICAO = TO_DATE('10/06/2024', 'DD/MM/YYYY')
- WHERE ID_CONTAINER = 7004;
+ WHERE ID_CONTAINER = 1704;
 INSERT INTO NAVIR_VEN.ORDEM_VENDA_OBS_BANCO (ID_ORDEM_VENDA_OBS_BANCO, CODIGO_BANCO, OBSERVACAO)
 VALUES (2501, 2401, 'SWIFT BCEXBRSP - Account 12345-6');
 INSERT INTO NAVIR_VEN.ORDEM_VENDA_OBS_BANCO (ID_ORDEM_VENDA_OBS_BANCO, CODIGO_BANCO, OBSERVACAO)

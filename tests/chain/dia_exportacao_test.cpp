@@ -23,6 +23,7 @@
 #include "fixture.h"
 #include "host_testing/run.h"
 #include "ostrivel_sql.h"
+#include "roteiro_container.h"
 #include "smtp_sink.h"
 
 namespace {
@@ -306,28 +307,9 @@ TEST_F(DiaExportacao, FromANewOrderToItsCertificateStatementAndMailedDocument) {
                    "pick cxGrid1 \"DTVContainer focus\"\n"
                    "click b_adiciona\n"
                    "click B_Sair\n"
-                   "form F_OrdemVendaExportacaoDetalheContainer\n"
-                   "type DBEdit1 \"MSKU5000001\"\n"
-                   "pick cxDBRadioGroup1 \"Armazem\"\n"
-                   "type DBEdit2 \"3401\"\n"
-                   "type DBEdit10 \"3401\"\n"
-                   "type DBEdit11 \"ABC1D23\"\n"
-                   "type DBEdit3 \"LC-5000\"\n"
-                   "focus DBEdit1\n"
-                   "pick PageControl1 \"Produtos\"\n"
-                   "click b_adiciona\n"
-                   "click b_adiciona\n"
-                   "click B_Grava\n"
-                   // The price edits are closed: the product's code fills the
-                   // order item's prices.
-                   "form F_OrdemVendaExportacaoDetalheContainerProduto\n"
-                   "type dbCodProduto \"1010\"\n"
-                   "type dbQtd \"12500\"\n"
-                   "click B_Grava\n"
-                   "form F_OrdemVendaExportacaoDetalheContainerProduto\n"
-                   "type dbCodProduto \"2020\"\n"
-                   "type dbQtd \"2000\"\n"
-                   "click B_Grava\n"));
+                       // The price edits are closed: the product's code fills the
+                       // order item's prices.
+                       + chain::ContainerWithTwoProducts("MSKU5000001", "LC-5000")));
   ASSERT_EQ(Q("SELECT CODIGO_EMPRESA, SEQUENCIA_EMBARQUE, SEQUENCIAL_PRODUTO, QUANTIDADE, VALOR,"
               " NVL(TO_CHAR(SEQUENCIAL_ITEM_PEDIDO), '-') ITEM FROM NAVIR_VEN.CONTAINER_PRODUTO"
               " WHERE ID_CONTAINER = 5000 ORDER BY SEQUENCIAL_PRODUTO"),

@@ -19,6 +19,7 @@
 #include "fixture.h"
 #include "host_testing/run.h"
 #include "ostrivel_sql.h"
+#include "roteiro_container.h"
 
 namespace {
 
@@ -49,71 +50,19 @@ std::string NewOrder(int n) {
          "click B_Sair\n"
          "form F_OrdemVendaExportacaoDetalhe\n"
          "type DBEdit1 \"Caixeiro " +
-         k +
-         "\"\n"
-         "pick rgCategoria \"Com Contrato\"\n"
-         "pick rdgTipo \"Exportação Direta\"\n"
-         "type edtProforma \"PF-" +
-         std::to_string(6100 + n) +
-         "/26\"\n"
-         "focus DBEdit1\n"
-         "click B_Grava\n"
-         "dialog confirmation \"O número do proforma foi alterado, essa alteração irá"
-         " alterar os produtos conforme a nova Proforma, deseja continuar? \"\n"
-         "answer Yes\n";
+         k + "\"\n" + chain::SaveFromProforma(std::to_string(6100 + n));
 }
 
 // The clerk's order, at `row` of the list, opened again: its agent, an
 // invoice and a warehouse container with two lines, saved.
 std::string InvoiceAndContainer(int n, int row) {
-  const std::string k = std::to_string(n);
   return "form F_OrdemVendaExportacao\n"
          "pick grdOV \"row " +
          std::to_string(row) +
          "\"\n"
          "click B_Altera\n"
-         "click B_Sair\n"
-         "form F_OrdemVendaExportacaoDetalhe\n"
-         "type DBEdit12 \"1\"\n"
-         "focus DBEdit1\n"
-         "pick PageControl1 \"Invoices\"\n"
-         "click b_adiciona\n"
-         "pick cxGrid1 \"DTVInvoice expand 1\"\n"
-         "pick cxGrid1 \"DTVContainer focus\"\n"
-         "click b_adiciona\n"
-         "click B_Sair\n"
-         "form F_OrdemVendaExportacaoDetalheInvoice\n"
-         "type DBEdit1 \"BKG-" +
-         k +
-         "\"\n"
-         "type DBEdit2 \"Navio " +
-         k +
-         "\"\n"
-         "click B_Grava\n"
-         "form F_OrdemVendaExportacaoDetalheContainer\n"
-         "type DBEdit1 \"" +
-         ContainerNumber(n) +
-         "\"\n"
-         "pick cxDBRadioGroup1 \"Armazem\"\n"
-         "type DBEdit2 \"3401\"\n"
-         "type DBEdit10 \"3401\"\n"
-         "type DBEdit11 \"ABC1D23\"\n"
-         "type DBEdit3 \"LC-" +
-         k +
-         "\"\n"
-         "focus DBEdit1\n"
-         "pick PageControl1 \"Produtos\"\n"
-         "click b_adiciona\n"
-         "click b_adiciona\n"
-         "click B_Grava\n"
-         "form F_OrdemVendaExportacaoDetalheContainerProduto\n"
-         "type dbCodProduto \"1010\"\n"
-         "type dbQtd \"12500\"\n"
-         "click B_Grava\n"
-         "form F_OrdemVendaExportacaoDetalheContainerProduto\n"
-         "type dbCodProduto \"2020\"\n"
-         "type dbQtd \"2000\"\n"
-         "click B_Grava\n";
+         "click B_Sair\n" +
+         chain::InvoiceAndContainer(std::to_string(n), ContainerNumber(n));
 }
 
 // The rows of `sql` (ostrivel-sql's output without its heading line).

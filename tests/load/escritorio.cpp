@@ -19,6 +19,8 @@
 #include <sstream>
 #include <thread>
 
+#include "roteiro_container.h"
+
 extern char** environ;
 
 namespace load {
@@ -155,10 +157,6 @@ std::string Describe(const Run& run) {
   return text;
 }
 
-const char* const kProformaQuestion =
-    "O número do proforma foi alterado, essa alteração irá alterar os produtos conforme a nova"
-    " Proforma, deseja continuar? ";
-
 // From a new order to its released container, in one run of the host: the
 // order from its proforma's items and with a reference of its own, saved
 // (the detail closes on a new order's save and the list searches again, on
@@ -182,19 +180,7 @@ std::string ChainScript(int proforma) {
          k +
          "\"\n"
          "type DBEdit2 \"" +
-         reference +
-         "\"\n"
-         "pick rgCategoria \"Com Contrato\"\n"
-         "pick rdgTipo \"Exportação Direta\"\n"
-         "type edtProforma \"PF-" +
-         k +
-         "/26\"\n"
-         "focus DBEdit1\n"
-         "click B_Grava\n"
-         "dialog confirmation \"" +
-         kProformaQuestion +
-         "\"\n"
-         "answer Yes\n"
+         reference + "\"\n" + chain::SaveFromProforma(k) +
          "form F_OrdemVendaLocalizaInvoice\n"
          "pick cbOrigem \"ORDEM VENDA\"\n"
          "focus cbCampo\n"
@@ -203,50 +189,10 @@ std::string ChainScript(int proforma) {
          reference +
          "\"\n"
          "pick cbAcao \"Ordem Venda\"\n"
-         "click B_Confirma\n"
-         "form F_OrdemVendaExportacaoDetalhe\n"
-         "type DBEdit12 \"1\"\n"
-         "focus DBEdit1\n"
-         "pick PageControl1 \"Invoices\"\n"
-         "click b_adiciona\n"
-         "pick cxGrid1 \"DTVInvoice expand 1\"\n"
-         "pick cxGrid1 \"DTVContainer focus\"\n"
-         "click b_adiciona\n"
-         "pick cxGrid1 \"DTVContainer row 1\"\n"
-         "click b_LiberarFaturamento\n"
-         "click B_Sair\n"
-         "form F_OrdemVendaExportacaoDetalheInvoice\n"
-         "type DBEdit1 \"BKG-" +
-         k +
-         "\"\n"
-         "type DBEdit2 \"Navio " +
-         k +
-         "\"\n"
-         "click B_Grava\n"
-         "form F_OrdemVendaExportacaoDetalheContainer\n"
-         "type DBEdit1 \"MSKU" +
-         digits +
-         "\"\n"
-         "pick cxDBRadioGroup1 \"Armazem\"\n"
-         "type DBEdit2 \"3401\"\n"
-         "type DBEdit10 \"3401\"\n"
-         "type DBEdit11 \"ABC1D23\"\n"
-         "type DBEdit3 \"LC-" +
-         k +
-         "\"\n"
-         "focus DBEdit1\n"
-         "pick PageControl1 \"Produtos\"\n"
-         "click b_adiciona\n"
-         "click b_adiciona\n"
-         "click B_Grava\n"
-         "form F_OrdemVendaExportacaoDetalheContainerProduto\n"
-         "type dbCodProduto \"1010\"\n"
-         "type dbQtd \"12500\"\n"
-         "click B_Grava\n"
-         "form F_OrdemVendaExportacaoDetalheContainerProduto\n"
-         "type dbCodProduto \"2020\"\n"
-         "type dbQtd \"2000\"\n"
-         "click B_Grava\n"
+         "click B_Confirma\n" +
+         chain::InvoiceAndContainer(k, "MSKU" + digits,
+                                    "pick cxGrid1 \"DTVContainer row 1\"\n"
+                                    "click b_LiberarFaturamento\n") +
          "dialog confirmation \"Deseja liberar para o faturamento o container MSKU " +
          digits.substr(0, 6) + "-" + digits.substr(6) +
          " ?\"\n"

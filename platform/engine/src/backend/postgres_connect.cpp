@@ -54,11 +54,15 @@ void Postgres::Setup(bool create) {
   // One round trip. Prepared statements keep the plan of their first run
   // (as Oracle shares a cursor's plan), rather than planning every run anew
   // with its values: a host's list over twenty tables takes the server
-  // longer to plan than to run.
+  // longer to plan than to run. No JIT: the statements the engine writes
+  // (correlated sub-queries, stored functions) are estimated far above the
+  // server's JIT thresholds while they read a few hundred rows, and
+  // compiling one costs seconds (the order list: 12.2 s with JIT, 0.1 s
+  // without, under 16 clerks).
   PrepareSavepoints({"SET lock_timeout = " + std::to_string(c_.lock_wait * 1000),
                      "SET datestyle = 'ISO, YMD'", "SET client_min_messages = warning",
                      "SET extra_float_digits = 3", "SET standard_conforming_strings = on",
-                     "SET plan_cache_mode = force_generic_plan", "LISTEN ost_ddl",
+                     "SET plan_cache_mode = force_generic_plan", "SET jit = off", "LISTEN ost_ddl",
                      // The user the USER_ dictionary views show.
                      "SET ost.oracle_user = " + pg::Literal(c_.user)});
   cancel_ = PQgetCancel(pg_);
