@@ -42,8 +42,8 @@ std::vector<std::string> Faults(vcl::TCustomForm& form) {
     if (!name.empty()) window.WidgetNamed(name);
   }
   window.Sync();
-  QApplication::processEvents();
   QWidget* w = window.Window();
+  view::testing::Person::Settle(w, false);
   const std::string at = form.ClassName() + std::string(": ");
   std::vector<std::string> out;
   const QRect room = w->screen()->availableGeometry();
