@@ -10,6 +10,7 @@
 // button) or in the widgets' signals (mapping_*.cpp) and leaves as a UiAction
 // through the sink; nothing here changes the model.
 #include <QApplication>
+#include <QBasicTimer>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QKeyEvent>
@@ -21,6 +22,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
+#include <QTimerEvent>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <QWindow>
@@ -737,16 +739,16 @@ constexpr const char* kActivated = "ostrivel_activated";
 // active unless a modal window it is not stands over it: the program's
 // request came before the window was on screen, and a window manager may
 // not have given it the focus on its own.
+void LookAgain(QWidget& window, int looks);
+
 void KeepOnScreen(QWidget& window, int looks) {
   QScreen* screen = window.screen();
   if (screen == nullptr || !window.isVisible() ||
       (window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
     return;
-  if (looks > 0) {
-    QTimer::singleShot(kFrameLookMs, &window, [w = QPointer<QWidget>(&window), looks] {
-      if (w != nullptr) KeepOnScreen(*w, looks - 1);
-    });
-  }
+  // (The keeper looks again, on its own timer: it goes with the module,
+  // and the looks to come with it.)
+  if (looks > 0) LookAgain(window, looks - 1);
   const QWindow* handle = window.windowHandle();
   const bool framed = handle != nullptr && !handle->frameMargins().isNull();
   if (framed && looks > 0 && !window.property(kActivated).toBool()) {
@@ -791,22 +793,41 @@ class ScreenKeeper : public QObject {
     // once, after the event (several events of one change, once).
     if (type == QEvent::Show) {
       window->setProperty(kActivated, QVariant());
-      QTimer::singleShot(0, window, [w = QPointer<QWidget>(window)] {
+      QTimer::singleShot(0, this, [w = QPointer<QWidget>(window)] {
         if (w != nullptr) KeepOnScreen(*w, kFrameLooks);
       });
       return false;
     }
     if (window->property(kPending).toBool()) return false;
     window->setProperty(kPending, true);
-    QTimer::singleShot(0, window, [window] {
-      window->setProperty(kPending, QVariant());
-      KeepOnScreen(*window, 0);
+    QTimer::singleShot(0, this, [w = QPointer<QWidget>(window)] {
+      if (w == nullptr) return;
+      w->setProperty(kPending, QVariant());
+      KeepOnScreen(*w, 0);
     });
     return false;
   }
 
+  void timerEvent(QTimerEvent* event) override {
+    if (event->timerId() != timer_.timerId()) return;
+    std::vector<std::pair<QPointer<QWidget>, int>> due;
+    due.swap(looking_);
+    timer_.stop();
+    for (auto& [window, looks] : due) {
+      if (window != nullptr) KeepOnScreen(*window, looks);
+    }
+  }
+
+ public:
+  void Look(QWidget& window, int looks) {
+    looking_.emplace_back(&window, looks);
+    if (!timer_.isActive()) timer_.start(kFrameLookMs, this);
+  }
+
  private:
   static constexpr const char* kPending = "ostrivel_keep_on_screen";
+  QBasicTimer timer_;
+  std::vector<std::pair<QPointer<QWidget>, int>> looking_;
 };
 
 // The keeper this module installed. It goes with the module's spare windows
@@ -815,6 +836,10 @@ class ScreenKeeper : public QObject {
 QPointer<ScreenKeeper>& Keeper() {
   static QPointer<ScreenKeeper> keeper;
   return keeper;
+}
+
+void LookAgain(QWidget& window, int looks) {
+  if (ScreenKeeper* keeper = Keeper().data()) keeper->Look(window, looks);
 }
 
 void KeepWindowsOnScreen() {
