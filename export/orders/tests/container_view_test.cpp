@@ -273,6 +273,7 @@ TEST_F(ContainerViewTest, TheContainerDialogShowsItsProductBands) {
   person
       .Then([&](QWidget* w) {
         if (w->objectName() != "F_OrdemVendaExportacaoDetalheContainer") return false;
+        Person::Settle(w);
         PickTab(w, "Produtos");
         return true;
       })

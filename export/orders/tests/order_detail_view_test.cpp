@@ -305,7 +305,7 @@ TEST_F(OrderDetailViewTest, AltGSavesTheOrderDetail) {
   Vai(3401);
   Person person(people_);
   person.Then([&](QWidget* w) {
-    if (w->objectName() != "F_OrdemVendaExportacaoDetalhe" || !w->isActiveWindow()) return false;
+    if (w->objectName() != "F_OrdemVendaExportacaoDetalhe" || !Person::XActivate(w)) return false;
     T().FieldByName("NUMERO_REFERENCIA_CLIENTE").SetAsString("ALT-G");
     Person::XKeys("alt+g");
     return true;

@@ -32,6 +32,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -58,6 +59,35 @@ namespace view::detail {
 namespace {
 
 bool HasPosition(const vcl::TControl& c) { return c.Left() != 0 || c.Top() != 0; }
+
+// Keeps the captions placed on a canvas at least as wide as their text:
+// a caption's text and font come with the sync, after it was placed, and
+// each change asks the canvas (which has no layout) to lay it out anew.
+class CanvasCaptions : public QObject {
+ public:
+  explicit CanvasCaptions(QWidget* canvas) : QObject(canvas), canvas_(canvas) {
+    canvas->installEventFilter(this);
+  }
+  void Add(QWidget* label, int width) { captions_.emplace_back(label, width); }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::LayoutRequest) return false;
+    int right = canvas_->minimumWidth();
+    for (auto& [label, width] : captions_) {
+      if (label == nullptr) continue;
+      const int wanted = std::max(width, label->sizeHint().width());
+      if (label->width() != wanted) label->resize(wanted, label->height());
+      right = std::max(right, label->geometry().right() + 5);
+    }
+    if (right > canvas_->minimumWidth()) canvas_->setMinimumWidth(right);
+    return false;
+  }
+
+ private:
+  QWidget* canvas_;
+  std::vector<std::pair<QPointer<QWidget>, int>> captions_;
+};
 
 }  // namespace
 
@@ -694,6 +724,7 @@ void FillChildren(vcl::TWinControl& container, BuildContext& context, QWidget* h
   }
   if (!placed.empty()) {
     auto* canvas = new QWidget(host);
+    auto* captions = new CanvasCaptions(canvas);
     int right = 0, bottom = 0;
     std::vector<std::pair<vcl::TControl*, QWidget*>> made;
     for (vcl::TControl* c : placed) {
@@ -705,6 +736,8 @@ void FillChildren(vcl::TWinControl& container, BuildContext& context, QWidget* h
       const int width = own > 0 ? own : size.width();
       const int height = c->Height() > 0 ? c->Height() : size.height();
       w->setGeometry(c->Left(), c->Top(), width, height);
+      if (dynamic_cast<vcl::TLabel*>(c) != nullptr && !IsValueText(c))
+        captions->Add(w, c->Width() > 0 ? c->Width() : 0);
       right = std::max(right, c->Left() + width);
       bottom = std::max(bottom, c->Top() + height);
       made.emplace_back(c, w);

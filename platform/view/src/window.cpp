@@ -10,6 +10,7 @@
 // button) or in the widgets' signals (mapping_*.cpp) and leaves as a UiAction
 // through the sink; nothing here changes the model.
 #include <QApplication>
+#include <QBasicTimer>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QKeyEvent>
@@ -21,8 +22,10 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
+#include <QTimerEvent>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
 #include <unordered_map>
 
 #include "vcl/comctrls.h"
@@ -202,7 +205,7 @@ class InputFilter : public QObject {
 }  // namespace
 
 namespace {
-QMargins& KnownFrame();
+QMargins FrameOf(const QWidget& window);
 }  // namespace
 
 struct FormWindow::Impl {
@@ -633,7 +636,7 @@ void FormWindow::Impl::FitWidth() {
   if (need <= window->width()) return;
   int most = need;
   if (const QScreen* screen = window->screen()) {
-    const QMargins frame = KnownFrame();
+    const QMargins frame = FrameOf(*window);
     most = screen->availableGeometry().width() - frame.left() - frame.right();
   }
   window->resize(std::min(need, most), window->height());
@@ -706,29 +709,67 @@ QMargins& KnownFrame() {
   return frame;
 }
 
+// The margins of `window`'s frame: as its window manager drew it (asked of
+// the window system each time: a window manager frames a window some time
+// after it is mapped, and says so only in a property of the window), else
+// the last frame seen on another window, else none.
+QMargins FrameOf(const QWidget& window) {
+  if (const QWindow* handle = window.windowHandle(); handle != nullptr && window.isVisible()) {
+    const QMargins own = handle->frameMargins();
+    if (!own.isNull()) {
+      KnownFrame() = own;
+      return own;
+    }
+  }
+  return KnownFrame();
+}
+
+// How often, and how far apart, a window just shown is looked at again:
+// its window manager frames it some time after it is mapped, and may draw
+// the frame anew once it has placed it.
+constexpr int kFrameLooks = 40;
+constexpr int kFrameLookMs = 25;
+constexpr const char* kActivated = "ostrivel_activated";
+
 // Keeps a window's frame on its screen, its title bar reachable: a window
 // larger than the screen's room (with its frame) takes that room, one
-// standing out of it is moved in. The frame's margins are learnt on the way
-// for the windows to come.
-void KeepOnScreen(QWidget& window) {
+// standing out of it is moved in. For a while after it is shown (`looks`
+// times more) it is looked at again: its place was chosen with the frame
+// another window had, or none. Once framed, a window just shown is made
+// active unless a modal window it is not stands over it: the program's
+// request came before the window was on screen, and a window manager may
+// not have given it the focus on its own.
+void LookAgain(QWidget& window, int looks);
+
+void KeepOnScreen(QWidget& window, int looks) {
   QScreen* screen = window.screen();
   if (screen == nullptr || !window.isVisible() ||
       (window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
     return;
+  // (The keeper looks again, on its own timer: it goes with the module,
+  // and the looks to come with it.)
+  if (looks > 0) LookAgain(window, looks - 1);
+  const QWindow* handle = window.windowHandle();
+  const bool framed = handle != nullptr && !handle->frameMargins().isNull();
+  if (framed && looks > 0 && !window.property(kActivated).toBool()) {
+    window.setProperty(kActivated, true);
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (!window.isActiveWindow() && (modal == nullptr || modal == &window)) window.activateWindow();
+  }
   const QRect room = screen->availableGeometry();
-  const QRect frame = window.frameGeometry(), inner = window.geometry();
-  const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(),
-                         frame.right() - inner.right(), frame.bottom() - inner.bottom());
-  if (!margins.isNull()) KnownFrame() = margins;
+  const QMargins margins = FrameOf(window);
+  const QRect inner = window.geometry(), frame = inner.marginsAdded(margins);
   if (room.contains(frame)) return;
   const QSize edges(margins.left() + margins.right(), margins.top() + margins.bottom());
   const QSize size = inner.size().boundedTo(room.size() - edges).expandedTo(window.minimumSize());
-  if (size != inner.size()) window.resize(size);
   const QSize outer = size + edges;
   QPoint at = frame.topLeft();
   at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() + 1 - outer.width())));
   at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() + 1 - outer.height())));
-  if (at != frame.topLeft()) window.move(at);
+  // The client area's place, from the frame's: the window manager keeps
+  // the frame round it.
+  const QRect wanted(at + QPoint(margins.left(), margins.top()), size);
+  if (wanted != inner) window.setGeometry(wanted);
 }
 
 // Sees every window of the process shown, moved or sized (by the program or
@@ -746,19 +787,47 @@ class ScreenKeeper : public QObject {
       return false;
     auto* window = static_cast<QWidget*>(watched);
     const Qt::WindowType kind = window->windowType();
-    if (!window->isWindow() || kind == Qt::Popup || kind == Qt::ToolTip ||
-        kind == Qt::SplashScreen || window->property(kPending).toBool())
+    if (!window->isWindow() || kind == Qt::Popup || kind == Qt::ToolTip || kind == Qt::SplashScreen)
       return false;
+    // A window shown is looked at until it is framed; one moved or sized
+    // once, after the event (several events of one change, once).
+    if (type == QEvent::Show) {
+      window->setProperty(kActivated, QVariant());
+      QTimer::singleShot(0, this, [w = QPointer<QWidget>(window)] {
+        if (w != nullptr) KeepOnScreen(*w, kFrameLooks);
+      });
+      return false;
+    }
+    if (window->property(kPending).toBool()) return false;
     window->setProperty(kPending, true);
-    QTimer::singleShot(0, window, [window] {
-      window->setProperty(kPending, QVariant());
-      KeepOnScreen(*window);
+    QTimer::singleShot(0, this, [w = QPointer<QWidget>(window)] {
+      if (w == nullptr) return;
+      w->setProperty(kPending, QVariant());
+      KeepOnScreen(*w, 0);
     });
     return false;
   }
 
+  void timerEvent(QTimerEvent* event) override {
+    if (event->timerId() != timer_.timerId()) return;
+    std::vector<std::pair<QPointer<QWidget>, int>> due;
+    due.swap(looking_);
+    timer_.stop();
+    for (auto& [window, looks] : due) {
+      if (window != nullptr) KeepOnScreen(*window, looks);
+    }
+  }
+
+ public:
+  void Look(QWidget& window, int looks) {
+    looking_.emplace_back(&window, looks);
+    if (!timer_.isActive()) timer_.start(kFrameLookMs, this);
+  }
+
  private:
   static constexpr const char* kPending = "ostrivel_keep_on_screen";
+  QBasicTimer timer_;
+  std::vector<std::pair<QPointer<QWidget>, int>> looking_;
 };
 
 // The keeper this module installed. It goes with the module's spare windows
@@ -767,6 +836,10 @@ class ScreenKeeper : public QObject {
 QPointer<ScreenKeeper>& Keeper() {
   static QPointer<ScreenKeeper> keeper;
   return keeper;
+}
+
+void LookAgain(QWidget& window, int looks) {
+  if (ScreenKeeper* keeper = Keeper().data()) keeper->Look(window, looks);
 }
 
 void KeepWindowsOnScreen() {
@@ -854,10 +927,8 @@ void FormWindow::Show() {
   QScreen* screen = owner != nullptr ? owner->screen() : QApplication::primaryScreen();
   // The frame round the window: its own once framed, else the last one seen.
   auto frame = [window] {
-    if (window->isVisible() && window->frameGeometry() != window->geometry())
-      return window->frameGeometry().size() - window->size();
-    const QMargins known = KnownFrame();
-    return QSize(known.left() + known.right(), known.top() + known.bottom());
+    const QMargins margins = FrameOf(*window);
+    return QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
   };
   auto wanted = [&] {
     // (What the content needs at least, when more than what it asks for:

@@ -11,12 +11,16 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <cstdlib>
 #include <deque>
 #include <functional>
@@ -92,6 +96,33 @@ class Person {
                         Qt::NoModifier);
     QApplication::sendEvent(widget, &release);
   }
+  // Whether the X server has a window manager (the tests run under
+  // with_window_manager.sh): windows get frames, and the focus is its.
+  static bool WindowManager() {
+    const char* wm = std::getenv("OSTRIVEL_WINDOW_MANAGER");
+    return wm != nullptr && *wm != '\0';
+  }
+  // Waits, as a person looks before acting, until `window` stands where
+  // it will stay: framed by the window manager (when there is one) and,
+  // when `active`, active, its view's own corrections done.
+  static void Settle(QWidget* window, bool active = true) {
+    if (!WindowManager()) return;  // nothing moves a window but the view
+    QElapsedTimer clock;
+    clock.start();
+    auto framed = [window] {
+      const QWindow* handle = window->windowHandle();
+      return handle != nullptr && !handle->frameMargins().isNull();
+    };
+    while (clock.elapsed() < 3000 && (!framed() || (active && !window->isActiveWindow()))) Wait(20);
+    // The view's last look at a window just framed.
+    Wait(100);
+  }
+  // Events handled for `ms` milliseconds.
+  static void Wait(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
   // What a person does with the real mouse and keyboard: xdotool sends the
   // events to the X server (XTest), which gives them to the window as a
   // mouse and a keyboard would. `Real` says whether there is an X server.
@@ -106,13 +137,29 @@ class Person {
   }
   // A real click (or `count` of them, a double click) at `at` of `widget`.
   static void XClick(QWidget* widget, QPoint at, int count = 1) {
+    Settle(widget->window(), false);
     X("mousemove --sync " + At(widget, at) + " click --repeat " + std::to_string(count) +
       " --delay 40 1");
   }
   // A real drag with the left button from `from` to `to` of `widget`.
   static void XDrag(QWidget* widget, QPoint from, QPoint to) {
+    Settle(widget->window(), false);
     X("mousemove --sync " + At(widget, from) + " mousedown 1 mousemove --sync " +
       At(widget, (from + to) / 2) + " mousemove --sync " + At(widget, to) + " mouseup 1");
+  }
+  // Settles `window` and makes it the active one, as a person clicks on a
+  // window before typing into it: a window manager may not have given it
+  // the focus (the X server's own answer is waited for); whether it is.
+  static bool XActivate(QWidget* window) {
+    Settle(window);
+    if (WindowManager() && !window->isActiveWindow()) {
+      // (Bounded: a window manager may refuse it.)
+      const std::string command =
+          "timeout 3 xdotool windowactivate --sync " + std::to_string(window->winId());
+      if (std::system(command.c_str()) != 0) return false;
+      for (int i = 0; i < 50 && !window->isActiveWindow(); ++i) Wait(20);
+    }
+    return window->isActiveWindow();
   }
   // Real keys ("shift+Left ctrl+a") and real typing.
   static void XKeys(const std::string& keys) { X("key --delay 20 " + keys); }
