@@ -533,39 +533,35 @@ void Connection::Impl::RestartForWrite(internal::LockWait& waiting) {
   struct Held {
     std::string name, table, insert;
     std::vector<std::vector<sqlite3_value*>> rows;
-  };
-  std::vector<Held> held;
-  auto free_held = [&] {
-    for (Held& h : held) {
-      for (auto& row : h.rows) {
+    Held() = default;
+    Held(Held&&) = default;
+    Held(const Held&) = delete;
+    ~Held() {
+      for (auto& row : rows) {
         for (sqlite3_value* v : row) sqlite3_value_free(v);
       }
     }
   };
-  try {
-    for (const auto& [name, ddl] : temp_tables) {
-      Held& h = held.emplace_back();
-      h.name = name;
-      h.table = "temp." + internal::QuoteIdent(name);
-      internal::Stmt read(db, "SELECT rowid, * FROM " + h.table);
-      const int n = sqlite3_column_count(read.Get());
-      std::string columns = "rowid", marks = "?";
-      for (int i = 1; i < n; ++i) {
-        columns += ", " + internal::QuoteIdent(sqlite3_column_name(read.Get(), i));
-        marks += ", ?";
-      }
-      h.insert = "INSERT INTO " + h.table + " (" + columns + ") VALUES (" + marks + ")";
-      while (read.Step()) {
-        std::vector<sqlite3_value*> row;
-        row.reserve(n);
-        for (int i = 0; i < n; ++i)
-          row.push_back(sqlite3_value_dup(sqlite3_column_value(read.Get(), i)));
-        h.rows.push_back(std::move(row));
-      }
+  std::vector<Held> held;
+  for (const auto& [name, ddl] : temp_tables) {
+    Held& h = held.emplace_back();
+    h.name = name;
+    h.table = "temp." + internal::QuoteIdent(name);
+    internal::Stmt read(db, "SELECT rowid, * FROM " + h.table);
+    const int n = sqlite3_column_count(read.Get());
+    std::string columns = "rowid", marks = "?";
+    for (int i = 1; i < n; ++i) {
+      columns += ", " + internal::QuoteIdent(sqlite3_column_name(read.Get(), i));
+      marks += ", ?";
     }
-  } catch (...) {
-    free_held();
-    throw;
+    h.insert = "INSERT INTO " + h.table + " (" + columns + ") VALUES (" + marks + ")";
+    while (read.Step()) {
+      std::vector<sqlite3_value*> row;
+      row.reserve(n);
+      for (int i = 0; i < n; ++i)
+        row.push_back(sqlite3_value_dup(sqlite3_column_value(read.Get(), i)));
+      h.rows.push_back(std::move(row));
+    }
   }
   sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite_tx = false;
@@ -579,25 +575,19 @@ void Connection::Impl::RestartForWrite(internal::LockWait& waiting) {
   if (!locked) sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
   sqlite_tx = true;
   tx_holds_file = locked;
-  try {
-    for (const internal::TableInfo* t : catalog->TempTables()) UseTempTable(*t);
-    for (Held& h : held) {
-      if (!temp_tables.count(h.name)) continue;  // its definition is gone
-      internal::Exec(db, "DELETE FROM " + h.table);
-      internal::Stmt insert(db, h.insert);
-      for (auto& row : h.rows) {
-        for (std::size_t i = 0; i < row.size(); ++i) {
-          sqlite3_bind_value(insert.Get(), static_cast<int>(i) + 1, row[i]);
-        }
-        insert.Step();
-        insert.Reset();
+  for (const internal::TableInfo* t : catalog->TempTables()) UseTempTable(*t);
+  for (Held& h : held) {
+    if (!temp_tables.count(h.name)) continue;  // its definition is gone
+    internal::Exec(db, "DELETE FROM " + h.table);
+    internal::Stmt insert(db, h.insert);
+    for (auto& row : h.rows) {
+      for (std::size_t i = 0; i < row.size(); ++i) {
+        sqlite3_bind_value(insert.Get(), static_cast<int>(i) + 1, row[i]);
       }
+      insert.Step();
+      insert.Reset();
     }
-  } catch (...) {
-    free_held();
-    throw;
   }
-  free_held();
   if ((rc & 0xff) == SQLITE_BUSY) throw ora::WaitTimedOut();
   if (!locked) throw MapError(rc, refusal, nullptr);
 }
