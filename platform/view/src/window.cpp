@@ -709,13 +709,27 @@ QMargins& KnownFrame() {
   return frame;
 }
 
+// The margins of the frame a window manager drew round `handle`, none while
+// it has none. Without a window manager the window system works the margins
+// out from the window alone: its left and top are nothing, and its right and
+// bottom, while a resize is on its way to the X server, the difference
+// between the size asked for and the size the server still has (either way
+// round): no frame.
+QMargins ManagersFrame(const QWindow* handle) {
+  if (handle == nullptr) return {};
+  const QMargins m = handle->frameMargins();
+  const bool drawn = m.left() >= 0 && m.top() >= 0 && m.right() >= 0 && m.bottom() >= 0 &&
+                     (m.left() > 0 || m.top() > 0);
+  return drawn ? m : QMargins();
+}
+
 // The margins of `window`'s frame: as its window manager drew it (asked of
 // the window system each time: a window manager frames a window some time
 // after it is mapped, and says so only in a property of the window), else
 // the last frame seen on another window, else none.
 QMargins FrameOf(const QWidget& window) {
-  if (const QWindow* handle = window.windowHandle(); handle != nullptr && window.isVisible()) {
-    const QMargins own = handle->frameMargins();
+  if (window.isVisible()) {
+    const QMargins own = ManagersFrame(window.windowHandle());
     if (!own.isNull()) {
       KnownFrame() = own;
       return own;
@@ -750,7 +764,7 @@ void KeepOnScreen(QWidget& window, int looks) {
   // and the looks to come with it.)
   if (looks > 0) LookAgain(window, looks - 1);
   const QWindow* handle = window.windowHandle();
-  const bool framed = handle != nullptr && !handle->frameMargins().isNull();
+  const bool framed = !ManagersFrame(handle).isNull();
   if (framed && looks > 0 && !window.property(kActivated).toBool()) {
     window.setProperty(kActivated, true);
     const QWidget* modal = QApplication::activeModalWidget();
