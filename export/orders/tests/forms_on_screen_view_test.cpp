@@ -63,8 +63,11 @@ std::vector<std::string> Faults(vcl::TCustomForm& form) {
   const std::string at = form.ClassName() + std::string(": ");
   std::vector<std::string> out;
   const QRect room = w->screen()->availableGeometry();
-  if (!room.contains(w->frameGeometry())) {
-    const QRect f = w->frameGeometry();
+  // Without a window manager a window has no frame (what the window system
+  // says of one then is the difference between the size last asked for and
+  // the size the X server has, while a resize is on its way).
+  const QRect f = view::testing::Person::WindowManager() ? w->frameGeometry() : w->geometry();
+  if (!room.contains(f)) {
     out.push_back(at + "the window at " + std::to_string(f.x()) + "," + std::to_string(f.y()) +
                   " " + std::to_string(f.width()) + "x" + std::to_string(f.height()));
   }
