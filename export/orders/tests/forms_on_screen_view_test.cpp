@@ -111,7 +111,10 @@ std::vector<std::string> Faults(vcl::TCustomForm& form) {
       if (i == tabs->currentIndex()) continue;
       const int was = tabs->currentIndex();
       tabs->setCurrentIndex(i);
-      QApplication::processEvents();
+      // What the sheet makes on show lays itself out in the events that
+      // follow (a caption widened once its text came): handled, as a person
+      // looks at a sheet a moment after picking it.
+      view::testing::Person::Wait(50);
       look();
       tabs->setCurrentIndex(was);
     }

@@ -176,6 +176,7 @@ class ColumnBar : public QWidget {
       label->setProperty("column", cells[i].first);
     }
     cells_ = std::move(cells);
+    if (captions_) WidenUnderCaptions();
     Place();
   }
 
@@ -198,6 +199,24 @@ class ColumnBar : public QWidget {
           cell.first < header->count() ? header->sectionViewportPosition(cell.first) : 0;
       labels_[i]->setGeometry(left, 0, width, height());
       labels_[i]->setVisible(width > 0);
+    }
+  }
+
+  // Each band's columns at least as wide as its caption: the last of them
+  // takes what is missing (a column measured by its own caption and texts
+  // can be narrower than the band over it).
+  void WidenUnderCaptions() {
+    QHeaderView* header = table_->horizontalHeader();
+    for (std::size_t i = 0; i < labels_.size() && i < cells_.size(); ++i) {
+      const Cell& cell = cells_[i];
+      const int last = std::min(cell.first + cell.span, header->count()) - 1;
+      if (last < cell.first || header->isSectionHidden(last)) continue;
+      int width = 0;
+      for (int c = cell.first; c <= last; ++c) width += header->sectionSize(c);
+      const QLabel* label = labels_[i];
+      const int need = label->fontMetrics().horizontalAdvance(cell.text) +
+                       2 * (label->frameWidth() + label->margin());
+      if (width < need) table_->setColumnWidth(last, header->sectionSize(last) + need - width);
     }
   }
 

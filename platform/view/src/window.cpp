@@ -755,7 +755,21 @@ constexpr const char* kActivated = "ostrivel_activated";
 // not have given it the focus on its own.
 void LookAgain(QWidget& window, int looks);
 
+// A window hidden and shown again at once (a window kept for the next form)
+// may hold the window system's focus throughout: the window system lets a
+// focus that comes back within a moment go unsaid, and the widgets then know
+// no active window (no shortcut or mnemonic works) until the focus moves.
+// The window with the focus is made the active one.
+void KeepActive(QWidget& window) {
+  if (!window.isVisible() || window.isActiveWindow() ||
+      QApplication::activePopupWidget() != nullptr ||
+      QGuiApplication::focusWindow() != window.windowHandle())
+    return;
+  QApplication::setActiveWindow(&window);
+}
+
 void KeepOnScreen(QWidget& window, int looks) {
+  if (looks > 0) KeepActive(window);
   QScreen* screen = window.screen();
   if (screen == nullptr || !window.isVisible() ||
       (window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))

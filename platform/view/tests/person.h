@@ -158,6 +158,14 @@ class Person {
           "timeout 3 xdotool windowactivate --sync " + std::to_string(window->winId());
       if (std::system(command.c_str()) != 0) return false;
       for (int i = 0; i < 50 && !window->isActiveWindow(); ++i) Wait(20);
+    } else if (!WindowManager() && !window->isActiveWindow()) {
+      // Without a window manager nothing but the program gives a window
+      // the focus: its request may have come before the window was mapped,
+      // or with an older time than the last change of focus, and the X
+      // server then keeps the focus where it was. Asked again, once mapped
+      // (without waiting here: a person's step is asked again while the view
+      // waits, and a wait inside it would ask it inside itself).
+      if (window->isVisible()) window->activateWindow();
     }
     return window->isActiveWindow();
   }
@@ -194,8 +202,22 @@ class Person {
       steps_.pop_front();
       asked_ = 0;
     } else if (++asked_ > 2000) {  // about ten seconds of a step that never acts
+      const QWidget* active = QApplication::activeWindow();
+      const QWindow* focus = QGuiApplication::focusWindow();
       ADD_FAILURE() << "a step of the person never happened in "
-                    << waiting->objectName().toStdString();
+                    << waiting->objectName().toStdString() << " (the active window: "
+                    << (active != nullptr ? active->objectName().toStdString() : "none")
+                    << ", the focus window: "
+                    << (focus != nullptr ? focus->objectName().toStdString() : "none")
+                    << ", popup: "
+                    << (QApplication::activePopupWidget() != nullptr
+                            ? QApplication::activePopupWidget()->metaObject()->className()
+                            : "none")
+                    << ", modal: "
+                    << (QApplication::activeModalWidget() != nullptr
+                            ? QApplication::activeModalWidget()->objectName().toStdString()
+                            : "none")
+                    << ")";
       steps_.clear();
       waiting->close();
     }

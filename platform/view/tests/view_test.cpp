@@ -1579,6 +1579,41 @@ TEST_F(ViewTest, ABandedViewShowsItsBandCaptionsOverTheirColumnsAndItsFooterUnde
   form->Free();
 }
 
+// A band's caption wider than its columns widens them: the caption is read
+// whole, over its columns still.
+TEST_F(ViewTest, ABandCaptionWiderThanItsColumnsWidensThem) {
+  GridForm* form = Create<GridForm>(vcl::Application(), "F_Grade");
+  auto* banded = Create<vcl::TcxGridDBBandedTableView>(*form, "cxGridBTV");
+  banded->SetDataSource(&form->source);
+  banded->AddBand("Código do Cliente na Exportação");
+  banded->AddBand("Pessoa");
+  int n = 0;
+  for (auto [field, band] : {std::pair{"CODIGO", 0}, std::pair{"NOME", 1}}) {
+    vcl::TcxGridDBColumn* col =
+        banded->CreateColumn(std::string("B") + field + std::to_string(++n));
+    col->SetFieldName(field);
+    col->SetBandIndex(band);
+    col->SetWidth(30);
+  }
+  form->Grid->Levels().Items(0).SetGridView(banded);
+  std::vector<std::string> cut;
+  Person person(driver_);
+  person.Do([&](QWidget* w) {
+    QTableWidget* t = w->findChildren<QTableWidget*>().front();
+    for (QLabel* band : w->findChild<QWidget*>("bands")->findChildren<QLabel*>("cell")) {
+      const int need = band->fontMetrics().horizontalAdvance(band->text()) +
+                       2 * (band->frameWidth() + band->margin());
+      if (band->width() < need) cut.push_back(band->text().toStdString());
+      const int first = band->property("column").toInt();
+      EXPECT_EQ(OnScreen(band), ColumnsOnScreen(t, first, 1)) << band->text().toStdString();
+    }
+    w->close();
+  });
+  form->ShowModal();
+  EXPECT_EQ(cut, std::vector<std::string>{});
+  form->Free();
+}
+
 // Invoices, their containers and the containers' products: three levels.
 class ThreeLevelForm : public vcl::TForm {
  public:
