@@ -127,8 +127,10 @@ class Person {
   // events to the X server (XTest), which gives them to the window as a
   // mouse and a keyboard would. `Real` says whether there is an X server.
   static bool Real() { return QGuiApplication::platformName() == "xcb"; }
+  // Bounded: a command that waits (--sync) for an answer the X server never
+  // gives fails the test instead of hanging it.
   static void X(const std::string& args) {
-    const std::string command = "xdotool " + args;
+    const std::string command = "timeout 10 xdotool " + args;
     if (std::system(command.c_str()) != 0) ADD_FAILURE() << "failed: " << command;
   }
   static std::string At(QWidget* widget, QPoint at) {
