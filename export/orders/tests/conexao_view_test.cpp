@@ -8,12 +8,14 @@
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "Ostrivel.h"
 #include "U_Erro.h"
 #include "fixture.h"
 #include "person.h"
@@ -148,6 +150,34 @@ TEST_F(ConexaoViewTest, TheOrderDetailStillClosesAfterALostConnection) {
   EXPECT_EQ(mostrados_[0].rfind("ORA-03113: end-of-file on communication channel", 0), 0u)
       << mostrados_[0];
   EXPECT_FALSE(D().Visible());
+}
+
+// The list's first search failing (a table it reads gone: the fixture's
+// connection is a trusted one, whose privileges the server does not check;
+// ostrivel-host's run on the server is refused the SELECT right,
+// host_run_test.cpp): opened by its export, modal or not, the list shows
+// the error form on screen, and once the clerk closes it with the real
+// mouse the list is gone and no window is left behind. The two error forms
+// stand in one place: the second OK is clicked where the pointer is.
+TEST_F(ConexaoViewTest, AListWhoseFirstSearchFailsShowsTheErrorFormOnScreen) {
+  if (!Person::Real()) GTEST_SKIP() << "no X server: real input needs xvfb-run";
+  MostraOsErros();
+  database::testing::OpenAs(path_, "SYSTEM")
+      ->Execute("DROP TABLE NAVIR_VEN.INTEGRACAO_OSGT CASCADE CONSTRAINTS");
+  const std::string erro = "ORA-00942: table or view does not exist";
+  for (bool modal : {true, false}) {
+    mostrados_.clear();
+    Person person(people_);
+    person.Then(FechaOErro());
+    Ostrivel::Ex_F_OrdemVendaExportacao(modal);
+    vcl::Application().ProcessMessages();
+    ASSERT_EQ(mostrados_.size(), 1u) << modal;
+    EXPECT_NE(mostrados_[0].find(erro), std::string::npos) << modal << ": " << mostrados_[0];
+    EXPECT_FALSE(F_OrdemVendaExportacao) << modal;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      EXPECT_FALSE(w->isVisible()) << modal << ": " << w->objectName().toStdString();
+    }
+  }
 }
 
 }  // namespace
