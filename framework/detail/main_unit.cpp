@@ -26,6 +26,13 @@ std::optional<std::string>& FalhaDeCarga() {
   return falha;
 }
 
+// An error that ended a form's show (its OnShow: a list whose first search
+// the server refuses) goes to the application's handler, the error form, as
+// every error that escapes a handler of a library form; the host, which
+// cannot show it, never sees it. A failure of the UI driver, and of the
+// handler itself, still passes to the host.
+void TrataErroDeExibicao(vcl::TCustomForm* Form) { vcl::Application().HandleException(Form); }
+
 }  // namespace
 
 void Load(const TBiblioteca& biblioteca) {
@@ -99,7 +106,19 @@ void ExibeFormulario(vcl::TCustomForm* Form, bool Modal) {
   const rtl::TDateTime servidor = DataServidor();
   const rtl::TDateTime local = rtl::Now();
   if (!Modal) {
-    Form->Show();
+    try {
+      Form->Show();
+    } catch (...) {
+      // The form stopped half way through its show: it does not stay on the
+      // screen half set up, and goes once the error is told (released, as
+      // the application owns it).
+      struct Liberacao {
+        vcl::TCustomForm* form;
+        ~Liberacao() { form->Release(); }
+      } liberacao{Form};
+      Form->Hide();
+      TrataErroDeExibicao(Form);
+    }
     return;
   }
   struct Liberacao {
@@ -109,7 +128,11 @@ void ExibeFormulario(vcl::TCustomForm* Form, bool Modal) {
   if (servidor - 0.125 > local || servidor + 0.125 < local) {
     vcl::MessageDlg(ClockWarning(), vcl::TMsgDlgType::mtWarning, {vcl::TMsgDlgBtn::mbOK});
   } else {
-    Form->ShowModal();
+    try {
+      Form->ShowModal();
+    } catch (...) {
+      TrataErroDeExibicao(Form);
+    }
   }
 }
 

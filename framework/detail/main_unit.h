@@ -53,7 +53,9 @@ const char* ClockWarning();
 // Shows `Form` (just created by an export): without waiting when not modal;
 // modally unless the server clock is more than three hours away from the
 // local one, when the warning shows instead. A modal form is freed
-// afterwards in both cases.
+// afterwards in both cases. An error that ends the form's show goes to the
+// application's exception handler (the error form) and the form closes; the
+// server clock's read, before the form shows, fails to the caller.
 void ExibeFormulario(vcl::TCustomForm* Form, bool Modal);
 
 // Frees a global instance after clearing its variable.

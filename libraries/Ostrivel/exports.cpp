@@ -1,8 +1,9 @@
 // The exports of library Ostrivel. The exports forward to the main unit and
 // catch nothing: an exception reaches the host (as a std::exception whose
-// what() is the message). The load and unload hooks (libraries/load_hooks.cpp)
-// are the shared main unit's: a library whose load failed stays inert, and
-// an unload without LibExit stops the process.
+// what() is the message); the main unit's form opener hands an error that
+// ends a form's show to the error form instead. The load and unload hooks
+// (libraries/load_hooks.cpp) are the shared main unit's: a library whose
+// load failed stays inert, and an unload without LibExit stops the process.
 #include "FamiliaP.h"
 #include "ImpressaoAvulsa.h"
 #include "ImpressaoCompacta.h"

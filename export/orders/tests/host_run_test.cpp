@@ -1,8 +1,10 @@
 // Ex_F_OrdemVendaExportacao through ostrivel-host and Ostrivel.so on a copy
 // of the demo database, the user's part played from a UI script file: on
 // company 2 a new order of type 'IE' is refused without description and
-// without country, then saved, and the list shows it.
+// without country, then saved, and the list shows it; a list whose first
+// search is refused says so in the error form.
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 
 #include <filesystem>
 
@@ -46,6 +48,53 @@ TEST(OrdemHostRun, ANewOrderOfCompanyTwoIsSavedOnceComplete) {
                          "Exportação\""),
             std::string::npos)
       << run.log;
+}
+
+// The clerk's role without the SELECT right on a table of the list's first
+// search (on the server; on the file, which keeps no grants, the table is
+// gone): opening the list, modal or not, shows the error in the error form,
+// the list closes and the run goes on to its end.
+TEST(OrdemHostRun, AListWhoseFirstSearchIsRefusedSaysSoInTheErrorForm) {
+  const std::string config = database::testing::InstallTestConfiguration();
+  const std::string db = database::testing::FreshDatabase();
+  std::string erro;
+  if (database::testing::OnServer()) {
+    PGconn* admin = PQconnectdb(db.c_str());
+    PGresult* r = PQexec(admin,
+                         "REVOKE SELECT ON \"NAVIR_VEN\".\"INTEGRACAO_OSGT\" FROM "
+                         "\"NAVIR_USER\"");
+    EXPECT_EQ(PQresultStatus(r), PGRES_COMMAND_OK) << PQerrorMessage(admin);
+    PQclear(r);
+    PQfinish(admin);
+    erro = "ORA-01031: insufficient privileges";
+  } else {
+    database::testing::OpenAs(db, "SYSTEM")
+        ->Execute("DROP TABLE NAVIR_VEN.INTEGRACAO_OSGT CASCADE CONSTRAINTS");
+    erro = "ORA-00942: table or view does not exist";
+  }
+  const std::string script =
+      "form F_Erro\n"
+      "click SpeedButton1\n"
+      "form F_Erro\n"
+      "click SpeedButton1\n";
+  host_testing::HostRun run = host_testing::RunHost(
+      fs::path(database::testing::TestDirectory()), "recusada", config, OST_OSTRIVEL_MODULE,
+      "dbsync open OrdemVendaExportacao open-modal OrdemVendaExportacao", script);
+  ASSERT_EQ(run.status, 0) << run.out << run.log;
+  // Each error form says the refusal; the list never came to the screen.
+  auto vezes = [](const std::string& texto, const std::string& trecho) {
+    std::size_t n = 0;
+    for (std::size_t at = texto.find(trecho); at != std::string::npos;
+         at = texto.find(trecho, at + 1)) {
+      ++n;
+    }
+    return n;
+  };
+  EXPECT_EQ(vezes(run.log, "form F_Erro"), 2u) << run.log;
+  EXPECT_EQ(vezes(run.log, "technical text \"" + erro + "\""), 2u) << run.log;
+  EXPECT_EQ(run.log.find("form F_OrdemVendaExportacao"), std::string::npos) << run.log;
+  EXPECT_EQ(vezes(run.out, "Form OrdemVendaExportacao: closed"), 2u) << run.out;
+  EXPECT_NE(run.out.find("LibExit: done"), std::string::npos) << run.out;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "rtl/config.h"
 #include "rtl/datetime.h"
 #include "rtl/format_settings.h"
+#include "vcl/errors.h"
 
 namespace {
 
@@ -190,6 +191,37 @@ TEST_F(ExibeFormularioTest, NonModalNeverWarnsAndKeepsTheForm) {
   EXPECT_TRUE(form->Visible());
   EXPECT_EQ(form->Owner(), &vcl::Application());
   EXPECT_TRUE(driver_.Shown().empty());
+}
+
+// A form whose show fails (a list whose first search the server refuses):
+// the error reaches the error form, in either mode, and the form closes;
+// the opener returns to the host. A failure of the UI driver still passes.
+TEST_F(ExibeFormularioTest, AnErrorOfTheShowReachesTheErrorFormAndTheFormCloses) {
+  engine::SetServerTime(kLocal);
+  const std::string erro = "ORA-01031: insufficient privileges";
+  for (bool modal : {true, false}) {
+    std::string mostrado;
+    bool lista_aberta = true;
+    vcl::ComponentRef<TF_Single_Form5> form(NewForm());
+    form.Get()->OnShow = [&](vcl::TObject*) { throw rtl::EDatabaseError(erro); };
+    driver_.ExpectForm("F_Erro")
+        .Run([&](vcl::TCustomForm&) {
+          mostrado = F_Erro->Memo1->Text();
+          lista_aberta = form && form.Get()->Visible();
+        })
+        .Click("SpeedButton1");
+    Ostrivel::ExibeFormulario(form.Get(), modal);
+    EXPECT_EQ(driver_.Verify(), "") << modal;
+    EXPECT_EQ(mostrado, "Traduzido: " + erro) << modal;
+    EXPECT_FALSE(lista_aberta) << modal << ": hidden before the error form shows";
+    vcl::Application().ProcessMessages();
+    EXPECT_FALSE(form) << modal << ": the form is gone";
+  }
+  // Without a driver a modal form's show fails to the host as before.
+  vcl::ComponentRef<TF_Single_Form5> form(NewForm());
+  vcl::Application().SetDriver(nullptr);
+  EXPECT_THROW(Ostrivel::ExibeFormulario(form.Get(), true), vcl::EUiError);
+  EXPECT_FALSE(form);
 }
 
 }  // namespace

@@ -207,12 +207,14 @@ std::string ScriptedDriver::Verify() const {
 void ScriptedDriver::BeginModal(TCustomForm& form) {
   ShownRecord record{"form", form.Name(), form.ClassName(), form.Caption(), "", {}, ""};
   shown_.push_back(record);
-  Log(record.LogLine());
+  // What the form tells its user (the error form its message) stands in the
+  // log, whether the script expected the form or not.
+  const std::string says = form.ShownText();
+  Log(record.LogLine() + (says.empty() ? "" : " " + says));
   bool match =
       !queue_.empty() && queue_.front()->is_form &&
       (queue_.front()->form_name == form.Name() || queue_.front()->form_name == form.ClassName());
   if (!match) {
-    const std::string says = form.ShownText();
     Fail(text::Unexpected(FormLabel(form) + (says.empty() ? "" : " " + says),
                           queue_.empty() ? "" : Describe(*queue_.front())));
   }

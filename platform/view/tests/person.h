@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCursor>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -127,25 +128,34 @@ class Person {
   // events to the X server (XTest), which gives them to the window as a
   // mouse and a keyboard would. `Real` says whether there is an X server.
   static bool Real() { return QGuiApplication::platformName() == "xcb"; }
+  // Bounded: a command that waits (--sync) for an answer the X server never
+  // gives fails the test instead of hanging it.
   static void X(const std::string& args) {
-    const std::string command = "xdotool " + args;
+    const std::string command = "timeout 10 xdotool " + args;
     if (std::system(command.c_str()) != 0) ADD_FAILURE() << "failed: " << command;
   }
   static std::string At(QWidget* widget, QPoint at) {
     const QPoint global = widget->mapToGlobal(at);
     return std::to_string(global.x()) + " " + std::to_string(global.y());
   }
+  // xdotool's words that take the real pointer to `at` of `widget` and wait
+  // until the X server has moved it; none where the pointer stands there
+  // already, as --sync would wait for a move that never comes (a second
+  // error form's OK button in the place of the first's).
+  static std::string XMoveTo(QWidget* widget, QPoint at) {
+    if (QCursor::pos() == widget->mapToGlobal(at)) return "";
+    return "mousemove --sync " + At(widget, at) + " ";
+  }
   // A real click (or `count` of them, a double click) at `at` of `widget`.
   static void XClick(QWidget* widget, QPoint at, int count = 1) {
     Settle(widget->window(), false);
-    X("mousemove --sync " + At(widget, at) + " click --repeat " + std::to_string(count) +
-      " --delay 40 1");
+    X(XMoveTo(widget, at) + "click --repeat " + std::to_string(count) + " --delay 40 1");
   }
   // A real drag with the left button from `from` to `to` of `widget`.
   static void XDrag(QWidget* widget, QPoint from, QPoint to) {
     Settle(widget->window(), false);
-    X("mousemove --sync " + At(widget, from) + " mousedown 1 mousemove --sync " +
-      At(widget, (from + to) / 2) + " mousemove --sync " + At(widget, to) + " mouseup 1");
+    X(XMoveTo(widget, from) + "mousedown 1 mousemove --sync " + At(widget, (from + to) / 2) +
+      " mousemove --sync " + At(widget, to) + " mouseup 1");
   }
   // Settles `window` and makes it the active one, as a person clicks on a
   // window before typing into it: a window manager may not have given it
