@@ -137,88 +137,132 @@ TEST_F(BuildTest, TemplateIsTheReferenceDatabase) {
   EXPECT_NO_THROW(database::testing::OpenAs(path, user));
 }
 
-// Every key the system draws from a sequence lies past the keys the demo
-// rows hold: else a save meets a demo row once the office's saves brought
-// the sequence that far (ORA-00001), however many clerks save. Each
-// sequence with the column its values are written to (a temporary table's
-// rows are the session's own and have none).
-TEST_F(BuildTest, SequencesDrawPastTheDemoKeys) {
-  const struct {
-    const char* sequence;
-    const char* table;
-    const char* column;
-  } kKeys[] = {
-      {"NAVIR_MAT.SQ_NUMERO_ORDEM_COMPRA", "NAVIR_MAT.ORDEM_COMPRA", "SEQUENCIAL_ORDEM_COMPRA"},
-      {"NAVIR_MAT.SQ_ITEM_COMPRA", "NAVIR_MAT.ITEM_COMPRA", "ID_ITEM_COMPRA"},
-      {"NAVIR_MAT.SQ_PAGAMENTO_ORDEM", "NAVIR_MAT.PAGAMENTO_ORDEM", "ID_PAGAMENTO_ORDEM"},
-      {"NAVIR_MAT.SQ_ITEM_COMPRA_CUSTO", "NAVIR_MAT.ITEM_COMPRA_CUSTO", "ID_ITEM_COMPRA_CUSTO"},
-      {"NAVIR_VEN.SQ_ENTIDADE", "NAVIR_VEN.ENTIDADE", "ID_ENTIDADE"},
-      {"NAVIR_VEN.SQ_PEDIDO", "NAVIR_VEN.PEDIDO", "SEQUENCIAL_PEDIDO"},
-      {"NAVIR_VEN.SQ_ITEM_PEDIDO", "NAVIR_VEN.ITEM_PEDIDO", "SEQUENCIAL_ITEM_PEDIDO"},
-      {"NAVIR_VEN.SQ_ORDEM_VENDA_OBS_BANCO", "NAVIR_VEN.ORDEM_VENDA_OBS_BANCO",
-       "ID_ORDEM_VENDA_OBS_BANCO"},
-      {"NAVIR_VEN.SQ_PERMISSAO_PRODUTO", "NAVIR_VEN.ORDEM_VENDA_EXIGENCIA",
-       "ID_ORDEM_VENDA_EXIGENCIA"},
-      {"NAVIR_VEN.SQ_ORDEM_VENDA", "NAVIR_VEN.ORDEM_VENDA", "ID_ORDEM_VENDA"},
-      {"NAVIR_VEN.SQ_ORDEM_VENDA_ITEM", "NAVIR_VEN.ORDEM_VENDA_ITEM", "ID_ORDEM_VENDA_ITEM"},
-      {"NAVIR_VEN.SQ_INVOICE", "NAVIR_VEN.INVOICE", "ID_INVOICE"},
-      {"NAVIR_VEN.SQ_INVOICE_ENVIO_BANCO", "NAVIR_VEN.INVOICE_ENVIO_BANCO",
-       "ID_INVOICE_ENVIO_BANCO"},
-      {"NAVIR_VEN.SQ_ORDEM_VENDA_HISTORICO", "NAVIR_VEN.ORDEM_VENDA_HISTORICO",
-       "ID_ORDEM_VENDA_HISTORICO"},
-      {"NAVIR_VEN.SQ_INVOICE_DESPESA_PREVISAO", "NAVIR_VEN.INVOICE_DESPESA_PREVISAO",
-       "ID_INVOICE_DESPESA_PREVISAO"},
-      {"NAVIR_VEN.SQ_CONTAINER", "NAVIR_VEN.CONTAINER", "ID_CONTAINER"},
-      {"NAVIR_VEN.SQ_CONTAINER_PRODUTO", "NAVIR_VEN.CONTAINER_PRODUTO", "ID_CONTAINER_PRODUTO"},
-      {"NAVIR_VEN.SQ_ORDEM_VENDA_DESCONTO", "NAVIR_VEN.ORDEM_VENDA_DESCONTO",
-       "ID_ORDEM_VENDA_DESCONTO"},
-      {"NAVIR_VEN.SQ_PARAMETRO_EXP_PROFORMA", "NAVIR_VEN.PARAMETRO_EXPORTACAO_PROFORMA",
-       "ID_PARAMETRO_EXP_PROFORMA"},
-      {"NAVIR_VEN.SQ_INTEGRACAO_OSGT", "NAVIR_VEN.INTEGRACAO_OSGT", "ID_INTEGRACAO_OSGT"},
-      {"NAVIR_VEN.SQ_ORDEM_VENDA_LINHA_PRODUCAO", "NAVIR_VEN.ORDEM_VENDA_LINHA_PRODUCAO",
-       "ID_ORDEM_VENDA_LINHA_PRODUCAO"},
-      {"NAVIR_VEN.SQ_ITEM_DISTRIBUICAO_PRODUCAO", "NAVIR_VEN.ITEM_DISTRIBUICAO_PRODUCAO",
-       "ID_ITEM_DISTRIBUICAO_PRODUCAO"},
-      {"NAVIR_VEN.SQ_CRITERIO_EXP_CONTAINER", "NAVIR_VEN.CRITERIO_EXPEDICAO_CONTAINER",
-       "ID_CRITERIO_EXP_CONTAINER"},
-      {"NAVIR_VEN.SQ_ORDEM_VENDA_ANEXO", "NAVIR_VEN.ORDEM_VENDA_ANEXO", "ID_ORDEM_VENDA_ANEXO"},
-      {"NAVIR_VEN.SQ_ORDEM_VENDA_DOCUMENTO", "NAVIR_VEN.ORDEM_VENDA_DOCUMENTO",
-       "ID_ORDEM_VENDA_DOCUMENTO"},
-      {"NAVIR_VEN.SQ_ORDEM_VENDA_DOCUMENTO_ANEXO", "NAVIR_VEN.ORDEM_VENDA_DOCUMENTO_ANEXO",
-       "ID_ORDEM_VENDA_DOCUMENTO_ANEXO"},
-      {"NAVIR_VEN.SQ_LOG_IMPRESSAO_DOC_INVOICE", "NAVIR_VEN.LOG_IMPRESSAO_DOC_INVOICE",
-       "ID_LOG_IMPRESSAO_DOC_INVOICE"},
-      {"NAVIR_VEN.SQ_ORDEM_VENDA_CONTRA_MARCA", "NAVIR_VEN.ORDEM_VENDA_CONTRA_MARCA",
-       "ID_ORDEM_VENDA_CONTRA_MARCA"},
-      {"NAVIR_VEN.SQ_OV_CONTRA_MARCA_ITEM", "NAVIR_VEN.ORDEM_VENDA_CONTRA_MARCA_ITEM",
-       "ID_OV_CONTRA_MARCA_ITEM"},
-      {"NAVIR_FIN.SQ_MOVIMENTO_CONTRATO_CAMBIO", "NAVIR_FIN.MOVIMENTO_CONTRATO_CAMBIO",
-       "ID_MOVIMENTO_CONTRATO_CAMBIO"},
-      {"NAVIR_VEN.SQ_CONTAINER_CERTIFICADO", "NAVIR_VEN.CONTAINER_CERTIFICADO",
-       "ID_CONTAINER_CERTIFICADO"},
-      {"NAVIR_VEN.SQ_CONTAINER_SHIPING", "NAVIR_VEN.CONTAINER_SHIPING", "ID_CONTAINER_SHIPING"},
-      {"NAVIR_VEN.SQ_CONTAINER_EXPORT_INDIRETA", "NAVIR_VEN.CONTAINER_EXPORT_INDIRETA",
-       "ID_CONTAINER_EXPORT_INDIRETA"},
-      {"NAVIR.SQ_NOTIFICACAO", "NAVIR.NOTIFICACAO", "ID_NOTIFICACAO"},
-      {"NAVIR.SQ_NOTIFICACAO_ANEXO", "NAVIR.NOTIFICACAO_ANEXO", "ID_NOTIFICACAO_ANEXO"},
-  };
+// Each sequence of the system with the table and column its values are
+// written to.
+struct SequenceKey {
+  const char* sequence;
+  const char* table;  // OWNER.TABLE
+  const char* column;
+};
+const SequenceKey kKeys[] = {
+    {"NAVIR_MAT.SQ_NUMERO_ORDEM_COMPRA", "NAVIR_MAT.ORDEM_COMPRA", "SEQUENCIAL_ORDEM_COMPRA"},
+    {"NAVIR_MAT.SQ_ITEM_COMPRA", "NAVIR_MAT.ITEM_COMPRA", "ID_ITEM_COMPRA"},
+    {"NAVIR_MAT.SQ_PAGAMENTO_ORDEM", "NAVIR_MAT.PAGAMENTO_ORDEM", "ID_PAGAMENTO_ORDEM"},
+    {"NAVIR_MAT.SQ_ITEM_COMPRA_CUSTO", "NAVIR_MAT.ITEM_COMPRA_CUSTO", "ID_ITEM_COMPRA_CUSTO"},
+    {"NAVIR_VEN.SQ_ENTIDADE", "NAVIR_VEN.ENTIDADE", "ID_ENTIDADE"},
+    {"NAVIR_VEN.SQ_PEDIDO", "NAVIR_VEN.PEDIDO", "SEQUENCIAL_PEDIDO"},
+    {"NAVIR_VEN.SQ_ITEM_PEDIDO", "NAVIR_VEN.ITEM_PEDIDO", "SEQUENCIAL_ITEM_PEDIDO"},
+    {"NAVIR_VEN.SQ_ORDEM_VENDA_OBS_BANCO", "NAVIR_VEN.ORDEM_VENDA_OBS_BANCO",
+     "ID_ORDEM_VENDA_OBS_BANCO"},
+    {"NAVIR_VEN.SQ_PERMISSAO_PRODUTO", "NAVIR_VEN.ORDEM_VENDA_EXIGENCIA",
+     "ID_ORDEM_VENDA_EXIGENCIA"},
+    {"NAVIR_VEN.SQ_ORDEM_VENDA", "NAVIR_VEN.ORDEM_VENDA", "ID_ORDEM_VENDA"},
+    {"NAVIR_VEN.SQ_ORDEM_VENDA_ITEM", "NAVIR_VEN.ORDEM_VENDA_ITEM", "ID_ORDEM_VENDA_ITEM"},
+    {"NAVIR_VEN.SQ_INVOICE", "NAVIR_VEN.INVOICE", "ID_INVOICE"},
+    {"NAVIR_VEN.SQ_INVOICE_ENVIO_BANCO", "NAVIR_VEN.INVOICE_ENVIO_BANCO", "ID_INVOICE_ENVIO_BANCO"},
+    {"NAVIR_VEN.SQ_ORDEM_VENDA_HISTORICO", "NAVIR_VEN.ORDEM_VENDA_HISTORICO",
+     "ID_ORDEM_VENDA_HISTORICO"},
+    {"NAVIR_VEN.SQ_INVOICE_DESPESA_PREVISAO", "NAVIR_VEN.INVOICE_DESPESA_PREVISAO",
+     "ID_INVOICE_DESPESA_PREVISAO"},
+    {"NAVIR_VEN.SQ_CONTAINER", "NAVIR_VEN.CONTAINER", "ID_CONTAINER"},
+    {"NAVIR_VEN.SQ_CONTAINER_PRODUTO", "NAVIR_VEN.CONTAINER_PRODUTO", "ID_CONTAINER_PRODUTO"},
+    {"NAVIR_VEN.SQ_ORDEM_VENDA_DESCONTO", "NAVIR_VEN.ORDEM_VENDA_DESCONTO",
+     "ID_ORDEM_VENDA_DESCONTO"},
+    {"NAVIR_VEN.SQ_PARAMETRO_EXP_PROFORMA", "NAVIR_VEN.PARAMETRO_EXPORTACAO_PROFORMA",
+     "ID_PARAMETRO_EXP_PROFORMA"},
+    {"NAVIR_VEN.SQ_INTEGRACAO_OSGT", "NAVIR_VEN.INTEGRACAO_OSGT", "ID_INTEGRACAO_OSGT"},
+    {"NAVIR_VEN.SQ_ORDEM_VENDA_LINHA_PRODUCAO", "NAVIR_VEN.ORDEM_VENDA_LINHA_PRODUCAO",
+     "ID_ORDEM_VENDA_LINHA_PRODUCAO"},
+    {"NAVIR_VEN.SQ_ITEM_DISTRIBUICAO_PRODUCAO", "NAVIR_VEN.ITEM_DISTRIBUICAO_PRODUCAO",
+     "ID_ITEM_DISTRIBUICAO_PRODUCAO"},
+    {"NAVIR_VEN.SQ_CRITERIO_EXP_CONTAINER", "NAVIR_VEN.CRITERIO_EXPEDICAO_CONTAINER",
+     "ID_CRITERIO_EXP_CONTAINER"},
+    {"NAVIR_VEN.SQ_ORDEM_VENDA_ANEXO", "NAVIR_VEN.ORDEM_VENDA_ANEXO", "ID_ORDEM_VENDA_ANEXO"},
+    {"NAVIR_VEN.SQ_ORDEM_VENDA_DOCUMENTO", "NAVIR_VEN.ORDEM_VENDA_DOCUMENTO",
+     "ID_ORDEM_VENDA_DOCUMENTO"},
+    {"NAVIR_VEN.SQ_ORDEM_VENDA_DOCUMENTO_ANEXO", "NAVIR_VEN.ORDEM_VENDA_DOCUMENTO_ANEXO",
+     "ID_ORDEM_VENDA_DOCUMENTO_ANEXO"},
+    {"NAVIR_VEN.SQ_LOG_IMPRESSAO_DOC_INVOICE", "NAVIR_VEN.LOG_IMPRESSAO_DOC_INVOICE",
+     "ID_LOG_IMPRESSAO_DOC_INVOICE"},
+    {"NAVIR_VEN.SQ_ORDEM_VENDA_CONTRA_MARCA", "NAVIR_VEN.ORDEM_VENDA_CONTRA_MARCA",
+     "ID_ORDEM_VENDA_CONTRA_MARCA"},
+    {"NAVIR_VEN.SQ_OV_CONTRA_MARCA_ITEM", "NAVIR_VEN.ORDEM_VENDA_CONTRA_MARCA_ITEM",
+     "ID_OV_CONTRA_MARCA_ITEM"},
+    {"NAVIR_FIN.SQ_MOVIMENTO_CONTRATO_CAMBIO", "NAVIR_FIN.MOVIMENTO_CONTRATO_CAMBIO",
+     "ID_MOVIMENTO_CONTRATO_CAMBIO"},
+    {"NAVIR_VEN.SQ_CONTAINER_CERTIFICADO", "NAVIR_VEN.CONTAINER_CERTIFICADO",
+     "ID_CONTAINER_CERTIFICADO"},
+    {"NAVIR_VEN.SQ_CONTAINER_SHIPING", "NAVIR_VEN.CONTAINER_SHIPING", "ID_CONTAINER_SHIPING"},
+    {"NAVIR_VEN.SQ_CONTAINER_EXPORT_INDIRETA", "NAVIR_VEN.CONTAINER_EXPORT_INDIRETA",
+     "ID_CONTAINER_EXPORT_INDIRETA"},
+    {"NAVIR.SQ_NOTIFICACAO", "NAVIR.NOTIFICACAO", "ID_NOTIFICACAO"},
+    {"NAVIR.SQ_NOTIFICACAO_ANEXO", "NAVIR.NOTIFICACAO_ANEXO", "ID_NOTIFICACAO_ANEXO"},
+};
+
+// The other tables of the database that hold a column named as `key`'s
+// (the rows that name one of its keys), each as OWNER.TABLE.
+std::vector<std::string> NamingTables(engine::Connection& c, const SequenceKey& key) {
+  std::vector<std::string> tables;
+  auto st = c.Prepare(
+      "SELECT T.OWNER || '.' || T.TABLE_NAME FROM ALL_TAB_COLUMNS C, ALL_TABLES T WHERE"
+      " C.COLUMN_NAME = :coluna AND T.OWNER = C.OWNER AND T.TABLE_NAME = C.TABLE_NAME AND"
+      " T.OWNER LIKE 'NAVIR%' AND T.OWNER || '.' || T.TABLE_NAME <> :tabela ORDER BY 1");
+  st->Bind("coluna", engine::Value::Text(key.column));
+  st->Bind("tabela", engine::Value::Text(key.table));
+  auto cursor = st->Open();
+  while (cursor->Next()) tables.push_back(engine::ValueToText(cursor->Row()[0], c.Nls()));
+  return tables;
+}
+
+// The demo database's trusted connection as SYSTEM; on the file a copy of
+// its own: this process keeps the blocks of values it drew per database
+// path, which the other tests' fresh copies must not meet.
+std::unique_ptr<engine::Connection> DemoCopy(const std::string& own_copy) {
   std::string path = database::testing::FreshDatabase();
   if (!database::testing::OnServer()) {
-    // A copy of its own: this process keeps the blocks of values it drew
-    // per database path, which the other tests' fresh copies must not meet.
-    const std::string copy = path_ + ".sequencias";
-    database::CopyDatabase(path, copy);
-    path = copy;
+    database::CopyDatabase(path, own_copy);
+    path = own_copy;
   }
-  auto c = database::testing::OpenAs(path, "SYSTEM");
+  return database::testing::OpenAs(path, "SYSTEM");
+}
+
+// Every key the system draws from a sequence lies past the keys the demo
+// rows hold or name: else a save meets a demo row (ORA-00001), or takes up
+// the key rows of other tables already name, once the office's saves
+// brought the sequence that far, however many clerks save. (A temporary
+// table's rows are the session's own and have none.)
+TEST_F(BuildTest, SequencesDrawPastTheDemoKeys) {
+  auto c = DemoCopy(path_ + ".sequencias");
   for (const auto& k : kKeys) {
     const std::string drawn = database::testing::QueryText(
         *c, std::string("SELECT ") + k.sequence + ".NEXTVAL FROM DUAL");
-    const std::string held = database::testing::QueryText(
-        *c, std::string("SELECT NVL(MAX(") + k.column + "), 0) FROM " + k.table);
-    EXPECT_GT(std::stoll(drawn), std::stoll(held))
-        << k.sequence << " draws " << drawn << ", and " << k.table << "." << k.column
-        << " holds keys up to " << held;
+    std::vector<std::string> tables = NamingTables(*c, k);
+    tables.insert(tables.begin(), k.table);
+    for (const std::string& table : tables) {
+      const std::string held = database::testing::QueryText(
+          *c, std::string("SELECT NVL(MAX(") + k.column + "), 0) FROM " + table);
+      EXPECT_GT(std::stoll(drawn), std::stoll(held))
+          << k.sequence << " draws " << drawn << ", and " << table << "." << k.column
+          << " holds keys up to " << held;
+    }
+  }
+}
+
+// No demo row names a key its table does not hold (a container, a note or a
+// title on a sales order that is not there): such a key is taken up by the
+// next row the sequence draws, which then has rows it never had.
+TEST_F(BuildTest, DemoRowsNameNoMissingParent) {
+  auto c = DemoCopy(path_ + ".pais");
+  for (const auto& k : kKeys) {
+    for (const std::string& table : NamingTables(*c, k)) {
+      const std::string missing = database::testing::QueryText(
+          *c, std::string("SELECT LISTAGG(X.") + k.column + ", ',') WITHIN GROUP (ORDER BY X." +
+                  k.column + ") FROM (SELECT DISTINCT R." + k.column + " FROM " + table +
+                  " R WHERE R." + k.column + " IS NOT NULL AND NOT EXISTS (SELECT 1 FROM " +
+                  k.table + " P WHERE P." + k.column + " = R." + k.column + ")) X");
+      EXPECT_EQ(missing, "") << table << "." << k.column << " names keys " << k.table
+                             << " does not hold";
+    }
   }
 }
 

@@ -20,8 +20,7 @@ struct Before {
   std::set<std::string> invoice_numbers;              // the invoices' numbers
   long long last_sales_order = 0;                     // the highest SEQUENCIAL_PEDIDO
   // The rows of the demo data that the row checks find already (the demo
-  // holds orders sharing a proforma, and containers on sales orders of the
-  // loading module that is not part of the system): only new ones count.
+  // holds orders sharing a proforma): only new ones count.
   std::set<std::string> existing;
 };
 

@@ -756,6 +756,54 @@ TEST_F(ServerBackend, RowidStaysWithItsRow) {
   EXPECT_FALSE(cursor->Next());
 }
 
+// A new session reads the tables a statement names together (one look-up,
+// the statement written again): a join with a sub-query, a global temporary
+// table, a view whose table was dropped and made again (compiled anew at its
+// first use) and DML whose target is not known yet give the file's answers,
+// and a name of no table is still ORA-00942.
+TEST_F(ServerBackend, ANewSessionReadsAStatementsTablesTogether) {
+  main_->Execute("CREATE TABLE SYSTEM.PAI (ID NUMBER(5) PRIMARY KEY, NOME VARCHAR2(10))");
+  main_->Execute("CREATE TABLE SYSTEM.FILHO (ID NUMBER(5), PAI NUMBER(5), QTD NUMBER(5))");
+  main_->Execute("CREATE TABLE SYSTEM.SOMA (PAI NUMBER(5), TOTAL NUMBER(8))");
+  main_->Execute("CREATE VIEW SYSTEM.V_PAI AS SELECT ID, NOME FROM SYSTEM.PAI");
+  main_->Execute(
+      "CREATE GLOBAL TEMPORARY TABLE SYSTEM.MARCA (PAI NUMBER(5)) ON COMMIT PRESERVE ROWS");
+  main_->Execute("INSERT INTO SYSTEM.PAI VALUES (1, 'um')");
+  main_->Execute("INSERT INTO SYSTEM.PAI VALUES (2, 'dois')");
+  main_->Execute("INSERT INTO SYSTEM.FILHO VALUES (10, 1, 3)");
+  main_->Execute("INSERT INTO SYSTEM.FILHO VALUES (11, 1, 4)");
+  main_->Execute("INSERT INTO SYSTEM.FILHO VALUES (12, 2, 5)");
+  // The view's table dropped and made again: the view waits, invalid.
+  main_->Execute("DROP TABLE SYSTEM.PAI");
+  main_->Execute("CREATE TABLE SYSTEM.PAI (ID NUMBER(5) PRIMARY KEY, NOME VARCHAR2(10))");
+  main_->Execute("INSERT INTO SYSTEM.PAI VALUES (1, 'um')");
+  main_->Execute("INSERT INTO SYSTEM.PAI VALUES (2, 'dois')");
+
+  auto fresh = Open();
+  fresh->Execute("INSERT INTO SYSTEM.MARCA VALUES (2)");
+  auto cursor = fresh->Query(
+      "SELECT V.NOME, (SELECT SUM(F.QTD) FROM SYSTEM.FILHO F WHERE F.PAI = V.ID) TOTAL, "
+      "NVL(M.PAI, 0) MARCADO FROM SYSTEM.V_PAI V, SYSTEM.MARCA M WHERE M.PAI (+) = V.ID "
+      "ORDER BY V.ID");
+  std::vector<std::string> rows;
+  while (cursor->Next()) {
+    rows.push_back(cursor->Get(0).AsText() + " " + std::to_string(cursor->Get(1).AsInteger()) +
+                   " " + std::to_string(cursor->Get(2).AsInteger()));
+  }
+  EXPECT_EQ(rows, (std::vector<std::string>{"um 7 0", "dois 5 2"}));
+
+  auto another = Open();
+  EXPECT_EQ(2,
+            another->Execute("INSERT INTO SYSTEM.SOMA SELECT P.ID, SUM(F.QTD) FROM SYSTEM.PAI P, "
+                             "SYSTEM.FILHO F WHERE F.PAI = P.ID GROUP BY P.ID"));
+  EXPECT_EQ(12, Number(*another, "SELECT SUM(TOTAL) FROM SYSTEM.SOMA"));
+  EXPECT_EQ(0, Number(*another, "SELECT COUNT(*) FROM SYSTEM.MARCA"));
+  for (const char* sql : {"SELECT P.ID FROM SYSTEM.PAI P, SYSTEM.NENHUMA N WHERE N.ID = P.ID",
+                          "INSERT INTO SYSTEM.NENHUMA SELECT ID FROM SYSTEM.PAI"}) {
+    EXPECT_EQ(ErrorOf(*Open(), sql).rfind("ORA-00942", 0), 0u) << sql;
+  }
+}
+
 TEST_F(ServerBackend, GlobalTemporaryTablesArePerSession) {
   main_->Execute(
       "CREATE GLOBAL TEMPORARY TABLE SYSTEM.SELECAO (CHAVE NUMBER PRIMARY KEY) ON COMMIT DELETE "

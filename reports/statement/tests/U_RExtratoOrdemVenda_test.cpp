@@ -365,7 +365,7 @@ TEST_F(ExtratoTest, AStretchedStatementPrintsNoTextOverText) {
         "INSERT INTO NAVIR_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, NUMERO_NOTA, CODIGO_EMPRESA, "
         "CODIGO_CLIENTE, SEQUENCIAL_PEDIDO, NOTA_SAIDA, SITUACAO, DATA_EMISSAO, VALOR_TOTAL) "
         "VALUES (9100 + " +
-        n + ", 13000 + " + n + ", 1, 1, 7001, 13000 + " + n +
+        n + ", 13000 + " + n + ", 1, 1, 1701, 13000 + " + n +
         ", 'I', TO_DATE('10/04/2024', 'DD/MM/YYYY') + " + n + ", 1000.5 * " + n + ")");
   }
   dono->Commit();

@@ -27,6 +27,7 @@
 #include <libpq-fe.h>
 
 #include <exception>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -214,6 +215,13 @@ class Postgres : public ServerBackend {
   void PrepareRowByRow(const ServerTranslation& t, const pg::Text& text, TriggerPlan& plan);
   std::optional<std::vector<pg::ColumnKind>> TableColumns(const std::string& schema,
                                                           const std::string& table);
+  // The columns of the tables `names` in one look-up, kept as TableColumns
+  // keeps them; a name not found is not kept.
+  void ReadTables(const std::vector<std::pair<std::string, std::string>>& names);
+  // `write(env)`, the tables it names that the connection does not know read
+  // before, together: one look-up for a query's tables, not one per table.
+  pg::Text WriteReadingTables(const pg::Env& env,
+                              const std::function<pg::Text(const pg::Env&)>& write);
   bool SequenceExists(const std::string& schema, const std::string& name);
   // An invalid view (one whose table was dropped) made again from its text;
   // false when there is no such view, ORA-04063 when it does not compile.

@@ -1,8 +1,10 @@
 // What the session knows of the server's catalog (postgres.h): the columns
 // of tables and views, global temporary tables, invalid views, sequences,
 // the descriptions of result columns; forgotten when the catalog changes.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 
 #include "backend/postgres.h"
 #include "plsql/runtime.h"
@@ -68,38 +70,69 @@ ColumnDesc TypeOfServer(Oid type, int mod) {
 
 }  // namespace
 
-std::optional<std::vector<pg::ColumnKind>> Postgres::TableColumns(const std::string& schema,
-                                                                  const std::string& table) {
-  auto key = std::make_pair(schema, table);
-  if (auto it = tables_.find(key); it != tables_.end()) return it->second;
+namespace {
+
+// A text array of the server holding `items` ('{"A","B"}').
+std::string TextArray(const std::vector<std::string>& items) {
+  std::string out = "{";
+  for (const std::string& item : items) {
+    if (out.size() > 1) out += ',';
+    out += '"';
+    for (char ch : item) {
+      if (ch == '"' || ch == '\\') out += '\\';
+      out += ch;
+    }
+    out += '"';
+  }
+  return out + "}";
+}
+
+}  // namespace
+
+void Postgres::ReadTables(const std::vector<std::pair<std::string, std::string>>& names) {
   CheckOpen();
-  const char* params[] = {schema.c_str(), table.c_str()};
+  std::vector<std::string> schemas, tables;
+  for (const auto& [schema, table] : names) {
+    schemas.push_back(schema);
+    tables.push_back(table);
+  }
+  const std::string schema_array = TextArray(schemas), table_array = TextArray(tables);
+  const char* params[] = {schema_array.c_str(), table_array.c_str()};
+  // Every table of `names` in one look-up, its columns in order.
   Result r(Look(
-      "SELECT a.attname, a.atttypid, a.atttypmod, obj_description(c.oid, 'pg_class'), c.oid, "
-      "pg_get_expr(d.adbin, d.adrelid), c.relkind FROM pg_attribute a JOIN pg_class c ON c.oid "
-      "= a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace LEFT JOIN pg_attrdef d ON "
-      "d.adrelid = a.attrelid AND d.adnum = a.attnum WHERE "
-      "n.nspname = $1 AND c.relname = $2 AND c.relkind IN ('r', 'v', 'p') AND "
-      "a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum",
+      "SELECT w.s, w.t, a.attname, a.atttypid, a.atttypmod, obj_description(c.oid, 'pg_class'), "
+      "c.oid, pg_get_expr(d.adbin, d.adrelid), c.relkind FROM unnest($1::text[], $2::text[]) AS "
+      "w(s, t) JOIN pg_namespace n ON n.nspname = w.s JOIN pg_class c ON c.relnamespace = n.oid "
+      "AND c.relname = w.t AND c.relkind IN ('r', 'v', 'p') JOIN pg_attribute a ON a.attrelid = "
+      "c.oid AND a.attnum > 0 AND NOT a.attisdropped LEFT JOIN pg_attrdef d ON d.adrelid = "
+      "a.attrelid AND d.adnum = a.attnum ORDER BY w.s, w.t, a.attnum",
       2, params));
   if (!r.Ok()) Fail(r.Release(), nullptr);
-  std::optional<std::vector<pg::ColumnKind>> cols;
-  if (PQntuples(r.r) > 0) {
-    std::string note = PQgetvalue(r.r, 0, 3);
-    if (note.rfind(kTemporaryNote, 0) == 0) temporary_[key] = {note.back(), PQgetvalue(r.r, 0, 4)};
+  for (int first = 0, rows = PQntuples(r.r); first < rows;) {
+    const std::pair<std::string, std::string> key(PQgetvalue(r.r, first, 0),
+                                                  PQgetvalue(r.r, first, 1));
+    int end = first;
+    while (end < rows && key.first == PQgetvalue(r.r, end, 0) &&
+           key.second == PQgetvalue(r.r, end, 1)) {
+      ++end;
+    }
+    std::string note = PQgetvalue(r.r, first, 5);
+    if (note.rfind(kTemporaryNote, 0) == 0) {
+      temporary_[key] = {note.back(), PQgetvalue(r.r, first, 6)};
+    }
     if (note.rfind(kCallingViewNote, 0) == 0) {
       calling_views_.insert(key);
     } else {
       calling_views_.erase(key);
     }
-    if (PQgetvalue(r.r, 0, 6)[0] == 'v') {
+    if (PQgetvalue(r.r, first, 8)[0] == 'v') {
       views_.insert(key);
     } else {
       views_.erase(key);
     }
-    cols.emplace();
-    for (int i = 0; i < PQntuples(r.r); ++i) {
-      Oid type = static_cast<Oid>(std::strtoul(PQgetvalue(r.r, i, 1), nullptr, 10));
+    std::vector<pg::ColumnKind> cols;
+    for (int i = first; i < end; ++i) {
+      Oid type = static_cast<Oid>(std::strtoul(PQgetvalue(r.r, i, 3), nullptr, 10));
       pg::Kind kind = pg::Kind::kUnknown;
       if (type == kNumeric || type == kInt4 || type == kInt8 || type == kFloat8) {
         kind = pg::Kind::kNumber;
@@ -110,14 +143,61 @@ std::optional<std::vector<pg::ColumnKind>> Postgres::TableColumns(const std::str
       } else if (type == kBytea) {
         kind = pg::Kind::kBlob;
       }
-      int mod = std::atoi(PQgetvalue(r.r, i, 2));
+      int mod = std::atoi(PQgetvalue(r.r, i, 4));
       int size = (type == kVarchar || type == kBpchar) && mod >= 4 ? mod - 4 : 0;
-      cols->push_back({PQgetvalue(r.r, i, 0), kind, size, PQgetvalue(r.r, i, 5), type == kBpchar});
+      cols.push_back({PQgetvalue(r.r, i, 2), kind, size, PQgetvalue(r.r, i, 7), type == kBpchar});
     }
+    tables_[key] = std::move(cols);
+    first = end;
   }
-  if (!cols && Revalidate(schema, table)) return TableColumns(schema, table);
-  tables_[key] = cols;
-  return cols;
+}
+
+std::optional<std::vector<pg::ColumnKind>> Postgres::TableColumns(const std::string& schema,
+                                                                  const std::string& table) {
+  auto key = std::make_pair(schema, table);
+  if (auto it = tables_.find(key); it != tables_.end()) return it->second;
+  ReadTables({key});
+  if (auto it = tables_.find(key); it != tables_.end()) return it->second;
+  if (Revalidate(schema, table)) return TableColumns(schema, table);
+  tables_[key] = std::nullopt;
+  return std::nullopt;
+}
+
+pg::Text Postgres::WriteReadingTables(const pg::Env& env,
+                                      const std::function<pg::Text(const pg::Env&)>& write) {
+  std::set<std::pair<std::string, std::string>> read;
+  for (;;) {
+    // The write names the tables it meets; those not known yet are noted
+    // (and written as unknown), then read together and the write begins
+    // again. A write that stops at an unknown table (a DML's target) has
+    // noted the tables before it: the next round reads the rest.
+    std::vector<std::pair<std::string, std::string>> missing;
+    pg::Env noting = env;
+    noting.table_columns = [&](const std::string& schema, const std::string& table) {
+      auto key = std::make_pair(schema, table);
+      if (auto it = tables_.find(key); it != tables_.end()) return it->second;
+      // Read together and not found: looked for alone (an invalid view).
+      if (read.count(key)) return env.table_columns(schema, table);
+      if (std::find(missing.begin(), missing.end(), key) == missing.end()) {
+        missing.push_back(key);
+      }
+      return std::optional<std::vector<pg::ColumnKind>>();
+    };
+    // Whether a table is a global temporary one is read with its columns.
+    noting.temp_table = [&](const std::string& schema, const std::string& table) {
+      if (tables_.count({schema, table})) return env.temp_table(schema, table);
+      return std::optional<std::string>();
+    };
+    try {
+      pg::Text text = write(noting);
+      if (missing.empty()) return text;
+    } catch (const Error&) {
+      // A write that met unknown tables may fail where the real one does not.
+      if (missing.empty() || lost_) throw;
+    }
+    read.insert(missing.begin(), missing.end());
+    ReadTables(missing);
+  }
 }
 
 bool Postgres::Revalidate(const std::string& schema, const std::string& name) {
@@ -354,11 +434,14 @@ const TableInfo* Postgres::FindObject(const std::string& schema, const std::stri
       info->columns.push_back(std::move(col));
     }
     if (info->kind == ObjectKind::kTable) {
-      for (const TextRow& t : RunOwn(
-               "SELECT schema, name, timing, row_level, events, update_columns, when_text, "
-               "body FROM ost.triggers WHERE table_schema = $1 AND table_name = $2 ORDER BY made",
-               {schema, name})) {
-        auto text = [&](std::size_t i) { return t[i].value_or(""); };
+      // A look-up of its own, prepared once.
+      Result t(Look(
+          "SELECT schema, name, timing, row_level, events, update_columns, when_text, body FROM "
+          "ost.triggers WHERE table_schema = $1 AND table_name = $2 ORDER BY made",
+          2, params));
+      if (!t.Ok()) Fail(t.Release(), nullptr);
+      for (int i = 0; i < PQntuples(t.r); ++i) {
+        auto text = [&](int k) { return std::string(PQgetvalue(t.r, i, k)); };
         info->triggers.push_back(StoredTrigger(text(0), text(1), text(2), text(3) == "1", text(4),
                                                text(5), text(6), text(7)));
       }

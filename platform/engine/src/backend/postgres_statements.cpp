@@ -34,7 +34,9 @@ std::shared_ptr<Translation> Postgres::Translate(const Prepared& p,
   std::shared_ptr<TriggerPlan> triggers;
   if (!query) triggers = PlanTriggers(p.ast);
   bool row_by_row = triggers && triggers->row_triggers;
-  pg::Text text = pg::Write(p.ast, env, query && p.ast.for_update, row_by_row);
+  pg::Text text = WriteReadingTables(env, [&](const pg::Env& e) {
+    return pg::Write(p.ast, e, query && p.ast.for_update, row_by_row);
+  });
   auto t = std::make_shared<ServerTranslation>();
   t->sql = text.sql;
   t->is_query = query;
