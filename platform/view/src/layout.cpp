@@ -63,6 +63,9 @@ bool HasPosition(const vcl::TControl& c) { return c.Left() != 0 || c.Top() != 0;
 // Keeps the captions placed on a canvas at least as wide as their text:
 // a caption's text and font come with the sync, after it was placed, and
 // each change asks the canvas (which has no layout) to lay it out anew.
+// A change made while the canvas is hidden (on a tab sheet not on show, in
+// a container filled before it is shown) asks nothing: the canvas looks
+// again when it is shown.
 class CanvasCaptions : public QObject {
  public:
   explicit CanvasCaptions(QWidget* canvas) : QObject(canvas), canvas_(canvas) {
@@ -72,7 +75,7 @@ class CanvasCaptions : public QObject {
 
  protected:
   bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() != QEvent::LayoutRequest) return false;
+    if (event->type() != QEvent::LayoutRequest && event->type() != QEvent::Show) return false;
     int right = canvas_->minimumWidth();
     for (auto& [label, width] : captions_) {
       if (label == nullptr) continue;
