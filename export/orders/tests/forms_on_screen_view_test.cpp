@@ -1,8 +1,8 @@
 // Every form the host opens, on screen through the desktop view, on the
 // screen the test runs on (1600x1000, and 1280x800 in a second run): each
-// window's frame stands inside the screen's room, and no caption of a
-// button, of a grid's column or of a field is cut or covered, on every tab
-// sheet.
+// window's frame stands inside the screen's room, a bar of buttons beside a
+// grid takes no more room than its buttons, and no caption of a button, of
+// a grid's column or of a field is cut or covered, on every tab sheet.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -111,6 +111,20 @@ std::vector<std::string> Faults(vcl::TCustomForm& form) {
       if (!button->isVisible() || button->text().isEmpty()) continue;
       if (button->width() < button->minimumSizeHint().width())
         out.push_back(at + "the button " + button->text().toStdString() + " cut");
+    }
+    // A bar of buttons at a side of a grid (taller than wide) is as narrow
+    // as its widest button.
+    for (auto* bar : w->findChildren<QFrame*>()) {
+      const auto buttons = bar->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly);
+      const auto all = bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+      if (!bar->isVisible() || buttons.isEmpty() || buttons.size() != all.size() ||
+          bar->height() <= bar->width() || qobject_cast<QAbstractScrollArea*>(bar) != nullptr)
+        continue;
+      int widest = 0;
+      for (auto* button : buttons) widest = std::max(widest, button->sizeHint().width());
+      if (bar->width() > widest + 8)
+        out.push_back(at + "the bar " + Name(bar) + " " + std::to_string(bar->width()) +
+                      " px wide for buttons of " + std::to_string(widest));
     }
   };
   look();

@@ -21,7 +21,7 @@
 //    columns: a short row's caption in the column of captions, the next
 //    ones' at one place in every row of the run;
 //  - a tool bar, or a panel holding only buttons, lays its children out in
-//    one row, as a tool bar;
+//    one row, as a tool bar; one at a side (alLeft, alRight) in a column;
 //  - a control grid lays out its panel itself (a row per record, a column
 //    per control), with the labels that stand right before it as the
 //    captions of its columns.
@@ -665,7 +665,12 @@ void FillChildren(vcl::TWinControl& container, BuildContext& context, QWidget* h
            std::find(context.outside.begin(), context.outside.end(), c) != context.outside.end();
   });
   if (OneRow(container, children)) {
-    auto* row = new QHBoxLayout(host);
+    // A bar at a side (a panel of buttons beside a grid) stacks them, as
+    // narrow as its widest button.
+    const bool side =
+        container.Align() == vcl::TAlign::alLeft || container.Align() == vcl::TAlign::alRight;
+    QBoxLayout* row = side ? static_cast<QBoxLayout*>(new QVBoxLayout(host))
+                           : static_cast<QBoxLayout*>(new QHBoxLayout(host));
     row->setContentsMargins(2, 2, 2, 2);
     row->setSpacing(2);
     for (vcl::TControl* c : children) row->addWidget(BuildControl(*c, context, host));
