@@ -761,7 +761,14 @@ void FillChildren(vcl::TWinControl& container, BuildContext& context, QWidget* h
   auto* outer = new QVBoxLayout(host);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(0);
-  for (vcl::TControl* c : tops) outer->addWidget(BuildControl(*c, context, host));
+  // A caption along an edge (a status line) keeps off the window's edge as
+  // the flow's captions do.
+  auto edge = [&](vcl::TControl* c) {
+    QWidget* widget = BuildControl(*c, context, host);
+    if (dynamic_cast<vcl::TLabel*>(c) != nullptr) widget->setContentsMargins(8, 2, 8, 2);
+    outer->addWidget(widget);
+  };
+  for (vcl::TControl* c : tops) edge(c);
   auto* middle = new QHBoxLayout;
   middle->setSpacing(0);
   outer->addLayout(middle, 1);
@@ -821,9 +828,7 @@ void FillChildren(vcl::TWinControl& container, BuildContext& context, QWidget* h
   }
   for (vcl::TControl* c : clients) center->addWidget(BuildControl(*c, context, host), 1);
   if (clients.empty()) center->addStretch(1);
-  for (auto it = bottoms.rbegin(); it != bottoms.rend(); ++it) {
-    outer->addWidget(BuildControl(**it, context, host));
-  }
+  for (auto it = bottoms.rbegin(); it != bottoms.rend(); ++it) edge(*it);
 }
 
 QWidget* BuildContainer(vcl::TWinControl& container, BuildContext& context, QWidget* parent) {

@@ -137,11 +137,15 @@ class TotalsForm : public vcl::TForm {
       value->SetParent(this);
       value->SetCaption("1.000,00");
     }
+    auto* status = Create<vcl::TLabel>(*this, "L_Status");
+    status->SetParent(this);
+    status->SetAlign(vcl::TAlign::alBottom);
+    status->SetCaption("Página 1 de 1");
   }
 };
 
 // A total's heading, its sign and its value stand on one row, the values
-// in one column.
+// in one column; the status line under them keeps off the window's edge.
 TEST(Layout, ATotalsHeadingItsSignAndItsValueShareOneRow) {
   TotalsForm* form = Create<TotalsForm>(vcl::Application(), "F_Totais");
   FormWindow window(*form, [](vcl::UiAction) {});
@@ -159,6 +163,11 @@ TEST(Layout, ATotalsHeadingItsSignAndItsValueShareOneRow) {
     EXPECT_LT(LeftOf(sign) + sign->width(), LeftOf(value) + 1) << name;
   }
   EXPECT_GT(Middle(window.WidgetNamed("dtFrete")), Middle(window.WidgetNamed("dtSubTotal")) + 8);
+  // A status line along the bottom keeps its text off the window's edge,
+  // where the captions of the rows start.
+  QWidget* status = window.WidgetNamed("L_Status");
+  EXPECT_EQ(LeftOf(status) + status->contentsRect().left(),
+            LeftOf(window.WidgetNamed("lbSubTotal")));
   form->Free();
 }
 
