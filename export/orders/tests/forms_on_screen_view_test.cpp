@@ -1,8 +1,8 @@
 // Every form the host opens, on screen through the desktop view, on the
 // screen the test runs on (1600x1000, and 1280x800 in a second run): each
-// window's frame stands inside the screen's room, and no caption of a
-// button, of a grid's column or of a field is cut or covered, on every tab
-// sheet.
+// window's frame stands inside the screen's room, a bar of buttons beside a
+// grid takes no more room than its buttons, and no caption of a button, of
+// a grid's column or of a field is cut or covered, on every tab sheet.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -46,6 +46,17 @@ bool InViewOfItsForm(QWidget* widget) {
     if (!area->viewport()->rect().contains(in_view)) return false;
   }
   return true;
+}
+
+// What of `label` should show: all of it, but for a grid's band caption or
+// footer sum the part over the grid's columns in view (its strip follows
+// the grid's sideways scrolling; a column cut at the grid's edge cuts its
+// sum there too).
+QRegion ShouldShow(QLabel* label) {
+  const QRect all = label->rect();
+  if (label->objectName() != "cell" || label->parentWidget() == nullptr) return all;
+  const QWidget* strip = label->parentWidget();
+  return all & QRect(-label->pos(), strip->size());
 }
 
 // What is wrong with `form` on screen, one line each, its tab sheets each
@@ -96,13 +107,27 @@ std::vector<std::string> Faults(vcl::TCustomForm& form) {
                       std::to_string(label->width()) + " of " + std::to_string(need) + " px)");
         continue;
       }
-      if (label->visibleRegion() != QRegion(label->rect()) && InViewOfItsForm(label))
+      if (label->visibleRegion() != ShouldShow(label) && InViewOfItsForm(label))
         out.push_back(at + "the label " + text.toStdString() + " covered");
     }
     for (auto* button : w->findChildren<QAbstractButton*>()) {
       if (!button->isVisible() || button->text().isEmpty()) continue;
       if (button->width() < button->minimumSizeHint().width())
         out.push_back(at + "the button " + button->text().toStdString() + " cut");
+    }
+    // A bar of buttons at a side of a grid (taller than wide) is as narrow
+    // as its widest button.
+    for (auto* bar : w->findChildren<QFrame*>()) {
+      const auto buttons = bar->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly);
+      const auto all = bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+      if (!bar->isVisible() || buttons.isEmpty() || buttons.size() != all.size() ||
+          bar->height() <= bar->width() || qobject_cast<QAbstractScrollArea*>(bar) != nullptr)
+        continue;
+      int widest = 0;
+      for (auto* button : buttons) widest = std::max(widest, button->sizeHint().width());
+      if (bar->width() > widest + 8)
+        out.push_back(at + "the bar " + Name(bar) + " " + std::to_string(bar->width()) +
+                      " px wide for buttons of " + std::to_string(widest));
     }
   };
   look();
@@ -146,16 +171,6 @@ TEST_F(FormsOnScreenViewTest, EveryFormStandsOnTheScreenWithItsCaptionsWhole) {
     }
   });
   EXPECT_EQ(seen, static_cast<int>(forms.size()));
-  // FIXME: the financial tab's two captions on a panel of labels alone
-  // (drawn 6 px wide) and a value of the invoice dialog drawn under
-  // another widget are still wrong on screen.
-  const std::vector<std::string> known = {
-      "TF_OrdemVendaExportacaoDetalhe: the label Saldo cut (6 of 33 px)",
-      "TF_OrdemVendaExportacaoDetalhe: the label Total Vinculado cut (6 of 90 px)",
-      "TF_OrdemVendaExportacaoDetalheInvoice: the label 0,00 covered"};
-  std::erase_if(faults, [&](const std::string& f) {
-    return std::find(known.begin(), known.end(), f) != known.end();
-  });
   EXPECT_EQ(faults, std::vector<std::string>{});
 }
 

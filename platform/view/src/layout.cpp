@@ -21,7 +21,7 @@
 //    columns: a short row's caption in the column of captions, the next
 //    ones' at one place in every row of the run;
 //  - a tool bar, or a panel holding only buttons, lays its children out in
-//    one row, as a tool bar;
+//    one row, as a tool bar; one at a side (alLeft, alRight) in a column;
 //  - a control grid lays out its panel itself (a row per record, a column
 //    per control), with the labels that stand right before it as the
 //    captions of its columns.
@@ -63,6 +63,9 @@ bool HasPosition(const vcl::TControl& c) { return c.Left() != 0 || c.Top() != 0;
 // Keeps the captions placed on a canvas at least as wide as their text:
 // a caption's text and font come with the sync, after it was placed, and
 // each change asks the canvas (which has no layout) to lay it out anew.
+// A change made while the canvas is hidden (on a tab sheet not on show, in
+// a container filled before it is shown) asks nothing: the canvas looks
+// again when it is shown.
 class CanvasCaptions : public QObject {
  public:
   explicit CanvasCaptions(QWidget* canvas) : QObject(canvas), canvas_(canvas) {
@@ -72,7 +75,7 @@ class CanvasCaptions : public QObject {
 
  protected:
   bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() != QEvent::LayoutRequest) return false;
+    if (event->type() != QEvent::LayoutRequest && event->type() != QEvent::Show) return false;
     int right = canvas_->minimumWidth();
     for (auto& [label, width] : captions_) {
       if (label == nullptr) continue;
@@ -248,6 +251,7 @@ int RoomForShortRows() {
 // A row of a short field: its caption (or none, for a check box), its field
 // and the buttons beside it.
 struct ShortRow {
+  vcl::TLabel* lead;  // a heading before the caption, or none
   vcl::TLabel* caption;
   vcl::TControl* field;
   std::vector<vcl::TControl*> buttons;
@@ -265,6 +269,33 @@ struct ShortColumns {
 };
 
 constexpr int kShortGap = 24;
+constexpr int kLeadGap = 6;
+
+// The caption of a field's row: its label, after the heading that stands
+// right before it when there is one (a total's heading and its sign,
+// "Valor Frete" "(+)").
+QWidget* BuildCaption(vcl::TLabel* lead, vcl::TLabel* label, BuildContext& context, QWidget* host) {
+  if (label == nullptr) return nullptr;
+  if (lead == nullptr) return BuildControl(*label, context, host);
+  auto* pair = new QWidget(host);
+  auto* row = new QHBoxLayout(pair);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(kLeadGap);
+  row->addWidget(BuildControl(*lead, context, pair));
+  row->addWidget(BuildControl(*label, context, pair));
+  row->addStretch();
+  return pair;
+}
+
+// The field a caption built by BuildCaption names (its last label's buddy).
+void SetBuddy(QWidget* caption, QWidget* field) {
+  auto* label = qobject_cast<QLabel*>(caption);
+  if (label == nullptr && caption != nullptr) {
+    const auto labels = caption->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+    if (!labels.isEmpty()) label = labels.back();
+  }
+  if (label != nullptr) label->setBuddy(field);
+}
 
 ShortColumns ColumnsOf(const std::vector<ShortRow>& rows, const QFontMetrics& metrics) {
   constexpr int kButton = 30;
@@ -272,8 +303,11 @@ ShortColumns ColumnsOf(const std::vector<ShortRow>& rows, const QFontMetrics& me
   for (const ShortRow& r : rows) {
     columns.cell = std::max(columns.cell, r.width + static_cast<int>(r.buttons.size()) * kButton);
     if (r.caption != nullptr) {
-      const QString text = QString::fromStdString(StripMnemonic(r.caption->Caption()));
-      columns.caption = std::max(columns.caption, metrics.horizontalAdvance(text) + 8);
+      QString text = QString::fromStdString(StripMnemonic(r.caption->Caption()));
+      int width = metrics.horizontalAdvance(text) + 8;
+      if (r.lead != nullptr)
+        width += metrics.horizontalAdvance(QString::fromStdString(r.lead->Caption())) + kLeadGap;
+      columns.caption = std::max(columns.caption, width);
     }
   }
   // The column of captions, two cells, the gap and the second caption.
@@ -293,7 +327,7 @@ void FlowShortRows(const std::vector<ShortRow>& rows, const ShortColumns& column
     QWidget* lead = nullptr;
     for (std::size_t k = 0; k < per_row && first + k < rows.size(); ++k) {
       const ShortRow& r = rows[first + k];
-      QWidget* caption = r.caption != nullptr ? BuildControl(*r.caption, context, host) : nullptr;
+      QWidget* caption = BuildCaption(r.lead, r.caption, context, host);
       if (k == 0) {
         lead = caption != nullptr ? caption : new QLabel(host);
       } else {
@@ -305,7 +339,7 @@ void FlowShortRows(const std::vector<ShortRow>& rows, const ShortColumns& column
       if (per_row == 1) {
         // Alone on its row: as a row of the column, at its own width.
         QWidget* widget = BuildControl(*r.field, context, host);
-        if (auto* l = qobject_cast<QLabel*>(caption)) l->setBuddy(widget);
+        SetBuddy(caption, widget);
         line->addWidget(widget, 1);
         for (vcl::TControl* b : r.buttons) line->addWidget(BuildControl(*b, context, host));
         continue;
@@ -315,7 +349,7 @@ void FlowShortRows(const std::vector<ShortRow>& rows, const ShortColumns& column
       in_cell->setContentsMargins(0, 0, 0, 0);
       in_cell->setSpacing(4);
       QWidget* widget = BuildControl(*r.field, context, cell);
-      if (auto* l = qobject_cast<QLabel*>(caption)) l->setBuddy(widget);
+      SetBuddy(caption, widget);
       in_cell->addWidget(widget, 1);
       for (vcl::TControl* b : r.buttons) in_cell->addWidget(BuildControl(*b, context, cell));
       cell->setFixedWidth(columns.cell);
@@ -348,6 +382,17 @@ void Flow(const std::vector<vcl::TControl*>& items, BuildContext& context, QWidg
       label_of[target] = label;
       used[i] = true;
     }
+  }
+  // A heading that names nothing, right before the caption of the field
+  // that follows it, stands on that field's row before its caption.
+  std::vector<vcl::TLabel*> lead_of(order.size(), nullptr);
+  for (std::size_t i = 0; i + 2 < order.size(); ++i) {
+    auto* heading = dynamic_cast<vcl::TLabel*>(order[i]);
+    if (heading == nullptr || used[i] || IsValueText(heading) || label_of[i + 2] != order[i + 1] ||
+        lead_of[i + 2] != nullptr)
+      continue;
+    lead_of[i + 2] = heading;
+    used[i] = true;
   }
   // What stands on a field's row after it: the buttons set beside it, and
   // the search button and the description (a data text no label names)
@@ -385,8 +430,8 @@ void Flow(const std::vector<vcl::TControl*>& items, BuildContext& context, QWidg
     if (!IsField(c) || !c->Visible()) return std::nullopt;
     const bool check = dynamic_cast<vcl::TCheckBox*>(c) != nullptr;
     if (label_of[i] == nullptr && !check) return std::nullopt;
-    // A row under a label of its own (a heading: "ST" over "(+)" and its
-    // value) keeps its row, under its heading.
+    // A row under a label of its own (a heading that stands over it rather
+    // than on its row) keeps its row, under its heading.
     const int first = label_of[i] != nullptr ? index_of(label_of[i]) : static_cast<int>(i);
     if (first > 0) {
       const vcl::TControl* above = order[static_cast<std::size_t>(first - 1)];
@@ -396,7 +441,7 @@ void Flow(const std::vector<vcl::TControl*>& items, BuildContext& context, QWidg
     }
     std::optional<int> width = ShortWidth(*c, host->fontMetrics());
     if (!width) return std::nullopt;
-    ShortRow row{label_of[i], c, {}, *width};
+    ShortRow row{lead_of[i], label_of[i], c, {}, *width};
     for (int j : beside[i]) {
       if (IsValueText(order[j])) return std::nullopt;
       row.buttons.push_back(order[j]);
@@ -457,9 +502,9 @@ void Flow(const std::vector<vcl::TControl*>& items, BuildContext& context, QWidg
       i = last;
       continue;
     }
-    QWidget* caption = label_of[i] != nullptr ? BuildControl(*label_of[i], context, host) : nullptr;
+    QWidget* caption = BuildCaption(lead_of[i], label_of[i], context, host);
     QWidget* widget = BuildControl(*c, context, host);
-    if (auto* l = qobject_cast<QLabel*>(caption)) l->setBuddy(widget);
+    SetBuddy(caption, widget);
     if (beside[i].empty()) {
       if (caption != nullptr) {
         form->addRow(caption, widget);
@@ -662,7 +707,12 @@ void FillChildren(vcl::TWinControl& container, BuildContext& context, QWidget* h
            std::find(context.outside.begin(), context.outside.end(), c) != context.outside.end();
   });
   if (OneRow(container, children)) {
-    auto* row = new QHBoxLayout(host);
+    // A bar at a side (a panel of buttons beside a grid) stacks them, as
+    // narrow as its widest button.
+    const bool side =
+        container.Align() == vcl::TAlign::alLeft || container.Align() == vcl::TAlign::alRight;
+    QBoxLayout* row = side ? static_cast<QBoxLayout*>(new QVBoxLayout(host))
+                           : static_cast<QBoxLayout*>(new QHBoxLayout(host));
     row->setContentsMargins(2, 2, 2, 2);
     row->setSpacing(2);
     for (vcl::TControl* c : children) row->addWidget(BuildControl(*c, context, host));
@@ -711,7 +761,14 @@ void FillChildren(vcl::TWinControl& container, BuildContext& context, QWidget* h
   auto* outer = new QVBoxLayout(host);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(0);
-  for (vcl::TControl* c : tops) outer->addWidget(BuildControl(*c, context, host));
+  // A caption along an edge (a status line) keeps off the window's edge as
+  // the flow's captions do.
+  auto edge = [&](vcl::TControl* c) {
+    QWidget* widget = BuildControl(*c, context, host);
+    if (dynamic_cast<vcl::TLabel*>(c) != nullptr) widget->setContentsMargins(8, 2, 8, 2);
+    outer->addWidget(widget);
+  };
+  for (vcl::TControl* c : tops) edge(c);
   auto* middle = new QHBoxLayout;
   middle->setSpacing(0);
   outer->addLayout(middle, 1);
@@ -771,9 +828,7 @@ void FillChildren(vcl::TWinControl& container, BuildContext& context, QWidget* h
   }
   for (vcl::TControl* c : clients) center->addWidget(BuildControl(*c, context, host), 1);
   if (clients.empty()) center->addStretch(1);
-  for (auto it = bottoms.rbegin(); it != bottoms.rend(); ++it) {
-    outer->addWidget(BuildControl(**it, context, host));
-  }
+  for (auto it = bottoms.rbegin(); it != bottoms.rend(); ++it) edge(*it);
 }
 
 QWidget* BuildContainer(vcl::TWinControl& container, BuildContext& context, QWidget* parent) {

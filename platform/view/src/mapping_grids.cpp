@@ -91,6 +91,7 @@ void FillTable(QTableWidget& table, const std::vector<std::string>& headers,
   }
   if (table.rowCount() != static_cast<int>(rows.size())) {
     table.setRowCount(static_cast<int>(rows.size()));
+    table.updateGeometry();  // it asks for room for its rows
   }
   {
     // The cells change with the model's signals held (each would reach the
@@ -111,8 +112,39 @@ void FillTable(QTableWidget& table, const std::vector<std::string>& headers,
   }
 }
 
+namespace {
+
+// A grid's table asks for the room its columns take at the widths they
+// were given (the last one's own, not what it stretched to) and for its
+// rows, some at least and up to a screenful of them: a window holding a
+// grid opens as large as the grid needs, within the screen.
+class GridTable : public QTableWidget {
+ public:
+  using QTableWidget::QTableWidget;
+  void SetColumnsWidth(int width) {
+    if (width == columns_width_) return;
+    columns_width_ = width;
+    updateGeometry();
+  }
+  QSize sizeHint() const override {
+    const QSize plain = QTableWidget::sizeHint();
+    if (columns_width_ <= 0) return plain;
+    constexpr int kFewestRows = 8, kMostRows = 15;
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const int rows = std::clamp(rowCount(), kFewestRows, kMostRows);
+    const int header = horizontalHeader()->isHidden() ? 0 : horizontalHeader()->sizeHint().height();
+    return {columns_width_ + 2 * frameWidth() + bar,
+            header + rows * verticalHeader()->defaultSectionSize() + 2 * frameWidth() + bar};
+  }
+
+ private:
+  int columns_width_ = 0;
+};
+
+}  // namespace
+
 QTableWidget* NewTable(QWidget* parent) {
-  auto* table = new QTableWidget(parent);
+  auto* table = new GridTable(parent);
   table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table->setSelectionBehavior(QAbstractItemView::SelectRows);
   table->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -150,8 +182,13 @@ void ShapeColumns(QTableWidget& table, const std::vector<ColumnLook>& looks, boo
       2 * table.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &table) + 12;
   const int widest = table.screen() != nullptr ? table.screen()->availableSize().width() / 3 : 480;
   const int rows = std::min(table.rowCount(), kRowsMeasured);
+  int all = 0;
   for (int c = 0; c < columns; ++c) {
-    if (looks[c].width < 0) continue;
+    if (table.isColumnHidden(c)) continue;
+    if (looks[c].width < 0) {
+      all += table.columnWidth(c);
+      continue;
+    }
     int width = looks[c].width;
     if (const QTableWidgetItem* head = table.horizontalHeaderItem(c))
       width = std::max(width, bold.horizontalAdvance(head->text()) + padding + 8);
@@ -161,7 +198,10 @@ void ShapeColumns(QTableWidget& table, const std::vector<ColumnLook>& looks, boo
         width = std::max(width, metrics.horizontalAdvance(item->text()) + padding);
     }
     table.setColumnWidth(c, std::min(width, widest));
+    all += std::min(width, widest);
   }
+  for (int c = columns; c < table.columnCount(); ++c) all += table.columnWidth(c);
+  if (auto* grid = dynamic_cast<GridTable*>(&table)) grid->SetColumnsWidth(all);
 }
 
 // Where the pop-up of a table's cell (row, column) opens: under it (global).

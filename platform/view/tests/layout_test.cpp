@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QToolButton>
 #include <string>
+#include <tuple>
 
 #include "person.h"
 #include "vcl/comctrls.h"
@@ -112,6 +113,61 @@ TEST(Layout, ACaptionItsFieldItsSearchButtonAndItsDescriptionShareOneRowInColumn
   window.Sync();
   EXPECT_EQ(edit->palette().color(QPalette::Base), style.color(QPalette::Base));
   Person::Shot(window.Window(), "lookup_rows");
+  form->Free();
+}
+
+// A panel of totals as the purchase-order detail makes it: each total's
+// heading, its sign ("(+)", "(-)") when it has one, and its value.
+class TotalsForm : public vcl::TForm {
+ public:
+  TotalsForm() {
+    SetCaption("Totais");
+    for (auto [name, heading, sign] :
+         {std::tuple{"SubTotal", "SubTotal", ""}, std::tuple{"Frete", "Valor Frete", "(+)"},
+          std::tuple{"Desconto", "Desconto", "(-)"}}) {
+      auto* label = Create<vcl::TLabel>(*this, std::string("lb") + name);
+      label->SetParent(this);
+      label->SetCaption(heading);
+      if (*sign != '\0') {
+        auto* mark = Create<vcl::TLabel>(*this, std::string("lbMarca") + name);
+        mark->SetParent(this);
+        mark->SetCaption(sign);
+      }
+      auto* value = Create<vcl::TDBText>(*this, std::string("dt") + name);
+      value->SetParent(this);
+      value->SetCaption("1.000,00");
+    }
+    auto* status = Create<vcl::TLabel>(*this, "L_Status");
+    status->SetParent(this);
+    status->SetAlign(vcl::TAlign::alBottom);
+    status->SetCaption("Página 1 de 1");
+  }
+};
+
+// A total's heading, its sign and its value stand on one row, the values
+// in one column; the status line under them keeps off the window's edge.
+TEST(Layout, ATotalsHeadingItsSignAndItsValueShareOneRow) {
+  TotalsForm* form = Create<TotalsForm>(vcl::Application(), "F_Totais");
+  FormWindow window(*form, [](vcl::UiAction) {});
+  window.Show();
+  for (const char* name : {"SubTotal", "Frete", "Desconto"}) {
+    QWidget* heading = window.WidgetNamed(std::string("lb") + name);
+    QWidget* value = window.WidgetNamed(std::string("dt") + name);
+    EXPECT_LE(std::abs(Middle(heading) - Middle(value)), 3) << name;
+    EXPECT_LT(LeftOf(heading) + heading->width(), LeftOf(value) + 1) << name;
+    EXPECT_EQ(LeftOf(value), LeftOf(window.WidgetNamed("dtSubTotal"))) << name;
+    if (std::string(name) == "SubTotal") continue;
+    QWidget* sign = window.WidgetNamed(std::string("lbMarca") + name);
+    EXPECT_LE(std::abs(Middle(sign) - Middle(value)), 3) << name;
+    EXPECT_LT(LeftOf(heading) + heading->width(), LeftOf(sign) + 1) << name;
+    EXPECT_LT(LeftOf(sign) + sign->width(), LeftOf(value) + 1) << name;
+  }
+  EXPECT_GT(Middle(window.WidgetNamed("dtFrete")), Middle(window.WidgetNamed("dtSubTotal")) + 8);
+  // A status line along the bottom keeps its text off the window's edge,
+  // where the captions of the rows start.
+  QWidget* status = window.WidgetNamed("L_Status");
+  EXPECT_EQ(LeftOf(status) + status->contentsRect().left(),
+            LeftOf(window.WidgetNamed("lbSubTotal")));
   form->Free();
 }
 

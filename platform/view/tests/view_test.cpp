@@ -1511,7 +1511,9 @@ TEST_F(ViewTest, ABandedViewShowsItsBandCaptionsOverTheirColumnsAndItsFooterUnde
   if (!Person::Real()) GTEST_SKIP() << "no X server: real input needs xvfb-run";
   GridForm* form = Create<GridForm>(vcl::Application(), "F_Grade");
   // A banded view over the same rows: "Nome" twice in the first band,
-  // "Código" in the second, a third band without columns on show.
+  // "Código" twice in the second, a third band without columns on show
+  // (four columns, each as wide as the view lets one be: wider than the
+  // screen together).
   auto* banded = Create<vcl::TcxGridDBBandedTableView>(*form, "cxGridBTV");
   banded->SetDataSource(&form->source);
   banded->AddBand("Pessoa");
@@ -1519,7 +1521,8 @@ TEST_F(ViewTest, ABandedViewShowsItsBandCaptionsOverTheirColumnsAndItsFooterUnde
   banded->AddBand("Vazia");
   int n = 0;
   vcl::TcxGridDBColumn* codigo = nullptr;
-  for (auto [field, band] : {std::pair{"CODIGO", 1}, std::pair{"NOME", 0}, std::pair{"NOME", 0}}) {
+  for (auto [field, band] : {std::pair{"CODIGO", 1}, std::pair{"NOME", 0}, std::pair{"NOME", 0},
+                             std::pair{"CODIGO", 1}}) {
     vcl::TcxGridDBColumn* col =
         banded->CreateColumn(std::string("B") + field + std::to_string(++n));
     col->SetFieldName(field);
@@ -1541,7 +1544,7 @@ TEST_F(ViewTest, ABandedViewShowsItsBandCaptionsOverTheirColumnsAndItsFooterUnde
     for (QLabel* band : bands) {
       texts += band->text().toStdString() + ";";
       const int first = band->property("column").toInt();
-      const int span = band->text() == "Pessoa" ? 2 : 1;
+      const int span = 2;
       EXPECT_EQ(OnScreen(band), ColumnsOnScreen(t, first, span)) << when << " " << texts;
       EXPECT_LE(band->mapToGlobal(QPoint(0, band->height())).y(),
                 t->horizontalHeader()->mapToGlobal(QPoint(0, 0)).y())
@@ -1574,7 +1577,7 @@ TEST_F(ViewTest, ABandedViewShowsItsBandCaptionsOverTheirColumnsAndItsFooterUnde
       });
   form->ShowModal();
   // The columns band by band.
-  EXPECT_EQ(rows, "*Alfa|Alfa|1;Beta|Beta|2;");
+  EXPECT_EQ(rows, "*Alfa|Alfa|1|1;Beta|Beta|2|2;");
   EXPECT_EQ(seen, (std::vector<std::string>{"Pessoa;Chave;", "3", "Pessoa;Chave;", "3"}));
   form->Free();
 }
