@@ -400,8 +400,10 @@ struct RowsOnShow {
 bool ReadRow(QTableWidget& table, const GridShown& shown, RowsOnShow& fill, int r) {
   const auto at = static_cast<std::size_t>(r);
   if (at >= fill.lazy.size() || !fill.lazy[at] || fill.filled[at]) return false;
-  fill.filled[at] = 1;
   const GridRow& row = shown.rows[at];
+  // (A scroll before the next sync finds the view's rows as they are now.)
+  if (row.record >= row.view->RecordCount()) return false;
+  fill.filled[at] = 1;
   std::vector<std::string> cells =
       RowCells(*row.view, *row.view->Records(row.record), shown.columns.at(row.view));
   cells.insert(cells.begin(), static_cast<std::size_t>(row.indent), std::string());
