@@ -68,6 +68,17 @@ inline constexpr std::size_t GroupCount(std::size_t width) { return (width + kGr
   }
 }
 
+// The tag bytes of a group's first n values (n from 0 to kGroup) in the
+// word of its eight tag bytes. A constant of this header's own (internal
+// linkage): a table static in an inline function would be a unique symbol,
+// which keeps a library that holds it from being unloaded.
+constexpr std::array<std::uint64_t, kGroup + 1> kTagBytes = [] {
+  std::array<std::uint64_t, kGroup + 1> masks{};
+  for (std::size_t n = 0; n < kGroup; ++n) masks[n] = (std::uint64_t{1} << (8 * n)) - 1;
+  masks[kGroup] = ~std::uint64_t{0};
+  return masks;
+}();
+
 // The groups the records of a dataset share, by index; their bytes are in
 // the dataset's arena.
 using SharedGroups = std::vector<const std::byte*>;
@@ -451,16 +462,9 @@ class PackedRecordBuilder {
   // first in the low half, as the bytes of a (little-endian) uint32: the
   // eight tag bytes' low halves gathered, those past the values Empty.
   [[gnu::always_inline]] std::uint32_t GroupTags(std::size_t first, std::size_t values) const {
-    // The tag bytes of the group's first `values` values, from a table.
-    static constexpr auto kValues = [] {
-      std::array<std::uint64_t, kGroup + 1> masks{};
-      for (std::size_t n = 0; n < kGroup; ++n) masks[n] = (std::uint64_t{1} << (8 * n)) - 1;
-      masks[kGroup] = ~std::uint64_t{0};
-      return masks;
-    }();
     std::uint64_t x = 0;
     std::memcpy(&x, tags_.data() + first, kGroup);
-    x &= kValues[values];
+    x &= kTagBytes[values];
     x = (x | (x >> 4)) & 0x00FF00FF00FF00FFull;
     x = (x | (x >> 8)) & 0x0000FFFF0000FFFFull;
     x = (x | (x >> 16)) & 0x00000000FFFFFFFFull;
