@@ -41,38 +41,39 @@ FetchKind FetchKindOf(TFieldType type);
 // Adds to `record` the stored form of `value` in a column of `kind` and
 // `type`: what FromEngineValue gives, a Null and the common kinds without
 // a Variant.
-[[gnu::always_inline]] inline void PackFetched(PackedRecordBuilder& record,
+[[gnu::always_inline]] inline void PackFetched(PackedRecordBuilder::Writer& record,
                                                const engine::Value& value, FetchKind kind,
                                                TFieldType type) {
   if (value.IsNull()) {
     record.Null();
     return;
   }
-  switch (kind) {
-    case FetchKind::kText:
-      if (value.Type() != engine::ValueType::kText) break;
+  // Tests in turn, numbers first (most columns), rather than a jump
+  // through a table: fewer instructions for a value.
+  if (kind == FetchKind::kFloat) {
+    record.Double(value.AsFloat());
+    return;
+  }
+  if (kind == FetchKind::kText) {
+    if (value.Type() == engine::ValueType::kText) {
       record.Text(value.AsText());
       return;
-    case FetchKind::kFloat:
-      record.Double(value.AsFloat());
-      return;
-    case FetchKind::kDate:
-      record.Date(value.AsDate());
-      return;
-    case FetchKind::kOther:
-      if (value.Type() != engine::ValueType::kInteger) break;
-      switch (type) {
-        case ftSmallint:
-        case ftInteger:
-        case ftWord:
-        case ftShortint:
-        case ftLargeint:
-          record.Integer(value.AsInteger(), type == ftLargeint);
-          return;
-        default:
-          break;
-      }
-      break;
+    }
+  } else if (kind == FetchKind::kDate) {
+    record.Date(value.AsDate());
+    return;
+  } else if (value.Type() == engine::ValueType::kInteger) {
+    switch (type) {
+      case ftSmallint:
+      case ftInteger:
+      case ftWord:
+      case ftShortint:
+      case ftLargeint:
+        record.Integer(value.AsInteger(), type == ftLargeint);
+        return;
+      default:
+        break;
+    }
   }
   record.Put(FromEngineValue(value, type));
 }

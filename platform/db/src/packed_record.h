@@ -22,6 +22,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <climits>
 #include <cstddef>
@@ -46,6 +47,37 @@ inline constexpr std::size_t kGroupTags = kGroup / 2;
 inline constexpr std::uint32_t kSharedGroup = 0x80000000u;
 
 inline constexpr std::size_t GroupCount(std::size_t width) { return (width + kGroup - 1) / kGroup; }
+
+// Copies `size` bytes as memcpy does, those of a value or a group (at
+// most 64) in two overlapping moves of a fixed size, inline: a call of
+// memcpy costs more than the copy of a short text.
+[[gnu::always_inline]] inline void CopyBytes(void* to, const void* from, std::size_t size) {
+  auto* d = static_cast<std::byte*>(to);
+  const auto* f = static_cast<const std::byte*>(from);
+  if (size >= 8 && size <= 16) {
+    std::memcpy(d, f, 8);
+    std::memcpy(d + size - 8, f + size - 8, 8);
+  } else if (size > 16 && size <= 32) {
+    std::memcpy(d, f, 16);
+    std::memcpy(d + size - 16, f + size - 16, 16);
+  } else if (size > 32 && size <= 64) {
+    std::memcpy(d, f, 32);
+    std::memcpy(d + size - 32, f + size - 32, 32);
+  } else {
+    std::memcpy(d, f, size);
+  }
+}
+
+// The tag bytes of a group's first n values (n from 0 to kGroup) in the
+// word of its eight tag bytes. A constant of this header's own (internal
+// linkage): a table static in an inline function would be a unique symbol,
+// which keeps a library that holds it from being unloaded.
+constexpr std::array<std::uint64_t, kGroup + 1> kTagBytes = [] {
+  std::array<std::uint64_t, kGroup + 1> masks{};
+  for (std::size_t n = 0; n < kGroup; ++n) masks[n] = (std::uint64_t{1} << (8 * n)) - 1;
+  masks[kGroup] = ~std::uint64_t{0};
+  return masks;
+}();
 
 // The groups the records of a dataset share, by index; their bytes are in
 // the dataset's arena.
@@ -238,6 +270,8 @@ class PackedRecordBuilder {
     if (offsets_.size() < width) {
       offsets_.resize(width);
       tags_.resize(GroupCount(width) * kGroup);
+      places_.resize(GroupCount(width));
+      group_columns_.resize(GroupCount(width));
     }
     count_ = 0;
     used_ = 0;
@@ -331,6 +365,10 @@ class PackedRecordBuilder {
     }
   }
 
+  class Writer;
+  // Starts a record of `width` values, written through the writer given.
+  [[gnu::always_inline]] Writer Write(std::size_t width);
+
   // Writes the record's new shared texts and its boxed values into
   // `arena`, and each of its groups either into `shared` (a group shared,
   // its bytes in `arena`) or into the record's own bytes; true when a boxed
@@ -352,23 +390,26 @@ class PackedRecordBuilder {
           ::new (arena.allocate(sizeof(Variant), alignof(Variant))) Variant(std::move(b.value));
       std::memcpy(payload_.data() + offsets_[b.index], &v, sizeof v);
     }
+    // (Begin sized places_ and group_columns_ for the record's groups.)
     const std::size_t groups = GroupCount(count_);
-    if (places_.size() < groups) places_.resize(groups);
-    if (group_columns_.size() < groups) group_columns_.resize(groups);
+    group_count_ = groups;
     own_size_ = 0;
     std::size_t boxed = 0;
+    const std::size_t boxed_count = boxed_.size();
     const auto* payload = reinterpret_cast<const std::byte*>(payload_.data());
+    const std::uint32_t* offsets = offsets_.data();
+    Placed* places = places_.data();
+    GroupColumn* group_columns = group_columns_.data();
     for (std::size_t g = 0; g < groups; ++g) {
       const std::size_t first = g * kGroup;
       const std::size_t last = std::min(first + kGroup, count_);
       Group group{};
       group.tags = GroupTags(first, last - first);
-      group.values = payload + offsets_[first];
-      group.size = (last < count_ ? offsets_[last] : used_) - offsets_[first];
+      group.values = payload + offsets[first];
+      group.size = (last < count_ ? offsets[last] : used_) - offsets[first];
       bool holds_boxed = false;
-      for (; boxed < boxed_.size() && boxed_[boxed].index < last; ++boxed) holds_boxed = true;
-      places_[g] = {group,
-                    holds_boxed ? Own(group) : Place(group, group_columns_[g], arena, shared)};
+      for (; boxed < boxed_count && boxed_[boxed].index < last; ++boxed) holds_boxed = true;
+      places[g] = {group, holds_boxed ? Own(group) : Place(group, group_columns[g], arena, shared)};
     }
     size_ = 4 + 4 * groups + own_size_;
     // A group's offset has 31 bits.
@@ -381,16 +422,17 @@ class PackedRecordBuilder {
   [[gnu::always_inline]] void WriteTo(std::byte* out) const {
     const auto width = static_cast<std::uint32_t>(count_);
     std::memcpy(out, &width, 4);
-    const std::size_t groups = GroupCount(count_);
+    const std::size_t groups = group_count_;
     const std::size_t header = 4 + 4 * groups;
+    const Placed* places = places_.data();
     for (std::size_t g = 0; g < groups; ++g) {
-      const Placed& placed = places_[g];
+      const Placed& placed = places[g];
       std::uint32_t word = placed.word;
       if ((word & kSharedGroup) == 0) {
         std::byte* group = out + header + word;
         std::memcpy(group, &placed.group.tags, kGroupTags);
         if (placed.group.size != 0)
-          std::memcpy(group + kGroupTags, placed.group.values, placed.group.size);
+          CopyBytes(group + kGroupTags, placed.group.values, placed.group.size);
         word += static_cast<std::uint32_t>(header);
       }
       std::memcpy(out + 4 + 4 * g, &word, 4);
@@ -422,7 +464,7 @@ class PackedRecordBuilder {
   [[gnu::always_inline]] std::uint32_t GroupTags(std::size_t first, std::size_t values) const {
     std::uint64_t x = 0;
     std::memcpy(&x, tags_.data() + first, kGroup);
-    if (values < kGroup) x &= (std::uint64_t{1} << (8 * values)) - 1;
+    x &= kTagBytes[values];
     x = (x | (x >> 4)) & 0x00FF00FF00FF00FFull;
     x = (x | (x >> 8)) & 0x0000FFFF0000FFFFull;
     x = (x | (x >> 16)) & 0x00000000FFFFFFFFull;
@@ -520,6 +562,7 @@ class PackedRecordBuilder {
     std::uint32_t word;
   };
   std::vector<Placed> places_;
+  std::size_t group_count_ = 0;  // of the record sealed
   std::size_t own_size_ = 0;
   std::vector<std::byte> bytes_;  // a group looked up among the shared
   std::size_t size_ = 0;
@@ -548,5 +591,106 @@ class PackedRecordBuilder {
   std::vector<Column> columns_;
   std::vector<GroupColumn> group_columns_;
 };
+
+// Writes the values of a record begun in a builder, holding the builder's
+// places (its buffers' addresses, the values and bytes written so far)
+// itself: a write through a byte pointer could change any member of the
+// builder, which the compiler then reads again before the next write; the
+// writer's own places stay in registers. Done hands them back before the
+// record is sealed. A text that may be shared and a value of another type
+// are written by the builder itself.
+class PackedRecordBuilder::Writer {
+ public:
+  [[gnu::always_inline]] Writer(PackedRecordBuilder& builder, std::size_t width)
+      : builder_(builder), width_(width) {
+    Load();
+  }
+  [[gnu::always_inline]] void Null() { Add(PackedTag::kNull); }
+  [[gnu::always_inline]] void Double(double value) { AddBytes(PackedTag::kDouble, value); }
+  [[gnu::always_inline]] void Date(double days) { AddBytes(PackedTag::kDate, days); }
+  [[gnu::always_inline]] void Integer(std::int64_t value, bool large) {
+    if (!large && value >= INT32_MIN && value <= INT32_MAX) {
+      AddBytes(PackedTag::kInteger, static_cast<std::int32_t>(value));
+    } else {
+      AddBytes(PackedTag::kInt64, value);
+    }
+  }
+  // As the builder's Text: in place unless its column may share it.
+  [[gnu::always_inline]] void Text(std::string_view text) {
+    if (text.size() > sizeof(std::uintptr_t) - 4 &&
+        (builder_.columns_.size() <= count_ || builder_.columns_[count_].shares)) {
+      Store();
+      builder_.Text(text);
+      Load();
+      return;
+    }
+    Add(PackedTag::kText);
+    const auto length = static_cast<std::uint32_t>(text.size());
+    Reserve(sizeof length + text.size() + kMostFixed * (width_ - count_));
+    std::memcpy(payload_ + used_, &length, sizeof length);
+    CopyBytes(payload_ + used_ + sizeof length, text.data(), text.size());
+    used_ += sizeof length + text.size();
+  }
+  void Put(Variant value) {
+    Store();
+    builder_.Put(std::move(value));
+    Load();
+  }
+  // Hands the places back to the builder.
+  [[gnu::always_inline]] void Done() { Store(); }
+
+ private:
+  [[gnu::always_inline]] void Load() {
+    tags_ = builder_.tags_.data();
+    offsets_ = builder_.offsets_.data();
+    payload_ = builder_.payload_.data();
+    capacity_ = builder_.payload_.size();
+    count_ = builder_.count_;
+    used_ = builder_.used_;
+    // Room for the values still to come that are not texts written here.
+    Reserve(kMostFixed * (width_ - count_));
+  }
+  [[gnu::always_inline]] void Store() {
+    builder_.count_ = count_;
+    builder_.used_ = used_;
+  }
+  [[gnu::always_inline]] void Add(PackedTag tag) {
+    tags_[count_] = static_cast<std::uint8_t>(tag);
+    offsets_[count_] = static_cast<std::uint32_t>(used_);
+    ++count_;
+  }
+  // Room for `size` more bytes of payload (the buffer only grows).
+  [[gnu::always_inline]] void Reserve(std::size_t size) {
+    if (used_ + size <= capacity_) [[likely]]
+      return;
+    builder_.payload_.resize(std::max(2 * capacity_, used_ + size));
+    payload_ = builder_.payload_.data();
+    capacity_ = builder_.payload_.size();
+  }
+  // A value of a fixed size, in the room kept for it.
+  template <typename T>
+  [[gnu::always_inline]] void AddBytes(PackedTag tag, T value) {
+    static_assert(sizeof value <= kMostFixed);
+    Add(tag);
+    std::memcpy(payload_ + used_, &value, sizeof value);
+    used_ += sizeof value;
+  }
+  // The most bytes a value of a fixed size takes.
+  static constexpr std::size_t kMostFixed = 8;
+
+  PackedRecordBuilder& builder_;
+  std::size_t width_;
+  std::uint8_t* tags_;
+  std::uint32_t* offsets_;
+  std::uint8_t* payload_;
+  std::size_t capacity_;
+  std::size_t count_;
+  std::size_t used_;
+};
+
+inline PackedRecordBuilder::Writer PackedRecordBuilder::Write(std::size_t width) {
+  Begin(width);
+  return Writer(*this, width);
+}
 
 }  // namespace db::detail

@@ -253,12 +253,17 @@ void TCustomSQLDataSet::InternalOpen() {
       kinds.push_back(detail::FetchKindOf(types.back()));
     }
     const std::size_t width = types.size();
+    // Read through pointers of the loop's own: the vectors' places would be
+    // read again after each byte the record's writer stores.
+    const TFieldType* type_of = types.data();
+    const detail::FetchKind* kind_of = kinds.data();
     detail::PackedRecordBuilder record;
     while (cursor->Next()) {
-      const std::vector<engine::Value>& source = cursor->Row();
-      record.Begin(width);
+      const engine::Value* source = cursor->Row().data();
+      detail::PackedRecordBuilder::Writer row = record.Write(width);
       for (std::size_t i = 0; i < width; ++i)
-        detail::PackFetched(record, source[i], kinds[i], types[i]);
+        detail::PackFetched(row, source[i], kind_of[i], type_of[i]);
+      row.Done();
       AddPackedRow(record);
     }
     cursor->Close();

@@ -382,6 +382,177 @@ std::vector<std::string> RowTexts(vcl::TcxCustomGridRecord& record,
   return cells;
 }
 
+// The cells of a view's row before its indent: the expand button's mark
+// when the view has detail levels (a data row's, "+" or "-" when it can
+// expand), then its texts.
+std::vector<std::string> RowCells(vcl::TcxGridDBTableView& view, vcl::TcxCustomGridRecord& record,
+                                  const std::vector<vcl::TcxGridDBColumn*>& columns) {
+  std::vector<std::string> cells = RowTexts(record, columns);
+  if (HasDetails(view)) {
+    const char* mark = !record.IsData() || !record.Expandable() ? ""
+                       : record.Expanded()                      ? "-"
+                                                                : "+";
+    cells.insert(cells.begin(), mark);
+  }
+  return cells;
+}
+
+// What a sync leaves for the table's rows read later. A data record's row
+// reads its record's texts and looks when it comes on show (the first rows,
+// which the columns are fitted to, those in view and the current one), not
+// at each sync; the other rows (captions, group rows and their footers, the
+// record being appended, the new-item row) are filled at the sync.
+struct RowsOnShow {
+  vcl::TcxGridDBTableView* top = nullptr;  // the view the table's cells edit
+  std::vector<char> lazy;                  // per row: a data record's, read on show
+  std::vector<char> filled;                // per row: a data record's, read since the sync
+  std::vector<int> spans;                  // per row: cells a group row's text spans (0: none)
+  std::vector<bool> captions;              // per row: a detail level's captions
+  int new_row_text = -1;  // the new-item row's while it shows its text over its cells
+  int width = 0;          // the table's columns
+  // Whether row `r` holds cells of this sync.
+  bool HasCells(std::size_t r) const { return r < lazy.size() && (!lazy[r] || filled[r]); }
+};
+
+// The texts of data row `r`, read from its record the first time it is
+// asked for since the sync; whether it was read now.
+bool ReadRow(QTableWidget& table, const GridShown& shown, RowsOnShow& fill, int r) {
+  const auto at = static_cast<std::size_t>(r);
+  if (at >= fill.lazy.size() || !fill.lazy[at] || fill.filled[at]) return false;
+  const GridRow& row = shown.rows[at];
+  // (A scroll before the next sync finds the view's rows as they are now.)
+  if (row.record >= row.view->RecordCount()) return false;
+  fill.filled[at] = 1;
+  std::vector<std::string> cells =
+      RowCells(*row.view, *row.view->Records(row.record), shown.columns.at(row.view));
+  cells.insert(cells.begin(), static_cast<std::size_t>(row.indent), std::string());
+  cells.resize(static_cast<std::size_t>(fill.width));
+  for (int c = 0; c < fill.width && c < table.columnCount(); ++c)
+    SetCellText(table, r, c, Q(cells[static_cast<std::size_t>(c)]));
+  return true;
+}
+
+// The looks of row `r`'s cells, once they hold their texts: what edits, check
+// boxes, buttons, alignment, colours and weight. The model's signals are
+// held by the caller.
+void StyleRow(QTableWidget& table, const GridShown& shown, const RowsOnShow& fill, int r) {
+  vcl::TcxGridDBTableView* v = fill.top;
+  const GridRow& row = shown.rows[static_cast<std::size_t>(r)];
+  const bool is_new = row.record == -2;
+  const bool data = row.view == v && (is_new || row.record == kInsertingRow ||
+                                      (row.record >= 0 && v->Records(row.record)->IsData()));
+  const bool captions_row = fill.captions[static_cast<std::size_t>(r)];
+  for (int c = 0; c < table.columnCount(); ++c) {
+    QTableWidgetItem* item = table.item(r, c);
+    if (item == nullptr) continue;
+    vcl::TcxGridDBColumn* col = shown.ColumnAt(r, c);
+    // A memo edits in its pop-up, never in the cell's line editor.
+    const vcl::TcxEditKind kind =
+        col != nullptr ? col->Properties().Kind() : vcl::TcxEditKind::Text;
+    const bool editable = data && col != nullptr && v->OptionsData().editing && col->Editing() &&
+                          (!is_new || v->OptionsData().inserting) &&
+                          kind != vcl::TcxEditKind::PopupMemo;
+    const bool record_row = row.record >= 0 && row.view->Records(row.record)->IsData();
+    // A check box's record cells show a box, ticked for ValueChecked, that
+    // a click toggles where the cell edits; never a line editor.
+    const bool check = kind == vcl::TcxEditKind::CheckBox && record_row;
+    Qt::ItemFlags flags = editable && !check ? item->flags() | Qt::ItemIsEditable
+                                             : item->flags() & ~Qt::ItemIsEditable;
+    flags = editable && check && !col->Properties().ReadOnly() ? flags | Qt::ItemIsUserCheckable
+                                                               : flags & ~Qt::ItemIsUserCheckable;
+    if (flags != item->flags()) item->setFlags(flags);  // a change would reset an open editor
+    const QVariant ticked =
+        check ? QVariant(item->text() == Q(col->Properties().ValueChecked()) ? Qt::Checked
+                                                                             : Qt::Unchecked)
+              : QVariant();
+    if (item->data(Qt::CheckStateRole) != ticked) item->setData(Qt::CheckStateRole, ticked);
+    if (check && !item->text().isEmpty()) item->setText(QString());
+    // A button edit's cells of records (also of the one being appended)
+    // have its button, enabled as a click would find it; the cell being
+    // edited shows it.
+    const bool appended = row.record == kInsertingRow || (is_new && r != fill.new_row_text);
+    const QVariant button = (record_row || (appended && row.view == v)) && col != nullptr &&
+                                    col->Properties().Kind() == vcl::TcxEditKind::ButtonEdit
+                                ? QVariant(row.view->ButtonClickable(*col))
+                                : QVariant();
+    if (item->data(kCellButton) != button) item->setData(kCellButton, button);
+    // The new-item row's text, over its cells.
+    const bool info = r == fill.new_row_text && c == row.first;
+    if (info && item->text() != Q(v->NewItemRowInfoText()))
+      item->setText(Q(v->NewItemRowInfoText()));
+    // Numbers stand right-aligned.
+    const Qt::Alignment align =
+        info ? Qt::AlignCenter
+             : (col != nullptr && IsNumber(col->Field()) && !captions_row ? Qt::AlignRight
+                                                                          : Qt::AlignLeft) |
+                   Qt::AlignVCenter;
+    if (item->textAlignment() != static_cast<int>(align)) item->setTextAlignment(align);
+    // The colours and the weight of a record's cell are its style's (as the
+    // view finds it for the cell) and what its custom drawing left; the
+    // selection is the table's own.
+    std::optional<QColor> own_ground, own_ink;
+    bool bold = captions_row;
+    if (record_row && col != nullptr) {
+      vcl::TcxCustomGridRecord* record = row.view->Records(row.record);
+      const vcl::TCellPaint paint = row.view->PaintCell(row.record, col);
+      own_ground = OwnColour(paint.brush == vcl::clHighlight ? row.view->CellColor(record, col)
+                                                             : paint.brush);
+      own_ink = OwnColour(paint.font == vcl::SystemColor(14) ? row.view->CellTextColor(record, col)
+                                                             : paint.font);
+      bold = bold || paint.bold;
+    }
+    // A hyperlink's text reads as a link, the new-item row's text as a hint.
+    const bool link = kind == vcl::TcxEditKind::HyperLink && row.record >= 0;
+    const QBrush ink = own_ink ? QBrush(*own_ink)
+                       : link  ? table.palette().link()
+                       : info  ? table.palette().placeholderText()
+                               : QBrush();
+    if (item->foreground() != ink) item->setForeground(ink);
+    // A detail's rows stand on a shade of their own.
+    const QBrush ground = own_ground       ? QBrush(*own_ground)
+                          : row.indent > 0 ? table.palette().alternateBase()
+                                           : QBrush();
+    if (item->background() != ground) item->setBackground(ground);
+    QFont font = item->font();
+    if (font.bold() != bold || font.underline() != link) {
+      font.setBold(bold);
+      font.setUnderline(link);
+      item->setFont(font);
+    }
+  }
+}
+
+// A group row's text spans its view's columns; spans of other rows go.
+void SpanRow(QTableWidget& table, const GridRow& row, int r, int spans) {
+  const int span = spans > 1 ? spans : 1;
+  for (int c : {0, row.indent, row.first}) {
+    const int had = table.columnSpan(r, c);
+    if (had > 1 && (c != row.first || had != span)) table.setSpan(r, c, 1, 1);
+  }
+  if (span > 1 && table.columnSpan(r, row.first) != span) table.setSpan(r, row.first, 1, span);
+}
+
+// Reads the data rows that came on show since the sync (the first rows,
+// which the columns are fitted to, those in view and the current one); the
+// rows read, whose looks are still to be set.
+std::vector<int> ReadRowsOnShow(QTableWidget& table, const GridShown& shown, RowsOnShow& fill) {
+  std::vector<int> read;
+  const int count = std::min(table.rowCount(), static_cast<int>(fill.lazy.size()));
+  if (count == 0) return read;
+  int first = table.rowAt(0);
+  int last = table.rowAt(std::max(0, table.viewport()->height() - 1));
+  if (first < 0) first = 0;
+  if (last < 0) last = count - 1;
+  const QSignalBlocker quiet(table.model());
+  auto read_row = [&](int r) {
+    if (ReadRow(table, shown, fill, r)) read.push_back(r);
+  };
+  for (int r = 0; r < std::min(count, kRowsMeasured); ++r) read_row(r);
+  for (int r = first; r <= std::min(last + 1, count - 1); ++r) read_row(r);
+  if (table.currentRow() >= 0 && table.currentRow() < count) read_row(table.currentRow());
+  return read;
+}
+
 // The pop-up of `view`'s memo cell in `column` (of its focused record, or
 // of the new-item row), as above; nothing for a cell without one.
 void ShowMemoPopup(QWidget* table, BuildContext& context, vcl::TcxGrid& grid,
@@ -634,8 +805,25 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
                      }));
                    });
   auto shaped = std::make_shared<std::vector<const void*>>();  // what the widths were fitted to
+  auto fill = std::make_shared<RowsOnShow>();
+  // Rows that come on show by scrolling, or as the table grows, are read
+  // then (during a sync, the sync reads them).
+  auto read_on_show = [table, shown, fill, syncing] {
+    if (*syncing) return;
+    const std::vector<int> read = ReadRowsOnShow(*table, *shown, *fill);
+    if (read.empty()) return;
+    {
+      const QSignalBlocker quiet(table->model());
+      for (int r : read) StyleRow(*table, *shown, *fill, r);
+    }
+    table->viewport()->update();
+  };
+  QObject::connect(table->verticalScrollBar(), &QScrollBar::valueChanged, table,
+                   [read_on_show](int) { read_on_show(); });
+  QObject::connect(table->verticalScrollBar(), &QScrollBar::rangeChanged, table,
+                   [read_on_show](int, int) { read_on_show(); });
   b.sync = [&grid, levels, table, bands, footer, empty, shown, top_view, syncing, shaped,
-            new_row_open] {
+            new_row_open, fill] {
     *syncing = true;
     struct Done {
       bool& flag;
@@ -657,12 +845,15 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
     shown->rows.clear();
     shown->columns.clear();
     std::vector<std::string> headers;
-    std::vector<std::vector<std::string>> rows;
-    std::vector<int> spans;  // per row: cells a group row's text spans (0: none)
-    std::vector<bool> captions_row;
+    std::vector<std::vector<std::string>> rows;  // a data record's stays empty: read on show
+    // The rows that hold cells of the last sync, whose cells go unless
+    // they are filled again.
+    std::vector<char> had(fill->lazy.size());
+    for (std::size_t r = 0; r < had.size(); ++r) had[r] = fill->HasCells(r);
+    *fill = RowsOnShow{};
+    fill->top = v;
     std::vector<ColumnBar::Cell> band_cells;
-    // The new-item row's table row while it shows its text over its cells.
-    int new_row_text = -1;
+    int& new_row_text = fill->new_row_text;
     int current = -1, current_column = 0;
     if (v != nullptr) {
       for (int i = 0; i < grid.Levels().Count(); ++i) {
@@ -681,8 +872,9 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
         cells.insert(cells.begin(), static_cast<std::size_t>(row.indent), std::string());
         shown->rows.push_back(row);
         rows.push_back(std::move(cells));
-        spans.push_back(span);
-        captions_row.push_back(is_captions);
+        fill->spans.push_back(span);
+        fill->captions.push_back(is_captions);
+        fill->lazy.push_back(0);
       };
       // The rows of `view` at `depth` (its columns already on show), and
       // under its expanded record those of its detail levels.
@@ -724,17 +916,18 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
                 current = static_cast<int>(rows.size());
                 current_column = at.first + focused_column;
               }
-              std::vector<std::string> cells = RowTexts(*record, columns);
-              if (button) {
-                const char* mark = !record->IsData() || !record->Expandable() ? ""
-                                   : record->Expanded()                       ? "-"
-                                                                              : "+";
-                cells.insert(cells.begin(), mark);
-              }
               GridRow row = at;
               row.record = r;
-              add(row, std::move(cells), record->IsData() ? 0 : static_cast<int>(columns.size()),
-                  false);
+              if (record->IsData()) {
+                // Its texts are read when it comes on show.
+                shown->rows.push_back(row);
+                rows.emplace_back();
+                fill->spans.push_back(0);
+                fill->captions.push_back(false);
+                fill->lazy.push_back(1);
+              } else {
+                add(row, RowCells(view, *record, columns), static_cast<int>(columns.size()), false);
+              }
               if (!record->IsData() || !record->Expanded()) continue;
               for (int i = 0; i < view.Level()->Count(); ++i) {
                 const vcl::TcxGridLevel& level = view.Level()->Items(i);
@@ -795,10 +988,30 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
       }
     }
     std::size_t width = headers.size();
-    for (const auto& row : rows) width = std::max(width, row.size());
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      const GridRow& row = shown->rows[r];
+      width = std::max(width, fill->lazy[r] ? static_cast<std::size_t>(row.first) +
+                                                  shown->columns[row.view].size()
+                                            : rows[r].size());
+    }
     headers.resize(width);
-    for (auto& row : rows) row.resize(width);  // no text left over from another row
+    fill->width = static_cast<int>(width);
+    fill->filled.assign(rows.size(), 0);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      if (!fill->lazy[r]) rows[r].resize(width);  // no text left over from another row
+    }
     FillTable(*table, headers, rows, current, current_column);
+    // The data rows on show read their records; the cells of those read
+    // before and not on show now go (their rows may be other records now).
+    std::vector<int> read = ReadRowsOnShow(*table, *shown, *fill);
+    {
+      const QSignalBlocker quiet(table->model());
+      for (int r = 0; r < static_cast<int>(had.size()) && r < table->rowCount(); ++r) {
+        if (!had[static_cast<std::size_t>(r)] || fill->HasCells(static_cast<std::size_t>(r)))
+          continue;
+        for (int c = 0; c < table->columnCount(); ++c) delete table->takeItem(r, c);
+      }
+    }
     if (v != nullptr && HasDetails(*v)) {
       // The first column holds only the expand buttons.
       const int narrow = table->fontMetrics().horizontalAdvance("+") * 2 + 12;
@@ -825,102 +1038,15 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
     }
     // Editable cells: the top view's, where the view, the column and (for
     // the new-item row) inserting allow it. Detail captions stand out. The
-    // model's signals are held as in FillTable.
+    // model's signals are held as in FillTable. The data rows not read
+    // keep no cells; their spans go all the same.
     std::optional<QSignalBlocker> quiet(std::in_place, table->model());
     for (int r = 0; r < table->rowCount() && r < static_cast<int>(shown->rows.size()); ++r) {
-      const GridRow& row = shown->rows[r];
-      const bool is_new = row.record == -2;
-      const bool data = row.view == v && (is_new || row.record == kInsertingRow ||
-                                          (row.record >= 0 && v->Records(row.record)->IsData()));
-      for (int c = 0; c < table->columnCount(); ++c) {
-        QTableWidgetItem* item = table->item(r, c);
-        if (item == nullptr) continue;
-        vcl::TcxGridDBColumn* col = shown->ColumnAt(r, c);
-        // A memo edits in its pop-up, never in the cell's line editor.
-        const vcl::TcxEditKind kind =
-            col != nullptr ? col->Properties().Kind() : vcl::TcxEditKind::Text;
-        const bool editable = data && col != nullptr && v->OptionsData().editing &&
-                              col->Editing() && (!is_new || v->OptionsData().inserting) &&
-                              kind != vcl::TcxEditKind::PopupMemo;
-        const bool record_row = row.record >= 0 && row.view->Records(row.record)->IsData();
-        // A check box's record cells show a box, ticked for ValueChecked,
-        // that a click toggles where the cell edits; never a line editor.
-        const bool check = kind == vcl::TcxEditKind::CheckBox && record_row;
-        Qt::ItemFlags flags = editable && !check ? item->flags() | Qt::ItemIsEditable
-                                                 : item->flags() & ~Qt::ItemIsEditable;
-        flags = editable && check && !col->Properties().ReadOnly()
-                    ? flags | Qt::ItemIsUserCheckable
-                    : flags & ~Qt::ItemIsUserCheckable;
-        if (flags != item->flags()) item->setFlags(flags);  // a change would reset an open editor
-        const QVariant ticked =
-            check ? QVariant(item->text() == Q(col->Properties().ValueChecked()) ? Qt::Checked
-                                                                                 : Qt::Unchecked)
-                  : QVariant();
-        if (item->data(Qt::CheckStateRole) != ticked) item->setData(Qt::CheckStateRole, ticked);
-        if (check && !item->text().isEmpty()) item->setText(QString());
-        // A button edit's cells of records (also of the one being
-        // appended) have its button, enabled as a click would find it; the
-        // cell being edited shows it.
-        const bool appended = row.record == kInsertingRow || (is_new && r != new_row_text);
-        const QVariant button = (record_row || (appended && row.view == v)) && col != nullptr &&
-                                        col->Properties().Kind() == vcl::TcxEditKind::ButtonEdit
-                                    ? QVariant(row.view->ButtonClickable(*col))
-                                    : QVariant();
-        if (item->data(kCellButton) != button) item->setData(kCellButton, button);
-        // The new-item row's text, over its cells.
-        const bool info = r == new_row_text && c == row.first;
-        if (info && item->text() != Q(v->NewItemRowInfoText()))
-          item->setText(Q(v->NewItemRowInfoText()));
-        // Numbers stand right-aligned.
-        const Qt::Alignment align =
-            info ? Qt::AlignCenter
-                 : (col != nullptr && IsNumber(col->Field()) && !captions_row[r] ? Qt::AlignRight
-                                                                                 : Qt::AlignLeft) |
-                       Qt::AlignVCenter;
-        if (item->textAlignment() != static_cast<int>(align)) item->setTextAlignment(align);
-        // The colours and the weight of a record's cell are its style's (as
-        // the view finds it for the cell) and what its custom drawing left;
-        // the selection is the table's own.
-        std::optional<QColor> own_ground, own_ink;
-        bool bold = captions_row[r];
-        if (record_row && col != nullptr) {
-          vcl::TcxCustomGridRecord* record = row.view->Records(row.record);
-          const vcl::TCellPaint paint = row.view->PaintCell(row.record, col);
-          own_ground = OwnColour(paint.brush == vcl::clHighlight ? row.view->CellColor(record, col)
-                                                                 : paint.brush);
-          own_ink =
-              OwnColour(paint.font == vcl::SystemColor(14) ? row.view->CellTextColor(record, col)
-                                                           : paint.font);
-          bold = bold || paint.bold;
-        }
-        // A hyperlink's text reads as a link, the new-item row's text as a hint.
-        const bool link = kind == vcl::TcxEditKind::HyperLink && row.record >= 0;
-        const QBrush ink = own_ink ? QBrush(*own_ink)
-                           : link  ? table->palette().link()
-                           : info  ? table->palette().placeholderText()
-                                   : QBrush();
-        if (item->foreground() != ink) item->setForeground(ink);
-        // A detail's rows stand on a shade of their own.
-        const QBrush ground = own_ground       ? QBrush(*own_ground)
-                              : row.indent > 0 ? table->palette().alternateBase()
-                                               : QBrush();
-        if (item->background() != ground) item->setBackground(ground);
-        QFont font = item->font();
-        if (font.bold() != bold || font.underline() != link) {
-          font.setBold(bold);
-          font.setUnderline(link);
-          item->setFont(font);
-        }
-      }
-      // A group row's text spans its view's columns; spans of other rows go.
-      const int span = spans[r] > 1 ? spans[r] : 1;
-      for (int c : {0, row.indent, row.first}) {
-        const int had = table->columnSpan(r, c);
-        if (had > 1 && (c != row.first || had != span)) table->setSpan(r, c, 1, 1);
-      }
-      if (span > 1 && table->columnSpan(r, row.first) != span)
-        table->setSpan(r, row.first, 1, span);
+      const auto at = static_cast<std::size_t>(r);
+      if (!fill->lazy[at]) StyleRow(*table, *shown, *fill, r);
+      SpanRow(*table, shown->rows[at], r, fill->spans[at]);
     }
+    for (int r : read) StyleRow(*table, *shown, *fill, r);
     quiet.reset();
     table->viewport()->update();
     const bool no_data = v != nullptr && v->RecordCount() == 0 &&

@@ -59,9 +59,6 @@
 
 namespace view::detail {
 
-namespace {
-
-// The cell (row, column) of a table showing `text`, made when missing.
 QTableWidgetItem* SetCellText(QTableWidget& table, int row, int column, const QString& text) {
   QTableWidgetItem* item = table.item(row, column);
   if (item == nullptr) {
@@ -73,8 +70,6 @@ QTableWidgetItem* SetCellText(QTableWidget& table, int row, int column, const QS
   }
   return item;
 }
-
-}  // namespace
 
 // Fills a table widget: headers, rows of texts, the current cell.
 void FillTable(QTableWidget& table, const std::vector<std::string>& headers,

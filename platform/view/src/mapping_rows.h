@@ -22,6 +22,7 @@
 class QComboBox;
 class QPixmap;
 class QTableWidget;
+class QTableWidgetItem;
 
 namespace db {
 class TField;
@@ -65,6 +66,8 @@ void FillTable(QTableWidget& table, const std::vector<std::string>& headers,
                const std::vector<std::vector<std::string>>& rows, int current_row,
                int current_column);
 QTableWidget* NewTable(QWidget* parent);
+// The cell (row, column) of a table showing `text`, made when missing.
+QTableWidgetItem* SetCellText(QTableWidget& table, int row, int column, const QString& text);
 // What the table shows of a grid's column: its width (0: none of its own,
 // -1: the table keeps it as it is) and whether it holds numbers.
 struct ColumnLook {

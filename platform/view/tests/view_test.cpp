@@ -33,9 +33,11 @@
 #include <set>
 #include <tuple>
 
+#include "../src/mapping_rows.h"
 #include "../src/view_detail.h"
 #include "db/client_dataset.h"
 #include "db/data_source.h"
+#include "db/fields.h"
 #include "person.h"
 #include "report/vcl_report.h"
 #include "rtl/config.h"
@@ -879,6 +881,18 @@ void FillCodes(db::TClientDataSet& data, const char* text, int size,
   data.First();
 }
 
+// Appends the codes `from` to `to`, each with its cut ("Corte 7") in the
+// text field `text`, and goes back to the first record.
+void AppendCuts(db::TClientDataSet& data, const char* text, int from, int to) {
+  for (int codigo = from; codigo <= to; ++codigo) {
+    data.Append();
+    data.FieldByName("CODIGO").SetAsInteger(codigo);
+    data.FieldByName(text).SetAsString("Corte " + std::to_string(codigo));
+    data.Post();
+  }
+  data.First();
+}
+
 // A grid-pack list over a small in-memory dataset, with a footer count.
 class GridForm : public vcl::TForm {
  public:
@@ -1319,13 +1333,7 @@ TEST_F(ViewTest, ADataGridReadsTheRowsOnShowAndThoseItIsScrolledTo) {
   if (!Person::Real()) GTEST_SKIP() << "no X server: real input needs xvfb-run";
   DataGridForm* form = Create<DataGridForm>(vcl::Application(), "F_Lista");
   db::TClientDataSet& data = form->data;
-  for (int codigo = 3; codigo <= 3000; ++codigo) {
-    data.Append();
-    data.FieldByName("CODIGO").SetAsInteger(codigo);
-    data.FieldByName("PRODUTOS").SetAsString("Corte " + std::to_string(codigo));
-    data.Post();
-  }
-  data.First();
+  AppendCuts(data, "PRODUTOS", 3, 3000);
   std::set<int> lidos;
   data.FieldByName("CODIGO").OnGetText = [&](db::TField& f, std::string& text, bool) {
     lidos.insert(f.AsInteger());
@@ -1371,6 +1379,112 @@ TEST_F(ViewTest, ADataGridReadsTheRowsOnShowAndThoseItIsScrolledTo) {
   EXPECT_EQ(ultimo, "3000");
   EXPECT_TRUE(lidos.count(3000));
   EXPECT_LT(lidos.size(), 600u) << "not every record";
+  form->Free();
+}
+
+// An in-memory dataset whose CODIGO field notes each code it formats: the
+// records a grid reads (their display texts).
+class CountedCodes : public db::TClientDataSet {
+ public:
+  std::set<std::int64_t> read;
+
+ protected:
+  std::unique_ptr<db::TField> CreateField(const db::TFieldDef& def) override {
+    if (def.name != "CODIGO") return db::TClientDataSet::CreateField(def);
+    class Counted : public db::TIntegerField {
+     public:
+      explicit Counted(std::set<std::int64_t>& read) : read_(read) {}
+      std::string FormatValue(const db::Variant& stored) const override {
+        read_.insert(static_cast<std::int64_t>(stored.AsDouble()));
+        return db::TIntegerField::FormatValue(stored);
+      }
+
+     private:
+      std::set<std::int64_t>& read_;
+    };
+    return std::make_unique<Counted>(read);
+  }
+};
+
+// A grid-pack list of 3 000 codes and names, without footer or sort.
+class CountedGridForm : public vcl::TForm {
+ public:
+  CountedGridForm() {
+    data.FieldDefs().Add("CODIGO", db::ftInteger, 0);
+    data.FieldDefs().Add("NOME", db::ftString, 30);
+    data.CreateDataSet();
+    AppendCuts(data, "NOME", 1, 3000);
+    data.read.clear();
+    source.SetDataSet(&data);
+    Grid = Create<vcl::TcxGrid>(*this, "cxGrid1");
+    Grid->SetParent(this);
+    Grid->SetAlign(vcl::TAlign::alClient);
+    View = Create<vcl::TcxGridDBTableView>(*this, "cxGridTV");
+    View->SetDataSource(&source);
+    vcl::TcxGridDBColumn* codigo = View->CreateColumn("Codigo");
+    codigo->SetFieldName("CODIGO");
+    codigo->SetEditing(false);
+    View->CreateColumn("Nome")->SetFieldName("NOME");
+    Grid->Levels().Add().SetGridView(View);
+  }
+  CountedCodes data;
+  db::TDataSource source;
+  vcl::TcxGrid* Grid;
+  vcl::TcxGridDBTableView* View;
+};
+
+// A grid-pack grid over 3 000 records reads, at its sync and after a
+// person's click on a row, the records of the rows on show (and of the
+// first rows its columns are fitted to), not all of them; scrolled to its
+// end, it reads the last ones. The bound is taken from the table's rows in
+// view.
+TEST_F(ViewTest, AGridPackGridReadsTheRowsOnShowAtASyncAndAClick) {
+  if (!Person::Real()) GTEST_SKIP() << "no X server: real input needs xvfb-run";
+  CountedGridForm* form = Create<CountedGridForm>(vcl::Application(), "F_Grade");
+  std::set<std::int64_t>& lidos = form->data.read;
+  // The rows a sync may read: the first ones the widths are fitted to, or
+  // those in view and the one after them, whichever reach further.
+  auto bound = [](QTableWidget* table) {
+    const int last = table->rowAt(table->viewport()->height() - 1);
+    return static_cast<std::size_t>(std::max(view::detail::kRowsMeasured, last + 2));
+  };
+  std::size_t na_sincronia = 0, no_clique = 0, limite = 0;
+  std::string clicado, ultimo;
+  Person person(driver_);
+  person
+      .Do([&](QWidget* w) {
+        QTableWidget* table = w->findChildren<QTableWidget*>().front();
+        EXPECT_EQ(table->rowCount(), 3000);
+        na_sincronia = lidos.size();
+        limite = bound(table);
+        // A click on the third row's name.
+        lidos.clear();
+        Person::XClick(table->viewport(), table->visualItemRect(table->item(2, 1)).center());
+      })
+      .Then([&](QWidget* w) {
+        QTableWidget* table = w->findChildren<QTableWidget*>().front();
+        if (form->View->FocusedRecordIndex() != 2) return false;
+        no_clique = lidos.size();
+        clicado = table->item(2, 0)->text().toStdString();
+        table->scrollToBottom();
+        return true;
+      })
+      .Then([&](QWidget* w) {
+        QTableWidget* table = w->findChildren<QTableWidget*>().front();
+        QTableWidgetItem* item = table->item(2999, 0);
+        if (item == nullptr) return false;
+        ultimo = item->text().toStdString();
+        w->close();
+        return true;
+      });
+  form->ShowModal();
+  EXPECT_GE(na_sincronia, static_cast<std::size_t>(view::detail::kRowsMeasured));
+  EXPECT_LE(na_sincronia, limite) << "the rows on show, not every record";
+  EXPECT_LE(no_clique, limite) << "a click reads the rows on show again at most";
+  EXPECT_EQ(clicado, "3");
+  EXPECT_EQ(ultimo, "3000");
+  EXPECT_TRUE(lidos.count(3000));
+  EXPECT_LT(lidos.size(), 3000u);
   form->Free();
 }
 
