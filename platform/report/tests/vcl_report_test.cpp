@@ -181,6 +181,12 @@ TEST_F(ReportOnForms, ViewerPagesZoomAndScrolling) {
   viewer->ScrollToBottom();
   EXPECT_EQ(viewer->ScrollTop(), viewer->MaxScrollTop());
   EXPECT_EQ(viewer->MaxScrollTop(), 1684 + 60 - 600);
+  // A scrollbar's position, kept within the limits.
+  viewer->ScrollTo(7, 333);
+  EXPECT_EQ(std::make_pair(viewer->ScrollLeft(), viewer->ScrollTop()), std::make_pair(7, 333));
+  viewer->ScrollTo(-5, 99999);
+  EXPECT_EQ(std::make_pair(viewer->ScrollLeft(), viewer->ScrollTop()),
+            std::make_pair(0, viewer->MaxScrollTop()));
 
   // The pages stay until asked for again.
   int runs = 0;

@@ -215,6 +215,11 @@ void TReportViewer::ScrollBy(int dx_steps, int dy_steps) {
   scroll_top_ = std::clamp(scroll_top_ + dy_steps * kScrollStep, 0, MaxScrollTop());
 }
 
+void TReportViewer::ScrollTo(int left, int top) {
+  scroll_left_ = std::clamp(left, 0, MaxScrollLeft());
+  scroll_top_ = std::clamp(top, 0, MaxScrollTop());
+}
+
 void TReportViewer::Print() {
   if (report_ == nullptr) throw rtl::Exception(text::ViewerWithoutReport(Name()));
   // A report without a print dialog of its own gets the form layer's here.

@@ -101,9 +101,12 @@ class PageArea : public QScrollArea {
 
 }  // namespace
 
-// The report viewer: the page shown as a picture, its zoom and scroll the
-// viewer's. The viewer is as large as the room its widget has, so that
-// "page width" and "whole page" fit the page to the window.
+// The report viewer: the page shown as a picture with the viewer's dead
+// space around it, its zoom and scroll the viewer's. The viewer is as large
+// as the room its widget has, so that "page width" and "whole page" fit the
+// page to the window, and its scroll limits are then the bars' own: a bar
+// moved (its track clicked, its thumb dragged, the wheel turned) scrolls the
+// viewer to it, and the viewer's scroll position sets the bars.
 QWidget* BuildReportViewer(vcl::TControl& control, BuildContext& context, QWidget* parent,
                            Binding& b) {
   auto& viewer = static_cast<report::TReportViewer&>(control);
@@ -125,10 +128,21 @@ QWidget* BuildReportViewer(vcl::TControl& control, BuildContext& context, QWidge
   area->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   auto* page = new QLabel;
   page->setObjectName("page");
+  page->setAlignment(Qt::AlignCenter);
   area->setWidget(page);
   area->setWidgetResizable(false);
+  QScrollBar* down = area->verticalScrollBar();
+  QScrollBar* across = area->horizontalScrollBar();
+  for (QScrollBar* bar : {down, across}) {
+    QObject::connect(bar, &QScrollBar::valueChanged, area, [&viewer, &context, down, across] {
+      const int left = across->value(), top = down->value();
+      if (left == viewer.ScrollLeft() && top == viewer.ScrollTop()) return;
+      context.post(On<report::TReportViewer>(
+          viewer, [left, top](report::TReportViewer& v) { v.ScrollTo(left, top); }));
+    });
+  }
   auto shown = std::make_shared<std::pair<int, int>>(-1, -1);  // page, zoom shown
-  b.sync = [&viewer, area, page, shown, tell_size] {
+  b.sync = [&viewer, area, page, shown, tell_size, down, across] {
     if (!viewer.Generated() || viewer.Report() == nullptr) {
       page->clear();
       *shown = {-1, -1};
@@ -143,15 +157,16 @@ QWidget* BuildReportViewer(vcl::TControl& control, BuildContext& context, QWidge
       pixmap.loadFromData(reinterpret_cast<const uchar*>(png.data()), static_cast<int>(png.size()),
                           "PNG");
       page->setPixmap(pixmap);
-      page->resize(pixmap.size());
+      const int dead = viewer.DeadSpace();
+      page->resize(pixmap.size() + QSize(2 * dead, 2 * dead));
       // The page at its natural size, with the viewer's margin around it.
-      const int margin = 2 * viewer.DeadSpace();
-      area->SetPageSize(QSize(pixmap.width() * 100 / std::max(1, zoom) + margin,
-                              pixmap.height() * 100 / std::max(1, zoom) + margin));
+      area->SetPageSize(QSize(pixmap.width() * 100 / std::max(1, zoom) + 2 * dead,
+                              pixmap.height() * 100 / std::max(1, zoom) + 2 * dead));
       *shown = {viewer.AbsolutePageNo(), zoom};
     }
-    area->verticalScrollBar()->setValue(viewer.ScrollTop());
-    area->horizontalScrollBar()->setValue(viewer.ScrollLeft());
+    // A thumb held by the mouse stays where the mouse has it.
+    if (!down->isSliderDown()) down->setValue(viewer.ScrollTop());
+    if (!across->isSliderDown()) across->setValue(viewer.ScrollLeft());
     const QSize room = area->viewport()->size();
     if (viewer.Width() != room.width() || viewer.Height() != room.height()) tell_size();
   };

@@ -495,6 +495,53 @@ TEST_F(ViewTest, TheCopiesTypedInThePrintDialogReachThePrinter) {
   std::filesystem::remove_all(dir);
 }
 
+// Where a scroll bar's thumb stands on it, as its style draws it.
+QRect ThumbOf(QScrollBar* bar) {
+  QStyleOptionSlider opt;
+  opt.initFrom(bar);
+  opt.orientation = bar->orientation();
+  opt.minimum = bar->minimum();
+  opt.maximum = bar->maximum();
+  opt.sliderPosition = bar->sliderPosition();
+  opt.sliderValue = bar->value();
+  opt.singleStep = bar->singleStep();
+  opt.pageStep = bar->pageStep();
+  opt.subControls = QStyle::SC_All;
+  return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, bar);
+}
+
+// A button along the top of `form`.
+vcl::TButton* TopButton(vcl::TForm& form, const char* name, const char* caption) {
+  auto* button = Create<vcl::TButton>(form, name);
+  button->SetParent(&form);
+  button->SetAlign(vcl::TAlign::alTop);
+  button->SetCaption(caption);
+  return button;
+}
+
+// A preview form's viewer over a report of one page titled "Extrato", its
+// status line ("L_Status") under it.
+report::TReportViewer* PreviewOfOnePage(vcl::TForm& form) {
+  auto* holder = Create<report::TReportComponent>(form, "ppRelatorio");
+  report::TReport& r = holder->Report();
+  r.SetName("Extrato");
+  report::TLabel& title = r.Band(report::TBandKind::Title).Add<report::TLabel>("ppLabel1");
+  title.SetCaption("Extrato");
+  title.SetBounds(0, 0, 40, 5);
+  r.Band(report::TBandKind::Title).SetHeight(10);
+  auto* status = Create<vcl::TLabel>(form, "L_Status");
+  status->SetParent(&form);
+  status->SetAlign(vcl::TAlign::alBottom);
+  auto* viewer = Create<report::TReportViewer>(form, "ppViewer1");
+  viewer->SetParent(&form);
+  viewer->SetAlign(vcl::TAlign::alClient);
+  viewer->SetReport(&r);
+  viewer->OnStatusChange = [status, viewer](vcl::TObject*) {
+    status->SetCaption(viewer->Status());
+  };
+  return viewer;
+}
+
 // A preview printed to a file with the real mouse and keyboard: the print
 // dialog's "Imprimir em arquivo" ticked, a path typed; the PDF is written and
 // the preview's status line says where.
@@ -503,29 +550,11 @@ TEST_F(ViewTest, APreviewPrintedToAFileSaysWhereThePdfWasWritten) {
                                     ("ost_view_extrato_" + std::to_string(::getpid()) + ".pdf");
   std::filesystem::remove(pdf);
   vcl::TForm* form = Create<vcl::TForm>(vcl::Application(), "F_Visualiza");
-  auto* holder = Create<report::TReportComponent>(*form, "ppRelatorio");
-  report::TReport& r = holder->Report();
-  r.SetName("Extrato");
-  report::TLabel& title = r.Band(report::TBandKind::Title).Add<report::TLabel>("ppLabel1");
-  title.SetCaption("Extrato");
-  title.SetBounds(0, 0, 40, 5);
-  r.Band(report::TBandKind::Title).SetHeight(10);
+  vcl::TButton* print = TopButton(*form, "B_Imprime", "&Imprime");
+  report::TReportViewer* viewer = PreviewOfOnePage(*form);
+  report::TReport& r = *viewer->Report();
   r.SetAllowPrintToFile(true);
   r.OnPrintDialog = report::ExecutePrintDialog;
-  auto* print = Create<vcl::TButton>(*form, "B_Imprime");
-  print->SetParent(form);
-  print->SetAlign(vcl::TAlign::alTop);
-  print->SetCaption("&Imprime");
-  auto* status = Create<vcl::TLabel>(*form, "L_Status");
-  status->SetParent(form);
-  status->SetAlign(vcl::TAlign::alBottom);
-  auto* viewer = Create<report::TReportViewer>(*form, "ppViewer1");
-  viewer->SetParent(form);
-  viewer->SetAlign(vcl::TAlign::alClient);
-  viewer->SetReport(&r);
-  viewer->OnStatusChange = [status, viewer](vcl::TObject*) {
-    status->SetCaption(viewer->Status());
-  };
   print->OnClick = [viewer](vcl::TObject*) { viewer->Print(); };
   std::string shown;
   Person person(driver_);
@@ -562,6 +591,106 @@ TEST_F(ViewTest, APreviewPrintedToAFileSaysWhereThePdfWasWritten) {
   EXPECT_EQ(shown, "Relatório gravado em " + pdf.string());
   EXPECT_TRUE(std::filesystem::exists(pdf));
   std::filesystem::remove(pdf);
+  form->Free();
+}
+
+// A preview whose page is larger than its window, scrolled with the real
+// mouse: the window has one vertical and one horizontal bar (the page's), a
+// click on the vertical bar's track below its thumb and a turn of the wheel
+// over the page move the page and the thumb together, the viewer's own
+// scroll position follows them, and a page shown again keeps its place.
+TEST_F(ViewTest, APreviewScrollsItsPageWithOneBarEachWay) {
+  if (!Person::Real()) GTEST_SKIP() << "needs an X server";
+  vcl::TForm* form = Create<vcl::TForm>(vcl::Application(), "F_Visualiza");
+  vcl::TButton* first = TopButton(*form, "B_Primeira", "Primeira");
+  report::TReportViewer* viewer = PreviewOfOnePage(*form);
+  int clicks = 0;
+  first->OnClick = [viewer, &clicks](vcl::TObject*) {
+    viewer->FirstPage();
+    ++clicks;
+  };
+  viewer->SetZoomPercentage(200);  // wider and taller than the screen
+  viewer->Regenerate();
+  struct Look {
+    int bars_v = 0, bars_h = 0;  // bars on show in the window
+    int value = -1;              // the vertical bar's
+    int page_top = 0;            // where the page stands in the viewer's room
+    int model = -1;              // the viewer's scroll position
+    int thumb = -1;              // the thumb's top on the bar
+  };
+  auto look = [&](QWidget* w) {
+    Look l;
+    for (QScrollBar* bar : w->findChildren<QScrollBar*>()) {
+      if (!bar->isVisibleTo(w)) continue;
+      (bar->orientation() == Qt::Vertical ? l.bars_v : l.bars_h) += 1;
+    }
+    auto* area = Person::Find<QScrollArea>(w, "ppViewer1");
+    QScrollBar* bar = area->verticalScrollBar();
+    l.value = bar->value();
+    l.page_top = area->widget()->y();
+    l.model = viewer->ScrollTop();
+    l.thumb = ThumbOf(bar).top();
+    return l;
+  };
+  std::vector<Look> seen;
+  QScrollBar* bar = nullptr;
+  QWidget* room = nullptr;
+  Person person(driver_);
+  person
+      .Then([&](QWidget* w) {
+        auto* area = Person::Find<QScrollArea>(w, "ppViewer1");
+        if (area == nullptr || !area->isVisible() || area->verticalScrollBar()->maximum() == 0 ||
+            !w->windowHandle()->isExposed())
+          return false;
+        Person::Settle(w);
+        bar = area->verticalScrollBar();
+        room = area->viewport();
+        seen.push_back(look(w));
+        // The track below the thumb, halfway down the bar.
+        Person::XClick(bar, QPoint(bar->width() / 2, bar->height() * 3 / 4));
+        return true;
+      })
+      .Then([&](QWidget* w) {
+        if (bar->value() == seen.back().value) return false;
+        Person::Wait(100);
+        seen.push_back(look(w));
+        Person::Shot(w, "preview_scrolled");
+        // Three notches of the wheel down over the page.
+        Person::X(Person::XMoveTo(room, room->rect().center()) + "click --repeat 3 --delay 40 5");
+        return true;
+      })
+      .Then([&](QWidget* w) {
+        if (bar->value() == seen.back().value) return false;
+        Person::Wait(100);
+        seen.push_back(look(w));
+        // The first page shown again: the view takes the viewer's state anew.
+        QWidget* button = Person::Find(w, "B_Primeira");
+        Person::XClick(button, button->rect().center());
+        return true;
+      })
+      .Then([&](QWidget* w) {
+        if (clicks == 0) return false;
+        Person::Wait(100);
+        seen.push_back(look(w));
+        w->close();
+        return true;
+      });
+  form->ShowModal();
+  ASSERT_EQ(seen.size(), 4u);
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    SCOPED_TRACE(i);
+    const Look& l = seen[i];
+    EXPECT_EQ(l.bars_v, 1);
+    EXPECT_EQ(l.bars_h, 1);
+    EXPECT_EQ(l.page_top, -l.value) << "the page stands where the bar says";
+    EXPECT_EQ(l.model, l.value) << "the viewer's scroll position is the bar's";
+  }
+  EXPECT_EQ(seen[0].value, 0);
+  EXPECT_GT(seen[1].value, seen[0].value);
+  EXPECT_GT(seen[1].thumb, seen[0].thumb);
+  EXPECT_GT(seen[2].value, seen[1].value);
+  EXPECT_GT(seen[2].thumb, seen[1].thumb);
+  EXPECT_EQ(seen[3].value, seen[2].value);
   form->Free();
 }
 
@@ -1349,20 +1478,7 @@ TEST_F(ViewTest, ADataGridReadsTheRowsOnShowAndThoseItIsScrolledTo) {
         primeiros = lidos.size();
         // The scroll bar's handle dragged past its end, as a mouse does.
         QScrollBar* bar = table->verticalScrollBar();
-        QStyleOptionSlider opt;
-        opt.initFrom(bar);
-        opt.orientation = bar->orientation();
-        opt.minimum = bar->minimum();
-        opt.maximum = bar->maximum();
-        opt.sliderPosition = bar->sliderPosition();
-        opt.sliderValue = bar->value();
-        opt.singleStep = bar->singleStep();
-        opt.pageStep = bar->pageStep();
-        opt.subControls = QStyle::SC_All;
-        const QPoint handle =
-            bar->style()
-                ->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, bar)
-                .center();
+        const QPoint handle = ThumbOf(bar).center();
         Person::XDrag(bar, handle, QPoint(handle.x(), bar->height() + 60));
       })
       .Then([&](QWidget* w) {

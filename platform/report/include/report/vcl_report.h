@@ -113,6 +113,8 @@ class TReportViewer : public vcl::TControl {
   int MaxScrollTop();
   int MaxScrollLeft();
   void ScrollBy(int dx_steps, int dy_steps);
+  // Scrolls to `left`, `top` pixels (a scrollbar moved), kept within the limits.
+  void ScrollTo(int left, int top);
   void ScrollToTop() { scroll_top_ = 0; }
   void ScrollToBottom() { scroll_top_ = MaxScrollTop(); }
 
