@@ -311,6 +311,9 @@ void RunLoadedSteps(host::Library& library, host::HostSession& session,
     } else {
       throw rtl::Exception("unknown step " + step);
     }
+    // A step's line is out as soon as the step is done: a program that
+    // watches the run (the load driver) times the steps by them.
+    std::cout.flush();
   }
 }
 

@@ -1,8 +1,11 @@
-// The clerks of the load driver. Each step is one ostrivel-host process that
-// plays a UI script; while it runs, its UI log is read as its lines appear and
-// each line is stamped, so that one host run that goes from a new order to its
-// released container is timed step by step (the interval between the lines
-// that open each step's form or dialog).
+// The clerks of the load driver. A clerk sits at one ostrivel-host process
+// for a sitting of several steps, as a clerk keeps the program open between
+// tasks: the host's run plays the steps one after the other in one session
+// (each an export of the library and its part of one UI script). While it
+// runs, its UI log and its standard output are read as their lines appear and
+// each line is stamped, so that every step is timed: the host's start until
+// its DBSync, each export until the host says it ended, and an order chain's
+// steps by the lines that open each step's form or dialog.
 #include "escritorio.h"
 
 #include <fcntl.h>
@@ -42,7 +45,8 @@ struct Run {
   int status = -1;  // the exit status, -1 when the host did not exit
   std::string out;  // standard output and error
   std::vector<Stamped> log;
-  double seconds = 0;  // the whole run
+  std::vector<Stamped> out_lines;  // the output's lines, stamped as they appeared
+  double seconds = 0;              // the whole run
 };
 
 std::string ReadAll(const fs::path& path) {
@@ -106,35 +110,43 @@ Run RunHost(const Office& office, const fs::path& dir, const std::vector<std::st
     run.out = std::string("cannot start the host: ") + std::strerror(spawned);
     return run;
   }
-  // The log is read from where the last read stopped; a line is taken once
-  // its newline is there.
-  std::string pending;
-  std::streamoff offset = 0;
-  auto read_log = [&] {
-    std::ifstream in(log_path, std::ios::binary);
+  // A file is read from where its last read stopped; a line is taken once its
+  // newline is there.
+  struct Follow {
+    const fs::path& path;
+    std::vector<Stamped>& lines;
+    std::string pending;
+    std::streamoff offset = 0;
+  };
+  Follow log{log_path, run.log, {}, 0}, out{out_path, run.out_lines, {}, 0};
+  auto read = [&](Follow& f) {
+    std::ifstream in(f.path, std::ios::binary);
     if (!in) return;
-    in.seekg(offset);
+    in.seekg(f.offset);
     std::string chunk((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    offset += static_cast<std::streamoff>(chunk.size());
-    pending += chunk;
+    f.offset += static_cast<std::streamoff>(chunk.size());
+    f.pending += chunk;
     const double at = since();
     std::size_t newline;
-    while ((newline = pending.find('\n')) != std::string::npos) {
-      run.log.push_back({pending.substr(0, newline), at});
-      pending.erase(0, newline + 1);
+    while ((newline = f.pending.find('\n')) != std::string::npos) {
+      f.lines.push_back({f.pending.substr(0, newline), at});
+      f.pending.erase(0, newline + 1);
     }
   };
   int raw = 0;
   for (;;) {
     const pid_t done = ::waitpid(pid, &raw, WNOHANG);
-    read_log();
+    read(log);
+    read(out);
     if (done == pid) break;
     if (done < 0 && errno != EINTR) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   run.seconds = since();
-  read_log();
-  if (!pending.empty()) run.log.push_back({pending, run.seconds});
+  for (Follow* f : {&log, &out}) {
+    read(*f);
+    if (!f->pending.empty()) f->lines.push_back({f->pending, run.seconds});
+  }
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   run.out = ReadAll(out_path);
   return run;
@@ -210,15 +222,43 @@ std::string ListScript() {
          "click B_Sair\n";
 }
 
-// The chain's steps and the UI log line that ends each (the next step's form
-// or dialog); the last ends with the run.
+// A step of a sitting: an order chain on a proforma, the list with a detail,
+// or a certificate print with a number of the clerk's own.
+struct Step {
+  enum Kind { kChain, kList, kCertificate } kind;
+  int number = 0;  // the chain's proforma, the certificate's number
+};
+
+// The host's arguments (after "run dbsync") and the UI script of a step.
+void AddStep(const Office& office, const Step& step, std::vector<std::string>& args,
+             std::string& script) {
+  switch (step.kind) {
+    case Step::kChain:
+      args.insert(args.end(), {"open-modal", "OrdemVendaExportacao"});
+      script += ChainScript(step.number);
+      break;
+    case Step::kList:
+      args.insert(args.end(), {"open-modal", "OrdemVendaExportacao"});
+      script += ListScript();
+      break;
+    case Step::kCertificate:
+      args.insert(args.end(), {"print", "ex_impressao_certificado_sanitario_dunmora",
+                               std::to_string(office.loading_list), "edit_data_emissao=15/03/2026",
+                               "edCertificado=" + std::to_string(step.number), "out"});
+      break;
+  }
+}
+
+// The chain's steps after the list's opening and the UI log line that ends
+// each (the next step's form or dialog, counted from the chain's own list);
+// the release ends with the export.
 struct ChainStep {
   const char* kind;
-  const char* ends_with;  // the start of the line that ends it, nullptr: the run's end
+  const char* ends_with;  // the start of the line that ends it, nullptr: the export's end
   int occurrence;         // which such line (1-based)
 };
 const ChainStep kChain[] = {
-    {"start and list", "form F_OrdemVendaExportacaoDetalhe ", 1},
+    {"open the list", "form F_OrdemVendaExportacaoDetalhe ", 1},
     {"new order", "form F_OrdemVendaLocalizaInvoice ", 1},
     {"find the order", "form F_OrdemVendaExportacaoDetalhe ", 2},
     {"invoice", "form F_OrdemVendaExportacaoDetalheContainer ", 1},
@@ -226,33 +266,97 @@ const ChainStep kChain[] = {
     {"release", nullptr, 0},
 };
 
-// Splits a chain's run into its steps: those done, then (when the run failed)
-// the one it stopped in, refused. Returns the last step done ("" none).
-std::string SplitChain(const Run& run, ClerkReport& report) {
-  double from = 0;
+bool StartsWith(const std::string& line, const char* prefix) { return line.rfind(prefix, 0) == 0; }
+
+// The UI log's lines of each export of a sitting: every export opens the
+// order list first (a print shows no form), so its lines run from one
+// "form F_OrdemVendaExportacao " line to the next.
+std::vector<std::vector<Stamped>> LinesByExport(const Run& run) {
+  std::vector<std::vector<Stamped>> exports;
+  for (const Stamped& s : run.log) {
+    if (StartsWith(s.line, "form F_OrdemVendaExportacao ")) exports.emplace_back();
+    if (!exports.empty()) exports.back().push_back(s);
+  }
+  return exports;
+}
+
+// Splits a chain's export, from `from` to its end `to` (< 0: not reached),
+// into its steps: those done, then the one it stopped in, refused. Returns
+// the last step done ("" none).
+std::string SplitChain(const Run& run, const std::vector<Stamped>& lines, double from, double to,
+                       ClerkReport& report) {
   std::string last_done;
   for (const ChainStep& step : kChain) {
-    double to = -1;
+    double end = -1;
     if (step.ends_with == nullptr) {
-      if (run.status == 0) to = run.seconds;
+      end = to;
     } else {
       int seen = 0;
-      for (const Stamped& s : run.log) {
-        if (s.line.rfind(step.ends_with, 0) == 0 && ++seen == step.occurrence) {
-          to = s.at;
+      for (const Stamped& s : lines) {
+        if (StartsWith(s.line, step.ends_with) && ++seen == step.occurrence) {
+          end = s.at;
           break;
         }
       }
     }
-    if (to < 0) {
+    if (end < 0) {
       report.steps.push_back({step.kind, run.seconds - from, true, CodeOf(run)});
       return last_done;
     }
-    report.steps.push_back({step.kind, to - from, false, ""});
-    from = to;
+    report.steps.push_back({step.kind, end - from, false, ""});
+    from = end;
     last_done = step.kind;
   }
   return last_done;
+}
+
+// Times the steps of a sitting's run: the host's start until its DBSync, then
+// each export until the host's line that ends it ("Form …: closed", "Print
+// …"; a print aborted is refused). The first step not ended is refused (the
+// run stopped there); those after it were never played.
+void SplitSitting(const Run& run, const std::vector<Step>& steps, ClerkReport& report) {
+  struct End {
+    double at;
+    bool aborted;
+  };
+  std::vector<End> ends;  // the start's, then each export's
+  for (const Stamped& s : run.out_lines) {
+    if (ends.empty() ? StartsWith(s.line, "DBSync: ")
+                     : StartsWith(s.line, "Form ") || StartsWith(s.line, "Print ")) {
+      ends.push_back({s.at, s.line.find(": aborted") != std::string::npos});
+    }
+  }
+  if (ends.empty()) {
+    report.steps.push_back({"start", run.seconds, true, CodeOf(run)});
+    return;
+  }
+  report.steps.push_back({"start", ends[0].at, false, ""});
+  const std::vector<std::vector<Stamped>> lines = LinesByExport(run);
+  std::size_t form_exports = 0;
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    const Step& step = steps[i];
+    const double from = ends[i].at;
+    const bool ended = i + 1 < ends.size();
+    const double to = ended ? ends[i + 1].at : -1;
+    if (step.kind == Step::kChain) {
+      static const std::vector<Stamped> none;
+      const std::vector<Stamped>& own = form_exports < lines.size() ? lines[form_exports] : none;
+      report.chains[step.number] = SplitChain(run, own, from, to, report);
+    } else {
+      const char* kind = step.kind == Step::kList ? "list and detail" : "certificate";
+      const bool done = ended && !ends[i + 1].aborted;
+      report.steps.push_back({kind, (ended ? to : run.seconds) - from, !done,
+                              done    ? ""
+                              : ended ? "aborted"
+                                      : CodeOf(run)});
+      if (done && step.kind == Step::kCertificate) report.certificates.push_back(step.number);
+    }
+    form_exports += step.kind != Step::kCertificate;
+    if (!ended) return;
+  }
+  // Every step ended, yet the run failed after them (at LibExit, or with a
+  // line of the script never used).
+  if (run.status != 0) report.steps.push_back({"end of the run", 0, true, CodeOf(run)});
 }
 
 }  // namespace
@@ -263,39 +367,25 @@ ClerkReport PlayClerk(const Office& office, int clerk, unsigned seed, Clock::tim
   std::discrete_distribution<int> choose({5, 3, 2});  // chain, list, certificate
   const fs::path home = fs::path(office.work) / ("caixeiro" + std::to_string(clerk));
   int chains = 0, prints = 0;
-  auto note_failure = [&](const Run& run) {
-    if (report.failures.size() < 3) report.failures.push_back(Describe(run));
-  };
   while (Clock::now() < until) {
-    const int what = choose(random);
-    if (what == 0 && chains < kChainsPerClerk) {
-      const int proforma = ProformaOf(clerk, ++chains);
-      Run run = RunHost(office, home, {"run", "dbsync", "open-modal", "OrdemVendaExportacao"},
-                        ChainScript(proforma));
-      report.chains[proforma] = SplitChain(run, report);
-      if (run.status != 0) note_failure(run);
-    } else if (what == 1) {
-      Run run = RunHost(office, home, {"run", "dbsync", "open-modal", "OrdemVendaExportacao"},
-                        ListScript());
-      const bool refused = run.status != 0;
-      report.steps.push_back({"list and detail", run.seconds, refused, refused ? CodeOf(run) : ""});
-      if (refused) note_failure(run);
-    } else {
-      // A certificate number of this clerk's own: clerk × 100000 + its count.
-      const int number = clerk * 100000 + ++prints;
-      Run run = RunHost(office, home,
-                        {"run", "dbsync", "print", "ex_impressao_certificado_sanitario_dunmora",
-                         std::to_string(office.loading_list), "edit_data_emissao=15/03/2026",
-                         "edCertificado=" + std::to_string(number), "out"},
-                        "");
-      const bool refused = run.status != 0;
-      report.steps.push_back({"certificate", run.seconds, refused, refused ? CodeOf(run) : ""});
-      if (refused) {
-        note_failure(run);
-      } else {
-        report.certificates.push_back(number);
+    std::vector<Step> steps;
+    std::vector<std::string> args = {"run", "dbsync"};
+    std::string script;
+    while (static_cast<int>(steps.size()) < office.sitting) {
+      const int what = choose(random);
+      Step step{Step::kList};
+      if (what == 0 && chains < office.chains_per_clerk) {
+        step = {Step::kChain, ProformaOf(clerk, ++chains)};
+      } else if (what == 2 || what == 0) {
+        // A certificate number of this clerk's own: clerk × 100000 + its count.
+        step = {Step::kCertificate, clerk * 100000 + ++prints};
       }
+      AddStep(office, step, args, script);
+      steps.push_back(step);
     }
+    const Run run = RunHost(office, home, args, script);
+    SplitSitting(run, steps, report);
+    if (run.status != 0 && report.failures.size() < 3) report.failures.push_back(Describe(run));
   }
   return report;
 }

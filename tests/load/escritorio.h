@@ -1,7 +1,7 @@
-// The clerks of the load driver: what one clerk does in a loop (its steps as
-// UI scripts played by ostrivel-host processes), the times of each kind of
-// step, read off the UI log as its lines appear, and what the clerks left
-// for the invariants to check.
+// The clerks of the load driver: what one clerk does in a loop (sittings at an
+// ostrivel-host process, each playing several steps from one UI script), the
+// times of each kind of step, read off the host's UI log and output as their
+// lines appear, and what the clerks left for the invariants to check.
 #pragma once
 
 #include <chrono>
@@ -14,8 +14,8 @@ namespace load {
 // The kinds of step the report counts, in the order it prints them.
 inline const std::vector<std::string>& StepKinds() {
   static const std::vector<std::string> kinds = {
-      "start and list", "new order", "find the order", "invoice",
-      "container",      "release",   "certificate",    "list and detail"};
+      "start",     "open the list", "new order",   "find the order", "invoice",
+      "container", "release",       "certificate", "list and detail"};
   return kinds;
 }
 
@@ -26,6 +26,11 @@ struct Office {
   std::string clock;   // the hosts' stopped clock (OSTRIVEL_CLOCK)
   // The demo loading list the certificates are printed on.
   int loading_list = 1;
+  // Steps a host plays before the clerk closes it (1: a host for each step).
+  int sitting = 10;
+  // The proformas seeded for each clerk (at most kChainsPerClerk): once they
+  // are used, the clerk's chains give way to prints.
+  int chains_per_clerk = 0;
 };
 
 // A step done or refused, and how long it took.
@@ -48,16 +53,18 @@ struct ClerkReport {
   std::vector<std::string> failures;
 };
 
-// The proforma of chain `k` of clerk `clerk` (1-based): the key range this
-// driver seeds, 100000 on.
-inline int ProformaOf(int clerk, int k) { return 100000 + clerk * 1000 + k; }
-// Chains a clerk may run (the proformas seeded for it).
-inline constexpr int kChainsPerClerk = 999;
+// Chains a clerk may run at most (the proformas the driver can seed for it).
+inline constexpr int kChainsPerClerk = 3000;
+// The proforma of chain `k` of clerk `clerk` (both 1-based): the key range
+// this driver seeds, 100001 to 196000 (five digits after 100000 stay unique
+// for the order's reference at the plant).
+inline int ProformaOf(int clerk, int k) { return 100000 + (clerk - 1) * kChainsPerClerk + k; }
 // The container number typed for proforma `proforma` (7 digits after MSKU).
 std::string ContainerDigits(int proforma);
 
-// Plays clerk `clerk` until `until`: a seeded mix of order chains, certificate
-// prints and the list with a detail.
+// Plays clerk `clerk` until `until`: sittings of a seeded mix of order
+// chains, certificate prints and the list with a detail; a sitting begun
+// before `until` is played to its end.
 ClerkReport PlayClerk(const Office& office, int clerk, unsigned seed,
                       std::chrono::steady_clock::time_point until);
 

@@ -32,8 +32,8 @@ long long Number(const std::string& text) { return text.empty() ? 0 : std::atoll
 
 // The rank of a chain's last step done: 0 none, 1 the list, 2 the order, …
 int Reached(const std::string& last_done) {
-  static const std::vector<std::string> order = {"start and list", "new order", "find the order",
-                                                 "invoice",        "container", "release"};
+  static const std::vector<std::string> order = {"open the list", "new order", "find the order",
+                                                 "invoice",       "container", "release"};
   auto it = std::find(order.begin(), order.end(), last_done);
   return it == order.end() ? 0 : static_cast<int>(it - order.begin()) + 1;
 }

@@ -1,17 +1,21 @@
 // ostrivel-load: a plant's export office under load.
 //
 //   ostrivel-load [--backend file|server] [--clerks N] [--seconds S] [--seed K]
-//                 [--allow CODES] [--lock-wait S] [--keep]
+//                 [--sitting STEPS] [--allow CODES] [--lock-wait S] [--keep]
 //
 // Builds a copy of the demo database (the embedded file, or a database on a
 // throw-away PostgreSQL cluster this process starts), seeds a proforma of its
-// own for every order a clerk may make (key range 101001 to 132999), then
+// own for every order a clerk may make (key range 100001 to 196000), then
 // starts N clerks (at most 32) at once, each an endless, seeded mix of steps
-// played by ostrivel-host processes until S seconds have passed: a new order
-// with its items, its invoice, a container with two products and its release
-// for invoicing (one host run); the Dunmora sanitary certificate of demo
-// loading list 1 printed; the order list with its newest order's detail
-// opened and closed. It prints, per kind of step, the count done and refused
+// until S seconds have passed, played in sittings: one ostrivel-host process
+// (its start, logon and DBSync a step of its own) plays STEPS steps (10
+// unless given; 1 starts a host for every step), as a clerk keeps the program
+// open: a new order with its items, its invoice, a container with two
+// products and its release for invoicing (one export of the order list); the
+// Dunmora sanitary certificate of demo loading list 1 printed; the order list
+// with its newest order's detail opened and closed. A sitting begun before
+// the time is up is played to its end. It prints, per kind of step, the count
+// done and refused
 // (with the Oracle codes), the median, p95 and p99 times, the throughput and
 // the database's size before and after, then checks the invariants of the
 // rows (invariantes.h). Exit status 0 when every invariant holds and no step
@@ -48,13 +52,14 @@ struct Options {
   unsigned seed = 1;
   std::set<std::string> allowed = {"ORA-30006"};
   int lock_wait = 10;  // the engine's default [host] lock_wait
+  int sitting = 10;
   bool keep = false;
 };
 
 int Usage(const std::string& why) {
   std::cerr << "ostrivel-load: " << why
             << "\nusage: ostrivel-load [--backend file|server] [--clerks N] [--seconds S]"
-               " [--seed K] [--allow CODE,CODE…] [--lock-wait S] [--keep]\n";
+               " [--seed K] [--sitting STEPS] [--allow CODE,CODE…] [--lock-wait S] [--keep]\n";
   return 2;
 }
 
@@ -157,6 +162,9 @@ int main(int argc, char** argv) {
     } else if (a == "--lock-wait") {
       o.lock_wait = std::atoi(value().c_str());
       if (o.lock_wait < 1 || o.lock_wait > 3600) return Usage("--lock-wait is 1 to 3600 seconds");
+    } else if (a == "--sitting") {
+      o.sitting = std::atoi(value().c_str());
+      if (o.sitting < 1 || o.sitting > 1000) return Usage("--sitting is 1 to 1000 steps");
     } else if (a == "--keep") {
       o.keep = true;
     } else {
@@ -177,9 +185,12 @@ int main(int argc, char** argv) {
   database::testing::SetLockWait(o.lock_wait);
   const std::string database = database::testing::FreshDatabase();
   office.work = database::testing::TestDirectory();
-  // Enough proformas for a clerk that never stops: about one chain a second.
-  const int per_clerk = std::min(load::kChainsPerClerk, static_cast<int>(o.seconds) + 20);
-  SeedProformas(database, o.clerks, per_clerk);
+  // Enough proformas for a clerk that never stops: a chain takes a tenth of a
+  // second at the quickest, and a sitting begun is played to its end.
+  office.sitting = o.sitting;
+  office.chains_per_clerk =
+      std::min(load::kChainsPerClerk, static_cast<int>(o.seconds * 10) + o.sitting + 20);
+  SeedProformas(database, o.clerks, office.chains_per_clerk);
   const load::Before before = load::ReadBefore(database);
   const long long size_before = SizeOf(database, o.server);
 
@@ -219,7 +230,12 @@ int main(int argc, char** argv) {
   }
   std::printf("%-16s %6s %8s %8s %8s %8s  %s\n", "step", "done", "refused", "median", "p95", "p99",
               "refusals");
-  for (const std::string& kind : load::StepKinds()) {
+  // The kinds of step in their order, then any other a refusal names.
+  std::vector<std::string> kinds = load::StepKinds();
+  for (const auto& [kind, codes] : refusals) {
+    if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) kinds.push_back(kind);
+  }
+  for (const std::string& kind : kinds) {
     const std::vector<double>& t = times[kind];
     int refused = 0;
     std::string codes;
