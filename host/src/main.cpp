@@ -9,8 +9,10 @@
 // --view shows the forms on the desktop for a person to work in (one Qt
 // application for the process; once a library is loaded the host loads its
 // view module, lib_view.so beside it, which attaches the view to the
-// library's copy of the form layer). It needs a
-// display; without --view everything runs headless.
+// library's copy of the form layer; the Qt application itself is the host's
+// own view module, ostrivel_host_view.so in the libraries' folder, loaded for
+// --view only). It needs a display; without --view everything runs headless
+// and loads no Qt.
 //
 // Commands:
 //   demo (the default)  build the demo database when missing, prepare the
@@ -64,13 +66,9 @@
 #include "rtl/text.h"
 
 #ifdef OST_HOST_VIEW
-#include <QApplication>
-#include <QEventLoop>
-#include <QTimer>
-#include <QWidget>
+#include <dlfcn.h>
 
-#include "display.h"
-#include "view/view.h"
+#include "view_module.h"
 #endif
 
 namespace {
@@ -151,24 +149,35 @@ void ShowSession(host::HostSession& session) {
             << ", decimal '" << c.Nls().decimal_char << "'\n";
 }
 
+#ifdef OST_HOST_VIEW
+// The view module, loaded for --view; nullptr without the view.
+const host::ViewModule* view_module = nullptr;
+
+// Loads the view module from the libraries' folder beside the executable's
+// (once); the reason it cannot be loaded, or "".
+std::string LoadViewModule() {
+  if (view_module != nullptr) return "";
+  const fs::path path = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "lib" /
+                        "ostrivel_host_view.so";
+  void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (module == nullptr) {
+    const char* why = ::dlerror();
+    return "its view module " + path.string() + " cannot be loaded (" +
+           (why ? why : "unknown error") + ")";
+  }
+  auto entry =
+      reinterpret_cast<const host::ViewModule* (*)()>(::dlsym(module, "OstHostViewModule"));
+  if (entry == nullptr) return "its view module " + path.string() + " has no OstHostViewModule";
+  view_module = entry();
+  return "";
+}
+#endif
+
 // Under --view, waits while the library's windows (a form opened without
 // ShowModal) are on the screen.
 void WaitForWindows() {
 #ifdef OST_HOST_VIEW
-  if (!view::Requested()) return;
-  auto showing = [] {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      if (w->isVisible()) return true;
-    }
-    return false;
-  };
-  QEventLoop loop;
-  QTimer check;
-  QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-    if (!showing()) loop.quit();
-  });
-  check.start(100);
-  if (showing()) loop.exec();
+  if (view_module != nullptr) view_module->wait_for_windows();
 #endif
 }
 
@@ -205,7 +214,7 @@ int RunSteps(const rtl::Configuration& config, const std::string& library_path,
   try {
 #ifdef OST_HOST_VIEW
     // The library's view module, bound to the library's form layer.
-    if (view::Requested()) library.AttachView();
+    if (view_module != nullptr) library.AttachView();
 #endif
     RunLoadedSteps(library, session, steps, lib_exit, foreign);
   } catch (const std::exception& e) {
@@ -303,7 +312,7 @@ void RunLoadedSteps(host::Library& library, host::HostSession& session,
       host::PrintRequest request = PrintStep(steps, i);
 #ifdef OST_HOST_VIEW
       // Under --view the pages printed show in the page preview.
-      if (view::Requested()) request.preview = view::ShowTextPages;
+      if (view_module != nullptr) request.preview = view_module->show_text_pages;
 #endif
       host::Print(library, session.Handle(), request, std::cout);
     } else if (step == "no-libexit") {
@@ -322,7 +331,8 @@ std::string ViewUnavailable() {
 #ifndef OST_HOST_VIEW
   return "this build has no view (Qt 6 Widgets was not found when it was built)";
 #else
-  const std::string why = host::DisplayUnavailable();
+  if (std::string why = LoadViewModule(); !why.empty()) return why;
+  const std::string why = view_module->unavailable();
   return why.empty() ? "" : "there is no display (" + why + ")";
 #endif
 }
@@ -356,7 +366,12 @@ int main(int argc, char** argv) {
   }
   std::string command = args.empty() ? "demo" : args[0];
 #ifdef OST_HOST_VIEW
-  std::unique_ptr<QApplication> application;
+  // The Qt application ends when main does, after the library is unloaded.
+  struct Application {
+    ~Application() {
+      if (view_module != nullptr) view_module->stop();
+    }
+  } application;
 #endif
   if (view) {
     if (std::string why = ViewUnavailable(); !why.empty()) {
@@ -365,16 +380,7 @@ int main(int argc, char** argv) {
     }
 #ifdef OST_HOST_VIEW
     ::setenv("OSTRIVEL_VIEW", "1", 1);
-    application = std::make_unique<QApplication>(argc, argv);
-    // While a save waits for another clerk's lock the windows keep what
-    // they show, under the busy cursor.
-    engine::SetLockWaitObserver([](bool waiting) {
-      if (waiting) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-      } else {
-        QApplication::restoreOverrideCursor();
-      }
-    });
+    view_module->start(&argc, argv);
 #endif
   } else {
     ::unsetenv("OSTRIVEL_VIEW");
