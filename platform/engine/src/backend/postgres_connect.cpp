@@ -87,8 +87,7 @@ void Postgres::Setup(bool create) {
   // A hot standby (a replica in recovery) refuses LISTEN as it refuses
   // every write: its sessions read, as on Oracle's read-only standby. The
   // primary's notifications never reach a replica: a session there keeps
-  // the descriptions it read of tables until its own DDL (refused) or a new
-  // connection.
+  // the descriptions of tables it read until it connects again.
   if (!InHotStandby(pg_)) setup.push_back("LISTEN ost_ddl");
   PrepareSavepoints(setup);
   cancel_ = PQgetCancel(pg_);
