@@ -2,7 +2,8 @@
 // of the demo database, the user's part played from a UI script file: on
 // company 2 a new order of type 'IE' is refused without description and
 // without country, then saved, and the list shows it; a list whose first
-// search is refused says so in the error form.
+// search is refused says so in the error form; a run on a hot standby of
+// the database logs on and stops at its first write with ORA-16000.
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 
@@ -10,6 +11,8 @@
 
 #include "fixture.h"
 #include "host_testing/run.h"
+#include "pg_cluster.h"
+#include "rtl/config.h"
 
 namespace {
 
@@ -95,6 +98,49 @@ TEST(OrdemHostRun, AListWhoseFirstSearchIsRefusedSaysSoInTheErrorForm) {
   EXPECT_EQ(run.log.find("form F_OrdemVendaExportacao"), std::string::npos) << run.log;
   EXPECT_EQ(vezes(run.out, "Form OrdemVendaExportacao: closed"), 2u) << run.out;
   EXPECT_NE(run.out.find("LibExit: done"), std::string::npos) << run.out;
+}
+
+// A hot standby of the database (a replica in recovery, read-only as
+// Oracle's standby is): the host logs on and prepares the clerk's session,
+// which only reads; its first write, the session rows, is refused with
+// ORA-16000 (the same for the library's own DBSync, whose session table is
+// a temporary table the standby cannot make), and the run ends cleanly,
+// the library told and unloaded.
+TEST(OrdemHostRun, OnAHotStandbyTheLogonReadsAndTheFirstWriteIsRefused) {
+  if (!database::testing::OnServer()) {
+    GTEST_SKIP() << "a hot standby is a server's: this runs with OSTRIVEL_TEST_BACKEND=postgresql";
+  }
+  const std::string config = database::testing::InstallTestConfiguration();
+  database::testing::FreshDatabase();
+  std::string why;
+  engine::testing::PgCluster* cluster = engine::testing::PgCluster::Shared(&why);
+  ASSERT_TRUE(cluster) << why;
+  engine::testing::PgCluster::Standby standby(*cluster);
+  // The test configuration with its alias naming the standby's copy.
+  rtl::Configuration on_standby = rtl::Configuration::LoadFile(config);
+  const std::string primary =
+      on_standby.Value("databases", database::testing::kTestAlias).value_or("");
+  on_standby.Set("databases", database::testing::kTestAlias,
+                 standby.ServerConninfo(primary.substr(primary.rfind("dbname=") + 7)));
+  const std::string standby_config =
+      (fs::path(database::testing::TestDirectory()) / "standby.conf").string();
+  on_standby.SaveFile(standby_config);
+  for (const char* steps :
+       {"dbsync open-modal OrdemVendaExportacao", "dbsync-stale open-modal OrdemVendaExportacao"}) {
+    host_testing::HostRun run =
+        host_testing::RunHost(fs::path(database::testing::TestDirectory()), "standby",
+                              standby_config, OST_OSTRIVEL_MODULE, steps, "");
+    EXPECT_EQ(run.status, 1) << steps << "\n" << run.out;
+    EXPECT_EQ(run.out,
+              "Session: user OPERADOR, roles NAVIR_USER, company 1, dates DD/MM/YYYY "
+              "HH24:MI:SS, decimal ','\n"
+              "Library: loaded " OST_OSTRIVEL_MODULE
+              "\n"
+              "ostrivel-host: ORA-16000: database open for read-only access\n"
+              "LibExit: done\nLibrary: unloaded\n")
+        << steps << "\n"
+        << standby.Log();
+  }
 }
 
 }  // namespace

@@ -137,10 +137,12 @@ bool PgCluster::Start(std::string* why) {
     throw std::runtime_error("initdb failed, see " + dir_ + "/initdb.log");
   }
   {
-    // The superuser (the tests' trusted opens) is trusted; every other user
-    // logs on with its password.
+    // The superuser (the tests' trusted opens, and a standby's base backup
+    // and replication) is trusted; every other user logs on with its
+    // password.
     std::ofstream hba(data + "/pg_hba.conf", std::ios::trunc);
-    hba << "local all " << kAdmin << " trust\nlocal all all scram-sha-256\n";
+    hba << "local all " << kAdmin << " trust\nlocal replication " << kAdmin
+        << " trust\nlocal all all scram-sha-256\n";
   }
   std::string options = "-k " + dir_ + " -p " + kPort +
                         " -c listen_addresses= -c fsync=off -c full_page_writes=off"
@@ -183,6 +185,68 @@ void PgCluster::Restart() {
     throw std::runtime_error("the cluster did not start again, see " + log_);
   }
   running_ = true;
+}
+
+PgCluster::Standby::Standby(const PgCluster& primary) : primary_(primary) {
+  std::string pattern = "/tmp/ost_pg_" + std::to_string(::getpid()) + "_standby_XXXXXX";
+  if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a folder for a standby");
+  dir_ = pattern;
+  // A standby that did not come up leaves nothing behind; its log says why.
+  auto fail = [&](const std::string& what, const std::string& log) {
+    std::ifstream in(log);
+    std::string text(std::istreambuf_iterator<char>(in), {});
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+    throw std::runtime_error(what + ":\n" + text);
+  };
+  const std::string& bin = primary_.bindir_;
+  if (!fs::exists(bin + "/pg_basebackup")) fail("no pg_basebackup in " + bin, "/dev/null");
+  if (primary_.uid_ >= 0 && ::chown(dir_.c_str(), static_cast<uid_t>(primary_.uid_),
+                                    static_cast<gid_t>(primary_.gid_)) != 0) {
+    fail("cannot hand the standby's folder over", "/dev/null");
+  }
+  std::string data = dir_ + "/data";
+  // -R: the standby's settings (standby.signal, primary_conninfo) with it.
+  if (!RunAs({bin + "/pg_basebackup", "-D", data, "-R", "-h", primary_.dir_, "-p", kPort, "-U",
+              kAdmin, "-c", "fast", "--no-sync"},
+             primary_.uid_, primary_.gid_, dir_ + "/basebackup.log")) {
+    fail("pg_basebackup failed", dir_ + "/basebackup.log");
+  }
+  // No fsync: the start of a backup's recovery would sync every file first.
+  std::string options = "-k " + dir_ + " -p " + kPort +
+                        " -c listen_addresses= -c fsync=off -c hot_standby=on"
+                        " -c log_min_messages=error";
+  // -w waits until it takes read-only connections.
+  const std::string log = dir_ + "/server.log";
+  if (!RunAs({bin + "/pg_ctl", "-D", data, "-o", options, "-l", log, "-w", "start"}, primary_.uid_,
+             primary_.gid_, dir_ + "/pg_ctl.log")) {
+    RunAs({bin + "/pg_ctl", "-D", data, "-m", "immediate", "-w", "stop"}, primary_.uid_,
+          primary_.gid_, "/dev/null");
+    fail("the standby did not start", log);
+  }
+  running_ = true;
+}
+
+PgCluster::Standby::~Standby() {
+  if (running_) {
+    RunAs({primary_.bindir_ + "/pg_ctl", "-D", dir_ + "/data", "-m", "immediate", "-w", "stop"},
+          primary_.uid_, primary_.gid_, dir_ + "/pg_ctl.log");
+  }
+  std::error_code ec;
+  fs::remove_all(dir_, ec);
+}
+
+std::string PgCluster::Standby::ServerConninfo(const std::string& name) const {
+  return "host=" + dir_ + " port=" + kPort + " dbname=" + name;
+}
+
+std::string PgCluster::Standby::Conninfo(const std::string& name) const {
+  return ServerConninfo(name) + " user=" + kAdmin;
+}
+
+std::string PgCluster::Standby::Log() const {
+  std::ifstream in(dir_ + "/server.log");
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 std::string PgCluster::ServerConninfo(const std::string& name) const {

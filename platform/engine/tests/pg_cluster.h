@@ -51,6 +51,29 @@ class PgCluster {
   void Restart();
   bool Running() const { return running_; }
 
+  // A hot standby of the cluster: a base backup of it (pg_basebackup -R)
+  // in a folder of its own, started on its own socket with hot_standby on
+  // and waited for until it takes read-only connections; what the cluster
+  // holds when it is made, and what it commits later, reach it. Stopped and
+  // its folder removed when it goes.
+  class Standby {
+   public:
+    explicit Standby(const PgCluster& primary);
+    ~Standby();
+    Standby(const Standby&) = delete;
+    Standby& operator=(const Standby&) = delete;
+    // As the cluster's: the superuser's string, and one without a user.
+    std::string Conninfo(const std::string& name) const;
+    std::string ServerConninfo(const std::string& name) const;
+    // The standby's log so far.
+    std::string Log() const;
+
+   private:
+    const PgCluster& primary_;
+    std::string dir_;
+    bool running_ = false;
+  };
+
  private:
   PgCluster() = default;
   bool Start(std::string* why);

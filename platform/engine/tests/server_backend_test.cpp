@@ -191,6 +191,7 @@ class ServerBackend : public ::testing::Test {
     std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     cluster_->FreshDatabase(name);
+    name_ = name;
     conninfo_ = cluster_->Conninfo(name);
     server_ = cluster_->ServerConninfo(name);
     main_ = Open();
@@ -226,7 +227,7 @@ class ServerBackend : public ::testing::Test {
   }
 
   PgCluster* cluster_ = nullptr;
-  std::string conninfo_, server_;
+  std::string name_, conninfo_, server_;
   std::unique_ptr<engine::Connection> main_;
 };
 
@@ -1142,6 +1143,58 @@ TEST_F(ServerBackend, AReadOnlyDatabaseRefusesASave) {
   EXPECT_EQ("ORA-16000: database open for read-only access",
             ErrorOf(*clerk, "UPDATE SYSTEM.T SET ID = 2"));
   EXPECT_EQ(0, Number(*main_, "SELECT COUNT(*) FROM SYSTEM.T"));
+}
+
+// A hot standby (a replica in recovery) opens as Oracle's read-only standby
+// does: queries answer with what the primary committed, and every write (a
+// row, a row lock, a sequence's next value, DDL) is refused with ORA-16000,
+// inside a transaction and outside, the connection going on.
+TEST_F(ServerBackend, AHotStandbyAnswersQueriesAndRefusesWrites) {
+  main_->Execute("CREATE TABLE SYSTEM.T (ID NUMBER(5) PRIMARY KEY, NOME VARCHAR2(10))");
+  main_->Execute("INSERT INTO SYSTEM.T VALUES (1, 'um')");
+  main_->Execute("CREATE VIEW SYSTEM.V AS SELECT ID, UPPER(NOME) NOME FROM SYSTEM.T");
+  main_->Execute("CREATE SEQUENCE SYSTEM.S");
+  PgCluster::Standby standby(*cluster_);
+  std::unique_ptr<engine::Connection> reader;
+  try {
+    reader = engine::Session::Default().OpenTrusted(standby.Conninfo(name_), "SYSTEM");
+  } catch (const engine::Error& e) {
+    FAIL() << e.what() << "\n" << standby.Log();
+  }
+  auto text = [&](const std::string& sql) {
+    auto cursor = reader->Query(sql);
+    EXPECT_TRUE(cursor->Next()) << sql;
+    return cursor->Get(0).AsText();
+  };
+  auto refusal = [&](const std::string& sql) {
+    try {
+      if (sql.rfind("SELECT", 0) == 0) {
+        reader->Query(sql)->Next();
+      } else {
+        reader->Execute(sql);
+      }
+    } catch (const engine::Error& e) {
+      return std::string(e.what());
+    }
+    return std::string("no error");
+  };
+  EXPECT_EQ("1/UM", text("SELECT ID || '/' || NOME FROM SYSTEM.V WHERE ID = 1"));
+  EXPECT_EQ(10u, text("SELECT TO_CHAR(SYSDATE, 'YYYY-MM-DD') FROM DUAL").size());
+  const std::string refused = "ORA-16000: database open for read-only access";
+  for (bool in_transaction : {false, true}) {
+    if (in_transaction) reader->StartTransaction();
+    for (const char* write :
+         {"INSERT INTO SYSTEM.T VALUES (2, 'dois')", "UPDATE SYSTEM.T SET NOME = 'outro'",
+          "DELETE FROM SYSTEM.T", "SELECT ID FROM SYSTEM.T FOR UPDATE",
+          "SELECT SYSTEM.S.NEXTVAL FROM DUAL", "CREATE TABLE SYSTEM.U (ID NUMBER)",
+          "DROP TABLE SYSTEM.T"}) {
+      EXPECT_EQ(refused, refusal(write)) << write << (in_transaction ? " (in a transaction)" : "");
+      // The refusal leaves the connection (and its transaction) usable.
+      EXPECT_EQ(1, Number(*reader, "SELECT COUNT(*) FROM SYSTEM.T")) << write;
+    }
+    if (in_transaction) reader->Rollback();
+  }
+  EXPECT_EQ(1, Number(*main_, "SELECT SYSTEM.S.NEXTVAL FROM DUAL"));
 }
 
 // A restart of the server cuts the connection: its open transaction is lost

@@ -2,6 +2,7 @@
 // it (no file is made or removed for it), and a name that carries a password
 // is refused before anything connects, without the password in the message.
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,6 +47,20 @@ ShellOutcome Shell(const std::string& database, const std::string& script,
   fs::remove_all(dir);
   return r;
 }
+
+// libpq's password file (PGPASSFILE) with `line` while it lives.
+struct PasswordFile {
+  explicit PasswordFile(const std::string& line) {
+    std::ofstream(path) << line << "\n";
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+    ::setenv("PGPASSFILE", path.c_str(), 1);
+  }
+  ~PasswordFile() {
+    ::unsetenv("PGPASSFILE");
+    fs::remove(path);
+  }
+  const fs::path path = fs::temp_directory_path() / ("ost_pgpass_" + std::to_string(::getpid()));
+};
 
 TEST(ShellServer, RunsScriptsOnAServerDatabase) {
   std::string why;
@@ -102,19 +117,56 @@ TEST(ShellServer, AUserNeedsWhatItsLogonNeeds) {
   std::string db = cluster->Conninfo("shell_user");
   ShellOutcome r = Shell(db, "CREATE USER BALCAO IDENTIFIED BY Balcao77;\n");
   ASSERT_EQ(0, r.status) << r.err;
-  const fs::path passfile =
-      fs::temp_directory_path() / ("ost_pgpass_" + std::to_string(::getpid()));
-  std::ofstream(passfile) << "*:*:*:BALCAO:Balcao77\n";
-  fs::permissions(passfile, fs::perms::owner_read | fs::perms::owner_write);
   r = Shell(db, "SELECT USER FROM DUAL;\n", "--user balcao");
   EXPECT_EQ(1, r.status);
   EXPECT_EQ("0: ORA-01017: invalid username/password; logon denied\n", r.err);
-  ::setenv("PGPASSFILE", passfile.c_str(), 1);
-  r = Shell(db, "SELECT USER FROM DUAL;\n", "--user balcao");
-  ::unsetenv("PGPASSFILE");
-  fs::remove(passfile);
+  {
+    PasswordFile password("*:*:*:BALCAO:Balcao77");
+    r = Shell(db, "SELECT USER FROM DUAL;\n", "--user balcao");
+  }
   EXPECT_EQ(0, r.status) << r.err;
   EXPECT_EQ("USER\nBALCAO\n", r.out);
+}
+
+// A user's logon to a hot standby of the database: the shell reads, and
+// each write is refused with ORA-16000 on its line, the run going on.
+TEST(ShellServer, ALogonToAHotStandbyReadsAndRefusesWrites) {
+  std::string why;
+  PgCluster* cluster = PgCluster::Shared(&why);
+  if (!cluster) GTEST_SKIP() << why;
+  cluster->FreshDatabase("shell_standby");
+  std::string db = cluster->Conninfo("shell_standby");
+  ShellOutcome r = Shell(db,
+                         "CREATE USER BALCAO IDENTIFIED BY Balcao77;\n"
+                         "CREATE TABLE T (ID NUMBER);\nINSERT INTO T VALUES (7);\n"
+                         "CREATE SEQUENCE S;\nCOMMIT;\n");
+  ASSERT_EQ(0, r.status) << r.err;
+  // The engine keeps no grant: the server's own, as the database's build
+  // gives its clerks.
+  PGconn* admin = PQconnectdb(db.c_str());
+  PGresult* granted = PQexec(admin,
+                             "GRANT USAGE ON SCHEMA \"SYSTEM\" TO \"BALCAO\"; GRANT SELECT, INSERT "
+                             "ON \"SYSTEM\".\"T\" TO \"BALCAO\"; GRANT USAGE, SELECT ON "
+                             "\"SYSTEM\".\"S\" TO \"BALCAO\"");
+  EXPECT_EQ(PGRES_COMMAND_OK, PQresultStatus(granted)) << PQerrorMessage(admin);
+  PQclear(granted);
+  PQfinish(admin);
+  PgCluster::Standby standby(*cluster);
+  {
+    PasswordFile password("*:*:*:BALCAO:Balcao77");
+    r = Shell(standby.ServerConninfo("shell_standby"),
+              "SELECT ID FROM SYSTEM.T;\nINSERT INTO SYSTEM.T VALUES (8);\n"
+              "SELECT SYSTEM.S.NEXTVAL FROM DUAL;\nCREATE TABLE U (ID NUMBER);\n"
+              "SELECT COUNT(*) AS N FROM SYSTEM.T;\n",
+              "--user balcao --continue");
+  }
+  EXPECT_EQ(1, r.status) << r.err << standby.Log();
+  EXPECT_EQ("ID\n7\nN\n1\n", r.out);
+  EXPECT_EQ(
+      "2: ORA-16000: database open for read-only access\n"
+      "3: ORA-16000: database open for read-only access\n"
+      "4: ORA-16000: database open for read-only access\n",
+      r.err);
 }
 
 TEST(ShellServer, RefusesAPasswordInTheDatabaseName) {

@@ -48,6 +48,24 @@ std::string ServerDatabaseName(const std::string& conninfo) {
   return out;
 }
 
+namespace {
+
+// Whether the server is a hot standby (a replica in recovery, read-only).
+// Servers from 14 on say it at the connection's start; older ones are asked
+// (a failure to answer leaves it to the session's setup to fail).
+bool InHotStandby(PGconn* pg) {
+  if (const char* standby = PQparameterStatus(pg, "in_hot_standby")) {
+    return std::string_view(standby) == "on";
+  }
+  PGresult* r = PQexec(pg, "SELECT pg_is_in_recovery()");
+  bool standby = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 &&
+                 std::string_view(PQgetvalue(r, 0, 0)) == "t";
+  PQclear(r);
+  return standby;
+}
+
+}  // namespace
+
 namespace postgres {
 
 void Postgres::Setup(bool create) {
@@ -59,12 +77,19 @@ void Postgres::Setup(bool create) {
   // server's JIT thresholds while they read a few hundred rows, and
   // compiling one costs seconds (the order list: 12.2 s with JIT, 0.1 s
   // without, under 16 clerks).
-  PrepareSavepoints({"SET lock_timeout = " + std::to_string(c_.lock_wait * 1000),
-                     "SET datestyle = 'ISO, YMD'", "SET client_min_messages = warning",
-                     "SET extra_float_digits = 3", "SET standard_conforming_strings = on",
-                     "SET plan_cache_mode = force_generic_plan", "SET jit = off", "LISTEN ost_ddl",
-                     // The user the USER_ dictionary views show.
-                     "SET ost.oracle_user = " + pg::Literal(c_.user)});
+  std::vector<std::string> setup = {
+      "SET lock_timeout = " + std::to_string(c_.lock_wait * 1000), "SET datestyle = 'ISO, YMD'",
+      "SET client_min_messages = warning", "SET extra_float_digits = 3",
+      "SET standard_conforming_strings = on", "SET plan_cache_mode = force_generic_plan",
+      "SET jit = off",
+      // The user the USER_ dictionary views show.
+      "SET ost.oracle_user = " + pg::Literal(c_.user)};
+  // A hot standby (a replica in recovery) refuses LISTEN as it refuses
+  // every write: its sessions read, as on Oracle's read-only standby. The
+  // primary's notifications never reach a replica: a session there keeps
+  // the descriptions of tables it read until it connects again.
+  if (!InHotStandby(pg_)) setup.push_back("LISTEN ost_ddl");
+  PrepareSavepoints(setup);
   cancel_ = PQgetCancel(pg_);
   if (!create) return;
   if (ExistsQuery("SELECT 1 FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace WHERE "
