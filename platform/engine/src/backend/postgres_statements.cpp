@@ -302,7 +302,10 @@ PGresult* Postgres::RunPrepared(const ServerTranslation& t, const std::vector<Va
     Run("SELECT set_config('ost.clock', " + pg::Literal(clock) + ", false)");
     clock_sent_ = clock;
   }
-  // The stored functions the statement calls, evaluated here in order.
+  // The stored functions the statement calls, evaluated here in order; they
+  // and its rounds of row calls run the units as the first call found them.
+  std::optional<plsql::UnitsHeld> held;
+  if (!t.calls.empty() || t.row_calls) held.emplace(c_);
   std::vector<Value> results;
   for (const pg::StoredCall& call : t.calls) {
     std::vector<Value> args;
