@@ -13,8 +13,14 @@
 namespace engine::internal::postgres {
 
 std::shared_ptr<Translation> Postgres::Translate(const Prepared& p,
-                                                 const std::vector<ValueType>& types) {
+                                                 const std::vector<ValueType>& given) {
   CheckOpen();
+  // No types for a statement with binds: the check of a prepare, its binds
+  // of no type yet (backend.h).
+  const bool checking = given.empty() && !p.bind_names.empty();
+  std::vector<ValueType> untyped;
+  if (checking) untyped.assign(p.bind_names.size(), ValueType::kNull);
+  const std::vector<ValueType>& types = checking ? untyped : given;
   if (in_tx_) {
     // Another session's DDL is not heard inside a transaction: the tables
     // are read anew.
@@ -37,6 +43,10 @@ std::shared_ptr<Translation> Postgres::Translate(const Prepared& p,
   pg::Text text = WriteReadingTables(env, [&](const pg::Env& e) {
     return pg::Write(p.ast, e, query && p.ast.for_update, row_by_row);
   });
+  // A query whose every name the catalogue answered is not asked of the
+  // server before its first run, which prepares it for its binds' types:
+  // one text, one prepare.
+  if (checking && text.names_resolved) return nullptr;
   auto t = std::make_shared<ServerTranslation>();
   t->sql = text.sql;
   t->is_query = query;
