@@ -803,9 +803,11 @@ std::unique_ptr<Statement> Connection::Prepare(std::string_view sql) {
     // (TRUNC(:d) of a DATE), so it is left to the run, which translates
     // with the binds' types. A server prepares the guess, folding its
     // constants (TRUNC(:d, 'MM') taken for a number) and choosing among its
-    // functions: there only a name it does not know fails now.
+    // functions: there only a name it does not know fails now, and a query
+    // whose names the connection's catalogue answers is not sent before its
+    // first run (the run's prepare is the statement's only one).
     try {
-      impl.Translate();
+      impl.CheckNames();
     } catch (const OraError& e) {
       bool typed = impl_->server ? e.Code() != 942 && e.Code() != 904 : e.Code() == 932;
       if (!typed || p.bind_names.empty()) throw;

@@ -192,6 +192,10 @@ struct Statement::Impl {
   // The translation for the current bind types (made and checked by SQLite
   // when it is new), without a SQLite statement.
   void Translate();
+  // The names checked as a prepare checks them, the binds of no type yet: as
+  // Translate, except that a server asks nothing of a query its catalogue
+  // answers (its first run translates it for the binds' types).
+  void CheckNames();
   // The translation for the current bind types, with `stmt` prepared for it.
   void Ready() {
     if (conn && stmt && TranslationFits()) return;  // a statement run again

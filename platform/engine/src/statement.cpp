@@ -267,6 +267,21 @@ void Statement::Impl::Translate() {
   translations.emplace(types, t);
 }
 
+void Statement::Impl::CheckNames() {
+  Connection::Impl& c = Live(conn);
+  if (!c.server || prepared->kind != StatementKind::kQuery || binds.empty()) {
+    Translate();
+    return;
+  }
+  std::shared_ptr<Translation> t = c.server->Translate(*prepared, {});
+  if (!t) return;
+  types.clear();
+  for (const Value& v : binds) types.push_back(v.Type());
+  translation = std::move(t);
+  translation_types = types;
+  prepared->translations.emplace(types, translation);
+}
+
 void Statement::Impl::ReadyAnew() {
   Translate();
   if (stmt) return;

@@ -208,6 +208,12 @@ class ServerBackend : public ::testing::Test {
     }
     return "";
   }
+  // Runs `sql` on this test's database as the cluster's superuser.
+  void AsAdmin(const std::string& sql) {
+    PGconn* admin = PQconnectdb(conninfo_.c_str());
+    PQclear(PQexec(admin, sql.c_str()));
+    PQfinish(admin);
+  }
   static std::int64_t Number(engine::Connection& c, const std::string& sql) {
     auto cursor = c.Query(sql);
     EXPECT_TRUE(cursor->Next()) << sql;
@@ -510,6 +516,75 @@ TEST_F(ServerBackend, TextBindsAreTextsWithoutTheServerGuessing) {
                       "DATE '2027-02-01'"));
   const std::string log = cluster_->Log();
   EXPECT_EQ(std::string::npos, log.find(" ERROR: ", log_before)) << log.substr(log_before);
+}
+
+// A query whose tables and columns the connection's catalogue knows is
+// prepared on the server once: not at Prepare, once at its first run, and
+// again only for binds of another type (as Oracle makes a cursor another
+// child for them), never for a second Prepare of the text. Names the
+// catalogue does not answer are still the server's question at Prepare.
+TEST_F(ServerBackend, AQueryTheCatalogueAnswersIsPreparedOnceForItsBindTypes) {
+  main_->Execute("CREATE TABLE SYSTEM.PEDIDO_UNICO (ID NUMBER, EMPRESA NUMBER, SITUACAO CHAR(1))");
+  main_->Execute("INSERT INTO SYSTEM.PEDIDO_UNICO VALUES (1, 1, 'A')");
+  main_->Execute("INSERT INTO SYSTEM.PEDIDO_UNICO VALUES (2, 1, 'F')");
+  main_->Execute("INSERT INTO SYSTEM.PEDIDO_UNICO VALUES (3, 2, 'A')");
+  // Every message of this database's sessions in the server's log.
+  AsAdmin(
+      "ALTER DATABASE aquerythecatalogueanswersispreparedonceforitsbindtypes SET "
+      "log_min_duration_statement = 0");
+  auto fresh = Open();
+  const std::size_t log_before = cluster_->Log().size();
+  auto prepares = [&] {
+    const std::string log = cluster_->Log().substr(log_before);
+    int n = 0;
+    for (std::size_t at = log.find(" parse ost_"); at != std::string::npos;
+         at = log.find(" parse ost_", at + 1)) {
+      std::size_t end = log.find('\n', at);
+      if (log.substr(at, end - at).find("\"PEDIDO_UNICO\"") != std::string::npos) ++n;
+    }
+    return n;
+  };
+  // The company bound as the list binds it: unset (a NULL of no type), then set.
+  const char* sql =
+      "SELECT COUNT(*) FROM SYSTEM.PEDIDO_UNICO P, (SELECT :EMPRESA EMPRESA, :SITUACAO SITUACAO "
+      "FROM DUAL) F WHERE P.EMPRESA = F.EMPRESA AND P.SITUACAO = F.SITUACAO";
+  auto count = [&](engine::Statement& st) {
+    auto cursor = st.Open();
+    EXPECT_TRUE(cursor->Next());
+    return cursor->Get(0).AsInteger();
+  };
+  auto st = fresh->Prepare(sql);
+  EXPECT_EQ(0, prepares()) << "at Prepare";
+  st->Bind("EMPRESA", engine::Value::Null());
+  st->Bind("SITUACAO", engine::Value::Text("A"));
+  EXPECT_EQ(0, count(*st));
+  EXPECT_EQ(0, count(*st));
+  EXPECT_EQ(1, prepares()) << "the company unset";
+  st->Bind("EMPRESA", engine::Value::Integer(1));
+  EXPECT_EQ(1, count(*st));
+  st->Bind("EMPRESA", engine::Value::Integer(2));
+  EXPECT_EQ(1, count(*st));
+  EXPECT_EQ(2, prepares()) << "the company set";
+  auto again = fresh->Prepare(sql);
+  again->Bind("EMPRESA", engine::Value::Integer(1));
+  again->Bind("SITUACAO", engine::Value::Text("F"));
+  EXPECT_EQ(1, count(*again));
+  EXPECT_EQ(2, prepares()) << "the text prepared again";
+  const std::pair<const char*, const char*> unknown[] = {
+      {"SELECT NADA FROM SYSTEM.PEDIDO_UNICO WHERE ID = :ID", "ORA-00904"},
+      {"SELECT P.NADA FROM SYSTEM.PEDIDO_UNICO P WHERE ID = :ID", "ORA-00904"},
+      {"SELECT ID FROM SYSTEM.NENHUM WHERE ID = :ID", "ORA-00942"},
+      {"SELECT X.ID FROM SYSTEM.PEDIDO_UNICO P WHERE P.ID = :ID", "ORA-00904"},
+  };
+  for (const auto& [text, code] : unknown) {
+    std::string error;
+    try {
+      fresh->Prepare(text);
+    } catch (const engine::Error& e) {
+      error = e.what();
+    }
+    EXPECT_EQ(0u, error.rfind(code, 0)) << text << ": " << error;
+  }
 }
 
 TEST_F(ServerBackend, TransactionsAndSavepointsAsOracles) {
@@ -1129,11 +1204,7 @@ TEST_F(ServerBackend, ATcpConnectionProbesItsPeer) {
 // with ORA-16000 and nothing is written.
 TEST_F(ServerBackend, AReadOnlyDatabaseRefusesASave) {
   main_->Execute("CREATE TABLE SYSTEM.T (ID NUMBER(5))");
-  PGconn* admin = PQconnectdb(conninfo_.c_str());
-  PQclear(PQexec(admin,
-                 "ALTER DATABASE areadonlydatabaserefusesasave SET default_transaction_read_only "
-                 "= on"));
-  PQfinish(admin);
+  AsAdmin("ALTER DATABASE areadonlydatabaserefusesasave SET default_transaction_read_only = on");
   auto clerk = Open();
   EXPECT_EQ(0, Number(*clerk, "SELECT COUNT(*) FROM SYSTEM.T"));
   clerk->StartTransaction();

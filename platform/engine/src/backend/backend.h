@@ -57,6 +57,10 @@ class ServerBackend {
   // The translation of a query or DML statement for `types` (the bind types):
   // its server SQL and, for a query, its columns as Oracle describes them.
   // Checked by the server at once (unknown tables and columns fail here).
+  // With `types` empty for a statement with binds, the check of a prepare
+  // (its binds of no type yet): null for a query whose tables and columns
+  // the connection's catalogue answered, which is asked of the server at its
+  // first run only; else the translation for binds of no type.
   virtual std::shared_ptr<Translation> Translate(const Prepared& p,
                                                  const std::vector<ValueType>& types) = 0;
   // Runs a query translated by Translate with `binds`; its rows.

@@ -136,6 +136,9 @@ struct Text {
   // For DML with such calls: a query that makes the same calls on the same
   // rows and writes nothing (run until nothing is missed, before the DML).
   std::string probe;
+  // A query every name of which the writer resolved from the catalogue (its
+  // tables, views and columns): the server would find none unknown.
+  bool names_resolved = false;
 };
 
 // The name ost.stored_call knows a stored function by: the kinds of the

@@ -83,6 +83,10 @@ class Writer {
   std::string Query(const sql::Query& q, const Scope* outer, std::vector<std::string>* names);
   Tx Expression(const Expr& e, const Scope& scope);
   bool uses_now = false;
+  // Set where a name is written as it stands, resolved by nothing the
+  // writer knows (a table the catalogue did not find, a column of none of
+  // the tables in scope): only the server can tell whether it exists.
+  bool unresolved = false;
   // The select list of the statement's own query (not a sub-query's), and
   // the positions of its ROWID columns.
   const std::vector<std::string>* top_names_ = nullptr;

@@ -108,6 +108,7 @@ Tx Writer::Name(const Expr& e, const Scope& scope) {
       if (!only) throw ora::InvalidIdentifier("ROWID");
       return {Ident(only->exposed) + "." + Ident(kRowidColumn), Kind::kNumber};
     }
+    unresolved = true;
     return {Ident(last), Kind::kUnknown};
   }
   if ((last == "NEXTVAL" || last == "CURRVAL") && n.size() <= 3) {
@@ -151,7 +152,7 @@ Tx Writer::Name(const Expr& e, const Scope& scope) {
   int size = 0;
   bool null = false, fixed = false;
   const std::string& qualifier = n[n.size() - 2];
-  bool found = false;
+  bool found = false, matched = false;
   for (const Scope* s = &scope; s && !found; s = s->outer) {
     for (std::size_t i = 0; i < s->items.size() && !found; ++i) {
       const ScopeItem& item = s->items[i];
@@ -160,6 +161,7 @@ Tx Writer::Name(const Expr& e, const Scope& scope) {
       Read(*s, i, e.outer_mark);
       for (const ColumnKind& c : item.columns) {
         if (c.name == last) {
+          matched = true;
           kind = c.kind;
           size = c.size;
           null = c.null;
@@ -173,6 +175,7 @@ Tx Writer::Name(const Expr& e, const Scope& scope) {
   if (!found && n.size() <= 3) {
     if (auto t = StoredFunctionCall(e, n, scope)) return *t;
   }
+  if (!matched) unresolved = true;
   std::string out;
   // SCHEMA.TABLE.COLUMN is qualified by the table alone: the FROM entry
   // exposes the table's name.

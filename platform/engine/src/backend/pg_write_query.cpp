@@ -257,8 +257,12 @@ std::string Writer::From(const sql::TableRef& ref, Scope& scope) {
       std::string schema, table;
       Table(ref.name, &schema, &table);
       std::vector<ColumnKind> cols;
-      if (env_.table_columns) {
-        if (auto known = env_.table_columns(schema, table)) cols = *known;
+      std::optional<std::vector<ColumnKind>> known;
+      if (env_.table_columns) known = env_.table_columns(schema, table);
+      if (known) {
+        cols = std::move(*known);
+      } else {
+        unresolved = true;
       }
       scope.items.push_back(TableItem(ref.alias.empty() ? table : ref.alias, schema, cols));
       return TableSql(schema, table, ref.alias);
@@ -677,6 +681,7 @@ std::string Writer::Block(const sql::SelectBlock& b, const Scope* outer,
           if (names) names->push_back(c.name);
         }
       }
+      if (!known || list.empty()) unresolved = true;
       out += known && !list.empty() ? list : e.names.empty() ? "*" : Ident(e.names.back()) + ".*";
       for (const ScopeItem& s : scope.items) {
         if (e.names.empty() || s.exposed == e.names.back()) position += s.columns.size();

@@ -189,6 +189,7 @@ Text Write(const sql::Statement& st, const Env& env, bool for_update, bool row_b
       out.sql = w.Query(*st.query, nullptr, &out.names);
       out.rowid_columns = w.rowid_columns;
       out.described = w.described;
+      out.names_resolved = !w.unresolved;
       if (for_update) out.sql += st.lock_wait == 0 ? " FOR UPDATE NOWAIT" : " FOR UPDATE";
       break;
     case K::kInsert: {

@@ -13,8 +13,14 @@
 namespace engine::internal::postgres {
 
 std::shared_ptr<Translation> Postgres::Translate(const Prepared& p,
-                                                 const std::vector<ValueType>& types) {
+                                                 const std::vector<ValueType>& given) {
   CheckOpen();
+  // No types for a statement with binds: the check of a prepare, its binds
+  // of no type yet (backend.h).
+  const bool checking = given.empty() && !p.bind_names.empty();
+  std::vector<ValueType> untyped;
+  if (checking) untyped.assign(p.bind_names.size(), ValueType::kNull);
+  const std::vector<ValueType>& types = checking ? untyped : given;
   if (in_tx_) {
     // Another session's DDL is not heard inside a transaction: the tables
     // are read anew.
@@ -37,6 +43,10 @@ std::shared_ptr<Translation> Postgres::Translate(const Prepared& p,
   pg::Text text = WriteReadingTables(env, [&](const pg::Env& e) {
     return pg::Write(p.ast, e, query && p.ast.for_update, row_by_row);
   });
+  // A query whose every name the catalogue answered is not asked of the
+  // server before its first run, which prepares it for its binds' types:
+  // one text, one prepare.
+  if (checking && text.names_resolved) return nullptr;
   auto t = std::make_shared<ServerTranslation>();
   t->sql = text.sql;
   t->is_query = query;
@@ -302,7 +312,10 @@ PGresult* Postgres::RunPrepared(const ServerTranslation& t, const std::vector<Va
     Run("SELECT set_config('ost.clock', " + pg::Literal(clock) + ", false)");
     clock_sent_ = clock;
   }
-  // The stored functions the statement calls, evaluated here in order.
+  // The stored functions the statement calls, evaluated here in order; they
+  // and its rounds of row calls run the units as the first call found them.
+  std::optional<plsql::UnitsHeld> held;
+  if (!t.calls.empty() || t.row_calls) held.emplace(c_);
   std::vector<Value> results;
   for (const pg::StoredCall& call : t.calls) {
     std::vector<Value> args;

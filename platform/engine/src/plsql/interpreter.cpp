@@ -316,6 +316,10 @@ std::shared_ptr<Unit> Interpreter::GetUnit(const std::string& schema, const std:
 }
 
 void Interpreter::CheckFreshness() {
+  if (units_held_ > 0) {
+    if (units_checked_) return;
+    units_checked_ = true;
+  }
   std::int64_t version = store_.DataVersion();
   if (version == data_version_) return;
   data_version_ = version;
@@ -605,6 +609,13 @@ Value CallSqlFunction(Connection::Impl& connection, const internal::StoredFuncti
       .CallFromSql(function.schema, function.package, function.function, std::move(args),
                    arg_names);
 }
+
+UnitsHeld::UnitsHeld(Connection::Impl& connection)
+    : interpreter_(RuntimeOf(connection).GetInterpreter()) {
+  if (interpreter_.units_held_++ == 0) interpreter_.units_checked_ = false;
+}
+
+UnitsHeld::~UnitsHeld() { --interpreter_.units_held_; }
 
 void AttachStoredFunctions(Connection::Impl& connection, internal::TranslateEnv& env) {
   env.stored_function = [&connection](const sql::Name& name, const std::vector<std::string>& args,

@@ -308,6 +308,11 @@ class Interpreter {
   // --- units and packages
   std::shared_ptr<Unit> GetUnit(const std::string& schema, const std::string& name, UnitKind kind);
   void CheckFreshness();
+  // UnitsHeld (runtime.h): while units_held_ > 0, CheckFreshness reads the
+  // store's counter once.
+  friend class UnitsHeld;
+  int units_held_ = 0;
+  bool units_checked_ = false;
   void Invalidate(const std::string& schema, const std::string& name);
   std::shared_ptr<Package> FindPackage(const std::string& schema, const std::string& name,
                                        bool initialize);

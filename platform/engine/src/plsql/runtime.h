@@ -75,6 +75,22 @@ std::optional<internal::StoredFunction> ResolveSqlFunction(
 Value CallSqlFunction(Connection::Impl& connection, const internal::StoredFunction& function,
                       std::vector<Value> args, const std::vector<std::string>& arg_names);
 
+// While it lives, the stored-function calls of one statement (those the
+// engine evaluates for a statement on a server: before its run and in its
+// rounds of row calls) run the units as the first of them found them: the
+// store's change counter is read once, not before every call, as Oracle
+// keeps the code a running statement uses.
+class UnitsHeld {
+ public:
+  explicit UnitsHeld(Connection::Impl& connection);
+  ~UnitsHeld();
+  UnitsHeld(const UnitsHeld&) = delete;
+  UnitsHeld& operator=(const UnitsHeld&) = delete;
+
+ private:
+  Interpreter& interpreter_;
+};
+
 // Lets the translation of `env` call this connection's stored functions.
 void AttachStoredFunctions(Connection::Impl& connection, internal::TranslateEnv& env);
 
