@@ -109,7 +109,7 @@ std::byte* TDataSet::RowPlace(std::size_t bytes) {
 }
 
 TDataSet::Row::~Row() {
-  if (packed != nullptr) detail::PackedRecord::DestroyBoxed(packed);
+  if (is_packed) detail::PackedRecord::DestroyBoxed(Packed());
   if (written != nullptr) written->~Written();
 }
 
@@ -124,26 +124,26 @@ void TDataSet::AddPackedRow(detail::PackedRecordBuilder& builder) {
   for (std::size_t line = 0; line < 4; ++line) __builtin_prefetch(bytes + 1024 + 64 * line, 1);
   builder.WriteTo(bytes);
   if (uses_heap) NoteHeapRow();
-  row.packed = bytes;
+  row.is_packed = true;
 }
 
 void TDataSet::Unpack(Row& row) const {
-  if (row.packed == nullptr) return;
+  if (!row.is_packed) return;
   // The values may now hold memory of their own.
   rows_use_heap_ = true;
-  const detail::PackedRecord record(row.packed, shared_groups_);
+  const detail::PackedRecord record(row.Packed(), shared_groups_);
   const std::size_t width = record.Width();
   TRecordValues& values = WrittenOf(row).values;
   values.clear();
   values.reserve(width);
   for (std::size_t i = 0; i < width; ++i) values.push_back(record.Value(i));
-  detail::PackedRecord::DestroyBoxed(row.packed);
-  row.packed = nullptr;
+  detail::PackedRecord::DestroyBoxed(row.Packed());
+  row.is_packed = false;
 }
 
 const Variant& TDataSet::RowValue(const Row& row, int slot, Variant& scratch) const {
-  if (row.packed == nullptr) return row.written->values[static_cast<std::size_t>(slot)];
-  const detail::PackedRecord record(row.packed, shared_groups_);
+  if (!row.is_packed) return row.written->values[static_cast<std::size_t>(slot)];
+  const detail::PackedRecord record(row.Packed(), shared_groups_);
   if (slot < 0 || static_cast<std::size_t>(slot) >= record.Width()) return kNullValue;
   record.Read(static_cast<std::size_t>(slot), scratch);
   return scratch;
@@ -279,7 +279,7 @@ const TDataSet::TRecordValues* TDataSet::ActiveValues(const Row** packed) const 
     }
   }
   if (row == nullptr) return nullptr;
-  if (row->packed != nullptr) {
+  if (row->is_packed) {
     *packed = row;
     return nullptr;
   }
@@ -652,7 +652,7 @@ void TDataSet::FieldReader::Read(std::vector<Variant>& values) const {
     return;
   }
   // The record's width read once for all the fields.
-  const detail::PackedRecord record(packed->packed, dataset_.shared_groups_);
+  const detail::PackedRecord record(packed->Packed(), dataset_.shared_groups_);
   const std::size_t width = record.Width();
   for (std::size_t i = 0; i < slots_.size(); ++i) {
     detail::ReadPackedValue(record, width, slots_[i], values[i]);
@@ -705,7 +705,7 @@ void TDataSet::FieldReader::ReadPresent(std::vector<Variant>& values,
     }
     return;
   }
-  const detail::PackedRecord record(packed->packed, dataset_.shared_groups_);
+  const detail::PackedRecord record(packed->Packed(), dataset_.shared_groups_);
   const std::size_t width = std::min(record.Width(), first_of_slot_.size());
   // A group's tags, two a byte, in one load: a tag above kNull (its bits 1
   // to 3) is a value; a group's unused tags are Empty.

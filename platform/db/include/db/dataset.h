@@ -336,15 +336,19 @@ class TDataSet {
       TRecordValues values;
       std::unique_ptr<TRecordValues> original;
     };
-    // The data values as fetched, packed in the arena (detail::PackedRecord),
-    // until the record is written or calculated: then they are in `written`.
-    const std::byte* packed = nullptr;
+    // The data values as fetched, packed (detail::PackedRecord) in the
+    // arena right after the record, until the record is written or
+    // calculated: then they are in `written`.
+    const std::byte* Packed() const {
+      return is_packed ? reinterpret_cast<const std::byte*>(this + 1) : nullptr;
+    }
     // In the arena, made when first needed (WrittenOf); a record that is
     // not packed has one.
     Written* written = nullptr;
     std::uint64_t id = 0;
     TUpdateStatus status = usUnmodified;
     bool pending = false;  // inserted, not yet posted
+    bool is_packed = false;
   };
 
   // The row's written part, made in the arena when it has none.
@@ -369,7 +373,7 @@ class TDataSet {
     const Row* visited = calc_buffer_ == nullptr ? record_override_ : nullptr;
     if (visited == nullptr) {
       ActiveValues(&packed);
-    } else if (visited->packed != nullptr) {
+    } else if (visited->is_packed) {
       packed = visited;
     }
     return packed;
