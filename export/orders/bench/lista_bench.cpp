@@ -110,14 +110,17 @@ void ZeraPico() {
   }
 }
 
-double PicoMiB() {
+// A line of /proc/self/status in MiB ("VmHWM:", "VmRSS:").
+double StatusMiB(const char* campo) {
   std::ifstream status("/proc/self/status");
   std::string linha;
   while (std::getline(status, linha)) {
-    if (linha.rfind("VmHWM:", 0) == 0) return std::stod(linha.substr(6)) / 1024.0;
+    if (linha.rfind(campo, 0) == 0) return std::stod(linha.substr(6)) / 1024.0;
   }
   return 0;
 }
+
+double PicoMiB() { return StatusMiB("VmHWM:"); }
 
 using orders::bench::Ambiente;
 
@@ -131,6 +134,8 @@ void BM_ListaAbreNaEmpresa(benchmark::State& state) {
   TF_OrdemVendaExportacao& lista = *Bench().lista;
   const int empresa = static_cast<int>(state.range(0));
   ZeraPico();
+  // What the process holds before the list opens: the peak's floor.
+  const double antes = StatusMiB("VmRSS:");
   CALLGRIND_START_INSTRUMENTATION;
   for (auto _ : state) {
     lista.DBLookupComboBox1->SetKeyValue(rtl::Variant(empresa));
@@ -140,6 +145,7 @@ void BM_ListaAbreNaEmpresa(benchmark::State& state) {
   FIM_DA_CONTAGEM("BM_ListaAbreNaEmpresa");
   state.counters["ordens"] = static_cast<double>(lista.MainTable->RecordCount());
   state.counters["pico_MiB"] = PicoMiB();
+  state.counters["antes_MiB"] = antes;
 }
 BENCHMARK(BM_ListaAbreNaEmpresa)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 

@@ -77,67 +77,73 @@ int TFieldDefs::IndexOf(std::string_view name) const {
 }
 
 TDataSet::TDataSet()
-    : block_cache_(std::make_unique<detail::BlockCache>()), arena_(block_cache_.get()) {
-  MakeStorage();
-}
-
-void TDataSet::MakeStorage() {
-  storage_ = ::new (static_cast<void*>(storage_bytes_)) Storage(&arena_);
-  rows_use_heap_ = false;
-}
+    : block_cache_(std::make_unique<detail::BlockCache>()), arena_(block_cache_.get()) {}
 
 void TDataSet::DropStorage() {
-  // Every block of the deque and every record's values come from the arena;
-  // releasing the arena frees them all once the records holding more are
-  // destroyed: every record when one may have been written after the fetch,
-  // else the fetched ones noted with a long text.
+  // Every record and its values come from the arena; releasing the arena
+  // frees them all once the records holding more are destroyed: every
+  // record when one may have been written after the fetch, else the
+  // fetched ones noted with a long text.
   if (rows_use_heap_) {
-    storage_->~Storage();
+    for (Row* row : rows_) row->~Row();
+    for (Row* row : dropped_) row->~Row();
   } else {
     for (Row* row : heap_rows_) row->~Row();
   }
+  rows_.clear();
+  dropped_.clear();
   heap_rows_.clear();
   shared_groups_.clear();
-  storage_ = nullptr;
+  rows_use_heap_ = false;
+  chunk_ = nullptr;
+  chunk_left_ = 0;
   arena_.release();
 }
 
+std::byte* TDataSet::RowPlace(std::size_t bytes) {
+  if (bytes > kRowChunk / 4) return static_cast<std::byte*>(arena_.allocate(bytes, alignof(Row)));
+  auto* chunk = static_cast<std::byte*>(arena_.allocate(kRowChunk, alignof(Row)));
+  chunk_ = chunk + bytes;
+  chunk_left_ = kRowChunk - bytes;
+  return chunk;
+}
+
 TDataSet::Row::~Row() {
-  if (packed != nullptr) detail::PackedRecord::DestroyBoxed(packed);
+  if (is_packed) detail::PackedRecord::DestroyBoxed(Packed());
   if (written != nullptr) written->~Written();
 }
 
 void TDataSet::AddPackedRow(detail::PackedRecordBuilder& builder) {
   const bool uses_heap = builder.Seal(arena_, shared_groups_);
-  auto* bytes = static_cast<std::byte*>(arena_.allocate(builder.Size(), alignof(std::uint32_t)));
+  // The record and its packed values in one block of the arena.
+  static_assert(sizeof(Row) % alignof(std::uint32_t) == 0);
+  Row& row = NewRow(builder.Size());
+  auto* bytes = reinterpret_cast<std::byte*>(&row + 1);
   // The fetch waits on its writes into the arena more than on its
   // instructions: the lines some records ahead are asked for now.
   for (std::size_t line = 0; line < 4; ++line) __builtin_prefetch(bytes + 1024 + 64 * line, 1);
-  Row& row = storage_->emplace_back();
-  row.id = next_id_++;
-  rows_.push_back(&row);
   builder.WriteTo(bytes);
   if (uses_heap) NoteHeapRow();
-  row.packed = bytes;
+  row.is_packed = true;
 }
 
 void TDataSet::Unpack(Row& row) const {
-  if (row.packed == nullptr) return;
+  if (!row.is_packed) return;
   // The values may now hold memory of their own.
   rows_use_heap_ = true;
-  const detail::PackedRecord record(row.packed, shared_groups_);
+  const detail::PackedRecord record(row.Packed(), shared_groups_);
   const std::size_t width = record.Width();
   TRecordValues& values = WrittenOf(row).values;
   values.clear();
   values.reserve(width);
   for (std::size_t i = 0; i < width; ++i) values.push_back(record.Value(i));
-  detail::PackedRecord::DestroyBoxed(row.packed);
-  row.packed = nullptr;
+  detail::PackedRecord::DestroyBoxed(row.Packed());
+  row.is_packed = false;
 }
 
 const Variant& TDataSet::RowValue(const Row& row, int slot, Variant& scratch) const {
-  if (row.packed == nullptr) return row.written->values[static_cast<std::size_t>(slot)];
-  const detail::PackedRecord record(row.packed, shared_groups_);
+  if (!row.is_packed) return row.written->values[static_cast<std::size_t>(slot)];
+  const detail::PackedRecord record(row.Packed(), shared_groups_);
   if (slot < 0 || static_cast<std::size_t>(slot) >= record.Width()) return kNullValue;
   record.Read(static_cast<std::size_t>(slot), scratch);
   return scratch;
@@ -149,20 +155,17 @@ void TDataSet::CalculateRecord(Row& row) {
 }
 
 void TDataSet::NoteHeapRow() {
-  Row* row = &storage_->back();
+  Row* row = rows_.back();
   if (heap_rows_.empty() || heap_rows_.back() != row) heap_rows_.push_back(row);
 }
 
 void TDataSet::ResetStorage() {
-  rows_.clear();
   view_.clear();
   DropStorage();
-  MakeStorage();
 }
 
 TDataSet::~TDataSet() {
   for (TDataSource* s : sources_) s->DetachFromDataSet();
-  rows_.clear();
   view_.clear();
   DropStorage();
 }
@@ -276,7 +279,7 @@ const TDataSet::TRecordValues* TDataSet::ActiveValues(const Row** packed) const 
     }
   }
   if (row == nullptr) return nullptr;
-  if (row->packed != nullptr) {
+  if (row->is_packed) {
     *packed = row;
     return nullptr;
   }
@@ -436,7 +439,6 @@ void TDataSet::Open() {
 }
 
 void TDataSet::ClearData() {
-  rows_.clear();
   ResetStorage();
   deleted_count_ = 0;
   view_.clear();
@@ -456,7 +458,6 @@ void TDataSet::ClearData() {
 void TDataSet::RemoveAllRows() {
   CheckActive();
   if (state_ == dsEdit || state_ == dsInsert) Cancel();
-  rows_.clear();
   ResetStorage();
   deleted_count_ = 0;
   view_.clear();
@@ -651,7 +652,7 @@ void TDataSet::FieldReader::Read(std::vector<Variant>& values) const {
     return;
   }
   // The record's width read once for all the fields.
-  const detail::PackedRecord record(packed->packed, dataset_.shared_groups_);
+  const detail::PackedRecord record(packed->Packed(), dataset_.shared_groups_);
   const std::size_t width = record.Width();
   for (std::size_t i = 0; i < slots_.size(); ++i) {
     detail::ReadPackedValue(record, width, slots_[i], values[i]);
@@ -704,7 +705,7 @@ void TDataSet::FieldReader::ReadPresent(std::vector<Variant>& values,
     }
     return;
   }
-  const detail::PackedRecord record(packed->packed, dataset_.shared_groups_);
+  const detail::PackedRecord record(packed->Packed(), dataset_.shared_groups_);
   const std::size_t width = std::min(record.Width(), first_of_slot_.size());
   // A group's tags, two a byte, in one load: a tag above kNull (its bits 1
   // to 3) is a value; a group's unused tags are Empty.
@@ -819,18 +820,18 @@ void TDataSet::DoInsert(bool append) {
   CheckCanModify();
   Fire(BeforeInsert);
   Fire(BeforeScroll);
-  Row* raw = &storage_->emplace_back();
-  raw->id = next_id_++;
+  Row* raw = &NewRow();
   raw->pending = true;
   WrittenOf(*raw).values.assign(static_cast<std::size_t>(data_slot_count_ + calc_field_count_),
                                 Variant::Null());
   Row* before = Current();
   insert_return_ = before;
   if (append || before == nullptr) {
-    rows_.push_back(raw);
     view_.push_back(raw);
     cur_ = static_cast<int>(view_.size()) - 1;
   } else {
+    // Before the current record in the cache order too.
+    rows_.pop_back();
     auto it = std::find_if(rows_.begin(), rows_.end(), [before](Row* r) { return r == before; });
     rows_.insert(it, raw);
     view_.insert(view_.begin() + cur_, raw);
@@ -842,7 +843,7 @@ void TDataSet::DoInsert(bool append) {
   try {
     Fire(OnNewRecord);
   } catch (...) {
-    std::erase_if(rows_, [raw](Row* r) { return r == raw; });
+    DropRowsIf([raw](Row* r) { return r == raw; });
     RebuildView(insert_return_);
     edit_buffer_.clear();
     SetState(dsBrowse);
@@ -925,7 +926,7 @@ void TDataSet::Cancel() {
   if (state_ == dsInsert) {
     Row* pending = keep;
     keep = insert_return_;
-    std::erase_if(rows_, [pending](Row* r) { return r == pending; });
+    DropRowsIf([pending](Row* r) { return r == pending; });
     std::erase(view_, pending);
   }
   FinishEdit();
@@ -961,7 +962,7 @@ void TDataSet::Delete() {
           row->status = usDeleted;
           ++deleted_count_;
         } else {
-          std::erase_if(rows_, [row](Row* r) { return r == row; });
+          DropRowsIf([row](Row* r) { return r == row; });
         }
       },
       OnDeleteError);
@@ -1229,7 +1230,7 @@ void TDataSet::ApplyUpdates() {
 void TDataSet::CommitUpdates() {
   CheckActive();
   if (!cached_updates_) throw errors::NoCachedUpdates(name_);
-  std::erase_if(rows_, [](Row* r) { return r->status == usDeleted; });
+  DropRowsIf([](Row* r) { return r->status == usDeleted; });
   deleted_count_ = 0;
   for (auto& r : rows_) {
     r->status = usUnmodified;
@@ -1242,7 +1243,7 @@ void TDataSet::CancelUpdates() {
   if (!cached_updates_) throw errors::NoCachedUpdates(name_);
   if (state_ == dsEdit || state_ == dsInsert) Cancel();
   Row* keep = Current();
-  std::erase_if(rows_, [](Row* r) { return r->status == usInserted; });
+  DropRowsIf([](Row* r) { return r->status == usInserted; });
   if (keep != nullptr && keep->status == usInserted) keep = nullptr;
   for (auto& r : rows_) {
     if (r->status == usModified || r->status == usDeleted) {
@@ -1270,7 +1271,7 @@ void TDataSet::RevertRecord() {
   if (row->status == usInserted) {
     int index = cur_;
     std::erase(view_, row);
-    std::erase_if(rows_, [row](Row* r) { return r == row; });
+    DropRowsIf([row](Row* r) { return r == row; });
     cur_ = std::min(index, static_cast<int>(view_.size()) - 1);
   } else if (row->status == usModified) {
     RestoreOriginal(*row);

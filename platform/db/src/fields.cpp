@@ -137,7 +137,7 @@ void TField::GetValue(Variant& value) const {
     // A packed record's value is decoded over `value` itself rather than
     // through the field's own (detail::ReadPackedValue).
     if (const TDataSet::Row* packed = dataset_->PackedToRead()) {
-      const detail::PackedRecord record(packed->packed, dataset_->shared_groups_);
+      const detail::PackedRecord record(packed->Packed(), dataset_->shared_groups_);
       detail::ReadPackedValue(record, record.Width(), slot_, value);
       return;
     }

@@ -45,6 +45,39 @@ class CachedUpdatesTest : public testing::EngineFixture {
   TUpdateSQL update;
 };
 
+// Records taken out of the cache (an insert cancelled, a cached insert
+// reverted, a cached delete committed) keep their
+// memory until Close, which gives back what their long texts hold: under
+// valgrind's leak check a record not destroyed there shows as a lost text.
+TEST_F(CachedUpdatesTest, RecordsTakenOutOfTheCacheAreReleasedAtClose) {
+  const std::string longo = "nome longo de vinte letras";
+  const auto names = [&] {
+    std::string out;
+    for (query->First(); !query->Eof(); query->Next())
+      out += query->FieldByName("NOME").AsString() + ";";
+    return out;
+  };
+  query->Insert();
+  query->FieldByName("NOME").SetAsString(longo + " a");
+  query->Cancel();
+  query->Append();
+  query->FieldByName("ID").SetAsInteger(3);
+  query->FieldByName("NOME").SetAsString(longo + " b");
+  query->Post();
+  query->RevertRecord();
+  ASSERT_TRUE(query->Locate("ID", Variant(2)));
+  query->Edit();
+  query->FieldByName("NOME").SetAsString(longo + " c");
+  query->Post();
+  ASSERT_TRUE(query->Locate("ID", Variant(1)));
+  query->Delete();
+  query->CommitUpdates();
+  EXPECT_EQ(names(), longo + " c;");
+  query->Close();
+  query->Open();
+  EXPECT_EQ(names(), "Um;Dois;");
+}
+
 TEST_F(CachedUpdatesTest, EditPostApplyInATransactionAndCommit) {
   query->Edit();
   query->FieldByName("ID").SetAsInteger(10);  // the key itself changes: :OLD_ID finds the row

@@ -12,7 +12,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <memory_resource>
@@ -337,15 +336,19 @@ class TDataSet {
       TRecordValues values;
       std::unique_ptr<TRecordValues> original;
     };
-    // The data values as fetched, packed in the arena (detail::PackedRecord),
-    // until the record is written or calculated: then they are in `written`.
-    const std::byte* packed = nullptr;
+    // The data values as fetched, packed (detail::PackedRecord) in the
+    // arena right after the record, until the record is written or
+    // calculated: then they are in `written`.
+    const std::byte* Packed() const {
+      return is_packed ? reinterpret_cast<const std::byte*>(this + 1) : nullptr;
+    }
     // In the arena, made when first needed (WrittenOf); a record that is
     // not packed has one.
     Written* written = nullptr;
     std::uint64_t id = 0;
     TUpdateStatus status = usUnmodified;
     bool pending = false;  // inserted, not yet posted
+    bool is_packed = false;
   };
 
   // The row's written part, made in the arena when it has none.
@@ -370,7 +373,7 @@ class TDataSet {
     const Row* visited = calc_buffer_ == nullptr ? record_override_ : nullptr;
     if (visited == nullptr) {
       ActiveValues(&packed);
-    } else if (visited->packed != nullptr) {
+    } else if (visited->is_packed) {
       packed = visited;
     }
     return packed;
@@ -428,19 +431,17 @@ class TDataSet {
   int data_slot_count_ = 0;
   int calc_field_count_ = 0;
 
-  // Every record of this opening, at a fixed address, their values in one
-  // arena released at Close.
+  // Every record of this opening, at a fixed address in one arena released
+  // at Close (a fetched record's packed values right after it), is in
+  // `rows_` or, once taken out of the cache, in `dropped_`.
   // While no record holds memory outside the arena (values as fetched,
   // each in place), the records are dropped with the arena in one step,
   // without visiting them; `rows_use_heap_` tells when any one might (an
   // original kept, a record written after the fetch), and `heap_rows_`
   // names the fetched ones that do (a long text).
-  using Storage = std::pmr::deque<Row>;
   std::unique_ptr<std::pmr::memory_resource> block_cache_;
   // Mutable: records are unpacked into it while they are read (const).
   mutable std::pmr::monotonic_buffer_resource arena_;
-  alignas(Storage) unsigned char storage_bytes_[sizeof(Storage)];
-  Storage* storage_ = nullptr;
   mutable bool rows_use_heap_ = false;
   // The fetched records holding a long text or bytes: the ones DropStorage
   // destroys before the arena goes while `rows_use_heap_` is not set.
@@ -450,13 +451,44 @@ class TDataSet {
   std::vector<const std::byte*> shared_groups_;
   // Notes the record fetched last in `heap_rows_`.
   void NoteHeapRow();
-  // Makes the record storage anew; DropStorage ends it (destroying only the
-  // records that may hold memory of their own).
-  void MakeStorage();
+  // A new record in the arena, with the next id and `extra` bytes of the
+  // arena after it (its packed values), at the end of `rows_`.
+  [[gnu::always_inline]] Row& NewRow(std::size_t extra = 0) {
+    // Cut from a chunk of the arena's: the arena's own allocation checks
+    // and aligns more than a record in the fetch loop needs.
+    const std::size_t bytes = (sizeof(Row) + extra + alignof(Row) - 1) & ~(alignof(Row) - 1);
+    std::byte* place = chunk_;
+    if (bytes <= chunk_left_) [[likely]] {
+      chunk_ += bytes;
+      chunk_left_ -= bytes;
+    } else {
+      place = RowPlace(bytes);
+    }
+    Row& row = *::new (place) Row();
+    row.id = next_id_++;
+    rows_.push_back(&row);
+    return row;
+  }
+  // The place of a record of `bytes` that the chunk has no room for: in a
+  // new chunk, or for a large record in a block of its own.
+  std::byte* RowPlace(std::size_t bytes);
+  static constexpr std::size_t kRowChunk = 16384;
+  std::byte* chunk_ = nullptr;
+  std::size_t chunk_left_ = 0;
+  // Takes the records `drop` selects out of `rows_` into `dropped_`.
+  template <typename Drop>
+  void DropRowsIf(Drop drop) {
+    for (Row* row : rows_)
+      if (drop(row)) dropped_.push_back(row);
+    std::erase_if(rows_, drop);
+  }
+  // Ends every record (destroying only those that may hold memory of their
+  // own) and gives their memory back to the arena.
   void DropStorage();
-  std::vector<Row*> rows_;  // cache order, deleted records included
-  int deleted_count_ = 0;   // records marked deleted in rows_
-  std::vector<Row*> view_;  // what navigation sees
+  std::vector<Row*> rows_;     // cache order, deleted records included
+  std::vector<Row*> dropped_;  // taken out of rows_, their memory still the arena's
+  int deleted_count_ = 0;      // records marked deleted in rows_
+  std::vector<Row*> view_;     // what navigation sees
   int cur_ = -1;
   bool bof_ = true, eof_ = true;
   std::uint64_t next_id_ = 1;
@@ -487,11 +519,9 @@ class TDataSet {
 
 // Inline: the queries' fetch loops call it for every row.
 inline TDataSet::TRecordValues& TDataSet::NewFetchedRow(std::size_t width) {
-  Row& row = storage_->emplace_back();
+  Row& row = NewRow();
   TRecordValues& values = WrittenOf(row).values;
   values.reserve(width);
-  row.id = next_id_++;
-  rows_.push_back(&row);
   return values;
 }
 
