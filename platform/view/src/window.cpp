@@ -278,6 +278,9 @@ struct FormWindow::Impl {
   // of the window, crossing the request), which would undo it.
   QSize held;
   int hold_looks = 0;
+  // The timer of those looks, the window's own: a single-shot timer of Qt's
+  // would free its call after the window, maybe once this module is gone.
+  std::unique_ptr<QTimer> hold_timer;
   void HoldSize(QSize size);
   void HoldLater();
   detail::Binding* BindingOf(const vcl::TControl* control) const;
@@ -704,13 +707,19 @@ void FormWindow::Impl::HoldSize(QSize size) {
 }
 
 void FormWindow::Impl::HoldLater() {
-  QTimer::singleShot(kHoldLookMs, filter.get(), [this] {
-    if (--hold_looks < 0 || !SizedOnShow(*window)) return;
-    // Within the screen's room less the frame, as the screen keeper has it.
-    const QSize size = WithinScreen(*window, held);
-    if (size != window->size()) window->resize(size);
-    if (hold_looks > 0) HoldLater();
-  });
+  if (hold_timer == nullptr) {
+    hold_timer = std::make_unique<QTimer>();
+    hold_timer->setSingleShot(true);
+    hold_timer->setInterval(kHoldLookMs);
+    QObject::connect(hold_timer.get(), &QTimer::timeout, [this] {
+      if (--hold_looks < 0 || !SizedOnShow(*window)) return;
+      // Within the screen's room less the frame, as the screen keeper has it.
+      const QSize size = WithinScreen(*window, held);
+      if (size != window->size()) window->resize(size);
+      if (hold_looks > 0) HoldLater();
+    });
+  }
+  hold_timer->start();
 }
 
 bool FormWindow::Impl::FillPath(const vcl::TControl& control) {
