@@ -645,6 +645,18 @@ std::optional<std::string> UnfinishedServerBuild(const std::string& conninfo,
   return started;
 }
 
+std::optional<std::string> UnfinishedServerBuild(engine::Connection& connection) {
+  // Asked of the dictionary first, so that a finished database (no mark)
+  // leaves no error in the server's log.
+  auto marked = connection.Query(
+      "SELECT 1 FROM ALL_TABLES WHERE OWNER = 'ost_build' AND TABLE_NAME = 'incomplete'");
+  if (!marked->Next()) return std::nullopt;
+  auto cursor = connection.Query(
+      "SELECT TO_CHAR(\"started\", 'DD/MM/YYYY HH24:MI') FROM \"ost_build\".\"incomplete\"");
+  if (cursor->Next()) return cursor->Get(0).AsText();
+  return std::nullopt;
+}
+
 bool BuildDatabase(const std::string& path, const BuildSettings& settings, Existing existing,
                    const std::function<void(std::string_view)>& note) {
   if (engine::shell::IsServerDatabase(path)) {

@@ -40,14 +40,13 @@ std::string WholeNumber(const rtl::Configuration& config, std::string_view key, 
 
 // A server database whose build did not end is not the reference database:
 // the clerk is told so, and how to build it.
-void RefuseUnfinishedBuild(const HostSettings& settings) {
+void RefuseUnfinishedBuild(const HostSettings& settings, engine::Connection& connection) {
   const rtl::Configuration& config = rtl::Configuration::Current();
   for (const std::string& key : config.Keys(database::kDatabasesSection)) {
     if (!rtl::SameText(key, settings.server_name)) continue;
     const std::string database = config.ValueOr(database::kDatabasesSection, key, "");
     if (!database::IsServerDatabase(database)) return;
-    std::optional<std::string> started =
-        database::UnfinishedServerBuild(database, settings.user_name, settings.password);
+    std::optional<std::string> started = database::UnfinishedServerBuild(connection);
     if (!started) return;
     throw rtl::EDatabaseError(
         "The database " + settings.server_name + " (" + database::ShownName(database) +
@@ -86,7 +85,7 @@ std::vector<SessionParameter> SessionParameters(const HostSettings& settings) {
 HostSession::HostSession(HostSettings settings, engine::Session& session)
     : settings_(std::move(settings)) {
   connection_ = session.Logon(settings_.server_name, settings_.user_name, settings_.password);
-  RefuseUnfinishedBuild(settings_);
+  RefuseUnfinishedBuild(settings_, *connection_);
   // The role password was checked to read as an identifier (HostSettings::From).
   connection_->Execute("SET ROLE NAVIR_USER IDENTIFIED BY " + settings_.role_password);
   connection_->Execute("BEGIN NAVIR.SET_NLS_PARAMETERS; END;");

@@ -272,7 +272,9 @@ int main(int argc, char** argv) {
   if (not_allowed > 0) {
     std::cout << "ostrivel-load: " << not_allowed << " step(s) refused with a code not allowed\n";
     for (const load::ClerkReport& r : clerks) {
-      for (const std::string& f : r.failures) std::cout << "---\n" << f;
+      for (const std::string& f : r.failures) {
+        std::cout << "---\n" << f << (!f.empty() && f.back() == '\n' ? "" : "\n");
+      }
     }
     status = 1;
   }

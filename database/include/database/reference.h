@@ -16,6 +16,10 @@
 
 #include "rtl/config.h"
 
+namespace engine {
+class Connection;
+}
+
 namespace database {
 
 // One reference script: its file name and text.
@@ -84,6 +88,10 @@ bool BuildDatabase(const std::string& path, const BuildSettings& settings,
 std::optional<std::string> UnfinishedServerBuild(const std::string& conninfo,
                                                  const std::string& user,
                                                  const std::string& password);
+// The same, asked in the clerk's own session `connection` (a server's,
+// through the engine's dictionary), so that a host's logon opens no second
+// connection for it.
+std::optional<std::string> UnfinishedServerBuild(engine::Connection& connection);
 
 // Whether `database` (a path, or an alias's value) names a server database
 // (a libpq URI or key=value string) rather than a file.
