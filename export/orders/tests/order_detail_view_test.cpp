@@ -307,7 +307,7 @@ TEST_F(OrderDetailViewTest, AltGSavesTheOrderDetail) {
   person.Then([&](QWidget* w) {
     if (w->objectName() != "F_OrdemVendaExportacaoDetalhe" || !Person::XActivate(w)) return false;
     T().FieldByName("NUMERO_REFERENCIA_CLIENTE").SetAsString("ALT-G");
-    Person::XKeysTaken("alt+g", Qt::Key_Alt);
+    Person::XKeys("alt+g");
     return true;
   });
   Faz(vcl::ui::Click("B_Altera"));
