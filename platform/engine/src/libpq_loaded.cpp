@@ -19,55 +19,55 @@
 
 namespace {
 
-#define OST_LIBPQ_FUNCTIONS(X)                          \
-  X(backend_pid, PQbackendPID)                          \
-  X(cancel, PQcancel)                                   \
-  X(clear, PQclear)                                     \
-  X(cmd_tuples, PQcmdTuples)                            \
-  X(conndefaults, PQconndefaults)                       \
-  X(connectdb, PQconnectdb)                             \
-  X(connectdb_params, PQconnectdbParams)                \
-  X(conninfo_free, PQconninfoFree)                      \
-  X(conninfo_parse, PQconninfoParse)                    \
-  X(consume_input, PQconsumeInput)                      \
-  X(describe_prepared, PQdescribePrepared)              \
-  X(encrypt_password_conn, PQencryptPasswordConn)       \
-  X(enter_pipeline_mode, PQenterPipelineMode)           \
-  X(error_message, PQerrorMessage)                      \
-  X(exec, PQexec)                                       \
-  X(exec_params, PQexecParams)                          \
-  X(exec_prepared, PQexecPrepared)                      \
-  X(exit_pipeline_mode, PQexitPipelineMode)             \
-  X(finish, PQfinish)                                   \
-  X(fmod, PQfmod)                                       \
-  X(fname, PQfname)                                     \
-  X(free_cancel, PQfreeCancel)                          \
-  X(freemem, PQfreemem)                                 \
-  X(ftable, PQftable)                                   \
-  X(ftablecol, PQftablecol)                             \
-  X(ftype, PQftype)                                     \
-  X(get_cancel, PQgetCancel)                            \
-  X(get_result, PQgetResult)                            \
-  X(getisnull, PQgetisnull)                             \
-  X(getlength, PQgetlength)                             \
-  X(getvalue, PQgetvalue)                               \
-  X(is_busy, PQisBusy)                                  \
-  X(nfields, PQnfields)                                 \
-  X(notifies, PQnotifies)                               \
-  X(ntuples, PQntuples)                                 \
-  X(parameter_status, PQparameterStatus)                \
-  X(pipeline_sync, PQpipelineSync)                      \
-  X(prepare, PQprepare)                                 \
-  X(result_error_field, PQresultErrorField)             \
-  X(result_status, PQresultStatus)                      \
-  X(send_describe_prepared, PQsendDescribePrepared)     \
-  X(send_prepare, PQsendPrepare)                        \
-  X(send_query_params, PQsendQueryParams)               \
-  X(send_query_prepared, PQsendQueryPrepared)           \
-  X(set_notice_processor, PQsetNoticeProcessor)         \
-  X(socket, PQsocket)                                   \
-  X(status, PQstatus)                                   \
-  X(transaction_status, PQtransactionStatus)            \
+#define OST_LIBPQ_FUNCTIONS(X)                      \
+  X(backend_pid, PQbackendPID)                      \
+  X(cancel, PQcancel)                               \
+  X(clear, PQclear)                                 \
+  X(cmd_tuples, PQcmdTuples)                        \
+  X(conndefaults, PQconndefaults)                   \
+  X(connectdb, PQconnectdb)                         \
+  X(connectdb_params, PQconnectdbParams)            \
+  X(conninfo_free, PQconninfoFree)                  \
+  X(conninfo_parse, PQconninfoParse)                \
+  X(consume_input, PQconsumeInput)                  \
+  X(describe_prepared, PQdescribePrepared)          \
+  X(encrypt_password_conn, PQencryptPasswordConn)   \
+  X(enter_pipeline_mode, PQenterPipelineMode)       \
+  X(error_message, PQerrorMessage)                  \
+  X(exec, PQexec)                                   \
+  X(exec_params, PQexecParams)                      \
+  X(exec_prepared, PQexecPrepared)                  \
+  X(exit_pipeline_mode, PQexitPipelineMode)         \
+  X(finish, PQfinish)                               \
+  X(fmod, PQfmod)                                   \
+  X(fname, PQfname)                                 \
+  X(free_cancel, PQfreeCancel)                      \
+  X(freemem, PQfreemem)                             \
+  X(ftable, PQftable)                               \
+  X(ftablecol, PQftablecol)                         \
+  X(ftype, PQftype)                                 \
+  X(get_cancel, PQgetCancel)                        \
+  X(get_result, PQgetResult)                        \
+  X(getisnull, PQgetisnull)                         \
+  X(getlength, PQgetlength)                         \
+  X(getvalue, PQgetvalue)                           \
+  X(is_busy, PQisBusy)                              \
+  X(nfields, PQnfields)                             \
+  X(notifies, PQnotifies)                           \
+  X(ntuples, PQntuples)                             \
+  X(parameter_status, PQparameterStatus)            \
+  X(pipeline_sync, PQpipelineSync)                  \
+  X(prepare, PQprepare)                             \
+  X(result_error_field, PQresultErrorField)         \
+  X(result_status, PQresultStatus)                  \
+  X(send_describe_prepared, PQsendDescribePrepared) \
+  X(send_prepare, PQsendPrepare)                    \
+  X(send_query_params, PQsendQueryParams)           \
+  X(send_query_prepared, PQsendQueryPrepared)       \
+  X(set_notice_processor, PQsetNoticeProcessor)     \
+  X(socket, PQsocket)                               \
+  X(status, PQstatus)                               \
+  X(transaction_status, PQtransactionStatus)        \
   X(unescape_bytea, PQunescapeBytea)
 
 struct Libpq {
@@ -135,9 +135,7 @@ OST_HIDDEN PGresult* PQexecPrepared(PGconn* conn, const char* stmtName, int nPar
 OST_HIDDEN int PQexitPipelineMode(PGconn* conn) { return Pq().exit_pipeline_mode(conn); }
 OST_HIDDEN void PQfinish(PGconn* conn) { Pq().finish(conn); }
 OST_HIDDEN int PQfmod(const PGresult* res, int field_num) { return Pq().fmod(res, field_num); }
-OST_HIDDEN char* PQfname(const PGresult* res, int field_num) {
-  return Pq().fname(res, field_num);
-}
+OST_HIDDEN char* PQfname(const PGresult* res, int field_num) { return Pq().fname(res, field_num); }
 OST_HIDDEN void PQfreeCancel(PGcancel* cancel) { Pq().free_cancel(cancel); }
 OST_HIDDEN void PQfreemem(void* ptr) { Pq().freemem(ptr); }
 OST_HIDDEN Oid PQftable(const PGresult* res, int field_num) { return Pq().ftable(res, field_num); }
@@ -164,8 +162,8 @@ OST_HIDDEN const char* PQparameterStatus(const PGconn* conn, const char* paramNa
   return Pq().parameter_status(conn, paramName);
 }
 OST_HIDDEN int PQpipelineSync(PGconn* conn) { return Pq().pipeline_sync(conn); }
-OST_HIDDEN PGresult* PQprepare(PGconn* conn, const char* stmtName, const char* query,
-                               int nParams, const Oid* paramTypes) {
+OST_HIDDEN PGresult* PQprepare(PGconn* conn, const char* stmtName, const char* query, int nParams,
+                               const Oid* paramTypes) {
   return Pq().prepare(conn, stmtName, query, nParams, paramTypes);
 }
 OST_HIDDEN char* PQresultErrorField(const PGresult* res, int fieldcode) {
@@ -189,11 +187,10 @@ OST_HIDDEN int PQsendQueryParams(PGconn* conn, const char* command, int nParams,
 OST_HIDDEN int PQsendQueryPrepared(PGconn* conn, const char* stmtName, int nParams,
                                    const char* const* paramValues, const int* paramLengths,
                                    const int* paramFormats, int resultFormat) {
-  return Pq().send_query_prepared(conn, stmtName, nParams, paramValues, paramLengths,
-                                  paramFormats, resultFormat);
+  return Pq().send_query_prepared(conn, stmtName, nParams, paramValues, paramLengths, paramFormats,
+                                  resultFormat);
 }
-OST_HIDDEN PQnoticeProcessor PQsetNoticeProcessor(PGconn* conn, PQnoticeProcessor proc,
-                                                  void* arg) {
+OST_HIDDEN PQnoticeProcessor PQsetNoticeProcessor(PGconn* conn, PQnoticeProcessor proc, void* arg) {
   return Pq().set_notice_processor(conn, proc, arg);
 }
 OST_HIDDEN int PQsocket(const PGconn* conn) { return Pq().socket(conn); }
