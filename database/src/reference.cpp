@@ -18,6 +18,7 @@
 
 #include "engine/engine.h"
 #include "rtl/exceptions.h"
+#include "rtl/shared_library.h"
 #include "rtl/text.h"
 #include "shell/script.h"
 #include "shell/server_name.h"
@@ -27,6 +28,14 @@ namespace database {
 namespace fs = std::filesystem;
 
 namespace {
+
+// libcrypto, loaded by the first build on a server (a fingerprint of its
+// settings), so that the programs that link this layer do not map it.
+#define OST_BUILD_CRYPTO_FUNCTIONS(X) \
+  X(pbkdf2_hmac, PKCS5_PBKDF2_HMAC)   \
+  X(sha256, EVP_sha256)
+OST_SHARED_FUNCTIONS(BuildCrypto, Crypto, OST_CRYPTO_SONAME, "a server build's fingerprint",
+                     OST_BUILD_CRYPTO_FUNCTIONS)
 
 constexpr std::string_view kUpperAndDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 constexpr std::string_view kPasswordAlphabet =
@@ -509,9 +518,10 @@ class ServerAdmin {
     const std::string secret =
         settings.host_user + "\n" + settings.host_password + "\n" + settings.role_password;
     unsigned char out[32];
-    PKCS5_PBKDF2_HMAC(secret.data(), static_cast<int>(secret.size()),
-                      reinterpret_cast<const unsigned char*>(salt.data()),
-                      static_cast<int>(salt.size()), 20000, EVP_sha256(), sizeof out, out);
+    const BuildCrypto& crypto = Crypto();
+    crypto.pbkdf2_hmac(secret.data(), static_cast<int>(secret.size()),
+                       reinterpret_cast<const unsigned char*>(salt.data()),
+                       static_cast<int>(salt.size()), 20000, crypto.sha256(), sizeof out, out);
     std::string hex;
     for (unsigned char b : out) {
       static const char kDigits[] = "0123456789abcdef";

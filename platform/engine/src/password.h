@@ -1,5 +1,5 @@
 // Salted password hashes for users and roles (PBKDF2-HMAC-SHA-256 of 20 000
-// iterations, by OpenSSL's libcrypto). The catalog keeps only the salt and
+// iterations, by Nettle). The catalog keeps only the salt and
 // the hash; a password itself is never stored, logged or put in an error
 // text.
 #pragma once

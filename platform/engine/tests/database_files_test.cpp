@@ -1,6 +1,8 @@
 // Database files: why a file cannot serve (each cause its own text, with the
 // path), read-only opening, files readable by their owner only, and the
-// sequence side file that belongs to its database.
+// sequence side file that belongs to its database; the server's client
+// library loaded only when a connection names a server.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -365,4 +367,28 @@ TEST_F(DatabaseFilesTest, PasswordsStoredByEarlierBuildsStillLogOn) {
   EXPECT_EQ("ORA-01017: invalid username/password; logon denied",
             ErrorOf([&] { s.Logon("db", "NAVIR", "Navir#1"); }));
   EXPECT_EQ("NAVIR", s.Logon("db", "NAVIR", "Nova#2")->User());
+}
+
+// PostgreSQL's client library comes into the process with the first server
+// a connection names, never with a file. This process does not link it.
+TEST_F(DatabaseFilesTest, TheServersClientLibraryLoadsAtTheFirstServerNamed) {
+  auto loaded = [] {
+    void* handle = ::dlopen(OST_LIBPQ_SONAME, RTLD_NOW | RTLD_NOLOAD);
+    if (handle) ::dlclose(handle);
+    return handle != nullptr;
+  };
+  MakeDatabase(Path("db"));
+  {
+    auto c = engine::Session::Default().OpenTrusted(Path("db"), "SYSTEM");
+    EXPECT_EQ("1", Text(*c, "SELECT COUNT(*) FROM NAVIR.T"));
+  }
+  EXPECT_EQ("ORA-01017: invalid username/password; logon denied",
+            ErrorOf([] { engine::Session::Default().Logon("db", "NAVIR", "wrong"); }));
+  EXPECT_FALSE(loaded());
+  // No server listens there: the connection fails, through libpq.
+  const std::string error = ErrorOf([] {
+    engine::Session::Default().OpenTrusted("host=/nonexistent port=1 dbname=none", "SYSTEM");
+  });
+  EXPECT_EQ(0u, error.rfind("ORA-", 0)) << error;
+  EXPECT_TRUE(loaded());
 }
