@@ -70,136 +70,123 @@ namespace {
   X(transaction_status, PQtransactionStatus)        \
   X(unescape_bytea, PQunescapeBytea)
 
-struct Libpq {
-  OST_LIBPQ_FUNCTIONS(OST_SHARED_FUNCTION_MEMBER_)
-};
-
-const Libpq& Pq() {
-  static const Libpq resolved = [] {
-    // Never unloaded (see the top of this file).
-    static rtl::SharedLibrary& library =
-        *new rtl::SharedLibrary(OST_LIBPQ_SONAME, "a PostgreSQL server's connections");
-    Libpq table;
-    OST_LIBPQ_FUNCTIONS(OST_SHARED_FUNCTION_RESOLVE_)
-    return table;
-  }();
-  return resolved;
-}
+// Never unloaded (see the top of this file).
+OST_SHARED_FUNCTIONS_KEPT(Libpq, Pq, OST_LIBPQ_SONAME, "a PostgreSQL server's connections",
+                          OST_LIBPQ_FUNCTIONS)
 
 }  // namespace
 
-#define OST_HIDDEN __attribute__((visibility("hidden")))
-
-extern "C" {
-
-OST_HIDDEN int PQbackendPID(const PGconn* conn) { return Pq().backend_pid(conn); }
-OST_HIDDEN int PQcancel(PGcancel* cancel, char* errbuf, int errbufsize) {
+OST_FORWARDER int PQbackendPID(const PGconn* conn) { return Pq().backend_pid(conn); }
+OST_FORWARDER int PQcancel(PGcancel* cancel, char* errbuf, int errbufsize) {
   return Pq().cancel(cancel, errbuf, errbufsize);
 }
-OST_HIDDEN void PQclear(PGresult* res) { Pq().clear(res); }
-OST_HIDDEN char* PQcmdTuples(PGresult* res) { return Pq().cmd_tuples(res); }
-OST_HIDDEN PQconninfoOption* PQconndefaults(void) { return Pq().conndefaults(); }
-OST_HIDDEN PGconn* PQconnectdb(const char* conninfo) { return Pq().connectdb(conninfo); }
-OST_HIDDEN PGconn* PQconnectdbParams(const char* const* keywords, const char* const* values,
-                                     int expand_dbname) {
+OST_FORWARDER void PQclear(PGresult* res) { Pq().clear(res); }
+OST_FORWARDER char* PQcmdTuples(PGresult* res) { return Pq().cmd_tuples(res); }
+OST_FORWARDER PQconninfoOption* PQconndefaults(void) { return Pq().conndefaults(); }
+OST_FORWARDER PGconn* PQconnectdb(const char* conninfo) { return Pq().connectdb(conninfo); }
+OST_FORWARDER PGconn* PQconnectdbParams(const char* const* keywords, const char* const* values,
+                                        int expand_dbname) {
   return Pq().connectdb_params(keywords, values, expand_dbname);
 }
-OST_HIDDEN void PQconninfoFree(PQconninfoOption* options) { Pq().conninfo_free(options); }
-OST_HIDDEN PQconninfoOption* PQconninfoParse(const char* conninfo, char** errmsg) {
+OST_FORWARDER void PQconninfoFree(PQconninfoOption* options) { Pq().conninfo_free(options); }
+OST_FORWARDER PQconninfoOption* PQconninfoParse(const char* conninfo, char** errmsg) {
   return Pq().conninfo_parse(conninfo, errmsg);
 }
-OST_HIDDEN int PQconsumeInput(PGconn* conn) { return Pq().consume_input(conn); }
-OST_HIDDEN PGresult* PQdescribePrepared(PGconn* conn, const char* stmt) {
+OST_FORWARDER int PQconsumeInput(PGconn* conn) { return Pq().consume_input(conn); }
+OST_FORWARDER PGresult* PQdescribePrepared(PGconn* conn, const char* stmt) {
   return Pq().describe_prepared(conn, stmt);
 }
-OST_HIDDEN char* PQencryptPasswordConn(PGconn* conn, const char* passwd, const char* user,
-                                       const char* algorithm) {
+OST_FORWARDER char* PQencryptPasswordConn(PGconn* conn, const char* passwd, const char* user,
+                                          const char* algorithm) {
   return Pq().encrypt_password_conn(conn, passwd, user, algorithm);
 }
-OST_HIDDEN int PQenterPipelineMode(PGconn* conn) { return Pq().enter_pipeline_mode(conn); }
-OST_HIDDEN char* PQerrorMessage(const PGconn* conn) { return Pq().error_message(conn); }
-OST_HIDDEN PGresult* PQexec(PGconn* conn, const char* query) { return Pq().exec(conn, query); }
-OST_HIDDEN PGresult* PQexecParams(PGconn* conn, const char* command, int nParams,
-                                  const Oid* paramTypes, const char* const* paramValues,
-                                  const int* paramLengths, const int* paramFormats,
-                                  int resultFormat) {
+OST_FORWARDER int PQenterPipelineMode(PGconn* conn) { return Pq().enter_pipeline_mode(conn); }
+OST_FORWARDER char* PQerrorMessage(const PGconn* conn) { return Pq().error_message(conn); }
+OST_FORWARDER PGresult* PQexec(PGconn* conn, const char* query) { return Pq().exec(conn, query); }
+OST_FORWARDER PGresult* PQexecParams(PGconn* conn, const char* command, int nParams,
+                                     const Oid* paramTypes, const char* const* paramValues,
+                                     const int* paramLengths, const int* paramFormats,
+                                     int resultFormat) {
   return Pq().exec_params(conn, command, nParams, paramTypes, paramValues, paramLengths,
                           paramFormats, resultFormat);
 }
-OST_HIDDEN PGresult* PQexecPrepared(PGconn* conn, const char* stmtName, int nParams,
-                                    const char* const* paramValues, const int* paramLengths,
-                                    const int* paramFormats, int resultFormat) {
+OST_FORWARDER PGresult* PQexecPrepared(PGconn* conn, const char* stmtName, int nParams,
+                                       const char* const* paramValues, const int* paramLengths,
+                                       const int* paramFormats, int resultFormat) {
   return Pq().exec_prepared(conn, stmtName, nParams, paramValues, paramLengths, paramFormats,
                             resultFormat);
 }
-OST_HIDDEN int PQexitPipelineMode(PGconn* conn) { return Pq().exit_pipeline_mode(conn); }
-OST_HIDDEN void PQfinish(PGconn* conn) { Pq().finish(conn); }
-OST_HIDDEN int PQfmod(const PGresult* res, int field_num) { return Pq().fmod(res, field_num); }
-OST_HIDDEN char* PQfname(const PGresult* res, int field_num) { return Pq().fname(res, field_num); }
-OST_HIDDEN void PQfreeCancel(PGcancel* cancel) { Pq().free_cancel(cancel); }
-OST_HIDDEN void PQfreemem(void* ptr) { Pq().freemem(ptr); }
-OST_HIDDEN Oid PQftable(const PGresult* res, int field_num) { return Pq().ftable(res, field_num); }
-OST_HIDDEN int PQftablecol(const PGresult* res, int field_num) {
+OST_FORWARDER int PQexitPipelineMode(PGconn* conn) { return Pq().exit_pipeline_mode(conn); }
+OST_FORWARDER void PQfinish(PGconn* conn) { Pq().finish(conn); }
+OST_FORWARDER int PQfmod(const PGresult* res, int field_num) { return Pq().fmod(res, field_num); }
+OST_FORWARDER char* PQfname(const PGresult* res, int field_num) {
+  return Pq().fname(res, field_num);
+}
+OST_FORWARDER void PQfreeCancel(PGcancel* cancel) { Pq().free_cancel(cancel); }
+OST_FORWARDER void PQfreemem(void* ptr) { Pq().freemem(ptr); }
+OST_FORWARDER Oid PQftable(const PGresult* res, int field_num) {
+  return Pq().ftable(res, field_num);
+}
+OST_FORWARDER int PQftablecol(const PGresult* res, int field_num) {
   return Pq().ftablecol(res, field_num);
 }
-OST_HIDDEN Oid PQftype(const PGresult* res, int field_num) { return Pq().ftype(res, field_num); }
-OST_HIDDEN PGcancel* PQgetCancel(PGconn* conn) { return Pq().get_cancel(conn); }
-OST_HIDDEN PGresult* PQgetResult(PGconn* conn) { return Pq().get_result(conn); }
-OST_HIDDEN int PQgetisnull(const PGresult* res, int tup_num, int field_num) {
+OST_FORWARDER Oid PQftype(const PGresult* res, int field_num) { return Pq().ftype(res, field_num); }
+OST_FORWARDER PGcancel* PQgetCancel(PGconn* conn) { return Pq().get_cancel(conn); }
+OST_FORWARDER PGresult* PQgetResult(PGconn* conn) { return Pq().get_result(conn); }
+OST_FORWARDER int PQgetisnull(const PGresult* res, int tup_num, int field_num) {
   return Pq().getisnull(res, tup_num, field_num);
 }
-OST_HIDDEN int PQgetlength(const PGresult* res, int tup_num, int field_num) {
+OST_FORWARDER int PQgetlength(const PGresult* res, int tup_num, int field_num) {
   return Pq().getlength(res, tup_num, field_num);
 }
-OST_HIDDEN char* PQgetvalue(const PGresult* res, int tup_num, int field_num) {
+OST_FORWARDER char* PQgetvalue(const PGresult* res, int tup_num, int field_num) {
   return Pq().getvalue(res, tup_num, field_num);
 }
-OST_HIDDEN int PQisBusy(PGconn* conn) { return Pq().is_busy(conn); }
-OST_HIDDEN int PQnfields(const PGresult* res) { return Pq().nfields(res); }
-OST_HIDDEN PGnotify* PQnotifies(PGconn* conn) { return Pq().notifies(conn); }
-OST_HIDDEN int PQntuples(const PGresult* res) { return Pq().ntuples(res); }
-OST_HIDDEN const char* PQparameterStatus(const PGconn* conn, const char* paramName) {
+OST_FORWARDER int PQisBusy(PGconn* conn) { return Pq().is_busy(conn); }
+OST_FORWARDER int PQnfields(const PGresult* res) { return Pq().nfields(res); }
+OST_FORWARDER PGnotify* PQnotifies(PGconn* conn) { return Pq().notifies(conn); }
+OST_FORWARDER int PQntuples(const PGresult* res) { return Pq().ntuples(res); }
+OST_FORWARDER const char* PQparameterStatus(const PGconn* conn, const char* paramName) {
   return Pq().parameter_status(conn, paramName);
 }
-OST_HIDDEN int PQpipelineSync(PGconn* conn) { return Pq().pipeline_sync(conn); }
-OST_HIDDEN PGresult* PQprepare(PGconn* conn, const char* stmtName, const char* query, int nParams,
-                               const Oid* paramTypes) {
+OST_FORWARDER int PQpipelineSync(PGconn* conn) { return Pq().pipeline_sync(conn); }
+OST_FORWARDER PGresult* PQprepare(PGconn* conn, const char* stmtName, const char* query,
+                                  int nParams, const Oid* paramTypes) {
   return Pq().prepare(conn, stmtName, query, nParams, paramTypes);
 }
-OST_HIDDEN char* PQresultErrorField(const PGresult* res, int fieldcode) {
+OST_FORWARDER char* PQresultErrorField(const PGresult* res, int fieldcode) {
   return Pq().result_error_field(res, fieldcode);
 }
-OST_HIDDEN ExecStatusType PQresultStatus(const PGresult* res) { return Pq().result_status(res); }
-OST_HIDDEN int PQsendDescribePrepared(PGconn* conn, const char* stmt) {
+OST_FORWARDER ExecStatusType PQresultStatus(const PGresult* res) { return Pq().result_status(res); }
+OST_FORWARDER int PQsendDescribePrepared(PGconn* conn, const char* stmt) {
   return Pq().send_describe_prepared(conn, stmt);
 }
-OST_HIDDEN int PQsendPrepare(PGconn* conn, const char* stmtName, const char* query, int nParams,
-                             const Oid* paramTypes) {
+OST_FORWARDER int PQsendPrepare(PGconn* conn, const char* stmtName, const char* query, int nParams,
+                                const Oid* paramTypes) {
   return Pq().send_prepare(conn, stmtName, query, nParams, paramTypes);
 }
-OST_HIDDEN int PQsendQueryParams(PGconn* conn, const char* command, int nParams,
-                                 const Oid* paramTypes, const char* const* paramValues,
-                                 const int* paramLengths, const int* paramFormats,
-                                 int resultFormat) {
+OST_FORWARDER int PQsendQueryParams(PGconn* conn, const char* command, int nParams,
+                                    const Oid* paramTypes, const char* const* paramValues,
+                                    const int* paramLengths, const int* paramFormats,
+                                    int resultFormat) {
   return Pq().send_query_params(conn, command, nParams, paramTypes, paramValues, paramLengths,
                                 paramFormats, resultFormat);
 }
-OST_HIDDEN int PQsendQueryPrepared(PGconn* conn, const char* stmtName, int nParams,
-                                   const char* const* paramValues, const int* paramLengths,
-                                   const int* paramFormats, int resultFormat) {
+OST_FORWARDER int PQsendQueryPrepared(PGconn* conn, const char* stmtName, int nParams,
+                                      const char* const* paramValues, const int* paramLengths,
+                                      const int* paramFormats, int resultFormat) {
   return Pq().send_query_prepared(conn, stmtName, nParams, paramValues, paramLengths, paramFormats,
                                   resultFormat);
 }
-OST_HIDDEN PQnoticeProcessor PQsetNoticeProcessor(PGconn* conn, PQnoticeProcessor proc, void* arg) {
+OST_FORWARDER PQnoticeProcessor PQsetNoticeProcessor(PGconn* conn, PQnoticeProcessor proc,
+                                                     void* arg) {
   return Pq().set_notice_processor(conn, proc, arg);
 }
-OST_HIDDEN int PQsocket(const PGconn* conn) { return Pq().socket(conn); }
-OST_HIDDEN ConnStatusType PQstatus(const PGconn* conn) { return Pq().status(conn); }
-OST_HIDDEN PGTransactionStatusType PQtransactionStatus(const PGconn* conn) {
+OST_FORWARDER int PQsocket(const PGconn* conn) { return Pq().socket(conn); }
+OST_FORWARDER ConnStatusType PQstatus(const PGconn* conn) { return Pq().status(conn); }
+OST_FORWARDER PGTransactionStatusType PQtransactionStatus(const PGconn* conn) {
   return Pq().transaction_status(conn);
 }
-OST_HIDDEN unsigned char* PQunescapeBytea(const unsigned char* strtext, size_t* retbuflen) {
+OST_FORWARDER unsigned char* PQunescapeBytea(const unsigned char* strtext, size_t* retbuflen) {
   return Pq().unescape_bytea(strtext, retbuflen);
 }
-
-}  // extern "C"

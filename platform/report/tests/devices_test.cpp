@@ -28,17 +28,6 @@ using testing::ErrorOf;
 using testing::Rows;
 namespace fs = std::filesystem;
 
-std::string Output(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return out;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  pclose(pipe);
-  return out;
-}
-
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
@@ -82,10 +71,10 @@ TEST_F(Devices, PdfFileReadsBackWithItsPagesAndTexts) {
   report_.SetDeviceType("PDFFile");
   report_.SetTextFileName(pdf.string());
   report_.Print();
-  std::string info = Output("pdfinfo '" + pdf.string() + "'");
+  std::string info = testing::CommandOutput("pdfinfo '" + pdf.string() + "'");
   EXPECT_NE(info.find("Pages:           3"), std::string::npos) << info;
   EXPECT_NE(info.find("595.276 x 841.89"), std::string::npos) << info;  // A4 in points
-  std::string text = Output("pdftotext -layout '" + pdf.string() + "' -");
+  std::string text = testing::CommandOutput("pdftotext -layout '" + pdf.string() + "' -");
   std::vector<std::string> pages;
   size_t start = 0;
   for (size_t ff; (ff = text.find('\f', start)) != std::string::npos; start = ff + 1) {

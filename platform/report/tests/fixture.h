@@ -2,8 +2,10 @@
 // factories and page-model queries.
 #pragma once
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,25 @@
 #include "rtl/exceptions.h"
 
 namespace report::testing {
+
+// Whether the library `soname` is loaded in this process (loading nothing).
+inline bool LibraryLoaded(const char* soname) {
+  void* handle = dlopen(soname, RTLD_NOW | RTLD_NOLOAD);
+  if (handle != nullptr) dlclose(handle);
+  return handle != nullptr;
+}
+
+// What a shell command writes to its standard output.
+inline std::string CommandOutput(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return out;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  pclose(pipe);
+  return out;
+}
 
 inline std::unique_ptr<TMemoryPipeline> Rows(std::string name, std::vector<std::string> fields,
                                              std::vector<std::vector<rtl::Variant>> rows) {

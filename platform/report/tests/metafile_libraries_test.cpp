@@ -3,7 +3,6 @@
 // its own, none is loaded before the report runs, and a report with a WMF
 // picture draws it as before, loading libwmf and librsvg (and no EMF
 // converter, which only an EMF picture needs).
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -16,12 +15,6 @@
 namespace report {
 namespace {
 
-bool Loaded(const char* soname) {
-  void* handle = dlopen(soname, RTLD_NOW | RTLD_NOLOAD);
-  if (handle != nullptr) dlclose(handle);
-  return handle != nullptr;
-}
-
 // Writes what is wrong to standard error; the exit status says whether all
 // held.
 int ReportWithAWmfPicture() {
@@ -29,9 +22,9 @@ int ReportWithAWmfPicture() {
   auto check = [&](bool held, const char* what) {
     if (!held) std::fprintf(stderr, "not so: %s\n", what), ++faults;
   };
-  check(!Loaded(OST_WMF_SONAME), "libwmf is not loaded before the report");
-  check(!Loaded(OST_EMF2SVG_SONAME), "libemf2svg is not loaded before the report");
-  check(!Loaded(OST_RSVG_SONAME), "librsvg is not loaded before the report");
+  check(!testing::LibraryLoaded(OST_WMF_SONAME), "libwmf is not loaded before the report");
+  check(!testing::LibraryLoaded(OST_EMF2SVG_SONAME), "libemf2svg is not loaded before the report");
+  check(!testing::LibraryLoaded(OST_RSVG_SONAME), "librsvg is not loaded before the report");
 
   TPipelineList pipelines;
   TPipeline& photos = pipelines.Add(
@@ -49,9 +42,11 @@ int ReportWithAWmfPicture() {
     check(bitmap.pixels[size_t(bitmap.height / 2) * bitmap.width + bitmap.width / 2] == 0xFFFF0000u,
           "the picture is drawn in the metafile's colour");
   }
-  check(Loaded(OST_WMF_SONAME), "libwmf is loaded once the report drew the picture");
-  check(Loaded(OST_RSVG_SONAME), "librsvg is loaded once the report drew the picture");
-  check(!Loaded(OST_EMF2SVG_SONAME), "libemf2svg is still not loaded");
+  check(testing::LibraryLoaded(OST_WMF_SONAME),
+        "libwmf is loaded once the report drew the picture");
+  check(testing::LibraryLoaded(OST_RSVG_SONAME),
+        "librsvg is loaded once the report drew the picture");
+  check(!testing::LibraryLoaded(OST_EMF2SVG_SONAME), "libemf2svg is still not loaded");
   return faults == 0 ? 0 : 1;
 }
 

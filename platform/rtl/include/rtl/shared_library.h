@@ -68,17 +68,41 @@ class SharedLibrary {
 
 // Defines `struct Type` holding the functions (or variables) LIST names and
 // `const Type& Accessor()` resolving them from the library `soname` at the
-// first call (see the top of this file).
+// first call (see the top of this file). The library is unloaded when the
+// module that loaded it is.
 #define OST_SHARED_FUNCTIONS(Type, Accessor, soname, purpose, LIST) \
-  struct Type {                                                     \
-    LIST(OST_SHARED_FUNCTION_MEMBER_)                               \
-  };                                                                \
-  const Type& Accessor() {                                          \
-    static const Type resolved = [] {                               \
-      static rtl::SharedLibrary library(soname, purpose);           \
-      Type table;                                                   \
-      LIST(OST_SHARED_FUNCTION_RESOLVE_)                            \
-      return table;                                                 \
-    }();                                                            \
-    return resolved;                                                \
+  OST_SHARED_FUNCTIONS_FROM_(Type, Accessor, LIST,                  \
+                             static rtl::SharedLibrary library(soname, purpose))
+
+// OST_SHARED_FUNCTIONS for a library that stays loaded to the end of the
+// process: one whose objects may be let go by statics that outlive the
+// table's, or that registers handlers for the process's exit.
+#define OST_SHARED_FUNCTIONS_KEPT(Type, Accessor, soname, purpose, LIST) \
+  OST_SHARED_FUNCTIONS_FROM_(                                            \
+      Type, Accessor, LIST,                                              \
+      static rtl::SharedLibrary& library = *new rtl::SharedLibrary(soname, purpose))
+
+#define OST_SHARED_FUNCTIONS_FROM_(Type, Accessor, LIST, LIBRARY) \
+  struct Type {                                                   \
+    LIST(OST_SHARED_FUNCTION_MEMBER_)                             \
+  };                                                              \
+  const Type& Accessor() {                                        \
+    static const Type resolved = [] {                             \
+      LIBRARY;                                                    \
+      Type table;                                                 \
+      LIST(OST_SHARED_FUNCTION_RESOLVE_)                          \
+      return table;                                               \
+    }();                                                          \
+    return resolved;                                              \
   }
+
+// A library's function defined in a module that calls it but does not link
+// the library: `extern "C"` and hidden, so the module's own calls bind to it
+// and the library's calls of its own functions stay inside the library. Its
+// body hands the arguments to the library's function, from a table of
+// OST_SHARED_FUNCTIONS_KEPT:
+//
+//   OST_FORWARDER PGresult* PQexec(PGconn* conn, const char* query) {
+//     return Pq().exec(conn, query);
+//   }
+#define OST_FORWARDER extern "C" __attribute__((visibility("hidden")))
