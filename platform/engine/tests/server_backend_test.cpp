@@ -954,6 +954,45 @@ TEST_F(ServerBackend, StoredFunctionsCalledFromSqlRunInTheEngine) {
   EXPECT_EQ(5, Number(*main_, "SELECT COUNT(*) FROM SYSTEM.T"));
 }
 
+// A stored function's error in a statement whose calls are answered in
+// rounds (each round's run, its misses read and the answers of the round
+// before sent to the server together) fails that statement alone: in a
+// transaction the work before it stays, and the next statement's calls are
+// answered anew, in its first round or in a later one (a call in another's
+// argument), for a query and for DML.
+TEST_F(ServerBackend, ARowCallsErrorFailsItsStatementAloneInEveryRound) {
+  main_->Execute("CREATE TABLE SYSTEM.T (ID NUMBER, V NUMBER)");
+  for (int i = 1; i <= 3; ++i) {
+    main_->Execute("INSERT INTO SYSTEM.T VALUES (" + std::to_string(i) + ", " + std::to_string(i) +
+                   ")");
+  }
+  main_->Execute(
+      "CREATE FUNCTION SYSTEM.CHECA (n NUMBER) RETURN NUMBER IS BEGIN IF n = 3 THEN "
+      "RAISE_APPLICATION_ERROR(-20001, 'tres'); END IF; RETURN n * 10; END;");
+  main_->Execute(
+      "CREATE FUNCTION SYSTEM.MAIS (n NUMBER) RETURN NUMBER IS BEGIN RETURN n + 1; END;");
+  const std::string refused = "ORA-20001: tres";
+  for (bool transaction : {false, true}) {
+    SCOPED_TRACE(transaction ? "in a transaction" : "each statement its own");
+    if (transaction) main_->StartTransaction();
+    main_->Execute("INSERT INTO SYSTEM.T VALUES (9, 0)");
+    for (const char* sql : {"SELECT SUM(SYSTEM.CHECA(V)) FROM SYSTEM.T",
+                            "SELECT SUM(SYSTEM.CHECA(SYSTEM.MAIS(V))) FROM SYSTEM.T",
+                            "UPDATE SYSTEM.T SET V = SYSTEM.CHECA(V) WHERE ID > 0"}) {
+      EXPECT_EQ(refused, ErrorOf(*main_, sql).substr(0, refused.size())) << sql;
+    }
+    EXPECT_EQ(30, Number(*main_, "SELECT SUM(SYSTEM.CHECA(V)) FROM SYSTEM.T WHERE V < 3"));
+    // V 1 and 0: MAIS 2 and 1, CHECA 20 and 10.
+    EXPECT_EQ(30,
+              Number(*main_, "SELECT SUM(SYSTEM.CHECA(SYSTEM.MAIS(V))) FROM SYSTEM.T WHERE V < 2"));
+    EXPECT_EQ(2, main_->Execute("UPDATE SYSTEM.T SET V = SYSTEM.CHECA(V) WHERE ID IN (1, 2)"));
+    if (transaction) main_->Commit();
+    EXPECT_EQ(10 + 20 + 3 + 0, Number(*main_, "SELECT SUM(V) FROM SYSTEM.T"));
+    main_->Execute("UPDATE SYSTEM.T SET V = ID WHERE ID < 9");
+    main_->Execute("DELETE FROM SYSTEM.T WHERE ID = 9");
+  }
+}
+
 // DML on a table with row triggers runs row by row on the server: the new
 // row has the columns' defaults, numbers the triggers leave alone keep all
 // their digits, a SET of several columns from a query fires as one of each,

@@ -62,6 +62,11 @@ extern const char* const kServerFunctions;
 // answers it (Postgres::Setup).
 extern const char* const kServerFunctionsVersion;
 
+// The read of the calls a run of a statement of row calls missed (and their
+// removal): one row per argument (NULLs kept) in order, one row with no
+// argument (NULL position) for a function without.
+extern const char* const kReadMissing;
+
 // The comment of a view the engine made: this, then its CREATE VIEW as written.
 inline constexpr const char* kViewNote = "ostrivel view: ";
 // The same for a view that calls stored functions (through ost.stored_call).
@@ -141,8 +146,10 @@ class Postgres : public ServerBackend {
   void Setup(bool create);
   // The statement savepoint's SAVEPOINT and RELEASE, prepared once, after
   // the statements `first` (each a single one), all in one round trip; the
-  // engine's own look-ups are prepared anew at their next use.
-  void PrepareSavepoints(const std::vector<std::string>& first = {});
+  // engine's own look-ups are prepared anew at their next use. With `query`
+  // its rows come in the same round trip, into `answer` (the caller clears it).
+  void PrepareSavepoints(const std::vector<std::string>& first = {}, const char* query = nullptr,
+                         PGresult** answer = nullptr);
   std::shared_ptr<Translation> Translate(const Prepared& p,
                                          const std::vector<ValueType>& types) override;
   std::shared_ptr<ServerRows> Query(const Translation& t, const std::vector<Value>& binds) override;
@@ -180,22 +187,43 @@ class Postgres : public ServerBackend {
   void AwaitResult();
   // The statement's result, run under a savepoint inside a transaction.
   PGresult* RunPrepared(const ServerTranslation& t, const std::vector<Value>& binds);
+  // What a round of row calls (RunRowCalls) sends with a run of its
+  // statement, in the run's round trip: the statements before it (each a
+  // single one, its parameters as texts) and, after it, the read of the calls
+  // it missed (`missing`, its result).
+  struct Round {
+    struct Sent {
+      std::string sql;
+      std::vector<const char*> params;
+    };
+    std::vector<Sent> before;
+    std::vector<std::optional<std::string>> answers;  // the texts `before` sends
+    bool read_missing = false;
+    Result missing{nullptr};
+  };
+  // The run of the prepared statement `name` in one round trip with what
+  // goes with it: in a transaction its SAVEPOINT and RELEASE (a statement
+  // that fails skips the RELEASE: the caller rolls back to the savepoint),
+  // and `round`'s statements; the first error of them, or the statement's
+  // result.
   PGresult* RunUnderSavepoint(const std::string& name, const std::vector<const char*>& values,
-                              const std::vector<int>& lengths, const std::vector<int>& formats);
+                              const std::vector<int>& lengths, const std::vector<int>& formats,
+                              Round* round = nullptr);
   // One run of the prepared statement `name` of `t` (under a savepoint in a
   // transaction); its result, or its error raised as Oracle's.
   PGresult* RunOnce(const ServerTranslation& t, const std::string& name,
                     const std::vector<const char*>& values, const std::vector<int>& lengths,
-                    const std::vector<int>& formats);
+                    const std::vector<int>& formats, Round* round = nullptr);
   // A statement that calls stored functions with arguments from the row
   // (pg::Text::row_calls): run (a query) or probed (DML) until the server
   // misses no result, then the DML run with misses refused. `values[t.binds
   // + 1]` is the flag of ost.stored_call.
   PGresult* RunRowCalls(const ServerTranslation& t, std::vector<const char*>& values,
                         const std::vector<int>& lengths, const std::vector<int>& formats);
-  // Evaluates the argument tuples the last run missed and stores their
-  // results; false when it missed none.
-  bool AnswerMissedCalls();
+  // Evaluates the argument tuples the last run missed (`missed`, the rows of
+  // the read of misses) and sends their results with the next run, in
+  // `round`; false when it missed none.
+  bool AnswerMissedCalls(PGresult* missed, Round& round);
   // Runs `query` (no parameters; its calls through ost.stored_call) in
   // rounds until every call it makes has its result, which the session
   // keeps until its next such statement; commits what that did.

@@ -89,13 +89,20 @@ void Postgres::Setup(bool create) {
   // primary's notifications never reach a replica: a session there keeps
   // the descriptions of tables it read until it connects again.
   if (!InHotStandby(pg_)) setup.push_back("LISTEN ost_ddl");
-  PrepareSavepoints(setup);
+  // A database the engine prepared has its functions at their version:
+  // ost.version's text, read by its oid (no function and no schema read as
+  // none), in the set-up's round trip.
+  PGresult* version = nullptr;
+  PrepareSavepoints(setup,
+                    create ? "SELECT prosrc FROM pg_proc WHERE oid = "
+                             "to_regprocedure('ost.version()')"
+                           : nullptr,
+                    &version);
+  Result held(version);
   cancel_ = PQgetCancel(pg_);
   if (!create) return;
-  if (ExistsQuery("SELECT 1 FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace WHERE "
-                  "n.nspname = 'ost' AND p.proname = 'version' AND p.prosrc LIKE '%SELECT ' || "
-                  "$1 || ' %'",
-                  {kServerFunctionsVersion})) {
+  if (PQntuples(held.r) == 1 && std::string_view(PQgetvalue(held.r, 0, 0)) ==
+                                    std::string(" SELECT ") + kServerFunctionsVersion + " ") {
     return;
   }
   Run(std::string(kServerFunctions) + pg::DateRoundingFunctions() +

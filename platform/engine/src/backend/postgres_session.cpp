@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <optional>
+#include <utility>
 
 #include "backend/postgres.h"
 
@@ -45,29 +46,34 @@ void Postgres::AwaitResult() {
   }
 }
 
-void Postgres::PrepareSavepoints(const std::vector<std::string>& first) {
+void Postgres::PrepareSavepoints(const std::vector<std::string>& first, const char* query,
+                                 PGresult** answer) {
   looks_.clear();
   CheckOpen();
-  // The statements before them and both prepares in one round trip.
+  // The statements before them, both prepares and the query in one round trip.
   if (!PQenterPipelineMode(pg_)) Lost();
   for (const std::string& sql : first) {
     PQsendQueryParams(pg_, sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
   }
   PQsendPrepare(pg_, "ost_savepoint", "SAVEPOINT ost_statement", 0, nullptr);
   PQsendPrepare(pg_, "ost_release", "RELEASE ost_statement", 0, nullptr);
+  if (query) PQsendQueryParams(pg_, query, 0, nullptr, nullptr, nullptr, nullptr, 0);
   PQpipelineSync(pg_);
-  std::vector<PGresult*> results(first.size() + 2, nullptr);
+  std::vector<PGresult*> results(first.size() + 2 + (query ? 1 : 0), nullptr);
   EndPipeline(results.data(), static_cast<int>(results.size()));
   // The first that failed (nullptr: the connection went) is the error; the
   // pipeline's later results only say they were not run.
   std::optional<PGresult*> failed;
-  for (PGresult*& r : results) {
-    if (!failed && PQresultStatus(r) != PGRES_COMMAND_OK) {
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    PGresult* r = results[i];
+    bool rows = query && i + 1 == results.size();
+    if (!failed && PQresultStatus(r) != (rows ? PGRES_TUPLES_OK : PGRES_COMMAND_OK)) {
       failed = r;
+    } else if (rows && !failed) {
+      *answer = r;
     } else {
       PQclear(r);
     }
-    r = nullptr;
   }
   if (failed) Fail(*failed, nullptr);
 }
@@ -127,27 +133,51 @@ void Postgres::Begin() {
 PGresult* Postgres::RunUnderSavepoint(const std::string& name,
                                       const std::vector<const char*>& values,
                                       const std::vector<int>& lengths,
-                                      const std::vector<int>& formats) {
-  // SAVEPOINT, the statement and RELEASE go to the server together: one
-  // round trip. A statement that fails skips the RELEASE (the caller rolls
-  // back to the savepoint).
+                                      const std::vector<int>& formats, Round* round) {
   if (!PQenterPipelineMode(pg_)) Lost();
-  PQsendQueryPrepared(pg_, "ost_savepoint", 0, nullptr, nullptr, nullptr, 0);
+  const bool savepoint = in_tx_;
+  int n = 0;
+  if (savepoint) {
+    PQsendQueryPrepared(pg_, "ost_savepoint", 0, nullptr, nullptr, nullptr, 0);
+    ++n;
+  }
+  if (round) {
+    for (const Round::Sent& b : round->before) {
+      PQsendQueryParams(pg_, b.sql.c_str(), static_cast<int>(b.params.size()), nullptr,
+                        b.params.data(), nullptr, nullptr, 0);
+      ++n;
+    }
+  }
   PQsendQueryPrepared(pg_, name.c_str(), static_cast<int>(values.size()), values.data(),
                       lengths.data(), formats.data(), 0);
-  PQsendQueryPrepared(pg_, "ost_release", 0, nullptr, nullptr, nullptr, 0);
-  PQpipelineSync(pg_);
-  PGresult* results[3] = {};
-  EndPipeline(results, 3);
-  PGresult* statement = results[1];
-  if (PQresultStatus(results[0]) != PGRES_COMMAND_OK) {
-    // The savepoint itself failed: its error is the statement's.
-    PQclear(statement);
-    statement = results[0];
-    results[0] = nullptr;
+  const int at = n++;
+  if (savepoint) {
+    PQsendQueryPrepared(pg_, "ost_release", 0, nullptr, nullptr, nullptr, 0);
+    ++n;
   }
-  PQclear(results[0]);
-  PQclear(results[2]);
+  const bool read = round && round->read_missing;
+  if (read) {
+    PQsendQueryParams(pg_, kReadMissing, 0, nullptr, nullptr, nullptr, nullptr, 0);
+    ++n;
+  }
+  PQpipelineSync(pg_);
+  std::vector<PGresult*> results(n, nullptr);
+  EndPipeline(results.data(), n);
+  // The first of the savepoint and the statements before that failed (the
+  // rest were not run) is the statement's error.
+  PGresult* statement = std::exchange(results[at], nullptr);
+  for (int i = 0; i < at; ++i) {
+    if (PQresultStatus(results[i]) != PGRES_COMMAND_OK) {
+      PQclear(statement);
+      statement = std::exchange(results[i], nullptr);
+      break;
+    }
+  }
+  if (read) {
+    PQclear(round->missing.Release());
+    round->missing.r = std::exchange(results.back(), nullptr);
+  }
+  for (PGresult* r : results) PQclear(r);
   return statement;
 }
 

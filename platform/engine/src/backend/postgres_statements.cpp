@@ -349,10 +349,10 @@ PGresult* Postgres::RunPrepared(const ServerTranslation& t, const std::vector<Va
 
 PGresult* Postgres::RunOnce(const ServerTranslation& t, const std::string& name,
                             const std::vector<const char*>& values, const std::vector<int>& lengths,
-                            const std::vector<int>& formats) {
+                            const std::vector<int>& formats, Round* round) {
   PGresult* r = nullptr;
-  if (in_tx_) {
-    r = RunUnderSavepoint(name, values, lengths, formats);
+  if (in_tx_ || round) {
+    r = RunUnderSavepoint(name, values, lengths, formats, round);
   } else if (PQsendQueryPrepared(pg_, name.c_str(), static_cast<int>(values.size()), values.data(),
                                  lengths.data(), formats.data(), 0)) {
     // Its one result, or the last (an error after rows).
@@ -408,8 +408,13 @@ PGresult* Postgres::RunRowCalls(const ServerTranslation& t, std::vector<const ch
     int& depth;
     ~Depth() { --depth; }
   } depth{++row_call_depth_};
+  // The results table emptied, each run and the read of its misses, and the
+  // misses' results with the next run: a round trip a round.
+  Round round;
+  round.read_missing = true;
   if (row_call_depth_ == 1) {
-    Run("DELETE FROM pg_temp.ost_call_results; DELETE FROM pg_temp.ost_call_missing");
+    round.before = {{"DELETE FROM pg_temp.ost_call_results", {}},
+                    {"DELETE FROM pg_temp.ost_call_missing", {}}};
     call_errors_.clear();
   }
   static const char* const kMissIsNull = "f";
@@ -419,10 +424,11 @@ PGresult* Postgres::RunRowCalls(const ServerTranslation& t, std::vector<const ch
   // Each round answers the calls the last one reached: a call in another's
   // argument, or in a branch another's result chooses, is reached one round
   // later. Rounds are bounded by how deep calls depend on calls.
-  for (int round = 0;; ++round) {
-    if (round > 100) throw ora::InternalError("stored function calls that never settle");
-    Result r(RunOnce(t, probe, values, lengths, formats));
-    if (!AnswerMissedCalls()) {
+  for (int round_number = 0;; ++round_number) {
+    if (round_number > 100) throw ora::InternalError("stored function calls that never settle");
+    Result r(RunOnce(t, probe, values, lengths, formats, &round));
+    if (!round.missing.Ok()) Fail(round.missing.Release(), nullptr);
+    if (!AnswerMissedCalls(round.missing.r, round)) {
       // A query: these are its rows, unless it draws sequence numbers.
       if (t.probe_name.empty() && !t.draws) return r.Release();
       break;
@@ -445,15 +451,14 @@ void Postgres::AnswerRowCalls(const std::string& query) {
   Commit();
 }
 
-bool Postgres::AnswerMissedCalls() {
-  // The tuples, one row per argument (NULLs kept) in order, one row with no
-  // argument (NULL position) for a function without.
-  Result m(PQexec(pg_,
-                  "WITH d AS (DELETE FROM pg_temp.ost_call_missing RETURNING fn, a) SELECT d.fn, "
-                  "d.a::text, u.v, u.i FROM d LEFT JOIN LATERAL unnest(d.a) WITH ORDINALITY AS "
-                  "u(v, i) ON true ORDER BY 1, 2, u.i"));
-  if (!m.Ok()) Fail(m.Release(), nullptr);
-  int rows = PQntuples(m.r);
+const char* const kReadMissing =
+    "WITH d AS (DELETE FROM pg_temp.ost_call_missing RETURNING fn, a) SELECT d.fn, d.a::text, u.v, "
+    "u.i FROM d LEFT JOIN LATERAL unnest(d.a) WITH ORDINALITY AS u(v, i) ON true ORDER BY 1, 2, "
+    "u.i";
+
+bool Postgres::AnswerMissedCalls(PGresult* missed, Round& round) {
+  round.before.clear();
+  int rows = PQntuples(missed);
   if (rows == 0) return false;
   struct Function {
     std::optional<pg::RowCall> call;
@@ -463,11 +468,11 @@ bool Postgres::AnswerMissedCalls() {
   // Rows of (fn, args, result, error) for the table of results.
   std::vector<std::optional<std::string>> answers;
   for (int i = 0; i < rows;) {
-    std::string key = PQgetvalue(m.r, i, 0), tuple = PQgetvalue(m.r, i, 1);
+    std::string key = PQgetvalue(missed, i, 0), tuple = PQgetvalue(missed, i, 1);
     std::vector<const char*> texts;
-    for (; i < rows && key == PQgetvalue(m.r, i, 0) && tuple == PQgetvalue(m.r, i, 1); ++i) {
-      if (PQgetisnull(m.r, i, 3)) continue;
-      texts.push_back(PQgetisnull(m.r, i, 2) ? nullptr : PQgetvalue(m.r, i, 2));
+    for (; i < rows && key == PQgetvalue(missed, i, 0) && tuple == PQgetvalue(missed, i, 1); ++i) {
+      if (PQgetisnull(missed, i, 3)) continue;
+      texts.push_back(PQgetisnull(missed, i, 2) ? nullptr : PQgetvalue(missed, i, 2));
     }
     std::optional<std::string> result, error;
     try {
@@ -517,23 +522,22 @@ bool Postgres::AnswerMissedCalls() {
     }
     answers.insert(answers.end(), {key, tuple, result, error});
   }
-  // Stored in batches of one statement each.
+  // Stored in batches of one statement each, sent with the next run.
+  round.answers = std::move(answers);
   constexpr std::size_t kBatch = 4 * 500;
-  for (std::size_t from = 0; from < answers.size(); from += kBatch) {
-    std::size_t to = std::min(answers.size(), from + kBatch);
-    std::string sql = "INSERT INTO pg_temp.ost_call_results VALUES ";
-    std::vector<const char*> params;
+  for (std::size_t from = 0; from < round.answers.size(); from += kBatch) {
+    std::size_t to = std::min(round.answers.size(), from + kBatch);
+    Round::Sent& sent = round.before.emplace_back();
+    sent.sql = "INSERT INTO pg_temp.ost_call_results VALUES ";
     for (std::size_t k = from; k < to; k += 4) {
       std::size_t p = k - from;
-      sql += (k > from ? ", ($" : "($") + std::to_string(p + 1) + ", $" + std::to_string(p + 2) +
-             "::text[], $" + std::to_string(p + 3) + ", $" + std::to_string(p + 4) + "::int)";
+      sent.sql += (k > from ? ", ($" : "($") + std::to_string(p + 1) + ", $" +
+                  std::to_string(p + 2) + "::text[], $" + std::to_string(p + 3) + ", $" +
+                  std::to_string(p + 4) + "::int)";
       for (std::size_t j = k; j < k + 4; ++j) {
-        params.push_back(answers[j] ? answers[j]->c_str() : nullptr);
+        sent.params.push_back(round.answers[j] ? round.answers[j]->c_str() : nullptr);
       }
     }
-    Result r(PQexecParams(pg_, sql.c_str(), static_cast<int>(params.size()), nullptr, params.data(),
-                          nullptr, nullptr, 0));
-    if (!r.Ok()) Fail(r.Release(), nullptr);
   }
   return true;
 }
