@@ -806,11 +806,20 @@ std::unique_ptr<Statement> Connection::Prepare(std::string_view sql) {
     // functions: there only a name it does not know fails now, and a query
     // whose names the connection's catalogue answers is not sent before its
     // first run (the run's prepare is the statement's only one).
-    try {
-      impl.CheckNames();
-    } catch (const OraError& e) {
-      bool typed = impl_->server ? e.Code() != 942 && e.Code() != 904 : e.Code() == 932;
-      if (!typed || p.bind_names.empty()) throw;
+    for (bool again = false;; again = true) {
+      try {
+        impl.CheckNames();
+      } catch (const OraError& e) {
+        // Checked against what the connection knew of the tables before
+        // another session's DDL was told of: checked again on what it is.
+        if (!again && impl_->server && impl_->server->HeardChangesNow()) {
+          impl.Renew();
+          continue;
+        }
+        bool typed = impl_->server ? e.Code() != 942 && e.Code() != 904 : e.Code() == 932;
+        if (!typed || impl.prepared->bind_names.empty()) throw;
+      }
+      break;
     }
   }
   return statement;

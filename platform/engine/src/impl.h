@@ -223,6 +223,11 @@ struct Statement::Impl {
   void Release();
   // Parses the text again after the catalog changed under it.
   void Renew();
+  // On a server database: the statement written (again, when the catalog
+  // changed since) and `run`; run once more, written anew, when it fails
+  // and another session's DDL is heard only then.
+  template <typename Run>
+  auto OnServer(Connection::Impl& c, Run run) -> decltype(run());
 };
 
 struct Cursor::Impl {

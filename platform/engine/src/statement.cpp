@@ -297,6 +297,23 @@ void Statement::Impl::ReadyAnew() {
   }
 }
 
+template <typename Run>
+auto Statement::Impl::OnServer(Connection::Impl& c, Run run) -> decltype(run()) {
+  for (bool again = false;; again = true) {
+    try {
+      if (translation && c.server->Stale(*translation)) Renew();
+      Translate();
+      if (unbound != 0) ThrowNotAllBound();
+      return run();
+    } catch (const Error&) {
+      // Written from what the connection knew of the tables before another
+      // session's DDL was told of: written and run again from what it is.
+      if (again || !c.server->HeardChangesNow()) throw;
+      Renew();
+    }
+  }
+}
+
 void Statement::Impl::Renew() {
   Release();
   translation.reset();
@@ -471,12 +488,11 @@ std::unique_ptr<Cursor> Statement::Open() {
   if (c.server) [[unlikely]] {
     // A query on a server database: the server's answer holds its rows,
     // turned into values as the cursor reaches them.
-    if (impl_->translation && c.server->Stale(*impl_->translation)) impl_->Renew();
-    impl_->Translate();
-    if (impl_->unbound != 0) Impl::ThrowNotAllBound();
-    if (!c.mutating.empty()) [[unlikely]]
-      c.CheckMutating(*impl_->translation);
-    std::shared_ptr<internal::ServerRows> rows = c.server->Query(*impl_->translation, impl_->binds);
+    std::shared_ptr<internal::ServerRows> rows = impl_->OnServer(c, [&] {
+      if (!c.mutating.empty()) [[unlikely]]
+        c.CheckMutating(*impl_->translation);
+      return c.server->Query(*impl_->translation, impl_->binds);
+    });
     std::unique_ptr<Cursor> result = take_cursor(nullptr);
     Cursor::Impl* cursor = result->impl_.get();
     cursor->server_rows = std::move(rows);
@@ -537,14 +553,13 @@ std::int64_t Statement::Execute() {
       c.RunOther(*impl_->prepared);
       return 0;
     }
-    if (impl_->translation && c.server->Stale(*impl_->translation)) impl_->Renew();
-    impl_->Translate();
-    if (impl_->unbound != 0) Impl::ThrowNotAllBound();
-    if (!c.mutating.empty()) [[unlikely]]
-      c.CheckMutating(*impl_->translation);
-    if (impl_->translation->triggers) [[unlikely]]
-      return plsql::RunServerTriggeredDml(c, *impl_->translation, impl_->binds);
-    return c.server->Execute(*impl_->translation, impl_->binds);
+    return impl_->OnServer(c, [&] {
+      if (!c.mutating.empty()) [[unlikely]]
+        c.CheckMutating(*impl_->translation);
+      if (impl_->translation->triggers) [[unlikely]]
+        return plsql::RunServerTriggeredDml(c, *impl_->translation, impl_->binds);
+      return c.server->Execute(*impl_->translation, impl_->binds);
+    });
   }
   if (kind == StatementKind::kBlock) {
     c.cancel_requested = false;  // a Cancel between statements cancels nothing

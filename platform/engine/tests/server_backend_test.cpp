@@ -311,6 +311,57 @@ TEST_F(ServerBackend, DescriptionsKeptUntilDdlChangesThem) {
   EXPECT_EQ(1, Number(*main_, "SELECT COUNT(*) FROM SYSTEM.T"));
 }
 
+// Another session's DDL whose notification comes only after this session
+// wrote a statement from the table it knew (its server process slow to
+// send it): the statement fails on the old description, hears the change
+// and runs again on the new one, as Oracle's next statement sees the DDL.
+TEST_F(ServerBackend, AStatementWrittenBeforeAnotherSessionsDdlWasHeardRunsOnTheNewTable) {
+  main_->Execute("CREATE TABLE SYSTEM.T (ID NUMBER(5), V NUMBER(10))");
+  auto clerk = Open();
+  clerk->Execute("INSERT INTO SYSTEM.T VALUES (1, 10)");
+  EXPECT_EQ(1, Number(*clerk, "SELECT COUNT(*) FROM SYSTEM.T WHERE V = 10"));
+  // The clerk's server process (the newest but this one).
+  PGconn* admin = PQconnectdb(conninfo_.c_str());
+  PGresult* r = PQexec(admin,
+                       "SELECT pid FROM pg_stat_activity WHERE datname = current_database() "
+                       "AND pid <> pg_backend_pid() ORDER BY backend_start DESC LIMIT 1");
+  const int pid = PQntuples(r) == 1 ? std::atoi(PQgetvalue(r, 0, 0)) : 0;
+  PQclear(r);
+  PQfinish(admin);
+  ASSERT_NE(0, pid);
+  // `ddl` committed while the clerk's process is stopped, `run` sent
+  // meanwhile: the process sends the notification when it goes on.
+  auto unheard = [&](const std::string& v, const std::function<void()>& run) {
+    ::kill(pid, SIGSTOP);
+    main_->Execute("DROP TABLE SYSTEM.T");
+    main_->Execute("CREATE TABLE SYSTEM.T (ID NUMBER(5), V " + v + ")");
+    std::string error = "not run";
+    std::thread clerk_runs([&] {
+      try {
+        run();
+        error.clear();
+      } catch (const engine::Error& e) {
+        error = e.what();
+      }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ::kill(pid, SIGCONT);
+    clerk_runs.join();
+    EXPECT_EQ("", error) << "V " << v;
+  };
+  // A text prepared then (its names checked against the tables at once).
+  unheard("VARCHAR2(10)", [&] { clerk->Execute("INSERT INTO SYSTEM.T VALUES (2, 'dois')"); });
+  EXPECT_EQ(1, Number(*main_, "SELECT COUNT(*) FROM SYSTEM.T WHERE V = 'dois'"));
+  // A statement prepared before, run then.
+  auto insert = clerk->Prepare("INSERT INTO SYSTEM.T (ID, V) VALUES (:id, :v)");
+  unheard("NUMBER(10)", [&] {
+    insert->Bind("id", engine::Value::Integer(3));
+    insert->Bind("v", engine::Value::Text("30"));
+    insert->Execute();
+  });
+  EXPECT_EQ(1, Number(*main_, "SELECT COUNT(*) FROM SYSTEM.T WHERE V = 30"));
+}
+
 // Two sessions that each hold a row the other then asks for: the server
 // fails one of the two statements with ORA-00060, that session's earlier
 // work stays until it rolls back, and the other's statement then goes on

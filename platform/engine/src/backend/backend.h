@@ -86,6 +86,11 @@ class ServerBackend {
   // since: DDL of this session, or of another that the server told of. Its
   // statement is then parsed and written again.
   virtual bool Stale(const Translation& t) = 0;
+  // After a statement failed outside a transaction: whether another
+  // session's DDL, committed before the statement was sent but told of only
+  // now, changed the catalog. One round trip lets the server send what it
+  // holds for this session; the statement is then written and run again.
+  virtual bool HeardChangesNow() = 0;
   // What the connection knows of the server's objects goes: they changed
   // other than by DDL (a table's triggers), and statements are written anew.
   virtual void CatalogChanged() = 0;

@@ -161,6 +161,7 @@ class Postgres : public ServerBackend {
   std::uint64_t SavepointEpoch() const override { return savepoint_epoch_; }
   void Cancel() override;
   bool Stale(const Translation& t) override;
+  bool HeardChangesNow() override;
   void CatalogChanged() override { ObjectsChanged(true); }
   std::vector<TextRow> RunOwn(const std::string& sql,
                               const std::vector<std::optional<std::string>>& params) override;

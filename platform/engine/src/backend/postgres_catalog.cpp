@@ -325,6 +325,15 @@ bool Postgres::Stale(const Translation& t) {
   return static_cast<const ServerTranslation&>(t).catalog != catalog_;
 }
 
+bool Postgres::HeardChangesNow() {
+  if (lost_ || in_tx_) return false;
+  const int before = catalog_;
+  // An empty query: the server first sends the notifications it holds.
+  PQclear(PQexec(pg_, ""));
+  HearChanges(true);
+  return catalog_ != before;
+}
+
 void Postgres::ObjectsChanged(bool parses) {
   ++catalog_;
   tables_.clear();

@@ -367,6 +367,7 @@ class Watched : public ServerBackend {
     if (!gone_) inner_->Cancel();
   }
   bool Stale(const Translation& t) override { return !gone_ && inner_->Stale(t); }
+  bool HeardChangesNow() override { return !gone_ && inner_->HeardChangesNow(); }
   void CatalogChanged() override { inner_->CatalogChanged(); }
   std::vector<TextRow> RunOwn(const std::string& sql,
                               const std::vector<std::optional<std::string>>& params) override {
