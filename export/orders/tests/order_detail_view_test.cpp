@@ -307,7 +307,7 @@ TEST_F(OrderDetailViewTest, AltGSavesTheOrderDetail) {
   person.Then([&](QWidget* w) {
     if (w->objectName() != "F_OrdemVendaExportacaoDetalhe" || !Person::XActivate(w)) return false;
     T().FieldByName("NUMERO_REFERENCIA_CLIENTE").SetAsString("ALT-G");
-    Person::XKeys("alt+g");
+    Person::XKeysTaken("alt+g", Qt::Key_Alt);
     return true;
   });
   Faz(vcl::ui::Click("B_Altera"));

@@ -181,6 +181,33 @@ class Person {
   }
   // Real keys ("shift+Left ctrl+a") and real typing.
   static void XKeys(const std::string& keys) { X("key --delay 20 " + keys); }
+  // Real keys, for a step whose keys end the view's wait (a form they
+  // close): waits (up to two seconds) until the program has taken in the
+  // release of `last` (the key xdotool lets go last: the modifier of
+  // "alt+g"), so that the view is not asked for the next step while the
+  // keys are still on their way to it.
+  static void XKeysTaken(const std::string& keys, int last) {
+    class Seen : public QObject {
+     public:
+      explicit Seen(int key) : key_(key) {}
+      bool seen = false;
+
+     protected:
+      bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(event)->key() == key_)
+          seen = true;
+        return false;
+      }
+
+     private:
+      int key_;
+    } seen(last);
+    QApplication::instance()->installEventFilter(&seen);
+    XKeys(keys);
+    for (int waited = 0; waited < 2000 && !seen.seen; waited += 10) Wait(10);
+    QApplication::instance()->removeEventFilter(&seen);
+    if (!seen.seen) ADD_FAILURE() << "the keys " << keys << " never reached the program";
+  }
   static void XType(const std::string& text) { X("type --delay 20 '" + text + "'"); }
   // The middle of the caret's place before character `at` of a line edit's
   // text: where a click puts the caret there.

@@ -795,6 +795,113 @@ TEST_F(ViewTest, TabsShowTheActivePageAndAPersonPicksAnother) {
   form->Free();
 }
 
+// A form of two tabs: "Geral", a field, on show when it opens, and
+// "Produção", a data grid of `columns` wide text columns, made when picked.
+class ProductionTabForm : public vcl::TForm {
+ public:
+  explicit ProductionTabForm(int columns) {
+    SetCaption("Ordem");
+    for (int c = 0; c < columns; ++c)
+      data.FieldDefs().Add("C" + std::to_string(c), db::ftString, 40);
+    data.CreateDataSet();
+    for (int r = 0; r < 5; ++r) {
+      data.Append();
+      for (int c = 0; c < columns; ++c)
+        data.FieldByName("C" + std::to_string(c))
+            .SetAsString("Fraldinha resfriada lote " + std::to_string(1000 + r));
+      data.Post();
+    }
+    data.First();
+    source.SetDataSet(&data);
+    Pages = Create<vcl::TPageControl>(*this, "PC");
+    Pages->SetParent(this);
+    Pages->SetAlign(vcl::TAlign::alClient);
+    auto sheet = [this](const char* name, const char* caption) {
+      auto* s = Create<vcl::TTabSheet>(*this, name);
+      s->SetPageControl(Pages);
+      s->SetCaption(caption);
+      return s;
+    };
+    Create<vcl::TEdit>(*this, "E_Pedido")->SetParent(sheet("TS_Geral", "Geral"));
+    auto* grid = Create<vcl::TDBGrid>(*this, "G_Producao");
+    grid->SetParent(sheet("TS_Producao", "Produção"));
+    grid->SetAlign(vcl::TAlign::alClient);
+    for (int c = 0; c < columns; ++c) grid->Columns().Add("C" + std::to_string(c));
+    grid->SetDataSource(&source);
+    Pages->SetActivePageIndex(0);
+  }
+  db::TClientDataSet data;
+  db::TDataSource source;
+  vcl::TPageControl* Pages;
+};
+
+// A window grows, within the screen and its frame on it, when a tab picked
+// after it opened holds a grid that needs more room: a grid that fits the
+// screen is shown whole; one wider than the screen takes the screen's width
+// and scrolls within the window. Picking the small tab again shrinks
+// nothing.
+TEST_F(ViewTest, AWindowGrowsWhenATabPickedAfterItOpenedNeedsMoreRoomWithinTheScreen) {
+  if (!Person::Real()) GTEST_SKIP() << "no X server: real input needs xvfb-run";
+  for (const int columns : {4, 30}) {
+    SCOPED_TRACE(std::to_string(columns) + " columns");
+    auto* form = Create<ProductionTabForm>(vcl::Application(), "F_Ordem", columns);
+    QSize opened, grown;
+    auto frame_of = [](QWidget* w) {
+      return Person::WindowManager() ? w->frameGeometry() : w->geometry();
+    };
+    // Waits up to `ms` for the window to differ from `size`, then for the
+    // screen keeper's move, as a person looks a moment after the click.
+    auto settle = [](QWidget* w, QSize size, int ms) {
+      for (int waited = 0; waited < ms && w->size() == size; waited += 20) Person::Wait(20);
+      Person::Wait(150);
+    };
+    Person person(driver_);
+    person
+        .Do([&](QWidget* w) {
+          Person::Settle(w, false);
+          opened = w->size();
+          QTabBar* bar = Person::Find<QTabWidget>(w, "PC")->tabBar();
+          Person::XClick(bar, bar->tabRect(1).center());
+          settle(w, opened, 2000);
+        })
+        .Do([&](QWidget* w) {
+          auto* table = Person::Find<QTableWidget>(w, "G_Producao");
+          ASSERT_NE(table, nullptr);
+          EXPECT_TRUE(table->isVisible());
+          grown = w->size();
+          EXPECT_GT(grown.width(), opened.width());
+          const QRect room = w->screen()->availableGeometry();
+          EXPECT_TRUE(room.contains(frame_of(w)))
+              << frame_of(w).x() << "," << frame_of(w).y() << " " << frame_of(w).width() << "x"
+              << frame_of(w).height();
+          // The form scrolls nothing sideways: the grid does, when it must.
+          EXPECT_FALSE(w->findChild<QScrollArea*>()->horizontalScrollBar()->isVisible());
+          const QRect table_rect(table->mapTo(w, QPoint(0, 0)), table->size());
+          EXPECT_TRUE(w->rect().contains(table_rect));
+          QScrollBar* sideways = table->horizontalScrollBar();
+          if (columns == 4) {
+            EXPECT_FALSE(sideways->isVisible()) << "the columns whole";
+          } else {
+            EXPECT_EQ(frame_of(w).width(), room.width());
+            EXPECT_TRUE(sideways->isVisible());
+            EXPECT_TRUE(
+                w->rect().contains(QRect(sideways->mapTo(w, QPoint(0, 0)), sideways->size())));
+          }
+          Person::Shot(w, columns == 4 ? "grown_to_grid" : "grown_to_screen");
+          QTabBar* bar = Person::Find<QTabWidget>(w, "PC")->tabBar();
+          Person::XClick(bar, bar->tabRect(0).center());
+          settle(w, grown, 300);
+        })
+        .Do([&](QWidget* w) {
+          EXPECT_EQ(Person::Find<QTabWidget>(w, "PC")->currentIndex(), 0);
+          EXPECT_EQ(w->size(), grown);
+          w->close();
+        });
+    form->ShowModal();
+    form->Free();
+  }
+}
+
 // A form far taller than the screen: 40 panels of a captioned field each.
 vcl::TForm* LongForm() {
   vcl::TForm* form = Create<vcl::TForm>(vcl::Application(), "F_Longo");
