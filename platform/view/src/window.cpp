@@ -206,6 +206,7 @@ class InputFilter : public QObject {
 
 namespace {
 QMargins FrameOf(const QWidget& window);
+QRect OnScreen(const QWidget& window, QRect inner);
 }  // namespace
 
 struct FormWindow::Impl {
@@ -273,16 +274,19 @@ struct FormWindow::Impl {
   bool grow_pending = false;
   void GrowLater();
   void Grow();
-  // The size the window opened or grew at, held for a moment: a window
-  // manager may answer a resize with a size it had before (its own placing
-  // of the window, crossing the request), which would undo it.
-  QSize held;
+  // The place and size the window opened or grew at, held for a moment: a
+  // window manager may answer a request with the place and size it had
+  // before (its own placing of the window, crossing the request), which
+  // would undo it, and a request made from those would keep them.
+  QRect held;
   int hold_looks = 0;
   // The timer of those looks, the window's own: a single-shot timer of Qt's
   // would free its call after the window, maybe once this module is gone.
   std::unique_ptr<QTimer> hold_timer;
-  void HoldSize(QSize size);
+  void Hold(QRect geometry);
   void HoldLater();
+  // Gives the window `geometry` (its place too, when that differs).
+  void Place(QRect geometry);
   detail::Binding* BindingOf(const vcl::TControl* control) const;
   std::vector<const void*> CurrentShape() const;
   detail::Binding* BindingOfWidget(QObject* object) const;
@@ -673,34 +677,36 @@ bool SizedOnShow(const QWidget& window) {
            (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
 }
 
-// `size` within the room of `window`'s screen less its frame.
-QSize WithinScreen(const QWidget& window, QSize size) {
-  const QScreen* screen = window.screen();
-  if (screen == nullptr) return size;
-  const QMargins frame = FrameOf(window);
-  return size.boundedTo(screen->availableSize() -
-                        QSize(frame.left() + frame.right(), frame.top() + frame.bottom()));
-}
-
 }  // namespace
 
 void FormWindow::Impl::Grow() {
   if (content == nullptr || asked.isEmpty() || !SizedOnShow(*window)) return;
   Settle();
   const QSize need = Wanted();
-  QSize size = window->size();
+  // While a place is held, the window's own may be the window manager's
+  // answer with one it had before: the one held is what it grows from.
+  const QRect from = hold_looks > 0 ? held : window->geometry();
+  QSize size = from.size();
   if (need.width() > asked.width()) size.setWidth(std::max(size.width(), need.width()));
   if (need.height() > asked.height()) size.setHeight(std::max(size.height(), need.height()));
   asked = asked.expandedTo(need);
-  size = WithinScreen(*window, size).expandedTo(window->size());
-  // (The screen keeper then moves its frame back inside the screen.)
-  if (size == window->size()) return;
-  window->resize(size);
-  HoldSize(size);
+  // Within the screen, its frame moved back inside it if need be.
+  const QRect grown = OnScreen(*window, QRect(from.topLeft(), size));
+  if (grown == window->geometry()) return;
+  Place(grown);
+  Hold(grown);
 }
 
-void FormWindow::Impl::HoldSize(QSize size) {
-  held = size;
+void FormWindow::Impl::Place(QRect geometry) {
+  if (geometry.topLeft() == window->geometry().topLeft()) {
+    window->resize(geometry.size());
+  } else {
+    window->setGeometry(geometry);
+  }
+}
+
+void FormWindow::Impl::Hold(QRect geometry) {
+  held = geometry;
   const bool holding = hold_looks > 0;
   hold_looks = kHoldLooks;
   if (!holding) HoldLater();
@@ -713,9 +719,9 @@ void FormWindow::Impl::HoldLater() {
     hold_timer->setInterval(kHoldLookMs);
     QObject::connect(hold_timer.get(), &QTimer::timeout, [this] {
       if (--hold_looks < 0 || !SizedOnShow(*window)) return;
-      // Within the screen's room less the frame, as the screen keeper has it.
-      const QSize size = WithinScreen(*window, held);
-      if (size != window->size()) window->resize(size);
+      // On the screen with the frame it has now, as the screen keeper has it.
+      const QRect geometry = OnScreen(*window, held);
+      if (geometry != window->geometry()) Place(geometry);
       if (hold_looks > 0) HoldLater();
     });
   }
@@ -864,10 +870,19 @@ void KeepOnScreen(QWidget& window, int looks) {
     const QWidget* modal = QApplication::activeModalWidget();
     if (!window.isActiveWindow() && (modal == nullptr || modal == &window)) window.activateWindow();
   }
+  const QRect inner = window.geometry(), wanted = OnScreen(window, inner);
+  if (wanted != inner) window.setGeometry(wanted);
+}
+
+// The client area `inner` of `window`, its frame moved inside its screen's
+// room; larger than the room (with the frame), it takes the room.
+QRect OnScreen(const QWidget& window, QRect inner) {
+  const QScreen* screen = window.screen();
+  if (screen == nullptr) return inner;
   const QRect room = screen->availableGeometry();
   const QMargins margins = FrameOf(window);
-  const QRect inner = window.geometry(), frame = inner.marginsAdded(margins);
-  if (room.contains(frame)) return;
+  const QRect frame = inner.marginsAdded(margins);
+  if (room.contains(frame)) return inner;
   const QSize edges(margins.left() + margins.right(), margins.top() + margins.bottom());
   const QSize size = inner.size().boundedTo(room.size() - edges).expandedTo(window.minimumSize());
   const QSize outer = size + edges;
@@ -876,8 +891,7 @@ void KeepOnScreen(QWidget& window, int looks) {
   at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() + 1 - outer.height())));
   // The client area's place, from the frame's: the window manager keeps
   // the frame round it.
-  const QRect wanted(at + QPoint(margins.left(), margins.top()), size);
-  if (wanted != inner) window.setGeometry(wanted);
+  return QRect(at + QPoint(margins.left(), margins.top()), size);
 }
 
 // Sees every window of the process shown, moved or sized (by the program or
@@ -1080,7 +1094,7 @@ void FormWindow::Show() {
     place();
   }
   impl_->asked = impl_->Wanted();
-  if (!maximized) impl_->HoldSize(window->size());
+  if (!maximized) impl_->Hold(window->geometry());
   // The widgets show the model since the Sync above; only the focus waited
   // for the window to be visible.
   impl_->SyncFocus();

@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <csignal>
 #include <cstdlib>
 #include <deque>
 #include <functional>
@@ -102,6 +103,13 @@ class Person {
   static bool WindowManager() {
     const char* wm = std::getenv("OSTRIVEL_WINDOW_MANAGER");
     return wm != nullptr && *wm != '\0';
+  }
+  // Holds the window manager (`busy`) or lets it go on: a window manager
+  // busy elsewhere takes in a window's requests late. Without one, nothing.
+  static void WindowManagerBusy(bool busy) {
+    const char* pid = std::getenv("OSTRIVEL_WINDOW_MANAGER_PID");
+    if (pid == nullptr || *pid == '\0') return;
+    ::kill(static_cast<pid_t>(std::atol(pid)), busy ? SIGSTOP : SIGCONT);
   }
   // Waits, as a person looks before acting, until `window` stands where
   // it will stay: framed by the window manager (when there is one) and,

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -17,6 +18,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -29,6 +31,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <set>
 #include <tuple>
@@ -900,6 +903,148 @@ TEST_F(ViewTest, AWindowGrowsWhenATabPickedAfterItOpenedNeedsMoreRoomWithinTheSc
     form->ShowModal();
     form->Free();
   }
+}
+
+// A preview whose page is made once its window is on show (when its page
+// number field takes the focus, as the print preview does), at the page's
+// width, then made anew turned to landscape: the window opens at the page's
+// size within the screen (the page taller than the screen, the window as
+// tall as the screen's room), then grows to the wider page and stays as
+// tall, its frame on the screen. The window manager is busy while the
+// preview opens: it takes the window in once the view has sized it,
+// answering first with the size the window was mapped at, and with the
+// size asked for only later. The page is made anew as that first answer
+// comes (as the preview's page, fitted to the smaller room it got then, may
+// grow by a pixel): the window grows from the size the view asked for, not
+// from that answer (the page a strip across the window otherwise).
+TEST_F(ViewTest, APreviewMadeOnceShownOpensAtItsPagesSizeWithinTheScreen) {
+  if (!Person::Real()) GTEST_SKIP() << "no X server: real input needs xvfb-run";
+  vcl::TForm* owner = Create<vcl::TForm>(vcl::Application(), "F_Extrato");
+  owner->SetCaption("Extrato");
+  vcl::TButton* open = TopButton(*owner, "B_Visualiza", "&Visualiza");
+  vcl::TForm* form = Create<vcl::TForm>(vcl::Application(), "F_Visualiza");
+  // The window manager busy while the preview opens (from the click on,
+  // taken in).
+  open->OnClick = [form](vcl::TObject*) {
+    Person::WindowManagerBusy(true);
+    form->ShowModal();
+  };
+  TopButton(*form, "B_Sair", "&Sair");
+  auto* page_no = Create<vcl::TEdit>(*form, "E_Pagina");
+  page_no->SetParent(form);
+  page_no->SetAlign(vcl::TAlign::alTop);
+  report::TReportViewer* viewer = PreviewOfOnePage(*form);
+  viewer->SetZoomSetting(report::TZoomSetting::PageWidth);
+  page_no->OnEnter = [viewer](vcl::TObject*) {
+    if (!viewer->Generated()) viewer->Regenerate();
+  };
+  form->SetActiveControl(page_no);
+  bool turned = false;
+  auto turn = [&] {
+    if (turned) return;
+    turned = true;
+    viewer->Report()->SetOrientation(report::TOrientation::Landscape);
+    viewer->Regenerate();
+    driver_.Current()->Sync();
+  };
+  // Sees the window manager's answer with the size the window was mapped
+  // at, once the window has grown from it: the window manager is held
+  // again at once (its answer with the size asked for then comes late) and
+  // the page turned as the view goes on.
+  class MappedSize : public QObject {
+   public:
+    explicit MappedSize(std::function<void()> then) : then_(std::move(then)) {}
+    bool seen = false;
+
+   protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      if (watched->objectName() != "F_Visualiza" || !watched->isWidgetType() ||
+          !static_cast<QWidget*>(watched)->isWindow())
+        return false;
+      if (event->type() == QEvent::Show) mapped_ = static_cast<QWidget*>(watched)->size();
+      if (event->type() != QEvent::Resize || !mapped_.isValid()) return false;
+      // (The event's old size is the window system's last, not the widget's.)
+      const QSize size = static_cast<QResizeEvent*>(event)->size();
+      if (size == mapped_ && last_.isValid() && last_ != mapped_ && !seen) {
+        seen = true;
+        Person::WindowManagerBusy(true);
+        QTimer::singleShot(0, this, then_);
+      }
+      last_ = size;
+      return false;
+    }
+
+   private:
+    std::function<void()> then_;
+    QSize mapped_, last_;
+  } mapped_size(turn);
+  QApplication::instance()->installEventFilter(&mapped_size);
+  QElapsedTimer since;
+  struct Look {
+    QRect frame;
+    QSize page, area;
+  };
+  std::vector<Look> looks;
+  Person person(driver_);
+  person
+      .Then([&](QWidget* w) {
+        if (w->objectName() != "F_Extrato") return false;
+        QWidget* button = Person::Find(w, "B_Visualiza");
+        Person::XClick(button, button->rect().center());
+        return true;
+      })
+      .Then([&](QWidget* w) {
+        if (w->objectName() != "F_Visualiza") return false;
+        auto* area = Person::Find<QScrollArea>(w, "ppViewer1");
+        if (area == nullptr || !area->isVisible() || !viewer->Generated()) return false;
+        if (!since.isValid()) since.start();
+        if (since.elapsed() < 200) return false;
+        if (!mapped_size.seen) Person::WindowManagerBusy(false);
+        // (Under no window manager, or one that answers at once, the page
+        // turned a moment on.)
+        if (!turned && since.elapsed() < 700) return false;
+        turn();
+        since.restart();
+        return true;
+      })
+      .Then([&](QWidget*) {
+        if (since.elapsed() < 200) return false;
+        Person::WindowManagerBusy(false);
+        since.restart();
+        return true;
+      })
+      .Then([&](QWidget* w) {
+        // A look a while after, past the moment the view holds the size it
+        // asked for.
+        if (since.elapsed() < 900) return false;
+        auto* area = Person::Find<QScrollArea>(w, "ppViewer1");
+        looks.push_back({Person::WindowManager() ? w->frameGeometry() : w->geometry(),
+                         area->sizeHint(), area->size()});
+        Person::Shot(w, "preview_grown");
+        w->close();
+        return true;
+      })
+      .Then([&](QWidget* w) {
+        if (w->objectName() != "F_Extrato") return false;
+        w->close();
+        return true;
+      });
+  owner->ShowModal();
+  Person::WindowManagerBusy(false);
+  QApplication::instance()->removeEventFilter(&mapped_size);
+  if (Person::WindowManager() && !mapped_size.seen)
+    std::cout << "(the window manager answered with the size asked for at once)\n";
+  ASSERT_EQ(looks.size(), 1u);
+  const Look& l = looks[0];
+  const QRect room = QApplication::primaryScreen()->availableGeometry();
+  EXPECT_TRUE(room.contains(l.frame))
+      << l.frame.x() << "," << l.frame.y() << " " << l.frame.width() << "x" << l.frame.height();
+  EXPECT_EQ(l.frame.height(), room.height())
+      << "as tall as the screen's room, as the portrait page made it";
+  EXPECT_GT(l.page.width(), 1000) << "the landscape page";
+  EXPECT_GE(l.area.width(), l.page.width()) << "the landscape page's width whole";
+  form->Free();
+  owner->Free();
 }
 
 // A form far taller than the screen: 40 panels of a captioned field each.
