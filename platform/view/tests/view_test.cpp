@@ -1047,6 +1047,39 @@ TEST_F(ViewTest, APreviewMadeOnceShownOpensAtItsPagesSizeWithinTheScreen) {
   owner->Free();
 }
 
+// Forms opened one after another in the windows the ones before had (a
+// window closed is kept for the next form): a list maximised after a
+// dialog, a dialog after the maximised list, and so on. Each window's frame,
+// title bar included, stands on the screen; the list fills the screen's
+// room, the dialog does not.
+TEST_F(ViewTest, FormsInTheWindowsOfFormsBeforeStandOnTheScreenMaximisedOrNot) {
+  if (!Person::Real()) GTEST_SKIP() << "no X server: real input needs xvfb-run";
+  std::vector<std::string> faults;
+  for (int round = 0; round < 6; ++round) {
+    const bool maximised = round % 2 == 1;
+    vcl::TForm* form = Create<vcl::TForm>(vcl::Application(), maximised ? "F_Lista" : "F_Dialogo");
+    form->SetCaption(maximised ? "Lista" : "Dialogo");
+    if (maximised) form->SetWindowState(vcl::TWindowState::wsMaximized);
+    TopButton(*form, "B_Sair", "&Sair");
+    Person person(driver_);
+    person.Do([&](QWidget* w) {
+      Person::Settle(w, false);
+      Person::Wait(300);
+      const QRect room = w->screen()->availableGeometry();
+      const QRect frame = Person::WindowManager() ? w->frameGeometry() : w->geometry();
+      if (!room.contains(frame) || w->isMaximized() != maximised)
+        faults.push_back(w->objectName().toStdString() + " " + std::to_string(frame.x()) + "," +
+                         std::to_string(frame.y()) + " " + std::to_string(frame.width()) + "x" +
+                         std::to_string(frame.height()) +
+                         (w->isMaximized() ? " maximised" : " not maximised"));
+      w->close();
+    });
+    form->ShowModal();
+    form->Free();
+  }
+  EXPECT_EQ(faults, std::vector<std::string>{});
+}
+
 // A form far taller than the screen: 40 panels of a captioned field each.
 vcl::TForm* LongForm() {
   vcl::TForm* form = Create<vcl::TForm>(vcl::Application(), "F_Longo");
