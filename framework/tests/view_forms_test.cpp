@@ -300,6 +300,12 @@ TEST_F(ViewFormsTest, TheListingsPreviewPagesForwardAndBack) {
       .Then(In("TF_Preview",
                [&](QWidget* w) {
                  state(w);
+                 // The page to go to ("Paginação") is as wide as a number's
+                 // digits, not as its row.
+                 auto* number = Person::Find<QLineEdit>(w, "NumEdit1");
+                 const QFontMetrics digits = number->fontMetrics();
+                 EXPECT_GE(number->width(), digits.horizontalAdvance(QString(8, '0')));
+                 EXPECT_LE(number->width(), digits.horizontalAdvance(QString(14, '0')) + 16);
                  Person::Shot(w, "preview");
                  Person::Click(w, "SpeedButton5");
                }))

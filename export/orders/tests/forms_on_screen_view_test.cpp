@@ -2,7 +2,8 @@
 // screen the test runs on (1600x1000, and 1280x800 in a second run): each
 // window's frame stands inside the screen's room, a bar of buttons beside a
 // grid takes no more room than its buttons, and no caption of a button, of
-// a grid's column or of a field is cut or covered, on every tab sheet.
+// a grid's column or of a field is cut or covered, and no grid's scroll bar
+// is out of view, on every tab sheet.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -12,6 +13,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <algorithm>
@@ -48,6 +50,30 @@ bool InViewOfItsForm(QWidget* widget) {
   return true;
 }
 
+// The part of `widget` (in its own coordinates) that its parents up to its
+// window leave in view.
+QRect Unclipped(const QWidget* widget) {
+  QRect rect = widget->rect();
+  QPoint offset;
+  for (const QWidget* w = widget; !w->isWindow() && w->parentWidget() != nullptr;
+       w = w->parentWidget()) {
+    offset -= w->pos();
+    rect &= QRect(offset, w->parentWidget()->size());
+  }
+  return rect;
+}
+
+// Waits until `window` keeps its size for a moment: a window grows to what
+// a sheet just made asks for, and its window manager answers a while later.
+void UntilStill(QWidget* window) {
+  QSize was = window->size();
+  for (int still = 0, waited = 0; still < 4 && waited < 60; ++waited) {
+    view::testing::Person::Wait(25);
+    still = window->size() == was ? still + 1 : 0;
+    was = window->size();
+  }
+}
+
 // What of `label` should show: all of it, but for a grid's band caption or
 // footer sum the part over the grid's columns in view (its strip follows
 // the grid's sideways scrolling; a column cut at the grid's edge cuts its
@@ -71,6 +97,7 @@ std::vector<std::string> Faults(vcl::TCustomForm& form) {
   window.Sync();
   QWidget* w = window.Window();
   view::testing::Person::Settle(w, false);
+  UntilStill(w);
   const std::string at = form.ClassName() + std::string(": ");
   std::vector<std::string> out;
   const QRect room = w->screen()->availableGeometry();
@@ -92,6 +119,29 @@ std::vector<std::string> Faults(vcl::TCustomForm& form) {
           continue;
         if (QFontMetrics(header->font()).horizontalAdvance(head->text()) > header->sectionSize(c))
           out.push_back(at + Name(table) + "'s column " + head->text().toStdString() + " cut");
+      }
+    }
+    // A grid's scroll bars stand in the window's view once the form is
+    // scrolled to the grid, as a person scrolls to it: the grid is laid out
+    // inside its sheet and the window, not past their edges.
+    auto* form_area = w->findChild<QScrollArea*>();
+    for (auto* grid : w->findChildren<QAbstractItemView*>()) {
+      if (!grid->isVisible()) continue;
+      bool scrolled = false;
+      for (QScrollBar* bar : {grid->horizontalScrollBar(), grid->verticalScrollBar()}) {
+        if (!bar->isVisible()) continue;
+        if (!scrolled && form_area != nullptr && form_area->widget()->isAncestorOf(grid)) {
+          form_area->ensureWidgetVisible(grid, 0, 0);
+          scrolled = true;
+        }
+        const QRect shown = Unclipped(bar);
+        if (shown != bar->rect()) {
+          out.push_back(at + Name(grid) + "'s " +
+                        (bar->orientation() == Qt::Horizontal ? "horizontal" : "vertical") +
+                        " scroll bar out of view (" + std::to_string(shown.width()) + "x" +
+                        std::to_string(shown.height()) + " of " + std::to_string(bar->width()) +
+                        "x" + std::to_string(bar->height()) + " px shown)");
+        }
       }
     }
     // A caption as wide as its text, nothing over it.
@@ -140,6 +190,7 @@ std::vector<std::string> Faults(vcl::TCustomForm& form) {
       // follow (a caption widened once its text came): handled, as a person
       // looks at a sheet a moment after picking it.
       view::testing::Person::Wait(50);
+      UntilStill(w);
       look();
       tabs->setCurrentIndex(was);
     }

@@ -307,13 +307,72 @@ TEST_F(OrderDetailViewTest, AltGSavesTheOrderDetail) {
   person.Then([&](QWidget* w) {
     if (w->objectName() != "F_OrdemVendaExportacaoDetalhe" || !Person::XActivate(w)) return false;
     T().FieldByName("NUMERO_REFERENCIA_CLIENTE").SetAsString("ALT-G");
-    Person::XKeys("alt+g");
+    Person::XKeysTaken("alt+g", Qt::Key_Alt);
     return true;
   });
   Faz(vcl::ui::Click("B_Altera"));
   EXPECT_EQ(Value("SELECT NUMERO_REFERENCIA_CLIENTE FROM NAVIR_VEN.ORDEM_VENDA"
                   " WHERE ID_ORDEM_VENDA = 3401"),
             "ALT-G");
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
+// Alt+S on the order detail presses "&Sair" (its underlined letter): the
+// detail closes and writes nothing, with the real keyboard.
+TEST_F(OrderDetailViewTest, AltSClosesTheOrderDetail) {
+  if (!Person::Real()) GTEST_SKIP() << "no X server: real input needs xvfb-run";
+  Vai(3401);
+  const std::string before = Value(
+      "SELECT NUMERO_REFERENCIA_CLIENTE FROM NAVIR_VEN.ORDEM_VENDA WHERE ID_ORDEM_VENDA = 3401");
+  bool pressed = false;
+  Person person(people_);
+  person.Then([&](QWidget* w) {
+    if (w->objectName() != "F_OrdemVendaExportacaoDetalhe" || !Person::XActivate(w)) return false;
+    Person::XKeysTaken("alt+s", Qt::Key_Alt);
+    pressed = true;
+    return true;
+  });
+  Faz(vcl::ui::Click("B_Altera"));
+  EXPECT_TRUE(pressed);
+  EXPECT_EQ(Value("SELECT NUMERO_REFERENCIA_CLIENTE FROM NAVIR_VEN.ORDEM_VENDA"
+                  " WHERE ID_ORDEM_VENDA = 3401"),
+            before);
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
+// F3 in a code field of the order detail ("Consignatário", on the sale
+// tab) opens its search, with the real mouse and keyboard; Esc closes the
+// search and leaves the field as it was.
+TEST_F(OrderDetailViewTest, F3InACodeFieldOpensItsSearch) {
+  if (!Person::Real()) GTEST_SKIP() << "no X server: real input needs xvfb-run";
+  Vai(3401);
+  std::string search, field;
+  Person person(people_);
+  person
+      .Then([&](QWidget* w) {
+        if (w->objectName() != "F_OrdemVendaExportacaoDetalhe" || !Person::XActivate(w))
+          return false;
+        auto* edit = Person::Find<QLineEdit>(w, "DBEdit5");
+        Person::XClick(edit, edit->rect().center());
+        for (int i = 0; i < 100 && !edit->hasFocus(); ++i) Person::Wait(10);
+        Person::XKeys("F3");
+        return true;
+      })
+      .Then([&](QWidget* w) {
+        if (w->objectName() == "F_OrdemVendaExportacaoDetalhe" || !Person::XActivate(w))
+          return false;
+        search = w->windowTitle().toStdString();
+        Person::XKeys("Escape");
+        return true;
+      })
+      .Then([&](QWidget* w) {
+        if (w->objectName() != "F_OrdemVendaExportacaoDetalhe") return false;
+        field = Person::Find<QLineEdit>(w, "DBEdit5")->text().toStdString();
+        return ClosesTheOrder()(w);
+      });
+  Faz(vcl::ui::Click("B_Altera"));
+  EXPECT_FALSE(search.empty()) << "no search opened";
+  EXPECT_EQ(field, "");
   EXPECT_EQ(errors_, std::vector<std::string>{});
 }
 

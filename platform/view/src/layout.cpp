@@ -52,6 +52,7 @@
 #include "vcl/forms.h"
 #include "vcl/spin.h"
 #include "vcl/stdctrls.h"
+#include "vcl/text_alignment.h"
 #include "view_detail.h"
 
 namespace view::detail {
@@ -239,6 +240,17 @@ std::optional<int> ShortWidth(const vcl::TControl& c, const QFontMetrics& metric
     default:
       return std::nullopt;
   }
+}
+
+// Whether `c` is a number typed with no field behind it and no width of its
+// own (a page to go to): an edit of no data field whose text stands at the
+// right, as a number's does. Alone on its row it is as wide as a number's
+// digits, not as the form.
+bool IsLoneNumber(const vcl::TControl& c) {
+  if (c.Width() > 0 || dynamic_cast<const vcl::TCustomEdit*>(&c) == nullptr ||
+      dynamic_cast<const vcl::FieldBound*>(&c) != nullptr)
+    return false;
+  return vcl::TextAlignment(c) == vcl::TAlignment::taRightJustify;
 }
 
 // The widest a run of short rows may make the form: a share of the screen
@@ -506,6 +518,8 @@ void Flow(const std::vector<vcl::TControl*>& items, BuildContext& context, QWidg
     QWidget* widget = BuildControl(*c, context, host);
     SetBuddy(caption, widget);
     if (beside[i].empty()) {
+      if (IsLoneNumber(*c))
+        widget->setMaximumWidth(widget->fontMetrics().horizontalAdvance(QString(12, '0')) + 16);
       if (caption != nullptr) {
         form->addRow(caption, widget);
       } else {

@@ -206,6 +206,7 @@ class InputFilter : public QObject {
 
 namespace {
 QMargins FrameOf(const QWidget& window);
+QRect OnScreen(const QWidget& window, QRect inner);
 }  // namespace
 
 struct FormWindow::Impl {
@@ -261,9 +262,31 @@ struct FormWindow::Impl {
   void FillInView();
   // What is on screen may have changed (a scroll, a tab picked).
   void Moved();
-  // A window on show grows to the width its content needs at least (a
-  // container filled since, wider than the rest), within the screen.
-  void FitWidth();
+  // The size the window's content asks for (its form's bars and menu, a
+  // vertical scroll bar's room, the form's own size when larger), before
+  // the screen bounds it.
+  QSize Wanted() const;
+  // What the content asked for when the window last took its size: a
+  // window on show grows as far as its content asks for more since (a
+  // container filled, a grid's columns fitted to rows that came), within
+  // the screen; it never shrinks on its own.
+  QSize asked;
+  bool grow_pending = false;
+  void GrowLater();
+  void Grow();
+  // The place and size the window opened or grew at, held for a moment: a
+  // window manager may answer a request with the place and size it had
+  // before (its own placing of the window, crossing the request), which
+  // would undo it, and a request made from those would keep them.
+  QRect held;
+  int hold_looks = 0;
+  // The timer of those looks, the window's own: a single-shot timer of Qt's
+  // would free its call after the window, maybe once this module is gone.
+  std::unique_ptr<QTimer> hold_timer;
+  void Hold(QRect geometry);
+  void HoldLater();
+  // Gives the window `geometry` (its place too, when that differs).
+  void Place(QRect geometry);
   detail::Binding* BindingOf(const vcl::TControl* control) const;
   std::vector<const void*> CurrentShape() const;
   detail::Binding* BindingOfWidget(QObject* object) const;
@@ -283,6 +306,11 @@ bool InputFilter::eventFilter(QObject* watched, QEvent* event) {
   // Every event of the application passes here: the kinds this filter
   // leaves alone go on before the widget's window is looked for.
   switch (event->type()) {
+    case QEvent::LayoutRequest:
+      // The content's layout is redone: what it asks for may have grown (a
+      // sheet filled, a grid's columns fitted to rows read on show).
+      if (watched == impl_.content) impl_.GrowLater();
+      return false;
     case QEvent::ShortcutOverride:
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
@@ -622,24 +650,82 @@ void FormWindow::Impl::Fill(QWidget* held_by) {
   if (shown) host->show();
   syncing = was_syncing;
   building = was_building;
-  // Once the layouts took in what was made.
-  QTimer::singleShot(0, filter.get(), [this] { FitWidth(); });
+  GrowLater();
 }
 
-void FormWindow::Impl::FitWidth() {
-  if (content == nullptr || !window->isVisible() ||
-      (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
-    return;
-  if (QLayout* layout = content->layout()) layout->activate();
-  const int need = content->minimumSizeHint().width() +
-                   window->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4;
-  if (need <= window->width()) return;
-  int most = need;
-  if (const QScreen* screen = window->screen()) {
-    const QMargins frame = FrameOf(*window);
-    most = screen->availableGeometry().width() - frame.left() - frame.right();
+// How often, and how far apart, a window's growth is looked at again.
+constexpr int kHoldLooks = 12;
+constexpr int kHoldLookMs = 50;
+
+void FormWindow::Impl::GrowLater() {
+  if (grow_pending || !window->isVisible()) return;
+  grow_pending = true;
+  // Once the layouts took in what changed.
+  QTimer::singleShot(0, filter.get(), [this] {
+    grow_pending = false;
+    Grow();
+  });
+}
+
+namespace {
+
+// Whether `window` is on show at a size of its own (not maximised, full
+// screen or minimised).
+bool SizedOnShow(const QWidget& window) {
+  return window.isVisible() &&
+         !(window.windowState() &
+           (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
+}
+
+}  // namespace
+
+void FormWindow::Impl::Grow() {
+  if (content == nullptr || asked.isEmpty() || !SizedOnShow(*window)) return;
+  Settle();
+  const QSize need = Wanted();
+  // While a place is held, the window's own may be the window manager's
+  // answer with one it had before: the one held is what it grows from.
+  const QRect from = hold_looks > 0 ? held : window->geometry();
+  QSize size = from.size();
+  if (need.width() > asked.width()) size.setWidth(std::max(size.width(), need.width()));
+  if (need.height() > asked.height()) size.setHeight(std::max(size.height(), need.height()));
+  asked = asked.expandedTo(need);
+  // Within the screen, its frame moved back inside it if need be.
+  const QRect grown = OnScreen(*window, QRect(from.topLeft(), size));
+  if (grown == window->geometry()) return;
+  Place(grown);
+  Hold(grown);
+}
+
+void FormWindow::Impl::Place(QRect geometry) {
+  if (geometry.topLeft() == window->geometry().topLeft()) {
+    window->resize(geometry.size());
+  } else {
+    window->setGeometry(geometry);
   }
-  window->resize(std::min(need, most), window->height());
+}
+
+void FormWindow::Impl::Hold(QRect geometry) {
+  held = geometry;
+  const bool holding = hold_looks > 0;
+  hold_looks = kHoldLooks;
+  if (!holding) HoldLater();
+}
+
+void FormWindow::Impl::HoldLater() {
+  if (hold_timer == nullptr) {
+    hold_timer = std::make_unique<QTimer>();
+    hold_timer->setSingleShot(true);
+    hold_timer->setInterval(kHoldLookMs);
+    QObject::connect(hold_timer.get(), &QTimer::timeout, [this] {
+      if (--hold_looks < 0 || !SizedOnShow(*window)) return;
+      // On the screen with the frame it has now, as the screen keeper has it.
+      const QRect geometry = OnScreen(*window, held);
+      if (geometry != window->geometry()) Place(geometry);
+      if (hold_looks > 0) HoldLater();
+    });
+  }
+  hold_timer->start();
 }
 
 bool FormWindow::Impl::FillPath(const vcl::TControl& control) {
@@ -784,10 +870,19 @@ void KeepOnScreen(QWidget& window, int looks) {
     const QWidget* modal = QApplication::activeModalWidget();
     if (!window.isActiveWindow() && (modal == nullptr || modal == &window)) window.activateWindow();
   }
+  const QRect inner = window.geometry(), wanted = OnScreen(window, inner);
+  if (wanted != inner) window.setGeometry(wanted);
+}
+
+// The client area `inner` of `window`, its frame moved inside its screen's
+// room; larger than the room (with the frame), it takes the room.
+QRect OnScreen(const QWidget& window, QRect inner) {
+  const QScreen* screen = window.screen();
+  if (screen == nullptr) return inner;
   const QRect room = screen->availableGeometry();
   const QMargins margins = FrameOf(window);
-  const QRect inner = window.geometry(), frame = inner.marginsAdded(margins);
-  if (room.contains(frame)) return;
+  const QRect frame = inner.marginsAdded(margins);
+  if (room.contains(frame)) return inner;
   const QSize edges(margins.left() + margins.right(), margins.top() + margins.bottom());
   const QSize size = inner.size().boundedTo(room.size() - edges).expandedTo(window.minimumSize());
   const QSize outer = size + edges;
@@ -796,8 +891,7 @@ void KeepOnScreen(QWidget& window, int looks) {
   at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() + 1 - outer.height())));
   // The client area's place, from the frame's: the window manager keeps
   // the frame round it.
-  const QRect wanted(at + QPoint(margins.left(), margins.top()), size);
-  if (wanted != inner) window.setGeometry(wanted);
+  return QRect(at + QPoint(margins.left(), margins.top()), size);
 }
 
 // Sees every window of the process shown, moved or sized (by the program or
@@ -959,20 +1053,7 @@ void FormWindow::Show() {
     return QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
   };
   auto wanted = [&] {
-    // (What the content needs at least, when more than what it asks for:
-    // less would scroll it sideways.)
-    QSize size = impl_->content->sizeHint().expandedTo(impl_->content->minimumSizeHint());
-    if (QLayout* layout = window->layout(); layout != nullptr && layout->menuBar() != nullptr) {
-      size.rheight() += layout->menuBar()->sizeHint().height();
-    }
-    for (QWidget* bar : impl_->bars) {
-      const QSize hint = bar->sizeHint();
-      size = QSize(std::max(size.width(), hint.width()), size.height() + hint.height());
-    }
-    size += QSize(window->style()->pixelMetric(QStyle::PM_ScrollBarExtent), 0);
-    size = size.expandedTo(QSize(480, 300));
-    if (f != nullptr && f->Width() > 0 && f->Height() > 0)
-      size = size.expandedTo(QSize(f->Width(), f->Height()));
+    QSize size = impl_->Wanted();
     if (screen != nullptr) size = size.boundedTo(screen->availableSize() - frame());
     return size;
   };
@@ -1012,10 +1093,30 @@ void FormWindow::Show() {
     window->resize(size);
     place();
   }
+  impl_->asked = impl_->Wanted();
+  if (!maximized) impl_->Hold(window->geometry());
   // The widgets show the model since the Sync above; only the focus waited
   // for the window to be visible.
   impl_->SyncFocus();
   impl_->ScrollToFocus();
+}
+
+QSize FormWindow::Impl::Wanted() const {
+  // (What the content needs at least, when more than what it asks for:
+  // less would scroll it sideways.)
+  QSize size = content->sizeHint().expandedTo(content->minimumSizeHint());
+  if (QLayout* layout = window->layout(); layout != nullptr && layout->menuBar() != nullptr) {
+    size.rheight() += layout->menuBar()->sizeHint().height();
+  }
+  for (QWidget* bar : bars) {
+    const QSize hint = bar->sizeHint();
+    size = QSize(std::max(size.width(), hint.width()), size.height() + hint.height());
+  }
+  size += QSize(window->style()->pixelMetric(QStyle::PM_ScrollBarExtent), 0);
+  size = size.expandedTo(QSize(480, 300));
+  if (const vcl::TCustomForm* f = form.Get(); f != nullptr && f->Width() > 0 && f->Height() > 0)
+    size = size.expandedTo(QSize(f->Width(), f->Height()));
+  return size;
 }
 
 QWidget* FormWindow::Window() const { return impl_->window.get(); }

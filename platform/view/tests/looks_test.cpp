@@ -163,7 +163,8 @@ TEST_F(LooksTest, AGridShowsItsStylesItsNewItemRowAndTheSearchButtonOfTheCellEdi
 }
 
 // A record form: a numeric edit, a read-only field out of the tab order, a
-// disabled one, a caption naming a field and a button with a mnemonic.
+// disabled one, a caption naming a field, two buttons with a mnemonic and
+// keys of the form's own (Alt+Enter, F3, Ctrl+P).
 class FieldsForm : public vcl::TForm {
  public:
   FieldsForm() {
@@ -203,9 +204,15 @@ class FieldsForm : public vcl::TForm {
     grava->SetParent(this);
     grava->SetCaption("&Grava");
     grava->OnClick = [this](vcl::TObject*) { ++saved; };
+    auto* sair = Create<vcl::TButton>(*this, "B_Sair");
+    sair->SetParent(this);
+    sair->SetCaption("&Sair");
+    sair->SetModalResult(vcl::mrCancel);
     SetKeyPreview(true);
     OnKeyDown = [this](vcl::TObject*, vcl::Word& key, vcl::TShiftState shift) {
       if (key == vcl::VK_RETURN && vcl::HasShift(shift, vcl::TShiftState::Alt)) ++alt_enter;
+      if (key == vcl::VK_F3 || (key == 'P' && vcl::HasShift(shift, vcl::TShiftState::Ctrl)))
+        form_keys.push_back(vcl::ShortCutToText(vcl::ShortCut(key, shift)));
     };
   }
   db::TClientDataSet data;
@@ -216,6 +223,7 @@ class FieldsForm : public vcl::TForm {
   vcl::TEdit* Off;
   int saved = 0;
   int alt_enter = 0;
+  std::vector<std::string> form_keys;  // F3 and Ctrl+P, as the form heard them
 };
 
 // Where the text of a line edit starts as painted: the first column from
@@ -275,18 +283,25 @@ TEST_F(LooksTest, FieldsLookAndTakeTheFocusAsOnAnyDesktopAndAltPressesTheMnemoni
       })
       .Then([&](QWidget*) {
         if (form->alt_enter == 0) return false;
+        Person::XKeys("F3 ctrl+p");
+        return true;
+      })
+      .Then([&](QWidget*) {
+        if (form->form_keys.size() < 2) return false;
         Person::XKeys("alt+g");
         return true;
       })
       .Then([&](QWidget* w) {
         if (form->saved == 0) return false;
         Person::Shot(w, "fields_look");
-        w->close();
+        // Alt+S presses "&Sair", which closes the form.
+        Person::XKeysTaken("alt+s", Qt::Key_Alt);
         return true;
       });
-  form->ShowModal();
+  EXPECT_EQ(form->ShowModal(), vcl::mrCancel);
   EXPECT_EQ(seen, (std::vector<std::string>{"right", "disabled", "read-only look", "right",
                                             "read-only focused", "Nome focused"}));
+  EXPECT_EQ(form->form_keys, (std::vector<std::string>{"F3", "Ctrl+P"}));
   EXPECT_EQ(form->saved, 1);
   form->Free();
 }

@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <csignal>
 #include <cstdlib>
 #include <deque>
 #include <functional>
@@ -103,6 +104,13 @@ class Person {
     const char* wm = std::getenv("OSTRIVEL_WINDOW_MANAGER");
     return wm != nullptr && *wm != '\0';
   }
+  // Holds the window manager (`busy`) or lets it go on: a window manager
+  // busy elsewhere takes in a window's requests late. Without one, nothing.
+  static void WindowManagerBusy(bool busy) {
+    const char* pid = std::getenv("OSTRIVEL_WINDOW_MANAGER_PID");
+    if (pid == nullptr || *pid == '\0') return;
+    ::kill(static_cast<pid_t>(std::atol(pid)), busy ? SIGSTOP : SIGCONT);
+  }
   // Waits, as a person looks before acting, until `window` stands where
   // it will stay: framed by the window manager (when there is one) and,
   // when `active`, active, its view's own corrections done.
@@ -181,6 +189,33 @@ class Person {
   }
   // Real keys ("shift+Left ctrl+a") and real typing.
   static void XKeys(const std::string& keys) { X("key --delay 20 " + keys); }
+  // Real keys, for a step whose keys end the view's wait (a form they
+  // close): waits (up to two seconds) until the program has taken in the
+  // release of `last` (the key xdotool lets go last: the modifier of
+  // "alt+g"), so that the view is not asked for the next step while the
+  // keys are still on their way to it.
+  static void XKeysTaken(const std::string& keys, int last) {
+    class Seen : public QObject {
+     public:
+      explicit Seen(int key) : key_(key) {}
+      bool seen = false;
+
+     protected:
+      bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(event)->key() == key_)
+          seen = true;
+        return false;
+      }
+
+     private:
+      int key_;
+    } seen(last);
+    QApplication::instance()->installEventFilter(&seen);
+    XKeys(keys);
+    for (int waited = 0; waited < 2000 && !seen.seen; waited += 10) Wait(10);
+    QApplication::instance()->removeEventFilter(&seen);
+    if (!seen.seen) ADD_FAILURE() << "the keys " << keys << " never reached the program";
+  }
   static void XType(const std::string& text) { X("type --delay 20 '" + text + "'"); }
   // The middle of the caret's place before character `at` of a line edit's
   // text: where a click puts the caret there.

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -17,6 +18,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -29,6 +31,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <set>
 #include <tuple>
@@ -793,6 +796,288 @@ TEST_F(ViewTest, TabsShowTheActivePageAndAPersonPicksAnother) {
   EXPECT_EQ(pages->ActivePageIndex(), 1);
   EXPECT_EQ(changes, 1);
   form->Free();
+}
+
+// A form of two tabs: "Geral", a field, on show when it opens, and
+// "Produção", a data grid of `columns` wide text columns, made when picked.
+class ProductionTabForm : public vcl::TForm {
+ public:
+  explicit ProductionTabForm(int columns) {
+    SetCaption("Ordem");
+    for (int c = 0; c < columns; ++c)
+      data.FieldDefs().Add("C" + std::to_string(c), db::ftString, 40);
+    data.CreateDataSet();
+    for (int r = 0; r < 5; ++r) {
+      data.Append();
+      for (int c = 0; c < columns; ++c)
+        data.FieldByName("C" + std::to_string(c))
+            .SetAsString("Fraldinha resfriada lote " + std::to_string(1000 + r));
+      data.Post();
+    }
+    data.First();
+    source.SetDataSet(&data);
+    Pages = Create<vcl::TPageControl>(*this, "PC");
+    Pages->SetParent(this);
+    Pages->SetAlign(vcl::TAlign::alClient);
+    auto sheet = [this](const char* name, const char* caption) {
+      auto* s = Create<vcl::TTabSheet>(*this, name);
+      s->SetPageControl(Pages);
+      s->SetCaption(caption);
+      return s;
+    };
+    Create<vcl::TEdit>(*this, "E_Pedido")->SetParent(sheet("TS_Geral", "Geral"));
+    auto* grid = Create<vcl::TDBGrid>(*this, "G_Producao");
+    grid->SetParent(sheet("TS_Producao", "Produção"));
+    grid->SetAlign(vcl::TAlign::alClient);
+    for (int c = 0; c < columns; ++c) grid->Columns().Add("C" + std::to_string(c));
+    grid->SetDataSource(&source);
+    Pages->SetActivePageIndex(0);
+  }
+  db::TClientDataSet data;
+  db::TDataSource source;
+  vcl::TPageControl* Pages;
+};
+
+// A window grows, within the screen and its frame on it, when a tab picked
+// after it opened holds a grid that needs more room: a grid that fits the
+// screen is shown whole; one wider than the screen takes the screen's width
+// and scrolls within the window. Picking the small tab again shrinks
+// nothing.
+TEST_F(ViewTest, AWindowGrowsWhenATabPickedAfterItOpenedNeedsMoreRoomWithinTheScreen) {
+  if (!Person::Real()) GTEST_SKIP() << "no X server: real input needs xvfb-run";
+  for (const int columns : {4, 30}) {
+    SCOPED_TRACE(std::to_string(columns) + " columns");
+    auto* form = Create<ProductionTabForm>(vcl::Application(), "F_Ordem", columns);
+    QSize opened, grown;
+    auto frame_of = [](QWidget* w) {
+      return Person::WindowManager() ? w->frameGeometry() : w->geometry();
+    };
+    // Waits up to `ms` for the window to differ from `size`, then for the
+    // screen keeper's move, as a person looks a moment after the click.
+    auto settle = [](QWidget* w, QSize size, int ms) {
+      for (int waited = 0; waited < ms && w->size() == size; waited += 20) Person::Wait(20);
+      Person::Wait(150);
+    };
+    Person person(driver_);
+    person
+        .Do([&](QWidget* w) {
+          Person::Settle(w, false);
+          opened = w->size();
+          QTabBar* bar = Person::Find<QTabWidget>(w, "PC")->tabBar();
+          Person::XClick(bar, bar->tabRect(1).center());
+          settle(w, opened, 2000);
+        })
+        .Do([&](QWidget* w) {
+          auto* table = Person::Find<QTableWidget>(w, "G_Producao");
+          ASSERT_NE(table, nullptr);
+          EXPECT_TRUE(table->isVisible());
+          grown = w->size();
+          EXPECT_GT(grown.width(), opened.width());
+          const QRect room = w->screen()->availableGeometry();
+          EXPECT_TRUE(room.contains(frame_of(w)))
+              << frame_of(w).x() << "," << frame_of(w).y() << " " << frame_of(w).width() << "x"
+              << frame_of(w).height();
+          // The form scrolls nothing sideways: the grid does, when it must.
+          EXPECT_FALSE(w->findChild<QScrollArea*>()->horizontalScrollBar()->isVisible());
+          const QRect table_rect(table->mapTo(w, QPoint(0, 0)), table->size());
+          EXPECT_TRUE(w->rect().contains(table_rect));
+          QScrollBar* sideways = table->horizontalScrollBar();
+          if (columns == 4) {
+            EXPECT_FALSE(sideways->isVisible()) << "the columns whole";
+          } else {
+            EXPECT_EQ(frame_of(w).width(), room.width());
+            EXPECT_TRUE(sideways->isVisible());
+            EXPECT_TRUE(
+                w->rect().contains(QRect(sideways->mapTo(w, QPoint(0, 0)), sideways->size())));
+          }
+          Person::Shot(w, columns == 4 ? "grown_to_grid" : "grown_to_screen");
+          QTabBar* bar = Person::Find<QTabWidget>(w, "PC")->tabBar();
+          Person::XClick(bar, bar->tabRect(0).center());
+          settle(w, grown, 300);
+        })
+        .Do([&](QWidget* w) {
+          EXPECT_EQ(Person::Find<QTabWidget>(w, "PC")->currentIndex(), 0);
+          EXPECT_EQ(w->size(), grown);
+          w->close();
+        });
+    form->ShowModal();
+    form->Free();
+  }
+}
+
+// A preview whose page is made once its window is on show (when its page
+// number field takes the focus, as the print preview does), at the page's
+// width, then made anew turned to landscape: the window opens at the page's
+// size within the screen (the page taller than the screen, the window as
+// tall as the screen's room), then grows to the wider page and stays as
+// tall, its frame on the screen. The window manager is busy while the
+// preview opens: it takes the window in once the view has sized it,
+// answering first with the size the window was mapped at, and with the
+// size asked for only later. The page is made anew as that first answer
+// comes (as the preview's page, fitted to the smaller room it got then, may
+// grow by a pixel): the window grows from the size the view asked for, not
+// from that answer (the page a strip across the window otherwise).
+TEST_F(ViewTest, APreviewMadeOnceShownOpensAtItsPagesSizeWithinTheScreen) {
+  if (!Person::Real()) GTEST_SKIP() << "no X server: real input needs xvfb-run";
+  vcl::TForm* owner = Create<vcl::TForm>(vcl::Application(), "F_Extrato");
+  owner->SetCaption("Extrato");
+  vcl::TButton* open = TopButton(*owner, "B_Visualiza", "&Visualiza");
+  vcl::TForm* form = Create<vcl::TForm>(vcl::Application(), "F_Visualiza");
+  // The window manager busy while the preview opens (from the click on,
+  // taken in).
+  open->OnClick = [form](vcl::TObject*) {
+    Person::WindowManagerBusy(true);
+    form->ShowModal();
+  };
+  TopButton(*form, "B_Sair", "&Sair");
+  auto* page_no = Create<vcl::TEdit>(*form, "E_Pagina");
+  page_no->SetParent(form);
+  page_no->SetAlign(vcl::TAlign::alTop);
+  report::TReportViewer* viewer = PreviewOfOnePage(*form);
+  viewer->SetZoomSetting(report::TZoomSetting::PageWidth);
+  page_no->OnEnter = [viewer](vcl::TObject*) {
+    if (!viewer->Generated()) viewer->Regenerate();
+  };
+  form->SetActiveControl(page_no);
+  bool turned = false;
+  auto turn = [&] {
+    if (turned) return;
+    turned = true;
+    viewer->Report()->SetOrientation(report::TOrientation::Landscape);
+    viewer->Regenerate();
+    driver_.Current()->Sync();
+  };
+  // Sees the window manager's answer with the size the window was mapped
+  // at, once the window has grown from it: the window manager is held
+  // again at once (its answer with the size asked for then comes late) and
+  // the page turned as the view goes on.
+  class MappedSize : public QObject {
+   public:
+    explicit MappedSize(std::function<void()> then) : then_(std::move(then)) {}
+    bool seen = false;
+
+   protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      if (watched->objectName() != "F_Visualiza" || !watched->isWidgetType() ||
+          !static_cast<QWidget*>(watched)->isWindow())
+        return false;
+      if (event->type() == QEvent::Show) mapped_ = static_cast<QWidget*>(watched)->size();
+      if (event->type() != QEvent::Resize || !mapped_.isValid()) return false;
+      // (The event's old size is the window system's last, not the widget's.)
+      const QSize size = static_cast<QResizeEvent*>(event)->size();
+      if (size == mapped_ && last_.isValid() && last_ != mapped_ && !seen) {
+        seen = true;
+        Person::WindowManagerBusy(true);
+        QTimer::singleShot(0, this, then_);
+      }
+      last_ = size;
+      return false;
+    }
+
+   private:
+    std::function<void()> then_;
+    QSize mapped_, last_;
+  } mapped_size(turn);
+  QApplication::instance()->installEventFilter(&mapped_size);
+  QElapsedTimer since;
+  struct Look {
+    QRect frame;
+    QSize page, area;
+  };
+  std::vector<Look> looks;
+  Person person(driver_);
+  person
+      .Then([&](QWidget* w) {
+        if (w->objectName() != "F_Extrato") return false;
+        QWidget* button = Person::Find(w, "B_Visualiza");
+        Person::XClick(button, button->rect().center());
+        return true;
+      })
+      .Then([&](QWidget* w) {
+        if (w->objectName() != "F_Visualiza") return false;
+        auto* area = Person::Find<QScrollArea>(w, "ppViewer1");
+        if (area == nullptr || !area->isVisible() || !viewer->Generated()) return false;
+        if (!since.isValid()) since.start();
+        if (since.elapsed() < 200) return false;
+        if (!mapped_size.seen) Person::WindowManagerBusy(false);
+        // (Under no window manager, or one that answers at once, the page
+        // turned a moment on.)
+        if (!turned && since.elapsed() < 700) return false;
+        turn();
+        since.restart();
+        return true;
+      })
+      .Then([&](QWidget*) {
+        if (since.elapsed() < 200) return false;
+        Person::WindowManagerBusy(false);
+        since.restart();
+        return true;
+      })
+      .Then([&](QWidget* w) {
+        // A look a while after, past the moment the view holds the size it
+        // asked for.
+        if (since.elapsed() < 900) return false;
+        auto* area = Person::Find<QScrollArea>(w, "ppViewer1");
+        looks.push_back({Person::WindowManager() ? w->frameGeometry() : w->geometry(),
+                         area->sizeHint(), area->size()});
+        Person::Shot(w, "preview_grown");
+        w->close();
+        return true;
+      })
+      .Then([&](QWidget* w) {
+        if (w->objectName() != "F_Extrato") return false;
+        w->close();
+        return true;
+      });
+  owner->ShowModal();
+  Person::WindowManagerBusy(false);
+  QApplication::instance()->removeEventFilter(&mapped_size);
+  if (Person::WindowManager() && !mapped_size.seen)
+    std::cout << "(the window manager answered with the size asked for at once)\n";
+  ASSERT_EQ(looks.size(), 1u);
+  const Look& l = looks[0];
+  const QRect room = QApplication::primaryScreen()->availableGeometry();
+  EXPECT_TRUE(room.contains(l.frame))
+      << l.frame.x() << "," << l.frame.y() << " " << l.frame.width() << "x" << l.frame.height();
+  EXPECT_EQ(l.frame.height(), room.height())
+      << "as tall as the screen's room, as the portrait page made it";
+  EXPECT_GT(l.page.width(), 1000) << "the landscape page";
+  EXPECT_GE(l.area.width(), l.page.width()) << "the landscape page's width whole";
+  form->Free();
+  owner->Free();
+}
+
+// Forms opened one after another in the windows the ones before had (a
+// window closed is kept for the next form): a list maximised after a
+// dialog, a dialog after the maximised list, and so on. Each window's frame,
+// title bar included, stands on the screen; the list fills the screen's
+// room, the dialog does not.
+TEST_F(ViewTest, FormsInTheWindowsOfFormsBeforeStandOnTheScreenMaximisedOrNot) {
+  if (!Person::Real()) GTEST_SKIP() << "no X server: real input needs xvfb-run";
+  std::vector<std::string> faults;
+  for (int round = 0; round < 6; ++round) {
+    const bool maximised = round % 2 == 1;
+    vcl::TForm* form = Create<vcl::TForm>(vcl::Application(), maximised ? "F_Lista" : "F_Dialogo");
+    form->SetCaption(maximised ? "Lista" : "Dialogo");
+    if (maximised) form->SetWindowState(vcl::TWindowState::wsMaximized);
+    TopButton(*form, "B_Sair", "&Sair");
+    Person person(driver_);
+    person.Do([&](QWidget* w) {
+      Person::Settle(w, false);
+      Person::Wait(300);
+      const QRect room = w->screen()->availableGeometry();
+      const QRect frame = Person::WindowManager() ? w->frameGeometry() : w->geometry();
+      if (!room.contains(frame) || w->isMaximized() != maximised)
+        faults.push_back(w->objectName().toStdString() + " " + std::to_string(frame.x()) + "," +
+                         std::to_string(frame.y()) + " " + std::to_string(frame.width()) + "x" +
+                         std::to_string(frame.height()) +
+                         (w->isMaximized() ? " maximised" : " not maximised"));
+      w->close();
+    });
+    form->ShowModal();
+    form->Free();
+  }
+  EXPECT_EQ(faults, std::vector<std::string>{});
 }
 
 // A form far taller than the screen: 40 panels of a captioned field each.

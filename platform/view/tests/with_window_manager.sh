@@ -4,6 +4,8 @@
 # get a frame with a title bar, and the focus goes where the window manager
 # gives it. Started inside xvfb-run; the window manager is up before PROGRAM
 # starts and stopped after it; PROGRAM's exit status is the script's.
+# PROGRAM learns the window manager's process (OSTRIVEL_WINDOW_MANAGER_PID)
+# to hold it a moment, as a busy one answers late.
 # Without openbox PROGRAM runs alone, and says so.
 if ! command -v openbox >/dev/null 2>&1; then
   echo "with_window_manager.sh: openbox is not installed; running without a window manager" >&2
@@ -26,7 +28,7 @@ while [ ! -e "$ready/up" ]; do
   sleep 0.1
   waited=$((waited + 1))
 done
-OSTRIVEL_WINDOW_MANAGER=openbox "$@"
+OSTRIVEL_WINDOW_MANAGER=openbox OSTRIVEL_WINDOW_MANAGER_PID=$wm "$@"
 status=$?
 kill "$wm" 2>/dev/null
 wait "$wm" 2>/dev/null
