@@ -9,6 +9,7 @@
 // filter (keys, mouse presses that move the focus, the window's close
 // button) or in the widgets' signals (mapping_*.cpp) and leaves as a UiAction
 // through the sink; nothing here changes the model.
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QBasicTimer>
 #include <QCloseEvent>
@@ -1181,7 +1182,12 @@ void FormWindow::Impl::SyncFocus() {
   if (binding == nullptr && FillPath(*active)) binding = BindingOf(active);
   if (binding == nullptr) return;
   QWidget* focus = binding->FocusWidget();
-  if (focus->isVisible() && window->focusWidget() != focus) {
+  // A grid's cell editor holds the focus for its grid: a sync while a
+  // person types in a cell leaves the editor open.
+  QWidget* has = window->focusWidget();
+  auto* cells = qobject_cast<QAbstractItemView*>(focus);
+  const bool editing = cells != nullptr && has != nullptr && cells->viewport()->isAncestorOf(has);
+  if (focus->isVisible() && has != focus && !editing) {
     focus->setFocus(Qt::OtherFocusReason);
     // What the person sees take the focus: the widget itself, or the part
     // of it that took it (a tab widget's tab bar).

@@ -1396,6 +1396,43 @@ TEST_F(ViewTest, AGridPackViewShowsItsRowsAndFooterAndAPersonEditsACell) {
   form->Free();
 }
 
+// The form's view synced while a person types in a cell (a timer of the
+// form, a record read behind it) leaves the cell's editor open with what
+// was typed, the focus in it: the grid is the form's active control, and
+// the editor holds the focus for it.
+TEST_F(ViewTest, ASyncWhileACellIsEditedLeavesItsEditorOpen) {
+  GridForm* form = Create<GridForm>(vcl::Application(), "F_Grade");
+  std::vector<std::string> seen;
+  Person person(driver_);
+  person
+      .Do([&](QWidget* w) {
+        QTableWidget* table = w->findChildren<QTableWidget*>().front();
+        emit table->cellClicked(1, 1);
+      })
+      .Do([&](QWidget* w) {
+        w->findChildren<QTableWidget*>().front()->setFocus();
+        Person::Key(w, Qt::Key_G, Qt::NoModifier, "G");
+      })
+      .Do([&](QWidget* w) {
+        driver_.Current()->Sync();
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        seen.push_back(editor != nullptr && editor->isVisible() ? editor->text().toStdString()
+                                                                : "closed");
+        CommitCellEditor(w, "ama");
+      })
+      .Then([&](QWidget* w) {
+        QTableWidget* table = w->findChildren<QTableWidget*>().front();
+        if (table->item(1, 1)->text() != "Gama") return false;
+        w->close();
+        return true;
+      });
+  form->ShowModal();
+  EXPECT_EQ(seen, std::vector<std::string>{"G"});
+  form->data.Locate("CODIGO", db::Variant(2.0));
+  EXPECT_EQ(form->data.FieldByName("NOME").AsString(), "Gama");
+  form->Free();
+}
+
 // A record appended through the dataset (a toolbar's "add") shows as a last
 // row: a click on its cell focuses that column, a key typed there edits it,
 // and Down off it posts it.
