@@ -354,7 +354,11 @@ TEST_F(OrderDetailViewTest, F3InACodeFieldOpensItsSearch) {
           return false;
         auto* edit = Person::Find<QLineEdit>(w, "DBEdit5");
         Person::XClick(edit, edit->rect().center());
-        for (int i = 0; i < 100 && !edit->hasFocus(); ++i) Person::Wait(10);
+        return true;
+      })
+      .Then([&](QWidget* w) {
+        // F3 once the click has put the focus in the field.
+        if (!Person::Find<QLineEdit>(w, "DBEdit5")->hasFocus()) return false;
         Person::XKeys("F3");
         return true;
       })

@@ -135,8 +135,14 @@ TEST_F(LooksTest, AGridShowsItsStylesItsNewItemRowAndTheSearchButtonOfTheCellEdi
           seen.push_back(std::to_string(c.red()) + "," + std::to_string(c.green()) + "," +
                          std::to_string(c.blue()));
         }
-        // The code of the new-item row: typed, then its search button.
+        // The code of the new-item row: typed once the click made it the
+        // current cell, then its search button.
         Person::XClick(t->viewport(), cell(w, 2, 0).center());
+        return true;
+      })
+      .Then([&](QWidget* w) {
+        QTableWidget* t = table(w);
+        if (t->currentRow() != 2 || t->currentColumn() != 0) return false;
         Person::XType("3");
         Person::XKeys("Return");
         return true;

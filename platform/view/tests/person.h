@@ -3,7 +3,8 @@
 // person does to the widgets (keys, clicks) and reading their state. A step
 // returns false to be asked again at the next wait (a window not there yet).
 // Steps left over, or a wait with no step, fail the test and close the
-// window so that nothing hangs.
+// window so that nothing hangs. A real click that did not reach its widget
+// is given again while the step after it waits (see XClick).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,13 +20,16 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <csignal>
+#include <cstddef>
 #include <cstdlib>
 #include <deque>
 #include <functional>
+#include <iostream>
 #include <string>
 
 #include "view/view.h"
@@ -38,8 +42,12 @@ class Person {
 
   explicit Person(PeopleDriver& driver) : driver_(driver) {
     driver_.OnWaiting = [this](QWidget* waiting) { OnWaiting(waiting); };
+    QApplication::instance()->installEventFilter(&click_);
+    Current() = this;
   }
   ~Person() {
+    Current() = nullptr;
+    QApplication::instance()->removeEventFilter(&click_);
     driver_.OnWaiting = nullptr;
     EXPECT_TRUE(steps_.empty()) << steps_.size() << " steps of the person were not done";
   }
@@ -155,8 +163,16 @@ class Person {
     return "mousemove --sync " + At(widget, at) + " ";
   }
   // A real click (or `count` of them, a double click) at `at` of `widget`.
+  // A person sees whether the click went where it was aimed: when its
+  // press has not reached `widget` (or a widget inside it) while the step
+  // after it waits for a while, it is given again, the window settled anew,
+  // up to twice. On a loaded desktop a window manager may move a window
+  // after it framed it and the view learn of it late, so that the pointer
+  // went where the widget no longer stood. (Not when a popup was open: its
+  // grab takes the press on purpose.)
   static void XClick(QWidget* widget, QPoint at, int count = 1) {
     Settle(widget->window(), false);
+    if (Person* person = Current()) person->Aimed(widget, at, count);
     X(XMoveTo(widget, at) + "click --repeat " + std::to_string(count) + " --delay 40 1");
   }
   // A real drag with the left button from `from` to `to` of `widget`.
@@ -243,9 +259,17 @@ class Person {
       return;
     }
     Step step = steps_.front();
+    // (A step may open a form, whose wait asks for the next steps before
+    // this one returns: this step is done then, and not taken off twice.)
+    const std::size_t done = done_;
     if (step(waiting)) {
-      steps_.pop_front();
+      if (done_ == done) {
+        steps_.pop_front();
+        ++done_;
+      }
       asked_ = 0;
+    } else if (click_.Missed(done_)) {
+      click_.Again();
     } else if (++asked_ > 2000) {  // about ten seconds of a step that never acts
       const QWidget* active = QApplication::activeWindow();
       const QWindow* focus = QGuiApplication::focusWindow();
@@ -268,9 +292,72 @@ class Person {
     }
   }
 
+  // The last real click given, and whether its press reached its widget.
+  class AimedClick : public QObject {
+   public:
+    void Aim(QWidget* widget, QPoint at, int count, std::size_t step) {
+      widget_ = widget;
+      at_ = at;
+      count_ = count;
+      step_ = step;
+      taken_ = false;
+      again_ = 0;
+      popup_ = QApplication::activePopupWidget() != nullptr;
+      since_.start();
+    }
+    // Whether the click has not reached its widget though the step after
+    // the one that gave it has been waiting for a while.
+    bool Missed(std::size_t done) const {
+      return widget_ != nullptr && !taken_ && !popup_ && done == step_ + 1 && again_ < 2 &&
+             since_.elapsed() > 1500;
+    }
+    void Again() {
+      ++again_;
+      QPointer<QWidget> widget = widget_;
+      Settle(widget->window(), false);
+      // (Settling, the click may have come, or a form opened meanwhile aimed
+      // another.)
+      if (widget == nullptr || widget != widget_ || taken_) return;
+      std::cout << "(a click on " << widget->objectName().toStdString() << " in "
+                << widget->window()->objectName().toStdString()
+                << " did not reach it: given again)\n";
+      X(XMoveTo(widget, at_) + "click --repeat " + std::to_string(count_) + " --delay 40 1");
+      since_.start();
+    }
+
+   protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      if (widget_ == nullptr || taken_) return false;
+      const QEvent::Type type = event->type();
+      if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick) return false;
+      auto* receiver = qobject_cast<QWidget*>(watched);
+      if (receiver != nullptr && (receiver == widget_ || widget_->isAncestorOf(receiver)))
+        taken_ = true;
+      return false;
+    }
+
+   private:
+    QPointer<QWidget> widget_;
+    QPoint at_;
+    int count_ = 1;
+    std::size_t step_ = 0;
+    bool taken_ = true;
+    bool popup_ = false;
+    int again_ = 0;
+    QElapsedTimer since_;
+  };
+
+  static Person*& Current() {
+    static Person* current = nullptr;
+    return current;
+  }
+  void Aimed(QWidget* widget, QPoint at, int count) { click_.Aim(widget, at, count, done_); }
+
   PeopleDriver& driver_;
   std::deque<Step> steps_;
+  std::size_t done_ = 0;  // steps taken off, in order
   int asked_ = 0;
+  AimedClick click_;
 };
 
 }  // namespace view::testing
