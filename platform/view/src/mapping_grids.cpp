@@ -251,12 +251,14 @@ void FitRows(GridTable& table) {
   auto measure = [&](int r) {
     if (r >= static_cast<int>(table.measured.size()) || table.measured[static_cast<std::size_t>(r)])
       return;
-    table.measured[static_cast<std::size_t>(r)] = 1;
     for (int c = 0; c < columns; ++c) {
+      const QTableWidgetItem* item = table.item(r, c);
+      if (item == nullptr) continue;
+      // (A row without cells is not read yet: it is measured once it is.)
+      table.measured[static_cast<std::size_t>(r)] = 1;
       const auto at = static_cast<std::size_t>(c);
       if (table.keep[at] || table.ByPerson(c) || table.isColumnHidden(c)) continue;
-      const QTableWidgetItem* item = table.item(r, c);
-      if (item == nullptr || item->text().isEmpty() || table.columnSpan(r, c) != 1) continue;
+      if (item->text().isEmpty() || table.columnSpan(r, c) != 1) continue;
       const int has = c == last ? table.own[at] : table.columnWidth(c);
       if (has >= widest) continue;
       const int need = std::min(TextWidth(table, *item) + padding, widest);
