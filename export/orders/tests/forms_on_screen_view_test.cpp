@@ -2,8 +2,11 @@
 // screen the test runs on (1600x1000, and 1280x800 in a second run): each
 // window's frame stands inside the screen's room, a bar of buttons beside a
 // grid takes no more room than its buttons, and no caption of a button, of
-// a grid's column or of a field is cut or covered, and no grid's scroll bar
-// is out of view, on every tab sheet.
+// a grid's column or of a field is cut or covered, no text of a grid's rows
+// on show is cut (but past the widest a column is fitted to), and no grid's
+// scroll bar is out of view, on every tab sheet. (The grids' master rows
+// are not opened: a detail level's rows are looked at where a form shows
+// them open.)
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -14,6 +17,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <algorithm>
@@ -119,6 +123,26 @@ std::vector<std::string> Faults(vcl::TCustomForm& form) {
           continue;
         if (QFontMetrics(header->font()).horizontalAdvance(head->text()) > header->sectionSize(c))
           out.push_back(at + Name(table) + "'s column " + head->text().toStdString() + " cut");
+      }
+      // The texts of its rows (a detail level's bold captions among them)
+      // whole, in the font each is drawn in, but in a column at the widest
+      // a column is fitted to (a third of the screen: elided, its tooltip
+      // whole).
+      const int margins =
+          2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1);
+      const int widest = table->screen()->availableSize().width() / 3;
+      for (int r = 0; r < table->rowCount(); ++r) {
+        for (int c = 0; c < table->columnCount(); ++c) {
+          const QTableWidgetItem* item = table->item(r, c);
+          if (item == nullptr || item->text().isEmpty() || table->columnSpan(r, c) != 1 ||
+              table->isColumnHidden(c) || table->columnWidth(c) >= widest)
+            continue;
+          const QVariant own = item->data(Qt::FontRole);
+          const QFont font =
+              own.isValid() ? own.value<QFont>().resolve(table->font()) : table->font();
+          if (QFontMetrics(font).horizontalAdvance(item->text()) > table->columnWidth(c) - margins)
+            out.push_back(at + Name(table) + "'s cell " + item->text().toStdString() + " cut");
+        }
       }
     }
     // A grid's scroll bars stand in the window's view once the form is

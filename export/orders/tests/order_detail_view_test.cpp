@@ -13,8 +13,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -377,6 +379,99 @@ TEST_F(OrderDetailViewTest, F3InACodeFieldOpensItsSearch) {
   Faz(vcl::ui::Click("B_Altera"));
   EXPECT_FALSE(search.empty()) << "no search opened";
   EXPECT_EQ(field, "");
+  EXPECT_EQ(errors_, std::vector<std::string>{});
+}
+
+// The texts of `table`'s cells (its detail levels' bold captions among
+// them) that its delegate draws cut, in the font each is drawn in: the
+// text wider than its cell's room inside the item view's margins, in a
+// column narrower than the grid's limit (a third of the screen).
+std::vector<std::string> CutCells(QTableWidget* table) {
+  std::vector<std::string> out;
+  const int margins =
+      2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1);
+  const int limit = table->screen()->availableSize().width() / 3;
+  for (int r = 0; r < table->rowCount(); ++r) {
+    for (int c = 0; c < table->columnCount(); ++c) {
+      const QTableWidgetItem* item = table->item(r, c);
+      if (item == nullptr || item->text().isEmpty() || table->columnSpan(r, c) != 1) continue;
+      const QVariant own = item->data(Qt::FontRole);
+      const QFont font = own.isValid() ? own.value<QFont>().resolve(table->font()) : table->font();
+      const int width = table->columnWidth(c);
+      if (QFontMetrics(font).horizontalAdvance(item->text()) > width - margins && width < limit)
+        out.push_back(item->text().toStdString() + (font.bold() ? " (bold)" : ""));
+    }
+  }
+  return out;
+}
+
+// The row of `table` whose cell in `column` reads `text`; -1 when none.
+int RowOf(QTableWidget* table, int column, const QString& text) {
+  for (int r = 0; r < table->rowCount(); ++r) {
+    if (table->item(r, column) != nullptr && table->item(r, column)->text() == text) return r;
+  }
+  return -1;
+}
+
+// The real mouse on the expand button of `text`'s row (its button in the
+// column before it).
+void XExpand(QTableWidget* table, int column, const QString& text) {
+  const int row = RowOf(table, column, text);
+  ASSERT_GE(row, 0) << text.toStdString();
+  table->scrollToItem(table->item(row, column - 1));
+  Person::XClick(table->viewport(),
+                 table->visualRect(table->model()->index(row, column - 1)).center());
+}
+
+// On the invoices tab, the sea invoice FD-3401/A and its released container
+// MSKU3401003 opened with the real mouse: the detail levels' captions
+// (drawn bold: "Razão Social Transportadora", "Estufado (Peso Liq.)")
+// and their values show whole, the columns widened to them when they came
+// into view.
+TEST_F(OrderDetailViewTest, TheInvoicesDetailLevelsShowTheirCaptionsWhole) {
+  if (!Person::Real()) GTEST_SKIP() << "no X server: real input needs xvfb-run";
+  Vai(3401);
+  std::vector<std::string> before, after;
+  std::string captions;
+  Person person(people_);
+  auto grid = [](QWidget* w) {
+    return Person::Find<QWidget>(w, "cxGrid1")->findChild<QTableWidget*>();
+  };
+  person
+      .Then([](QWidget* w) {
+        if (w->objectName() != "F_OrdemVendaExportacaoDetalhe") return false;
+        XPickTab(Person::Find<QTabWidget>(w, "PageControl1"), "Invoices");
+        return true;
+      })
+      .Then([&](QWidget* w) {
+        QTableWidget* table = grid(w);
+        if (table == nullptr || !table->isVisible() || RowOf(table, 1, "FD-3401/A") < 0)
+          return false;
+        before = CutCells(table);
+        XExpand(table, 1, "FD-3401/A");
+        return true;
+      })
+      .Then([&](QWidget* w) {
+        QTableWidget* table = grid(w);
+        if (RowOf(table, 2, "MSKU3401003") < 0) return false;
+        XExpand(table, 2, "MSKU3401003");
+        return true;
+      })
+      .Then([&](QWidget* w) {
+        QTableWidget* table = grid(w);
+        const int products = RowOf(table, 2, "Empresa");
+        if (products < 0) return false;
+        const int containers = RowOf(table, 2, "No. Container");
+        captions = std::to_string(containers) + "/" + std::to_string(products);
+        after = CutCells(table);
+        if (T().State() == db::dsEdit) T().Cancel();
+        Person::Click(w, "B_Sair");
+        return true;
+      });
+  Faz(vcl::ui::Click("B_Altera"));
+  EXPECT_EQ(captions, "1/5");  // the containers' captions, then MSKU3401003's products'
+  EXPECT_EQ(before, std::vector<std::string>{});
+  EXPECT_EQ(after, std::vector<std::string>{});
   EXPECT_EQ(errors_, std::vector<std::string>{});
 }
 

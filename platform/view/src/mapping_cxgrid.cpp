@@ -34,7 +34,6 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
-#include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <map>
@@ -227,40 +226,21 @@ class ColumnBar : public QWidget {
   std::vector<Cell> cells_;
 };
 
-// Shows a cell's whole text as its tooltip when the cell shows only a part
-// of it (the text elided at its end); keeps where the last press was (a
-// click on a row spanned by one text still has a column).
-class ElidedTips : public QObject {
+// Keeps where the last press on a table was (a click on a row spanned by
+// one text still has a column).
+class PressedAt : public QObject {
  public:
-  ElidedTips(QTableWidget* table, std::shared_ptr<QPoint> pressed)
-      : QObject(table), table_(table), pressed_(std::move(pressed)) {}
+  PressedAt(QObject* parent, std::shared_ptr<QPoint> pressed)
+      : QObject(parent), pressed_(std::move(pressed)) {}
 
  protected:
   bool eventFilter(QObject*, QEvent* event) override {
     if (event->type() == QEvent::MouseButtonPress)
       *pressed_ = static_cast<QMouseEvent*>(event)->position().toPoint();
-    if (event->type() != QEvent::ToolTip) return false;
-    const QPoint at = static_cast<QHelpEvent*>(event)->pos();
-    QTableWidgetItem* item = table_->itemAt(at);
-    if (item == nullptr || item->text().isEmpty()) {
-      QToolTip::hideText();
-      return true;
-    }
-    const QRect cell = table_->visualItemRect(item);
-    const int room =
-        cell.width() -
-        2 * table_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table_) - 4;
-    if (QFontMetrics(item->font()).horizontalAdvance(item->text()) > room) {
-      QToolTip::showText(table_->viewport()->mapToGlobal(at), item->text(), table_->viewport(),
-                         cell);
-    } else {
-      QToolTip::hideText();
-    }
-    return true;
+    return false;
   }
 
  private:
-  QTableWidget* table_;
   std::shared_ptr<QPoint> pressed_;
 };
 
@@ -539,16 +519,13 @@ std::vector<int> ReadRowsOnShow(QTableWidget& table, const GridShown& shown, Row
   std::vector<int> read;
   const int count = std::min(table.rowCount(), static_cast<int>(fill.lazy.size()));
   if (count == 0) return read;
-  int first = table.rowAt(0);
-  int last = table.rowAt(std::max(0, table.viewport()->height() - 1));
-  if (first < 0) first = 0;
-  if (last < 0) last = count - 1;
+  const auto [first, last] = RowsInView(table);
   const QSignalBlocker quiet(table.model());
   auto read_row = [&](int r) {
     if (ReadRow(table, shown, fill, r)) read.push_back(r);
   };
   for (int r = 0; r < std::min(count, kRowsMeasured); ++r) read_row(r);
-  for (int r = first; r <= std::min(last + 1, count - 1); ++r) read_row(r);
+  for (int r = first; r <= std::min(last, count - 1); ++r) read_row(r);
   if (table.currentRow() >= 0 && table.currentRow() < count) read_row(table.currentRow());
   return read;
 }
@@ -587,7 +564,7 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
   auto* table = NewTable(box);
   table->verticalHeader()->hide();  // grid-pack views number no rows; the footer lines up
   auto pressed = std::make_shared<QPoint>();
-  table->viewport()->installEventFilter(new ElidedTips(table, pressed));
+  table->viewport()->installEventFilter(new PressedAt(table, pressed));
   // The band captions over the columns, the footer's sums under them.
   auto* bands = new ColumnBar(table, true, box);
   bands->setObjectName("bands");
@@ -811,12 +788,14 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
   auto read_on_show = [table, shown, fill, syncing] {
     if (*syncing) return;
     const std::vector<int> read = ReadRowsOnShow(*table, *shown, *fill);
-    if (read.empty()) return;
-    {
+    if (!read.empty()) {
       const QSignalBlocker quiet(table->model());
       for (int r : read) StyleRow(*table, *shown, *fill, r);
     }
-    table->viewport()->update();
+    // The columns widen to what came on show (a detail level's captions
+    // and rows scrolled to).
+    FitColumnsToRowsOnShow(*table);
+    if (!read.empty()) table->viewport()->update();
   };
   QObject::connect(table->verticalScrollBar(), &QScrollBar::valueChanged, table,
                    [read_on_show](int) { read_on_show(); });
@@ -1015,11 +994,26 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
     if (v != nullptr && HasDetails(*v)) {
       // The first column holds only the expand buttons.
       const int narrow = table->fontMetrics().horizontalAdvance("+") * 2 + 12;
-      if (table->columnWidth(0) != narrow) table->setColumnWidth(0, narrow);
+      if (table->columnWidth(0) != narrow && !ResizedByPerson(*table, 0))
+        table->setColumnWidth(0, narrow);
     }
+    // Editable cells: the top view's, where the view, the column and (for
+    // the new-item row) inserting allow it. Detail captions stand out. The
+    // model's signals are held as in FillTable. The data rows not read
+    // keep no cells; their spans go all the same.
+    std::optional<QSignalBlocker> quiet(std::in_place, table->model());
+    for (int r = 0; r < table->rowCount() && r < static_cast<int>(shown->rows.size()); ++r) {
+      const auto at = static_cast<std::size_t>(r);
+      if (!fill->lazy[at]) StyleRow(*table, *shown, *fill, r);
+      SpanRow(*table, shown->rows[at], r, fill->spans[at]);
+    }
+    for (int r : read) StyleRow(*table, *shown, *fill, r);
+    quiet.reset();
     if (v != nullptr) {
       // The top view's columns take their widths, fitted anew when other
-      // columns show or the first rows come; their cells align below.
+      // columns show, the first rows come or a detail level opens, and
+      // widened to the texts on show as their cells are drawn (a detail
+      // level's captions bold); their cells were aligned above.
       const std::vector<vcl::TcxGridDBColumn*>& columns = shown->columns[v];
       const int first = HasDetails(*v) ? 1 : 0;
       std::vector<ColumnLook> looks(static_cast<std::size_t>(table->columnCount()));
@@ -1036,18 +1030,6 @@ QWidget* BuildCxGrid(vcl::TControl& control, BuildContext& context, QWidget* par
       *shaped = std::move(shape);
       ShapeColumns(*table, looks, fresh, table->rowCount());
     }
-    // Editable cells: the top view's, where the view, the column and (for
-    // the new-item row) inserting allow it. Detail captions stand out. The
-    // model's signals are held as in FillTable. The data rows not read
-    // keep no cells; their spans go all the same.
-    std::optional<QSignalBlocker> quiet(std::in_place, table->model());
-    for (int r = 0; r < table->rowCount() && r < static_cast<int>(shown->rows.size()); ++r) {
-      const auto at = static_cast<std::size_t>(r);
-      if (!fill->lazy[at]) StyleRow(*table, *shown, *fill, r);
-      SpanRow(*table, shown->rows[at], r, fill->spans[at]);
-    }
-    for (int r : read) StyleRow(*table, *shown, *fill, r);
-    quiet.reset();
     table->viewport()->update();
     const bool no_data = v != nullptr && v->RecordCount() == 0 &&
                          (shown->rows.empty() || shown->rows.back().record != kInsertingRow);

@@ -35,6 +35,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <map>
@@ -109,13 +110,72 @@ void FillTable(QTableWidget& table, const std::vector<std::string>& headers,
 
 namespace {
 
+// Sees whether a person's mouse is on a table's header (a press or a
+// double click not yet let go): what the header resizes then, the person
+// resized.
+class HeaderPress : public QObject {
+ public:
+  using QObject::QObject;
+  bool pressing = false;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+      pressing = true;
+    if (event->type() == QEvent::MouseButtonRelease) pressing = false;
+    return false;
+  }
+};
+
+// Shows a cell's whole text as its tooltip when the cell shows only a part
+// of it (the text elided at its end).
+class ElidedTips : public QObject {
+ public:
+  explicit ElidedTips(QTableWidget* table) : QObject(table), table_(table) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::ToolTip) return false;
+    const QPoint at = static_cast<QHelpEvent*>(event)->pos();
+    QTableWidgetItem* item = table_->itemAt(at);
+    if (item == nullptr || item->text().isEmpty()) {
+      QToolTip::hideText();
+      return true;
+    }
+    const QRect cell = table_->visualItemRect(item);
+    if (TextWidth(*table_, *item) > cell.width() - TextMargins(*table_)) {
+      QToolTip::showText(table_->viewport()->mapToGlobal(at), item->text(), table_->viewport(),
+                         cell);
+    } else {
+      QToolTip::hideText();
+    }
+    return true;
+  }
+
+ private:
+  QTableWidget* table_;
+};
+
 // A grid's table asks for the room its columns take at the widths they
 // were given (the last one's own, not what it stretched to) and for its
 // rows, some at least and up to a screenful of them: a window holding a
-// grid opens as large as the grid needs, within the screen.
+// grid opens as large as the grid needs, within the screen. It keeps what
+// its columns were fitted to (ShapeColumns, FitColumnsToRowsOnShow) and the
+// columns a person resized, which keep the width the person gave them.
 class GridTable : public QTableWidget {
  public:
-  using QTableWidget::QTableWidget;
+  explicit GridTable(QWidget* parent) : QTableWidget(parent), press_(new HeaderPress(this)) {
+    horizontalHeader()->viewport()->installEventFilter(press_);
+    QObject::connect(horizontalHeader(), &QHeaderView::sectionResized, this,
+                     [this](int column, int, int) {
+                       if (!press_->pressing || fitting) return;
+                       // (The last column stretches with the others: not the person's.)
+                       if (column == LastShown()) return;
+                       if (column >= static_cast<int>(by_person.size()))
+                         by_person.resize(static_cast<std::size_t>(column) + 1, 0);
+                       by_person[static_cast<std::size_t>(column)] = 1;
+                     });
+  }
   void SetColumnsWidth(int width) {
     if (width == columns_width_) return;
     columns_width_ = width;
@@ -131,10 +191,95 @@ class GridTable : public QTableWidget {
     return {columns_width_ + 2 * frameWidth() + bar,
             header + rows * verticalHeader()->defaultSectionSize() + 2 * frameWidth() + bar};
   }
+  // The last column on show (the one that stretches); -1 when none.
+  int LastShown() const {
+    const QHeaderView* header = horizontalHeader();
+    for (int v = header->count() - 1; v >= 0; --v) {
+      const int c = header->logicalIndex(v);
+      if (!header->isSectionHidden(c)) return c;
+    }
+    return -1;
+  }
+  bool ByPerson(int column) const {
+    return column >= 0 && column < static_cast<int>(by_person.size()) &&
+           by_person[static_cast<std::size_t>(column)];
+  }
+
+  // Per column: whether its width is left as it is (not fitted), and the
+  // width it was fitted to (the last column's own, not what it stretched
+  // to).
+  std::vector<char> keep;
+  std::vector<int> own;
+  std::vector<char> by_person;  // per column: resized by a person
+  std::vector<char> measured;   // per row: its texts measured since the last shaping
+  QStringList captions;         // the columns' captions the person's widths belong to
+  bool fitting = false;         // the widths are being set by the table itself
 
  private:
+  HeaderPress* press_;
   int columns_width_ = 0;
 };
+
+// Widths set by the table itself, not by a person.
+struct Fitting {
+  explicit Fitting(GridTable& t) : table(t) { table.fitting = true; }
+  ~Fitting() { table.fitting = false; }
+  GridTable& table;
+};
+
+// The padding a column gives its texts beyond their own width.
+int Padding(const QTableWidget& table) {
+  return 2 * table.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &table) + 12;
+}
+
+// The widest a column is fitted to its texts: a third of the screen.
+int Widest(const QTableWidget& table) {
+  return table.screen() != nullptr ? table.screen()->availableSize().width() / 3 : 480;
+}
+
+// Widens the columns of `table` to the texts of its rows on show not
+// measured since it was shaped, each in the font its cell is drawn in (a
+// detail level's bold captions), up to the widest; a column kept as it is,
+// or resized by a person, stays. Then the room its columns take.
+void FitRows(GridTable& table) {
+  const Fitting fitting(table);
+  const int padding = Padding(table);
+  const int widest = Widest(table);
+  const int columns = std::min(table.columnCount(), static_cast<int>(table.keep.size()));
+  const int last = table.LastShown();
+  const auto [first_in_view, last_in_view] = RowsInView(table);
+  auto measure = [&](int r) {
+    if (r >= static_cast<int>(table.measured.size()) || table.measured[static_cast<std::size_t>(r)])
+      return;
+    for (int c = 0; c < columns; ++c) {
+      const QTableWidgetItem* item = table.item(r, c);
+      if (item == nullptr) continue;
+      // (A row without cells is not read yet: it is measured once it is.)
+      table.measured[static_cast<std::size_t>(r)] = 1;
+      const auto at = static_cast<std::size_t>(c);
+      if (table.keep[at] || table.ByPerson(c) || table.isColumnHidden(c)) continue;
+      if (item->text().isEmpty() || table.columnSpan(r, c) != 1) continue;
+      const int has = c == last ? table.own[at] : table.columnWidth(c);
+      if (has >= widest) continue;
+      const int need = std::min(TextWidth(table, *item) + padding, widest);
+      if (need <= has) continue;
+      table.own[at] = need;
+      if (c != last || table.columnWidth(c) < need) table.setColumnWidth(c, need);
+    }
+  };
+  const int rows = std::min(table.rowCount(), static_cast<int>(table.measured.size()));
+  for (int r = 0; r < std::min(rows, kRowsMeasured); ++r) measure(r);
+  for (int r = first_in_view; r <= last_in_view; ++r) measure(r);
+  if (table.currentRow() >= 0) measure(table.currentRow());
+  int all = 0;
+  for (int c = 0; c < table.columnCount(); ++c) {
+    if (table.isColumnHidden(c)) continue;
+    all += c == last && c < static_cast<int>(table.own.size())
+               ? table.own[static_cast<std::size_t>(c)]
+               : table.columnWidth(c);
+  }
+  table.SetColumnsWidth(all);
+}
 
 }  // namespace
 
@@ -145,11 +290,37 @@ QTableWidget* NewTable(QWidget* parent) {
   table->setSelectionMode(QAbstractItemView::SingleSelection);
   table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
   table->horizontalHeader()->setHighlightSections(false);
+  table->viewport()->installEventFilter(new ElidedTips(table));
   return table;
 }
 
 bool IsNumber(const db::TField* field) {
   return field != nullptr && field->Alignment() == db::taRightJustify;
+}
+
+std::pair<int, int> RowsInView(const QTableWidget& table) {
+  const int count = table.rowCount();
+  if (count == 0) return {0, -1};
+  int first = table.rowAt(0);
+  int last = table.rowAt(std::max(0, table.viewport()->height() - 1));
+  if (first < 0) first = 0;
+  if (last < 0) last = count - 1;
+  return {first, std::min(last + 1, count - 1)};
+}
+
+int TextMargins(const QTableWidget& table) {
+  return 2 * (table.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &table) + 1);
+}
+
+int TextWidth(const QTableWidget& table, const QTableWidgetItem& item) {
+  const QVariant own = item.data(Qt::FontRole);
+  if (!own.isValid()) return table.fontMetrics().horizontalAdvance(item.text());
+  return QFontMetrics(own.value<QFont>().resolve(table.font())).horizontalAdvance(item.text());
+}
+
+bool ResizedByPerson(const QTableWidget& table, int column) {
+  const auto* grid = dynamic_cast<const GridTable*>(&table);
+  return grid != nullptr && grid->ByPerson(column);
 }
 
 void ShapeColumns(QTableWidget& table, const std::vector<ColumnLook>& looks, bool fresh,
@@ -169,34 +340,51 @@ void ShapeColumns(QTableWidget& table, const std::vector<ColumnLook>& looks, boo
       head->setTextAlignment(align);
   }
   table.horizontalHeader()->setStretchLastSection(true);
-  if (!fresh) return;
-  // The texts of the first rows measured, as far as a third of the screen.
-  const QFontMetrics metrics = table.fontMetrics();
-  const QFontMetrics bold(table.horizontalHeader()->font());
-  const int padding =
-      2 * table.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &table) + 12;
-  const int widest = table.screen() != nullptr ? table.screen()->availableSize().width() / 3 : 480;
-  const int rows = std::min(table.rowCount(), kRowsMeasured);
-  int all = 0;
-  for (int c = 0; c < columns; ++c) {
-    if (table.isColumnHidden(c)) continue;
-    if (looks[c].width < 0) {
-      all += table.columnWidth(c);
-      continue;
-    }
-    int width = looks[c].width;
-    if (const QTableWidgetItem* head = table.horizontalHeaderItem(c))
-      width = std::max(width, bold.horizontalAdvance(head->text()) + padding + 8);
-    for (int r = 0; r < rows; ++r) {
-      const QTableWidgetItem* item = table.item(r, c);
-      if (item != nullptr && table.columnSpan(r, c) == 1)
-        width = std::max(width, metrics.horizontalAdvance(item->text()) + padding);
-    }
-    table.setColumnWidth(c, std::min(width, widest));
-    all += std::min(width, widest);
+  auto* grid = dynamic_cast<GridTable*>(&table);
+  if (grid == nullptr) return;
+  // Other columns on show (their captions, those left empty at the right
+  // aside): the widths a person gave the columns before go.
+  QStringList captions;
+  for (int c = 0; c < table.columnCount(); ++c) {
+    const QTableWidgetItem* head = table.horizontalHeaderItem(c);
+    captions.push_back(head != nullptr ? head->text() : QString());
   }
-  for (int c = columns; c < table.columnCount(); ++c) all += table.columnWidth(c);
-  if (auto* grid = dynamic_cast<GridTable*>(&table)) grid->SetColumnsWidth(all);
+  while (!captions.isEmpty() && captions.back().isEmpty()) captions.pop_back();
+  if (captions != grid->captions) {
+    grid->captions = captions;
+    grid->by_person.clear();
+  }
+  const auto count = static_cast<std::size_t>(table.columnCount());
+  grid->keep.assign(count, 1);
+  grid->own.resize(count, 0);
+  for (int c = 0; c < columns; ++c) grid->keep[static_cast<std::size_t>(c)] = looks[c].width < 0;
+  for (std::size_t c = 0; c < count; ++c) {
+    if (grid->keep[c] || grid->ByPerson(static_cast<int>(c)))
+      grid->own[c] = table.columnWidth(static_cast<int>(c));
+  }
+  grid->measured.assign(static_cast<std::size_t>(table.rowCount()), 0);
+  if (fresh) {
+    // Each column as wide as its own width and its caption, up to the widest.
+    const Fitting fitting(*grid);
+    const QFontMetrics header(table.horizontalHeader()->font());
+    const int padding = Padding(table) + 8;
+    const int widest = Widest(table);
+    for (int c = 0; c < columns; ++c) {
+      const auto at = static_cast<std::size_t>(c);
+      if (grid->keep[at] || grid->ByPerson(c) || table.isColumnHidden(c)) continue;
+      int width = looks[c].width;
+      if (const QTableWidgetItem* head = table.horizontalHeaderItem(c))
+        width = std::max(width, header.horizontalAdvance(head->text()) + padding);
+      grid->own[at] = std::min(width, widest);
+      table.setColumnWidth(c, grid->own[at]);
+    }
+  }
+  // Then wider where the texts on show need it.
+  FitRows(*grid);
+}
+
+void FitColumnsToRowsOnShow(QTableWidget& table) {
+  if (auto* grid = dynamic_cast<GridTable*>(&table)) FitRows(*grid);
 }
 
 // Where the pop-up of a table's cell (row, column) opens: under it (global).
@@ -343,10 +531,7 @@ QWidget* BuildDBGrid(vcl::TControl& control, BuildContext& context, QWidget* par
   auto fill_on_show = [&grid, table, indexes, filled, looks_on_show] {
     const int count = std::min(table->rowCount(), static_cast<int>(filled->size()));
     if (count == 0) return;
-    int first = table->rowAt(0);
-    int last = table->rowAt(std::max(0, table->viewport()->height() - 1));
-    if (first < 0) first = 0;
-    if (last < 0) last = count - 1;
+    const auto [first, last] = RowsInView(*table);
     constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
     constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
     const QSignalBlocker quiet(table->model());
@@ -363,11 +548,14 @@ QWidget* BuildDBGrid(vcl::TControl& control, BuildContext& context, QWidget* par
       changed = true;
     };
     for (int r = 0; r < std::min(count, kRowsMeasured); ++r) fill(r);
-    for (int r = first; r <= std::min(last + 1, count - 1); ++r) fill(r);
+    for (int r = first; r <= std::min(last, count - 1); ++r) fill(r);
     if (changed) table->viewport()->update();
   };
   QObject::connect(table->verticalScrollBar(), &QScrollBar::valueChanged, table,
-                   [fill_on_show](int) { fill_on_show(); });
+                   [fill_on_show, table](int) {
+                     fill_on_show();
+                     FitColumnsToRowsOnShow(*table);
+                   });
   b.sync = [&grid, table, captions, indexes, memos, shaped, filled, looks_on_show, fill_on_show] {
     captions->clear();
     indexes->clear();

@@ -13,6 +13,7 @@
 #include <QString>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "vcl/errors.h"
@@ -78,14 +79,31 @@ struct ColumnLook {
 // fields do.
 bool IsNumber(const db::TField* field);
 // Gives the table's columns their looks: when `fresh` (another set of
-// columns on show), each column its own width, or wider so that its caption
-// and the texts of its first rows show whole; the last column takes what
-// the window has left. Numbers stand right-aligned in their cells (rows
-// from `first_row` on).
+// columns on show, or other rows: a detail level opened), each column its
+// own width, or wider so that its caption shows whole; then, fresh or not,
+// wider so that the texts of its rows on show (its first rows, those in
+// view) show whole, in the font each is drawn in, up to a third of the
+// screen (a text wider is elided, its whole text its tooltip). The last
+// column takes what the window has left. A column a person resized keeps
+// the width the person gave it while the same columns show. Numbers stand
+// right-aligned in their cells (rows from `first_row` on). Called once the
+// cells hold their texts and fonts.
 void ShapeColumns(QTableWidget& table, const std::vector<ColumnLook>& looks, bool fresh,
                   int first_row = 0);
+// Widens the columns, as ShapeColumns does, to the rows that came on show
+// since (scrolled to, or read later), once they hold their texts.
+void FitColumnsToRowsOnShow(QTableWidget& table);
+// Whether a person resized the table's column (with the mouse on its header).
+bool ResizedByPerson(const QTableWidget& table, int column);
 // How many of a table's first rows its columns are fitted to.
 constexpr int kRowsMeasured = 50;
+// The rows of the table in its view, and the one after: [first, last]
+// (last < first when it has none).
+std::pair<int, int> RowsInView(const QTableWidget& table);
+// The room a cell's text leaves at its sides, as the item views draw it.
+int TextMargins(const QTableWidget& table);
+// The width of a cell's text in the font it is drawn in.
+int TextWidth(const QTableWidget& table, const QTableWidgetItem& item);
 // Where the pop-up of a table's cell (row, column) opens: under it (global).
 QPoint UnderCell(QTableWidget& table, int row, int column);
 // The pop-up memo of a cell of `grid` (vcl/memo_popup.h), opened in the

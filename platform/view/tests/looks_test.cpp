@@ -3,15 +3,22 @@
 // (read from the screen's pixels), its new-item row's text, the search
 // button in the cell being edited, also on the record being appended; a
 // numeric edit's text at the right, also while edited; a read-only field
-// that takes the focus on a click; Alt with a caption's letter.
+// that takes the focus on a click; Alt with a caption's letter; a grid's
+// columns as wide as their captions and values on show (a detail level's
+// bold captions, rows wheeled to), a long value elided with its tooltip, a
+// column a person resized kept.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTableWidget>
+#include <QToolTip>
 #include <string>
 #include <vector>
 
@@ -309,6 +316,159 @@ TEST_F(LooksTest, FieldsLookAndTakeTheFocusAsOnAnyDesktopAndAltPressesTheMnemoni
                                             "read-only focused", "Nome focused"}));
   EXPECT_EQ(form->form_keys, (std::vector<std::string>{"F3", "Ctrl+P"}));
   EXPECT_EQ(form->saved, 1);
+  form->Free();
+}
+
+// Orders and their items: sixty orders, the last one's client a long name
+// (past the first rows the columns are fitted to, out of view at first),
+// the second one's note longer than a column may be; the items' captions
+// longer than their values.
+class OrdersForm : public vcl::TForm {
+ public:
+  OrdersForm() {
+    orders.FieldDefs().Add("ID", db::ftInteger, 0);
+    orders.FieldDefs().Add("CLIENTE", db::ftString, 60);
+    orders.FieldDefs().Add("OBS", db::ftString, 200);
+    orders.CreateDataSet();
+    for (int id = 1; id <= 60; ++id) {
+      orders.Append();
+      orders.FieldByName("ID").SetAsInteger(id);
+      orders.FieldByName("CLIENTE").SetAsString(id == 60 ? kLongClient : "Beta");
+      orders.FieldByName("OBS").SetAsString(id == 2 ? kLongNote : "ok");
+      orders.Post();
+    }
+    orders.First();
+    items.FieldDefs().Add("ID_PEDIDO", db::ftInteger, 0);
+    items.FieldDefs().Add("ITEM", db::ftString, 10);
+    items.CreateDataSet();
+    for (int id : {1, 1}) {
+      items.Append();
+      items.FieldByName("ID_PEDIDO").SetAsInteger(id);
+      items.FieldByName("ITEM").SetAsString("a1");
+      items.Post();
+    }
+    items.First();
+    order_source.SetDataSet(&orders);
+    item_source.SetDataSet(&items);
+    auto* grid = Create<vcl::TcxGrid>(*this, "cxGrid1");
+    grid->SetParent(this);
+    grid->SetAlign(vcl::TAlign::alClient);
+    auto* view = Create<vcl::TcxGridDBTableView>(*this, "TVPedido");
+    view->SetDataSource(&order_source);
+    for (auto [field, caption] :
+         {std::pair{"ID", "Pedido"}, {"CLIENTE", "Cliente"}, {"OBS", "Obs"}}) {
+      vcl::TcxGridDBColumn* c = view->CreateColumn();
+      c->SetFieldName(field);
+      c->SetCaption(caption);
+    }
+    auto* detail = Create<vcl::TcxGridDBTableView>(*this, "TVItem");
+    detail->SetDataSource(&item_source);
+    for (auto [field, caption] :
+         {std::pair{"ID_PEDIDO", "Pedido do Item"}, {"ITEM", "Código do Item Exportado"}}) {
+      vcl::TcxGridDBColumn* c = detail->CreateColumn();
+      c->SetFieldName(field);
+      c->SetCaption(caption);
+    }
+    detail->SetMasterKeyFieldNames("ID");
+    detail->SetDetailKeyFieldNames("ID_PEDIDO");
+    vcl::TcxGridLevel& level = grid->Levels().Add();
+    level.SetGridView(view);
+    level.Add().SetGridView(detail);
+  }
+  static constexpr const char* kLongClient = "Frigorífico Exportador do Extremo Sul Ltda";
+  static constexpr const char* kLongNote =
+      "Entregar no armazém do porto de Paranaguá antes do corte de carga, com a nota fiscal "
+      "de remessa e o certificado sanitário internacional assinados";
+  db::TClientDataSet orders, items;
+  db::TDataSource order_source, item_source;
+};
+
+// Whether the cell (row, column) of `table` shows its text whole, in the
+// font it is drawn in, inside the item view's margins.
+bool Whole(QTableWidget* table, int row, int column) {
+  const QTableWidgetItem* item = table->item(row, column);
+  if (item == nullptr) return false;
+  const QVariant own = item->data(Qt::FontRole);
+  const QFont font = own.isValid() ? own.value<QFont>().resolve(table->font()) : table->font();
+  const int margins =
+      2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1);
+  return QFontMetrics(font).horizontalAdvance(item->text()) <= table->columnWidth(column) - margins;
+}
+
+// With the real mouse: a person widens the orders' first column by its
+// header's edge, opens the first order (its items' bold captions whole, the
+// person's width kept), wheels down to the last order (its long client
+// name, read only now, whole) and points at the long note (elided at a
+// third of the screen, its whole text the tooltip).
+TEST_F(LooksTest, AGridsColumnsWidenToCaptionsAndRowsAsTheyComeOnShowAndKeepAPersonsWidth) {
+  auto* form = Create<OrdersForm>(vcl::Application(), "F_Pedidos");
+  std::vector<std::string> seen;
+  int at_first = 0, widened = 0, kept = 0;
+  QString tip;
+  Person person(driver_);
+  auto table = [](QWidget* w) { return w->findChildren<QTableWidget*>().front(); };
+  person
+      .Then([&](QWidget* w) {
+        if (!Person::XActivate(w)) return false;
+        QTableWidget* t = table(w);
+        QHeaderView* header = t->horizontalHeader();
+        // Column 0 holds the expand buttons; 1 the order, 2 the client, 3 the note.
+        seen.push_back(std::string("client ") + (Whole(t, 59, 2) ? "whole" : "cut") + " at first");
+        at_first = t->columnWidth(1);
+        const int edge = header->sectionViewportPosition(1) + header->sectionSize(1) - 1;
+        const int y = header->height() / 2;
+        Person::XDrag(header->viewport(), QPoint(edge, y), QPoint(edge + 60, y));
+        return true;
+      })
+      .Then([&](QWidget* w) {
+        // Once the drag has come through the X server.
+        QTableWidget* t = table(w);
+        if (t->columnWidth(1) == at_first) return false;
+        widened = t->columnWidth(1);
+        Person::XClick(t->viewport(), t->visualRect(t->model()->index(0, 0)).center());
+        return true;
+      })
+      .Then([&](QWidget* w) {
+        QTableWidget* t = table(w);
+        if (t->rowCount() < 63) return false;  // the items' captions and two items
+        kept = t->columnWidth(1);
+        // The items' captions, one cell in: the person's column keeps its
+        // width, the other widens to its bold caption.
+        seen.push_back(t->item(1, 2)->text().toStdString() +
+                       (t->item(1, 2)->font().bold() ? " bold " : " plain ") +
+                       (Whole(t, 1, 2) ? "whole" : "cut"));
+        Person::X("mousemove --sync " + Person::At(t->viewport(), t->viewport()->rect().center()) +
+                  " click --repeat 40 --delay 10 5");
+        return true;
+      })
+      .Then([&](QWidget* w) {
+        QTableWidget* t = table(w);
+        QScrollBar* bar = t->verticalScrollBar();
+        if (bar->value() < bar->maximum()) return false;
+        seen.push_back(std::string("client ") + (Whole(t, 62, 2) ? "whole" : "cut") +
+                       " once scrolled to");
+        seen.push_back(std::string("note ") + (Whole(t, 4, 3) ? "whole" : "elided") + " at " +
+                       (t->columnWidth(3) == t->screen()->availableSize().width() / 3
+                            ? "a third of the screen"
+                            : std::to_string(t->columnWidth(3))));
+        bar->setValue(0);
+        const QRect note = t->visualRect(t->model()->index(4, 3));
+        Person::X("mousemove --sync " + Person::At(t->viewport(), note.center()));
+        return true;
+      })
+      .Then([&](QWidget* w) {
+        if (!QToolTip::isVisible()) return false;
+        tip = QToolTip::text();
+        w->close();
+        return true;
+      });
+  form->ShowModal();
+  EXPECT_EQ(seen, (std::vector<std::string>{
+                      "client cut at first", "Código do Item Exportado bold whole",
+                      "client whole once scrolled to", "note elided at a third of the screen"}));
+  EXPECT_GE(widened, at_first + 50);  // the person dragged its edge 60 px on
+  EXPECT_EQ(kept, widened);
+  EXPECT_EQ(tip.toStdString(), OrdersForm::kLongNote);
   form->Free();
 }
 
