@@ -274,12 +274,17 @@ struct FormWindow::Impl {
   bool grow_pending = false;
   void GrowLater();
   void Grow();
-  // The place and size the window opened or grew at, held for a moment: a
-  // window manager may answer a request with the place and size it had
-  // before (its own placing of the window, crossing the request), which
-  // would undo it, and a request made from those would keep them.
+  // The place and size the window opened or grew at, held until the window
+  // manager has answered for them: it may answer a request with the place
+  // and size the window had before (its own placing of the window, crossing
+  // the request), which would undo it, and a request made from those would
+  // keep them. A window manager busy elsewhere answers late; one that never
+  // does leaves the hold after a few seconds (kHoldLooks).
   QRect held;
   int hold_looks = 0;
+  // Looks in a row that found the window framed at the geometry held:
+  // answered for, the hold ends.
+  int hold_answered = 0;
   // The timer of those looks, the window's own: a single-shot timer of Qt's
   // would free its call after the window, maybe once this module is gone.
   std::unique_ptr<QTimer> hold_timer;
@@ -653,9 +658,11 @@ void FormWindow::Impl::Fill(QWidget* held_by) {
   GrowLater();
 }
 
-// How often, and how far apart, a window's growth is looked at again.
-constexpr int kHoldLooks = 12;
+// How far apart a window's held place and size are looked at again, for
+// how long at most, and how many looks in a row find them answered for.
 constexpr int kHoldLookMs = 50;
+constexpr int kHoldLooks = 80;
+constexpr int kHoldAnswers = 3;
 
 void FormWindow::Impl::GrowLater() {
   if (grow_pending || !window->isVisible()) return;
@@ -707,10 +714,15 @@ void FormWindow::Impl::Place(QRect geometry) {
 
 void FormWindow::Impl::Hold(QRect geometry) {
   held = geometry;
+  hold_answered = 0;
   const bool holding = hold_looks > 0;
   hold_looks = kHoldLooks;
   if (!holding) HoldLater();
 }
+
+namespace {
+QMargins ManagersFrame(const QWindow* handle);
+}  // namespace
 
 void FormWindow::Impl::HoldLater() {
   if (hold_timer == nullptr) {
@@ -718,10 +730,27 @@ void FormWindow::Impl::HoldLater() {
     hold_timer->setSingleShot(true);
     hold_timer->setInterval(kHoldLookMs);
     QObject::connect(hold_timer.get(), &QTimer::timeout, [this] {
-      if (--hold_looks < 0 || !SizedOnShow(*window)) return;
+      if (--hold_looks < 0 || !SizedOnShow(*window)) {
+        hold_looks = 0;
+        return;
+      }
       // On the screen with the frame it has now, as the screen keeper has it.
       const QRect geometry = OnScreen(*window, held);
-      if (geometry != window->geometry()) Place(geometry);
+      if (geometry != window->geometry()) {
+        Place(geometry);
+        hold_answered = 0;
+      } else {
+        // Answered once the window manager framed the window and its
+        // geometry stays the one held (its late answers come with its
+        // framing, in the order of the requests). A window never framed (no
+        // window manager, or one busy elsewhere) is held as long as the
+        // looks last.
+        if (!ManagersFrame(window->windowHandle()).isNull()) {
+          if (++hold_answered >= kHoldAnswers) hold_looks = 0;
+        } else {
+          hold_answered = 0;
+        }
+      }
       if (hold_looks > 0) HoldLater();
     });
   }
