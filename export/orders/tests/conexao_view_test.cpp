@@ -68,6 +68,29 @@ class ConexaoViewTest : public VistaTest {
       erro.Get()->Translate(sender, e);
     };
   }
+  // A real click on `widget`, for a step whose click ends the view's wait
+  // (the error form it closes): waits (up to two seconds) until the program
+  // has taken in the button's release, so that the view is not asked for
+  // the next step while the click is still on its way to it (a window
+  // manager passes a click on a window it has not given the focus yet on
+  // once it has).
+  static void XClickTaken(QWidget* widget, QPoint at) {
+    class Seen : public QObject {
+     public:
+      bool seen = false;
+
+     protected:
+      bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonRelease && event->spontaneous()) seen = true;
+        return false;
+      }
+    } seen;
+    QApplication::instance()->installEventFilter(&seen);
+    Person::XClick(widget, at);
+    for (int waited = 0; waited < 2000 && !seen.seen; waited += 10) Person::Wait(10);
+    QApplication::instance()->removeEventFilter(&seen);
+    if (!seen.seen) ADD_FAILURE() << "the click never reached the program";
+  }
   // A step on the error form: what it says kept in mostrados_, then its OK
   // button with the real mouse.
   Person::Step FechaOErro() {
@@ -75,7 +98,7 @@ class ConexaoViewTest : public VistaTest {
       if (w->objectName() != "F_Erro") return false;
       mostrados_.push_back(F_Erro->Memo1->Text());
       QWidget* ok = Person::Find(w, "SpeedButton1");
-      if (ok != nullptr) Person::XClick(ok, ok->rect().center());
+      if (ok != nullptr) XClickTaken(ok, ok->rect().center());
       return true;
     };
   }
