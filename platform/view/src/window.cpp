@@ -13,6 +13,7 @@
 #include <QBasicTimer>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -26,7 +27,12 @@
 #include <QVBoxLayout>
 #include <QWidget>
 #include <QWindow>
+#include <cstdlib>
+#include <optional>
 #include <unordered_map>
+#if QT_CONFIG(xcb) && defined(OST_HAVE_XCB)
+#include <xcb/xcb.h>
+#endif
 
 #include "vcl/comctrls.h"
 #include "vcl/errors.h"
@@ -207,6 +213,20 @@ class InputFilter : public QObject {
 namespace {
 QMargins FrameOf(const QWidget& window);
 QRect OnScreen(const QWidget& window, QRect inner);
+
+// Whether a window manager runs on the X server: the root window names its
+// check window (_NET_SUPPORTING_WM_CHECK), which names itself (a name left
+// behind by one that ended names a window gone). None on a platform other
+// than X's.
+bool ManagerRuns();
+
+// What the X server has of a window now, past the requests on their way.
+struct ServerWindow {
+  bool framed = false;  // a window manager has taken it into a frame of its own
+  QRect geometry;       // its place on the screen and its size
+};
+// None for a window not made yet, or on a platform other than X's.
+std::optional<ServerWindow> ServerWindowOf(const QWidget& window);
 }  // namespace
 
 struct FormWindow::Impl {
@@ -279,12 +299,15 @@ struct FormWindow::Impl {
   // and size the window had before (its own placing of the window, crossing
   // the request), which would undo it, and a request made from those would
   // keep them. A window manager busy elsewhere answers late; one that never
-  // does leaves the hold after a few seconds (kHoldLooks).
+  // does leaves the hold after a few seconds. Without a window manager the
+  // X server answers each request in turn, and a moment's hold does.
   QRect held;
   int hold_looks = 0;
-  // Looks in a row that found the window framed at the geometry held:
-  // answered for, the hold ends.
-  int hold_answered = 0;
+  bool hold_managed = false;  // a window manager runs on the window's screen
+  // The X server had the window framed at the geometry held at the last
+  // look: once the window still has it at the next (the window manager's
+  // answers sent before that one taken in since), the hold ends.
+  bool hold_answered = false;
   // The timer of those looks, the window's own: a single-shot timer of Qt's
   // would free its call after the window, maybe once this module is gone.
   std::unique_ptr<QTimer> hold_timer;
@@ -658,11 +681,12 @@ void FormWindow::Impl::Fill(QWidget* held_by) {
   GrowLater();
 }
 
-// How far apart a window's held place and size are looked at again, for
-// how long at most, and how many looks in a row find them answered for.
+// How far apart a window's held place and size are looked at again, and
+// how many times at most: without a window manager, and with one (whose
+// answer ends the hold sooner).
 constexpr int kHoldLookMs = 50;
-constexpr int kHoldLooks = 80;
-constexpr int kHoldAnswers = 3;
+constexpr int kHoldLooks = 12;
+constexpr int kHoldLooksManaged = 80;
 
 void FormWindow::Impl::GrowLater() {
   if (grow_pending || !window->isVisible()) return;
@@ -714,15 +738,12 @@ void FormWindow::Impl::Place(QRect geometry) {
 
 void FormWindow::Impl::Hold(QRect geometry) {
   held = geometry;
-  hold_answered = 0;
+  hold_answered = false;
   const bool holding = hold_looks > 0;
-  hold_looks = kHoldLooks;
+  if (!holding) hold_managed = ManagerRuns();
+  hold_looks = hold_managed ? kHoldLooksManaged : kHoldLooks;
   if (!holding) HoldLater();
 }
-
-namespace {
-QMargins ManagersFrame(const QWindow* handle);
-}  // namespace
 
 void FormWindow::Impl::HoldLater() {
   if (hold_timer == nullptr) {
@@ -738,17 +759,18 @@ void FormWindow::Impl::HoldLater() {
       const QRect geometry = OnScreen(*window, held);
       if (geometry != window->geometry()) {
         Place(geometry);
-        hold_answered = 0;
-      } else {
-        // Answered once the window manager framed the window and its
-        // geometry stays the one held (its late answers come with its
-        // framing, in the order of the requests). A window never framed (no
-        // window manager, or one busy elsewhere) is held as long as the
-        // looks last.
-        if (!ManagersFrame(window->windowHandle()).isNull()) {
-          if (++hold_answered >= kHoldAnswers) hold_looks = 0;
+        hold_answered = false;
+      } else if (hold_managed) {
+        // The window manager's answers come in the order of the requests,
+        // and the X server's reply after the events sent before it: the
+        // window framed on the server at the geometry held, and kept by the
+        // events taken in up to the next look, has been answered for.
+        if (hold_answered) {
+          hold_looks = 0;
         } else {
-          hold_answered = 0;
+          const std::optional<ServerWindow> on_server = ServerWindowOf(*window);
+          hold_answered =
+              on_server.has_value() && on_server->framed && on_server->geometry == geometry;
         }
       }
       if (hold_looks > 0) HoldLater();
@@ -836,6 +858,88 @@ QMargins ManagersFrame(const QWindow* handle) {
   const bool drawn = m.left() >= 0 && m.top() >= 0 && m.right() >= 0 && m.bottom() >= 0 &&
                      (m.left() > 0 || m.top() > 0);
   return drawn ? m : QMargins();
+}
+
+#if QT_CONFIG(xcb) && defined(OST_HAVE_XCB)
+// The application's connection to its X server, none on another platform.
+xcb_connection_t* XConnection() {
+  auto* x11 =
+      qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  return x11 != nullptr ? x11->connection() : nullptr;
+}
+
+// The X window of `window`, none before it is made.
+xcb_window_t XWindowOf(const QWidget& window) {
+  const QWindow* handle = window.windowHandle();
+  if (handle == nullptr || handle->handle() == nullptr) return XCB_WINDOW_NONE;
+  return static_cast<xcb_window_t>(handle->winId());
+}
+
+// The reply to a request, freed with it; an error (a window gone) is no
+// reply, and is not left for the application's own handling of errors.
+template <class Reply>
+struct XReply {
+  Reply* reply = nullptr;
+  XReply(Reply* r, xcb_generic_error_t* error) : reply(r) { std::free(error); }
+  ~XReply() { std::free(reply); }
+  XReply(const XReply&) = delete;
+  XReply& operator=(const XReply&) = delete;
+  Reply* operator->() const { return reply; }
+  explicit operator bool() const { return reply != nullptr; }
+};
+#endif
+
+bool ManagerRuns() {
+#if QT_CONFIG(xcb) && defined(OST_HAVE_XCB)
+  xcb_connection_t* c = XConnection();
+  if (c == nullptr) return false;
+  static constexpr char kCheck[] = "_NET_SUPPORTING_WM_CHECK";
+  xcb_generic_error_t* error = nullptr;
+  const XReply<xcb_intern_atom_reply_t> atom(
+      xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, sizeof kCheck - 1, kCheck), &error), error);
+  if (!atom || atom->atom == XCB_ATOM_NONE) return false;
+  // The window a window's check property names, none without one.
+  auto named_by = [c, check = atom->atom](xcb_window_t of) {
+    xcb_generic_error_t* e = nullptr;
+    const XReply<xcb_get_property_reply_t> property(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, of, check, XCB_ATOM_WINDOW, 0, 1), &e), e);
+    if (!property || property->type != XCB_ATOM_WINDOW || property->format != 32 ||
+        xcb_get_property_value_length(property.reply) < 4)
+      return static_cast<xcb_window_t>(XCB_WINDOW_NONE);
+    return *static_cast<const xcb_window_t*>(xcb_get_property_value(property.reply));
+  };
+  const xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c));
+  if (screens.rem == 0) return false;
+  const xcb_window_t named = named_by(screens.data->root);
+  return named != XCB_WINDOW_NONE && named_by(named) == named;
+#else
+  return false;
+#endif
+}
+
+std::optional<ServerWindow> ServerWindowOf(const QWidget& window) {
+#if QT_CONFIG(xcb) && defined(OST_HAVE_XCB)
+  xcb_connection_t* c = XConnection();
+  const xcb_window_t id = XWindowOf(window);
+  if (c == nullptr || id == XCB_WINDOW_NONE) return std::nullopt;
+  xcb_generic_error_t* error = nullptr;
+  const XReply<xcb_get_geometry_reply_t> size(
+      xcb_get_geometry_reply(c, xcb_get_geometry(c, id), &error), error);
+  if (!size) return std::nullopt;
+  const xcb_query_tree_cookie_t tree_asked = xcb_query_tree(c, id);
+  const xcb_translate_coordinates_cookie_t place_asked =
+      xcb_translate_coordinates(c, id, size->root, 0, 0);
+  const XReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, tree_asked, &error), error);
+  error = nullptr;
+  const XReply<xcb_translate_coordinates_reply_t> place(
+      xcb_translate_coordinates_reply(c, place_asked, &error), error);
+  if (!tree || !place) return std::nullopt;
+  return ServerWindow{tree->parent != tree->root,
+                      QRect(place->dst_x, place->dst_y, size->width, size->height)};
+#else
+  (void)window;
+  return std::nullopt;
+#endif
 }
 
 // The margins of `window`'s frame: as its window manager drew it (asked of
