@@ -893,13 +893,21 @@ bool ManagerRuns() {
 #if QT_CONFIG(xcb) && defined(OST_HAVE_XCB)
   xcb_connection_t* c = XConnection();
   if (c == nullptr) return false;
-  static constexpr char kCheck[] = "_NET_SUPPORTING_WM_CHECK";
-  xcb_generic_error_t* error = nullptr;
-  const XReply<xcb_intern_atom_reply_t> atom(
-      xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, sizeof kCheck - 1, kCheck), &error), error);
-  if (!atom || atom->atom == XCB_ATOM_NONE) return false;
+  // The property's atom, asked for once a connection (none while no
+  // window manager has made it).
+  static xcb_connection_t* asked_of = nullptr;
+  static xcb_atom_t check = XCB_ATOM_NONE;
+  if (asked_of != c || check == XCB_ATOM_NONE) {
+    static constexpr char kCheck[] = "_NET_SUPPORTING_WM_CHECK";
+    xcb_generic_error_t* error = nullptr;
+    const XReply<xcb_intern_atom_reply_t> atom(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, sizeof kCheck - 1, kCheck), &error), error);
+    asked_of = c;
+    check = atom ? atom->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+  }
+  if (check == XCB_ATOM_NONE) return false;
   // The window a window's check property names, none without one.
-  auto named_by = [c, check = atom->atom](xcb_window_t of) {
+  auto named_by = [c](xcb_window_t of) {
     xcb_generic_error_t* e = nullptr;
     const XReply<xcb_get_property_reply_t> property(
         xcb_get_property_reply(c, xcb_get_property(c, 0, of, check, XCB_ATOM_WINDOW, 0, 1), &e), e);
