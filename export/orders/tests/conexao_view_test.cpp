@@ -69,7 +69,7 @@ class ConexaoViewTest : public VistaTest {
     };
   }
   // A real click on `widget`, for a step whose click ends the view's wait
-  // (the error form it closes): waits (up to two seconds) until the program
+  // (the form it closes, the search it starts): waits (up to two seconds) until the program
   // has taken in the button's release, so that the view is not asked for
   // the next step while the click is still on its way to it (a window
   // manager passes a click on a window it has not given the focus yet on
@@ -128,7 +128,7 @@ TEST_F(ConexaoViewTest, ALostConnectionShowsInTheErrorFormAndTheFormsStillClose)
         ++listas;
       }
       QWidget* alvo = Person::Find(w, botao);
-      if (alvo != nullptr) Person::XClick(alvo, QPoint(6, alvo->height() / 2));
+      if (alvo != nullptr) XClickTaken(alvo, QPoint(6, alvo->height() / 2));
       return true;
     };
   };
@@ -163,7 +163,7 @@ TEST_F(ConexaoViewTest, TheOrderDetailStillClosesAfterALostConnection) {
         if (!Em(w, "F_OrdemVendaExportacaoDetalhe")) return false;
         corte = CortaAConexao();
         QWidget* sair = Person::Find(w, "B_Sair");
-        if (sair != nullptr) Person::XClick(sair, sair->rect().center());
+        if (sair != nullptr) XClickTaken(sair, sair->rect().center());
         return true;
       })
       .Then(FechaOErro());
