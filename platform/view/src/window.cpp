@@ -304,10 +304,11 @@ struct FormWindow::Impl {
   QRect held;
   int hold_looks = 0;
   bool hold_managed = false;  // a window manager runs on the window's screen
-  // The X server had the window framed at the geometry held at the last
-  // look: once the window still has it at the next (the window manager's
-  // answers sent before that one taken in since), the hold ends.
-  bool hold_answered = false;
+  // Looks since the X server had the window framed at the geometry held
+  // (0 before): once the window still has it a few looks on (the window
+  // manager's answers sent before the server's reply taken in since, by
+  // the thread that reads them too), the hold ends.
+  int hold_answered = 0;
   // The timer of those looks, the window's own: a single-shot timer of Qt's
   // would free its call after the window, maybe once this module is gone.
   std::unique_ptr<QTimer> hold_timer;
@@ -687,6 +688,7 @@ void FormWindow::Impl::Fill(QWidget* held_by) {
 constexpr int kHoldLookMs = 50;
 constexpr int kHoldLooks = 12;
 constexpr int kHoldLooksManaged = 80;
+constexpr int kHoldAnsweredLooks = 3;
 
 void FormWindow::Impl::GrowLater() {
   if (grow_pending || !window->isVisible()) return;
@@ -738,7 +740,7 @@ void FormWindow::Impl::Place(QRect geometry) {
 
 void FormWindow::Impl::Hold(QRect geometry) {
   held = geometry;
-  hold_answered = false;
+  hold_answered = 0;
   const bool holding = hold_looks > 0;
   if (!holding) hold_managed = ManagerRuns();
   hold_looks = hold_managed ? kHoldLooksManaged : kHoldLooks;
@@ -759,18 +761,18 @@ void FormWindow::Impl::HoldLater() {
       const QRect geometry = OnScreen(*window, held);
       if (geometry != window->geometry()) {
         Place(geometry);
-        hold_answered = false;
+        hold_answered = 0;
       } else if (hold_managed) {
         // The window manager's answers come in the order of the requests,
         // and the X server's reply after the events sent before it: the
         // window framed on the server at the geometry held, and kept by the
-        // events taken in up to the next look, has been answered for.
-        if (hold_answered) {
-          hold_looks = 0;
+        // events taken in over the next looks, has been answered for.
+        if (hold_answered > 0) {
+          if (++hold_answered >= kHoldAnsweredLooks) hold_looks = 0;
         } else {
           const std::optional<ServerWindow> on_server = ServerWindowOf(*window);
-          hold_answered =
-              on_server.has_value() && on_server->framed && on_server->geometry == geometry;
+          if (on_server.has_value() && on_server->framed && on_server->geometry == geometry)
+            hold_answered = 1;
         }
       }
       if (hold_looks > 0) HoldLater();
