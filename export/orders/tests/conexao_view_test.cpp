@@ -85,6 +85,19 @@ class ConexaoViewTest : public VistaTest {
         return false;
       }
     } seen;
+    // The window stands where it will stay: framed, and at one place for a
+    // few looks (the view holding its place may move it once more as the
+    // window manager answers), so that the press and the release both land
+    // on the widget.
+    QWidget* window = widget->window();
+    Person::Settle(window, false);
+    QRect last = window->frameGeometry();
+    for (int still = 0, waited = 0; still < 3 && waited < 3000; waited += 50) {
+      Person::Wait(50);
+      const QRect now = window->frameGeometry();
+      still = now == last ? still + 1 : 0;
+      last = now;
+    }
     QApplication::instance()->installEventFilter(&seen);
     Person::XClick(widget, at);
     for (int waited = 0; waited < 2000 && !seen.seen; waited += 10) Person::Wait(10);
