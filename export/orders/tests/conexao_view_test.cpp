@@ -68,6 +68,42 @@ class ConexaoViewTest : public VistaTest {
       erro.Get()->Translate(sender, e);
     };
   }
+  // A real click on `widget`, for a step whose click ends the view's wait
+  // (the form it closes, the search it starts): waits (up to two seconds) until the program
+  // has taken in the button's release, so that the view is not asked for
+  // the next step while the click is still on its way to it (a window
+  // manager passes a click on a window it has not given the focus yet on
+  // once it has).
+  static void XClickTaken(QWidget* widget, QPoint at) {
+    class Seen : public QObject {
+     public:
+      bool seen = false;
+
+     protected:
+      bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonRelease && event->spontaneous()) seen = true;
+        return false;
+      }
+    } seen;
+    // The window stands where it will stay: framed, and at one place for a
+    // few looks (the view holding its place may move it once more as the
+    // window manager answers), so that the press and the release both land
+    // on the widget.
+    QWidget* window = widget->window();
+    Person::Settle(window, false);
+    QRect last = window->frameGeometry();
+    for (int still = 0, waited = 0; still < 3 && waited < 3000; waited += 50) {
+      Person::Wait(50);
+      const QRect now = window->frameGeometry();
+      still = now == last ? still + 1 : 0;
+      last = now;
+    }
+    QApplication::instance()->installEventFilter(&seen);
+    Person::XClick(widget, at);
+    for (int waited = 0; waited < 2000 && !seen.seen; waited += 10) Person::Wait(10);
+    QApplication::instance()->removeEventFilter(&seen);
+    if (!seen.seen) ADD_FAILURE() << "the click never reached the program";
+  }
   // A step on the error form: what it says kept in mostrados_, then its OK
   // button with the real mouse.
   Person::Step FechaOErro() {
@@ -75,7 +111,7 @@ class ConexaoViewTest : public VistaTest {
       if (w->objectName() != "F_Erro") return false;
       mostrados_.push_back(F_Erro->Memo1->Text());
       QWidget* ok = Person::Find(w, "SpeedButton1");
-      if (ok != nullptr) Person::XClick(ok, ok->rect().center());
+      if (ok != nullptr) XClickTaken(ok, ok->rect().center());
       return true;
     };
   }
@@ -105,7 +141,7 @@ TEST_F(ConexaoViewTest, ALostConnectionShowsInTheErrorFormAndTheFormsStillClose)
         ++listas;
       }
       QWidget* alvo = Person::Find(w, botao);
-      if (alvo != nullptr) Person::XClick(alvo, QPoint(6, alvo->height() / 2));
+      if (alvo != nullptr) XClickTaken(alvo, QPoint(6, alvo->height() / 2));
       return true;
     };
   };
@@ -140,7 +176,7 @@ TEST_F(ConexaoViewTest, TheOrderDetailStillClosesAfterALostConnection) {
         if (!Em(w, "F_OrdemVendaExportacaoDetalhe")) return false;
         corte = CortaAConexao();
         QWidget* sair = Person::Find(w, "B_Sair");
-        if (sair != nullptr) Person::XClick(sair, sair->rect().center());
+        if (sair != nullptr) XClickTaken(sair, sair->rect().center());
         return true;
       })
       .Then(FechaOErro());

@@ -14,6 +14,7 @@
 #include <QBasicTimer>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -27,7 +28,12 @@
 #include <QVBoxLayout>
 #include <QWidget>
 #include <QWindow>
+#include <cstdlib>
+#include <optional>
 #include <unordered_map>
+#if QT_CONFIG(xcb) && defined(OST_HAVE_XCB)
+#include <xcb/xcb.h>
+#endif
 
 #include "vcl/comctrls.h"
 #include "vcl/errors.h"
@@ -208,6 +214,20 @@ class InputFilter : public QObject {
 namespace {
 QMargins FrameOf(const QWidget& window);
 QRect OnScreen(const QWidget& window, QRect inner);
+
+// Whether a window manager runs on the X server: the root window names its
+// check window (_NET_SUPPORTING_WM_CHECK), which names itself (a name left
+// behind by one that ended names a window gone). None on a platform other
+// than X's.
+bool ManagerRuns();
+
+// What the X server has of a window now, past the requests on their way.
+struct ServerWindow {
+  bool framed = false;  // a window manager has taken it into a frame of its own
+  QRect geometry;       // its place on the screen and its size
+};
+// None for a window not made yet, or on a platform other than X's.
+std::optional<ServerWindow> ServerWindowOf(const QWidget& window);
 }  // namespace
 
 struct FormWindow::Impl {
@@ -275,12 +295,21 @@ struct FormWindow::Impl {
   bool grow_pending = false;
   void GrowLater();
   void Grow();
-  // The place and size the window opened or grew at, held for a moment: a
-  // window manager may answer a request with the place and size it had
-  // before (its own placing of the window, crossing the request), which
-  // would undo it, and a request made from those would keep them.
+  // The place and size the window opened or grew at, held until the window
+  // manager has answered for them: it may answer a request with the place
+  // and size the window had before (its own placing of the window, crossing
+  // the request), which would undo it, and a request made from those would
+  // keep them. A window manager busy elsewhere answers late; one that never
+  // does leaves the hold after a few seconds. Without a window manager the
+  // X server answers each request in turn, and a moment's hold does.
   QRect held;
   int hold_looks = 0;
+  bool hold_managed = false;  // a window manager runs on the window's screen
+  // Looks since the X server had the window framed at the geometry held
+  // (0 before): once the window still has it a few looks on (the window
+  // manager's answers sent before the server's reply taken in since, by
+  // the thread that reads them too), the hold ends.
+  int hold_answered = 0;
   // The timer of those looks, the window's own: a single-shot timer of Qt's
   // would free its call after the window, maybe once this module is gone.
   std::unique_ptr<QTimer> hold_timer;
@@ -654,9 +683,13 @@ void FormWindow::Impl::Fill(QWidget* held_by) {
   GrowLater();
 }
 
-// How often, and how far apart, a window's growth is looked at again.
-constexpr int kHoldLooks = 12;
+// How far apart a window's held place and size are looked at again, and
+// how many times at most: without a window manager, and with one (whose
+// answer ends the hold sooner).
 constexpr int kHoldLookMs = 50;
+constexpr int kHoldLooks = 12;
+constexpr int kHoldLooksManaged = 80;
+constexpr int kHoldAnsweredLooks = 3;
 
 void FormWindow::Impl::GrowLater() {
   if (grow_pending || !window->isVisible()) return;
@@ -708,8 +741,10 @@ void FormWindow::Impl::Place(QRect geometry) {
 
 void FormWindow::Impl::Hold(QRect geometry) {
   held = geometry;
+  hold_answered = 0;
   const bool holding = hold_looks > 0;
-  hold_looks = kHoldLooks;
+  if (!holding) hold_managed = ManagerRuns();
+  hold_looks = hold_managed ? kHoldLooksManaged : kHoldLooks;
   if (!holding) HoldLater();
 }
 
@@ -719,10 +754,28 @@ void FormWindow::Impl::HoldLater() {
     hold_timer->setSingleShot(true);
     hold_timer->setInterval(kHoldLookMs);
     QObject::connect(hold_timer.get(), &QTimer::timeout, [this] {
-      if (--hold_looks < 0 || !SizedOnShow(*window)) return;
+      if (--hold_looks < 0 || !SizedOnShow(*window)) {
+        hold_looks = 0;
+        return;
+      }
       // On the screen with the frame it has now, as the screen keeper has it.
       const QRect geometry = OnScreen(*window, held);
-      if (geometry != window->geometry()) Place(geometry);
+      if (geometry != window->geometry()) {
+        Place(geometry);
+        hold_answered = 0;
+      } else if (hold_managed) {
+        // The window manager's answers come in the order of the requests,
+        // and the X server's reply after the events sent before it: the
+        // window framed on the server at the geometry held, and kept by the
+        // events taken in over the next looks, has been answered for.
+        if (hold_answered > 0) {
+          if (++hold_answered >= kHoldAnsweredLooks) hold_looks = 0;
+        } else {
+          const std::optional<ServerWindow> on_server = ServerWindowOf(*window);
+          if (on_server.has_value() && on_server->framed && on_server->geometry == geometry)
+            hold_answered = 1;
+        }
+      }
       if (hold_looks > 0) HoldLater();
     });
   }
@@ -808,6 +861,96 @@ QMargins ManagersFrame(const QWindow* handle) {
   const bool drawn = m.left() >= 0 && m.top() >= 0 && m.right() >= 0 && m.bottom() >= 0 &&
                      (m.left() > 0 || m.top() > 0);
   return drawn ? m : QMargins();
+}
+
+#if QT_CONFIG(xcb) && defined(OST_HAVE_XCB)
+// The application's connection to its X server, none on another platform.
+xcb_connection_t* XConnection() {
+  auto* x11 =
+      qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  return x11 != nullptr ? x11->connection() : nullptr;
+}
+
+// The X window of `window`, none before it is made.
+xcb_window_t XWindowOf(const QWidget& window) {
+  const QWindow* handle = window.windowHandle();
+  if (handle == nullptr || handle->handle() == nullptr) return XCB_WINDOW_NONE;
+  return static_cast<xcb_window_t>(handle->winId());
+}
+
+// The reply to a request, freed with it; an error (a window gone) is no
+// reply, and is not left for the application's own handling of errors.
+template <class Reply>
+struct XReply {
+  Reply* reply = nullptr;
+  XReply(Reply* r, xcb_generic_error_t* error) : reply(r) { std::free(error); }
+  ~XReply() { std::free(reply); }
+  XReply(const XReply&) = delete;
+  XReply& operator=(const XReply&) = delete;
+  Reply* operator->() const { return reply; }
+  explicit operator bool() const { return reply != nullptr; }
+};
+#endif
+
+bool ManagerRuns() {
+#if QT_CONFIG(xcb) && defined(OST_HAVE_XCB)
+  xcb_connection_t* c = XConnection();
+  if (c == nullptr) return false;
+  // The property's atom, asked for once a connection (none while no
+  // window manager has made it).
+  static xcb_connection_t* asked_of = nullptr;
+  static xcb_atom_t check = XCB_ATOM_NONE;
+  if (asked_of != c || check == XCB_ATOM_NONE) {
+    static constexpr char kCheck[] = "_NET_SUPPORTING_WM_CHECK";
+    xcb_generic_error_t* error = nullptr;
+    const XReply<xcb_intern_atom_reply_t> atom(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, sizeof kCheck - 1, kCheck), &error), error);
+    asked_of = c;
+    check = atom ? atom->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+  }
+  if (check == XCB_ATOM_NONE) return false;
+  // The window a window's check property names, none without one.
+  auto named_by = [c](xcb_window_t of) {
+    xcb_generic_error_t* e = nullptr;
+    const XReply<xcb_get_property_reply_t> property(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, of, check, XCB_ATOM_WINDOW, 0, 1), &e), e);
+    if (!property || property->type != XCB_ATOM_WINDOW || property->format != 32 ||
+        xcb_get_property_value_length(property.reply) < 4)
+      return static_cast<xcb_window_t>(XCB_WINDOW_NONE);
+    return *static_cast<const xcb_window_t*>(xcb_get_property_value(property.reply));
+  };
+  const xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c));
+  if (screens.rem == 0) return false;
+  const xcb_window_t named = named_by(screens.data->root);
+  return named != XCB_WINDOW_NONE && named_by(named) == named;
+#else
+  return false;
+#endif
+}
+
+std::optional<ServerWindow> ServerWindowOf(const QWidget& window) {
+#if QT_CONFIG(xcb) && defined(OST_HAVE_XCB)
+  xcb_connection_t* c = XConnection();
+  const xcb_window_t id = XWindowOf(window);
+  if (c == nullptr || id == XCB_WINDOW_NONE) return std::nullopt;
+  xcb_generic_error_t* error = nullptr;
+  const XReply<xcb_get_geometry_reply_t> size(
+      xcb_get_geometry_reply(c, xcb_get_geometry(c, id), &error), error);
+  if (!size) return std::nullopt;
+  const xcb_query_tree_cookie_t tree_asked = xcb_query_tree(c, id);
+  const xcb_translate_coordinates_cookie_t place_asked =
+      xcb_translate_coordinates(c, id, size->root, 0, 0);
+  const XReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, tree_asked, &error), error);
+  error = nullptr;
+  const XReply<xcb_translate_coordinates_reply_t> place(
+      xcb_translate_coordinates_reply(c, place_asked, &error), error);
+  if (!tree || !place) return std::nullopt;
+  return ServerWindow{tree->parent != tree->root,
+                      QRect(place->dst_x, place->dst_y, size->width, size->height)};
+#else
+  (void)window;
+  return std::nullopt;
+#endif
 }
 
 // The margins of `window`'s frame: as its window manager drew it (asked of

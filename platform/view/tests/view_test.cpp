@@ -2453,5 +2453,139 @@ TEST_F(ViewTest, AFormShownWithoutShowModalHasAWindowUntilItCloses) {
   form->Free();
 }
 
+// A window opened, and grown to the column of fields made once it was on
+// show, while its window manager is busy for longer than a moment (a loaded
+// desktop). Let go, the window manager answers first with the size the
+// window was mapped at; the grid's tab is picked as that answer comes
+// (asking for more width). The window ends as tall as it opened and wider,
+// its frame on the screen, not at the height it was mapped at. A person's
+// own resize after that stays. (A window manager may take in the window's
+// requests at once as it frames it, the window system then telling nothing
+// of the size it was mapped at: the tab is picked once it is framed.)
+TEST_F(ViewTest, AWindowGrowsWhileItsWindowManagerIsBusyToTheSizeItAskedFor) {
+  if (!Person::Real()) GTEST_SKIP() << "no X server: real input needs xvfb-run";
+  if (!Person::WindowManager()) GTEST_SKIP() << "no window manager to be busy";
+  // On show a tall column of fields, the grid's tab picked later.
+  auto* form = Create<ProductionTabForm>(vcl::Application(), "F_Ordem", 4);
+  for (int i = 0; i < 16; ++i) {
+    auto* edit = Create<vcl::TEdit>(*form, "E_Campo" + std::to_string(i));
+    edit->SetParent(form->Pages->Pages(0));
+    edit->SetAlign(vcl::TAlign::alTop);
+  }
+  form->Pages->SetActivePageIndex(0);
+  // A window made anew, mapped at the size of a window not yet sized (not
+  // one the forms before left, at theirs).
+  ReleaseSpareWindows();
+  // Sees the window manager's first answer: a size the view did not ask for.
+  class MappedSize : public QObject {
+   public:
+    explicit MappedSize(std::function<void()> then) : then_(std::move(then)) {}
+    QSize asked;
+    bool seen = false;
+
+   protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      if (event->type() != QEvent::Resize || watched->objectName() != "F_Ordem" ||
+          !watched->isWidgetType() || !static_cast<QWidget*>(watched)->isWindow())
+        return false;
+      const QSize size = static_cast<QResizeEvent*>(event)->size();
+      if (!event->spontaneous()) {
+        asked = size;
+      } else if (size != asked && !seen) {
+        seen = true;
+        QTimer::singleShot(0, this, then_);
+      }
+      return false;
+    }
+
+   private:
+    std::function<void()> then_;
+  };
+  bool picked = false;
+  auto pick = [&] {
+    if (picked) return;
+    picked = true;
+    form->Pages->SetActivePageIndex(1);
+    driver_.Current()->Sync();
+  };
+  MappedSize mapped_size(pick);
+  QApplication::instance()->installEventFilter(&mapped_size);
+  QElapsedTimer since;
+  QSize opened;
+  Person person(driver_);
+  person
+      .Then([&](QWidget* w) {
+        if (!since.isValid()) since.start();
+        if (since.elapsed() < 1500) return false;
+        opened = w->size();
+        Person::WindowManagerBusy(false);
+        return true;
+      })
+      .Do([&](QWidget* w) {
+        Person::Settle(w, false);
+        if (!mapped_size.seen) {
+          std::cout << "(the window manager framed the window at the size asked for)\n";
+          pick();
+        }
+        Person::Wait(1000);
+        const QRect room = w->screen()->availableGeometry();
+        EXPECT_GT(opened.height(), 300);
+        EXPECT_GT(w->width(), opened.width()) << "as wide as the grid's tab";
+        EXPECT_EQ(w->height(), opened.height()) << "as tall as it opened";
+        EXPECT_TRUE(room.contains(w->frameGeometry()))
+            << w->frameGeometry().x() << "," << w->frameGeometry().y() << " "
+            << w->frameGeometry().width() << "x" << w->frameGeometry().height();
+        const QSize own = w->size() - QSize(40, 30);
+        mapped_size.seen = true;  // the person's resize picks no tab
+        Person::X("windowsize --sync " + std::to_string(w->winId()) + " " +
+                  std::to_string(own.width()) + " " + std::to_string(own.height()));
+        Person::Wait(600);
+        EXPECT_EQ(w->size(), own) << "the person's own size";
+        w->close();
+      });
+  Person::WindowManagerBusy(true);
+  form->ShowModal();
+  Person::WindowManagerBusy(false);
+  QApplication::instance()->removeEventFilter(&mapped_size);
+  form->Free();
+}
+
+// Without a window manager nothing answers a window's requests late: the
+// place and size it opened at are held only a moment, and a person's own
+// resize and move a while after it opened (sooner than a window manager
+// busy elsewhere is waited for) stay.
+TEST_F(ViewTest, AWindowWithoutAWindowManagerTakesAPersonsSizeAndPlaceAMomentAfterItOpened) {
+  if (!Person::Real()) GTEST_SKIP() << "no X server: real input needs xvfb-run";
+  if (Person::WindowManager()) GTEST_SKIP() << "without a window manager";
+  vcl::TForm* form = Create<vcl::TForm>(vcl::Application(), "F_Dialogo");
+  form->SetCaption("Dialogo");
+  TopButton(*form, "B_Sair", "&Sair");
+  QElapsedTimer since;
+  QRect own;
+  Person person(driver_);
+  person
+      .Then([&](QWidget* w) {
+        if (!since.isValid()) since.start();
+        if (since.elapsed() < 1500) return false;
+        own = QRect(w->pos() + QPoint(37, 23), w->size() + QSize(60, 40));
+        const std::string id = std::to_string(w->winId());
+        Person::X("windowsize --sync " + id + " " + std::to_string(own.width()) + " " +
+                  std::to_string(own.height()));
+        Person::X("windowmove --sync " + id + " " + std::to_string(own.x()) + " " +
+                  std::to_string(own.y()));
+        since.restart();
+        return true;
+      })
+      .Then([&](QWidget* w) {
+        if (since.elapsed() < 600) return false;
+        EXPECT_EQ(w->geometry(), own)
+            << w->x() << "," << w->y() << " " << w->width() << "x" << w->height();
+        w->close();
+        return true;
+      });
+  form->ShowModal();
+  form->Free();
+}
+
 }  // namespace
 }  // namespace view::testing
