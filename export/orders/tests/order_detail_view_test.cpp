@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +22,8 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -413,14 +416,36 @@ int RowOf(QTableWidget* table, int column, const QString& text) {
   return -1;
 }
 
-// The real mouse on the expand button of `text`'s row (its button in the
-// column before it).
-void XExpand(QTableWidget* table, int column, const QString& text) {
-  const int row = RowOf(table, column, text);
-  ASSERT_GE(row, 0) << text.toStdString();
-  table->scrollToItem(table->item(row, column - 1));
-  Person::XClick(table->viewport(),
-                 table->visualRect(table->model()->index(row, column - 1)).center());
+// A step: the real mouse on the expand button of `text`'s row of the grid
+// `grid` gives (its button, "+" or "-", in the column before `column`),
+// done once the row shows "-". The row is scrolled into view first and
+// clicked at the next look, once the scroll is drawn; a click after which
+// the row still shows "+" a while later (on a loaded desktop it may land
+// while the rows are laid out anew) is given again, as a person clicks
+// again on a button that did not open.
+Person::Step XExpands(std::function<QTableWidget*(QWidget*)> grid, int column, QString text) {
+  struct Clicks {
+    bool scrolled = false;
+    QElapsedTimer since;
+  };
+  auto clicks = std::make_shared<Clicks>();
+  return [grid, column, text, clicks](QWidget* w) {
+    QTableWidget* table = grid(w);
+    const int row = table != nullptr ? RowOf(table, column, text) : -1;
+    if (row < 0) return false;
+    const QTableWidgetItem* button = table->item(row, column - 1);
+    if (button != nullptr && button->text() == "-") return true;
+    if (!clicks->scrolled) {
+      table->scrollToItem(table->item(row, column - 1));
+      clicks->scrolled = true;
+      return false;
+    }
+    if (clicks->since.isValid() && clicks->since.elapsed() < 2000) return false;
+    Person::XClick(table->viewport(),
+                   table->visualRect(table->model()->index(row, column - 1)).center());
+    clicks->since.start();
+    return false;
+  };
 }
 
 // On the invoices tab, the sea invoice FD-3401/A and its released container
@@ -448,15 +473,10 @@ TEST_F(OrderDetailViewTest, TheInvoicesDetailLevelsShowTheirCaptionsWhole) {
         if (table == nullptr || !table->isVisible() || RowOf(table, 1, "FD-3401/A") < 0)
           return false;
         before = CutCells(table);
-        XExpand(table, 1, "FD-3401/A");
         return true;
       })
-      .Then([&](QWidget* w) {
-        QTableWidget* table = grid(w);
-        if (RowOf(table, 2, "MSKU3401003") < 0) return false;
-        XExpand(table, 2, "MSKU3401003");
-        return true;
-      })
+      .Then(XExpands(grid, 1, "FD-3401/A"))
+      .Then(XExpands(grid, 2, "MSKU3401003"))
       .Then([&](QWidget* w) {
         QTableWidget* table = grid(w);
         const int products = RowOf(table, 2, "Empresa");
