@@ -28,7 +28,10 @@
 #include <QVBoxLayout>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <unordered_map>
 #if QT_CONFIG(xcb) && defined(OST_HAVE_XCB)
@@ -228,6 +231,15 @@ struct ServerWindow {
 };
 // None for a window not made yet, or on a platform other than X's.
 std::optional<ServerWindow> ServerWindowOf(const QWidget& window);
+
+// Whether the window manager is done with `window`, hidden: it has
+// withdrawn it (no WM_STATE left on it, or the withdrawn state). A window
+// shown again before that meets the window manager's end of its last
+// showing, which takes off the states asked for anew (openbox erases
+// _NET_WM_STATE: a window shown maximised opens not maximised). True for a
+// window never made, with no window manager, or on a platform other than
+// X's.
+bool Withdrawn(const QWidget& window);
 }  // namespace
 
 struct FormWindow::Impl {
@@ -892,25 +904,41 @@ struct XReply {
 };
 #endif
 
+#if QT_CONFIG(xcb) && defined(OST_HAVE_XCB)
+// An atom by its name, asked of the server once a connection (again while
+// no client has made it); each caller keeps its own in a static.
+struct XAtom {
+  const char* name;
+  xcb_connection_t* asked_of = nullptr;
+  xcb_atom_t atom = XCB_ATOM_NONE;
+
+  explicit XAtom(const char* n) : name(n) {}
+  // The atom on `c`, none while no client has made it.
+  xcb_atom_t On(xcb_connection_t* c) {
+    if (asked_of != c || atom == XCB_ATOM_NONE) {
+      xcb_generic_error_t* error = nullptr;
+      const XReply<xcb_intern_atom_reply_t> reply(
+          xcb_intern_atom_reply(
+              c, xcb_intern_atom(c, 1, static_cast<std::uint16_t>(std::strlen(name)), name),
+              &error),
+          error);
+      asked_of = c;
+      atom = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+    }
+    return atom;
+  }
+};
+#endif
+
 bool ManagerRuns() {
 #if QT_CONFIG(xcb) && defined(OST_HAVE_XCB)
   xcb_connection_t* c = XConnection();
   if (c == nullptr) return false;
-  // The property's atom, asked for once a connection (none while no
-  // window manager has made it).
-  static xcb_connection_t* asked_of = nullptr;
-  static xcb_atom_t check = XCB_ATOM_NONE;
-  if (asked_of != c || check == XCB_ATOM_NONE) {
-    static constexpr char kCheck[] = "_NET_SUPPORTING_WM_CHECK";
-    xcb_generic_error_t* error = nullptr;
-    const XReply<xcb_intern_atom_reply_t> atom(
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, sizeof kCheck - 1, kCheck), &error), error);
-    asked_of = c;
-    check = atom ? atom->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-  }
+  static XAtom check_atom("_NET_SUPPORTING_WM_CHECK");
+  const xcb_atom_t check = check_atom.On(c);
   if (check == XCB_ATOM_NONE) return false;
   // The window a window's check property names, none without one.
-  auto named_by = [c](xcb_window_t of) {
+  auto named_by = [c, check](xcb_window_t of) {
     xcb_generic_error_t* e = nullptr;
     const XReply<xcb_get_property_reply_t> property(
         xcb_get_property_reply(c, xcb_get_property(c, 0, of, check, XCB_ATOM_WINDOW, 0, 1), &e), e);
@@ -950,6 +978,27 @@ std::optional<ServerWindow> ServerWindowOf(const QWidget& window) {
 #else
   (void)window;
   return std::nullopt;
+#endif
+}
+
+bool Withdrawn(const QWidget& window) {
+#if QT_CONFIG(xcb) && defined(OST_HAVE_XCB)
+  xcb_connection_t* c = XConnection();
+  const xcb_window_t id = XWindowOf(window);
+  if (c == nullptr || id == XCB_WINDOW_NONE) return true;
+  static XAtom state_atom("WM_STATE");
+  const xcb_atom_t state = state_atom.On(c);
+  if (state == XCB_ATOM_NONE) return true;  // no window manager has set one
+  xcb_generic_error_t* error = nullptr;
+  const XReply<xcb_get_property_reply_t> property(
+      xcb_get_property_reply(c, xcb_get_property(c, 0, id, state, state, 0, 1), &error), error);
+  if (!property || property->format != 32 || xcb_get_property_value_length(property.reply) < 4)
+    return true;
+  // (The state's first field: 0 withdrawn, 1 normal, 3 iconic.)
+  return *static_cast<const std::uint32_t*>(xcb_get_property_value(property.reply)) == 0;
+#else
+  (void)window;
+  return true;
 #endif
 }
 
@@ -1140,9 +1189,14 @@ FormWindow::FormWindow(vcl::TCustomForm& form, ActionSink sink) : impl_(std::mak
   impl_->sink = std::move(sink);
   impl_->filter = std::make_unique<InputFilter>(*impl_);
   KeepWindowsOnScreen();
-  if (std::vector<QWidget*>& spare = SpareWindows(); !spare.empty()) {
-    impl_->window.reset(spare.back());
-    spare.pop_back();
+  // A spare window the window manager has withdrawn, else a new one (the
+  // others stay spare: withdrawn later, they serve the next forms).
+  std::vector<QWidget*>& spare = SpareWindows();
+  const auto ready =
+      std::find_if(spare.rbegin(), spare.rend(), [](const QWidget* w) { return Withdrawn(*w); });
+  if (ready != spare.rend()) {
+    impl_->window.reset(*ready);
+    spare.erase(std::next(ready).base());
   } else {
     impl_->window = std::make_unique<QWidget>(nullptr, Qt::Window);
   }

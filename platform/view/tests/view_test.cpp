@@ -1080,6 +1080,51 @@ TEST_F(ViewTest, FormsInTheWindowsOfFormsBeforeStandOnTheScreenMaximisedOrNot) {
   EXPECT_EQ(faults, std::vector<std::string>{});
 }
 
+// A maximised list opened in the window of a dialog just closed, while the
+// window manager has not let go of that window yet (openbox stopped over
+// the close and the open): the list opens maximised all the same. On the old
+// code the window manager's late end of the dialog's showing took the
+// maximised state off the list (a window the size of the screen, not
+// maximised).
+TEST_F(ViewTest, FormsInTheWindowsOfFormsTheWindowManagerHasNotLetGoOfYetOpenMaximised) {
+  if (!Person::Real() || !Person::WindowManager())
+    GTEST_SKIP() << "needs a window manager (with_window_manager.sh under xvfb-run)";
+  vcl::TForm* dialog = Create<vcl::TForm>(vcl::Application(), "F_Dialogo");
+  dialog->SetCaption("Dialogo");
+  TopButton(*dialog, "B_Sair", "&Sair");
+  Person closes(driver_);
+  closes.Do([&](QWidget* w) {
+    Person::Settle(w, false);
+    Person::WindowManagerBusy(true);
+    w->close();
+  });
+  dialog->ShowModal();
+  dialog->Free();
+  vcl::TForm* list = Create<vcl::TForm>(vcl::Application(), "F_Lista");
+  list->SetCaption("Lista");
+  list->SetWindowState(vcl::TWindowState::wsMaximized);
+  TopButton(*list, "B_Sair", "&Sair");
+  QTimer::singleShot(300, [] { Person::WindowManagerBusy(false); });
+  QElapsedTimer since;
+  since.start();
+  bool maximised = false;
+  QRect frame;
+  Person looks(driver_);
+  looks.Then([&](QWidget* w) {
+    // A look well after the window manager has answered.
+    if (since.elapsed() < 2500) return false;
+    maximised = w->isMaximized();
+    frame = w->frameGeometry();
+    w->close();
+    return true;
+  });
+  list->ShowModal();
+  list->Free();
+  EXPECT_TRUE(maximised) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                         << frame.height() << " not maximised";
+  EXPECT_TRUE(QApplication::primaryScreen()->availableGeometry().contains(frame));
+}
+
 // A form far taller than the screen: 40 panels of a captioned field each.
 vcl::TForm* LongForm() {
   vcl::TForm* form = Create<vcl::TForm>(vcl::Application(), "F_Longo");
