@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <vector>
@@ -73,6 +74,9 @@ class ClusterAdmin {
         pg_, [](void*, const char*) {}, nullptr);
   }
   ~ClusterAdmin() { PQfinish(pg_); }
+  // Whether the connection still stands (a test may end the cluster's
+  // sessions).
+  bool Up() const { return PQstatus(pg_) == CONNECTION_OK; }
   ClusterAdmin(const ClusterAdmin&) = delete;
   ClusterAdmin& operator=(const ClusterAdmin&) = delete;
 
@@ -124,6 +128,17 @@ struct ServerTemplate {
   PgCluster* cluster = nullptr;
   std::string failure;  // why the demo database does not build on the server
   Rows roles, memberships;
+  std::unique_ptr<ClusterAdmin> admin;
+
+  // The superuser's session, kept from one copy to the next (made anew when
+  // it has gone).
+  ClusterAdmin& Admin() {
+    if (!admin || !admin->Up()) {
+      admin.reset();
+      admin = std::make_unique<ClusterAdmin>(*cluster);
+    }
+    return *admin;
+  }
 };
 
 // Builds the template on the cluster; a database or test of the process that
@@ -138,7 +153,7 @@ ServerTemplate& Template() {
   } else if (!t.failure.empty()) {
     return t;
   } else {
-    ClusterAdmin admin(*t.cluster);
+    ClusterAdmin& admin = t.Admin();
     std::set<std::string> present;
     for (const auto& row : admin.Query(kRoles)) present.insert(row[0]);
     bool whole =
@@ -155,7 +170,7 @@ ServerTemplate& Template() {
     t.failure = std::string("the demo database does not build on the server database: ") + e.what();
     return t;
   }
-  ClusterAdmin admin(*t.cluster);
+  ClusterAdmin& admin = t.Admin();
   // Nothing may stay connected to a template while it is copied.
   admin.Run("ALTER DATABASE " + admin.Ident(kTemplateName) + " WITH ALLOW_CONNECTIONS false");
   admin.Run("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = " +
@@ -169,10 +184,13 @@ ServerTemplate& Template() {
 void RestoreRoles(ClusterAdmin& admin, const ServerTemplate& t) {
   std::set<std::string> kept;
   for (const auto& row : t.roles) kept.insert(row[0]);
-  for (const auto& row : admin.Query(kRoles)) {
+  const Rows roles = admin.Query(kRoles);
+  for (const auto& row : roles) {
     if (!kept.count(row[0])) admin.Run("DROP ROLE " + admin.Ident(row[0]));
   }
+  // (Only the roles a test changed: most change none.)
   for (const auto& row : t.roles) {
+    if (roles.count(row)) continue;
     admin.Run("ALTER ROLE " + admin.Ident(row[0]) + (row[1] == "true" ? " LOGIN" : " NOLOGIN") +
               " PASSWORD " + (row[2].empty() ? "NULL" : admin.Literal(row[2])));
   }
@@ -191,11 +209,14 @@ void RestoreRoles(ClusterAdmin& admin, const ServerTemplate& t) {
 std::string FreshServerDatabase() {
   ServerTemplate& t = Template();
   if (!t.failure.empty()) throw std::runtime_error(t.failure);
-  ClusterAdmin admin(*t.cluster);
+  ClusterAdmin& admin = t.Admin();
   admin.Run("DROP DATABASE IF EXISTS " + admin.Ident(kCopyName) + " WITH (FORCE)");
   RestoreRoles(admin, t);
+  // The template's files copied whole: for a database of the demo's size a
+  // third of the time of the default strategy, which writes every block of
+  // it through the write-ahead log.
   admin.Run("CREATE DATABASE " + admin.Ident(kCopyName) + " TEMPLATE " +
-            admin.Ident(kTemplateName));
+            admin.Ident(kTemplateName) + " STRATEGY FILE_COPY");
   return t.cluster->Conninfo(kCopyName);
 }
 
