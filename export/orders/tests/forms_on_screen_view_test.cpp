@@ -126,24 +126,9 @@ std::vector<std::string> Faults(vcl::TCustomForm& form) {
       }
       // The texts of its rows (a detail level's bold captions among them)
       // whole, in the font each is drawn in, but in a column at the widest
-      // a column is fitted to (a third of the screen: elided, its tooltip
-      // whole).
-      const int margins =
-          2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1);
-      const int widest = table->screen()->availableSize().width() / 3;
-      for (int r = 0; r < table->rowCount(); ++r) {
-        for (int c = 0; c < table->columnCount(); ++c) {
-          const QTableWidgetItem* item = table->item(r, c);
-          if (item == nullptr || item->text().isEmpty() || table->columnSpan(r, c) != 1 ||
-              table->isColumnHidden(c) || table->columnWidth(c) >= widest)
-            continue;
-          const QVariant own = item->data(Qt::FontRole);
-          const QFont font =
-              own.isValid() ? own.value<QFont>().resolve(table->font()) : table->font();
-          if (QFontMetrics(font).horizontalAdvance(item->text()) > table->columnWidth(c) - margins)
-            out.push_back(at + Name(table) + "'s cell " + item->text().toStdString() + " cut");
-        }
-      }
+      // a column is fitted to (elided, its tooltip whole).
+      for (const std::string& text : view::testing::Person::CutTexts(table))
+        out.push_back(at + Name(table) + "'s cell " + text + " cut");
     }
     // A grid's scroll bars stand in the window's view once the form is
     // scrolled to the grid, as a person scrolls to it: the grid is laid out

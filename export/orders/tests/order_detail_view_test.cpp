@@ -385,29 +385,6 @@ TEST_F(OrderDetailViewTest, F3InACodeFieldOpensItsSearch) {
   EXPECT_EQ(errors_, std::vector<std::string>{});
 }
 
-// The texts of `table`'s cells (its detail levels' bold captions among
-// them) that its delegate draws cut, in the font each is drawn in: the
-// text wider than its cell's room inside the item view's margins, in a
-// column narrower than the grid's limit (a third of the screen).
-std::vector<std::string> CutCells(QTableWidget* table) {
-  std::vector<std::string> out;
-  const int margins =
-      2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1);
-  const int limit = table->screen()->availableSize().width() / 3;
-  for (int r = 0; r < table->rowCount(); ++r) {
-    for (int c = 0; c < table->columnCount(); ++c) {
-      const QTableWidgetItem* item = table->item(r, c);
-      if (item == nullptr || item->text().isEmpty() || table->columnSpan(r, c) != 1) continue;
-      const QVariant own = item->data(Qt::FontRole);
-      const QFont font = own.isValid() ? own.value<QFont>().resolve(table->font()) : table->font();
-      const int width = table->columnWidth(c);
-      if (QFontMetrics(font).horizontalAdvance(item->text()) > width - margins && width < limit)
-        out.push_back(item->text().toStdString() + (font.bold() ? " (bold)" : ""));
-    }
-  }
-  return out;
-}
-
 // The row of `table` whose cell in `column` reads `text`; -1 when none.
 int RowOf(QTableWidget* table, int column, const QString& text) {
   for (int r = 0; r < table->rowCount(); ++r) {
@@ -472,7 +449,7 @@ TEST_F(OrderDetailViewTest, TheInvoicesDetailLevelsShowTheirCaptionsWhole) {
         QTableWidget* table = grid(w);
         if (table == nullptr || !table->isVisible() || RowOf(table, 1, "FD-3401/A") < 0)
           return false;
-        before = CutCells(table);
+        before = Person::CutTexts(table);
         return true;
       })
       .Then(XExpands(grid, 1, "FD-3401/A"))
@@ -483,7 +460,7 @@ TEST_F(OrderDetailViewTest, TheInvoicesDetailLevelsShowTheirCaptionsWhole) {
         if (products < 0) return false;
         const int containers = RowOf(table, 2, "No. Container");
         captions = std::to_string(containers) + "/" + std::to_string(products);
-        after = CutCells(table);
+        after = Person::CutTexts(table);
         if (T().State() == db::dsEdit) T().Cancel();
         Person::Click(w, "B_Sair");
         return true;

@@ -383,18 +383,6 @@ class OrdersForm : public vcl::TForm {
   db::TDataSource order_source, item_source;
 };
 
-// Whether the cell (row, column) of `table` shows its text whole, in the
-// font it is drawn in, inside the item view's margins.
-bool Whole(QTableWidget* table, int row, int column) {
-  const QTableWidgetItem* item = table->item(row, column);
-  if (item == nullptr) return false;
-  const QVariant own = item->data(Qt::FontRole);
-  const QFont font = own.isValid() ? own.value<QFont>().resolve(table->font()) : table->font();
-  const int margins =
-      2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1);
-  return QFontMetrics(font).horizontalAdvance(item->text()) <= table->columnWidth(column) - margins;
-}
-
 // With the real mouse: a person widens the orders' first column by its
 // header's edge, opens the first order (its items' bold captions whole, the
 // person's width kept), wheels down to the last order (its long client
@@ -413,7 +401,8 @@ TEST_F(LooksTest, AGridsColumnsWidenToCaptionsAndRowsAsTheyComeOnShowAndKeepAPer
         QTableWidget* t = table(w);
         QHeaderView* header = t->horizontalHeader();
         // Column 0 holds the expand buttons; 1 the order, 2 the client, 3 the note.
-        seen.push_back(std::string("client ") + (Whole(t, 59, 2) ? "whole" : "cut") + " at first");
+        seen.push_back(std::string("client ") + (Person::ReadsWhole(t, 59, 2) ? "whole" : "cut") +
+                       " at first");
         at_first = t->columnWidth(1);
         const int edge = header->sectionViewportPosition(1) + header->sectionSize(1) - 1;
         const int y = header->height() / 2;
@@ -436,7 +425,7 @@ TEST_F(LooksTest, AGridsColumnsWidenToCaptionsAndRowsAsTheyComeOnShowAndKeepAPer
         // width, the other widens to its bold caption.
         seen.push_back(t->item(1, 2)->text().toStdString() +
                        (t->item(1, 2)->font().bold() ? " bold " : " plain ") +
-                       (Whole(t, 1, 2) ? "whole" : "cut"));
+                       (Person::ReadsWhole(t, 1, 2) ? "whole" : "cut"));
         Person::X("mousemove --sync " + Person::At(t->viewport(), t->viewport()->rect().center()) +
                   " click --repeat 40 --delay 10 5");
         return true;
@@ -445,9 +434,10 @@ TEST_F(LooksTest, AGridsColumnsWidenToCaptionsAndRowsAsTheyComeOnShowAndKeepAPer
         QTableWidget* t = table(w);
         QScrollBar* bar = t->verticalScrollBar();
         if (bar->value() < bar->maximum()) return false;
-        seen.push_back(std::string("client ") + (Whole(t, 62, 2) ? "whole" : "cut") +
+        seen.push_back(std::string("client ") + (Person::ReadsWhole(t, 62, 2) ? "whole" : "cut") +
                        " once scrolled to");
-        seen.push_back(std::string("note ") + (Whole(t, 4, 3) ? "whole" : "elided") + " at " +
+        seen.push_back(std::string("note ") + (Person::ReadsWhole(t, 4, 3) ? "whole" : "elided") +
+                       " at " +
                        (t->columnWidth(3) == t->screen()->availableSize().width() / 3
                             ? "a third of the screen"
                             : std::to_string(t->columnWidth(3))));

@@ -15,12 +15,17 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPointer>
+#include <QScreen>
+#include <QStyle>
+#include <QTableWidget>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -31,6 +36,7 @@
 #include <functional>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "view/view.h"
 
@@ -247,6 +253,37 @@ class Person {
   }
   static void Click(QWidget* waiting, const char* name) {
     if (auto* button = Find<QAbstractButton>(waiting, name)) button->click();
+  }
+  // Whether the text of `table`'s cell (row, column) reads whole: in the
+  // font it is drawn in, inside the item view's margins.
+  static bool ReadsWhole(const QTableWidget* table, int row, int column) {
+    const QTableWidgetItem* item = table->item(row, column);
+    if (item == nullptr) return false;
+    const QVariant own = item->data(Qt::FontRole);
+    const QFont font = own.isValid() ? own.value<QFont>().resolve(table->font()) : table->font();
+    const int margins =
+        2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1);
+    return QFontMetrics(font).horizontalAdvance(item->text()) <=
+           table->columnWidth(column) - margins;
+  }
+  // The texts of `table`'s cells that read cut (a bold one says so), in
+  // the columns on show narrower than the widest the view fits a column to
+  // (a third of the screen; past it a text is elided, its tooltip whole).
+  static std::vector<std::string> CutTexts(const QTableWidget* table) {
+    std::vector<std::string> out;
+    const int widest = table->screen()->availableSize().width() / 3;
+    for (int r = 0; r < table->rowCount(); ++r) {
+      for (int c = 0; c < table->columnCount(); ++c) {
+        const QTableWidgetItem* item = table->item(r, c);
+        if (item == nullptr || item->text().isEmpty() || table->columnSpan(r, c) != 1 ||
+            table->isColumnHidden(c) || table->columnWidth(c) >= widest || ReadsWhole(table, r, c))
+          continue;
+        const QVariant own = item->data(Qt::FontRole);
+        const bool bold = own.isValid() && own.value<QFont>().bold();
+        out.push_back(item->text().toStdString() + (bold ? " (bold)" : ""));
+      }
+    }
+    return out;
   }
 
  private:
