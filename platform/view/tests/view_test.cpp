@@ -865,11 +865,16 @@ TEST_F(ViewTest, AWindowGrowsWhenATabPickedAfterItOpenedNeedsMoreRoomWithinTheSc
           opened = w->size();
           QTabBar* bar = Person::Find<QTabWidget>(w, "PC")->tabBar();
           Person::XClick(bar, bar->tabRect(1).center());
-          settle(w, opened, 2000);
         })
-        .Do([&](QWidget* w) {
+        .Then([&](QWidget* w) {
+          // (Once the click has picked the tab: under load it comes late.)
+          if (Person::Find<QTabWidget>(w, "PC")->currentIndex() != 1) return false;
+          settle(w, opened, 2000);
           auto* table = Person::Find<QTableWidget>(w, "G_Producao");
-          ASSERT_NE(table, nullptr);
+          if (table == nullptr) {
+            ADD_FAILURE() << "no grid G_Producao";
+            return true;
+          }
           EXPECT_TRUE(table->isVisible());
           grown = w->size();
           EXPECT_GT(grown.width(), opened.width());
@@ -893,12 +898,14 @@ TEST_F(ViewTest, AWindowGrowsWhenATabPickedAfterItOpenedNeedsMoreRoomWithinTheSc
           Person::Shot(w, columns == 4 ? "grown_to_grid" : "grown_to_screen");
           QTabBar* bar = Person::Find<QTabWidget>(w, "PC")->tabBar();
           Person::XClick(bar, bar->tabRect(0).center());
-          settle(w, grown, 300);
+          return true;
         })
-        .Do([&](QWidget* w) {
-          EXPECT_EQ(Person::Find<QTabWidget>(w, "PC")->currentIndex(), 0);
+        .Then([&](QWidget* w) {
+          if (Person::Find<QTabWidget>(w, "PC")->currentIndex() != 0) return false;
+          settle(w, grown, 300);
           EXPECT_EQ(w->size(), grown);
           w->close();
+          return true;
         });
     form->ShowModal();
     form->Free();
