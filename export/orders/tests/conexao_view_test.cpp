@@ -10,7 +10,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <chrono>
+#include <iostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -69,7 +71,7 @@ class ConexaoViewTest : public VistaTest {
     };
   }
   // A real click on `widget`, for a step whose click ends the view's wait
-  // (the form it closes, the search it starts): waits (up to two seconds) until the program
+  // (the form it closes, the search it starts): waits until the program
   // has taken in the button's release, so that the view is not asked for
   // the next step while the click is still on its way to it (a window
   // manager passes a click on a window it has not given the focus yet on
@@ -89,18 +91,28 @@ class ConexaoViewTest : public VistaTest {
     // few looks (the view holding its place may move it once more as the
     // window manager answers), so that the press and the release both land
     // on the widget.
-    QWidget* window = widget->window();
-    Person::Settle(window, false);
-    QRect last = window->frameGeometry();
-    for (int still = 0, waited = 0; still < 3 && waited < 3000; waited += 50) {
-      Person::Wait(50);
-      const QRect now = window->frameGeometry();
-      still = now == last ? still + 1 : 0;
-      last = now;
-    }
+    // A click that has not come after three seconds is given again, as a
+    // person clicks again on a button that did not go down (twice at most).
+    QPointer<QWidget> aimed = widget;
     QApplication::instance()->installEventFilter(&seen);
-    Person::XClick(widget, at);
-    for (int waited = 0; waited < 2000 && !seen.seen; waited += 10) Person::Wait(10);
+    for (int given = 0; given < 3 && !seen.seen && aimed != nullptr && aimed->isVisible();
+         ++given) {
+      if (given > 0)
+        std::cout << "(a click on " << aimed->objectName().toStdString()
+                  << " did not reach the program: given again)\n";
+      QWidget* window = aimed->window();
+      Person::Settle(window, false);
+      QRect last = window->frameGeometry();
+      for (int still = 0, waited = 0; still < 3 && waited < 3000; waited += 50) {
+        Person::Wait(50);
+        const QRect now = window->frameGeometry();
+        still = now == last ? still + 1 : 0;
+        last = now;
+      }
+      if (seen.seen || aimed == nullptr) break;
+      Person::XClick(aimed, at);
+      for (int waited = 0; waited < 3000 && !seen.seen; waited += 10) Person::Wait(10);
+    }
     QApplication::instance()->removeEventFilter(&seen);
     if (!seen.seen) ADD_FAILURE() << "the click never reached the program";
   }
