@@ -634,6 +634,8 @@ namespace {
 
 // The window's own property that leads back to its FormWindow.
 const char* const kWindowProperty = "ostrivel_form_window";
+// A spare window's: a window manager had it on show.
+const char* const kManagedProperty = "ostrivel_managed";
 
 // Whether some of `widget` lies inside every one of its parents up to its
 // window: whether it is on screen, but for other windows over it.
@@ -1192,8 +1194,9 @@ FormWindow::FormWindow(vcl::TCustomForm& form, ActionSink sink) : impl_(std::mak
   // A spare window the window manager has withdrawn, else a new one (the
   // others stay spare: withdrawn later, they serve the next forms).
   std::vector<QWidget*>& spare = SpareWindows();
-  const auto ready =
-      std::find_if(spare.rbegin(), spare.rend(), [](const QWidget* w) { return Withdrawn(*w); });
+  const auto ready = std::find_if(spare.rbegin(), spare.rend(), [](const QWidget* w) {
+    return !w->property(kManagedProperty).toBool() || Withdrawn(*w);
+  });
   if (ready != spare.rend()) {
     impl_->window.reset(*ready);
     spare.erase(std::next(ready).base());
@@ -1216,7 +1219,11 @@ FormWindow::~FormWindow() {
   std::unique_ptr<QWidget> window = std::move(impl_->window);
   std::vector<QWidget*>& spare = SpareWindows();
   if (spare.size() >= kSpareWindows || QApplication::closingDown()) return;
-  // Kept for the next form: hidden, emptied, as a new window is.
+  // Kept for the next form: hidden, emptied, as a new window is. (Whether
+  // a window manager had it: only then is it asked, when it is taken
+  // again, whether the window manager has let go of it.)
+  window->setProperty(kManagedProperty,
+                      impl_->hold_managed || !ManagersFrame(window->windowHandle()).isNull());
   window->hide();
   delete window->layout();
   for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) delete child;
