@@ -28,10 +28,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 #include <QWindow>
-#include <algorithm>
-#include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <unordered_map>
 #if QT_CONFIG(xcb) && defined(OST_HAVE_XCB)
@@ -231,15 +228,6 @@ struct ServerWindow {
 };
 // None for a window not made yet, or on a platform other than X's.
 std::optional<ServerWindow> ServerWindowOf(const QWidget& window);
-
-// Whether the window manager is done with `window`, hidden: it has
-// withdrawn it (no WM_STATE left on it, or the withdrawn state). A window
-// shown again before that meets the window manager's end of its last
-// showing, which takes off the states asked for anew (openbox erases
-// _NET_WM_STATE: a window shown maximised opens not maximised). True for a
-// window never made, with no window manager, or on a platform other than
-// X's.
-bool Withdrawn(const QWidget& window);
 }  // namespace
 
 struct FormWindow::Impl {
@@ -634,8 +622,6 @@ namespace {
 
 // The window's own property that leads back to its FormWindow.
 const char* const kWindowProperty = "ostrivel_form_window";
-// A spare window's: a window manager had it on show.
-const char* const kManagedProperty = "ostrivel_managed";
 
 // Whether some of `widget` lies inside every one of its parents up to its
 // window: whether it is on screen, but for other windows over it.
@@ -906,41 +892,25 @@ struct XReply {
 };
 #endif
 
-#if QT_CONFIG(xcb) && defined(OST_HAVE_XCB)
-// An atom by its name, asked of the server once a connection (again while
-// no client has made it); each caller keeps its own in a static.
-struct XAtom {
-  const char* name;
-  xcb_connection_t* asked_of = nullptr;
-  xcb_atom_t atom = XCB_ATOM_NONE;
-
-  explicit XAtom(const char* n) : name(n) {}
-  // The atom on `c`, none while no client has made it.
-  xcb_atom_t On(xcb_connection_t* c) {
-    if (asked_of != c || atom == XCB_ATOM_NONE) {
-      xcb_generic_error_t* error = nullptr;
-      const XReply<xcb_intern_atom_reply_t> reply(
-          xcb_intern_atom_reply(
-              c, xcb_intern_atom(c, 1, static_cast<std::uint16_t>(std::strlen(name)), name),
-              &error),
-          error);
-      asked_of = c;
-      atom = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-    }
-    return atom;
-  }
-};
-#endif
-
 bool ManagerRuns() {
 #if QT_CONFIG(xcb) && defined(OST_HAVE_XCB)
   xcb_connection_t* c = XConnection();
   if (c == nullptr) return false;
-  static XAtom check_atom("_NET_SUPPORTING_WM_CHECK");
-  const xcb_atom_t check = check_atom.On(c);
+  // The property's atom, asked for once a connection (none while no
+  // window manager has made it).
+  static xcb_connection_t* asked_of = nullptr;
+  static xcb_atom_t check = XCB_ATOM_NONE;
+  if (asked_of != c || check == XCB_ATOM_NONE) {
+    static constexpr char kCheck[] = "_NET_SUPPORTING_WM_CHECK";
+    xcb_generic_error_t* error = nullptr;
+    const XReply<xcb_intern_atom_reply_t> atom(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, sizeof kCheck - 1, kCheck), &error), error);
+    asked_of = c;
+    check = atom ? atom->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+  }
   if (check == XCB_ATOM_NONE) return false;
   // The window a window's check property names, none without one.
-  auto named_by = [c, check](xcb_window_t of) {
+  auto named_by = [c](xcb_window_t of) {
     xcb_generic_error_t* e = nullptr;
     const XReply<xcb_get_property_reply_t> property(
         xcb_get_property_reply(c, xcb_get_property(c, 0, of, check, XCB_ATOM_WINDOW, 0, 1), &e), e);
@@ -980,27 +950,6 @@ std::optional<ServerWindow> ServerWindowOf(const QWidget& window) {
 #else
   (void)window;
   return std::nullopt;
-#endif
-}
-
-bool Withdrawn(const QWidget& window) {
-#if QT_CONFIG(xcb) && defined(OST_HAVE_XCB)
-  xcb_connection_t* c = XConnection();
-  const xcb_window_t id = XWindowOf(window);
-  if (c == nullptr || id == XCB_WINDOW_NONE) return true;
-  static XAtom state_atom("WM_STATE");
-  const xcb_atom_t state = state_atom.On(c);
-  if (state == XCB_ATOM_NONE) return true;  // no window manager has set one
-  xcb_generic_error_t* error = nullptr;
-  const XReply<xcb_get_property_reply_t> property(
-      xcb_get_property_reply(c, xcb_get_property(c, 0, id, state, state, 0, 1), &error), error);
-  if (!property || property->format != 32 || xcb_get_property_value_length(property.reply) < 4)
-    return true;
-  // (The state's first field: 0 withdrawn, 1 normal, 3 iconic.)
-  return *static_cast<const std::uint32_t*>(xcb_get_property_value(property.reply)) == 0;
-#else
-  (void)window;
-  return true;
 #endif
 }
 
@@ -1191,15 +1140,9 @@ FormWindow::FormWindow(vcl::TCustomForm& form, ActionSink sink) : impl_(std::mak
   impl_->sink = std::move(sink);
   impl_->filter = std::make_unique<InputFilter>(*impl_);
   KeepWindowsOnScreen();
-  // A spare window the window manager has withdrawn, else a new one (the
-  // others stay spare: withdrawn later, they serve the next forms).
-  std::vector<QWidget*>& spare = SpareWindows();
-  const auto ready = std::find_if(spare.rbegin(), spare.rend(), [](const QWidget* w) {
-    return !w->property(kManagedProperty).toBool() || Withdrawn(*w);
-  });
-  if (ready != spare.rend()) {
-    impl_->window.reset(*ready);
-    spare.erase(std::next(ready).base());
+  if (std::vector<QWidget*>& spare = SpareWindows(); !spare.empty()) {
+    impl_->window.reset(spare.back());
+    spare.pop_back();
   } else {
     impl_->window = std::make_unique<QWidget>(nullptr, Qt::Window);
   }
@@ -1219,11 +1162,13 @@ FormWindow::~FormWindow() {
   std::unique_ptr<QWidget> window = std::move(impl_->window);
   std::vector<QWidget*>& spare = SpareWindows();
   if (spare.size() >= kSpareWindows || QApplication::closingDown()) return;
-  // Kept for the next form: hidden, emptied, as a new window is. (Whether
-  // a window manager had it: only then is it asked, when it is taken
-  // again, whether the window manager has let go of it.)
-  window->setProperty(kManagedProperty,
-                      impl_->hold_managed || !ManagersFrame(window->windowHandle()).isNull());
+  // Under a window manager a window is not kept: a busy one answers the
+  // requests of a window's last showing late, and would answer them on the
+  // next form's (openbox, letting go of a window, erases the states it was
+  // shown with: a list shown maximised in a dialog's window opened not
+  // maximised).
+  if (impl_->hold_managed || ManagerRuns()) return;
+  // Kept for the next form: hidden, emptied, as a new window is.
   window->hide();
   delete window->layout();
   for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) delete child;

@@ -1054,9 +1054,10 @@ TEST_F(ViewTest, APreviewMadeOnceShownOpensAtItsPagesSizeWithinTheScreen) {
   owner->Free();
 }
 
-// Forms opened one after another in the windows the ones before had (a
-// window closed is kept for the next form): a list maximised after a
-// dialog, a dialog after the maximised list, and so on. Each window's frame,
+// Forms opened one after another, in the windows the ones before had
+// where no window manager runs (a window closed is kept for the next form
+// there): a list maximised after a dialog, a dialog after the maximised
+// list, and so on. Each window's frame,
 // title bar included, stands on the screen; the list fills the screen's
 // room, the dialog does not.
 TEST_F(ViewTest, FormsInTheWindowsOfFormsBeforeStandOnTheScreenMaximisedOrNot) {
@@ -1087,12 +1088,12 @@ TEST_F(ViewTest, FormsInTheWindowsOfFormsBeforeStandOnTheScreenMaximisedOrNot) {
   EXPECT_EQ(faults, std::vector<std::string>{});
 }
 
-// A maximised list opened in the window of a dialog just closed, while the
-// window manager has not let go of that window yet (openbox stopped over
-// the close and the open): the list opens maximised all the same. On the old
-// code the window manager's late end of the dialog's showing took the
-// maximised state off the list (a window the size of the screen, not
-// maximised).
+// A maximised list opened just after a dialog closed, while the window
+// manager has not let go of the dialog's window yet (openbox stopped over
+// the close and the open): the list opens maximised all the same. When the
+// list was opened in the dialog's window, kept for it, the window manager's
+// late end of the dialog's showing took the maximised state off the list (a
+// window the size of the screen, not maximised).
 TEST_F(ViewTest, FormsInTheWindowsOfFormsTheWindowManagerHasNotLetGoOfYetOpenMaximised) {
   if (!Person::Real() || !Person::WindowManager())
     GTEST_SKIP() << "needs a window manager (with_window_manager.sh under xvfb-run)";
